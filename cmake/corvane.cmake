@@ -1,0 +1,31 @@
+# corvane_library(<target> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [BENCH_DEPS ...])
+#
+# One static library per folder from every *.cpp in it, except *_test.cpp (one GoogleTest
+# program, <target>_test, registered with CTest), *_benchmark.cpp (one Google Benchmark
+# program, <target>_benchmark, when benchmarks are on) and *_main.cpp (programs, added by
+# the folder itself). Headers are included from the project root: "platform/base/text.h".
+function(corvane_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS" ${ARGN})
+  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(sources ${all_sources})
+  list(FILTER sources EXCLUDE REGEX "(_test|_benchmark|_main)\\.cpp$")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+
+  set(tests ${all_sources})
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  if(CORVANE_TESTS AND tests)
+    add_executable(${target}_test ${tests})
+    target_link_libraries(${target}_test PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin")
+  endif()
+
+  set(benches ${all_sources})
+  list(FILTER benches INCLUDE REGEX "_benchmark\\.cpp$")
+  if(CORVANE_BENCHMARKS AND benches)
+    add_executable(${target}_benchmark ${benches})
+    target_link_libraries(${target}_benchmark PRIVATE ${target} ${ARG_BENCH_DEPS} benchmark::benchmark_main)
+  endif()
+endfunction()

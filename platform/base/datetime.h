@@ -1,0 +1,52 @@
+// File: platform/base/datetime.h
+// TDateTime: days since 1899-12-30 as a double, the fraction being the time of day.
+// Date text follows the RegionalSettings in force (US defaults).
+//
+//   TDateTime d = EncodeDate(2026, 12, 14);    // 46370.0
+//   FormatDateTime("yyyy/mm/dd hh:nn:ss", d);  // "2026/12/14 00:00:00"
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace platform::base {
+
+using TDateTime = double;
+
+struct DateParts {
+  int year = 1899, month = 12, day = 30;
+  int hour = 0, minute = 0, second = 0, msec = 0;
+};
+
+bool IsValidDate(int year, int month, int day);
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+// EncodeDate / EncodeTime: raise EConvertError for an invalid date or time.
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int msec);
+bool TryEncodeDate(int year, int month, int day, TDateTime& out);
+DateParts DecodeDateTime(TDateTime dt);
+TDateTime DateOf(TDateTime dt);
+TDateTime TimeOf(TDateTime dt);
+// DayOfWeek: 1 = Sunday .. 7 = Saturday, as the original.
+int DayOfWeek(TDateTime dt);
+
+// Conversions between local wall time (the TDateTime of a struct tm) and Unix seconds.
+TDateTime UnixToDateTime(int64_t unixSeconds, bool toLocal = true);
+int64_t DateTimeToUnix(TDateTime dt, bool fromLocal = true);
+
+// FormatDateTime: the original's format letters: d dd ddd dddd m mm mmm mmmm yy yyyy
+// h hh n nn s ss z zzz am/pm, "/" (date separator), ":" (time separator), quoted literals.
+std::string FormatDateTime(std::string_view format, TDateTime dt);
+// DateToStr / TimeToStr / DateTimeToStr: in the regional short-date and long-time formats.
+std::string DateToStr(TDateTime dt);
+std::string TimeToStr(TDateTime dt);
+std::string DateTimeToStr(TDateTime dt);
+// StrToDate: parses a date in the regional short-date order (two-digit years through the
+// regional window); raises EConvertError "'<s>' is not a valid date" otherwise.
+TDateTime StrToDate(std::string_view s);
+bool TryStrToDate(std::string_view s, TDateTime& out);
+
+}  // namespace platform::base

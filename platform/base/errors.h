@@ -1,0 +1,45 @@
+// File: platform/base/errors.h
+// The exception classes the system raises inside a deliverable. They never cross an export:
+// every extern "C" function catches and answers its documented failure.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform::base {
+
+// Exception: the root of the system's own exceptions; what() is the message (8-bit text).
+class Exception : public std::runtime_error {
+public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// EAssertionFailed: a programming error (a bad argument that no caller should pass).
+class EAssertionFailed : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// EConvertError: a text that does not convert to the asked type.
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// EFOpenError / EFCreateError: a file that could not be opened / created.
+class EFOpenError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EFCreateError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Assert: raises EAssertionFailed with the message when the condition is false.
+inline void Assert(bool condition, const std::string& message) {
+  if (!condition) throw EAssertionFailed(message);
+}
+
+}  // namespace platform::base

@@ -1,0 +1,19 @@
+#include "platform/base/regional.h"
+
+namespace platform::base {
+
+namespace {
+RegionalSettings& Current() {
+  static RegionalSettings settings;
+  return settings;
+}
+}  // namespace
+
+const RegionalSettings& Regional() { return Current(); }
+
+ScopedRegionalSettings::ScopedRegionalSettings(const RegionalSettings& settings) : saved_(Current()) {
+  Current() = settings;
+}
+ScopedRegionalSettings::~ScopedRegionalSettings() { Current() = saved_; }
+
+}  // namespace platform::base
