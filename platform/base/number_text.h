@@ -13,7 +13,7 @@
 namespace platform::base {
 
 // FloatToStr: the general format with at most 15 significant digits: plain notation when
-// the exponent lies in -5..14, else scientific "d.dddE+-x" with no leading zeros in the
+// the exponent lies in -4..14, else scientific "d.dddE+-x" with no leading zeros in the
 // exponent and "+" dropped ("1E20", "1.5E-5").
 std::string FloatToStr(double value);
 // FormatC: the original's Format for one number: "%[-][width][.prec](d|f|e|g|n|x)" plus
