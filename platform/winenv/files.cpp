@@ -1,0 +1,776 @@
+// File: platform/winenv/files.cpp
+#include "platform/winenv/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "platform/base/text.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
+#include "platform/winenv/win_error.h"
+
+namespace platform::winenv {
+
+using platform::base::AnsiToUtf8;
+using platform::base::CompareText;
+using platform::base::Utf8ToAnsi;
+
+namespace {
+
+constexpr const char* kAttributesXattr = "user.corvane.attributes";
+constexpr uint32_t kStoredBits = kFileAttributeHidden | kFileAttributeSystem | kFileAttributeArchive;
+constexpr size_t kCopyBlock = 64 * 1024;
+
+// Fd: closes its descriptor on scope exit.
+class Fd {
+public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+  int Release() { int f = fd_; fd_ = -1; return f; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+private:
+  int fd_;
+};
+
+// UnlinkGuard: removes a temporary file unless dismissed.
+class UnlinkGuard {
+public:
+  explicit UnlinkGuard(std::string path) : path_(std::move(path)) {}
+  ~UnlinkGuard() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  UnlinkGuard(const UnlinkGuard&) = delete;
+  UnlinkGuard& operator=(const UnlinkGuard&) = delete;
+  void Dismiss() { path_.clear(); }
+
+private:
+  std::string path_;
+};
+
+// A Windows path checked, normalised and resolved, with its host entry's state.
+struct Target {
+  std::string win;   // normalised Windows path
+  std::string host;
+  bool exists = false;
+  struct stat st {};
+  bool IsDir() const { return exists && S_ISDIR(st.st_mode); }
+  bool IsReadOnly() const { return exists && !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
+};
+
+uint32_t Locate(std::string_view winPath, Target& t) {
+  if (uint32_t err = NormalizeWinPath(winPath, t.win)) return err;
+  if (uint32_t err = ResolvePath(t.win, t.host)) return err;
+  t.exists = ::stat(t.host.c_str(), &t.st) == 0;
+  return kErrorSuccess;
+}
+
+std::string ParentWin(const std::string& win) {
+  size_t slash = win.find_last_of('\\');
+  if (slash == std::string::npos) return {};
+  if (slash == 2 && win[1] == ':') return win.substr(0, 3);  // "C:\"
+  if (win.rfind("\\\\", 0) == 0 && std::count(win.begin(), win.end(), '\\') <= 3) return {};
+  return win.substr(0, slash);
+}
+
+std::string ParentHost(const std::string& host) {
+  size_t slash = host.find_last_of('/');
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+// Faults of the machine's table for a path (see machine.h).
+bool FaultDenyWrite(const std::string& win) {
+  for (std::string p = win; !p.empty(); p = ParentWin(p)) {
+    if (MachineFault(kFaultDenyWrite, p)) return true;
+    if (p.size() <= 3 && p.size() >= 2 && p[1] == ':') break;
+  }
+  return false;
+}
+
+bool FaultDenyCreate(const std::string& win) {
+  if (MachineFault(kFaultDenyCreate, win)) return true;
+  std::string parent = ParentWin(win);
+  return !parent.empty() && MachineFault(kFaultDenyCreate, parent).has_value();
+}
+
+bool FaultInUse(const std::string& win) { return MachineFault(kFaultInUse, win).has_value(); }
+
+// CopyFailLimit: the byte count and code of a copyfail fault ("4096" or "4096:29").
+std::optional<std::pair<int64_t, uint32_t>> CopyFailLimit(const std::string& win) {
+  std::optional<std::string> arg = MachineFault(kFaultCopyFail, win);
+  if (!arg) return std::nullopt;
+  std::vector<std::string> parts = platform::base::Split(*arg, ':');
+  int64_t bytes = 0, code = kErrorDiskFull;
+  if (parts.empty() || !platform::base::TryStrToInt(parts[0], bytes) || bytes < 0) bytes = 0;
+  if (parts.size() > 1 && !platform::base::TryStrToInt(parts[1], code)) code = kErrorDiskFull;
+  return std::make_pair(bytes, static_cast<uint32_t>(code));
+}
+
+// HeldByOther: true when some open handle holds a lock on the host file (so an exclusive
+// lock cannot be had).
+bool HeldByOther(const std::string& host) {
+  Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) return false;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+  ::flock(fd.Get(), LOCK_UN);
+  return false;
+}
+
+uint32_t StoredAttributes(const std::string& host, bool& present) {
+  char buf[32] = {};
+  ssize_t n = ::getxattr(host.c_str(), kAttributesXattr, buf, sizeof buf - 1);
+  present = n > 0;
+  if (n <= 0) return 0;
+  int64_t v = 0;
+  if (!platform::base::TryStrToInt(std::string_view(buf, static_cast<size_t>(n)), v)) return 0;
+  return static_cast<uint32_t>(v) & kStoredBits;
+}
+
+void StoreAttributes(const std::string& host, uint32_t bits) {
+  std::string text = std::to_string(bits & kStoredBits);
+  if (::setxattr(host.c_str(), kAttributesXattr, text.data(), text.size(), 0) != 0 &&
+      (bits & (kFileAttributeHidden | kFileAttributeSystem)) != 0) {
+    LogOsError(errno, "setxattr", host);  // hidden/system are lost on this file system
+  }
+}
+
+uint32_t AttributesOf(const std::string& host, const struct stat& st) {
+  bool present = false;
+  uint32_t a = StoredAttributes(host, present);
+  if (S_ISDIR(st.st_mode)) {
+    a = (a & ~kFileAttributeArchive) | kFileAttributeDirectory;
+  } else {
+    if (!present) a = kFileAttributeArchive;
+    if ((st.st_mode & S_IWUSR) == 0) a |= kFileAttributeReadOnly;
+    if (a == 0) a = kFileAttributeNormal;
+  }
+  return a;
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+// CreateTempBeside: a new empty file in the folder of hostPath, opened for writing.
+uint32_t CreateTempBeside(const std::string& hostPath, std::string& tempPath, Fd& fd) {
+  const std::string folder = ParentHost(hostPath);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = folder + "/.~cv" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++) + ".tmp";
+    fd.Reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Get() >= 0) return kErrorSuccess;
+    if (errno != EEXIST) return ErrnoToWinError(errno);
+  }
+  return kErrorFileExists;
+}
+
+uint32_t WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToWinError(errno);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return kErrorSuccess;
+}
+
+// RenameNoReplace: renames from over nothing: EEXIST when to exists (renameat2, or a hard link
+// where the file system has no renameat2 flags).
+int RenameNoReplace(const std::string& from, const std::string& to, bool isDir) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (isDir) {
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+bool SameDisk(const std::string& winA, const std::string& winB) {
+  std::optional<Drive> a = DriveOfPath(winA);
+  std::optional<Drive> b = DriveOfPath(winB);
+  return a && b && a->hostFolder == b->hostFolder;
+}
+
+// CopyCore: the copy of CopyFileTo / CopyFileWithProgress, on located paths.
+uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const CopyProgress& progress) {
+  if (!src.exists) return kErrorFileNotFound;
+  if (src.IsDir()) return kErrorAccessDenied;
+  if (dst.exists && dst.st.st_dev == src.st.st_dev && dst.st.st_ino == src.st.st_ino) {
+    return kErrorSharingViolation;  // a file copied onto itself is open twice
+  }
+  if (FaultInUse(src.win) || FaultInUse(dst.win)) return kErrorSharingViolation;
+  if (FaultDenyWrite(dst.win)) return kErrorAccessDenied;
+  if (dst.exists) {
+    if (failIfExists) return kErrorFileExists;
+    if (dst.IsDir() || dst.IsReadOnly()) return kErrorAccessDenied;
+    if (HeldByOther(dst.host)) return kErrorSharingViolation;
+  } else if (FaultDenyCreate(dst.win)) {
+    return kErrorAccessDenied;
+  }
+
+  Fd in(::open(src.host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) return ErrnoToWinError(errno);
+  if (::flock(in.Get(), LOCK_SH | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? kErrorSharingViolation : ErrnoToWinError(errno);
+  }
+  std::string tempPath;
+  Fd out;
+  if (uint32_t err = CreateTempBeside(dst.host, tempPath, out)) return err;
+  UnlinkGuard guard(tempPath);
+
+  std::optional<std::pair<int64_t, uint32_t>> failAt = CopyFailLimit(src.win);
+  if (!failAt) failAt = CopyFailLimit(dst.win);
+  const int64_t total = src.st.st_size;
+  int64_t copied = 0;
+  if (progress && !progress(0, total)) return kErrorRequestAborted;
+  std::vector<char> buffer(kCopyBlock);
+  for (;;) {
+    ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LogOsError(errno, "read", src.host);
+    }
+    if (n == 0) break;
+    size_t chunk = static_cast<size_t>(n);
+    bool failNow = false;
+    if (failAt && copied + n > failAt->first) {
+      chunk = static_cast<size_t>(failAt->first - copied);
+      failNow = true;
+    }
+    if (uint32_t err = WriteAll(out.Get(), buffer.data(), chunk)) return err;
+    copied += static_cast<int64_t>(chunk);
+    if (failNow) return failAt->second;
+    if (progress && !progress(copied, total)) return kErrorRequestAborted;
+  }
+  if (failAt && copied >= failAt->first && failAt->first < total) return failAt->second;
+
+  // The copy keeps the source's times and attributes.
+  struct timespec times[2] = {src.st.st_atim, src.st.st_mtim};
+  ::futimens(out.Get(), times);
+  ::fchmod(out.Get(), src.st.st_mode & 07777);
+  bool present = false;
+  uint32_t stored = StoredAttributes(src.host, present);
+  if (present) StoreAttributes(tempPath, stored);
+  if (::fsync(out.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
+  out.Reset();
+
+  if (failIfExists) {
+    int e = RenameNoReplace(tempPath, dst.host, false);
+    if (e == EEXIST) return kErrorFileExists;
+    if (e != 0) return LogOsError(e, "renameat2", dst.host);
+  } else if (::rename(tempPath.c_str(), dst.host.c_str()) != 0) {
+    return LogOsError(errno, "rename", dst.host);
+  }
+  guard.Dismiss();
+  if (progress && total == 0) progress(0, 0);
+  return kErrorSuccess;
+}
+
+uint32_t MoveCore(std::string_view source, std::string_view target, uint32_t flags, const CopyProgress& progress) {
+  Target src, dst;
+  if (uint32_t err = Locate(source, src)) return err;
+  if (uint32_t err = Locate(target, dst)) return err;
+  if (!src.exists) return kErrorFileNotFound;
+  if (FaultInUse(src.win) || FaultInUse(dst.win)) return kErrorSharingViolation;
+  if (FaultDenyWrite(src.win) || FaultDenyWrite(dst.win)) return kErrorAccessDenied;
+  if (!src.IsDir() && HeldByOther(src.host)) return kErrorSharingViolation;
+
+  // The new name as given (a rename that changes only the case names the same host entry).
+  std::string dstHost = dst.host;
+  const bool sameEntry = dst.exists && dst.st.st_dev == src.st.st_dev && dst.st.st_ino == src.st.st_ino;
+  if (sameEntry) {
+    size_t slash = dst.win.find_last_of('\\');
+    dstHost = ParentHost(dst.host) + "/" + AnsiToUtf8(dst.win.substr(slash + 1));
+    if (dstHost == src.host) return kErrorSuccess;
+    if (::rename(src.host.c_str(), dstHost.c_str()) != 0) return LogOsError(errno, "rename", dstHost);
+    return kErrorSuccess;
+  }
+  if (dst.exists) {
+    if ((flags & kMoveReplaceExisting) == 0) return kErrorAlreadyExists;
+    if (dst.IsDir() || src.IsDir() || dst.IsReadOnly()) return kErrorAccessDenied;
+    if (HeldByOther(dst.host)) return kErrorSharingViolation;
+  } else if (FaultDenyCreate(dst.win)) {
+    return kErrorAccessDenied;
+  }
+
+  bool needCopy = !SameDisk(src.win, dst.win);
+  if (!needCopy) {
+    int e = 0;
+    if (flags & kMoveReplaceExisting) e = ::rename(src.host.c_str(), dstHost.c_str()) == 0 ? 0 : errno;
+    else e = RenameNoReplace(src.host, dstHost, src.IsDir());
+    if (e == 0) return kErrorSuccess;
+    if (e == EEXIST) return kErrorAlreadyExists;
+    if (e != EXDEV) return LogOsError(e, "rename", dstHost);
+    needCopy = true;
+  }
+  if (src.IsDir() || (flags & kMoveCopyAllowed) == 0) return kErrorNotSameDevice;
+  if (src.IsReadOnly()) return kErrorAccessDenied;  // the source could not be deleted after the copy
+  if (uint32_t err = CopyCore(src, dst, (flags & kMoveReplaceExisting) == 0, progress)) return err;
+  if (::unlink(src.host.c_str()) != 0) return LogOsError(errno, "unlink", src.host);
+  return kErrorSuccess;
+}
+
+// LockFor: the flock kind that emulates an access and share mode (see WinFile).
+int LockFor(uint32_t access, uint32_t shareMode) {
+  const bool sharesAll = (shareMode & (kShareRead | kShareWrite)) == (kShareRead | kShareWrite);
+  const bool readerSharingReads = (access & kGenericWrite) == 0 && (shareMode & kShareRead) != 0;
+  return sharesAll || readerSharingReads ? LOCK_SH : LOCK_EX;
+}
+
+TDateTime Seconds(const struct timespec& ts, bool local) {
+  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local);
+}
+
+uint32_t LastWrite(std::string_view winPath, TDateTime& time, bool local) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  time = Seconds(t.st.st_mtim, local);
+  return kErrorSuccess;
+}
+
+uint32_t SetTimes(std::string_view winPath, TDateTime time, bool local) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  if (FaultInUse(t.win)) return kErrorSharingViolation;
+  if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
+  if (!t.IsDir() && HeldByOther(t.host)) return kErrorSharingViolation;
+  struct timespec times[2] = {};
+  times[0].tv_sec = static_cast<time_t>(platform::base::DateTimeToUnix(time, local));
+  times[1] = times[0];
+  if (::utimensat(AT_FDCWD, t.host.c_str(), times, 0) != 0) return LogOsError(errno, "utimensat", t.host);
+  return kErrorSuccess;
+}
+
+bool MatchHere(std::string_view name, std::string_view mask) {
+  while (!mask.empty()) {
+    if (mask[0] == '*') {
+      mask.remove_prefix(1);
+      for (size_t i = 0; i <= name.size(); ++i) {
+        if (MatchHere(name.substr(i), mask)) return true;
+      }
+      return false;
+    }
+    if (name.empty()) return false;
+    if (mask[0] != '?' && platform::base::AnsiUpperChar(mask[0]) != platform::base::AnsiUpperChar(name[0])) {
+      return false;
+    }
+    mask.remove_prefix(1);
+    name.remove_prefix(1);
+  }
+  return name.empty();
+}
+
+FileInfo InfoOf(std::string name, const std::string& host, const struct stat& st) {
+  FileInfo info;
+  info.name = std::move(name);
+  info.attributes = AttributesOf(host, st);
+  info.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+  info.lastWrite = Seconds(st.st_mtim, true);
+  info.lastWriteUtc = Seconds(st.st_mtim, false);
+  return info;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view winPath) {
+  Target t;
+  return Locate(winPath, t) == kErrorSuccess && t.exists && !t.IsDir();
+}
+
+bool DirectoryExists(std::string_view winPath) {
+  Target t;
+  return Locate(winPath, t) == kErrorSuccess && t.IsDir();
+}
+
+bool PathExists(std::string_view winPath) {
+  Target t;
+  return Locate(winPath, t) == kErrorSuccess && t.exists;
+}
+
+uint32_t GetAttributes(std::string_view winPath, uint32_t& attributes) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  attributes = AttributesOf(t.host, t.st);
+  return kErrorSuccess;
+}
+
+uint32_t GetFileAttributesOf(std::string_view winPath) {
+  uint32_t a = kInvalidFileAttributes;
+  return GetAttributes(winPath, a) == kErrorSuccess ? a : kInvalidFileAttributes;
+}
+
+uint32_t SetAttributes(std::string_view winPath, uint32_t attributes) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  if (FaultDenyWrite(t.win)) return kErrorAccessDenied;
+  if (!t.IsDir()) {
+    mode_t mode = t.st.st_mode & 07777;
+    mode = (attributes & kFileAttributeReadOnly) ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
+                                                 : (mode | S_IWUSR);
+    if (::chmod(t.host.c_str(), mode) != 0) return LogOsError(errno, "chmod", t.host);
+  }
+  StoreAttributes(t.host, attributes);
+  return kErrorSuccess;
+}
+
+uint32_t GetFileSize64(std::string_view winPath, int64_t& size) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  if (t.IsDir()) return kErrorAccessDenied;
+  size = static_cast<int64_t>(t.st.st_size);
+  return kErrorSuccess;
+}
+
+uint32_t GetLastWriteTime(std::string_view winPath, TDateTime& time) { return LastWrite(winPath, time, true); }
+uint32_t GetLastWriteTimeUtc(std::string_view winPath, TDateTime& time) { return LastWrite(winPath, time, false); }
+uint32_t SetFileTimes(std::string_view winPath, TDateTime localTime) { return SetTimes(winPath, localTime, true); }
+uint32_t SetFileTimesUtc(std::string_view winPath, TDateTime utcTime) { return SetTimes(winPath, utcTime, false); }
+
+uint32_t GetFileInfo(std::string_view winPath, FileInfo& info) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  info = InfoOf(Utf8ToAnsi(t.host.substr(t.host.find_last_of('/') + 1)), t.host, t.st);
+  return kErrorSuccess;
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  std::string m(mask);
+  if (!m.empty() && m.back() == '.') m.pop_back();  // "name." matches a name with no extension
+  if (m.size() >= 2 && m.compare(m.size() - 2, 2, ".*") == 0 && name.find('.') == std::string_view::npos) {
+    m.resize(m.size() - 2);  // "ap.*" matches "ap"
+  }
+  return MatchHere(name, m);
+}
+
+uint32_t ListFolder(std::string_view winFolder, std::string_view mask, std::vector<FileInfo>& entries) {
+  entries.clear();
+  Target t;
+  if (uint32_t err = Locate(winFolder, t)) return err;
+  if (!t.exists) return kErrorPathNotFound;
+  if (!t.IsDir()) return kErrorDirectory;
+  DIR* dir = ::opendir(t.host.c_str());
+  if (!dir) return LogOsError(errno, "opendir", t.host);
+  std::vector<FileInfo> found;
+  while (dirent* e = ::readdir(dir)) {
+    std::string hostName = e->d_name;
+    if (hostName == "." || hostName == "..") continue;
+    std::string name = Utf8ToAnsi(hostName);
+    if (!MatchesMask(name, mask)) continue;
+    std::string host = t.host + "/" + hostName;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) continue;  // gone meanwhile, or a dangling link
+    found.push_back(InfoOf(name, host, st));
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end(),
+            [](const FileInfo& a, const FileInfo& b) { return CompareText(a.name, b.name) < 0; });
+  // A drive's root has no "." and "..", as on Windows.
+  const bool isRoot = t.win.size() == 3 && t.win[1] == ':';
+  if (!isRoot && MatchesMask(".", mask)) {
+    entries.push_back(InfoOf(".", t.host, t.st));
+    struct stat parent {};
+    if (::stat(ParentHost(t.host).c_str(), &parent) != 0) parent = t.st;
+    if (MatchesMask("..", mask)) entries.push_back(InfoOf("..", ParentHost(t.host), parent));
+  }
+  entries.insert(entries.end(), found.begin(), found.end());
+  return kErrorSuccess;
+}
+
+uint32_t CreateFolder(std::string_view winPath) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (t.exists) return kErrorAlreadyExists;
+  if (FaultDenyCreate(t.win) || FaultDenyWrite(t.win)) return kErrorAccessDenied;
+  if (::mkdir(t.host.c_str(), 0777) != 0) {
+    return errno == EEXIST ? kErrorAlreadyExists : LogOsError(errno, "mkdir", t.host);
+  }
+  return kErrorSuccess;
+}
+
+uint32_t ForceFolders(std::string_view winPath) {
+  std::string win;
+  if (uint32_t err = NormalizeWinPath(winPath, win)) return err;
+  std::vector<std::string> chain;
+  for (std::string p = win; !p.empty(); p = ParentWin(p)) {
+    chain.push_back(p);
+    if (p.size() == 3 && p[1] == ':') break;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (DirectoryExists(*it)) continue;
+    uint32_t err = CreateFolder(*it);
+    if (err != kErrorSuccess && err != kErrorAlreadyExists) return err;
+  }
+  return DirectoryExists(win) ? kErrorSuccess : kErrorAlreadyExists;
+}
+
+uint32_t RemoveFolder(std::string_view winPath) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  if (!t.IsDir()) return kErrorDirectory;
+  if (FaultInUse(t.win)) return kErrorSharingViolation;
+  if (FaultDenyWrite(t.win)) return kErrorAccessDenied;
+  if (::rmdir(t.host.c_str()) != 0) {
+    if (errno == ENOTEMPTY || errno == EEXIST) return kErrorDirNotEmpty;
+    return LogOsError(errno, "rmdir", t.host);
+  }
+  return kErrorSuccess;
+}
+
+uint32_t DeleteFileAt(std::string_view winPath) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  if (t.IsDir()) return kErrorAccessDenied;
+  if (FaultInUse(t.win)) return kErrorSharingViolation;
+  if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
+  if (HeldByOther(t.host)) return kErrorSharingViolation;
+  if (::unlink(t.host.c_str()) != 0) return LogOsError(errno, "unlink", t.host);
+  return kErrorSuccess;
+}
+
+uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
+  return CopyFileWithProgress(source, target, failIfExists, nullptr);
+}
+
+uint32_t CopyFileWithProgress(std::string_view source, std::string_view target, bool failIfExists,
+                              const CopyProgress& progress) {
+  Target src, dst;
+  if (uint32_t err = Locate(source, src)) return err;
+  if (uint32_t err = Locate(target, dst)) return err;
+  return CopyCore(src, dst, failIfExists, progress);
+}
+
+uint32_t MoveFileTo(std::string_view source, std::string_view target, uint32_t flags) {
+  return MoveCore(source, target, flags, nullptr);
+}
+
+uint32_t MoveFileWithProgress(std::string_view source, std::string_view target, uint32_t flags,
+                              const CopyProgress& progress) {
+  return MoveCore(source, target, flags, progress);
+}
+
+uint32_t GetDiskFreeSpace(std::string_view winPath, uint64_t& freeToCaller, uint64_t& totalBytes,
+                          uint64_t& totalFree) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.IsDir()) return t.exists ? kErrorDirectory : kErrorPathNotFound;
+  struct statvfs vfs {};
+  if (::statvfs(t.host.c_str(), &vfs) != 0) return LogOsError(errno, "statvfs", t.host);
+  freeToCaller = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  totalFree = static_cast<uint64_t>(vfs.f_bfree) * vfs.f_frsize;
+  totalBytes = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+  std::optional<Drive> d = DriveOfPath(t.win);
+  if (d && d->freeBytes) {
+    freeToCaller = totalFree = *d->freeBytes;
+    totalBytes = std::max(totalBytes, *d->freeBytes);
+  }
+  return kErrorSuccess;
+}
+
+uint32_t ReadWholeFile(std::string_view winPath, std::string& bytes) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  if (t.IsDir()) return kErrorAccessDenied;
+  if (FaultInUse(t.win)) return kErrorSharingViolation;
+  WinFile f;
+  if (uint32_t err = f.Open(t.win, kGenericRead, kShareRead | kShareWrite, Disposition::kOpenExisting)) return err;
+  return HostReadFile(t.host, bytes);
+}
+
+uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (FaultInUse(t.win)) return kErrorSharingViolation;
+  if (FaultDenyWrite(t.win)) return kErrorAccessDenied;
+  if (t.exists) {
+    if (t.IsDir() || t.IsReadOnly()) return kErrorAccessDenied;
+    if (HeldByOther(t.host)) return kErrorSharingViolation;
+  } else if (FaultDenyCreate(t.win)) {
+    return kErrorAccessDenied;
+  }
+  // The attributes survive the replace; only the contents change.
+  bool present = false;
+  const uint32_t stored = t.exists ? StoredAttributes(t.host, present) : 0;
+  if (uint32_t err = HostWriteFileAtomic(t.host, bytes)) return err;
+  if (t.exists) {
+    ::chmod(t.host.c_str(), t.st.st_mode & 07777);
+    if (present) StoreAttributes(t.host, stored);
+  }
+  return kErrorSuccess;
+}
+
+bool FileInUse(std::string_view winPath) {
+  Target t;
+  if (Locate(winPath, t) != kErrorSuccess || !t.exists) return false;
+  return FaultInUse(t.win) || (!t.IsDir() && HeldByOther(t.host));
+}
+
+// ---- WinFile ----
+
+WinFile::~WinFile() { Close(); }
+
+WinFile::WinFile(WinFile&& other) noexcept
+    : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
+      canWrite_(other.canWrite_) {
+  other.fd_ = -1;
+}
+
+WinFile& WinFile::operator=(WinFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    hostPath_ = std::move(other.hostPath_);
+    winPath_ = std::move(other.winPath_);
+    canWrite_ = other.canWrite_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void WinFile::Close() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the flock
+  fd_ = -1;
+}
+
+uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t shareMode, Disposition disposition) {
+  Close();
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  const bool write = (access & kGenericWrite) != 0;
+  const bool truncates = disposition == Disposition::kCreateAlways || disposition == Disposition::kTruncateExisting;
+  if (t.IsDir()) return kErrorAccessDenied;
+  if (t.exists && disposition == Disposition::kCreateNew) return kErrorFileExists;
+  if (!t.exists && (disposition == Disposition::kOpenExisting || disposition == Disposition::kTruncateExisting)) {
+    return kErrorFileNotFound;
+  }
+  if (FaultInUse(t.win)) return kErrorSharingViolation;
+  if ((write || truncates) && (t.IsReadOnly() || FaultDenyWrite(t.win))) return kErrorAccessDenied;
+  if (!t.exists && FaultDenyCreate(t.win)) return kErrorAccessDenied;
+
+  int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  if (!t.exists) flags |= O_CREAT | (disposition == Disposition::kCreateNew ? O_EXCL : 0);
+  Fd fd(::open(t.host.c_str(), flags, 0666));
+  if (fd.Get() < 0) {
+    if (errno == EEXIST) return kErrorFileExists;
+    return ErrnoToWinError(errno);
+  }
+  if (::flock(fd.Get(), LockFor(access, shareMode) | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? kErrorSharingViolation : ErrnoToWinError(errno);
+  }
+  if (t.exists && truncates && ::ftruncate(fd.Get(), 0) != 0) return LogOsError(errno, "ftruncate", t.host);
+  fd_ = fd.Release();
+  hostPath_ = t.host;
+  winPath_ = t.win;
+  canWrite_ = write;
+  return kErrorSuccess;
+}
+
+uint32_t WinFile::Read(void* buffer, size_t size, size_t& done) {
+  done = 0;
+  if (fd_ < 0) return kErrorInvalidHandle;
+  char* p = static_cast<char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::read(fd_, p + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LogOsError(errno, "read", hostPath_);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return kErrorSuccess;
+}
+
+uint32_t WinFile::Write(const void* buffer, size_t size) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (!canWrite_) return kErrorAccessDenied;
+  return WriteAll(fd_, static_cast<const char*>(buffer), size);
+}
+
+uint32_t WinFile::Seek(int64_t offset) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (offset < 0) return kErrorInvalidParameter;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return ErrnoToWinError(errno);
+  return kErrorSuccess;
+}
+
+uint32_t WinFile::Size(int64_t& size) const {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return ErrnoToWinError(errno);
+  size = static_cast<int64_t>(st.st_size);
+  return kErrorSuccess;
+}
+
+uint32_t WinFile::Truncate() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (!canWrite_) return kErrorAccessDenied;
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0 || ::ftruncate(fd_, at) != 0) return ErrnoToWinError(errno);
+  return kErrorSuccess;
+}
+
+// ---- host paths ----
+
+uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
+  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return ErrnoToWinError(errno);
+  std::string out;
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToWinError(errno);  // EISDIR: a folder read as a file answers 5
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  bytes = std::move(out);
+  return kErrorSuccess;
+}
+
+uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes) {
+  std::string tempPath;
+  Fd fd;
+  if (uint32_t err = CreateTempBeside(hostPath, tempPath, fd)) return err;
+  UnlinkGuard guard(tempPath);
+  if (uint32_t err = WriteAll(fd.Get(), bytes.data(), bytes.size())) return err;
+  if (::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
+  fd.Reset();
+  if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
+  guard.Dismiss();
+  return kErrorSuccess;
+}
+
+}  // namespace platform::winenv

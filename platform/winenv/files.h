@@ -1,0 +1,182 @@
+// File: platform/winenv/files.h
+// Files and folders by Windows path, with Windows semantics and Windows error codes:
+// exists, attributes, sizes, times, create, copy and move (never a silent replace), delete,
+// folders, listings, free space, share modes (emulated with flock: "in use" answers 32).
+// The machine's fault table (machine.h) can deny writes and creations, mark a file in use or
+// fail a copy part-way. Any module may call these; status functions answer 0 or a code.
+//
+//   if (uint32_t err = CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", /*failIfExists=*/true))
+//     Log("copy failed: " + Win32ErrorText(err));          // 80 when the target exists
+//
+// The read-only attribute is the owner's write bit and is enforced here, even for root:
+// writing, truncating or deleting a read-only file answers 5. Hidden, system and archive are
+// kept in a "user.corvane.attributes" extended attribute where the file system has them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/datetime.h"
+
+namespace platform::winenv {
+
+using platform::base::TDateTime;
+
+// File attribute bits, as GetFileAttributes answers them.
+constexpr uint32_t kFileAttributeReadOnly = 0x01;
+constexpr uint32_t kFileAttributeHidden = 0x02;
+constexpr uint32_t kFileAttributeSystem = 0x04;
+constexpr uint32_t kFileAttributeDirectory = 0x10;
+constexpr uint32_t kFileAttributeArchive = 0x20;
+constexpr uint32_t kFileAttributeNormal = 0x80;     // a file with no other attribute
+constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
+
+// FileExists: a file (not a folder); DirectoryExists: a folder; PathExists: either.
+bool FileExists(std::string_view winPath);
+bool DirectoryExists(std::string_view winPath);
+bool PathExists(std::string_view winPath);
+
+// GetFileAttributesOf: the attribute bits, or kInvalidFileAttributes when the path names
+// nothing. GetAttributes answers the code as well (2, 3, 123).
+uint32_t GetFileAttributesOf(std::string_view winPath);
+[[nodiscard]] uint32_t GetAttributes(std::string_view winPath, uint32_t& attributes);
+// SetAttributes: sets read-only, hidden, system and archive (kFileAttributeNormal clears them).
+[[nodiscard]] uint32_t SetAttributes(std::string_view winPath, uint32_t attributes);
+
+// GetFileSize64: the size of a file in bytes (5 for a folder).
+[[nodiscard]] uint32_t GetFileSize64(std::string_view winPath, int64_t& size);
+
+// The last-write time of a file or folder, as a local date-time (GetLastWriteTime) or as the
+// UTC calendar fields the file system keeps (GetLastWriteTimeUtc).
+[[nodiscard]] uint32_t GetLastWriteTime(std::string_view winPath, TDateTime& time);
+[[nodiscard]] uint32_t GetLastWriteTimeUtc(std::string_view winPath, TDateTime& time);
+// SetFileTimes / SetFileTimesUtc: sets the last-write and last-access times (to the second;
+// the host keeps no creation time). Refused with 5 for a read-only file or a denywrite fault,
+// 32 when in use.
+[[nodiscard]] uint32_t SetFileTimes(std::string_view winPath, TDateTime localTime);
+[[nodiscard]] uint32_t SetFileTimesUtc(std::string_view winPath, TDateTime utcTime);
+
+// One entry of a folder listing.
+struct FileInfo {
+  std::string name;        // the name only ("." and ".." for the folder itself and its parent)
+  uint32_t attributes = 0;
+  int64_t size = 0;        // 0 for a folder
+  TDateTime lastWrite = 0; // local
+  TDateTime lastWriteUtc = 0;
+  bool IsDirectory() const { return (attributes & kFileAttributeDirectory) != 0; }
+};
+
+// GetFileInfo: the entry of one path (its name as stored on disk).
+[[nodiscard]] uint32_t GetFileInfo(std::string_view winPath, FileInfo& info);
+
+// ListFolder: the entries of a folder whose names match mask ("*.*", "*.dat", "ap?.*"):
+// "." and ".." first (they match "*" and "*.*"), then the others in case-insensitive name order.
+// Answers 0 (the list may be empty), 3 (no such folder) or 267 (not a folder).
+[[nodiscard]] uint32_t ListFolder(std::string_view winFolder, std::string_view mask,
+                                  std::vector<FileInfo>& entries);
+// MatchesMask: Windows wildcard matching, case-insensitive: "*" any run, "?" one character,
+// "*.*" everything (also names with no dot); "name." matches "name".
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// CreateFolder: one level (183 when it exists, 3 when the parent is missing).
+[[nodiscard]] uint32_t CreateFolder(std::string_view winPath);
+// ForceFolders: the folder with every missing parent (0 when it exists already).
+[[nodiscard]] uint32_t ForceFolders(std::string_view winPath);
+// RemoveFolder: an empty folder (145 when not empty, 267 for a file).
+[[nodiscard]] uint32_t RemoveFolder(std::string_view winPath);
+// DeleteFileAt: a file (2 when missing, 5 for a folder or a read-only file, 32 when in use).
+[[nodiscard]] uint32_t DeleteFileAt(std::string_view winPath);
+
+// CopyProgress: told the bytes copied so far and the file's size; answering false cancels the
+// copy (1235, and the target is left as it was).
+using CopyProgress = std::function<bool(int64_t copied, int64_t total)>;
+
+// CopyFileTo: copies a file with its last-write time and attributes. The target is written under
+// a temporary name in its folder and renamed into place, so a failed copy leaves the target as
+// it was. failIfExists: an existing target answers 80 (checked again at the rename: no silent
+// replace). Otherwise an existing read-only target answers 5, one in use 32.
+[[nodiscard]] uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists);
+// CopyFileWithProgress: the same, calling progress at the start, after each block and at the end.
+[[nodiscard]] uint32_t CopyFileWithProgress(std::string_view source, std::string_view target,
+                                            bool failIfExists, const CopyProgress& progress);
+
+// Move flags, as MoveFileEx's.
+constexpr uint32_t kMoveReplaceExisting = 0x1;
+constexpr uint32_t kMoveCopyAllowed = 0x2;
+// MoveFileTo: renames a file or folder (183 when the target exists and kMoveReplaceExisting is
+// not given; 17 across disks without kMoveCopyAllowed; with it a file is copied, then the
+// source deleted). A folder cannot replace anything.
+[[nodiscard]] uint32_t MoveFileTo(std::string_view source, std::string_view target, uint32_t flags = 0);
+[[nodiscard]] uint32_t MoveFileWithProgress(std::string_view source, std::string_view target,
+                                            uint32_t flags, const CopyProgress& progress);
+
+// GetDiskFreeSpace: the bytes free to the caller, the disk's size and its free bytes, for the
+// drive of a path (its configured free= figure when it has one, for all three free values).
+[[nodiscard]] uint32_t GetDiskFreeSpace(std::string_view winPath, uint64_t& freeToCaller,
+                                        uint64_t& totalBytes, uint64_t& totalFree);
+
+// ReadWholeFile: the bytes of a file (2, 3, 5 for a folder, 32 when held exclusively).
+[[nodiscard]] uint32_t ReadWholeFile(std::string_view winPath, std::string& bytes);
+// WriteWholeFile: creates or replaces a file with bytes (temporary file + rename; the old
+// contents stay on failure). 5 for a read-only file, 32 when in use.
+[[nodiscard]] uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes);
+
+// Open files with Windows access and share modes.
+constexpr uint32_t kGenericRead = 0x80000000;
+constexpr uint32_t kGenericWrite = 0x40000000;
+constexpr uint32_t kShareRead = 0x1;
+constexpr uint32_t kShareWrite = 0x2;
+constexpr uint32_t kShareDelete = 0x4;
+enum class Disposition {
+  kCreateNew = 1,         // 80 when it exists
+  kCreateAlways = 2,      // create or truncate
+  kOpenExisting = 3,      // 2 when missing
+  kOpenAlways = 4,        // open or create
+  kTruncateExisting = 5,  // 2 when missing
+};
+
+// WinFile: an open file. Share modes are emulated with flock: a handle that lets others read
+// and write takes a shared lock, as does a reader that lets others read; any other handle takes
+// an exclusive lock. A lock that cannot be had answers 32 at open, as does a delete, move or
+// replace of a file any handle holds.
+class WinFile {
+public:
+  WinFile() = default;
+  ~WinFile();
+  WinFile(WinFile&& other) noexcept;
+  WinFile& operator=(WinFile&& other) noexcept;
+  WinFile(const WinFile&) = delete;
+  WinFile& operator=(const WinFile&) = delete;
+
+  [[nodiscard]] uint32_t Open(std::string_view winPath, uint32_t access, uint32_t shareMode,
+                              Disposition disposition);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+  // Read: up to size bytes at the position (done < size only at the end of the file).
+  [[nodiscard]] uint32_t Read(void* buffer, size_t size, size_t& done);
+  [[nodiscard]] uint32_t Write(const void* buffer, size_t size);
+  [[nodiscard]] uint32_t Seek(int64_t offset);  // from the start
+  [[nodiscard]] uint32_t Size(int64_t& size) const;
+  [[nodiscard]] uint32_t Truncate();            // at the position
+  const std::string& HostPath() const { return hostPath_; }
+
+private:
+  int fd_ = -1;
+  std::string hostPath_;
+  std::string winPath_;
+  bool canWrite_ = false;
+};
+
+// FileInUse: true when another handle holds the file so that it cannot be opened exclusively
+// (or an inuse fault names it).
+bool FileInUse(std::string_view winPath);
+
+// ---- for winenv's own modules (machine.ini, registry hives): host paths ----
+[[nodiscard]] uint32_t HostReadFile(const std::string& hostPath, std::string& bytes);
+// HostWriteFileAtomic: writes a temporary file in the same folder and renames it over hostPath.
+[[nodiscard]] uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes);
+
+}  // namespace platform::winenv

@@ -1,0 +1,206 @@
+// File: platform/winenv/machine.cpp
+#include "platform/winenv/machine.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/text.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/ini_file.h"
+#include "platform/winenv/paths.h"
+#include "platform/winenv/win_error.h"
+
+namespace platform::winenv {
+
+using platform::base::SameText;
+using platform::base::Trim;
+
+namespace {
+
+struct Fault {
+  std::string kind;
+  std::string subject;     // as written
+  std::string normalized;  // NormalizeWinPath of the subject, when it is a path
+  std::string argument;
+};
+
+struct MachineState {
+  std::string folder;
+  IniText ini;
+  std::vector<Drive> drives;
+  std::vector<Fault> faults;
+};
+
+std::mutex g_mutex;
+std::shared_ptr<const MachineState> g_state;
+
+// MakeFolders: mkdir -p; true when the folder exists afterwards.
+bool MakeFolders(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
+  return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+std::string StripTrailingSlashes(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+std::string DefaultMachineFolder() {
+  if (const char* m = std::getenv("CORVANE_MACHINE"); m && *m) return StripTrailingSlashes(m);
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return StripTrailingSlashes(x) + "/corvane/machine";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/share/corvane/machine";
+}
+
+std::optional<Drive> FindDriveIn(const std::vector<Drive>& drives, char letter) {
+  char up = platform::base::UpperCase(std::string(1, letter))[0];
+  for (const Drive& d : drives) {
+    if (d.letter == up) return d;
+  }
+  return std::nullopt;
+}
+
+DriveType ParseDriveType(std::string_view text, bool& ok) {
+  ok = true;
+  if (SameText(text, "fixed")) return DriveType::kFixed;
+  if (SameText(text, "removable")) return DriveType::kRemovable;
+  if (SameText(text, "cdrom")) return DriveType::kCdrom;
+  if (SameText(text, "network")) return DriveType::kNetwork;
+  if (SameText(text, "ram")) return DriveType::kRam;
+  if (SameText(text, "notready")) return DriveType::kNotReady;
+  ok = false;
+  return DriveType::kFixed;
+}
+
+void ParseDrives(MachineState& state) {
+  std::vector<std::pair<std::string, std::string>> entries = state.ini.Entries("Drives");
+  if (!state.ini.SectionExists("Drives")) entries.emplace_back("C", "c");  // a bare machine has C:
+  for (const auto& [key, value] : entries) {
+    std::string letterText = Trim(key);
+    if (letterText.size() == 2 && letterText[1] == ':') letterText.pop_back();
+    if (letterText.size() != 1 || !platform::base::IsAsciiAlpha(letterText[0])) {
+      std::fprintf(stderr, "winenv: machine.ini [Drives] %s: not a drive letter; ignored\n", key.c_str());
+      continue;
+    }
+    Drive d;
+    d.letter = platform::base::UpperCase(letterText)[0];
+    if (FindDriveIn(state.drives, d.letter)) continue;  // the first line for a letter wins
+    std::vector<std::string> parts = platform::base::Split(value, ',');
+    d.hostFolder = Trim(parts.empty() ? std::string() : parts[0]);
+    if (d.hostFolder.empty()) continue;
+    if (d.hostFolder[0] != '/') {
+      // A folder inside the machine folder belongs to the machine: made when missing.
+      d.hostFolder = state.folder + "/" + d.hostFolder;
+      MakeFolders(StripTrailingSlashes(d.hostFolder));
+    }
+    d.hostFolder = StripTrailingSlashes(d.hostFolder);
+    for (size_t i = 1; i < parts.size(); ++i) {
+      std::string item = Trim(parts[i]);
+      if (item.empty()) continue;
+      if (item.rfind("\\\\", 0) == 0) {
+        d.unc = item;
+        while (d.unc.size() > 2 && d.unc.back() == '\\') d.unc.pop_back();
+      } else if (size_t eq = item.find('='); eq != std::string::npos) {
+        std::string name = Trim(item.substr(0, eq));
+        std::string v = Trim(item.substr(eq + 1));
+        if (SameText(name, "label")) d.label = v;
+        else if (SameText(name, "free")) {
+          int64_t n = 0;
+          if (platform::base::TryStrToInt(v, n) && n >= 0) d.freeBytes = static_cast<uint64_t>(n);
+        }
+      } else {
+        bool ok = false;
+        DriveType t = ParseDriveType(item, ok);
+        if (ok) d.type = t;
+        else std::fprintf(stderr, "winenv: machine.ini [Drives] %s: unknown item \"%s\"\n", key.c_str(), item.c_str());
+      }
+    }
+    state.drives.push_back(d);
+  }
+  std::sort(state.drives.begin(), state.drives.end(),
+            [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+}
+
+void ParseFaults(MachineState& state) {
+  for (const auto& [kind, value] : state.ini.Entries("Faults")) {
+    Fault f;
+    f.kind = kind;
+    size_t bar = value.find('|');
+    f.subject = Trim(value.substr(0, bar));
+    if (bar != std::string::npos) f.argument = Trim(value.substr(bar + 1));
+    state.faults.push_back(f);
+  }
+}
+
+std::shared_ptr<const MachineState> State() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_state) return g_state;
+  auto state = std::make_shared<MachineState>();
+  state->folder = DefaultMachineFolder();
+  MakeFolders(state->folder);
+  std::string bytes;
+  if (HostReadFile(state->folder + "/machine.ini", bytes) == kErrorSuccess) state->ini = IniText(bytes);
+  ParseDrives(*state);
+  ParseFaults(*state);
+  g_state = state;
+  return g_state;
+}
+
+bool LooksLikePath(std::string_view s) {
+  return (s.size() >= 2 && s[1] == ':') || s.rfind("\\\\", 0) == 0;
+}
+
+}  // namespace
+
+std::string MachineFolder() { return State()->folder; }
+
+std::string MachineIniPath() { return State()->folder + "/machine.ini"; }
+
+void ReloadMachine() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_state.reset();
+}
+
+std::string MachineSetting(std::string_view section, std::string_view key, std::string_view fallback) {
+  return State()->ini.ReadString(section, key, fallback);
+}
+
+std::vector<std::pair<std::string, std::string>> MachineSection(std::string_view section) {
+  return State()->ini.Entries(section);
+}
+
+std::vector<Drive> MachineDrives() { return State()->drives; }
+
+std::optional<Drive> FindDrive(char letter) { return FindDriveIn(State()->drives, letter); }
+
+std::optional<std::string> MachineFault(std::string_view kind, std::string_view subject) {
+  std::shared_ptr<const MachineState> state = State();
+  if (state->faults.empty()) return std::nullopt;
+  const bool isPath = LooksLikePath(subject);
+  std::string normalized, host;
+  bool haveHost = false;
+  if (isPath && NormalizeWinPath(subject, normalized) == kErrorSuccess) {
+    haveHost = ResolvePath(normalized, host) == kErrorSuccess;
+  }
+  for (const Fault& f : state->faults) {
+    if (!SameText(f.kind, kind)) continue;
+    if (SameText(f.subject, subject)) return f.argument;
+    if (!isPath || !LooksLikePath(f.subject)) continue;
+    std::string fNormalized, fHost;
+    if (NormalizeWinPath(f.subject, fNormalized) != kErrorSuccess) continue;
+    if (!normalized.empty() && SameText(fNormalized, normalized)) return f.argument;
+    if (haveHost && ResolvePath(fNormalized, fHost) == kErrorSuccess && fHost == host) return f.argument;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform::winenv

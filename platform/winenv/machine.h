@@ -1,0 +1,111 @@
+// File: platform/winenv/machine.h
+// The Windows machine in a folder: where it lives, its machine.ini, its drive table and its
+// fault table. Every winenv module reads the machine through here; tests make a temporary
+// machine (testkit::TempMachine) and call ReloadMachine after changing it.
+//
+// The machine folder is $CORVANE_MACHINE, else $XDG_DATA_HOME/corvane/machine, else
+// ~/.local/share/corvane/machine; it is created when missing. It holds machine.ini:
+//
+//   [Machine]                     ; facts; a missing key falls back to the host's own
+//   ComputerName = AGENCY01
+//   UserName = jsmith
+//   WindowsFolder = C:\WINDOWS      (default C:\WINDOWS)
+//   TempFolder = C:\TEMP            (default C:\TEMP)
+//   OSKind = NT                     (NT or 9x; default NT)
+//   OSVersion = 5.1.2600            (major.minor.build; default 5.1.2600)
+//   OSServicePack = Service Pack 3  (CSD text; default empty)
+//   OSName = Microsoft Windows XP   (product text)
+//   Processor = Intel(R) Pentium(R) 4 CPU 3.00GHz
+//   MemoryTotal = 1073741824        (bytes of physical memory)
+//   MemoryAvailable = 536870912
+//   UpTimeMs = 3600000              (milliseconds since start)
+//   IPv4 = 192.168.1.20             (the local address)
+//
+//   [Drives]                      ; letter = host folder[, type][, \\server\share][, label=L][, free=N]
+//   C = c                           (a relative folder lies inside the machine folder and is
+//                                    made when missing; with no [Drives] section, C = c)
+//   D = /srv/corvane/kit, cdrom
+//   F = share, network, \\server\share
+//   A = floppy, removable, notready
+//   Types: fixed (default), removable, cdrom, network, ram, notready. "label=" gives the volume
+//   label, "free=" the bytes free that GetDiskFreeSpace answers for the drive (else the host's).
+//
+//   [SpecialFolders]              ; shell folder number = Windows path
+//   2 = C:\Documents and Settings\jsmith\Start Menu\Programs
+//
+//   [Environment]                 ; variables the system sees (else the host's)
+//   PATH = C:\WINDOWS\system32;C:\WINDOWS
+//
+//   [Faults]                      ; kind = subject[ | argument]   (every line counts)
+//   denywrite = C:\Data\ap.dat      writing, truncating, deleting or renaming it answers 5;
+//                                   on a folder, the same for everything beneath it
+//   denycreate = C:\Data            creating a file or folder at or directly in it answers 5
+//   inuse = C:\Data\ap.dat          opening, copying over, moving or deleting it answers 32
+//   copyfail = C:\Kit\big.cab | 4096        a copy of it (from or to) fails after 4096 bytes
+//   copyfail = C:\Kit\big.cab | 4096:29     ... with code 29 (default 112, disk full)
+//   Other modules define their own kinds (e.g. regdeny, missinglib, missingentry); the subject
+//   is a Windows path or a name, compared case-insensitively (paths after normalising
+//   separators and "..", and by the host file they map to).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::winenv {
+
+// MachineFolder: the host path of the current machine folder (created when missing).
+std::string MachineFolder();
+
+// MachineIniPath: the host path of machine.ini in the machine folder.
+std::string MachineIniPath();
+
+// ReloadMachine: forgets what was read from the environment and machine.ini; the next call
+// reads them again. Tests call it after changing CORVANE_MACHINE or machine.ini.
+void ReloadMachine();
+
+// MachineSetting: a value of machine.ini (first match, case-insensitive), or fallback.
+std::string MachineSetting(std::string_view section, std::string_view key,
+                           std::string_view fallback = {});
+
+// MachineSection: the key = value lines of a machine.ini section in file order (all lines, duplicates kept).
+std::vector<std::pair<std::string, std::string>> MachineSection(std::string_view section);
+
+// MachineFault: the argument of a fault of this kind configured for subject ("" when it has
+// none), or nullopt when there is none. Kinds and subjects compare case-insensitively.
+std::optional<std::string> MachineFault(std::string_view kind, std::string_view subject);
+
+// The fault kinds the file functions honour.
+inline constexpr std::string_view kFaultDenyWrite = "denywrite";
+inline constexpr std::string_view kFaultDenyCreate = "denycreate";
+inline constexpr std::string_view kFaultInUse = "inuse";
+inline constexpr std::string_view kFaultCopyFail = "copyfail";
+
+enum class DriveType {
+  kFixed,      // DRIVE_FIXED (3)
+  kRemovable,  // DRIVE_REMOVABLE (2)
+  kCdrom,      // DRIVE_CDROM (5)
+  kNetwork,    // DRIVE_REMOTE (4)
+  kRam,        // DRIVE_RAMDISK (6)
+  kNotReady,   // present in the table but not ready (no medium)
+};
+
+struct Drive {
+  char letter = 'C';          // upper case
+  std::string hostFolder;     // absolute host path, no trailing slash
+  DriveType type = DriveType::kFixed;
+  std::string unc;            // "\\server\share" for a network drive, else empty
+  std::string label;          // volume label
+  std::optional<uint64_t> freeBytes;  // configured free-space figure
+};
+
+// MachineDrives: the drive table, in letter order.
+std::vector<Drive> MachineDrives();
+
+// FindDrive: the drive of a letter (either case), or nullopt.
+std::optional<Drive> FindDrive(char letter);
+
+}  // namespace platform::winenv

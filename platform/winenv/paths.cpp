@@ -1,0 +1,302 @@
+// File: platform/winenv/paths.cpp
+#include "platform/winenv/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/winenv/win_error.h"
+
+namespace platform::winenv {
+
+using platform::base::AnsiToUtf8;
+using platform::base::SameText;
+using platform::base::Utf8ToAnsi;
+
+namespace {
+
+std::mutex g_currentMutex;
+std::string g_currentFolder = "C:\\";
+
+// A Windows path split into its root ("C:\" or "\\server\share") and components.
+struct WinPathParts {
+  char letter = 0;     // the drive letter, upper case, or 0 for a UNC path
+  std::string server;  // UNC server and share
+  std::string share;
+  std::vector<std::string> components;
+};
+
+bool IsRefusedChar(unsigned char c) {
+  return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
+}
+
+std::vector<std::string> SplitComponents(std::string_view s) {
+  std::vector<std::string> out;
+  for (const std::string& part : platform::base::Split(s, '\\')) {
+    if (!part.empty()) out.push_back(part);
+  }
+  return out;
+}
+
+// ParseWinPath: the root and the components of a normalised path, ".." applied.
+uint32_t ParseWinPath(std::string_view input, WinPathParts& parts, int depth = 0) {
+  if (input.find('\0') != std::string_view::npos) return kErrorInvalidName;
+  std::string p(input);
+  std::replace(p.begin(), p.end(), '/', '\\');
+  if (p.rfind("\\\\?\\", 0) == 0) p = p.substr(4);          // the long-path prefix
+  else if (p.rfind("\\\\.\\", 0) == 0) return kErrorInvalidName;  // device namespace
+
+  std::string rest;
+  if (p.rfind("\\\\", 0) == 0) {
+    std::vector<std::string> c = SplitComponents(p);
+    if (c.size() < 2) return kErrorPathNotFound;
+    parts.server = c[0];
+    parts.share = c[1];
+    for (size_t i = 2; i < c.size(); ++i) rest += "\\" + c[i];
+  } else if (p.size() >= 2 && p[1] == ':' && platform::base::IsAsciiAlpha(p[0])) {
+    parts.letter = platform::base::UpperCase(p.substr(0, 1))[0];
+    rest = p.substr(2);
+    if (rest.empty() || rest[0] != '\\') {
+      // "C:name": relative to the current folder when that is on C:, else to C:'s root.
+      std::string current = CurrentFolder();
+      if (depth == 0 && current.size() >= 2 && SameText(current.substr(0, 1), p.substr(0, 1))) {
+        return ParseWinPath(current + "\\" + rest, parts, depth + 1);
+      }
+    }
+  } else if (depth == 0) {
+    std::string current = CurrentFolder();
+    if (!p.empty() && p[0] == '\\') {
+      // Root-relative: the root of the current folder's drive or share.
+      WinPathParts cur;
+      if (ParseWinPath(current, cur, depth + 1) != kErrorSuccess) return kErrorPathNotFound;
+      std::string root = cur.letter ? std::string(1, cur.letter) + ":" : "\\\\" + cur.server + "\\" + cur.share;
+      return ParseWinPath(root + p, parts, depth + 1);
+    }
+    return ParseWinPath(current + "\\" + p, parts, depth + 1);
+  } else {
+    return kErrorPathNotFound;
+  }
+
+  for (std::string c : SplitComponents(rest)) {
+    if (c == ".") continue;
+    if (c == "..") {
+      if (!parts.components.empty()) parts.components.pop_back();  // stops at the root
+      continue;
+    }
+    // Windows drops trailing dots and blanks of a name.
+    while (!c.empty() && (c.back() == '.' || c.back() == ' ')) c.pop_back();
+    if (c.empty()) continue;
+    for (unsigned char ch : c) {
+      if (IsRefusedChar(ch)) return kErrorInvalidName;
+    }
+    if (IsReservedDeviceName(c)) return kErrorInvalidName;
+    parts.components.push_back(c);
+  }
+  return kErrorSuccess;
+}
+
+std::string JoinWinPath(const WinPathParts& parts) {
+  std::string out = parts.letter ? std::string(1, parts.letter) + ":" : "\\\\" + parts.server + "\\" + parts.share;
+  for (const std::string& c : parts.components) out += "\\" + c;
+  if (parts.letter && parts.components.empty()) out += "\\";
+  return out;
+}
+
+std::optional<Drive> DriveOfParts(const WinPathParts& parts) {
+  if (parts.letter) return FindDrive(parts.letter);
+  std::string unc = "\\\\" + parts.server + "\\" + parts.share;
+  for (const Drive& d : MachineDrives()) {
+    if (!d.unc.empty() && SameText(d.unc, unc)) return d;
+  }
+  return std::nullopt;
+}
+
+bool HostEntryExists(const std::string& hostPath, bool& isDir) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) {
+    // A dangling link still names an entry.
+    if (::lstat(hostPath.c_str(), &st) != 0) return false;
+  }
+  isDir = S_ISDIR(st.st_mode);
+  return true;
+}
+
+// MatchInFolder: the host name in folder equal to component case-insensitively (the first in
+// name order), or "" when none.
+std::string MatchInFolder(const std::string& folder, const std::string& component) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return {};
+  std::vector<std::string> matches;
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (SameText(Utf8ToAnsi(name), component)) matches.push_back(name);
+  }
+  ::closedir(dir);
+  if (matches.empty()) return {};
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+// LexicalHostPath: an absolute host path with "//", "." and ".." folded (no disk access).
+std::string LexicalHostPath(std::string_view hostPath) {
+  std::vector<std::string> out;
+  for (const std::string& c : platform::base::Split(hostPath, '/')) {
+    if (c.empty() || c == ".") continue;
+    if (c == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(c);
+  }
+  std::string s;
+  for (const std::string& c : out) s += "/" + c;
+  return s.empty() ? "/" : s;
+}
+
+}  // namespace
+
+bool IsReservedDeviceName(std::string_view component) {
+  std::string base(component.substr(0, component.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static const char* const kNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* n : kNames) {
+    if (SameText(base, n)) return true;
+  }
+  if (base.size() == 4 && (SameText(base.substr(0, 3), "COM") || SameText(base.substr(0, 3), "LPT")) &&
+      base[3] >= '1' && base[3] <= '9') {
+    return true;
+  }
+  return false;
+}
+
+uint32_t NormalizeWinPath(std::string_view winPath, std::string& normalized) {
+  WinPathParts parts;
+  if (uint32_t err = ParseWinPath(winPath, parts)) return err;
+  normalized = JoinWinPath(parts);
+  return kErrorSuccess;
+}
+
+uint32_t ResolvePath(std::string_view winPath, std::string& hostPath) {
+  WinPathParts parts;
+  if (uint32_t err = ParseWinPath(winPath, parts)) return err;
+  std::optional<Drive> drive = DriveOfParts(parts);
+  if (!drive) return kErrorPathNotFound;
+  if (drive->type == DriveType::kNotReady) return kErrorNotReady;
+  std::string host = drive->hostFolder;
+  bool isDir = false;
+  if (!HostEntryExists(host, isDir) || !isDir) return kErrorPathNotFound;
+  for (size_t i = 0; i < parts.components.size(); ++i) {
+    const bool last = i + 1 == parts.components.size();
+    std::string name = AnsiToUtf8(parts.components[i]);
+    std::string candidate = host + "/" + name;
+    if (!HostEntryExists(candidate, isDir)) {
+      std::string match = MatchInFolder(host, parts.components[i]);
+      if (match.empty()) {
+        if (!last) return kErrorPathNotFound;
+        hostPath = candidate;  // the last component may be missing: it is to be created
+        return kErrorSuccess;
+      }
+      candidate = host + "/" + match;
+      HostEntryExists(candidate, isDir);
+    }
+    if (!last && !isDir) return kErrorPathNotFound;
+    host = candidate;
+  }
+  hostPath = host;
+  return kErrorSuccess;
+}
+
+bool HostToWinPath(std::string_view hostPath, std::string& winPath) {
+  if (hostPath.empty() || hostPath[0] != '/') return false;
+  std::string host = LexicalHostPath(hostPath);
+  const Drive* best = nullptr;
+  std::vector<Drive> drives = MachineDrives();
+  for (const Drive& d : drives) {
+    std::string folder = LexicalHostPath(d.hostFolder);
+    bool inside = host == folder || (host.size() > folder.size() && host.compare(0, folder.size(), folder) == 0 &&
+                                     (folder == "/" || host[folder.size()] == '/'));
+    if (!inside) continue;
+    if (!best || LexicalHostPath(best->hostFolder).size() < folder.size()) best = &d;
+  }
+  if (!best) return false;
+  std::string rest = host.substr(std::min(host.size(), LexicalHostPath(best->hostFolder).size()));
+  WinPathParts parts;
+  parts.letter = best->letter;
+  for (const std::string& c : platform::base::Split(rest, '/')) {
+    if (!c.empty()) parts.components.push_back(Utf8ToAnsi(c));
+  }
+  winPath = JoinWinPath(parts);
+  return true;
+}
+
+std::string CurrentFolder() {
+  std::lock_guard<std::mutex> lock(g_currentMutex);
+  return g_currentFolder;
+}
+
+uint32_t SetCurrentFolder(std::string_view winPath) {
+  std::string normalized, host;
+  if (uint32_t err = NormalizeWinPath(winPath, normalized)) return err;
+  if (uint32_t err = ResolvePath(normalized, host)) return err;
+  bool isDir = false;
+  if (!HostEntryExists(host, isDir)) return kErrorFileNotFound;
+  if (!isDir) return kErrorDirectory;
+  std::lock_guard<std::mutex> lock(g_currentMutex);
+  g_currentFolder = normalized;
+  return kErrorSuccess;
+}
+
+std::optional<Drive> DriveOfPath(std::string_view winPath) {
+  WinPathParts parts;
+  if (ParseWinPath(winPath, parts) != kErrorSuccess) return std::nullopt;
+  return DriveOfParts(parts);
+}
+
+uint32_t GetDriveTypeOf(std::string_view root) {
+  std::string r(root);
+  if (r.size() == 1) r += ":";
+  std::optional<Drive> d = DriveOfPath(r);
+  if (!d) return kDriveNoRootDir;
+  switch (d->type) {
+    case DriveType::kFixed: return kDriveFixed;
+    case DriveType::kRemovable: return kDriveRemovable;
+    case DriveType::kCdrom: return kDriveCdrom;
+    case DriveType::kNetwork: return kDriveRemote;
+    case DriveType::kRam: return kDriveRamdisk;
+    case DriveType::kNotReady: return kDriveRemovable;
+  }
+  return kDriveUnknown;
+}
+
+uint32_t LogicalDrives() {
+  uint32_t mask = 0;
+  for (const Drive& d : MachineDrives()) mask |= 1u << (d.letter - 'A');
+  return mask;
+}
+
+bool DriveReady(std::string_view winPath) {
+  std::optional<Drive> d = DriveOfPath(winPath);
+  return d && d->type != DriveType::kNotReady;
+}
+
+std::string VolumeLabel(std::string_view winPath) {
+  std::optional<Drive> d = DriveOfPath(winPath);
+  return d ? d->label : std::string();
+}
+
+uint32_t ExpandUncFileName(std::string_view winPath, std::string& result) {
+  std::string normalized;
+  if (uint32_t err = NormalizeWinPath(winPath, normalized)) return err;
+  result = normalized;
+  if (normalized.size() >= 2 && normalized[1] == ':') {
+    std::optional<Drive> d = FindDrive(normalized[0]);
+    if (d && d->type == DriveType::kNetwork && !d->unc.empty()) result = d->unc + normalized.substr(2);
+  }
+  return kErrorSuccess;
+}
+
+}  // namespace platform::winenv

@@ -1,0 +1,78 @@
+// File: platform/winenv/paths.h
+// Windows paths to host paths and back, through the machine's drive table; the drives'
+// types, labels and UNC names. Only winenv code deals in host paths; everyone else passes
+// Windows paths ("C:\Data\ap.dat", "\\server\share\kit").
+//
+//   std::string host;
+//   if (ResolvePath("c:\\DATA\\\\ap.dat", host) == kErrorSuccess) ...   // ".../c/Data/AP.DAT"
+//   std::string win;
+//   HostToWinPath(host, win);                                            // "C:\Data\AP.DAT"
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/winenv/machine.h"
+
+namespace platform::winenv {
+
+// NormalizeWinPath: the absolute Windows form of a path: "/" taken as "\", separators
+// collapsed, "." dropped, ".." stopping at the root, the drive letter upper case; a relative
+// path is taken from the current folder. No disk access. Answers 0, 123 (a NUL, a device name
+// such as CON or NUL, or a character Windows refuses) or 3 (no drive or share).
+// Results: "C:\" for a root, "C:\Data\ap.dat", "\\server\share\kit".
+[[nodiscard]] uint32_t NormalizeWinPath(std::string_view winPath, std::string& normalized);
+
+// ResolvePath: the host path of a Windows path. Each component matches its host entry
+// exactly, else the one entry equal to it case-insensitively (the first in name order when
+// several are). Every folder on the way must exist; the last component may be missing (its
+// host name is then the component as given, for creating). Answers 0, 3 (an unmapped drive or
+// share, a missing folder on the way, a file used as a folder), 21 (drive not ready) or 123.
+[[nodiscard]] uint32_t ResolvePath(std::string_view winPath, std::string& hostPath);
+
+// HostToWinPath: the Windows path of a host path lying in a mapped drive's folder (the
+// deepest drive folder containing it, then the lowest letter). False when none holds it.
+bool HostToWinPath(std::string_view hostPath, std::string& winPath);
+
+// CurrentFolder / SetCurrentFolder: the process's current Windows folder, that relative
+// paths start from ("C:\" until set). SetCurrentFolder answers 0, 3 or 267 (not a folder).
+std::string CurrentFolder();
+[[nodiscard]] uint32_t SetCurrentFolder(std::string_view winPath);
+
+// The drive type numbers of GetDriveType.
+constexpr uint32_t kDriveUnknown = 0;
+constexpr uint32_t kDriveNoRootDir = 1;
+constexpr uint32_t kDriveRemovable = 2;
+constexpr uint32_t kDriveFixed = 3;
+constexpr uint32_t kDriveRemote = 4;
+constexpr uint32_t kDriveCdrom = 5;
+constexpr uint32_t kDriveRamdisk = 6;
+
+// GetDriveTypeOf: the GetDriveType number of a root ("C:\", "C:", "c", "\\server\share\"):
+// kDriveNoRootDir for a letter or share that is not mapped. A not-ready drive keeps its
+// answers kDriveRemovable.
+uint32_t GetDriveTypeOf(std::string_view root);
+
+// LogicalDrives: the GetLogicalDrives bit mask (bit 0 = A:).
+uint32_t LogicalDrives();
+
+// DriveReady: true when the drive of a path is mapped and not marked notready.
+bool DriveReady(std::string_view winPath);
+
+// VolumeLabel: the label of the drive of a path ("" when it has none or is not mapped).
+std::string VolumeLabel(std::string_view winPath);
+
+// ExpandUncFileName: a path on a network drive in its UNC form ("F:\kit" ->
+// "\\server\share\kit"); any other path normalised but otherwise unchanged. Answers 0 or the
+// code of NormalizeWinPath.
+[[nodiscard]] uint32_t ExpandUncFileName(std::string_view winPath, std::string& result);
+
+// DriveOfPath: the drive a Windows path lies on (through its letter or its UNC share).
+std::optional<Drive> DriveOfPath(std::string_view winPath);
+
+// IsReservedDeviceName: true for CON, PRN, AUX, NUL, COM1-9, LPT1-9 and CONIN$/CONOUT$,
+// with or without an extension ("nul.txt"), any case.
+bool IsReservedDeviceName(std::string_view component);
+
+}  // namespace platform::winenv
