@@ -1,0 +1,103 @@
+// File: platform/kettrel/file_handle.cpp
+#include "platform/kettrel/file_handle.h"
+
+namespace platform::kettrel {
+
+Status FileHandle::Open(const std::string& hostPath, bool readOnly, std::string& message) {
+  Close();
+  const Status status = RecordStore::Open(hostPath, store_, message);
+  if (status != kSuccess) store_.reset();
+  readOnly_ = readOnly;
+  return status;
+}
+
+void FileHandle::Close() {
+  store_.reset();
+  keyPath_ = 0;
+  Forget();
+}
+
+void FileHandle::Forget() {
+  positionKey_.reset();
+  positionId_ = 0;
+  current_.reset();
+}
+
+void FileHandle::Position(const StoredRecord& record) {
+  positionKey_ = KeyOf(store_->Keys()[keyPath_], record.data);
+  positionId_ = record.id;
+  current_ = record.id;
+}
+
+uint32_t FileHandle::KeyLength(int keyNumber) const {
+  if (store_ == nullptr || keyNumber < 0 || static_cast<size_t>(keyNumber) >= store_->Keys().size()) return 0;
+  return store_->Keys()[keyNumber].Length();
+}
+
+std::string FileHandle::KeyOfRecord(int keyNumber, std::string_view record) const {
+  if (KeyLength(keyNumber) == 0) return {};
+  return KeyOf(store_->Keys()[keyNumber], record);
+}
+
+Status FileHandle::Get(int keyNumber, Seek seek, std::string_view value, std::string& record) {
+  if (store_ == nullptr) return kFileNotOpen;
+  if (KeyLength(keyNumber) == 0) return kInvalidKeyNumber;
+  StoredRecord found;
+  const Status status = store_->Find(keyNumber, seek, value, 0, found);
+  if (status != kSuccess) {
+    Forget();
+    return status;
+  }
+  keyPath_ = keyNumber;
+  Position(found);
+  record = std::move(found.data);
+  return kSuccess;
+}
+
+Status FileHandle::GetNext(std::string& record) {
+  if (store_ == nullptr) return kFileNotOpen;
+  if (!positionKey_) return kNoCurrentRecord;
+  StoredRecord found;
+  const Status status = store_->Find(keyPath_, Seek::kAfter, *positionKey_, positionId_, found);
+  if (status != kSuccess) {
+    current_.reset();
+    if (status != kEndOfFile) Forget();
+    return status;
+  }
+  Position(found);
+  record = std::move(found.data);
+  return kSuccess;
+}
+
+Status FileHandle::Insert(std::string_view data) {
+  if (store_ == nullptr) return kFileNotOpen;
+  if (readOnly_) return kAccessDenied;
+  StoredRecord inserted;
+  const Status status = store_->Insert(data, inserted.id);
+  if (status != kSuccess) return status;
+  inserted.data = data;
+  Position(inserted);
+  return kSuccess;
+}
+
+Status FileHandle::Update(std::string_view data) {
+  if (store_ == nullptr) return kFileNotOpen;
+  if (readOnly_) return kAccessDenied;
+  if (!current_) return kNoCurrentRecord;
+  const Status status = store_->Update(*current_, data);
+  if (status == kNoCurrentRecord) current_.reset();
+  if (status != kSuccess) return status;
+  Position(StoredRecord{*current_, std::string(data)});
+  return kSuccess;
+}
+
+Status FileHandle::Delete() {
+  if (store_ == nullptr) return kFileNotOpen;
+  if (readOnly_) return kAccessDenied;
+  if (!current_) return kNoCurrentRecord;
+  const Status status = store_->Delete(*current_);
+  if (status == kSuccess || status == kNoCurrentRecord) current_.reset();
+  return status;
+}
+
+}  // namespace platform::kettrel

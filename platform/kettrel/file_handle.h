@@ -1,0 +1,74 @@
+// File: platform/kettrel/file_handle.h
+// One handle's view of a record file: its own connection, its current record (the one last
+// read or inserted, which update and delete act on) and its position (key path, key value
+// and record id of that record), from which get-next continues. The position is a value, not
+// a cursor, so other handles' and processes' inserts, updates and deletes never make a scan
+// skip or repeat a record.
+//
+//   FileHandle file;
+//   file.Open(hostPath, /*readOnly=*/false, message);
+//   std::string record;
+//   for (Status s = file.Get(0, Seek::kFirst, {}, record); s == kSuccess; s = file.GetNext(record)) ...
+//
+// Callers: the C interface (one per handle) and the kettrel tool.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/kettrel/record_store.h"
+
+namespace platform::kettrel {
+
+class FileHandle {
+public:
+  // Open: opens the record file at hostPath (closing any file open before). With readOnly,
+  // insert, update and delete answer kAccessDenied. Answers as RecordStore::Open.
+  [[nodiscard]] Status Open(const std::string& hostPath, bool readOnly, std::string& message);
+  void Close();
+  bool IsOpen() const { return store_ != nullptr; }
+
+  // KeyLength: the length of key keyNumber; 0 when there is no such key.
+  uint32_t KeyLength(int keyNumber) const;
+  // KeyOfRecord: the value of key keyNumber in a record (KeyLength bytes).
+  std::string KeyOfRecord(int keyNumber, std::string_view record) const;
+
+  // Get: reads the record a seek along key keyNumber lands on (value: the key's bytes; unused
+  // by kFirst); it becomes current and keyNumber the key path. A failed read leaves no
+  // current record and no position. Answers kSuccess, kKeyNotFound, kEndOfFile,
+  // kInvalidKeyNumber, kFileNotOpen or kIoError.
+  [[nodiscard]] Status Get(int keyNumber, Seek seek, std::string_view value, std::string& record);
+
+  // GetNext: the record after the position along the key path. Answers kSuccess, kEndOfFile
+  // (the position stays, so a further call answers it again), kNoCurrentRecord (no
+  // position), kFileNotOpen or kIoError.
+  [[nodiscard]] Status GetNext(std::string& record);
+
+  // Insert: adds a record, which becomes current (position on the key path, key 0 before any
+  // read). Update: rewrites the current record, which stays current at its new key value.
+  // Delete: removes the current record; the position stays, so get-next goes on after it.
+  // A refused write changes nothing. Answers as the RecordStore calls, plus kAccessDenied
+  // (opened read-only), kNoCurrentRecord and kFileNotOpen.
+  [[nodiscard]] Status Insert(std::string_view data);
+  [[nodiscard]] Status Update(std::string_view data);
+  [[nodiscard]] Status Delete();
+
+  // LastError: the storage message behind the last kIoError.
+  std::string LastError() const { return store_ != nullptr ? store_->LastError() : std::string(); }
+
+private:
+  void Position(const StoredRecord& record);
+  void Forget();
+
+  std::unique_ptr<RecordStore> store_;
+  bool readOnly_ = false;
+  int keyPath_ = 0;
+  std::optional<std::string> positionKey_;  // the key value on the key path; none: no position
+  int64_t positionId_ = 0;
+  std::optional<int64_t> current_;          // the current record's id
+};
+
+}  // namespace platform::kettrel

@@ -1,0 +1,48 @@
+// File: platform/kettrel/key_spec.h
+// Key definitions of a record file and their text form. A key is one or more segments
+// (byte ranges of the record) compared byte by byte, unsigned, over their whole length; a key
+// marked " dup" lets values repeat. The text form lists keys by number, separated by ";",
+// each a comma-separated list of segments "offset+length" (offset from 0):
+//
+//   std::vector<KeyDef> keys;
+//   std::string error;
+//   ParseKeySpec("0+11;4+2,16+6 dup", keys, error);   // key 0: 11 bytes; key 1: 8 bytes, dup
+//   KeyOf(keys[1], record);                            // record[4..5] + record[16..21]
+//
+// Callers: the record store, the C interface and the kettrel tool.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::kettrel {
+
+struct KeySegment {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
+struct KeyDef {
+  std::vector<KeySegment> segments;
+  bool duplicates = false;  // values may repeat (kept in insertion order among equals)
+
+  // Length: the key's length in bytes (the sum of its segments).
+  uint32_t Length() const;
+  // End: one past the last record byte any segment reads.
+  uint32_t End() const;
+};
+
+// ParseKeySpec: the keys of a key specification; false with a message in error when the text
+// is malformed (no key, an empty segment, a zero length, a number out of range).
+[[nodiscard]] bool ParseKeySpec(std::string_view spec, std::vector<KeyDef>& keys, std::string& error);
+
+// FormatKeySpec: the canonical text of keys ("0+16;4+2,16+6 dup").
+std::string FormatKeySpec(const std::vector<KeyDef>& keys);
+
+// KeyOf: the key's bytes taken from a record: the segments in order; bytes beyond the end of
+// a shorter record read as zero, so every value of a key has the key's length.
+std::string KeyOf(const KeyDef& key, std::string_view record);
+
+}  // namespace platform::kettrel

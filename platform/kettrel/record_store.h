@@ -1,0 +1,120 @@
+// File: platform/kettrel/record_store.h
+// One record file on the host: a SQLite database (WAL, so several handles and processes share
+// it) holding the record length, the key definitions and the records. Each key is a column of
+// fixed-length blobs with its own index, so every seek is one index step (SQLite compares
+// blobs with memcmp). Records keep an id that only grows: duplicates of a key stay in
+// insertion order, and a position (key value, id) survives other connections' changes.
+// Every write is one IMMEDIATE transaction; a busy file is waited for on the injected clock.
+//
+//   RecordStore::Create("/m/c/data/ap", 160, keys);
+//   std::unique_ptr<RecordStore> store;
+//   if (RecordStore::Open("/m/c/data/ap", store) == kSuccess) store->Insert(record, id);
+//
+// Callers: FileHandle (the handle semantics) and the kettrel tool. Paths are host paths.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/kettrel/key_spec.h"
+#include "platform/kettrel/status.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::kettrel {
+
+// The directions of a seek along one key.
+enum class Seek {
+  kEqual,           // the first record whose key equals the value
+  kGreater,         // the first record whose key is greater
+  kGreaterOrEqual,  // the first record whose key is equal or greater
+  kLess,            // the last record whose key is less
+  kFirst,           // the first record (value ignored)
+  kAfter,           // the first record after (value, afterId) in key order; for a unique
+                    // key, the first with a greater value (a value is never read twice)
+};
+
+struct StoredRecord {
+  int64_t id = 0;
+  std::string data;
+};
+
+class RecordStore {
+public:
+  // Create: a new, empty record file at hostPath (built under a temporary name and moved in
+  // place, so it appears whole or not at all). recordLength 0 makes a file of variable-length
+  // records. Answers kSuccess, kFileExists, kInvalidRecordLength, kInvalidKeyPosition (no key,
+  // or a segment beyond a fixed record length) or kIoError; message tells why.
+  [[nodiscard]] static Status Create(const std::string& hostPath, int32_t recordLength,
+                                     const std::vector<KeyDef>& keys, std::string& message);
+
+  // Open: an existing record file. Answers kSuccess, kFileNotFound or kNotRecordFile (also
+  // for a folder or a database of another kind), or kIoError; message tells why.
+  [[nodiscard]] static Status Open(const std::string& hostPath, std::unique_ptr<RecordStore>& store,
+                                   std::string& message);
+
+  ~RecordStore();
+  RecordStore(const RecordStore&) = delete;
+  RecordStore& operator=(const RecordStore&) = delete;
+
+  int32_t RecordLength() const { return recordLength_; }  // 0: variable
+  const std::vector<KeyDef>& Keys() const { return keys_; }
+  bool Writable() const { return writable_; }              // false when the host file is read-only
+
+  // Find: the record a seek along key keyNumber lands on. value holds the key's bytes (its
+  // length); afterId is used by kAfter only. Answers kSuccess, kKeyNotFound (kEqual),
+  // kEndOfFile (the other seeks), kInvalidKeyNumber or kIoError.
+  [[nodiscard]] Status Find(int keyNumber, Seek seek, std::string_view value, int64_t afterId,
+                            StoredRecord& found);
+
+  // Insert: adds a record; id receives its id. Answers kSuccess, kBadDataLength (a length
+  // other than the file's), kDuplicateKey, kAccessDenied or kIoError; nothing is written
+  // unless kSuccess.
+  [[nodiscard]] Status Insert(std::string_view data, int64_t& id);
+
+  // InsertAll: adds every record in one transaction: all or, on the first refusal, none.
+  // failedIndex receives the index of the refused record.
+  [[nodiscard]] Status InsertAll(const std::vector<std::string>& records, size_t& failedIndex);
+
+  // Update: replaces record id. Answers kSuccess, kNoCurrentRecord (no such record any
+  // more), kBadDataLength, kDuplicateKey, kAccessDenied or kIoError.
+  [[nodiscard]] Status Update(int64_t id, std::string_view data);
+
+  // Delete: removes record id. Answers kSuccess, kNoCurrentRecord, kAccessDenied or kIoError.
+  [[nodiscard]] Status Delete(int64_t id);
+
+  // LastError: the SQLite message behind the last kIoError (for the trace).
+  const std::string& LastError() const { return lastError_; }
+
+private:
+  RecordStore() = default;
+  sqlite3_stmt* Prepare(const std::string& sql);
+  Status CheckLength(std::string_view data) const;
+  Status InsertOne(std::string_view data, int64_t& id);
+  int Step(sqlite3_stmt* statement);   // sqlite3_step, keeping the message of a failure
+  static void Finish(sqlite3_stmt* statement);
+  Status Fail(int rc);
+  Status RunFind(const std::string& sql, std::string_view value, int64_t afterId, StoredRecord& found);
+
+  // findSql_[key] holds the statements of the seeks kEqual..kFirst, then this one.
+  static constexpr size_t kSameValueAfter = static_cast<size_t>(Seek::kAfter);                  // the status of a failed SQLite call
+  static int OnBusy(void* self, int count);
+
+  sqlite3* db_ = nullptr;
+  int32_t recordLength_ = 0;
+  std::vector<KeyDef> keys_;
+  bool writable_ = true;
+  uint64_t busySince_ = 0;
+  std::map<std::string, sqlite3_stmt*> statements_;
+  std::vector<std::vector<std::string>> findSql_;  // [key][Seek]
+  std::string insertSql_, updateSql_;
+  std::string lastError_;
+};
+
+}  // namespace platform::kettrel
