@@ -6,6 +6,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
+#include "platform/winenv/files.h"
 
 namespace common {
 
@@ -85,6 +86,10 @@ std::string InsertCommas(std::string text, size_t maxDigits) {
 }
 
 }  // namespace
+
+bool DirExists(std::string_view path) { return platform::winenv::DirectoryExists(path); }
+
+bool MakeDirs(std::string_view path) { return platform::winenv::ForceFolders(path) == 0; }
 
 size_t LastPos(std::string_view sub, std::string_view s) {
   if (sub.empty()) return 0;
