@@ -6,20 +6,24 @@
 // The machine folder is $CORVANE_MACHINE, else $XDG_DATA_HOME/corvane/machine, else
 // ~/.local/share/corvane/machine; it is created when missing. It holds machine.ini:
 //
-//   [Machine]                     ; facts; a missing key falls back to the host's own
-//   ComputerName = AGENCY01
-//   UserName = jsmith
-//   WindowsFolder = C:\WINDOWS      (default C:\WINDOWS)
-//   TempFolder = C:\TEMP            (default C:\TEMP)
-//   OSKind = NT                     (NT or 9x; default NT)
-//   OSVersion = 5.1.2600            (major.minor.build; default 5.1.2600)
-//   OSServicePack = Service Pack 3  (CSD text; default empty)
-//   OSName = Microsoft Windows XP   (product text)
-//   Processor = Intel(R) Pentium(R) 4 CPU 3.00GHz
-//   MemoryTotal = 1073741824        (bytes of physical memory)
+//   [Machine]                     ; facts (machine_facts.h); a missing key falls back to the
+//                                   host's own fact, else the Windows default shown
+//   ComputerName = AGENCY01         (host name)
+//   UserName = jsmith               (host login)
+//   WindowsFolder = C:\WINDOWS
+//   TempFolder = C:\TEMP
+//   OSKind = NT                     (NT, 9x or Win32s)
+//   OSVersion = 10.0.19045          (major.minor.build)
+//   OSProductType = 1               (1 workstation, 2 domain controller, 3 server)
+//   OSServicePack = Service Pack 3  (empty)
+//   OSName = Microsoft Windows 10 Pro
+//   Processor = Intel(R) Pentium(R) 4 CPU 3.00GHz    (host /proc/cpuinfo)
+//   MemoryTotal = 1073741824        (bytes; host /proc/meminfo, as the three below)
 //   MemoryAvailable = 536870912
-//   UpTimeMs = 3600000              (milliseconds since start)
-//   IPv4 = 192.168.1.20             (the local address)
+//   PageFileTotal = 2147483648
+//   PageFileAvailable = 1073741824
+//   UpTimeMs = 3600000              (the clock's tick count)
+//   IPv4 = 192.168.1.20             (the host's first interface up and not loopback)
 //
 //   [Drives]                      ; letter = host folder[, type][, \\server\share][, label=L][, free=N]
 //   C = c                           (a relative folder lies inside the machine folder and is
