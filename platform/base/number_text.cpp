@@ -23,9 +23,17 @@ struct Decimal {
   int exponent = 0;
 };
 
+bool IsZero(const Decimal& d) { return d.digits.size() == 1 && d.digits[0] == '0'; }
+
+void SetZero(Decimal& d) {
+  d.digits.assign(1, '0');
+  d.negative = false;
+  d.exponent = 0;
+}
+
 void StripTrailingZeros(Decimal& d) {
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  if (d.digits == "0") d.negative = false, d.exponent = 0;
+  if (IsZero(d)) SetZero(d);
 }
 
 // ExactDecimal: the exact decimal expansion of a finite double. Printing with as many
@@ -36,15 +44,14 @@ Decimal ExactDecimal(double value) {
   d.negative = std::signbit(value);
   const double a = std::fabs(value);
   if (a == 0) {
-    d.digits = "0";
-    d.negative = false;
+    SetZero(d);
     return d;
   }
   const int binaryExponent = std::ilogb(a) - 52;
   const int decimals = binaryExponent < 0 ? -binaryExponent : 0;
-  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, a);
-  std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, a);
+  // At most 309 integer digits and 1074 decimals.
+  std::string text(1400, '\0');
+  const int size = std::snprintf(text.data(), text.size(), "%.*f", decimals, a);
   text.resize(static_cast<size_t>(size));
   const size_t dot = text.find('.');
   const size_t intLen = dot == std::string::npos ? text.size() : dot;
@@ -59,10 +66,9 @@ Decimal ExactDecimal(double value) {
 // RoundDigits: d cut to `keep` digits, rounding half away from zero; keep may be 0 or less
 // (a value below the last kept place rounds to zero or to one unit of that place).
 void RoundDigits(Decimal& d, int keep) {
-  if (d.digits == "0" || keep >= static_cast<int>(d.digits.size())) return;
+  if (IsZero(d) || keep >= static_cast<int>(d.digits.size())) return;
   if (keep < 0) {
-    d.digits = "0";
-    StripTrailingZeros(d);
+    SetZero(d);
     return;
   }
   const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
@@ -77,7 +83,7 @@ void RoundDigits(Decimal& d, int keep) {
       ++d.exponent;
     }
   }
-  if (d.digits.empty()) d.digits = "0";
+  if (d.digits.empty()) d.digits.assign(1, '0');
   StripTrailingZeros(d);
 }
 
@@ -134,7 +140,7 @@ void FixedDigits(double value, int decimals, std::string& intPart, std::string& 
   // Lay the digits out on a field of integer and decimal places.
   const int intPlaces = d.exponent >= 0 ? d.exponent + 1 : 1;
   std::string field(static_cast<size_t>(intPlaces + decimals), '0');
-  if (d.digits != "0") {
+  if (!IsZero(d)) {
     const int start = intPlaces - 1 - d.exponent;  // index of the first digit in the field
     for (size_t k = 0; k < d.digits.size(); ++k) field[static_cast<size_t>(start) + k] = d.digits[k];
   }
@@ -256,7 +262,7 @@ public:
       digits.append(static_cast<size_t>(intCount + p.maxDecimals) - digits.size(), '0');
       int_ = digits.substr(0, static_cast<size_t>(intCount));
       dec_ = digits.substr(static_cast<size_t>(intCount));
-      exponent_ = d.digits == "0" ? 0 : d.exponent - (intCount - 1);
+      exponent_ = IsZero(d) ? 0 : d.exponent - (intCount - 1);
     } else {
       FixedDigits(absValue, p.maxDecimals, int_, dec_);
       if (int_ == "0") int_.clear();  // leading zeros come from the placeholders
