@@ -1,0 +1,161 @@
+#include "platform/ui/edits.h"
+
+#include <algorithm>
+
+#include "platform/base/text.h"
+
+namespace platform::ui {
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+  Height = 21;
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase charCase) {
+  charCase_ = charCase;
+  SetTextValue(text_);
+}
+
+std::string TCustomEdit::CaseOf(std::string_view text) const {
+  switch (charCase_) {
+    case TEditCharCase::ecUpperCase: return platform::base::AnsiUpperCase(text);
+    case TEditCharCase::ecLowerCase: return platform::base::AnsiLowerCase(text);
+    case TEditCharCase::ecNormal: break;
+  }
+  return std::string(text);
+}
+
+void TCustomEdit::SetTextValue(std::string text) {
+  text = CaseOf(text);
+  modified_ = false;
+  if (text == text_) return;
+  text_ = std::move(text);
+  selStart_ = 0;
+  selLength_ = 0;
+  Change();
+}
+
+void TCustomEdit::SetSelStart(int start) {
+  const int len = static_cast<int>(text_.size());
+  selStart_ = std::clamp(start, 0, len);
+  selLength_ = 0;
+}
+
+void TCustomEdit::SetSelLength(int length) {
+  const int len = static_cast<int>(text_.size());
+  selLength_ = std::clamp(length, 0, len - selStart_);
+}
+
+std::string TCustomEdit::SelText() const {
+  return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
+}
+
+void TCustomEdit::SelectAll() {
+  selStart_ = 0;
+  selLength_ = static_cast<int>(text_.size());
+}
+
+void TCustomEdit::SetSelText(std::string_view text) { UserReplace(text); }
+
+void TCustomEdit::UserReplace(std::string_view text) {
+  std::string typed = CaseOf(text);
+  std::string next = text_;
+  next.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), typed);
+  selStart_ += static_cast<int>(typed.size());
+  selLength_ = 0;
+  modified_ = true;
+  if (next == text_) return;
+  text_ = std::move(next);
+  Change();
+}
+
+void TCustomEdit::Change() { Fire(OnChange, this); }
+
+void TCustomEdit::DoEnter() {
+  if (AutoSelect) SelectAll();
+  TWinControl::DoEnter();
+}
+
+void TCustomEdit::DefaultKeyDown(uint16_t key, TShiftState) {
+  const int len = static_cast<int>(text_.size());
+  switch (key) {
+    case VK_LEFT: SetSelStart(selLength_ > 0 ? selStart_ : selStart_ - 1); break;
+    case VK_RIGHT: SetSelStart(selLength_ > 0 ? selStart_ + selLength_ : selStart_ + 1); break;
+    case VK_HOME: SetSelStart(0); break;
+    case VK_END: SetSelStart(len); break;
+    case VK_DELETE:
+      if (readOnly_) break;
+      if (selLength_ == 0 && selStart_ < len) selLength_ = 1;
+      if (selLength_ > 0) UserReplace("");
+      break;
+    default: break;
+  }
+}
+
+void TCustomEdit::DefaultKeyPress(char key) {
+  if (readOnly_) return;
+  if (key == '\b') {
+    if (selLength_ == 0 && selStart_ > 0) {
+      --selStart_;
+      selLength_ = 1;
+    }
+    if (selLength_ > 0) UserReplace("");
+    return;
+  }
+  if (static_cast<unsigned char>(key) < 0x20) return;  // Enter, Escape, Tab and control keys
+  if (maxLength_ > 0 && static_cast<int>(text_.size()) - selLength_ >= maxLength_) return;
+  UserReplace(std::string(1, key));
+}
+
+// ---- TMemo ----
+
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner) { AutoSelect = false; }
+
+std::vector<std::string> TMemo::Lines() const {
+  std::vector<std::string> lines;
+  const std::string& t = text_;
+  if (t.empty()) return lines;
+  size_t start = 0;
+  for (;;) {
+    size_t eol = t.find('\n', start);
+    std::string line = t.substr(start, eol == std::string::npos ? std::string::npos : eol - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (eol == std::string::npos) {
+      if (!line.empty()) lines.push_back(line);
+      break;
+    }
+    lines.push_back(line);
+    start = eol + 1;
+  }
+  return lines;
+}
+
+void TMemo::SetLines(const std::vector<std::string>& lines) {
+  std::string t;
+  for (const auto& l : lines) t += l + "\r\n";
+  SetText(t);
+}
+
+void TMemo::AddLine(std::string_view line) {
+  auto lines = Lines();
+  lines.emplace_back(line);
+  SetLines(lines);
+}
+
+bool TMemo::WantsKey(uint16_t key) const {
+  return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs);
+}
+
+void TMemo::DefaultKeyPress(char key) {
+  if (key == '\r' && WantReturns && !ReadOnly()) {
+    UserReplace("\r\n");
+    return;
+  }
+  if (key == '\t' && WantTabs && !ReadOnly()) {
+    UserReplace("\t");
+    return;
+  }
+  TCustomEdit::DefaultKeyPress(key);
+}
+
+}  // namespace platform::ui

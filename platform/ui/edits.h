@@ -1,0 +1,104 @@
+// File: platform/ui/edits.h
+// Text edits: the single-line edit (TEdit) and the memo (TMemo). Typing goes in at the
+// caret, replacing the selection; Backspace and Delete remove; Left, Right, Home and End
+// move the caret. OnChange fires only when the text really changes, whether a person typed
+// or the code set it; the modified flag is set by typing and cleared when the code sets
+// the text.
+//
+//   auto* edt = new TEdit(form); edt->SetParent(form); edt->SetMaxLength(6);
+//   edt->SetCharCase(TEditCharCase::ecUpperCase);
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/controls.h"
+
+namespace platform::ui {
+
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TCustomEdit : public TWinControl {
+public:
+  explicit TCustomEdit(TComponent* owner);
+  std::string ClassName() const override { return "TCustomEdit"; }
+
+  // MaxLength: the most characters typing may give (0: no limit). Text set by the code is
+  // not cut.
+  int MaxLength() const { return maxLength_; }
+  virtual void SetMaxLength(int length) { maxLength_ = length < 0 ? 0 : length; }
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase charCase);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  char PasswordChar = 0;
+  // AutoSelect: entering the edit selects its whole text.
+  bool AutoSelect = true;
+
+  // Selection: SelStart is the caret (0-based), SelLength the count selected after it.
+  int SelStart() const { return selStart_; }
+  void SetSelStart(int start);
+  int SelLength() const { return selLength_; }
+  void SetSelLength(int length);
+  std::string SelText() const;
+  void SelectAll();
+  // SetSelText: replaces the selection as typing would (no MaxLength check), then Change.
+  void SetSelText(std::string_view text);
+  void Clear() { SetText(""); }
+  // EditTextLength: characters the control shows (a masked edit's whole edit text).
+  size_t EditTextLength() const { return text_.size(); }
+
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+
+  // Change: the text changed; fires OnChange. Descendants add their own work around it.
+  virtual void Change();
+  TNotifyEvent OnChange;
+
+  void DoEnter() override;
+  void DefaultKeyDown(uint16_t key, TShiftState shift) override;
+  void DefaultKeyPress(char key) override;
+
+protected:
+  void SetTextValue(std::string text) override;
+  std::string CaseOf(std::string_view text) const;
+  // UserReplace: the selection replaced by typed text (modified flag, Change).
+  void UserReplace(std::string_view text);
+  void SetTextRaw(std::string text) { text_ = std::move(text); }
+
+private:
+  int maxLength_ = 0;
+  TEditCharCase charCase_ = TEditCharCase::ecNormal;
+  bool readOnly_ = false;
+  bool modified_ = false;
+  int selStart_ = 0;
+  int selLength_ = 0;
+};
+
+class TEdit : public TCustomEdit {
+public:
+  using TCustomEdit::TCustomEdit;
+  std::string ClassName() const override { return "TEdit"; }
+};
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// TMemo: several lines; Text joins them with CR LF. Enter types a line break when
+// WantReturns is set (the default), Tab a tab when WantTabs is set.
+class TMemo : public TCustomEdit {
+public:
+  explicit TMemo(TComponent* owner);
+  std::string ClassName() const override { return "TMemo"; }
+  std::vector<std::string> Lines() const;
+  void SetLines(const std::vector<std::string>& lines);
+  void AddLine(std::string_view line);
+  bool WantReturns = true;
+  bool WantTabs = false;
+  bool WordWrap = true;
+  TScrollStyle ScrollBars = TScrollStyle::ssNone;
+  bool WantsKey(uint16_t key) const override;
+  void DefaultKeyPress(char key) override;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,206 @@
+#include "platform/ui/forms.h"
+
+#include "platform/ui/message_loop.h"
+#include "platform/ui/ui_driver.h"
+
+namespace platform::ui {
+
+namespace {
+// How often a driver may act on a modal form whose close query keeps refusing before the
+// loop gives up: a run that loops is worse than one that stops with an error.
+constexpr int kMaxModalSteps = 10000;
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  SetVisible(false);
+}
+
+TForm::~TForm() {
+  CancelPostedMessages(this);
+  activeControl_ = nullptr;
+  DestroyComponents();
+  activeControl_ = nullptr;
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible == Visible()) return;
+  TWinControl::SetVisible(visible);
+  if (visible) {
+    DoShow();
+    if (Visible()) {
+      FocusFirst();
+      Fire(OnActivate, this);
+      if (!modal_) GetUiDriver().FormShown(*this);
+    }
+  } else {
+    DoHide();
+  }
+}
+
+void TForm::DoShow() { Fire(OnShow, this); }
+void TForm::DoHide() { Fire(OnHide, this); }
+void TForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
+}
+
+void TForm::FocusFirst() {
+  if (activeControl_ && activeControl_->CanFocus()) {
+    TWinControl* target = activeControl_;
+    activeControl_ = nullptr;
+    FocusControl(target);
+    return;
+  }
+  activeControl_ = nullptr;
+  if (TWinControl* first = FindNextControl(nullptr, true, true)) FocusControl(first);
+}
+
+int TForm::ShowModal() {
+  if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
+  modal_ = true;
+  modalResult_ = mrNone;
+  UiDriver& driver = GetUiDriver();
+  try {
+    Show();
+    driver.ModalShown(*this);
+    int steps = 0;
+    for (;;) {
+      ProcessMessages();
+      if (Application().Terminated() && modalResult_ == mrNone) modalResult_ = mrCancel;
+      if (modalResult_ != mrNone) {
+        if (CloseModal()) break;
+        continue;
+      }
+      if (++steps > kMaxModalSteps) {
+        throw EUiDriverError("The form \"" + Caption() + "\" did not close");
+      }
+      driver.ModalStep(*this);
+    }
+  } catch (...) {
+    modal_ = false;
+    Hide();
+    throw;
+  }
+  Hide();
+  modal_ = false;
+  driver.ModalEnded(*this);
+  return modalResult_;
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+bool TForm::CloseModal() {
+  TCloseAction action = TCloseAction::caNone;
+  if (CloseQuery()) {
+    action = TCloseAction::caHide;
+    DoClose(action);
+  }
+  if (action == TCloseAction::caNone) {
+    modalResult_ = mrNone;
+    return false;
+  }
+  return true;
+}
+
+void TForm::Close() {
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::caHide;
+  DoClose(action);
+  if (action == TCloseAction::caNone) return;
+  Hide();
+  if (action == TCloseAction::caFree) {
+    // Freed after the handlers that asked for it have returned, as Release does.
+    PostMessage(this, [this] { delete this; });
+  }
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+  if (control && control->ParentForm() != this) {
+    throw EInvalidOperation("The control is not on this form");
+  }
+  if (Visible() && control) {
+    control->SetFocus();
+  } else {
+    activeControl_ = control;
+  }
+}
+
+bool TForm::FocusControl(TWinControl* control) {
+  if (control == activeControl_) return true;
+  if (control && !control->CanFocus()) return false;
+  const unsigned serial = ++focusSerial_;
+  if (TWinControl* old = activeControl_) {
+    if (!old->CanExit()) return false;
+    if (serial != focusSerial_) return activeControl_ == control;
+    old->DoExit();
+    // An exit handler that moved the focus itself wins.
+    if (serial != focusSerial_) return activeControl_ == control;
+  }
+  activeControl_ = control;
+  if (control) control->DoEnter();
+  return activeControl_ == control;
+}
+
+void TForm::ControlGone(TControl* control) {
+  for (TControl* c = activeControl_; c; c = c->Parent()) {
+    if (c == control) {
+      activeControl_ = nullptr;
+      ++focusSerial_;
+      return;
+    }
+  }
+}
+
+bool TForm::DialogKey(uint16_t key, TShiftState shift) {
+  if (key == VK_TAB && (shift & (ssCtrl | ssAlt)) == 0) {
+    SelectNext(activeControl_, (shift & ssShift) == 0, true);
+    return true;
+  }
+  if (key != VK_RETURN && key != VK_ESCAPE) return false;
+  // Offer the key to every control, in creation order, as the platform broadcasts it.
+  std::vector<TWinControl*> all;
+  GetTabOrderList(all);
+  for (TWinControl* c : all) {
+    if (c->Showing() && c->EnabledInChain() && c->DialogKey(key, shift)) return true;
+  }
+  return false;
+}
+
+void TForm::KeyFromUser(uint16_t key, TShiftState shift, char ch) {
+  TWinControl* target = activeControl_ ? activeControl_ : this;
+  // Key down.
+  uint16_t k = key;
+  if (KeyPreview && target != this) TWinControl::KeyDown(k, shift);
+  if (k != 0) target->KeyDown(k, shift);
+  bool charConsumed = false;
+  if (k != 0) {
+    const bool dialogKey = k == VK_TAB || k == VK_RETURN || k == VK_ESCAPE;
+    if (dialogKey && !target->WantsKey(k) && DialogKey(k, shift)) {
+      charConsumed = true;
+    } else {
+      target->DefaultKeyDown(k, shift);
+    }
+  }
+  // The character goes to the control that got the key down, unless the key was taken
+  // (a handler set it to 0, or it was a dialog key).
+  if (ch != 0 && !charConsumed && k != 0) {
+    char c = ch;
+    if (KeyPreview && target != this) TWinControl::KeyPress(c);
+    if (c != 0) target->KeyPress(c);
+    if (c != 0) target->DefaultKeyPress(c);
+  }
+  // Key up, to whoever has the focus now.
+  TWinControl* upTarget = activeControl_ ? activeControl_ : this;
+  uint16_t u = key;
+  if (KeyPreview && upTarget != this) TWinControl::KeyUp(u, shift);
+  if (u != 0) upTarget->KeyUp(u, shift);
+}
+
+}  // namespace platform::ui

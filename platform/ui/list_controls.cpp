@@ -1,0 +1,197 @@
+#include "platform/ui/list_controls.h"
+
+#include <algorithm>
+
+#include "platform/base/text.h"
+
+namespace platform::ui {
+
+using platform::base::SameText;
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+  Height = 21;
+}
+
+void TComboBox::AddItem(std::string_view item, std::string_view value) {
+  if (Values.size() < Items.size()) Values.resize(Items.size());
+  Items.emplace_back(item);
+  Values.emplace_back(value);
+}
+
+void TComboBox::Clear() {
+  Items.clear();
+  Values.clear();
+  itemIndex_ = -1;
+  text_.clear();
+}
+
+int TComboBox::IndexOf(std::string_view text) const {
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (SameText(Items[i], text)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TComboBox::IndexOfValue(std::string_view value) const {
+  for (size_t i = 0; i < Values.size() && i < Items.size(); ++i) {
+    if (SameText(Values[i], value)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(Items.size())) index = -1;
+  itemIndex_ = index;
+  text_ = index >= 0 ? Items[static_cast<size_t>(index)] : std::string();
+}
+
+std::string TComboBox::Value() const {
+  if (itemIndex_ < 0 || itemIndex_ >= static_cast<int>(Values.size())) return {};
+  return Values[static_cast<size_t>(itemIndex_)];
+}
+
+void TComboBox::SetValue(std::string_view value) { SetItemIndex(IndexOfValue(value)); }
+
+void TComboBox::SetTextValue(std::string text) {
+  // In code: a drop-down list shows only its items; a drop-down takes any text.
+  const int index = IndexOf(text);
+  if (Style == TComboBoxStyle::csDropDownList) {
+    SetItemIndex(index);
+    return;
+  }
+  itemIndex_ = index;
+  text_ = std::move(text);
+}
+
+void TComboBox::SetDroppedDown(bool down) {
+  if (down == droppedDown_) return;
+  if (down) DropDown();
+  droppedDown_ = down;
+  if (!down) Fire(OnCloseUp, this);
+}
+
+void TComboBox::DropDown() { Fire(OnDropDown, this); }
+
+void TComboBox::Change() { Fire(OnChange, this); }
+
+void TComboBox::SelectFromUser(int index) {
+  if (index < 0 || index >= static_cast<int>(Items.size())) return;
+  const std::string old = text_;
+  const int oldIndex = itemIndex_;
+  SetItemIndex(index);
+  if (droppedDown_) SetDroppedDown(false);
+  if (oldIndex != index) Fire(OnSelect, this);
+  if (old != text_ || oldIndex != index) {
+    Change();
+    Click();
+  }
+}
+
+void TComboBox::DefaultKeyDown(uint16_t key, TShiftState shift) {
+  const int n = static_cast<int>(Items.size());
+  if (key == VK_DOWN && (shift & ssAlt)) {
+    SetDroppedDown(!droppedDown_);
+    return;
+  }
+  if (n == 0) return;
+  if (key == VK_DOWN) SelectFromUser(std::min(n - 1, itemIndex_ + 1));
+  if (key == VK_UP && itemIndex_ > 0) SelectFromUser(itemIndex_ - 1);
+  if (key == VK_HOME) SelectFromUser(0);
+  if (key == VK_END) SelectFromUser(n - 1);
+  if (key == VK_DELETE && Style != TComboBoxStyle::csDropDownList && !ReadOnly && !text_.empty()) {
+    text_.clear();
+    itemIndex_ = -1;
+    Change();
+  }
+}
+
+void TComboBox::DefaultKeyPress(char key) {
+  if (ReadOnly) return;
+  const int n = static_cast<int>(Items.size());
+  if (Style == TComboBoxStyle::csDropDownList) {
+    // A character chooses the next item that starts with it.
+    if (static_cast<unsigned char>(key) < 0x20 || n == 0) return;
+    const char want = platform::base::AnsiUpperChar(key);
+    for (int step = 1; step <= n; ++step) {
+      const int i = (std::max(itemIndex_, -1) + step + n) % n;
+      const std::string& item = Items[static_cast<size_t>(i)];
+      if (!item.empty() && platform::base::AnsiUpperChar(item[0]) == want) {
+        SelectFromUser(i);
+        return;
+      }
+    }
+    return;
+  }
+  std::string next = text_;
+  if (key == '\b') {
+    if (next.empty()) return;
+    next.pop_back();
+  } else if (static_cast<unsigned char>(key) >= 0x20) {
+    if (MaxLength > 0 && static_cast<int>(next.size()) >= MaxLength) return;
+    next += key;
+  } else {
+    return;
+  }
+  text_ = next;
+  itemIndex_ = IndexOf(text_);
+  Change();
+}
+
+// ---- TListBox ----
+
+TListBox::TListBox(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
+
+void TListBox::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(Items.size())) index = -1;
+  itemIndex_ = index;
+  if (!MultiSelect) {
+    selected_.assign(Items.size(), false);
+    if (index >= 0) selected_[static_cast<size_t>(index)] = true;
+  }
+}
+
+bool TListBox::Selected(int index) const {
+  if (index < 0 || index >= static_cast<int>(selected_.size())) return false;
+  return selected_[static_cast<size_t>(index)];
+}
+
+void TListBox::SetSelected(int index, bool selected) {
+  if (index < 0 || index >= static_cast<int>(Items.size())) return;
+  if (!MultiSelect) {
+    SetItemIndex(selected ? index : -1);
+    return;
+  }
+  selected_.resize(Items.size(), false);
+  selected_[static_cast<size_t>(index)] = selected;
+}
+
+int TListBox::SelCount() const {
+  return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
+}
+
+void TListBox::Clear() {
+  Items.clear();
+  selected_.clear();
+  itemIndex_ = -1;
+}
+
+void TListBox::SelectFromUser(int index) {
+  if (index < 0 || index >= static_cast<int>(Items.size())) return;
+  if (MultiSelect) {
+    SetSelected(index, !Selected(index));
+    itemIndex_ = index;
+  } else {
+    SetItemIndex(index);
+  }
+  Click();
+}
+
+void TListBox::DefaultKeyDown(uint16_t key, TShiftState) {
+  const int n = static_cast<int>(Items.size());
+  if (n == 0) return;
+  if (key == VK_DOWN) SelectFromUser(std::min(n - 1, itemIndex_ + 1));
+  if (key == VK_UP) SelectFromUser(std::max(0, itemIndex_ - 1));
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,94 @@
+// File: platform/ui/list_controls.h
+// Combo boxes and list boxes. A combo box carries Items and, as the Raize combo does, a
+// parallel Values list; its style is drop-down (typing allowed) or drop-down list (choose
+// only). Setting ItemIndex or Text in code fires no OnChange; a person's choice or typing
+// does, and only when the text changes.
+//
+//   auto* cb = new TComboBox(form); cb->SetParent(form);
+//   cb->AddItem("Yes", "Y"); cb->AddItem("No", "N");
+//   cb->SetItemIndex(1);   cb->Value() == "N"
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/controls.h"
+
+namespace platform::ui {
+
+enum class TComboBoxStyle { csDropDown, csDropDownList, csSimple };
+
+class TComboBox : public TWinControl {
+public:
+  explicit TComboBox(TComponent* owner);
+  std::string ClassName() const override { return "TComboBox"; }
+
+  TComboBoxStyle Style = TComboBoxStyle::csDropDown;
+  int MaxLength = 0;
+  bool ReadOnly = false;
+  bool Sorted = false;
+
+  // Items and Values are parallel; Values may be shorter (missing values read as empty).
+  std::vector<std::string> Items;
+  std::vector<std::string> Values;
+  void AddItem(std::string_view item, std::string_view value = {});
+  void Clear();   // empties Items, Values, the text and the selection
+  // IndexOf: the item equal to text (case-insensitive), -1 when none.
+  int IndexOf(std::string_view text) const;
+  // IndexOfValue: the first item whose value equals value (case-insensitive), -1 when none.
+  int IndexOfValue(std::string_view value) const;
+
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+  // Value: the selected item's value ("" when none); SetValue selects the item of a value.
+  std::string Value() const;
+  void SetValue(std::string_view value);
+
+  bool DroppedDown() const { return droppedDown_; }
+  // SetDroppedDown: dropping down fires OnDropDown first; closing fires OnCloseUp.
+  void SetDroppedDown(bool down);
+
+  // SelectFromUser: a person picks an item (OnChange and OnClick when it changed the choice).
+  void SelectFromUser(int index);
+  // Change: fires OnChange.
+  virtual void Change();
+  virtual void DropDown();   // fires OnDropDown
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnSelect;
+
+  void DefaultKeyDown(uint16_t key, TShiftState shift) override;
+  void DefaultKeyPress(char key) override;
+
+protected:
+  void SetTextValue(std::string text) override;
+
+private:
+  int itemIndex_ = -1;
+  bool droppedDown_ = false;
+};
+
+class TListBox : public TWinControl {
+public:
+  explicit TListBox(TComponent* owner);
+  std::string ClassName() const override { return "TListBox"; }
+  std::vector<std::string> Items;
+  bool MultiSelect = false;
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+  bool Selected(int index) const;
+  void SetSelected(int index, bool selected);
+  int SelCount() const;
+  void Clear();
+  // SelectFromUser: a person clicks an item (OnClick).
+  void SelectFromUser(int index);
+  void DefaultKeyDown(uint16_t key, TShiftState shift) override;
+
+private:
+  int itemIndex_ = -1;
+  std::vector<bool> selected_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,63 @@
+// File: platform/ui/ui_driver.h
+// The UI driver: whatever a person would see or answer goes through it. Modal forms are
+// acted on by ModalStep until they close; message boxes are answered by AnswerMessageBox;
+// popup menus by ChoosePopupItem. Three drivers: ScriptedDriver (tests), AutomaticDriver
+// (unattended runs) and TerminalDriver (a person at a console).
+//
+//   ScriptedDriver script;
+//   script.ExpectBox("Are you sure? Delete this Bank?", mrYes);
+//   ScopedUiDriver use(script);
+//
+// The driver in force is process-wide (there is one user-interface thread). Without one
+// installed, an AutomaticDriver logging to standard error answers.
+#pragma once
+
+#include "platform/ui/dialogs.h"
+
+namespace platform::ui {
+
+class TForm;
+class TPopupMenu;
+
+// EUiDriverError: a driver could not go on (a scripted run met what its script did not
+// expect, a form that will not close).
+class EUiDriverError : public platform::base::Exception {
+public:
+  using Exception::Exception;
+};
+
+class UiDriver {
+public:
+  virtual ~UiDriver() = default;
+  // AnswerMessageBox: the answer to a box (one of its buttons).
+  virtual int AnswerMessageBox(const MessageBoxRequest& request) = 0;
+  // ModalShown: a modal form has just been shown (its OnShow ran).
+  virtual void ModalShown(TForm& form) { (void)form; }
+  // ModalStep: acts once on a modal form that is still open (its ModalResult is 0). The form
+  // closes once an action sets its modal result and the close query agrees. Raises
+  // EUiDriverError when it has nothing left to do with a form that stays open.
+  virtual void ModalStep(TForm& form) = 0;
+  // ModalEnded: the modal form has closed with its result.
+  virtual void ModalEnded(TForm& form) { (void)form; }
+  // FormShown: a form was shown without being modal (a splash, a progress window).
+  virtual void FormShown(TForm& form) { (void)form; }
+  // ChoosePopupItem: the index of the item chosen from a shown popup menu, -1 for none.
+  virtual int ChoosePopupItem(TPopupMenu& menu) = 0;
+};
+
+UiDriver& GetUiDriver();
+// SetUiDriver: installs a driver (nullptr restores the default automatic one).
+void SetUiDriver(UiDriver* driver);
+
+class ScopedUiDriver {
+public:
+  explicit ScopedUiDriver(UiDriver& driver);
+  ~ScopedUiDriver();
+  ScopedUiDriver(const ScopedUiDriver&) = delete;
+  ScopedUiDriver& operator=(const ScopedUiDriver&) = delete;
+
+private:
+  UiDriver* saved_;
+};
+
+}  // namespace platform::ui
