@@ -1,0 +1,103 @@
+// File: platform/winenv/process.h
+// Running outside programs on the machine: a Windows command line is split into an
+// argument vector (command_line.h) and started directly, never through a shell. Any code
+// may call these functions; the common library's program runner and launcher build on them.
+//
+//   Process p;
+//   if (StartProcess("C:\\Orlenne\\programs\\cobwright.exe /adduser", "C:\\Orlenne\\programs", p) == 0) {
+//     if (p.Wait(3600000) == kWaitTimeout) ...      // still running after an hour
+//     uint32_t code = 0;
+//     (void)p.GetExitCode(code);                     // 259 while it runs
+//   }
+//
+// The program: a path (with a drive, a backslash or a share) resolves through the drive map,
+// relative to the current Windows folder; a bare name is looked for in the current Windows
+// folder, the running program's own host folder, the machine's system folder and its
+// Windows folder, in that order, never on the host's PATH. A name without an extension gets
+// ".exe". In the running program's folder a name also matches the same name without ".exe"
+// (our programs carry none). When the program is not quoted and holds blanks, longer and
+// longer prefixes are tried as Windows does ("C:\Program Files\x.exe a" finds
+// "C:\Program Files\x.exe").
+// A program file that starts with "#!" runs through the interpreter its first line names, so
+// stand-in programs can be scripts without a run bit.
+// The child gets the arguments as UTF-8, the working folder mapped to its host folder,
+// standard input from /dev/null, the environment of this process with CORVANE_MACHINE naming
+// this machine, and a process group of its own (Terminate ends the group).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::winenv {
+
+constexpr uint32_t kInfinite = 0xFFFFFFFF;    // INFINITE: wait without a time limit
+constexpr uint32_t kWaitTimeout = 258;        // WAIT_TIMEOUT: the program still runs
+constexpr uint32_t kStillActive = 259;        // STILL_ACTIVE: the exit code of a running program
+
+// Process: one started program. Destroying it does not end the program; a program still
+// running then is reaped later (see ReapEndedChildren), so no child is left a zombie.
+class Process {
+public:
+  Process() = default;
+  ~Process();
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool IsStarted() const { return pid_ > 0; }
+  // HostId: the host's process id (also the id of its process group); 0 when not started.
+  pid_t HostId() const { return pid_ > 0 ? pid_ : 0; }
+
+  // Wait: 0 when the program has ended (it is reaped), kWaitTimeout when timeoutMs passed
+  // first (kInfinite: no limit), 6 when nothing was started. Time is measured on the
+  // injected clock; a simulated clock moves on while the program is waited for.
+  [[nodiscard]] uint32_t Wait(uint32_t timeoutMs);
+  // GetExitCode: sets code to kStillActive while the program runs, else its exit code (a
+  // program ended by a signal: 128 + the signal number); answers 0, or 6 when not started.
+  [[nodiscard]] uint32_t GetExitCode(uint32_t& code);
+  // Terminate: ends the program and everything in its process group at once, reaps it and
+  // gives it exitCode. Answers 0 (also when it had ended already), or 6 when not started.
+  [[nodiscard]] uint32_t Terminate(uint32_t exitCode);
+
+private:
+  friend uint32_t StartProcess(std::string_view, std::string_view, Process&);
+  bool TryReap(bool block);
+  void Release();
+
+  pid_t pid_ = -1;
+  int pidfd_ = -1;
+  bool ended_ = false;
+  uint32_t exitCode_ = 0;
+};
+
+// StartProcess: starts commandLine with currentDir (a Windows folder; empty: this process's
+// host working folder) as its working folder and returns at once. Answers 0, 2 (no such
+// program), 3 (its folder does not exist), 5 (not runnable: no interpreter line and no run
+// bit), 87 (an empty command line), 193 (not a program: neither a host executable nor a
+// script), 267 (the working folder does not exist) or a code of the failed start.
+[[nodiscard]] uint32_t StartProcess(std::string_view commandLine, std::string_view currentDir,
+                                    Process& process);
+
+// ResolveProgram: the host file a program name of a command line runs (rules above).
+// Answers 0, 2 or 3.
+[[nodiscard]] uint32_t ResolveProgram(std::string_view program, std::string& hostPath);
+
+// LiveChildIds: the host ids of the programs this process started that have not been reaped
+// (those that ended in the meantime are reaped first), so that a test can end them.
+std::vector<pid_t> LiveChildIds();
+
+// TerminateChild: ends a program this process started (and its process group), by host
+// id. A program whose Process object still exists is reaped by that object; one whose object
+// is gone is reaped here. Answers 0, or 87 when the id is not one of ours.
+[[nodiscard]] uint32_t TerminateChild(pid_t hostId);
+
+// ReapEndedChildren: reaps the started programs whose Process object is gone and that have
+// ended. StartProcess and LiveChildIds call it; a long-running caller may call it too.
+void ReapEndedChildren();
+
+}  // namespace platform::winenv
