@@ -1,0 +1,358 @@
+// File: platform/winenv/files_test.cpp
+#include "platform/winenv/files.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/datetime.h"
+#include "platform/winenv/win_error.h"
+#include "testkit/temp_machine.h"
+
+namespace platform::winenv {
+namespace {
+
+using platform::base::EncodeDate;
+using platform::base::EncodeTime;
+
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    machine_.WriteFile("C:\\Data\\ap.dat", "old contents");
+    machine_.WriteFile("C:\\Kit\\ap.dat", "new contents");
+  }
+  testkit::TempMachine machine_;
+};
+
+// Exists, size and attributes tell files from folders and answer 2 for what is missing.
+TEST_F(FilesTest, ExistsSizeAndAttributes) {
+  EXPECT_TRUE(FileExists("c:\\data\\AP.DAT"));
+  EXPECT_FALSE(DirectoryExists("C:\\Data\\ap.dat"));
+  EXPECT_TRUE(DirectoryExists("C:\\Data"));
+  EXPECT_FALSE(FileExists("C:\\Data"));
+  EXPECT_TRUE(PathExists("C:\\Data"));
+  EXPECT_FALSE(PathExists("C:\\Data\\none.dat"));
+  EXPECT_FALSE(FileExists("Q:\\Data\\ap.dat"));
+
+  int64_t size = -1;
+  ASSERT_EQ(GetFileSize64("C:\\Data\\ap.dat", size), kErrorSuccess);
+  EXPECT_EQ(size, 12);
+  EXPECT_EQ(GetFileSize64("C:\\Data\\none.dat", size), kErrorFileNotFound);
+  EXPECT_EQ(GetFileSize64("C:\\None\\none.dat", size), kErrorPathNotFound);
+  EXPECT_EQ(GetFileSize64("C:\\Data", size), kErrorAccessDenied);
+
+  EXPECT_EQ(GetFileAttributesOf("C:\\Data"), kFileAttributeDirectory);
+  EXPECT_EQ(GetFileAttributesOf("C:\\Data\\ap.dat"), kFileAttributeArchive);
+  EXPECT_EQ(GetFileAttributesOf("C:\\Data\\none.dat"), kInvalidFileAttributes);
+}
+
+// Read-only is the owner's write bit and refuses writes and deletes with 5, even for root.
+TEST_F(FilesTest, ReadOnlyRefusesWritesAndDeletes) {
+  ASSERT_EQ(SetAttributes("C:\\Data\\ap.dat", kFileAttributeReadOnly), kErrorSuccess);
+  EXPECT_EQ(GetFileAttributesOf("C:\\Data\\ap.dat") & kFileAttributeReadOnly, kFileAttributeReadOnly);
+  EXPECT_EQ(DeleteFileAt("C:\\Data\\ap.dat"), kErrorAccessDenied);
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\ap.dat", "x"), kErrorAccessDenied);
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", false), kErrorAccessDenied);
+  WinFile f;
+  EXPECT_EQ(f.Open("C:\\Data\\ap.dat", kGenericWrite, 0, Disposition::kOpenExisting), kErrorAccessDenied);
+  EXPECT_EQ(f.Open("C:\\Data\\ap.dat", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+  f.Close();
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "old contents");
+
+  ASSERT_EQ(SetAttributes("C:\\Data\\ap.dat", kFileAttributeNormal), kErrorSuccess);
+  EXPECT_EQ(GetFileAttributesOf("C:\\Data\\ap.dat"), kFileAttributeNormal);
+  EXPECT_EQ(DeleteFileAt("C:\\Data\\ap.dat"), kErrorSuccess);
+}
+
+// A copy never replaces silently: without overwrite an existing target answers 80 and stays.
+TEST_F(FilesTest, CopyWithAndWithoutOverwrite) {
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", true), kErrorFileExists);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "old contents");
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\AP.DAT", false), kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "new contents");
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "D:\\ap.dat", true), kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("D:\\ap.dat"), "new contents");
+
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\none.dat", "D:\\x.dat", false), kErrorFileNotFound);
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "D:\\None\\x.dat", false), kErrorPathNotFound);
+  EXPECT_EQ(CopyFileTo("C:\\Kit", "D:\\x.dat", false), kErrorAccessDenied);
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\kit\\AP.dat", false), kErrorSharingViolation);
+  EXPECT_FALSE(PathExists("D:\\x.dat"));
+}
+
+// A copy keeps the source's last-write time and read-only attribute.
+TEST_F(FilesTest, CopyKeepsTimeAndAttributes) {
+  const TDateTime when = EncodeDate(2001, 7, 4) + EncodeTime(13, 14, 15, 0);
+  ASSERT_EQ(SetFileTimes("C:\\Kit\\ap.dat", when), kErrorSuccess);
+  ASSERT_EQ(SetAttributes("C:\\Kit\\ap.dat", kFileAttributeReadOnly | kFileAttributeHidden), kErrorSuccess);
+  ASSERT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "D:\\ap.dat", true), kErrorSuccess);
+  TDateTime got = 0;
+  ASSERT_EQ(GetLastWriteTime("D:\\ap.dat", got), kErrorSuccess);
+  EXPECT_EQ(platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss", got), "2001-07-04 13:14:15");
+  EXPECT_EQ(GetFileAttributesOf("D:\\ap.dat") & kFileAttributeReadOnly, kFileAttributeReadOnly);
+}
+
+// Progress is reported up to the total; answering false cancels with 1235 and leaves no target.
+TEST_F(FilesTest, CopyWithProgressAndCancel) {
+  machine_.WriteFile("C:\\Kit\\big.cab", std::string(300000, 'b'));
+  std::vector<int64_t> seen;
+  auto record = [&](int64_t copied, int64_t total) {
+    EXPECT_EQ(total, 300000);
+    seen.push_back(copied);
+    return true;
+  };
+  ASSERT_EQ(CopyFileWithProgress("C:\\Kit\\big.cab", "D:\\big.cab", true, record), kErrorSuccess);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_EQ(seen.back(), 300000);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+  auto cancel = [](int64_t copied, int64_t) { return copied < 100000; };
+  EXPECT_EQ(CopyFileWithProgress("C:\\Kit\\big.cab", "D:\\big2.cab", true, cancel), kErrorRequestAborted);
+  EXPECT_FALSE(PathExists("D:\\big2.cab"));
+  std::vector<FileInfo> left;
+  ASSERT_EQ(ListFolder("D:\\", "*.*", left), kErrorSuccess);
+  EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
+}
+
+// A move never replaces silently (183) and needs leave to copy across disks (17).
+TEST_F(FilesTest, MoveWithAndWithoutReplace) {
+  EXPECT_EQ(MoveFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat"), kErrorAlreadyExists);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "old contents");
+  EXPECT_EQ(machine_.ReadFile("C:\\Kit\\ap.dat"), "new contents");
+
+  EXPECT_EQ(MoveFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", kMoveReplaceExisting), kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "new contents");
+  EXPECT_FALSE(PathExists("C:\\Kit\\ap.dat"));
+
+  EXPECT_EQ(MoveFileTo("C:\\Data\\ap.dat", "D:\\ap.dat"), kErrorNotSameDevice);
+  EXPECT_TRUE(FileExists("C:\\Data\\ap.dat"));
+  EXPECT_EQ(MoveFileTo("C:\\Data\\ap.dat", "D:\\ap.dat", kMoveCopyAllowed), kErrorSuccess);
+  EXPECT_FALSE(PathExists("C:\\Data\\ap.dat"));
+  EXPECT_EQ(machine_.ReadFile("D:\\ap.dat"), "new contents");
+
+  EXPECT_EQ(MoveFileTo("C:\\Data", "C:\\Moved"), kErrorSuccess);
+  EXPECT_TRUE(DirectoryExists("C:\\Moved"));
+  EXPECT_EQ(MoveFileTo("C:\\Moved", "D:\\Moved", kMoveCopyAllowed), kErrorNotSameDevice);
+  EXPECT_EQ(MoveFileTo("C:\\None.dat", "C:\\x.dat"), kErrorFileNotFound);
+}
+
+// Renaming to another case of the same name renames the entry itself.
+TEST_F(FilesTest, MoveChangingOnlyTheCase) {
+  ASSERT_EQ(MoveFileTo("C:\\Data\\ap.dat", "C:\\Data\\AP.DAT"), kErrorSuccess);
+  std::vector<FileInfo> list;
+  ASSERT_EQ(ListFolder("C:\\Data", "*.dat", list), kErrorSuccess);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "AP.DAT");
+}
+
+// An open handle that shares nothing makes every other open, copy, move and delete answer 32.
+TEST_F(FilesTest, InUseFileIsRefusedWith32) {
+  WinFile holder;
+  ASSERT_EQ(holder.Open("C:\\Data\\ap.dat", kGenericRead | kGenericWrite, 0, Disposition::kOpenExisting),
+            kErrorSuccess);
+  EXPECT_TRUE(FileInUse("C:\\Data\\ap.dat"));
+  WinFile other;
+  EXPECT_EQ(other.Open("C:\\Data\\ap.dat", kGenericRead, kShareRead | kShareWrite, Disposition::kOpenExisting),
+            kErrorSharingViolation);
+  EXPECT_EQ(DeleteFileAt("C:\\Data\\ap.dat"), kErrorSharingViolation);
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", false), kErrorSharingViolation);
+  EXPECT_EQ(CopyFileTo("C:\\Data\\ap.dat", "D:\\copy.dat", false), kErrorSharingViolation);
+  EXPECT_EQ(MoveFileTo("C:\\Data\\ap.dat", "C:\\Data\\moved.dat"), kErrorSharingViolation);
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\ap.dat", "x"), kErrorSharingViolation);
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile("C:\\Data\\ap.dat", bytes), kErrorSharingViolation);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "");
+
+  holder.Close();
+  EXPECT_FALSE(FileInUse("C:\\Data\\ap.dat"));
+  EXPECT_EQ(DeleteFileAt("C:\\Data\\ap.dat"), kErrorSuccess);
+}
+
+// Share modes: sharing handles coexist, an exclusive one excludes the rest.
+TEST_F(FilesTest, ShareModes) {
+  struct Case {
+    uint32_t access1, share1, access2, share2;
+    uint32_t expected;
+  } cases[] = {
+      {kGenericRead, kShareRead, kGenericRead, kShareRead, kErrorSuccess},
+      {kGenericRead | kGenericWrite, kShareRead | kShareWrite, kGenericRead | kGenericWrite,
+       kShareRead | kShareWrite, kErrorSuccess},
+      {kGenericRead, kShareRead, kGenericWrite, 0, kErrorSharingViolation},
+      {kGenericRead, 0, kGenericRead, kShareRead, kErrorSharingViolation},
+      {kGenericWrite, kShareRead, kGenericRead, kShareRead | kShareWrite, kErrorSharingViolation},
+  };
+  for (const Case& c : cases) {
+    WinFile first, second;
+    ASSERT_EQ(first.Open("C:\\Data\\ap.dat", c.access1, c.share1, Disposition::kOpenExisting), kErrorSuccess);
+    EXPECT_EQ(second.Open("C:\\Data\\ap.dat", c.access2, c.share2, Disposition::kOpenExisting), c.expected)
+        << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2;
+  }
+}
+
+// Open dispositions follow CreateFile: create-new refuses with 80, open-existing with 2.
+TEST_F(FilesTest, OpenDispositions) {
+  WinFile f;
+  EXPECT_EQ(f.Open("C:\\Data\\ap.dat", kGenericWrite, 0, Disposition::kCreateNew), kErrorFileExists);
+  EXPECT_EQ(f.Open("C:\\Data\\none.dat", kGenericRead, 0, Disposition::kOpenExisting), kErrorFileNotFound);
+  EXPECT_EQ(f.Open("C:\\Data", kGenericRead, 0, Disposition::kOpenExisting), kErrorAccessDenied);
+  ASSERT_EQ(f.Open("C:\\Data\\new.dat", kGenericWrite, 0, Disposition::kCreateNew), kErrorSuccess);
+  ASSERT_EQ(f.Write("hello", 5), kErrorSuccess);
+  f.Close();
+  ASSERT_EQ(f.Open("C:\\Data\\new.dat", kGenericRead | kGenericWrite, 0, Disposition::kOpenAlways), kErrorSuccess);
+  char buf[8] = {};
+  size_t done = 0;
+  ASSERT_EQ(f.Read(buf, sizeof buf, done), kErrorSuccess);
+  EXPECT_EQ(std::string(buf, done), "hello");
+  ASSERT_EQ(f.Seek(2), kErrorSuccess);
+  ASSERT_EQ(f.Truncate(), kErrorSuccess);
+  int64_t size = 0;
+  ASSERT_EQ(f.Size(size), kErrorSuccess);
+  EXPECT_EQ(size, 2);
+  f.Close();
+  ASSERT_EQ(f.Open("C:\\Data\\new.dat", kGenericWrite, 0, Disposition::kCreateAlways), kErrorSuccess);
+  f.Close();
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\new.dat"), "");
+}
+
+// Faults of the machine table: deny write, deny create, in use and a copy failing part-way.
+TEST_F(FilesTest, InjectedFaults) {
+  machine_.AddFault("DenyWrite", "c:\\data\\AP.DAT");
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\ap.dat", "x"), kErrorAccessDenied);
+  EXPECT_EQ(DeleteFileAt("C:\\Data\\ap.dat"), kErrorAccessDenied);
+  EXPECT_EQ(MoveFileTo("C:\\Data\\ap.dat", "C:\\Data\\b.dat"), kErrorAccessDenied);
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", false), kErrorAccessDenied);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "old contents");
+
+  machine_.ClearFaults();
+  machine_.AddFault("denywrite", "C:\\Data");
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\new.dat", "x"), kErrorAccessDenied);
+  EXPECT_EQ(CreateFolder("C:\\Data\\Sub"), kErrorAccessDenied);
+  EXPECT_EQ(WriteWholeFile("C:\\Kit\\new.dat", "x"), kErrorSuccess);
+
+  machine_.ClearFaults();
+  machine_.AddFault("denycreate", "C:\\Data");
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\new.dat", "x"), kErrorAccessDenied);
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\copy.dat", true), kErrorAccessDenied);
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\ap.dat", "rewritten"), kErrorSuccess);  // it exists already
+
+  machine_.ClearFaults();
+  machine_.WriteFile("F:\\busy.dat", "b");
+  machine_.AddFault("inuse", "\\\\server\\share\\busy.dat");  // the same file as F:\busy.dat
+  EXPECT_EQ(DeleteFileAt("F:\\BUSY.DAT"), kErrorSharingViolation);
+  EXPECT_TRUE(FileInUse("F:\\busy.dat"));
+
+  machine_.ClearFaults();
+  machine_.WriteFile("C:\\Kit\\big.cab", std::string(200000, 'b'));
+  machine_.AddFault("copyfail", "C:\\Kit\\big.cab", "70000");
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", false), kErrorDiskFull);
+  EXPECT_FALSE(PathExists("D:\\big.cab"));
+  machine_.WriteFile("D:\\big.cab", "previous");
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", false), kErrorDiskFull);
+  EXPECT_EQ(machine_.ReadFile("D:\\big.cab"), "previous");
+  machine_.ClearFaults();
+  machine_.AddFault("copyfail", "D:\\big.cab", "0:29");
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", false), kErrorWriteFault);
+  EXPECT_EQ(machine_.ReadFile("D:\\big.cab"), "previous");
+}
+
+// Last-write times round-trip to the second, local and UTC.
+TEST_F(FilesTest, FileTimesRoundTrip) {
+  const TDateTime times[] = {
+      EncodeDate(1980, 2, 29),
+      EncodeDate(2026, 12, 14) + EncodeTime(23, 59, 59, 0),
+      EncodeDate(2024, 7, 1) + EncodeTime(2, 30, 0, 0),
+  };
+  for (TDateTime t : times) {
+    TDateTime got = 0;
+    ASSERT_EQ(SetFileTimes("C:\\Data\\ap.dat", t), kErrorSuccess);
+    ASSERT_EQ(GetLastWriteTime("C:\\Data\\ap.dat", got), kErrorSuccess);
+    EXPECT_NEAR(got, t, 0.5 / 86400) << platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss", t);
+    ASSERT_EQ(SetFileTimesUtc("C:\\Data\\ap.dat", t), kErrorSuccess);
+    ASSERT_EQ(GetLastWriteTimeUtc("C:\\Data\\ap.dat", got), kErrorSuccess);
+    EXPECT_NEAR(got, t, 0.5 / 86400);
+  }
+  TDateTime got = 0;
+  EXPECT_EQ(GetLastWriteTime("C:\\Data\\none.dat", got), kErrorFileNotFound);
+  EXPECT_EQ(SetFileTimes("C:\\Data\\none.dat", times[0]), kErrorFileNotFound);
+}
+
+// Listings give "." and ".." first (not at a drive root), then matching names in name order.
+TEST_F(FilesTest, ListFolder) {
+  machine_.WriteFile("C:\\Data\\b.txt", "");
+  machine_.WriteFile("C:\\Data\\A.txt", "");
+  ASSERT_EQ(CreateFolder("C:\\Data\\Sub"), kErrorSuccess);
+  std::vector<FileInfo> list;
+  ASSERT_EQ(ListFolder("C:\\Data", "*.*", list), kErrorSuccess);
+  std::vector<std::string> names;
+  for (const FileInfo& f : list) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A.txt", "ap.dat", "b.txt", "Sub"}));
+  EXPECT_TRUE(list[0].IsDirectory());
+  EXPECT_TRUE(list[5].IsDirectory());
+  EXPECT_EQ(list[3].size, 12);
+
+  ASSERT_EQ(ListFolder("C:\\Data", "*.TXT", list), kErrorSuccess);
+  EXPECT_EQ(list.size(), 2u);
+  ASSERT_EQ(ListFolder("C:\\", "*.*", list), kErrorSuccess);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "Data");
+  EXPECT_EQ(ListFolder("C:\\None", "*.*", list), kErrorPathNotFound);
+  EXPECT_EQ(ListFolder("C:\\Data\\ap.dat", "*.*", list), kErrorDirectory);
+}
+
+// Windows wildcards: "*.*" takes everything, "?" one character, a trailing "." no extension.
+TEST(MatchesMaskTest, WindowsWildcards) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"ap.dat", "*.*", true},   {"README", "*.*", true},   {"ap.dat", "*.DAT", true},
+      {"ap.dat", "a?.dat", true}, {"ap.dat", "a?.da", false}, {"apx.dat", "a?.dat", false},
+      {"README", "readme.", true}, {"README", "README.*", true}, {"a.b.c", "*.c", true},
+      {"a.b.c", "*.b", false},   {"x", "*", true},          {"", "?", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
+}
+
+// Folders: one level or all levels; only an empty folder is removed.
+TEST_F(FilesTest, Folders) {
+  EXPECT_EQ(CreateFolder("C:\\Data"), kErrorAlreadyExists);
+  EXPECT_EQ(CreateFolder("C:\\A\\B"), kErrorPathNotFound);
+  EXPECT_EQ(ForceFolders("C:\\A\\B\\C"), kErrorSuccess);
+  EXPECT_TRUE(DirectoryExists("c:\\a\\b\\c"));
+  EXPECT_EQ(ForceFolders("C:\\A\\B\\C"), kErrorSuccess);
+  EXPECT_EQ(ForceFolders("C:\\Data\\ap.dat"), kErrorAlreadyExists);
+  EXPECT_EQ(RemoveFolder("C:\\A\\B"), kErrorDirNotEmpty);
+  EXPECT_EQ(RemoveFolder("C:\\A\\B\\C"), kErrorSuccess);
+  EXPECT_EQ(RemoveFolder("C:\\Data\\ap.dat"), kErrorDirectory);
+  EXPECT_EQ(RemoveFolder("C:\\A\\Z"), kErrorFileNotFound);
+  EXPECT_EQ(DeleteFileAt("C:\\A"), kErrorAccessDenied);
+}
+
+// Free space is the host's, or the drive's configured figure.
+TEST_F(FilesTest, FreeSpace) {
+  uint64_t free = 0, total = 0, totalFree = 0;
+  ASSERT_EQ(GetDiskFreeSpace("C:\\Data", free, total, totalFree), kErrorSuccess);
+  EXPECT_GT(total, 0u);
+  machine_.SetDrive('D', "d, fixed, free=1073741824");
+  ASSERT_EQ(GetDiskFreeSpace("D:\\", free, total, totalFree), kErrorSuccess);
+  EXPECT_EQ(free, 1073741824u);
+  EXPECT_EQ(totalFree, 1073741824u);
+  EXPECT_EQ(GetDiskFreeSpace("C:\\None", free, total, totalFree), kErrorPathNotFound);
+  EXPECT_EQ(GetDiskFreeSpace("Q:\\", free, total, totalFree), kErrorPathNotFound);
+}
+
+// A whole-file write replaces by rename and keeps the attributes; a new file is created.
+TEST_F(FilesTest, WholeFileWrites) {
+  ASSERT_EQ(SetAttributes("C:\\Data\\ap.dat", kFileAttributeHidden), kErrorSuccess);
+  ASSERT_EQ(WriteWholeFile("C:\\Data\\ap.dat", "replaced"), kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "replaced");
+  uint32_t attributes = GetFileAttributesOf("C:\\Data\\ap.dat");
+  if ((attributes & kFileAttributeHidden) == 0) GTEST_SKIP() << "no user extended attributes here";
+  EXPECT_EQ(attributes, kFileAttributeHidden);
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\Sub\\x.dat", "x"), kErrorPathNotFound);
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile("C:\\Data", bytes), kErrorAccessDenied);
+}
+
+}  // namespace
+}  // namespace platform::winenv

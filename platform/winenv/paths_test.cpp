@@ -1,0 +1,175 @@
+// File: platform/winenv/paths_test.cpp
+#include "platform/winenv/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/winenv/win_error.h"
+#include "testkit/temp_machine.h"
+
+namespace platform::winenv {
+namespace {
+
+class PathsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(Host("c/Data/Sub"));
+    std::filesystem::create_directories(Host("c/Data/DUP"));
+    std::filesystem::create_directories(Host("c/Data/Dup"));
+    std::filesystem::create_directories(Host("share/Kit"));
+    std::ofstream(Host("c/Data/AP.DAT")) << "x";
+  }
+  std::string Host(const std::string& rel) const { return machine_.Folder() + "/" + rel; }
+
+  testkit::TempMachine machine_;
+};
+
+// Windows paths map to host paths per component, case-insensitively, confined to the drive.
+TEST_F(PathsTest, ResolvesThroughTheDriveTable) {
+  struct Case {
+    std::string win;
+    uint32_t code;
+    std::string host;  // relative to the machine folder
+  } cases[] = {
+      {"C:\\Data\\AP.DAT", kErrorSuccess, "c/Data/AP.DAT"},
+      {"c:\\data\\ap.dat", kErrorSuccess, "c/Data/AP.DAT"},
+      {"C:/Data//\\ap.dat", kErrorSuccess, "c/Data/AP.DAT"},
+      {"C:\\Data\\.\\Sub\\..\\ap.dat", kErrorSuccess, "c/Data/AP.DAT"},
+      {"C:\\..\\..\\Data\\ap.dat", kErrorSuccess, "c/Data/AP.DAT"},
+      {"C:\\Data\\..\\..\\..\\..", kErrorSuccess, "c"},
+      {"C:\\", kErrorSuccess, "c"},
+      {"C:", kErrorSuccess, "c"},
+      {"Data\\ap.dat", kErrorSuccess, "c/Data/AP.DAT"},
+      {"\\Data\\ap.dat", kErrorSuccess, "c/Data/AP.DAT"},
+      {"C:\\Data\\new file.txt", kErrorSuccess, "c/Data/new file.txt"},
+      {"C:\\Data\\ap.dat.", kErrorSuccess, "c/Data/AP.DAT"},
+      {"C:\\Data\\DUP", kErrorSuccess, "c/Data/DUP"},
+      {"C:\\Data\\Dup", kErrorSuccess, "c/Data/Dup"},
+      {"C:\\Data\\dup", kErrorSuccess, "c/Data/DUP"},  // the first of several in name order
+      {"F:\\kit", kErrorSuccess, "share/Kit"},
+      {"\\\\server\\share\\KIT", kErrorSuccess, "share/Kit"},
+      {"\\\\SERVER\\Share", kErrorSuccess, "share"},
+      {"C:\\Missing\\new.txt", kErrorPathNotFound, ""},
+      {"C:\\Data\\AP.DAT\\x", kErrorPathNotFound, ""},
+      {"Q:\\Data", kErrorPathNotFound, ""},
+      {"\\\\other\\share\\x", kErrorPathNotFound, ""},
+      {"\\\\server", kErrorPathNotFound, ""},
+      {"C:\\Data\\CON", kErrorInvalidName, ""},
+      {"C:\\nul.txt", kErrorInvalidName, ""},
+      {"C:\\Data\\lpt1", kErrorInvalidName, ""},
+      {"C:\\Data\\a<b", kErrorInvalidName, ""},
+      {"C:\\Data\\a?b", kErrorInvalidName, ""},
+      {std::string("C:\\Data\\a\0b", 11), kErrorInvalidName, ""},
+      {"\\\\.\\PhysicalDrive0", kErrorInvalidName, ""},
+  };
+  for (const Case& c : cases) {
+    std::string host = "unchanged";
+    EXPECT_EQ(ResolvePath(c.win, host), c.code) << c.win;
+    const std::string expected = c.code == kErrorSuccess ? Host(c.host) : "unchanged";
+    EXPECT_EQ(host, expected) << c.win;
+  }
+}
+
+// A drive marked not ready answers 21; an unmapped letter never reaches the host's root.
+TEST_F(PathsTest, NotReadyAndUnmappedDrives) {
+  machine_.SetDrive('A', "floppy, removable, notready");
+  std::string host;
+  EXPECT_EQ(ResolvePath("A:\\x.txt", host), kErrorNotReady);
+  machine_.RemoveDrive('D');
+  EXPECT_EQ(ResolvePath("D:\\", host), kErrorPathNotFound);
+  EXPECT_FALSE(DriveReady("A:\\"));
+  EXPECT_TRUE(DriveReady("C:\\"));
+}
+
+// Host paths under a drive map back to Windows paths; others do not map.
+TEST_F(PathsTest, MapsHostPathsBack) {
+  struct Case {
+    std::string host;
+    bool ok;
+    std::string win;
+  } cases[] = {
+      {Host("c/Data/AP.DAT"), true, "C:\\Data\\AP.DAT"},
+      {Host("c"), true, "C:\\"},
+      {Host("c/"), true, "C:\\"},
+      {Host("share/Kit/a.cab"), true, "F:\\Kit\\a.cab"},
+      {Host("c/Data/../Data//AP.DAT"), true, "C:\\Data\\AP.DAT"},
+      {Host("c/../d/x"), true, "D:\\x"},
+      {Host("cc/x"), false, ""},
+      {machine_.Folder(), false, ""},
+      {"/etc/passwd", false, ""},
+      {"relative/path", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string win;
+    EXPECT_EQ(HostToWinPath(c.host, win), c.ok) << c.host;
+    if (c.ok) {
+      EXPECT_EQ(win, c.win) << c.host;
+    }
+  }
+}
+
+// Two letters on one host folder: the deepest folder wins, then the lowest letter.
+TEST_F(PathsTest, BackMappingPrefersTheDeepestDrive) {
+  machine_.SetDrive('G', "c/Data");
+  machine_.SetDrive('B', "c");
+  std::string win;
+  ASSERT_TRUE(HostToWinPath(Host("c/Data/AP.DAT"), win));
+  EXPECT_EQ(win, "G:\\AP.DAT");
+  ASSERT_TRUE(HostToWinPath(Host("c/x"), win));
+  EXPECT_EQ(win, "B:\\x");
+}
+
+// Normalising needs no disk: it folds separators, dots and case of the letter.
+TEST_F(PathsTest, NormalizesWithoutTheDisk) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"c:\\a\\\\b\\", "C:\\a\\b"},
+      {"c:/a/./b/../c", "C:\\a\\c"},
+      {"C:\\..", "C:\\"},
+      {"\\\\srv\\sh\\..\\..\\x", "\\\\srv\\sh\\x"},
+      {"\\\\?\\C:\\a", "C:\\a"},
+      {"a\\b", "C:\\a\\b"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    ASSERT_EQ(NormalizeWinPath(c.in, out), kErrorSuccess) << c.in;
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+}
+
+// The current folder is where relative paths start; it must be an existing folder.
+TEST_F(PathsTest, CurrentFolder) {
+  ASSERT_EQ(SetCurrentFolder("c:\\data"), kErrorSuccess);
+  EXPECT_EQ(CurrentFolder(), "C:\\data");
+  std::string host;
+  ASSERT_EQ(ResolvePath("ap.dat", host), kErrorSuccess);
+  EXPECT_EQ(host, Host("c/Data/AP.DAT"));
+  ASSERT_EQ(ResolvePath("C:sub", host), kErrorSuccess);
+  EXPECT_EQ(host, Host("c/Data/Sub"));
+  EXPECT_EQ(SetCurrentFolder("C:\\Data\\AP.DAT"), kErrorDirectory);
+  EXPECT_EQ(SetCurrentFolder("C:\\Nowhere"), kErrorFileNotFound);
+  EXPECT_EQ(CurrentFolder(), "C:\\data");
+}
+
+// Drive facts come from the table: types, labels, UNC names, the logical drive mask.
+TEST_F(PathsTest, DriveFacts) {
+  machine_.SetDrive('E', "e, cdrom, label=KIT 1");
+  EXPECT_EQ(GetDriveTypeOf("C:\\"), kDriveFixed);
+  EXPECT_EQ(GetDriveTypeOf("f"), kDriveRemote);
+  EXPECT_EQ(GetDriveTypeOf("E:"), kDriveCdrom);
+  EXPECT_EQ(GetDriveTypeOf("\\\\server\\share\\"), kDriveRemote);
+  EXPECT_EQ(GetDriveTypeOf("Q:\\"), kDriveNoRootDir);
+  EXPECT_EQ(VolumeLabel("E:\\"), "KIT 1");
+  EXPECT_EQ(LogicalDrives(), (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5));
+  std::string unc;
+  ASSERT_EQ(ExpandUncFileName("f:\\Kit\\a.cab", unc), kErrorSuccess);
+  EXPECT_EQ(unc, "\\\\server\\share\\Kit\\a.cab");
+  ASSERT_EQ(ExpandUncFileName("c:\\Data", unc), kErrorSuccess);
+  EXPECT_EQ(unc, "C:\\Data");
+}
+
+}  // namespace
+}  // namespace platform::winenv
