@@ -1,0 +1,81 @@
+#include "common/exec.h"
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "platform/base/clock.h"
+#include "platform/winenv/process.h"
+#include "platform/winenv/win_error.h"
+
+namespace common {
+namespace {
+
+namespace winenv = platform::winenv;
+
+TLogProc& LogProc() {
+  static TLogProc proc;
+  return proc;
+}
+
+// Run: starts the program, waits and reads its exit code; answers the start's code.
+uint32_t Run(std::string_view commandLine, std::string_view currentDir, uint32_t timeoutMs,
+             uint32_t& exitCode, uint64_t& seconds) {
+  const uint64_t started = platform::base::GetClock().TickCount();
+  exitCode = 0;
+  winenv::Process process;
+  const uint32_t result = winenv::StartProcess(commandLine, currentDir, process);
+  if (result == winenv::kErrorSuccess) {
+    (void)process.Wait(timeoutMs);
+    if (process.GetExitCode(exitCode) != winenv::kErrorSuccess) exitCode = 0;
+  }
+  seconds = (platform::base::GetClock().TickCount() - started + 500) / 1000;
+  return result;
+}
+
+// The effective capability that allows rebooting the machine (CAP_SYS_BOOT).
+constexpr int kCapSysBoot = 22;
+constexpr uint32_t kErrorNotAllAssigned = 1300;
+
+}  // namespace
+
+void SetLogProc(TLogProc proc) { LogProc() = std::move(proc); }
+
+void LogLine(const std::string& text, bool alsoReport) {
+  if (LogProc()) LogProc()(text, alsoReport);
+}
+
+uint32_t ExecAndWait(std::string_view commandLine, int /*showWindow*/, std::string_view currentDir,
+                     uint32_t timeoutMs) {
+  uint32_t exitCode = 0;
+  uint64_t seconds = 0;
+  const uint32_t result = Run(commandLine, currentDir, timeoutMs, exitCode, seconds);
+  LogLine("Executed command [" + std::string(commandLine) + "], took " + std::to_string(seconds) + " sec",
+          true);
+  return result;
+}
+
+uint32_t ExecAndWaitExitCode(std::string_view commandLine, int /*showWindow*/,
+                             std::string_view currentDir, uint32_t timeoutMs, uint32_t& exitCode) {
+  uint64_t seconds = 0;
+  const uint32_t result = Run(commandLine, currentDir, timeoutMs, exitCode, seconds);
+  LogLine("Executed command [" + std::string(commandLine) + "], took " + std::to_string(seconds) +
+              " sec, returned " + std::to_string(exitCode),
+          true);
+  return result;
+}
+
+uint32_t PrepNTForShutdown() {
+  // The process's rights: its effective capability set, as the kernel reports it.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("CapEff:", 0) != 0) continue;
+    uint64_t caps = 0;
+    std::istringstream(line.substr(7)) >> std::hex >> caps;
+    return (caps >> kCapSysBoot & 1) ? 0 : kErrorNotAllAssigned;
+  }
+  return kErrorNotAllAssigned;
+}
+
+}  // namespace common
