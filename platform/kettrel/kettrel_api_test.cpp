@@ -1,0 +1,575 @@
+// File: platform/kettrel/kettrel_api_test.cpp
+// The C interface as the system's programs use it: libKettrel.so loaded with dlopen.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/kettrel/key_spec.h"
+#include "platform/kettrel/kettrel_test_library.h"
+#include "platform/kettrel/trace.h"
+
+namespace platform::kettrel::testing {
+namespace {
+
+using namespace std::string_literals;
+
+// Fixture records of 20 bytes: key 0 = bytes 0..3 (unique), key 1 = bytes 4..5 (dup),
+// key 2 = bytes 6..7 + 10..12 (unique, two segments); the name sits at 13..19.
+constexpr const char* kFixtureSpec = "0+4;4+2 dup;6+2,10+3";
+
+std::string Rec(const std::string& k0, const std::string& k1, const std::string& segA, const std::string& segB,
+                const std::string& name) {
+  std::string r = k0 + k1 + segA + "--" + segB + name;
+  r.resize(20, ' ');
+  return r;
+}
+
+// In insertion order. Key 0 order: R1 R2 R3 R4 R5 R6 (0x80 sorts after 0x7F: unsigned).
+// Key 1 order: R6 R4 R2 R3 R5 R1 (the three "dd" in insertion order).
+// Key 2 order: R4 R2 R1 R6 R3 R5.
+const std::vector<std::string>& FixtureRecords() {
+  static const std::vector<std::string> records = {
+      Rec("\0\0\0\x01"s, "xx", "aa", "001", "R1"), Rec("A\0\0\0"s, "dd", "aa", "000", "R2"),
+      Rec("A\x7f\x7f\x7f", "dd", "ab", "000", "R3"), Rec("A\x80\0\0"s, "cc", "a\0"s, "\x7f\0\0"s, "R4"),
+      Rec("B\0\0\0"s, "dd", "zz", "000", "R5"),      Rec("\xff\xff\xff\xff", "\0\0"s, "aa", "002", "R6"),
+  };
+  return records;
+}
+
+std::string NameOf(const std::string& record) { return record.size() >= 15 ? record.substr(13, 2) : "?"; }
+
+class KettrelApiTest : public LibraryTest {
+protected:
+  int16_t Insert(int32_t h, const std::string& record) const {
+    int32_t len = static_cast<int32_t>(record.size());
+    return K().btrInsert(h, record.data(), &len, 0);
+  }
+
+  // Fixture: a new file holding the six fixture records, open on a new handle.
+  int32_t Fixture() const {
+    const int32_t h = Open(Create(20, kFixtureSpec));
+    for (const std::string& r : FixtureRecords()) EXPECT_EQ(Insert(h, r), 0) << NameOf(r);
+    return h;
+  }
+
+  // Scan: the names read by get-first then get-next along a key, and the status that ended it.
+  std::vector<std::string> Scan(int32_t h, int16_t key, int16_t* endStatus = nullptr) const {
+    std::vector<std::string> names;
+    char buffer[64];
+    int32_t len = sizeof buffer;
+    int16_t status = K().btrGetFirst(h, buffer, &len, key, 0);
+    while (status == 0) {
+      names.push_back(NameOf(std::string(buffer, len)));
+      len = sizeof buffer;
+      status = K().btrGetNext(h, buffer, &len, 0);
+    }
+    if (endStatus != nullptr) *endStatus = status;
+    return names;
+  }
+
+  int16_t ReadEqual(int32_t h, std::string key, std::string& record, int16_t keyNumber = 0) const {
+    char buffer[64];
+    int32_t len = sizeof buffer;
+    key.resize(32, '\0');
+    const int16_t status = K().btrGetEqual(h, buffer, &len, key.data(), keyNumber, 0);
+    record = status == 0 ? std::string(buffer, len) : std::string();
+    return status;
+  }
+};
+
+enum class Get { kEqual, kGreater, kGreaterOrEqual, kLess };
+
+struct GetCase {
+  Get get;
+  int16_t key;
+  std::string value;
+  int16_t status;
+  std::string found;  // name of the record read
+};
+
+TEST_F(KettrelApiTest, GetsFindRecordsByUnsignedBytewiseKeyOrder) {
+  // Rule: the gets compare keys byte by byte, unsigned, over the key's length (zero bytes and
+  // 0x7F/0x80 included), on any key number, and answer the key of the record read.
+  const int32_t h = Fixture();
+  const std::vector<GetCase> cases = {
+      {Get::kEqual, 0, "A\0\0\0"s, 0, "R2"},
+      {Get::kEqual, 0, "A\0\0\x01"s, 4, ""},
+      {Get::kEqual, 0, "\0\0\0\0"s, 4, ""},
+      {Get::kGreater, 0, "A\0\0\0"s, 0, "R3"},
+      {Get::kGreater, 0, "A\x7f\x7f\x7f", 0, "R4"},
+      {Get::kGreater, 0, "\xff\xff\xff\xff", 9, ""},
+      {Get::kGreaterOrEqual, 0, "A\x7f\x7f\x7f", 0, "R3"},
+      {Get::kGreaterOrEqual, 0, "\0\0\0\0"s, 0, "R1"},
+      {Get::kGreaterOrEqual, 0, "A\x7f\x7f\x80", 0, "R4"},
+      {Get::kLess, 0, "A\x80\0\0"s, 0, "R3"},
+      {Get::kLess, 0, "\0\0\0\x01"s, 9, ""},
+      {Get::kLess, 0, "\xff\xff\xff\xff", 0, "R5"},
+      {Get::kEqual, 1, "dd", 0, "R2"},  // the first of equal duplicates
+      {Get::kGreater, 1, "dd", 0, "R1"},
+      {Get::kGreaterOrEqual, 1, "d\0"s, 0, "R2"},
+      {Get::kLess, 1, "dd", 0, "R4"},
+      {Get::kLess, 1, "de", 0, "R5"},  // the last of equal duplicates
+      {Get::kEqual, 2, "aa001", 0, "R1"},
+      {Get::kGreater, 2, "a\0\x7f\0\0"s, 0, "R2"},
+      {Get::kGreaterOrEqual, 2, "a\0\0\0\0"s, 0, "R4"},
+      {Get::kLess, 2, "aa000", 0, "R4"},
+      {Get::kEqual, 3, "aaaa", 6, ""},
+      {Get::kGreater, -1, "aaaa", 6, ""},
+  };
+  for (const GetCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case key " << c.key << " value size " << c.value.size() << " get "
+                                    << static_cast<int>(c.get) << " expecting " << c.found);
+    std::string key = c.value;
+    key.resize(8, '\0');
+    char data[64];
+    std::memset(data, '#', sizeof data);
+    int32_t len = sizeof data;
+    int16_t status = -1;
+    switch (c.get) {
+      case Get::kEqual: status = K().btrGetEqual(h, data, &len, key.data(), c.key, 0); break;
+      case Get::kGreater: status = K().btrGetGreater(h, data, &len, key.data(), c.key, 0); break;
+      case Get::kGreaterOrEqual: status = K().btrGetGreaterOrEqual(h, data, &len, key.data(), c.key, 0); break;
+      case Get::kLess: status = K().btrGetLess(h, data, &len, key.data(), c.key, 0); break;
+    }
+    ASSERT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(len, static_cast<int32_t>(sizeof data)) << "a failed get leaves the length";
+      continue;
+    }
+    const std::string record(data, len);
+    EXPECT_EQ(len, 20);
+    EXPECT_EQ(NameOf(record), c.found);
+    std::vector<KeyDef> keys;
+    std::string error;
+    ASSERT_TRUE(ParseKeySpec(kFixtureSpec, keys, error));
+    const std::string expectedKey = KeyOf(keys[c.key], record);
+    EXPECT_EQ(key.substr(0, expectedKey.size()), expectedKey) << "the key buffer holds the key read";
+  }
+  CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, GetNextWalksEachKeyInOrderAndRangesStopAtTheirBound) {
+  // Rule: get-first/get-next walk a key in its order (duplicates in insertion order) and end with 9;
+  // a scan from get-greater-or-equal continues along the key of that get.
+  const int32_t h = Fixture();
+  int16_t end = 0;
+  EXPECT_EQ(Scan(h, 0, &end), (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5", "R6"}));
+  EXPECT_EQ(end, 9);
+  EXPECT_EQ(Scan(h, 1), (std::vector<std::string>{"R6", "R4", "R2", "R3", "R5", "R1"}));
+  EXPECT_EQ(Scan(h, 2), (std::vector<std::string>{"R4", "R2", "R1", "R6", "R3", "R5"}));
+
+  // The range of agency "A" (first byte), as the maintenance programs scan it.
+  std::string key = "A\0\0\0"s;
+  char data[20];
+  int32_t len = sizeof data;
+  std::vector<std::string> range;
+  for (int16_t s = K().btrGetGreaterOrEqual(h, data, &len, key.data(), 0, 0); s == 0 && data[0] == 'A';
+       s = K().btrGetNext(h, data, &len, 0), len = sizeof data) {
+    range.push_back(NameOf(std::string(data, 20)));
+  }
+  EXPECT_EQ(range, (std::vector<std::string>{"R2", "R3", "R4"}));
+
+  // At the end, get-next keeps answering 9.
+  len = sizeof data;
+  key = "\xff\xff\xff\xff";
+  ASSERT_EQ(K().btrGetEqual(h, data, &len, key.data(), 0, 0), 0);
+  EXPECT_EQ(K().btrGetNext(h, data, &len, 0), 9);
+  EXPECT_EQ(K().btrGetNext(h, data, &len, 0), 9);
+  CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, GetNextIsNeitherSkippedNorRepeatedByAnotherHandlesChanges) {
+  // Rule: get-next continues from the key of the record the handle last read, so another
+  // handle's deletes, re-inserts and inserts never make the scan skip or repeat a record.
+  const std::string path = Create(8, "0+4;4+2 dup");
+  const int32_t a = Open(path);
+  const int32_t b = Open(path);
+  for (const char* r : {"0001aa-1", "0002aa-2", "0003aa-3", "0004aa-4", "0005aa-5"}) ASSERT_EQ(Insert(b, r), 0);
+
+  char data[8];
+  int32_t len = sizeof data;
+  auto next = [&] {
+    len = sizeof data;
+    const int16_t status = K().btrGetNext(a, data, &len, 0);
+    return status == 0 ? std::string(data, 4) : "status " + std::to_string(status);
+  };
+  ASSERT_EQ(K().btrGetFirst(a, data, &len, 0, 0), 0);
+  EXPECT_EQ(next(), "0002");
+
+  // b deletes a's current record and inserts it again.
+  std::string record;
+  ASSERT_EQ(ReadEqual(b, "0002", record), 0);
+  ASSERT_EQ(K().btrDelete(b), 0);
+  ASSERT_EQ(Insert(b, record), 0);
+  EXPECT_EQ(next(), "0003");
+
+  // b deletes the record after a's current one, and a's current one.
+  ASSERT_EQ(ReadEqual(b, "0004", record), 0);
+  ASSERT_EQ(K().btrDelete(b), 0);
+  ASSERT_EQ(ReadEqual(b, "0003", record), 0);
+  ASSERT_EQ(K().btrDelete(b), 0);
+  len = sizeof data;
+  EXPECT_EQ(K().btrUpdate(a, "0003aa-X", &len), 8) << "a deleted record is not written back";
+  EXPECT_EQ(ReadEqual(b, "0003", record), 4);
+  EXPECT_EQ(next(), "0005");
+
+  // b inserts after a's position.
+  ASSERT_EQ(Insert(b, "0009aa-9"), 0);
+  EXPECT_EQ(next(), "0009");
+  EXPECT_EQ(next(), "status 9");
+  CloseAndDestroy(a);
+  CloseAndDestroy(b);
+}
+
+TEST_F(KettrelApiTest, ScanOfDuplicatesSeesEachRecordOnceWhileAnotherHandleMovesThem) {
+  // Rule: a scan along a duplicate key reads each equal record once, in insertion order, while
+  // another handle rewrites the records it has read to a greater key value.
+  const std::string path = Create(8, "0+4;4+2 dup");
+  const int32_t reader = Open(path);
+  const int32_t writer = Open(path);
+  for (const char* r : {"0001dd-1", "0002ee-2", "0003dd-3", "0004dd-4", "0005aa-5"}) ASSERT_EQ(Insert(writer, r), 0);
+
+  std::string key = "dd";
+  char data[8];
+  int32_t len = sizeof data;
+  std::vector<std::string> moved;
+  for (int16_t s = K().btrGetGreaterOrEqual(reader, data, &len, key.data(), 1, 0); s == 0 && data[4] == 'd';
+       len = sizeof data, s = K().btrGetNext(reader, data, &len, 0)) {
+    std::string record;
+    ASSERT_EQ(ReadEqual(writer, std::string(data, 4), record), 0);
+    record.replace(4, 2, "ff");
+    int32_t writeLen = 8;
+    ASSERT_EQ(K().btrUpdate(writer, record.data(), &writeLen), 0);
+    moved.push_back(std::string(data, 4));
+  }
+  EXPECT_EQ(moved, (std::vector<std::string>{"0001", "0003", "0004"}));
+  CloseAndDestroy(reader);
+  CloseAndDestroy(writer);
+}
+
+TEST_F(KettrelApiTest, ReadIntoShorterBufferCopiesWhatFits) {
+  // Rule: a read copies min(buffer, record) bytes, sets the length to them and answers 0; the
+  // caller's bytes beyond its given length are untouched.
+  const int32_t h = Fixture();
+  for (int32_t given : {0, 8, 19, 20, 64}) {
+    SCOPED_TRACE(given);
+    char data[80];
+    std::memset(data, '#', sizeof data);
+    int32_t len = given;
+    std::string key = "A\0\0\0"s;
+    ASSERT_EQ(K().btrGetEqual(h, data, &len, key.data(), 0, 0), 0);
+    const int32_t expected = std::min(given, 20);
+    EXPECT_EQ(len, expected);
+    EXPECT_EQ(std::string(data, expected), FixtureRecords()[1].substr(0, expected));
+    EXPECT_EQ(data[expected], '#');
+  }
+  // A short read still moves the position: get-next goes on from it.
+  char data[8];
+  int32_t len = sizeof data;
+  ASSERT_EQ(K().btrGetNext(h, data, &len, 0), 0);
+  EXPECT_EQ(std::string(data, 4), "A\x7f\x7f\x7f");
+  CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, RecordsOfAnotherLengthAreRefusedAndVariableFilesTakeAnyLength) {
+  // Rule: a file of fixed length takes records of exactly that length (22 and nothing written
+  // otherwise); a file created with length 0 takes 1..65536 bytes, keys beyond a record read zeros.
+  const int32_t fixed = Fixture();
+  for (int32_t length : {0, 19, 21}) {
+    std::string record = Rec("Q000", "qq", "qq", "qqq", "RX");
+    record.resize(static_cast<size_t>(length), 'x');
+    int32_t len = length;
+    EXPECT_EQ(K().btrInsert(fixed, record.data(), &len, 0), 22) << length;
+  }
+  std::string record;
+  ASSERT_EQ(ReadEqual(fixed, "A\0\0\0"s, record), 0);
+  std::string changed = record.substr(0, 19);
+  int32_t len = 19;
+  EXPECT_EQ(K().btrUpdate(fixed, changed.data(), &len), 22);
+  EXPECT_EQ(Scan(fixed, 0), (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5", "R6"}));
+  ASSERT_EQ(ReadEqual(fixed, "A\0\0\0"s, record), 0);
+  EXPECT_EQ(record, FixtureRecords()[1]);
+  CloseAndDestroy(fixed);
+
+  const int32_t h = Open(Create(0, "0+4", "_var"));
+  const std::vector<std::string> records = {"ab", std::string(300, 'c'), std::string(65536, 'd')};
+  for (const std::string& r : records) EXPECT_EQ(Insert(h, r), 0) << r.size();
+  for (size_t length : {size_t{0}, size_t{65537}}) EXPECT_EQ(Insert(h, std::string(length, 'e')), 22) << length;
+  std::vector<char> buffer(64026);
+  std::string key = "ab\0\0"s;
+  len = static_cast<int32_t>(buffer.size());
+  ASSERT_EQ(K().btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
+  EXPECT_EQ(len, 2);
+  len = static_cast<int32_t>(buffer.size());
+  ASSERT_EQ(K().btrGetNext(h, buffer.data(), &len, 0), 0);
+  EXPECT_EQ(len, 300);
+  len = static_cast<int32_t>(buffer.size());
+  ASSERT_EQ(K().btrGetNext(h, buffer.data(), &len, 0), 0);
+  EXPECT_EQ(len, 64026) << "the memo buffer takes what fits";
+  CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, ReadOnlyOpenReadsButRefusesWrites) {
+  // Rule: option 2 = 0 opens the file read-only: reads work, insert/update/delete answer 46
+  // and change nothing.
+  const int32_t writer = Fixture();
+  const std::string path = FileName();
+  const int32_t h = Open(path, 0);
+  std::string record;
+  ASSERT_EQ(ReadEqual(h, "B\0\0\0"s, record), 0);
+  int32_t len = 20;
+  EXPECT_EQ(K().btrUpdate(h, Rec("B\0\0\0"s, "zz", "zz", "zzz", "RZ").data(), &len), 46);
+  EXPECT_EQ(K().btrDelete(h), 46);
+  EXPECT_EQ(Insert(h, Rec("C000", "zz", "zz", "zzz", "R7")), 46);
+  EXPECT_EQ(Scan(writer, 0), (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5", "R6"}));
+  ASSERT_EQ(ReadEqual(writer, "B\0\0\0"s, record), 0);
+  EXPECT_EQ(record, FixtureRecords()[4]);
+  CloseAndDestroy(h);
+  CloseAndDestroy(writer);
+}
+
+TEST_F(KettrelApiTest, DuplicateOnUniqueKeyAnswers5AndWritesNothing) {
+  // Rule: an insert or update that repeats a unique key's value answers 5 and writes nothing;
+  // a dup key takes repeats.
+  const int32_t h = Fixture();
+  EXPECT_EQ(Insert(h, Rec("A\0\0\0"s, "qq", "qq", "qqq", "RX")), 5) << "key 0 repeats";
+  EXPECT_EQ(Insert(h, Rec("C000", "qq", "aa", "001", "RX")), 5) << "two-segment key 2 repeats";
+  EXPECT_EQ(Insert(h, Rec("C000", "dd", "qq", "qqq", "R7")), 0) << "key 1 allows repeats";
+
+  std::string record;
+  ASSERT_EQ(ReadEqual(h, "B\0\0\0"s, record), 0);
+  const std::string clash = Rec("B\0\0\0"s, "dd", "aa", "000", "R5");  // key 2 of R2
+  int32_t len = 20;
+  EXPECT_EQ(K().btrUpdate(h, clash.data(), &len), 5);
+  ASSERT_EQ(ReadEqual(h, "B\0\0\0"s, record), 0);
+  EXPECT_EQ(record, FixtureRecords()[4]);
+  EXPECT_EQ(Scan(h, 0), (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5", "R7", "R6"}));
+  CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, CallsAnswerTheirErrorStatuses) {
+  // Rule: unknown or unopened handle 3; bad key number 6; update/delete/next without a
+  // current record 8; missing file 12; a file that is not a record file 30.
+  const std::string path = Create(20, kFixtureSpec);
+  const int32_t destroyed = K().KettrelOapi();
+  K().btrDestroy(destroyed);
+  const int32_t unopened = K().KettrelOapi();
+  char data[32];
+  char key[32] = {};
+  for (int32_t h : {0, -1, 999, 40000, destroyed, unopened}) {
+    SCOPED_TRACE(h);
+    int32_t len = sizeof data;
+    if (h != unopened) {
+      EXPECT_EQ(K().btrOpen(h, "", path.c_str(), 1, 1, 0), 3);
+      EXPECT_EQ(K().btrVersion(h, data), 3);
+    }
+    EXPECT_EQ(K().btrGetEqual(h, data, &len, key, 0, 0), 3);
+    EXPECT_EQ(K().btrGetGreater(h, data, &len, key, 0, 0), 3);
+    EXPECT_EQ(K().btrGetGreaterOrEqual(h, data, &len, key, 0, 0), 3);
+    EXPECT_EQ(K().btrGetLess(h, data, &len, key, 0, 0), 3);
+    EXPECT_EQ(K().btrGetFirst(h, data, &len, 0, 0), 3);
+    EXPECT_EQ(K().btrGetNext(h, data, &len, 0), 3);
+    EXPECT_EQ(K().btrInsert(h, data, &len, 0), 3);
+    EXPECT_EQ(K().btrUpdate(h, data, &len), 3);
+    EXPECT_EQ(K().btrDelete(h), 3);
+    EXPECT_EQ(K().btrClose(h), 3);
+    EXPECT_EQ(len, static_cast<int32_t>(sizeof data));
+  }
+  K().btrDestroy(unopened);
+
+  const int32_t h = Open(path);
+  int32_t len = sizeof data;
+  EXPECT_EQ(K().btrGetFirst(h, data, &len, 3, 0), 6);
+  EXPECT_EQ(K().btrUpdate(h, data, &len), 8);
+  EXPECT_EQ(K().btrDelete(h), 8);
+  EXPECT_EQ(K().btrGetNext(h, data, &len, 0), 8);
+  EXPECT_EQ(K().btrGetFirst(h, data, &len, 0, 0), 9) << "an empty file";
+  std::string record;
+  ASSERT_EQ(Insert(h, Rec("A000", "dd", "aa", "000", "R1")), 0);
+  ASSERT_EQ(ReadEqual(h, "ZZZZ", record), 4);
+  len = 20;
+  EXPECT_EQ(K().btrUpdate(h, data, &len), 8) << "a failed get leaves no current record";
+  CloseAndDestroy(h);
+
+  testkit::TempMachine& machine = SharedMachine();
+  machine.WriteFile(FileName("_text"), "this is not a record file\r\n");
+  machine.WriteFile(FileName("_folder\\inside"), "x");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(machine.HostPath(FileName("_other")).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(a); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  machine.WriteFile(FileName("_empty"), "");
+  const std::vector<std::pair<std::string, int16_t>> opens = {
+      {FileName("_missing"), 12}, {"C:\\no such folder\\ap", 12}, {"Q:\\data\\ap", 12},
+      {FileName("_text"), 30},    {FileName("_folder"), 30},     {FileName("_other"), 30},
+      {FileName("_empty"), 30},
+  };
+  for (const auto& [file, expected] : opens) {
+    const int32_t handle = K().KettrelOapi();
+    EXPECT_EQ(K().btrOpen(handle, "", file.c_str(), 1, 1, 0), expected) << file;
+    EXPECT_EQ(K().btrGetFirst(handle, data, &len, 0, 0), 3) << "nothing is open after a failed open";
+    K().btrDestroy(handle);
+  }
+  EXPECT_EQ(machine.ReadFile(FileName("_text")), "this is not a record file\r\n") << "a refused file is left alone";
+}
+
+TEST_F(KettrelApiTest, CreateFileRefusesBadSpecificationsAndNeverReplacesAFile) {
+  // Rule: btrCreateFile answers 27 for a bad key specification, 28 for a bad record length,
+  // 59 for an existing file (whose records stay), 12 for a missing folder.
+  const int32_t h = Fixture();
+  const std::string existing = FileName();
+  const std::vector<std::tuple<std::string, int32_t, const char*, int16_t>> cases = {
+      {existing, 20, "0+4", 59},
+      {FileName("_a"), 20, "", 27},
+      {FileName("_b"), 20, "0+0", 27},
+      {FileName("_c"), 20, "4", 27},
+      {FileName("_d"), 20, "0+4;", 27},
+      {FileName("_e"), 20, "18+3", 27},
+      {FileName("_f"), -1, "0+4", 28},
+      {FileName("_g"), 65537, "0+4", 28},
+      {"C:\\no such folder\\ap", 20, "0+4", 12},
+  };
+  for (const auto& [path, length, spec, expected] : cases) {
+    EXPECT_EQ(K().btrCreateFile(path.c_str(), length, spec), expected) << path << " " << spec;
+  }
+  EXPECT_EQ(K().btrCreateFile(FileName("_h").c_str(), 20, nullptr), 27);
+  EXPECT_EQ(K().btrCreateFile(nullptr, 20, "0+4"), 12);
+  EXPECT_EQ(Scan(h, 0).size(), 6u);
+  const int32_t other = K().KettrelOapi();
+  EXPECT_EQ(K().btrOpen(other, "", FileName("_a").c_str(), 1, 1, 0), 12) << "a refused create leaves no file";
+  K().btrDestroy(other);
+  CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, HandlesStayIn16BitsAndAreReusedOnlyAfterDestroy) {
+  // Rule: handles lie in 1..32767; a live handle's number is never given again; a destroyed
+  // handle answers 3.
+  const std::string path = Create(20, kFixtureSpec);
+  std::set<int32_t> live;
+  for (int i = 0; i < 50; ++i) live.insert(Open(path));
+  ASSERT_EQ(live.size(), 50u);
+  for (int i = 0; i < 40000; ++i) {
+    const int32_t h = K().KettrelOapi();
+    ASSERT_GE(h, 1);
+    ASSERT_LE(h, 32767);
+    ASSERT_EQ(live.count(h), 0u) << "handle " << h << " is still in use";
+    if (i % 1000 == 0) {
+      ASSERT_EQ(K().btrOpen(h, "", path.c_str(), 1, 1, 0), 0);
+      ASSERT_EQ(K().btrClose(h), 0);
+    }
+    K().btrDestroy(h);
+    ASSERT_EQ(K().btrClose(h), 3);
+  }
+  char data[20];
+  for (int32_t h : live) {
+    int32_t len = sizeof data;
+    EXPECT_EQ(K().btrGetFirst(h, data, &len, 0, 0), 9) << "live handles keep their files";
+    CloseAndDestroy(h);
+  }
+}
+
+TEST_F(KettrelApiTest, FailuresNameTheCallersSourceInTheTrace) {
+  // Rule: BFSetKettrelSourceFile records source and line per handle; a failed call writes them
+  // to the trace, a successful one writes nothing.
+  const std::string trace = SharedMachine().Folder() + "/kettrel-trace.txt";
+  ASSERT_EQ(setenv(kTraceVariable, trace.c_str(), 1), 0);
+  const std::string path = Create(20, kFixtureSpec);
+  const int32_t h = K().KettrelOapi();
+  K().BFSetKettrelSourceFile(h, "Tellary.BankPro", 491);
+  EXPECT_EQ(K().btrOpen(h, "", path.c_str(), 1, 1, 0), 0);
+  EXPECT_EQ(K().btrClose(h), 0);
+  EXPECT_EQ(K().btrOpen(h, "", FileName("_missing").c_str(), 1, 1, 0), 12);
+  K().btrDestroy(h);
+  unsetenv(kTraceVariable);
+
+  std::ifstream in(trace);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string lines = text.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << "only the failed open is traced:\n" << lines;
+  EXPECT_NE(lines.find("btrOpen(" + std::to_string(h) + ") status 12 at Tellary.BankPro:491 path " +
+                       FileName("_missing")),
+            std::string::npos)
+      << lines;
+}
+
+TEST_F(KettrelApiTest, VersionAnswersThreeFiveByteRecords) {
+  // Rule: btrVersion fills 15 bytes: version, revision (16-bit little-endian) and platform
+  // letter of this record manager, then two empty records.
+  const int32_t h = K().KettrelOapi();
+  unsigned char buffer[16];
+  std::memset(buffer, 0xEE, sizeof buffer);
+  ASSERT_EQ(K().btrVersion(h, buffer), 0);
+  const unsigned char expected[15] = {1, 0, 0, 0, 'U', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(buffer, expected, 15), 0);
+  EXPECT_EQ(buffer[15], 0xEE);
+  K().btrDestroy(h);
+}
+
+TEST_F(KettrelApiTest, TwoProcessesInsertingAtOnceLoseNothing) {
+  // Rule: two processes inserting into one file at the same time both succeed for every
+  // record, and every record is there afterwards.
+  const std::string path = Create(16, "0+8");
+  constexpr int kPerProcess = 400;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  auto insertAll = [&](char prefix) {
+    const int32_t h = K().KettrelOapi();
+    int failures = K().btrOpen(h, "", path.c_str(), 1, 1, 0) != 0 ? 1 : 0;
+    for (int i = 0; i < kPerProcess; ++i) {
+      char record[17];
+      std::snprintf(record, sizeof record, "%c%07d-payload", prefix, i);
+      int32_t len = 16;
+      if (K().btrInsert(h, record, &len, 0) != 0) ++failures;
+    }
+    K().btrClose(h);
+    K().btrDestroy(h);
+    return failures;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char go = 0;
+    const bool started = read(ready[0], &go, 1) == 1;
+    _exit(started ? std::min(insertAll('c'), 100) : 101);
+  }
+  ASSERT_EQ(write(ready[1], "g", 1), 1);
+  const int parentFailures = insertAll('p');
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(ready[0]);
+  close(ready[1]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "child failures";
+  EXPECT_EQ(parentFailures, 0);
+
+  const int32_t h = Open(path);
+  char data[16];
+  int32_t len = sizeof data;
+  int count[2] = {0, 0};
+  for (int16_t s = K().btrGetFirst(h, data, &len, 0, 0); s == 0; len = sizeof data, s = K().btrGetNext(h, data, &len, 0)) {
+    ++count[data[0] == 'c' ? 0 : 1];
+  }
+  EXPECT_EQ(count[0], kPerProcess);
+  EXPECT_EQ(count[1], kPerProcess);
+  CloseAndDestroy(h);
+}
+
+}  // namespace
+}  // namespace platform::kettrel::testing

@@ -1,0 +1,64 @@
+// File: platform/kettrel/key_spec_test.cpp
+#include "platform/kettrel/key_spec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::kettrel {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(KeySpecTest, ParsesKeysSegmentsAndDupMarks) {
+  // Rule: keys are separated by ";", segments by ",", each "offset+length"; " dup" marks a
+  // key whose values repeat; blanks around parts are allowed; the canonical text round-trips.
+  struct Case {
+    std::string text;
+    std::string canonical;
+    std::vector<uint32_t> lengths;
+  };
+  const std::vector<Case> cases = {
+      {"0+16", "0+16", {16}},
+      {"0+11;4+2,16+6 dup", "0+11;4+2,16+6 dup", {11, 8}},
+      {" 0 + 4 ; 4+2 dup ;6+2, 10+3", "0+4;4+2 dup;6+2,10+3", {4, 2, 5}},
+      {"0+2\tdup", "0+2 dup", {2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<KeyDef> keys;
+    std::string error;
+    ASSERT_TRUE(ParseKeySpec(c.text, keys, error)) << c.text << ": " << error;
+    EXPECT_EQ(FormatKeySpec(keys), c.canonical);
+    ASSERT_EQ(keys.size(), c.lengths.size());
+    for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k].Length(), c.lengths[k]) << c.text << " key " << k;
+  }
+}
+
+TEST(KeySpecTest, RefusesMalformedTextsAndKeepsTheOutputUntouched) {
+  // Rule: a malformed specification is refused with a message naming the key, and the
+  // caller's key list is left as it was.
+  for (const char* text : {"", ";", "0+4;", "4", "+4", "0+", "0+0", "-1+4", "0+4x", "0+4 dupe", "dup",
+                           "0+4,,4+2", "0+99999", "0x10+4"}) {
+    std::vector<KeyDef> keys(1);
+    std::string error;
+    EXPECT_FALSE(ParseKeySpec(text, keys, error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+    EXPECT_EQ(keys.size(), 1u) << text;
+  }
+}
+
+TEST(KeySpecTest, KeyOfConcatenatesSegmentsAndPadsShortRecordsWithZeros) {
+  // Rule: a key's value is its segments' bytes in order; bytes beyond a short record are zero,
+  // so every value has the key's length.
+  std::vector<KeyDef> keys;
+  std::string error;
+  ASSERT_TRUE(ParseKeySpec("6+2,1+3;4+4", keys, error));
+  EXPECT_EQ(KeyOf(keys[0], "abcdefghij"), "ghbcd");
+  EXPECT_EQ(KeyOf(keys[0], "abcdefg"), "g\0bcd"s);
+  EXPECT_EQ(KeyOf(keys[1], "ab"), "\0\0\0\0"s);
+  EXPECT_EQ(KeyOf(keys[1], "abcd\x7f\0\xff"s), "\x7f\0\xff\0"s);
+}
+
+}  // namespace
+}  // namespace platform::kettrel
