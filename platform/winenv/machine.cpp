@@ -26,7 +26,6 @@ namespace {
 struct Fault {
   std::string kind;
   std::string subject;     // as written
-  std::string normalized;  // NormalizeWinPath of the subject, when it is a path
   std::string argument;
 };
 
@@ -159,6 +158,23 @@ bool LooksLikePath(std::string_view s) {
   return (s.size() >= 2 && s[1] == ':') || s.rfind("\\\\", 0) == 0;
 }
 
+// CanonicalPath: the normalised path, a UNC name of a network drive given by its letter; ""
+// when the path is malformed.
+std::string CanonicalPath(const MachineState& state, std::string_view path) {
+  std::string normalized;
+  if (NormalizeWinPath(path, normalized) != kErrorSuccess) return {};
+  if (normalized.rfind("\\\\", 0) != 0) return normalized;
+  for (const Drive& d : state.drives) {
+    if (d.unc.empty() || normalized.size() < d.unc.size()) continue;
+    if (SameText(normalized.substr(0, d.unc.size()), d.unc) &&
+        (normalized.size() == d.unc.size() || normalized[d.unc.size()] == '\\')) {
+      std::string rest = normalized.substr(d.unc.size());
+      return std::string(1, d.letter) + ":" + (rest.empty() ? "\\" : rest);
+    }
+  }
+  return normalized;
+}
+
 }  // namespace
 
 std::string MachineFolder() { return State()->folder; }
@@ -186,19 +202,19 @@ std::optional<std::string> MachineFault(std::string_view kind, std::string_view 
   std::shared_ptr<const MachineState> state = State();
   if (state->faults.empty()) return std::nullopt;
   const bool isPath = LooksLikePath(subject);
-  std::string normalized, host;
-  bool haveHost = false;
-  if (isPath && NormalizeWinPath(subject, normalized) == kErrorSuccess) {
-    haveHost = ResolvePath(normalized, host) == kErrorSuccess;
-  }
+  const std::string canonical = isPath ? CanonicalPath(*state, subject) : std::string();
+  std::string host;
+  const bool haveHost = !canonical.empty() && ResolvePath(canonical, host) == kErrorSuccess;
   for (const Fault& f : state->faults) {
     if (!SameText(f.kind, kind)) continue;
     if (SameText(f.subject, subject)) return f.argument;
-    if (!isPath || !LooksLikePath(f.subject)) continue;
-    std::string fNormalized, fHost;
-    if (NormalizeWinPath(f.subject, fNormalized) != kErrorSuccess) continue;
-    if (!normalized.empty() && SameText(fNormalized, normalized)) return f.argument;
-    if (haveHost && ResolvePath(fNormalized, fHost) == kErrorSuccess && fHost == host) return f.argument;
+    if (canonical.empty() || !LooksLikePath(f.subject)) continue;
+    const std::string fCanonical = CanonicalPath(*state, f.subject);
+    if (fCanonical.empty()) continue;
+    if (SameText(fCanonical, canonical)) return f.argument;
+    // Two letters on one folder name one file.
+    std::string fHost;
+    if (haveHost && ResolvePath(fCanonical, fHost) == kErrorSuccess && fHost == host) return f.argument;
   }
   return std::nullopt;
 }
