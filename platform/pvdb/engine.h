@@ -1,0 +1,84 @@
+// File: platform/pvdb/engine.h
+// The one interface between the table and query components and a database engine. The
+// components build statement trees (sql_grammar.h) and hand them here; an engine renders
+// them in its own dialect with every value bound, never as text. The embedded SQLite engine
+// is the default (OpenSqliteDatabase); a server engine serving agencies that share one data
+// server implements the same class.
+//
+// Every row of every table has an engine row id (kRowIdColumn in statements), which the
+// table component uses to find its current row again and as the last key of every order.
+//
+// Who calls it: the components of this folder, and databases.cpp, which opens connections.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/pvdb/catalog.h"
+#include "platform/pvdb/sql_grammar.h"
+#include "platform/pvdb/value.h"
+
+namespace platform::pvdb {
+
+// kRowIdColumn: the name that stands for the engine's row id in a statement tree.
+inline constexpr std::string_view kRowIdColumn = "#rowid";
+
+// Parameter values of a statement, by name (case-insensitive).
+using ParamValues = std::vector<std::pair<std::string, Value>>;
+
+struct EngineRow {
+  int64_t rowId = 0;          // 0 for COUNT(*) results
+  std::vector<Value> values;  // in the result's column order
+};
+
+struct ResultSet {
+  std::vector<std::string> columns;  // column names as stored ("COUNT(*)" for a count)
+  std::vector<EngineRow> rows;
+};
+
+class PvConnection {
+public:
+  virtual ~PvConnection() = default;
+
+  // DisplayName: the database name the connection was opened by (for messages).
+  virtual const std::string& DisplayName() const = 0;
+
+  // Describe: the table's columns and indexes as stored, index names as given when they were
+  // created (case kept), the default order first. Raises kPvTableNotFound.
+  virtual const TableDef& Describe(std::string_view table) = 0;
+  virtual bool HasTable(std::string_view table) = 0;
+
+  // Select: the rows of a SELECT (with their row ids, unless it counts).
+  virtual ResultSet Select(const SelectStatement& select, const ParamValues& params) = 0;
+  // Execute: an UPDATE, DELETE, INSERT, CREATE TABLE or CREATE INDEX; answers the rows affected
+  // (0 for CREATE). Values written to columns are stored through StoreValue.
+  virtual int64_t Execute(const Statement& statement, const ParamValues& params) = 0;
+
+  // Row access of the table component. Values are in Describe's column order and already
+  // converted by StoreValue; an auto-increment column given 0 or null takes the next number.
+  virtual int64_t InsertRow(std::string_view table, const std::vector<Value>& values) = 0;
+  virtual void UpdateRow(std::string_view table, int64_t rowId, const std::vector<Value>& values) = 0;
+  virtual bool DeleteRow(std::string_view table, int64_t rowId) = 0;
+  virtual std::optional<EngineRow> ReadRow(std::string_view table, int64_t rowId) = 0;
+
+  // RunInTransaction: runs fn inside one write transaction (nested calls join the outer one);
+  // an exception rolls it back and goes on.
+  virtual void RunInTransaction(const std::function<void()>& fn) = 0;
+
+  // The schema version stamped in the database (0 for a new file).
+  virtual int SchemaVersion() = 0;
+  virtual void SetSchemaVersion(int version) = 0;
+};
+
+// OpenSqliteDatabase: the SQLite engine on one database file (created when missing), in WAL
+// mode so several processes and connections share it. Raises kPvIoError when the file cannot
+// be opened.
+std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, const std::string& displayName);
+
+}  // namespace platform::pvdb

@@ -1,0 +1,165 @@
+#include "platform/pvdb/query.h"
+
+#include "platform/base/text.h"
+#include "platform/pvdb/databases.h"
+#include "platform/pvdb/errors.h"
+
+namespace platform::pvdb {
+
+using platform::base::SameText;
+
+void TPvParam::SetAsDateTime(platform::base::TDateTime value) {
+  value_ = Value(DateToStoredText(value, platform::base::TimeOf(value) != 0));
+}
+
+TPvQuery::TPvQuery(std::string name) : TPvDataSet(std::move(name)) {}
+
+TPvQuery::~TPvQuery() = default;
+
+void TPvQuery::SetDatabaseName(std::string_view name) {
+  if (Active()) throw EPvDatabaseError(kPvActive, name_ + ": Cannot change DatabaseName of an open query");
+  databaseName_ = name;
+}
+
+void TPvQuery::SetSQL(std::string_view text) {
+  Close();
+  sql_ = text;
+  std::vector<std::string> names;
+  try {
+    names = ParseSql(sql_).params;
+  } catch (const EPvDatabaseError&) {
+    // An unfinished or foreign text has no parameters; Open and ExecSQL report the error.
+  }
+  std::vector<TPvParam> params;
+  for (const std::string& n : names) {
+    TPvParam p(n);
+    for (const TPvParam& old : params_) {
+      if (SameText(old.Name(), n)) p.SetValue(old.AsValue());
+    }
+    params.push_back(std::move(p));
+  }
+  params_ = std::move(params);
+}
+
+void TPvQuery::AddSQL(std::string_view line) {
+  std::string text = sql_;
+  if (!text.empty()) text += "\r\n";
+  text += line;
+  SetSQL(text);
+}
+
+TPvParam& TPvQuery::ParamByName(std::string_view name) {
+  for (TPvParam& p : params_) {
+    if (SameText(p.Name(), name)) return p;
+  }
+  throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Parameter '" + std::string(name) + "' not found");
+}
+
+ParsedSql TPvQuery::Parse() const {
+  if (platform::base::Trim(sql_).empty()) throw EPvDatabaseError(kPvSyntaxError, name_ + ": No SQL statement");
+  return ParseSql(sql_);
+}
+
+ParamValues TPvQuery::BoundParams() const {
+  ParamValues values;
+  for (const TPvParam& p : params_) values.emplace_back(p.Name(), p.AsValue());
+  return values;
+}
+
+void TPvQuery::Open() {
+  if (Active()) return;
+  ParsedSql parsed = Parse();
+  auto* select = std::get_if<SelectStatement>(&parsed.statement);
+  if (!select) throw EPvDatabaseError(kPvSyntaxError, name_ + ": Only a SELECT statement returns rows; use ExecSQL");
+  std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
+  ResultSet rs = connection->Select(*select, BoundParams());
+  std::vector<ColumnDef> columns;
+  const TableDef& def = connection->Describe(select->table);
+  for (const std::string& name : rs.columns) {
+    if (const ColumnDef* c = def.FindColumn(name)) {
+      columns.push_back(*c);
+    } else {
+      columns.push_back(ColumnDef{name, FieldType::kInteger, 0, 0});  // COUNT(*)
+    }
+  }
+  connection_ = std::move(connection);
+  BuildFields(columns);
+  rows_ = std::move(rs.rows);
+  rowsAffected_ = -1;
+  state_ = DataSetState::kBrowse;
+  First();
+}
+
+void TPvQuery::Close() {
+  if (!Active()) return;
+  state_ = DataSetState::kInactive;
+  rows_.clear();
+  DropFields();
+  connection_.reset();
+  bof_ = eof_ = true;
+}
+
+void TPvQuery::ExecSQL() {
+  ParsedSql parsed = Parse();
+  if (std::holds_alternative<SelectStatement>(parsed.statement)) {
+    Close();
+    Open();
+    return;
+  }
+  Close();
+  std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
+  rowsAffected_ = connection->Execute(parsed.statement, BoundParams());
+}
+
+void TPvQuery::First() {
+  RequireActive();
+  current_ = 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  if (rows_.empty()) {
+    ClearBuffer();
+  } else {
+    buffer_ = rows_[0].values;
+  }
+}
+
+void TPvQuery::Last() {
+  RequireActive();
+  bof_ = rows_.empty();
+  eof_ = true;
+  if (rows_.empty()) {
+    ClearBuffer();
+    return;
+  }
+  current_ = rows_.size() - 1;
+  buffer_ = rows_[current_].values;
+}
+
+void TPvQuery::Next() {
+  RequireActive();
+  if (rows_.empty() || current_ + 1 >= rows_.size()) {
+    eof_ = true;
+    bof_ = rows_.empty();
+    return;
+  }
+  buffer_ = rows_[++current_].values;
+  bof_ = eof_ = false;
+}
+
+void TPvQuery::Prior() {
+  RequireActive();
+  if (rows_.empty() || current_ == 0) {
+    bof_ = true;
+    eof_ = rows_.empty();
+    return;
+  }
+  buffer_ = rows_[--current_].values;
+  bof_ = eof_ = false;
+}
+
+int64_t TPvQuery::RecordCount() {
+  RequireActive();
+  return static_cast<int64_t>(rows_.size());
+}
+
+}  // namespace platform::pvdb

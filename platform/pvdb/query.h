@@ -1,0 +1,100 @@
+// File: platform/pvdb/query.h
+// TPvQuery: an SQL statement on a database, in the manner of the original query component.
+// The text is parsed into the restricted grammar (sql_grammar.h) and run with bound values;
+// a text outside it is refused with kPvSyntaxError and never reaches the engine. Parameters
+// are written ":name" and set through ParamByName.
+//
+//   TPvQuery q("theQuery");
+//   q.SetDatabaseName(sqlname);
+//   q.SetSQL("Select * from Customer where AgyCode = '01' and RelatedClt = '    17'");
+//   q.Open();
+//   for (q.First(); !q.Eof(); q.Next()) use(q.FieldByName("Number").AsString());
+//   q.Close();
+//
+//   q.SetSQL("Update SuspItem set Status = 'CLS' where AgyCode = :agy");
+//   q.ParamByName("agy").SetAsString("01");
+//   q.ExecSQL();                 // q.RowsAffected()
+//
+// Open reads the whole result; the rows are read-only. ExecSQL runs UPDATE, DELETE, INSERT,
+// CREATE TABLE and CREATE INDEX; given a SELECT it opens it afresh (RowsAffected -1).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/datetime.h"
+#include "platform/pvdb/dataset.h"
+#include "platform/pvdb/engine.h"
+
+namespace platform::pvdb {
+
+// TPvParam: one ":name" parameter of a query.
+class TPvParam {
+public:
+  explicit TPvParam(std::string name) : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+  const Value& AsValue() const { return value_; }
+  void SetValue(const Value& value) { value_ = value; }
+  void SetAsString(std::string_view text) { value_ = Value(text); }
+  void SetAsInteger(int64_t value) { value_ = Value(value); }
+  void SetAsFloat(double value) { value_ = Value(value); }
+  void SetAsBoolean(bool value) { value_ = Value(value); }
+  // SetAsDateTime: "yyyy-mm-dd" for a whole day, else "yyyy-mm-dd hh:nn:ss.zzz".
+  void SetAsDateTime(platform::base::TDateTime value);
+  void Clear() { value_ = Value(); }
+
+private:
+  std::string name_;
+  Value value_;
+};
+
+class TPvQuery : public TPvDataSet {
+public:
+  explicit TPvQuery(std::string name = "PvQuery");
+  ~TPvQuery() override;
+
+  const std::string& DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(std::string_view name);  // kPvActive while open
+  const std::string& SessionName() const { return sessionName_; }
+  void SetSessionName(std::string_view name) { sessionName_ = name; }
+
+  // The statement text. Setting it closes the query and rebuilds the parameter list (values
+  // of parameters that keep their name are kept).
+  const std::string& SQL() const { return sql_; }
+  void SetSQL(std::string_view text);
+  void ClearSQL() { SetSQL({}); }
+  void AddSQL(std::string_view line);  // appends a line, as SQL.Add
+
+  int ParamCount() const { return static_cast<int>(params_.size()); }
+  TPvParam& Params(int index) { return params_.at(static_cast<size_t>(index)); }
+  TPvParam& ParamByName(std::string_view name);  // kPvFieldNotFound when the text has no such parameter
+
+  void Open() override;
+  void Close() override;
+  void ExecSQL();
+  int64_t RowsAffected() const { return rowsAffected_; }
+
+  void First() override;
+  void Prior() override;
+  void Next() override;
+  void Last() override;
+  int64_t RecordCount() override;
+
+private:
+  ParsedSql Parse() const;
+  ParamValues BoundParams() const;
+
+  std::string databaseName_;
+  std::string sessionName_;
+  std::string sql_;
+  std::vector<TPvParam> params_;
+  std::shared_ptr<PvConnection> connection_;
+  std::vector<EngineRow> rows_;
+  size_t current_ = 0;
+  int64_t rowsAffected_ = 0;
+};
+
+}  // namespace platform::pvdb

@@ -1,0 +1,658 @@
+// The embedded SQLite engine: statement trees rendered as SQLite SQL with bound values.
+// Text columns carry the collation PVSTR (compare as if blank-padded to equal length, byte
+// by byte), LIKE runs through pv_like (case-sensitive, % and _), LOWER and UPPER through the
+// Windows-1252 case tables. Index names are qualified by their table ("Customer~Index1"),
+// so two tables may carry an index of the same name.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "platform/base/text.h"
+#include "platform/pvdb/engine.h"
+#include "platform/pvdb/errors.h"
+
+namespace platform::pvdb {
+namespace {
+
+using platform::base::SameText;
+
+constexpr char kIndexSeparator = '~';
+
+std::string Quote(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+  return out;
+}
+
+std::string LowerKey(std::string_view s) { return platform::base::LowerCase(s); }
+
+// PVSTR: both texts compare as if padded with blanks to the same length.
+int PadCompare(void*, int na, const void* a, int nb, const void* b) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  const int n = std::min(na, nb);
+  if (n > 0) {
+    const int c = std::memcmp(x, y, static_cast<size_t>(n));
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  for (int i = n; i < na; ++i) {
+    if (x[i] != ' ') return x[i] < ' ' ? -1 : 1;
+  }
+  for (int i = n; i < nb; ++i) {
+    if (y[i] != ' ') return y[i] < ' ' ? 1 : -1;
+  }
+  return 0;
+}
+
+bool LikeMatch(const unsigned char* p, const unsigned char* pe, const unsigned char* s, const unsigned char* se) {
+  // Iterative matcher with one backtrack point for the last '%'.
+  const unsigned char* starP = nullptr;
+  const unsigned char* starS = nullptr;
+  while (s < se) {
+    if (p < pe && *p == '%') {
+      starP = ++p;
+      starS = s;
+    } else if (p < pe && (*p == '_' || *p == *s)) {
+      ++p;
+      ++s;
+    } else if (starP) {
+      p = starP;
+      s = ++starS;
+    } else {
+      return false;
+    }
+  }
+  while (p < pe && *p == '%') ++p;
+  return p == pe;
+}
+
+void LikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* p = sqlite3_value_text(argv[0]);
+  const int pn = sqlite3_value_bytes(argv[0]);
+  const auto* s = sqlite3_value_text(argv[1]);
+  const int sn = sqlite3_value_bytes(argv[1]);
+  sqlite3_result_int(ctx, LikeMatch(p, p + pn, s, s + sn) ? 1 : 0);
+}
+
+void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const char* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string_view text(s, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  const bool upper = sqlite3_user_data(ctx) != nullptr;
+  const std::string out = upper ? platform::base::AnsiUpperCase(text) : platform::base::AnsiLowerCase(text);
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+class Statement_ {
+public:
+  explicit Statement_(sqlite3_stmt* s) : s_(s) {}
+  ~Statement_() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  sqlite3_stmt* get() const { return s_; }
+
+private:
+  sqlite3_stmt* s_;
+};
+
+class SqliteConnection final : public PvConnection {
+public:
+  SqliteConnection(sqlite3* db, std::string displayName) : db_(db), displayName_(std::move(displayName)) {}
+
+  ~SqliteConnection() override {
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+  }
+
+  const std::string& DisplayName() const override { return displayName_; }
+
+  bool HasTable(std::string_view table) override { return !CanonicalTableName(table).empty(); }
+
+  const TableDef& Describe(std::string_view table) override {
+    auto it = tables_.find(LowerKey(table));
+    if (it != tables_.end()) return it->second;
+    const std::string name = CanonicalTableName(table);
+    if (name.empty()) {
+      throw EPvDatabaseError(kPvTableNotFound, "Table '" + std::string(table) + "' does not exist in database [" +
+                                                   displayName_ + "]");
+    }
+    TableDef def = ReadTableDef(name);
+    return tables_.emplace(LowerKey(table), std::move(def)).first->second;
+  }
+
+  ResultSet Select(const SelectStatement& select, const ParamValues& params) override {
+    const TableDef& def = Describe(select.table);
+    std::vector<Value> binds;
+    ResultSet result;
+    std::string sql = "SELECT ";
+    if (select.countAll) {
+      sql += "count(*)";
+      result.columns.push_back("COUNT(*)");
+    } else {
+      sql += "rowid";
+      if (select.columns.empty()) {
+        for (const ColumnDef& c : def.columns) {
+          sql += ", " + Quote(c.name);
+          result.columns.push_back(c.name);
+        }
+      } else {
+        for (const std::string& c : select.columns) {
+          const ColumnDef& col = ColumnOf(def, c);
+          sql += ", " + Quote(col.name);
+          result.columns.push_back(col.name);
+        }
+      }
+    }
+    sql += " FROM " + Quote(def.name);
+    if (select.where) sql += " WHERE " + RenderExpr(def, *select.where, params, binds);
+    if (!select.orderBy.empty()) {
+      sql += " ORDER BY ";
+      for (size_t i = 0; i < select.orderBy.size(); ++i) {
+        if (i) sql += ", ";
+        sql += ColumnSql(def, select.orderBy[i].column);
+        if (select.orderBy[i].descending) sql += " DESC";
+      }
+    }
+    if (select.limit >= 0) sql += " LIMIT " + std::to_string(select.limit);
+
+    Statement_ st(Prepare(sql));
+    Bind(st.get(), binds);
+    const int first = select.countAll ? 0 : 1;
+    const int n = static_cast<int>(result.columns.size());
+    for (;;) {
+      const int rc = sqlite3_step(st.get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) Fail(rc, def.name);
+      EngineRow row;
+      if (!select.countAll) row.rowId = sqlite3_column_int64(st.get(), 0);
+      row.values.reserve(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) row.values.push_back(ColumnValue(st.get(), first + i));
+      result.rows.push_back(std::move(row));
+    }
+    return result;
+  }
+
+  int64_t Execute(const Statement& statement, const ParamValues& params) override {
+    if (const auto* c = std::get_if<CreateTableStatement>(&statement)) {
+      CreateTable(c->table);
+      return 0;
+    }
+    if (const auto* c = std::get_if<CreateIndexStatement>(&statement)) {
+      CreateIndex(c->table, c->index);
+      return 0;
+    }
+    std::vector<Value> binds;
+    std::string sql;
+    std::string tableName;
+    if (const auto* u = std::get_if<UpdateStatement>(&statement)) {
+      const TableDef& def = Describe(u->table);
+      tableName = def.name;
+      sql = "UPDATE " + Quote(def.name) + " SET ";
+      for (size_t i = 0; i < u->sets.size(); ++i) {
+        const ColumnDef& col = ColumnOf(def, u->sets[i].first);
+        if (i) sql += ", ";
+        sql += Quote(col.name) + " = " + RenderStoredOperand(def, col, *u->sets[i].second, params, binds);
+      }
+      if (u->where) sql += " WHERE " + RenderExpr(def, *u->where, params, binds);
+    } else if (const auto* d = std::get_if<DeleteStatement>(&statement)) {
+      const TableDef& def = Describe(d->table);
+      tableName = def.name;
+      sql = "DELETE FROM " + Quote(def.name);
+      if (d->where) sql += " WHERE " + RenderExpr(def, *d->where, params, binds);
+    } else if (const auto* ins = std::get_if<InsertStatement>(&statement)) {
+      const TableDef& def = Describe(ins->table);
+      tableName = def.name;
+      std::string names, values;
+      for (size_t i = 0; i < ins->columns.size(); ++i) {
+        const ColumnDef& col = ColumnOf(def, ins->columns[i]);
+        if (i) {
+          names += ", ";
+          values += ", ";
+        }
+        names += Quote(col.name);
+        values += RenderStoredOperand(def, col, *ins->values[i], params, binds);
+      }
+      sql = "INSERT INTO " + Quote(def.name) + " (" + names + ") VALUES (" + values + ")";
+    } else {
+      throw EPvDatabaseError(kPvSyntaxError, "A SELECT statement returns rows: open it instead of executing it");
+    }
+    Statement_ st(Prepare(sql));
+    Bind(st.get(), binds);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) Fail(rc, tableName);
+    return sqlite3_changes(db_);
+  }
+
+  int64_t InsertRow(std::string_view table, const std::vector<Value>& values) override {
+    const TableDef& def = Describe(table);
+    std::string names, marks;
+    std::vector<Value> binds;
+    for (size_t i = 0; i < def.columns.size() && i < values.size(); ++i) {
+      if (i) {
+        names += ", ";
+        marks += ", ";
+      }
+      names += Quote(def.columns[i].name);
+      marks += "?";
+      Value v = values[i];
+      if (def.columns[i].type == FieldType::kAutoInc && (v.IsNull() || (v.IsInteger() && v.integer() == 0))) {
+        v = Value();
+      }
+      binds.push_back(std::move(v));
+    }
+    Statement_ st(Prepare("INSERT INTO " + Quote(def.name) + " (" + names + ") VALUES (" + marks + ")"));
+    Bind(st.get(), binds);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) Fail(rc, def.name);
+    return sqlite3_last_insert_rowid(db_);
+  }
+
+  void UpdateRow(std::string_view table, int64_t rowId, const std::vector<Value>& values) override {
+    const TableDef& def = Describe(table);
+    std::string sets;
+    std::vector<Value> binds;
+    for (size_t i = 0; i < def.columns.size() && i < values.size(); ++i) {
+      if (i) sets += ", ";
+      sets += Quote(def.columns[i].name) + " = ?";
+      binds.push_back(values[i]);
+    }
+    binds.push_back(Value(rowId));
+    Statement_ st(Prepare("UPDATE " + Quote(def.name) + " SET " + sets + " WHERE rowid = ?"));
+    Bind(st.get(), binds);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) Fail(rc, def.name);
+  }
+
+  bool DeleteRow(std::string_view table, int64_t rowId) override {
+    const TableDef& def = Describe(table);
+    Statement_ st(Prepare("DELETE FROM " + Quote(def.name) + " WHERE rowid = ?"));
+    Bind(st.get(), {Value(rowId)});
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) Fail(rc, def.name);
+    return sqlite3_changes(db_) > 0;
+  }
+
+  std::optional<EngineRow> ReadRow(std::string_view table, int64_t rowId) override {
+    const TableDef& def = Describe(table);
+    auto it = readSql_.find(def.name);
+    if (it == readSql_.end()) {
+      std::string sql = "SELECT rowid";
+      for (const ColumnDef& c : def.columns) sql += ", " + Quote(c.name);
+      sql += " FROM " + Quote(def.name) + " WHERE rowid = ?";
+      it = readSql_.emplace(def.name, std::move(sql)).first;
+    }
+    Statement_ st(Prepare(it->second));
+    Bind(st.get(), {Value(rowId)});
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) Fail(rc, def.name);
+    EngineRow row;
+    row.rowId = rowId;
+    for (size_t i = 0; i < def.columns.size(); ++i) row.values.push_back(ColumnValue(st.get(), static_cast<int>(i) + 1));
+    return row;
+  }
+
+  void RunInTransaction(const std::function<void()>& fn) override {
+    if (depth_ > 0) {
+      ++depth_;
+      try {
+        fn();
+      } catch (...) {
+        --depth_;
+        throw;
+      }
+      --depth_;
+      return;
+    }
+    Exec("BEGIN IMMEDIATE");
+    depth_ = 1;
+    try {
+      fn();
+    } catch (...) {
+      depth_ = 0;
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      tables_.clear();
+      throw;
+    }
+    depth_ = 0;
+    Exec("COMMIT");
+  }
+
+  int SchemaVersion() override {
+    Statement_ st(Prepare("PRAGMA user_version"));
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) Fail(rc, {});
+    return sqlite3_column_int(st.get(), 0);
+  }
+
+  void SetSchemaVersion(int version) override { Exec("PRAGMA user_version = " + std::to_string(version)); }
+
+private:
+  [[noreturn]] void Fail(int rc, const std::string& table) {
+    const int primary = rc & 0xff;
+    const std::string detail = sqlite3_errmsg(db_);
+    const std::string where = table.empty() ? "database [" + displayName_ + "]"
+                                            : "table '" + table + "' of database [" + displayName_ + "]";
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+      throw EPvDatabaseError(kPvDuplicateKey, "Duplicate key value in " + where + " (" + detail + ")");
+    }
+    if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+      throw EPvDatabaseError(kPvRequiredField, "A required field has no value in " + where + " (" + detail + ")");
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      throw EPvDatabaseError(kPvBusy, "The " + where + " is in use by another process (" + detail + ")");
+    }
+    throw EPvDatabaseError(kPvIoError, "Database error in " + where + ": " + detail);
+  }
+
+  void Exec(const std::string& sql) {
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Fail(sqlite3_extended_errcode(db_), {});
+  }
+
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) return it->second;
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                      nullptr);
+    if (rc != SQLITE_OK) Fail(sqlite3_extended_errcode(db_), {});
+    if (cache_.size() > 256) {
+      for (auto& [text, old] : cache_) sqlite3_finalize(old);
+      cache_.clear();
+    }
+    cache_.emplace(sql, st);
+    return st;
+  }
+
+  void Bind(sqlite3_stmt* st, const std::vector<Value>& binds) {
+    for (size_t i = 0; i < binds.size(); ++i) {
+      const int at = static_cast<int>(i) + 1;
+      const Value& v = binds[i];
+      switch (v.kind()) {
+        case Value::Kind::kNull: sqlite3_bind_null(st, at); break;
+        case Value::Kind::kInteger: sqlite3_bind_int64(st, at, v.integer()); break;
+        case Value::Kind::kFloat: sqlite3_bind_double(st, at, v.real()); break;
+        case Value::Kind::kText:
+          sqlite3_bind_text(st, at, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+          break;
+      }
+    }
+  }
+
+  static Value ColumnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER: return Value(static_cast<int64_t>(sqlite3_column_int64(st, i)));
+      case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+      case SQLITE_NULL: return Value();
+      default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return Value(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
+      }
+    }
+  }
+
+  std::string CanonicalTableName(std::string_view table) {
+    Statement_ st(Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    Bind(st.get(), {Value(table)});
+    if (sqlite3_step(st.get()) != SQLITE_ROW) return {};
+    return reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+  }
+
+  TableDef ReadTableDef(const std::string& name) {
+    TableDef def;
+    def.name = name;
+    {
+      Statement_ st(Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"));
+      Bind(st.get(), {Value(name)});
+      while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        ColumnDef c;
+        c.name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        const bool notNull = sqlite3_column_int(st.get(), 2) != 0;
+        const bool pk = sqlite3_column_int(st.get(), 3) != 0;
+        const size_t paren = type.find('(');
+        std::string width;
+        if (paren != std::string::npos) width = type.substr(paren + 1, type.find_first_of(",)", paren) - paren - 1);
+        std::optional<ColumnDef> parsed = ParseSqlType(platform::base::Trim(type.substr(0, paren)), width);
+        c.type = parsed ? parsed->type : FieldType::kMemo;
+        c.width = parsed ? parsed->width : 0;
+        if (pk && c.type == FieldType::kInteger) c.type = FieldType::kAutoInc;
+        if (notNull && c.type != FieldType::kAutoInc) c.flags |= kRequired;
+        def.columns.push_back(std::move(c));
+      }
+    }
+    std::vector<std::pair<std::string, bool>> indexes;
+    {
+      Statement_ st(Prepare(
+          "SELECT name, sql LIKE 'CREATE UNIQUE%' FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+          "AND sql IS NOT NULL ORDER BY rowid"));
+      Bind(st.get(), {Value(name)});
+      while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)),
+                             sqlite3_column_int(st.get(), 1) != 0);
+      }
+    }
+    for (const auto& [stored, unique] : indexes) {
+      IndexDef index;
+      const size_t sep = stored.find(kIndexSeparator);
+      index.name = sep == std::string::npos ? stored : stored.substr(sep + 1);
+      index.unique = unique;
+      Statement_ st(Prepare("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
+      Bind(st.get(), {Value(stored)});
+      while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        index.columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+      }
+      def.indexes.push_back(std::move(index));
+    }
+    return def;
+  }
+
+  void CreateTable(const TableDef& def) {
+    if (HasTable(def.name)) {
+      throw EPvDatabaseError(kPvAlreadyExists, "Table '" + def.name + "' already exists in database [" +
+                                                   displayName_ + "]");
+    }
+    std::string sql = "CREATE TABLE " + Quote(def.name) + " (";
+    bool haveIdentity = false;
+    for (size_t i = 0; i < def.columns.size(); ++i) {
+      const ColumnDef& c = def.columns[i];
+      if (i) sql += ", ";
+      sql += Quote(c.name) + " ";
+      if (c.type == FieldType::kAutoInc) {
+        if (haveIdentity) {
+          throw EPvDatabaseError(kPvSyntaxError, "Table '" + def.name + "' may have only one automatic-number column");
+        }
+        haveIdentity = true;
+        sql += "INTEGER PRIMARY KEY";
+        continue;
+      }
+      sql += SqlTypeName(c);
+      if (IsTextType(c.type)) sql += " COLLATE PVSTR";
+      if (c.required()) sql += " NOT NULL";
+      const bool indexed = std::any_of(def.indexes.begin(), def.indexes.end(), [&](const IndexDef& x) {
+        return std::any_of(x.columns.begin(), x.columns.end(), [&](const std::string& n) { return SameText(n, c.name); });
+      });
+      if (indexed) {
+        const bool textual = IsTextType(c.type) || c.type == FieldType::kDate || c.type == FieldType::kTimestamp;
+        sql += textual ? " DEFAULT ''" : " DEFAULT 0";
+      }
+    }
+    sql += ")";
+    RunInTransaction([&] {
+      Exec(sql);
+      tables_.clear();
+      for (const IndexDef& index : def.indexes) CreateIndex(def.name, index);
+    });
+    tables_.clear();
+  }
+
+  void CreateIndex(std::string_view table, const IndexDef& index) {
+    const TableDef& def = Describe(table);
+    if (def.FindIndex(index.name)) {
+      throw EPvDatabaseError(kPvAlreadyExists, "Index '" + index.name + "' already exists on table '" + def.name + "'");
+    }
+    std::string sql = std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                      Quote(def.name + kIndexSeparator + index.name) + " ON " + Quote(def.name) + " (";
+    for (size_t i = 0; i < index.columns.size(); ++i) {
+      if (i) sql += ", ";
+      sql += Quote(ColumnOf(def, index.columns[i]).name);
+    }
+    sql += ")";
+    const std::string tableName = def.name;
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    tables_.clear();
+    if (rc != SQLITE_OK) Fail(sqlite3_extended_errcode(db_), tableName);
+  }
+
+  const ColumnDef& ColumnOf(const TableDef& def, std::string_view column) {
+    const ColumnDef* c = def.FindColumn(column);
+    if (!c) {
+      throw EPvDatabaseError(kPvFieldNotFound, "Column '" + std::string(column) + "' does not exist in table '" +
+                                                   def.name + "'");
+    }
+    return *c;
+  }
+
+  std::string ColumnSql(const TableDef& def, std::string_view column) {
+    if (column == kRowIdColumn) return "rowid";
+    return Quote(ColumnOf(def, column).name);
+  }
+
+  const Value& ParamValue(const ParamValues& params, const std::string& name) {
+    for (const auto& [n, v] : params) {
+      if (SameText(n, name)) return v;
+    }
+    throw EPvDatabaseError(kPvSyntaxError, "No value for parameter '" + name + "'");
+  }
+
+  // An operand written into a column: a literal or a parameter is stored as the column stores it.
+  std::string RenderStoredOperand(const TableDef& def, const ColumnDef& col, const Expr& e, const ParamValues& params,
+                                  std::vector<Value>& binds) {
+    if (e.kind == Expr::Kind::kLiteral || e.kind == Expr::Kind::kParam) {
+      const Value& raw = e.kind == Expr::Kind::kLiteral ? e.value : ParamValue(params, e.name);
+      const bool indexed = std::any_of(def.indexes.begin(), def.indexes.end(), [&](const IndexDef& x) {
+        return std::any_of(x.columns.begin(), x.columns.end(), [&](const std::string& n) { return SameText(n, col.name); });
+      });
+      if (col.type == FieldType::kAutoInc && (raw.IsNull() || (raw.IsInteger() && raw.integer() == 0))) {
+        binds.push_back(Value());
+      } else {
+        binds.push_back(indexed ? IndexKeyValue(col, raw) : StoreValue(col, raw));
+      }
+      return "?";
+    }
+    return RenderExpr(def, e, params, binds);
+  }
+
+  std::string RenderExpr(const TableDef& def, const Expr& e, const ParamValues& params, std::vector<Value>& binds) {
+    using K = Expr::Kind;
+    auto arg = [&](size_t i) { return RenderExpr(def, *e.args[i], params, binds); };
+    switch (e.kind) {
+      case K::kColumn: return ColumnSql(def, e.name);
+      case K::kLiteral:
+        binds.push_back(e.value);
+        return "?";
+      case K::kParam:
+        binds.push_back(ParamValue(params, e.name));
+        return "?";
+      case K::kCompare: {
+        std::string left = arg(0);
+        return "(" + left + " " + e.name + " " + arg(1) + ")";
+      }
+      case K::kAnd:
+      case K::kOr: {
+        std::string out = "(";
+        for (size_t i = 0; i < e.args.size(); ++i) {
+          if (i) out += e.kind == K::kAnd ? " AND " : " OR ";
+          out += arg(i);
+        }
+        return out + ")";
+      }
+      case K::kNot: return "(NOT " + arg(0) + ")";
+      case K::kLike: {
+        std::string pattern = arg(1);  // rendered first: binds follow the text order
+        std::string value = arg(0);
+        return std::string(e.negated ? "(NOT " : "(") + "pv_like(" + pattern + ", " + value + "))";
+      }
+      case K::kIn: {
+        std::string out = "(" + arg(0) + (e.negated ? " NOT IN (" : " IN (");
+        for (size_t i = 1; i < e.args.size(); ++i) {
+          if (i > 1) out += ", ";
+          out += arg(i);
+        }
+        return out + "))";
+      }
+      case K::kIsNull: return "(" + arg(0) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+      case K::kLower: return "pv_lower(" + arg(0) + ")";
+      case K::kUpper: return "pv_upper(" + arg(0) + ")";
+      case K::kToDate: return "date(" + arg(0) + ")";
+      case K::kRowCompare: {
+        const size_t n = e.args.size() / 2;
+        std::string left = "(", right = "(";
+        for (size_t i = 0; i < n; ++i) {
+          if (i) left += ", ";
+          left += arg(i);
+        }
+        for (size_t i = n; i < 2 * n; ++i) {
+          if (i > n) right += ", ";
+          right += arg(i);
+        }
+        return "(" + left + ") " + e.name + " " + right + "))";
+      }
+    }
+    throw EPvDatabaseError(kPvSyntaxError, "Unsupported expression");
+  }
+
+  sqlite3* db_;
+  std::string displayName_;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  std::map<std::string, TableDef> tables_;
+  std::map<std::string, std::string> readSql_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, const std::string& displayName) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(hostFile.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw EPvDatabaseError(kPvIoError, "Unable to open database [" + displayName + "]: " + detail);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 10000);
+  sqlite3_create_collation(db, "PVSTR", SQLITE_UTF8, nullptr, PadCompare);
+  const int fnFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_function(db, "pv_like", 2, fnFlags, nullptr, LikeFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "pv_lower", 1, fnFlags, nullptr, CaseFunction, nullptr, nullptr);
+  static int upperTag = 1;
+  sqlite3_create_function(db, "pv_upper", 1, fnFlags, &upperTag, CaseFunction, nullptr, nullptr);
+  char* err = nullptr;
+  if (sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string detail = err ? err : "unknown error";
+    sqlite3_free(err);
+    sqlite3_close_v2(db);
+    throw EPvDatabaseError(kPvIoError, "Unable to open database [" + displayName + "]: " + detail);
+  }
+  return std::make_shared<SqliteConnection>(db, displayName);
+}
+
+}  // namespace platform::pvdb

@@ -1,0 +1,137 @@
+// File: platform/pvdb/table.h
+// TPvTable: a cursor on one table of a database, in the manner of the original table
+// component. Several TPvTable objects on one table are independent cursors; each sees the
+// others' posted changes at its next move.
+//
+//   TPvTable t("pvtBank");
+//   t.SetDatabaseName("RIZUZAVA");           // a name of the name table or a Windows path
+//   t.SetTableName("Bank");
+//   t.Open();                                // on the first row of the default index
+//   t.SetFilter("AgyCode = '01'");
+//   t.SetFiltered(true);                     // back on the first row that passes
+//   if (t.Locate("AgyCode;Number", {"01", "  7"})) t.Edit();
+//
+// Order: the rows of the index named by IndexName (case-insensitive; the table's first
+// index when empty; insertion order when the table has none), ties in insertion order. Text
+// keys compare byte by byte as if blank-padded, numbers numerically.
+//
+// Position and flags, as the original: Open and First set BOF; Last sets EOF; Next on the
+// last row sets EOF and stays there; Prior on the first row sets BOF and stays there; an
+// empty result has BOF and EOF both set. Locate moves only when it finds a row. FindNearest
+// moves to the first row at or after a key of the current index; when no row follows it
+// leaves the cursor after the last row (EOF set, no current row), from where Prior gives the
+// last row.
+//
+// Editing: Insert/Append start a new row (all fields null), Edit the current row; Post
+// stores it (required fields must have values; a unique index refuses a duplicate with
+// kPvDuplicateKey and stores nothing, the table staying in its edit or insert state);
+// Cancel abandons it. Moving, filtering or closing posts a modified row first (Close
+// abandons). Delete removes the current row and moves to the next one (the new last row,
+// with EOF set, when it was the last).
+//
+// Errors raise EPvDatabaseError (errors.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pvdb/dataset.h"
+#include "platform/pvdb/engine.h"
+#include "platform/pvdb/sql_grammar.h"
+
+namespace platform::pvdb {
+
+class TPvTable : public TPvDataSet {
+public:
+  explicit TPvTable(std::string name = "PvTable");
+  ~TPvTable() override;
+
+  // Properties. DatabaseName and TableName cannot change while the table is open (kPvActive).
+  const std::string& DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(std::string_view name);
+  const std::string& TableName() const { return tableName_; }
+  void SetTableName(std::string_view name);
+  // SessionName: kept for the components that set it; the session does not change the data.
+  const std::string& SessionName() const { return sessionName_; }
+  void SetSessionName(std::string_view name) { sessionName_ = name; }
+  // IndexName: changes the order; while open the current row stays current (kPvIndexNotFound
+  // for an unknown index).
+  const std::string& IndexName() const { return indexName_; }
+  void SetIndexName(std::string_view name);
+  // Filter / Filtered: the filter text (restricted grammar, sql_grammar.h) applies while
+  // Filtered is on. A text outside the grammar is refused with kPvSyntaxError and the
+  // previous filter stays. Changing either while open moves to the first row.
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(std::string_view text);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool on);
+
+  void Open() override;
+  void Close() override;
+
+  void First() override;
+  void Prior() override;
+  void Next() override;
+  void Last() override;
+  // RecordCount: the rows that pass the filter.
+  int64_t RecordCount() override;
+  // Refresh: reads the current row again (the first row when it is gone).
+  void Refresh();
+
+  // Locate: the first row, in the current order among the rows that pass the filter, whose
+  // fields (names separated by ';') equal the values (exact; trailing blanks of text carry no
+  // meaning). True and current when found; the position is unchanged otherwise.
+  bool Locate(std::string_view fieldNames, const std::vector<Value>& values);
+  // FindNearest: see above; values are given for the first columns of the current index.
+  void FindNearest(const std::vector<Value>& keyValues);
+
+  void Insert();
+  void Append() { Insert(); }
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  // FlushBuffers: nothing to do; a posted row is already in the database file.
+  void FlushBuffers() {}
+
+  // The columns and indexes of the open table.
+  const TableDef& Definition() const;
+
+private:
+  enum class Position { kEmpty, kOnRow, kAfterLast };
+
+  void CheckBrowseMode();
+  void RequireClosed(const char* property) const;
+  void ResolveIndex();
+  ExprPtr FilterExpr() const;
+  SelectStatement OrderedSelect(ExprPtr condition, bool descending) const;
+  // Seek: runs a one-row select; loads and answers true when it gives a row.
+  bool Seek(ExprPtr condition, bool descending);
+  ExprPtr KeyCompare(const std::string& op, const std::vector<Value>& keys, int64_t rowId, bool withRowId) const;
+  std::vector<Value> CurrentKeys() const;
+  void Load(const EngineRow& row);
+  void SetEmpty();
+  void StoredRowToBuffer(const std::vector<Value>& values);
+
+  std::string databaseName_;
+  std::string tableName_;
+  std::string sessionName_;
+  std::string indexName_;
+  std::string filter_;
+  bool filtered_ = false;
+  ExprPtr filterExpr_;
+
+  std::shared_ptr<PvConnection> connection_;
+  TableDef def_;
+  std::vector<int> orderColumns_;  // column positions of the current index
+  Position position_ = Position::kEmpty;
+  int64_t rowId_ = 0;
+  std::vector<Value> savedBuffer_;  // the row before Edit or Insert, for Cancel
+  int64_t savedRowId_ = 0;
+  Position savedPosition_ = Position::kEmpty;
+};
+
+}  // namespace platform::pvdb
