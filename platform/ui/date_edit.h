@@ -1,0 +1,42 @@
+// File: platform/ui/date_edit.h
+// The date edit (the Raize date-time edit): a date (or time) with a display format. The
+// text is the date in Format (the regional short-date format when empty); a person types
+// the text, which is read with the regional short-date rules when the edit is left (a text
+// that is no date keeps the last good date). A blank text is date 0.
+//
+//   auto* dte = new TDateTimeEdit(form); dte->SetParent(form);
+//   dte->Format = "MM/dd/yyyy"; dte->SetDate(EncodeDate(2026, 3, 31));
+#pragma once
+
+#include <string>
+
+#include "platform/base/datetime.h"
+#include "platform/ui/edits.h"
+
+namespace platform::ui {
+
+enum class TEditType { etDate, etTime };
+
+class TDateTimeEdit : public TCustomEdit {
+public:
+  explicit TDateTimeEdit(TComponent* owner);
+  std::string ClassName() const override { return "TDateTimeEdit"; }
+
+  TEditType EditType = TEditType::etDate;
+  std::string Format;
+
+  platform::base::TDateTime Date() const { return date_; }
+  // SetDate: the date and its text (0 gives a blank text).
+  void SetDate(platform::base::TDateTime date);
+  // FormatDate: a date as the edit shows it.
+  std::string FormatDate(platform::base::TDateTime date) const;
+  // ReadText: takes the typed text as the date when it reads as one; true when it did.
+  bool ReadText();
+
+  void DoExit() override;
+
+private:
+  platform::base::TDateTime date_ = 0;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,259 @@
+#include "platform/ui/terminal_driver.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "platform/base/text.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/mask_edit.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/user_input.h"
+
+namespace platform::ui {
+
+using platform::base::SameText;
+
+namespace {
+
+constexpr const char* kHelp =
+    "Commands: click <name> | type <name> <text> | keys <text> | key <key> [shift|ctrl] |\n"
+    "  select <name> <item> | check <name> | uncheck <name> | focus <name> | menu <name> |\n"
+    "  wait <ms> | show | ok | cancel | help\n";
+
+struct NamedKey {
+  const char* name;
+  uint16_t key;
+};
+constexpr NamedKey kKeys[] = {
+    {"enter", VK_RETURN}, {"tab", VK_TAB},     {"esc", VK_ESCAPE},      {"escape", VK_ESCAPE},
+    {"up", VK_UP},        {"down", VK_DOWN},   {"left", VK_LEFT},       {"right", VK_RIGHT},
+    {"home", VK_HOME},    {"end", VK_END},     {"delete", VK_DELETE},   {"backspace", VK_BACK},
+    {"space", VK_SPACE},  {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT},
+};
+
+uint16_t ParseKey(const std::string& name) {
+  for (const auto& k : kKeys) {
+    if (SameText(name, k.name)) return k.key;
+  }
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
+    int64_t n = 0;
+    if (platform::base::TryStrToInt(name.substr(1), n) && n >= 1 && n <= 12) {
+      return static_cast<uint16_t>(VK_F1 + n - 1);
+    }
+  }
+  if (name.size() == 1) return CharKey(name[0]);
+  return 0;
+}
+
+// SplitWord: the first blank-separated word, and the rest after one blank.
+std::pair<std::string, std::string> SplitWord(const std::string& s) {
+  const size_t sp = s.find(' ');
+  if (sp == std::string::npos) return {s, ""};
+  return {s.substr(0, sp), s.substr(sp + 1)};
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+TerminalDriver::TerminalDriver() : TerminalDriver(std::cin, std::cout) {}
+TerminalDriver::TerminalDriver(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+
+void TerminalDriver::Write(const std::string& ansiText) {
+  out_ << platform::base::AnsiToUtf8(ansiText);
+  out_.flush();
+}
+
+bool TerminalDriver::ReadLine(std::string& line) {
+  if (ended_) return false;
+  std::string raw;
+  if (!std::getline(in_, raw)) {
+    ended_ = true;
+    return false;
+  }
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  line = platform::base::Utf8ToAnsi(raw);
+  return true;
+}
+
+std::string TerminalDriver::DescribeControl(const TControl& c) {
+  std::string kind;
+  std::string value;
+  if (auto* me = dynamic_cast<const TCustomMaskEdit*>(&c); me && me->IsMasked()) {
+    kind = "edit";
+    value = Quoted(me->EditText());
+  } else if (auto* memo = dynamic_cast<const TMemo*>(&c)) {
+    kind = "memo";
+    for (const auto& l : memo->Lines()) value += "\n      | " + l;
+  } else if (auto* edit = dynamic_cast<const TCustomEdit*>(&c)) {
+    kind = "edit";
+    value = Quoted(edit->PasswordChar ? std::string(edit->Text().size(), edit->PasswordChar) : edit->Text());
+  } else if (auto* cb = dynamic_cast<const TCheckBox*>(&c)) {
+    kind = "check";
+    value = std::string(cb->Checked() ? "[x] " : "[ ] ") + cb->Caption();
+  } else if (auto* rb = dynamic_cast<const TRadioButton*>(&c)) {
+    kind = "radio";
+    value = std::string(rb->Checked() ? "(o) " : "( ) ") + rb->Caption();
+  } else if (auto* rg = dynamic_cast<const TRadioGroup*>(&c)) {
+    kind = "choice";
+    value = rg->Caption() + ":";
+    for (size_t i = 0; i < rg->Items.size(); ++i) {
+      value += std::string(static_cast<int>(i) == rg->ItemIndex() ? " (o) " : " ( ) ") + rg->Items[i];
+    }
+  } else if (auto* combo = dynamic_cast<const TComboBox*>(&c)) {
+    kind = "combo";
+    value = Quoted(combo->Text()) + " of";
+    for (const auto& item : combo->Items) value += " " + Quoted(item);
+  } else if (auto* list = dynamic_cast<const TListBox*>(&c)) {
+    kind = "list";
+    for (size_t i = 0; i < list->Items.size(); ++i) {
+      value += std::string(list->Selected(static_cast<int>(i)) ? " >" : "  ") + Quoted(list->Items[i]);
+    }
+  } else if (dynamic_cast<const TButton*>(&c) || dynamic_cast<const TSpeedButton*>(&c)) {
+    kind = "button";
+    value = "[" + c.Caption() + "]";
+  } else if (auto* sb = dynamic_cast<const TStatusBar*>(&c)) {
+    kind = "status";
+    value = sb->SimpleText;
+    for (const auto& p : sb->Panels) value += " | " + p;
+  } else if (auto* pb = dynamic_cast<const TProgressBar*>(&c)) {
+    kind = "progress";
+    value = platform::base::IntToStr(pb->Position()) + " of " + platform::base::IntToStr(pb->Max);
+  } else if (dynamic_cast<const TLabel*>(&c)) {
+    kind = "label";
+    value = c.Caption();
+  } else {
+    kind = "panel";
+    value = c.Caption();
+  }
+  std::string line = c.Name() + "  " + kind;
+  if (!value.empty()) line += "  " + value;
+  if (!c.EnabledInChain()) line += "  (disabled)";
+  return line;
+}
+
+void TerminalDriver::PrintForm(const TForm& form) {
+  std::string text = "\n== " + form.Caption() + " ==\n";
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(form.Components(i));
+    if (!c || !c->Showing()) continue;
+    if (dynamic_cast<const TPanel*>(c) && c->Caption().empty()) continue;
+    auto* win = dynamic_cast<TWinControl*>(c);
+    text += std::string(win && win->Focused() ? " * " : "   ") + DescribeControl(*c) + "\n";
+  }
+  Write(text);
+}
+
+int TerminalDriver::AnswerMessageBox(const MessageBoxRequest& request) {
+  const auto answers = ButtonAnswers(request.buttons);
+  const int def = EffectiveDefault(request);
+  std::string text = "\n-- " + request.caption + " --\n" + request.text + "\n";
+  for (int a : answers) text += "[" + AnswerName(a) + "] ";
+  text += "(Enter: " + AnswerName(def) + ")? ";
+  Write(text);
+  for (;;) {
+    std::string line;
+    if (!ReadLine(line)) {
+      const int u = EffectiveUnattended(request);
+      Write("\n(end of input: " + AnswerName(u) + ")\n");
+      return u;
+    }
+    line = platform::base::Trim(line);
+    if (line.empty()) return def;
+    for (int a : answers) {
+      const std::string name = AnswerName(a);
+      if (SameText(line, name) || (line.size() == 1 && SameText(line, name.substr(0, 1)))) return a;
+    }
+    Write("Answer one of the buttons: ");
+  }
+}
+
+void TerminalDriver::ModalShown(TForm& form) { PrintForm(form); }
+
+void TerminalDriver::FormShown(TForm& form) { Write("\n(" + form.Caption() + ")\n"); }
+
+void TerminalDriver::ModalStep(TForm& form) {
+  Write(form.Caption() + "> ");
+  std::string line;
+  if (!ReadLine(line)) {
+    Write("\n(end of input: " + AnswerName(form.UnattendedResult) + ")\n");
+    form.SetModalResult(form.UnattendedResult == mrNone ? mrCancel : form.UnattendedResult);
+    return;
+  }
+  line = platform::base::Trim(line);
+  if (line.empty()) return;
+  try {
+    RunCommand(form, line);
+  } catch (const EUiDriverError&) {
+    throw;
+  } catch (const platform::base::Exception& e) {
+    Write(std::string(e.what()) + "\n");
+  }
+}
+
+void TerminalDriver::RunCommand(TForm& form, const std::string& line) {
+  auto [cmd, rest] = SplitWord(line);
+  auto winNamed = [&](const std::string& name) -> TWinControl& {
+    auto* w = dynamic_cast<TWinControl*>(&FindControl(form, name));
+    if (!w) throw EInvalidOperation("The control " + name + " takes no input");
+    return *w;
+  };
+  if (SameText(cmd, "help")) {
+    Write(kHelp);
+  } else if (SameText(cmd, "show")) {
+    PrintForm(form);
+  } else if (SameText(cmd, "ok")) {
+    form.SetModalResult(mrOk);
+  } else if (SameText(cmd, "cancel")) {
+    form.SetModalResult(mrCancel);
+  } else if (SameText(cmd, "click")) {
+    UserClick(form, rest);
+  } else if (SameText(cmd, "menu")) {
+    UserRightClick(FindControl(form, rest));
+  } else if (SameText(cmd, "focus")) {
+    UserFocus(winNamed(rest));
+  } else if (SameText(cmd, "check") || SameText(cmd, "uncheck")) {
+    UserCheck(winNamed(rest), SameText(cmd, "check"));
+  } else if (SameText(cmd, "type")) {
+    auto [name, text] = SplitWord(rest);
+    UserType(winNamed(name), text);
+  } else if (SameText(cmd, "keys")) {
+    UserKeys(form, rest);
+  } else if (SameText(cmd, "select")) {
+    auto [name, item] = SplitWord(rest);
+    UserSelect(winNamed(name), item);
+  } else if (SameText(cmd, "key")) {
+    auto [name, mod] = SplitWord(rest);
+    const uint16_t key = ParseKey(name);
+    if (!key) throw EInvalidOperation("Unknown key " + name);
+    TShiftState shift = 0;
+    if (SameText(mod, "shift")) shift = ssShift;
+    if (SameText(mod, "ctrl")) shift = ssCtrl;
+    UserKey(form, key, shift);
+  } else if (SameText(cmd, "wait")) {
+    RunFor(static_cast<uint64_t>(platform::base::StrToIntDef(rest, 0)));
+  } else {
+    Write("Unknown command. " + std::string(kHelp));
+    return;
+  }
+  if (form.ModalResult() == mrNone && form.Visible()) PrintForm(form);
+}
+
+int TerminalDriver::ChoosePopupItem(TPopupMenu& menu) {
+  std::string text = "\nMenu:\n";
+  for (int i = 0; i < menu.Count(); ++i) {
+    text += "  " + platform::base::IntToStr(i + 1) + ". " + menu.Items(i)->Caption + "\n";
+  }
+  text += "Choose (Enter: none)? ";
+  Write(text);
+  std::string line;
+  if (!ReadLine(line)) return -1;
+  const int64_t n = platform::base::StrToIntDef(platform::base::Trim(line), 0);
+  return n >= 1 && n <= menu.Count() ? static_cast<int>(n - 1) : -1;
+}
+
+}  // namespace platform::ui

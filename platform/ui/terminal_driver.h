@@ -1,0 +1,50 @@
+// File: platform/ui/terminal_driver.h
+// The terminal driver: a person at a console. A modal form is printed with its controls
+// (name, kind, text, state; "*" marks the focus), then commands are read one per line until
+// the form closes:
+//   click <name>            type <name> <text>      keys <text>      key <key> [shift|ctrl]
+//   select <name> <item>    check <name>            uncheck <name>   focus <name>
+//   menu <name>             wait <ms>               show             ok | cancel | help
+// Keys are Enter, Tab, Esc, Up, Down, Left, Right, Home, End, Delete, Backspace, F1-F12 or
+// one letter or digit. A message box is printed with its buttons and answered by a button's
+// name or first letter (an empty line takes the default). At the end of input every box
+// and form gets its unattended answer, so a closed console never hangs a run.
+// Text is the system's Windows-1252 inside and UTF-8 on the console.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "platform/ui/ui_driver.h"
+
+namespace platform::ui {
+
+class TControl;
+
+class TerminalDriver : public UiDriver {
+public:
+  TerminalDriver();  // standard input and output
+  TerminalDriver(std::istream& in, std::ostream& out);
+
+  int AnswerMessageBox(const MessageBoxRequest& request) override;
+  void ModalShown(TForm& form) override;
+  void ModalStep(TForm& form) override;
+  void FormShown(TForm& form) override;
+  int ChoosePopupItem(TPopupMenu& menu) override;
+
+  // PrintForm: the form as the driver shows it.
+  void PrintForm(const TForm& form);
+  // DescribeControl: one control's line ("edtName  edit  \"First Bank\"").
+  static std::string DescribeControl(const TControl& control);
+
+private:
+  bool ReadLine(std::string& line);  // false at the end of input
+  void Write(const std::string& ansiText);
+  void RunCommand(TForm& form, const std::string& line);
+
+  std::istream& in_;
+  std::ostream& out_;
+  bool ended_ = false;
+};
+
+}  // namespace platform::ui
