@@ -7,6 +7,8 @@
 #include <set>
 
 #include "platform/base/clock.h"
+#include "platform/base/errors.h"
+#include "testkit/temp_machine.h"
 
 namespace common {
 namespace {
@@ -110,6 +112,41 @@ TEST(NewGUIDStringTest, DistinctLowerCaseGroups) {
     }
     EXPECT_TRUE(seen.insert(g).second) << g;
   }
+}
+
+// The machine's facts reach the routines: names, folder, version, memory, processor, up-time.
+TEST(MachineFactsTest, RoutinesReadTheMachine) {
+  testkit::TempMachine machine;
+  machine.SetSetting("Machine", "WindowsFolder", "C:\\WINNT\\");
+  machine.SetSetting("Machine", "OSKind", "NT");
+  machine.SetSetting("Machine", "OSVersion", "5.1.2600");
+  machine.SetSetting("Machine", "OSServicePack", "Service Pack 3");
+  machine.SetSetting("Machine", "MemoryTotal", std::to_string(8ull << 30));
+  machine.SetSetting("Machine", "MemoryAvailable", std::to_string(6ull << 30));
+  machine.SetSetting("Machine", "PageFileTotal", std::to_string(12ull << 30));
+  machine.SetSetting("Machine", "PageFileAvailable", std::to_string(10ull << 30));
+  machine.SetSetting("Machine", "Processor", "Intel(R) Pentium(R) 4 CPU 3.00GHz");
+  machine.SetSetting("Machine", "UpTimeMs", "3600500");
+  EXPECT_EQ(GetComputerNameStr(), "TESTPC");
+  EXPECT_EQ(GetUserNameStr(), "tester");
+  EXPECT_EQ(GetWindowsDir(), "C:\\WINNT");
+  EXPECT_EQ(GetWindowsVersionName(), "Win XP build 2600 Service Pack 3");
+  EXPECT_EQ(GetMemoryStatusText(), "Physical 6.0 Gb avail of 8.0, page 10.0 avail of 12.0, load 25%");
+  EXPECT_EQ(GetProcessorName(), "Intel(R) Pentium(R) 4 CPU 3.00GHz");
+  EXPECT_EQ(WMIQuery("win32_processor", "NAME"), "Intel(R) Pentium(R) 4 CPU 3.00GHz");
+  EXPECT_THROW(WMIQuery("Win32_Fan", "Name"), platform::base::Exception);
+  EXPECT_THROW(WMIQuery("Win32_Processor", "Speed"), platform::base::Exception);
+  EXPECT_DOUBLE_EQ(GetSystemUpTime(), 3600.5);
+}
+
+// Environment variables come from the machine, cut to 4096 characters; unset ones are empty.
+TEST(MachineFactsTest, EnvironmentVariables) {
+  testkit::TempMachine machine;
+  machine.SetSetting("Environment", "SHORTVAR", "C:\\Kit");
+  machine.SetSetting("Environment", "LONGVAR", std::string(5000, 'v'));
+  EXPECT_EQ(GetEnvVar("shortvar"), "C:\\Kit");
+  EXPECT_EQ(GetEnvVar("LONGVAR"), std::string(4096, 'v'));
+  EXPECT_EQ(GetEnvVar("CORVANE_SURELY_UNSET_VARIABLE"), "");
 }
 
 }  // namespace

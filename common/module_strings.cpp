@@ -141,6 +141,15 @@ std::optional<uint32_t> ChooseLanguage(const std::vector<DirectoryEntry>& entrie
 
 }  // namespace
 
+std::string SidecarPath(std::string_view moduleFile) {
+  const size_t dot = moduleFile.rfind('.');
+  const size_t slash = moduleFile.find_last_of("\\/");
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
+    moduleFile = moduleFile.substr(0, dot);
+  }
+  return std::string(moduleFile) + ".strings";
+}
+
 bool IsPeImage(std::string_view image) { return ReadLayout(ImageReader(image)).has_value(); }
 
 std::optional<std::string> PeStringResource(std::string_view image, uint32_t id) {
@@ -212,7 +221,7 @@ std::string LoadModuleString(std::string_view moduleFile, uint32_t id) {
     text = PeStringResource(image, id);
   } else {
     std::string table;
-    if (platform::winenv::ReadWholeFile(std::string(moduleFile) + ".strings", table) == 0) {
+    if (platform::winenv::ReadWholeFile(SidecarPath(moduleFile), table) == 0) {
       text = SidecarString(table, id);
     }
   }

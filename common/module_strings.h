@@ -1,9 +1,10 @@
 // File: common/module_strings.h
 // LoadModuleString: a string resource of a program file. A Windows executable carries its
 // strings in the string-table resources of its image (the published portable-executable
-// format); our own programs carry a sidecar string table beside the program file instead:
-// "<program file>.strings", Windows-1252 text, one "<id>=<text>" line per string (blank lines
-// and lines starting with ";" are ignored). The setup wizard reads its build texts this way.
+// format); our own programs carry a sidecar string table beside the program file instead: the
+// program's name with the extension ".strings" ("setup.exe" and "setup" -> "setup.strings"),
+// Windows-1252 text, one "<id>=<text>" line per string (blank lines and lines starting with
+// ";" are ignored). The setup wizard reads its build texts this way.
 // Any caller may use it.
 //
 //   LoadModuleString("C:\\Corvane\\setup.exe", 742);   // "2024.3", or "" when absent
@@ -32,6 +33,9 @@ std::optional<std::string> PeStringResource(std::string_view image, uint32_t id)
 
 // SidecarString: string Id of a sidecar table's text (format above), or nullopt.
 std::optional<std::string> SidecarString(std::string_view table, uint32_t id);
+
+// SidecarPath: the sidecar table of a program file: its extension replaced by ".strings".
+std::string SidecarPath(std::string_view moduleFile);
 
 // IsPeImage: true when the bytes start like a Windows executable ("MZ" and a "PE\0\0" header).
 bool IsPeImage(std::string_view image);

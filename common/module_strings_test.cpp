@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "testkit/temp_machine.h"
+
 namespace common {
 namespace {
 
@@ -176,6 +178,39 @@ TEST(SidecarStringTest, ReadsIdTextLines) {
   EXPECT_EQ(SidecarString(table, 744), std::nullopt);
   EXPECT_EQ(SidecarString(table, 745), "a=b");
   EXPECT_EQ(SidecarString(table, 1), std::nullopt);
+}
+
+// A program file gives its own strings: a Windows image its resources, our programs their
+// sidecar table; strings are cut to 63 characters and every failure answers "".
+TEST(LoadModuleStringTest, ReadsImagesAndSidecarTables) {
+  testkit::TempMachine machine;
+  const std::u16string longText(70, u'L');
+  machine.WriteFile("C:\\Kit\\tool.exe",
+                    BuildImage({Block(47, 0x409, {{6, u"2024.3"}, {7, u"1"}, {8, longText}})}));
+  machine.WriteFile("C:\\Corvane\\setup", "\x7F" "ELF our own program");
+  machine.WriteFile("C:\\Corvane\\setup.strings", "742=2025.1\r\n743=12\r\n744=" + std::string(80, 'S') + "\r\n");
+  machine.WriteFile("C:\\Corvane\\bare", "no table beside it");
+  machine.WriteFile("C:\\Corvane\\bare.exe.strings", "742=not mine\n");
+  const struct {
+    const char* file;
+    uint32_t id;
+    std::string text;
+  } cases[] = {
+      {"C:\\Kit\\tool.exe", 742, "2024.3"},
+      {"c:\\kit\\TOOL.EXE", 743, "1"},
+      {"C:\\Kit\\tool.exe", 744, std::string(63, 'L')},
+      {"C:\\Kit\\tool.exe", 745, ""},
+      {"C:\\Corvane\\setup", 742, "2025.1"},
+      {"C:\\Corvane\\setup", 743, "12"},
+      {"C:\\Corvane\\setup", 744, std::string(63, 'S')},
+      {"C:\\Corvane\\setup", 745, ""},
+      {"C:\\Corvane\\setup.exe", 742, "2025.1"},  // the Windows name of our program
+      {"C:\\Corvane\\bare", 742, ""},
+      {"C:\\Corvane\\missing.exe", 742, ""},
+      {"Q:\\nodrive.exe", 742, ""},
+      {"C:\\Corvane", 742, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoadModuleString(c.file, c.id), c.text) << c.file << " " << c.id;
 }
 
 }  // namespace
