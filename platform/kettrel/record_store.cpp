@@ -20,7 +20,11 @@ constexpr int kFormat = 1;
 // How long a write waits for another connection's transaction before it answers kIoError.
 constexpr uint64_t kBusyTimeoutMs = 10000;
 
-std::string KeyColumn(size_t keyNumber) { return "k" + std::to_string(keyNumber); }
+std::string KeyColumn(size_t keyNumber) {
+  std::string column = "k";
+  column += std::to_string(keyNumber);
+  return column;
+}
 
 // RunScript: executes SQL text of our own making (no outside value ever reaches it).
 int RunScript(sqlite3* db, const std::string& sql, std::string& message) {
