@@ -75,7 +75,6 @@ DriveType ParseDriveType(std::string_view text, bool& ok) {
   if (SameText(text, "cdrom")) return DriveType::kCdrom;
   if (SameText(text, "network")) return DriveType::kNetwork;
   if (SameText(text, "ram")) return DriveType::kRam;
-  if (SameText(text, "notready")) return DriveType::kNotReady;
   ok = false;
   return DriveType::kFixed;
 }
@@ -116,6 +115,8 @@ void ParseDrives(MachineState& state) {
           int64_t n = 0;
           if (platform::base::TryStrToInt(v, n) && n >= 0) d.freeBytes = static_cast<uint64_t>(n);
         }
+      } else if (SameText(item, "notready")) {
+        d.ready = false;
       } else {
         bool ok = false;
         DriveType t = ParseDriveType(item, ok);

@@ -31,7 +31,8 @@
 //   D = /srv/corvane/kit, cdrom
 //   F = share, network, \\server\share
 //   A = floppy, removable, notready
-//   Types: fixed (default), removable, cdrom, network, ram, notready. "label=" gives the volume
+//   Types: fixed (default), removable, cdrom, network, ram; "notready" marks a drive with no
+//   medium (its paths answer 21, its type stays). "label=" gives the volume
 //   label, "free=" the bytes free that GetDiskFreeSpace answers for the drive (else the host's).
 //
 //   [SpecialFolders]              ; shell folder number = Windows path
@@ -94,7 +95,6 @@ enum class DriveType {
   kCdrom,      // DRIVE_CDROM (5)
   kNetwork,    // DRIVE_REMOTE (4)
   kRam,        // DRIVE_RAMDISK (6)
-  kNotReady,   // present in the table but not ready (no medium)
 };
 
 struct Drive {
@@ -104,6 +104,7 @@ struct Drive {
   std::string unc;            // "\\server\share" for a network drive, else empty
   std::string label;          // volume label
   std::optional<uint64_t> freeBytes;  // configured free-space figure
+  bool ready = true;          // false: "notready" (no medium): paths on it answer 21
 };
 
 // MachineDrives: the drive table, in letter order.

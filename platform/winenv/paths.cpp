@@ -185,7 +185,7 @@ uint32_t ResolvePath(std::string_view winPath, std::string& hostPath) {
   if (uint32_t err = ParseWinPath(winPath, parts)) return err;
   std::optional<Drive> drive = DriveOfParts(parts);
   if (!drive) return kErrorPathNotFound;
-  if (drive->type == DriveType::kNotReady) return kErrorNotReady;
+  if (!drive->ready) return kErrorNotReady;
   std::string host = drive->hostFolder;
   bool isDir = false;
   if (!HostEntryExists(host, isDir) || !isDir) return kErrorPathNotFound;
@@ -267,7 +267,6 @@ uint32_t GetDriveTypeOf(std::string_view root) {
     case DriveType::kCdrom: return kDriveCdrom;
     case DriveType::kNetwork: return kDriveRemote;
     case DriveType::kRam: return kDriveRamdisk;
-    case DriveType::kNotReady: return kDriveRemovable;
   }
   return kDriveUnknown;
 }
@@ -280,12 +279,25 @@ uint32_t LogicalDrives() {
 
 bool DriveReady(std::string_view winPath) {
   std::optional<Drive> d = DriveOfPath(winPath);
-  return d && d->type != DriveType::kNotReady;
+  return d && d->ready;
 }
 
 std::string VolumeLabel(std::string_view winPath) {
   std::optional<Drive> d = DriveOfPath(winPath);
   return d ? d->label : std::string();
+}
+
+uint32_t GetVolumeInformation(std::string_view root, std::string& label, uint32_t& serial) {
+  std::string r(root);
+  if (r.size() == 1) r += ":";
+  std::optional<Drive> d = DriveOfPath(r);
+  if (!d) return kErrorPathNotFound;
+  if (!d->ready) return kErrorNotReady;
+  label = d->label;
+  // A stable serial number per drive folder, as a volume keeps its own.
+  serial = 2166136261u;
+  for (unsigned char c : d->hostFolder) serial = (serial ^ c) * 16777619u;
+  return kErrorSuccess;
 }
 
 uint32_t ExpandUncFileName(std::string_view winPath, std::string& result) {

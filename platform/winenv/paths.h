@@ -51,7 +51,7 @@ constexpr uint32_t kDriveRamdisk = 6;
 
 // GetDriveTypeOf: the GetDriveType number of a root ("C:\", "C:", "c", "\\server\share\"):
 // kDriveNoRootDir for a letter or share that is not mapped. A not-ready drive keeps its
-// answers kDriveRemovable.
+// configured type.
 uint32_t GetDriveTypeOf(std::string_view root);
 
 // LogicalDrives: the GetLogicalDrives bit mask (bit 0 = A:).
@@ -62,6 +62,10 @@ bool DriveReady(std::string_view winPath);
 
 // VolumeLabel: the label of the drive of a path ("" when it has none or is not mapped).
 std::string VolumeLabel(std::string_view winPath);
+
+// GetVolumeInformation: the label and serial number of the drive of a root ("C:\", "c"):
+// 0, 3 (not mapped) or 21 (not ready). The serial number is stable for the drive's folder.
+[[nodiscard]] uint32_t GetVolumeInformation(std::string_view root, std::string& label, uint32_t& serial);
 
 // ExpandUncFileName: a path on a network drive in its UNC form ("F:\kit" ->
 // "\\server\share\kit"); any other path normalised but otherwise unchanged. Answers 0 or the

@@ -81,6 +81,15 @@ TEST_F(PathsTest, NotReadyAndUnmappedDrives) {
   EXPECT_EQ(ResolvePath("D:\\", host), kErrorPathNotFound);
   EXPECT_FALSE(DriveReady("A:\\"));
   EXPECT_TRUE(DriveReady("C:\\"));
+  // A CD-ROM drive with no disc keeps its type; its volume is not ready.
+  machine_.SetDrive('E', "e, cdrom, notready, label=KIT");
+  EXPECT_EQ(GetDriveTypeOf("E:\\"), kDriveCdrom);
+  std::string label;
+  uint32_t serial = 0;
+  EXPECT_EQ(GetVolumeInformation("E:\\", label, serial), kErrorNotReady);
+  EXPECT_EQ(GetVolumeInformation("Q:\\", label, serial), kErrorPathNotFound);
+  ASSERT_EQ(GetVolumeInformation("c", label, serial), kErrorSuccess);
+  EXPECT_EQ(label, "");
 }
 
 // Host paths under a drive map back to Windows paths; others do not map.
