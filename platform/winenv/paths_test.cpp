@@ -130,6 +130,19 @@ TEST_F(PathsTest, BackMappingPrefersTheDeepestDrive) {
   EXPECT_EQ(win, "B:\\x");
 }
 
+// Names are Windows-1252 inside and UTF-8 on the host; accented letters fold their case too.
+TEST_F(PathsTest, AccentedNamesMapBothWays) {
+  std::ofstream(Host("c/Data/Caf\xC3\xA9.txt")) << "x";  // "Café.txt" in UTF-8
+  std::string host;
+  ASSERT_EQ(ResolvePath("C:\\Data\\CAF\xC9.TXT", host), kErrorSuccess);
+  EXPECT_EQ(host, Host("c/Data/Caf\xC3\xA9.txt"));
+  std::string win;
+  ASSERT_TRUE(HostToWinPath(host, win));
+  EXPECT_EQ(win, "C:\\Data\\Caf\xE9.txt");
+  ASSERT_EQ(ResolvePath("C:\\Data\\new\xE9.txt", host), kErrorSuccess);
+  EXPECT_EQ(host, Host("c/Data/new\xC3\xA9.txt"));
+}
+
 // Normalising needs no disk: it folds separators, dots and case of the letter.
 TEST_F(PathsTest, NormalizesWithoutTheDisk) {
   struct Case {
