@@ -269,11 +269,16 @@ uint32_t StartProcess(std::string_view commandLine, std::string_view currentDir,
   }
   for (size_t i = 1; i < arguments.size(); ++i) argv.push_back(AnsiToUtf8(arguments[i]));
 
+  return StartHostProgram(execPath, argv, hostDir, process);
+}
+
+uint32_t StartHostProgram(const std::string& program, const std::vector<std::string>& argv,
+                          const std::string& hostDir, Process& process) {
   pid_t pid = -1;
   {
     // The table lock is held over the start so that no reaping sees the id half-recorded.
     std::lock_guard<std::mutex> lock(Children().mutex);
-    if (const uint32_t rc = Spawn(execPath, argv, hostDir, pid); rc != kErrorSuccess) return rc;
+    if (const uint32_t rc = Spawn(program, argv, hostDir, pid); rc != kErrorSuccess) return rc;
     Children().children[pid] = true;
   }
   process = Process();

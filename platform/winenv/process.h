@@ -66,6 +66,8 @@ public:
 
 private:
   friend uint32_t StartProcess(std::string_view, std::string_view, Process&);
+  friend uint32_t StartHostProgram(const std::string&, const std::vector<std::string>&,
+                                   const std::string&, Process&);
   bool TryReap(bool block);
   void Release();
 

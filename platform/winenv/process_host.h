@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/winenv/process.h"
 
 namespace platform::winenv {
 
@@ -15,5 +18,13 @@ std::string RunningProgramFolder();
 // folder whose name equals name regardless of case (the first in name order). found is the
 // host path.
 bool FindHostFileAnyCase(const std::string& folder, const std::string& name, std::string& found);
+
+// StartHostProgram: starts a host program (an absolute host path) with its argument vector
+// (UTF-8, the first being the program's name) in hostDir (empty: ours), as StartProcess
+// starts programs: no shell, standard input from /dev/null, a process group of its own,
+// CORVANE_MACHINE set. Answers 0 or the code of the failed start.
+[[nodiscard]] uint32_t StartHostProgram(const std::string& program,
+                                        const std::vector<std::string>& argv,
+                                        const std::string& hostDir, Process& process);
 
 }  // namespace platform::winenv

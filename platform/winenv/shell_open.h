@@ -1,0 +1,47 @@
+// File: platform/winenv/shell_open.h
+// Opening a program, a document, a folder or an address the way the Windows shell's "open"
+// verb does. A program (".exe", ".com") starts as StartProcess starts it; anything else goes
+// to the desktop's opener (machine.ini [Shell] Opener, default "xdg-open", found in
+// /usr/local/bin, /usr/bin or /bin) with an argument vector, when a desktop session is there
+// (DISPLAY or WAYLAND_DISPLAY set). With no opener, or "none" set, the request is recorded in
+// the machine ("shell_requests.txt") and answered with "no association". Any code may call it.
+//
+//   Process p;
+//   uint32_t code = ShellOpen("C:\\Orlenne\\docs\\readme.txt", "", "", p);   // 0 or 31
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/winenv/process.h"
+
+namespace platform::winenv {
+
+// The shell's answers (the ShellExecute codes the launcher knows).
+constexpr uint32_t kShellFileNotFound = 2;   // SE_ERR_FNF
+constexpr uint32_t kShellPathNotFound = 3;   // SE_ERR_PNF
+constexpr uint32_t kShellAccessDenied = 5;   // SE_ERR_ACCESSDENIED
+constexpr uint32_t kShellBadFormat = 11;     // ERROR_BAD_FORMAT: not a program
+constexpr uint32_t kShellNoAssociation = 31; // SE_ERR_NOASSOC
+
+// ShellOpen: opens target (a Windows path, relative ones taken from startDir when given, or
+// an address such as "http://..." or "mailto:..."), giving a program its parameters and
+// startDir as its working folder. Answers 0 with process holding the started program (or the
+// opener), or one of the codes above.
+[[nodiscard]] uint32_t ShellOpen(std::string_view target, std::string_view parameters,
+                                 std::string_view startDir, Process& process);
+
+// ShellRequest: a request that no opener took.
+struct ShellRequest {
+  std::string target;
+  std::string parameters;
+  std::string startDir;
+  bool operator==(const ShellRequest&) const = default;
+};
+
+// RecordedShellRequests: the requests recorded in the machine, oldest first.
+std::vector<ShellRequest> RecordedShellRequests();
+
+}  // namespace platform::winenv
