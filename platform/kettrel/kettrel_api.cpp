@@ -206,7 +206,8 @@ int16_t btrDelete(int32_t h) {
 }
 
 int16_t btrVersion(int32_t h, void* buffer15) {
-  return OnHandle("btrVersion", h, [&](HandleEntry&, std::string&) -> Status {
+  return OnHandle("btrVersion", h, [&](HandleEntry& entry, std::string&) -> Status {
+    if (!entry.file.IsOpen()) return kFileNotOpen;
     if (buffer15 == nullptr) return kBadDataLength;
     unsigned char records[15] = {};
     records[0] = static_cast<unsigned char>(kEngineVersion & 0xff);

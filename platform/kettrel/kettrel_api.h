@@ -48,7 +48,8 @@ KETTREL_API int16_t btrGetNext(int32_t h, void* data, int32_t* len, int16_t lock
 KETTREL_API int16_t btrInsert(int32_t h, const void* data, int32_t* len, int16_t lock);
 KETTREL_API int16_t btrUpdate(int32_t h, const void* data, int32_t* len);
 KETTREL_API int16_t btrDelete(int32_t h);
-// btrVersion: three 5-byte version records (16-bit version, 16-bit revision, platform letter).
+// btrVersion: three 5-byte version records (16-bit version, 16-bit revision, platform letter),
+// on an open handle.
 KETTREL_API int16_t btrVersion(int32_t h, void* buffer15);
 KETTREL_API int16_t btrClose(int32_t h);
 // btrDestroy: closes the file if open and releases the handle's number.

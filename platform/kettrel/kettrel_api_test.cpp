@@ -373,10 +373,8 @@ TEST_F(KettrelApiTest, CallsAnswerTheirErrorStatuses) {
   for (int32_t h : {0, -1, 999, 40000, destroyed, unopened}) {
     SCOPED_TRACE(h);
     int32_t len = sizeof data;
-    if (h != unopened) {
-      EXPECT_EQ(K().btrOpen(h, "", path.c_str(), 1, 1, 0), 3);
-      EXPECT_EQ(K().btrVersion(h, data), 3);
-    }
+    if (h != unopened) EXPECT_EQ(K().btrOpen(h, "", path.c_str(), 1, 1, 0), 3);
+    EXPECT_EQ(K().btrVersion(h, data), 3);
     EXPECT_EQ(K().btrGetEqual(h, data, &len, key, 0, 0), 3);
     EXPECT_EQ(K().btrGetGreater(h, data, &len, key, 0, 0), 3);
     EXPECT_EQ(K().btrGetGreaterOrEqual(h, data, &len, key, 0, 0), 3);
@@ -510,16 +508,20 @@ TEST_F(KettrelApiTest, FailuresNameTheCallersSourceInTheTrace) {
 }
 
 TEST_F(KettrelApiTest, VersionAnswersThreeFiveByteRecords) {
-  // Rule: btrVersion fills 15 bytes: version, revision (16-bit little-endian) and platform
-  // letter of this record manager, then two empty records.
-  const int32_t h = K().KettrelOapi();
+  // Rule: btrVersion on an open handle fills 15 bytes: version, revision (16-bit little-endian)
+  // and platform letter of this record manager, then two empty records.
+  const int32_t unopened = K().KettrelOapi();
   unsigned char buffer[16];
   std::memset(buffer, 0xEE, sizeof buffer);
+  EXPECT_EQ(K().btrVersion(unopened, buffer), 3);
+  EXPECT_EQ(buffer[0], 0xEE);
+  K().btrDestroy(unopened);
+  const int32_t h = Open(Create(20, kFixtureSpec));
   ASSERT_EQ(K().btrVersion(h, buffer), 0);
   const unsigned char expected[15] = {1, 0, 0, 0, 'U', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(buffer, expected, 15), 0);
   EXPECT_EQ(buffer[15], 0xEE);
-  K().btrDestroy(h);
+  CloseAndDestroy(h);
 }
 
 TEST_F(KettrelApiTest, TwoProcessesInsertingAtOnceLoseNothing) {

@@ -339,11 +339,8 @@ Status RecordStore::RunFind(const std::string& sql, std::string_view value, int6
   return status;
 }
 
-Status RecordStore::InsertOne(std::string_view data, int64_t& id) {
-  if (const Status length = CheckLength(data); length != kSuccess) return length;
-  sqlite3_stmt* statement = Prepare(insertSql_);
-  if (statement == nullptr) return kIoError;
-  std::vector<std::string> values;
+void RecordStore::BindRecord(sqlite3_stmt* statement, std::string_view data, std::vector<std::string>& values) const {
+  values.clear();
   values.reserve(keys_.size());
   sqlite3_bind_blob(statement, 1, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
   for (size_t k = 0; k < keys_.size(); ++k) {
@@ -351,6 +348,25 @@ Status RecordStore::InsertOne(std::string_view data, int64_t& id) {
     sqlite3_bind_blob(statement, static_cast<int>(k + 2), values.back().data(),
                       static_cast<int>(values.back().size()), SQLITE_STATIC);
   }
+}
+
+Status RecordStore::ChangeOne(sqlite3_stmt* statement) {
+  Transaction transaction(db_, lastError_);
+  int rc = transaction.Begin();
+  if (rc == SQLITE_OK) rc = Step(statement);
+  Finish(statement);
+  if (rc != SQLITE_DONE) return Fail(rc);
+  if (sqlite3_changes(db_) == 0) return kNoCurrentRecord;
+  if ((rc = transaction.Commit()) != SQLITE_OK) return Fail(rc);
+  return kSuccess;
+}
+
+Status RecordStore::InsertOne(std::string_view data, int64_t& id) {
+  if (const Status length = CheckLength(data); length != kSuccess) return length;
+  sqlite3_stmt* statement = Prepare(insertSql_);
+  if (statement == nullptr) return kIoError;
+  std::vector<std::string> values;
+  BindRecord(statement, data, values);
   const int rc = Step(statement);
   Finish(statement);
   if (rc != SQLITE_DONE) return Fail(rc);
@@ -389,22 +405,9 @@ Status RecordStore::Update(int64_t id, std::string_view data) {
   sqlite3_stmt* statement = Prepare(updateSql_);
   if (statement == nullptr) return kIoError;
   std::vector<std::string> values;
-  values.reserve(keys_.size());
-  sqlite3_bind_blob(statement, 1, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
-  for (size_t k = 0; k < keys_.size(); ++k) {
-    values.push_back(KeyOf(keys_[k], data));
-    sqlite3_bind_blob(statement, static_cast<int>(k + 2), values.back().data(),
-                      static_cast<int>(values.back().size()), SQLITE_STATIC);
-  }
+  BindRecord(statement, data, values);
   sqlite3_bind_int64(statement, static_cast<int>(keys_.size() + 2), id);
-  Transaction transaction(db_, lastError_);
-  int rc = transaction.Begin();
-  if (rc == SQLITE_OK) rc = Step(statement);
-  Finish(statement);
-  if (rc != SQLITE_DONE) return Fail(rc);
-  if (sqlite3_changes(db_) == 0) return kNoCurrentRecord;
-  if ((rc = transaction.Commit()) != SQLITE_OK) return Fail(rc);
-  return kSuccess;
+  return ChangeOne(statement);
 }
 
 Status RecordStore::Delete(int64_t id) {
@@ -412,14 +415,7 @@ Status RecordStore::Delete(int64_t id) {
   sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1");
   if (statement == nullptr) return kIoError;
   sqlite3_bind_int64(statement, 1, id);
-  Transaction transaction(db_, lastError_);
-  int rc = transaction.Begin();
-  if (rc == SQLITE_OK) rc = Step(statement);
-  Finish(statement);
-  if (rc != SQLITE_DONE) return Fail(rc);
-  if (sqlite3_changes(db_) == 0) return kNoCurrentRecord;
-  if ((rc = transaction.Commit()) != SQLITE_OK) return Fail(rc);
-  return kSuccess;
+  return ChangeOne(statement);
 }
 
 }  // namespace platform::kettrel

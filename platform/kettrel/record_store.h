@@ -97,6 +97,11 @@ private:
   sqlite3_stmt* Prepare(const std::string& sql);
   Status CheckLength(std::string_view data) const;
   Status InsertOne(std::string_view data, int64_t& id);
+  // BindRecord: binds the record (?1) and its key values (?2..), kept alive in values.
+  void BindRecord(sqlite3_stmt* statement, std::string_view data, std::vector<std::string>& values) const;
+  // ChangeOne: runs an update or delete of one record in its own transaction
+  // (kNoCurrentRecord when it touched no record).
+  Status ChangeOne(sqlite3_stmt* statement);
   int Step(sqlite3_stmt* statement);   // sqlite3_step, keeping the message of a failure
   static void Finish(sqlite3_stmt* statement);
   Status Fail(int rc);
