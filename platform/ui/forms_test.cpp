@@ -1,0 +1,253 @@
+#include "platform/ui/forms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/scripted_driver.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/user_input.h"
+
+namespace platform::ui {
+namespace {
+
+// A small dialog: two edits, a memo, a tool button, OK (default) and Cancel (cancel key).
+class TfrmSample : public TForm {
+public:
+  explicit TfrmSample(std::vector<std::string>* log) : TForm(nullptr), log_(log) {
+    SetCaption("Sample");
+    edtA = Make<TEdit>("edtA");
+    edtB = Make<TEdit>("edtB");
+    mmoNotes = Make<TMemo>("mmoNotes");
+    tbtnFind = Make<TToolButton>("tbtnFind");
+    btnOk = Make<TButton>("btnOk");
+    btnOk->SetCaption("OK");
+    btnOk->ModalResult = mrOk;
+    btnOk->Default = true;
+    btnCancel = Make<TButton>("btnCancel");
+    btnCancel->SetCaption("Cancel");
+    btnCancel->ModalResult = mrCancel;
+    btnCancel->Cancel = true;
+  }
+
+  template <class T>
+  T* Make(const std::string& name) {
+    auto* c = new T(this);
+    c->SetName(name);
+    c->SetParent(this);
+    c->OnClick = [this, name](TComponent*) { log_->push_back(name + " click"); };
+    if constexpr (std::is_base_of_v<TWinControl, T>) {
+      c->OnEnter = [this, name](TComponent*) { log_->push_back(name + " enter"); };
+      c->OnExit = [this, name](TComponent*) { log_->push_back(name + " exit"); };
+    }
+    return c;
+  }
+
+  TEdit* edtA;
+  TEdit* edtB;
+  TMemo* mmoNotes;
+  TToolButton* tbtnFind;
+  TButton* btnOk;
+  TButton* btnCancel;
+
+private:
+  std::vector<std::string>* log_;
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+  platform::base::SimulatedClock clock_;
+  platform::base::ScopedClock useClock_{clock_};
+  ScriptedDriver script_;
+  ScopedUiDriver useDriver_{script_};
+  std::vector<std::string> log_;
+};
+
+// OnChange fires when the text really changes, by code or by typing, and never for the
+// same text, a refused character or a combo box set in code.
+TEST_F(FormsTest, ChangeFiresOnlyWhenTheTextChanges) {
+  TfrmSample form(&log_);
+  form.Show();
+  int changes = 0;
+  form.edtA->OnChange = [&](TComponent*) { ++changes; };
+  form.edtA->SetMaxLength(3);
+  form.edtA->SetCharCase(TEditCharCase::ecUpperCase);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int changes;
+    const char* text;
+  } steps[] = {
+      {"set", [&] { form.edtA->SetText("ab"); }, 1, "AB"},
+      {"set same after case", [&] { form.edtA->SetText("AB"); }, 1, "AB"},
+      {"type one", [&] { UserFocus(*form.edtA); UserKeys(form, "c"); }, 2, "ABC"},
+      {"type past MaxLength", [&] { UserKeys(form, "d"); }, 2, "ABC"},
+      {"backspace", [&] { UserKey(form, VK_BACK); }, 3, "AB"},
+      {"delete at end", [&] { UserKey(form, VK_DELETE); }, 3, "AB"},
+      {"code text past MaxLength", [&] { form.edtA->SetText("wxyz"); }, 4, "WXYZ"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(changes, s.changes);
+    EXPECT_EQ(form.edtA->Text(), s.text);
+  }
+  EXPECT_FALSE(form.edtA->Modified());  // the code set it last
+
+  auto* combo = new TComboBox(&form);
+  combo->SetParent(&form);
+  combo->AddItem("Yes", "Y");
+  combo->AddItem("No", "N");
+  int comboChanges = 0;
+  combo->OnChange = [&](TComponent*) { ++comboChanges; };
+  combo->SetItemIndex(1);
+  EXPECT_EQ(combo->Value(), "N");
+  EXPECT_EQ(comboChanges, 0);
+  UserSelect(*combo, "No");
+  EXPECT_EQ(comboChanges, 0);
+  UserSelect(*combo, "yes");
+  EXPECT_EQ(comboChanges, 1);
+  EXPECT_EQ(combo->Value(), "Y");
+}
+
+// Clicking a button moves the focus (exit, then enter) before the click; a tool button takes
+// no focus, so the edit's exit does not fire.
+TEST_F(FormsTest, FocusAndExitOrderWithToolButtons) {
+  TfrmSample form(&log_);
+  form.Show();
+  EXPECT_EQ(form.ActiveControl(), form.edtA);
+  log_.clear();
+  UserType(*form.edtB, "x");
+  UserClick(*form.tbtnFind);
+  EXPECT_TRUE(form.edtB->Focused());
+  UserClick(*form.btnCancel);
+  EXPECT_EQ(log_, (std::vector<std::string>{"edtA exit", "edtB enter", "tbtnFind click", "edtB exit",
+                                            "btnCancel enter", "btnCancel click"}));
+}
+
+// Tab and Shift+Tab follow the tab order, skipping controls that are disabled, hidden or
+// without a tab stop, and wrapping around.
+TEST_F(FormsTest, TabFollowsTabOrder) {
+  TfrmSample form(&log_);
+  form.edtB->SetTabOrder(0);  // edtB, edtA, memo, OK, Cancel
+  form.Show();
+  EXPECT_TRUE(form.edtB->Focused());
+  UserKey(form, VK_TAB);
+  EXPECT_TRUE(form.edtA->Focused());
+  form.mmoNotes->SetEnabled(false);
+  form.btnOk->SetVisible(false);
+  UserKey(form, VK_TAB);
+  EXPECT_TRUE(form.btnCancel->Focused());
+  UserKey(form, VK_TAB);
+  EXPECT_TRUE(form.edtB->Focused());
+  UserKey(form, VK_TAB, ssShift);
+  EXPECT_TRUE(form.btnCancel->Focused());
+  form.edtA->SetTabStop(false);
+  UserFocus(*form.edtB);
+  UserKey(form, VK_TAB);
+  EXPECT_TRUE(form.btnCancel->Focused());
+  EXPECT_THROW(form.mmoNotes->SetFocus(), EInvalidOperation);
+}
+
+// Enter clicks the default button (or the focused button), Escape the cancel button; a memo
+// keeps its Enter; a key handler that clears the key stops its character.
+TEST_F(FormsTest, EnterEscapeAndKeyHandlers) {
+  TfrmSample form(&log_);
+  script_.ExpectForm("Sample", [&](TForm& f) {
+    UserType(*form.mmoNotes, "a");
+    UserKey(f, VK_RETURN);
+    EXPECT_EQ(form.mmoNotes->Lines(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    form.edtA->OnKeyDown = [](TComponent*, uint16_t& key, TShiftState) {
+      if (key == 'Q') key = 0;
+    };
+    UserType(*form.edtA, "aqb");
+    EXPECT_EQ(form.edtA->Text(), "ab");
+    UserKey(f, VK_ESCAPE);
+  });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  script_.ExpectForm("Sample", [&](TForm& f) {
+    UserFocus(*form.btnCancel);
+    UserKey(f, VK_RETURN);  // the focused button, not the default one
+  });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  script_.ExpectForm("Sample", [&](TForm& f) {
+    UserType(*form.edtA, "z");
+    UserKey(f, VK_RETURN);
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The modal result is the button's; Close gives Cancel; a close query that refuses keeps the
+// form open; OnCloseQuery runs before OnClose; a shown form cannot be made modal.
+TEST_F(FormsTest, ModalResults) {
+  TfrmSample form(&log_);
+  int queries = 0;
+  form.OnCloseQuery = [&](TComponent*, bool& canClose) {
+    log_.push_back("close query");
+    canClose = ++queries != 1;
+  };
+  form.OnClose = [&](TComponent*, TCloseAction&) { log_.push_back("close"); };
+  script_.ExpectForm("Sample", [&](TForm& f) {
+    UserClick(*form.btnOk);
+    EXPECT_EQ(f.ModalResult(), mrOk);
+  });
+  EXPECT_THROW(form.ShowModal(), EUiDriverError);  // the refusal left it open after its script
+  EXPECT_FALSE(form.Visible());
+  log_.clear();
+  script_.ExpectForm("Sample", [&](TForm& f) { f.Close(); });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  // The form comes back with the focus where it was when it was hidden.
+  EXPECT_EQ(log_, (std::vector<std::string>{"btnOk enter", "close query", "close"}));
+  form.Show();
+  EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+}
+
+// Controls on a page that is not active do not show and cannot be used.
+TEST_F(FormsTest, PageControlShowsOnePage) {
+  TfrmSample form(&log_);
+  auto* pages = new TPageControl(&form);
+  pages->SetParent(&form);
+  auto* general = new TTabSheet(&form);
+  general->SetPageControl(pages);
+  auto* web = new TTabSheet(&form);
+  web->SetPageControl(pages);
+  auto* edtUrl = new TEdit(&form);
+  edtUrl->SetParent(web);
+  form.Show();
+  EXPECT_FALSE(edtUrl->Showing());
+  EXPECT_THROW(UserType(*edtUrl, "x"), EInvalidOperation);
+  bool allow = false;
+  pages->OnChanging = [&](TComponent*, bool& a) { a = allow; };
+  EXPECT_FALSE(pages->SelectPageFromUser(web));
+  allow = true;
+  EXPECT_TRUE(pages->SelectPageFromUser(web));
+  UserType(*edtUrl, "x");
+  EXPECT_EQ(edtUrl->Text(), "x");
+  pages->SetActivePage(general);
+  EXPECT_EQ(form.ActiveControl(), nullptr);
+}
+
+// An owner frees what it owns, newest first, and references to freed components are dropped.
+TEST_F(FormsTest, OwnerFreesComponents) {
+  auto form = std::make_unique<TfrmSample>(&log_);
+  EXPECT_EQ(form->FindComponent("EDTB"), form->edtB);
+  EXPECT_EQ(form->edtB->ComponentIndex(), 1);
+  form->Show();
+  UserFocus(*form->edtB);
+  delete form->edtB;
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(form->FindComponent("edtB"), nullptr);
+  EXPECT_EQ(form->edtA->TabOrder(), 0);
+  EXPECT_EQ(form->mmoNotes->TabOrder(), 1);
+  form.reset();  // no leaks under the sanitizer, no events during destruction
+}
+
+}  // namespace
+}  // namespace platform::ui
