@@ -44,6 +44,7 @@ std::vector<std::string> SplitComponents(std::string_view s) {
 
 // ParseWinPath: the root and the components of a normalised path, ".." applied.
 uint32_t ParseWinPath(std::string_view input, WinPathParts& parts, int depth = 0) {
+  if (input.empty()) return kErrorPathNotFound;  // no name at all is not the current folder
   if (input.find('\0') != std::string_view::npos) return kErrorInvalidName;
   std::string p(input);
   std::replace(p.begin(), p.end(), '/', '\\');

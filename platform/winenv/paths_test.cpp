@@ -52,6 +52,7 @@ TEST_F(PathsTest, ResolvesThroughTheDriveTable) {
       {"\\\\server\\share\\KIT", kErrorSuccess, "share/Kit"},
       {"\\\\SERVER\\Share", kErrorSuccess, "share"},
       {"C:\\Missing\\new.txt", kErrorPathNotFound, ""},
+      {"", kErrorPathNotFound, ""},
       {"C:\\Data\\AP.DAT\\x", kErrorPathNotFound, ""},
       {"Q:\\Data", kErrorPathNotFound, ""},
       {"\\\\other\\share\\x", kErrorPathNotFound, ""},
