@@ -373,7 +373,9 @@ TEST_F(KettrelApiTest, CallsAnswerTheirErrorStatuses) {
   for (int32_t h : {0, -1, 999, 40000, destroyed, unopened}) {
     SCOPED_TRACE(h);
     int32_t len = sizeof data;
-    if (h != unopened) EXPECT_EQ(K().btrOpen(h, "", path.c_str(), 1, 1, 0), 3);
+    if (h != unopened) {
+      EXPECT_EQ(K().btrOpen(h, "", path.c_str(), 1, 1, 0), 3);
+    }
     EXPECT_EQ(K().btrVersion(h, data), 3);
     EXPECT_EQ(K().btrGetEqual(h, data, &len, key, 0, 0), 3);
     EXPECT_EQ(K().btrGetGreater(h, data, &len, key, 0, 0), 3);
