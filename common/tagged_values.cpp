@@ -398,6 +398,16 @@ std::unique_ptr<TTagGeneric> NewTag(const std::string& name, Setter set) {
   return tg;
 }
 
+// Sets the value of the tag of that name (which keeps its place), else adds such a tag.
+template <typename Setter>
+TTagGeneric* SetOrAdd(TTagGenericList& list, const std::string& name, Setter set) {
+  if (TTagGeneric* tg = list.Find(name)) {
+    set(*tg);
+    return tg;
+  }
+  return list.Add(NewTag(name, set));
+}
+
 }  // namespace
 
 TTagGeneric* TTagGenericList::AddBoolean(const std::string& name, bool value) {
@@ -426,53 +436,25 @@ TTagGeneric* TTagGenericList::AddTGL(const std::string& name, std::unique_ptr<TT
 }
 
 TTagGeneric* TTagGenericList::SetBoolean(const std::string& name, bool value) {
-  if (TTagGeneric* tg = Find(name)) {
-    tg->SetAsBoolean(value);
-    return tg;
-  }
-  return AddBoolean(name, value);
+  return SetOrAdd(*this, name, [&](TTagGeneric& t) { t.SetAsBoolean(value); });
 }
 TTagGeneric* TTagGenericList::SetString(const std::string& name, std::string_view value) {
-  if (TTagGeneric* tg = Find(name)) {
-    tg->SetAsString(value);
-    return tg;
-  }
-  return AddString(name, value);
+  return SetOrAdd(*this, name, [&](TTagGeneric& t) { t.SetAsString(value); });
 }
 TTagGeneric* TTagGenericList::SetInteger(const std::string& name, int32_t value) {
-  if (TTagGeneric* tg = Find(name)) {
-    tg->SetAsInteger(value);
-    return tg;
-  }
-  return AddInteger(name, value);
+  return SetOrAdd(*this, name, [&](TTagGeneric& t) { t.SetAsInteger(value); });
 }
 TTagGeneric* TTagGenericList::SetDouble(const std::string& name, double value) {
-  if (TTagGeneric* tg = Find(name)) {
-    tg->SetAsDouble(value);
-    return tg;
-  }
-  return AddDouble(name, value);
+  return SetOrAdd(*this, name, [&](TTagGeneric& t) { t.SetAsDouble(value); });
 }
 TTagGeneric* TTagGenericList::SetDate(const std::string& name, TDateTime value) {
-  if (TTagGeneric* tg = Find(name)) {
-    tg->SetAsDate(value);
-    return tg;
-  }
-  return AddDate(name, value);
+  return SetOrAdd(*this, name, [&](TTagGeneric& t) { t.SetAsDate(value); });
 }
 TTagGeneric* TTagGenericList::SetObject(const std::string& name, void* value) {
-  if (TTagGeneric* tg = Find(name)) {
-    tg->SetAsObject(value);
-    return tg;
-  }
-  return AddObject(name, value);
+  return SetOrAdd(*this, name, [&](TTagGeneric& t) { t.SetAsObject(value); });
 }
 TTagGeneric* TTagGenericList::SetPointer(const std::string& name, void* value) {
-  if (TTagGeneric* tg = Find(name)) {
-    tg->SetAsPointer(value);
-    return tg;
-  }
-  return AddPointer(name, value);
+  return SetOrAdd(*this, name, [&](TTagGeneric& t) { t.SetAsPointer(value); });
 }
 
 bool TTagGenericList::FindBoolean(std::string_view name, bool fallback) const {
