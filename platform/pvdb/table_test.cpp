@@ -1,0 +1,270 @@
+#include "platform/pvdb/table.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/pvdb/test_fixture.h"
+
+namespace platform::pvdb {
+namespace {
+
+class TableTest : public PvdbTest {
+protected:
+  void SetUp() override {
+    PvdbTest::SetUp();
+    Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  1', 'First')");
+    Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  3', 'Third')");
+    Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  2', 'Second')");
+    Exec("insert into Bank (AgyCode, Number, Name) values ('02', '  4', 'Other')");
+  }
+};
+
+struct Where {
+  std::string number;  // "" when the cursor has no row
+  bool bof;
+  bool eof;
+};
+
+Where At(TPvTable& t) { return {t.FieldByName("Number").AsString(), t.Bof(), t.Eof()}; }
+
+TEST_F(TableTest, CursorMovesAndFlags) {
+  // Rule: First/Prior/Next/Last, Locate and FindNearest move and flag as the original components do.
+  struct Case {
+    const char* name;
+    const char* filter;  // nullptr: filtering off
+    std::function<void(TPvTable&)> steps;
+    Where expected;
+  };
+  const Case cases[] = {
+      {"open is on the first row with BOF", nullptr, [](TPvTable&) {}, {"  1", true, false}},
+      {"next moves in index order", nullptr, [](TPvTable& t) { t.Next(); }, {"  2", false, false}},
+      {"last sets EOF", nullptr, [](TPvTable& t) { t.Last(); }, {"  4", false, true}},
+      {"next at the last row stays with EOF", nullptr, [](TPvTable& t) { t.Last(); t.Next(); }, {"  4", false, true}},
+      {"prior at the first row stays with BOF", nullptr, [](TPvTable& t) { t.Next(); t.Prior(); t.Prior(); },
+       {"  1", true, false}},
+      {"filter keeps the walk inside the agency", "AgyCode = '02'", [](TPvTable& t) { t.Next(); },
+       {"  4", false, true}},
+      {"filter passing nothing leaves BOF and EOF", "AgyCode = '09'", [](TPvTable&) {}, {"", true, true}},
+      {"locate found moves", nullptr, [](TPvTable& t) { EXPECT_TRUE(t.Locate("AgyCode;Number", {"01", "  3"})); },
+       {"  3", false, false}},
+      {"locate not found stays", nullptr,
+       [](TPvTable& t) { t.Next(); EXPECT_FALSE(t.Locate("AgyCode;Number", {"01", "  9"})); }, {"  2", false, false}},
+      {"locate ignores rows outside the filter", "AgyCode = '01'",
+       [](TPvTable& t) { EXPECT_FALSE(t.Locate("Number", {"  4"})); }, {"  1", true, false}},
+      {"nearest on a partial key lands at or after it", nullptr, [](TPvTable& t) { t.FindNearest({"02"}); },
+       {"  4", false, false}},
+      {"nearest past the end rests after the last row", nullptr, [](TPvTable& t) { t.FindNearest({"09"}); },
+       {"", false, true}},
+      {"prior after nearest past the end gives the last row", nullptr,
+       [](TPvTable& t) { t.FindNearest({"09"}); t.Prior(); }, {"  4", false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPvTable t("pvtBank");
+    if (c.filter) {
+      t.SetFilter(c.filter);
+      t.SetFiltered(true);
+    }
+    OpenTable(t, "Bank");
+    c.steps(t);
+    const Where w = At(t);
+    EXPECT_EQ(w.number, c.expected.number);
+    EXPECT_EQ(w.bof, c.expected.bof);
+    EXPECT_EQ(w.eof, c.expected.eof);
+  }
+}
+
+TEST_F(TableTest, FilteringOffAndOnAndIndexByName) {
+  // Rule: the filter applies only while Filtered is on; index names match case-insensitively.
+  TPvTable t("pvtBank");
+  OpenTable(t, "Bank", "mainkey");
+  t.SetFilter("AgyCode = '02'");
+  EXPECT_EQ(t.RecordCount(), 4);
+  t.SetFiltered(true);
+  EXPECT_EQ(t.RecordCount(), 1);
+  t.SetFiltered(false);
+  EXPECT_EQ(t.RecordCount(), 4);
+  EXPECT_EQ(ErrorCode([&] { t.SetIndexName("NoSuchIndex"); }), kPvIndexNotFound);
+  EXPECT_EQ(t.IndexName(), "mainkey");
+  EXPECT_EQ(ErrorCode([&] { t.SetFilter("AgyCode = '01' or 1=1; drop table Bank"); }), kPvSyntaxError);
+  EXPECT_EQ(t.Filter(), "AgyCode = '02'");
+}
+
+TEST_F(TableTest, TwoCursorsOnOneTable) {
+  // Rule: cursors are independent and each sees the other's posted rows at its next move.
+  TPvTable a("a"), b("b");
+  OpenTable(a, "Bank");
+  OpenTable(b, "Bank");
+  ASSERT_TRUE(a.Locate("AgyCode;Number", {"01", "  3"}));
+  b.Insert();
+  b.FieldByName("AgyCode").SetAsString("01");
+  b.FieldByName("Number").SetAsString("  15");  // cut to its width of 3: "  1", which exists
+  EXPECT_EQ(ErrorCode([&] { b.Post(); }), kPvDuplicateKey);
+  b.FieldByName("Number").SetAsString(" 10");  // after "  3" byte by byte
+  b.Post();
+  a.Next();
+  EXPECT_EQ(a.FieldByName("Number").AsString(), " 10");
+  // b deletes the row a stands on; a continues from its key.
+  ASSERT_TRUE(b.Locate("Number", {" 10"}));
+  b.Delete();
+  EXPECT_EQ(b.FieldByName("Number").AsString(), "  4");
+  a.Next();
+  EXPECT_EQ(a.FieldByName("Number").AsString(), "  4");
+  EXPECT_EQ(a.FieldByName("Name").AsString(), "Other");
+}
+
+TEST_F(TableTest, FixedWidthTextCompareAndCut) {
+  // Rule: text is cut to its width on store; trailing blanks carry no meaning; order is byte by byte.
+  TPvTable t("pvtUser");
+  OpenTable(t, "UserCodes");
+  auto add = [&](const char* code, const char* desc) {
+    t.Insert();
+    t.FieldByName("AgyCode").SetAsString("01");
+    t.FieldByName("UserType").SetAsString("1");
+    t.FieldByName("UserCode").SetAsString(code);
+    t.FieldByName("UserDesc").SetAsString(desc);
+    t.Post();
+  };
+  add("b", "a description that is longer than thirty characters");
+  add("B  ", "upper");
+  add(" 9", "blank first");
+  add("a", "lower");
+  ASSERT_TRUE(t.Locate("UserCode", {"b"}));
+  EXPECT_EQ(t.FieldByName("UserDesc").AsString(), "a description that is longer t");
+  EXPECT_TRUE(t.Locate("UserCode", {"B"}));
+  EXPECT_EQ(t.FieldByName("UserDesc").AsString(), "upper");
+  EXPECT_TRUE(t.Locate("UserCode", {"a    "}));
+  t.SetFilter("UserCode = 'a  '");
+  t.SetFiltered(true);
+  EXPECT_EQ(t.RecordCount(), 1);
+  t.SetFiltered(false);
+  std::string order;
+  for (t.First(); !t.Eof(); t.Next()) order += "[" + t.FieldByName("UserCode").AsString() + "]";
+  EXPECT_EQ(order, "[ 9][B][a][b]");
+  // "B  " and "B" are one key: a duplicate.
+  t.Insert();
+  t.FieldByName("AgyCode").SetAsString("01");
+  t.FieldByName("UserType").SetAsString("1");
+  t.FieldByName("UserCode").SetAsString("B");
+  EXPECT_EQ(ErrorCode([&] { t.Post(); }), kPvDuplicateKey);
+  t.Cancel();
+}
+
+TEST_F(TableTest, NumbersOrderNumerically) {
+  // Rule: numeric index columns order by value; FindNearest finds the tier at or above an amount.
+  TPvTable t("pvtRateTbl");
+  OpenTable(t, "RateTbl", "index_1");
+  for (double limit : {10000.0, 5000.0, 900.0}) {
+    t.Append();
+    t.FieldByName("AgyCode").SetAsString("01");
+    t.FieldByName("CmpCode").SetAsString("ABC");
+    t.FieldByName("dUpLimit").SetAsFloat(limit);
+    t.FieldByName("dAPR").SetAsFloat(limit / 1000);
+    t.Post();
+  }
+  t.FindNearest({"01", "ABC", 7500.0});
+  EXPECT_FALSE(t.Eof());
+  EXPECT_DOUBLE_EQ(t.FieldByName("dUpLimit").AsFloat(), 10000.0);
+  t.FindNearest({"01", "ABC", 20000.0});
+  EXPECT_TRUE(t.Eof());
+  t.First();
+  EXPECT_EQ(t.FieldByName("dUpLimit").AsString(), "900");
+}
+
+TEST_F(TableTest, QuoteInsideAValue) {
+  // Rule: a value with quotes is stored and found as it is and never breaks a statement.
+  TPvTable t("ContactTable");
+  OpenTable(t, "Contact");
+  const std::string hostile = "O'Brien'); DROP TABLE Contact; --";
+  t.Insert();
+  for (const char* f : {"AgyCode", "CltNum", "Number"}) t.FieldByName(f).SetAsString(f[0] == 'A' ? "01" : "     1");
+  t.FieldByName("Name").SetAsString(hostile);
+  for (const char* f : {"InactiveAcct", "IsPrimary", "IsAccounting"}) t.FieldByName(f).SetAsBoolean(false);
+  t.Post();
+  t.SetFilter("Name = 'O''Brien''); DROP TABLE Contact; --'");
+  t.SetFiltered(true);
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_TRUE(t.Locate("Name", {hostile}));
+  TPvQuery q("theQuery");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL("Select * from Contact where Name = :n");
+  q.ParamByName("n").SetAsString(hostile);
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("name").AsString(), hostile);
+}
+
+TEST_F(TableTest, AutoIncrementAndRequiredFields) {
+  // Rule: 0 or null in an automatic-number column takes the next number; required fields must be set.
+  TPvTable t("InsuredTable");
+  OpenTable(t, "Insured");
+  for (int i = 1; i <= 3; ++i) {
+    t.Append();
+    t.FieldByName("AgyCode").SetAsString("01");
+    t.FieldByName("CltNum").SetAsString("     7");
+    t.FieldByName("Number").SetAsString("     " + std::to_string(i));
+    if (i == 2) t.FieldByName("AutoID").SetAsInteger(0);
+    t.Post();
+    EXPECT_EQ(t.FieldByName("AutoID").AsInteger(), i);
+  }
+  TPvTable c("ContactTable");
+  OpenTable(c, "Contact");
+  c.Insert();
+  c.FieldByName("AgyCode").SetAsString("01");
+  const int code = ErrorCode([&] { c.Post(); });
+  EXPECT_EQ(code, kPvRequiredField);
+  EXPECT_EQ(c.State(), DataSetState::kInsert);
+  c.Cancel();
+  EXPECT_EQ(c.RecordCount(), 0);
+  EXPECT_EQ(ErrorCode([&] { c.FieldByName("Name").SetAsString("x"); }), kPvNotEditing);
+}
+
+TEST_F(TableTest, TypedFieldsAndDisplayHook) {
+  // Rule: typed access converts as the original; a display hook changes DisplayText only.
+  TPvTable t("pvtCmpCont");
+  t.SetOnGetText("Phone1", [](const TPvField& f, std::string& text, bool display) {
+    text = display ? "(" + f.AsString().substr(0, 3) + ")" : f.AsString();
+  });
+  OpenTable(t, "CmpCont");
+  t.Insert();
+  t.FieldByName("agycode").SetAsString("01");
+  t.FieldByName("CmpNum").SetAsString("ABC");
+  t.FieldByName("Number").SetAsInteger(12);
+  t.FieldByName("Alpha").SetAsString("SMITH");
+  t.FieldByName("Phone1").SetAsString("2145551212");
+  t.FieldByName("InactiveAcct").SetAsString("True");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 12);
+  EXPECT_TRUE(t.FieldByName("InactiveAcct").AsBoolean());
+  EXPECT_EQ(t.FieldByName("InactiveAcct").AsString(), "True");
+  EXPECT_TRUE(t.FieldByName("Name").IsNull());
+  EXPECT_EQ(t.FieldByName("Phone1").DisplayText(), "(214)");
+  EXPECT_EQ(t.FieldByName("Phone1").AsString(), "2145551212");
+  EXPECT_EQ(ErrorCode([&] { t.FieldByName("NoSuchField"); }), kPvFieldNotFound);
+  t.Edit();
+  EXPECT_EQ(ErrorCode([&] { t.FieldByName("InactiveAcct").SetAsString("maybe"); }), kPvConvertError);
+  t.Cancel();
+}
+
+TEST_F(TableTest, DeleteWalksForward) {
+  // Rule: deleting moves to the next row; deleting the last row leaves the new last row with EOF.
+  TPvTable t("pvtBank");
+  t.SetFilter("AgyCode='01'");
+  t.SetFiltered(true);
+  OpenTable(t, "Bank");
+  t.Next();
+  t.Delete();
+  EXPECT_EQ(At(t).number, "  3");
+  t.Delete();
+  EXPECT_EQ(At(t).number, "  1");
+  EXPECT_TRUE(t.Eof());
+  t.First();
+  while (!t.Eof()) t.Delete();
+  EXPECT_TRUE(t.IsEmpty());
+  t.SetFiltered(false);
+  EXPECT_EQ(t.RecordCount(), 1);
+}
+
+}  // namespace
+}  // namespace platform::pvdb
