@@ -17,6 +17,8 @@ namespace winenv = platform::winenv;
 namespace {
 // GetEnvVar's buffer holds 4096 characters.
 constexpr size_t kEnvVarMax = 4096;
+// GetUserNameStr's buffer holds 256 characters.
+constexpr size_t kUserNameMax = 256;
 }  // namespace
 
 std::string WindowsVersionName(const std::optional<WindowsVersion>& version) {
@@ -100,7 +102,11 @@ void GetRequestTimestamps(std::string& utcStamp, std::string& localStamp) {
 }
 
 std::string GetComputerNameStr() { return winenv::ComputerName(); }
-std::string GetUserNameStr() { return winenv::UserName(); }
+std::string GetUserNameStr() {
+  std::string name = winenv::UserName();
+  if (name.size() > kUserNameMax) name.resize(kUserNameMax);
+  return name;
+}
 std::string GetWindowsDir() { return winenv::WindowsFolder(); }
 
 double GetSystemUpTime() { return static_cast<double>(winenv::UpTimeMs()) / 1000.0; }

@@ -18,7 +18,8 @@
 
 namespace common {
 
-// GetComputerNameStr / GetUserNameStr: the computer's NetBIOS name; the logged-on user's name.
+// GetComputerNameStr / GetUserNameStr: the computer's NetBIOS name; the logged-on user's name
+// (up to 256 characters).
 std::string GetComputerNameStr();
 std::string GetUserNameStr();
 // GetWindowsDir: the Windows folder without a trailing backslash ("C:\WINDOWS").
