@@ -1,0 +1,180 @@
+#include "platform/pvdb/query.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/pvdb/schema.h"
+#include "platform/pvdb/test_fixture.h"
+
+namespace platform::pvdb {
+namespace {
+
+class QueryTest : public PvdbTest {};
+
+TEST_F(QueryTest, UpdatesCountRowsAndConvertDates) {
+  // Rule: UPDATE runs with its values bound and answers the rows it changed; CONVERT(x, SQL_DATE) compares dates.
+  Exec("insert into SuspItem (AgyCode, ItemNum, ItemType, Status, AssignedTo, SuspenseDate) "
+       "values ('01', '1', 'S', 'OPN', 'ABC', '2024-01-04')");
+  Exec("insert into SuspItem (AgyCode, ItemNum, ItemType, Status, AssignedTo, SuspenseDate) "
+       "values ('01', '2', 'S', 'A1', 'ABC', '2024-01-05')");
+  Exec("insert into SuspItem (AgyCode, ItemNum, ItemType, Status, AssignedTo, SuspenseDate) "
+       "values ('01', '3', 'S', 'CLS', 'ABC', '2023-12-01')");
+  const int64_t closed = Exec(
+      "Update SuspItem set Status = 'CLS' where AgyCode = '01' and ItemType = 'S' and Status in ('OPN', 'A1') "
+      "and SuspenseDate < CONVERT('2024-01-05', SQL_DATE) and AssignedTo = 'ABC'");
+  EXPECT_EQ(closed, 1);  // the item dated on the day itself stays open
+  Exec("insert into Policy (AgyCode, PolNum, PolSeq, \"Prd Code\") values ('01', 'P1', '00', '  7')");
+  EXPECT_EQ(Exec("Update Policy set \"Prd Code\" = '  9' where AgyCode = '01' and \"Prd Code\" = '  7'"), 1);
+  TPvQuery q("theQuery");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL("select * from SUSPITEM where Status = 'CLS' order by ItemNum desc");
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName("ItemNum").AsString(), "3");
+  EXPECT_DOUBLE_EQ(q.FieldByName("SuspenseDate").AsDateTime(), platform::base::EncodeDate(2023, 12, 1));
+  q.Next();
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.FieldByName("ItemNum").AsString(), "1");
+}
+
+TEST_F(QueryTest, LookupComboStatement) {
+  // Rule: the lookup combo's statement (lower-cased LIKE, double-quoted names, order) runs as written.
+  Exec("insert into UserCodes (AgyCode, UserType, UserCode, UserDesc) values ('01', 'T', 'N', 'North')");
+  Exec("insert into UserCodes (AgyCode, UserType, UserCode, UserDesc) values ('01', 'T', 'S', 'South')");
+  Exec("insert into UserCodes (AgyCode, UserType, UserCode, UserDesc) values ('01', 'T', 'E', 'east ' )");
+  TPvQuery q("theQuery");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL("select * from \"UserCodes\" where AgyCode = '01' and (UserType='T') and lower(\"UserDesc\") like '%th' "
+           "order by agycode, \"UserDesc\"");
+  q.Open();
+  std::string names;
+  for (q.First(); !q.Eof(); q.Next()) names += q.FieldByName("UserDesc").AsString() + ";";
+  EXPECT_EQ(names, "North;South;");
+  q.SetSQL("select * from UserCodes where UserDesc like 'e%'");  // LIKE is case-sensitive
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 1);
+  q.SetSQL("select count(*) from UserCodes where not (UserCode = 'N')");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 2);
+}
+
+TEST_F(QueryTest, TemporaryCheckTablesOfTwoOperators) {
+  // Rule: each operator's check table is created by SQL with its own index "Index1"; DELETE empties it.
+  for (const std::string opr : {"ABC", "XY"}) {
+    const std::string name = "_" + opr + "CHKPRT2";
+    const TableDef def = CheckPrintTableDef(name);
+    std::string create = "CREATE TABLE \"" + name + "\" (";
+    for (size_t i = 0; i < def.columns.size(); ++i) {
+      create += (i ? ", " : "") + def.columns[i].name + " " + SqlTypeName(def.columns[i]);
+    }
+    EXPECT_EQ(ErrorCode([&] { Exec("DELETE FROM \"" + name + "\""); }), kPvTableNotFound);
+    Exec(create + ")");
+    Exec("CREATE UNIQUE INDEX Index1 ON \"" + name + "\"(AutoKey)");
+  }
+  TPvTable t("pvtChkTable");
+  OpenTable(t, "_ABCCHKPRT2");
+  ASSERT_EQ(t.FieldCount(), 69);
+  for (int key : {1, 2}) {
+    t.Insert();
+    t.FieldByName("AutoKey").SetAsInteger(key);
+    t.FieldByName("PrintChkNum").SetAsString("12345");
+    t.FieldByName("ChkTotal").SetAsFloat(12.5);
+    t.Post();
+  }
+  EXPECT_EQ(t.FieldByName("PrintChkNum").AsString(), "1234");  // VARCHAR(4)
+  t.Insert();
+  t.FieldByName("AutoKey").SetAsInteger(1);
+  EXPECT_EQ(ErrorCode([&] { t.Post(); }), kPvDuplicateKey);
+  t.Cancel();
+  t.Close();
+  EXPECT_EQ(Exec("DELETE FROM \"_ABCCHKPRT2\""), 2);
+}
+
+TEST_F(QueryTest, ParametersAndErrors) {
+  // Rule: parameters are bound by name; a statement outside the grammar or on a missing table is refused.
+  TPvQuery q("q");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL("insert into Bank (AgyCode, Number, Name) values (:agy, :num, :name)");
+  q.ParamByName("AGY").SetAsString("01");
+  q.ParamByName("num").SetAsString("  1");
+  q.ParamByName("name").SetAsString("x'); delete from Bank; --");
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 1);
+  EXPECT_EQ(ErrorCode([&] { q.ParamByName("nope"); }), kPvFieldNotFound);
+  EXPECT_EQ(ErrorCode([&] { Exec("delete from Bank where Name = \"Name\" or Nmae = 'x'"); }), kPvFieldNotFound);
+  EXPECT_EQ(ErrorCode([&] { Exec("select * from NoSuchTable"); }), kPvTableNotFound);
+  EXPECT_EQ(ErrorCode([&] { Exec("delete from Bank; delete from Customer"); }), kPvSyntaxError);
+  q.SetSQL("select * from Bank");
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("Name").AsString(), "x'); delete from Bank; --");
+}
+
+TEST_F(QueryTest, NamedDatabases) {
+  // Rule: a name of the name table and a path reach the same database; an unknown name is refused.
+  Exec("insert into Agency (AgyCode, AgencyName) values ('01', 'Main')");
+  for (const char* name : {"rizuzava", "C:\\DATA\\SQLTABLE", "c:\\data\\sqltable\\"}) {
+    TPvTable t("pvtAgency");
+    t.SetDatabaseName(name);
+    t.SetTableName("agency");
+    t.Open();
+    EXPECT_EQ(t.FieldByName("AgencyName").AsString(), "Main") << name;
+  }
+  TPvTable t("pvtAgency");
+  t.SetDatabaseName("RizUzava2");
+  t.SetTableName("Agency");
+  EXPECT_EQ(ErrorCode([&] { t.Open(); }), kPvDatabaseNotFound);
+  EXPECT_FALSE(t.Active());
+  RegisterDatabaseName("RizUzava2", "C:\\Data\\second");
+  EXPECT_EQ(ErrorCode([&] { t.Open(); }), kPvDatabaseNotFound);  // the folder does not exist
+  machine_.WriteFile("C:\\Data\\second\\x.txt", "");
+  t.Open();  // created with the schema on first use
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_EQ(LookupDatabaseName("RIZUZAVA2"), "C:\\Data\\second");
+  EXPECT_EQ(DatabaseNames().size(), 2u);
+  EXPECT_TRUE(UnregisterDatabaseName("rizuzava2"));
+  EXPECT_EQ(LookupDatabaseName("RizUzava2"), std::nullopt);
+}
+
+TEST_F(QueryTest, TwoProcessesWriteOneDatabase) {
+  // Rule: two processes inserting into one database lose nothing.
+  constexpr int kRows = 150;
+  auto insertRows = [](const char* agency) {
+    TPvTable t("pvtBank");
+    t.SetDatabaseName("RIZUZAVA");
+    t.SetTableName("Bank");
+    t.Open();
+    for (int i = 0; i < kRows; ++i) {
+      t.Append();
+      t.FieldByName("AgyCode").SetAsString(agency);
+      t.FieldByName("Number").SetAsInteger(i);
+      t.Post();
+    }
+  };
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    int code = 0;
+    try {
+      insertRows("02");
+    } catch (...) {
+      code = 1;
+    }
+    _exit(code);
+  }
+  insertRows("01");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  TPvQuery q("count");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL("select count(*) from Bank");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 2 * kRows);
+}
+
+}  // namespace
+}  // namespace platform::pvdb
