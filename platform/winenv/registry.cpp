@@ -211,12 +211,18 @@ uint32_t RegKey::Create(RegRoot root, std::string_view subKey, bool* created) {
   return kErrorSuccess;
 }
 
-uint32_t RegKey::QueryValue(std::string_view name, RegValue& value) const {
+uint32_t RegKey::Read(RegistryHive& hive, const RegKeyNode*& key) const {
+  key = nullptr;
   if (!open_) return kErrorInvalidHandle;
-  RegistryHive hive;
   if (const uint32_t rc = LoadHive(root_, hive); rc != kErrorSuccess) return rc;
-  const RegKeyNode* key = hive.FindKey(path_);
-  if (key == nullptr) return kErrorKeyDeleted;
+  key = hive.FindKey(path_);
+  return key == nullptr ? kErrorKeyDeleted : kErrorSuccess;
+}
+
+uint32_t RegKey::QueryValue(std::string_view name, RegValue& value) const {
+  RegistryHive hive;
+  const RegKeyNode* key = nullptr;
+  if (const uint32_t rc = Read(hive, key); rc != kErrorSuccess) return rc;
   const RegValue* found = key->FindValue(name);
   if (found == nullptr) return kErrorFileNotFound;
   value = *found;
@@ -249,22 +255,18 @@ uint32_t RegKey::DeleteValue(std::string_view name) {
 
 uint32_t RegKey::EnumSubKeys(std::vector<std::string>& names) const {
   names.clear();
-  if (!open_) return kErrorInvalidHandle;
   RegistryHive hive;
-  if (const uint32_t rc = LoadHive(root_, hive); rc != kErrorSuccess) return rc;
-  const RegKeyNode* key = hive.FindKey(path_);
-  if (key == nullptr) return kErrorKeyDeleted;
+  const RegKeyNode* key = nullptr;
+  if (const uint32_t rc = Read(hive, key); rc != kErrorSuccess) return rc;
   for (const auto& [index, child] : key->subkeys) names.push_back(child.name);
   return kErrorSuccess;
 }
 
 uint32_t RegKey::EnumValues(std::vector<std::string>& names) const {
   names.clear();
-  if (!open_) return kErrorInvalidHandle;
   RegistryHive hive;
-  if (const uint32_t rc = LoadHive(root_, hive); rc != kErrorSuccess) return rc;
-  const RegKeyNode* key = hive.FindKey(path_);
-  if (key == nullptr) return kErrorKeyDeleted;
+  const RegKeyNode* key = nullptr;
+  if (const uint32_t rc = Read(hive, key); rc != kErrorSuccess) return rc;
   for (const auto& [name, value] : key->values) names.push_back(name);
   return kErrorSuccess;
 }

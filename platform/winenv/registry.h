@@ -80,6 +80,9 @@ public:
   [[nodiscard]] uint32_t EnumValues(std::vector<std::string>& names) const;
 
 private:
+  // Read: the hive as stored now and this key in it (1018 when it is gone).
+  uint32_t Read(RegistryHive& hive, const RegKeyNode*& key) const;
+
   RegRoot root_ = RegRoot::kCurrentUser;
   std::string path_;
   bool open_ = false;
