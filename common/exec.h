@@ -46,7 +46,8 @@ inline constexpr int kShowNormal = 1;
                                            uint32_t& exitCode);
 
 // PrepNTForShutdown: enables the right to shut the machine down for this process: 0 when the
-// process holds it, 1300 (not all privileges assigned) when it does not.
+// process holds it (the host's reboot capability, CAP_SYS_BOOT, in its effective set), 1300
+// (not all privileges assigned) when it does not. It shuts nothing down.
 [[nodiscard]] uint32_t PrepNTForShutdown();
 
 }  // namespace common
