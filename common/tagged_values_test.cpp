@@ -116,6 +116,25 @@ TEST(TagGenericTextTest, EveryTypeRoundTripsThroughString) {
   EXPECT_EQ(back.SaveToString(), list->SaveToString());
 }
 
+TEST(TagGenericTextTest, PointerLineHoldsThirtyTwoBitsSignedOrTheWholeValue) {
+  // A pointer that fits in 32 bits is written as those bits read signed; a wider one is
+  // written whole, so it is never cut.
+  struct Case {
+    uintptr_t pointer;
+    const char* line;
+  };
+  const Case cases[] = {{0, "0"}, {0x7FFFFFFF, "2147483647"}, {0x80000000u, "-2147483648"},
+                        {0xFFFFFFFFu, "-1"}, {0x123456789ABull, "1250999896491"}};
+  for (const Case& c : cases) {
+    TTagGenericList list;
+    list.AddPointer("P", reinterpret_cast<void*>(c.pointer));
+    EXPECT_EQ(SavedLines(list)[12], c.line);
+    TTagGenericList back;
+    back.LoadFromString(list.SaveToString());
+    EXPECT_EQ(back.FindPointer("P"), reinterpret_cast<void*>(c.pointer)) << c.line;
+  }
+}
+
 TEST(TagGenericTextTest, LoadFromStringAcceptsAnyLineEnd) {
   // Lone CR and lone LF end lines as CR LF does; a final line end adds no line.
   TTagGenericList list;
