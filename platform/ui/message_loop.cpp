@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/ui/forms.h"
 
 namespace platform::ui {
 
@@ -158,6 +159,8 @@ void TTimer::Tick() {
   handler(this);
   if (std::find(live.begin(), live.end(), this) != live.end()) ticking_ = false;
 }
+
+int TApplication::Run(TForm& mainForm) { return mainForm.ShowModal(); }
 
 TApplication& Application() {
   static TApplication app;

@@ -78,6 +78,9 @@ public:
   bool Terminated() const { return terminated_; }
   void ResetTerminated() { terminated_ = false; }
   void ProcessMessages() { platform::ui::ProcessMessages(); }
+  // Run: the program's main loop: shows the main form modally until it closes or
+  // Terminate is called; answers its modal result.
+  int Run(class TForm& mainForm);
 
 private:
   bool terminated_ = false;

@@ -1,6 +1,9 @@
 #include "platform/ui/ui_driver.h"
 
+#include "platform/base/text.h"
 #include "platform/ui/automatic_driver.h"
+#include "platform/ui/terminal_driver.h"
+#include "platform/winenv/machine.h"
 
 namespace platform::ui {
 
@@ -10,8 +13,13 @@ UiDriver* g_driver = nullptr;
 
 UiDriver& GetUiDriver() {
   if (g_driver) return *g_driver;
-  static AutomaticDriver fallback;
-  return fallback;
+  // The machine says whether a person sits at this console; unattended is the safe default.
+  if (platform::base::SameText(platform::winenv::MachineSetting("Machine", "UIMode", "automatic"), "terminal")) {
+    static TerminalDriver terminal;
+    return terminal;
+  }
+  static AutomaticDriver automatic;
+  return automatic;
 }
 
 void SetUiDriver(UiDriver* driver) { g_driver = driver; }

@@ -9,7 +9,9 @@
 //   ScopedUiDriver use(script);
 //
 // The driver in force is process-wide (there is one user-interface thread). Without one
-// installed, an AutomaticDriver logging to standard error answers.
+// installed, the machine's setting decides: machine.ini [Machine] UIMode = terminal gives
+// the TerminalDriver on standard input and output; anything else (the default,
+// "automatic") an AutomaticDriver logging to standard error.
 #pragma once
 
 #include "platform/ui/dialogs.h"

@@ -14,6 +14,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
+#include "testkit/temp_machine.h"
 
 namespace platform::ui {
 namespace {
@@ -185,6 +186,15 @@ TEST_F(DriverTest, PopupMenuChoice) {
   chosen.clear();
   UserRightClick(*edit);
   EXPECT_EQ(chosen, "");
+}
+
+// Without a driver installed, a machine that names no UI mode runs unattended.
+TEST_F(DriverTest, DefaultDriverIsAutomatic) {
+  testkit::TempMachine machine;
+  EXPECT_EQ(MessageDlg("Continue without a person?", mtConfirmation, mbYesNo, mrNo), mrNo);
+  TForm form(nullptr);
+  form.UnattendedResult = mrOk;
+  EXPECT_EQ(Application().Run(form), mrOk);
 }
 
 }  // namespace
