@@ -1,0 +1,142 @@
+// File: profiles/core/data_files.h
+// TDataFiles: the shared data module of the profile library. It holds the session of the
+// profile tables ("theProSession") and the session of the SQL queries ("theQSession"), one
+// table component per profile table, the queries of the lookups and copy screens and the data
+// sources the screens' grids bind to. One module serves every screen: the first user creates
+// it and the last frees it, through the open count.
+//
+//   profiles::InitDataFiles(this);                         // a screen's creation
+//   if (profiles::PVTableOpen(profiles::DataFiles->pvtBank, "Bank Table")) { ... }
+//   profiles::FreeDataFiles();                              // the screen closes
+//
+// Who may call it: the profile library's screens, lookups and exports, on the host's calling
+// thread (nothing here is locked).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pvdb/query.h"
+#include "platform/pvdb/session.h"
+#include "platform/pvdb/table.h"
+#include "platform/ui/component.h"
+
+namespace profiles {
+
+// TDataSource: what a screen's grid or data-aware control is bound to: a data set, the
+// enabled switch and the automatic-edit switch.
+class TDataSource : public platform::ui::TComponent {
+public:
+  TDataSource(platform::ui::TComponent* owner, std::string name, platform::pvdb::TPvDataSet* dataSet,
+              bool enabled = true, bool autoEdit = true);
+  std::string ClassName() const override { return "TDataSource"; }
+
+  platform::pvdb::TPvDataSet* DataSet = nullptr;
+  bool Enabled = true;
+  bool AutoEdit = true;
+};
+
+// Design-time database names of the tables and of the queries.
+inline constexpr std::string_view kTableDesignDatabase = "RIZUZAVA";
+inline constexpr std::string_view kQueryDesignDatabase = "RizUzava";
+inline constexpr std::string_view kProfileSessionName = "theProSession";
+inline constexpr std::string_view kSqlSessionName = "theQSession";
+
+class TDataFiles : public platform::ui::TComponent {
+public:
+  // The constructor runs the module's creation handler (DataModuleCreate).
+  explicit TDataFiles(platform::ui::TComponent* owner);
+  ~TDataFiles() override;
+  std::string ClassName() const override { return "TDataFiles"; }
+
+  // fOpenDatabase: makes the SQL session active, then the profile session; answers False.
+  bool fOpenDatabase();
+  // fLocateUpperPFRec: on pvtRateTbl (index "index_1"), the nearest row at or after (current
+  // agency, cmpCode, amount); True unless that leaves the table at its end.
+  bool fLocateUpperPFRec(std::string_view cmpCode, double amount);
+
+  // Every table and query of the module, in declaration order.
+  const std::vector<platform::pvdb::TPvTable*>& Tables() const { return tables_; }
+  const std::vector<platform::pvdb::TPvQuery*>& Queries() const { return queries_; }
+  const std::vector<TDataSource*>& DataSources() const { return dataSources_; }
+
+  // Sessions.
+  platform::pvdb::TPvSession profile_session;
+  platform::pvdb::TPvSqlSession PvSqlSession1;
+
+  // Tables.
+  platform::pvdb::TPvTable pvtCompany{"pvtCompany"};
+  platform::pvdb::TPvTable InsuredTable{"InsuredTable"};
+  platform::pvdb::TPvTable AgentTable{"AgentTable"};
+  platform::pvdb::TPvTable AgentTableLookup{"AgentTableLookup"};
+  platform::pvdb::TPvTable ContactTable{"ContactTable"};
+  platform::pvdb::TPvTable tblContactPoint{"tblContactPoint"};
+  platform::pvdb::TPvTable pvtTypes{"pvtTypes"};
+  platform::pvdb::TPvTable tblCmpContact{"tblCmpContact"};
+  platform::pvdb::TPvTable pvtRateTbl{"pvtRateTbl"};
+  platform::pvdb::TPvTable pvtCmpPrd{"pvtCmpPrd"};
+  platform::pvdb::TPvTable pvtZipCodes{"pvtZipCodes"};
+  platform::pvdb::TPvTable pvtZipCodes2{"pvtZipCodes2"};
+  platform::pvdb::TPvTable pvtSourceTable{"pvtSourceTable"};
+  platform::pvdb::TPvTable pvtDestTable{"pvtDestTable"};
+  platform::pvdb::TPvTable pvtPrd{"pvtPrd"};
+  platform::pvdb::TPvTable pvtCounty{"pvtCounty"};
+  platform::pvdb::TPvTable tblUserCode{"tblUserCode"};
+  platform::pvdb::TPvTable pvtAttachTags{"pvtAttachTags"};
+  platform::pvdb::TPvTable pvtBank{"pvtBank"};
+  platform::pvdb::TPvTable pvtDepartment{"pvtDepartment"};
+  platform::pvdb::TPvTable pvtTransaction{"pvtTransaction"};
+  platform::pvdb::TPvTable pvtClass{"pvtClass"};
+  platform::pvdb::TPvTable pvtGLTable{"pvtGLTable"};
+  platform::pvdb::TPvTable pvtAgency{"pvtAgency"};
+  platform::pvdb::TPvTable pvtVendor{"pvtVendor"};
+  platform::pvdb::TPvTable tblDriverPoint{"tblDriverPoint"};
+
+  // Queries (session "theQSession"; their users set the database to sqlname before use).
+  platform::pvdb::TPvQuery theQuery{"theQuery"};
+  platform::pvdb::TPvQuery pqPoint{"pqPoint"};
+  platform::pvdb::TPvQuery pvSubCmp{"pvSubCmp"};
+
+  // Data sources (owned by the module).
+  TDataSource* dsInsured;
+  TDataSource* dsAgent;
+  TDataSource* dsContact;
+  TDataSource* dsTypes;
+  TDataSource* dsCmpContact;
+  TDataSource* dsCmpPrd;
+  TDataSource* dsSubCmpList;
+
+private:
+  void DataModuleCreate();
+
+  std::vector<platform::pvdb::TPvTable*> tables_;
+  std::vector<platform::pvdb::TPvQuery*> queries_;
+  std::vector<TDataSource*> dataSources_;
+};
+
+// The one module (null when none exists) and its open count.
+extern TDataFiles* DataFiles;
+extern int OpenCount;
+
+// InitDataFiles: acquires the module for one user (creating it with the given owner when none
+// exists). Always True.
+bool InitDataFiles(platform::ui::TComponent* owner);
+// FreeDataFiles: releases one acquisition; below 1 the module's tables and queries are
+// closed, its data sources disabled, the profile session made inactive and the module freed.
+// Always True.
+bool FreeDataFiles();
+
+// PVTableOpen: opens a table of the module (or a screen's own table) on the risk database
+// with the module's session, creating the module first when none exists (then with a count of
+// 2). An open table only has its filter cleared and filtering switched off. An exception while
+// opening is shown and logged naming `name`, and gives False.
+bool PVTableOpen(platform::pvdb::TPvTable& table, std::string_view name);
+// PVTableClose: closes the table; an exception is shown and logged as above and gives False.
+bool PVTableClose(platform::pvdb::TPvTable& table, std::string_view name);
+
+// OpenModuleTable: opens a table of the module on the risk database unless it is open
+// (the lookups' plain open, without PVTableOpen's filter reset).
+void OpenModuleTable(platform::pvdb::TPvTable& table);
+
+}  // namespace profiles
