@@ -47,6 +47,11 @@ public:
   void Popup();
   TNotifyEvent OnPopup;
 
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    if (operation == TOperation::opRemove && component == popupComponent_) popupComponent_ = nullptr;
+  }
+
 private:
   TComponent* popupComponent_ = nullptr;
 };

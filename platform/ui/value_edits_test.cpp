@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
+#include "platform/ui/automatic_driver.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/numeric_edit.h"
+#include "platform/ui/user_input.h"
+
+namespace platform::ui {
+namespace {
+
+using platform::base::EncodeDate;
+
+class ValueEditsTest : public ::testing::Test {
+protected:
+  platform::base::SimulatedClock clock_;
+  platform::base::ScopedClock useClock_{clock_};
+  AutomaticDriver driver_{[](const std::string&) {}};
+  ScopedUiDriver useDriver_{driver_};
+};
+
+// A numeric edit shows its value in its display format, negative section included, and
+// reads back what a person typed, refusing what is not a number.
+TEST_F(ValueEditsTest, NumericEditFormatsAndReads) {
+  TForm form(nullptr);
+  auto* num = new TNumericEdit(&form);
+  num->SetParent(&form);
+  auto* other = new TNumericEdit(&form);
+  other->SetParent(&form);
+  struct Case {
+    const char* format;
+    bool integerOnly;
+    double value;
+    const char* text;
+  } cases[] = {
+      {",0;(,0)", true, -1234, "(1,234)"},
+      {",0;(,0)", true, 1234567, "1,234,567"},
+      {",0;(,0)", true, 0.6, "1"},
+      {"0.00", false, 12.5, "12.50"},
+      {"$#,##0.00", false, 1500, "$1,500.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    num->DisplayFormat = c.format;
+    num->IntegerOnly = c.integerOnly;
+    num->SetValue(c.value);
+    EXPECT_EQ(num->Text(), c.text);
+  }
+  num->DisplayFormat = ",0;(,0)";
+  num->IntegerOnly = true;
+  form.Show();
+  UserType(*num, "-12a.34");
+  EXPECT_EQ(num->Text(), "-1234");
+  EXPECT_EQ(num->IntValue(), -1234);
+  UserKey(form, VK_TAB);
+  EXPECT_EQ(num->Text(), "(1,234)");
+  EXPECT_TRUE(num->Modified());
+}
+
+// A date edit shows its date in its format and takes a typed date when it is left; a text
+// that is no date keeps the last good date.
+TEST_F(ValueEditsTest, DateEditShowsAndReadsDates) {
+  TForm form(nullptr);
+  auto* dte = new TDateTimeEdit(&form);
+  dte->SetParent(&form);
+  auto* other = new TDateTimeEdit(&form);
+  other->SetParent(&form);
+  dte->Format = "MM/dd/yyyy";
+  dte->SetDate(EncodeDate(2026, 3, 31));
+  EXPECT_EQ(dte->Text(), "03/31/2026");
+  form.Show();
+  UserType(*dte, "4/1/2026");
+  UserKey(form, VK_TAB);
+  EXPECT_EQ(dte->Date(), EncodeDate(2026, 4, 1));
+  EXPECT_EQ(dte->Text(), "04/01/2026");
+  UserType(*dte, "not a date");
+  UserKey(form, VK_TAB);
+  EXPECT_EQ(dte->Date(), EncodeDate(2026, 4, 1));
+  EXPECT_EQ(dte->Text(), "04/01/2026");
+  dte->SetDate(0);
+  EXPECT_EQ(dte->Text(), "");
+}
+
+}  // namespace
+}  // namespace platform::ui
