@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/page_control.h"
@@ -247,6 +248,47 @@ TEST_F(FormsTest, OwnerFreesComponents) {
   EXPECT_EQ(form->edtA->TabOrder(), 0);
   EXPECT_EQ(form->mmoNotes->TabOrder(), 1);
   form.reset();  // no leaks under the sanitizer, no events during destruction
+}
+
+// A cursor over a few rows, as a table adapts to a grid.
+class RowsCursor : public GridCursor {
+public:
+  int FieldCount() const override { return 2; }
+  std::string FieldName(int f) const override { return f == 0 ? "Code" : "Name"; }
+  int RecordCount() const override { return static_cast<int>(rows_.size()); }
+  int RecNo() const override { return row_; }
+  void MoveTo(int row) override { row_ = row; }
+  std::string FieldText(int row, int f) const override { return f == 0 ? rows_[row].first : rows_[row].second; }
+
+private:
+  std::vector<std::pair<std::string, std::string>> rows_{{"001", "First"}, {"002", "Second"}, {"003", "Third"}};
+  int row_ = 0;
+};
+
+// A grid shows the cursor's fields by column name and moves the cursor as a person moves.
+TEST_F(FormsTest, GridFollowsItsCursor) {
+  TfrmSample form(&log_);
+  RowsCursor cursor;
+  auto* grid = new TDBGrid(&form);
+  grid->SetParent(&form);
+  grid->DataSource = &cursor;
+  grid->Columns = {{"name", "Name"}, {"CODE", ""}};
+  form.Show();
+  EXPECT_EQ(grid->ColumnCount(), 2);
+  EXPECT_EQ(grid->ColumnTitle(1), "CODE");
+  EXPECT_EQ(grid->Cell(1, 0), "Second");
+  EXPECT_EQ(grid->Cell(2, 1), "003");
+  EXPECT_EQ(grid->Cell(3, 1), "");
+  int clicks = 0;
+  grid->OnCellClick = [&](TComponent*) { ++clicks; };
+  grid->SelectRowFromUser(2);
+  EXPECT_EQ(cursor.RecNo(), 2);
+  EXPECT_EQ(clicks, 1);
+  UserFocus(*grid);
+  UserKey(form, VK_UP);
+  UserKey(form, VK_UP);
+  UserKey(form, VK_UP);
+  EXPECT_EQ(grid->Row(), 0);
 }
 
 }  // namespace
