@@ -114,6 +114,16 @@ TEST_F(FormsTest, ChangeFiresOnlyWhenTheTextChanges) {
   UserSelect(*combo, "yes");
   EXPECT_EQ(comboChanges, 1);
   EXPECT_EQ(combo->Value(), "Y");
+  // Typing into a drop-down combo replaces its text; each typed character is one change.
+  UserType(*combo, "No");
+  EXPECT_EQ(combo->Text(), "No");
+  EXPECT_EQ(combo->Value(), "N");
+  EXPECT_EQ(comboChanges, 3);
+  // A sorted combo puts new items in order and keeps their values beside them.
+  combo->Sorted = true;
+  combo->AddItem("Maybe", "M");
+  EXPECT_EQ(combo->Items, (std::vector<std::string>{"Maybe", "Yes", "No"}));
+  EXPECT_EQ(combo->Value(), "N");
 }
 
 // Clicking a button moves the focus (exit, then enter) before the click; a tool button takes

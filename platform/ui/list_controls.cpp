@@ -15,8 +15,19 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
 
 void TComboBox::AddItem(std::string_view item, std::string_view value) {
   if (Values.size() < Items.size()) Values.resize(Items.size());
-  Items.emplace_back(item);
-  Values.emplace_back(value);
+  size_t at = Items.size();
+  if (Sorted) {
+    at = 0;
+    while (at < Items.size() && platform::base::CompareText(Items[at], item) <= 0) ++at;
+    if (itemIndex_ >= static_cast<int>(at)) ++itemIndex_;
+  }
+  Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(at), std::string(item));
+  Values.insert(Values.begin() + static_cast<std::ptrdiff_t>(at), std::string(value));
+}
+
+void TComboBox::DoEnter() {
+  textSelected_ = Style != TComboBoxStyle::csDropDownList;
+  TWinControl::DoEnter();
 }
 
 void TComboBox::Clear() {
@@ -89,6 +100,8 @@ void TComboBox::SelectFromUser(int index) {
 }
 
 void TComboBox::DefaultKeyDown(uint16_t key, TShiftState shift) {
+  // Moving the caret or the choice ends the selection of the text (a typed key keeps it).
+  if ((key >= VK_PRIOR && key <= VK_DOWN) || key == VK_DELETE) textSelected_ = false;
   const int n = static_cast<int>(Items.size());
   if (key == VK_DOWN && (shift & ssAlt)) {
     SetDroppedDown(!droppedDown_);
@@ -123,16 +136,19 @@ void TComboBox::DefaultKeyPress(char key) {
     }
     return;
   }
-  std::string next = text_;
+  std::string next = textSelected_ ? std::string() : text_;
+  const bool replacing = textSelected_;
+  textSelected_ = false;
   if (key == '\b') {
-    if (next.empty()) return;
-    next.pop_back();
+    if (text_.empty()) return;
+    if (!replacing) next.pop_back();
   } else if (static_cast<unsigned char>(key) >= 0x20) {
     if (MaxLength > 0 && static_cast<int>(next.size()) >= MaxLength) return;
     next += key;
   } else {
     return;
   }
+  if (next == text_) return;
   text_ = next;
   itemIndex_ = IndexOf(text_);
   Change();

@@ -27,6 +27,7 @@ public:
   TComboBoxStyle Style = TComboBoxStyle::csDropDown;
   int MaxLength = 0;
   bool ReadOnly = false;
+  // Sorted: items added later go to their place in case-insensitive order.
   bool Sorted = false;
 
   // Items and Values are parallel; Values may be shorter (missing values read as empty).
@@ -59,6 +60,8 @@ public:
   TNotifyEvent OnCloseUp;
   TNotifyEvent OnSelect;
 
+  // Entering a drop-down combo selects its text, so typing replaces it.
+  void DoEnter() override;
   void DefaultKeyDown(uint16_t key, TShiftState shift) override;
   void DefaultKeyPress(char key) override;
 
@@ -68,6 +71,7 @@ protected:
 private:
   int itemIndex_ = -1;
   bool droppedDown_ = false;
+  bool textSelected_ = false;
 };
 
 class TListBox : public TWinControl {
