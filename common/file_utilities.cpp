@@ -3,8 +3,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "common/file_names.h"
@@ -26,7 +24,6 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 constexpr int64_t kDaysFrom1601To1899 = 109205;  // 1601-01-01 to 1899-12-30
-constexpr uint32_t kFileAttributeReparsePoint = 0x400;
 
 std::string WithBackslash(std::string_view dir) {
   std::string d(dir);
@@ -48,17 +45,6 @@ std::string FileNameWithExt(std::string_view path, std::string_view ext) {
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.resize(dot);
   return name + std::string(ext);
-}
-
-// A symbolic link looks like the folder it points to in a listing; it must be treated as a
-// file entry so deletion never leaves the tree it was given. The listing marks no links yet,
-// so the entry's host path is asked as well.
-bool IsSymbolicLink(const winenv::FileInfo& entry, const std::string& winPath) {
-  if ((entry.attributes & kFileAttributeReparsePoint) != 0) return true;
-  std::string host;
-  if (winenv::ResolvePath(winPath, host) != winenv::kErrorSuccess) return false;
-  std::error_code ec;
-  return std::filesystem::is_symlink(std::filesystem::symlink_status(host, ec));
 }
 
 // The facts of the target that a shortcut's header and volume record carry.
@@ -222,7 +208,9 @@ void DeleteFilesOlderThan(std::string_view dir, bool recurse, const TDeleteFiles
   for (const winenv::FileInfo& entry : entries) {
     if (entry.name == "." || entry.name == "..") continue;
     const std::string path = folder + "\\" + entry.name;
-    if (entry.IsDirectory() && !IsSymbolicLink(entry, path)) {
+    // A link to a folder is a file entry here, so deletion never leaves the tree it was given.
+    const bool isLink = (entry.attributes & winenv::kFileAttributeReparsePoint) != 0;
+    if (entry.IsDirectory() && !isLink) {
       if (recurse) subfolders.push_back(path);
     } else if (entry.lastWriteUtc >= limit) {
       tell(kDeleteFileKept, path);

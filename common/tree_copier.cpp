@@ -1,17 +1,15 @@
 #include "common/tree_copier.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/base/text.h"
-#include "platform/winenv/paths.h"
+#include "platform/winenv/files.h"
 #include "platform/winenv/win_error.h"
 
 namespace common {
@@ -25,15 +23,12 @@ std::string WithoutTrailingBackslash(std::string_view path) {
   return std::string(path);
 }
 
-// FolderIdentity: the device and inode of a folder, so that one folder reached by two names
-// (a link, a second source inside the first) is known as the same.
-using Identity = std::pair<uint64_t, uint64_t>;
-std::optional<Identity> FolderIdentity(const std::string& winPath) {
-  std::string host;
-  if (winenv::ResolvePath(winPath, host) != winenv::kErrorSuccess) return std::nullopt;
-  struct stat st {};
-  if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  return Identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+// FolderIdentity: the identity of a folder, so that one folder reached by two names (a link,
+// a second source inside the first) is known as the same.
+std::optional<winenv::FileId> FolderIdentity(const std::string& winPath) {
+  winenv::FileId id;
+  if (winenv::FileIdentity(winPath, id) != winenv::kErrorSuccess) return std::nullopt;
+  return id;
 }
 
 // One run of the copier: its lists and running counts.
@@ -69,7 +64,7 @@ private:
   std::vector<char> marks_;
   std::vector<std::string> destFolders_;
   std::vector<TFileToCopy> files_;
-  std::set<Identity> visited_;
+  std::set<winenv::FileId> visited_;
 };
 
 const std::string& CopyRun::SourceOf(size_t index) const {

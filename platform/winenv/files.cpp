@@ -383,10 +383,11 @@ bool MatchHere(std::string_view name, std::string_view mask) {
   return name.empty();
 }
 
-FileInfo InfoOf(std::string name, const std::string& host, const struct stat& st) {
+// InfoOf: the entry of a host file from its stat (links followed); isLink marks a symbolic link.
+FileInfo InfoOf(std::string name, const std::string& host, const struct stat& st, bool isLink = false) {
   FileInfo info;
   info.name = std::move(name);
-  info.attributes = AttributesOf(host, st);
+  info.attributes = AttributesOf(host, st) | (isLink ? kFileAttributeReparsePoint : 0);
   info.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
   info.lastWrite = Seconds(st.st_mtim, true);
   info.lastWriteUtc = Seconds(st.st_mtim, false);
@@ -456,7 +457,17 @@ uint32_t GetFileInfo(std::string_view winPath, FileInfo& info) {
   Target t;
   if (uint32_t err = Locate(winPath, t)) return err;
   if (!t.exists) return kErrorFileNotFound;
-  info = InfoOf(Utf8ToAnsi(t.host.substr(t.host.find_last_of('/') + 1)), t.host, t.st);
+  struct stat own {};
+  const bool isLink = ::lstat(t.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+  info = InfoOf(Utf8ToAnsi(t.host.substr(t.host.find_last_of('/') + 1)), t.host, t.st, isLink);
+  return kErrorSuccess;
+}
+
+uint32_t FileIdentity(std::string_view winPath, FileId& out) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  out = FileId{static_cast<uint64_t>(t.st.st_dev), static_cast<uint64_t>(t.st.st_ino)};
   return kErrorSuccess;
 }
 
@@ -487,7 +498,12 @@ uint32_t ListFolder(std::string_view winFolder, std::string_view mask, std::vect
     std::string host = t.host + "/" + hostName;
     struct stat st {};
     if (::stat(host.c_str(), &st) != 0) continue;  // gone meanwhile, or a dangling link
-    found.push_back(InfoOf(name, host, st));
+    bool isLink = e->d_type == DT_LNK;
+    if (e->d_type == DT_UNKNOWN) {  // file systems that leave the type out of readdir
+      struct stat own {};
+      isLink = ::lstat(host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    }
+    found.push_back(InfoOf(name, host, st, isLink));
   }
   ::closedir(dir);
   std::sort(found.begin(), found.end(),

@@ -13,6 +13,7 @@
 // kept in a "user.corvane.attributes" extended attribute where the file system has them.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,7 @@ constexpr uint32_t kFileAttributeSystem = 0x04;
 constexpr uint32_t kFileAttributeDirectory = 0x10;
 constexpr uint32_t kFileAttributeArchive = 0x20;
 constexpr uint32_t kFileAttributeNormal = 0x80;     // a file with no other attribute
+constexpr uint32_t kFileAttributeReparsePoint = 0x400;  // a symbolic link (listings and GetFileInfo)
 constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 
 // FileExists: a file (not a folder); DirectoryExists: a folder; PathExists: either.
@@ -69,14 +71,30 @@ struct FileInfo {
   bool IsDirectory() const { return (attributes & kFileAttributeDirectory) != 0; }
 };
 
-// GetFileInfo: the entry of one path (its name as stored on disk).
+// GetFileInfo: the entry of one path (its name as stored on disk). A symbolic link shows the
+// facts of what it points to (a link to a folder is a directory) plus kFileAttributeReparsePoint,
+// so that a walk can leave it alone.
 [[nodiscard]] uint32_t GetFileInfo(std::string_view winPath, FileInfo& info);
 
 // ListFolder: the entries of a folder whose names match mask ("*.*", "*.dat", "ap?.*"):
 // "." and ".." first (they match "*" and "*.*"), then the others in case-insensitive name order.
+// Links are marked as GetFileInfo marks them; a link to nothing is left out.
 // Answers 0 (the list may be empty), 3 (no such folder) or 267 (not a folder).
 [[nodiscard]] uint32_t ListFolder(std::string_view winFolder, std::string_view mask,
                                   std::vector<FileInfo>& entries);
+// FileId: what tells one file or folder from another, whatever names reach it (the volume and
+// file index of GetFileInformationByHandle): one folder met through a link or a second drive
+// letter has the same FileId.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
+// FileIdentity: the FileId of the file or folder a path names, through links (2 when it is
+// missing, 3 or 123 for a bad path).
+[[nodiscard]] uint32_t FileIdentity(std::string_view winPath, FileId& out);
+
 // MatchesMask: Windows wildcard matching, case-insensitive: "*" any run, "?" one character,
 // "*.*" everything (also names with no dot); "name." matches "name".
 bool MatchesMask(std::string_view name, std::string_view mask);

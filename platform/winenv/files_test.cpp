@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/base/datetime.h"
 #include "platform/winenv/win_error.h"
 #include "testkit/temp_machine.h"
@@ -296,6 +298,76 @@ TEST_F(FilesTest, ListFolder) {
   EXPECT_EQ(list[0].name, "Data");
   EXPECT_EQ(ListFolder("C:\\None", "*.*", list), kErrorPathNotFound);
   EXPECT_EQ(ListFolder("C:\\Data\\ap.dat", "*.*", list), kErrorDirectory);
+}
+
+// A symbolic link keeps the facts of what it points to and is marked as a reparse point, in a
+// listing and in GetFileInfo alike; a link to nothing is left out of the listing.
+TEST_F(FilesTest, LinksAreMarkedAsReparsePoints) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(machine_.HostPath("C:\\Kit"), machine_.HostPath("C:\\Data") + "/KitLink");
+  fs::create_symlink(machine_.HostPath("C:\\Kit\\ap.dat"), machine_.HostPath("C:\\Data") + "/apLink.dat");
+  fs::create_symlink(machine_.HostPath("C:\\Data") + "/nothing", machine_.HostPath("C:\\Data") + "/gone");
+  std::vector<FileInfo> list;
+  ASSERT_EQ(ListFolder("C:\\Data", "*.*", list), kErrorSuccess);
+  struct Case {
+    const char* name;
+    uint32_t attributes;
+    int64_t size;
+  } cases[] = {
+      {".", kFileAttributeDirectory, 0},
+      {"..", kFileAttributeDirectory, 0},
+      {"ap.dat", kFileAttributeArchive, 12},
+      {"apLink.dat", kFileAttributeArchive | kFileAttributeReparsePoint, 12},
+      {"KitLink", kFileAttributeDirectory | kFileAttributeReparsePoint, 0},
+  };
+  ASSERT_EQ(list.size(), std::size(cases));
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(list[i].name, c.name);
+    EXPECT_EQ(list[i].attributes, c.attributes) << c.name;
+    EXPECT_EQ(list[i].size, c.size) << c.name;
+    if (i < 2) continue;
+    FileInfo info;
+    ASSERT_EQ(GetFileInfo(std::string("C:\\Data\\") + c.name, info), kErrorSuccess) << c.name;
+    EXPECT_EQ(info.name, c.name);
+    EXPECT_EQ(info.attributes, c.attributes) << c.name;
+    EXPECT_EQ(info.size, c.size) << c.name;
+    EXPECT_EQ(info.lastWriteUtc, list[i].lastWriteUtc) << c.name;
+  }
+  FileInfo info;
+  EXPECT_EQ(GetFileInfo("C:\\Data\\gone", info), kErrorFileNotFound);
+}
+
+// One file or folder has one identity, whatever name, case, link or drive letter reaches it;
+// a refused lookup leaves the answer as it was.
+TEST_F(FilesTest, FileIdentityFollowsNamesAndLinks) {
+  machine_.SetDrive('G', machine_.DriveFolder('C'));
+  std::filesystem::create_directory_symlink(machine_.HostPath("C:\\Kit"),
+                                            machine_.HostPath("C:\\Data") + "/KitLink");
+  auto id = [](std::string_view path) {
+    FileId out;
+    EXPECT_EQ(FileIdentity(path, out), kErrorSuccess) << path;
+    return out;
+  };
+  EXPECT_EQ(id("C:\\Data"), id("c:\\DATA\\"));
+  EXPECT_EQ(id("C:\\Data"), id("G:\\Data"));
+  EXPECT_EQ(id("C:\\Data\\ap.dat"), id("G:\\data\\..\\Data\\AP.DAT"));
+  EXPECT_EQ(id("C:\\Kit"), id("C:\\Data\\KitLink"));
+  EXPECT_EQ(id("C:\\Kit\\ap.dat"), id("C:\\Data\\KitLink\\ap.dat"));
+  EXPECT_NE(id("C:\\Data\\ap.dat"), id("C:\\Kit\\ap.dat"));
+  EXPECT_NE(id("C:\\Data"), id("C:\\Kit"));
+
+  const FileId sentinel{0xdeadbeef, 0xdeadbeef};
+  struct Case {
+    const char* path;
+    uint32_t code;
+  } refused[] = {{"C:\\Data\\none.dat", kErrorFileNotFound}, {"C:\\None\\none.dat", kErrorPathNotFound},
+                 {"Q:\\Data", kErrorPathNotFound}};
+  for (const Case& c : refused) {
+    FileId out = sentinel;
+    EXPECT_EQ(FileIdentity(c.path, out), c.code) << c.path;
+    EXPECT_EQ(out, sentinel) << c.path;
+  }
 }
 
 // Windows wildcards: "*.*" takes everything, "?" one character, a trailing "." no extension.
