@@ -1,10 +1,9 @@
 #include "common/exec.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "platform/base/clock.h"
+#include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/win_error.h"
 
@@ -33,8 +32,6 @@ uint32_t Run(std::string_view commandLine, std::string_view currentDir, uint32_t
   return result;
 }
 
-// The effective capability that allows rebooting the machine (CAP_SYS_BOOT).
-constexpr int kCapSysBoot = 22;
 constexpr uint32_t kErrorNotAllAssigned = 1300;
 
 }  // namespace
@@ -66,16 +63,7 @@ uint32_t ExecAndWaitExitCode(std::string_view commandLine, int /*showWindow*/,
 }
 
 uint32_t PrepNTForShutdown() {
-  // The process's rights: its effective capability set, as the kernel reports it.
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("CapEff:", 0) != 0) continue;
-    uint64_t caps = 0;
-    std::istringstream(line.substr(7)) >> std::hex >> caps;
-    return (caps >> kCapSysBoot & 1) ? 0 : kErrorNotAllAssigned;
-  }
-  return kErrorNotAllAssigned;
+  return winenv::ProcessMayShutDown() ? winenv::kErrorSuccess : kErrorNotAllAssigned;
 }
 
 }  // namespace common

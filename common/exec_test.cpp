@@ -102,5 +102,13 @@ TEST_F(ExecTest, NoLogRoutineLogsNothing) {
   EXPECT_TRUE(lines.empty());
 }
 
+// The shutdown right is the machine's answer: 0 when the process holds it, else 1300.
+TEST_F(ExecTest, ShutdownRightAnswersZeroOrNotAllAssigned) {
+  machine.SetSetting("Machine", "ShutdownRight", "1");
+  EXPECT_EQ(PrepNTForShutdown(), 0u);
+  machine.SetSetting("Machine", "ShutdownRight", "0");
+  EXPECT_EQ(PrepNTForShutdown(), 1300u);
+}
+
 }  // namespace
 }  // namespace common

@@ -8,7 +8,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
@@ -149,6 +151,20 @@ std::string ProcessorName() {
 uint64_t UpTimeMs() {
   if (std::optional<uint64_t> v = NumberFact("UpTimeMs")) return *v;
   return platform::base::GetClock().TickCount();
+}
+
+bool HasRebootCapability(std::string_view capEff) {
+  constexpr int kCapSysBoot = 22;
+  if (capEff.empty()) return false;
+  uint64_t caps = 0;
+  const char* end = capEff.data() + capEff.size();
+  auto [at, ec] = std::from_chars(capEff.data(), end, caps, 16);
+  return ec == std::errc() && at == end && ((caps >> kCapSysBoot) & 1) != 0;
+}
+
+bool ProcessMayShutDown() {
+  if (std::optional<uint64_t> v = NumberFact("ShutdownRight")) return *v != 0;
+  return HasRebootCapability(HostProcField("/proc/self/status", "CapEff"));
 }
 
 std::optional<std::string> GetEnvVar(std::string_view name) {

@@ -60,6 +60,15 @@ std::string ProcessorName();
 // UpTimeMs: [Machine] UpTimeMs, else the clock's tick count (GetTickCount).
 uint64_t UpTimeMs();
 
+// ProcessMayShutDown: true when this process holds the right to shut the machine down
+// (SeShutdownPrivilege): [Machine] ShutdownRight (1 or 0), else the host's reboot capability
+// (CAP_SYS_BOOT) in the process's effective set. Nothing is ever shut down.
+bool ProcessMayShutDown();
+// HasRebootCapability: true when the hexadecimal effective capability set of a process (the
+// "CapEff" line of /proc/<pid>/status, "000001ffffffffff") holds CAP_SYS_BOOT; false for text
+// that is no such set.
+bool HasRebootCapability(std::string_view capEff);
+
 // GetEnvVar: an environment variable as the machine's programs see it: [Environment], else
 // the Windows variables made from the machine's facts (COMPUTERNAME, USERNAME, WINDIR,
 // SYSTEMROOT, TEMP, TMP, OS, PATH, PROGRAMFILES, USERPROFILE), else the host's; nullopt when unset.
