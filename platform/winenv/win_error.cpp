@@ -7,6 +7,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/winenv/registry.h"  // the registry's own codes, 1009 and 1018
+
 namespace platform::winenv {
 
 namespace {
@@ -106,6 +108,8 @@ constexpr TextEntry kTextTable[] = {
     {kErrorNoMoreItems, "No more data is available."},
     {kErrorDirectory, "The directory name is invalid."},
     {kErrorElevationRequired, "The requested operation requires elevation."},
+    {kErrorRegistryCorrupt, "The configuration registry database is corrupt."},
+    {kErrorKeyDeleted, "Illegal operation attempted on a registry key that has been marked for deletion."},
     {kErrorCancelled, "The operation was canceled by the user."},
     {kErrorRequestAborted, "The request was aborted."},
     {kErrorNoSuchUser, "The specified user does not exist."},
