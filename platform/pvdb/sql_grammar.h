@@ -59,6 +59,8 @@ struct Expr {
     kUpper,       // args: one
     kToDate,      // CONVERT(x, SQL_DATE); args: one
     kRowCompare,  // name: operator; args: n columns then n values (built by the table, never parsed)
+    kUnindexed,   // args: one condition that the engine should test row by row rather than seek by
+                  // (the table's filter while it walks from a key; built by the table, never parsed)
   };
 
   Kind kind = Kind::kLiteral;

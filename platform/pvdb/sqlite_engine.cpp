@@ -563,7 +563,21 @@ private:
     using K = Expr::Kind;
     auto arg = [&](size_t i) { return RenderExpr(def, *e.args[i], params, binds); };
     switch (e.kind) {
-      case K::kColumn: return ColumnSql(def, e.name);
+      case K::kColumn:
+        // A unary "+" keeps the column's collation but stops SQLite from seeking by it.
+        return unindexed_ > 0 && e.name != kRowIdColumn ? "+" + ColumnSql(def, e.name) : ColumnSql(def, e.name);
+      case K::kUnindexed: {
+        ++unindexed_;
+        std::string inner;
+        try {
+          inner = arg(0);
+        } catch (...) {
+          --unindexed_;
+          throw;
+        }
+        --unindexed_;
+        return inner;
+      }
       case K::kLiteral:
         binds.push_back(e.value);
         return "?";
@@ -624,6 +638,7 @@ private:
   std::map<std::string, TableDef> tables_;
   std::map<std::string, std::string> readSql_;
   int depth_ = 0;
+  int unindexed_ = 0;
 };
 
 }  // namespace
@@ -645,10 +660,20 @@ std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, co
   sqlite3_create_function(db, "pv_lower", 1, fnFlags, nullptr, CaseFunction, nullptr, nullptr);
   static int upperTag = 1;
   sqlite3_create_function(db, "pv_upper", 1, fnFlags, &upperTag, CaseFunction, nullptr, nullptr);
-  char* err = nullptr;
-  if (sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, &err) != SQLITE_OK) {
-    const std::string detail = err ? err : "unknown error";
+  // Switching a new file to WAL needs it alone for a moment; SQLite's busy handler does not
+  // cover that step, so a process that meets another one doing the same waits here through
+  // the engine's own sleep, as the busy handler would (at most the busy time-out).
+  int rcWal = SQLITE_OK;
+  std::string detail;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char* err = nullptr;
+    rcWal = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, &err);
+    detail = err ? err : "";
     sqlite3_free(err);
+    if ((rcWal & 0xff) != SQLITE_BUSY && (rcWal & 0xff) != SQLITE_LOCKED) break;
+    sqlite3_sleep(10);
+  }
+  if (rcWal != SQLITE_OK) {
     sqlite3_close_v2(db);
     throw EPvDatabaseError(kPvIoError, "Unable to open database [" + displayName + "]: " + detail);
   }

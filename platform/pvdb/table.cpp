@@ -140,9 +140,17 @@ ExprPtr TPvTable::FilterExpr() const {
 SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending) const {
   SelectStatement s;
   s.table = def_.name;
+  ExprPtr filter = FilterExpr();
+  if (filter && condition && condition->kind == Expr::Kind::kRowCompare) {
+    // Walking from a key: seek by the key and test the filter row by row, so that a step
+    // costs the rows it passes rather than a new search through the filter's rows.
+    std::vector<ExprPtr> inner;
+    inner.push_back(std::move(filter));
+    filter = Expr::Node(Expr::Kind::kUnindexed, std::move(inner));
+  }
   s.where = And([&] {
     std::vector<ExprPtr> parts;
-    parts.push_back(FilterExpr());
+    parts.push_back(std::move(filter));
     parts.push_back(std::move(condition));
     return parts;
   }());
