@@ -1,0 +1,338 @@
+#include "profiles/core/ap_number.h"
+
+#include <array>
+
+#include "platform/base/short_string.h"
+#include "platform/base/text.h"
+#include "platform/ui/message_loop.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/show_dispatch.h"
+
+namespace profiles {
+
+using platform::base::Trim;
+using platform::ui::TComponent;
+using platform::ui::TOperation;
+
+namespace {
+
+// The kinds whose "*AUTO*" (a number not yet saved) opens no search.
+bool KeepsAutoNumber(TApType kind) { return kind == atContract || kind == atTaxFee || kind == atAdditionalInt; }
+
+// The exchange text of a right click: at most six characters.
+std::string ExchangeText(std::string_view text) { return std::string(text.substr(0, kExchangeNumberLength)); }
+
+// SetShortField: one short-string field of the host's lookup request (cut to 255 bytes).
+void SetShortField(unsigned char* field, std::string_view text) {
+  const std::string_view cut = text.substr(0, 255);
+  (void)platform::base::TryToShortString(cut, field);
+}
+
+}  // namespace
+
+bool BlankMeaning(TIfBlank ifBlank, std::string_view singular, std::string_view plural, std::string& text) {
+  const std::string n(singular);
+  switch (ifBlank) {
+    case ibBlankMeansAll: text = "All " + std::string(plural); return true;
+    case ibBlankMeansNone: text = "No " + n; return true;
+    case ibBlankIsInvalid: text = "Must enter " + n; return false;
+    case ibBlankMeansFirst: text = "First " + n; return true;
+    case ibBlankMeansLast: text = "Last " + n; return true;
+    case ibBlankMeansNothing: text.clear(); return true;
+    case ibBlankMeansAny: text = "Any " + n; return true;
+    case ibBlankMeansDefault: text = "Default " + n; return true;
+  }
+  text.clear();
+  return true;
+}
+
+void TrackBlankChange(TComponent* sender, bool empty, bool valid, bool& blank, bool& validData,
+                      const platform::ui::TNotifyEvent& onBlank, const platform::ui::TNotifyEvent& onNonblank) {
+  if (empty == blank) return;
+  blank = empty;
+  const bool saved = validData;
+  validData = valid;
+  platform::ui::Fire(empty ? onBlank : onNonblank, sender);
+  validData = saved;
+}
+
+std::string DoubleAmpersands(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
+}
+
+TApType KludgeSetApTypeOf(std::string_view name) {
+  static constexpr std::array<const char*, 31> kNames = {
+      "atClient",      "atProducer",         "atCompanyVendor", "atCompany",       "atVendor",
+      "atAgency",      "atDepartment",       "atClass",         "atTransaction",   "atGL_Account",
+      "atBank",        "atGL_Period",        "atLienholder",    "atGL_Report",     "atScreen",
+      "atState",       "atCounty",           "atCity",          "atMemoType",      "atLaserForm",
+      "atVendor2",     "atPointOfSale",      "atDiaryCategory", "atDiarySubCategory", "atRemoteLocation",
+      "atDiaryType",   "atSubmissionStat",   "atSecurityCode",  "atPrinter",       "atNAICCode",
+      "atAcordClassCode"};
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (name == kNames[i]) return static_cast<TApType>(i);
+  }
+  return atInvalid;
+}
+
+// ---- TApPanel ----
+
+TApPanel::TApPanel(TComponent* owner) : TPanel(owner) {
+  Height = 21;
+  Width = 153;
+}
+
+void TApPanel::Click() {
+  if (Visible() && Enabled()) platform::ui::ProcessMessages();
+  TPanel::Click();
+  if (apNumber_) apNumber_->DoSearch("");
+}
+
+void TApPanel::Notification(TComponent* component, TOperation operation) {
+  TPanel::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == apNumber_) apNumber_ = nullptr;
+}
+
+// ---- TApNumber ----
+
+TApNumber::TApNumber(TComponent* owner) : TAutoAdvanceEdit(owner) {
+  Height = 21;
+  SetCharCase(host::GetSnapToUpper("001") ? platform::ui::TEditCharCase::ecUpperCase
+                                          : platform::ui::TEditCharCase::ecNormal);
+}
+
+TApNumber::~TApNumber() {
+  if (panel_ && panel_->apNumber_ == this) panel_->apNumber_ = nullptr;
+}
+
+void TApNumber::Notification(TComponent* component, TOperation operation) {
+  TAutoAdvanceEdit::Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  if (component == panel_) panel_ = nullptr;
+  if (component == subGL_) subGL_ = nullptr;
+}
+
+void TApNumber::SetApType(TApType kind) {
+  if (kind == apType_) return;
+  apType_ = kind;
+  const std::string fileNum = host::ApTypeToFileNum(kind);
+  SetCharCase(host::GetSnapToUpper(fileNum) ? platform::ui::TEditCharCase::ecUpperCase
+                                            : platform::ui::TEditCharCase::ecNormal);
+  LoadTypeNames();
+  SetText("");
+  if (panel_) panel_->SetCaption("");
+  Change();
+}
+
+void TApNumber::SetIfBlank(TIfBlank ifBlank) {
+  if (ifBlank == ifBlank_) return;
+  ifBlank_ = ifBlank;
+  panelNeverUpdated_ = true;
+  Change();
+}
+
+void TApNumber::SetApPanel(TApPanel* panel) {
+  if (panel == panel_) return;
+  if (panel_ && panel_->apNumber_ == this) panel_->apNumber_ = nullptr;
+  panel_ = panel;
+  if (panel_) {
+    if (panel_->apNumber_ && panel_->apNumber_ != this) panel_->apNumber_->panel_ = nullptr;
+    panel_->apNumber_ = this;
+    FreeNotification(panel_);
+  }
+  panelNeverUpdated_ = true;
+  Change();
+}
+
+void TApNumber::SetSubGL(TAutoAdvanceEdit* sub) {
+  auto* number = dynamic_cast<TApNumber*>(sub);
+  if (!number || number == subGL_ || number == this) return;
+  subGL_ = number;
+  FreeNotification(subGL_);
+  UpdateSubGL();
+}
+
+void TApNumber::LoadTypeNames() {
+  blank_ = Text().empty();
+  const std::string fileNum = host::ApTypeToFileNum(apType_);
+  apTypeName_ = host::NameOfProfile(fileNum, false);
+  apTypeNamePlural_ = host::NameOfProfile(fileNum, true);
+  SetMaxLength(host::LengthOfProfile(fileNum));
+}
+
+bool TApNumber::LookupName() {
+  platform::host::api::TApLookupRequest request{};
+  request.apType = apType_;
+  SetShortField(request.field[0], "000");
+  SetShortField(request.field[1], Text());
+  SetShortField(request.field[2], "00");
+  const int32_t status = host::Calls().LoadApRecord(&request);
+  if (status == 0) {
+    PanelText = DoubleAmpersands(platform::base::FromShortString(request.field[4])).substr(0, 25);
+    fLookupValid = true;
+    return true;
+  }
+  PanelText = status == 4 ? "Not on file" : "Btrieve error, cannot lookup";
+  fLookupValid = false;
+  return false;
+}
+
+bool TApNumber::ValidateNumber(bool doLookup) {
+  bool valid = true;
+  if (!Text().empty()) {
+    const std::string text = Text();
+    if (text.back() == '*' && !(KeepsAutoNumber(apType_) && text == "*AUTO*")) DoSearch(text);
+    if (doLookup) {
+      valid = LookupName();
+    } else {
+      PanelText.clear();
+      fLookupValid = false;
+    }
+  } else if (apType_ == atInvalid) {
+    PanelText.clear();
+  } else {
+    valid = BlankMeaning(ifBlank_, apTypeName_, apTypeNamePlural_, PanelText);
+  }
+  if (panel_) {
+    panelNeverUpdated_ = false;
+    panel_->SetCaption(" " + PanelText);
+  }
+  return valid;
+}
+
+void TApNumber::ApplyValidity(bool valid, bool alwaysRevalidate) {
+  if (valid && validData_) {
+    if (Text() != lastValid_ && (alwaysRevalidate || InstantUpdate)) {
+      lastValid_ = Text();
+      if (apType_ == atGL_Account) UpdateSubGL();
+      platform::ui::Fire(OnBecameValid, this);
+    }
+  } else if (valid) {
+    validData_ = true;
+    lastValid_ = Text();
+    if (apType_ == atGL_Account) UpdateSubGL();
+    platform::ui::Fire(OnBecameValid, this);
+  } else if (validData_) {
+    validData_ = false;
+    lastValid_ = kInvalidMark;
+    if (apType_ == atGL_Account) UpdateSubGL();
+    platform::ui::Fire(OnBecameInvalid, this);
+  }
+}
+
+void TApNumber::Change() {
+  TAutoAdvanceEdit::Change();
+  if (apTypeName_.empty()) LoadTypeNames();
+  bool valid = validData_;
+  if (InstantUpdate || panelNeverUpdated_) {
+    valid = ValidateNumber(true);
+  } else if (!(AutoAdvance && static_cast<int>(Text().size()) == MaxLength())) {
+    // Empties the panel and lets a trailing "*" open the search; the validity waits for exit.
+    ValidateNumber(false);
+  }
+  TrackBlankChange(this, Text().empty(), valid, blank_, validData_, OnBecameBlank, OnBecameNonblank);
+  ApplyValidity(valid, false);
+}
+
+void TApNumber::DoExit() {
+  if (apTypeName_.empty()) LoadTypeNames();
+  ApplyValidity(ValidateNumber(true), true);
+  TAutoAdvanceEdit::DoExit();
+}
+
+void TApNumber::DoSearch(std::string_view filter) {
+  if (!AllowLookup) return;
+  std::string start = Trim(filter);
+  while (!start.empty() && start.back() == '*') start.pop_back();
+  const std::string chosen = host::AlphaSearch(start, host::ApTypeToFileNum(apType_));
+  if (!chosen.empty()) {
+    SetText(Trim(chosen));
+    if (InstantUpdate) {
+      DoExit();
+    } else {
+      ValidateNumber(true);
+    }
+  }
+  const std::string text = Text();
+  if (!text.empty() && text.back() == '*') SetText(text.substr(0, text.size() - 1));
+}
+
+void TApNumber::UpdateSubGL() {
+  if (!subGL_) return;
+  TApType subKind = atInvalid;
+  if (apType_ == atGL_Account && !Text().empty() && validData_) {
+    platform::base::ShortString code{};
+    SetShortField(code.data(), Text());
+    subKind = static_cast<TApType>(host::Calls().FindSubGLApType(code.data()));
+  }
+  subGL_->SetApType(subKind);
+  TApPanel* subPanel = subGL_->ApPanel();
+  if (subGL_->ApType() == atInvalid) {
+    subGL_->SetEnabled(false);
+    if (subPanel) subPanel->SetEnabled(false);
+  } else if (!subGL_->Enabled()) {
+    subGL_->SetEnabled(true);
+    if (subPanel) subPanel->SetEnabled(true);
+  }
+}
+
+void TApNumber::ContextPopup() {
+  if (PreventProfileScreen) return;
+  ShowProfileScreen();
+}
+
+void TApNumber::ShowProfileScreen() {
+  const std::string held = Text();
+  std::string buffer = ExchangeText(held);
+  const std::string fileNum = host::ApTypeToFileNum(apType_);
+  char kindLetter = 0;
+  if (apType_ == atCompanyVendor || apType_ == atCompany) kindLetter = 'C';
+  if (apType_ == atVendor) kindLetter = 'V';
+
+  // The exports that log what they gave back.
+  auto show = [&](TShowExport which) {
+    CallShowExport(which, buffer);
+    if (which != TShowExport::ShowVendorProfile) {
+      ControlDebugLog(std::string(ShowExportName(which)) + " came back with [" + buffer + "]");
+    }
+  };
+
+  const auto& calls = host::Calls();
+  if (apType_ == atClient) {
+    calls.DoAgentProfile(buffer.c_str());
+  } else if (apType_ == atSubmissionStat) {
+    calls.DoSubStatProfile(buffer.c_str());
+  } else if (apType_ == atCompany || (fileNum == "003" && kindLetter == 'C')) {
+    show(TShowExport::ShowCmpProfile);
+  } else if (apType_ == atProducer || fileNum == "002") {
+    show(TShowExport::ShowPrdProfile);
+  } else if (apType_ == atBank || fileNum == "009") {
+    show(TShowExport::ShowBankProfile);
+  } else if (apType_ == atClass || fileNum == "006") {
+    show(TShowExport::ShowClsProfile);
+  } else if (apType_ == atTransaction || fileNum == "007") {
+    show(TShowExport::ShowTrnProfile);
+  } else if (apType_ == atDepartment || fileNum == "005") {
+    show(TShowExport::ShowDptProfile);
+  } else if (apType_ == atGL_Account || fileNum == "008") {
+    show(TShowExport::ShowGLProfile);
+  } else if (apType_ == atVendor || (fileNum == "003" && kindLetter == 'V')) {
+    show(TShowExport::ShowVendorProfile);
+  } else {
+    const char* answer = calls.CallApProWin(held.c_str(), fileNum.c_str(), kindLetter);
+    buffer = ExchangeText(answer ? std::string_view(answer) : std::string_view());
+  }
+
+  // The number is checked and the panel refreshed again, whatever came back.
+  const std::string before = Text();
+  SetText(buffer.empty() ? held : buffer);
+  if (Text() == before) Change();
+}
+
+}  // namespace profiles
