@@ -75,6 +75,9 @@ int GetOprCSRType(std::string_view code);
 // agency (the agency argument is not used). kNoFreeContactNumber, with a debug-log line, when
 // every number up to 999999 is taken. ContactTable's filtering state is kept.
 int GetNextContactNumber(std::string_view agency, std::string_view cltNum);
+// NextContactNumberBelow: the same search with its bound given: kNoFreeContactNumber when
+// every number below limit is taken (GetNextContactNumber uses 1000000).
+int NextContactNumberBelow(std::string_view cltNum, int limit);
 // NewAttachTagNumber: eight random capital letters that name no attachment tag of the agency.
 void NewAttachTagNumber(std::string_view agency, std::string& number);
 // DeleteClientContacts / DeleteClientInsureds: delete every row of the client (padded to 6)

@@ -1,0 +1,219 @@
+// File: profiles/core/data_files.cpp
+#include "profiles/core/data_files.h"
+
+#include <exception>
+
+#include "platform/base/text.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/data_lookups.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/host_calls.h"
+
+namespace profiles {
+
+using platform::base::IntToStr;
+using platform::pvdb::TPvDataSet;
+using platform::pvdb::TPvField;
+using platform::pvdb::TPvQuery;
+using platform::pvdb::TPvTable;
+
+TDataFiles* DataFiles = nullptr;
+int OpenCount = 0;
+
+TDataSource::TDataSource(platform::ui::TComponent* owner, std::string name, TPvDataSet* dataSet, bool enabled,
+                         bool autoEdit)
+    : TComponent(owner), DataSet(dataSet), Enabled(enabled), AutoEdit(autoEdit) {
+  SetName(std::move(name));
+}
+
+namespace {
+
+// The phone display of the contact tables: the stored digits shown through FormatPhoneNumber.
+void PhoneGetText(const TPvField& field, std::string& text, bool /*displayText*/) {
+  FormatPhoneNumber(field.AsString(), text);
+}
+
+}  // namespace
+
+TDataFiles::TDataFiles(platform::ui::TComponent* owner) : TComponent(owner) {
+  SetName("DataFiles");
+  profile_session.SetSessionName(kProfileSessionName);
+  PvSqlSession1.SetSessionName(kSqlSessionName);
+
+  struct TableSetup {
+    TPvTable* table;
+    const char* tableName;
+    const char* indexName;
+  };
+  const TableSetup setup[] = {
+      {&pvtCompany, "Company", ""},          {&InsuredTable, "Insured", "MainKey"},
+      {&AgentTable, "Customer", "Index1"},   {&AgentTableLookup, "Customer", "Index1"},
+      {&ContactTable, "Contact", ""},        {&tblContactPoint, "Contact", ""},
+      {&pvtTypes, "StatusType", ""},         {&tblCmpContact, "CmpCont", ""},
+      {&pvtRateTbl, "RateTbl", ""},          {&pvtCmpPrd, "CmpPrdView", ""},
+      {&pvtZipCodes, "ZipCodesExt", ""},     {&pvtZipCodes2, "ZipCodesExt", ""},
+      {&pvtSourceTable, "SubClass", ""},     {&pvtDestTable, "SubClass", ""},
+      {&pvtPrd, "Producer", ""},             {&pvtCounty, "County", ""},
+      {&tblUserCode, "UserCodes", ""},       {&pvtAttachTags, "AttachTags", ""},
+      {&pvtBank, "Bank", ""},                {&pvtDepartment, "Department", ""},
+      {&pvtTransaction, "Trans", ""},        {&pvtClass, "ClassTypes", ""},
+      {&pvtGLTable, "GLCodes", ""},          {&pvtAgency, "Agency", ""},
+      {&pvtVendor, "Vendor", ""},            {&tblDriverPoint, "Driver2", ""},
+  };
+  for (const TableSetup& s : setup) {
+    s.table->SetDatabaseName(kTableDesignDatabase);
+    s.table->SetSessionName(kProfileSessionName);
+    s.table->SetTableName(s.tableName);
+    s.table->SetIndexName(s.indexName);
+    tables_.push_back(s.table);
+  }
+
+  for (TPvQuery* q : {&theQuery, &pqPoint, &pvSubCmp}) {
+    q->SetDatabaseName(kQueryDesignDatabase);
+    q->SetSessionName(kSqlSessionName);
+    queries_.push_back(q);
+  }
+  // A design-time sample; the company screen replaces it before use.
+  pvSubCmp.SetSQL("Select * from Company where AgyCode='95' and  MyParentCmp='AET'");
+
+  dsInsured = new TDataSource(this, "dsInsured", &InsuredTable, /*enabled=*/false);
+  dsAgent = new TDataSource(this, "dsAgent", &AgentTable);
+  dsContact = new TDataSource(this, "dsContact", &ContactTable, /*enabled=*/false);
+  dsTypes = new TDataSource(this, "dsTypes", &pvtTypes, /*enabled=*/true, /*autoEdit=*/false);
+  dsCmpContact = new TDataSource(this, "dsCmpContact", &tblCmpContact);
+  dsCmpPrd = new TDataSource(this, "dsCmpPrd", &pvtCmpPrd);
+  dsSubCmpList = new TDataSource(this, "dsSubCmpList", &pvSubCmp);
+  dataSources_ = {dsInsured, dsAgent, dsContact, dsTypes, dsCmpContact, dsCmpPrd, dsSubCmpList};
+
+  for (TPvTable* t : {&ContactTable, &tblCmpContact}) {
+    for (const char* phone : {"Phone1", "Phone2", "Phone3", "Phone4"}) t->SetOnGetText(phone, PhoneGetText);
+  }
+
+  DataModuleCreate();
+}
+
+TDataFiles::~TDataFiles() {
+  // A module freed with its owning screen, rather than through FreeDataFiles, leaves no
+  // dangling reference behind.
+  if (DataFiles == this) {
+    DataFiles = nullptr;
+    OpenCount = 0;
+  }
+  DestroyComponents();
+}
+
+void TDataFiles::DataModuleCreate() {
+  InitRiskPath();
+  profile_session.SetActive(false);
+  PvSqlSession1.SetActive(false);
+  profile_session.SetServerName(dserver);
+  PvSqlSession1.SetServerName(dserver);
+}
+
+bool TDataFiles::fOpenDatabase() {
+  host::WriteDebugLog("fOpenDatabase");
+  PvSqlSession1.SetActive(true);
+  profile_session.SetActive(true);
+  host::WriteDebugLog("Exit fOpenDatabase");
+  return false;
+}
+
+bool TDataFiles::fLocateUpperPFRec(std::string_view cmpCode, double amount) {
+  pvtRateTbl.SetIndexName("index_1");
+  pvtRateTbl.FindNearest({host::GetCurrentAgency(), std::string(cmpCode), amount});
+  return !pvtRateTbl.Eof();
+}
+
+bool InitDataFiles(platform::ui::TComponent* owner) {
+  host::WriteDebugLog("InitDataFiles OpenCount = " + IntToStr(OpenCount));
+  if (DataFiles != nullptr) {
+    ++OpenCount;
+  } else {
+    TDataFiles* module = nullptr;
+    try {
+      module = new TDataFiles(owner);
+    } catch (const std::exception& e) {
+      host::WriteDebugLog("InitDataFiles: " + std::string(e.what()));
+      module = nullptr;
+    }
+    if (module != nullptr) {
+      DataFiles = module;
+      OpenCount = 1;
+      InitRiskPath();
+      DataFiles->fOpenDatabase();
+      DataFiles->profile_session.SetActive(true);
+    } else {
+      platform::ui::ShowMessage("Unable to create data module");
+    }
+  }
+  host::WriteDebugLog("Exiting InitDataFiles OpenCount = " + IntToStr(OpenCount));
+  return true;
+}
+
+bool FreeDataFiles() {
+  host::WriteDebugLog("OpenCount = " + IntToStr(OpenCount));
+  --OpenCount;
+  if (OpenCount < 1 && DataFiles != nullptr) {
+    TDataFiles* module = DataFiles;
+    for (TPvTable* t : module->Tables()) t->Close();
+    for (TPvQuery* q : module->Queries()) q->Close();
+    for (TDataSource* ds : module->DataSources()) ds->Enabled = false;
+    module->profile_session.SetActive(false);
+    DataFiles = nullptr;
+    delete module;
+    OpenCount = 0;
+  }
+  host::WriteDebugLog("Exiting FreeDataFiles OpenCount = " + IntToStr(OpenCount));
+  return true;
+}
+
+namespace {
+
+// ReportTableException: the message box and error-log line of a failed open or close.
+void ReportTableException(const std::exception& e, const TPvTable& table, std::string_view name) {
+  const std::string text = "Exception: " + std::string(e.what()) + " " + std::string(name) + " (table " +
+                           table.Name() + ") in [" + riskdb + "]";
+  platform::ui::ShowMessage(text);
+  host::LogError(text, 76);
+}
+
+}  // namespace
+
+bool PVTableOpen(TPvTable& table, std::string_view name) {
+  if (DataFiles == nullptr) {
+    InitDataFiles(nullptr);
+    ++OpenCount;
+  }
+  if (riskdb.empty()) riskdb = host::GetOrlfilePath("riskdb");
+  try {
+    table.SetFilter("");
+    table.SetFiltered(false);
+    // The database can be named again only while it is unchanged or the table is closed, as
+    // with the original components; a different database on an open table is an exception.
+    if (table.DatabaseName() != riskdb) table.SetDatabaseName(riskdb);
+    table.SetSessionName(kProfileSessionName);
+    if (!table.Active()) table.Open();
+  } catch (const std::exception& e) {
+    ReportTableException(e, table, name);
+    return false;
+  }
+  return true;
+}
+
+bool PVTableClose(TPvTable& table, std::string_view name) {
+  try {
+    table.Close();
+  } catch (const std::exception& e) {
+    ReportTableException(e, table, name);
+    return false;
+  }
+  return true;
+}
+
+void OpenModuleTable(TPvTable& table) {
+  if (table.Active()) return;
+  table.SetDatabaseName(riskdb);
+  table.Open();
+}
+
+}  // namespace profiles

@@ -1,0 +1,214 @@
+// Tests of the shared data module: its contents, the open count, PVTableOpen and PVTableClose.
+#include "profiles/core/data_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/pvdb/databases.h"
+#include "platform/ui/forms.h"
+#include "profiles/core/data_files_fixture.h"
+
+namespace profiles {
+namespace {
+
+using testing::DataTest;
+using testing::FakeHost;
+
+bool Logged(const std::string& line) {
+  return std::find(FakeHost::debugLog.begin(), FakeHost::debugLog.end(), line) != FakeHost::debugLog.end();
+}
+
+TEST_F(DataTest, ModuleHoldsItsSessionsTablesQueriesAndDataSources) {
+  // The module is created with both sessions on the data server, every table on the design
+  // database of the profile session, the queries on the SQL session, and its data sources.
+  ASSERT_TRUE(InitDataFiles(nullptr));
+  ASSERT_NE(DataFiles, nullptr);
+  EXPECT_EQ(DataFiles->Name(), "DataFiles");
+  EXPECT_EQ(DataFiles->profile_session.SessionName(), "theProSession");
+  EXPECT_EQ(DataFiles->PvSqlSession1.SessionName(), "theQSession");
+  EXPECT_EQ(DataFiles->profile_session.ServerName(), "TESTSERVER");
+  EXPECT_EQ(DataFiles->PvSqlSession1.ServerName(), "TESTSERVER");
+  EXPECT_TRUE(DataFiles->profile_session.Active());
+  EXPECT_TRUE(DataFiles->PvSqlSession1.Active());
+  EXPECT_EQ(riskdb, "RIZUZAVA");
+  EXPECT_EQ(sqlname, "RIZUZAVA");
+
+  EXPECT_EQ(DataFiles->Tables().size(), 26u);
+  for (const auto* t : DataFiles->Tables()) {
+    EXPECT_EQ(t->DatabaseName(), "RIZUZAVA") << t->Name();
+    EXPECT_EQ(t->SessionName(), "theProSession") << t->Name();
+    EXPECT_FALSE(t->Active()) << t->Name();
+  }
+  EXPECT_EQ(DataFiles->ContactTable.TableName(), "Contact");
+  EXPECT_EQ(DataFiles->AgentTable.IndexName(), "Index1");
+  EXPECT_EQ(DataFiles->InsuredTable.IndexName(), "MainKey");
+  EXPECT_EQ(DataFiles->tblDriverPoint.TableName(), "Driver2");
+  for (const auto* q : DataFiles->Queries()) {
+    EXPECT_EQ(q->DatabaseName(), "RizUzava") << q->Name();
+    EXPECT_EQ(q->SessionName(), "theQSession") << q->Name();
+  }
+  EXPECT_FALSE(DataFiles->dsInsured->Enabled);
+  EXPECT_FALSE(DataFiles->dsContact->Enabled);
+  EXPECT_TRUE(DataFiles->dsAgent->Enabled);
+  EXPECT_FALSE(DataFiles->dsTypes->AutoEdit);
+  EXPECT_EQ(DataFiles->dsTypes->DataSet, &DataFiles->pvtTypes);
+  EXPECT_EQ(DataFiles->FindComponent("dsSubCmpList"), DataFiles->dsSubCmpList);
+}
+
+TEST_F(DataTest, NestedScreensShareOneModuleUntilTheOuterCloses) {
+  // Two nested screens: the count goes 1, 2, 1, 0; the module and its open tables live until
+  // the outer screen releases it; the debug log shows each step.
+  ASSERT_TRUE(InitDataFiles(nullptr));
+  TDataFiles* module = DataFiles;
+  ASSERT_TRUE(PVTableOpen(module->pvtBank, "Bank Table"));
+  EXPECT_EQ(OpenCount, 1);
+  ASSERT_TRUE(InitDataFiles(nullptr));
+  EXPECT_EQ(OpenCount, 2);
+  EXPECT_EQ(DataFiles, module);
+  ASSERT_TRUE(FreeDataFiles());
+  EXPECT_EQ(OpenCount, 1);
+  EXPECT_EQ(DataFiles, module);
+  EXPECT_TRUE(module->pvtBank.Active());
+  ASSERT_TRUE(FreeDataFiles());
+  EXPECT_EQ(OpenCount, 0);
+  EXPECT_EQ(DataFiles, nullptr);
+
+  for (const char* line : {"InitDataFiles OpenCount = 0", "fOpenDatabase", "Exit fOpenDatabase",
+                           "Exiting InitDataFiles OpenCount = 1", "InitDataFiles OpenCount = 1",
+                           "Exiting InitDataFiles OpenCount = 2", "OpenCount = 2", "Exiting FreeDataFiles OpenCount = 1",
+                           "OpenCount = 1", "Exiting FreeDataFiles OpenCount = 0"}) {
+    EXPECT_TRUE(Logged(line)) << line;
+  }
+}
+
+TEST_F(DataTest, AnExportOpeningFirstKeepsTheModuleAcrossAScreen) {
+  // PVTableOpen called before any screen creates the module with a count of 2; a screen
+  // opened and closed afterwards leaves the count at 2 and the module alive.
+  ASSERT_EQ(DataFiles, nullptr);
+  platform::pvdb::TPvTable own("tblOwn");  // a table component of the caller's own
+  own.SetTableName("Bank");
+  ASSERT_TRUE(PVTableOpen(own, "Own Table"));
+  ASSERT_NE(DataFiles, nullptr);
+  EXPECT_EQ(OpenCount, 2);
+  TDataFiles* module = DataFiles;
+  InitDataFiles(nullptr);
+  EXPECT_EQ(OpenCount, 3);
+  FreeDataFiles();
+  EXPECT_EQ(OpenCount, 2);
+  EXPECT_EQ(DataFiles, module);
+  EXPECT_EQ(own.DatabaseName(), "RIZUZAVA");
+  EXPECT_EQ(own.SessionName(), "theProSession");
+}
+
+TEST_F(DataTest, AnUnbalancedFreeFreesNothingAndTheNextAcquisitionStartsAtOne) {
+  // FreeDataFiles with no module lowers the count below 0 and frees nothing; the next
+  // InitDataFiles creates a module with a count of 1.
+  ASSERT_TRUE(FreeDataFiles());
+  EXPECT_EQ(OpenCount, -1);
+  EXPECT_EQ(DataFiles, nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
+  EXPECT_NE(DataFiles, nullptr);
+  EXPECT_EQ(OpenCount, 1);
+}
+
+TEST_F(DataTest, TheLastReleaseClosesTablesAndQueries) {
+  // Below a count of 1 every table and query is closed before the module is freed; a module
+  // owned by a screen leaves the screen's component list.
+  auto screen = std::make_unique<platform::ui::TForm>(nullptr);
+  ASSERT_TRUE(InitDataFiles(screen.get()));
+  EXPECT_EQ(screen->ComponentCount(), 1);
+  ASSERT_TRUE(PVTableOpen(DataFiles->pvtBank, "Bank Table"));
+  DataFiles->theQuery.SetDatabaseName(sqlname);
+  DataFiles->theQuery.SetSQL("Select * from Bank");
+  DataFiles->theQuery.Open();
+  FreeDataFiles();
+  EXPECT_EQ(DataFiles, nullptr);
+  EXPECT_EQ(screen->ComponentCount(), 0);
+}
+
+TEST_F(DataTest, AModuleFreedWithItsScreenLeavesNoReference) {
+  // A screen freed without releasing the module takes the module with it; the library then
+  // holds no reference to it and the next acquisition creates a new one.
+  auto screen = std::make_unique<platform::ui::TForm>(nullptr);
+  ASSERT_TRUE(InitDataFiles(screen.get()));
+  screen.reset();
+  EXPECT_EQ(DataFiles, nullptr);
+  EXPECT_EQ(OpenCount, 0);
+  ASSERT_TRUE(InitDataFiles(nullptr));
+  EXPECT_EQ(OpenCount, 1);
+}
+
+TEST_F(DataTest, PVTableOpenOnAnOpenTableResetsItsFilterWithoutReopening) {
+  // An open table only has its filter cleared and filtering switched off: it is not reopened,
+  // so it keeps working even when its database name is no longer in the name table.
+  Exec("Insert into Bank (AgyCode, Number, Name) values ('01', '  1', 'First')");
+  Exec("Insert into Bank (AgyCode, Number, Name) values ('02', '  2', 'Second')");
+  InitDataFiles(nullptr);
+  auto& bank = DataFiles->pvtBank;
+  ASSERT_TRUE(PVTableOpen(bank, "Bank Table"));
+  bank.SetFilter("AgyCode = '02'");
+  bank.SetFiltered(true);
+  ASSERT_EQ(bank.RecordCount(), 1);
+  ASSERT_TRUE(platform::pvdb::UnregisterDatabaseName("RIZUZAVA"));
+
+  ASSERT_TRUE(PVTableOpen(bank, "Bank Table"));
+  EXPECT_TRUE(bank.Active());
+  EXPECT_EQ(bank.Filter(), "");
+  EXPECT_FALSE(bank.Filtered());
+  EXPECT_EQ(bank.RecordCount(), 2);
+  EXPECT_EQ(OpenCount, 1);
+}
+
+TEST_F(DataTest, PVTableOpenFillsTheRiskDatabaseWhenEmpty) {
+  // With no risk database known, PVTableOpen asks the host for "riskdb" and opens the table there.
+  InitDataFiles(nullptr);
+  riskdb.clear();
+  ASSERT_TRUE(PVTableOpen(DataFiles->pvtAgency, "Agency Table"));
+  EXPECT_EQ(riskdb, "RIZUZAVA");
+  EXPECT_EQ(DataFiles->pvtAgency.DatabaseName(), "RIZUZAVA");
+}
+
+TEST_F(DataTest, AFailingOpenIsShownLoggedAndAnsweredFalse) {
+  // An exception while opening: the message box and the error-log line (code 76) name the
+  // exception, the display name, the component and the risk database; the answer is False.
+  FakeHost::riskdb = "NOWHERE";
+  InitDataFiles(nullptr);
+  script_.ExpectBoxContaining(" Bank Table (table pvtBank) in [NOWHERE]", platform::ui::mrOk);
+  EXPECT_FALSE(PVTableOpen(DataFiles->pvtBank, "Bank Table"));
+  EXPECT_FALSE(DataFiles->pvtBank.Active());
+  ASSERT_EQ(FakeHost::errorLog.size(), 1u);
+  const std::string& line = FakeHost::errorLog[0];
+  EXPECT_EQ(line.rfind("Exception: ", 0), 0u) << line;
+  EXPECT_NE(line.find(" Bank Table (table pvtBank) in [NOWHERE] [76]"), std::string::npos) << line;
+}
+
+TEST_F(DataTest, PVTableCloseClosesTheTable) {
+  // PVTableClose closes an open table and answers True, also for a table that is closed.
+  InitDataFiles(nullptr);
+  ASSERT_TRUE(PVTableOpen(DataFiles->pvtClass, "Class Table"));
+  EXPECT_TRUE(PVTableClose(DataFiles->pvtClass, "Class Table"));
+  EXPECT_FALSE(DataFiles->pvtClass.Active());
+  EXPECT_TRUE(PVTableClose(DataFiles->pvtClass, "Class Table"));
+}
+
+TEST_F(DataTest, ContactPhonesDisplayThroughThePhoneFormat) {
+  // The four phone fields of both contact tables show their stored digits formatted; the
+  // stored value does not change.
+  Exec("Insert into Contact (AgyCode, CltNum, Number, Name, Phone1, Phone4, InactiveAcct, IsPrimary, IsAccounting)"
+       " values ('01', '    17', '     1', 'Ann', '5551234567', '5551234', 0, 0, 0)");
+  Exec("Insert into CmpCont (AgyCode, CmpNum, Number, Alpha, Phone2, InactiveAcct)"
+       " values ('01', '  5', '     1', 'ANN', '8005550100', 0)");
+  InitDataFiles(nullptr);
+  ASSERT_TRUE(PVTableOpen(DataFiles->ContactTable, "Contact Table"));
+  EXPECT_EQ(DataFiles->ContactTable.FieldByName("Phone1").DisplayText(), "(555)123-4567");
+  EXPECT_EQ(DataFiles->ContactTable.FieldByName("Phone4").Text(), "(555)123-4   ");
+  EXPECT_EQ(DataFiles->ContactTable.FieldByName("Phone1").AsString(), "5551234567");
+  EXPECT_EQ(DataFiles->ContactTable.FieldByName("Phone2").DisplayText(), "");
+  ASSERT_TRUE(PVTableOpen(DataFiles->tblCmpContact, "Company Contact Table"));
+  EXPECT_EQ(DataFiles->tblCmpContact.FieldByName("Phone2").DisplayText(), "(800)555-0100");
+}
+
+}  // namespace
+}  // namespace profiles
