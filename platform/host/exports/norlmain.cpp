@@ -1,0 +1,213 @@
+// File: platform/host/exports/norlmain.cpp
+// libnorlmain.so: the main program's exports.
+#include "platform/host/exports/norlmain.h"
+
+#include "platform/base/text.h"
+#include "platform/host/exports/export_support.h"
+#include "platform/host/extra_fields.h"
+#include "platform/host/host_context.h"
+#include "platform/host/host_dialogs.h"
+#include "platform/host/host_logs.h"
+#include "platform/host/host_numbers.h"
+#include "platform/host/host_records.h"
+
+namespace platform::host::api {
+
+using platform::base::Trim;
+using platform::host::exports::CopyOut;
+using platform::host::exports::Guarded;
+using platform::host::exports::GuardedVoid;
+using platform::host::exports::Keep;
+using platform::host::exports::Text;
+
+namespace {
+
+std::string Num(int32_t n) { return std::to_string(n); }
+std::string Char(char c) { return std::string(1, c); }
+
+// Window: a host window the library asked for, journaled and shown.
+void Window(const char* call, const Fields& arguments, std::string_view kind, std::string_view caption) {
+  WriteJournal(call, arguments);
+  std::string prompt;
+  for (const std::string& a : arguments) prompt += (prompt.empty() ? "" : ", ") + a;
+  ShowHostDialog(kind, caption, prompt, false);
+}
+
+}  // namespace
+
+void GetSecuritySettings(const char* agency, const char* item, uint8_t* unused, int32_t* rights4) {
+  GuardedVoid("GetSecuritySettings", [&] {
+    if (unused != nullptr) *unused = 0;
+    if (rights4 == nullptr) return;
+    Rights rights = GetRights(Text(agency), Text(item));
+    for (int i = 0; i < 4; ++i) rights4[i] = rights[static_cast<size_t>(i)] ? 1 : 0;
+  });
+}
+
+void vWriteTransRec(uint8_t action, uint8_t kind, uint8_t third, const char* key, const char* key2,
+                    const char* text) {
+  GuardedVoid("vWriteTransRec", [&] { WriteAuditRecord({action, kind, third, Text(key), Text(key2), Text(text), ""}); });
+}
+
+void vDoAlphaKey(const char* name, char* out7, char kind) {
+  GuardedVoid("vDoAlphaKey", [&] { CopyOut(out7, 7, AlphaKey(Text(name), kind)); });
+}
+
+const char* GetNextProfileNum(const char* code) {
+  static thread_local std::string result;
+  return Guarded("GetNextProfileNum", Keep(result, ""), [&] { return Keep(result, NextProfileNumber(Text(code))); });
+}
+
+const char* GetNextCltNum(void) {
+  static thread_local std::string result;
+  return Guarded("GetNextCltNum", Keep(result, ""), [&] { return Keep(result, NextClientNumber()); });
+}
+
+const char* IncrementAlphaString(const char* text, int32_t width) {
+  static thread_local std::string result;
+  return Guarded("IncrementAlphaString", Keep(result, ""),
+                 [&] { return Keep(result, IncrementAlpha(Text(text), width)); });
+}
+
+int32_t HasStuff(const char* client) {
+  return Guarded("HasStuff", 0, [&] { return ClientHasStuff(Text(client)) ? 1 : 0; });
+}
+
+int32_t MakingContactKeywords(void) {
+  return Guarded("MakingContactKeywords", 0, [&] { return ContextValue(kContactKeywords) == "1" ? 1 : 0; });
+}
+
+void StartKeyWordSaving(const char* client) {
+  GuardedVoid("StartKeyWordSaving", [&] { WriteJournal("StartKeyWordSaving", {Text(client)}); });
+}
+
+void PostKeyWordChanges(void) {
+  GuardedVoid("PostKeyWordChanges", [&] { WriteJournal("PostKeyWordChanges", {}); });
+}
+
+void StartNIKeyWordSaving(const char* client, const char* insured) {
+  GuardedVoid("StartNIKeyWordSaving", [&] { WriteJournal("StartNIKeyWordSaving", {Text(client), Text(insured)}); });
+}
+
+void PostNIKeyWordChanges(void) {
+  GuardedVoid("PostNIKeyWordChanges", [&] { WriteJournal("PostNIKeyWordChanges", {}); });
+}
+
+int32_t GetSnapToUpper(const char* fileNum) {
+  return Guarded("GetSnapToUpper", 0, [&] { return SnapToUpper(Text(fileNum)) ? 1 : 0; });
+}
+
+char GetChainPrdSec(void) {
+  return Guarded("GetChainPrdSec", '0', [&] {
+    std::string digit = ContextValue(kChainPrdSec);
+    return digit.empty() ? '0' : digit[0];
+  });
+}
+
+void strGetContactName(const char* company, const char* contact, int32_t length, char* buffer) {
+  GuardedVoid("strGetContactName", [&] {
+    if (length <= 0) return;
+    CopyOut(buffer, static_cast<size_t>(length), "");
+    std::string record;
+    std::string key = ExtApKey("080", ContextValue(kCurrentAgency), Text(company), Text(contact));
+    if (ReadRecord("extap", key, record) == 0 && record.size() >= 62) {
+      CopyOut(buffer, static_cast<size_t>(length), platform::base::TrimRight(record.substr(37, 25)));
+    }
+  });
+}
+
+void vDoCmpCommWindow(int32_t zero) {
+  GuardedVoid("vDoCmpCommWindow", [&] {
+    Window("vDoCmpCommWindow", {Num(zero), ContextValue(kChainCmp)}, "commission", "Company Commissions");
+  });
+}
+
+void vDoPrdCommWindow(int32_t zero) {
+  GuardedVoid("vDoPrdCommWindow", [&] {
+    Window("vDoPrdCommWindow", {Num(zero), ContextValue(kChainPrd)}, "commission", "Producer Commissions");
+  });
+}
+
+int32_t iShowAdmitProfile(const char* agency, const char* company, void* unused1, void* unused2) {
+  return Guarded("iShowAdmitProfile", 0, [&] {
+    Window("iShowAdmitProfile",
+           {Text(agency), Text(company), unused1 == nullptr ? "nil" : "ptr", unused2 == nullptr ? "nil" : "ptr"},
+           "profile", "Admitted Status");
+    return 0;
+  });
+}
+
+void vPrintProfileReport(const char* code, const char* first, const char* last, char kind, char order) {
+  GuardedVoid("vPrintProfileReport", [&] {
+    Window("vPrintProfileReport", {Text(code), Text(first), Text(last), Char(kind), Char(order)}, "report",
+           "Printing Profile List");
+  });
+}
+
+int32_t fCheckPassword(int32_t mode) {
+  return Guarded("fCheckPassword", 0, [&] {
+    // The stand-in keeps no passwords: the operator confirms by answering the dialog with
+    // a password (any text); Cancel or an empty answer does not confirm.
+    DialogAnswer answer =
+        ShowHostDialog("password", "Password", "Re-enter your password to continue.", true);
+    int32_t result = answer.ok && !answer.text.empty() ? 1 : 0;
+    WriteJournal("fCheckPassword", {Num(mode), Num(result)});
+    return result;
+  });
+}
+
+int32_t iInitAgency(const char* agency) {
+  return Guarded("iInitAgency", 1, [&] {
+    WriteJournal("iInitAgency", {Text(agency)});
+    return 0;
+  });
+}
+
+void OpenDBFilesExportWrapper(int32_t mode) {
+  GuardedVoid("OpenDBFilesExportWrapper", [&] { WriteJournal("OpenDBFilesExportWrapper", {Num(mode)}); });
+}
+
+void CloseDBFilesExportWrapper(int32_t mode) {
+  GuardedVoid("CloseDBFilesExportWrapper", [&] { WriteJournal("CloseDBFilesExportWrapper", {Num(mode)}); });
+}
+
+int32_t PutDBDataExportWrapper(const char* fieldCode, const char* value, const char* key, const char* extra) {
+  return Guarded("PutDBDataExportWrapper", 1, [&] {
+    WriteJournal("PutDBDataExportWrapper", {Text(fieldCode), Text(value), Text(key), Text(extra)});
+    return PutExtraField(Text(fieldCode), " ", Text(value), Text(key)) ? 0 : 1;
+  });
+}
+
+void fPrintCheckRange(const char* text, const char* bank, const char* firstCheck, const char* lastCheck,
+                      const char* firstDate, const char* lastDate, const char* oper, int32_t printNumber,
+                      int32_t reprint, int32_t dateMethod, int32_t pause) {
+  GuardedVoid("fPrintCheckRange", [&] {
+    WriteJournal("fPrintCheckRange", {Text(text), Text(bank), Text(firstCheck), Text(lastCheck), Text(firstDate),
+                                      Text(lastDate), Text(oper), Num(printNumber), Num(reprint), Num(dateMethod),
+                                      Num(pause)});
+  });
+}
+
+void fSetChkPrintFlag(const char* bank, const char* check, char prevPrint, char prevIssue) {
+  GuardedVoid("fSetChkPrintFlag", [&] {
+    WriteJournal("fSetChkPrintFlag", {Text(bank), Text(check), Char(prevPrint), Char(prevIssue)});
+  });
+}
+
+int32_t iCheckForCheck(const char* bank, const char* number) {
+  return Guarded("iCheckForCheck", 1, [&] {
+    WriteJournal("iCheckForCheck", {Text(bank), Text(number)});
+    return 1;
+  });
+}
+
+void vPrintCRTempFile(const char* reportPath, const char* dataFilePath, char ask, const char* statusText,
+                      const char* title, int32_t unused1, int32_t unused2) {
+  GuardedVoid("vPrintCRTempFile", [&] {
+    Window("vPrintCRTempFile",
+           {Text(reportPath), Text(dataFilePath), Char(ask), Text(statusText), Text(title), Num(unused1), Num(unused2)},
+           "report", Text(title));
+  });
+}
+
+}  // namespace platform::host::api

@@ -1,0 +1,127 @@
+// File: platform/host/extra_fields.cpp
+#include "platform/host/extra_fields.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/base/text.h"
+#include "platform/host/host_context.h"
+#include "platform/host/host_files.h"
+
+namespace platform::host {
+namespace {
+
+using platform::base::Trim;
+
+constexpr std::string_view kFieldsFile = "dbdefn2.txt";
+constexpr std::string_view kDataFile = "dbdata.txt";
+constexpr std::string_view kSubclassFile = "subclass.txt";
+
+void Save(std::string_view name, const std::vector<Fields>& rows) {
+  if (uint32_t err = SaveRecords(StatePath(name), rows)) {
+    std::fprintf(stderr, "corvane host: cannot save %s (error %u)\n", std::string(name).c_str(), err);
+  }
+}
+
+// Upsert: replaces the value (last field) of the row whose leading key fields match, else
+// adds the row.
+void Upsert(std::string_view name, const Fields& keyFields, const Fields& rest) {
+  std::vector<Fields> rows = ReadRecords(StatePath(name));
+  Fields row = keyFields;
+  row.insert(row.end(), rest.begin(), rest.end());
+  for (Fields& existing : rows) {
+    if (existing.size() == row.size() && std::equal(keyFields.begin(), keyFields.end(), existing.begin())) {
+      existing = row;
+      Save(name, rows);
+      return;
+    }
+  }
+  rows.push_back(row);
+  Save(name, rows);
+}
+
+std::optional<Fields> Find(std::string_view name, const Fields& keyFields) {
+  for (const Fields& row : ReadRecords(StatePath(name))) {
+    if (row.size() > keyFields.size() && std::equal(keyFields.begin(), keyFields.end(), row.begin())) return row;
+  }
+  return std::nullopt;
+}
+
+bool IsFieldCode(std::string_view code) {
+  if (code.size() != 7) return false;
+  for (char c : code) {
+    if (!platform::base::IsAsciiDigit(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ContextKeyFor(std::string_view fieldCode) {
+  std::string_view type = fieldCode.substr(0, 3);
+  if (type == "001") return Trim(ContextValue(kChainClt));
+  if (type == "002") return Trim(ContextValue(kChainPrd));
+  if (type == "003") return Trim(ContextValue(kChainCmp));
+  if (type == "004") return Trim(ContextValue(kChainAgy));
+  return "";
+}
+
+bool PutExtraField(std::string_view fieldCode, std::string_view type, std::string_view value, std::string_view key) {
+  std::string code = Trim(fieldCode);
+  if (!IsFieldCode(code)) return false;
+  std::string k = Trim(key);
+  if (k.empty()) k = ContextKeyFor(code);
+  if (k.empty()) return false;
+  Upsert(kFieldsFile, {code, k}, {std::string(type), std::string(value)});
+  return true;
+}
+
+std::optional<std::string> GetExtraField(std::string_view fieldCode, std::string_view key) {
+  std::string code = Trim(fieldCode);
+  std::string k = Trim(key);
+  if (k.empty()) k = ContextKeyFor(code);
+  auto row = Find(kFieldsFile, {code, k});
+  if (!row || row->size() < 4) return std::nullopt;
+  return (*row)[3];
+}
+
+std::vector<ExtraField> ExtraFields() {
+  std::vector<ExtraField> fields;
+  for (const Fields& row : ReadRecords(StatePath(kFieldsFile))) {
+    if (row.size() >= 4) fields.push_back({row[0], row[1], row[2], row[3]});
+  }
+  return fields;
+}
+
+void SetRecordField(std::string_view recordType, std::string_view agency, std::string_view number,
+                    std::string_view field, std::string_view value) {
+  Upsert(kDataFile, {Trim(recordType), Trim(agency), Trim(number), platform::base::LowerCase(Trim(field))},
+         {std::string(value)});
+}
+
+std::optional<std::string> RecordField(std::string_view recordType, std::string_view agency, std::string_view number,
+                                       std::string_view field) {
+  auto row = Find(kDataFile, {Trim(recordType), Trim(agency), Trim(number), platform::base::LowerCase(Trim(field))});
+  if (!row) return std::nullopt;
+  return row->back();
+}
+
+void PutSubclass(std::string_view agency, std::string_view cls, std::string_view subclass, std::string_view name) {
+  Upsert(kSubclassFile, {Trim(agency), Trim(cls), Trim(subclass)}, {std::string(name)});
+}
+
+bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_view subclass) {
+  std::vector<Fields> rows = ReadRecords(StatePath(kSubclassFile));
+  Fields key{Trim(agency), Trim(cls), Trim(subclass)};
+  size_t before = rows.size();
+  std::erase_if(rows, [&](const Fields& row) {
+    return row.size() > 3 && std::equal(key.begin(), key.end(), row.begin());
+  });
+  if (rows.size() == before) return false;
+  Save(kSubclassFile, rows);
+  return true;
+}
+
+std::vector<std::vector<std::string>> Subclasses() { return ReadRecords(StatePath(kSubclassFile)); }
+
+}  // namespace platform::host

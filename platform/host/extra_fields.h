@@ -1,0 +1,46 @@
+// File: platform/host/extra_fields.h
+// The extra fields of the main program's data dictionary ("DBDEFN2"): one value per field
+// code and profile key, with its type text, kept in dbdefn2.txt. Keys are trimmed, so a key
+// padded to 6 and the same key unpadded name one profile. An empty key means the profile
+// the host's context names for the field's profile type.
+//
+// Also the host's other small tables: stored record fields for Rimdell iGetDBData
+// (dbdata.txt) and the agency's subclass table (subclass.txt).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::host {
+
+struct ExtraField {
+  std::string fieldCode;  // seven digits: profile type (3) and field number (4)
+  std::string key;        // trimmed profile key
+  std::string type;
+  std::string value;
+};
+
+// ContextKeyFor: the context's profile for a field code's type ("001" client, "003" company
+// or vendor, "002" producer, "004" agency); empty for other types.
+std::string ContextKeyFor(std::string_view fieldCode);
+// PutExtraField: stores the value; false (nothing stored) for a field code that is not
+// seven digits or when no key can be found.
+bool PutExtraField(std::string_view fieldCode, std::string_view type, std::string_view value, std::string_view key);
+// GetExtraField: the stored value; nullopt when there is none.
+std::optional<std::string> GetExtraField(std::string_view fieldCode, std::string_view key);
+std::vector<ExtraField> ExtraFields();
+
+// Stored record fields: (record type, agency, number, field) -> value.
+void SetRecordField(std::string_view recordType, std::string_view agency, std::string_view number,
+                    std::string_view field, std::string_view value);
+std::optional<std::string> RecordField(std::string_view recordType, std::string_view agency, std::string_view number,
+                                       std::string_view field);
+
+// The subclass table: (agency, class, subclass) -> name.
+void PutSubclass(std::string_view agency, std::string_view cls, std::string_view subclass, std::string_view name);
+bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_view subclass);
+std::vector<std::vector<std::string>> Subclasses();
+
+}  // namespace platform::host

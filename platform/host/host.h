@@ -1,0 +1,23 @@
+// File: platform/host/host.h
+// The control interface of the stand-in host, in one include: its context and rights
+// (host_context.h), numbering (host_numbers.h), records and index file (host_records.h),
+// extra fields (extra_fields.h), logs and journal (host_logs.h), dialogs and scripted
+// answers (host_dialogs.h), sample data (sample_data.h). Tests and the corvane-host command
+// use it; the host's libraries (exports/) answer the system's calls from the same state.
+//
+//   platform::host::SeedSampleData(error);
+//   platform::host::SetContext(platform::host::kCurrentAgency, "01");
+//   platform::host::SetRights("01", "502", *platform::host::ParseRights("-EAV"));
+//   ... load libTellary.so, call its exports ...
+//   auto trail = platform::host::ReadAuditTrail();
+#pragma once
+
+#include "platform/host/extra_fields.h"
+#include "platform/host/host_context.h"
+#include "platform/host/host_dialogs.h"
+#include "platform/host/host_files.h"
+#include "platform/host/host_logs.h"
+#include "platform/host/host_numbers.h"
+#include "platform/host/host_records.h"
+#include "platform/host/host_text.h"
+#include "platform/host/sample_data.h"

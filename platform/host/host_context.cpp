@@ -1,0 +1,156 @@
+// File: platform/host/host_context.cpp
+#include "platform/host/host_context.h"
+
+#include <cstdio>
+
+#include "platform/base/text.h"
+#include "platform/host/host_files.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/ini_file.h"
+
+namespace platform::host {
+namespace {
+
+using platform::base::Trim;
+using platform::winenv::IniText;
+
+constexpr std::string_view kContextFile = "context.ini";
+constexpr std::string_view kRightsFile = "rights.txt";
+
+IniText LoadContext() {
+  std::string bytes;
+  if (platform::winenv::ReadWholeFile(StatePath(kContextFile), bytes) != 0) return IniText();
+  return IniText(bytes);
+}
+
+void SaveContext(const IniText& ini) {
+  std::string path = StatePath(kContextFile);
+  std::string folder = path.substr(0, path.find_last_of('\\'));
+  uint32_t err = platform::winenv::ForceFolders(folder);
+  if (err == 0) err = platform::winenv::WriteWholeFile(path, ini.Text());
+  if (err != 0) std::fprintf(stderr, "corvane host: cannot save %s (error %u)\n", path.c_str(), err);
+}
+
+void WriteValue(std::string_view section, std::string_view key, std::string_view value) {
+  IniText ini = LoadContext();
+  ini.WriteString(section, key, value);
+  SaveContext(ini);
+}
+
+std::string Default(std::string_view key) {
+  if (key == kCurrentAgency || key == kChainAgy) return "01";
+  if (key == kChainAgyType) return "A";
+  if (key == kChainOpr) return "ADM";
+  if (key == kChainPrdSec) return "1";
+  if (key == kPrinterDevice) return "Generic Printer";
+  if (key == kPrinterDriver) return "winspool";
+  if (key == kPrinterPort) return "LPT1:";
+  return "";
+}
+
+}  // namespace
+
+std::string ContextValue(std::string_view key) {
+  std::optional<std::string> value = LoadContext().Value("Context", key);
+  return value ? *value : Default(key);
+}
+
+void SetContext(std::string_view key, std::string_view value) { WriteValue("Context", key, value); }
+
+std::string IndexFilePath() {
+  std::string named = ContextValue(kIndexFile);
+  return named.empty() ? ProgramsPath("orlfiles.ndx") : named;
+}
+
+std::string GlobalIniPath() { return ProgramsPath("kiv.ini"); }
+
+std::optional<std::string> GlobalSetting(std::string_view section, std::string_view key) {
+  std::string bytes;
+  if (platform::winenv::ReadWholeFile(GlobalIniPath(), bytes) != 0) return std::nullopt;
+  return IniText(bytes).Value(section, key);
+}
+
+void SetGlobalSetting(std::string_view section, std::string_view key, std::string_view value) {
+  std::string bytes;
+  (void)platform::winenv::ReadWholeFile(GlobalIniPath(), bytes);
+  IniText ini(bytes);
+  ini.WriteString(section, key, value);
+  if (uint32_t err = platform::winenv::WriteWholeFile(GlobalIniPath(), ini.Text())) {
+    std::fprintf(stderr, "corvane host: cannot save the settings file (error %u)\n", err);
+  }
+}
+
+std::string RightsText(const Rights& rights) {
+  static constexpr char kLetters[] = "DEAV";
+  std::string text;
+  for (size_t i = 0; i < 4; ++i) text += rights[i] ? kLetters[i] : '-';
+  return text;
+}
+
+std::optional<Rights> ParseRights(std::string_view text) {
+  static constexpr std::string_view kLetters = "DEAV";
+  if (text.size() != 4) return std::nullopt;
+  Rights rights{};
+  for (size_t i = 0; i < 4; ++i) {
+    char c = platform::base::AnsiUpperChar(text[i]);
+    if (c == kLetters[i]) {
+      rights[i] = true;
+    } else if (c != '-') {
+      return std::nullopt;
+    }
+  }
+  return rights;
+}
+
+Rights GetRights(std::string_view agency, std::string_view item) {
+  std::string a = Trim(agency), i = Trim(item);
+  for (const Fields& row : ReadRecords(StatePath(kRightsFile))) {
+    if (row.size() >= 3 && row[0] == a && row[1] == i) {
+      if (auto rights = ParseRights(row[2])) return *rights;
+    }
+  }
+  std::optional<std::string> fallback = LoadContext().Value("Rights", "Default");
+  if (fallback) {
+    if (auto rights = ParseRights(*fallback)) return *rights;
+  }
+  return {true, true, true, true};
+}
+
+void SetRights(std::string_view agency, std::string_view item, const Rights& rights) {
+  std::string a = Trim(agency), i = Trim(item);
+  std::vector<Fields> rows = ReadRecords(StatePath(kRightsFile));
+  bool found = false;
+  for (Fields& row : rows) {
+    if (row.size() >= 3 && row[0] == a && row[1] == i) {
+      row[2] = RightsText(rights);
+      found = true;
+    }
+  }
+  if (!found) rows.push_back({a, i, RightsText(rights)});
+  if (uint32_t err = SaveRecords(StatePath(kRightsFile), rows)) {
+    std::fprintf(stderr, "corvane host: cannot save rights (error %u)\n", err);
+  }
+}
+
+void SetDefaultRights(const Rights& rights) { WriteValue("Rights", "Default", RightsText(rights)); }
+
+std::optional<int32_t> UserOption(std::string_view key, std::string_view oper) {
+  std::optional<std::string> value = LoadContext().Value("Options." + Trim(oper), key);
+  int64_t n = 0;
+  if (!value || !platform::base::TryStrToInt(*value, n)) return std::nullopt;
+  return static_cast<int32_t>(n);
+}
+
+void SetUserOption(std::string_view key, std::string_view oper, int32_t value) {
+  WriteValue("Options." + Trim(oper), key, std::to_string(value));
+}
+
+bool SnapToUpper(std::string_view fileNum) { return LoadContext().ReadBool("SnapToUpper", Trim(fileNum), false); }
+void SetSnapToUpper(std::string_view fileNum, bool upper) { WriteValue("SnapToUpper", Trim(fileNum), upper ? "1" : "0"); }
+
+bool ClientHasStuff(std::string_view client) { return LoadContext().ReadBool("HasStuff", Trim(client), false); }
+void SetClientHasStuff(std::string_view client, bool hasStuff) {
+  WriteValue("HasStuff", Trim(client), hasStuff ? "1" : "0");
+}
+
+}  // namespace platform::host

@@ -1,0 +1,50 @@
+// File: platform/host/host_dialogs.h
+// The host's own dialogs: name searches, password confirmation, history and schedule lists,
+// mail and messaging windows, signature forms, profile windows, the print dialog. Each is a
+// headless form (platform/ui) named "frmHost<Kind>" with the controls
+//   lblPrompt  what the host was asked (label)
+//   lstItems   the lines it lists (list box; history list, schedules)
+//   edtAnswer  the answer, for dialogs that take one (edit; a number, a password, a printer)
+//   btnOK, btnCancel
+// shown modally through the UI driver in force: a test's script acts on it; an unattended
+// run cancels it. Before showing, a queued scripted answer for the dialog's kind
+// (answers.txt, QueueAnswer) is taken instead, so scripts and the demo can answer the
+// host's dialogs from outside the process.
+//
+//   QueueAnswer("search", true, "17");
+//   DialogAnswer a = ShowHostDialog("search", "Client Search", "Search for: Smi", true);
+//   // a.ok == true, a.text == "17"
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ui {
+class UiDriver;
+}
+
+namespace platform::host {
+
+struct DialogAnswer {
+  bool ok = false;
+  std::string text;  // the answer edit's text (empty when cancelled)
+};
+
+// ShowHostDialog: shows one dialog of a kind ("search", "password", "history", "schedule",
+// "mail", "message", "signature", "profile", "commission", "printer", "report", ...).
+DialogAnswer ShowHostDialog(std::string_view kind, std::string_view caption, std::string_view prompt,
+                            bool withAnswer, std::string_view initial = "",
+                            const std::vector<std::string>& lines = {});
+
+// QueueAnswer: the next dialog of that kind answers so without being shown.
+void QueueAnswer(std::string_view kind, bool ok, std::string_view text);
+// ClearAnswers: forgets every queued answer.
+void ClearAnswers();
+
+// SetDialogDriver: the UI driver the host's dialogs go through (nullptr: the automatic one).
+// The host libraries keep their own copy of the form layer, so a test installs its driver
+// here as well as in its own process-wide slot.
+void SetDialogDriver(platform::ui::UiDriver* driver);
+
+}  // namespace platform::host

@@ -1,0 +1,131 @@
+// File: platform/host/host_logs.cpp
+#include "platform/host/host_logs.h"
+
+#include <cstdio>
+
+#include "platform/base/text.h"
+#include "platform/winenv/files.h"
+
+namespace platform::host {
+namespace {
+
+constexpr std::string_view kAudit = "audit.log";
+constexpr std::string_view kExtLog = "extlog.log";
+constexpr std::string_view kDebug = "debug.log";
+constexpr std::string_view kError = "error.log";
+constexpr std::string_view kJournal = "journal.log";
+
+// Append: a log that cannot be written is reported on standard error; the caller goes on,
+// as the host's own log writers do.
+void Append(std::string_view name, Fields fields) {
+  fields.insert(fields.begin(), Timestamp());
+  if (uint32_t err = AppendRecord(StatePath(name), fields)) {
+    std::fprintf(stderr, "corvane host: cannot write %s (error %u)\n", std::string(name).c_str(), err);
+  }
+}
+
+// Records: the records of a log without their time stamps.
+std::vector<Fields> Records(std::string_view name) {
+  std::vector<Fields> records = ReadRecords(StatePath(name));
+  for (Fields& record : records) {
+    if (!record.empty()) record.erase(record.begin());
+  }
+  return records;
+}
+
+bool DigitAt(std::string_view s, size_t i) { return i < s.size() && platform::base::IsAsciiDigit(s[i]); }
+
+// SsnLength: the length of a social security number starting at i (0 when none): three
+// digits, "-", two, "-", four; or nine digits in a row. Digits must not run on either side.
+size_t SsnLength(std::string_view s, size_t i) {
+  if (i > 0 && DigitAt(s, i - 1)) return 0;
+  auto digits = [&](size_t at, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      if (!DigitAt(s, at + k)) return false;
+    }
+    return true;
+  };
+  if (digits(i, 3) && i + 3 < s.size() && s[i + 3] == '-' && digits(i + 4, 2) && i + 6 < s.size() &&
+      s[i + 6] == '-' && digits(i + 7, 4) && !DigitAt(s, i + 11)) {
+    return 11;
+  }
+  if (digits(i, 9) && !DigitAt(s, i + 9)) return 9;
+  return 0;
+}
+
+}  // namespace
+
+void WriteAuditRecord(const AuditRecord& record) {
+  Append(kAudit, {std::to_string(record.action), std::to_string(record.kind), std::to_string(record.third),
+                  record.key, record.key2, record.text});
+}
+
+std::vector<AuditRecord> ReadAuditTrail() {
+  std::vector<AuditRecord> trail;
+  for (const Fields& f : ReadRecords(StatePath(kAudit))) {
+    if (f.size() < 7) continue;
+    AuditRecord r;
+    r.time = f[0];
+    r.action = static_cast<int>(platform::base::StrToIntDef(f[1], 0));
+    r.kind = static_cast<int>(platform::base::StrToIntDef(f[2], 0));
+    r.third = static_cast<int>(platform::base::StrToIntDef(f[3], 0));
+    r.key = f[4];
+    r.key2 = f[5];
+    r.text = f[6];
+    trail.push_back(std::move(r));
+  }
+  return trail;
+}
+
+void WriteExtendedLog(const Fields& arguments) { Append(kExtLog, arguments); }
+std::vector<Fields> ReadExtendedLog() { return Records(kExtLog); }
+
+std::string MaskSecrets(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (size_t i = 0; i < line.size();) {
+    if (size_t n = SsnLength(line, i)) {
+      out += "***-**-****";
+      i += n;
+    } else {
+      out += line[i++];
+    }
+  }
+  return out;
+}
+
+void WriteDebugLine(std::string_view line) { Append(kDebug, {MaskSecrets(line)}); }
+
+void WriteErrorLine(std::string_view code, std::string_view message) {
+  Append(kError, {std::string(code), MaskSecrets(message)});
+}
+
+std::vector<std::string> ReadDebugLog() {
+  std::vector<std::string> lines;
+  for (const Fields& f : Records(kDebug)) lines.push_back(f.empty() ? std::string() : f[0]);
+  return lines;
+}
+
+std::vector<std::string> ReadErrorLog() {
+  std::vector<std::string> lines;
+  for (const Fields& f : Records(kError)) {
+    if (f.size() >= 2) lines.push_back(f[0] + ": " + f[1]);
+  }
+  return lines;
+}
+
+void WriteJournal(std::string_view call, const Fields& arguments) {
+  Fields fields{std::string(call)};
+  fields.insert(fields.end(), arguments.begin(), arguments.end());
+  Append(kJournal, fields);
+}
+
+std::vector<Fields> ReadJournal() { return Records(kJournal); }
+
+void ClearLogs() {
+  for (std::string_view name : {kAudit, kExtLog, kDebug, kError, kJournal}) {
+    (void)platform::winenv::DeleteFileAt(StatePath(name));
+  }
+}
+
+}  // namespace platform::host

@@ -1,0 +1,56 @@
+// File: platform/host/host_logs.h
+// What the host was told: the audit trail, the extended policy log, the debug and error logs
+// and the journal of every other call that reaches the host (windows, mail, reports). All
+// are append-only, one record per call with every argument (host_files.h); reading them is
+// for tests, the demo and the corvane-host command.
+//
+//   WriteAuditRecord({2, 129, 1, "     4", "     4", "Name has changed from A to B"});
+//   auto trail = ReadAuditTrail();   // every record, oldest first
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/host_files.h"
+
+namespace platform::host {
+
+struct AuditRecord {
+  int action = 0;  // 1 delete, 2 edit, 8 add
+  int kind = 0;
+  int third = 0;   // 1 or 4
+  std::string key;
+  std::string key2;
+  std::string text;
+  std::string time;  // when read back
+};
+
+void WriteAuditRecord(const AuditRecord& record);
+std::vector<AuditRecord> ReadAuditTrail();
+
+// The extended policy log: the 14 arguments as given (numbers as decimal text).
+void WriteExtendedLog(const Fields& arguments);
+// ReadExtendedLog: each entry's arguments (the time stamp left off).
+std::vector<Fields> ReadExtendedLog();
+
+// MaskSecrets: social security numbers (ddd-dd-dddd, and nine digits standing alone) become
+// "***-**-****"; the debug and error logs pass every line through it.
+std::string MaskSecrets(std::string_view line);
+void WriteDebugLine(std::string_view line);
+// WriteErrorLine: code 76 for caught errors; FatalError writes "FATAL".
+void WriteErrorLine(std::string_view code, std::string_view message);
+// ReadDebugLog / ReadErrorLog: the lines (debug: text; error: "code: message").
+std::vector<std::string> ReadDebugLog();
+std::vector<std::string> ReadErrorLog();
+
+// Journal: one record per call: the call's name and its arguments.
+void WriteJournal(std::string_view call, const Fields& arguments);
+// ReadJournal: each record as name then arguments (the time stamp left off).
+std::vector<Fields> ReadJournal();
+
+// ClearLogs: empties every log (tests and the demo's reset).
+void ClearLogs();
+
+}  // namespace platform::host

@@ -1,0 +1,34 @@
+// File: platform/host/host_numbers.h
+// Numbering of the main program: next free profile and client numbers (kept in numbers.txt,
+// skipping numbers the "ap" file already holds), alpha (sort) codes built from names, and
+// the successor of a non-numeric item number.
+//
+//   NextProfileNumber("003C");   // "000006": company and vendor share the "003" numbers
+//   NextProfileNumber("004");    // "02": agencies have 2-character codes
+//   AlphaKey("Smith, John", 'P');  // "SMITH"
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::host {
+
+// NextProfileNumber: reserves and answers the next free number of a profile code (its first
+// three characters name the kind): 6 digits with leading zeros, or 2 for agencies ("004").
+std::string NextProfileNumber(std::string_view code);
+// NextClientNumber: reserves and answers the next free client number (digits, no padding).
+std::string NextClientNumber();
+// SetNextNumber: the next number a code ("002", "CLT" for clients) answers (control).
+void SetNextNumber(std::string_view code, int next);
+
+// AlphaKey: the alpha code of a name, at most 6 upper-case letters and digits: a person
+// ('P') by the last name (the text before a comma, else the last word); a company ('C') or
+// anything else by the name without a leading "The ".
+std::string AlphaKey(std::string_view name, char kind);
+
+// IncrementAlpha: the successor of a text: its last letter or digit steps on ('9' -> '0',
+// 'Z' -> 'A', 'z' -> 'a' carry to the left); a carry out of the first character puts a new
+// '1' or 'A' in front. The result keeps at most width characters (the rightmost).
+std::string IncrementAlpha(std::string_view text, int width);
+
+}  // namespace platform::host

@@ -1,0 +1,240 @@
+// File: platform/host/host_records.cpp
+#include "platform/host/host_records.h"
+
+#include <cstring>
+
+#include "platform/base/text.h"
+#include "platform/host/host_context.h"
+#include "platform/kettrel/kettrel_api.h"
+
+namespace platform::host {
+namespace {
+
+using platform::base::PadLeft;
+using platform::base::PadRight;
+using platform::base::Trim;
+
+// OpenFile: a handle on a record file; closes and destroys it when done.
+class OpenFile {
+public:
+  OpenFile(std::string_view path, bool writable) : handle_(KettrelOapi()) {
+    if (handle_ == 0) {
+      status_ = 2;
+      return;
+    }
+    BFSetKettrelSourceFile(handle_, "corvanehost.Records", __LINE__);
+    status_ = btrOpen(handle_, "", std::string(path).c_str(), 1, writable ? 1 : 0, 0);
+  }
+  ~OpenFile() {
+    if (handle_ == 0) return;
+    if (status_ == 0) btrClose(handle_);
+    btrDestroy(handle_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int16_t Status() const { return status_; }
+  int32_t Handle() const { return handle_; }
+
+private:
+  int32_t handle_;
+  int16_t status_ = 0;
+};
+
+constexpr ProfileKind kKinds[kApTypeCount] = {
+    {"atClient", "001", "Client", "Clients", 6, 0},
+    {"atProducer", "002", "Producer", "Producers", 3, 0},
+    {"atCompanyVendor", "003", "Company/Vendor", "Companies/Vendors", 3, 0},
+    {"atCompany", "003", "Company", "Companies", 3, 'C'},
+    {"atVendor", "003", "Vendor", "Vendors", 3, 'V'},
+    {"atAgency", "004", "Agency", "Agencies", 2, 0},
+    {"atDepartment", "005", "Department", "Departments", 2, 0},
+    {"atClass", "006", "Class", "Classes", 3, 0},
+    {"atTransaction", "007", "Transaction", "Transactions", 3, 0},
+    {"atGL_Account", "008", "G/L Account", "G/L Accounts", 4, 0},
+    {"atBank", "009", "Bank", "Banks", 3, 0},
+    {"atGL_Period", "010", "G/L Period", "G/L Periods", 3, 0},
+    {"atLienholder", "011", "Lienholder", "Lienholders", 3, 0},
+    {"atGL_Report", "012", "G/L Report", "G/L Reports", 3, 0},
+    {"atScreen", "013", "Screen", "Screens", 3, 0},
+    {"atState", "014", "State", "States", 2, 0},
+    {"atCounty", "015", "County", "Counties", 3, 0},
+    {"atCity", "016", "City", "Cities", 3, 0},
+    {"atMemoType", "017", "Memo Type", "Memo Types", 3, 0},
+    {"atLaserForm", "018", "Laser Form", "Laser Forms", 3, 0},
+    {"atVendor2", "003", "Vendor", "Vendors", 3, 'V'},
+    {"atPointOfSale", "020", "Point of Sale", "Points of Sale", 3, 0},
+    {"atDiaryCategory", "021", "Diary Category", "Diary Categories", 3, 0},
+    {"atDiarySubCategory", "022", "Diary Subcategory", "Diary Subcategories", 3, 0},
+    {"atRemoteLocation", "023", "Remote Location", "Remote Locations", 3, 0},
+    {"atDiaryType", "024", "Diary Type", "Diary Types", 3, 0},
+    {"atSubmissionStat", "025", "Submission Status", "Submission Statuses", 3, 0},
+    {"atSecurityCode", "026", "Security Code", "Security Codes", 3, 0},
+    {"atPrinter", "027", "Printer", "Printers", 3, 0},
+    {"atNAICCode", "028", "NAIC Code", "NAIC Codes", 6, 0},
+    {"atAcordClassCode", "029", "Acord Class Code", "Acord Class Codes", 6, 0},
+    {"atContract", "030", "Contract", "Contracts", 3, 0},
+    {"atTaxFee", "031", "Tax/Fee", "Taxes/Fees", 3, 0},
+    {"atAdditionalInt", "032", "Additional Interest", "Additional Interests", 3, 0},
+    {"atInvalid", "000", "", "", 0, 0},
+};
+
+constexpr ProfileKind kExtKinds[] = {
+    {"atNamedInsured", "003", "Named Insured", "Named Insureds", 6, 0},
+    {"atCertificateHolders", "004", "Certificate Holder", "Certificate Holders", 6, 0},
+    {"atContacts", "008", "Contact", "Contacts", 6, 0},
+    {"atSubClass", "009", "Subclass", "Subclasses", 6, 0},
+    {"eatInvalid", "000", "", "", 0, 0},
+    {"atCmpContacts", "080", "Company Contact", "Company Contacts", 6, 0},
+};
+constexpr uint8_t kExtInvalid = 4;
+
+std::string Field(const std::string& record, size_t offset, size_t width) {
+  if (offset >= record.size()) return {};
+  return record.substr(offset, width);
+}
+
+// BlankTrailingZeros: a fixed field read from a buffer whose unused bytes are zero.
+std::string FieldText(const std::string& record, size_t offset, size_t width) {
+  std::string text = Field(record, offset, width);
+  size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  return platform::base::TrimRight(text);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> IndexEntries() {
+  std::map<std::string, std::string> entries;
+  OpenFile file(IndexFilePath(), false);
+  if (file.Status() != 0) return entries;
+  char record[kIndexRecordLength];
+  int32_t len = sizeof record;
+  int16_t status = btrGetFirst(file.Handle(), record, &len, 0, 0);
+  while (status == 0) {
+    std::string rec(record, static_cast<size_t>(len));
+    std::string key = platform::base::LowerCase(Trim(Field(rec, 4, 8)));
+    if (!key.empty() && entries.find(key) == entries.end()) entries[key] = FieldText(rec, 12, 63);
+    len = sizeof record;
+    status = btrGetNext(file.Handle(), record, &len, 0);
+  }
+  return entries;
+}
+
+std::string IndexEntry(std::string_view key) {
+  auto entries = IndexEntries();
+  auto it = entries.find(platform::base::LowerCase(Trim(key)));
+  return it == entries.end() ? std::string() : it->second;
+}
+
+int16_t SetIndexEntry(std::string_view key, std::string_view path) {
+  std::string k = Trim(key);
+  if (k.empty() || k.size() > 8 || path.size() > 63) return 28;
+  std::string indexPath = IndexFilePath();
+  OpenFile probe(indexPath, true);
+  if (probe.Status() == 12) {
+    if (int16_t status = btrCreateFile(indexPath.c_str(), kIndexRecordLength, "4+8")) return status;
+  }
+  OpenFile file(indexPath, true);
+  if (file.Status() != 0) return file.Status();
+  std::string record = "    " + PadRight(platform::base::LowerCase(k), 8) + PadRight(path, 63);
+  char found[kIndexRecordLength];
+  int32_t len = sizeof found;
+  std::string keyBuffer = record.substr(4, 8);
+  int16_t status = btrGetEqual(file.Handle(), found, &len, keyBuffer.data(), 0, 0);
+  len = kIndexRecordLength;
+  if (status == 0) return btrUpdate(file.Handle(), record.data(), &len);
+  if (status != 4) return status;
+  return btrInsert(file.Handle(), record.data(), &len, 0);
+}
+
+std::string StatusText(int32_t status) {
+  const char* text = nullptr;
+  switch (status) {
+    case 0: text = "Success"; break;
+    case 1: text = "Invalid operation"; break;
+    case 2: text = "I/O error"; break;
+    case 3: text = "File not open"; break;
+    case 4: text = "Key value not found"; break;
+    case 5: text = "Duplicate key value"; break;
+    case 6: text = "Invalid key number"; break;
+    case 7: text = "Different key number"; break;
+    case 8: text = "Invalid positioning"; break;
+    case 9: text = "End of file"; break;
+    case 11: text = "Invalid file name"; break;
+    case 12: text = "File not found"; break;
+    case 18: text = "Disk full"; break;
+    case 20: text = "Record manager inactive"; break;
+    case 22: text = "Data buffer length too short"; break;
+    case 27: text = "Invalid key position"; break;
+    case 28: text = "Invalid record length"; break;
+    case 30: text = "Not a record file"; break;
+    case 46: text = "Access to file denied"; break;
+    case 59: text = "File already exists"; break;
+    case 80: text = "Record conflict"; break;
+    case 84: text = "Record or page locked"; break;
+    case 85: text = "File locked"; break;
+    default: return "Unknown status (" + std::to_string(status) + ")";
+  }
+  return std::string(text) + " (" + std::to_string(status) + ")";
+}
+
+const ProfileKind& KindOf(uint8_t apType) { return kKinds[apType < kApTypeCount ? apType : kAtInvalid]; }
+
+const ProfileKind& KindOfFileNum(std::string_view fileNum) {
+  std::string f = Trim(fileNum);
+  for (const ProfileKind& kind : kKinds) {
+    if (f == kind.fileNum && kind.apType == 0) return kind;
+  }
+  return kKinds[kAtInvalid];
+}
+
+const ProfileKind& ExtKindOf(uint8_t extApType) {
+  return kExtKinds[extApType < std::size(kExtKinds) ? extApType : kExtInvalid];
+}
+
+const ProfileKind& ExtKindOfFileNum(std::string_view fileNum) {
+  std::string f = Trim(fileNum);
+  for (const ProfileKind& kind : kExtKinds) {
+    if (f == kind.fileNum) return kind;
+  }
+  return kExtKinds[kExtInvalid];
+}
+
+std::string ApKey(std::string_view fileNum, std::string_view agency, std::string_view number, std::string_view seq) {
+  return PadRight(fileNum, 3) + "000" + PadLeft(Trim(agency), 2) + PadLeft(Trim(number), 6) + PadRight(seq, 2);
+}
+
+std::string ExtApKey(std::string_view fileNum, std::string_view agency, std::string_view parent,
+                     std::string_view item, std::string_view seq) {
+  return PadRight(fileNum, 3) + PadLeft(Trim(agency), 2) + PadLeft(Trim(parent), 6) + PadLeft(Trim(item), 6) +
+         PadRight(seq, 2);
+}
+
+int16_t ReadRecord(std::string_view fileKey, std::string_view key, std::string& record) {
+  std::string path = IndexEntry(fileKey);
+  if (path.empty()) return 12;
+  OpenFile file(path, false);
+  if (file.Status() != 0) return file.Status();
+  char buffer[512] = {};
+  int32_t len = sizeof buffer;
+  std::string keyBuffer(key);
+  keyBuffer.resize(64, ' ');
+  int16_t status = btrGetEqual(file.Handle(), buffer, &len, keyBuffer.data(), 0, 0);
+  if (status == 0) record.assign(buffer, static_cast<size_t>(len));
+  return status;
+}
+
+int16_t LookupApName(uint8_t apType, std::string_view agency, std::string_view number, std::string& name) {
+  const ProfileKind& kind = KindOf(apType);
+  if (apType >= kAtInvalid) return 4;
+  std::string record;
+  // An agency's record carries its own code as the agency part of the key.
+  std::string agencyPart = std::string_view(kind.fileNum) == "004" ? std::string(number) : std::string(agency);
+  int16_t status = ReadRecord("ap", ApKey(kind.fileNum, agencyPart, number), record);
+  if (status != 0) return status;
+  if (kind.apType != 0 && Field(record, 50, 1) != std::string(1, kind.apType)) return 4;
+  name = FieldText(record, 25, 25);
+  return 0;
+}
+
+}  // namespace platform::host

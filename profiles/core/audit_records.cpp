@@ -1,0 +1,27 @@
+// File: profiles/core/audit_records.cpp
+#include "profiles/core/audit_records.h"
+
+#include <string>
+
+#include "profiles/core/host_calls.h"
+
+namespace profiles {
+
+void WriteAuditRecord(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view text) {
+  host::vWriteTransRec(action, kind, third, key, key, text);
+}
+
+void WriteAuditRecord2(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view key2,
+                       std::string_view text) {
+  host::vWriteTransRec(action, kind, third, key, key2, text);
+}
+
+void WriteExtendedLog(std::string_view text, std::string_view company, std::string_view client) {
+  std::string agency = host::pcGetCurrentAgency();
+  std::string oper = host::GetChainOpr();
+  std::string t(text), cmp(company), clt(client);
+  host::Calls().AddPolicyExtendedLogAll(agency.c_str(), oper.c_str(), "", "Profiles", "", "", "", t.c_str(),
+                                        cmp.c_str(), clt.c_str(), "", "", 0, 1);
+}
+
+}  // namespace profiles

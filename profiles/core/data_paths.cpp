@@ -1,0 +1,35 @@
+// File: profiles/core/data_paths.cpp
+#include "profiles/core/data_paths.h"
+
+#include <exception>
+
+#include "profiles/core/host_calls.h"
+
+namespace profiles {
+
+std::string riskdb;
+std::string sqlname;
+std::string dserver;
+
+void InitRiskPath(void) {
+  try {
+    if (!host::IsBound()) {
+      ClearDataPaths();
+      return;
+    }
+    riskdb = host::GetOrlfilePath("riskdb");
+    sqlname = host::GetOrlfilePath("sqlname");
+    dserver = host::GetOrlfilePath("dserver");
+  } catch (const std::exception& e) {
+    // Nothing crosses the export: the failure goes to the host's error log.
+    host::LogError(std::string("InitRiskPath: ") + e.what(), 76);
+  }
+}
+
+void ClearDataPaths() {
+  riskdb.clear();
+  sqlname.clear();
+  dserver.clear();
+}
+
+}  // namespace profiles

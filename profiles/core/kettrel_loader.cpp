@@ -1,0 +1,88 @@
+// File: profiles/core/kettrel_loader.cpp
+#include "profiles/core/kettrel_loader.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/winenv/library.h"
+
+namespace profiles {
+namespace {
+
+struct LoaderState {
+  bool lookedUp = false;
+  SourceRecorder recorder = nullptr;
+  std::function<SourceRecorder()> lookup;
+};
+
+// FacadeLookup: loads "kettrel.dll" through the library facade and finds the recorder. The
+// library stays loaded for the life of the process.
+SourceRecorder FacadeLookup() {
+  static platform::winenv::Library library;
+  if (library.Load("kettrel.dll") != 0) return nullptr;
+  return library.Entry<void(int32_t, const char*, int32_t)>("BFSetKettrelSourceFile");
+}
+
+LoaderState& State() {
+  static LoaderState state{false, nullptr, FacadeLookup};
+  return state;
+}
+
+}  // namespace
+
+void SetKettrelSourceFile(int16_t handle, const char* sourceName, int32_t line) {
+  LoaderState& state = State();
+  if (!state.lookedUp) {
+    state.lookedUp = true;
+    state.recorder = state.lookup ? state.lookup() : nullptr;
+  }
+  if (state.recorder != nullptr) state.recorder(static_cast<int32_t>(handle), sourceName, line);
+}
+
+int16_t btrOpenWithSource(int16_t handle, const char* ownerName, const char* path, uint16_t option1,
+                          uint16_t option2, uint16_t option3, const char* sourceName, int32_t line) {
+  SetKettrelSourceFile(handle, sourceName, line);
+  return btrOpen(handle, ownerName, path, option1, option2, option3);
+}
+
+void SetSourceRecorderLookup(std::function<SourceRecorder()> lookup) {
+  LoaderState& state = State();
+  state.lookedUp = false;
+  state.recorder = nullptr;
+  state.lookup = std::move(lookup);
+}
+
+int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength) {
+  std::vector<char> scratch(static_cast<size_t>(length > 0 ? length : 1) + 512);
+  std::vector<char> keyCopy(static_cast<const char*>(key), static_cast<const char*>(key) + keyLength);
+  keyCopy.resize(keyCopy.size() + 256, ' ');
+  int32_t len = static_cast<int32_t>(scratch.size());
+  int16_t status = btrGetEqual(handle, scratch.data(), &len, keyCopy.data(), 0, 0);
+  len = length;
+  if (status == 0) return btrUpdate(handle, record, &len);
+  if (status == 4) return btrInsert(handle, record, &len, 0);
+  return status;
+}
+
+int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t recordLength) {
+  static constexpr const char* kSequences[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"};
+  int16_t result = 0;
+  std::vector<char> scratch(static_cast<size_t>(recordLength > 0 ? recordLength : 1) + 512);
+  for (const char* seq : kSequences) {
+    std::string key = std::string(keyPrefix14, 14) + seq;
+    key.resize(key.size() + 256, ' ');
+    int32_t len = static_cast<int32_t>(scratch.size());
+    int16_t status = btrGetEqual(handle, scratch.data(), &len, key.data(), 0, 0);
+    if (status == 0) status = btrDelete(handle);
+    if (status != 0 && status != 4 && result == 0) result = status;
+  }
+  return result;
+}
+
+void CloseRecordFile(int16_t handle) {
+  btrClose(handle);
+  btrDestroy(handle);
+}
+
+}  // namespace profiles

@@ -1,0 +1,57 @@
+// File: profiles/core/kettrel_loader.h
+// The loader unit of the record manager: opening a record file after telling the record
+// manager which source unit and line asked for it, and the calling order every screen
+// follows to read, rewrite and delete "ap" and "extap" records.
+//
+//   int16_t h = static_cast<int16_t>(KettrelOapi());
+//   int16_t status = btrOpenWithSource(h, "", host::GetOrlfilePath("ap").c_str(), 1, 1, 0,
+//                                      "Tellary.BankPro", __LINE__);
+//   if (status != 0) host::FatalError("Unable to open ap file " + path + ", status is " +
+//                                     host::InterpretStatus(status));
+//   ...
+//   status = RewriteRecord(h, &rec, len, rec.key());   // update when found, else insert
+//   CloseRecordFile(h);
+//
+// The record manager's calls themselves (KettrelOapi, btrOpen, btrGetEqual, ...) are linked
+// by import from libKettrel.so (platform/kettrel/kettrel_api.h). Callers: the core and the
+// screens, on the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace profiles {
+
+// SetKettrelSourceFile: on its first call ever, loads "kettrel.dll" by name and looks up its
+// export BFSetKettrelSourceFile; on every call, when that was found, records (handle widened
+// to 32 bits, source name, line) with it. When the library or the export is missing, it does
+// nothing, now and on every later call: the lookup is never repeated.
+void SetKettrelSourceFile(int16_t handle, const char* sourceName, int32_t line);
+
+// btrOpenWithSource: SetKettrelSourceFile(handle, sourceName, line), then btrOpen(handle,
+// owner, path, option1, option2, option3); answers btrOpen's status (0 open). The source is
+// therefore recorded for the handle also when the open fails.
+int16_t btrOpenWithSource(int16_t handle, const char* ownerName, const char* path, uint16_t option1,
+                          uint16_t option2, uint16_t option3, const char* sourceName, int32_t line);
+
+// SetSourceRecorderLookup: replaces how the first SetKettrelSourceFile finds the recorder
+// (tests): the lookup answers its address or null, and is called at most once from now on.
+// Resets the loader's state to "not looked up".
+using SourceRecorder = void (*)(int32_t handle, const char* source, int32_t line);
+void SetSourceRecorderLookup(std::function<SourceRecorder()> lookup);
+
+// RewriteRecord: writes one record by its key (key 0): btrGetEqual on a copy of key into a
+// scratch buffer; found: btrUpdate with the record; not found (4): btrInsert. A record is
+// never deleted first, so a failed write leaves the stored record as it was. Answers 0 or the
+// failing call's status (the get's when it is neither 0 nor 4).
+int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength);
+
+// DeleteProfileRecords: the ten records of one profile, sequences "00" to "09": the key is
+// the 14-character prefix (type, "000", agency, number) with each sequence after it; each
+// found record is deleted. Answers 0, or the first failing status (4, not found, is skipped).
+int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t recordLength);
+
+// CloseRecordFile: btrClose, then btrDestroy, on the handle.
+void CloseRecordFile(int16_t handle);
+
+}  // namespace profiles
