@@ -135,19 +135,6 @@ void TAdvanceTarget::Set(TWinControl* target) {
   if (target_) holder_.FreeNotification(target_);
 }
 
-namespace {
-
-// EnterAdvances: the family's Enter rule; the character is consumed when it advanced.
-template <class Control>
-bool EnterAdvances(Control& control, char& key, bool advanceOnEnter) {
-  if (key != '\r' || !advanceOnEnter || !control.Showing()) return false;
-  control.Advance();
-  key = 0;
-  return true;
-}
-
-}  // namespace
-
 // ---- TAutoAdvanceEdit ----
 
 TAutoAdvanceEdit::TAutoAdvanceEdit(TComponent* owner) : TCustomEdit(owner) { Height = 21; }

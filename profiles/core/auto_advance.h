@@ -187,6 +187,16 @@ private:
 // host is not bound).
 void ControlDebugLog(std::string_view line);
 
+// EnterAdvances: the family's Enter rule: when the character is Enter, advanceOnEnter is
+// set and the control is showing, the control advances and the character is consumed.
+template <class Control>
+bool EnterAdvances(Control& control, char& key, bool advanceOnEnter) {
+  if (key != '\r' || !advanceOnEnter || !control.Showing()) return false;
+  control.Advance();
+  key = 0;
+  return true;
+}
+
 // ArrowKeyDown: the family's Up and Down handling; true when the key was an arrow (it is
 // then consumed, whether or not the control is showing).
 bool ArrowKeyDown(platform::ui::TWinControl& control, platform::ui::TWinControl* advanceTo, uint16_t key);

@@ -216,11 +216,7 @@ void TKivZipCodeEdit::DoEnter() {
 }
 
 void TKivZipCodeEdit::KeyPress(char& key) {
-  if (Showing() && key == '\r' && AdvanceOnEnter) {
-    Advance();
-    key = 0;
-    return;
-  }
+  if (EnterAdvances(*this, key, AdvanceOnEnter)) return;
   TCustomMaskEdit::KeyPress(key);
 }
 
