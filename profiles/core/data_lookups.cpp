@@ -241,6 +241,10 @@ void NewAttachTagNumber(std::string_view agency, std::string& number) {
   } while (LocateAttachTag(agency, number));
 }
 
+void NewAttachTagNumber(std::string_view agency, std::string_view /*tagType*/, std::string& number) {
+  NewAttachTagNumber(agency, number);
+}
+
 namespace {
 
 // DeleteClientRows: deletes every row of the client (padded to 6) of the current agency.

@@ -80,6 +80,8 @@ int GetNextContactNumber(std::string_view agency, std::string_view cltNum);
 int NextContactNumberBelow(std::string_view cltNum, int limit);
 // NewAttachTagNumber: eight random capital letters that name no attachment tag of the agency.
 void NewAttachTagNumber(std::string_view agency, std::string& number);
+// NewAttachTagNumber: the same; the tag type the attachment-tag screen passes is not used.
+void NewAttachTagNumber(std::string_view agency, std::string_view tagType, std::string& number);
 // DeleteClientContacts / DeleteClientInsureds: delete every row of the client (padded to 6)
 // of the current agency from ContactTable / InsuredTable, which must be open (the agency
 // argument is not used).

@@ -369,7 +369,11 @@ TEST_F(LookupTest, NewAttachTagNumberIsEightFreeCapitals) {
   Exec("Insert into AttachTags (AgyCode, TagType, Number) values ('01', ' ', 'AAAAAAAA')");
   for (int i = 0; i < 20; ++i) {
     std::string number;
-    NewAttachTagNumber("01", number);
+    if (i % 2 == 0) {
+      NewAttachTagNumber("01", number);
+    } else {
+      NewAttachTagNumber("01", " ", number);
+    }
     ASSERT_EQ(number.size(), 8u);
     for (char c : number) EXPECT_TRUE(c >= 'A' && c <= 'Z') << number;
     EXPECT_FALSE(LocateAttachTag("01", number));

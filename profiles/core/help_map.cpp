@@ -82,6 +82,8 @@ void ShowWikiHelp(int topic) {
   ShellOpenUrl(url);
 }
 
+void ShowWikiArticle(std::string_view articlePath) { ShellOpenUrl("http://" + HelpHost() + std::string(articlePath)); }
+
 void FillTemplate(std::string_view templ, std::string_view value, std::string& result) {
   result.clear();
   if (Trim(value).empty()) return;

@@ -43,6 +43,9 @@ std::string MapHost();
 void GetWikiHelpURL(int topic, std::string& url);
 // ShowWikiHelp: opens the topic's article with the shell; the shell's answer is not checked.
 void ShowWikiHelp(int topic);
+// ShowWikiArticle: opens an article path of a screen's own ("/wiki/KB53059779") on the help
+// host with the shell, as ShowWikiHelp does.
+void ShowWikiArticle(std::string_view articlePath);
 
 // FillTemplate: value's characters fill the '_' places of the template from the left, other
 // template characters are copied; the result ends after the place of value's last character

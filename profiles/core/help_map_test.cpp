@@ -53,15 +53,17 @@ TEST_F(HelpMapTest, HostsFallBackToTheirDefaults) {
 }
 
 TEST_F(HelpMapTest, HelpAndMapPagesOpenThroughTheShell) {
-  // ShowWikiHelp and ShowMapPlace hand their address to the shell's open, nothing else.
+  // ShowWikiHelp, ShowWikiArticle and ShowMapPlace hand their address to the shell's open, nothing else.
   UseSettings("[Settings]\nHelpHost = help.agency.test\nMapHost = maps.agency.test\n");
   ShowWikiHelp(kHelpTopicClass);
   ShowMapPlace("1 Main St", "", "Springfield", "IL", "62701");
+  ShowWikiArticle("/wiki/KB53059779");
   const auto requests = platform::winenv::RecordedShellRequests();
-  ASSERT_EQ(requests.size(), 2u);
+  ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].target, "http://help.agency.test/wiki/KB68020994");
   EXPECT_EQ(requests[1].target, "https://maps.agency.test/maps/place/1+Main+St+Springfield+IL+62701");
   EXPECT_EQ(requests[1].parameters, "");
+  EXPECT_EQ(requests[2].target, "http://help.agency.test/wiki/KB53059779");
 }
 
 TEST_F(HelpMapTest, MapAddressesJoinEncodedPartsWithPlus) {
