@@ -203,8 +203,8 @@ TEST_F(ZipTest, CountyOfAZipWithItsSuffix) {
 
 TEST_F(LookupTest, PrimaryAndAccountingContactsRestoreTheFilter) {
   // The primary (accounting) contact is the first active one so flagged, else the first
-  // active contact, else ""; inactive contacts do not count; the contact table's filter and
-  // filtering are as they were before the call.
+  // active contact, else ""; inactive contacts do not count; a quote in the client number stays
+  // part of the value; the contact table's filter and filtering are as they were before the call.
   AddContact("01", "    17", "     1", false, false, false);
   AddContact("01", "    17", "     2", true, true, true);
   AddContact("01", "    17", "     3", false, false, true);
@@ -225,7 +225,7 @@ TEST_F(LookupTest, PrimaryAndAccountingContactsRestoreTheFilter) {
       {PrimaryContact, "    17", "     4"},    {AccountingContact, "    17", "     3"},
       {PrimaryContact, "    18", "     1"},    {AccountingContact, "    18", "     1"},
       {PrimaryContact, "    19", "     5"},    {PrimaryContact, "    20", ""},
-      {AccountingContact, "    20", ""},
+      {AccountingContact, "    20", ""},     {PrimaryContact, "' or CltNum <> '", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.lookup(c.client), c.answer) << c.client;
