@@ -43,7 +43,8 @@ int Reserve(std::string_view counter, std::string_view fileNum, int width) {
   int limit = 1;
   for (int i = 0; i < width; ++i) limit *= 10;
   for (; n < limit; ++n) {
-    std::string number = std::to_string(n);
+    // Agency codes are two digits with a leading zero ("01"), and their own agency part.
+    std::string number = fileNum == "004" ? PadLeft(std::to_string(n), 2, '0') : std::to_string(n);
     std::string key = fileNum == "004" ? ApKey(fileNum, number, number) : ApKey(fileNum, agency, number);
     std::string record;
     if (ReadRecord("ap", key, record) != 0) break;

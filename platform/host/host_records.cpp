@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/winenv/files.h"
 
 namespace platform::host {
 namespace {
@@ -132,6 +133,8 @@ int16_t SetIndexEntry(std::string_view key, std::string_view path) {
   std::string indexPath = IndexFilePath();
   OpenFile probe(indexPath, true);
   if (probe.Status() == 12) {
+    size_t slash = indexPath.find_last_of('\\');
+    if (slash != std::string::npos && platform::winenv::ForceFolders(indexPath.substr(0, slash)) != 0) return 12;
     if (int16_t status = btrCreateFile(indexPath.c_str(), kIndexRecordLength, "4+8")) return status;
   }
   OpenFile file(indexPath, true);

@@ -33,7 +33,12 @@ void Short(const char* name, unsigned char* result, F&& f) {
 }  // namespace
 
 void GetOrlfilePath(unsigned char* result, const unsigned char* key) {
-  Short("GetOrlfilePath", result, [&] { return IndexEntry(ShortIn(key)); });
+  Short("GetOrlfilePath", result, [&] {
+    std::string k = ShortIn(key);
+    std::string value = IndexEntry(k);
+    WriteJournal("GetOrlfilePath", {k, value});
+    return value;
+  });
 }
 
 void SetOrlfilesName2(const char* fileName) {

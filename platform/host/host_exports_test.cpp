@@ -1,0 +1,266 @@
+// File: platform/host/host_exports_test.cpp
+// The host's libraries as the system loads them: each libX.so opened with dlopen from the
+// build's program folder and called through its C interface, checked against the state
+// the host keeps.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "platform/base/short_string.h"
+#include "platform/host/exports/norlmain.h"
+#include "platform/host/exports/pkm_cb.h"
+#include "platform/host/exports/siblings.h"
+#include "platform/host/exports/utility.h"
+#include "platform/host/host.h"
+#include "platform/host/host_test_machine.h"
+
+namespace platform::host {
+namespace {
+
+using platform::base::FromShortString;
+using platform::base::ShortString;
+using platform::base::ToShortString;
+using testing::ScopedHostRoot;
+using testing::TestRootName;
+
+// Entry: an export of lib<library>.so, loaded once for the whole program.
+void* EntryAddress(const std::string& library, const char* name) {
+  static std::map<std::string, void*> modules;
+  void*& module = modules[library];
+  if (module == nullptr) {
+    const char* bin = std::getenv("CORVANE_BUILD_BIN");
+    if (bin == nullptr) return nullptr;
+    module = dlopen((std::string(bin) + "/lib" + library + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return nullptr;
+  }
+  return dlsym(module, name);
+}
+
+#define HOST_ENTRY(library, name) \
+  reinterpret_cast<decltype(&api::name)>(EntryAddress(library, #name))
+
+class HostExports : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+    std::string error;
+    ASSERT_TRUE(SeedSampleData(error)) << error;
+  }
+  ScopedHostRoot root_{TestRootName()};
+};
+
+TEST_F(HostExports, EveryLibraryExportsOnlyItsCalls) {
+  // Each library answers its calls by their plain names, and nothing of the host's inside.
+  EXPECT_NE(HOST_ENTRY("norlmain", vWriteTransRec), nullptr);
+  EXPECT_NE(HOST_ENTRY("utility", GetOrlfilePath), nullptr);
+  EXPECT_NE(HOST_ENTRY("pkm_cb", GetChainAgy), nullptr);
+  EXPECT_NE(HOST_ENTRY("Sorvex", AlphaSearch), nullptr);
+  EXPECT_NE(HOST_ENTRY("Rimdell", AddPolicyExtendedLogAll), nullptr);
+  EXPECT_NE(HOST_ENTRY("wizards", SetSubGlField), nullptr);
+  EXPECT_NE(HOST_ENTRY("express", vShowHistoryList), nullptr);
+  EXPECT_NE(HOST_ENTRY("Brevik1", ShowScheduleList), nullptr);
+  EXPECT_NE(HOST_ENTRY("Ostwick", GetMainDirectory), nullptr);
+  EXPECT_NE(HOST_ENTRY("Tamsin", fDoSignatureProfile), nullptr);
+  EXPECT_EQ(EntryAddress("utility", "_ZN8platform4base4TrimESt17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
+  EXPECT_EQ(EntryAddress("utility", "vWriteTransRec"), nullptr);
+}
+
+TEST_F(HostExports, UtilityTextsAreShortStrings) {
+  // utility takes length-prefixed texts and writes its result into the caller's buffer.
+  auto leftPad = HOST_ENTRY("utility", LeftPad);
+  auto leftPadZero = HOST_ENTRY("utility", LeftPadZero);
+  auto rightJust = HOST_ENTRY("utility", RightJust);
+  auto pad = HOST_ENTRY("utility", Pad);
+  auto leftStr = HOST_ENTRY("utility", LeftStr);
+  auto makeString = HOST_ENTRY("utility", MakeString);
+  ASSERT_TRUE(leftPad && leftPadZero && rightJust && pad && leftStr && makeString);
+  struct Case {
+    decltype(leftPad) call;
+    const char* value;
+    int32_t width;
+    const char* result;
+  } cases[] = {
+      {leftPad, "17", 6, "    17"}, {leftPad, "1234567", 6, "1234567"}, {leftPadZero, "12", 6, "000012"},
+      {rightJust, " 17 ", 6, "    17"}, {pad, "ab", 4, "ab  "}, {pad, "abcdef", 4, "abcdef"},
+      {leftStr, "abcdef", 3, "abc"},
+  };
+  for (const Case& c : cases) {
+    ShortString in = ToShortString(c.value), out{};
+    out[0] = 99;
+    c.call(out.data(), in.data(), c.width);
+    EXPECT_EQ(FromShortString(out.data()), c.result) << c.value << "," << c.width;
+  }
+  ShortString in = ToShortString("O'Neil"), out{};
+  makeString(out.data(), in.data());
+  EXPECT_EQ(FromShortString(out.data()), "'O''Neil'");
+}
+
+TEST_F(HostExports, UtilityRefusesAResultLongerThanAShortString) {
+  // A result that does not fit 255 characters is refused (empty), never cut, and logged.
+  auto pad = HOST_ENTRY("utility", Pad);
+  ASSERT_NE(pad, nullptr);
+  ShortString in = ToShortString("abc"), out{};
+  out[0] = 3;
+  pad(out.data(), in.data(), 300);
+  EXPECT_EQ(out[0], 0);
+  ASSERT_EQ(ReadErrorLog().size(), 1u);
+  EXPECT_NE(ReadErrorLog()[0].find("refused"), std::string::npos);
+}
+
+TEST_F(HostExports, UtilityPathsAgencySettingsAndStatus) {
+  // Data paths come from the index file; the agency, settings and status texts from the host.
+  auto getPath = HOST_ENTRY("utility", GetOrlfilePath);
+  auto agency = HOST_ENTRY("utility", GetCurrentAgency);
+  auto pcAgency = HOST_ENTRY("utility", pcGetCurrentAgency);
+  auto iniBool = HOST_ENTRY("utility", GetIniBoolean);
+  auto status = HOST_ENTRY("utility", InterpretStatus);
+  auto orlCat = HOST_ENTRY("utility", OrlCatStr);
+  ASSERT_TRUE(getPath && agency && pcAgency && iniBool && status && orlCat);
+  ShortString out{};
+  ShortString key = ToShortString("AP");
+  getPath(out.data(), key.data());
+  EXPECT_EQ(FromShortString(out.data()), root_.Root() + "\\DATA\\AP");
+  key = ToShortString("nosuchkey");
+  getPath(out.data(), key.data());
+  EXPECT_EQ(FromShortString(out.data()), "");
+  SetContext(kCurrentAgency, "03");
+  agency(out.data());
+  EXPECT_EQ(FromShortString(out.data()), "03");
+  EXPECT_STREQ(pcAgency(), "03");
+  SetGlobalSetting("Settings", "G_fHVSupport", "1");
+  ShortString section = ToShortString("Settings");
+  uint8_t flag = 0;
+  key = ToShortString("G_fHVSupport");
+  iniBool(key.data(), section.data(), &flag);
+  EXPECT_EQ(flag, 1);
+  flag = 7;
+  key = ToShortString("G_fMissing");
+  iniBool(key.data(), section.data(), &flag);
+  EXPECT_EQ(flag, 7);  // a missing key leaves the caller's value
+  status(out.data(), 4);
+  EXPECT_EQ(FromShortString(out.data()), "Key value not found (4)");
+  const char field[] = {'A', 'B', '\0', 'x'};
+  orlCat(out.data(), field, 4);
+  EXPECT_EQ(FromShortString(out.data()), "AB  ");
+}
+
+TEST_F(HostExports, UtilityLoadApRecord) {
+  // LoadApRecord reads the real "ap" file: 0 with the name in the fifth text, 4 when absent.
+  auto load = HOST_ENTRY("utility", LoadApRecord);
+  ASSERT_NE(load, nullptr);
+  api::TApLookupRequest request{};
+  request.apType = 10;  // atBank
+  std::memcpy(request.field[0], ToShortString("000").data(), 4);
+  std::memcpy(request.field[1], ToShortString("1").data(), 2);
+  std::memcpy(request.field[2], ToShortString("00").data(), 3);
+  EXPECT_EQ(load(&request), 0);
+  EXPECT_EQ(FromShortString(request.field[4]), "First National Bank");
+  std::memcpy(request.field[1], ToShortString("99").data(), 3);
+  EXPECT_EQ(load(&request), 4);
+}
+
+TEST_F(HostExports, PkmCbWideTextsAndExtensionRecords) {
+  // Two pkm_cb calls take the file number as 16-bit text; LoadExtApRecord reads "extap"
+  // under the context's client.
+  auto name = HOST_ENTRY("pkm_cb", NameOfExtApProfile);
+  auto length = HOST_ENTRY("pkm_cb", LengthOfExtApProfile);
+  auto load = HOST_ENTRY("pkm_cb", LoadExtApRecord);
+  auto setClient = HOST_ENTRY("pkm_cb", SetChainClt);
+  ASSERT_TRUE(name && length && load && setClient);
+  EXPECT_STREQ(name(u"008", 0), "Contact");
+  EXPECT_STREQ(name(u"080", 1), "Company Contacts");
+  EXPECT_EQ(length(u"003"), 6);
+  EXPECT_EQ(length(u"999"), 0);
+  setClient("17");
+  api::TExtApLookup record{};
+  std::strcpy(record.fileNum, "008");
+  std::strcpy(record.number, "     1");
+  std::strcpy(record.seq, "00");
+  EXPECT_EQ(load(&record), 0);
+  EXPECT_STREQ(record.name, "Mary Smith");
+  std::strcpy(record.number, "     2");
+  EXPECT_EQ(load(&record), 4);
+}
+
+TEST_F(HostExports, ExtraFieldsThroughPkmCb) {
+  // Extra fields stored with a padded key are read with the same key unpadded; an unknown
+  // one reads empty.
+  auto put = HOST_ENTRY("pkm_cb", PutDBDEFN2Data);
+  auto get = HOST_ENTRY("pkm_cb", GetDBDEFN2Data);
+  ASSERT_TRUE(put && get);
+  EXPECT_EQ(put("0050070", " ", "Yes", "     1", ""), 0);
+  EXPECT_STREQ(get("0050070", " ", "1", ""), "Yes");
+  EXPECT_STREQ(get("0050071", " ", "1", ""), "");
+}
+
+TEST_F(HostExports, SearchAnswersANumberOrEmpty) {
+  // A name search answers the chosen number, or an empty text (never null) when cancelled.
+  auto search = HOST_ENTRY("Sorvex", AlphaSearch);
+  ASSERT_NE(search, nullptr);
+  const char* cancelled = search("", "009");
+  ASSERT_NE(cancelled, nullptr);
+  EXPECT_STREQ(cancelled, "");
+  QueueAnswer("search", true, " 4 ");
+  EXPECT_STREQ(search("Fir", "009"), "4");
+}
+
+TEST_F(HostExports, MainProgramRightsAuditAndNumbers) {
+  // Rights come as delete, edit, add, view; audit records keep every argument; numbers and
+  // alpha codes fit the callers' buffers.
+  auto rights = HOST_ENTRY("norlmain", GetSecuritySettings);
+  auto audit = HOST_ENTRY("norlmain", vWriteTransRec);
+  auto next = HOST_ENTRY("norlmain", GetNextProfileNum);
+  auto alpha = HOST_ENTRY("norlmain", vDoAlphaKey);
+  ASSERT_TRUE(rights && audit && next && alpha);
+  SetRights("01", "502", *ParseRights("D--V"));
+  uint8_t ignored = 9;
+  int32_t flags[4] = {7, 7, 7, 7};
+  rights("01", "502", &ignored, flags);
+  EXPECT_EQ(std::vector<int32_t>(flags, flags + 4), (std::vector<int32_t>{1, 0, 0, 1}));
+  audit(8, 129, 1, "     2", "     2", "Bank added");
+  ASSERT_EQ(ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(ReadAuditTrail()[0].action, 8);
+  EXPECT_EQ(ReadAuditTrail()[0].text, "Bank added");
+  EXPECT_STREQ(next("009"), "000002");
+  EXPECT_STREQ(next("004"), "02");
+  char buffer[8];
+  std::memset(buffer, '#', sizeof buffer);
+  alpha("Wonderland Insurance", buffer, 'C');
+  EXPECT_STREQ(buffer, "WONDER");
+  EXPECT_EQ(buffer[7], '#');  // nothing past the 7 bytes the caller sized
+}
+
+TEST_F(HostExports, ExtendedLogKeepsAllFourteenArguments) {
+  // Rimdell's extended log keeps every argument in order.
+  auto log = HOST_ENTRY("Rimdell", AddPolicyExtendedLogAll);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log("01", "ADM", "", "Profiles", "", "", "", "Client saved", "", "    17", "", "", 0, 1), 0);
+  auto entries = ReadExtendedLog();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0], (Fields{"01", "ADM", "", "Profiles", "", "", "", "Client saved", "", "    17", "", "", "0", "1"}));
+}
+
+TEST_F(HostExports, RimdellReadsAgencyAndClientFields) {
+  // The agency table comes from the "ap" agency record; client fields from the host's store.
+  auto agency = HOST_ENTRY("Rimdell", iReadAgencyTable2);
+  auto field = HOST_ENTRY("Rimdell", iGetDBData);
+  ASSERT_TRUE(agency && field);
+  char name[52], a1[44], a2[44], a3[44], a4[44], city[44], state[4], zip[16];
+  EXPECT_EQ(agency("01", name, a1, a2, a3, a4, city, state, zip, 0, 0), 0);
+  EXPECT_STREQ(name, "Main Street Agency");
+  EXPECT_STREQ(a1, "100 Main Street");
+  EXPECT_STREQ(state, "IL");
+  EXPECT_STREQ(zip, "62701");
+  EXPECT_EQ(agency("77", name, a1, a2, a3, a4, city, state, zip, 0, 0), 1);
+  EXPECT_STREQ(name, "");
+  char buffer[101];
+  EXPECT_EQ(field("CLT", "01", "", "17", 99, "City", buffer, 1), 0);
+  EXPECT_STREQ(buffer, "Springfield");
+  EXPECT_EQ(field("CLT", "01", "", "17", 99, "Fax", buffer, 1), 1);
+  EXPECT_STREQ(buffer, "");
+}
+
+}  // namespace
+}  // namespace platform::host

@@ -1,0 +1,224 @@
+// File: platform/host/host_state_test.cpp
+// The host's state in the machine: record files of escaped fields, logs with secrets masked,
+// numbering, alpha codes, rights, the index file, profile look-ups and the host's dialogs.
+#include <gtest/gtest.h>
+
+#include "platform/host/host.h"
+#include "platform/host/host_test_machine.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/scripted_driver.h"
+#include "platform/ui/user_input.h"
+
+namespace platform::host {
+namespace {
+
+using testing::ScopedHostRoot;
+using testing::TestRootName;
+
+class HostState : public ::testing::Test {
+protected:
+  void SeedOrFail() {
+    std::string error;
+    ASSERT_TRUE(SeedSampleData(error)) << error;
+  }
+  ScopedHostRoot root_{TestRootName()};
+};
+
+TEST(HostFiles, FieldsRoundTripThroughEscapes) {
+  // Any text, tabs, line breaks and backslashes included, comes back from a record unchanged.
+  const Fields fields = {"", "plain", "tab\there", "two\r\nlines", "back\\slash\\", "\\t literal", "\xE9t\xE9"};
+  EXPECT_EQ(SplitFields(JoinFields(fields)), fields);
+  EXPECT_EQ(JoinFields({"a\tb", "c\nd"}).find('\n'), std::string::npos);
+}
+
+TEST_F(HostState, AppendedRecordsReadBackInOrder) {
+  // Logs are append-only: every record comes back, in order, with every field.
+  const std::string path = StatePath("test.log");
+  ASSERT_EQ(AppendRecord(path, {"1", "first\nline"}), 0u);
+  ASSERT_EQ(AppendRecord(path, {"2", ""}), 0u);
+  auto records = ReadRecords(path);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], (Fields{"1", "first\nline"}));
+  EXPECT_EQ(records[1], (Fields{"2", ""}));
+  EXPECT_TRUE(ReadRecords(StatePath("missing.log")).empty());
+}
+
+TEST(HostLogs, SecretsAreMaskedInLogLines) {
+  // Social security numbers never reach the debug or error log, in either form.
+  struct Case {
+    const char* line;
+    const char* logged;
+  } cases[] = {
+      {"SSN 123-45-6789 saved", "SSN ***-**-**** saved"},
+      {"ssn=123456789;", "ssn=***-**-****;"},
+      {"phone 2175550117", "phone 2175550117"},          // ten digits: not an SSN
+      {"key [00100001    1700]", "key [00100001    1700]"},
+      {"1234-56-7890", "1234-56-7890"},                  // digits run on
+  };
+  for (const Case& c : cases) EXPECT_EQ(MaskSecrets(c.line), c.logged) << c.line;
+}
+
+TEST_F(HostState, LogsKeepWhatTheHostWasTold) {
+  // The audit trail, extended log, debug and error logs keep every argument.
+  WriteAuditRecord({2, 129, 1, "     4", "     4", "Name has changed from A to B\r\nCity has changed from X to Y", ""});
+  WriteExtendedLog({"01", "ADM", "", "Profiles", "", "", "", "text", "", "    17", "", "", "0", "1"});
+  WriteDebugLine("SSN 123-45-6789");
+  WriteErrorLine("76", "oops");
+  auto trail = ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 2);
+  EXPECT_EQ(trail[0].kind, 129);
+  EXPECT_EQ(trail[0].key2, "     4");
+  EXPECT_EQ(trail[0].text, "Name has changed from A to B\r\nCity has changed from X to Y");
+  ASSERT_EQ(ReadExtendedLog().size(), 1u);
+  EXPECT_EQ(ReadExtendedLog()[0].size(), 14u);
+  EXPECT_EQ(ReadDebugLog(), (std::vector<std::string>{"SSN ***-**-****"}));
+  EXPECT_EQ(ReadErrorLog(), (std::vector<std::string>{"76: oops"}));
+  ClearLogs();
+  EXPECT_TRUE(ReadAuditTrail().empty());
+}
+
+TEST(HostNumbers, AlphaKeys) {
+  // Alpha codes: upper case letters and digits, at most 6, persons by last name.
+  struct Case {
+    const char* name;
+    char kind;
+    const char* alpha;
+  } cases[] = {
+      {"Smith, John", 'P', "SMITH"},   {"John Smithson", 'P', "SMITHS"}, {"The Acme Company", 'C', "ACMECO"},
+      {"First Bank", ' ', "FIRSTB"},   {"", 'P', ""},                    {"O'Neil & Co", 'C', "ONEILC"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AlphaKey(c.name, c.kind), c.alpha) << c.name;
+}
+
+TEST(HostNumbers, IncrementAlphaCarries) {
+  // The successor of an item number steps its last letter or digit and carries to the left.
+  struct Case {
+    const char* text;
+    int width;
+    const char* next;
+  } cases[] = {
+      {"A", 6, "B"}, {"AZ", 6, "BA"}, {"A9", 6, "B0"}, {"ZZ", 6, "AAA"}, {"  99", 6, " 100"}, {"ZZZZZZ", 6, "AAAAAA"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IncrementAlpha(c.text, c.width), c.next) << c.text;
+}
+
+TEST_F(HostState, NextNumbersSkipProfilesOnFile) {
+  // Next numbers are 6 digits with leading zeros (agencies 2), skip numbers the "ap" file
+  // holds, are never answered twice, and companies and vendors share one numbering.
+  SeedOrFail();
+  EXPECT_EQ(NextProfileNumber("009"), "000002");  // bank 1 is on file
+  EXPECT_EQ(NextProfileNumber("009"), "000003");
+  EXPECT_EQ(NextProfileNumber("003C"), "000001");
+  EXPECT_EQ(NextProfileNumber("003V"), "000002");
+  SetNextNumber("003", 5);
+  EXPECT_EQ(NextProfileNumber("003C"), "000007");  // 5 and 6 are on file
+  EXPECT_EQ(NextProfileNumber("004"), "02");
+  SetNextNumber("CLT", 17);
+  EXPECT_EQ(NextClientNumber(), "18");
+}
+
+TEST_F(HostState, RightsPerAgencyAndItem) {
+  // Rights come per agency and item; others get the default (all, unless set).
+  EXPECT_EQ(GetRights("01", "502"), (Rights{true, true, true, true}));
+  SetRights("01", "502", *ParseRights("-EAV"));
+  SetDefaultRights(*ParseRights("---V"));
+  EXPECT_EQ(GetRights(" 01", "502 "), (Rights{false, true, true, true}));
+  EXPECT_EQ(GetRights("02", "502"), (Rights{false, false, false, true}));
+  EXPECT_FALSE(ParseRights("DEA"));
+  EXPECT_FALSE(ParseRights("XEAV"));
+}
+
+TEST_F(HostState, ContextValuesAreKeptApart) {
+  // The current agency and the chain agency are two values.
+  EXPECT_EQ(ContextValue(kCurrentAgency), "01");
+  SetContext(kChainAgy, "02");
+  EXPECT_EQ(ContextValue(kCurrentAgency), "01");
+  EXPECT_EQ(ContextValue(kChainAgy), "02");
+}
+
+TEST_F(HostState, IndexFileEntries) {
+  // The index is a record file: keys match without regard to case or blanks; a value too
+  // long for its field is refused, not cut.
+  ASSERT_EQ(SetIndexEntry("RiskDB", "C:\\ORL\\DATA"), 0);
+  EXPECT_EQ(IndexEntry("riskdb"), "C:\\ORL\\DATA");
+  EXPECT_EQ(IndexEntry(" RISKDB "), "C:\\ORL\\DATA");
+  ASSERT_EQ(SetIndexEntry("riskdb", "D:\\OTHER"), 0);
+  EXPECT_EQ(IndexEntry("riskdb"), "D:\\OTHER");
+  EXPECT_EQ(IndexEntry("sqlname"), "");
+  EXPECT_EQ(SetIndexEntry("toolongkey", "x"), 28);
+  EXPECT_EQ(SetIndexEntry("ap", std::string(64, 'x')), 28);
+  EXPECT_EQ(IndexEntries().size(), 1u);
+}
+
+TEST_F(HostState, ProfileLookupsByKind) {
+  // A look-up finds a profile by kind and number; the kind byte tells company from vendor.
+  SeedOrFail();
+  struct Case {
+    uint8_t apType;
+    const char* number;
+    int16_t status;
+    const char* name;
+  } cases[] = {
+      {0, "17", 0, "Smith, John"},  {3, "5", 0, "Acme Insurance Company"}, {4, "5", 4, ""},
+      {4, "6", 0, "Office Supply Co"}, {2, "5", 0, "Acme Insurance Company"}, {5, "01", 0, "Main Street Agency"},
+      {10, "  1", 0, "First National Bank"}, {10, "2", 4, ""}, {kAtInvalid, "1", 4, ""},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    EXPECT_EQ(LookupApName(c.apType, "01", c.number, name), c.status) << int(c.apType) << " " << c.number;
+    EXPECT_EQ(name, c.name);
+  }
+  EXPECT_EQ(ApKey("001", "01", "17"), std::string("001000") + "01" + "    17" + "00");
+}
+
+TEST(HostRecords, StatusTexts) {
+  // Every status reads as a text with its number.
+  EXPECT_EQ(StatusText(4), "Key value not found (4)");
+  EXPECT_EQ(StatusText(12), "File not found (12)");
+  EXPECT_EQ(StatusText(999), "Unknown status (999)");
+}
+
+TEST_F(HostState, DialogsTakeQueuedAnswersFirst) {
+  // A queued answer answers the next dialog of its kind without showing it; other kinds
+  // are left queued; an unattended dialog is cancelled.
+  QueueAnswer("search", true, "17");
+  QueueAnswer("password", false, "");
+  EXPECT_TRUE(ShowHostDialog("search", "Client Search", "", true).ok);
+  DialogAnswer none = ShowHostDialog("search", "Client Search", "", true);
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.text, "");
+  EXPECT_FALSE(ShowHostDialog("password", "Password", "", true).ok);
+}
+
+TEST_F(HostState, DialogsGoThroughTheUiDriver) {
+  // A host dialog is a form a script can answer: its edit holds the answer.
+  platform::ui::ScriptedDriver script;
+  script.ExpectForm("Client Search", [](platform::ui::TForm& form) {
+    platform::ui::UserType(form, "edtAnswer", "17");
+    platform::ui::UserClick(form, "btnOK");
+  });
+  platform::ui::ScopedUiDriver use(script);
+  DialogAnswer answer = ShowHostDialog("search", "Client Search", "Search for: Smi", true, "Smi");
+  EXPECT_TRUE(answer.ok);
+  EXPECT_EQ(answer.text, "17");
+  EXPECT_EQ(script.Problems(), "");
+}
+
+TEST_F(HostState, ExtraFieldKeysMeetPaddedOrNot) {
+  // Extra fields: padded and unpadded keys name one profile; an empty key is the context's.
+  ASSERT_TRUE(PutExtraField("0090525", " ", "Yes", "     4"));
+  EXPECT_EQ(GetExtraField("0090525", "4").value_or("?"), "Yes");
+  ASSERT_TRUE(PutExtraField("0090525", " ", "No", "4"));
+  EXPECT_EQ(GetExtraField("0090525", "     4").value_or("?"), "No");
+  SetContext(kChainPrd, "JD");
+  ASSERT_TRUE(PutExtraField("0020201", "A", "x", ""));
+  EXPECT_EQ(GetExtraField("0020201", "JD").value_or("?"), "x");
+  EXPECT_FALSE(PutExtraField("0090525", " ", "v", ""));  // no context key for banks
+  EXPECT_FALSE(PutExtraField("09", " ", "v", "1"));
+  EXPECT_FALSE(GetExtraField("0090525", "5").has_value());
+  EXPECT_EQ(ExtraFields().size(), 2u);
+}
+
+}  // namespace
+}  // namespace platform::host
