@@ -16,20 +16,18 @@ struct LoaderState {
   std::function<SourceRecorder()> lookup;
 };
 
-// FacadeLookup: loads "kettrel.dll" through the library facade and finds the recorder. The
-// library stays loaded for the life of the process.
-SourceRecorder FacadeLookup() {
-  static platform::winenv::Library library;
-  if (library.Load("kettrel.dll") != 0) return nullptr;
-  return library.Entry<void(int32_t, const char*, int32_t)>("BFSetKettrelSourceFile");
-}
-
 LoaderState& State() {
-  static LoaderState state{false, nullptr, FacadeLookup};
+  static LoaderState state{false, nullptr, FindSourceRecorder};
   return state;
 }
 
 }  // namespace
+
+SourceRecorder FindSourceRecorder() {
+  static platform::winenv::Library library;
+  if (!library.IsLoaded() && library.Load("kettrel.dll") != 0) return nullptr;
+  return library.Entry<void(int32_t, const char*, int32_t)>("BFSetKettrelSourceFile");
+}
 
 void SetKettrelSourceFile(int16_t handle, const char* sourceName, int32_t line) {
   LoaderState& state = State();

@@ -39,6 +39,10 @@ int16_t btrOpenWithSource(int16_t handle, const char* ownerName, const char* pat
 // Resets the loader's state to "not looked up".
 using SourceRecorder = void (*)(int32_t handle, const char* source, int32_t line);
 void SetSourceRecorderLookup(std::function<SourceRecorder()> lookup);
+// FindSourceRecorder: the lookup the library uses: "kettrel.dll" loaded by name through the
+// library facade (and kept loaded), its export BFSetKettrelSourceFile; null when either is
+// missing.
+SourceRecorder FindSourceRecorder();
 
 // RewriteRecord: writes one record by its key (key 0): btrGetEqual on a copy of key into a
 // scratch buffer; found: btrUpdate with the record; not found (4): btrInsert. A record is

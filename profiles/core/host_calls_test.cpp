@@ -1,0 +1,97 @@
+// File: profiles/core/host_calls_test.cpp
+// The profile library's bindings to the host: every call bound by name from the stand-in
+// host's libraries, a missing export failing the binding, the wrappers' marshalling, and
+// the data paths filled from the host.
+#include "profiles/core/host_calls.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/host/host.h"
+#include "platform/host/host_test_machine.h"
+#include "profiles/core/data_paths.h"
+
+namespace profiles {
+namespace {
+
+using platform::host::testing::ScopedHostRoot;
+using platform::host::testing::SharedMachine;
+using platform::host::testing::TestRootName;
+
+class HostBinding : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+    std::string error;
+    ASSERT_TRUE(platform::host::SeedSampleData(error)) << error;
+    host::ResetHostCalls();
+  }
+  void TearDown() override {
+    SharedMachine().ClearFaults();
+    host::ResetHostCalls();
+    ClearDataPaths();
+  }
+  ScopedHostRoot root_{TestRootName()};
+};
+
+TEST_F(HostBinding, EveryCallBindsFromTheStandInHost) {
+  // Against the stand-in host every call binds, and the wrappers reach its state.
+  ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
+  EXPECT_TRUE(host::IsBound());
+  EXPECT_EQ(host::GetOrlfilePath("ap"), root_.Root() + "\\DATA\\AP");
+  EXPECT_EQ(host::GetCurrentAgency(), "01");
+  EXPECT_EQ(host::RightJust("17", 6), "    17");
+  EXPECT_EQ(host::InterpretStatus(12), "File not found (12)");
+  EXPECT_EQ(host::NameOfExtApProfile("003", true), "Named Insureds");
+  EXPECT_EQ(host::LengthOfExtApProfile("080"), 6);
+  EXPECT_EQ(host::AlphaSearch("", "009"), "");  // unattended: cancelled
+  EXPECT_EQ(host::vDoAlphaKey("Smith, John", 'P'), "SMITH");
+  EXPECT_EQ(host::GetSecuritySettings("01", "502"), (std::array<bool, 4>{true, true, true, true}));
+}
+
+TEST_F(HostBinding, MissingExportFailsTheBinding) {
+  // An export the host does not have fails the binding as a whole and is named.
+  SharedMachine().AddFault("missingentry", "utility.dll!GetOrlfilePath");
+  EXPECT_FALSE(host::BindHostCalls());
+  EXPECT_FALSE(host::IsBound());
+  EXPECT_EQ(host::BindError(), "Entry point GetOrlfilePath not found in utility.dll");
+  EXPECT_EQ(host::Calls().WriteDebugLog, nullptr);
+  // Without a binding, InitRiskPath leaves the data paths empty.
+  InitRiskPath();
+  EXPECT_EQ(riskdb, "");
+  SharedMachine().ClearFaults();
+  EXPECT_TRUE(host::BindHostCalls()) << host::BindError();
+}
+
+TEST_F(HostBinding, ShortStringsNeverCutSilently) {
+  // A text too long for a short string is refused: nothing is sent, the refusal is logged.
+  ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
+  EXPECT_EQ(host::LeftPad(std::string(300, 'x'), 6), "");
+  host::WriteDebugLog(std::string(256, 'y'));
+  EXPECT_TRUE(platform::host::ReadDebugLog().empty());
+  ASSERT_EQ(platform::host::ReadErrorLog().size(), 2u);
+  EXPECT_NE(platform::host::ReadErrorLog()[0].find("refused"), std::string::npos);
+  host::WriteDebugLog(std::string(255, 'y'));
+  EXPECT_EQ(platform::host::ReadDebugLog().size(), 1u);
+}
+
+TEST_F(HostBinding, InitRiskPathTakesEmptyAnswersUnchanged) {
+  // InitRiskPath fills riskdb, sqlname and dserver in this order; an empty answer empties
+  // its value and changes nothing else.
+  ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
+  sqlname = "stale";
+  ASSERT_EQ(platform::host::SetIndexEntry("sqlname", ""), 0);
+  InitRiskPath();
+  EXPECT_EQ(riskdb, root_.Root() + "\\DATA");
+  EXPECT_EQ(sqlname, "");
+  EXPECT_EQ(dserver, "localhost");
+  std::vector<std::string> asked;
+  for (const auto& entry : platform::host::ReadJournal()) {
+    if (entry.size() >= 2 && entry[0] == "GetOrlfilePath") asked.push_back(entry[1]);
+  }
+  ASSERT_GE(asked.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(asked.end() - 3, asked.end()),
+            (std::vector<std::string>{"riskdb", "sqlname", "dserver"}));
+}
+
+}  // namespace
+}  // namespace profiles

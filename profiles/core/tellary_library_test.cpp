@@ -1,0 +1,82 @@
+// File: profiles/core/tellary_library_test.cpp
+// libTellary.so as the main program loads it: with dlopen from the build's program folder,
+// against the stand-in host's libraries, which it names and binds at load.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/host/host_test_machine.h"
+
+namespace profiles {
+namespace {
+
+using platform::host::testing::ScopedHostRoot;
+using platform::host::testing::SharedMachine;
+using platform::host::testing::TestRootName;
+
+// Lookups: the keys the host was asked for through GetOrlfilePath, in order.
+std::vector<std::string> Lookups() {
+  std::vector<std::string> keys;
+  for (const auto& entry : platform::host::ReadJournal()) {
+    if (entry.size() >= 2 && entry[0] == "GetOrlfilePath") keys.push_back(entry[1]);
+  }
+  return keys;
+}
+
+class TellaryLibrary : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* bin = std::getenv("CORVANE_BUILD_BIN");
+    ASSERT_NE(bin, nullptr) << "run the tests through ctest";
+    path_ = std::string(bin) + "/libTellary.so";
+    std::string error;
+    ASSERT_TRUE(platform::host::SeedSampleData(error)) << error;
+  }
+  void TearDown() override { SharedMachine().ClearFaults(); }
+  // Load: the library, once per test program (CTest runs each test in a process of its own).
+  void* Load() {
+    static void* const module = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return module;
+  }
+  std::string path_;
+  ScopedHostRoot root_{TestRootName()};
+};
+
+TEST_F(TellaryLibrary, LoadsAgainstTheHostAndFillsItsDataPaths) {
+  // The library loads with the host's libraries, which it names, and its InitRiskPath asks
+  // the host for "riskdb", "sqlname" and "dserver", in this order.
+  void* module = Load();
+  ASSERT_NE(module, nullptr) << dlerror();
+  for (const char* host : {"libnorlmain.so", "libutility.so", "libpkm_cb.so", "libSorvex.so", "libRimdell.so",
+                           "libwizards.so", "libexpress.so", "libBrevik1.so", "libOstwick.so", "libTamsin.so"}) {
+    void* loaded = dlopen(host, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(loaded, nullptr) << host << " is not loaded with the library";
+    if (loaded != nullptr) dlclose(loaded);
+  }
+  auto initRiskPath = reinterpret_cast<void (*)()>(dlsym(module, "InitRiskPath"));
+  ASSERT_NE(initRiskPath, nullptr);
+  initRiskPath();
+  EXPECT_EQ(Lookups(), (std::vector<std::string>{"riskdb", "sqlname", "dserver"}));
+  // Nothing of the library's inside is exported.
+  EXPECT_EQ(dlsym(module, "_ZN8profiles6riskdbB5cxx11E"), nullptr);
+  EXPECT_EQ(dlsym(module, "_ZN8profiles4host13BindHostCallsEv"), nullptr);
+}
+
+TEST_F(TellaryLibrary, MissingHostExportFailsItsInitialisation) {
+  // With an export of the host missing, the library's initialisation fails: it binds
+  // nothing and its exports ask the host for nothing.
+  SharedMachine().AddFault("missingentry", "pkm_cb.dll!GetChainOpr");
+  void* module = Load();
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto initRiskPath = reinterpret_cast<void (*)()>(dlsym(module, "InitRiskPath"));
+  ASSERT_NE(initRiskPath, nullptr);
+  initRiskPath();
+  EXPECT_TRUE(Lookups().empty());
+}
+
+}  // namespace
+}  // namespace profiles
