@@ -26,6 +26,60 @@ TDataSource::TDataSource(platform::ui::TComponent* owner, std::string name, TPvD
   SetName(std::move(name));
 }
 
+bool TDataSource::Readable() const { return Enabled && DataSet != nullptr && DataSet->Active(); }
+
+bool TDataSource::Browsable() const {
+  return Readable() && DataSet->State() == platform::pvdb::DataSetState::kBrowse;
+}
+
+int TDataSource::FieldCount() const { return Readable() ? DataSet->FieldCount() : 0; }
+
+std::string TDataSource::FieldName(int field) const {
+  return field >= 0 && field < FieldCount() ? DataSet->Fields(field).FieldName() : std::string();
+}
+
+int TDataSource::RecordCount() const {
+  if (!Readable()) return 0;
+  if (!Browsable()) return 1;
+  return static_cast<int>(DataSet->RecordCount());
+}
+
+int TDataSource::RecNo() const {
+  if (!Readable()) return -1;
+  if (!Browsable()) return 0;
+  TPvDataSet& ds = *DataSet;
+  if (ds.IsEmpty()) return -1;
+  // The current row's place: the first row, from the top, holding the same values.
+  std::vector<platform::pvdb::Value> current;
+  for (int f = 0; f < ds.FieldCount(); ++f) current.push_back(ds.Fields(f).AsValue());
+  int row = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
+    bool same = true;
+    for (int f = 0; f < ds.FieldCount() && same; ++f) same = ds.Fields(f).AsValue() == current[static_cast<size_t>(f)];
+    if (same) return row;
+  }
+  return -1;
+}
+
+void TDataSource::SeekRow(int row) const {
+  DataSet->First();
+  for (int i = 0; i < row && !DataSet->Eof(); ++i) DataSet->Next();
+}
+
+void TDataSource::MoveTo(int row) {
+  if (Browsable()) SeekRow(row);
+}
+
+std::string TDataSource::FieldText(int row, int field) const {
+  if (field < 0 || field >= FieldCount() || row < 0 || row >= RecordCount()) return {};
+  if (!Browsable()) return DataSet->Fields(field).DisplayText();
+  const int back = RecNo();
+  SeekRow(row);
+  std::string text = DataSet->Fields(field).DisplayText();
+  if (back >= 0) SeekRow(back);
+  return text;
+}
+
 namespace {
 
 // The phone display of the contact tables: the stored digits shown through FormatPhoneNumber.

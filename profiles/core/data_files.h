@@ -21,12 +21,17 @@
 #include "platform/pvdb/session.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/component.h"
+#include "platform/ui/db_grid.h"
 
 namespace profiles {
 
 // TDataSource: what a screen's grid or data-aware control is bound to: a data set, the
-// enabled switch and the automatic-edit switch.
-class TDataSource : public platform::ui::TComponent {
+// enabled switch and the automatic-edit switch. A grid takes it as its cursor
+// (grid->DataSource = DataFiles->dsTypes): it shows the rows of the data set while the data
+// set is open and the source enabled, reading them by moving the data set (in browse state;
+// while a row is edited or inserted only the current row is shown); moving in the grid moves
+// the data set.
+class TDataSource : public platform::ui::TComponent, public platform::ui::GridCursor {
 public:
   TDataSource(platform::ui::TComponent* owner, std::string name, platform::pvdb::TPvDataSet* dataSet,
               bool enabled = true, bool autoEdit = true);
@@ -35,6 +40,21 @@ public:
   platform::pvdb::TPvDataSet* DataSet = nullptr;
   bool Enabled = true;
   bool AutoEdit = true;
+
+  // GridCursor.
+  int FieldCount() const override;
+  std::string FieldName(int field) const override;
+  int RecordCount() const override;
+  int RecNo() const override;
+  void MoveTo(int row) override;
+  std::string FieldText(int row, int field) const override;
+
+private:
+  // Readable: open and enabled. Browsable: also in browse state, so rows can be read by moving.
+  bool Readable() const;
+  bool Browsable() const;
+  // SeekRow: moves the data set to a row counted from the first (the last row when fewer).
+  void SeekRow(int row) const;
 };
 
 // Design-time database names of the tables and of the queries.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/pvdb/databases.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/forms.h"
 #include "profiles/core/data_files_fixture.h"
 
@@ -208,6 +209,53 @@ TEST_F(DataTest, ContactPhonesDisplayThroughThePhoneFormat) {
   EXPECT_EQ(DataFiles->ContactTable.FieldByName("Phone2").DisplayText(), "");
   ASSERT_TRUE(PVTableOpen(DataFiles->tblCmpContact, "Company Contact Table"));
   EXPECT_EQ(DataFiles->tblCmpContact.FieldByName("Phone2").DisplayText(), "(800)555-0100");
+}
+
+}  // namespace
+}  // namespace profiles
+
+namespace profiles {
+namespace {
+
+TEST_F(DataTest, GridsShowTheRowsOfADataSourceAndMoveItsDataSet) {
+  // A grid on a data source shows the data set's rows in order and the current row; moving
+  // in the grid moves the data set; a disabled source or a closed data set shows nothing;
+  // while a row is edited only that row is shown and the data set is not moved.
+  Exec("Insert into StatusType (StatType, Number, Desc, IsClosed) values ('S', '  1', 'Open', 0)");
+  Exec("Insert into StatusType (StatType, Number, Desc, IsClosed) values ('S', '  2', 'Quoted', 0)");
+  Exec("Insert into StatusType (StatType, Number, Desc, IsClosed) values ('S', '  3', 'Closed', 1)");
+  InitDataFiles(nullptr);
+  auto& types = DataFiles->pvtTypes;
+  platform::ui::TForm form(nullptr);
+  auto* grid = new platform::ui::TDBGrid(&form);
+  grid->SetParent(&form);
+  grid->DataSource = DataFiles->dsTypes;
+  grid->Columns = {{"Number", "Number"}, {"Desc", "Description"}};
+  EXPECT_EQ(grid->RowCount(), 0);
+  EXPECT_EQ(grid->Row(), -1);
+
+  ASSERT_TRUE(PVTableOpen(types, "Types"));
+  EXPECT_EQ(grid->RowCount(), 3);
+  EXPECT_EQ(grid->Cell(1, 1), "Quoted");
+  EXPECT_EQ(grid->Cell(2, 0), "  3");
+  EXPECT_EQ(grid->Cell(3, 0), "");
+  ASSERT_TRUE(types.Locate("Number", {platform::pvdb::Value("  2")}));
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(grid->Cell(0, 1), "Open");
+  EXPECT_EQ(types.FieldByName("Desc").AsString(), "Quoted");  // reading cells leaves the row current
+  grid->SelectRowFromUser(2);
+  EXPECT_EQ(types.FieldByName("Desc").AsString(), "Closed");
+
+  types.Edit();
+  types.FieldByName("Desc").SetAsString("Lost");
+  EXPECT_EQ(grid->RowCount(), 1);
+  EXPECT_EQ(grid->Cell(0, 1), "Lost");
+  EXPECT_EQ(types.State(), platform::pvdb::DataSetState::kEdit);
+  types.Cancel();
+
+  DataFiles->dsTypes->Enabled = false;
+  EXPECT_EQ(grid->RowCount(), 0);
+  EXPECT_EQ(grid->Cell(0, 1), "");
 }
 
 }  // namespace
