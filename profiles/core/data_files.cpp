@@ -2,6 +2,7 @@
 #include "profiles/core/data_files.h"
 
 #include <exception>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
