@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/base/text.h"
+#include "platform/host/check_store.h"
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
@@ -176,6 +177,11 @@ bool SeedSampleData(std::string& error) {
            {"Phone1", "2175550117"},
            {"Phone2", ""}}) {
     SetRecordField("CLT", "01", "17", field, value);
+  }
+  if (Checks().empty()) {
+    PutCheck({"  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N", "N", "Paper and toner"});
+    PutCheck({"  1", "1002", "12/02/2026", "Acme Insurance Company", 1200, "N", "N", "Premium"});
+    PutCheck({"  1", "1003", "12/03/2026", "Jane Doe", 310.25, "Y", "Y", "Commission"});
   }
   return true;
 }

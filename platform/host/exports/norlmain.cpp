@@ -3,6 +3,7 @@
 #include "platform/host/exports/norlmain.h"
 
 #include "platform/base/text.h"
+#include "platform/host/check_store.h"
 #include "platform/host/exports/export_support.h"
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_context.h"
@@ -185,19 +186,31 @@ void fPrintCheckRange(const char* text, const char* bank, const char* firstCheck
     WriteJournal("fPrintCheckRange", {Text(text), Text(bank), Text(firstCheck), Text(lastCheck), Text(firstDate),
                                       Text(lastDate), Text(oper), Num(printNumber), Num(reprint), Num(dateMethod),
                                       Num(pause)});
+    CheckCallbacks callbacks = LoadedChecksCallbacks();
+    if (callbacks.fAddCheckToTable == nullptr || callbacks.fPrintTheChecks == nullptr) {
+      WriteErrorLine("76", "fPrintCheckRange: the check-printing library is not loaded");
+      return;
+    }
+    CheckRangeRequest request{Text(bank), Text(firstCheck), Text(lastCheck), Text(firstDate),
+                              Text(lastDate), printNumber != 0, reprint != 0};
+    RunCheckRange(request, callbacks);
   });
 }
 
 void fSetChkPrintFlag(const char* bank, const char* check, char prevPrint, char prevIssue) {
   GuardedVoid("fSetChkPrintFlag", [&] {
     WriteJournal("fSetChkPrintFlag", {Text(bank), Text(check), Char(prevPrint), Char(prevIssue)});
+    if (!SetCheckFlags(Text(bank), Text(check), Char(prevPrint), Char(prevIssue))) {
+      WriteErrorLine("76", "fSetChkPrintFlag: no check " + Text(check) + " of bank " + Text(bank));
+    }
   });
 }
 
 int32_t iCheckForCheck(const char* bank, const char* number) {
   return Guarded("iCheckForCheck", 1, [&] {
-    WriteJournal("iCheckForCheck", {Text(bank), Text(number)});
-    return 1;
+    int32_t result = FindCheck(Text(bank), Text(number)) ? 0 : 1;
+    WriteJournal("iCheckForCheck", {Text(bank), Text(number), Num(result)});
+    return result;
   });
 }
 
