@@ -51,7 +51,10 @@ bool StoredTextToDate(std::string_view text, TDateTime& value) {
   return true;
 }
 
-const Value& TPvField::Current() const { return owner_.buffer_.at(static_cast<size_t>(index_)); }
+const Value& TPvField::Current() const {
+  const std::vector<Value>& row = owner_.shownRow_ ? *owner_.shownRow_ : owner_.buffer_;
+  return row.at(static_cast<size_t>(index_));
+}
 
 bool TPvField::IsNull() const { return Current().IsNull(); }
 
@@ -211,7 +214,10 @@ TPvField& TPvDataSet::Fields(int index) {
 }
 
 TPvField* TPvDataSet::FindField(std::string_view name) {
-  const std::string wanted = platform::base::Trim(name);
+  // Trimmed in place: a field is looked up on every read of a row.
+  std::string_view wanted = name;
+  while (!wanted.empty() && static_cast<unsigned char>(wanted.front()) <= ' ') wanted.remove_prefix(1);
+  while (!wanted.empty() && static_cast<unsigned char>(wanted.back()) <= ' ') wanted.remove_suffix(1);
   for (auto& f : fields_) {
     if (platform::base::SameText(f->FieldName(), wanted)) return f.get();
   }
@@ -252,9 +258,13 @@ void TPvDataSet::BuildFields(const std::vector<ColumnDef>& columns) {
 void TPvDataSet::DropFields() {
   fields_.clear();
   buffer_.clear();
+  shownRow_ = nullptr;
 }
 
-void TPvDataSet::ClearBuffer() { buffer_.assign(fields_.size(), Value()); }
+void TPvDataSet::ClearBuffer() {
+  buffer_.assign(fields_.size(), Value());
+  shownRow_ = nullptr;
+}
 
 void TPvDataSet::StoreField(int index, Value value) {
   if (state_ != DataSetState::kEdit && state_ != DataSetState::kInsert) {

@@ -42,6 +42,18 @@ struct ResultSet {
   std::vector<EngineRow> rows;
 };
 
+// PvPreparedSelect: one SELECT made ready once and run many times with new values for its
+// ":name" parameters; the table component keeps one for each kind of cursor step. Its other
+// values stay bound as they were when it was prepared.
+class PvPreparedSelect {
+public:
+  virtual ~PvPreparedSelect() = default;
+  // FetchFirst: the first row of the result for these parameter values (given in the order
+  // of the names passed to PrepareSelect) into rowId and values (the result's column order,
+  // reusing the storage values already has). False, with both unchanged, when there is none.
+  virtual bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values) = 0;
+};
+
 class PvConnection {
 public:
   virtual ~PvConnection() = default;
@@ -56,6 +68,11 @@ public:
 
   // Select: the rows of a SELECT (with their row ids, unless it counts).
   virtual ResultSet Select(const SelectStatement& select, const ParamValues& params) = 0;
+  // PrepareSelect: the select made ready to run through PvPreparedSelect; paramNames are its
+  // ":name" parameters (case-insensitive), given anew for each run. The result is used only
+  // while the connection lives. The default runs Select each time.
+  virtual std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select,
+                                                          std::vector<std::string> paramNames);
   // Execute: an UPDATE, DELETE, INSERT, CREATE TABLE or CREATE INDEX; answers the rows affected
   // (0 for CREATE). Values written to columns are stored through StoreValue.
   virtual int64_t Execute(const Statement& statement, const ParamValues& params) = 0;

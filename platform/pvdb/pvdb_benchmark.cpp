@@ -95,5 +95,58 @@ void BM_QueryAll(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryAll)->Unit(benchmark::kMillisecond);
 
+void BM_FindNearest(benchmark::State& state) {
+  Shared();
+  TPvTable t("AgentTable");
+  t.SetDatabaseName("RIZUZAVA");
+  t.SetTableName("Customer");
+  t.Open();
+  int i = 0;
+  for (auto _ : state) {
+    i = i * 7919 % kRows + 1;
+    t.FindNearest({i % 2 ? "01" : "02", ClientNumber(i)});
+    benchmark::DoNotOptimize(t.Eof());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindNearest);
+
+// Every row in index order, forward and back.
+void BM_ScanAll(benchmark::State& state) {
+  Shared();
+  TPvTable t("AgentTable");
+  t.SetDatabaseName("RIZUZAVA");
+  t.SetTableName("Customer");
+  t.Open();
+  int64_t rows = 0;
+  for (auto _ : state) {
+    for (t.First(); !t.Eof(); t.Next()) {
+      benchmark::DoNotOptimize(t.FieldByName("Number").AsString());
+      ++rows;
+    }
+    for (t.Last(); !t.Bof(); t.Prior()) ++rows;
+  }
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_ScanAll)->Unit(benchmark::kMillisecond);
+
+// Open a query over every row and walk it.
+void BM_QueryWalk(benchmark::State& state) {
+  Shared();
+  int64_t rows = 0;
+  for (auto _ : state) {
+    TPvQuery q("theQuery");
+    q.SetDatabaseName("RIZUZAVA");
+    q.SetSQL("Select * from Customer");
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      benchmark::DoNotOptimize(q.FieldByName("Name").AsString());
+      ++rows;
+    }
+  }
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_QueryWalk)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace platform::pvdb

@@ -93,8 +93,8 @@ void TPvQuery::Open() {
 void TPvQuery::Close() {
   if (!Active()) return;
   state_ = DataSetState::kInactive;
-  rows_.clear();
   DropFields();
+  rows_.clear();
   connection_.reset();
   bof_ = eof_ = true;
 }
@@ -119,7 +119,7 @@ void TPvQuery::First() {
   if (rows_.empty()) {
     ClearBuffer();
   } else {
-    buffer_ = rows_[0].values;
+    shownRow_ = &rows_[0].values;
   }
 }
 
@@ -132,7 +132,7 @@ void TPvQuery::Last() {
     return;
   }
   current_ = rows_.size() - 1;
-  buffer_ = rows_[current_].values;
+  shownRow_ = &rows_[current_].values;
 }
 
 void TPvQuery::Next() {
@@ -142,7 +142,7 @@ void TPvQuery::Next() {
     bof_ = rows_.empty();
     return;
   }
-  buffer_ = rows_[++current_].values;
+  shownRow_ = &rows_[++current_].values;
   bof_ = eof_ = false;
 }
 
@@ -153,7 +153,7 @@ void TPvQuery::Prior() {
     eof_ = rows_.empty();
     return;
   }
-  buffer_ = rows_[--current_].values;
+  shownRow_ = &rows_[--current_].values;
   bof_ = eof_ = false;
 }
 

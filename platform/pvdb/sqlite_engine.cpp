@@ -33,6 +33,62 @@ std::string Quote(std::string_view name) {
 
 std::string LowerKey(std::string_view s) { return platform::base::LowerCase(s); }
 
+// Binds: the values of a statement being rendered. Every value becomes a numbered mark
+// "?N"; the parameters named in slots (a prepared select) take the first numbers and get
+// their values at each run, every other value is bound once.
+struct Binds {
+  const ParamValues* params = nullptr;
+  const std::vector<std::string>* slots = nullptr;
+  std::vector<Value> values;  // bound from number SlotCount() + 1 on
+
+  int SlotCount() const { return slots ? static_cast<int>(slots->size()) : 0; }
+  std::string Add(Value v) {
+    values.push_back(std::move(v));
+    return "?" + std::to_string(SlotCount() + static_cast<int>(values.size()));
+  }
+};
+
+[[noreturn]] void RaiseError(sqlite3* db, int rc, const std::string& displayName, const std::string& table) {
+  const int primary = rc & 0xff;
+  const std::string detail = sqlite3_errmsg(db);
+  const std::string where =
+      table.empty() ? "database [" + displayName + "]" : "table '" + table + "' of database [" + displayName + "]";
+  if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+    throw EPvDatabaseError(kPvDuplicateKey, "Duplicate key value in " + where + " (" + detail + ")");
+  }
+  if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+    throw EPvDatabaseError(kPvRequiredField, "A required field has no value in " + where + " (" + detail + ")");
+  }
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+    throw EPvDatabaseError(kPvBusy, "The " + where + " is in use by another process (" + detail + ")");
+  }
+  throw EPvDatabaseError(kPvIoError, "Database error in " + where + ": " + detail);
+}
+
+void BindValue(sqlite3_stmt* st, int at, const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::kNull: sqlite3_bind_null(st, at); break;
+    case Value::Kind::kInteger: sqlite3_bind_int64(st, at, v.integer()); break;
+    case Value::Kind::kFloat: sqlite3_bind_double(st, at, v.real()); break;
+    case Value::Kind::kText:
+      sqlite3_bind_text(st, at, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+      break;
+  }
+}
+
+// ReadColumn: column i of the current row into out, reusing out's text storage.
+void ReadColumn(sqlite3_stmt* st, int i, Value& out) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: out = Value(static_cast<int64_t>(sqlite3_column_int64(st, i))); break;
+    case SQLITE_FLOAT: out = Value(sqlite3_column_double(st, i)); break;
+    case SQLITE_NULL: out = Value(); break;
+    default: {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      out.AssignText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0));
+    }
+  }
+}
+
 // PVSTR: both texts compare as if padded with blanks to the same length.
 int PadCompare(void*, int na, const void* a, int nb, const void* b) {
   const auto* x = static_cast<const unsigned char*>(a);
@@ -136,30 +192,55 @@ public:
   }
 
   ResultSet Select(const SelectStatement& select, const ParamValues& params) override {
-    const TableDef& def = Describe(select.table);
-    std::vector<Value> binds;
+    Binds binds;
+    binds.params = &params;
     ResultSet result;
+    const std::string sql = SelectSql(select, binds, result.columns);
+    const std::string table = Describe(select.table).name;
+    Statement_ st(Prepare(sql));
+    Bind(st.get(), binds.values, 1);
+    const int first = select.countAll ? 0 : 1;
+    const int n = static_cast<int>(result.columns.size());
+    for (;;) {
+      const int rc = sqlite3_step(st.get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) Fail(rc, table);
+      EngineRow row;
+      if (!select.countAll) row.rowId = sqlite3_column_int64(st.get(), 0);
+      row.values.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) ReadColumn(st.get(), first + i, row.values[static_cast<size_t>(i)]);
+      result.rows.push_back(std::move(row));
+    }
+    return result;
+  }
+
+  std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select,
+                                                  std::vector<std::string> paramNames) override;
+
+  // SelectSql: the SQL of a select, its values added to binds and its column names to columns.
+  std::string SelectSql(const SelectStatement& select, Binds& binds, std::vector<std::string>& columns) {
+    const TableDef& def = Describe(select.table);
     std::string sql = "SELECT ";
     if (select.countAll) {
       sql += "count(*)";
-      result.columns.push_back("COUNT(*)");
+      columns.push_back("COUNT(*)");
     } else {
       sql += "rowid";
       if (select.columns.empty()) {
         for (const ColumnDef& c : def.columns) {
           sql += ", " + Quote(c.name);
-          result.columns.push_back(c.name);
+          columns.push_back(c.name);
         }
       } else {
         for (const std::string& c : select.columns) {
           const ColumnDef& col = ColumnOf(def, c);
           sql += ", " + Quote(col.name);
-          result.columns.push_back(col.name);
+          columns.push_back(col.name);
         }
       }
     }
     sql += " FROM " + Quote(def.name);
-    if (select.where) sql += " WHERE " + RenderExpr(def, *select.where, params, binds);
+    if (select.where) sql += " WHERE " + RenderExpr(def, *select.where, binds);
     if (!select.orderBy.empty()) {
       sql += " ORDER BY ";
       for (size_t i = 0; i < select.orderBy.size(); ++i) {
@@ -169,23 +250,9 @@ public:
       }
     }
     if (select.limit >= 0) sql += " LIMIT " + std::to_string(select.limit);
-
-    Statement_ st(Prepare(sql));
-    Bind(st.get(), binds);
-    const int first = select.countAll ? 0 : 1;
-    const int n = static_cast<int>(result.columns.size());
-    for (;;) {
-      const int rc = sqlite3_step(st.get());
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) Fail(rc, def.name);
-      EngineRow row;
-      if (!select.countAll) row.rowId = sqlite3_column_int64(st.get(), 0);
-      row.values.reserve(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) row.values.push_back(ColumnValue(st.get(), first + i));
-      result.rows.push_back(std::move(row));
-    }
-    return result;
+    return sql;
   }
+
 
   int64_t Execute(const Statement& statement, const ParamValues& params) override {
     if (const auto* c = std::get_if<CreateTableStatement>(&statement)) {
@@ -196,7 +263,8 @@ public:
       CreateIndex(c->table, c->index);
       return 0;
     }
-    std::vector<Value> binds;
+    Binds binds;
+    binds.params = &params;
     std::string sql;
     std::string tableName;
     if (const auto* u = std::get_if<UpdateStatement>(&statement)) {
@@ -206,14 +274,14 @@ public:
       for (size_t i = 0; i < u->sets.size(); ++i) {
         const ColumnDef& col = ColumnOf(def, u->sets[i].first);
         if (i) sql += ", ";
-        sql += Quote(col.name) + " = " + RenderStoredOperand(def, col, *u->sets[i].second, params, binds);
+        sql += Quote(col.name) + " = " + RenderStoredOperand(def, col, *u->sets[i].second, binds);
       }
-      if (u->where) sql += " WHERE " + RenderExpr(def, *u->where, params, binds);
+      if (u->where) sql += " WHERE " + RenderExpr(def, *u->where, binds);
     } else if (const auto* d = std::get_if<DeleteStatement>(&statement)) {
       const TableDef& def = Describe(d->table);
       tableName = def.name;
       sql = "DELETE FROM " + Quote(def.name);
-      if (d->where) sql += " WHERE " + RenderExpr(def, *d->where, params, binds);
+      if (d->where) sql += " WHERE " + RenderExpr(def, *d->where, binds);
     } else if (const auto* ins = std::get_if<InsertStatement>(&statement)) {
       const TableDef& def = Describe(ins->table);
       tableName = def.name;
@@ -225,14 +293,14 @@ public:
           values += ", ";
         }
         names += Quote(col.name);
-        values += RenderStoredOperand(def, col, *ins->values[i], params, binds);
+        values += RenderStoredOperand(def, col, *ins->values[i], binds);
       }
       sql = "INSERT INTO " + Quote(def.name) + " (" + names + ") VALUES (" + values + ")";
     } else {
       throw EPvDatabaseError(kPvSyntaxError, "A SELECT statement returns rows: open it instead of executing it");
     }
     Statement_ st(Prepare(sql));
-    Bind(st.get(), binds);
+    Bind(st.get(), binds.values, 1);
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_DONE) Fail(rc, tableName);
     return sqlite3_changes(db_);
@@ -240,23 +308,26 @@ public:
 
   int64_t InsertRow(std::string_view table, const std::vector<Value>& values) override {
     const TableDef& def = Describe(table);
-    std::string names, marks;
-    std::vector<Value> binds;
-    for (size_t i = 0; i < def.columns.size() && i < values.size(); ++i) {
-      if (i) {
-        names += ", ";
-        marks += ", ";
+    const size_t n = std::min(def.columns.size(), values.size());
+    const std::string& sql = RowSql(insertSql_, def, n, [&] {
+      std::string names, marks;
+      for (size_t i = 0; i < n; ++i) {
+        if (i) {
+          names += ", ";
+          marks += ", ";
+        }
+        names += Quote(def.columns[i].name);
+        marks += "?";
       }
-      names += Quote(def.columns[i].name);
-      marks += "?";
-      Value v = values[i];
-      if (def.columns[i].type == FieldType::kAutoInc && (v.IsNull() || (v.IsInteger() && v.integer() == 0))) {
-        v = Value();
-      }
-      binds.push_back(std::move(v));
+      return "INSERT INTO " + Quote(def.name) + " (" + names + ") VALUES (" + marks + ")";
+    });
+    Statement_ st(Prepare(sql));
+    for (size_t i = 0; i < n; ++i) {
+      const Value& v = values[i];
+      const bool nextNumber =
+          def.columns[i].type == FieldType::kAutoInc && (v.IsNull() || (v.IsInteger() && v.integer() == 0));
+      BindValue(st.get(), static_cast<int>(i) + 1, nextNumber ? Value() : v);
     }
-    Statement_ st(Prepare("INSERT INTO " + Quote(def.name) + " (" + names + ") VALUES (" + marks + ")"));
-    Bind(st.get(), binds);
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_DONE) Fail(rc, def.name);
     return sqlite3_last_insert_rowid(db_);
@@ -264,16 +335,18 @@ public:
 
   void UpdateRow(std::string_view table, int64_t rowId, const std::vector<Value>& values) override {
     const TableDef& def = Describe(table);
-    std::string sets;
-    std::vector<Value> binds;
-    for (size_t i = 0; i < def.columns.size() && i < values.size(); ++i) {
-      if (i) sets += ", ";
-      sets += Quote(def.columns[i].name) + " = ?";
-      binds.push_back(values[i]);
-    }
-    binds.push_back(Value(rowId));
-    Statement_ st(Prepare("UPDATE " + Quote(def.name) + " SET " + sets + " WHERE rowid = ?"));
-    Bind(st.get(), binds);
+    const size_t n = std::min(def.columns.size(), values.size());
+    const std::string& sql = RowSql(updateSql_, def, n, [&] {
+      std::string sets;
+      for (size_t i = 0; i < n; ++i) {
+        if (i) sets += ", ";
+        sets += Quote(def.columns[i].name) + " = ?";
+      }
+      return "UPDATE " + Quote(def.name) + " SET " + sets + " WHERE rowid = ?";
+    });
+    Statement_ st(Prepare(sql));
+    for (size_t i = 0; i < n; ++i) BindValue(st.get(), static_cast<int>(i) + 1, values[i]);
+    BindValue(st.get(), static_cast<int>(n) + 1, Value(rowId));
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_DONE) Fail(rc, def.name);
   }
@@ -303,7 +376,8 @@ public:
     if (rc != SQLITE_ROW) Fail(rc, def.name);
     EngineRow row;
     row.rowId = rowId;
-    for (size_t i = 0; i < def.columns.size(); ++i) row.values.push_back(ColumnValue(st.get(), static_cast<int>(i) + 1));
+    row.values.resize(def.columns.size());
+    for (size_t i = 0; i < def.columns.size(); ++i) ReadColumn(st.get(), static_cast<int>(i) + 1, row.values[i]);
     return row;
   }
 
@@ -343,21 +417,16 @@ public:
   void SetSchemaVersion(int version) override { Exec("PRAGMA user_version = " + std::to_string(version)); }
 
 private:
-  [[noreturn]] void Fail(int rc, const std::string& table) {
-    const int primary = rc & 0xff;
-    const std::string detail = sqlite3_errmsg(db_);
-    const std::string where = table.empty() ? "database [" + displayName_ + "]"
-                                            : "table '" + table + "' of database [" + displayName_ + "]";
-    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
-      throw EPvDatabaseError(kPvDuplicateKey, "Duplicate key value in " + where + " (" + detail + ")");
-    }
-    if (rc == SQLITE_CONSTRAINT_NOTNULL) {
-      throw EPvDatabaseError(kPvRequiredField, "A required field has no value in " + where + " (" + detail + ")");
-    }
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-      throw EPvDatabaseError(kPvBusy, "The " + where + " is in use by another process (" + detail + ")");
-    }
-    throw EPvDatabaseError(kPvIoError, "Database error in " + where + ": " + detail);
+  [[noreturn]] void Fail(int rc, const std::string& table) { RaiseError(db_, rc, displayName_, table); }
+
+  // RowSql: the row statement of a table for its first n columns, made once by build.
+  template <typename Build>
+  static const std::string& RowSql(std::map<std::pair<std::string, size_t>, std::string>& texts, const TableDef& def,
+                                   size_t n, Build&& build) {
+    auto key = std::make_pair(def.name, n);
+    auto it = texts.find(key);
+    if (it == texts.end()) it = texts.emplace(std::move(key), build()).first;
+    return it->second;
   }
 
   void Exec(const std::string& sql) {
@@ -380,31 +449,9 @@ private:
     return st;
   }
 
-  void Bind(sqlite3_stmt* st, const std::vector<Value>& binds) {
-    for (size_t i = 0; i < binds.size(); ++i) {
-      const int at = static_cast<int>(i) + 1;
-      const Value& v = binds[i];
-      switch (v.kind()) {
-        case Value::Kind::kNull: sqlite3_bind_null(st, at); break;
-        case Value::Kind::kInteger: sqlite3_bind_int64(st, at, v.integer()); break;
-        case Value::Kind::kFloat: sqlite3_bind_double(st, at, v.real()); break;
-        case Value::Kind::kText:
-          sqlite3_bind_text(st, at, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
-          break;
-      }
-    }
-  }
-
-  static Value ColumnValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-      case SQLITE_INTEGER: return Value(static_cast<int64_t>(sqlite3_column_int64(st, i)));
-      case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
-      case SQLITE_NULL: return Value();
-      default: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return Value(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
-      }
-    }
+  // Bind: the values at marks first, first + 1, ...
+  static void Bind(sqlite3_stmt* st, const std::vector<Value>& binds, int first = 1) {
+    for (size_t i = 0; i < binds.size(); ++i) BindValue(st, first + static_cast<int>(i), binds[i]);
   }
 
   std::string CanonicalTableName(std::string_view table) {
@@ -534,34 +581,42 @@ private:
     return Quote(ColumnOf(def, column).name);
   }
 
-  const Value& ParamValue(const ParamValues& params, const std::string& name) {
-    for (const auto& [n, v] : params) {
-      if (SameText(n, name)) return v;
+  static const Value& ParamValue(const Binds& binds, const std::string& name) {
+    if (binds.params) {
+      for (const auto& [n, v] : *binds.params) {
+        if (SameText(n, name)) return v;
+      }
     }
     throw EPvDatabaseError(kPvSyntaxError, "No value for parameter '" + name + "'");
   }
 
+  // ParamMark: the mark of a parameter given at each run of a prepared select, or empty.
+  static std::string ParamMark(const Binds& binds, const std::string& name) {
+    if (!binds.slots) return {};
+    for (size_t i = 0; i < binds.slots->size(); ++i) {
+      if (SameText((*binds.slots)[i], name)) return "?" + std::to_string(i + 1);
+    }
+    return {};
+  }
+
   // An operand written into a column: a literal or a parameter is stored as the column stores it.
-  std::string RenderStoredOperand(const TableDef& def, const ColumnDef& col, const Expr& e, const ParamValues& params,
-                                  std::vector<Value>& binds) {
+  std::string RenderStoredOperand(const TableDef& def, const ColumnDef& col, const Expr& e, Binds& binds) {
     if (e.kind == Expr::Kind::kLiteral || e.kind == Expr::Kind::kParam) {
-      const Value& raw = e.kind == Expr::Kind::kLiteral ? e.value : ParamValue(params, e.name);
+      const Value& raw = e.kind == Expr::Kind::kLiteral ? e.value : ParamValue(binds, e.name);
       const bool indexed = std::any_of(def.indexes.begin(), def.indexes.end(), [&](const IndexDef& x) {
         return std::any_of(x.columns.begin(), x.columns.end(), [&](const std::string& n) { return SameText(n, col.name); });
       });
       if (col.type == FieldType::kAutoInc && (raw.IsNull() || (raw.IsInteger() && raw.integer() == 0))) {
-        binds.push_back(Value());
-      } else {
-        binds.push_back(indexed ? IndexKeyValue(col, raw) : StoreValue(col, raw));
+        return binds.Add(Value());
       }
-      return "?";
+      return binds.Add(indexed ? IndexKeyValue(col, raw) : StoreValue(col, raw));
     }
-    return RenderExpr(def, e, params, binds);
+    return RenderExpr(def, e, binds);
   }
 
-  std::string RenderExpr(const TableDef& def, const Expr& e, const ParamValues& params, std::vector<Value>& binds) {
+  std::string RenderExpr(const TableDef& def, const Expr& e, Binds& binds) {
     using K = Expr::Kind;
-    auto arg = [&](size_t i) { return RenderExpr(def, *e.args[i], params, binds); };
+    auto arg = [&](size_t i) { return RenderExpr(def, *e.args[i], binds); };
     switch (e.kind) {
       case K::kColumn:
         // A unary "+" keeps the column's collation but stops SQLite from seeking by it.
@@ -578,12 +633,11 @@ private:
         --unindexed_;
         return inner;
       }
-      case K::kLiteral:
-        binds.push_back(e.value);
-        return "?";
-      case K::kParam:
-        binds.push_back(ParamValue(params, e.name));
-        return "?";
+      case K::kLiteral: return binds.Add(e.value);
+      case K::kParam: {
+        std::string mark = ParamMark(binds, e.name);
+        return mark.empty() ? binds.Add(ParamValue(binds, e.name)) : mark;
+      }
       case K::kCompare: {
         std::string left = arg(0);
         return "(" + left + " " + e.name + " " + arg(1) + ")";
@@ -599,7 +653,7 @@ private:
       }
       case K::kNot: return "(NOT " + arg(0) + ")";
       case K::kLike: {
-        std::string pattern = arg(1);  // rendered first: binds follow the text order
+        std::string pattern = arg(1);
         std::string value = arg(0);
         return std::string(e.negated ? "(NOT " : "(") + "pv_like(" + pattern + ", " + value + "))";
       }
@@ -637,9 +691,75 @@ private:
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
   std::map<std::string, TableDef> tables_;
   std::map<std::string, std::string> readSql_;
+  std::map<std::pair<std::string, size_t>, std::string> insertSql_;
+  std::map<std::pair<std::string, size_t>, std::string> updateSql_;
   int depth_ = 0;
   int unindexed_ = 0;
 };
+
+// A select prepared once: its statement stays compiled; each run binds the parameters, takes
+// the first row and resets, so no read transaction outlives the call and every run sees the
+// rows as they are now. It owns its statement; a connection closed before it lingers until
+// the statement is finalized.
+class SqlitePreparedSelect final : public PvPreparedSelect {
+public:
+  SqlitePreparedSelect(sqlite3_stmt* st, int paramCount, int firstColumn, int columnCount, std::string displayName,
+                       std::string table)
+      : st_(st),
+        paramCount_(paramCount),
+        firstColumn_(firstColumn),
+        columnCount_(columnCount),
+        displayName_(std::move(displayName)),
+        table_(std::move(table)) {}
+  ~SqlitePreparedSelect() override { sqlite3_finalize(st_); }
+  SqlitePreparedSelect(const SqlitePreparedSelect&) = delete;
+  SqlitePreparedSelect& operator=(const SqlitePreparedSelect&) = delete;
+
+  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values) override {
+    for (int i = 0; i < paramCount_; ++i) {
+      BindValue(st_, i + 1, static_cast<size_t>(i) < params.size() ? params[static_cast<size_t>(i)] : Value());
+    }
+    const int rc = sqlite3_step(st_);
+    if (rc != SQLITE_ROW) {
+      sqlite3_reset(st_);
+      if (rc == SQLITE_DONE) return false;
+      RaiseError(sqlite3_db_handle(st_), rc, displayName_, table_);
+    }
+    rowId = firstColumn_ > 0 ? sqlite3_column_int64(st_, 0) : 0;
+    values.resize(static_cast<size_t>(columnCount_));
+    for (int i = 0; i < columnCount_; ++i) ReadColumn(st_, firstColumn_ + i, values[static_cast<size_t>(i)]);
+    sqlite3_reset(st_);
+    return true;
+  }
+
+private:
+  sqlite3_stmt* st_;
+  int paramCount_;
+  int firstColumn_;
+  int columnCount_;
+  std::string displayName_;
+  std::string table_;
+};
+
+std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const SelectStatement& select,
+                                                                  std::vector<std::string> paramNames) {
+  Binds binds;
+  binds.slots = &paramNames;
+  std::vector<std::string> columns;
+  const std::string sql = SelectSql(select, binds, columns);
+  const std::string table = Describe(select.table).name;
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    Fail(sqlite3_extended_errcode(db_), table);
+  }
+  auto prepared = std::make_unique<SqlitePreparedSelect>(st, binds.SlotCount(), select.countAll ? 0 : 1,
+                                                         static_cast<int>(columns.size()), displayName_, table);
+  Bind(st, binds.values, binds.SlotCount() + 1);
+  return prepared;
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/pvdb/table.h"
 
+#include <algorithm>
+
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/errors.h"
@@ -7,6 +9,29 @@
 namespace platform::pvdb {
 
 using platform::base::SameText;
+
+namespace {
+
+// Parameter names of the prepared steps; '#' keeps them apart from any name a filter text may carry.
+constexpr std::string_view kRowParam = "#row";
+
+std::string KeyParamName(size_t i) { return "#key" + std::to_string(i + 1); }
+
+std::vector<std::string> KeyParamNames(size_t keyCount, bool withRowId) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < keyCount; ++i) names.push_back(KeyParamName(i));
+  if (withRowId) names.emplace_back(kRowParam);
+  return names;
+}
+
+ExprPtr Param(std::string name) {
+  auto e = std::make_unique<Expr>();
+  e->kind = Expr::Kind::kParam;
+  e->name = std::move(name);
+  return e;
+}
+
+}  // namespace
 
 TPvTable::TPvTable(std::string name) : TPvDataSet(std::move(name)) {}
 
@@ -60,16 +85,19 @@ void TPvTable::SetFilter(std::string_view text) {
   if (Active()) CheckBrowseMode();
   filter_ = text;
   filterExpr_ = std::move(parsed);
+  ForgetSteps();
   if (Active() && filtered_) First();
 }
 
 void TPvTable::SetFiltered(bool on) {
   if (Active()) CheckBrowseMode();
   filtered_ = on;
+  ForgetSteps();
   if (Active()) First();
 }
 
 void TPvTable::ResolveIndex() {
+  ForgetSteps();
   orderColumns_.clear();
   const IndexDef* index = nullptr;
   if (!platform::base::Trim(indexName_).empty()) {
@@ -104,6 +132,7 @@ void TPvTable::Open() {
     First();
   } catch (...) {
     state_ = DataSetState::kInactive;
+    ForgetSteps();
     connection_.reset();
     DropFields();
     throw;
@@ -118,7 +147,14 @@ void TPvTable::Close() {
   rowId_ = 0;
   bof_ = eof_ = true;
   DropFields();
+  ForgetSteps();
   connection_.reset();
+}
+
+void TPvTable::ForgetSteps() {
+  for (auto& step : steps_) step.reset();
+  nearest_.clear();
+  locates_.clear();
 }
 
 void TPvTable::CheckBrowseMode() {
@@ -160,28 +196,52 @@ SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending) cons
   return s;
 }
 
-bool TPvTable::Seek(ExprPtr condition, bool descending) {
-  ResultSet rs = connection_->Select(OrderedSelect(std::move(condition), descending), {});
-  if (rs.rows.empty()) return false;
-  Load(rs.rows.front());
+PvPreparedSelect& TPvTable::Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
+                                     const std::function<ExprPtr()>& condition, std::vector<std::string> paramNames) {
+  if (!slot) slot = connection_->PrepareSelect(OrderedSelect(condition(), descending), std::move(paramNames));
+  return *slot;
+}
+
+PvPreparedSelect& TPvTable::StepSelect(Step step) {
+  const size_t keys = orderColumns_.size();
+  switch (step) {
+    case kFirstStep: return Prepared(steps_[step], false, [] { return nullptr; }, {});
+    case kLastStep: return Prepared(steps_[step], true, [] { return nullptr; }, {});
+    case kNextStep:
+      return Prepared(steps_[step], false, [&] { return KeyCompare(">", keys, true); }, KeyParamNames(keys, true));
+    case kPriorStep:
+      return Prepared(steps_[step], true, [&] { return KeyCompare("<", keys, true); }, KeyParamNames(keys, true));
+    case kRowStep:
+    case kStepCount: break;
+  }
+  return Prepared(
+      steps_[kRowStep], false,
+      [] { return Expr::Compare("=", Expr::Column(std::string(kRowIdColumn)), Param(std::string(kRowParam))); },
+      {std::string(kRowParam)});
+}
+
+bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params) {
+  if (!select.FetchFirst(params, rowId_, buffer_)) return false;
+  buffer_.resize(fields_.size());
+  position_ = Position::kOnRow;
   return true;
 }
 
-ExprPtr TPvTable::KeyCompare(const std::string& op, const std::vector<Value>& keys, int64_t rowId,
-                             bool withRowId) const {
+ExprPtr TPvTable::KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const {
   auto e = std::make_unique<Expr>();
   e->kind = Expr::Kind::kRowCompare;
   e->name = op;
-  const size_t n = keys.size();
-  for (size_t i = 0; i < n; ++i) e->args.push_back(Expr::Column(def_.columns[static_cast<size_t>(orderColumns_[i])].name));
+  for (size_t i = 0; i < keyCount; ++i) {
+    e->args.push_back(Expr::Column(def_.columns[static_cast<size_t>(orderColumns_[i])].name));
+  }
   if (withRowId) e->args.push_back(Expr::Column(std::string(kRowIdColumn)));
-  for (const Value& k : keys) e->args.push_back(Expr::Literal(k));
-  if (withRowId) e->args.push_back(Expr::Literal(Value(rowId)));
+  for (std::string& name : KeyParamNames(keyCount, withRowId)) e->args.push_back(Param(std::move(name)));
   return e;
 }
 
 std::vector<Value> TPvTable::CurrentKeys() const {
   std::vector<Value> keys;
+  keys.reserve(orderColumns_.size() + 1);
   for (int i : orderColumns_) {
     keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(i)], buffer_[static_cast<size_t>(i)]));
   }
@@ -208,7 +268,7 @@ void TPvTable::SetEmpty() {
 
 void TPvTable::First() {
   CheckBrowseMode();
-  if (Seek(nullptr, false)) {
+  if (Seek(StepSelect(kFirstStep), {})) {
     bof_ = true;
     eof_ = false;
   } else {
@@ -218,7 +278,7 @@ void TPvTable::First() {
 
 void TPvTable::Last() {
   CheckBrowseMode();
-  if (Seek(nullptr, true)) {
+  if (Seek(StepSelect(kLastStep), {})) {
     bof_ = false;
     eof_ = true;
   } else {
@@ -236,7 +296,9 @@ void TPvTable::Next() {
     eof_ = true;
     return;
   }
-  if (Seek(KeyCompare(">", CurrentKeys(), rowId_, true), false)) {
+  params_ = CurrentKeys();
+  params_.emplace_back(rowId_);
+  if (Seek(StepSelect(kNextStep), params_)) {
     bof_ = eof_ = false;
   } else {
     bof_ = false;
@@ -251,14 +313,16 @@ void TPvTable::Prior() {
     return;
   }
   if (position_ == Position::kAfterLast) {
-    if (Seek(nullptr, true)) {
+    if (Seek(StepSelect(kLastStep), {})) {
       bof_ = eof_ = false;
     } else {
       SetEmpty();
     }
     return;
   }
-  if (Seek(KeyCompare("<", CurrentKeys(), rowId_, true), true)) {
+  params_ = CurrentKeys();
+  params_.emplace_back(rowId_);
+  if (Seek(StepSelect(kPriorStep), params_)) {
     bof_ = eof_ = false;
   } else {
     bof_ = true;
@@ -280,38 +344,67 @@ int64_t TPvTable::RecordCount() {
 
 void TPvTable::Refresh() {
   CheckBrowseMode();
-  if (position_ == Position::kOnRow &&
-      Seek(Expr::Compare("=", Expr::Column(std::string(kRowIdColumn)), Expr::Literal(Value(rowId_))), false)) {
-    return;
-  }
+  if (position_ == Position::kOnRow && Seek(StepSelect(kRowStep), {Value(rowId_)})) return;
   First();
 }
 
 bool TPvTable::Locate(std::string_view fieldNames, const std::vector<Value>& values) {
   CheckBrowseMode();
-  const std::vector<std::string> names = platform::base::Split(fieldNames, ';');
-  if (names.size() != values.size()) {
-    throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Locate names " + std::to_string(names.size()) +
+  auto plan = locates_.find(fieldNames);
+  if (plan == locates_.end()) {
+    const std::vector<std::string> names = platform::base::Split(fieldNames, ';');
+    if (names.size() != values.size()) {
+      throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Locate names " + std::to_string(names.size()) +
+                                                   " fields but gives " + std::to_string(values.size()) + " values");
+    }
+    LocatePlan fresh;
+    for (const std::string& n : names) {
+      const ColumnDef* column = def_.FindColumn(platform::base::Trim(n));
+      if (!column) {
+        throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Field '" + platform::base::Trim(n) + "' not found");
+      }
+      fresh.columns.push_back(column);
+    }
+    plan = locates_.emplace(std::string(fieldNames), std::move(fresh)).first;
+  }
+  const std::vector<const ColumnDef*>& columns = plan->second.columns;
+  if (columns.size() != values.size()) {
+    throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Locate names " + std::to_string(columns.size()) +
                                                  " fields but gives " + std::to_string(values.size()) + " values");
   }
-  std::vector<ExprPtr> parts;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const ColumnDef* column = def_.FindColumn(platform::base::Trim(names[i]));
-    if (!column) {
-      throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Field '" + platform::base::Trim(names[i]) + "' not found");
-    }
-    Value stored = StoreValue(*column, values[i]);
-    if (stored.IsNull()) {
-      parts.push_back(Expr::Node(Expr::Kind::kIsNull, [&] {
-        std::vector<ExprPtr> a;
-        a.push_back(Expr::Column(column->name));
-        return a;
-      }()));
-    } else {
-      parts.push_back(Expr::Compare("=", Expr::Column(column->name), Expr::Literal(std::move(stored))));
-    }
+  // A null value asks for a null field: such a field is tested by IS NULL, the others by
+  // their parameter; each pattern of nulls has its own select.
+  params_.clear();
+  std::vector<bool> nulls(columns.size());
+  for (size_t i = 0; i < columns.size(); ++i) {
+    Value stored = StoreValue(*columns[i], values[i]);
+    nulls[i] = stored.IsNull();
+    if (!nulls[i]) params_.push_back(std::move(stored));
   }
-  if (!Seek(And(std::move(parts)), false)) return false;
+  auto& selects = plan->second.selects;
+  auto select = std::find_if(selects.begin(), selects.end(), [&](const auto& s) { return s.first == nulls; });
+  if (select == selects.end()) {
+    selects.emplace_back(nulls, nullptr);
+    select = std::prev(selects.end());
+  }
+  PvPreparedSelect& prepared = Prepared(
+      select->second, false,
+      [&] {
+        std::vector<ExprPtr> parts;
+        size_t param = 0;
+        for (size_t i = 0; i < columns.size(); ++i) {
+          if (nulls[i]) {
+            std::vector<ExprPtr> a;
+            a.push_back(Expr::Column(columns[i]->name));
+            parts.push_back(Expr::Node(Expr::Kind::kIsNull, std::move(a)));
+          } else {
+            parts.push_back(Expr::Compare("=", Expr::Column(columns[i]->name), Param(KeyParamName(param++))));
+          }
+        }
+        return And(std::move(parts));
+      },
+      KeyParamNames(params_.size(), false));
+  if (!Seek(prepared, params_)) return false;
   bof_ = eof_ = false;
   return true;
 }
@@ -329,7 +422,10 @@ void TPvTable::FindNearest(const std::vector<Value>& keyValues) {
   for (size_t i = 0; i < keyValues.size(); ++i) {
     keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(orderColumns_[i])], keyValues[i]));
   }
-  if (Seek(KeyCompare(">=", keys, 0, false), false)) {
+  if (nearest_.size() < keys.size()) nearest_.resize(keys.size());
+  const size_t n = keys.size();
+  if (Seek(Prepared(nearest_[n - 1], false, [&] { return KeyCompare(">=", n, false); }, KeyParamNames(n, false)),
+           keys)) {
     bof_ = eof_ = false;
     return;
   }
@@ -428,12 +524,13 @@ void TPvTable::Delete() {
   if (position_ != Position::kOnRow) {
     throw EPvDatabaseError(kPvNoCurrentRecord, name_ + ": No current record to delete");
   }
-  const std::vector<Value> keys = CurrentKeys();
+  std::vector<Value> after = CurrentKeys();
   const int64_t deleted = rowId_;
+  after.emplace_back(deleted);
   connection_->DeleteRow(def_.name, deleted);
-  if (Seek(KeyCompare(">", keys, deleted, true), false)) {
+  if (Seek(StepSelect(kNextStep), after)) {
     bof_ = eof_ = false;
-  } else if (Seek(nullptr, true)) {
+  } else if (Seek(StepSelect(kLastStep), {})) {
     bof_ = false;
     eof_ = true;
   } else {

@@ -32,7 +32,10 @@
 // Errors raise EPvDatabaseError (errors.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,16 +105,32 @@ public:
 
 private:
   enum class Position { kEmpty, kOnRow, kAfterLast };
+  // The cursor steps prepared once for the current order and filter.
+  enum Step { kFirstStep, kLastStep, kNextStep, kPriorStep, kRowStep, kStepCount };
+  // LocatePlan: the columns of one Locate field list and its selects, one for each pattern of
+  // null values.
+  struct LocatePlan {
+    std::vector<const ColumnDef*> columns;
+    std::vector<std::pair<std::vector<bool>, std::unique_ptr<PvPreparedSelect>>> selects;
+  };
 
   void CheckBrowseMode();
   void RequireClosed(const char* property) const;
   void ResolveIndex();
   ExprPtr FilterExpr() const;
   SelectStatement OrderedSelect(ExprPtr condition, bool descending) const;
-  // Seek: runs a one-row select; loads and answers true when it gives a row.
-  bool Seek(ExprPtr condition, bool descending);
-  ExprPtr KeyCompare(const std::string& op, const std::vector<Value>& keys, int64_t rowId, bool withRowId) const;
+  // Prepared: the select in slot, prepared from the condition on first use.
+  PvPreparedSelect& Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
+                             const std::function<ExprPtr()>& condition, std::vector<std::string> paramNames);
+  PvPreparedSelect& StepSelect(Step step);
+  // Seek: runs a one-row select; loads its row straight into the buffer and answers true when
+  // it gives one.
+  bool Seek(PvPreparedSelect& select, const std::vector<Value>& params);
+  // KeyCompare: the order columns (and the row id) against the key parameters.
+  ExprPtr KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const;
   std::vector<Value> CurrentKeys() const;
+  // ForgetSteps: drops the prepared selects (order, filter or connection changes).
+  void ForgetSteps();
   void Load(const EngineRow& row);
   void SetEmpty();
   void StoredRowToBuffer(const std::vector<Value>& values);
@@ -132,6 +151,10 @@ private:
   std::vector<Value> savedBuffer_;  // the row before Edit or Insert, for Cancel
   int64_t savedRowId_ = 0;
   Position savedPosition_ = Position::kEmpty;
+  std::array<std::unique_ptr<PvPreparedSelect>, kStepCount> steps_;
+  std::vector<std::unique_ptr<PvPreparedSelect>> nearest_;  // FindNearest by number of key values - 1
+  std::map<std::string, LocatePlan, std::less<>> locates_;   // by Locate's field list
+  std::vector<Value> params_;                                 // parameter values of the step being run
 };
 
 }  // namespace platform::pvdb

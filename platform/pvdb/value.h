@@ -40,6 +40,16 @@ public:
   double real() const { return std::get<double>(data_); }
   const std::string& text() const { return std::get<std::string>(data_); }
 
+  // AssignText: makes the value this text, reusing its storage when it already holds text
+  // (a cursor reading row after row into one buffer allocates once).
+  void AssignText(std::string_view v) {
+    if (auto* s = std::get_if<std::string>(&data_)) {
+      s->assign(v);
+    } else {
+      data_.emplace<std::string>(v);
+    }
+  }
+
   bool operator==(const Value& other) const = default;
 
 private:
