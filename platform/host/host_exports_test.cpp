@@ -262,5 +262,43 @@ TEST_F(HostExports, RimdellReadsAgencyAndClientFields) {
   EXPECT_STREQ(buffer, "");
 }
 
+TEST_F(HostExports, WindowsAndMailAreJournaledWithEveryArgument) {
+  // Calls that open host windows or send mail leave one journal record with every argument;
+  // the password confirmation answers 1 only for a confirmed, non-empty answer.
+  auto schedule = HOST_ENTRY("Brevik1", ShowScheduleList);
+  auto mail = HOST_ENTRY("Ostwick", fCreateAndSendMail);
+  auto mainDir = HOST_ENTRY("Ostwick", GetMainDirectory);
+  auto option = HOST_ENTRY("Ostwick", GetUserOptionInt);
+  auto password = HOST_ENTRY("norlmain", fCheckPassword);
+  auto history = HOST_ENTRY("express", vShowHistoryList);
+  ASSERT_TRUE(schedule && mail && mainDir && option && password && history);
+  schedule("01", "    17", 0, 5);
+  mail("a@b.example", "", "", "", "", "    17", "", "", "", 1, 0, 1, 1, 0, 0, 0);
+  history(129, "Bank", "     1");
+  auto journal = ReadJournal();
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[0], (Fields{"ShowScheduleList", "01", "    17", "0", "5"}));
+  EXPECT_EQ(journal[1].size(), 17u);
+  EXPECT_EQ(journal[1][6], "    17");
+  EXPECT_EQ(journal[2], (Fields{"vShowHistoryList", "129", "Bank", "     1"}));
+  char dir[256];
+  mainDir(dir);
+  EXPECT_EQ(std::string(dir), root_.Root());
+  int32_t value = 5;
+  EXPECT_EQ(option("G_fDefaultCltType", "__JD", &value), 0);
+  EXPECT_EQ(value, 5);  // no option: the caller's value stays
+  SetUserOption("G_fDefaultCltType", "__JD", 2);
+  EXPECT_EQ(option("G_fDefaultCltType", "__JD", &value), 1);
+  EXPECT_EQ(value, 2);
+  QueueAnswer("password", true, "secret");
+  QueueAnswer("password", true, "");
+  EXPECT_EQ(password(1), 1);
+  EXPECT_EQ(password(1), 0);
+  EXPECT_EQ(password(1), 0);  // unattended: cancelled
+  for (const Fields& f : ReadJournal()) {
+    for (const std::string& a : f) EXPECT_EQ(a.find("secret"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace platform::host
