@@ -192,9 +192,9 @@ bool TKivZipCodeEdit::LocateZipExtCode(std::string_view zip, std::string_view pl
 }
 
 std::string TKivZipCodeEdit::PlusFour(bool requireFull) const {
-  const std::string shown = EditText();
-  if (shown.size() != 10) return {};
-  std::string ext = shown.substr(6, 4);
+  if (EditText().size() != 10) return {};
+  const std::string text = Text();
+  std::string ext = text.size() > 6 ? text.substr(6, 4) : std::string();
   if (requireFull && Trim(ext).size() < 4) return {};
   return ext;
 }

@@ -101,8 +101,8 @@ protected:
   void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
 
 private:
-  // PlusFour: characters 7 to 10 of a ten-character text; with requireFull, empty when
-  // fewer than four of them remain after trimming.
+  // PlusFour: characters 7 to 10 of the text when the edit shows ten characters; with
+  // requireFull, empty when fewer than four of them remain after trimming.
   std::string PlusFour(bool requireFull) const;
   void FillFrom(const TZipLocation& found, bool onlyBlankCity);
 
