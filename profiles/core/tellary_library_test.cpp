@@ -61,7 +61,10 @@ TEST_F(TellaryLibrary, LoadsAgainstTheHostAndFillsItsDataPaths) {
   ASSERT_NE(initRiskPath, nullptr);
   initRiskPath();
   EXPECT_EQ(Lookups(), (std::vector<std::string>{"riskdb", "sqlname", "dserver"}));
-  // Nothing of the library's inside is exported.
+  // Tests reach the library's own UI driver slot and clock; nothing else of its inside is
+  // exported.
+  EXPECT_NE(dlsym(module, "_ZN8platform2ui11SetUiDriverEPNS0_8UiDriverE"), nullptr);
+  EXPECT_NE(dlsym(module, "_ZN8platform4base8SetClockEPNS0_5ClockE"), nullptr);
   EXPECT_EQ(dlsym(module, "_ZN8profiles6riskdbB5cxx11E"), nullptr);
   EXPECT_EQ(dlsym(module, "_ZN8profiles4host13BindHostCallsEv"), nullptr);
 }
