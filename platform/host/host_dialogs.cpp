@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/host/host_files.h"
+#include "platform/host/host_logs.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
@@ -111,6 +112,14 @@ DialogAnswer ShowHostDialog(std::string_view kind, std::string_view caption, std
     answer = DialogAnswer{};
   }
   return answer;
+}
+
+DialogAnswer ShowCallWindow(std::string_view call, const std::vector<std::string>& arguments, std::string_view kind,
+                            std::string_view caption, bool withAnswer, std::string_view initial) {
+  WriteJournal(call, arguments);
+  std::string prompt;
+  for (const std::string& a : arguments) prompt += (prompt.empty() ? "" : ", ") + a;
+  return ShowHostDialog(kind, caption, prompt, withAnswer, initial);
 }
 
 void QueueAnswer(std::string_view kind, bool ok, std::string_view text) {

@@ -37,6 +37,11 @@ DialogAnswer ShowHostDialog(std::string_view kind, std::string_view caption, std
                             bool withAnswer, std::string_view initial = "",
                             const std::vector<std::string>& lines = {});
 
+// ShowCallWindow: the window a call into the host opens: one journal record with the call's
+// name and arguments, then the dialog with the arguments as its prompt.
+DialogAnswer ShowCallWindow(std::string_view call, const std::vector<std::string>& arguments, std::string_view kind,
+                            std::string_view caption, bool withAnswer = false, std::string_view initial = "");
+
 // QueueAnswer: the next dialog of that kind answers so without being shown.
 void QueueAnswer(std::string_view kind, bool ok, std::string_view text);
 // ClearAnswers: forgets every queued answer.

@@ -28,10 +28,7 @@ std::string Char(char c) { return std::string(1, c); }
 
 // Window: a host window the library asked for, journaled and shown.
 void Window(const char* call, const Fields& arguments, std::string_view kind, std::string_view caption) {
-  WriteJournal(call, arguments);
-  std::string prompt;
-  for (const std::string& a : arguments) prompt += (prompt.empty() ? "" : ", ") + a;
-  ShowHostDialog(kind, caption, prompt, false);
+  ShowCallWindow(call, arguments, kind, caption);
 }
 
 }  // namespace

@@ -37,10 +37,7 @@ void SetContextText(const char* name, std::string_view key, const char* value) {
 // (the number given when the window is cancelled or left as it was).
 std::string ProfileWindow(const char* call, const Fields& arguments, std::string_view caption,
                           std::string_view number) {
-  WriteJournal(call, arguments);
-  std::string prompt;
-  for (const std::string& a : arguments) prompt += (prompt.empty() ? "" : ", ") + a;
-  DialogAnswer answer = ShowHostDialog("profile", caption, prompt, true, number);
+  DialogAnswer answer = ShowCallWindow(call, arguments, "profile", caption, true, number);
   return answer.ok && !Trim(answer.text).empty() ? answer.text : std::string(number);
 }
 
