@@ -156,7 +156,10 @@ std::string TKivPVSQLCombobox::AgencyCondition() const {
 
 void TKivPVSQLCombobox::RunStatement(const std::string& sql, const Params& params) {
   query_->SetSQL(sql);
-  for (const auto& [name, value] : params) query_->ParamByName(name).SetAsString(value);
+  // The values of the conditions the statement kept.
+  for (const auto& [name, value] : params) {
+    if (sql.find(":" + name) != std::string::npos) query_->ParamByName(name).SetAsString(value);
+  }
   if (query_->DatabaseName().empty()) query_->SetDatabaseName("RizUzava");
   query_->Open();
 }
