@@ -51,10 +51,7 @@ bool StoredTextToDate(std::string_view text, TDateTime& value) {
   return true;
 }
 
-const Value& TPvField::Current() const {
-  const std::vector<Value>& row = owner_.shownRow_ ? *owner_.shownRow_ : owner_.buffer_;
-  return row.at(static_cast<size_t>(index_));
-}
+const Value& TPvField::Current() const { return owner_.buffer_.at(static_cast<size_t>(index_)); }
 
 bool TPvField::IsNull() const { return Current().IsNull(); }
 
@@ -258,13 +255,9 @@ void TPvDataSet::BuildFields(const std::vector<ColumnDef>& columns) {
 void TPvDataSet::DropFields() {
   fields_.clear();
   buffer_.clear();
-  shownRow_ = nullptr;
 }
 
-void TPvDataSet::ClearBuffer() {
-  buffer_.assign(fields_.size(), Value());
-  shownRow_ = nullptr;
-}
+void TPvDataSet::ClearBuffer() { buffer_.assign(fields_.size(), Value()); }
 
 void TPvDataSet::StoreField(int index, Value value) {
   if (state_ != DataSetState::kEdit && state_ != DataSetState::kInsert) {

@@ -135,9 +135,6 @@ protected:
   bool modified_ = false;
   std::vector<std::unique_ptr<TPvField>> fields_;
   std::vector<Value> buffer_;
-  // shownRow_: a row the dataset holds itself that the fields show instead of the buffer
-  // (a query's current row, read in place); null for the buffer.
-  const std::vector<Value>* shownRow_ = nullptr;
   std::vector<std::pair<std::string, TPvField::GetTextHook>> hooks_;
 };
 

@@ -34,6 +34,13 @@ private:
 
 }  // namespace
 
+std::vector<std::string> PvConnection::SelectEach(const SelectStatement& select, const ParamValues& params,
+                                                  const std::function<void(const EngineRow&)>& onRow) {
+  ResultSet rs = Select(select, params);
+  for (const EngineRow& row : rs.rows) onRow(row);
+  return std::move(rs.columns);
+}
+
 std::unique_ptr<PvPreparedSelect> PvConnection::PrepareSelect(const SelectStatement& select,
                                                               std::vector<std::string> paramNames) {
   return std::make_unique<SelectEachTime>(*this, select, std::move(paramNames));

@@ -68,6 +68,10 @@ public:
 
   // Select: the rows of a SELECT (with their row ids, unless it counts).
   virtual ResultSet Select(const SelectStatement& select, const ParamValues& params) = 0;
+  // SelectEach: the same rows handed one at a time to onRow (one row object, reused from row
+  // to row); answers the column names. The default runs Select.
+  virtual std::vector<std::string> SelectEach(const SelectStatement& select, const ParamValues& params,
+                                              const std::function<void(const EngineRow&)>& onRow);
   // PrepareSelect: the select made ready to run through PvPreparedSelect; paramNames are its
   // ":name" parameters (case-insensitive), given anew for each run. The result is used only
   // while the connection lives. The default runs Select each time.

@@ -72,10 +72,12 @@ void TPvQuery::Open() {
   auto* select = std::get_if<SelectStatement>(&parsed.statement);
   if (!select) throw EPvDatabaseError(kPvSyntaxError, name_ + ": Only a SELECT statement returns rows; use ExecSQL");
   std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
-  ResultSet rs = connection->Select(*select, BoundParams());
+  RowStore rows;
+  const std::vector<std::string> names =
+      connection->SelectEach(*select, BoundParams(), [&](const EngineRow& row) { rows.Append(row.values); });
   std::vector<ColumnDef> columns;
   const TableDef& def = connection->Describe(select->table);
-  for (const std::string& name : rs.columns) {
+  for (const std::string& name : names) {
     if (const ColumnDef* c = def.FindColumn(name)) {
       columns.push_back(*c);
     } else {
@@ -84,7 +86,7 @@ void TPvQuery::Open() {
   }
   connection_ = std::move(connection);
   BuildFields(columns);
-  rows_ = std::move(rs.rows);
+  rows_ = std::move(rows);
   rowsAffected_ = -1;
   state_ = DataSetState::kBrowse;
   First();
@@ -94,7 +96,7 @@ void TPvQuery::Close() {
   if (!Active()) return;
   state_ = DataSetState::kInactive;
   DropFields();
-  rows_.clear();
+  rows_.Clear();
   connection_.reset();
   bof_ = eof_ = true;
 }
@@ -115,51 +117,51 @@ void TPvQuery::First() {
   RequireActive();
   current_ = 0;
   bof_ = true;
-  eof_ = rows_.empty();
-  if (rows_.empty()) {
+  eof_ = rows_.Empty();
+  if (rows_.Empty()) {
     ClearBuffer();
   } else {
-    shownRow_ = &rows_[0].values;
+    rows_.Read(0, buffer_);
   }
 }
 
 void TPvQuery::Last() {
   RequireActive();
-  bof_ = rows_.empty();
+  bof_ = rows_.Empty();
   eof_ = true;
-  if (rows_.empty()) {
+  if (rows_.Empty()) {
     ClearBuffer();
     return;
   }
-  current_ = rows_.size() - 1;
-  shownRow_ = &rows_[current_].values;
+  current_ = rows_.Size() - 1;
+  rows_.Read(current_, buffer_);
 }
 
 void TPvQuery::Next() {
   RequireActive();
-  if (rows_.empty() || current_ + 1 >= rows_.size()) {
+  if (rows_.Empty() || current_ + 1 >= rows_.Size()) {
     eof_ = true;
-    bof_ = rows_.empty();
+    bof_ = rows_.Empty();
     return;
   }
-  shownRow_ = &rows_[++current_].values;
+  rows_.Read(++current_, buffer_);
   bof_ = eof_ = false;
 }
 
 void TPvQuery::Prior() {
   RequireActive();
-  if (rows_.empty() || current_ == 0) {
+  if (rows_.Empty() || current_ == 0) {
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rows_.Empty();
     return;
   }
-  shownRow_ = &rows_[--current_].values;
+  rows_.Read(--current_, buffer_);
   bof_ = eof_ = false;
 }
 
 int64_t TPvQuery::RecordCount() {
   RequireActive();
-  return static_cast<int64_t>(rows_.size());
+  return static_cast<int64_t>(rows_.Size());
 }
 
 }  // namespace platform::pvdb

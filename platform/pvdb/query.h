@@ -28,6 +28,7 @@
 #include "platform/base/datetime.h"
 #include "platform/pvdb/dataset.h"
 #include "platform/pvdb/engine.h"
+#include "platform/pvdb/row_store.h"
 
 namespace platform::pvdb {
 
@@ -92,7 +93,7 @@ private:
   std::string sql_;
   std::vector<TPvParam> params_;
   std::shared_ptr<PvConnection> connection_;
-  std::vector<EngineRow> rows_;
+  RowStore rows_;  // the whole result; the current row is read into the buffer
   size_t current_ = 0;
   int64_t rowsAffected_ = 0;
 };

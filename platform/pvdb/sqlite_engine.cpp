@@ -192,26 +192,33 @@ public:
   }
 
   ResultSet Select(const SelectStatement& select, const ParamValues& params) override {
+    ResultSet result;
+    result.columns = SelectEach(select, params, [&](const EngineRow& row) { result.rows.push_back(row); });
+    return result;
+  }
+
+  std::vector<std::string> SelectEach(const SelectStatement& select, const ParamValues& params,
+                                      const std::function<void(const EngineRow&)>& onRow) override {
     Binds binds;
     binds.params = &params;
-    ResultSet result;
-    const std::string sql = SelectSql(select, binds, result.columns);
+    std::vector<std::string> columns;
+    const std::string sql = SelectSql(select, binds, columns);
     const std::string table = Describe(select.table).name;
     Statement_ st(Prepare(sql));
     Bind(st.get(), binds.values, 1);
     const int first = select.countAll ? 0 : 1;
-    const int n = static_cast<int>(result.columns.size());
+    const int n = static_cast<int>(columns.size());
+    EngineRow row;
+    row.values.resize(static_cast<size_t>(n));
     for (;;) {
       const int rc = sqlite3_step(st.get());
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) Fail(rc, table);
-      EngineRow row;
       if (!select.countAll) row.rowId = sqlite3_column_int64(st.get(), 0);
-      row.values.resize(static_cast<size_t>(n));
       for (int i = 0; i < n; ++i) ReadColumn(st.get(), first + i, row.values[static_cast<size_t>(i)]);
-      result.rows.push_back(std::move(row));
+      onRow(row);
     }
-    return result;
+    return columns;
   }
 
   std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select,
@@ -780,6 +787,10 @@ std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, co
   sqlite3_create_function(db, "pv_lower", 1, fnFlags, nullptr, CaseFunction, nullptr, nullptr);
   static int upperTag = 1;
   sqlite3_create_function(db, "pv_upper", 1, fnFlags, &upperTag, CaseFunction, nullptr, nullptr);
+  // A page cache of up to 32 MB (grown only as pages are read): each cursor step is its own
+  // read, and with SQLite's default 2 MB a walk through a large table reads most pages from
+  // the file again.
+  sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
   // Switching a new file to WAL needs it alone for a moment; SQLite's busy handler does not
   // cover that step, so a process that meets another one doing the same waits here through
   // the engine's own sleep, as the busy handler would (at most the busy time-out).

@@ -114,6 +114,40 @@ TEST_F(TableTest, TwoCursorsOnOneTable) {
   EXPECT_EQ(a.FieldByName("Name").AsString(), "Other");
 }
 
+TEST_F(TableTest, LocateNullAndGivenValuesOnOneFieldList) {
+  // Rule: a null Locate value finds a null field and a given one an equal field, in any order on one field list,
+  // among the rows of the filter in force at the time.
+  Exec("update Bank set City = 'Halvern' where Number = '  3'");
+  TPvTable t("pvtBank");
+  OpenTable(t, "Bank");
+  struct Case {
+    const char* name;
+    Value agyCode;
+    Value city;
+    bool filtered;
+    std::string number;  // where the cursor is after the Locate: "  4" (unmoved) when not found
+    bool found;
+  };
+  const Case cases[] = {
+      {"given value", "01", "Halvern", false, "  3", true},
+      {"null value", "01", Value(), false, "  1", true},
+      {"null in the other agency", "02", Value(), false, "  4", true},
+      {"given value again", "01", "Halvern", false, "  3", true},
+      {"text compares byte by byte", "01", "halvern", false, "  4", false},
+      {"no such row", "02", "Halvern", false, "  4", false},
+      {"outside the filter", "01", "Halvern", true, "  4", false},
+      {"inside the filter", "02", Value(), true, "  4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.SetFilter(c.filtered ? "AgyCode = '02'" : "");
+    t.SetFiltered(c.filtered);
+    t.Last();
+    EXPECT_EQ(t.Locate("AgyCode;City", {c.agyCode, c.city}), c.found);
+    EXPECT_EQ(t.FieldByName("Number").AsString(), c.number);
+  }
+}
+
 TEST_F(TableTest, FixedWidthTextCompareAndCut) {
   // Rule: text is cut to its width on store; trailing blanks carry no meaning; order is byte by byte.
   TPvTable t("pvtUser");

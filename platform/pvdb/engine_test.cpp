@@ -1,0 +1,142 @@
+#include "platform/pvdb/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pvdb/row_store.h"
+#include "platform/pvdb/test_fixture.h"
+
+namespace platform::pvdb {
+namespace {
+
+TEST(RowStoreTest, RowsReadBackAsAppended) {
+  // Rule: every kind of value, of any length and byte, reads back as it was appended, row by row.
+  const std::vector<std::vector<Value>> rows = {
+      {Value(), Value(int64_t{0}), Value(0.0), Value("")},
+      {Value(std::numeric_limits<int64_t>::min()), Value(std::numeric_limits<int64_t>::max()), Value(-1.5e300)},
+      {Value(std::string("a\0b\xff\x80", 5)), Value(std::string(100000, 'x'))},
+      {},
+      {Value("  17"), Value()},
+  };
+  RowStore store;
+  for (const auto& row : rows) store.Append(row);
+  ASSERT_EQ(store.Size(), rows.size());
+  std::vector<Value> buffer = {Value("left over from before"), Value(7)};
+  for (size_t i : {4, 0, 2, 1, 3, 2, 4}) {
+    store.Read(i, buffer);
+    EXPECT_EQ(buffer, rows[i]) << "row " << i;
+  }
+  store.Clear();
+  EXPECT_TRUE(store.Empty());
+}
+
+// Hands every call to another connection except those with a default, as an engine without
+// its own prepared selects would.
+class PlainConnection final : public PvConnection {
+public:
+  explicit PlainConnection(std::shared_ptr<PvConnection> inner) : inner_(std::move(inner)) {}
+  const std::string& DisplayName() const override { return inner_->DisplayName(); }
+  const TableDef& Describe(std::string_view table) override { return inner_->Describe(table); }
+  bool HasTable(std::string_view table) override { return inner_->HasTable(table); }
+  ResultSet Select(const SelectStatement& select, const ParamValues& params) override {
+    return inner_->Select(select, params);
+  }
+  int64_t Execute(const Statement& statement, const ParamValues& params) override {
+    return inner_->Execute(statement, params);
+  }
+  int64_t InsertRow(std::string_view table, const std::vector<Value>& values) override {
+    return inner_->InsertRow(table, values);
+  }
+  void UpdateRow(std::string_view table, int64_t rowId, const std::vector<Value>& values) override {
+    inner_->UpdateRow(table, rowId, values);
+  }
+  bool DeleteRow(std::string_view table, int64_t rowId) override { return inner_->DeleteRow(table, rowId); }
+  std::optional<EngineRow> ReadRow(std::string_view table, int64_t rowId) override {
+    return inner_->ReadRow(table, rowId);
+  }
+  void RunInTransaction(const std::function<void()>& fn) override { inner_->RunInTransaction(fn); }
+  int SchemaVersion() override { return inner_->SchemaVersion(); }
+  void SetSchemaVersion(int version) override { inner_->SetSchemaVersion(version); }
+
+private:
+  std::shared_ptr<PvConnection> inner_;
+};
+
+class EngineTest : public PvdbTest {};
+
+TEST_F(EngineTest, PreparedSelectRunsWithNewValuesAndSeesNewRows) {
+  // Rule: a prepared select answers, at each run, the first row for the values given then, as the rows are now,
+  // from the engine's own prepared selects and from the default alike; its other values stay bound.
+  std::shared_ptr<PvConnection> sqlite = ConnectDatabase("RIZUZAVA");
+  PlainConnection plain(sqlite);
+  Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  1', 'First')");
+  Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  2', 'Second')");
+  Exec("insert into Bank (AgyCode, Number, Name) values ('02', '  1', 'Other')");
+
+  auto param = [](std::string name) {
+    auto e = std::make_unique<Expr>();
+    e->kind = Expr::Kind::kParam;
+    e->name = std::move(name);
+    return e;
+  };
+  SelectStatement s;
+  s.table = "bank";
+  s.where = And([&] {
+    std::vector<ExprPtr> parts;
+    parts.push_back(Expr::Compare("=", Expr::Column("AgyCode"), Expr::Literal("01")));
+    parts.push_back(Expr::Compare(">=", Expr::Column("Number"), param("from")));
+    return parts;
+  }());
+  s.orderBy = {{"Number", false}};
+  s.limit = 1;
+  s.columns = {"Name", "Number"};
+
+  for (PvConnection* connection : {static_cast<PvConnection*>(sqlite.get()), static_cast<PvConnection*>(&plain)}) {
+    SCOPED_TRACE(connection == &plain ? "default" : "engine's own");
+    std::unique_ptr<PvPreparedSelect> prepared = connection->PrepareSelect(s, {"FROM"});
+    int64_t rowId = -1;
+    std::vector<Value> values = {Value("stale")};
+    ASSERT_TRUE(prepared->FetchFirst({Value("  2")}, rowId, values));
+    EXPECT_EQ(values, (std::vector<Value>{Value("Second"), Value("  2")}));
+    const int64_t secondId = rowId;
+    ASSERT_TRUE(prepared->FetchFirst({Value("  0")}, rowId, values));
+    EXPECT_EQ(values[0], Value("First"));
+    EXPECT_NE(rowId, secondId);
+    // Nothing at or after "  3": both outputs untouched.
+    EXPECT_FALSE(prepared->FetchFirst({Value("  3")}, rowId, values));
+    EXPECT_EQ(values[0], Value("First"));
+    // A row added after preparing is found at the next run.
+    Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  3', 'Third')");
+    ASSERT_TRUE(prepared->FetchFirst({Value("  3")}, rowId, values));
+    EXPECT_EQ(values[0], Value("Third"));
+    Exec("delete from Bank where Number = '  3'");
+  }
+}
+
+TEST_F(EngineTest, SelectEachHandsTheRowsInOrder) {
+  // Rule: SelectEach gives the rows and columns Select gives, one row at a time.
+  std::shared_ptr<PvConnection> connection = ConnectDatabase("RIZUZAVA");
+  Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  2', 'Second')");
+  Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  1', 'First')");
+  ParsedSql parsed = ParseSql("select Number, Name from Bank order by Number desc");
+  const auto& select = std::get<SelectStatement>(parsed.statement);
+  const ResultSet all = connection->Select(select, {});
+  std::vector<EngineRow> seen;
+  const std::vector<std::string> columns =
+      connection->SelectEach(select, {}, [&](const EngineRow& row) { seen.push_back(row); });
+  EXPECT_EQ(columns, all.columns);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].values, (std::vector<Value>{Value("  2"), Value("Second")}));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].rowId, all.rows[i].rowId);
+    EXPECT_EQ(seen[i].values, all.rows[i].values);
+  }
+}
+
+}  // namespace
+}  // namespace platform::pvdb
