@@ -95,6 +95,10 @@ TEST_F(HostExports, UtilityTextsAreShortStrings) {
   ShortString in = ToShortString("O'Neil"), out{};
   makeString(out.data(), in.data());
   EXPECT_EQ(FromShortString(out.data()), "'O''Neil'");
+  // One buffer may be both the argument and the result.
+  ShortString both = ToShortString("17");
+  rightJust(both.data(), both.data(), 6);
+  EXPECT_EQ(FromShortString(both.data()), "    17");
 }
 
 TEST_F(HostExports, UtilityRefusesAResultLongerThanAShortString) {

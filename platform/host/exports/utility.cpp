@@ -24,10 +24,16 @@ using platform::host::exports::Text;
 
 namespace {
 
-// Short: the body of a short-string export: result := f(), refused when too long.
+// Short: the body of a short-string export: result := f(), refused when too long; a
+// failure leaves an empty text. The arguments are read before the result is written, so a
+// caller may pass one buffer as both.
 template <typename F>
 void Short(const char* name, unsigned char* result, F&& f) {
-  GuardedVoid(name, [&] { ShortOut(name, result, f()); });
+  bool done = Guarded(name, false, [&] {
+    ShortOut(name, result, f());
+    return true;
+  });
+  if (!done && result != nullptr) result[0] = 0;
 }
 
 }  // namespace
