@@ -8,6 +8,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
+#include "profiles/core/audit_records.h"
 #include "profiles/core/data_paths.h"
 
 namespace profiles {
@@ -91,6 +92,30 @@ TEST_F(HostBinding, InitRiskPathTakesEmptyAnswersUnchanged) {
   ASSERT_GE(asked.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(asked.end() - 3, asked.end()),
             (std::vector<std::string>{"riskdb", "sqlname", "dserver"}));
+}
+
+TEST_F(HostBinding, AuditAndExtendedLogRecordsHaveTheirShapes) {
+  // An audit record passes its key twice (or two keys); the extended log gets the current
+  // agency, the operator, "Profiles" and the screen's text, company and client in place.
+  ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
+  platform::host::SetContext(platform::host::kChainOpr, "JD");
+  WriteAuditRecord(kActionEdit, kKindBank, kThirdPlain, "     4", "Name has changed from A to B");
+  WriteAuditRecord2(kActionDelete, kKindNamedInsured, kThirdClientSide, "    17", "    17     1", "deleted");
+  WriteExtendedLog("Client Profile Saved", "", "    17");
+  auto trail = platform::host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0].action, 2);
+  EXPECT_EQ(trail[0].kind, 129);
+  EXPECT_EQ(trail[0].third, 1);
+  EXPECT_EQ(trail[0].key, "     4");
+  EXPECT_EQ(trail[0].key2, "     4");
+  EXPECT_EQ(trail[1].kind, 140);
+  EXPECT_EQ(trail[1].third, 4);
+  EXPECT_EQ(trail[1].key2, "    17     1");
+  auto log = platform::host::ReadExtendedLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], (platform::host::Fields{"01", "JD", "", "Profiles", "", "", "", "Client Profile Saved", "",
+                                            "    17", "", "", "0", "1"}));
 }
 
 }  // namespace
