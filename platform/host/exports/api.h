@@ -12,7 +12,8 @@
 //   - pkm_cb NameOfExtApProfile and LengthOfExtApProfile: the file number as zero-terminated
 //     16-bit text.
 // A text result returned as a pointer points into storage of the library that stays valid
-// until the next call of the same function on the thread; callers copy it at once.
+// until the next call of the same function; callers copy it at once. (Every call comes on
+// the main program's user-interface thread.)
 // Booleans are one byte (0 false, else true); characters are one 8-bit char.
 // Nothing here throws: every function catches, logs and answers its documented failure.
 #pragma once

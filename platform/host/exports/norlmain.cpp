@@ -52,17 +52,17 @@ void vDoAlphaKey(const char* name, char* out7, char kind) {
 }
 
 const char* GetNextProfileNum(const char* code) {
-  static thread_local std::string result;
+  static std::string result;
   return Guarded("GetNextProfileNum", Keep(result, ""), [&] { return Keep(result, NextProfileNumber(Text(code))); });
 }
 
 const char* GetNextCltNum(void) {
-  static thread_local std::string result;
+  static std::string result;
   return Guarded("GetNextCltNum", Keep(result, ""), [&] { return Keep(result, NextClientNumber()); });
 }
 
 const char* IncrementAlphaString(const char* text, int32_t width) {
-  static thread_local std::string result;
+  static std::string result;
   return Guarded("IncrementAlphaString", Keep(result, ""),
                  [&] { return Keep(result, IncrementAlpha(Text(text), width)); });
 }

@@ -44,22 +44,22 @@ std::string ProfileWindow(const char* call, const Fields& arguments, std::string
 }  // namespace
 
 const char* GetChainAgy(void) {
-  static thread_local std::string slot;
+  static std::string slot;
   return ContextText("GetChainAgy", slot, kChainAgy);
 }
 
 const char* GetChainClt(void) {
-  static thread_local std::string slot;
+  static std::string slot;
   return ContextText("GetChainClt", slot, kChainClt);
 }
 
 const char* GetChainCmpNum(void) {
-  static thread_local std::string slot;
+  static std::string slot;
   return ContextText("GetChainCmpNum", slot, kChainCmp);
 }
 
 const char* GetChainOpr(void) {
-  static thread_local std::string slot;
+  static std::string slot;
   return ContextText("GetChainOpr", slot, kChainOpr);
 }
 
@@ -92,7 +92,7 @@ int32_t PutDBDEFN2Data(const char* fieldCode, const char* type, const char* valu
 }
 
 const char* GetDBDEFN2Data(const char* fieldCode, const char* type, const char* key, const char* extra) {
-  static thread_local std::string slot;
+  static std::string slot;
   (void)type;
   (void)extra;
   return Guarded("GetDBDEFN2Data", Keep(slot, ""),
@@ -100,12 +100,12 @@ const char* GetDBDEFN2Data(const char* fieldCode, const char* type, const char* 
 }
 
 const char* UnMapDate(const char* shown) {
-  static thread_local std::string slot;
+  static std::string slot;
   return Guarded("UnMapDate", Keep(slot, ""), [&] { return Keep(slot, StoredDate(Text(shown))); });
 }
 
 const char* CallApProWin(const char* number, const char* fileNum, char kind) {
-  static thread_local std::string slot;
+  static std::string slot;
   return Guarded("CallApProWin", Keep(slot, Text(number)), [&] {
     std::string k = kind == '\0' ? std::string() : std::string(1, kind);
     const ProfileKind& profile = KindOfFileNum(Text(fileNum));
@@ -115,7 +115,7 @@ const char* CallApProWin(const char* number, const char* fileNum, char kind) {
 }
 
 const char* CallExtApProWin(const char* item, const char* fileNum, const char* parent) {
-  static thread_local std::string slot;
+  static std::string slot;
   return Guarded("CallExtApProWin", Keep(slot, Text(item)), [&] {
     const ProfileKind& profile = ExtKindOfFileNum(Text(fileNum));
     return Keep(slot, ProfileWindow("CallExtApProWin", {Text(item), Text(fileNum), Text(parent)},
@@ -145,13 +145,13 @@ void DoSubStatProfile(const char* code) {
 }
 
 const char* ExtApTypeToFileNum(uint8_t extApType) {
-  static thread_local std::string slot;
+  static std::string slot;
   return Guarded("ExtApTypeToFileNum", Keep(slot, ""),
                  [&] { return Keep(slot, ExtKindOf(extApType).fileNum); });
 }
 
 const char* NameOfExtApProfile(const char16_t* fileNum, uint8_t plural) {
-  static thread_local std::string slot;
+  static std::string slot;
   return Guarded("NameOfExtApProfile", Keep(slot, ""), [&] {
     std::string f = fileNum == nullptr ? std::string() : platform::base::WideToAnsi(fileNum);
     const ProfileKind& kind = ExtKindOfFileNum(f);

@@ -29,7 +29,7 @@ std::string Search(const char* call, const Fields& arguments, std::string_view c
 }  // namespace
 
 const char* AlphaSearch(const char* start, const char* code) {
-  static thread_local std::string slot;
+  static std::string slot;
   return Guarded("AlphaSearch", Keep(slot, ""), [&] {
     std::string c = Text(code);
     std::string name = KindOfFileNum(c.substr(0, 3)).singular;
@@ -40,7 +40,7 @@ const char* AlphaSearch(const char* start, const char* code) {
 }
 
 const char* ExtAlphaSearch(const char* start, const char* fileNum, const char* parent) {
-  static thread_local std::string slot;
+  static std::string slot;
   return Guarded("ExtAlphaSearch", Keep(slot, ""), [&] {
     std::string name = ExtKindOfFileNum(Text(fileNum)).singular;
     return Keep(slot, Search("ExtAlphaSearch", {Text(start), Text(fileNum), Text(parent)}, name + " Search",

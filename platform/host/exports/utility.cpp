@@ -56,12 +56,12 @@ void GetCurrentAgency(unsigned char* result) {
 }
 
 const char* pcGetCurrentAgency(void) {
-  static thread_local std::string value;
+  static std::string value;
   return Guarded("pcGetCurrentAgency", Keep(value, ""), [&] { return Keep(value, ContextValue(kCurrentAgency)); });
 }
 
 const char* GetGlobalININame(void) {
-  static thread_local std::string value;
+  static std::string value;
   return Guarded("GetGlobalININame", Keep(value, ""), [&] { return Keep(value, GlobalIniPath()); });
 }
 
