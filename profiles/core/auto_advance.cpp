@@ -137,7 +137,7 @@ void TAdvanceTarget::Set(TWinControl* target) {
 
 // ---- TAutoAdvanceEdit ----
 
-TAutoAdvanceEdit::TAutoAdvanceEdit(TComponent* owner) : TCustomEdit(owner) { Height = 21; }
+TAutoAdvanceEdit::TAutoAdvanceEdit(TComponent* owner) : TFamilyControl(owner) { Height = 21; }
 
 void TAutoAdvanceEdit::Change() {
   TCustomEdit::Change();
@@ -159,14 +159,9 @@ void TAutoAdvanceEdit::KeyPress(char& key) {
   TCustomEdit::KeyPress(key);
 }
 
-void TAutoAdvanceEdit::Notification(TComponent* component, TOperation operation) {
-  TCustomEdit::Notification(component, operation);
-  if (operation == TOperation::opRemove) advanceTo_.Forget(component);
-}
-
 // ---- TAutoAdvanceMaskEdit ----
 
-TAutoAdvanceMaskEdit::TAutoAdvanceMaskEdit(TComponent* owner) : TCustomMaskEdit(owner) { Height = 21; }
+TAutoAdvanceMaskEdit::TAutoAdvanceMaskEdit(TComponent* owner) : TFamilyControl(owner) { Height = 21; }
 
 void TAutoAdvanceMaskEdit::Change() {
   TCustomMaskEdit::Change();
@@ -197,14 +192,9 @@ void TAutoAdvanceMaskEdit::KeyPress(char& key) {
   TCustomMaskEdit::KeyPress(key);
 }
 
-void TAutoAdvanceMaskEdit::Notification(TComponent* component, TOperation operation) {
-  TCustomMaskEdit::Notification(component, operation);
-  if (operation == TOperation::opRemove) advanceTo_.Forget(component);
-}
-
 // ---- TPKMComboBox ----
 
-TPKMComboBox::TPKMComboBox(TComponent* owner) : TComboBox(owner) {}
+TPKMComboBox::TPKMComboBox(TComponent* owner) : TFamilyControl(owner) {}
 
 void TPKMComboBox::Change() {
   TComboBox::Change();
@@ -214,11 +204,6 @@ void TPKMComboBox::Change() {
 void TPKMComboBox::KeyPress(char& key) {
   if (EnterAdvances(*this, key, true)) return;
   TComboBox::KeyPress(key);
-}
-
-void TPKMComboBox::Notification(TComponent* component, TOperation operation) {
-  TComboBox::Notification(component, operation);
-  if (operation == TOperation::opRemove) advanceTo_.Forget(component);
 }
 
 }  // namespace profiles

@@ -99,88 +99,77 @@ private:
   platform::ui::TWinControl* target_ = nullptr;
 };
 
+// TFamilyControl: what every data-entry control of the library adds to its platform base:
+// the changed flag (TChangeTracked, the control's Text as tracked text) and the AdvanceTo
+// target, forgotten when that control is freed. Advance() moves the focus on as the family
+// does.
+template <class Base>
+class TFamilyControl : public Base, public TChangeTracked {
+public:
+  explicit TFamilyControl(platform::ui::TComponent* owner) : Base(owner) {}
+
+  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
+  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
+  void Advance() { AdvanceFrom(*this, AdvanceTo()); }
+
+  std::string TrackedText() const override { return this->Text(); }
+  platform::ui::TControl& TrackedControl() override { return *this; }
+
+protected:
+  void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override {
+    Base::Notification(component, operation);
+    if (operation == platform::ui::TOperation::opRemove) advanceTo_.Forget(component);
+  }
+
+private:
+  TAdvanceTarget advanceTo_{*this};
+};
+
 // TAutoAdvanceEdit: a single-line edit that advances when full, on Enter (AdvanceOnEnter)
 // and on the arrows. Up and Down never reach OnKeyDown.
-class TAutoAdvanceEdit : public platform::ui::TCustomEdit, public TChangeTracked {
+class TAutoAdvanceEdit : public TFamilyControl<platform::ui::TCustomEdit> {
 public:
   explicit TAutoAdvanceEdit(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TAutoAdvanceEdit"; }
 
   bool AutoAdvance = true;
   bool AdvanceOnEnter = false;
-  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
-  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
-  // Advance: moves the focus on as the family does.
-  void Advance() { AdvanceFrom(*this, AdvanceTo()); }
 
   // Change: OnChange; then, when AutoAdvance is set, the edit is showing and the text fills
   // MaxLength, it advances; last the changed flag is set.
   void Change() override;
   void KeyDown(uint16_t& key, platform::ui::TShiftState shift) override;
   void KeyPress(char& key) override;
-
-  std::string TrackedText() const override { return Text(); }
-  platform::ui::TControl& TrackedControl() override { return *this; }
-
-protected:
-  void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
-
-private:
-  TAdvanceTarget advanceTo_{*this};
 };
 
 // TAutoAdvanceMaskEdit: the masked edit of the family. A masked text always has its full
 // length, so it advances when the caret stands at MaxLength with nothing selected. Entering
 // it selects its first character.
-class TAutoAdvanceMaskEdit : public platform::ui::TCustomMaskEdit, public TChangeTracked {
+class TAutoAdvanceMaskEdit : public TFamilyControl<platform::ui::TCustomMaskEdit> {
 public:
   explicit TAutoAdvanceMaskEdit(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TAutoAdvanceMaskEdit"; }
 
   bool AutoAdvance = true;
   bool AdvanceOnEnter = false;
-  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
-  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
-  void Advance() { AdvanceFrom(*this, AdvanceTo()); }
 
   void Change() override;
   void DoEnter() override;
   void KeyDown(uint16_t& key, platform::ui::TShiftState shift) override;
   void KeyPress(char& key) override;
-
-  std::string TrackedText() const override { return Text(); }
-  platform::ui::TControl& TrackedControl() override { return *this; }
-
-protected:
-  void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
-
-private:
-  TAdvanceTarget advanceTo_{*this};
 };
 
 // TPKMComboBox: the combo box of the family (Items with parallel Values). It advances on
 // Enter whenever it is showing; AdvanceOnEnter is stored but not consulted.
-class TPKMComboBox : public platform::ui::TComboBox, public TChangeTracked {
+class TPKMComboBox : public TFamilyControl<platform::ui::TComboBox> {
 public:
   explicit TPKMComboBox(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TPKMComboBox"; }
 
   bool AdvanceOnEnter = false;
-  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
-  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
-  void Advance() { AdvanceFrom(*this, AdvanceTo()); }
 
   void Change() override;
   void KeyPress(char& key) override;
-
-  std::string TrackedText() const override { return Text(); }
-  platform::ui::TControl& TrackedControl() override { return *this; }
-
-protected:
-  void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
-
-private:
-  TAdvanceTarget advanceTo_{*this};
 };
 
 // ControlDebugLog: a trace line of the controls to the host's debug log (dropped while the

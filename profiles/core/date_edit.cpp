@@ -12,7 +12,6 @@ using platform::base::DaysInMonth;
 using platform::base::EncodeDate;
 using platform::base::TDateTime;
 using platform::ui::TComponent;
-using platform::ui::TOperation;
 
 namespace {
 
@@ -74,12 +73,7 @@ TDateTime DateOfRule(TDateDefaults rule, TDateTime now) {
   return now;
 }
 
-TKivDateTimeEdit::TKivDateTimeEdit(TComponent* owner) : TDateTimeEdit(owner) { Format = "mm/dd/yyyy"; }
-
-void TKivDateTimeEdit::Notification(TComponent* component, TOperation operation) {
-  TDateTimeEdit::Notification(component, operation);
-  if (operation == TOperation::opRemove) advanceTo_.Forget(component);
-}
+TKivDateTimeEdit::TKivDateTimeEdit(TComponent* owner) : TFamilyControl(owner) { Format = "mm/dd/yyyy"; }
 
 std::string TKivDateTimeEdit::DateText() const {
   if (EditType != platform::ui::TEditType::etDate) return {};

@@ -46,15 +46,12 @@ enum TDateDefaults : uint8_t {
 // months, a day past the end of the shorter month becoming its last day).
 platform::base::TDateTime DateOfRule(TDateDefaults rule, platform::base::TDateTime now);
 
-class TKivDateTimeEdit : public platform::ui::TDateTimeEdit, public TChangeTracked {
+class TKivDateTimeEdit : public TFamilyControl<platform::ui::TDateTimeEdit> {
 public:
   explicit TKivDateTimeEdit(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TKivDateTimeEdit"; }
 
   bool AdvanceOnEnter = false;
-  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
-  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
-  void Advance() { AdvanceFrom(*this, AdvanceTo()); }
 
   // DateText: the published text: the date in the display format; empty for a date that
   // cannot be formatted and for a time edit.
@@ -73,7 +70,6 @@ public:
   // SetHasChanged: also sets the modified flag; the old text is DateText.
   void SetHasChanged(bool value) override;
   std::string TrackedText() const override { return DateText(); }
-  platform::ui::TControl& TrackedControl() override { return *this; }
 
   void Change() override;
   void KeyPress(char& key) override;
@@ -81,11 +77,7 @@ public:
   void ContextPopup() override;
   void DoPopupMenu() { ContextPopup(); }
 
-protected:
-  void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
-
 private:
-  TAdvanceTarget advanceTo_{*this};
   TDateDefaults dateDefaults_ = dfNone;
 };
 

@@ -71,7 +71,7 @@ void TExtApPanel::Notification(TComponent* component, TOperation operation) {
 
 // ---- TExtApNum ----
 
-TExtApNum::TExtApNum(TComponent* owner) : TCustomEdit(owner) {
+TExtApNum::TExtApNum(TComponent* owner) : TFamilyControl(owner) {
   Width = 60;
   Height = 21;
   LoadTypeNames();
@@ -83,10 +83,8 @@ TExtApNum::~TExtApNum() {
 }
 
 void TExtApNum::Notification(TComponent* component, TOperation operation) {
-  TCustomEdit::Notification(component, operation);
-  if (operation != TOperation::opRemove) return;
-  advanceTo_.Forget(component);
-  if (component == panel_) panel_ = nullptr;
+  TFamilyControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == panel_) panel_ = nullptr;
 }
 
 void TExtApNum::SetApType(TExtApType kind) {

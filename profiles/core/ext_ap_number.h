@@ -56,7 +56,7 @@ private:
   TExtApNum* extApNumber_ = nullptr;
 };
 
-class TExtApNum : public platform::ui::TCustomEdit, public TChangeTracked {
+class TExtApNum : public TFamilyControl<platform::ui::TCustomEdit> {
 public:
   explicit TExtApNum(platform::ui::TComponent* owner);
   ~TExtApNum() override;
@@ -73,9 +73,6 @@ public:
   void SetExtApPanel(TExtApPanel* panel);
   const std::string& ClientNum() const { return clientNum_; }
   void SetClientNum(std::string_view parent) { clientNum_ = std::string(parent); }
-  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
-  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
-
   bool ValidData() const { return validData_; }
   bool Blank() const { return blank_; }
   const std::string& ApTypeName() const { return apTypeName_; }
@@ -111,9 +108,6 @@ public:
   // ContextPopup: the right click opens the item's screen.
   void ContextPopup() override;
 
-  std::string TrackedText() const override { return Text(); }
-  platform::ui::TControl& TrackedControl() override { return *this; }
-
 protected:
   void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
 
@@ -129,7 +123,6 @@ private:
   TExtApType apType_ = atNamedInsured;
   TIfBlank ifBlank_ = ibBlankMeansAll;
   TExtApPanel* panel_ = nullptr;
-  TAdvanceTarget advanceTo_{*this};
   std::string clientNum_;
   bool validData_ = false;
   bool blank_ = false;

@@ -90,7 +90,7 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 
 }  // namespace
 
-TKivPVSQLCombobox::TKivPVSQLCombobox(TComponent* owner) : TComboBox(owner) {
+TKivPVSQLCombobox::TKivPVSQLCombobox(TComponent* owner) : TFamilyControl(owner) {
   ControlDebugLog("fListLoaded set to false");
   if (FieldLen == 0 || FieldLen > 12) FieldLen = InfoOf(kind_).length;
 }
@@ -100,9 +100,8 @@ TKivPVSQLCombobox::~TKivPVSQLCombobox() {
 }
 
 void TKivPVSQLCombobox::Notification(TComponent* component, TOperation operation) {
-  TComboBox::Notification(component, operation);
+  TFamilyControl::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
-  advanceTo_.Forget(component);
   if (component == mainCombo_) mainCombo_ = nullptr;
   if (component == subGLCombo_) subGLCombo_ = nullptr;
 }

@@ -50,7 +50,7 @@ enum tpqComboTypes : uint8_t {
   tpqCltContactPorA,
 };
 
-class TKivPVSQLCombobox : public platform::ui::TComboBox, public TChangeTracked {
+class TKivPVSQLCombobox : public TFamilyControl<platform::ui::TComboBox> {
 public:
   explicit TKivPVSQLCombobox(platform::ui::TComponent* owner);
   ~TKivPVSQLCombobox() override;
@@ -88,9 +88,6 @@ public:
   void SetTblMainComboBox(TKivPVSQLCombobox* main);
   TKivPVSQLCombobox* TblSubGLComboBox() const { return subGLCombo_; }
   void SetTblSubGLComboBox(TKivPVSQLCombobox* sub);
-  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
-  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
-
   bool ValidData() const { return validData_; }
   bool Blank() const { return blank_; }
   // TextHint: what an empty value means ("All Banks", "Must enter Bank", ...).
@@ -117,9 +114,6 @@ public:
   // PopupSearch: the host's name search of the kind; a chosen number is selected. Answers
   // the chosen number (empty when cancelled or when the kind has no search).
   std::string PopupSearch(std::string_view text);
-
-  std::string TrackedText() const override { return Text(); }
-  platform::ui::TControl& TrackedControl() override { return *this; }
 
   void Change() override;
   void DropDown() override;
@@ -150,7 +144,6 @@ private:
   platform::pvdb::TPvQuery* query_ = nullptr;
   TKivPVSQLCombobox* mainCombo_ = nullptr;
   TKivPVSQLCombobox* subGLCombo_ = nullptr;
-  TAdvanceTarget advanceTo_{*this};
   bool validData_ = false;
   bool blank_ = false;
   bool hitDownArrow_ = false;

@@ -114,12 +114,11 @@ void ReadLocation(platform::pvdb::TPvTable& table, TZipLocation& found) {
 
 // ---- TKivZipCodeEdit ----
 
-TKivZipCodeEdit::TKivZipCodeEdit(TComponent* owner) : TCustomMaskEdit(owner) {}
+TKivZipCodeEdit::TKivZipCodeEdit(TComponent* owner) : TFamilyControl(owner) {}
 
 void TKivZipCodeEdit::Notification(TComponent* component, TOperation operation) {
-  TCustomMaskEdit::Notification(component, operation);
+  TFamilyControl::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
-  advanceTo_.Forget(component);
   if (component == cityField_) cityField_ = nullptr;
   if (component == stateField_) stateField_ = nullptr;
 }
@@ -248,7 +247,7 @@ void TKivZipCodeEdit::DoExit() {
 
 // ---- TPKMStateComboBox ----
 
-TPKMStateComboBox::TPKMStateComboBox(TComponent* owner) : TComboBox(owner) {
+TPKMStateComboBox::TPKMStateComboBox(TComponent* owner) : TFamilyControl(owner) {
   Height = 21;
   Width = 39;
   MaxLength = 2;
@@ -262,10 +261,8 @@ TPKMStateComboBox::~TPKMStateComboBox() {
 }
 
 void TPKMStateComboBox::Notification(TComponent* component, TOperation operation) {
-  TComboBox::Notification(component, operation);
-  if (operation != TOperation::opRemove) return;
-  advanceTo_.Forget(component);
-  if (component == zipCode_) zipCode_ = nullptr;
+  TFamilyControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == zipCode_) zipCode_ = nullptr;
 }
 
 void TPKMStateComboBox::SetZipCode(TKivZipCodeEdit* zip) {

@@ -58,15 +58,12 @@ struct TZipLocation {
   std::string County;
 };
 
-class TKivZipCodeEdit : public platform::ui::TCustomMaskEdit, public TChangeTracked {
+class TKivZipCodeEdit : public TFamilyControl<platform::ui::TCustomMaskEdit> {
 public:
   explicit TKivZipCodeEdit(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TKivZipCodeEdit"; }
 
   bool AdvanceOnEnter = false;
-  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
-  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
-  void Advance() { AdvanceFrom(*this, AdvanceTo()); }
 
   // TblPVTable: the ZIP table; without it the edit does no lookups. Not owned.
   platform::pvdb::TPvTable* TblPVTable = nullptr;
@@ -106,12 +103,11 @@ private:
   std::string PlusFour(bool requireFull) const;
   void FillFrom(const TZipLocation& found, bool onlyBlankCity);
 
-  TAdvanceTarget advanceTo_{*this};
   TAutoAdvanceEdit* cityField_ = nullptr;
   TPKMStateComboBox* stateField_ = nullptr;
 };
 
-class TPKMStateComboBox : public platform::ui::TComboBox, public TChangeTracked {
+class TPKMStateComboBox : public TFamilyControl<platform::ui::TComboBox> {
 public:
   explicit TPKMStateComboBox(platform::ui::TComponent* owner);
   ~TPKMStateComboBox() override;
@@ -119,8 +115,6 @@ public:
 
   // AutoAdvance: Enter moves on (False after construction).
   bool AutoAdvance = false;
-  platform::ui::TWinControl* AdvanceTo() const { return advanceTo_.Get(); }
-  void SetAdvanceTo(platform::ui::TWinControl* target) { advanceTo_.Set(target); }
   TKivZipCodeEdit* ZipCode() const { return zipCode_; }
   void SetZipCode(TKivZipCodeEdit* zip);
   // SelectedValue: the ZIP mask of the selected entry.
@@ -137,9 +131,6 @@ public:
   // SetIndexTo: selects the entry of a code (case and surrounding blanks ignored).
   void SetIndexTo(std::string_view code);
 
-  std::string TrackedText() const override { return Text(); }
-  platform::ui::TControl& TrackedControl() override { return *this; }
-
   void Change() override;
   void DropDown() override;
   void KeyPress(char& key) override;
@@ -151,7 +142,6 @@ private:
   void LogState(const std::string& prefix);
 
   bool listLoaded_ = false;
-  TAdvanceTarget advanceTo_{*this};
   TKivZipCodeEdit* zipCode_ = nullptr;
   std::string value_;
 };
