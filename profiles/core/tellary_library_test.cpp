@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/base/clock.h"
 #include "platform/host/host_test_machine.h"
+#include "platform/ui/scripted_driver.h"
+#include "profiles/screens/tellary_test_library.h"
 
 namespace profiles {
 namespace {
@@ -30,19 +33,13 @@ std::vector<std::string> Lookups() {
 class TellaryLibrary : public ::testing::Test {
 protected:
   void SetUp() override {
-    const char* bin = std::getenv("CORVANE_BUILD_BIN");
-    ASSERT_NE(bin, nullptr) << "run the tests through ctest";
-    path_ = std::string(bin) + "/libTellary.so";
+    ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
     std::string error;
     ASSERT_TRUE(platform::host::SeedSampleData(error)) << error;
   }
   void TearDown() override { SharedMachine().ClearFaults(); }
   // Load: the library, once per test program (CTest runs each test in a process of its own).
-  void* Load() {
-    static void* const module = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    return module;
-  }
-  std::string path_;
+  void* Load() { return testing::Tellary().module; }
   ScopedHostRoot root_{TestRootName()};
 };
 
@@ -50,7 +47,7 @@ TEST_F(TellaryLibrary, LoadsAgainstTheHostAndFillsItsDataPaths) {
   // The library loads with the host's libraries, which it names, and its InitRiskPath asks
   // the host for "riskdb", "sqlname" and "dserver", in this order.
   void* module = Load();
-  ASSERT_NE(module, nullptr) << dlerror();
+  ASSERT_NE(module, nullptr) << testing::Tellary().error;
   for (const char* host : {"libnorlmain.so", "libutility.so", "libpkm_cb.so", "libSorvex.so", "libRimdell.so",
                            "libwizards.so", "libexpress.so", "libBrevik1.so", "libOstwick.so", "libTamsin.so"}) {
     void* loaded = dlopen(host, RTLD_NOW | RTLD_NOLOAD);
@@ -63,8 +60,10 @@ TEST_F(TellaryLibrary, LoadsAgainstTheHostAndFillsItsDataPaths) {
   EXPECT_EQ(Lookups(), (std::vector<std::string>{"riskdb", "sqlname", "dserver"}));
   // Tests reach the library's own UI driver slot and clock; nothing else of its inside is
   // exported.
-  EXPECT_NE(dlsym(module, "_ZN8platform2ui11SetUiDriverEPNS0_8UiDriverE"), nullptr);
-  EXPECT_NE(dlsym(module, "_ZN8platform4base8SetClockEPNS0_5ClockE"), nullptr);
+  platform::ui::ScriptedDriver script;
+  platform::base::SimulatedClock clock;
+  EXPECT_TRUE(testing::ScopedTellaryUiDriver(script).Installed());
+  EXPECT_TRUE(testing::ScopedTellaryClock(clock).Installed());
   EXPECT_EQ(dlsym(module, "_ZN8profiles6riskdbB5cxx11E"), nullptr);
   EXPECT_EQ(dlsym(module, "_ZN8profiles4host13BindHostCallsEv"), nullptr);
 }
@@ -74,8 +73,8 @@ TEST_F(TellaryLibrary, MissingHostExportFailsItsInitialisation) {
   // nothing and its exports ask the host for nothing.
   SharedMachine().AddFault("missingentry", "pkm_cb.dll!GetChainOpr");
   void* module = Load();
-  ASSERT_NE(module, nullptr) << dlerror();
-  auto initRiskPath = reinterpret_cast<void (*)()>(dlsym(module, "InitRiskPath"));
+  ASSERT_NE(module, nullptr) << testing::Tellary().error;
+  auto initRiskPath = testing::TellaryEntry<void (*)()>("InitRiskPath");
   ASSERT_NE(initRiskPath, nullptr);
   initRiskPath();
   EXPECT_TRUE(Lookups().empty());
