@@ -439,7 +439,7 @@ void TKivPVSQLCombobox::DoExit() {
 void TKivPVSQLCombobox::DropDown() {
   ControlDebugLog("DropDown: fListLoaded = " + BoolToTrueFalse(fListLoaded) +
                   " fHitDownArrow = " + BoolToTrueFalse(hitDownArrow_));
-  if (!hitDownArrow_ && (!fListLoaded || DoPartialLoad)) FullLoadKeepingValue();
+  if (!showingMatches_ && !hitDownArrow_ && (!fListLoaded || DoPartialLoad)) FullLoadKeepingValue();
   TComboBox::DropDown();
   ControlDebugLog("Exit DropDown: ItemIndex = " + IntToStr(ItemIndex()));
 }
@@ -517,7 +517,10 @@ void TKivPVSQLCombobox::MatchTyped() {
   for (size_t i = 0; i < Items.size(); ++i) {
     if (Contains(Items[i], sCurrentSearch)) {
       SetItemIndex(static_cast<int>(i));
+      // The list drops down to show the typed matches, not to load every row.
+      showingMatches_ = true;
       SetDroppedDown(true);
+      showingMatches_ = false;
       return;
     }
   }

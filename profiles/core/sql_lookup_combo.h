@@ -147,6 +147,7 @@ private:
   bool validData_ = false;
   bool blank_ = false;
   bool hitDownArrow_ = false;
+  bool showingMatches_ = false;
   std::string searchCode_ = "000";
   std::string kindName_;
   std::string kindNamePlural_;

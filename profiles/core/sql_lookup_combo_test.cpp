@@ -179,5 +179,27 @@ TEST_F(SqlComboTest, BlankMeaningAndChangedFlag) {
   EXPECT_TRUE(combo->Items.empty());
 }
 
+TEST_F(SqlComboTest, PartialLoadingFiltersAsTheOperatorTypes) {
+  // With DoPartialLoad the first typed character loads the rows whose name contains it, the
+  // next ones narrow the loaded list, the first item containing the text is selected; a
+  // text no item contains is cut back; Escape clears the selection and the list.
+  combo->DoPartialLoad = true;
+  ASSERT_TRUE(platform::ui::UserFocus(*combo));
+  EXPECT_FALSE(combo->fListLoaded);
+  platform::ui::UserKeys(*form_, "b");
+  EXPECT_EQ(combo->Items, (std::vector<std::string>{"First Bank", "O'Brien Savings"}));
+  EXPECT_TRUE(combo->HasChanged());
+  platform::ui::UserKeys(*form_, "r");
+  EXPECT_EQ(combo->Items, std::vector<std::string>{"O'Brien Savings"});
+  EXPECT_EQ(combo->GetCurValue(), "  8");
+  platform::ui::UserKeys(*form_, "z");
+  EXPECT_EQ(combo->sCurrentSearch, "br");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  platform::ui::UserKey(*form_, platform::ui::VK_ESCAPE);
+  EXPECT_EQ(combo->sCurrentSearch, "");
+  EXPECT_TRUE(combo->Items.empty());
+  EXPECT_FALSE(combo->fListLoaded);
+}
+
 }  // namespace
 }  // namespace profiles
