@@ -185,9 +185,11 @@ bool TApNumber::LookupName() {
 
 bool TApNumber::ValidateNumber(bool doLookup) {
   bool valid = true;
+  if (const std::string text = Text(); !text.empty() && text.back() == '*') {
+    if (!(KeepsAutoNumber(apType_) && text == "*AUTO*")) DoSearch(text);
+  }
+  // A search that left the field empty (a lone "*" cancelled) shows what blank means.
   if (!Text().empty()) {
-    const std::string text = Text();
-    if (text.back() == '*' && !(KeepsAutoNumber(apType_) && text == "*AUTO*")) DoSearch(text);
     if (doLookup) {
       valid = LookupName();
     } else {

@@ -171,6 +171,12 @@ TEST_F(ApNumberTest, TrailingStarOpensTheNameSearch) {
   EXPECT_EQ(ControlHost::calls.front(), "AlphaSearch(FIR,009)");
   EXPECT_EQ(edit->Text(), "FIR");
 
+  // A lone "*" whose search is cancelled leaves an empty field showing its blank meaning.
+  edit->SetText("*");
+  EXPECT_EQ(edit->Text(), "");
+  EXPECT_EQ(panel->Caption(), " All Banks");
+  EXPECT_TRUE(edit->ValidData());
+
   ControlHost::calls.clear();
   edit->AllowLookup = false;
   edit->SetText("X*");
