@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "profiles/core/data_files.h"
+
 #include "profiles/core/data_files_fixture.h"
 
 namespace profiles {
 namespace {
 
 using testing::FakeHost;
+using testing::DataTest;
 using testing::HostTest;
 
 TEST_F(HostTest, BrandTextsTakeTheLibrarysValuesAndTheirSettings) {
@@ -37,6 +40,18 @@ TEST_F(HostTest, BrandTextsTakeTheLibrarysValuesAndTheirSettings) {
                                   &BrandIconName}) {
     EXPECT_EQ(*text, "");
   }
+  LoadBrandTexts();
+}
+
+TEST_F(DataTest, CreatingTheDataModuleReadsTheBrandSettings) {
+  // The first screen or export that acquires the data module gives the brand texts the
+  // copyright line and web address of the global settings file.
+  machine_.WriteFile("C:\\Corvane\\global.ini", "[Branding]\nWebAddress = www.agency.test\n");
+  FakeHost::globalIni = "C:\\Corvane\\global.ini";
+  ASSERT_TRUE(InitDataFiles(nullptr));
+  EXPECT_EQ(BrandWebAddress, "www.agency.test");
+  EXPECT_EQ(BrandCopyright, kDefaultBrandCopyright);
+  FakeHost::globalIni.clear();
   LoadBrandTexts();
 }
 

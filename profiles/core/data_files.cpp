@@ -6,6 +6,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
+#include "profiles/core/brand.h"
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/host_calls.h"
@@ -195,6 +196,8 @@ bool InitDataFiles(platform::ui::TComponent* owner) {
       DataFiles = module;
       OpenCount = 1;
       InitRiskPath();
+      // The brand's copyright line and web address are settings: read them with the paths.
+      LoadBrandTexts();
       DataFiles->fOpenDatabase();
       DataFiles->profile_session.SetActive(true);
     } else {
