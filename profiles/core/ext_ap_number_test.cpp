@@ -199,5 +199,17 @@ TEST_F(ExtApNumTest, RightClickOpensTheItemScreenWithTheParentDisabled) {
   EXPECT_EQ(edit->Text(), "3");
 }
 
+TEST_F(ExtApNumTest, FullNumberAdvancesToTheTargetOrTheNextTabStop) {
+  // A text that fills MaxLength moves the focus to AdvanceTo, or without one to the next
+  // tab stop of the form.
+  ASSERT_TRUE(platform::ui::UserFocus(*edit));
+  edit->SetText("123456");
+  EXPECT_EQ(form_->ActiveControl(), other);
+  edit->SetAdvanceTo(other);
+  ASSERT_TRUE(platform::ui::UserFocus(*edit));
+  edit->SetText("654321");
+  EXPECT_EQ(form_->ActiveControl(), other);
+}
+
 }  // namespace
 }  // namespace profiles

@@ -201,5 +201,24 @@ TEST_F(SqlComboTest, PartialLoadingFiltersAsTheOperatorTypes) {
   EXPECT_FALSE(combo->fListLoaded);
 }
 
+TEST_F(SqlComboTest, TabAdvancesAndAGLComboTellsTheHostAboutItsSubAccounts) {
+  // Tab moves to AdvanceTo; a change of a G/L combo with a dependent combo hands both to
+  // the host's SetSubGlField.
+  combo->SetAdvanceTo(other);
+  ASSERT_TRUE(platform::ui::UserFocus(*combo));
+  platform::ui::UserKey(*form_, platform::ui::VK_TAB);
+  EXPECT_EQ(form_->ActiveControl(), other);
+
+  auto* gl = Place<TKivPVSQLCombobox>("cbGL");
+  auto* sub = Place<TKivPVSQLCombobox>("cbSubGL");
+  gl->SetTblPVQuery(&query);
+  gl->SetQueryProfileType(tpqGL);
+  gl->SetTblSubGLComboBox(sub);
+  Exec("Insert into GLCodes (AgyCode, Number, Name) values ('01', '1000', 'Cash')");
+  platform::ui::UserSelect(*gl, "Cash");
+  EXPECT_EQ(gl->GetCurValue(), "1000");
+  EXPECT_EQ(ControlHost::calls.back(), "SetSubGlField(combo,sub)");
+}
+
 }  // namespace
 }  // namespace profiles

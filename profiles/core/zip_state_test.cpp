@@ -208,5 +208,31 @@ TEST_F(ZipEditTest, StateListHasSeventyTwoEntriesWithTheirCountries) {
   EXPECT_EQ(state->SelectedValue(), kUsZipOptionalMask);
 }
 
+TEST_F(ZipEditTest, EnterAndTheChangedFlagsOfZipAndState) {
+  // The ZIP edit advances on Enter only with AdvanceOnEnter; the state combo's Enter never
+  // reaches OnKeyPress and moves on only with AutoAdvance; clearing the ZIP's flag clears
+  // its modified flag and keeps the masked text as the old text.
+  zip->AdvanceOnEnter = true;
+  zip->SetAdvanceTo(state);
+  ASSERT_TRUE(platform::ui::UserFocus(*zip));
+  platform::ui::UserKey(*form_, platform::ui::VK_RETURN);
+  EXPECT_EQ(form_->ActiveControl(), state);
+
+  std::string pressed;
+  state->OnKeyPress = [&](platform::ui::TComponent*, char& c) { pressed += c; };
+  platform::ui::UserKey(*form_, platform::ui::VK_RETURN);
+  EXPECT_EQ(form_->ActiveControl(), state);
+  state->AutoAdvance = true;
+  platform::ui::UserKey(*form_, platform::ui::VK_RETURN);
+  EXPECT_EQ(form_->ActiveControl(), zip);
+  EXPECT_EQ(pressed, "");
+
+  zip->SetText("75001-1000");
+  zip->SetHasChanged(false);
+  EXPECT_FALSE(zip->Modified());
+  EXPECT_EQ(zip->strPrevText, "75001-1000");
+  EXPECT_FALSE(zip->HasChanged());
+}
+
 }  // namespace
 }  // namespace profiles
