@@ -137,7 +137,7 @@ void RegisterDatabaseName(std::string_view name, std::string_view winFolder) {
     out.push_back(line);
   }
   if (!written) {
-    if (!sawSection) out.push_back("[" + std::string(kSection) + "]");
+    if (!sawSection) out.push_back(std::string("[").append(kSection).append("]"));
     if (inSection || !sawSection) {
       out.push_back(key + " = " + folder);
     } else {

@@ -227,7 +227,7 @@ private:
     if (!AcceptKeyword(kw)) Unexpected(kw);
   }
   void ExpectSymbol(std::string_view sym) {
-    if (!AcceptSymbol(sym)) Unexpected("'" + std::string(sym) + "'");
+    if (!AcceptSymbol(sym)) Unexpected(std::string("'").append(sym).append("'"));
   }
   void ExpectEnd() const {
     if (Peek().kind != Tok::kEnd) Unexpected("end of text");

@@ -205,7 +205,7 @@ public:
     const std::string sql = SelectSql(select, binds, columns);
     const std::string table = Describe(select.table).name;
     Statement_ st(Prepare(sql));
-    Bind(st.get(), binds.values, 1);
+    Bind(st.get(), binds.values);
     const int first = select.countAll ? 0 : 1;
     const int n = static_cast<int>(columns.size());
     EngineRow row;
@@ -260,7 +260,6 @@ public:
     return sql;
   }
 
-
   int64_t Execute(const Statement& statement, const ParamValues& params) override {
     if (const auto* c = std::get_if<CreateTableStatement>(&statement)) {
       CreateTable(c->table);
@@ -307,7 +306,7 @@ public:
       throw EPvDatabaseError(kPvSyntaxError, "A SELECT statement returns rows: open it instead of executing it");
     }
     Statement_ st(Prepare(sql));
-    Bind(st.get(), binds.values, 1);
+    Bind(st.get(), binds.values);
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_DONE) Fail(rc, tableName);
     return sqlite3_changes(db_);
@@ -333,7 +332,11 @@ public:
       const Value& v = values[i];
       const bool nextNumber =
           def.columns[i].type == FieldType::kAutoInc && (v.IsNull() || (v.IsInteger() && v.integer() == 0));
-      BindValue(st.get(), static_cast<int>(i) + 1, nextNumber ? Value() : v);
+      if (nextNumber) {
+        sqlite3_bind_null(st.get(), static_cast<int>(i) + 1);
+      } else {
+        BindValue(st.get(), static_cast<int>(i) + 1, v);
+      }
     }
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_DONE) Fail(rc, def.name);

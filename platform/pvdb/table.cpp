@@ -197,27 +197,27 @@ SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending) cons
 }
 
 PvPreparedSelect& TPvTable::Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
-                                     const std::function<ExprPtr()>& condition, std::vector<std::string> paramNames) {
-  if (!slot) slot = connection_->PrepareSelect(OrderedSelect(condition(), descending), std::move(paramNames));
+                                     const std::function<ExprPtr()>& condition, size_t keyCount, bool withRowId) {
+  if (!slot) {
+    slot = connection_->PrepareSelect(OrderedSelect(condition(), descending), KeyParamNames(keyCount, withRowId));
+  }
   return *slot;
 }
 
 PvPreparedSelect& TPvTable::StepSelect(Step step) {
-  const size_t keys = orderColumns_.size();
-  switch (step) {
-    case kFirstStep: return Prepared(steps_[step], false, [] { return nullptr; }, {});
-    case kLastStep: return Prepared(steps_[step], true, [] { return nullptr; }, {});
-    case kNextStep:
-      return Prepared(steps_[step], false, [&] { return KeyCompare(">", keys, true); }, KeyParamNames(keys, true));
-    case kPriorStep:
-      return Prepared(steps_[step], true, [&] { return KeyCompare("<", keys, true); }, KeyParamNames(keys, true));
-    case kRowStep:
-    case kStepCount: break;
+  if (step == kRowStep) {
+    return Prepared(
+        steps_[step], false,
+        [] { return Expr::Compare("=", Expr::Column(std::string(kRowIdColumn)), Param(std::string(kRowParam))); }, 0,
+        true);
   }
+  // First and Last take the end of the order; Next and Prior go on from the current key.
+  const bool descending = step == kLastStep || step == kPriorStep;
+  const bool fromKey = step == kNextStep || step == kPriorStep;
+  const size_t keys = fromKey ? orderColumns_.size() : 0;
   return Prepared(
-      steps_[kRowStep], false,
-      [] { return Expr::Compare("=", Expr::Column(std::string(kRowIdColumn)), Param(std::string(kRowParam))); },
-      {std::string(kRowParam)});
+      steps_[step], descending,
+      [&]() -> ExprPtr { return fromKey ? KeyCompare(descending ? "<" : ">", keys, true) : nullptr; }, keys, fromKey);
 }
 
 bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params) {
@@ -403,7 +403,7 @@ bool TPvTable::Locate(std::string_view fieldNames, const std::vector<Value>& val
         }
         return And(std::move(parts));
       },
-      KeyParamNames(params_.size(), false));
+      params_.size(), false);
   if (!Seek(prepared, params_)) return false;
   bof_ = eof_ = false;
   return true;
@@ -424,8 +424,7 @@ void TPvTable::FindNearest(const std::vector<Value>& keyValues) {
   }
   if (nearest_.size() < keys.size()) nearest_.resize(keys.size());
   const size_t n = keys.size();
-  if (Seek(Prepared(nearest_[n - 1], false, [&] { return KeyCompare(">=", n, false); }, KeyParamNames(n, false)),
-           keys)) {
+  if (Seek(Prepared(nearest_[n - 1], false, [&] { return KeyCompare(">=", n, false); }, n, false), keys)) {
     bof_ = eof_ = false;
     return;
   }

@@ -119,9 +119,10 @@ private:
   void ResolveIndex();
   ExprPtr FilterExpr() const;
   SelectStatement OrderedSelect(ExprPtr condition, bool descending) const;
-  // Prepared: the select in slot, prepared from the condition on first use.
+  // Prepared: the select in slot, prepared on first use from the condition, whose parameters
+  // are keyCount key values and, withRowId, a row id.
   PvPreparedSelect& Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
-                             const std::function<ExprPtr()>& condition, std::vector<std::string> paramNames);
+                             const std::function<ExprPtr()>& condition, size_t keyCount, bool withRowId);
   PvPreparedSelect& StepSelect(Step step);
   // Seek: runs a one-row select; loads its row straight into the buffer and answers true when
   // it gives one.
