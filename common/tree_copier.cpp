@@ -100,7 +100,10 @@ void CopyRun::ListFolder(size_t index) {
     }
   }
   if (!Recurse()) return;
-  for (size_t i = before; i < folders_.size(); ++i) {
+  // Only the folders this listing appended: those appended while listing them are listed
+  // by the recursion itself.
+  const size_t after = folders_.size();
+  for (size_t i = before; i < after; ++i) {
     Report(kCopyListing, 0, 0, static_cast<int64_t>(i + 1), 0, folders_[i]);
     ListFolder(i);
   }

@@ -48,8 +48,9 @@ protected:
   std::vector<Event> events;
 };
 
-// One source copies into Dest itself; a second source puts each tree under Dest\A and Dest\B.
-TEST_F(TreeCopierTest, LayoutsForOneAndTwoSources) {
+// One source copies into Dest itself; with a second and third source each tree goes under
+// Dest\A, Dest\B and Dest\C.
+TEST_F(TreeCopierTest, LayoutsForOneTwoAndThreeSources) {
   machine.WriteFile("C:\\d\\top.txt", "top");
   machine.WriteFile("C:\\d\\sub\\deep.txt", "deep!");
   machine.WriteFile("C:\\e\\other.txt", "o");
@@ -74,6 +75,31 @@ TEST_F(TreeCopierTest, LayoutsForOneAndTwoSources) {
   EXPECT_EQ(machine.ReadFile("E:\\two\\A\\sub\\deep.txt"), "deep!");
   EXPECT_EQ(machine.ReadFile("E:\\two\\B\\other.txt"), "o");
   EXPECT_FALSE(winenv::PathExists("E:\\two\\top.txt"));
+
+  events.clear();
+  machine.WriteFile("C:\\f\\third.txt", "3");
+  EXPECT_EQ(CopyTree("C:\\d", "C:\\e\\", "C:\\f", "E:\\three", 1, nullptr, Recorder()), kCopyResultDone);
+  EXPECT_EQ(machine.ReadFile("E:\\three\\A\\sub\\deep.txt"), "deep!");
+  EXPECT_EQ(machine.ReadFile("E:\\three\\B\\other.txt"), "o");
+  EXPECT_EQ(machine.ReadFile("E:\\three\\C\\third.txt"), "3");
+  EXPECT_EQ(Texts(kCopyListing),
+            (std::vector<std::string>{"C:\\d", "C:\\d\\empty", "C:\\d\\sub", "C:\\e", "C:\\f"}));
+}
+
+// Every folder of a deeper tree is listed once, in the order found: a folder's subfolders
+// are listed (depth first) before its next sibling, and every file is copied once.
+TEST_F(TreeCopierTest, DeepTreeListsEachFolderOnce) {
+  machine.WriteFile("C:\\d\\a\\a1\\x.txt", "x");
+  machine.WriteFile("C:\\d\\a\\a2\\y.txt", "y");
+  machine.WriteFile("C:\\d\\b\\b1\\z.txt", "z");
+  EXPECT_EQ(CopyTree("C:\\d", "", "", "E:\\bak", 1, nullptr, Recorder()), kCopyResultDone);
+  const std::vector<std::string> listed = {"C:\\d",         "C:\\d\\a",   "C:\\d\\a\\a1", "C:\\d\\a\\a2",
+                                           "C:\\d\\b",     "C:\\d\\b\\b1"};
+  EXPECT_EQ(Texts(kCopyListing), listed);
+  EXPECT_EQ(Kind(kCopyProgress).size(), 3u);
+  EXPECT_TRUE(Kind(kCopyFileFailed).empty());
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\a\\a2\\y.txt"), "y");
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\b\\b1\\z.txt"), "z");
 }
 
 // A further source already listed (the first by another spelling, or inside it) is dropped;
