@@ -81,41 +81,37 @@ TApType KludgeSetApTypeOf(std::string_view name) {
   return atInvalid;
 }
 
-// ---- TApPanel ----
+// ---- panels ----
 
-TApPanel::TApPanel(TComponent* owner) : TPanel(owner) {
+TNumberPanel::TNumberPanel(TComponent* owner) : TPanel(owner) {
   Height = 21;
   Width = 153;
 }
 
+void TNumberPanel::Notification(TComponent* component, TOperation operation) {
+  TPanel::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == bound_) bound_ = nullptr;
+}
+
+TApNumber* TApPanel::ApNumber() const { return dynamic_cast<TApNumber*>(Bound()); }
+
 void TApPanel::Click() {
   if (Visible() && Enabled()) platform::ui::ProcessMessages();
   TPanel::Click();
-  if (apNumber_) apNumber_->DoSearch("");
-}
-
-void TApPanel::Notification(TComponent* component, TOperation operation) {
-  TPanel::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == apNumber_) apNumber_ = nullptr;
+  if (TApNumber* edit = ApNumber()) edit->DoSearch("");
 }
 
 // ---- TApNumber ----
 
-TApNumber::TApNumber(TComponent* owner) : TAutoAdvanceEdit(owner) {
+TApNumber::TApNumber(TComponent* owner) : TNumberEdit(owner) {
   Height = 21;
   SetCharCase(host::GetSnapToUpper("001") ? platform::ui::TEditCharCase::ecUpperCase
                                           : platform::ui::TEditCharCase::ecNormal);
 }
 
-TApNumber::~TApNumber() {
-  if (panel_ && panel_->apNumber_ == this) panel_->apNumber_ = nullptr;
-}
-
 void TApNumber::Notification(TComponent* component, TOperation operation) {
-  TAutoAdvanceEdit::Notification(component, operation);
-  if (operation != TOperation::opRemove) return;
-  if (component == panel_) panel_ = nullptr;
-  if (component == subGL_) subGL_ = nullptr;
+  TNumberEdit::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == subGL_) subGL_ = nullptr;
 }
 
 void TApNumber::SetApType(TApType kind) {
@@ -126,27 +122,7 @@ void TApNumber::SetApType(TApType kind) {
                                             : platform::ui::TEditCharCase::ecNormal);
   LoadTypeNames();
   SetText("");
-  if (panel_) panel_->SetCaption("");
-  Change();
-}
-
-void TApNumber::SetIfBlank(TIfBlank ifBlank) {
-  if (ifBlank == ifBlank_) return;
-  ifBlank_ = ifBlank;
-  panelNeverUpdated_ = true;
-  Change();
-}
-
-void TApNumber::SetApPanel(TApPanel* panel) {
-  if (panel == panel_) return;
-  if (panel_ && panel_->apNumber_ == this) panel_->apNumber_ = nullptr;
-  panel_ = panel;
-  if (panel_) {
-    if (panel_->apNumber_ && panel_->apNumber_ != this) panel_->apNumber_->panel_ = nullptr;
-    panel_->apNumber_ = this;
-    FreeNotification(panel_);
-  }
-  panelNeverUpdated_ = true;
+  if (ApPanel()) ApPanel()->SetCaption("");
   Change();
 }
 
@@ -199,11 +175,11 @@ bool TApNumber::ValidateNumber(bool doLookup) {
   } else if (apType_ == atInvalid) {
     PanelText.clear();
   } else {
-    valid = BlankMeaning(ifBlank_, apTypeName_, apTypeNamePlural_, PanelText);
+    valid = BlankPanelText();
   }
-  if (panel_) {
+  if (ApPanel()) {
     panelNeverUpdated_ = false;
-    panel_->SetCaption(" " + PanelText);
+    WritePanel();
   }
   return valid;
 }
@@ -238,7 +214,7 @@ void TApNumber::Change() {
     // Empties the panel and lets a trailing "*" open the search; the validity waits for exit.
     ValidateNumber(false);
   }
-  TrackBlankChange(this, Text().empty(), valid, blank_, validData_, OnBecameBlank, OnBecameNonblank);
+  TrackBlank(valid);
   ApplyValidity(valid, false);
 }
 

@@ -99,50 +99,31 @@ std::string DoubleAmpersands(std::string_view text);
 // atAdditionalInt included) gives atInvalid.
 TApType KludgeSetApTypeOf(std::string_view name);
 
-class TApNumber;
-
-// TApPanel: the name panel of a TApNumber; its caption is written by the bound edit. A click
-// runs the pending messages, OnClick, then the bound edit's search with an empty filter.
-class TApPanel : public platform::ui::TPanel {
+// TNumberPanel: the name panel of a number edit (TApPanel, TExtApPanel): 21 high and 153
+// wide; its caption is written by the bound edit.
+class TNumberPanel : public platform::ui::TPanel {
 public:
-  explicit TApPanel(platform::ui::TComponent* owner);
-  std::string ClassName() const override { return "TApPanel"; }
-  TApNumber* ApNumber() const { return apNumber_; }
-  void Click() override;
+  explicit TNumberPanel(platform::ui::TComponent* owner);
+  // Bound: the edit bound to the panel; Bind is called by that edit's panel setter only.
+  platform::ui::TComponent* Bound() const { return bound_; }
+  void Bind(platform::ui::TComponent* edit) { bound_ = edit; }
 
 protected:
   void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
 
 private:
-  friend class TApNumber;
-  TApNumber* apNumber_ = nullptr;
+  platform::ui::TComponent* bound_ = nullptr;
 };
 
-class TApNumber : public TAutoAdvanceEdit {
+// TNumberEdit: what the profile-number and item-number edits share: what a blank field
+// means, the bound name panel, the validity and blank state with their four events, the
+// kind's display names and the text of the last lookup.
+template <class Base, class Panel>
+class TNumberEdit : public Base {
 public:
-  // The text LastValid holds after a change to invalid.
-  static constexpr const char* kInvalidMark = "#######";
+  explicit TNumberEdit(platform::ui::TComponent* owner) : Base(owner) {}
 
-  explicit TApNumber(platform::ui::TComponent* owner);
-  ~TApNumber() override;
-  std::string ClassName() const override { return "TApNumber"; }
-
-  TApType ApType() const { return apType_; }
-  // SetApType: a new kind sets the character case from the host's GetSnapToUpper, loads the
-  // kind's names and number length (MaxLength), empties the text and the panel, runs Change.
-  void SetApType(TApType kind);
-  // KludgeSetApType: SetApType(KludgeSetApTypeOf(name)).
-  void KludgeSetApType(std::string_view name) { SetApType(KludgeSetApTypeOf(name)); }
   TIfBlank IfBlank() const { return ifBlank_; }
-  void SetIfBlank(TIfBlank ifBlank);
-  TApPanel* ApPanel() const { return panel_; }
-  // SetApPanel: unbinds the old panel, binds the new one and refreshes it.
-  void SetApPanel(TApPanel* panel);
-  TApNumber* SubGL() const { return subGL_; }
-  // SetSubGL: accepted only for another TApNumber different from the current one (so it
-  // cannot be cleared); then UpdateSubGL.
-  void SetSubGL(TAutoAdvanceEdit* sub);
-
   bool ValidData() const { return validData_; }
   bool Blank() const { return blank_; }
   const std::string& ApTypeName() const { return apTypeName_; }
@@ -151,10 +132,10 @@ public:
 
   // Stored for the screens; the control's own checks do not read it.
   bool MustBeValid = false;
+  // AllowLookup: the search may run. InstantUpdate: validate on every change, not only
+  // when the number is left.
   bool AllowLookup = true;
   bool InstantUpdate = false;
-  // PreventProfileScreen: a right click does nothing.
-  bool PreventProfileScreen = false;
 
   platform::ui::TNotifyEvent OnBecameValid;
   platform::ui::TNotifyEvent OnBecameInvalid;
@@ -163,8 +144,94 @@ public:
 
   // PanelText: what the panel shows, without its leading blank.
   std::string PanelText;
-  // fLookupValid: the last name lookup found the record.
+  // fLookupValid: the last lookup found the record.
   bool fLookupValid = false;
+
+protected:
+  Panel* BoundPanel() const { return panel_; }
+  // BindPanel: unbinds the old panel, binds the new one; Change fills it.
+  void BindPanel(Panel* panel) {
+    if (panel == panel_) return;
+    if (panel_ && panel_->Bound() == this) panel_->Bind(nullptr);
+    panel_ = panel;
+    if (panel_) {
+      panel_->Bind(this);
+      this->FreeNotification(panel_);
+    }
+    panelNeverUpdated_ = true;
+    this->Change();
+  }
+  // StoreIfBlank: a new meaning; Change shows it.
+  void StoreIfBlank(TIfBlank ifBlank) {
+    if (ifBlank == ifBlank_) return;
+    ifBlank_ = ifBlank;
+    panelNeverUpdated_ = true;
+    this->Change();
+  }
+  // BlankPanelText: PanelText := what an empty field means; answers whether that is valid.
+  bool BlankPanelText() { return BlankMeaning(ifBlank_, apTypeName_, apTypeNamePlural_, PanelText); }
+  // WritePanel: the bound panel's caption := a blank and PanelText.
+  void WritePanel() {
+    if (panel_) panel_->SetCaption(" " + PanelText);
+  }
+  // TrackBlank: OnBecameBlank / OnBecameNonblank when the text's emptiness changed.
+  void TrackBlank(bool valid) {
+    TrackBlankChange(this, this->Text().empty(), valid, blank_, validData_, OnBecameBlank, OnBecameNonblank);
+  }
+  void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override {
+    Base::Notification(component, operation);
+    if (operation == platform::ui::TOperation::opRemove && component == panel_) panel_ = nullptr;
+  }
+
+  TIfBlank ifBlank_ = ibBlankMeansAll;
+  bool validData_ = false;
+  bool blank_ = false;
+  bool panelNeverUpdated_ = true;
+  std::string apTypeName_;
+  std::string apTypeNamePlural_;
+  std::string lastValid_;
+
+private:
+  Panel* panel_ = nullptr;
+};
+
+class TApNumber;
+
+// TApPanel: the name panel of a TApNumber. A click runs the pending messages, OnClick, then
+// the bound edit's search with an empty filter.
+class TApPanel : public TNumberPanel {
+public:
+  explicit TApPanel(platform::ui::TComponent* owner) : TNumberPanel(owner) {}
+  std::string ClassName() const override { return "TApPanel"; }
+  TApNumber* ApNumber() const;
+  void Click() override;
+};
+
+class TApNumber : public TNumberEdit<TAutoAdvanceEdit, TApPanel> {
+public:
+  // The text LastValid holds after a change to invalid.
+  static constexpr const char* kInvalidMark = "#######";
+
+  explicit TApNumber(platform::ui::TComponent* owner);
+  std::string ClassName() const override { return "TApNumber"; }
+
+  TApType ApType() const { return apType_; }
+  // SetApType: a new kind sets the character case from the host's GetSnapToUpper, loads the
+  // kind's names and number length (MaxLength), empties the text and the panel, runs Change.
+  void SetApType(TApType kind);
+  // KludgeSetApType: SetApType(KludgeSetApTypeOf(name)).
+  void KludgeSetApType(std::string_view name) { SetApType(KludgeSetApTypeOf(name)); }
+  void SetIfBlank(TIfBlank ifBlank) { StoreIfBlank(ifBlank); }
+  TApPanel* ApPanel() const { return BoundPanel(); }
+  // SetApPanel: unbinds the old panel, binds the new one and refreshes it.
+  void SetApPanel(TApPanel* panel) { BindPanel(panel); }
+  TApNumber* SubGL() const { return subGL_; }
+  // SetSubGL: accepted only for another TApNumber different from the current one (so it
+  // cannot be cleared); then UpdateSubGL.
+  void SetSubGL(TAutoAdvanceEdit* sub);
+
+  // PreventProfileScreen: a right click does nothing.
+  bool PreventProfileScreen = false;
 
   // RunSearch: the name search with that filter.
   void RunSearch(std::string_view filter) { DoSearch(filter); }
@@ -191,15 +258,7 @@ private:
   void ShowProfileScreen();
 
   TApType apType_ = atClient;
-  TIfBlank ifBlank_ = ibBlankMeansAll;
-  TApPanel* panel_ = nullptr;
   TApNumber* subGL_ = nullptr;
-  bool validData_ = false;
-  bool blank_ = false;
-  bool panelNeverUpdated_ = true;
-  std::string apTypeName_;
-  std::string apTypeNamePlural_;
-  std::string lastValid_;
 };
 
 }  // namespace profiles

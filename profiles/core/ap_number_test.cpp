@@ -336,5 +336,25 @@ TEST_F(ApNumberTest, RightClickTakesBackAtMostSixCharacters) {
   EXPECT_TRUE(FakeScreens::seen.empty());
 }
 
+TEST_F(ApNumberTest, FreedPanelOrEditIsForgotten) {
+  // A panel freed before its edit is no longer written; an edit freed before its panel is
+  // no longer searched from a click; rebinding a panel unbinds the old one.
+  auto* second = Place<TApPanel>("pnlSecond");
+  edit->SetApPanel(second);
+  EXPECT_EQ(panel->ApNumber(), nullptr);
+  EXPECT_EQ(second->ApNumber(), edit);
+  delete second;
+  EXPECT_EQ(edit->ApPanel(), nullptr);
+  edit->InstantUpdate = true;
+  edit->SetText("7");
+  EXPECT_EQ(edit->PanelText, "First Bank");
+
+  edit->SetApPanel(panel);
+  delete edit;
+  EXPECT_EQ(panel->ApNumber(), nullptr);
+  platform::ui::UserClick(*panel);
+  for (const auto& call : ControlHost::calls) EXPECT_EQ(call.find("AlphaSearch"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace profiles

@@ -12,7 +12,6 @@ namespace profiles {
 
 using platform::base::Trim;
 using platform::ui::TComponent;
-using platform::ui::TOperation;
 
 namespace {
 
@@ -54,37 +53,20 @@ private:
 
 // ---- TExtApPanel ----
 
-TExtApPanel::TExtApPanel(TComponent* owner) : TPanel(owner) {
-  Height = 21;
-  Width = 153;
-}
+TExtApNum* TExtApPanel::ExtApNumber() const { return dynamic_cast<TExtApNum*>(Bound()); }
 
 void TExtApPanel::Click() {
   TPanel::Click();
-  if (extApNumber_) extApNumber_->DoSearch("");
-}
-
-void TExtApPanel::Notification(TComponent* component, TOperation operation) {
-  TPanel::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == extApNumber_) extApNumber_ = nullptr;
+  if (TExtApNum* edit = ExtApNumber()) edit->DoSearch("");
 }
 
 // ---- TExtApNum ----
 
-TExtApNum::TExtApNum(TComponent* owner) : TFamilyControl(owner) {
+TExtApNum::TExtApNum(TComponent* owner) : TNumberEdit(owner) {
   Width = 60;
   Height = 21;
   LoadTypeNames();
   clientNum_ = Cut(host::GetChainClt(), kParentLength);
-}
-
-TExtApNum::~TExtApNum() {
-  if (panel_ && panel_->extApNumber_ == this) panel_->extApNumber_ = nullptr;
-}
-
-void TExtApNum::Notification(TComponent* component, TOperation operation) {
-  TFamilyControl::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == panel_) panel_ = nullptr;
 }
 
 void TExtApNum::SetApType(TExtApType kind) {
@@ -92,27 +74,7 @@ void TExtApNum::SetApType(TExtApType kind) {
   apType_ = kind;
   LoadTypeNames();
   SetText("");
-  if (panel_) panel_->SetCaption("");
-  Change();
-}
-
-void TExtApNum::SetIfBlank(TIfBlank ifBlank) {
-  if (ifBlank == ibBlankMeansDefault || ifBlank == ifBlank_) return;
-  ifBlank_ = ifBlank;
-  panelNeverUpdated_ = true;
-  Change();
-}
-
-void TExtApNum::SetExtApPanel(TExtApPanel* panel) {
-  if (panel == panel_) return;
-  if (panel_ && panel_->extApNumber_ == this) panel_->extApNumber_ = nullptr;
-  panel_ = panel;
-  if (panel_) {
-    if (panel_->extApNumber_ && panel_->extApNumber_ != this) panel_->extApNumber_->panel_ = nullptr;
-    panel_->extApNumber_ = this;
-    FreeNotification(panel_);
-  }
-  panelNeverUpdated_ = true;
+  if (ExtApPanel()) ExtApPanel()->SetCaption("");
   Change();
 }
 
@@ -159,7 +121,7 @@ bool TExtApNum::LookupName() {
     valid = true;
   } else if (status == 4 && padded == kNoItem) {
     SetText("");
-    BlankMeaning(ifBlank_, apTypeName_, apTypeNamePlural_, PanelText);
+    BlankPanelText();
   } else {
     PanelText = status == 4 ? "Not On File" : "Btrieve error, cannot lookup";
   }
@@ -184,9 +146,9 @@ bool TExtApNum::ValidateNumber(bool doLookup) {
   } else if (apType_ == eatInvalid) {
     PanelText.clear();
   } else {
-    valid = BlankMeaning(ifBlank_, apTypeName_, apTypeNamePlural_, PanelText);
+    valid = BlankPanelText();
   }
-  if (panel_) panel_->SetCaption(" " + PanelText);
+  WritePanel();
   panelNeverUpdated_ = false;
   return valid;
 }
@@ -200,7 +162,7 @@ void TExtApNum::Change() {
   } else if (!(AutoAdvance && static_cast<int>(Text().size()) == MaxLength())) {
     ValidateNumber(false);
   }
-  TrackBlankChange(this, Text().empty(), valid, blank_, validData_, OnBecameBlank, OnBecameNonblank);
+  TrackBlank(valid);
   if (valid && validData_) {
     if (Text() != lastValid_ && InstantUpdate) {
       lastValid_ = Text();

@@ -41,59 +41,37 @@ class TExtApNum;
 
 // TExtApPanel: the name panel of a TExtApNum; a click runs OnClick, then the bound edit's
 // search with an empty filter.
-class TExtApPanel : public platform::ui::TPanel {
+class TExtApPanel : public TNumberPanel {
 public:
-  explicit TExtApPanel(platform::ui::TComponent* owner);
+  explicit TExtApPanel(platform::ui::TComponent* owner) : TNumberPanel(owner) {}
   std::string ClassName() const override { return "TExtApPanel"; }
-  TExtApNum* ExtApNumber() const { return extApNumber_; }
+  TExtApNum* ExtApNumber() const;
   void Click() override;
-
-protected:
-  void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
-
-private:
-  friend class TExtApNum;
-  TExtApNum* extApNumber_ = nullptr;
 };
 
-class TExtApNum : public TFamilyControl<platform::ui::TCustomEdit> {
+class TExtApNum : public TNumberEdit<TFamilyControl<platform::ui::TCustomEdit>, TExtApPanel> {
 public:
   explicit TExtApNum(platform::ui::TComponent* owner);
-  ~TExtApNum() override;
   std::string ClassName() const override { return "TExtApNum"; }
 
   TExtApType ApType() const { return apType_; }
   // SetApType: a new kind loads its names and number length, empties the text and the
   // panel, runs Change.
   void SetApType(TExtApType kind);
-  TIfBlank IfBlank() const { return ifBlank_; }
   // SetIfBlank: the control knows the first seven meanings; ibBlankMeansDefault is refused.
-  void SetIfBlank(TIfBlank ifBlank);
-  TExtApPanel* ExtApPanel() const { return panel_; }
-  void SetExtApPanel(TExtApPanel* panel);
+  void SetIfBlank(TIfBlank ifBlank) {
+    if (ifBlank != ibBlankMeansDefault) StoreIfBlank(ifBlank);
+  }
+  TExtApPanel* ExtApPanel() const { return BoundPanel(); }
+  void SetExtApPanel(TExtApPanel* panel) { BindPanel(panel); }
   const std::string& ClientNum() const { return clientNum_; }
   void SetClientNum(std::string_view parent) { clientNum_ = std::string(parent); }
-  bool ValidData() const { return validData_; }
-  bool Blank() const { return blank_; }
-  const std::string& ApTypeName() const { return apTypeName_; }
-  const std::string& ApTypeNamePlural() const { return apTypeNamePlural_; }
-  const std::string& LastValid() const { return lastValid_; }
-
-  bool MustBeValid = false;
-  bool AllowLookup = true;
-  bool InstantUpdate = false;
   bool AutoAdvance = true;
 
-  platform::ui::TNotifyEvent OnBecameValid;
-  platform::ui::TNotifyEvent OnBecameInvalid;
-  platform::ui::TNotifyEvent OnBecameBlank;
-  platform::ui::TNotifyEvent OnBecameNonblank;
   // OnChange (inherited member) is raised at the end of the validation step of Change;
   // OnChanging is never raised.
   platform::ui::TNotifyEvent OnChanging;
 
-  std::string PanelText;
-  bool fLookupValid = false;
   // strFileNum: the kind's extension file number.
   std::string strFileNum;
 
@@ -108,9 +86,6 @@ public:
   // ContextPopup: the right click opens the item's screen.
   void ContextPopup() override;
 
-protected:
-  void Notification(platform::ui::TComponent* component, platform::ui::TOperation operation) override;
-
 private:
   void LoadTypeNames();
   bool ValidateNumber(bool doLookup);
@@ -121,15 +96,7 @@ private:
   void ShowItemScreen();
 
   TExtApType apType_ = atNamedInsured;
-  TIfBlank ifBlank_ = ibBlankMeansAll;
-  TExtApPanel* panel_ = nullptr;
   std::string clientNum_;
-  bool validData_ = false;
-  bool blank_ = false;
-  bool panelNeverUpdated_ = true;
-  std::string apTypeName_;
-  std::string apTypeNamePlural_;
-  std::string lastValid_;
 };
 
 }  // namespace profiles
