@@ -107,15 +107,17 @@ void TLauncher::Launch() {
   FHInstance = 0;
   FTimer->SetEnabled(false);
   FProcess = winenv::Process();  // no longer watched; reaped once it ends
+  const std::string program = platform::base::WideToAnsi(ProgramName);
+  const std::string parameters = platform::base::WideToAnsi(Parameters);
   // The program is quoted when it holds a blank (its quotes are removed, backslashes kept).
-  std::string commandLine = ProgramName.find_first_of(" \t") == std::string::npos
-                                ? ProgramName
-                                : "\"" + ProgramName + "\"";
-  if (!Parameters.empty()) commandLine += " " + Parameters;
+  std::string commandLine =
+      program.find_first_of(" \t") == std::string::npos ? program : "\"" + program + "\"";
+  if (!parameters.empty()) commandLine += " " + parameters;
   winenv::Process process;
-  if (uint32_t err = ProgramName.empty() ? winenv::kErrorFileNotFound
-                                         : winenv::StartProcess(commandLine, StartDir, process)) {
-    throw ELaunchError(ShellCode(err, ProgramName));
+  if (uint32_t err = program.empty() ? winenv::kErrorFileNotFound
+                                     : winenv::StartProcess(commandLine, platform::base::WideToAnsi(StartDir),
+                                                            process)) {
+    throw ELaunchError(ShellCode(err, program));
   }
   FProcess = std::move(process);
   FHInstance = kStartedInstance;

@@ -6,8 +6,8 @@
 // notes; it must keep the message loop running while it waits.
 //
 //   TLauncher launcher(form);
-//   launcher.ProgramName = "wordpad.exe";
-//   launcher.Parameters = "C:\\Kit\\notes.txt";
+//   launcher.ProgramName = u"wordpad.exe";
+//   launcher.Parameters = u"C:\\Kit\\notes.txt";
 //   launcher.OnFinished = [&](TComponent*) { ... };
 //   launcher.Launch();                      // raises ELaunchError (ErrorCode 2) when not found
 //
@@ -50,10 +50,11 @@ public:
   ~TLauncher() override;
   std::string ClassName() const override { return "TLauncher"; }
 
-  std::string ProgramName;   // program (or file) to open: a Windows path or a bare name
-  std::string Parameters;    // its command-line parameters, by Windows quoting rules
+  // The component's texts are wide (UTF-16) characters; they reach the machine as 8-bit text.
+  std::u16string ProgramName;   // program (or file) to open: a Windows path or a bare name
+  std::u16string Parameters;    // its command-line parameters, by Windows quoting rules
   TShowMode ShowMode = TShowMode::smNormal;
-  std::string StartDir;      // its working folder (empty: this process's)
+  std::u16string StartDir;      // its working folder (empty: this process's)
   platform::ui::TNotifyEvent OnFinished;
 
   // HInstance: the shell's value for the last successful start; 0 before a start, while

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/base/clock.h"
+#include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
@@ -29,7 +30,7 @@ protected:
                       "exit \"$1\"\n");
     machine.WriteFile("C:\\Tools\\sleeper.exe", "#!/bin/sh\nexec sleep 30\n");
     machine.WriteFile("C:\\Work\\notes.txt", "release notes\n");
-    launcher.StartDir = "C:\\Work";
+    launcher.StartDir = u"C:\\Work";
     launcher.OnFinished = [this](ui::TComponent* sender) {
       EXPECT_EQ(sender, &launcher);
       ++finished;
@@ -93,8 +94,8 @@ TEST_F(LauncherTest, RefusedStartsRaise) {
   };
   const int timersBefore = ui::ActiveTimerCount();
   for (const auto& c : cases) {
-    launcher.ProgramName = c.program;
-    launcher.StartDir = c.startDir;
+    launcher.ProgramName = platform::base::AnsiToWide(c.program);
+    launcher.StartDir = platform::base::AnsiToWide(c.startDir);
     try {
       launcher.Launch();
       ADD_FAILURE() << c.program << " started";
@@ -108,10 +109,10 @@ TEST_F(LauncherTest, RefusedStartsRaise) {
 }
 
 // A running program keeps the launcher busy; its end fires OnFinished exactly once, and the
-// parameters reach it unchanged in its start folder.
+// wide parameters reach it unchanged (as UTF-8 arguments) in its start folder.
 TEST_F(LauncherTest, EndFiresOnFinishedOnce) {
-  launcher.ProgramName = "C:\\Tools\\waiter.exe";
-  launcher.Parameters = R"(0 "a; b" $(id) "x & y" \"q\")";
+  launcher.ProgramName = u"C:\\Tools\\waiter.exe";
+  launcher.Parameters = uR"(0 "a; b" $(id) "x & y" \"q\" )" u"caf\u00e9";
   launcher.Launch();
   EXPECT_NE(launcher.HInstance(), 0);
   ui::RunFor(3000);
@@ -122,15 +123,15 @@ TEST_F(LauncherTest, EndFiresOnFinishedOnce) {
   ui::RunFor(5000);
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(launcher.HInstance(), 0);
-  EXPECT_EQ(machine.ReadFile("C:\\Work\\args.txt"), "[0]\n[a; b]\n[$(id)]\n[x & y]\n[\"q\"]\n");
+  EXPECT_EQ(machine.ReadFile("C:\\Work\\args.txt"), "[0]\n[a; b]\n[$(id)]\n[x & y]\n[\"q\"]\n[caf\xC3\xA9]\n");
   EXPECT_TRUE(winenv::LiveChildIds().empty());
 }
 
 // A program that ends with exit code 259 has ended all the same.
 TEST_F(LauncherTest, ExitCode259IsAnEnd) {
   machine.WriteFile("C:\\Work\\go", "");
-  launcher.ProgramName = "C:\\Tools\\waiter.exe";
-  launcher.Parameters = "259";
+  launcher.ProgramName = u"C:\\Tools\\waiter.exe";
+  launcher.Parameters = u"259";
   launcher.Launch();
   ASSERT_TRUE(RunUntilFinished());
   EXPECT_EQ(finished, 1);
@@ -139,13 +140,13 @@ TEST_F(LauncherTest, ExitCode259IsAnEnd) {
 // A second Launch watches only the newest program; the first is no longer watched and is
 // reaped once it ends.
 TEST_F(LauncherTest, SecondLaunchWatchesOnlyTheNewest) {
-  launcher.ProgramName = "C:\\Tools\\sleeper.exe";
+  launcher.ProgramName = u"C:\\Tools\\sleeper.exe";
   launcher.Launch();
   const std::vector<pid_t> first = winenv::LiveChildIds();
   ASSERT_EQ(first.size(), 1u);
   machine.WriteFile("C:\\Work\\go", "");
-  launcher.ProgramName = "C:\\Tools\\waiter.exe";
-  launcher.Parameters = "0";
+  launcher.ProgramName = u"C:\\Tools\\waiter.exe";
+  launcher.Parameters = u"0";
   launcher.Launch();
   ASSERT_TRUE(RunUntilFinished());
   EXPECT_EQ(finished, 1);
@@ -162,9 +163,9 @@ TEST_F(LauncherTest, DestroyWhileRunningStopsPolling) {
   auto owned = std::make_unique<TLauncher>(nullptr);
   int fired = 0;
   owned->OnFinished = [&fired](ui::TComponent*) { ++fired; };
-  owned->ProgramName = "C:\\Tools\\waiter.exe";
-  owned->StartDir = "C:\\Work";
-  owned->Parameters = "0";
+  owned->ProgramName = u"C:\\Tools\\waiter.exe";
+  owned->StartDir = u"C:\\Work";
+  owned->Parameters = u"0";
   const int timersBefore = ui::ActiveTimerCount();
   owned->Launch();
   EXPECT_EQ(ui::ActiveTimerCount(), timersBefore + 1);
