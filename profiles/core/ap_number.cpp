@@ -160,23 +160,11 @@ bool TApNumber::LookupName() {
 }
 
 bool TApNumber::ValidateNumber(bool doLookup) {
-  bool valid = true;
   if (const std::string text = Text(); !text.empty() && text.back() == '*') {
     if (!(KeepsAutoNumber(apType_) && text == "*AUTO*")) DoSearch(text);
   }
   // A search that left the field empty (a lone "*" cancelled) shows what blank means.
-  if (!Text().empty()) {
-    if (doLookup) {
-      valid = LookupName();
-    } else {
-      PanelText.clear();
-      fLookupValid = false;
-    }
-  } else if (apType_ == atInvalid) {
-    PanelText.clear();
-  } else {
-    valid = BlankPanelText();
-  }
+  const bool valid = TextValidity(doLookup, apType_ == atInvalid, [this] { return LookupName(); });
   if (ApPanel()) {
     panelNeverUpdated_ = false;
     WritePanel();
@@ -207,15 +195,7 @@ void TApNumber::ApplyValidity(bool valid, bool alwaysRevalidate) {
 void TApNumber::Change() {
   TAutoAdvanceEdit::Change();
   if (apTypeName_.empty()) LoadTypeNames();
-  bool valid = validData_;
-  if (InstantUpdate || panelNeverUpdated_) {
-    valid = ValidateNumber(true);
-  } else if (!(AutoAdvance && static_cast<int>(Text().size()) == MaxLength())) {
-    // Empties the panel and lets a trailing "*" open the search; the validity waits for exit.
-    ValidateNumber(false);
-  }
-  TrackBlank(valid);
-  ApplyValidity(valid, false);
+  ApplyValidity(ChangedValidity(AutoAdvance), false);
 }
 
 void TApNumber::DoExit() {

@@ -170,6 +170,40 @@ protected:
   }
   // BlankPanelText: PanelText := what an empty field means; answers whether that is valid.
   bool BlankPanelText() { return BlankMeaning(ifBlank_, apTypeName_, apTypeNamePlural_, PanelText); }
+  // ValidateNumber: the validity of the text, with PanelText and the panel written; the
+  // name is looked up only with doLookup.
+  virtual bool ValidateNumber(bool doLookup) = 0;
+  // TextValidity: the validity and PanelText of the text as it stands: a lookup (with
+  // doLookup; else an empty panel text and valid), or for an empty text what blank means
+  // (nothing, and valid, for the invalid kind).
+  template <class Lookup>
+  bool TextValidity(bool doLookup, bool invalidKind, Lookup lookup) {
+    if (!this->Text().empty()) {
+      if (doLookup) return lookup();
+      PanelText.clear();
+      fLookupValid = false;
+      return true;
+    }
+    if (invalidKind) {
+      PanelText.clear();
+      return true;
+    }
+    return BlankPanelText();
+  }
+  // ChangedValidity: the validity a change gives: with InstantUpdate, or while the panel was
+  // never written, a validation with lookup; otherwise the validity stays (a validation
+  // without lookup empties the panel and lets a "*" search, unless the text is full and
+  // advancesWhenFull). Then the blank events.
+  bool ChangedValidity(bool advancesWhenFull) {
+    bool valid = validData_;
+    if (InstantUpdate || panelNeverUpdated_) {
+      valid = ValidateNumber(true);
+    } else if (!(advancesWhenFull && static_cast<int>(this->Text().size()) == this->MaxLength())) {
+      ValidateNumber(false);
+    }
+    TrackBlank(valid);
+    return valid;
+  }
   // WritePanel: the bound panel's caption := a blank and PanelText.
   void WritePanel() {
     if (panel_) panel_->SetCaption(" " + PanelText);
@@ -249,7 +283,7 @@ protected:
 
 private:
   void LoadTypeNames();
-  bool ValidateNumber(bool doLookup);
+  bool ValidateNumber(bool doLookup) override;
   bool LookupName();
   // ApplyValidity: the validity transitions and their events; alwaysRevalidate makes a valid
   // number that changed raise OnBecameValid without InstantUpdate (the exit handling).

@@ -132,21 +132,13 @@ bool TExtApNum::LookupName() {
 
 bool TExtApNum::ValidateNumber(bool doLookup) {
   bool valid = true;
-  if (!Text().empty()) {
-    if (Text().find('*') != std::string::npos) {
-      DoSearch(Text());
-      valid = !Text().empty();
-      if (valid) fLookupValid = true;
-    } else if (doLookup) {
-      valid = LookupName();
-    } else {
-      PanelText.clear();
-      fLookupValid = false;
-    }
-  } else if (apType_ == eatInvalid) {
-    PanelText.clear();
+  if (Text().find('*') != std::string::npos) {
+    // A search; afterwards a text counts as valid, none as invalid with the panel as it was.
+    DoSearch(Text());
+    valid = !Text().empty();
+    if (valid) fLookupValid = true;
   } else {
-    valid = BlankPanelText();
+    valid = TextValidity(doLookup, apType_ == eatInvalid, [this] { return LookupName(); });
   }
   WritePanel();
   panelNeverUpdated_ = false;
@@ -156,13 +148,7 @@ bool TExtApNum::ValidateNumber(bool doLookup) {
 void TExtApNum::Change() {
   ControlDebugLog("TExtApNum.Change()");
   if (apTypeName_.empty()) LoadTypeNames();
-  bool valid = validData_;
-  if (InstantUpdate || panelNeverUpdated_) {
-    valid = ValidateNumber(true);
-  } else if (!(AutoAdvance && static_cast<int>(Text().size()) == MaxLength())) {
-    ValidateNumber(false);
-  }
-  TrackBlank(valid);
+  const bool valid = ChangedValidity(AutoAdvance);
   if (valid && validData_) {
     if (Text() != lastValid_ && InstantUpdate) {
       lastValid_ = Text();

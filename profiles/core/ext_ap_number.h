@@ -88,7 +88,7 @@ public:
 
 private:
   void LoadTypeNames();
-  bool ValidateNumber(bool doLookup);
+  bool ValidateNumber(bool doLookup) override;
   bool LookupName();
   bool LookupCompanyContact(const std::string& padded);
   // SearchParent: the parent number, read again from the host for company contacts.
