@@ -161,7 +161,7 @@ public:
           out_ += Regional().TimeSeparator;
           break;
         default:
-          out_ += c;
+          out_.append(f.substr(i, count));  // other text, a run of another letter included
           break;
       }
       i += count;

@@ -63,6 +63,7 @@ TEST(DateTime, FormatLetters) {
       {"c", "3/7/2026 1:05:09 PM"},
       {"ddddd", "3/7/2026"},
       {"t", "1:05 PM"},
+      {"yyyy-mm-dd [xx] hh", "2026-03-07 [xx] 13"},  // other letters are copied, every one
   };
   for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.format, dt), c.expected) << c.format;
   EXPECT_EQ(FormatDateTime("h:nn am/pm", EncodeTime(0, 30, 0, 0)), "12:30 am");
