@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -573,6 +574,26 @@ TEST_F(KettrelApiTest, TwoProcessesInsertingAtOnceLoseNothing) {
   EXPECT_EQ(count[0], kPerProcess);
   EXPECT_EQ(count[1], kPerProcess);
   CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, LoadedLibraryFollowsTheMachineOfTheMoment) {
+  // Rule: the loaded library resolves paths on the machine CORVANE_MACHINE names at each call,
+  // not on the one it first saw, and sees drives added to machine.ini since.
+  const std::string name = "C:\\" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  {
+    testkit::TempMachine other;
+    ASSERT_EQ(K().btrCreateFile(name.c_str(), 20, kFixtureSpec), 0);
+    EXPECT_TRUE(std::filesystem::exists(other.DriveFolder('C') + "/" + name.substr(3)));
+    EXPECT_FALSE(std::filesystem::exists(SharedMachine().DriveFolder('C') + "/" + name.substr(3)));
+    other.SetDrive('K', "kit");
+    EXPECT_EQ(K().btrCreateFile("K:\\ndx", 20, kFixtureSpec), 0);
+    EXPECT_TRUE(std::filesystem::exists(other.Folder() + "/kit/ndx"));
+  }
+  // Back on the shared machine: the file made on the other machine is not there.
+  const int32_t h = K().KettrelOapi();
+  EXPECT_EQ(K().btrOpen(h, "", name.c_str(), 1, 1, 0), 12);
+  EXPECT_EQ(K().btrCreateFile("K:\\ndx", 20, kFixtureSpec), 12);
+  K().btrDestroy(h);
 }
 
 }  // namespace

@@ -29,8 +29,33 @@ struct Fault {
   std::string argument;
 };
 
+// IniStamp: what tells one machine.ini from another: a save renames a new file over it, so
+// its inode changes; size and time catch an edit in place.
+struct IniStamp {
+  bool exists = false;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec mtime {};
+  bool operator==(const IniStamp& o) const {
+    return exists == o.exists && inode == o.inode && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+IniStamp StampOf(const std::string& path) {
+  IniStamp stamp;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.mtime = st.st_mtim;
+  return stamp;
+}
+
 struct MachineState {
   std::string folder;
+  IniStamp stamp;  // machine.ini as it was read
   IniText ini;
   std::vector<Drive> drives;
   std::vector<Fault> faults;
@@ -141,14 +166,22 @@ void ParseFaults(MachineState& state) {
   }
 }
 
+// State: the machine as read, read again when CORVANE_MACHINE names another folder or
+// machine.ini has changed since. Each shared library linking winenv keeps its own copy of
+// this state (libKettrel.so, the host's libraries), and only the program's own copy hears
+// ReloadMachine: so every copy checks for itself.
 std::shared_ptr<const MachineState> State() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_state) return g_state;
+  const std::string folder = DefaultMachineFolder();
+  const std::string iniPath = folder + "/machine.ini";
+  IniStamp stamp = StampOf(iniPath);
+  if (g_state && g_state->folder == folder && g_state->stamp == stamp) return g_state;
   auto state = std::make_shared<MachineState>();
-  state->folder = DefaultMachineFolder();
+  state->folder = folder;
   MakeFolders(state->folder);
   std::string bytes;
-  if (HostReadFile(state->folder + "/machine.ini", bytes) == kErrorSuccess) state->ini = IniText(bytes);
+  if (HostReadFile(iniPath, bytes) == kErrorSuccess) state->ini = IniText(bytes);
+  state->stamp = stamp;
   ParseDrives(*state);
   ParseFaults(*state);
   g_state = state;

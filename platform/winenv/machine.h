@@ -1,7 +1,8 @@
 // File: platform/winenv/machine.h
 // The Windows machine in a folder: where it lives, its machine.ini, its drive table and its
 // fault table. Every winenv module reads the machine through here; tests make a temporary
-// machine (testkit::TempMachine) and call ReloadMachine after changing it.
+// machine (testkit::TempMachine). The machine is read again whenever CORVANE_MACHINE names
+// another folder or machine.ini has changed, also in a shared library's own copy of winenv.
 //
 // The machine folder is $CORVANE_MACHINE, else $XDG_DATA_HOME/corvane/machine, else
 // ~/.local/share/corvane/machine; it is created when missing. It holds machine.ini:
@@ -69,7 +70,7 @@ std::string MachineFolder();
 std::string MachineIniPath();
 
 // ReloadMachine: forgets what was read from the environment and machine.ini; the next call
-// reads them again. Tests call it after changing CORVANE_MACHINE or machine.ini.
+// reads them again (a change of either is also noticed without it).
 void ReloadMachine();
 
 // MachineSetting: a value of machine.ini (first match, case-insensitive), or fallback.

@@ -36,6 +36,25 @@ TEST(MachineTest, BareMachineHasDriveC) {
   EXPECT_TRUE(DirectoryExists("C:\\"));
 }
 
+// A change of CORVANE_MACHINE or of machine.ini is seen without ReloadMachine (a shared
+// library's own copy of the machine never hears that call).
+TEST(MachineTest, FollowsTheVariableAndTheIniFile) {
+  testkit::TempMachine machine;
+  ASSERT_EQ(HostWriteFileAtomic(machine.Folder() + "/machine.ini", "[Drives]\nC=c\nK=kit\n"), kErrorSuccess);
+  ASSERT_TRUE(FindDrive('K'));
+  EXPECT_EQ(FindDrive('K')->hostFolder, machine.Folder() + "/kit");
+  EXPECT_FALSE(FindDrive('D'));
+  {
+    testkit::TempMachine other;
+    ::setenv("CORVANE_MACHINE", machine.Folder().c_str(), 1);  // back, with no reload
+    EXPECT_EQ(MachineFolder(), machine.Folder());
+    EXPECT_TRUE(FindDrive('K'));
+    ::setenv("CORVANE_MACHINE", other.Folder().c_str(), 1);
+    EXPECT_EQ(MachineFolder(), other.Folder());
+    EXPECT_FALSE(FindDrive('K'));
+  }
+}
+
 // Drive lines give folder, type, UNC name, label and free figure; bad letters are ignored.
 TEST(MachineTest, DriveTable) {
   testkit::TempMachine machine;
