@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "platform/ui/user_input.h"
 #include "profiles/core/control_test_host.h"
 #include "profiles/core/show_dispatch.h"
@@ -16,35 +14,12 @@ using platform::ui::UserType;
 using testing::ControlHost;
 using testing::ControlTest;
 using testing::FakeHost;
-
-// The Show* exports the tests register: they record what they were given and write what
-// the test asks back into the exchange buffer.
-struct FakeScreens {
-  static inline std::vector<std::string> seen;
-  static inline std::string answer;
-  static inline bool answerSet = false;
-  static int32_t Number(char* number) {
-    seen.push_back(number);
-    if (answerSet) std::strcpy(number, answer.c_str());
-    return 1;
-  }
-  static int32_t Item(const char* parent, char* number) {
-    seen.push_back(std::string(parent) + "|" + number);
-    if (answerSet) std::strcpy(number, answer.c_str());
-    return 1;
-  }
-  static void Reset() {
-    seen.clear();
-    answer.clear();
-    answerSet = false;
-  }
-};
+using testing::ScreenExports;
 
 class ApNumberTest : public ControlTest {
 protected:
   void SetUp() override {
     ControlTest::SetUp();
-    FakeScreens::Reset();
     ControlHost::apNames[{atBank, "7"}] = "First Bank";
     ControlHost::apNames[{atBank, "8"}] = "Savings & Loan";
     edit = Place<TApNumber>("apBank");
@@ -304,36 +279,36 @@ TEST_F(ApNumberTest, RightClickTakesBackAtMostSixCharacters) {
   // An export that writes a number into the buffer gives the edit its text (at most six
   // characters); an export that leaves the buffer empty leaves the edit's number; a
   // number longer than six reaches the export cut; PreventProfileScreen opens nothing.
-  ASSERT_TRUE(RegisterShowExport(TShowExport::ShowBankProfile, &FakeScreens::Number));
+  ASSERT_TRUE(RegisterShowExport(TShowExport::ShowBankProfile, &ScreenExports::Number));
   edit->InstantUpdate = true;
   edit->SetText("7");
-  FakeScreens::answer = "8";
-  FakeScreens::answerSet = true;
+  ScreenExports::answer = "8";
+  ScreenExports::answerSet = true;
   platform::ui::UserRightClick(*edit);
-  EXPECT_EQ(FakeScreens::seen, std::vector<std::string>{"7"});
+  EXPECT_EQ(ScreenExports::seen, std::vector<std::string>{"7"});
   EXPECT_EQ(edit->Text(), "8");
   EXPECT_EQ(panel->Caption(), " Savings && Loan");
 
-  FakeScreens::answer = "123456789";
+  ScreenExports::answer = "123456789";
   platform::ui::UserRightClick(*edit);
   EXPECT_EQ(edit->Text(), "123456");
 
-  FakeScreens::answer = "";
+  ScreenExports::answer = "";
   platform::ui::UserRightClick(*edit);
   EXPECT_EQ(edit->Text(), "123456");
 
   edit->SetMaxLength(9);
   edit->SetText("98765432");
-  FakeScreens::seen.clear();
-  FakeScreens::answerSet = false;
+  ScreenExports::seen.clear();
+  ScreenExports::answerSet = false;
   platform::ui::UserRightClick(*edit);
-  EXPECT_EQ(FakeScreens::seen, std::vector<std::string>{"987654"});
+  EXPECT_EQ(ScreenExports::seen, std::vector<std::string>{"987654"});
   EXPECT_EQ(edit->Text(), "987654");
 
-  FakeScreens::seen.clear();
+  ScreenExports::seen.clear();
   edit->PreventProfileScreen = true;
   platform::ui::UserRightClick(*edit);
-  EXPECT_TRUE(FakeScreens::seen.empty());
+  EXPECT_TRUE(ScreenExports::seen.empty());
 }
 
 TEST_F(ApNumberTest, FreedPanelOrEditIsForgotten) {

@@ -249,6 +249,35 @@ inline host::HostCalls ControlHostCalls() {
   return calls;
 }
 
+// ScreenExports: Show* exports of both shapes for the dispatch table: they record what they
+// were given (and whether the watched control was enabled meanwhile) and, when answerSet,
+// write the answer back into the exchange buffer.
+struct ScreenExports {
+  static inline std::vector<std::string> seen;
+  static inline std::string answer;
+  static inline bool answerSet = false;
+  static inline platform::ui::TControl* watched = nullptr;
+  static inline bool watchedEnabled = true;
+
+  static int32_t Number(char* number) { return Record(number, number); }
+  static int32_t Item(const char* parent, char* number) { return Record(std::string(parent) + "|" + number, number); }
+  static void Reset() {
+    seen.clear();
+    answer.clear();
+    answerSet = false;
+    watched = nullptr;
+    watchedEnabled = true;
+  }
+
+private:
+  static int32_t Record(const std::string& given, char* number) {
+    seen.push_back(given);
+    if (watched) watchedEnabled = watched->Enabled();
+    if (answerSet) std::strcpy(number, answer.c_str());
+    return 1;
+  }
+};
+
 // ControlTest: the controls' test host installed, the database RIZUZAVA, the scripted driver in force, a shown form
 // (caption "Controls") to place controls on, and no Show* export registered.
 class ControlTest : public DataTest {
@@ -258,6 +287,7 @@ protected:
     ControlHost::Reset();
     host::SetHostCalls(ControlHostCalls());
     ClearShowExports();
+    ScreenExports::Reset();
     form_ = std::make_unique<platform::ui::TForm>(nullptr);
     form_->SetCaption("Controls");
   }

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "platform/ui/user_input.h"
 #include "profiles/core/control_test_host.h"
 #include "profiles/core/show_dispatch.h"
@@ -17,29 +15,12 @@ using platform::ui::UserType;
 using testing::ControlHost;
 using testing::ControlTest;
 using testing::FakeHost;
-
-// A Show* export of the item shape: records its arguments and whether the form was enabled
-// while it ran, and writes the answer back when one is set.
-struct ItemScreen {
-  static inline std::vector<std::string> seen;
-  static inline std::string answer;
-  static inline platform::ui::TControl* watched = nullptr;
-  static inline bool watchedEnabled = true;
-  static int32_t Show(const char* parent, char* number) {
-    seen.push_back(std::string(parent) + "|" + number);
-    if (watched) watchedEnabled = watched->Enabled();
-    if (!answer.empty()) std::strcpy(number, answer.c_str());
-    return 1;
-  }
-};
+using testing::ScreenExports;
 
 class ExtApNumTest : public ControlTest {
 protected:
   void SetUp() override {
     ControlTest::SetUp();
-    ItemScreen::seen.clear();
-    ItemScreen::answer.clear();
-    ItemScreen::watched = nullptr;
     ControlHost::extNames["003|    17|     1"] = "Acme & Sons";
     box = Place<platform::ui::TPanel>("pnlBox");
     edit = new TExtApNum(form_.get());
@@ -149,10 +130,11 @@ TEST_F(ExtApNumTest, SearchesGoToTheFinderOfTheKind) {
   EXPECT_EQ(edit->Text(), "X");
   EXPECT_EQ(DebugLines("No screen for ShowNISearch"), 1);
 
-  ASSERT_TRUE(RegisterShowExport(TShowExport::ShowNISearch, &ItemScreen::Show));
-  ItemScreen::answer = "     1";
+  ASSERT_TRUE(RegisterShowExport(TShowExport::ShowNISearch, &ScreenExports::Item));
+  ScreenExports::answer = "     1";
+  ScreenExports::answerSet = true;
   edit->SetText("ACME*");
-  EXPECT_EQ(ItemScreen::seen, std::vector<std::string>{"    12|      "});
+  EXPECT_EQ(ScreenExports::seen, std::vector<std::string>{"    12|      "});
   EXPECT_EQ(edit->Text(), "1");
 }
 
@@ -179,14 +161,15 @@ TEST_F(ExtApNumTest, RightClickOpensTheItemScreenWithTheParentDisabled) {
     EXPECT_TRUE(box->Enabled());
   }
 
-  ASSERT_TRUE(RegisterShowExport(TShowExport::ShowSubClassProfile, &ItemScreen::Show));
-  ItemScreen::watched = box;
-  ItemScreen::answer = "1234567";
+  ASSERT_TRUE(RegisterShowExport(TShowExport::ShowSubClassProfile, &ScreenExports::Item));
+  ScreenExports::watched = box;
+  ScreenExports::answer = "1234567";
+  ScreenExports::answerSet = true;
   edit->SetApType(atSubClass);
   edit->SetText("3");
   platform::ui::UserRightClick(*edit);
-  EXPECT_EQ(ItemScreen::seen, std::vector<std::string>{"    17|3"});
-  EXPECT_FALSE(ItemScreen::watchedEnabled);
+  EXPECT_EQ(ScreenExports::seen, std::vector<std::string>{"    17|3"});
+  EXPECT_FALSE(ScreenExports::watchedEnabled);
   EXPECT_TRUE(box->Enabled());
   EXPECT_EQ(edit->Text(), "123456");
   EXPECT_EQ(DebugLines("Calling ShowSubClassProfile([    17],[3])"), 1);
