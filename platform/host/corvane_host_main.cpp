@@ -109,7 +109,9 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (command == "fields" && args.size() == 1) {
-    for (const host::ExtraField& f : host::ExtraFields()) Print(host::JoinFields({f.fieldCode, f.key, f.type, f.value}));
+    for (const host::ExtraField& f : host::ExtraFields()) {
+      Print(host::JoinFields({f.fieldCode, f.agency, f.key, f.type, host::ShownValue(f.fieldCode, f.value)}));
+    }
     return 0;
   }
   if (command == "clear-logs" && args.size() == 1) {

@@ -72,7 +72,7 @@ bool PutExtraField(std::string_view fieldCode, std::string_view type, std::strin
   std::string k = Trim(key);
   if (k.empty()) k = ContextKeyFor(code);
   if (k.empty()) return false;
-  Upsert(kFieldsFile, {code, k}, {std::string(type), std::string(value)});
+  Upsert(kFieldsFile, {code, Trim(ContextValue(kChainAgy)), k}, {std::string(type), std::string(value)});
   return true;
 }
 
@@ -80,17 +80,23 @@ std::optional<std::string> GetExtraField(std::string_view fieldCode, std::string
   std::string code = Trim(fieldCode);
   std::string k = Trim(key);
   if (k.empty()) k = ContextKeyFor(code);
-  auto row = Find(kFieldsFile, {code, k});
-  if (!row || row->size() < 4) return std::nullopt;
-  return (*row)[3];
+  auto row = Find(kFieldsFile, {code, Trim(ContextValue(kChainAgy)), k});
+  if (!row || row->size() < 5) return std::nullopt;
+  return (*row)[4];
 }
 
 std::vector<ExtraField> ExtraFields() {
   std::vector<ExtraField> fields;
   for (const Fields& row : ReadRecords(StatePath(kFieldsFile))) {
-    if (row.size() >= 4) fields.push_back({row[0], row[1], row[2], row[3]});
+    if (row.size() >= 5) fields.push_back({row[0], row[1], row[2], row[3], row[4]});
   }
   return fields;
+}
+
+bool IsSecretField(std::string_view fieldCode) { return Trim(fieldCode) == "0020202"; }
+
+std::string ShownValue(std::string_view fieldCode, std::string_view value) {
+  return IsSecretField(fieldCode) && !value.empty() ? std::string("********") : std::string(value);
 }
 
 void SetRecordField(std::string_view recordType, std::string_view agency, std::string_view number,

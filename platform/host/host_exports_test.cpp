@@ -197,6 +197,12 @@ TEST_F(HostExports, ExtraFieldsThroughPkmCb) {
   EXPECT_EQ(put("0050070", " ", "Yes", "     1", ""), 0);
   EXPECT_STREQ(get("0050070", " ", "1", ""), "Yes");
   EXPECT_STREQ(get("0050071", " ", "1", ""), "");
+  // The operator's password reads back as stored but never stands in the journal.
+  EXPECT_EQ(put("0020202", " ", "s3cret", "    JD", ""), 0);
+  EXPECT_STREQ(get("0020202", " ", "JD", ""), "s3cret");
+  for (const Fields& entry : ReadJournal()) {
+    for (const std::string& a : entry) EXPECT_EQ(a.find("s3cret"), std::string::npos) << entry[0];
+  }
 }
 
 TEST_F(HostExports, SearchAnswersANumberOrEmpty) {

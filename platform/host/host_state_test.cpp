@@ -220,5 +220,23 @@ TEST_F(HostState, ExtraFieldKeysMeetPaddedOrNot) {
   EXPECT_EQ(ExtraFields().size(), 2u);
 }
 
+TEST_F(HostState, ExtraFieldsBelongToTheContextAgency) {
+  // A value belongs to the profile the key names within the context agency: bank 4 of
+  // agency 01 and bank 4 of agency 02 keep values of their own.
+  SetContext(kChainAgy, "01");
+  ASSERT_TRUE(PutExtraField("0090525", " ", "Yes", "     4"));
+  SetContext(kChainAgy, "02");
+  EXPECT_FALSE(GetExtraField("0090525", "4").has_value());
+  ASSERT_TRUE(PutExtraField("0090525", " ", "No", "4"));
+  EXPECT_EQ(GetExtraField("0090525", "4").value_or("?"), "No");
+  SetContext(kChainAgy, " 1");
+  EXPECT_FALSE(GetExtraField("0090525", "4").has_value());
+  SetContext(kChainAgy, "01");
+  EXPECT_EQ(GetExtraField("0090525", "4").value_or("?"), "Yes");
+  ASSERT_EQ(ExtraFields().size(), 2u);
+  EXPECT_EQ(ExtraFields()[0].agency, "01");
+  EXPECT_EQ(ExtraFields()[1].agency, "02");
+}
+
 }  // namespace
 }  // namespace platform::host

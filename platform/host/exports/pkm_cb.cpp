@@ -86,7 +86,8 @@ void CloseDBFiles(void) {
 int32_t PutDBDEFN2Data(const char* fieldCode, const char* type, const char* value, const char* key,
                        const char* extra) {
   return Guarded("PutDBDEFN2Data", 1, [&] {
-    WriteJournal("PutDBDEFN2Data", {Text(fieldCode), Text(type), Text(value), Text(key), Text(extra)});
+    WriteJournal("PutDBDEFN2Data",
+                 {Text(fieldCode), Text(type), ShownValue(Text(fieldCode), Text(value)), Text(key), Text(extra)});
     return PutExtraField(Text(fieldCode), Text(type), Text(value), Text(key)) ? 0 : 1;
   });
 }
