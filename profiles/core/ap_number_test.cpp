@@ -305,6 +305,16 @@ TEST_F(ApNumberTest, RightClickTakesBackAtMostSixCharacters) {
   EXPECT_EQ(ScreenExports::seen, std::vector<std::string>{"987654"});
   EXPECT_EQ(edit->Text(), "987654");
 
+  // An empty field hands the export an empty buffer; what it writes becomes the number.
+  edit->SetText("");
+  ScreenExports::seen.clear();
+  ScreenExports::answer = "7";
+  ScreenExports::answerSet = true;
+  platform::ui::UserRightClick(*edit);
+  EXPECT_EQ(ScreenExports::seen, std::vector<std::string>{""});
+  EXPECT_EQ(edit->Text(), "7");
+  EXPECT_EQ(panel->Caption(), " First Bank");
+
   ScreenExports::seen.clear();
   edit->PreventProfileScreen = true;
   platform::ui::UserRightClick(*edit);
@@ -329,6 +339,19 @@ TEST_F(ApNumberTest, FreedPanelOrEditIsForgotten) {
   EXPECT_EQ(panel->ApNumber(), nullptr);
   platform::ui::UserClick(*panel);
   for (const auto& call : ControlHost::calls) EXPECT_EQ(call.find("AlphaSearch"), std::string::npos);
+}
+
+TEST_F(ApNumberTest, KindsTypedInCapitalsAreUpperCased) {
+  // When the host says numbers of the kind are typed in capitals, the edit upper-cases what
+  // is typed; otherwise it keeps the case.
+  ControlHost::snapUpper = true;
+  edit->SetApType(atProducer);
+  platform::ui::UserType(*edit, "jd");
+  EXPECT_EQ(edit->Text(), "JD");
+  ControlHost::snapUpper = false;
+  edit->SetApType(atBank);
+  platform::ui::UserType(*edit, "ab");
+  EXPECT_EQ(edit->Text(), "ab");
 }
 
 }  // namespace
