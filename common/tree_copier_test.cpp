@@ -216,6 +216,21 @@ TEST_F(TreeCopierTest, ExistingTargetsAreReportedNotOverwritten) {
             kCopyResultDone);
   EXPECT_TRUE(Kind(kCopyDestExists).empty());
   EXPECT_EQ(Kind(kCopyFileFailed).size(), 2u);
+
+  // Moving onto an existing target fails too (183, as a move answers) and keeps both files,
+  // large ones too.
+  const std::string big(kProgressCopyThreshold, 'n');
+  machine.WriteFile("C:\\d\\big.bin", big);
+  machine.WriteFile("E:\\bak\\big.bin", "old big");
+  events.clear();
+  EXPECT_EQ(CopyTreeEx("C:\\d", "", "", "E:\\bak", kCopyRecurse | kCopyMove, nullptr, Recorder()),
+            kCopyResultDone);
+  ASSERT_EQ(Kind(kCopyFileFailed).size(), 3u);
+  for (const Event& e : Kind(kCopyFileFailed)) EXPECT_EQ(e.amount, 183) << e.text;  // already exists
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\a.txt"), "old");
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\big.bin"), "old big");
+  EXPECT_EQ(machine.ReadFile("C:\\d\\a.txt"), "new");
+  EXPECT_EQ(machine.ReadFile("C:\\d\\big.bin"), big);
 }
 
 // Move mode moves every file across disks, large ones with progress notices; the folders stay.
