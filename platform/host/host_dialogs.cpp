@@ -74,6 +74,8 @@ public:
       answer_->SetName("edtAnswer");
       answer_->SetParent(this);
       answer_->SetText(initial);
+      // A password is shown masked wherever the form is shown (the terminal included).
+      if (kind == "password") answer_->PasswordChar = '*';
     }
     auto* ok = new ui::TButton(this);
     ok->SetName("btnOK");

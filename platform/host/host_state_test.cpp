@@ -205,6 +205,22 @@ TEST_F(HostState, DialogsGoThroughTheUiDriver) {
   EXPECT_EQ(script.Problems(), "");
 }
 
+TEST_F(HostState, PasswordDialogMasksItsAnswer) {
+  // The password confirmation shows what is typed masked; the answer is the typed text.
+  platform::ui::ScriptedDriver script;
+  char shownAs = 0;
+  script.ExpectForm("Password", [&](platform::ui::TForm& form) {
+    platform::ui::UserType(form, "edtAnswer", "secret");
+    shownAs = form.Find<platform::ui::TEdit>("edtAnswer")->PasswordChar;
+    platform::ui::UserClick(form, "btnOK");
+  });
+  platform::ui::ScopedUiDriver use(script);
+  DialogAnswer answer = ShowHostDialog("password", "Password", "Re-enter your password to continue.", true);
+  EXPECT_EQ(shownAs, '*');
+  EXPECT_EQ(answer.text, "secret");
+  EXPECT_EQ(script.Problems(), "");
+}
+
 TEST_F(HostState, ExtraFieldKeysMeetPaddedOrNot) {
   // Extra fields: padded and unpadded keys name one profile; an empty key is the context's.
   ASSERT_TRUE(PutExtraField("0090525", " ", "Yes", "     4"));
