@@ -22,6 +22,7 @@
 #include "platform/kettrel/key_spec.h"
 #include "platform/kettrel/kettrel_test_library.h"
 #include "platform/kettrel/trace.h"
+#include "platform/winenv/paths.h"
 
 namespace platform::kettrel::testing {
 namespace {
@@ -594,6 +595,19 @@ TEST_F(KettrelApiTest, LoadedLibraryFollowsTheMachineOfTheMoment) {
   EXPECT_EQ(K().btrOpen(h, "", name.c_str(), 1, 1, 0), 12);
   EXPECT_EQ(K().btrCreateFile("K:\\ndx", 20, kFixtureSpec), 12);
   K().btrDestroy(h);
+}
+
+TEST_F(KettrelApiTest, RelativePathsStartFromTheProgramsCurrentFolder) {
+  // Rule: a relative file name given to the loaded library is taken from the calling
+  // program's current Windows folder (one per process, as on Windows).
+  SharedMachine().WriteFile("C:\\RelativeDir\\keep.txt", "");
+  ASSERT_EQ(winenv::SetCurrentFolder("C:\\RelativeDir"), 0u);
+  EXPECT_EQ(K().btrCreateFile("rel.ndx", 20, kFixtureSpec), 0);
+  const int32_t h = K().KettrelOapi();
+  EXPECT_EQ(K().btrOpen(h, "", "REL.NDX", 1, 0, 0), 0);
+  CloseAndDestroy(h);
+  ASSERT_EQ(winenv::SetCurrentFolder("C:\\"), 0u);
+  EXPECT_TRUE(std::filesystem::exists(SharedMachine().DriveFolder('C') + "/RelativeDir/rel.ndx"));
 }
 
 }  // namespace

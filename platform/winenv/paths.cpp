@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -20,7 +21,6 @@ using platform::base::Utf8ToAnsi;
 namespace {
 
 std::mutex g_currentMutex;
-std::string g_currentFolder = "C:\\";
 
 // A Windows path split into its root ("C:\" or "\\server\share") and components.
 struct WinPathParts {
@@ -234,9 +234,13 @@ bool HostToWinPath(std::string_view hostPath, std::string& winPath) {
   return true;
 }
 
+// The current folder lives in the process's environment, not in a variable of this module:
+// each shared library linking winenv (libKettrel.so, the host's libraries) has its own copy
+// of the module, yet a process has one current folder, as on Windows.
 std::string CurrentFolder() {
   std::lock_guard<std::mutex> lock(g_currentMutex);
-  return g_currentFolder;
+  const char* value = std::getenv(kCurrentFolderVariable);
+  return value != nullptr && *value != '\0' ? Utf8ToAnsi(value) : std::string("C:\\");
 }
 
 uint32_t SetCurrentFolder(std::string_view winPath) {
@@ -247,7 +251,7 @@ uint32_t SetCurrentFolder(std::string_view winPath) {
   if (!HostEntryExists(host, isDir)) return kErrorFileNotFound;
   if (!isDir) return kErrorDirectory;
   std::lock_guard<std::mutex> lock(g_currentMutex);
-  g_currentFolder = normalized;
+  ::setenv(kCurrentFolderVariable, AnsiToUtf8(normalized).c_str(), 1);
   return kErrorSuccess;
 }
 

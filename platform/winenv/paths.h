@@ -37,6 +37,10 @@ bool HostToWinPath(std::string_view hostPath, std::string& winPath);
 
 // CurrentFolder / SetCurrentFolder: the process's current Windows folder, that relative
 // paths start from ("C:\" until set). SetCurrentFolder answers 0, 3 or 267 (not a folder).
+// The folder is kept in the environment variable kCurrentFolderVariable (UTF-8), so that
+// every shared library of the process sees the same one and a started program begins in
+// its working folder (or, given none, in this one).
+inline constexpr const char* kCurrentFolderVariable = "CORVANE_CURRENT_FOLDER";
 std::string CurrentFolder();
 [[nodiscard]] uint32_t SetCurrentFolder(std::string_view winPath);
 

@@ -128,12 +128,21 @@ bool ReadInterpreter(const std::string& hostPath, std::string& interpreter,
   return true;
 }
 
-std::vector<std::string> ChildEnvironment() {
+// ChildEnvironment: ours, with CORVANE_MACHINE naming this machine and the child's current
+// Windows folder its working folder (when that lies on a drive; else ours, inherited).
+std::vector<std::string> ChildEnvironment(const std::string& hostDir) {
+  const std::string machineVariable = "CORVANE_MACHINE=";
+  const std::string folderVariable = std::string(kCurrentFolderVariable) + "=";
+  std::string childFolder;
+  const bool ownFolder = !hostDir.empty() && HostToWinPath(hostDir, childFolder);
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    if (std::strncmp(*e, "CORVANE_MACHINE=", 16) != 0) env.emplace_back(*e);
+    const std::string_view entry(*e);
+    if (entry.starts_with(machineVariable) || (ownFolder && entry.starts_with(folderVariable))) continue;
+    env.emplace_back(entry);
   }
-  env.push_back("CORVANE_MACHINE=" + MachineFolder());
+  env.push_back(machineVariable + MachineFolder());
+  if (ownFolder) env.push_back(folderVariable + AnsiToUtf8(childFolder));
   return env;
 }
 
@@ -147,7 +156,7 @@ std::vector<char*> PointersOf(std::vector<std::string>& texts) {
 // Spawn: runs the host program with its argument vector in hostDir (empty: ours).
 uint32_t Spawn(const std::string& execPath, std::vector<std::string> argv,
                const std::string& hostDir, pid_t& pid) {
-  std::vector<std::string> env = ChildEnvironment();
+  std::vector<std::string> env = ChildEnvironment(hostDir);
   std::vector<char*> argvPointers = PointersOf(argv);
   std::vector<char*> envPointers = PointersOf(env);
 

@@ -147,6 +147,25 @@ TEST_F(ProcessTest, FailedStartsAnswerWindowsCodes) {
   EXPECT_EQ(LiveChildIds().size(), before);
 }
 
+// A started program's current Windows folder is its working folder, or, given none, the
+// starting program's current folder (the environment carries it, as it does the machine).
+TEST_F(ProcessTest, ChildStartsInItsWorkingFolder) {
+  machine_.WriteFile("C:\\Tools\\where.exe",
+                     "#!/bin/sh\nprintf '%s\\n' \"$CORVANE_CURRENT_FOLDER\" > \"$1\"\n");
+  machine_.WriteFile("C:\\Work\\Sub\\keep.txt", "");
+  const std::string out1 = machine_.HostPath("C:\\Work\\one.txt");
+  const std::string out2 = machine_.HostPath("C:\\Work\\two.txt");
+  ASSERT_EQ(SetCurrentFolder("C:\\Work"), 0u);
+  Process p;
+  ASSERT_EQ(StartProcess("C:\\Tools\\where.exe " + out1, "c:\\work\\SUB", p), 0u);
+  ASSERT_EQ(p.Wait(kInfinite), 0u);
+  EXPECT_EQ(machine_.ReadFile("C:\\Work\\one.txt"), "C:\\Work\\Sub\n");
+  ASSERT_EQ(StartProcess("C:\\Tools\\where.exe " + out2, "", p), 0u);
+  ASSERT_EQ(p.Wait(kInfinite), 0u);
+  EXPECT_EQ(machine_.ReadFile("C:\\Work\\two.txt"), "C:\\Work\n");
+  EXPECT_EQ(CurrentFolder(), "C:\\Work");
+}
+
 // Bare names are found in the current folder, the system folder and the Windows folder
 // (".exe" added), never on the host's PATH; an unquoted program path with blanks is found
 // by trying longer prefixes.
