@@ -65,13 +65,16 @@ struct Binds {
   throw EPvDatabaseError(kPvIoError, "Database error in " + where + ": " + detail);
 }
 
-void BindValue(sqlite3_stmt* st, int at, const Value& v) {
+// BindValue: v at mark at. Text is copied unless keep is true, when the caller keeps it
+// unchanged until the statement has run and been reset.
+void BindValue(sqlite3_stmt* st, int at, const Value& v, bool keep = false) {
   switch (v.kind()) {
     case Value::Kind::kNull: sqlite3_bind_null(st, at); break;
     case Value::Kind::kInteger: sqlite3_bind_int64(st, at, v.integer()); break;
     case Value::Kind::kFloat: sqlite3_bind_double(st, at, v.real()); break;
     case Value::Kind::kText:
-      sqlite3_bind_text(st, at, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, at, v.text().data(), static_cast<int>(v.text().size()),
+                        keep ? SQLITE_STATIC : SQLITE_TRANSIENT);
       break;
   }
 }
@@ -726,8 +729,12 @@ public:
   SqlitePreparedSelect& operator=(const SqlitePreparedSelect&) = delete;
 
   bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values) override {
+    // params outlive the run (it ends with the reset below), so their text is bound in place;
+    // every run binds every parameter anew before stepping.
+    static const Value kMissing;
     for (int i = 0; i < paramCount_; ++i) {
-      BindValue(st_, i + 1, static_cast<size_t>(i) < params.size() ? params[static_cast<size_t>(i)] : Value());
+      const size_t at = static_cast<size_t>(i);
+      BindValue(st_, i + 1, at < params.size() ? params[at] : kMissing, true);
     }
     const int rc = sqlite3_step(st_);
     if (rc != SQLITE_ROW) {
