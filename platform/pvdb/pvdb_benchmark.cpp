@@ -1,8 +1,10 @@
-// Locate and scan over 100,000 rows of the client table.
+// Locate, find-nearest, table walks and queries over 100,000 rows of the client table.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
@@ -46,30 +48,65 @@ Fixture& Shared() {
   return f;
 }
 
-void BM_Locate(benchmark::State& state) {
+// OpenClients: the client table of the shared database, open in its default order (Index1).
+void OpenClients(TPvTable& t, std::string_view filter = {}) {
   Shared();
-  TPvTable t("AgentTable");
   t.SetDatabaseName("RIZUZAVA");
   t.SetTableName("Customer");
-  t.SetIndexName("Index1");
-  t.Open();
-  int i = 0;
-  for (auto _ : state) {
-    i = i * 7919 % kRows + 1;
-    benchmark::DoNotOptimize(t.Locate("AgyCode;Number", {i % 2 ? "01" : "02", ClientNumber(i)}));
+  if (!filter.empty()) {
+    t.SetFilter(filter);
+    t.SetFiltered(true);
   }
+  t.Open();
+}
+
+// NextKey: the key of a client spread over the table, a different one at each call.
+std::vector<Value> NextKey(int& i) {
+  i = i * 7919 % kRows + 1;
+  return {i % 2 ? "01" : "02", ClientNumber(i)};
+}
+
+// OpenAndWalk: opens the query, reads a field of each row and answers the rows.
+int64_t OpenAndWalk(const std::string& sql, bool walk) {
+  Shared();
+  TPvQuery q("theQuery");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL(sql);
+  q.Open();
+  if (!walk) return q.RecordCount();
+  int64_t rows = 0;
+  for (q.First(); !q.Eof(); q.Next()) {
+    benchmark::DoNotOptimize(q.FieldByName("Name").AsString());
+    ++rows;
+  }
+  return rows;
+}
+
+void BM_Locate(benchmark::State& state) {
+  TPvTable t("AgentTable");
+  OpenClients(t);
+  int i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(t.Locate("AgyCode;Number", NextKey(i)));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Locate);
 
-void BM_ScanFiltered(benchmark::State& state) {
-  Shared();
+void BM_FindNearest(benchmark::State& state) {
   TPvTable t("AgentTable");
-  t.SetDatabaseName("RIZUZAVA");
-  t.SetTableName("Customer");
-  t.SetFilter("AgyCode = '01'");
-  t.SetFiltered(true);
-  t.Open();
+  OpenClients(t);
+  int i = 0;
+  for (auto _ : state) {
+    t.FindNearest(NextKey(i));
+    benchmark::DoNotOptimize(t.Eof());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindNearest);
+
+// Half the rows through a filter.
+void BM_ScanFiltered(benchmark::State& state) {
+  TPvTable t("AgentTable");
+  OpenClients(t, "AgyCode = '01'");
   int64_t rows = 0;
   for (auto _ : state) {
     for (t.First(); !t.Eof(); t.Next()) {
@@ -81,43 +118,10 @@ void BM_ScanFiltered(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanFiltered)->Unit(benchmark::kMillisecond);
 
-void BM_QueryAll(benchmark::State& state) {
-  Shared();
-  int64_t rows = 0;
-  for (auto _ : state) {
-    TPvQuery q("theQuery");
-    q.SetDatabaseName("RIZUZAVA");
-    q.SetSQL("Select * from Customer where AgyCode = '02'");
-    q.Open();
-    rows += q.RecordCount();
-  }
-  state.SetItemsProcessed(rows);
-}
-BENCHMARK(BM_QueryAll)->Unit(benchmark::kMillisecond);
-
-void BM_FindNearest(benchmark::State& state) {
-  Shared();
-  TPvTable t("AgentTable");
-  t.SetDatabaseName("RIZUZAVA");
-  t.SetTableName("Customer");
-  t.Open();
-  int i = 0;
-  for (auto _ : state) {
-    i = i * 7919 % kRows + 1;
-    t.FindNearest({i % 2 ? "01" : "02", ClientNumber(i)});
-    benchmark::DoNotOptimize(t.Eof());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_FindNearest);
-
 // Every row in index order, forward and back.
 void BM_ScanAll(benchmark::State& state) {
-  Shared();
   TPvTable t("AgentTable");
-  t.SetDatabaseName("RIZUZAVA");
-  t.SetTableName("Customer");
-  t.Open();
+  OpenClients(t);
   int64_t rows = 0;
   for (auto _ : state) {
     for (t.First(); !t.Eof(); t.Next()) {
@@ -130,20 +134,18 @@ void BM_ScanAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanAll)->Unit(benchmark::kMillisecond);
 
+// Open a query over half the rows.
+void BM_QueryAll(benchmark::State& state) {
+  int64_t rows = 0;
+  for (auto _ : state) rows += OpenAndWalk("Select * from Customer where AgyCode = '02'", false);
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_QueryAll)->Unit(benchmark::kMillisecond);
+
 // Open a query over every row and walk it.
 void BM_QueryWalk(benchmark::State& state) {
-  Shared();
   int64_t rows = 0;
-  for (auto _ : state) {
-    TPvQuery q("theQuery");
-    q.SetDatabaseName("RIZUZAVA");
-    q.SetSQL("Select * from Customer");
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
-      benchmark::DoNotOptimize(q.FieldByName("Name").AsString());
-      ++rows;
-    }
-  }
+  for (auto _ : state) rows += OpenAndWalk("Select * from Customer", true);
   state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_QueryWalk)->Unit(benchmark::kMillisecond);
