@@ -21,20 +21,30 @@ constexpr const char* kDataFolder = "C:\\ORLENNE\\DATA";
 
 class TellaryExportTest : public ::testing::Test {
 protected:
+  // The library is loaded once and never unloaded, as the main program keeps it, and the data
+  // module that an export keeps acquired lives as long as the library, its tables open on the
+  // agency database. So the machine and its database live as long as the suite, and each test
+  // starts on empty tables instead of on a new machine.
+  static void SetUpTestSuite() {
+    machine_ = new testkit::TempMachine();
+    machine_->WriteFile(std::string(kDataFolder) + "\\readme.txt", "agency tables");
+    machine_->WriteFile("C:\\ORLENNE\\programs\\readme.txt", "the host's programs");
+  }
+  static void TearDownTestSuite() {
+    delete machine_;
+    machine_ = nullptr;
+  }
+
   void SetUp() override {
-    machine_.WriteFile(std::string(kDataFolder) + "\\readme.txt", "agency tables");
-    machine_.WriteFile("C:\\ORLENNE\\programs\\readme.txt", "the host's programs");
     ASSERT_EQ(platform::host::SetIndexEntry("riskdb", kDataFolder), 0);
     ASSERT_EQ(platform::host::SetIndexEntry("sqlname", "RIZUZAVA"), 0);
     ASSERT_EQ(platform::host::SetIndexEntry("dserver", "localhost"), 0);
     platform::pvdb::RegisterDatabaseName("RIZUZAVA", kDataFolder);
     platform::host::SetContext(platform::host::kCurrentAgency, "01");
+    for (const char* table : {"Contact", "RateTbl", "Bank"}) Exec(std::string("Delete from ") + table);
 
     const char* bin = std::getenv("CORVANE_BUILD_BIN");
     ASSERT_NE(bin, nullptr) << "CORVANE_BUILD_BIN is not set (run the tests through ctest)";
-    // Loaded once and never unloaded, as the main program keeps it: the data module that an
-    // export keeps acquired lives as long as the library. (CTest runs each test in a process
-    // of its own.)
     static void* const loaded = dlopen((std::string(bin) + "/libTellary.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     library_ = loaded;
     ASSERT_NE(library_, nullptr) << dlerror();
@@ -65,7 +75,7 @@ protected:
          ", " + std::to_string(accounting) + ")");
   }
 
-  testkit::TempMachine machine_;
+  static inline testkit::TempMachine* machine_ = nullptr;
   void* library_ = nullptr;
   decltype(&::dGetAPR) dGetAPR_ = nullptr;
   decltype(&::GetPrimaryContact) GetPrimaryContact_ = nullptr;
