@@ -350,13 +350,16 @@ void TPvTable::Refresh() {
 
 bool TPvTable::Locate(std::string_view fieldNames, const std::vector<Value>& values) {
   CheckBrowseMode();
+  auto requireCount = [&](size_t fields) {
+    if (fields != values.size()) {
+      throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Locate names " + std::to_string(fields) +
+                                                   " fields but gives " + std::to_string(values.size()) + " values");
+    }
+  };
   auto plan = locates_.find(fieldNames);
   if (plan == locates_.end()) {
     const std::vector<std::string> names = platform::base::Split(fieldNames, ';');
-    if (names.size() != values.size()) {
-      throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Locate names " + std::to_string(names.size()) +
-                                                   " fields but gives " + std::to_string(values.size()) + " values");
-    }
+    requireCount(names.size());
     LocatePlan fresh;
     for (const std::string& n : names) {
       const ColumnDef* column = def_.FindColumn(platform::base::Trim(n));
@@ -368,10 +371,7 @@ bool TPvTable::Locate(std::string_view fieldNames, const std::vector<Value>& val
     plan = locates_.emplace(std::string(fieldNames), std::move(fresh)).first;
   }
   const std::vector<const ColumnDef*>& columns = plan->second.columns;
-  if (columns.size() != values.size()) {
-    throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Locate names " + std::to_string(columns.size()) +
-                                                 " fields but gives " + std::to_string(values.size()) + " values");
-  }
+  requireCount(columns.size());
   // A null value asks for a null field: such a field is tested by IS NULL, the others by
   // their parameter; each pattern of nulls has its own select.
   params_.clear();
