@@ -115,7 +115,7 @@ std::string IncrementAlpha(std::string_view text, int width) {
     size_t first = s.find_first_not_of(' ');
     char lead = (first != std::string::npos && platform::base::IsAsciiDigit(s[first])) ? '1' : 'A';
     if (first == std::string::npos) {
-      s = "1";
+      s.assign(1, '1');
     } else if (first > 0) {
       s[first - 1] = lead;
     } else {
