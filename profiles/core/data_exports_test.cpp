@@ -2,17 +2,16 @@
 // $CORVANE_BUILD_BIN against the stand-in host, called as the main program calls it.
 #include "profiles/core/data_exports.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/host_test_machine.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/table.h"
-#include "testkit/temp_machine.h"
+#include "profiles/screens/tellary_test_library.h"
 
 namespace profiles {
 namespace {
@@ -23,19 +22,10 @@ class TellaryExportTest : public ::testing::Test {
 protected:
   // The library is loaded once and never unloaded, as the main program keeps it, and the data
   // module that an export keeps acquired lives as long as the library, its tables open on the
-  // agency database. So the machine and its database live as long as the suite, and each test
-  // starts on empty tables instead of on a new machine.
-  static void SetUpTestSuite() {
-    machine_ = new testkit::TempMachine();
-    machine_->WriteFile(std::string(kDataFolder) + "\\readme.txt", "agency tables");
-    machine_->WriteFile("C:\\ORLENNE\\programs\\readme.txt", "the host's programs");
-  }
-  static void TearDownTestSuite() {
-    delete machine_;
-    machine_ = nullptr;
-  }
-
+  // agency database. So the database lives on the test program's one machine, and each test
+  // starts on empty tables (and a fresh host root) instead of on a new machine.
   void SetUp() override {
+    platform::host::testing::SharedMachine().WriteFile(std::string(kDataFolder) + "\\readme.txt", "agency tables");
     ASSERT_EQ(platform::host::SetIndexEntry("riskdb", kDataFolder), 0);
     ASSERT_EQ(platform::host::SetIndexEntry("sqlname", "RIZUZAVA"), 0);
     ASSERT_EQ(platform::host::SetIndexEntry("dserver", "localhost"), 0);
@@ -43,11 +33,8 @@ protected:
     platform::host::SetContext(platform::host::kCurrentAgency, "01");
     for (const char* table : {"Contact", "RateTbl", "Bank"}) Exec(std::string("Delete from ") + table);
 
-    const char* bin = std::getenv("CORVANE_BUILD_BIN");
-    ASSERT_NE(bin, nullptr) << "CORVANE_BUILD_BIN is not set (run the tests through ctest)";
-    static void* const loaded = dlopen((std::string(bin) + "/libTellary.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    library_ = loaded;
-    ASSERT_NE(library_, nullptr) << dlerror();
+    library_ = testing::Tellary().module;
+    ASSERT_NE(library_, nullptr) << testing::Tellary().error;
     dGetAPR_ = Entry<decltype(&::dGetAPR)>("dGetAPR");
     GetPrimaryContact_ = Entry<decltype(&::GetPrimaryContact)>("GetPrimaryContact");
     GetAccountingContact_ = Entry<decltype(&::GetAccountingContact)>("GetAccountingContact");
@@ -57,9 +44,9 @@ protected:
   }
   template <typename F>
   F Entry(const char* name) {
-    void* address = dlsym(library_, name);
+    F address = testing::TellaryEntry<F>(name);
     EXPECT_NE(address, nullptr) << name;
-    return reinterpret_cast<F>(address);
+    return address;
   }
 
   void Exec(const std::string& sql) {
@@ -75,7 +62,7 @@ protected:
          ", " + std::to_string(accounting) + ")");
   }
 
-  static inline testkit::TempMachine* machine_ = nullptr;
+  platform::host::testing::ScopedHostRoot root_{platform::host::testing::TestRootName()};
   void* library_ = nullptr;
   decltype(&::dGetAPR) dGetAPR_ = nullptr;
   decltype(&::GetPrimaryContact) GetPrimaryContact_ = nullptr;
