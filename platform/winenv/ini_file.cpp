@@ -59,13 +59,9 @@ IniText::IniText(std::string_view text) {
       lines_.push_back({std::string(text.substr(start)), ""});
       break;
     }
-    size_t end = nl;
-    std::string eol = "\n";
-    if (end > start && text[end - 1] == '\r') {
-      --end;
-      eol = "\r\n";
-    }
-    lines_.push_back({std::string(text.substr(start, end - start)), eol});
+    const bool crlf = nl > start && text[nl - 1] == '\r';
+    const size_t end = crlf ? nl - 1 : nl;
+    lines_.push_back({std::string(text.substr(start, end - start)), crlf ? "\r\n" : "\n"});
     start = nl + 1;
   }
 }
