@@ -304,15 +304,21 @@ std::string TKivPVSQLCombobox::GetAcutalName(std::string_view number) {
   params.emplace_back("num", host::LeftPad(Trim(number), FieldLen));
   const std::string sql = "Select * from " + Quoted(TblTableName) + " where " + condition;
   ControlDebugLog("Filter for " + Name() + "=" + sql);
+  bool found = false;
   try {
     RunStatement(sql, params);
     query_->First();
-    if (!query_->Eof()) name = query_->FieldByName(TblNameField).AsString() + SuffixOf(*query_);
+    if (!query_->Eof()) {
+      name = query_->FieldByName(TblNameField).AsString() + SuffixOf(*query_);
+      found = true;
+    }
   } catch (const platform::pvdb::EPvDatabaseError& e) {
     host::LogError(std::string("SQL for ") + Name() + " refused: " + e.what());
   }
   query_->SetSQL(previousSql);
-  validData_ = !Trim(name).empty();
+  // Only a record that is on file, with a name, makes the value valid: "Not Found" is what
+  // the field shows, not a name.
+  validData_ = found && !Trim(name).empty();
   return name;
 }
 

@@ -106,7 +106,8 @@ public:
   // no value to restrict to, or when the database refuses the statement.
   bool LoadComboList(std::string_view search);
   void fGetProfileList();
-  // GetAcutalName: the name of one record while the list is not loaded ("Not Found").
+  // GetAcutalName: the name of one record while the list is not loaded ("Not Found" when it is
+  // not on file); ValidData becomes whether a record with a name was found.
   std::string GetAcutalName(std::string_view number);
   void SetIndexTo(std::string_view number);
   std::string GetCurValue();

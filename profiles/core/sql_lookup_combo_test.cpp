@@ -41,16 +41,22 @@ protected:
 
 TEST_F(SqlComboTest, ShowsAStoredValueWithoutLoadingTheList) {
   // SetIndexTo before any load shows the record's name as the one item; GetCurValue answers
-  // the number padded to the kind's length; a number not on file shows "Not Found"; the
-  // query's own statement is given back.
+  // the number padded to the kind's length; a number not on file shows "Not Found" and is
+  // not valid; the query's own statement is given back.
   combo->SetIndexTo("7");
   EXPECT_FALSE(combo->fListLoaded);
   EXPECT_EQ(combo->Text(), "First Bank");
   EXPECT_EQ(combo->Items, std::vector<std::string>{"First Bank"});
   EXPECT_EQ(combo->GetCurValue(), "  7");
+  EXPECT_TRUE(combo->ValidData());
   EXPECT_EQ(query.SQL(), "Select * from Agency");
   combo->SetIndexTo("5");
   EXPECT_EQ(combo->Text(), "Not Found");
+  EXPECT_FALSE(combo->ValidData());
+  combo->SetIndexTo("7");
+  EXPECT_TRUE(combo->ValidData());
+  combo->SetIndexTo("9");  // another agency's bank
+  EXPECT_FALSE(combo->ValidData());
   combo->ShowCombined = true;
   combo->SetIndexTo("7");
   EXPECT_EQ(combo->Text(), "7: First Bank");
