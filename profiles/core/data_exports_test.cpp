@@ -35,6 +35,11 @@ protected:
 
     library_ = testing::Tellary().module;
     ASSERT_NE(library_, nullptr) << testing::Tellary().error;
+    // As the main program does once its paths are set: the library reads them again (another
+    // test of the program may have given it other paths).
+    auto initRiskPath = Entry<void (*)()>("InitRiskPath");
+    ASSERT_NE(initRiskPath, nullptr);
+    initRiskPath();
     dGetAPR_ = Entry<decltype(&::dGetAPR)>("dGetAPR");
     GetPrimaryContact_ = Entry<decltype(&::GetPrimaryContact)>("GetPrimaryContact");
     GetAccountingContact_ = Entry<decltype(&::GetAccountingContact)>("GetAccountingContact");
