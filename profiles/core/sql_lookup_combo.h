@@ -90,8 +90,10 @@ public:
   void SetTblSubGLComboBox(TKivPVSQLCombobox* sub);
   bool ValidData() const { return validData_; }
   bool Blank() const { return blank_; }
-  // TextHint: what an empty value means ("All Banks", "Must enter Bank", ...).
+  // TextHint: what an empty value means ("All Banks", "Must enter Bank", ...). A form may set
+  // its own prompt; a later change of IfBlank or QueryProfileType writes the blank meaning again.
   const std::string& TextHint() const { return textHint_; }
+  void SetTextHint(std::string_view hint) { textHint_ = hint; }
   // SearchCode: the kind's code for the host's name search ("000": none).
   const std::string& SearchCode() const { return searchCode_; }
   // Names: the display texts, parallel to Items and Values.
