@@ -334,13 +334,16 @@ void TKivPVSQLCombobox::SetIndexTo(std::string_view number) {
   }
   if (fListLoaded) {
     sCurrentSearch.clear();
-    for (size_t i = 0; i < Values.size(); ++i) {
+    bool matched = false;
+    for (size_t i = 0; i < Values.size() && !matched; ++i) {
       if (Trim(Values[i]) == wanted) {
         SetItemIndex(static_cast<int>(i));
-        validData_ = true;
-        break;
+        matched = true;
       }
     }
+    // A number that is not in the list is not valid, as one not on file is not (a blank one
+    // keeps what its blank meaning gave).
+    if (matched || !wanted.empty()) validData_ = matched;
   } else {
     if (FieldLen == 0 || FieldLen >= 11) FieldLen = InfoOf(kind_).length;
     const std::string code = TrimLookupCode ? wanted : host::LeftPad(wanted, FieldLen);

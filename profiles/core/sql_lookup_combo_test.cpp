@@ -72,15 +72,21 @@ TEST_F(SqlComboTest, ABlankStoredValueLeavesNoValueBehind) {
 }
 
 TEST_F(SqlComboTest, EnteringLoadsTheAgencysListAndKeepsTheValue) {
-  // Entering loads the current agency's rows ordered by name and selects the value shown;
-  // FilterInactive leaves inactive accounts out; ShowCombined shows "number: name" in
-  // number order.
+  // Entering loads the current agency's rows ordered by name and selects the value shown; a
+  // number not in the list selects nothing and is not valid; FilterInactive leaves inactive
+  // accounts out; ShowCombined shows "number: name" in number order.
   combo->SetIndexTo("8");
   ASSERT_TRUE(platform::ui::UserFocus(*combo));
   EXPECT_TRUE(combo->fListLoaded);
   EXPECT_EQ(combo->Items, (std::vector<std::string>{"First Bank", "O'Brien Savings"}));
   EXPECT_EQ(combo->GetCurValue(), "  8");
   EXPECT_EQ(combo->Text(), "O'Brien Savings");
+  EXPECT_TRUE(combo->ValidData());
+  combo->SetIndexTo("5");  // not in the list
+  EXPECT_EQ(combo->GetCurValue(), "");
+  EXPECT_FALSE(combo->ValidData());
+  combo->SetIndexTo("8");
+  EXPECT_TRUE(combo->ValidData());
 
   combo->FilterInactive = true;
   combo->ShowCombined = true;
