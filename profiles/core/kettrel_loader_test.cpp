@@ -11,6 +11,7 @@
 
 #include "platform/host/host_test_machine.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/winenv/files.h"
 #include "profiles/core/profile_records.h"
 
 namespace profiles {
@@ -98,6 +99,7 @@ protected:
   }
   void TearDown() override {
     CloseRecordFile(handle_);
+    (void)platform::winenv::DeleteFileAt(path_);  // so a repeated run creates it afresh
     KettrelLoader::TearDown();
   }
   static rApRec Bank(const char* number, const char* seq, const char* name) {

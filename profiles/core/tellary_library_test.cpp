@@ -70,7 +70,14 @@ TEST_F(TellaryLibrary, LoadsAgainstTheHostAndFillsItsDataPaths) {
 
 TEST_F(TellaryLibrary, MissingHostExportFailsItsInitialisation) {
   // With an export of the host missing, the library's initialisation fails: it binds
-  // nothing and its exports ask the host for nothing.
+  // nothing and its exports ask the host for nothing. The fault must be in place before the
+  // library binds, so the case needs a process that has not loaded it yet (ctest gives each
+  // test its own).
+  const std::string path = std::string(std::getenv("CORVANE_BUILD_BIN")) + "/libTellary.so";
+  if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+    dlclose(loaded);
+    GTEST_SKIP() << "libTellary.so was already loaded in this process";
+  }
   SharedMachine().AddFault("missingentry", "pkm_cb.dll!GetChainOpr");
   void* module = Load();
   ASSERT_NE(module, nullptr) << testing::Tellary().error;
