@@ -32,7 +32,7 @@ enum class FieldType {
 
 // Column flags.
 inline constexpr unsigned kRequired = 1;  // Post refuses a row without a value
-inline constexpr unsigned kChosen = 2;    // type or width chosen here: no Part fixes it
+inline constexpr unsigned kChosen = 2;    // type or width chosen here, not fixed by the system
 
 struct ColumnDef {
   std::string name;

@@ -1,6 +1,6 @@
 // File: platform/pvdb/errors.h
 // The database exception of the table and query components. Like the original components,
-// operations raise it and callers catch it where their Part says so; it never crosses an export.
+// operations raise it and callers catch it where they handle the failure; it never crosses an export.
 //
 //   try { table.Post(); } catch (const EPvDatabaseError& e) { if (e.Code() == kPvDuplicateKey) ... }
 #pragma once

@@ -1,5 +1,5 @@
 // The agency database. Widths of text columns are characters. kChosen marks a type or width
-// that no specification fixes; "chosen" beside an index marks an index name chosen here
+// chosen here, not fixed by the system; "chosen" beside an index marks an index name chosen here
 // (the system finds those rows with Locate, which needs no particular index).
 #include "platform/pvdb/schema.h"
 

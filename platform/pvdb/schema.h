@@ -1,8 +1,8 @@
 // File: platform/pvdb/schema.h
 // The agency database schema: every table the system uses, its columns (type, width,
 // required, automatic number) and its indexes by the names the system uses. A database is
-// created with all of them on first use (databases.h). Columns whose type or width no
-// specification fixes carry the flag kChosen; so do the index names marked "chosen" in
+// created with all of them on first use (databases.h). Columns whose type or width is
+// chosen here rather than fixed by the system carry the flag kChosen; so do the index names marked "chosen" in
 // schema.cpp.
 //
 //   const TableDef* t = FindSchemaTable("customer");   // case-insensitive
