@@ -1,23 +1,24 @@
 #include "platform/pvdb/databases.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "platform/base/text.h"
 #include "platform/pvdb/errors.h"
 #include "platform/pvdb/schema.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/ini_file.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
+#include "platform/winenv/win_error.h"
 
 namespace platform::pvdb {
 namespace {
 
 using platform::base::SameText;
 using platform::base::Trim;
+using platform::winenv::IniText;
 
 constexpr std::string_view kSection = "Databases";
 
@@ -25,51 +26,22 @@ std::string NameTablePath() {
   return (std::filesystem::path(platform::winenv::MachineFolder()) / std::string(kNameTableFileName)).string();
 }
 
-// The whole file as lines, so a save keeps comments and other sections as they were.
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+// ReadNameTable: the name table as it is on disk (empty when there is none yet). Raises
+// kPvIoError for a file that exists but cannot be read, so a save never replaces it.
+IniText ReadNameTable(const std::string& path) {
+  std::string bytes;
+  const uint32_t err = platform::winenv::HostReadFile(path, bytes);
+  if (err == platform::winenv::kErrorFileNotFound) return IniText();
+  if (err != platform::winenv::kErrorSuccess) {
+    throw EPvDatabaseError(kPvIoError, "Unable to read the database name table [" + path + "]");
   }
-  return lines;
+  return IniText(bytes);
 }
 
-void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const std::string& l : lines) out << l << "\r\n";
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      throw EPvDatabaseError(kPvIoError, "Unable to write the database name table [" + path + "]");
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
+void SaveNameTable(const std::string& path, const IniText& table) {
+  if (platform::winenv::HostWriteFileAtomic(path, table.Text()) != platform::winenv::kErrorSuccess) {
     throw EPvDatabaseError(kPvIoError, "Unable to save the database name table [" + path + "]");
   }
-}
-
-bool IsSectionLine(const std::string& line, std::string* name) {
-  const std::string t = Trim(line);
-  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
-  if (name) *name = Trim(t.substr(1, t.size() - 2));
-  return true;
-}
-
-// Entry: splits "name = value"; false for blank lines, comments and sections.
-bool Entry(const std::string& line, std::string& key, std::string& value) {
-  const std::string t = Trim(line);
-  if (t.empty() || t[0] == ';' || t[0] == '[') return false;
-  const size_t eq = t.find('=');
-  if (eq == std::string::npos) return false;
-  key = Trim(t.substr(0, eq));
-  value = Trim(t.substr(eq + 1));
-  return !key.empty();
 }
 
 std::mutex& Lock() {
@@ -80,18 +52,9 @@ std::mutex& Lock() {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> DatabaseNames() {
-  std::vector<std::pair<std::string, std::string>> out;
-  bool inSection = false;
-  for (const std::string& line : ReadLines(NameTablePath())) {
-    std::string section;
-    if (IsSectionLine(line, &section)) {
-      inSection = SameText(section, kSection);
-      continue;
-    }
-    std::string key, value;
-    if (inSection && Entry(line, key, value)) out.emplace_back(key, value);
-  }
-  return out;
+  std::string bytes;
+  if (platform::winenv::HostReadFile(NameTablePath(), bytes) != platform::winenv::kErrorSuccess) return {};
+  return IniText(bytes).Entries(kSection);
 }
 
 std::optional<std::string> LookupDatabaseName(std::string_view name) {
@@ -113,64 +76,19 @@ void RegisterDatabaseName(std::string_view name, std::string_view winFolder) {
   }
   std::lock_guard<std::mutex> guard(Lock());
   const std::string path = NameTablePath();
-  std::vector<std::string> lines = ReadLines(path);
-  std::vector<std::string> out;
-  bool inSection = false, sawSection = false, written = false;
-  for (const std::string& line : lines) {
-    std::string section;
-    if (IsSectionLine(line, &section)) {
-      if (inSection && !written) {
-        out.push_back(key + " = " + folder);
-        written = true;
-      }
-      inSection = SameText(section, kSection);
-      sawSection = sawSection || inSection;
-      out.push_back(line);
-      continue;
-    }
-    std::string k, v;
-    if (inSection && Entry(line, k, v) && SameText(k, key)) {
-      if (!written) out.push_back(key + " = " + folder);
-      written = true;
-      continue;
-    }
-    out.push_back(line);
-  }
-  if (!written) {
-    if (!sawSection) out.push_back(std::string("[").append(kSection).append("]"));
-    if (inSection || !sawSection) {
-      out.push_back(key + " = " + folder);
-    } else {
-      // The section exists but is not the last one: add the entry right after its header.
-      for (size_t i = 0; i < out.size(); ++i) {
-        std::string section;
-        if (IsSectionLine(out[i], &section) && SameText(section, kSection)) {
-          out.insert(out.begin() + static_cast<std::ptrdiff_t>(i) + 1, key + " = " + folder);
-          break;
-        }
-      }
-    }
-  }
-  WriteLines(path, out);
+  IniText table = ReadNameTable(path);
+  table.WriteString(kSection, key, folder);  // replaces the name's line, else adds one
+  SaveNameTable(path, table);
 }
 
 bool UnregisterDatabaseName(std::string_view name) {
   const std::string key = Trim(name);
   std::lock_guard<std::mutex> guard(Lock());
   const std::string path = NameTablePath();
-  std::vector<std::string> out;
-  bool inSection = false, removed = false;
-  for (const std::string& line : ReadLines(path)) {
-    std::string section;
-    if (IsSectionLine(line, &section)) inSection = SameText(section, kSection);
-    std::string k, v;
-    if (inSection && Entry(line, k, v) && SameText(k, key)) {
-      removed = true;
-      continue;
-    }
-    out.push_back(line);
-  }
-  if (removed) WriteLines(path, out);
+  IniText table = ReadNameTable(path);
+  bool removed = false;
+  while (table.DeleteKey(kSection, key)) removed = true;
+  if (removed) SaveNameTable(path, table);
   return removed;
 }
 

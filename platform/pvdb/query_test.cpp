@@ -6,6 +6,7 @@
 
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/test_fixture.h"
+#include "platform/winenv/files.h"
 
 namespace platform::pvdb {
 namespace {
@@ -136,6 +137,33 @@ TEST_F(QueryTest, NamedDatabases) {
   EXPECT_EQ(DatabaseNames().size(), 2u);
   EXPECT_TRUE(UnregisterDatabaseName("rizuzava2"));
   EXPECT_EQ(LookupDatabaseName("RizUzava2"), std::nullopt);
+}
+
+TEST_F(QueryTest, NameTableEditsKeepTheRestOfTheFile) {
+  // Rule: registering replaces a name's folder in place and unregistering removes it; comments,
+  // other sections and other names in the name table stay as they were.
+  const std::string path = machine_.Folder() + "/" + std::string(kNameTableFileName);
+  const auto readTable = [&] {
+    std::string bytes;
+    EXPECT_EQ(platform::winenv::HostReadFile(path, bytes), 0u);
+    return bytes;
+  };
+  const auto writeTable = [&](std::string_view bytes) {
+    ASSERT_EQ(platform::winenv::HostWriteFileAtomic(path, bytes), 0u);
+  };
+  writeTable("; agency databases\r\n[Other]\r\nRIZUZAVA = C:\\Elsewhere\r\n"
+             "[Databases]\r\nRIZUZAVA = C:\\Data\\sqltable\r\nArchive = C:\\Old\r\n");
+  RegisterDatabaseName("rizuzava", "C:\\Data\\moved");
+  EXPECT_EQ(LookupDatabaseName("RIZUZAVA"), "C:\\Data\\moved");
+  EXPECT_EQ(DatabaseNames(), (std::vector<std::pair<std::string, std::string>>{{"RIZUZAVA", "C:\\Data\\moved"},
+                                                                               {"Archive", "C:\\Old"}}));
+  EXPECT_EQ(readTable(), "; agency databases\r\n[Other]\r\nRIZUZAVA = C:\\Elsewhere\r\n"
+                         "[Databases]\r\nRIZUZAVA = C:\\Data\\moved\r\nArchive = C:\\Old\r\n");
+  EXPECT_TRUE(UnregisterDatabaseName(" ARCHIVE "));
+  EXPECT_FALSE(UnregisterDatabaseName("Archive"));
+  EXPECT_EQ(readTable(), "; agency databases\r\n[Other]\r\nRIZUZAVA = C:\\Elsewhere\r\n"
+                         "[Databases]\r\nRIZUZAVA = C:\\Data\\moved\r\n");
+  EXPECT_EQ(ErrorCode([] { RegisterDatabaseName("C:\\Data", "C:\\Data"); }), kPvDatabaseNotFound);
 }
 
 TEST_F(QueryTest, TwoProcessesWriteOneDatabase) {
