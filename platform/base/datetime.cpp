@@ -54,16 +54,13 @@ void SplitDateTime(TDateTime dt, int64_t& days, int64_t& ms) {
   }
 }
 
-std::string TwoDigits(int v) {
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
-}
-
 std::string Digits(int v, size_t width) {
   std::string s = std::to_string(v);
   if (s.size() < width) s.insert(0, width - s.size(), '0');
   return s;
 }
+
+std::string TwoDigits(int v) { return Digits(v, 2); }
 
 bool StartsWithText(std::string_view s, size_t i, std::string_view word) {
   return s.size() - i >= word.size() && SameText(s.substr(i, word.size()), word);
@@ -314,6 +311,12 @@ int64_t DateTimeToUnix(TDateTime dt, bool fromLocal) {
     return static_cast<int64_t>(mktime(&tm));
   }
   return DaysFromCivil(p.year, p.month, p.day) * 86400 + p.hour * 3600 + p.minute * 60 + p.second;
+}
+
+TDateTime LocalToUtc(TDateTime local) {
+  // The Unix round trip keeps whole seconds; the milliseconds are carried over.
+  const int msec = DecodeDateTime(local).msec;
+  return UnixToDateTime(DateTimeToUnix(local, true), false) + static_cast<double>(msec) / kMsPerDay;
 }
 
 std::string FormatDateTime(std::string_view format, TDateTime dt) {

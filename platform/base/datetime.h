@@ -36,6 +36,8 @@ int DayOfWeek(TDateTime dt);
 // Conversions between local wall time (the TDateTime of a struct tm) and Unix seconds.
 TDateTime UnixToDateTime(int64_t unixSeconds, bool toLocal = true);
 int64_t DateTimeToUnix(TDateTime dt, bool fromLocal = true);
+// LocalToUtc: the UTC date-time of a local one (the host's time zone), milliseconds kept.
+TDateTime LocalToUtc(TDateTime local);
 
 // FormatDateTime: the original's format letters: d dd ddd dddd m mm mmm mmmm yy yyyy
 // h hh n nn s ss z zzz am/pm, "/" (date separator), ":" (time separator), quoted literals.

@@ -42,6 +42,19 @@ TEST(DateTime, UnixConversionInUtc) {
   EXPECT_EQ(DateTimeToUnix(UnixToDateTime(1700000000, false), false), 1700000000);
 }
 
+TEST(DateTime, LocalToUtcKeepsMilliseconds) {
+  // Local time moves by the host's zone offset; the milliseconds survive the conversion.
+  const char* savedTz = std::getenv("TZ");
+  const std::string saved = savedTz ? savedTz : "";
+  setenv("TZ", "EST5", 1);
+  tzset();
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", LocalToUtc(EncodeDate(2020, 12, 31) + EncodeTime(23, 59, 59, 999))),
+            "2021-01-01 04:59:59.999");
+  if (savedTz) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
 TEST(DateTime, FormatLetters) {
   // The original's format letters, with m after h meaning minutes and am/pm making 12-hour time.
   const TDateTime dt = EncodeDate(2026, 3, 7) + EncodeTime(13, 5, 9, 7);

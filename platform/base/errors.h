@@ -3,6 +3,7 @@
 // every extern "C" function catches and answers its documented failure.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +27,16 @@ class EConvertError : public Exception {
 public:
   using Exception::Exception;
 };
+
+// EListError: an index outside a list; ListIndexError makes the one message it carries.
+class EListError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+inline EListError ListIndexError(int64_t index) {
+  return EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
 
 // EFOpenError / EFCreateError: a file that could not be opened / created.
 class EFOpenError : public Exception {

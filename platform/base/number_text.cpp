@@ -474,17 +474,18 @@ std::string FormatFloat(std::string_view picture, double value) {
   const bool negative = value < 0;
   const double absValue = std::fabs(value);
 
-  Picture main = ScanPicture(sections[0]);
-  const bool isZero = PictureWriter(main, absValue).ShowsOnlyZeros();
+  const Picture main = ScanPicture(sections[0]);
+  PictureWriter mainWriter(main, absValue);
+  const bool isZero = mainWriter.ShowsOnlyZeros();
   if (isZero && sections.size() >= 3 && !sections[2].empty()) {
-    Picture zero = ScanPicture(sections[2]);
+    const Picture zero = ScanPicture(sections[2]);
     return PictureWriter(zero, 0.0).Write();
   }
   if (negative && sections.size() >= 2 && !sections[1].empty()) {
-    Picture neg = ScanPicture(sections[1]);
+    const Picture neg = ScanPicture(sections[1]);
     return PictureWriter(neg, absValue).Write();
   }
-  std::string text = PictureWriter(main, absValue).Write();
+  std::string text = mainWriter.Write();
   if (negative && !isZero) text.insert(0, 1, '-');
   return text;
 }

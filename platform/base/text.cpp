@@ -295,4 +295,15 @@ std::vector<std::string> Split(std::string_view s, char sep) {
   return parts;
 }
 
+std::string IncludeTrailingBackslash(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && out.back() != '\\') out += '\\';
+  return out;
+}
+
+std::string ExcludeTrailingBackslash(std::string_view path) {
+  if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  return std::string(path);
+}
+
 }  // namespace platform::base

@@ -57,11 +57,16 @@ bool TryStrToInt(std::string_view s, int64_t& out);
 size_t Pos(std::string_view sub, std::string_view s);
 std::string Copy(std::string_view s, int64_t index, int64_t count);
 
-// PadRight / PadLeft: s blank-padded (or cut) to width; RightJust pads on the left.
+// PadRight / PadLeft: s blank-padded (or cut) to width; PadLeft pads on the left.
 std::string PadRight(std::string_view s, size_t width, char fill = ' ');
 std::string PadLeft(std::string_view s, size_t width, char fill = ' ');
 
 // Split: s cut at every sep (empty parts kept).
 std::vector<std::string> Split(std::string_view s, char sep);
+
+// IncludeTrailingBackslash / ExcludeTrailingBackslash: a Windows path with (without) one final
+// backslash; the empty string stays empty.
+std::string IncludeTrailingBackslash(std::string_view path);
+std::string ExcludeTrailingBackslash(std::string_view path);
 
 }  // namespace platform::base

@@ -111,5 +111,31 @@ TEST(Substrings, PosCopyPadTrimSplit) {
   EXPECT_EQ(Split("a,,b,", ','), (std::vector<std::string>{"a", "", "b", ""}));
 }
 
+TEST(Substrings, TrailingBackslash) {
+  // One final backslash is added or removed; an empty path stays empty.
+  struct Case {
+    const char* path;
+    const char* with;
+    const char* without;
+  };
+  const Case cases[] = {
+      {"C:\\a", "C:\\a\\", "C:\\a"}, {"C:\\a\\", "C:\\a\\", "C:\\a"},
+      {"\\", "\\", ""},                {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IncludeTrailingBackslash(c.path), c.with) << c.path;
+    EXPECT_EQ(ExcludeTrailingBackslash(c.path), c.without) << c.path;
+  }
+}
+
+TEST(Errors, ListIndexErrorNamesTheIndex) {
+  // An index outside a list raises EListError with the index in its message.
+  try {
+    throw ListIndexError(-3);
+  } catch (const EListError& e) {
+    EXPECT_STREQ(e.what(), "List index out of bounds (-3)");
+  }
+}
+
 }  // namespace
 }  // namespace platform::base
