@@ -18,24 +18,14 @@
 namespace common {
 
 namespace winenv = platform::winenv;
+using platform::base::ExcludeTrailingBackslash;
+using platform::base::IncludeTrailingBackslash;
 using platform::base::TDateTime;
 
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 constexpr int64_t kDaysFrom1601To1899 = 109205;  // 1601-01-01 to 1899-12-30
-
-std::string WithBackslash(std::string_view dir) {
-  std::string d(dir);
-  if (!d.empty() && d.back() != '\\') d += '\\';
-  return d;
-}
-
-std::string WithoutBackslash(std::string_view dir) {
-  std::string d(dir);
-  if (!d.empty() && d.back() == '\\') d.pop_back();
-  return d;
-}
 
 // The file name of path with its extension replaced by ext (the extension starts at the last
 // "." after the last backslash or colon).
@@ -79,8 +69,8 @@ bool FileExistsInEither(std::string_view dir1, std::string_view dir2, std::strin
 std::string MakeUniqueFileName(std::string_view dir1, std::string_view dir2, std::string_view prefix,
                                std::string_view ext) {
   platform::base::Assert(!dir1.empty(), "MakeUniqueFileName needs a folder");
-  const std::string folder1 = WithBackslash(dir1);
-  const std::string folder2 = WithBackslash(dir2);
+  const std::string folder1 = IncludeTrailingBackslash(dir1);
+  const std::string folder2 = IncludeTrailingBackslash(dir2);
   const std::string pre = prefix.empty() ? std::string("T") : std::string(prefix);
   std::string extension(ext);
   if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
@@ -171,7 +161,7 @@ std::string CreateShortcut(std::string_view target, std::string_view arguments, 
   link.WorkingDirectory = ExtractPathWithBackslash(target);
   link.Arguments = std::string(arguments);
   link.Description = std::string(description);
-  const std::string linkFile = WithoutBackslash(folder) + "\\" +
+  const std::string linkFile = ExcludeTrailingBackslash(folder) + "\\" +
                                (description.empty() ? FileNameWithExt(target, ".lnk") : link.Description + ".lnk");
   link.RelativePath = RelativeLinkPath(linkFile, target);
   FillTargetFacts(target, link);
@@ -188,7 +178,7 @@ std::string CreateShortcutWithIcon(std::string_view target, std::string_view nam
     link.IconLocation = std::string(iconFile);
     link.IconIndex = iconIndex;
   }
-  const std::string linkFile = WithoutBackslash(folder) + "\\" + link.Description + ".lnk";
+  const std::string linkFile = ExcludeTrailingBackslash(folder) + "\\" + link.Description + ".lnk";
   link.RelativePath = RelativeLinkPath(linkFile, target);
   FillTargetFacts(target, link);
   return SaveShortcut(linkFile, link);
@@ -197,7 +187,7 @@ std::string CreateShortcutWithIcon(std::string_view target, std::string_view nam
 void DeleteFilesOlderThan(std::string_view dir, bool recurse, const TDeleteFilesCallback& callback,
                           TDateTime limit) {
   platform::base::Assert(!dir.empty(), "DeleteFilesOlderThan needs a folder");
-  const std::string folder = WithoutBackslash(dir);
+  const std::string folder = ExcludeTrailingBackslash(dir);
   auto tell = [&callback](int kind, const std::string& path) {
     if (callback) callback(kind, path);
   };

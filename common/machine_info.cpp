@@ -94,11 +94,8 @@ std::string RequestTimestamp(const DateParts& p) {
 void GetRequestTimestamps(std::string& utcStamp, std::string& localStamp) {
   using namespace platform::base;
   const TDateTime local = GetClock().Now();
-  const DateParts localParts = DecodeDateTime(local);
-  DateParts utcParts = DecodeDateTime(UnixToDateTime(DateTimeToUnix(local, true), false));
-  utcParts.msec = localParts.msec;
-  utcStamp = RequestTimestamp(utcParts);
-  localStamp = RequestTimestamp(localParts);
+  utcStamp = RequestTimestamp(DecodeDateTime(LocalToUtc(local)));
+  localStamp = RequestTimestamp(DecodeDateTime(local));
 }
 
 std::string GetComputerNameStr() { return winenv::ComputerName(); }

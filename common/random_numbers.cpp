@@ -56,10 +56,7 @@ int32_t MousePositionTerm() {
 
 void RandomizeSeeds() {
   using namespace platform::base;
-  Clock& clock = GetClock();
-  const TDateTime local = clock.Now();
-  DateParts utc = DecodeDateTime(UnixToDateTime(DateTimeToUnix(local, true), false));
-  utc.msec = DecodeDateTime(local).msec;
+  const DateParts utc = DecodeDateTime(LocalToUtc(GetClock().Now()));
   // Years count as 372 days and months as 31: n only feeds the seeds.
   const int64_t days = static_cast<int64_t>(utc.year - 2000) * 372 + utc.month * 31 + utc.day;
   const uint64_t n = static_cast<uint64_t>(days * 86400000 + utc.hour * 3600000LL + utc.minute * 60000LL +

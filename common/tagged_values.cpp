@@ -40,7 +40,7 @@ void AssertNameReadable(const std::string& name) {
 // The line at index, as a string list answers it: a list index error past the end.
 const std::string& LineAt(const std::vector<std::string>& sl, int index) {
   if (index < 0 || static_cast<size_t>(index) >= sl.size()) {
-    throw platform::base::Exception("List index out of bounds (" + std::to_string(index) + ")");
+    throw platform::base::ListIndexError(index);
   }
   return sl[static_cast<size_t>(index)];
 }
@@ -349,7 +349,7 @@ void TTagGenericList::Clear() { L.clear(); }
 
 TTagGeneric& TTagGenericList::TagGeneric(int index) const {
   if (index < 0 || index >= Count()) {
-    throw platform::base::Exception("List index out of bounds (" + std::to_string(index) + ")");
+    throw platform::base::ListIndexError(index);
   }
   return *L[static_cast<size_t>(index)];
 }

@@ -236,7 +236,7 @@ TEST(TagGenericTextTest, ReadingErrorsKeepTagsReadSoFar) {
       EXPECT_EQ(c.kind, 0) << c.what;
     } catch (const EConvertError&) {
       EXPECT_EQ(c.kind, 1) << c.what;
-    } catch (const platform::base::Exception&) {
+    } catch (const platform::base::EListError&) {
       EXPECT_EQ(c.kind, 2) << c.what;
     }
     EXPECT_EQ(list.Count(), c.tagsKept) << c.what;

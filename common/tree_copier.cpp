@@ -17,11 +17,7 @@ namespace {
 
 namespace winenv = platform::winenv;
 using platform::base::Assert;
-
-std::string WithoutTrailingBackslash(std::string_view path) {
-  if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
-  return std::string(path);
-}
+using platform::base::ExcludeTrailingBackslash;
 
 // FolderIdentity: the identity of a folder, so that one folder reached by two names (a link,
 // a second source inside the first) is known as the same.
@@ -169,10 +165,10 @@ void CopyRun::CopyFiles(int64_t total) {
 
 int CopyRun::Run(std::string_view src1, std::string_view src2, std::string_view src3,
                  std::string_view destIn) {
-  sources_[0] = WithoutTrailingBackslash(src1);
-  sources_[1] = WithoutTrailingBackslash(src2);
-  sources_[2] = WithoutTrailingBackslash(src3);
-  const std::string dest = WithoutTrailingBackslash(destIn);
+  sources_[0] = ExcludeTrailingBackslash(src1);
+  sources_[1] = ExcludeTrailingBackslash(src2);
+  sources_[2] = ExcludeTrailingBackslash(src3);
+  const std::string dest = ExcludeTrailingBackslash(destIn);
   Assert(!sources_[0].empty(), "CopyTreeEx: the first source is empty");
   marked_ = !sources_[1].empty() || !sources_[2].empty();
 

@@ -129,7 +129,7 @@ void TXMLWriterList::DeleteXMLWriter(int32_t handle) {
 
 TXMLWriter& TXMLWriterList::GetXMLWriter(int index) const {
   if (index < 0 || index >= Count()) {
-    throw platform::base::Exception("List index out of bounds (" + std::to_string(index) + ")");
+    throw platform::base::ListIndexError(index);
   }
   return *L[static_cast<size_t>(index)];
 }
