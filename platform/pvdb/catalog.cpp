@@ -24,6 +24,15 @@ const IndexDef* TableDef::FindIndex(std::string_view index) const {
   return nullptr;
 }
 
+bool TableDef::IsIndexed(std::string_view column) const {
+  for (const IndexDef& i : indexes) {
+    for (const std::string& c : i.columns) {
+      if (SameText(c, column)) return true;
+    }
+  }
+  return false;
+}
+
 bool IsTextType(FieldType type) {
   return type == FieldType::kString || type == FieldType::kVarString || type == FieldType::kMemo;
 }

@@ -56,6 +56,7 @@ struct TableDef {
 
   const ColumnDef* FindColumn(std::string_view column) const;  // case-insensitive
   const IndexDef* FindIndex(std::string_view index) const;     // case-insensitive
+  bool IsIndexed(std::string_view column) const;               // in some index (case-insensitive)
 };
 
 // SqlTypeName: the declared type of a column ("CHAR(6)", "INTEGER", "IDENTITY", ...).

@@ -48,6 +48,11 @@ struct Binds {
   }
 };
 
+// TakesNextNumber: an automatic-number column given 0 or null takes the next number.
+bool TakesNextNumber(const ColumnDef& column, const Value& v) {
+  return column.type == FieldType::kAutoInc && (v.IsNull() || (v.IsInteger() && v.integer() == 0));
+}
+
 [[noreturn]] void RaiseError(sqlite3* db, int rc, const std::string& displayName, const std::string& table) {
   const int primary = rc & 0xff;
   const std::string detail = sqlite3_errmsg(db);
@@ -331,15 +336,9 @@ public:
       return "INSERT INTO " + Quote(def.name) + " (" + names + ") VALUES (" + marks + ")";
     });
     Statement_ st(Prepare(sql));
+    const Value none;
     for (size_t i = 0; i < n; ++i) {
-      const Value& v = values[i];
-      const bool nextNumber =
-          def.columns[i].type == FieldType::kAutoInc && (v.IsNull() || (v.IsInteger() && v.integer() == 0));
-      if (nextNumber) {
-        sqlite3_bind_null(st.get(), static_cast<int>(i) + 1);
-      } else {
-        BindValue(st.get(), static_cast<int>(i) + 1, v);
-      }
+      BindValue(st.get(), static_cast<int>(i) + 1, TakesNextNumber(def.columns[i], values[i]) ? none : values[i]);
     }
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_DONE) Fail(rc, def.name);
@@ -545,10 +544,7 @@ private:
       sql += SqlTypeName(c);
       if (IsTextType(c.type)) sql += " COLLATE PVSTR";
       if (c.required()) sql += " NOT NULL";
-      const bool indexed = std::any_of(def.indexes.begin(), def.indexes.end(), [&](const IndexDef& x) {
-        return std::any_of(x.columns.begin(), x.columns.end(), [&](const std::string& n) { return SameText(n, c.name); });
-      });
-      if (indexed) {
+      if (def.IsIndexed(c.name)) {
         const bool textual = IsTextType(c.type) || c.type == FieldType::kDate || c.type == FieldType::kTimestamp;
         sql += textual ? " DEFAULT ''" : " DEFAULT 0";
       }
@@ -616,13 +612,8 @@ private:
   std::string RenderStoredOperand(const TableDef& def, const ColumnDef& col, const Expr& e, Binds& binds) {
     if (e.kind == Expr::Kind::kLiteral || e.kind == Expr::Kind::kParam) {
       const Value& raw = e.kind == Expr::Kind::kLiteral ? e.value : ParamValue(binds, e.name);
-      const bool indexed = std::any_of(def.indexes.begin(), def.indexes.end(), [&](const IndexDef& x) {
-        return std::any_of(x.columns.begin(), x.columns.end(), [&](const std::string& n) { return SameText(n, col.name); });
-      });
-      if (col.type == FieldType::kAutoInc && (raw.IsNull() || (raw.IsInteger() && raw.integer() == 0))) {
-        return binds.Add(Value());
-      }
-      return binds.Add(indexed ? IndexKeyValue(col, raw) : StoreValue(col, raw));
+      if (TakesNextNumber(col, raw)) return binds.Add(Value());
+      return binds.Add(def.IsIndexed(col.name) ? IndexKeyValue(col, raw) : StoreValue(col, raw));
     }
     return RenderExpr(def, e, binds);
   }

@@ -475,14 +475,9 @@ void TPvTable::Post() {
     }
   }
   // Index columns never hold null, so that every row orders and compares on every index.
-  for (const IndexDef& index : def_.indexes) {
-    for (const std::string& column : index.columns) {
-      for (size_t i = 0; i < def_.columns.size(); ++i) {
-        if (SameText(def_.columns[i].name, column) && def_.columns[i].type != FieldType::kAutoInc) {
-          row[i] = IndexKeyValue(def_.columns[i], row[i]);
-        }
-      }
-    }
+  for (size_t i = 0; i < def_.columns.size(); ++i) {
+    const ColumnDef& c = def_.columns[i];
+    if (c.type != FieldType::kAutoInc && def_.IsIndexed(c.name)) row[i] = IndexKeyValue(c, row[i]);
   }
   int64_t id = rowId_;
   if (state_ == DataSetState::kInsert) {
