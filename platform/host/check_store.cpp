@@ -2,7 +2,6 @@
 #include "platform/host/check_store.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/base/datetime.h"
@@ -38,9 +37,7 @@ Fields ToFields(const StoredCheck& c) {
 void Save(const std::vector<StoredCheck>& checks) {
   std::vector<Fields> rows;
   for (const StoredCheck& c : checks) rows.push_back(ToFields(c));
-  if (uint32_t err = SaveRecords(StatePath(kChecksFile), rows)) {
-    std::fprintf(stderr, "corvane host: cannot save checks (error %u)\n", err);
-  }
+  SaveStateTable(kChecksFile, rows);
 }
 
 bool Same(const StoredCheck& c, std::string_view bank, std::string_view number) {

@@ -2,7 +2,6 @@
 #include "platform/host/extra_fields.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
@@ -17,12 +16,6 @@ constexpr std::string_view kFieldsFile = "dbdefn2.txt";
 constexpr std::string_view kDataFile = "dbdata.txt";
 constexpr std::string_view kSubclassFile = "subclass.txt";
 
-void Save(std::string_view name, const std::vector<Fields>& rows) {
-  if (uint32_t err = SaveRecords(StatePath(name), rows)) {
-    std::fprintf(stderr, "corvane host: cannot save %s (error %u)\n", std::string(name).c_str(), err);
-  }
-}
-
 // Upsert: replaces the value (last field) of the row whose leading key fields match, else
 // adds the row.
 void Upsert(std::string_view name, const Fields& keyFields, const Fields& rest) {
@@ -32,12 +25,12 @@ void Upsert(std::string_view name, const Fields& keyFields, const Fields& rest) 
   for (Fields& existing : rows) {
     if (existing.size() == row.size() && std::equal(keyFields.begin(), keyFields.end(), existing.begin())) {
       existing = row;
-      Save(name, rows);
+      SaveStateTable(name, rows);
       return;
     }
   }
   rows.push_back(row);
-  Save(name, rows);
+  SaveStateTable(name, rows);
 }
 
 std::optional<Fields> Find(std::string_view name, const Fields& keyFields) {
@@ -124,7 +117,7 @@ bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_v
     return row.size() > 3 && std::equal(key.begin(), key.end(), row.begin());
   });
   if (rows.size() == before) return false;
-  Save(kSubclassFile, rows);
+  SaveStateTable(kSubclassFile, rows);
   return true;
 }
 

@@ -127,9 +127,7 @@ void SetRights(std::string_view agency, std::string_view item, const Rights& rig
     }
   }
   if (!found) rows.push_back({a, i, RightsText(rights)});
-  if (uint32_t err = SaveRecords(StatePath(kRightsFile), rows)) {
-    std::fprintf(stderr, "corvane host: cannot save rights (error %u)\n", err);
-  }
+  SaveStateTable(kRightsFile, rows);
 }
 
 void SetDefaultRights(const Rights& rights) { WriteValue("Rights", "Default", RightsText(rights)); }

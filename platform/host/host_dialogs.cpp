@@ -20,16 +20,13 @@ constexpr std::string_view kAnswersFile = "answers.txt";
 
 // TakeQueuedAnswer: the first queued answer of the kind, removed from the queue.
 bool TakeQueuedAnswer(std::string_view kind, DialogAnswer& answer) {
-  std::string path = StatePath(kAnswersFile);
-  std::vector<Fields> rows = ReadRecords(path);
+  std::vector<Fields> rows = ReadRecords(StatePath(kAnswersFile));
   for (auto it = rows.begin(); it != rows.end(); ++it) {
     if (it->size() >= 3 && (*it)[0] == kind) {
       answer.ok = (*it)[1] == "OK";
       answer.text = answer.ok ? (*it)[2] : std::string();
       rows.erase(it);
-      if (uint32_t err = SaveRecords(path, rows)) {
-        std::fprintf(stderr, "corvane host: cannot save answers (error %u)\n", err);
-      }
+      SaveStateTable(kAnswersFile, rows);
       return true;
     }
   }

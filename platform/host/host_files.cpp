@@ -1,6 +1,7 @@
 // File: platform/host/host_files.cpp
 #include "platform/host/host_files.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/base/clock.h"
@@ -135,6 +136,12 @@ uint32_t SaveRecords(std::string_view winPath, const std::vector<Fields>& record
   std::string bytes;
   for (const Fields& record : records) bytes += JoinFields(record) + "\n";
   return winenv::WriteWholeFile(winPath, bytes);
+}
+
+void SaveStateTable(std::string_view name, const std::vector<Fields>& records) {
+  if (uint32_t err = SaveRecords(StatePath(name), records)) {
+    std::fprintf(stderr, "corvane host: cannot save %s (error %u)\n", std::string(name).c_str(), err);
+  }
 }
 
 std::string Timestamp() {

@@ -53,6 +53,9 @@ Fields SplitFields(std::string_view line);
 std::vector<Fields> ReadRecords(std::string_view winPath);
 // SaveRecords: replaces a table (temporary file + rename); 0 or a Windows error code.
 [[nodiscard]] uint32_t SaveRecords(std::string_view winPath, const std::vector<Fields>& records);
+// SaveStateTable: SaveRecords on StatePath(name); a failure is reported on standard error and
+// the caller goes on, as the host's own table writers do.
+void SaveStateTable(std::string_view name, const std::vector<Fields>& records);
 
 // Timestamp: the injected clock's local time as "yyyy-mm-dd hh:nn:ss".
 std::string Timestamp();

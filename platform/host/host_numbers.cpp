@@ -1,8 +1,6 @@
 // File: platform/host/host_numbers.cpp
 #include "platform/host/host_numbers.h"
 
-#include <cstdio>
-
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
@@ -36,8 +34,7 @@ void StoreNext(std::vector<Fields>& rows, std::string_view code, int next) {
 
 // Reserve: the first number from the stored next one on whose "ap" record is absent.
 int Reserve(std::string_view counter, std::string_view fileNum, int width) {
-  std::string path = StatePath(kNumbersFile);
-  std::vector<Fields> rows = ReadRecords(path);
+  std::vector<Fields> rows = ReadRecords(StatePath(kNumbersFile));
   int n = StoredNext(rows, counter);
   std::string agency = ContextValue(kCurrentAgency);
   int limit = 1;
@@ -50,7 +47,7 @@ int Reserve(std::string_view counter, std::string_view fileNum, int width) {
     if (ReadRecord("ap", key, record) != 0) break;
   }
   StoreNext(rows, counter, n + 1);
-  if (uint32_t err = SaveRecords(path, rows)) std::fprintf(stderr, "corvane host: cannot save numbers (error %u)\n", err);
+  SaveStateTable(kNumbersFile, rows);
   return n;
 }
 
@@ -65,10 +62,9 @@ std::string NextProfileNumber(std::string_view code) {
 std::string NextClientNumber() { return std::to_string(Reserve(kClientCode, "001", 6)); }
 
 void SetNextNumber(std::string_view code, int next) {
-  std::string path = StatePath(kNumbersFile);
-  std::vector<Fields> rows = ReadRecords(path);
+  std::vector<Fields> rows = ReadRecords(StatePath(kNumbersFile));
   StoreNext(rows, Trim(code), next);
-  if (uint32_t err = SaveRecords(path, rows)) std::fprintf(stderr, "corvane host: cannot save numbers (error %u)\n", err);
+  SaveStateTable(kNumbersFile, rows);
 }
 
 std::string AlphaKey(std::string_view name, char kind) {

@@ -94,7 +94,7 @@ std::string Field(const std::string& record, size_t offset, size_t width) {
   return record.substr(offset, width);
 }
 
-// BlankTrailingZeros: a fixed field read from a buffer whose unused bytes are zero.
+// FieldText: a fixed field, up to its first zero byte, without trailing blanks.
 std::string FieldText(const std::string& record, size_t offset, size_t width) {
   std::string text = Field(record, offset, width);
   size_t zero = text.find('\0');

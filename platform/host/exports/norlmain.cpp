@@ -26,11 +26,6 @@ namespace {
 std::string Num(int32_t n) { return std::to_string(n); }
 std::string Char(char c) { return std::string(1, c); }
 
-// Window: a host window the library asked for, journaled and shown.
-void Window(const char* call, const Fields& arguments, std::string_view kind, std::string_view caption) {
-  ShowCallWindow(call, arguments, kind, caption);
-}
-
 }  // namespace
 
 void GetSecuritySettings(const char* agency, const char* item, uint8_t* unused, int32_t* rights4) {
@@ -116,19 +111,19 @@ void strGetContactName(const char* company, const char* contact, int32_t length,
 
 void vDoCmpCommWindow(int32_t zero) {
   GuardedVoid("vDoCmpCommWindow", [&] {
-    Window("vDoCmpCommWindow", {Num(zero), ContextValue(kChainCmp)}, "commission", "Company Commissions");
+    ShowCallWindow("vDoCmpCommWindow", {Num(zero), ContextValue(kChainCmp)}, "commission", "Company Commissions");
   });
 }
 
 void vDoPrdCommWindow(int32_t zero) {
   GuardedVoid("vDoPrdCommWindow", [&] {
-    Window("vDoPrdCommWindow", {Num(zero), ContextValue(kChainPrd)}, "commission", "Producer Commissions");
+    ShowCallWindow("vDoPrdCommWindow", {Num(zero), ContextValue(kChainPrd)}, "commission", "Producer Commissions");
   });
 }
 
 int32_t iShowAdmitProfile(const char* agency, const char* company, void* unused1, void* unused2) {
   return Guarded("iShowAdmitProfile", 0, [&] {
-    Window("iShowAdmitProfile",
+    ShowCallWindow("iShowAdmitProfile",
            {Text(agency), Text(company), unused1 == nullptr ? "nil" : "ptr", unused2 == nullptr ? "nil" : "ptr"},
            "profile", "Admitted Status");
     return 0;
@@ -137,7 +132,7 @@ int32_t iShowAdmitProfile(const char* agency, const char* company, void* unused1
 
 void vPrintProfileReport(const char* code, const char* first, const char* last, char kind, char order) {
   GuardedVoid("vPrintProfileReport", [&] {
-    Window("vPrintProfileReport", {Text(code), Text(first), Text(last), Char(kind), Char(order)}, "report",
+    ShowCallWindow("vPrintProfileReport", {Text(code), Text(first), Text(last), Char(kind), Char(order)}, "report",
            "Printing Profile List");
   });
 }
@@ -214,7 +209,7 @@ int32_t iCheckForCheck(const char* bank, const char* number) {
 void vPrintCRTempFile(const char* reportPath, const char* dataFilePath, char ask, const char* statusText,
                       const char* title, int32_t unused1, int32_t unused2) {
   GuardedVoid("vPrintCRTempFile", [&] {
-    Window("vPrintCRTempFile",
+    ShowCallWindow("vPrintCRTempFile",
            {Text(reportPath), Text(dataFilePath), Char(ask), Text(statusText), Text(title), Num(unused1), Num(unused2)},
            "report", Text(title));
   });
