@@ -78,18 +78,12 @@ TEST_F(EngineTest, PreparedSelectRunsWithNewValuesAndSeesNewRows) {
   Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  2', 'Second')");
   Exec("insert into Bank (AgyCode, Number, Name) values ('02', '  1', 'Other')");
 
-  auto param = [](std::string name) {
-    auto e = std::make_unique<Expr>();
-    e->kind = Expr::Kind::kParam;
-    e->name = std::move(name);
-    return e;
-  };
   SelectStatement s;
   s.table = "bank";
   s.where = And([&] {
     std::vector<ExprPtr> parts;
     parts.push_back(Expr::Compare("=", Expr::Column("AgyCode"), Expr::Literal("01")));
-    parts.push_back(Expr::Compare(">=", Expr::Column("Number"), param("from")));
+    parts.push_back(Expr::Compare(">=", Expr::Column("Number"), Expr::Param("from")));
     return parts;
   }());
   s.orderBy = {{"Number", false}};

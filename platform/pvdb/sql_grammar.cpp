@@ -24,6 +24,13 @@ ExprPtr Expr::Literal(Value v) {
   return e;
 }
 
+ExprPtr Expr::Param(std::string name) {
+  auto e = std::make_unique<Expr>();
+  e->kind = Kind::kParam;
+  e->name = std::move(name);
+  return e;
+}
+
 ExprPtr Expr::Compare(std::string op, ExprPtr left, ExprPtr right) {
   auto e = std::make_unique<Expr>();
   e->kind = Kind::kCompare;
@@ -472,9 +479,7 @@ private:
         return NumberLiteral(t.text, false);
       case Tok::kParam: {
         ++at_;
-        auto e = std::make_unique<Expr>();
-        e->kind = Expr::Kind::kParam;
-        e->name = t.text;
+        ExprPtr e = Expr::Param(t.text);
         CollectParams(*e, params_);
         return e;
       }

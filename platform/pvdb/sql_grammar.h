@@ -71,6 +71,7 @@ struct Expr {
 
   static ExprPtr Column(std::string column);
   static ExprPtr Literal(Value v);
+  static ExprPtr Param(std::string name);
   static ExprPtr Compare(std::string op, ExprPtr left, ExprPtr right);
   static ExprPtr Node(Kind kind, std::vector<ExprPtr> args);
   ExprPtr Clone() const;

@@ -24,13 +24,6 @@ std::vector<std::string> KeyParamNames(size_t keyCount, bool withRowId) {
   return names;
 }
 
-ExprPtr Param(std::string name) {
-  auto e = std::make_unique<Expr>();
-  e->kind = Expr::Kind::kParam;
-  e->name = std::move(name);
-  return e;
-}
-
 }  // namespace
 
 TPvTable::TPvTable(std::string name) : TPvDataSet(std::move(name)) {}
@@ -206,10 +199,10 @@ PvPreparedSelect& TPvTable::Prepared(std::unique_ptr<PvPreparedSelect>& slot, bo
 
 PvPreparedSelect& TPvTable::StepSelect(Step step) {
   if (step == kRowStep) {
-    return Prepared(
-        steps_[step], false,
-        [] { return Expr::Compare("=", Expr::Column(std::string(kRowIdColumn)), Param(std::string(kRowParam))); }, 0,
-        true);
+    const auto byRowId = [] {
+      return Expr::Compare("=", Expr::Column(std::string(kRowIdColumn)), Expr::Param(std::string(kRowParam)));
+    };
+    return Prepared(steps_[step], false, byRowId, 0, true);
   }
   // First and Last take the end of the order; Next and Prior go on from the current key.
   const bool descending = step == kLastStep || step == kPriorStep;
@@ -235,7 +228,7 @@ ExprPtr TPvTable::KeyCompare(const std::string& op, size_t keyCount, bool withRo
     e->args.push_back(Expr::Column(def_.columns[static_cast<size_t>(orderColumns_[i])].name));
   }
   if (withRowId) e->args.push_back(Expr::Column(std::string(kRowIdColumn)));
-  for (std::string& name : KeyParamNames(keyCount, withRowId)) e->args.push_back(Param(std::move(name)));
+  for (std::string& name : KeyParamNames(keyCount, withRowId)) e->args.push_back(Expr::Param(std::move(name)));
   return e;
 }
 
@@ -398,7 +391,7 @@ bool TPvTable::Locate(std::string_view fieldNames, const std::vector<Value>& val
             a.push_back(Expr::Column(columns[i]->name));
             parts.push_back(Expr::Node(Expr::Kind::kIsNull, std::move(a)));
           } else {
-            parts.push_back(Expr::Compare("=", Expr::Column(columns[i]->name), Param(KeyParamName(param++))));
+            parts.push_back(Expr::Compare("=", Expr::Column(columns[i]->name), Expr::Param(KeyParamName(param++))));
           }
         }
         return And(std::move(parts));
