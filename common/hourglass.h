@@ -4,8 +4,8 @@
 // back. The count is not held at zero: an unmatched Off makes it negative, and the next On
 // then only counts. One count per process.
 //
-// The screen cursor sits behind the small ScreenCursor interface until the UI layer owns it;
-// by default a cursor kept in memory stands in.
+// The screen cursor sits behind the small ScreenCursor interface; by default a cursor kept in
+// memory stands in, as there is no screen.
 //
 //   HourglassOn();
 //   ... long work, which may itself call HourglassOn/HourglassOff ...

@@ -43,7 +43,8 @@ private:
   }
   // AddFolder: appends a folder not met before; false when it was met already.
   bool AddFolder(const std::string& path, char mark);
-  void AddSource(const std::string& source, char mark);
+  // AddSource: lists a source folder; false when it was met already (and is left out).
+  bool AddSource(const std::string& source, char mark);
   void ListFolder(size_t index);
   const std::string& SourceOf(size_t index) const;
   void CreateDestFolders(const std::string& dest);
@@ -76,10 +77,11 @@ bool CopyRun::AddFolder(const std::string& path, char mark) {
   return true;
 }
 
-void CopyRun::AddSource(const std::string& source, char mark) {
-  if (!AddFolder(source, mark)) return;
+bool CopyRun::AddSource(const std::string& source, char mark) {
+  if (!AddFolder(source, mark)) return false;
   Report(kCopyListing, 0, 0, 1, 0, source);
   ListFolder(folders_.size() - 1);
+  return true;
 }
 
 void CopyRun::ListFolder(size_t index) {
@@ -174,15 +176,9 @@ int CopyRun::Run(std::string_view src1, std::string_view src2, std::string_view 
 
   AddSource(sources_[0], 'A');
   for (int k = 1; k < 3; ++k) {
-    if (sources_[k].empty()) continue;
     // A source whose folder was listed already (the first under another name, or inside it)
     // is covered: it is forgotten.
-    auto id = FolderIdentity(sources_[k]);
-    if (id && visited_.count(*id)) {
-      sources_[k].clear();
-      continue;
-    }
-    AddSource(sources_[k], static_cast<char>('A' + k));
+    if (!sources_[k].empty() && !AddSource(sources_[k], static_cast<char>('A' + k))) sources_[k].clear();
   }
   if (sources_[1].empty() && sources_[2].empty()) marked_ = false;
 
