@@ -191,6 +191,23 @@ uint32_t WriteAll(int fd, const char* data, size_t size) {
   return kErrorSuccess;
 }
 
+// ReadToEnd: the bytes from the position of fd to its end (bytes unchanged on failure).
+uint32_t ReadToEnd(int fd, std::string& bytes) {
+  std::string out;
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToWinError(errno);  // EISDIR: a folder read as a file answers 5
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  bytes = std::move(out);
+  return kErrorSuccess;
+}
+
 // RenameNoReplace: renames from over nothing: EEXIST when to exists (renameat2, or a hard link
 // where the file system has no renameat2 flags).
 int RenameNoReplace(const std::string& from, const std::string& to, bool isDir) {
@@ -761,19 +778,7 @@ uint32_t WinFile::Truncate() {
 uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
   Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) return ErrnoToWinError(errno);
-  std::string out;
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoToWinError(errno);  // EISDIR: a folder read as a file answers 5
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  bytes = std::move(out);
-  return kErrorSuccess;
+  return ReadToEnd(fd.Get(), bytes);
 }
 
 uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes) {
@@ -787,6 +792,67 @@ uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();
   return kErrorSuccess;
+}
+
+// ---- HostFileVersion ----
+
+HostFileVersion::Stamp HostFileVersion::StampOf(const struct ::stat& st) {
+  Stamp s;
+  s.dev = static_cast<uint64_t>(st.st_dev);
+  s.ino = static_cast<uint64_t>(st.st_ino);
+  s.size = static_cast<int64_t>(st.st_size);
+  s.mtimeSec = static_cast<int64_t>(st.st_mtim.tv_sec);
+  s.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return s;
+}
+
+HostFileVersion::~HostFileVersion() { Forget(); }
+
+void HostFileVersion::Forget() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  known_ = false;
+  path_.clear();
+}
+
+uint32_t HostFileVersion::Read(const std::string& hostPath, std::string& bytes) {
+  Forget();
+  bytes.clear();
+  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    const uint32_t err = ErrnoToWinError(errno);
+    if (err == kErrorFileNotFound) {
+      path_ = hostPath;
+      known_ = true;
+    }
+    return err;
+  }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return ErrnoToWinError(errno);
+  if (uint32_t err = ReadToEnd(fd.Get(), bytes)) return err;
+  stamp_ = StampOf(st);
+  fd_ = fd.Release();
+  path_ = hostPath;
+  known_ = true;
+  return kErrorSuccess;
+}
+
+bool HostFileVersion::Unchanged(const std::string& hostPath) const {
+  if (!known_ || hostPath != path_) return false;
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) return fd_ < 0 && errno == ENOENT;
+  return fd_ >= 0 && StampOf(st) == stamp_;
+}
+
+void HostFileVersion::Remember(const std::string& hostPath) {
+  Forget();
+  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) return;
+  stamp_ = StampOf(st);
+  fd_ = fd.Release();
+  path_ = hostPath;
+  known_ = true;
 }
 
 }  // namespace platform::winenv

@@ -22,6 +22,8 @@
 
 #include "platform/base/datetime.h"
 
+struct stat;  // <sys/stat.h>
+
 namespace platform::winenv {
 
 using platform::base::TDateTime;
@@ -196,5 +198,39 @@ bool FileInUse(std::string_view winPath);
 [[nodiscard]] uint32_t HostReadFile(const std::string& hostPath, std::string& bytes);
 // HostWriteFileAtomic: writes a temporary file in the same folder and renames it over hostPath.
 [[nodiscard]] uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes);
+
+// HostFileVersion: which file a host path named when it was last read, so that a reader can
+// keep what it parsed until the file changes (a save renames a new file over it; an edit in
+// place changes its size or last-write time). It keeps the file it read open, so that the
+// file's inode number cannot pass to a newer file meanwhile. Not copyable; not thread-safe.
+class HostFileVersion {
+public:
+  HostFileVersion() = default;
+  ~HostFileVersion();
+  HostFileVersion(const HostFileVersion&) = delete;
+  HostFileVersion& operator=(const HostFileVersion&) = delete;
+
+  // Read: the file's bytes, remembering the file read: 0, 2 for a missing file (remembered as
+  // missing, bytes empty) or the code of the failure (nothing remembered).
+  [[nodiscard]] uint32_t Read(const std::string& hostPath, std::string& bytes);
+  // Unchanged: true when hostPath still names the file Read last read (or is still missing).
+  bool Unchanged(const std::string& hostPath) const;
+  // Remember: takes the file hostPath names now as the one read (after writing it oneself).
+  void Remember(const std::string& hostPath);
+
+private:
+  struct Stamp {
+    uint64_t dev = 0, ino = 0;
+    int64_t size = 0, mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static Stamp StampOf(const struct ::stat& st);
+  void Forget();
+
+  std::string path_;
+  bool known_ = false;
+  int fd_ = -1;  // the file read, or -1 when it was missing
+  Stamp stamp_;
+};
 
 }  // namespace platform::winenv

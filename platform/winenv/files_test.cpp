@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/base/datetime.h"
 #include "platform/winenv/win_error.h"
@@ -424,6 +426,45 @@ TEST_F(FilesTest, WholeFileWrites) {
   EXPECT_EQ(WriteWholeFile("C:\\Data\\Sub\\x.dat", "x"), kErrorPathNotFound);
   std::string bytes;
   EXPECT_EQ(ReadWholeFile("C:\\Data", bytes), kErrorAccessDenied);
+}
+
+// A remembered file counts as changed once another file is renamed over it (even of the same
+// size), it is edited to another size, or it is removed; a missing file stays unchanged
+// until it appears.
+TEST_F(FilesTest, HostFileVersionSeesEveryKindOfChange) {
+  const std::string path = machine_.HostPath("C:\\Data\\watched.txt");
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool unchanged;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, true},
+      {"renamed over, same size", [&] { ASSERT_EQ(HostWriteFileAtomic(path, "one"), kErrorSuccess); }, false},
+      {"edited in place", [&] { std::ofstream(path, std::ios::app) << "+"; }, false},
+      {"removed", [&] { std::filesystem::remove(path); }, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(HostWriteFileAtomic(path, "one"), kErrorSuccess);
+    HostFileVersion version;
+    std::string bytes;
+    ASSERT_EQ(version.Read(path, bytes), kErrorSuccess);
+    EXPECT_EQ(bytes, "one");
+    c.apply();
+    EXPECT_EQ(version.Unchanged(path), c.unchanged) << c.change;
+    EXPECT_FALSE(version.Unchanged(path + ".other")) << c.change;
+  }
+
+  std::filesystem::remove(path);
+  HostFileVersion missing;
+  std::string bytes = "sentinel";
+  EXPECT_EQ(missing.Read(path, bytes), kErrorFileNotFound);
+  EXPECT_EQ(bytes, "");
+  EXPECT_TRUE(missing.Unchanged(path));
+  ASSERT_EQ(HostWriteFileAtomic(path, ""), kErrorSuccess);
+  EXPECT_FALSE(missing.Unchanged(path));
+  missing.Remember(path);
+  EXPECT_TRUE(missing.Unchanged(path));
 }
 
 }  // namespace

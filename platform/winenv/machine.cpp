@@ -29,33 +29,9 @@ struct Fault {
   std::string argument;
 };
 
-// IniStamp: what tells one machine.ini from another: a save renames a new file over it, so
-// its inode changes; size and time catch an edit in place.
-struct IniStamp {
-  bool exists = false;
-  ino_t inode = 0;
-  off_t size = 0;
-  struct timespec mtime {};
-  bool operator==(const IniStamp& o) const {
-    return exists == o.exists && inode == o.inode && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-IniStamp StampOf(const std::string& path) {
-  IniStamp stamp;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return stamp;
-  stamp.exists = true;
-  stamp.inode = st.st_ino;
-  stamp.size = st.st_size;
-  stamp.mtime = st.st_mtim;
-  return stamp;
-}
-
 struct MachineState {
   std::string folder;
-  IniStamp stamp;  // machine.ini as it was read
+  HostFileVersion iniFile;  // machine.ini as it was read
   IniText ini;
   std::vector<Drive> drives;
   std::vector<Fault> faults;
@@ -174,14 +150,12 @@ std::shared_ptr<const MachineState> State() {
   std::lock_guard<std::mutex> lock(g_mutex);
   const std::string folder = DefaultMachineFolder();
   const std::string iniPath = folder + "/machine.ini";
-  IniStamp stamp = StampOf(iniPath);
-  if (g_state && g_state->folder == folder && g_state->stamp == stamp) return g_state;
+  if (g_state && g_state->folder == folder && g_state->iniFile.Unchanged(iniPath)) return g_state;
   auto state = std::make_shared<MachineState>();
   state->folder = folder;
   MakeFolders(state->folder);
   std::string bytes;
-  if (HostReadFile(iniPath, bytes) == kErrorSuccess) state->ini = IniText(bytes);
-  state->stamp = stamp;
+  if (state->iniFile.Read(iniPath, bytes) == kErrorSuccess) state->ini = IniText(bytes);
   ParseDrives(*state);
   ParseFaults(*state);
   g_state = state;

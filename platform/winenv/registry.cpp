@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
 
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
@@ -67,30 +70,58 @@ bool DeniedBeneath(RegRoot root, std::string_view path) {
   return false;
 }
 
-uint32_t LoadHive(RegRoot root, RegistryHive& hive) {
+// A hive as last read from its file, kept until the file changes (an outside program's save
+// renames a new file over it).
+struct CachedHive {
+  HostFileVersion file;
+  std::shared_ptr<const RegistryHive> hive;
+};
+
+std::mutex g_hiveMutex;
+CachedHive g_hives[std::size(kRoots)];
+
+CachedHive& CacheOf(RegRoot root) { return g_hives[static_cast<size_t>(root)]; }
+
+// LoadHive: the hive as stored now (empty when its file was never written).
+uint32_t LoadHive(RegRoot root, std::shared_ptr<const RegistryHive>& hive) {
   const std::string path = HiveFilePath(root);
+  std::lock_guard<std::mutex> lock(g_hiveMutex);
+  CachedHive& cached = CacheOf(root);
+  if (cached.hive && cached.file.Unchanged(path)) {
+    hive = cached.hive;
+    return kErrorSuccess;
+  }
+  cached.hive.reset();
   std::string text;
-  const uint32_t rc = HostReadFile(path, text);
-  if (rc == kErrorFileNotFound) return kErrorSuccess;  // a hive never written is empty
-  if (rc != kErrorSuccess) return rc;
+  const uint32_t rc = cached.file.Read(path, text);
+  if (rc != kErrorSuccess && rc != kErrorFileNotFound) return rc;  // a hive never written is empty
+  auto parsed = std::make_shared<RegistryHive>();
   size_t errorLine = 0;
-  if (!hive.FromText(text, errorLine)) {
+  if (!parsed->FromText(text, errorLine)) {
     std::fprintf(stderr, "winenv: registry hive %s cannot be read (line %zu)\n", path.c_str(),
                  errorLine);
     return kErrorRegistryCorrupt;
   }
+  cached.hive = std::move(parsed);
+  hive = cached.hive;
   return kErrorSuccess;
 }
 
 // SaveHive: the hive written to a temporary file beside its file and renamed over it; on
-// any failure the old hive stays.
-uint32_t SaveHive(RegRoot root, const RegistryHive& hive) {
+// any failure the old hive stays. The saved hive is kept as the one read.
+uint32_t SaveHive(RegRoot root, std::shared_ptr<const RegistryHive> hive) {
   const std::string path = HiveFilePath(root);
   if (MachineFault(kFaultRegSave, RootShortName(root))) {
     std::fprintf(stderr, "winenv: injected save failure of %s\n", path.c_str());
     return kErrorWriteFault;
   }
-  return HostWriteFileAtomic(path, hive.ToText());
+  std::lock_guard<std::mutex> lock(g_hiveMutex);
+  CachedHive& cached = CacheOf(root);
+  cached.hive.reset();
+  if (const uint32_t rc = HostWriteFileAtomic(path, hive->ToText()); rc != kErrorSuccess) return rc;
+  cached.file.Remember(path);
+  cached.hive = std::move(hive);
+  return kErrorSuccess;
 }
 
 // HiveLock: an exclusive lock on the hive for one read-change-save, across processes.
@@ -133,12 +164,13 @@ uint32_t ChangeHive(RegRoot root,
                     const std::function<uint32_t(RegistryHive&, bool& changed)>& change) {
   HiveLock lock(root);
   if (lock.Error() != kErrorSuccess) return lock.Error();
-  RegistryHive hive;
-  if (const uint32_t rc = LoadHive(root, hive); rc != kErrorSuccess) return rc;
+  std::shared_ptr<const RegistryHive> stored;
+  if (const uint32_t rc = LoadHive(root, stored); rc != kErrorSuccess) return rc;
+  auto hive = std::make_shared<RegistryHive>(*stored);
   bool changed = false;
-  const uint32_t rc = change(hive, changed);
+  const uint32_t rc = change(*hive, changed);
   if (rc != kErrorSuccess || !changed) return rc;
-  return SaveHive(root, hive);
+  return SaveHive(root, std::move(hive));
 }
 
 }  // namespace
@@ -183,9 +215,9 @@ std::string HiveFilePath(RegRoot root) {
 uint32_t RegKey::Open(RegRoot root, std::string_view subKey) {
   open_ = false;
   if (!ValidKeyPath(subKey)) return kErrorInvalidParameter;
-  RegistryHive hive;
+  std::shared_ptr<const RegistryHive> hive;
   if (const uint32_t rc = LoadHive(root, hive); rc != kErrorSuccess) return rc;
-  if (hive.FindKey(subKey) == nullptr) return kErrorFileNotFound;
+  if (hive->FindKey(subKey) == nullptr) return kErrorFileNotFound;
   root_ = root;
   path_ = subKey;
   open_ = true;
@@ -211,16 +243,16 @@ uint32_t RegKey::Create(RegRoot root, std::string_view subKey, bool* created) {
   return kErrorSuccess;
 }
 
-uint32_t RegKey::Read(RegistryHive& hive, const RegKeyNode*& key) const {
+uint32_t RegKey::Read(std::shared_ptr<const RegistryHive>& hive, const RegKeyNode*& key) const {
   key = nullptr;
   if (!open_) return kErrorInvalidHandle;
   if (const uint32_t rc = LoadHive(root_, hive); rc != kErrorSuccess) return rc;
-  key = hive.FindKey(path_);
+  key = hive->FindKey(path_);
   return key == nullptr ? kErrorKeyDeleted : kErrorSuccess;
 }
 
 uint32_t RegKey::QueryValue(std::string_view name, RegValue& value) const {
-  RegistryHive hive;
+  std::shared_ptr<const RegistryHive> hive;
   const RegKeyNode* key = nullptr;
   if (const uint32_t rc = Read(hive, key); rc != kErrorSuccess) return rc;
   const RegValue* found = key->FindValue(name);
@@ -255,7 +287,7 @@ uint32_t RegKey::DeleteValue(std::string_view name) {
 
 uint32_t RegKey::EnumSubKeys(std::vector<std::string>& names) const {
   names.clear();
-  RegistryHive hive;
+  std::shared_ptr<const RegistryHive> hive;
   const RegKeyNode* key = nullptr;
   if (const uint32_t rc = Read(hive, key); rc != kErrorSuccess) return rc;
   for (const auto& [index, child] : key->subkeys) names.push_back(child.name);
@@ -264,7 +296,7 @@ uint32_t RegKey::EnumSubKeys(std::vector<std::string>& names) const {
 
 uint32_t RegKey::EnumValues(std::vector<std::string>& names) const {
   names.clear();
-  RegistryHive hive;
+  std::shared_ptr<const RegistryHive> hive;
   const RegKeyNode* key = nullptr;
   if (const uint32_t rc = Read(hive, key); rc != kErrorSuccess) return rc;
   for (const auto& [name, value] : key->values) names.push_back(name);

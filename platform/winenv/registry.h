@@ -2,9 +2,10 @@
 // The machine's registry: the hives HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
 // HKEY_CLASSES_ROOT and HKEY_USERS, each a text file "registry/<HKLM|HKCU|HKCR|HKU>.reg" in
 // the machine folder (format in registry_hive.h). Key and value names compare without
-// regard to case and keep the spelling they were created with. Every call reads the hive
-// from its file, and every change is saved at once (a temporary file renamed over the hive,
-// under a lock), so that outside programs using the `winenv` command see the same registry.
+// regard to case and keep the spelling they were created with. Every call answers from the
+// hive as its file holds it now (what was read is kept until the file changes), and every
+// change is saved at once (a temporary file renamed over the hive, under a lock), so that
+// outside programs using the `winenv` command see the same registry.
 // Any code may call these functions.
 //
 //   RegKey key;
@@ -24,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +83,7 @@ public:
 
 private:
   // Read: the hive as stored now and this key in it (1018 when it is gone).
-  uint32_t Read(RegistryHive& hive, const RegKeyNode*& key) const;
+  uint32_t Read(std::shared_ptr<const RegistryHive>& hive, const RegKeyNode*& key) const;
 
   RegRoot root_ = RegRoot::kCurrentUser;
   std::string path_;
