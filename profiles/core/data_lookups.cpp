@@ -4,6 +4,7 @@
 #include <exception>
 #include <random>
 
+#include "common/string_functions.h"
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/value.h"
@@ -45,9 +46,7 @@ void OpenWithFilteringOff(TPvTable& table) {
 }
 
 // AgencyFilter: "AgyCode=" + the current agency as a quoted literal.
-std::string AgencyFilter(std::string_view separator) {
-  return "AgyCode" + std::string(separator) + host::MakeString(host::GetCurrentAgency());
-}
+std::string AgencyFilter() { return "AgyCode=" + host::MakeString(host::GetCurrentAgency()); }
 
 }  // namespace
 
@@ -211,10 +210,7 @@ int NextContactNumberBelow(std::string_view cltNum, int limit) {
   TPvTable& t = Module().ContactTable;
   const bool wasFiltered = t.Filtered();
   if (wasFiltered) t.SetFiltered(false);
-  if (!t.Active()) {
-    t.SetDatabaseName(riskdb);
-    t.Open();
-  }
+  OpenModuleTable(t);
   const Value agency(host::GetCurrentAgency());
   const Value client(host::LeftPad(cltNum, 6));
   auto taken = [&](int n) { return t.Locate("AgyCode;CltNum;Number", {agency, client, Text(host::LeftPad(IntToStr(n), 6))}); };
@@ -265,9 +261,7 @@ void DeleteClientInsureds(std::string_view /*agency*/, std::string_view cltNum) 
 
 bool DeleteCompanyRates(std::string_view cmpCode) {
   TPvTable& t = Module().pvtRateTbl;
-  const std::string agencyFilter = AgencyFilter("=");
-  t.SetFilter(agencyFilter);
-  t.SetFilter(agencyFilter + " and CmpCode=" + host::MakeString(cmpCode));
+  t.SetFilter(AgencyFilter() + " and CmpCode=" + host::MakeString(cmpCode));
   t.SetFiltered(true);
   t.First();
   while (!t.Eof()) {
@@ -278,10 +272,7 @@ bool DeleteCompanyRates(std::string_view cmpCode) {
 }
 
 void FormatPhoneNumber(std::string_view text, std::string& result) {
-  std::string digits;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') digits.push_back(c);
-  }
+  std::string digits = common::DigitsOnly(text);
   if (digits.empty()) {
     result.clear();
     return;
@@ -316,7 +307,7 @@ double GetAPR(std::string_view cmpCode, double amount, int payments, double& fac
   TPvTable& t = DataFiles->pvtRateTbl;
   PVTableOpen(t, "Rate Table");
   try {
-    const std::string agencyFilter = AgencyFilter("=");
+    const std::string agencyFilter = AgencyFilter();
     t.SetFilter(agencyFilter + " and CmpCode=" + host::MakeString(cmpCode));
     t.SetFiltered(true);
     bool found = false;

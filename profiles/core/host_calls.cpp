@@ -61,8 +61,8 @@ bool ToShort(std::string_view s, ShortString& out) {
 
 std::string Copied(const char* p) { return p == nullptr ? std::string() : std::string(p); }
 
-// ShortResult: calls f(result, args...) with every text argument marshalled; empty when one
-// of them does not fit.
+// ShortCall1 / ShortCallWidth: calls f(result, text[, width]) with the text marshalled; empty
+// when it does not fit.
 template <typename F>
 std::string ShortCall1(F f, std::string_view a) {
   ShortString in{}, out{};

@@ -7,6 +7,7 @@
 #include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
+#include "profiles/core/data_lookups.h"
 #include "profiles/core/host_calls.h"
 
 namespace profiles {
@@ -35,14 +36,9 @@ std::string StrMixCase(std::string_view text) {
 }
 
 std::string FormatPhone(std::string_view text) {
-  std::string digits;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') digits += c;
-  }
-  if (digits.empty()) return {};
-  const std::string padded = host::Pad(digits, 10);
-  auto part = [&](size_t from, size_t count) { return padded.substr(std::min(from, padded.size()), count); };
-  return "(" + part(0, 3) + ")" + part(3, 3) + "-" + part(6, 4);
+  std::string phone;
+  FormatPhoneNumber(text, phone);
+  return phone.substr(0, 13);  // "(999)999-9999": the first ten digits
 }
 
 std::string BoolToTrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }

@@ -17,7 +17,7 @@
 //   cbState->SetIndexTo(" on ");               // Ontario: the ZIP edit takes ">a9a 9a9;1;_"
 //
 // Callers: the profile screens and the contact finder, on the user-interface thread, with
-// the host calls bound for the debug log and FormatPhone.
+// the host calls bound for the debug log.
 #pragma once
 
 #include <string>
@@ -32,7 +32,7 @@ namespace profiles {
 // an inner blank in capitals ("NEW  YORK" -> "New  York"; " AB" -> " ab").
 std::string StrMixCase(std::string_view text);
 // FormatPhone: the digits of text as "(999)999-9999" (padded on the right with blanks to
-// ten); empty when the text has no digits.
+// ten, the first ten kept); empty when the text has no digits.
 std::string FormatPhone(std::string_view text);
 // BoolToTrueFalse: "TRUE" or "FALSE".
 std::string BoolToTrueFalse(bool value);
