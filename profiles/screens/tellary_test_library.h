@@ -53,40 +53,37 @@ F TellaryEntry(const char* name) {
   return reinterpret_cast<F>(dlsym(Tellary().module, name));
 }
 
-// ScopedTellaryUiDriver: the library's dialogs and forms go through driver for the scope.
-class ScopedTellaryUiDriver {
+// ScopedTellarySlot: one of the library's process-wide slots (set by the function exported
+// under symbol) holds value for the scope and is emptied afterwards.
+template <typename T>
+class ScopedTellarySlot {
 public:
-  explicit ScopedTellaryUiDriver(platform::ui::UiDriver& driver)
-      : set_(TellaryEntry<void (*)(platform::ui::UiDriver*)>("_ZN8platform2ui11SetUiDriverEPNS0_8UiDriverE")) {
-    if (set_ != nullptr) set_(&driver);
+  ScopedTellarySlot(const char* symbol, T& value) : set_(TellaryEntry<void (*)(T*)>(symbol)) {
+    if (set_ != nullptr) set_(&value);
   }
-  ~ScopedTellaryUiDriver() {
+  ~ScopedTellarySlot() {
     if (set_ != nullptr) set_(nullptr);
   }
-  ScopedTellaryUiDriver(const ScopedTellaryUiDriver&) = delete;
-  ScopedTellaryUiDriver& operator=(const ScopedTellaryUiDriver&) = delete;
+  ScopedTellarySlot(const ScopedTellarySlot&) = delete;
+  ScopedTellarySlot& operator=(const ScopedTellarySlot&) = delete;
   bool Installed() const { return set_ != nullptr; }
 
 private:
-  void (*set_)(platform::ui::UiDriver*);
+  void (*set_)(T*);
+};
+
+// ScopedTellaryUiDriver: the library's dialogs and forms go through driver for the scope.
+class ScopedTellaryUiDriver : public ScopedTellarySlot<platform::ui::UiDriver> {
+public:
+  explicit ScopedTellaryUiDriver(platform::ui::UiDriver& driver)
+      : ScopedTellarySlot("_ZN8platform2ui11SetUiDriverEPNS0_8UiDriverE", driver) {}
 };
 
 // ScopedTellaryClock: the library's waits and time come from clock for the scope.
-class ScopedTellaryClock {
+class ScopedTellaryClock : public ScopedTellarySlot<platform::base::Clock> {
 public:
   explicit ScopedTellaryClock(platform::base::Clock& clock)
-      : set_(TellaryEntry<void (*)(platform::base::Clock*)>("_ZN8platform4base8SetClockEPNS0_5ClockE")) {
-    if (set_ != nullptr) set_(&clock);
-  }
-  ~ScopedTellaryClock() {
-    if (set_ != nullptr) set_(nullptr);
-  }
-  ScopedTellaryClock(const ScopedTellaryClock&) = delete;
-  ScopedTellaryClock& operator=(const ScopedTellaryClock&) = delete;
-  bool Installed() const { return set_ != nullptr; }
-
-private:
-  void (*set_)(platform::base::Clock*);
+      : ScopedTellarySlot("_ZN8platform4base8SetClockEPNS0_5ClockE", clock) {}
 };
 
 }  // namespace profiles::testing
