@@ -42,8 +42,8 @@ void AutomaticDriver::ModalStep(TForm& form) {
     form.OnUnattended(form);
     if (form.ModalResult() != mrNone) return;
   }
-  Log("Closing form \"" + form.Caption() + "\" unattended with " + AnswerName(form.UnattendedResult));
-  form.SetModalResult(form.UnattendedResult == mrNone ? mrCancel : form.UnattendedResult);
+  Log("Closing form \"" + form.Caption() + "\" unattended with " + AnswerName(form.UnattendedAnswer()));
+  form.SetModalResult(form.UnattendedAnswer());
 }
 
 void AutomaticDriver::ModalEnded(TForm& form) { attempts_.erase(&form); }

@@ -82,6 +82,9 @@ public:
   // The unattended answer: the automatic driver runs OnUnattended when it is set, else sets
   // UnattendedResult as the modal result.
   int UnattendedResult = mrCancel;
+  // UnattendedAnswer: the modal result an unattended close gives (UnattendedResult, mrCancel
+  // when that is mrNone).
+  int UnattendedAnswer() const { return UnattendedResult == mrNone ? mrCancel : UnattendedResult; }
   std::function<void(TForm& form)> OnUnattended;
 
   TNotifyEvent OnShow;

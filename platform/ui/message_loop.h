@@ -35,7 +35,7 @@ void RunFor(uint64_t ms);
 // RunUntil: runs the loop until done() answers true (true) or timeoutMs of clock time have
 // passed (false). done() is asked after each round of messages.
 bool RunUntil(const std::function<bool()>& done, uint64_t timeoutMs);
-// PendingTimerCount: timers enabled with an interval and an OnTimer (for tests).
+// ActiveTimerCount: timers enabled with an interval and an OnTimer (for tests).
 int ActiveTimerCount();
 
 class TTimer : public TComponent {

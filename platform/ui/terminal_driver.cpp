@@ -180,8 +180,8 @@ void TerminalDriver::ModalStep(TForm& form) {
   Write(form.Caption() + "> ");
   std::string line;
   if (!ReadLine(line)) {
-    Write("\n(end of input: " + AnswerName(form.UnattendedResult) + ")\n");
-    form.SetModalResult(form.UnattendedResult == mrNone ? mrCancel : form.UnattendedResult);
+    Write("\n(end of input: " + AnswerName(form.UnattendedAnswer()) + ")\n");
+    form.SetModalResult(form.UnattendedAnswer());
     return;
   }
   line = platform::base::Trim(line);

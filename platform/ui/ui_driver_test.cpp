@@ -124,6 +124,12 @@ TEST_F(DriverTest, AutomaticDriverAnswersAndLogs) {
   EXPECT_EQ(form.ShowModal(), mrCancel);
   EXPECT_EQ(log, std::vector<std::string>{"Closing form \"Bank Maintenance\" unattended with Cancel"});
 
+  // Without an unattended result the form closes with Cancel, and the log names that answer.
+  form.UnattendedResult = mrNone;
+  log.clear();
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(log, std::vector<std::string>{"Closing form \"Bank Maintenance\" unattended with Cancel"});
+
   form.UnattendedResult = mrOk;
   EXPECT_EQ(form.ShowModal(), mrOk);
   form.OnUnattended = [](TForm& f) {
