@@ -1,6 +1,8 @@
 #include "platform/ui/numeric_edit.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "platform/base/number_text.h"
 #include "platform/base/regional.h"
@@ -10,44 +12,8 @@ namespace platform::ui {
 
 TNumericEdit::TNumericEdit(TComponent* owner) : TCustomEdit(owner) { SetTextValue("0"); }
 
-namespace {
-
-// Picture: a display-format section as FormatFloat reads it (",0" is the short form of
-// "#,##0"), with the literal text around the digits kept apart.
-std::string Picture(std::string section, std::string& prefix, std::string& suffix) {
-  size_t first = section.find_first_of("#0,.");
-  size_t last = section.find_last_of("#0,.");
-  if (first == std::string::npos) {
-    prefix = section;
-    return "0";
-  }
-  prefix = section.substr(0, first);
-  suffix = section.substr(last + 1);
-  std::string pic = section.substr(first, last - first + 1);
-  if (!pic.empty() && pic[0] == ',') pic = "#" + pic;
-  if (pic.find(',') != std::string::npos && pic.find("#,##") == std::string::npos) {
-    // ",0" and "#,0" mean thousands grouping.
-    const size_t comma = pic.find(',');
-    pic = "#,##" + pic.substr(comma + 1);
-  }
-  return pic;
-}
-
-}  // namespace
-
 std::string TNumericEdit::FormatValue(double value) const {
-  const auto sections = platform::base::Split(DisplayFormat, ';');
-  std::string section = sections.empty() ? std::string("0") : sections[0];
-  double shown = value;
-  if (value < 0 && sections.size() >= 2 && !sections[1].empty()) {
-    section = sections[1];
-    shown = -value;
-  } else if (value == 0 && sections.size() >= 3 && !sections[2].empty()) {
-    section = sections[2];
-  }
-  std::string prefix, suffix;
-  const std::string pic = Picture(section, prefix, suffix);
-  return prefix + platform::base::FormatFloat(pic, shown) + suffix;
+  return platform::base::FormatFloat(DisplayFormat.empty() ? "0" : DisplayFormat, value);
 }
 
 double TNumericEdit::Value() const {
@@ -59,13 +25,9 @@ double TNumericEdit::Value() const {
     else if (c == dec && !IntegerOnly) digits += '.';
     else if (c == '-' || c == '(') negative = true;
   }
-  if (digits.empty()) return 0;
+  // The digits are plain ASCII with "." for the separator: read locale-free.
   double v = 0;
-  try {
-    v = std::stod(digits);
-  } catch (...) {
-    return 0;
-  }
+  if (std::from_chars(digits.data(), digits.data() + digits.size(), v).ec != std::errc()) return 0;
   return negative ? -v : v;
 }
 

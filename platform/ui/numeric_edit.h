@@ -28,7 +28,7 @@ public:
   double Value() const;
   int64_t IntValue() const;
   void SetValue(double value);
-  // FormatValue: a number as DisplayFormat shows it.
+  // FormatValue: a number as DisplayFormat shows it (through FormatFloat).
   std::string FormatValue(double value) const;
 
   void DefaultKeyPress(char key) override;

@@ -34,12 +34,13 @@ TEST_F(ValueEditsTest, NumericEditFormatsAndReads) {
     bool integerOnly;
     double value;
     const char* text;
+    double read;  // Value() of the text shown
   } cases[] = {
-      {",0;(,0)", true, -1234, "(1,234)"},
-      {",0;(,0)", true, 1234567, "1,234,567"},
-      {",0;(,0)", true, 0.6, "1"},
-      {"0.00", false, 12.5, "12.50"},
-      {"$#,##0.00", false, 1500, "$1,500.00"},
+      {",0;(,0)", true, -1234, "(1,234)", -1234},
+      {",0;(,0)", true, 1234567, "1,234,567", 1234567},
+      {",0;(,0)", true, 0.6, "1", 1},
+      {"0.00", false, 12.5, "12.50", 12.5},
+      {"$#,##0.00", false, -1500.25, "-$1,500.25", -1500.25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -47,6 +48,7 @@ TEST_F(ValueEditsTest, NumericEditFormatsAndReads) {
     num->IntegerOnly = c.integerOnly;
     num->SetValue(c.value);
     EXPECT_EQ(num->Text(), c.text);
+    EXPECT_EQ(num->Value(), c.read);
   }
   num->DisplayFormat = ",0;(,0)";
   num->IntegerOnly = true;
