@@ -75,6 +75,13 @@ int TCustomMaskEdit::PrevEditable(int pos) const {
   return pos;
 }
 
+void TCustomMaskEdit::BlankPositions(std::string& editText, int from, int to) const {
+  to = std::min(to, static_cast<int>(editText.size()));
+  for (int i = std::max(from, 0); i < to; ++i) {
+    if (!spec_.slots[static_cast<size_t>(i)].literal) editText[static_cast<size_t>(i)] = spec_.blank;
+  }
+}
+
 void TCustomMaskEdit::SetCursor(int pos) {
   const int n = static_cast<int>(text_.size());
   pos = std::clamp(pos, 0, n);
@@ -123,10 +130,7 @@ void TCustomMaskEdit::DefaultKeyDown(uint16_t key, TShiftState shift) {
       if (ReadOnly()) break;
       std::string t = text_;
       const int from = SelStart();
-      const int to = std::max(from + 1, from + SelLength());
-      for (int i = from; i < to && i < n; ++i) {
-        if (!spec_.slots[static_cast<size_t>(i)].literal) t[static_cast<size_t>(i)] = spec_.blank;
-      }
+      BlankPositions(t, from, std::max(from + 1, from + SelLength()));
       StoreEditText(std::move(t), true);
       SetCursor(from);
       break;
@@ -149,11 +153,9 @@ void TCustomMaskEdit::DefaultKeyPress(char key) {
   if (key == '\b') {
     const int from = SelLength() > 1 ? SelStart() + SelLength() : SelStart();
     const int pos = SelLength() > 1 ? SelStart() : PrevEditable(from);
-    std::string t = text_;
-    for (int i = std::max(pos, 0); i < from; ++i) {
-      if (!spec_.slots[static_cast<size_t>(i)].literal) t[static_cast<size_t>(i)] = spec_.blank;
-    }
     if (pos < 0) return;
+    std::string t = text_;
+    BlankPositions(t, pos, from);
     StoreEditText(std::move(t), true);
     SetCursor(pos);
     return;
@@ -162,11 +164,7 @@ void TCustomMaskEdit::DefaultKeyPress(char key) {
   std::string t = text_;
   int pos = SelStart();
   // A wider selection is blanked first.
-  if (SelLength() > 1) {
-    for (int i = pos; i < pos + SelLength() && i < n; ++i) {
-      if (!spec_.slots[static_cast<size_t>(i)].literal) t[static_cast<size_t>(i)] = spec_.blank;
-    }
-  }
+  if (SelLength() > 1) BlankPositions(t, pos, pos + SelLength());
   // Typing the literal that stands at the caret steps over it.
   if (pos < n && spec_.slots[static_cast<size_t>(pos)].literal && spec_.slots[static_cast<size_t>(pos)].ch == key) {
     SetCursor(NextEditable(pos + 1));

@@ -58,6 +58,8 @@ private:
   void SetCursor(int pos);
   int NextEditable(int pos) const;   // first mask position at or after pos (size when none)
   int PrevEditable(int pos) const;   // last mask position before pos (-1 when none)
+  // BlankPositions: the mask positions of editText in [from, to) made blank; literals stay.
+  void BlankPositions(std::string& editText, int from, int to) const;
   void StoreEditText(std::string editText, bool byUser);
 
   std::string mask_;
