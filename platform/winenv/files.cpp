@@ -65,8 +65,10 @@ private:
   std::string path_;
 };
 
-// A Windows path checked, normalised and resolved, with its host entry's state.
+// A Windows path checked, normalised and resolved, with its host entry's state. The machine
+// is read once for as long as a Target lives (the operation it serves).
 struct Target {
+  MachineSnapshot machine;
   std::string win;   // normalised Windows path
   std::string host;
   bool exists = false;
@@ -549,6 +551,7 @@ uint32_t CreateFolder(std::string_view winPath) {
 }
 
 uint32_t ForceFolders(std::string_view winPath) {
+  MachineSnapshot machine;
   std::string win;
   if (uint32_t err = NormalizeWinPath(winPath, win)) return err;
   std::vector<std::string> chain;

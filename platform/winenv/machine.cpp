@@ -39,6 +39,7 @@ struct MachineState {
 
 std::mutex g_mutex;
 std::shared_ptr<const MachineState> g_state;
+thread_local std::shared_ptr<const MachineState> t_pinned;  // see MachineSnapshot
 
 // MakeFolders: mkdir -p; true when the folder exists afterwards.
 bool MakeFolders(const std::string& path) {
@@ -146,7 +147,9 @@ void ParseFaults(MachineState& state) {
 // machine.ini has changed since. Each shared library linking winenv keeps its own copy of
 // this state (libKettrel.so, the host's libraries), and only the program's own copy hears
 // ReloadMachine: so every copy checks for itself.
+// A MachineSnapshot pins the state for its thread, so that one operation checks once.
 std::shared_ptr<const MachineState> State() {
+  if (t_pinned) return t_pinned;
   std::lock_guard<std::mutex> lock(g_mutex);
   const std::string folder = DefaultMachineFolder();
   const std::string iniPath = folder + "/machine.ini";
@@ -189,6 +192,14 @@ std::string MachineFolder() { return State()->folder; }
 
 std::string MachineIniPath() { return State()->folder + "/machine.ini"; }
 
+MachineSnapshot::MachineSnapshot() : outermost_(t_pinned == nullptr) {
+  if (outermost_) t_pinned = State();
+}
+
+MachineSnapshot::~MachineSnapshot() {
+  if (outermost_) t_pinned.reset();
+}
+
 void ReloadMachine() {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_state.reset();
@@ -208,7 +219,10 @@ std::optional<Drive> FindDrive(char letter) { return FindDriveIn(State()->drives
 
 std::optional<std::string> MachineFault(std::string_view kind, std::string_view subject) {
   std::shared_ptr<const MachineState> state = State();
-  if (state->faults.empty()) return std::nullopt;
+  if (std::none_of(state->faults.begin(), state->faults.end(),
+                   [&](const Fault& f) { return SameText(f.kind, kind); })) {
+    return std::nullopt;
+  }
   const bool isPath = LooksLikePath(subject);
   const std::string canonical = isPath ? CanonicalPath(*state, subject) : std::string();
   std::string host;

@@ -73,6 +73,21 @@ std::string MachineIniPath();
 // reads them again (a change of either is also noticed without it).
 void ReloadMachine();
 
+// MachineSnapshot: while one lives, the machine functions called on its thread answer from
+// the machine as it was when the outermost one was made, so that one operation (a file copy,
+// a registry change) checks CORVANE_MACHINE and machine.ini once, not at every step. Keep
+// one for the length of one operation only.
+class MachineSnapshot {
+public:
+  MachineSnapshot();
+  ~MachineSnapshot();
+  MachineSnapshot(const MachineSnapshot&) = delete;
+  MachineSnapshot& operator=(const MachineSnapshot&) = delete;
+
+private:
+  bool outermost_;
+};
+
 // MachineSetting: a value of machine.ini (first match, case-insensitive), or fallback.
 std::string MachineSetting(std::string_view section, std::string_view key,
                            std::string_view fallback = {});

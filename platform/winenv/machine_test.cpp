@@ -55,6 +55,23 @@ TEST(MachineTest, FollowsTheVariableAndTheIniFile) {
   }
 }
 
+// Within a MachineSnapshot the thread keeps the machine it began with; after it, a change of
+// machine.ini is seen again.
+TEST(MachineTest, SnapshotHoldsTheMachineForOneOperation) {
+  testkit::TempMachine machine;
+  {
+    MachineSnapshot snapshot;
+    EXPECT_TRUE(FindDrive('D'));
+    ASSERT_EQ(HostWriteFileAtomic(machine.Folder() + "/machine.ini", "[Drives]\nC=c\n"), kErrorSuccess);
+    {
+      MachineSnapshot inner;
+      EXPECT_TRUE(FindDrive('D'));
+    }
+    EXPECT_TRUE(FindDrive('D')) << "an inner snapshot ends nothing";
+  }
+  EXPECT_FALSE(FindDrive('D'));
+}
+
 // Drive lines give folder, type, UNC name, label and free figure; bad letters are ignored.
 TEST(MachineTest, DriveTable) {
   testkit::TempMachine machine;

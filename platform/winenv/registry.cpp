@@ -38,6 +38,7 @@ bool ValidKeyPath(std::string_view path) {
 
 // Denied: the fault table denies changes to the key or to one of its parents.
 bool Denied(RegRoot root, std::string_view path) {
+  MachineSnapshot machine;
   std::vector<std::string> parts = SplitKeyPath(path);
   for (;;) {
     std::string joined;

@@ -1,7 +1,7 @@
 // File: platform/winenv/winenv_benchmark.cpp
-// Cost of the calls the system makes per path and per file: resolving a path, reading a
-// file's attributes, copying small files, and reading and writing registry values in a hive
-// of a few hundred keys.
+// Cost of the calls the system makes per path and per file: resolving a path, reading and
+// setting a file's attributes, copying small files, and reading and writing registry values
+// in a hive of a few hundred keys.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -47,6 +47,14 @@ void BM_GetFileAttributes(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(GetFileAttributesOf("C:\\Agency\\Data\\Clients\\ap.dat"));
 }
 BENCHMARK(BM_GetFileAttributes);
+
+void BM_SetAttributes(benchmark::State& state) {
+  Machine();
+  uint32_t bits[] = {kFileAttributeArchive, kFileAttributeHidden};
+  size_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(SetAttributes("C:\\Agency\\Data\\Clients\\ap.dat", bits[++n % 2]));
+}
+BENCHMARK(BM_SetAttributes);
 
 void BM_CopyAndDeleteFile(benchmark::State& state) {
   Machine();
