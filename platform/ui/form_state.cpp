@@ -40,21 +40,27 @@ bool MemorySettingsStore::WriteInteger(std::string_view key, std::string_view na
 
 // ---- RegistrySettingsStore ----
 
-std::optional<std::string> RegistrySettingsStore::ReadString(std::string_view key, std::string_view name) {
+std::optional<RegValue> RegistrySettingsStore::Query(std::string_view key, std::string_view name) const {
   RegKey k;
   if (k.Open(root_, key) != 0) return std::nullopt;
   RegValue v;
   if (k.QueryValue(name, v) != 0) return std::nullopt;
+  return v;
+}
+
+std::optional<std::string> RegistrySettingsStore::ReadString(std::string_view key, std::string_view name) {
+  const std::optional<RegValue> found = Query(key, name);
+  if (!found) return std::nullopt;
+  const RegValue& v = *found;
   if (v.type == RegType::kDWord) return platform::base::IntToStr(v.dword);
   if (v.type == RegType::kString || v.type == RegType::kExpandString) return v.text;
   return std::nullopt;
 }
 
 std::optional<int64_t> RegistrySettingsStore::ReadInteger(std::string_view key, std::string_view name) {
-  RegKey k;
-  if (k.Open(root_, key) != 0) return std::nullopt;
-  RegValue v;
-  if (k.QueryValue(name, v) != 0) return std::nullopt;
+  const std::optional<RegValue> found = Query(key, name);
+  if (!found) return std::nullopt;
+  const RegValue& v = *found;
   // A DWORD holds a signed 32-bit number, as the platform writes integers.
   if (v.type == RegType::kDWord) return static_cast<int32_t>(v.dword);
   int64_t n = 0;

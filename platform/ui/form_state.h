@@ -61,6 +61,9 @@ public:
   bool WriteInteger(std::string_view key, std::string_view name, int64_t value) override;
 
 private:
+  // Query: the value of that name under the key, nullopt when either is missing.
+  std::optional<platform::winenv::RegValue> Query(std::string_view key, std::string_view name) const;
+
   platform::winenv::RegRoot root_;
 };
 
