@@ -30,6 +30,9 @@ int AutomaticDriver::AnswerMessageBox(const MessageBoxRequest& request) {
   return answer;
 }
 
+// Each showing starts afresh, also after a run that ended in an error.
+void AutomaticDriver::ModalShown(TForm& form) { attempts_.erase(&form); }
+
 void AutomaticDriver::ModalStep(TForm& form) {
   int& attempt = attempts_[&form];
   ++attempt;

@@ -22,6 +22,7 @@ public:
   explicit AutomaticDriver(LogSink log = {});
 
   int AnswerMessageBox(const MessageBoxRequest& request) override;
+  void ModalShown(TForm& form) override;
   void ModalStep(TForm& form) override;
   void ModalEnded(TForm& form) override;
   int ChoosePopupItem(TPopupMenu& menu) override;

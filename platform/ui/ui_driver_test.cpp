@@ -140,6 +140,21 @@ TEST_F(DriverTest, AutomaticDriverAnswersAndLogs) {
   EXPECT_FALSE(form.saved);  // the save question was answered No
 }
 
+// An unattended action that fails stops that showing only: the next showing runs it again.
+TEST_F(DriverTest, AutomaticDriverRunsTheUnattendedActionAtEachShowing) {
+  AutomaticDriver driver([](const std::string&) {});
+  ScopedUiDriver use(driver);
+  TForm form(nullptr);
+  int runs = 0;
+  form.OnUnattended = [&](TForm& f) {
+    if (++runs == 1) throw EInvalidOperation("not ready");
+    f.SetModalResult(mrOk);
+  };
+  EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(runs, 2);
+}
+
 // A form whose close query always refuses stops an unattended run rather than looping.
 TEST_F(DriverTest, AutomaticDriverStopsAFormThatWillNotClose) {
   AutomaticDriver driver([](const std::string&) {});
