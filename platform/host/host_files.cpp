@@ -21,7 +21,6 @@ std::string HostRoot() {
 
 std::string ProgramsPath(std::string_view name) { return HostRoot() + "\\programs\\" + std::string(name); }
 std::string StatePath(std::string_view name) { return HostRoot() + "\\data\\host\\" + std::string(name); }
-std::string DataPath(std::string_view name) { return HostRoot() + "\\data\\" + std::string(name); }
 
 std::string EscapeField(std::string_view field) {
   std::string out;

@@ -36,8 +36,6 @@ std::string HostRoot();
 // ProgramsPath / StatePath: <root>\programs\<name>, <root>\data\host\<name>.
 std::string ProgramsPath(std::string_view name);
 std::string StatePath(std::string_view name);
-// DataPath: <root>\data\<name>.
-std::string DataPath(std::string_view name);
 
 // EscapeField / UnescapeField: the field escapes above.
 std::string EscapeField(std::string_view field);
