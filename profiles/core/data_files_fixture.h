@@ -66,11 +66,6 @@ inline void LeftPad(unsigned char* result, const unsigned char* value, int32_t w
   if (static_cast<int32_t>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
   Put(result, s);
 }
-inline void Pad(unsigned char* result, const unsigned char* value, int32_t width) {
-  std::string s = FromShortString(value);
-  if (static_cast<int32_t>(s.size()) < width) s.append(static_cast<size_t>(width) - s.size(), ' ');
-  Put(result, s);
-}
 inline void GetSecuritySettings(const char*, const char*, uint8_t* unused, int32_t* rights4) {
   *unused = 0;
   for (size_t i = 0; i < 4; ++i) rights4[i] = FakeHost::rights[i];
@@ -88,7 +83,6 @@ inline host::HostCalls FakeHostCalls() {
   calls.MakeString = fake::MakeString;
   calls.LeftPad = fake::LeftPad;
   calls.RightJust = fake::LeftPad;
-  calls.Pad = fake::Pad;
   calls.GetSecuritySettings = fake::GetSecuritySettings;
   return calls;
 }
