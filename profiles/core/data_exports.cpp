@@ -17,9 +17,17 @@ char contactResult[7] = {};
 
 const char* Text(const char* s) { return s == nullptr ? "" : s; }
 
-// ReportFailure: an exception that reached an export, written to the error log.
-void ReportFailure(const char* exportName, const std::exception& e) {
-  if (profiles::host::IsBound()) profiles::host::LogError(std::string(exportName) + ": " + e.what(), 76);
+// Guarded: f() while the host calls are bound; failure when they are not or when f throws
+// (the exception goes to the host's error log under the export's name).
+template <typename R, typename F>
+R Guarded(const char* exportName, R failure, F&& f) {
+  if (!profiles::host::IsBound()) return failure;
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    profiles::host::LogError(std::string(exportName) + ": " + e.what(), 76);
+    return failure;
+  }
 }
 
 // ContactAnswer: copies a contact number into the result buffer, bounded to its size.
@@ -35,59 +43,39 @@ const char* ContactAnswer(const std::string& number) {
 extern "C" {
 
 uint8_t PVTableOpen(platform::pvdb::TPvTable* table, const char* name) {
-  if (table == nullptr || !profiles::host::IsBound()) return 0;
-  try {
-    return profiles::PVTableOpen(*table, Text(name)) ? 1 : 0;
-  } catch (const std::exception& e) {
-    ReportFailure("PVTableOpen", e);
-    return 0;
-  }
+  if (table == nullptr) return 0;
+  return Guarded("PVTableOpen", uint8_t{0}, [&] { return uint8_t{profiles::PVTableOpen(*table, Text(name))}; });
 }
 
 double dGetAPR(const char* cmpCode, double amount, int32_t payments, double* factor) {
   double localFactor = 0;
   double& out = factor != nullptr ? *factor : localFactor;
   out = 0;
-  if (!profiles::host::IsBound()) return 0;
-  try {
-    return profiles::GetAPR(Text(cmpCode), amount, payments, out);
-  } catch (const std::exception& e) {
-    ReportFailure("dGetAPR", e);
-    out = 0;
-    return 0;
-  }
+  // The factor is given back only with a rate, never from a lookup that failed half-way.
+  return Guarded("dGetAPR", 0.0, [&] {
+    double computed = 0;
+    const double apr = profiles::GetAPR(Text(cmpCode), amount, payments, computed);
+    out = computed;
+    return apr;
+  });
 }
 
 const char* GetPrimaryContact(const char* cltNum) {
-  if (!profiles::host::IsBound()) return ContactAnswer("");
-  try {
-    return ContactAnswer(profiles::PrimaryContact(Text(cltNum)));
-  } catch (const std::exception& e) {
-    ReportFailure("GetPrimaryContact", e);
-    return ContactAnswer("");
-  }
+  return ContactAnswer(
+      Guarded("GetPrimaryContact", std::string(), [&] { return profiles::PrimaryContact(Text(cltNum)); }));
 }
 
 const char* GetAccountingContact(const char* cltNum) {
-  if (!profiles::host::IsBound()) return ContactAnswer("");
-  try {
-    return ContactAnswer(profiles::AccountingContact(Text(cltNum)));
-  } catch (const std::exception& e) {
-    ReportFailure("GetAccountingContact", e);
-    return ContactAnswer("");
-  }
+  return ContactAnswer(
+      Guarded("GetAccountingContact", std::string(), [&] { return profiles::AccountingContact(Text(cltNum)); }));
 }
 
 int32_t GetNextContactForAgentExport(const char* agency, const char* cltNum) {
-  if (!profiles::host::IsBound()) return profiles::kNoFreeContactNumber;
-  try {
+  return Guarded("GetNextContactForAgentExport", int32_t{profiles::kNoFreeContactNumber}, [&]() -> int32_t {
     if (profiles::DataFiles == nullptr) profiles::InitDataFiles(nullptr);
     if (profiles::DataFiles == nullptr) return profiles::kNoFreeContactNumber;
     return profiles::GetNextContactNumber(Text(agency), Text(cltNum));
-  } catch (const std::exception& e) {
-    ReportFailure("GetNextContactForAgentExport", e);
-    return profiles::kNoFreeContactNumber;
-  }
+  });
 }
 
 }  // extern "C"
