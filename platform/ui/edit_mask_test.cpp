@@ -129,6 +129,17 @@ TEST_F(MaskEditTest, BackspaceAndDeleteBlankPositions) {
   UserKey(form, VK_DELETE);
   EXPECT_EQ(edit->EditText(), "_2_-__-____");
   EXPECT_EQ(edit->SelStart(), 0);
+  // A wider selection is blanked, literals kept, by typing over it or by Backspace.
+  edit->SetText("123-45-6789");
+  edit->SetSelStart(2);
+  edit->SetSelLength(4);
+  UserKeys(form, "7");
+  EXPECT_EQ(edit->EditText(), "127-__-6789");
+  edit->SetSelStart(7);
+  edit->SetSelLength(3);
+  UserKey(form, VK_BACK);
+  EXPECT_EQ(edit->EditText(), "127-__-___9");
+  EXPECT_EQ(edit->SelStart(), 7);
 }
 
 // Leaving a changed edit whose required positions are blank shows the platform's error and
