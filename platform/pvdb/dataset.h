@@ -28,6 +28,15 @@ class TPvDataSet;
 
 enum class DataSetState { kInactive, kBrowse, kEdit, kInsert };
 
+// TPvBookmark: a place in a data set, taken by GetBookmark and gone back to by GotoBookmark:
+// the current row (a table's row id, a query's row number; -1 when there is none) and the
+// BOF/EOF flags. Two rows with the same values are still two places.
+struct TPvBookmark {
+  int64_t row = -1;
+  bool bof = true;
+  bool eof = true;
+};
+
 // TPvField: one column of the current row of a table or query.
 class TPvField {
 public:
@@ -105,6 +114,22 @@ public:
   bool Eof() const { return eof_; }
   bool IsEmpty() const { return bof_ && eof_; }
   virtual int64_t RecordCount() = 0;
+
+  // RecNo: the place of the current row among the rows (0 for the first, in the current
+  // order and filter); -1 when there is no current row. A query answers at once; a table
+  // counts the rows before its current one.
+  virtual int64_t RecNo() = 0;
+  // MoveTo: makes row recNo (counted as RecNo) current, BOF and EOF cleared. False, with the
+  // position unchanged, when there is no such row.
+  virtual bool MoveTo(int64_t recNo) = 0;
+  // GetBookmark / GotoBookmark: the current place, and back to it with its flags (cheap for
+  // both). GotoBookmark answers false, the position unchanged, when the row is gone or no
+  // longer passes the filter.
+  virtual TPvBookmark GetBookmark() = 0;
+  virtual bool GotoBookmark(const TPvBookmark& mark) = 0;
+  // DataStamp: changes whenever the rows, their order or their filter may have changed, so a
+  // reader may keep row numbers it worked out while the stamp stays.
+  virtual int64_t DataStamp() = 0;
 
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   TPvField& Fields(int index);

@@ -14,6 +14,7 @@ public:
     select_.where = select.where ? select.where->Clone() : nullptr;
     select_.orderBy = select.orderBy;
     select_.limit = select.limit;
+    select_.offset = select.offset;
   }
 
   bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values) override {

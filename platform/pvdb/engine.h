@@ -95,6 +95,10 @@ public:
   // The schema version stamped in the database (0 for a new file).
   virtual int SchemaVersion() = 0;
   virtual void SetSchemaVersion(int version) = 0;
+
+  // DataVersion: a number that changes whenever a row of the database may have changed, by
+  // this connection or another (the data sources' grids read again when it moves).
+  virtual int64_t DataVersion() = 0;
 };
 
 // OpenSqliteDatabase: the SQLite engine on one database file (created when missing), in WAL

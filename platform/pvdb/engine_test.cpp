@@ -62,6 +62,7 @@ public:
   void RunInTransaction(const std::function<void()>& fn) override { inner_->RunInTransaction(fn); }
   int SchemaVersion() override { return inner_->SchemaVersion(); }
   void SetSchemaVersion(int version) override { inner_->SetSchemaVersion(version); }
+  int64_t DataVersion() override { return inner_->DataVersion(); }
 
 private:
   std::shared_ptr<PvConnection> inner_;
@@ -130,6 +131,30 @@ TEST_F(EngineTest, SelectEachHandsTheRowsInOrder) {
     EXPECT_EQ(seen[i].rowId, all.rows[i].rowId);
     EXPECT_EQ(seen[i].values, all.rows[i].values);
   }
+}
+
+TEST_F(EngineTest, StatementBeingSteppedOutlivesACacheOverflow) {
+  // Rule: a statement a caller is still stepping is never finalized when the statement cache overflows
+  // under it; the caller's rows go on to the end.
+  std::shared_ptr<PvConnection> connection = ConnectDatabase("RIZUZAVA");
+  for (const char* number : {"  1", "  2", "  3"}) {
+    Exec(std::string("insert into Bank (AgyCode, Number, Name) values ('01', '") + number + "', 'Row')");
+  }
+  ParsedSql parsed = ParseSql("select Number from Bank order by Number");
+  const auto& select = std::get<SelectStatement>(parsed.statement);
+  std::vector<Value> numbers;
+  connection->SelectEach(select, {}, [&](const EngineRow& row) {
+    numbers.push_back(row.values.at(0));
+    for (int64_t limit = 1; limit <= 300; ++limit) {  // a new statement text each time
+      SelectStatement other;
+      other.table = "Bank";
+      other.countAll = true;
+      other.orderBy.push_back({"Number", false});
+      other.limit = limit + 1000 * static_cast<int64_t>(numbers.size());
+      ASSERT_EQ(connection->Select(other, {}).rows.size(), 1u);
+    }
+  });
+  EXPECT_EQ(numbers, (std::vector<Value>{Value("  1"), Value("  2"), Value("  3")}));
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ void TPvQuery::Open() {
   rows_ = std::move(rows);
   rowsAffected_ = -1;
   state_ = DataSetState::kBrowse;
+  ++opened_;
   First();
 }
 
@@ -99,6 +100,7 @@ void TPvQuery::Close() {
   rows_.Clear();
   connection_.reset();
   bof_ = eof_ = true;
+  ++opened_;
 }
 
 void TPvQuery::ExecSQL() {
@@ -162,6 +164,33 @@ void TPvQuery::Prior() {
 int64_t TPvQuery::RecordCount() {
   RequireActive();
   return static_cast<int64_t>(rows_.Size());
+}
+
+int64_t TPvQuery::RecNo() {
+  RequireActive();
+  return rows_.Empty() ? -1 : static_cast<int64_t>(current_);
+}
+
+bool TPvQuery::MoveTo(int64_t recNo) {
+  RequireActive();
+  if (recNo < 0 || static_cast<size_t>(recNo) >= rows_.Size()) return false;
+  current_ = static_cast<size_t>(recNo);
+  rows_.Read(current_, buffer_);
+  bof_ = eof_ = false;
+  return true;
+}
+
+TPvBookmark TPvQuery::GetBookmark() {
+  RequireActive();
+  return {RecNo(), bof_, eof_};
+}
+
+bool TPvQuery::GotoBookmark(const TPvBookmark& mark) {
+  RequireActive();
+  if (mark.row < 0 ? !rows_.Empty() : !MoveTo(mark.row)) return false;
+  bof_ = mark.bof;
+  eof_ = mark.eof;
+  return true;
 }
 
 }  // namespace platform::pvdb

@@ -83,6 +83,11 @@ public:
   void Next() override;
   void Last() override;
   int64_t RecordCount() override;
+  int64_t RecNo() override;
+  bool MoveTo(int64_t recNo) override;
+  TPvBookmark GetBookmark() override;
+  bool GotoBookmark(const TPvBookmark& mark) override;
+  int64_t DataStamp() override { return opened_; }
 
 private:
   ParsedSql Parse() const;
@@ -95,6 +100,7 @@ private:
   std::shared_ptr<PvConnection> connection_;
   RowStore rows_;  // the whole result; the current row is read into the buffer
   size_t current_ = 0;
+  int64_t opened_ = 0;  // counts opens and closes: the rows change only then
   int64_t rowsAffected_ = 0;
 };
 

@@ -206,3 +206,43 @@ TEST_F(QueryTest, TwoProcessesWriteOneDatabase) {
 
 }  // namespace
 }  // namespace platform::pvdb
+
+namespace platform::pvdb {
+namespace {
+
+TEST_F(QueryTest, RecordNumbersAndBookmarksOfAResult) {
+  // Rule: a query's record number is the place of its row in the result; MoveTo and GotoBookmark go straight
+  // there (the bookmark with its flags) and refuse a place outside the result; the stamp changes on reopening.
+  for (const char* number : {"  1", "  2", "  3"}) {
+    Exec(std::string("insert into Bank (AgyCode, Number, Name) values ('01', '") + number + "', 'Same')");
+  }
+  TPvQuery q("theQuery");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL("Select * from Bank where AgyCode = '01'");
+  q.Open();
+  const int64_t stamp = q.DataStamp();
+  EXPECT_EQ(q.RecNo(), 0);
+  q.Last();
+  const TPvBookmark last = q.GetBookmark();
+  ASSERT_TRUE(q.MoveTo(1));
+  EXPECT_EQ(q.FieldByName("Number").AsString(), "  2");
+  EXPECT_EQ(q.RecNo(), 1);
+  EXPECT_FALSE(q.Bof() || q.Eof());
+  EXPECT_FALSE(q.MoveTo(3));
+  EXPECT_FALSE(q.MoveTo(-1));
+  EXPECT_EQ(q.RecNo(), 1);
+  ASSERT_TRUE(q.GotoBookmark(last));
+  EXPECT_EQ(q.FieldByName("Number").AsString(), "  3");
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.DataStamp(), stamp);
+  q.Close();
+  q.SetSQL("Select * from Bank where AgyCode = '09'");
+  q.Open();
+  EXPECT_NE(q.DataStamp(), stamp);
+  EXPECT_EQ(q.RecNo(), -1);
+  EXPECT_FALSE(q.GotoBookmark(last));
+  EXPECT_TRUE(q.GotoBookmark(TPvBookmark{}));
+}
+
+}  // namespace
+}  // namespace platform::pvdb

@@ -92,6 +92,7 @@ struct SelectStatement {
   ExprPtr where;
   std::vector<OrderItem> orderBy;
   int64_t limit = -1;                // set by the table component, never parsed
+  int64_t offset = 0;                // rows skipped before the limit (with a limit only)
 };
 
 struct UpdateStatement {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <map>
 #include <unordered_map>
 
@@ -161,17 +162,30 @@ void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// CachedStatement: one statement of a connection's cache. holds counts the Statement_ objects
+// using it; lru is its place in the cache's use order.
+struct CachedStatement {
+  sqlite3_stmt* stmt = nullptr;
+  int holds = 0;
+  std::list<std::string>::iterator lru;
+};
+
+// Statement_: a cached statement held for one use; the cache never finalizes a held statement.
+// Letting go resets it and clears its bindings.
 class Statement_ {
 public:
-  explicit Statement_(sqlite3_stmt* s) : s_(s) {}
+  explicit Statement_(CachedStatement& s) : s_(s) { ++s_.holds; }
   ~Statement_() {
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
+    sqlite3_reset(s_.stmt);
+    sqlite3_clear_bindings(s_.stmt);
+    --s_.holds;
   }
-  sqlite3_stmt* get() const { return s_; }
+  Statement_(const Statement_&) = delete;
+  Statement_& operator=(const Statement_&) = delete;
+  sqlite3_stmt* get() const { return s_.stmt; }
 
 private:
-  sqlite3_stmt* s_;
+  CachedStatement& s_;
 };
 
 class SqliteConnection final : public PvConnection {
@@ -179,7 +193,7 @@ public:
   SqliteConnection(sqlite3* db, std::string displayName) : db_(db), displayName_(std::move(displayName)) {}
 
   ~SqliteConnection() override {
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     sqlite3_close_v2(db_);
   }
 
@@ -265,6 +279,7 @@ public:
       }
     }
     if (select.limit >= 0) sql += " LIMIT " + std::to_string(select.limit);
+    if (select.limit >= 0 && select.offset > 0) sql += " OFFSET " + binds.Add(Value(select.offset));
     return sql;
   }
 
@@ -428,6 +443,14 @@ public:
 
   void SetSchemaVersion(int version) override { Exec("PRAGMA user_version = " + std::to_string(version)); }
 
+  // DataVersion: this connection's own changes plus the commits of other connections.
+  int64_t DataVersion() override {
+    Statement_ st(Prepare("PRAGMA data_version"));
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) Fail(rc, {});
+    return sqlite3_total_changes64(db_) + sqlite3_column_int64(st.get(), 0);
+  }
+
 private:
   [[noreturn]] void Fail(int rc, const std::string& table) { RaiseError(db_, rc, displayName_, table); }
 
@@ -446,19 +469,37 @@ private:
     if (rc != SQLITE_OK) Fail(sqlite3_extended_errcode(db_), {});
   }
 
-  sqlite3_stmt* Prepare(const std::string& sql) {
+  // Prepare: the cached statement of the text, prepared on first use. Past kCacheLimit the
+  // least recently used statements go, never one that is held or still being stepped.
+  CachedStatement& Prepare(const std::string& sql) {
     auto it = cache_.find(sql);
-    if (it != cache_.end()) return it->second;
+    if (it != cache_.end()) {
+      useOrder_.splice(useOrder_.begin(), useOrder_, it->second.lru);
+      return it->second;
+    }
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
                                       nullptr);
     if (rc != SQLITE_OK) Fail(sqlite3_extended_errcode(db_), {});
-    if (cache_.size() > 256) {
-      for (auto& [text, old] : cache_) sqlite3_finalize(old);
-      cache_.clear();
+    Evict(kCacheLimit - 1);
+    useOrder_.push_front(sql);
+    CachedStatement& cached = cache_[sql];
+    cached.stmt = st;
+    cached.lru = useOrder_.begin();
+    return cached;
+  }
+
+  // Evict: finalizes least recently used statements until at most keep remain or only held
+  // or busy ones are left.
+  void Evict(size_t keep) {
+    for (auto at = useOrder_.end(); cache_.size() > keep && at != useOrder_.begin();) {
+      --at;
+      auto it = cache_.find(*at);
+      if (it->second.holds > 0 || sqlite3_stmt_busy(it->second.stmt)) continue;
+      sqlite3_finalize(it->second.stmt);
+      cache_.erase(it);
+      at = useOrder_.erase(at);
     }
-    cache_.emplace(sql, st);
-    return st;
   }
 
   // Bind: the values at marks first, first + 1, ...
@@ -692,7 +733,9 @@ private:
 
   sqlite3* db_;
   std::string displayName_;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  static constexpr size_t kCacheLimit = 256;
+  std::unordered_map<std::string, CachedStatement> cache_;  // node-based: a held entry never moves
+  std::list<std::string> useOrder_;                         // cache keys, most recently used first
   std::map<std::string, TableDef> tables_;
   std::map<std::string, std::string> readSql_;
   std::map<std::pair<std::string, size_t>, std::string> insertSql_;

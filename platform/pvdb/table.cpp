@@ -145,6 +145,7 @@ void TPvTable::Close() {
 }
 
 void TPvTable::ForgetSteps() {
+  ++orderChanges_;
   for (auto& step : steps_) step.reset();
   nearest_.clear();
   locates_.clear();
@@ -232,11 +233,11 @@ ExprPtr TPvTable::KeyCompare(const std::string& op, size_t keyCount, bool withRo
   return e;
 }
 
-std::vector<Value> TPvTable::CurrentKeys() const {
+std::vector<Value> TPvTable::KeysOf(const std::vector<Value>& row) const {
   std::vector<Value> keys;
   keys.reserve(orderColumns_.size() + 1);
   for (int i : orderColumns_) {
-    keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(i)], buffer_[static_cast<size_t>(i)]));
+    keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(i)], row[static_cast<size_t>(i)]));
   }
   return keys;
 }
@@ -335,6 +336,66 @@ int64_t TPvTable::RecordCount() {
              : rs.rows[0].values[0].integer();
 }
 
+int64_t TPvTable::RecNo() {
+  RequireActive();
+  // A row being edited counts at its stored place; a row being inserted has none yet.
+  if (state_ == DataSetState::kInsert || position_ != Position::kOnRow) return -1;
+  const std::vector<Value>& row = state_ == DataSetState::kEdit ? savedBuffer_ : buffer_;
+  const std::vector<std::string> names = KeyParamNames(orderColumns_.size(), true);
+  std::vector<Value> keys = KeysOf(row);
+  keys.emplace_back(rowId_);
+  ParamValues params;
+  for (size_t i = 0; i < names.size(); ++i) params.emplace_back(names[i], std::move(keys[i]));
+  SelectStatement s;
+  s.table = def_.name;
+  s.countAll = true;
+  s.where = And([&] {
+    std::vector<ExprPtr> parts;
+    parts.push_back(FilterExpr());
+    parts.push_back(KeyCompare("<", orderColumns_.size(), true));
+    return parts;
+  }());
+  ResultSet rs = connection_->Select(s, params);
+  return rs.rows.empty() || rs.rows[0].values.empty() || !rs.rows[0].values[0].IsInteger()
+             ? 0
+             : rs.rows[0].values[0].integer();
+}
+
+bool TPvTable::MoveTo(int64_t recNo) {
+  CheckBrowseMode();
+  if (recNo < 0) return false;
+  SelectStatement s = OrderedSelect(nullptr, false);
+  s.offset = recNo;
+  ResultSet rs = connection_->Select(s, {});
+  if (rs.rows.empty()) return false;
+  Load(rs.rows.front());
+  bof_ = eof_ = false;
+  return true;
+}
+
+TPvBookmark TPvTable::GetBookmark() {
+  RequireActive();
+  return {position_ == Position::kOnRow ? rowId_ : -1, bof_, eof_};
+}
+
+bool TPvTable::GotoBookmark(const TPvBookmark& mark) {
+  CheckBrowseMode();
+  if (mark.row < 0) {
+    if (mark.eof && !mark.bof) {
+      SetAfterLast();
+    } else {
+      SetEmpty();
+    }
+    return true;
+  }
+  if (!Seek(StepSelect(kRowStep), {Value(mark.row)})) return false;
+  bof_ = mark.bof;
+  eof_ = mark.eof;
+  return true;
+}
+
+int64_t TPvTable::DataStamp() { return orderChanges_ + (connection_ ? connection_->DataVersion() : 0); }
+
 void TPvTable::Refresh() {
   CheckBrowseMode();
   if (position_ == Position::kOnRow && Seek(StepSelect(kRowStep), {Value(rowId_)})) return;
@@ -422,6 +483,10 @@ void TPvTable::FindNearest(const std::vector<Value>& keyValues) {
     return;
   }
   // Nothing at or after the key: the cursor rests after the last row.
+  SetAfterLast();
+}
+
+void TPvTable::SetAfterLast() {
   ClearBuffer();
   rowId_ = 0;
   position_ = Position::kAfterLast;

@@ -81,6 +81,15 @@ public:
   void Last() override;
   // RecordCount: the rows that pass the filter.
   int64_t RecordCount() override;
+  // RecNo, MoveTo, GetBookmark, GotoBookmark, DataStamp: see dataset.h. A row's place is
+  // counted in the current order among the rows that pass the filter; a bookmark holds the
+  // row id, so rows with equal values stay apart. MoveTo and GotoBookmark post a modified
+  // row first, as any move does.
+  int64_t RecNo() override;
+  bool MoveTo(int64_t recNo) override;
+  TPvBookmark GetBookmark() override;
+  bool GotoBookmark(const TPvBookmark& mark) override;
+  int64_t DataStamp() override;
   // Refresh: reads the current row again (the first row when it is gone).
   void Refresh();
 
@@ -129,7 +138,10 @@ private:
   bool Seek(PvPreparedSelect& select, const std::vector<Value>& params);
   // KeyCompare: the order columns (and the row id) against the key parameters.
   ExprPtr KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const;
-  std::vector<Value> CurrentKeys() const;
+  std::vector<Value> CurrentKeys() const { return KeysOf(buffer_); }
+  std::vector<Value> KeysOf(const std::vector<Value>& row) const;
+  // SetAfterLast: no current row, the cursor after the last one (EOF set).
+  void SetAfterLast();
   // ForgetSteps: drops the prepared selects (order, filter or connection changes).
   void ForgetSteps();
   void Load(const EngineRow& row);
@@ -156,6 +168,7 @@ private:
   std::vector<std::unique_ptr<PvPreparedSelect>> nearest_;  // FindNearest by number of key values - 1
   std::map<std::string, LocatePlan, std::less<>> locates_;   // by Locate's field list
   std::vector<Value> params_;                                 // parameter values of the step being run
+  int64_t orderChanges_ = 0;                                  // counts ForgetSteps, for DataStamp
 };
 
 }  // namespace platform::pvdb

@@ -302,3 +302,139 @@ TEST_F(TableTest, DeleteWalksForward) {
 
 }  // namespace
 }  // namespace platform::pvdb
+
+namespace platform::pvdb {
+namespace {
+
+// Numbers: the Number of every row, walked from the first.
+std::vector<std::string> Numbers(TPvTable& t) {
+  std::vector<std::string> numbers;
+  for (t.First(); !t.Eof(); t.Next()) numbers.push_back(t.FieldByName("Number").AsString());
+  return numbers;
+}
+
+TEST_F(TableTest, RecordNumbersFollowTheOrderAndTheFilter) {
+  // Rule: MoveTo(n) reaches the row a walk from the first reaches after n steps, RecNo answers n there, and a
+  // number past either end moves nothing, in every order and filter.
+  struct Case {
+    const char* name;
+    const char* index;
+    const char* filter;  // nullptr: filtering off
+  };
+  const Case cases[] = {
+      {"default index", "", nullptr},
+      {"default index, filtered", "", "AgyCode = '01'"},
+      {"index by name, filtered out to one row", "MainKey", "Number = '  3'"},
+      {"filtered out entirely", "", "AgyCode = '09'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPvTable t("pvtBank");
+    OpenTable(t, "Bank", c.index);
+    if (c.filter) {
+      t.SetFilter(c.filter);
+      t.SetFiltered(true);
+    }
+    const std::vector<std::string> walked = Numbers(t);
+    for (size_t n = 0; n < walked.size(); ++n) {
+      ASSERT_TRUE(t.MoveTo(static_cast<int64_t>(n)));
+      EXPECT_EQ(At(t).number, walked[n]);
+      EXPECT_FALSE(t.Bof() || t.Eof());
+      EXPECT_EQ(t.RecNo(), static_cast<int64_t>(n));
+    }
+    t.First();
+    const Where before = At(t);
+    EXPECT_FALSE(t.MoveTo(static_cast<int64_t>(walked.size())));
+    EXPECT_FALSE(t.MoveTo(-1));
+    EXPECT_EQ(At(t).number, before.number);
+    EXPECT_EQ(t.RecNo(), walked.empty() ? -1 : 0);
+  }
+}
+
+TEST_F(TableTest, BookmarksReturnToTheRowAndItsFlags) {
+  // Rule: GotoBookmark comes back to the marked row with its BOF/EOF flags (also after the last row, where
+  // FindNearest leaves the cursor), and refuses, without moving, a row that is gone or filtered out.
+  TPvTable t("pvtBank");
+  OpenTable(t, "Bank");
+  t.Last();
+  t.Next();  // on the last row with EOF
+  const TPvBookmark last = t.GetBookmark();
+  t.First();
+  ASSERT_TRUE(t.GotoBookmark(last));
+  EXPECT_EQ(At(t).number, "  4");
+  EXPECT_TRUE(t.Eof());
+
+  t.FindNearest({Value("09")});  // after the last row
+  const TPvBookmark after = t.GetBookmark();
+  t.First();
+  ASSERT_TRUE(t.GotoBookmark(after));
+  EXPECT_TRUE(t.Eof());
+  EXPECT_EQ(t.RecNo(), -1);
+  t.Prior();
+  EXPECT_EQ(At(t).number, "  4");
+
+  const TPvBookmark other = t.GetBookmark();
+  t.SetFilter("AgyCode = '01'");
+  t.SetFiltered(true);
+  t.Next();
+  const TPvBookmark second = t.GetBookmark();
+  EXPECT_FALSE(t.GotoBookmark(other));
+  EXPECT_EQ(At(t).number, "  2");
+  t.Delete();
+  EXPECT_FALSE(t.GotoBookmark(second));
+  EXPECT_EQ(At(t).number, "  3");
+}
+
+TEST_F(TableTest, IdenticalRowsKeepTheirOwnPlaces) {
+  // Rule: rows with equal values are told apart by their row ids: each has its own record number and bookmark.
+  Exec("CREATE TABLE Dup (Code CHAR(2), Name CHAR(10))");
+  Exec("CREATE INDEX ByCode ON Dup(Code)");
+  for (const char* name : {"Same", "Same", "Same", "Else"}) {
+    Exec(std::string("INSERT INTO Dup (Code, Name) VALUES ('01', '") + name + "')");
+  }
+  TPvTable t("pvtDup");
+  OpenTable(t, "Dup");
+  std::vector<TPvBookmark> marks;
+  int64_t n = 0;
+  for (t.First(); !t.Eof(); t.Next(), ++n) {
+    EXPECT_EQ(t.RecNo(), n);
+    marks.push_back(t.GetBookmark());
+  }
+  ASSERT_EQ(marks.size(), 4u);
+  for (int64_t i : {2, 0, 1}) {
+    ASSERT_TRUE(t.GotoBookmark(marks[static_cast<size_t>(i)]));
+    EXPECT_EQ(t.RecNo(), i);
+  }
+}
+
+TEST_F(TableTest, DataStampMovesWithRowsOrderAndFilterOnly) {
+  // Rule: the data stamp stays while the cursor only moves, and changes when any cursor posts a row, or the
+  // index or the filter changes.
+  TPvTable t("pvtBank");
+  OpenTable(t, "Bank");
+  TPvTable other("pvtBank2");
+  OpenTable(other, "Bank");
+  int64_t stamp = t.DataStamp();
+  t.Next();
+  t.MoveTo(2);
+  t.RecNo();
+  EXPECT_EQ(t.DataStamp(), stamp);
+  const std::function<void()> changes[] = {
+      [&] {
+        other.Edit();
+        other.FieldByName("Name").SetAsString("Renamed");
+        other.Post();
+      },
+      [&] { Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  0', 'Zero')"); },
+      [&] { t.SetIndexName("MainKey"); },
+      [&] { t.SetFiltered(true); },
+  };
+  for (const auto& change : changes) {
+    change();
+    EXPECT_NE(t.DataStamp(), stamp);
+    stamp = t.DataStamp();
+  }
+}
+
+}  // namespace
+}  // namespace platform::pvdb
