@@ -1,6 +1,7 @@
 // File: profiles/core/data_files.cpp
 #include "profiles/core/data_files.h"
 
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -49,36 +50,55 @@ int TDataSource::RecordCount() const {
 int TDataSource::RecNo() const {
   if (!Readable()) return -1;
   if (!Browsable()) return 0;
-  TPvDataSet& ds = *DataSet;
-  if (ds.IsEmpty()) return -1;
-  // The current row's place: the first row, from the top, holding the same values.
-  std::vector<platform::pvdb::Value> current;
-  for (int f = 0; f < ds.FieldCount(); ++f) current.push_back(ds.Fields(f).AsValue());
-  int row = 0;
-  for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
-    bool same = true;
-    for (int f = 0; f < ds.FieldCount() && same; ++f) same = ds.Fields(f).AsValue() == current[static_cast<size_t>(f)];
-    if (same) return row;
-  }
-  return -1;
+  return static_cast<int>(DataSet->RecNo());
 }
 
-void TDataSource::SeekRow(int row) const {
-  DataSet->First();
-  for (int i = 0; i < row && !DataSet->Eof(); ++i) DataSet->Next();
+bool TDataSource::GoToRow(int row) const {
+  TPvDataSet& ds = *DataSet;
+  const int64_t stamp = ds.DataStamp();
+  // Stepping costs a seek a row; a jump costs a count through the rows before the target.
+  constexpr int kMostSteps = 16;
+  bool there = false;
+  if (lastValid_ && lastStamp_ == stamp && std::abs(row - lastRow_) <= kMostSteps && ds.GotoBookmark(lastMark_)) {
+    there = true;
+    for (int at = lastRow_; at < row && there; ++at) {
+      ds.Next();
+      there = !ds.Eof();
+    }
+    for (int at = lastRow_; at > row && there; --at) {
+      ds.Prior();
+      there = !ds.Bof();
+    }
+  } else {
+    there = ds.MoveTo(row);
+  }
+  lastValid_ = there;
+  if (there) {
+    lastStamp_ = stamp;
+    lastRow_ = row;
+    lastMark_ = ds.GetBookmark();
+  }
+  return there;
 }
 
 void TDataSource::MoveTo(int row) {
-  if (Browsable()) SeekRow(row);
+  if (!Browsable()) return;
+  // Past the last row the last row becomes current, as stepping there would leave it.
+  if (row <= 0) {
+    DataSet->First();
+  } else if (!DataSet->MoveTo(row)) {
+    DataSet->Last();
+  }
 }
 
 std::string TDataSource::FieldText(int row, int field) const {
-  if (field < 0 || field >= FieldCount() || row < 0 || row >= RecordCount()) return {};
-  if (!Browsable()) return DataSet->Fields(field).DisplayText();
-  const int back = RecNo();
-  SeekRow(row);
-  std::string text = DataSet->Fields(field).DisplayText();
-  if (back >= 0) SeekRow(back);
+  if (field < 0 || field >= FieldCount() || row < 0) return {};
+  if (!Browsable()) return row == 0 ? DataSet->Fields(field).DisplayText() : std::string();
+  // The current row and its flags come back after the read.
+  const platform::pvdb::TPvBookmark back = DataSet->GetBookmark();
+  std::string text;
+  if (GoToRow(row)) text = DataSet->Fields(field).DisplayText();
+  DataSet->GotoBookmark(back);
   return text;
 }
 

@@ -53,8 +53,16 @@ private:
   // Readable: open and enabled. Browsable: also in browse state, so rows can be read by moving.
   bool Readable() const;
   bool Browsable() const;
-  // SeekRow: moves the data set to a row counted from the first (the last row when fewer).
-  void SeekRow(int row) const;
+  // GoToRow: makes the row counted from the first current; false when there is none. It
+  // steps from the row read last while the data set's stamp says the rows are unchanged, so a
+  // grid reading row after row costs a step per row.
+  bool GoToRow(int row) const;
+
+  // The row read last and its place, while the data set's stamp stays.
+  mutable bool lastValid_ = false;
+  mutable int64_t lastStamp_ = 0;
+  mutable int lastRow_ = 0;
+  mutable platform::pvdb::TPvBookmark lastMark_;
 };
 
 // Design-time database names of the tables and of the queries.

@@ -260,3 +260,63 @@ TEST_F(DataTest, GridsShowTheRowsOfADataSourceAndMoveItsDataSet) {
 
 }  // namespace
 }  // namespace profiles
+
+namespace profiles {
+namespace {
+
+TEST_F(DataTest, GridReadsKeepTheCurrentRowAndFollowChangesToTheRows) {
+  // A grid reading cells leaves the data set on the same row with the same flags (also a row
+  // equal to another, and EOF after the last row); cells read after another cursor adds a row
+  // before them show the rows as they are now; a query's source reads its result rows.
+  for (const char* number : {"  1", "  2", "  3", "  4"}) {
+    Exec(std::string("Insert into StatusType (StatType, Number, Desc, IsClosed) values ('S', '") + number +
+         "', 'Same', 0)");
+  }
+  InitDataFiles(nullptr);
+  auto& types = DataFiles->pvtTypes;
+  ASSERT_TRUE(PVTableOpen(types, "Types"));
+  TDataSource& source = *DataFiles->dsTypes;
+  const int number = types.FieldByName("Number").Index();
+  auto column = [&] {
+    std::vector<std::string> cells;
+    for (int row = 0; row < source.RecordCount(); ++row) cells.push_back(source.FieldText(row, number));
+    return cells;
+  };
+  types.Next();
+  types.Next();  // on the third of four equal descriptions
+  EXPECT_EQ(column(), (std::vector<std::string>{"  1", "  2", "  3", "  4"}));
+  EXPECT_EQ(source.RecNo(), 2);
+  EXPECT_EQ(types.FieldByName("Number").AsString(), "  3");
+  types.Last();
+  types.Next();  // EOF on the last row
+  EXPECT_EQ(source.FieldText(1, number), "  2");
+  EXPECT_EQ(types.FieldByName("Number").AsString(), "  4");
+  EXPECT_TRUE(types.Eof());
+
+  platform::pvdb::TPvTable other("other");
+  other.SetDatabaseName("RIZUZAVA");
+  other.SetTableName("StatusType");
+  other.Open();
+  other.Insert();
+  other.FieldByName("StatType").SetAsString("S");
+  other.FieldByName("Number").SetAsString("  0");
+  other.FieldByName("Desc").SetAsString("First");
+  other.FieldByName("IsClosed").SetAsBoolean(false);
+  other.Post();
+  EXPECT_EQ(source.FieldText(2, number), "  2");
+  EXPECT_EQ(column(), (std::vector<std::string>{"  0", "  1", "  2", "  3", "  4"}));
+
+  platform::pvdb::TPvQuery& query = DataFiles->pvSubCmp;
+  query.SetDatabaseName("RIZUZAVA");
+  query.SetSQL("Select Number from StatusType where Number > '  2'");
+  query.Open();
+  query.Next();
+  EXPECT_EQ(DataFiles->dsSubCmpList->FieldText(0, 0), "  3");
+  EXPECT_EQ(DataFiles->dsSubCmpList->FieldText(1, 0), "  4");
+  EXPECT_EQ(DataFiles->dsSubCmpList->FieldText(2, 0), "");
+  EXPECT_EQ(DataFiles->dsSubCmpList->RecNo(), 1);
+  EXPECT_EQ(query.FieldByName("Number").AsString(), "  4");
+}
+
+}  // namespace
+}  // namespace profiles
