@@ -44,7 +44,13 @@ std::string TDataSource::FieldName(int field) const {
 int TDataSource::RecordCount() const {
   if (!Readable()) return 0;
   if (!Browsable()) return 1;
-  return static_cast<int>(DataSet->RecordCount());
+  const int64_t stamp = DataSet->DataStamp();
+  if (countFor_ != DataSet || countStamp_ != stamp) {
+    count_ = static_cast<int>(DataSet->RecordCount());
+    countStamp_ = stamp;
+    countFor_ = DataSet;
+  }
+  return count_;
 }
 
 int TDataSource::RecNo() const {
@@ -59,7 +65,7 @@ bool TDataSource::GoToRow(int row) const {
   // Stepping costs a seek a row; a jump costs a count through the rows before the target.
   constexpr int kMostSteps = 16;
   bool there = false;
-  if (lastValid_ && lastStamp_ == stamp && std::abs(row - lastRow_) <= kMostSteps && ds.GotoBookmark(lastMark_)) {
+  if (lastFor_ == DataSet && lastStamp_ == stamp && std::abs(row - lastRow_) <= kMostSteps && ds.GotoBookmark(lastMark_)) {
     there = true;
     for (int at = lastRow_; at < row && there; ++at) {
       ds.Next();
@@ -72,7 +78,7 @@ bool TDataSource::GoToRow(int row) const {
   } else {
     there = ds.MoveTo(row);
   }
-  lastValid_ = there;
+  lastFor_ = there ? DataSet : nullptr;
   if (there) {
     lastStamp_ = stamp;
     lastRow_ = row;

@@ -58,8 +58,12 @@ private:
   // grid reading row after row costs a step per row.
   bool GoToRow(int row) const;
 
-  // The row read last and its place, while the data set's stamp stays.
-  mutable bool lastValid_ = false;
+  // The row count, and the row read last and its place, while the data set's stamp stays
+  // (a grid asks for the count at every cell).
+  mutable const platform::pvdb::TPvDataSet* countFor_ = nullptr;  // null: no count kept
+  mutable int64_t countStamp_ = 0;
+  mutable int count_ = 0;
+  mutable const platform::pvdb::TPvDataSet* lastFor_ = nullptr;  // null: no row kept
   mutable int64_t lastStamp_ = 0;
   mutable int lastRow_ = 0;
   mutable platform::pvdb::TPvBookmark lastMark_;
