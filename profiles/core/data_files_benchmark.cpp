@@ -51,16 +51,21 @@ int64_t ReadGrid(TDataSource& source) {
   return cells;
 }
 
+// ReadGrids: reads the whole grid of the data set at each iteration.
+void ReadGrids(benchmark::State& state, platform::pvdb::TPvDataSet& dataSet) {
+  TDataSource source(nullptr, "dsGrid", &dataSet);
+  int64_t cells = 0;
+  for (auto _ : state) cells += ReadGrid(source);
+  state.SetItemsProcessed(cells);
+}
+
 void BM_GridReadTable(benchmark::State& state) {
   static Fixture fixture;
   platform::pvdb::TPvTable t("AgentTable");
   t.SetDatabaseName("RIZUZAVA");
   t.SetTableName("Customer");
   t.Open();
-  TDataSource source(nullptr, "dsAgent", &t);
-  int64_t cells = 0;
-  for (auto _ : state) cells += ReadGrid(source);
-  state.SetItemsProcessed(cells);
+  ReadGrids(state, t);
 }
 BENCHMARK(BM_GridReadTable)->Unit(benchmark::kMillisecond);
 
@@ -70,10 +75,7 @@ void BM_GridReadQuery(benchmark::State& state) {
   q.SetDatabaseName("RIZUZAVA");
   q.SetSQL("Select * from Customer where AgyCode = '01'");
   q.Open();
-  TDataSource source(nullptr, "dsSubCmpList", &q);
-  int64_t cells = 0;
-  for (auto _ : state) cells += ReadGrid(source);
-  state.SetItemsProcessed(cells);
+  ReadGrids(state, q);
 }
 BENCHMARK(BM_GridReadQuery)->Unit(benchmark::kMillisecond);
 
