@@ -357,8 +357,12 @@ int LockFor(uint32_t access, uint32_t shareMode) {
   return sharesAll || readerSharingReads ? LOCK_SH : LOCK_EX;
 }
 
+// Seconds: a file time as a date-time, with its fraction of a second to the millisecond (as
+// far as a date-time and the Windows calendar fields hold it).
 TDateTime Seconds(const struct timespec& ts, bool local) {
-  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local);
+  const int64_t ms = static_cast<int64_t>(ts.tv_nsec) / 1000000;
+  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local) +
+         static_cast<double>(ms) / 86400000.0;
 }
 
 uint32_t LastWrite(std::string_view winPath, TDateTime& time, bool local) {
@@ -378,6 +382,7 @@ uint32_t SetTimes(std::string_view winPath, TDateTime time, bool local) {
   if (!t.IsDir() && HeldByOther(t.host)) return kErrorSharingViolation;
   struct timespec times[2] = {};
   times[0].tv_sec = static_cast<time_t>(platform::base::DateTimeToUnix(time, local));
+  times[0].tv_nsec = static_cast<long>(platform::base::DecodeDateTime(time).msec) * 1000000L;
   times[1] = times[0];
   if (::utimensat(AT_FDCWD, t.host.c_str(), times, 0) != 0) return LogOsError(errno, "utimensat", t.host);
   return kErrorSuccess;

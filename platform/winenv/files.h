@@ -54,11 +54,11 @@ uint32_t GetFileAttributesOf(std::string_view winPath);
 [[nodiscard]] uint32_t GetFileSize64(std::string_view winPath, int64_t& size);
 
 // The last-write time of a file or folder, as a local date-time (GetLastWriteTime) or as the
-// UTC calendar fields the file system keeps (GetLastWriteTimeUtc).
+// UTC calendar fields the file system keeps (GetLastWriteTimeUtc), to the millisecond.
 [[nodiscard]] uint32_t GetLastWriteTime(std::string_view winPath, TDateTime& time);
 [[nodiscard]] uint32_t GetLastWriteTimeUtc(std::string_view winPath, TDateTime& time);
-// SetFileTimes / SetFileTimesUtc: sets the last-write and last-access times (to the second;
-// the host keeps no creation time). Refused with 5 for a read-only file or a denywrite fault,
+// SetFileTimes / SetFileTimesUtc: sets the last-write and last-access times (to the
+// millisecond, as a date-time holds them; the host keeps no creation time). Refused with 5 for a read-only file or a denywrite fault,
 // 32 when in use.
 [[nodiscard]] uint32_t SetFileTimes(std::string_view winPath, TDateTime localTime);
 [[nodiscard]] uint32_t SetFileTimesUtc(std::string_view winPath, TDateTime utcTime);

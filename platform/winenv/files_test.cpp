@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -258,23 +261,34 @@ TEST_F(FilesTest, InjectedFaults) {
   EXPECT_EQ(machine_.ReadFile("D:\\big.cab"), "previous");
 }
 
-// Last-write times round-trip to the second, local and UTC.
+// Last-write times round-trip to the millisecond, local and UTC; a host time's nanoseconds
+// read as their whole milliseconds.
 TEST_F(FilesTest, FileTimesRoundTrip) {
   const TDateTime times[] = {
       EncodeDate(1980, 2, 29),
-      EncodeDate(2026, 12, 14) + EncodeTime(23, 59, 59, 0),
-      EncodeDate(2024, 7, 1) + EncodeTime(2, 30, 0, 0),
+      EncodeDate(2026, 12, 14) + EncodeTime(23, 59, 59, 999),
+      EncodeDate(2024, 7, 1) + EncodeTime(2, 30, 0, 250),
+      EncodeDate(2011, 1, 31) + EncodeTime(8, 0, 1, 1),
   };
+  const char* kFormat = "yyyy-mm-dd hh:nn:ss.zzz";
   for (TDateTime t : times) {
+    const std::string text = platform::base::FormatDateTime(kFormat, t);
     TDateTime got = 0;
     ASSERT_EQ(SetFileTimes("C:\\Data\\ap.dat", t), kErrorSuccess);
     ASSERT_EQ(GetLastWriteTime("C:\\Data\\ap.dat", got), kErrorSuccess);
-    EXPECT_NEAR(got, t, 0.5 / 86400) << platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss", t);
+    EXPECT_EQ(platform::base::FormatDateTime(kFormat, got), text);
     ASSERT_EQ(SetFileTimesUtc("C:\\Data\\ap.dat", t), kErrorSuccess);
     ASSERT_EQ(GetLastWriteTimeUtc("C:\\Data\\ap.dat", got), kErrorSuccess);
-    EXPECT_NEAR(got, t, 0.5 / 86400);
+    EXPECT_EQ(platform::base::FormatDateTime(kFormat, got), text);
+    ASSERT_EQ(CopyFileTo("C:\\Data\\ap.dat", "C:\\Data\\copy.dat", false), kErrorSuccess);
+    ASSERT_EQ(GetLastWriteTimeUtc("C:\\Data\\copy.dat", got), kErrorSuccess);
+    EXPECT_EQ(platform::base::FormatDateTime(kFormat, got), text) << "copy";
   }
+  const struct timespec host[2] = {{1700000000, 123456789}, {1700000000, 987654321}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, machine_.HostPath("C:\\Data\\ap.dat").c_str(), host, 0), 0);
   TDateTime got = 0;
+  ASSERT_EQ(GetLastWriteTimeUtc("C:\\Data\\ap.dat", got), kErrorSuccess);
+  EXPECT_EQ(platform::base::FormatDateTime(kFormat, got), "2023-11-14 22:13:20.987");
   EXPECT_EQ(GetLastWriteTime("C:\\Data\\none.dat", got), kErrorFileNotFound);
   EXPECT_EQ(SetFileTimes("C:\\Data\\none.dat", times[0]), kErrorFileNotFound);
 }
