@@ -201,7 +201,11 @@ bool WriteDeniedByFault(std::string_view winPath);
 // ---- for winenv's own modules (machine.ini, registry hives): host paths ----
 [[nodiscard]] uint32_t HostReadFile(const std::string& hostPath, std::string& bytes);
 // HostWriteFileAtomic: writes a temporary file in the same folder and renames it over hostPath.
+// A writer's temporary file is ".~cv-<name>.tmp" beside its target, locked while it writes.
 [[nodiscard]] uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes);
+// RemoveStaleWriterTemp: removes the temporary file a killed writer of hostPath left (one no
+// live writer holds); opening a file, writing it and reading a registry hive call it.
+void RemoveStaleWriterTemp(const std::string& hostPath);
 
 // HostFileVersion: which file a host path named when it was last read, so that a reader can
 // keep what it parsed until the file changes (a save renames a new file over it; an edit in

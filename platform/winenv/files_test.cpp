@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -115,6 +119,57 @@ TEST_F(FilesTest, CopyWithProgressAndCancel) {
   auto cancel = [](int64_t copied, int64_t) { return copied < 100000; };
   EXPECT_EQ(CopyFileWithProgress("C:\\Kit\\big.cab", "D:\\big2.cab", true, cancel), kErrorRequestAborted);
   EXPECT_FALSE(PathExists("D:\\big2.cab"));
+  std::vector<FileInfo> left;
+  ASSERT_EQ(ListFolder("D:\\", "*.*", left), kErrorSuccess);
+  EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
+}
+
+// A writer killed in the middle of a copy leaves its temporary file beside the target; the
+// next open or write of the target removes it. A temporary file a live writer holds stays.
+TEST_F(FilesTest, KilledWritersTemporaryFileIsRemovedOnNextOpen) {
+  machine_.WriteFile("C:\\Kit\\big.cab", std::string(300000, 'b'));
+  const std::string target = machine_.HostPath("D:\\big.cab");
+  const std::string temp = machine_.DriveFolder('D') + "/.~cv-big.cab.tmp";
+  auto killCopy = [](std::string_view to) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      auto die = [](int64_t copied, int64_t) {
+        if (copied > 0) ::kill(::getpid(), SIGKILL);
+        return true;
+      };
+      (void)CopyFileWithProgress("C:\\Kit\\big.cab", to, false, die);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  };
+  struct stat st {};
+  ASSERT_TRUE(killCopy("D:\\big.cab"));
+  ASSERT_EQ(::stat(temp.c_str(), &st), 0) << "the killed copy left its temporary file";
+  EXPECT_FALSE(PathExists("D:\\big.cab"));
+  ASSERT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", false), kErrorSuccess);
+  EXPECT_NE(::stat(temp.c_str(), &st), 0) << "removed by the next copy";
+
+  ASSERT_TRUE(killCopy("D:\\big.cab"));
+  ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+  WinFile reader;
+  ASSERT_EQ(reader.Open("D:\\big.cab", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+  reader.Close();
+  EXPECT_NE(::stat(temp.c_str(), &st), 0) << "removed by the next open";
+  EXPECT_EQ(machine_.ReadFile("D:\\big.cab"), std::string(300000, 'b'));
+
+  // A live writer's temporary file is left alone.
+  const int held = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_EQ(reader.Open("D:\\big.cab", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+  reader.Close();
+  EXPECT_EQ(::stat(temp.c_str(), &st), 0);
+  ASSERT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", false), kErrorSuccess) << "writes beside it";
+  ::close(held);
+  ASSERT_EQ(reader.Open("D:\\big.cab", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+  EXPECT_NE(::stat(temp.c_str(), &st), 0);
   std::vector<FileInfo> left;
   ASSERT_EQ(ListFolder("D:\\", "*.*", left), kErrorSuccess);
   EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
