@@ -149,6 +149,27 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   return out;
 }
 
+bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unheld) {
+  ansi.clear();
+  ansi.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t u;
+    const size_t len = DecodeUtf8At(utf8, i, u);
+    if (len == 0) {
+      ansi += utf8[i++];
+      continue;
+    }
+    const char c = UnicodeToAnsiChar(u);
+    if (c == '?' && u != U'?') {
+      if (unheld != nullptr) *unheld = std::string(utf8.substr(i, len));
+      return false;
+    }
+    ansi += c;
+    i += len;
+  }
+  return true;
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
