@@ -1,6 +1,7 @@
 #include "platform/base/text.h"
 
 #include <array>
+#include <cstdio>
 #include <limits>
 
 #include "platform/base/errors.h"
@@ -168,6 +169,14 @@ bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unhe
     i += len;
   }
   return true;
+}
+
+std::string UnheldCharacterText(std::string_view unheldUtf8) {
+  char32_t u = 0;
+  char number[16] = "";
+  if (DecodeUtf8At(unheldUtf8, 0, u) != 0) std::snprintf(number, sizeof number, " (U+%04X)", static_cast<unsigned>(u));
+  return "\"" + std::string(unheldUtf8) + "\"" + number +
+         " is not in the system's 8-bit code page (Windows-1252)";
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

@@ -21,6 +21,9 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // given, receives the first such character as UTF-8): text from outside is refused rather than
 // kept as "?".
 bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unheld = nullptr);
+// UnheldCharacterText: the refusal of such a character, for a person: "\"→\" (U+2192) is not in
+// the system's 8-bit code page (Windows-1252)".
+std::string UnheldCharacterText(std::string_view unheldUtf8);
 // AnsiToUtf8: Windows-1252 to UTF-8; the five undefined bytes map to U+0081, U+008D, ... as Windows does.
 std::string AnsiToUtf8(std::string_view ansi);
 // AnsiCharToUnicode / UnicodeToAnsiChar: one character; the latter answers '?' when unmappable.

@@ -67,6 +67,8 @@ TEST(CodePage, ExactConversionRefusesWhatTheCodePageCannotHold) {
     }
     EXPECT_EQ(unheld, c.unheld);
   }
+  EXPECT_EQ(UnheldCharacterText("\xE2\x86\x92"),
+            "\"\xE2\x86\x92\" (U+2192) is not in the system's 8-bit code page (Windows-1252)");
 }
 
 TEST(Case, AnsiFoldingCoversAccentedLetters) {
