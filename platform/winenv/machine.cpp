@@ -108,9 +108,9 @@ void ParseDrives(MachineState& state) {
     if (d.hostFolder.empty()) continue;
     if (d.hostFolder[0] != '/') {
       // A folder inside the machine folder belongs to the machine: made when missing (never
-      // in a machine folder that is not there).
+      // in a machine folder that is not there, nor for a machine.ini that is not text).
       d.hostFolder = state.folder + "/" + d.hostFolder;
-      if (state.exists) MakeFolders(StripTrailingSlashes(d.hostFolder));
+      if (state.exists && state.iniIsText) MakeFolders(StripTrailingSlashes(d.hostFolder));
     }
     d.hostFolder = StripTrailingSlashes(d.hostFolder);
     for (size_t i = 1; i < parts.size(); ++i) {
@@ -213,8 +213,9 @@ std::string CanonicalPath(const MachineState& state, std::string_view path) {
 
 std::string MachineFolder() { return State()->folder; }
 
-std::string MachineProblem() {
+std::string MachineProblem(uint32_t* code) {
   const std::shared_ptr<const MachineState> state = State();
+  if (code != nullptr) *code = state->exists ? kErrorInvalidData : kErrorPathNotFound;
   if (!state->exists) {
     struct stat st {};
     const bool isFile = ::stat(state->folder.c_str(), &st) == 0;

@@ -83,8 +83,9 @@ std::string MachineFolder();
 // MachineProblem: why the machine cannot be used, or "" when it can: CORVANE_MACHINE names a
 // folder that does not exist, or a file ("machine folder /srv/x does not exist
 // (CORVANE_MACHINE)"), or machine.ini is not text (it holds NUL or other control bytes). The
-// commands check it before anything else.
-std::string MachineProblem();
+// commands check it before anything else. code, when given, receives the Windows code of the
+// problem: 3 (path not found) or 13 (invalid data).
+std::string MachineProblem(uint32_t* code = nullptr);
 
 // MachineIniPath: the host path of machine.ini in the machine folder.
 std::string MachineIniPath();

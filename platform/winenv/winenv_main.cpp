@@ -251,10 +251,10 @@ int main(int argc, char** argv) {
       return static_cast<int>(kErrorInvalidParameter);
     }
   }
-  if (const std::string problem = MachineProblem(); !problem.empty()) {
+  uint32_t problemCode = kErrorSuccess;
+  if (const std::string problem = MachineProblem(&problemCode); !problem.empty()) {
     std::fprintf(stderr, "winenv: %s\n", problem.c_str());
-    return static_cast<int>(problem.find("machine.ini") != std::string::npos ? kErrorInvalidData
-                                                                              : kErrorPathNotFound);
+    return static_cast<int>(problemCode);
   }
   if (args[1] == "path") return PathCommand(args);
   return RegCommand(args);
