@@ -133,6 +133,19 @@ TEST_F(CommandLineToolsTest, BadInputIsRefusedClearlyAndChangesNothing) {
   EXPECT_NE(Run("kettrel", {"list", "C:\\ap"}).out.find("2 records"), std::string::npos);
 }
 
+// A load reads its lines one at a time, from a file or from standard input ("-").
+TEST_F(CommandLineToolsTest, LoadReadsStandardInput) {
+  std::string lines;
+  for (int i = 1000; i < 2000; ++i) lines += std::to_string(i) + "zz\n";
+  machine_.WriteFile("C:\\lines\\many.txt", lines);
+  testkit::ProgramOptions options;
+  options.stdinFile = machine_.HostPath("C:\\lines\\many.txt");
+  const testkit::ProgramRun run = testkit::RunProgram("kettrel", {"load", "C:\\ap", "-"}, options);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "loaded 1000 records\n");
+  EXPECT_NE(Run("kettrel", {"list", "C:\\ap"}).out.find("1002 records"), std::string::npos);
+}
+
 // --help exits 0 and explains each tool's syntax on standard output.
 TEST_F(CommandLineToolsTest, HelpExplainsTheSyntax) {
   const struct {
