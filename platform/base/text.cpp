@@ -134,23 +134,11 @@ char UnicodeToAnsiChar(char32_t u) {
   return '?';
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t u;
-    const size_t len = DecodeUtf8At(utf8, i, u);
-    if (len == 0) {
-      out += utf8[i++];
-    } else {
-      out += UnicodeToAnsiChar(u);
-      i += len;
-    }
-  }
-  return out;
-}
+namespace {
 
-bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unheld) {
+// ConvertUtf8: UTF-8 to Windows-1252 into ansi. A character with no 1252 form becomes '?',
+// or, when exact, ends the conversion: false, with the character in unheld (when given).
+bool ConvertUtf8(std::string_view utf8, std::string& ansi, bool exact, std::string* unheld) {
   ansi.clear();
   ansi.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -161,7 +149,7 @@ bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unhe
       continue;
     }
     const char c = UnicodeToAnsiChar(u);
-    if (c == '?' && u != U'?') {
+    if (exact && c == '?' && u != U'?') {
       if (unheld != nullptr) *unheld = std::string(utf8.substr(i, len));
       return false;
     }
@@ -169,6 +157,18 @@ bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unhe
     i += len;
   }
   return true;
+}
+
+}  // namespace
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  std::string ansi;
+  ConvertUtf8(utf8, ansi, false, nullptr);
+  return ansi;
+}
+
+bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unheld) {
+  return ConvertUtf8(utf8, ansi, true, unheld);
 }
 
 std::string UnheldCharacterText(std::string_view unheldUtf8) {
