@@ -2,7 +2,7 @@
 // corvane-host: the stand-in host's control command, for tests, scripts and the demo. It
 // works on the machine CORVANE_MACHINE names and the product root CORVANE_HOST_ROOT.
 //
-//   corvane-host seed                        sample agency data, index and settings files
+//   corvane-host seed                        the two sample agencies (testkit/agency), index and settings files
 //   corvane-host show                        the context and the index file
 //   corvane-host set <key> <value>           a context value (Agency, ChainAgy, ChainOpr, ...)
 //   corvane-host rights <agency> <item> <r>  rights as "DEAV" letters, "-" for refused
@@ -24,6 +24,7 @@
 #include "platform/base/text.h"
 #include "platform/host/host.h"
 #include "platform/winenv/machine.h"
+#include "testkit/agency/sample_agency.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ constexpr const char* kHelp =
     "root CORVANE_HOST_ROOT (a Windows path; default C:\\ORLENNE): its state lies in\n"
     "<root>\\data\\host, its index and settings files in <root>\\programs.\n"
     "\n"
-    "  seed                 writes the sample agency data, the index file and the settings file\n"
+    "  seed                 writes the two sample agencies (01 and 02: tables, \"ap\" and\n"
+    "                       \"extap\" records), the index file and the settings file\n"
     "  show                 prints the context values and the index file's entries\n"
     "  set <key> <value>    sets a context value; the keys: Agency (the current agency),\n"
     "                       ChainAgy, ChainAgyType, ChainClt, ChainCmp, ChainOpr (the operator),\n"
@@ -91,8 +93,7 @@ int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "seed" && args.size() == 1) {
-    std::string error;
-    if (!host::SeedSampleData(error)) {
+    if (std::string error = testkit::SeedSampleData(); !error.empty()) {
       std::fprintf(stderr, "corvane-host: %s\n", AnsiToUtf8(error).c_str());
       return 1;
     }
