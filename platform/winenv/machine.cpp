@@ -171,7 +171,10 @@ std::shared_ptr<const MachineState> State() {
   std::lock_guard<std::mutex> lock(g_mutex);
   const std::string folder = DefaultMachineFolder();
   const std::string iniPath = folder + "/machine.ini";
-  if (g_state && g_state->folder == folder && g_state->iniFile.Unchanged(iniPath)) return g_state;
+  // A machine folder that was missing is looked for again, in case it has been made since.
+  if (g_state && g_state->folder == folder && g_state->exists && g_state->iniFile.Unchanged(iniPath)) {
+    return g_state;
+  }
   auto state = std::make_shared<MachineState>();
   state->folder = folder;
   state->named = !NamedMachineFolder().empty();
