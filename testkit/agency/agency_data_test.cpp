@@ -112,6 +112,7 @@ TEST_F(SeededAgencies, EveryRowOfBothAgenciesHasItsAgreeingRecord) {
       {"GLCodes", "ap", "008", "", "Number", "Name"},        {"Vendor", "ap", "003", "", "Number", "Name"},
       {"Company", "ap", "003", "", "Number", "Name"},        {"Customer", "ap", "001", "", "Number", "Name"},
       {"Contact", "extap", "008", "CltNum", "Number", "Name"}, {"SubClass", "extap", "009", "ClsNum", "Number", "Name"},
+      {"Insured", "extap", "003", "CltNum", "Number", "Name"}, {"CmpCont", "extap", "080", "CmpNum", "Number", "Name"},
   };
   for (const Table& t : tables) {
     std::set<std::string> agencies;
@@ -132,6 +133,13 @@ TEST_F(SeededAgencies, EveryRowOfBothAgenciesHasItsAgreeingRecord) {
       EXPECT_EQ(record.substr(std::string_view(t.file) == "ap" ? 25 : 37, name.size()), name) << t.table;
     }
     EXPECT_EQ(agencies, (std::set<std::string>{"01", "02"})) << t.table;
+  }
+  // The tables without records of their own hold rows of both agencies too.
+  for (const char* table : {"RiskLoc", "Driver2", "UserCodes", "AttachTags", "SubStat", "RateTbl", "CmpPrdView",
+                            "Policy", "SuspItem"}) {
+    std::set<std::string> agencies;
+    for (const std::string& agency : Rows(std::string("Select * from ") + table, {"AgyCode"})) agencies.insert(agency);
+    EXPECT_EQ(agencies, (std::set<std::string>{"01", "02"})) << table;
   }
 }
 
