@@ -147,10 +147,10 @@ TEST_F(SeededAgencies, EveryRowOfBothAgenciesHasItsAgreeingRecord) {
 // and a record of the same key are replaced.
 TEST_F(SeededAgencies, SecondBuildReplacesRowsAndRecords) {
   AgencyData again;
-  again.Profile(kBank, "01", "001", "First National Bank of Springfield");
+  again.Profile(kBank, "01", "001", "First National Bank of Springfield").Column("NextCheck", 1200);
   ASSERT_EQ(again.Build(), "");
-  EXPECT_EQ(Rows("Select * from Bank where AgyCode = '01' and Number = '001'", {"Name"}),
-            (std::vector<std::string>{"First National Bank of Springfield"}));
+  EXPECT_EQ(Rows("Select * from Bank where AgyCode = '01' and Number = '001'", {"Name", "NextCheck"}),
+            (std::vector<std::string>{"First National Bank of Springfield|1200"}));
   std::string record;
   ASSERT_EQ(platform::host::ReadRecord("ap", AgencyData::ApKeyOf(kBank, "01", "001"), record), 0);
   EXPECT_EQ(record.substr(25, 25), "First National Bank of Sp");
