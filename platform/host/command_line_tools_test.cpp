@@ -178,10 +178,16 @@ TEST_F(CommandLineToolsTest, ReadOnlyRecordFileCanBeListed) {
     GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
   }
   const std::string data = machine_.DriveFolder('C');
-  for (std::string folder = machine_.Folder(); folder.size() > 1; folder = fs::path(folder).parent_path().string()) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) == 0) ::chmod(folder.c_str(), st.st_mode | 0005);
+  // The other user must reach the machine's folder and the built program.
+  for (const fs::path start : {fs::path(machine_.Folder()).parent_path(), fs::path(testkit::BuiltProgram("kettrel"))}) {
+    for (fs::path entry = start; entry != entry.root_path(); entry = entry.parent_path()) {
+      struct stat st {};
+      if (::stat(entry.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
+        GTEST_SKIP() << entry << " is closed to other users";
+      }
+    }
   }
+  fs::permissions(machine_.Folder(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
   fs::permissions(machine_.Folder() + "/machine.ini", fs::perms::others_read, fs::perm_options::add);
   fs::permissions(data + "/ap", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
