@@ -179,7 +179,7 @@ TEST_F(CommandLineToolsTest, ReadOnlyRecordFileCanBeListed) {
   }
   const std::string data = machine_.DriveFolder('C');
   // The other user must reach the machine's folder and the built program.
-  for (const fs::path start : {fs::path(machine_.Folder()).parent_path(), fs::path(testkit::BuiltProgram("kettrel"))}) {
+  for (const fs::path& start : {fs::path(machine_.Folder()).parent_path(), fs::path(testkit::BuiltProgram("kettrel"))}) {
     for (fs::path entry = start; entry != entry.root_path(); entry = entry.parent_path()) {
       struct stat st {};
       if (::stat(entry.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
