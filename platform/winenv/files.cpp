@@ -190,35 +190,26 @@ bool LinkTemp(int fd, const std::string& path) {
 // locked at once. The caller keeps fd open until the file is renamed or removed.
 uint32_t CreateTempBeside(const std::string& hostPath, std::string& tempPath, Fd& fd) {
   const std::string folder = ParentHost(hostPath);
-  const std::string own = "/.~cv" + std::to_string(::getpid()) + "-";
+  const std::string own = folder + "/.~cv" + std::to_string(::getpid()) + "-";
   fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (fd.Get() >= 0) {
     (void)::flock(fd.Get(), LOCK_EX);
     RemoveStaleWriterTemp(hostPath);
-    tempPath = TempNameOf(hostPath);
-    if (LinkTemp(fd.Get(), tempPath)) return kErrorSuccess;
-    const bool taken = errno == EEXIST;
-    if (!taken && errno != ENAMETOOLONG) return ErrnoToWinError(errno);
+    const std::string named = TempNameOf(hostPath);
+    tempPath = named;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      tempPath = taken ? tempPath.substr(0, tempPath.size() - 4) + "." + std::to_string(::getpid()) + "-" +
-                             std::to_string(g_tempCounter++) + ".tmp"
-                       : folder + own + std::to_string(g_tempCounter++) + ".tmp";
       if (LinkTemp(fd.Get(), tempPath)) return kErrorSuccess;
-      if (errno != EEXIST && !(taken && errno == ENAMETOOLONG)) return ErrnoToWinError(errno);
-      if (errno == ENAMETOOLONG) break;
+      if (errno != EEXIST && errno != ENAMETOOLONG) break;  // e.g. no /proc: named files below
+      // A live writer holds the target's name (or it is too long): a name of this process's own.
+      tempPath = errno == EEXIST && attempt == 0
+                     ? named.substr(0, named.size() - 4) + "." + std::to_string(::getpid()) + ".tmp"
+                     : own + std::to_string(g_tempCounter++) + ".tmp";
     }
-    if (taken) {
-      for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + own + std::to_string(g_tempCounter++) + ".tmp";
-        if (LinkTemp(fd.Get(), tempPath)) return kErrorSuccess;
-        if (errno != EEXIST) return ErrnoToWinError(errno);
-      }
-    }
-    return kErrorFileExists;
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return ErrnoToWinError(errno);
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return ErrnoToWinError(errno);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + own + std::to_string(g_tempCounter++) + ".tmp";
+    tempPath = own + std::to_string(g_tempCounter++) + ".tmp";
     fd.Reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() >= 0) {
       (void)::flock(fd.Get(), LOCK_EX);
