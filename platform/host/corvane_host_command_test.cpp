@@ -11,6 +11,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
+#include "platform/report/pdf_writer.h"
 
 extern char** environ;
 
@@ -76,6 +77,10 @@ TEST(CorvaneHostCommand, ControlsTheHostAndShowsWhatItWasTold) {
   EXPECT_EQ(audit.exitCode, 0);
   EXPECT_NE(audit.output.find("8\t129\t1\t     2\t     2\tBank added"), std::string::npos) << audit.output;
   EXPECT_EQ(RunCommand({"no-such-command"}).exitCode, 2);
+  // printed: the PDFs of the host's print folder, one path a line.
+  std::string pdf;
+  ASSERT_EQ(platform::report::PrintToFolder(platform::report::Document{}, PrintFolder(), "chkprt1", pdf), 0u);
+  EXPECT_EQ(RunCommand({"printed"}).output, pdf + "\n");
 }
 
 }  // namespace

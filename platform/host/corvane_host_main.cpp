@@ -10,6 +10,7 @@
 //   corvane-host answer <kind> ok|cancel [t] queues an answer for the next dialog of a kind
 //   corvane-host index <key> <path>          an index-file entry
 //   corvane-host audit|extlog|debug|errors|journal|fields   what the host was told
+//   corvane-host printed                     the printed reports (PDFs in <root>\print)
 //   corvane-host clear-logs                  empties the logs
 #include <cstdio>
 #include <string>
@@ -33,7 +34,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: corvane-host seed | show | set <key> <value> | rights <agency> <item> <DEAV> |\n"
                "       rights default <DEAV> | answer <kind> ok|cancel [text] | index <key> <path> |\n"
-               "       audit | extlog | debug | errors | journal | fields | clear-logs\n");
+               "       audit | extlog | debug | errors | journal | fields | printed | clear-logs\n");
   return 2;
 }
 
@@ -112,6 +113,10 @@ int Run(const std::vector<std::string>& args) {
     for (const host::ExtraField& f : host::ExtraFields()) {
       Print(host::JoinFields({f.fieldCode, f.agency, f.key, f.type, host::ShownValue(f.fieldCode, f.value)}));
     }
+    return 0;
+  }
+  if (command == "printed" && args.size() == 1) {
+    for (const std::string& path : host::PrintedReports()) Print(path);
     return 0;
   }
   if (command == "clear-logs" && args.size() == 1) {

@@ -1,7 +1,7 @@
 // File: platform/host/host.h
 // The control interface of the stand-in host, in one include: its context and rights
 // (host_context.h), numbering (host_numbers.h), records and index file (host_records.h),
-// extra fields (extra_fields.h), checks (check_store.h), logs and journal (host_logs.h), dialogs and scripted
+// extra fields (extra_fields.h), checks and their printing (check_store.h, check_printing.h), logs and journal (host_logs.h), dialogs and scripted
 // answers (host_dialogs.h), sample data (sample_data.h). Tests and the corvane-host command
 // use it; the host's libraries (exports/) answer the system's calls from the same state.
 //
@@ -12,6 +12,7 @@
 //   auto trail = platform::host::ReadAuditTrail();
 #pragma once
 
+#include "platform/host/check_printing.h"
 #include "platform/host/check_store.h"
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_context.h"

@@ -28,10 +28,12 @@ inline constexpr std::string_view kPrinterDevice = "PrinterDevice";
 inline constexpr std::string_view kPrinterDriver = "PrinterDriver";
 inline constexpr std::string_view kPrinterPort = "PrinterPort";
 inline constexpr std::string_view kContactKeywords = "ContactKeywords";  // "1": keep keywords
+inline constexpr std::string_view kCheckReportDigit = "CheckReportDigit";  // fPrintTheChecks' report digit
+inline constexpr std::string_view kCheckAskFlag = "CheckAskFlag";          // its ask flag ('0': no question)
 
 // ContextValue: a context value; the defaults are agency "01" (both), agency type "A",
-// operator "ADM", producer security digit "1", printer "Generic Printer" on "LPT1:", and
-// empty for the others.
+// operator "ADM", producer security digit "1", printer "Generic Printer" on "LPT1:", check
+// report digit and ask flag "1", and empty for the others.
 std::string ContextValue(std::string_view key);
 void SetContext(std::string_view key, std::string_view value);
 
