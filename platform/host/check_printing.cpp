@@ -65,6 +65,11 @@ void LayOutCheck(const CheckRow& row, Page& page) {
   text(kRight, std::max(y + 8, 700.0), CheckField(row, "SubGLName"), 9, false, Align::kRight);
 }
 
+CheckReport& LastReport() {
+  static CheckReport last;
+  return last;
+}
+
 }  // namespace
 
 std::string CheckField(const CheckRow& row, std::string_view column) {
@@ -108,8 +113,11 @@ std::vector<CheckRow> ReadCheckTable(std::string_view dataFilePath) {
   return rows;
 }
 
+const CheckReport& LastCheckReport() { return LastReport(); }
+
 CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataFilePath, std::string_view title) {
-  CheckReport report;
+  CheckReport& report = LastReport();
+  report = CheckReport{};
   report.rows = ReadCheckTable(dataFilePath);
   std::string name(reportPath);
   const size_t slash = name.find_last_of('\\');
@@ -122,6 +130,7 @@ CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataF
   }
   return report;
 }
+
 
 std::string PrintFolder() { return HostRoot() + "\\print"; }
 

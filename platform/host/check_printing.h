@@ -43,6 +43,10 @@ struct CheckReport {
 // report file's name (chkprt1.pdf, then chkprt1-2.pdf, ...: never overwriting).
 CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataFilePath, std::string_view title);
 
+// LastCheckReport: the last report PrintCheckReport made in this process (its rows as read,
+// the PDF), for tests that check what the host printed; empty before the first.
+const CheckReport& LastCheckReport();
+
 // PrintFolder: <root>\print. PrintedReports: the PDFs there, in name order.
 std::string PrintFolder();
 std::vector<std::string> PrintedReports();

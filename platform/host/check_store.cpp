@@ -9,6 +9,7 @@
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/host/host_files.h"
+#include "platform/host/host_logs.h"
 #include "platform/winenv/library.h"
 
 namespace platform::host {
@@ -222,7 +223,11 @@ int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callba
     ++added;
     if (callbacks.fAddCheckToTable == nullptr || callbacks.fAddCheckToTable(&record) != 0) break;
   }
-  if (callbacks.fPrintTheChecks != nullptr) callbacks.fPrintTheChecks(request.reportDigit, request.askFlag);
+  if (callbacks.fPrintTheChecks != nullptr) {
+    const int32_t result = callbacks.fPrintTheChecks(request.reportDigit, request.askFlag);
+    WriteJournal("fPrintTheChecks", {std::string(1, request.reportDigit), std::string(1, request.askFlag),
+                                     std::to_string(result)});
+  }
   return added;
 }
 

@@ -78,7 +78,8 @@ std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request);
 
 // RunCheckRange: "Selecting Checks" to fUpdateStatus, then each selected check is marked
 // printed and issued and handed to fAddCheckToTable (a result of 1 stops the adding); then
-// fPrintTheChecks(reportDigit, askFlag). Answers the number of checks added.
+// fPrintTheChecks(reportDigit, askFlag), whose result is journalled ("fPrintTheChecks", digit,
+// flag, result). Answers the number of checks added.
 int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks);
 
 // LoadedChecksCallbacks: the exports of the check-printing library ("checks.dll", loaded by

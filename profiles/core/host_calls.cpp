@@ -27,9 +27,9 @@ BindingState& State() {
   return state;
 }
 
-// Resolve: the address of one export, loading its library on first use; empty error when
-// found.
-void* Resolve(std::string_view library, std::string_view name, std::string& error) {
+}  // namespace
+
+void* ResolveHostCall(std::string_view library, std::string_view name, std::string& error) {
   auto& libraries = State().libraries;
   auto it = libraries.find(library);
   if (it == libraries.end()) {
@@ -47,6 +47,8 @@ void* Resolve(std::string_view library, std::string_view name, std::string& erro
   }
   return address;
 }
+
+namespace {
 
 // Short-string marshalling: a text too long for a short string is refused, never cut.
 bool ToShort(std::string_view s, ShortString& out) {
@@ -88,7 +90,7 @@ bool BindHostCalls() {
   std::string error;
 #define PROFILES_HOST_CALL_BIND(library, name)                                          \
   if (error.empty()) {                                                                  \
-    calls.name = reinterpret_cast<decltype(calls.name)>(Resolve(library, #name, error)); \
+    calls.name = reinterpret_cast<decltype(calls.name)>(ResolveHostCall(library, #name, error)); \
   }
   PROFILES_HOST_CALLS(PROFILES_HOST_CALL_BIND)
 #undef PROFILES_HOST_CALL_BIND

@@ -147,6 +147,11 @@ const std::string& BindError();
 // Calls: the bound table; calling through it before a successful binding is a programming
 // error (the pointers are null).
 const HostCalls& Calls();
+// ResolveHostCall: the address of one export of a host library by Windows name, loading the
+// library on first use (kept for the life of the process); null with the reason in error
+// ("Entry point X not found in y.dll"). For libraries that bind a table of their own beside
+// this one (libchecks.so).
+void* ResolveHostCall(std::string_view library, std::string_view name, std::string& error);
 // SetHostCalls: installs a table of the caller's (tests); IsBound() becomes true.
 void SetHostCalls(const HostCalls& calls);
 // ResetHostCalls: forgets the binding (unbound, error cleared); libraries stay loaded.
