@@ -43,7 +43,7 @@ bool HasControlCharacter(std::string_view text) {
 void GiveFlagsBack(const std::string& bank, const std::string& number, const std::string& prevPrint,
                    const std::string& prevIssue) {
   if (prevPrint.empty() || prevIssue.empty()) {
-    profiles::host::WriteDebugLog("ResetPrintFlags: check " + bank + "-" + number +
+    DebugLine("ResetPrintFlags: check " + bank + "-" + number +
                                   " has an empty previous flag; a blank is passed for it");
   }
   host::ChecksCalls().fSetChkPrintFlag(bank.c_str(), number.c_str(), FlagChar(prevPrint), FlagChar(prevIssue));
@@ -52,6 +52,8 @@ void GiveFlagsBack(const std::string& bank, const std::string& number, const std
 }  // namespace
 
 void LogError76(std::string_view message) { profiles::host::LogError(message.substr(0, 255), 76); }
+
+void DebugLine(std::string_view line) { profiles::host::WriteDebugLog(line.substr(0, 255)); }
 
 std::string TempTableName(std::string_view oper) { return "_" + platform::base::Trim(oper) + "CHKPRT2"; }
 
@@ -101,10 +103,10 @@ bool TDataModule1::CreateTempChk(std::string& strFileName, std::string_view strO
     const std::string create = CreateTableSql(strFileName);
     theQuery.SetSQL(create);
     theQuery.ExecSQL();
-    profiles::host::WriteDebugLog("SQL For Create [" + create + "]");
+    DebugLine("SQL For Create [" + create + "]");
     theQuery.SetSQL("CREATE UNIQUE INDEX Index1 ON " + QuotedName(strFileName) + "(AutoKey)");
     theQuery.ExecSQL();
-    profiles::host::WriteDebugLog("Created the table... ");
+    DebugLine("Created the table... ");
     return true;
   } catch (const std::exception& e) {
     const std::string message = "Exception: " + std::string(e.what()) + " Creating temp file " + strFileName +
@@ -138,9 +140,9 @@ std::string CheckStatusText(const unsigned char* record) {
 bool InCheckRun() { return DataModule1 != nullptr && RangeCallRunning; }
 
 int AddCheckToTable(const unsigned char* record) {
-  profiles::host::WriteDebugLog("fAddCheckToTable");
+  DebugLine("fAddCheckToTable");
   if (!InCheckRun()) {
-    profiles::host::WriteDebugLog("fAddCheckToTable outside a check run: nothing done");
+    DebugLine("fAddCheckToTable outside a check run: nothing done");
     return 0;
   }
   if (record == nullptr) {
@@ -149,13 +151,13 @@ int AddCheckToTable(const unsigned char* record) {
   }
   const std::string text = CheckStatusText(record);
   const int result = UpdateStatus("Adding Check " + text);
-  profiles::host::WriteDebugLog("Got chk num " + text);
+  DebugLine("Got chk num " + text);
   (void)fInsertChkRecord(record);
   return result;
 }
 
 bool fInsertChkRecord(const unsigned char* caller) {
-  profiles::host::WriteDebugLog("fInsertChkRecord");
+  DebugLine("fInsertChkRecord");
   ++ChkAutoKeyCounter;
   TCheckPrintRecord copy;
   std::memcpy(static_cast<void*>(&copy), caller, sizeof copy);
@@ -199,12 +201,12 @@ bool fInsertChkRecord(const unsigned char* caller) {
 
 int PrintTheChecks(char reportDigit, char askFlag) {
   if (!InCheckRun()) {
-    profiles::host::WriteDebugLog("fPrintTheChecks outside a check run: nothing done");
+    DebugLine("fPrintTheChecks outside a check run: nothing done");
     return 0;
   }
   const std::string table = DataModule1->pvtChkTable.TableName().substr(0, kMaxTableName);
   const std::string rptdir = profiles::host::GetOrlfilePath("rptdir");
-  profiles::host::WriteDebugLog("Report Name [" + rptdir + "]");
+  DebugLine("Report Name [" + rptdir + "]");
   const std::string riskdb = profiles::host::GetOrlfilePath("riskdb");
   for (const auto& [key, path] : {std::pair<const char*, const std::string&>{"rptdir", rptdir}, {"riskdb", riskdb}}) {
     if (!path.empty()) continue;
@@ -229,7 +231,7 @@ int PrintTheChecks(char reportDigit, char askFlag) {
 
 void DoResetPrintFlags() {
   if (!InCheckRun()) {
-    profiles::host::WriteDebugLog("ResetPrintFlags outside a check run: nothing done");
+    DebugLine("ResetPrintFlags outside a check run: nothing done");
     return;
   }
   platform::pvdb::TPvTable& table = DataModule1->pvtChkTable;

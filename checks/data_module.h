@@ -68,5 +68,7 @@ void DoResetPrintFlags();
 
 // LogError76: a line of the host's error log with code 76, cut to 255 characters.
 void LogError76(std::string_view message);
+// DebugLine: a line of the host's debug log, cut to 255 characters (utility's text limit).
+void DebugLine(std::string_view line);
 
 }  // namespace checks

@@ -16,7 +16,6 @@ namespace checks {
 namespace {
 
 namespace ui = platform::ui;
-using profiles::host::WriteDebugLog;
 
 // RangeCall: the table pointed at the "riskdb" folder and opened, the main program's range
 // call, the table closed (steps 5 to 7 of Print).
@@ -24,16 +23,16 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
   TDataModule1& dm = *DataModule1;
   dm.pvtChkTable.Close();
   dm.PvSession1.SetActive(true);
-  WriteDebugLog("pvtChkTable was [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
+  DebugLine("pvtChkTable was [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
   std::string path = profiles::host::GetOrlfilePath("riskdb");
   if (!path.empty() && path.back() == '\\') path.pop_back();
-  WriteDebugLog("strTempPath [" + path + "]");
+  DebugLine("strTempPath [" + path + "]");
   dm.pvtChkTable.SetDatabaseName(path);
   dm.pvtChkTable.SetTableName(tableName);
   dm.pvtChkTable.SetIndexName("Index1");  // AutoKey order, whatever other indexes the table has
   dm.pvtChkTable.Open();
-  WriteDebugLog("pvtChkTable is [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
-  WriteDebugLog("Now process the range");
+  DebugLine("pvtChkTable is [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
+  DebugLine("Now process the range");
   LeftOutChecks.clear();
   RangeCallRunning = true;
   struct RangeEnd {
