@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/base/text.h"
 #include "platform/host/exports/check_record.h"
 
 namespace checks {
@@ -79,14 +80,7 @@ int RecordInt32(const unsigned char* image, size_t offset) {
   return value;
 }
 
-std::string QuotedName(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
-}
+std::string QuotedName(std::string_view name) { return platform::base::AnsiQuotedStr(name, '"'); }
 
 std::string CreateTableSql(std::string_view tableName) {
   std::string sql = "CREATE TABLE " + QuotedName(tableName) + " (";

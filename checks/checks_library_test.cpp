@@ -375,6 +375,28 @@ TEST_F(ChecksLibraryTest, EmptyReportFolder) {
   EXPECT_TRUE(Contains(host::ReadErrorLog(), "rptdir"));
 }
 
+// A check whose previous flags are empty is stored and printed; giving its flags back passes a
+// blank for each and says so in the debug log.
+TEST_F(ChecksLibraryTest, EmptyPreviousFlags) {
+  host::PutCheck(Stored("1002", 1200, "Acme Insurance Company", ""));
+  script_.ExpectBox("Checks Print ok?", ui::mrNo);
+  Run({Range("1002", "1002")});
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1002"}));
+  EXPECT_EQ(Journal("fSetChkPrintFlag"), (std::vector<host::Fields>{{"fSetChkPrintFlag", "  1", "1002", " ", " "}}));
+  EXPECT_TRUE(Contains(host::ReadDebugLog(), "ResetPrintFlags: check   1-1002 has an empty previous flag"));
+}
+
+// An empty "riskdb": the table cannot be opened, the failure is logged and shown, and the
+// main program is not asked for the range (no check is marked).
+TEST_F(ChecksLibraryTest, EmptyDataFolder) {
+  SetPaths("", root_.Root() + "\\REPORTS");
+  script_.ExpectBoxContaining("Exception: ", ui::mrOk);
+  Run({Range()});
+  EXPECT_TRUE(Journal("fPrintCheckRange").empty());
+  EXPECT_EQ(host::FindCheck("1", "1001")->printed, "N");
+  EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: "));
+}
+
 // Outside a run the table exports do nothing but a debug line and answer 0; fUpdateStatus
 // without a window answers the cancel flag.
 TEST_F(ChecksLibraryTest, ExportsOutsideARun) {

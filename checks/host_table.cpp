@@ -28,12 +28,7 @@ bool BindChecksHostCalls() {
   }
   ChecksHostCalls calls;
   std::string error;
-#define CHECKS_HOST_CALL_BIND(library, name)                                                          \
-  if (error.empty()) {                                                                                \
-    calls.name = reinterpret_cast<decltype(calls.name)>(profiles::host::ResolveHostCall(library, #name, error)); \
-  }
-  CHECKS_HOST_CALLS(CHECKS_HOST_CALL_BIND)
-#undef CHECKS_HOST_CALL_BIND
+  CHECKS_HOST_CALLS(PROFILES_BIND_HOST_CALL)
   if (!error.empty()) {
     state.error = error;
     return false;
@@ -47,11 +42,5 @@ bool BindChecksHostCalls() {
 bool ChecksBound() { return State().bound && profiles::host::IsBound(); }
 const std::string& ChecksBindError() { return State().error; }
 const ChecksHostCalls& ChecksCalls() { return State().calls; }
-
-void SetChecksHostCalls(const ChecksHostCalls& calls) {
-  State().calls = calls;
-  State().bound = true;
-  State().error.clear();
-}
 
 }  // namespace checks::host

@@ -8,8 +8,7 @@
 //   if (!checks::host::BindChecksHostCalls()) LogToStderr(checks::host::ChecksBindError());
 //   checks::host::ChecksCalls().fSetChkPrintFlag(bank, number, 'N', 'N');
 //
-// Callers: the library's data module, print run and exports; tests install a table of their
-// own with SetChecksHostCalls.
+// Callers: the library's data module, print run and exports.
 #pragma once
 
 #include <string>
@@ -42,7 +41,5 @@ bool ChecksBound();
 const std::string& ChecksBindError();
 // ChecksCalls: the bound table (null pointers before a successful binding).
 const ChecksHostCalls& ChecksCalls();
-// SetChecksHostCalls: installs a table of the caller's (tests).
-void SetChecksHostCalls(const ChecksHostCalls& calls);
 
 }  // namespace checks::host

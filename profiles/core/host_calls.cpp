@@ -88,12 +88,7 @@ bool BindHostCalls() {
   if (state.bound) return true;
   HostCalls calls;
   std::string error;
-#define PROFILES_HOST_CALL_BIND(library, name)                                          \
-  if (error.empty()) {                                                                  \
-    calls.name = reinterpret_cast<decltype(calls.name)>(ResolveHostCall(library, #name, error)); \
-  }
-  PROFILES_HOST_CALLS(PROFILES_HOST_CALL_BIND)
-#undef PROFILES_HOST_CALL_BIND
+  PROFILES_HOST_CALLS(PROFILES_BIND_HOST_CALL)
   if (!error.empty()) {
     state.error = error;
     return false;

@@ -129,6 +129,14 @@ namespace profiles::host {
   X("Ostwick.dll", vShowSignatureForm)                             \
   X("Tamsin.dll", fDoSignatureProfile)
 
+// PROFILES_BIND_HOST_CALL: the X of a call list that fills the field of a call table named
+// calls through ResolveHostCall, as long as the string error is empty (the first missing
+// call stops the binding). Used by BindHostCalls and by libraries that bind their own table.
+#define PROFILES_BIND_HOST_CALL(library, name)                                                                  \
+  if (error.empty()) {                                                                                          \
+    calls.name = reinterpret_cast<decltype(calls.name)>(::profiles::host::ResolveHostCall(library, #name, error)); \
+  }
+
 // HostCalls: one function pointer per host call, named as the export.
 struct HostCalls {
 #define PROFILES_HOST_CALL_FIELD(library, name) decltype(&platform::host::api::name) name = nullptr;
