@@ -61,8 +61,9 @@ TEST(CheckColumnsTest, StatusText) {
     const char* number;
     const char* want;
   };
-  for (const Case& c : {Case{"001", "12345", "001-12345"}, Case{"1", "12345", "112-345"}, Case{"  1", "1001", "  1-1001"},
-                        Case{"0001", "1234567890", "000-11234567890"}, Case{"1", "2", "12-"}}) {
+  for (const Case& c :
+       {Case{"001", "12345", "001-12345"}, Case{"1", "12345", "112-345"}, Case{"  1", "1001", "  1-1001"},
+        Case{"0001", "1234567890", "000-11234567890"}, Case{"1", "2", "12-"}}) {
     TCheckPrintRecord r = BlankRecord();
     std::memcpy(r.BankNum, c.bank, std::strlen(c.bank));
     std::memcpy(r.ChkNum, c.number, std::strlen(c.number));

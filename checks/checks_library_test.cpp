@@ -188,8 +188,9 @@ TEST_F(ChecksLibraryTest, TableCreatedOnceThenEmptiedAndReused) {
   script_.ExpectBox("Checks Print ok?", ui::mrYes).ExpectBox("Checks Print ok?", ui::mrYes);
   Run({Range("1001", "1001"), Range("1002", "1003")});
   const std::vector<std::string> debug = host::ReadDebugLog();
-  EXPECT_EQ(std::count_if(debug.begin(), debug.end(),
-                          [](const std::string& l) { return l.rfind("SQL For Create [CREATE TABLE \"_TBLCHKPRT2\"", 0) == 0; }),
+  EXPECT_EQ(std::count_if(
+                debug.begin(), debug.end(),
+                [](const std::string& l) { return l.rfind("SQL For Create [CREATE TABLE \"_TBLCHKPRT2\"", 0) == 0; }),
             1);
   EXPECT_TRUE(Contains(debug, "Created the table... "));
   EXPECT_TRUE(Contains(debug, "Now process the range"));
@@ -218,7 +219,8 @@ TEST_F(ChecksLibraryTest, TableCreatedOnceThenEmptiedAndReused) {
   Run({Range("1001", "1001")});
   const std::vector<std::string> later = host::ReadDebugLog();
   auto creations = [](const std::vector<std::string>& lines) {
-    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("SQL For Create", 0) == 0; });
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("SQL For Create", 0) == 0; });
   };
   EXPECT_EQ(creations(later), creations(debug));
   EXPECT_GT(std::stoi(host::CheckField(host::LastCheckReport().rows[0], "AutoKey")), firstKey);
@@ -240,10 +242,11 @@ TEST_F(ChecksLibraryTest, TableNamesOfOperators) {
     EXPECT_EQ(Journal("vPrintCRTempFile").back()[2], data_ + "\\" + c.table + ".mkd") << c.oper;
     EXPECT_EQ(PrintedNumbers().size(), 3u) << c.oper;
   }
-  host::SetContext(host::kChainOpr, "A\x01" "B");
+  const std::string withControl = std::string("A") + '\x01' + "B";
+  host::SetContext(host::kChainOpr, withControl);
   const size_t printed = Journal("vPrintCRTempFile").size();
-  script_.ExpectBox("Exception: The operator code holds a control character Creating temp file _A\x01" "BCHKPRT2 in [" +
-                        std::string(kDatabase) + "]",
+  script_.ExpectBox("Exception: The operator code holds a control character Creating temp file _" + withControl +
+                        "CHKPRT2 in [" + kDatabase + "]",
                     ui::mrOk);
   Run({Range()});
   EXPECT_EQ(Journal("vPrintCRTempFile").size(), printed);
@@ -311,9 +314,7 @@ TEST_F(ChecksLibraryTest, PrintAnsweredNoAndNotAsked) {
 // 1, and the flag stays 1 until the next status window is shown.
 TEST_F(ChecksLibraryTest, CancelDuringTheSecondCheck) {
   // Turns with the window shown: its showing, "Selecting Checks", check 1, check 2.
-  script_.ActOnFormAtTurn("Print Status", 4, [](ui::TForm& f) {
-    ui::UserClick(f, "Button1");
-  });
+  script_.ActOnFormAtTurn("Print Status", 4, [](ui::TForm& f) { ui::UserClick(f, "Button1"); });
   script_.ExpectBox("Checks Print ok?", ui::mrYes);
   Run({Range()});
   EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002"}));
@@ -329,8 +330,8 @@ TEST_F(ChecksLibraryTest, CancelDuringTheSecondCheck) {
 // A database name that resolves nowhere: the creation message, LogError 76, no range call, and
 // the status window freed (a later fUpdateStatus finds none).
 TEST_F(ChecksLibraryTest, CreationFailure) {
-  script_.ExpectBox(
-      "Exception: Database name [NOWHERE] is not defined Creating temp file _ADMCHKPRT2 in [NOWHERE]", ui::mrOk);
+  script_.ExpectBox("Exception: Database name [NOWHERE] is not defined Creating temp file _ADMCHKPRT2 in [NOWHERE]",
+                    ui::mrOk);
   Run({Range()}, "NOWHERE");
   EXPECT_TRUE(Contains(host::ReadErrorLog(),
                        "76: Exception: Database name [NOWHERE] is not defined Creating temp file _ADMCHKPRT2"));
@@ -345,8 +346,9 @@ TEST_F(ChecksLibraryTest, FailedRowIsLeftOut) {
   host::PutCheck(Stored("1002", 125.5, "Same Amount Co"));
   platform::pvdb::TPvQuery q("q");
   q.SetDatabaseName(kDatabase);
-  for (const std::string& sql : {CreateTableSql("_ADMCHKPRT2"), std::string("CREATE UNIQUE INDEX Index1 ON \"_ADMCHKPRT2\"(AutoKey)"),
-                                 std::string("CREATE UNIQUE INDEX ByTotal ON \"_ADMCHKPRT2\"(ChkTotal)")}) {
+  for (const std::string& sql :
+       {CreateTableSql("_ADMCHKPRT2"), std::string("CREATE UNIQUE INDEX Index1 ON \"_ADMCHKPRT2\"(AutoKey)"),
+        std::string("CREATE UNIQUE INDEX ByTotal ON \"_ADMCHKPRT2\"(ChkTotal)")}) {
     q.SetSQL(sql);
     q.ExecSQL();
   }
@@ -364,9 +366,10 @@ TEST_F(ChecksLibraryTest, FailedRowIsLeftOut) {
 // An empty "rptdir": nothing printed, a message naming the key, the flags given back, -1.
 TEST_F(ChecksLibraryTest, EmptyReportFolder) {
   SetPaths(data_, "");
-  script_.ExpectBox("The index file gives no path for \"rptdir\"; the checks were not printed and keep their "
-                    "previous flags.",
-                    ui::mrOk);
+  script_.ExpectBox(
+      "The index file gives no path for \"rptdir\"; the checks were not printed and keep their "
+      "previous flags.",
+      ui::mrOk);
   Run({Range()});
   EXPECT_TRUE(Journal("vPrintCRTempFile").empty());
   EXPECT_EQ(Journal("fPrintTheChecks").back()[3], "-1");

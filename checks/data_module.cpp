@@ -44,7 +44,7 @@ void GiveFlagsBack(const std::string& bank, const std::string& number, const std
                    const std::string& prevIssue) {
   if (prevPrint.empty() || prevIssue.empty()) {
     DebugLine("ResetPrintFlags: check " + bank + "-" + number +
-                                  " has an empty previous flag; a blank is passed for it");
+              " has an empty previous flag; a blank is passed for it");
   }
   host::ChecksCalls().fSetChkPrintFlag(bank.c_str(), number.c_str(), FlagChar(prevPrint), FlagChar(prevIssue));
 }
@@ -109,8 +109,8 @@ bool TDataModule1::CreateTempChk(std::string& strFileName, std::string_view strO
     DebugLine("Created the table... ");
     return true;
   } catch (const std::exception& e) {
-    const std::string message = "Exception: " + std::string(e.what()) + " Creating temp file " + strFileName +
-                                " in [" + DatabaseName + "]";
+    const std::string message =
+        "Exception: " + std::string(e.what()) + " Creating temp file " + strFileName + " in [" + DatabaseName + "]";
     LogError76(message);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
@@ -220,8 +220,8 @@ int PrintTheChecks(char reportDigit, char askFlag) {
   }
   const std::string report = WithSlash(rptdir) + "chkprt" + std::string(1, reportDigit) + ".rpt";
   const std::string dataFile = WithSlash(riskdb) + table + ".mkd";
-  host::ChecksCalls().vPrintCRTempFile(report.c_str(), dataFile.c_str(), askFlag, "Printing Checks", "Print Checks",
-                                       0, 0);
+  host::ChecksCalls().vPrintCRTempFile(report.c_str(), dataFile.c_str(), askFlag, "Printing Checks", "Print Checks", 0,
+                                       0);
   if (askFlag != '0' && ui::MessageDlg("Checks Print ok?", ui::mtConfirmation, ui::mbYesNo, ui::mrYes) == ui::mrNo) {
     DoResetPrintFlags();
     return -1;

@@ -23,10 +23,12 @@ constexpr double kRight = 558;
 constexpr double kStubTop = 290;
 
 void LayOutCheck(const CheckRow& row, Page& page) {
-  auto text = [&](double x, double y, std::string s, double size = 10, bool bold = false,
-                  Align align = Align::kLeft) { page.texts.push_back({x, y, std::move(s), size, bold, align}); };
+  auto text = [&](double x, double y, std::string s, double size = 10, bool bold = false, Align align = Align::kLeft) {
+    page.texts.push_back({x, y, std::move(s), size, bold, align});
+  };
   text(kLeft, 40, CheckField(row, "MainSGLName"), 9);
-  if (CheckField(row, "PrintChkNum") == "1") text(kRight, 40, "Check No. " + CheckField(row, "ChkNum"), 11, true, Align::kRight);
+  if (CheckField(row, "PrintChkNum") == "1")
+    text(kRight, 40, "Check No. " + CheckField(row, "ChkNum"), 11, true, Align::kRight);
   text(kRight - 150, 70, "Date", 9);
   text(kRight, 70, CheckField(row, "ChkDate"), 10, false, Align::kRight);
   text(kLeft, 100, CheckField(row, "OverTitle"), 8);
@@ -42,7 +44,8 @@ void LayOutCheck(const CheckRow& row, Page& page) {
       y += 13;
     }
   }
-  const std::string cityLine = CheckField(row, "City") + (CheckField(row, "State").empty() ? "" : ", " + CheckField(row, "State")) +
+  const std::string cityLine = CheckField(row, "City") +
+                               (CheckField(row, "State").empty() ? "" : ", " + CheckField(row, "State")) +
                                (CheckField(row, "Zip").empty() ? "" : "  " + CheckField(row, "Zip"));
   if (!Trim(cityLine).empty()) text(kLeft + 20, y, cityLine);
   text(kLeft, 220, "Memo: " + CheckField(row, "ChkDesc"), 9);
@@ -124,13 +127,12 @@ CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataF
   if (slash != std::string::npos) name.erase(0, slash + 1);
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
-  if (uint32_t e = platform::report::PrintToFolder(LayOutChecks(report.rows, title), PrintFolder(), name,
-                                                   report.pdfPath)) {
+  if (uint32_t e =
+          platform::report::PrintToFolder(LayOutChecks(report.rows, title), PrintFolder(), name, report.pdfPath)) {
     report.error = "cannot save the report in " + PrintFolder() + " (error " + std::to_string(e) + ")";
   }
   return report;
 }
-
 
 std::string PrintFolder() { return HostRoot() + "\\print"; }
 
