@@ -88,8 +88,9 @@ std::string FileNamePart(std::string_view name) {
 }  // namespace
 
 double TextWidth(std::string_view text, double size, bool bold) {
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1), cairo_surface_destroy);
-  Context cr(cairo_create(surface.get()), cairo_destroy);
+  // One measuring context for every call (layouts measure word by word, on the UI thread).
+  static const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1), cairo_surface_destroy);
+  static const Context cr(cairo_create(surface.get()), cairo_destroy);
   SetFont(cr.get(), size, bold);
   return Advance(cr.get(), platform::base::AnsiToUtf8(text));
 }
