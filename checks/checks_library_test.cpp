@@ -15,7 +15,6 @@
 #include "platform/base/text.h"
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
-#include "platform/pvdb/databases.h"
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/table.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
+#include "testkit/agency/agency_data.h"
 #include "testkit/built_library.h"
 
 namespace checks {
@@ -87,11 +87,14 @@ protected:
     print_ = testkit::LibraryEntry<decltype(&::fPrintTheChecks)>(Library(), "fPrintTheChecks");
     reset_ = testkit::LibraryEntry<decltype(&::ResetPrintFlags)>(Library(), "ResetPrintFlags");
     ASSERT_TRUE(run_ && add_ && status_ && print_ && reset_);
-    data_ = root_.Root() + "\\DATA";
-    ASSERT_EQ(platform::winenv::ForceFolders(data_), 0u);
+    // The agency's paths: "riskdb" <root>\DATA, "rptdir" <root>\REPORTS, and the SQL name on the
+    // same database as "riskdb".
+    testkit::AgencyData agency;
+    agency.SqlName(kDatabase);
+    ASSERT_EQ(agency.Build(), "");
+    data_ = host::IndexEntry("riskdb");
+    ASSERT_EQ(data_, root_.Root() + "\\DATA");
     ASSERT_EQ(platform::winenv::ForceFolders(root_.Root() + "\\REPORTS"), 0u);
-    SetPaths(data_, root_.Root() + "\\REPORTS");
-    platform::pvdb::RegisterDatabaseName(kDatabase, data_);
     host::SetContext(host::kChainOpr, "ADM");
     host::PutCheck(Stored("1001", 125.5, "Office Supply Co"));
     host::PutCheck(Stored("1002", 1200, "Acme Insurance Company"));
