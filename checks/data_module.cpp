@@ -9,6 +9,7 @@
 #include "checks/host_table.h"
 #include "checks/library_state.h"
 #include "checks/status_window.h"
+#include "platform/base/cleanup.h"
 #include "platform/base/text.h"
 #include "platform/host/exports/check_record.h"
 #include "platform/ui/dialogs.h"
@@ -120,10 +121,7 @@ bool TDataModule1::CreateTempChk(std::string& strFileName, std::string_view strO
 void TDataModule1::CleanTempTable(std::string_view strFileName) {
   theQuery.SetDatabaseName(DatabaseName);
   theQuery.Close();
-  struct CloseAfter {
-    platform::pvdb::TPvQuery& query;
-    ~CloseAfter() { query.Close(); }
-  } closeAfter{theQuery};
+  platform::base::Cleanup closeAfter([this] { theQuery.Close(); });
   theQuery.SetSQL("DELETE FROM " + QuotedName(strFileName));
   theQuery.ExecSQL();
 }

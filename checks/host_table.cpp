@@ -6,37 +6,19 @@
 namespace checks::host {
 namespace {
 
-struct Binding {
-  ChecksHostCalls calls;
-  bool bound = false;
-  std::string error;
-};
-
-Binding& State() {
-  static Binding binding;
+profiles::host::CallTableBinding<ChecksHostCalls>& State() {
+  static profiles::host::CallTableBinding<ChecksHostCalls> binding;
   return binding;
 }
 
 }  // namespace
 
 bool BindChecksHostCalls() {
-  Binding& state = State();
-  if (state.bound) return true;
   if (!profiles::host::BindHostCalls()) {
-    state.error = profiles::host::BindError();
+    State().error = profiles::host::BindError();
     return false;
   }
-  ChecksHostCalls calls;
-  std::string error;
-  CHECKS_HOST_CALLS(PROFILES_BIND_HOST_CALL)
-  if (!error.empty()) {
-    state.error = error;
-    return false;
-  }
-  state.calls = calls;
-  state.bound = true;
-  state.error.clear();
-  return true;
+  return State().Bind([](ChecksHostCalls& calls, std::string& error) { CHECKS_HOST_CALLS(PROFILES_BIND_HOST_CALL) });
 }
 
 bool ChecksBound() { return State().bound && profiles::host::IsBound(); }

@@ -8,6 +8,7 @@
 #include "checks/host_table.h"
 #include "checks/library_state.h"
 #include "checks/status_window.h"
+#include "platform/base/cleanup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_loop.h"
 #include "profiles/core/host_calls.h"
@@ -35,9 +36,7 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
   DebugLine("Now process the range");
   LeftOutChecks.clear();
   RangeCallRunning = true;
-  struct RangeEnd {
-    ~RangeEnd() { RangeCallRunning = false; }
-  } rangeEnd;
+  platform::base::Cleanup rangeEnd([] { RangeCallRunning = false; });
   host::ChecksCalls().fPrintCheckRange(range.lastDate.c_str(), range.bank.c_str(), range.firstCheck.c_str(),
                                        range.lastCheck.c_str(), range.firstDate.c_str(), range.lastDate.c_str(),
                                        range.oper.c_str(), range.printCheckNumber ? 1 : 0, range.reprint ? 1 : 0,
@@ -58,13 +57,10 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
 void RunPrint(ui::TComponent* owner, const PrintRange& range) {
   std::unique_ptr<TfrmStat> stat(new TfrmStat(owner));
   frmStat = stat.get();
-  struct StatusEnd {
-    std::unique_ptr<TfrmStat>& stat;
-    ~StatusEnd() {
-      frmStat = nullptr;
-      stat.reset();
-    }
-  } statusEnd{stat};
+  platform::base::Cleanup statusEnd([&stat] {
+    frmStat = nullptr;  // a later fUpdateStatus finds no window
+    stat.reset();
+  });
   try {
     stat->Panel1->SetCaption("Processing checks");
     stat->Show();
@@ -88,13 +84,10 @@ void RunCheckRuns(std::string_view databaseName, std::string_view bank, std::str
     DefaultCheckNumber = checkNumber;
     std::unique_ptr<TDataModule1> module(new TDataModule1(nullptr));
     DataModule1 = module.get();
-    struct ModuleEnd {
-      std::unique_ptr<TDataModule1>& module;
-      ~ModuleEnd() {
-        DataModule1 = nullptr;
-        module.reset();
-      }
-    } moduleEnd{module};
+    platform::base::Cleanup moduleEnd([&module] {
+      DataModule1 = nullptr;
+      module.reset();  // empties the table
+    });
     for (const PrintRange& range : runs) RunPrint(nullptr, range);
   } catch (const std::exception& e) {
     LogError76("RunCheckRuns: " + std::string(e.what()));

@@ -15,9 +15,7 @@ using platform::base::ShortString;
 using platform::base::TryToShortString;
 
 struct BindingState {
-  HostCalls calls;
-  bool bound = false;
-  std::string error;
+  CallTableBinding<HostCalls> table;
   // Loaded host libraries by Windows name; kept for the life of the process.
   std::map<std::string, platform::winenv::Library, std::less<>> libraries;
 };
@@ -53,7 +51,7 @@ namespace {
 // Short-string marshalling: a text too long for a short string is refused, never cut.
 bool ToShort(std::string_view s, ShortString& out) {
   if (TryToShortString(s, out.data())) return true;
-  if (State().bound && Calls().LogError != nullptr) {
+  if (IsBound() && Calls().LogError != nullptr) {
     ShortString msg{};
     TryToShortString("Text of " + std::to_string(s.size()) + " characters refused by a utility call", msg.data());
     Calls().LogError(msg.data(), 76);
@@ -84,35 +82,19 @@ std::string ShortCallWidth(F f, std::string_view a, int32_t width) {
 }  // namespace
 
 bool BindHostCalls() {
-  BindingState& state = State();
-  if (state.bound) return true;
-  HostCalls calls;
-  std::string error;
-  PROFILES_HOST_CALLS(PROFILES_BIND_HOST_CALL)
-  if (!error.empty()) {
-    state.error = error;
-    return false;
-  }
-  state.calls = calls;
-  state.bound = true;
-  state.error.clear();
-  return true;
+  return State().table.Bind([](HostCalls& calls, std::string& error) { PROFILES_HOST_CALLS(PROFILES_BIND_HOST_CALL) });
 }
 
-bool IsBound() { return State().bound; }
-const std::string& BindError() { return State().error; }
-const HostCalls& Calls() { return State().calls; }
+bool IsBound() { return State().table.bound; }
+const std::string& BindError() { return State().table.error; }
+const HostCalls& Calls() { return State().table.calls; }
 
 void SetHostCalls(const HostCalls& calls) {
-  State().calls = calls;
-  State().bound = true;
-  State().error.clear();
+  State().table.Set(calls);
 }
 
 void ResetHostCalls() {
-  State().calls = HostCalls{};
-  State().bound = false;
-  State().error.clear();
+  State().table = CallTableBinding<HostCalls>{};
 }
 
 // utility.

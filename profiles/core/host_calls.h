@@ -137,6 +137,35 @@ namespace profiles::host {
     calls.name = reinterpret_cast<decltype(calls.name)>(::profiles::host::ResolveHostCall(library, #name, error)); \
   }
 
+// CallTableBinding: a table of host calls and whether it is bound. Bind fills it once through
+// fill(table, error) (a call list expanded with PROFILES_BIND_HOST_CALL); on a failure the
+// table stays unbound and error names the first missing call.
+template <typename Table>
+struct CallTableBinding {
+  Table calls;
+  bool bound = false;
+  std::string error;
+
+  template <typename Fill>
+  bool Bind(Fill fill) {
+    if (bound) return true;
+    Table table;
+    std::string failure;
+    fill(table, failure);
+    if (!failure.empty()) {
+      error = failure;
+      return false;
+    }
+    Set(table);
+    return true;
+  }
+  void Set(const Table& table) {
+    calls = table;
+    bound = true;
+    error.clear();
+  }
+};
+
 // HostCalls: one function pointer per host call, named as the export.
 struct HostCalls {
 #define PROFILES_HOST_CALL_FIELD(library, name) decltype(&platform::host::api::name) name = nullptr;
