@@ -286,6 +286,8 @@ TEST_F(ChecksLibraryTest, PrintAnsweredYes) {
   std::string pdf;
   ASSERT_EQ(platform::winenv::ReadWholeFile(host::LastCheckReport().pdfPath, pdf), 0u);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("/Count 3"), std::string::npos);  // the page tree holds three pages
+  EXPECT_NE(pdf.find("(Print Checks)"), std::string::npos);
   EXPECT_EQ(host::PrintedReports().size(), 2u);  // the second print did not replace the first
 }
 

@@ -237,7 +237,8 @@ TEST(CheckReportTest, PdfOfTheTableRows) {
   std::string pdf;
   ASSERT_EQ(platform::winenv::ReadWholeFile(report.pdfPath, pdf), 0u);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-  EXPECT_NE(pdf.find("Print Checks"), std::string::npos);
+  EXPECT_NE(pdf.find("(Print Checks)"), std::string::npos);  // the title
+  EXPECT_NE(pdf.find("/Count 2"), std::string::npos);         // two pages
   CheckReport again = PrintCheckReport("chkprt1.rpt", folder + "\\_ADMCHKPRT2.mkd", "Print Checks");
   EXPECT_EQ(again.pdfPath, PrintFolder() + "\\chkprt1-2.pdf");
   EXPECT_EQ(PrintedReports(), (std::vector<std::string>{again.pdfPath, report.pdfPath}));  // name order
