@@ -142,8 +142,8 @@ void TfrmBank::WriteColumns(platform::pvdb::TPvTable& table, const std::string&)
   table.FieldByName("Address2").SetAsString(edtAddr2->Text());
   table.FieldByName("City").SetAsString(edtCity->Text());
   table.FieldByName("State").SetAsString(cbState->Text());
-  table.FieldByName("ZipCode").SetAsString(edtZip->EditText());
-  table.FieldByName("Phone").SetAsString(edtPhone->EditText());
+  table.FieldByName("ZipCode").SetAsString(edtZip->Text());
+  table.FieldByName("Phone").SetAsString(edtPhone->Text());
   table.FieldByName("Email").SetAsString(Trim(edtEmail->Text()));
   table.FieldByName("NextCheck").SetAsInteger(edtNextChk->IntValue());
   table.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatue->ItemIndex() == 1);
@@ -152,7 +152,7 @@ void TfrmBank::WriteColumns(platform::pvdb::TPvTable& table, const std::string&)
 void TfrmBank::FillApFields(TApImage& image) {
   PutApField(image, kNameOffset, kNameWidth, edtBankName->Text());
   image[kKindByte] = ' ';
-  PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->EditText());
+  PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->Text());
 }
 
 void TfrmBank::StoreExtraFields() {
