@@ -1,0 +1,421 @@
+// The bank screen end to end: ShowBankProfile of libTellary.so called as the main program
+// calls it, against the stand-in host, a person's actions scripted; then what reached the
+// Bank table, the "ap" file, the host's audit trail, extra fields, journal and logs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/ui/user_input.h"
+#include "platform/winenv/shell_open.h"
+#include "profiles/screens/screen_test_fixture.h"
+
+namespace profiles {
+namespace {
+
+namespace ui = platform::ui;
+namespace host = platform::host;
+using ui::TForm;
+
+constexpr const char* kScreen = "Bank Maintenance";
+constexpr const char* kSaveQuestion = "You have changed this Bank. Do you want to save changes?";
+
+std::string Text(const TForm& f, const char* name) { return ui::FindControl(f, name).Text(); }
+bool Enabled(const TForm& f, const char* name) { return ui::FindControl(f, name).Enabled(); }
+// Buttons: which of History, Delete, Create New and Save are enabled ("HDCS", "-" for off).
+std::string Buttons(const TForm& f) {
+  std::string s;
+  s += Enabled(f, "btnHistory") ? 'H' : '-';
+  s += Enabled(f, "btnDelete") ? 'D' : '-';
+  s += Enabled(f, "btnAdd") ? 'C' : '-';
+  s += Enabled(f, "btnSave") ? 'S' : '-';
+  return s;
+}
+
+class BankScreenTest : public testing::ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Agency 01: banks 2, 4 and 7; agency 02: bank 3. The host's sample data also holds the
+    // "ap" record of agency 01's bank 1, which has no row.
+    AddBank({.number = "2", .name = "Second Bank", .address1 = "2 Main St", .city = "Springfield", .state = "IL",
+             .zip = "62701-    ", .phone = "(217)555-0102", .email = "two@bank.example", .alpha = "SECOND",
+             .nextCheck = 11, .lastCheckUsed = "00010"});
+    AddBank({.number = "4", .name = "Fourth Bank", .address1 = "4 Main St", .city = "Springfield", .state = "IL",
+             .zip = "62704-1234", .phone = "(217)555-0104", .email = "four@bank.example", .alpha = "FOURTH",
+             .nextCheck = 1001, .lastCheckUsed = "01000"});
+    AddBank({.number = "7", .name = "Seventh Bank", .alpha = "SEVENT", .inactive = true});
+    AddBank({.agency = "02", .number = "3", .name = "Other Agency Bank", .alpha = "OTHER"});
+  }
+  void Rights(const char* rights) { host::SetRights("01", "519", *host::ParseRights(rights)); }
+};
+
+// A blank number or one not on file opens agency 01's first bank; the extra field gives the
+// next check number (plus one); the rows of agency 02 are not browsed.
+TEST_F(BankScreenTest, OpensOnTheFirstBankOfTheAgency) {
+  for (const char* number : {"", "  9"}) {
+    SCOPED_TRACE(number);
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      EXPECT_EQ(Text(f, "apBnk"), "2");
+      EXPECT_EQ(Text(f, "edtBankName"), "Second Bank");
+      EXPECT_EQ(Text(f, "edtZip"), "62701-    ");
+      EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0102");
+      EXPECT_EQ(Text(f, "edtNextChk"), "00011");
+      EXPECT_EQ(Text(f, "cbActiveStatue"), "Active");
+      UserClick(f, "btnExit");
+    });
+    EXPECT_EQ(Show("ShowBankProfile", number), ui::mrCancel);
+  }
+}
+
+// Without the view right the export refuses with a plain "Access Denied." and 2, and gives
+// the data module back (its open count returns to 0).
+TEST_F(BankScreenTest, NoViewRightIsDenied) {
+  Rights("DEA-");
+  script_.ExpectBox("Access Denied.", ui::mrOk);
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  const auto counts = DebugLines("Exiting FreeDataFiles OpenCount = ");
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.back(), "Exiting FreeDataFiles OpenCount = 0");
+}
+
+// The rights rule: which of History, Delete, Create New and Save a user finds on a loaded
+// bank, on a number not on file (new) and after saving it; a view-only user is never asked
+// to save.
+TEST_F(BankScreenTest, ButtonsFollowTheRights) {
+  struct Case {
+    const char* rights;
+    const char* number;  // not on file
+    const char* loaded;
+    const char* fresh;
+    const char* saved;  // "" when the user cannot save
+  } cases[] = {
+      {"---V", "80", "----", "----", ""},
+      {"--AV", "81", "--C-", "--CS", "--C-"},
+      {"-E-V", "82", "HDCS", "HDCS", ""},
+      {"-EAV", "83", "HDCS", "HDCS", "HDCS"},
+      {"DE-V", "84", "HDCS", "HDCS", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rights);
+    Rights(c.rights);
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      EXPECT_EQ(Buttons(f), c.loaded);
+      UserType(f, "apBnk", c.number);
+      UserType(f, "edtBankName", "New Bank");
+      EXPECT_EQ(Buttons(f), c.fresh);
+      if (*c.saved != '\0') {
+        UserClick(f, "btnSave");
+        EXPECT_EQ(Buttons(f), c.saved);
+      }
+      UserClick(f, "btnExit");
+    });
+    // Leaving a changed new bank asks only when Save is enabled.
+    if (std::string(c.fresh).back() == 'S' && *c.saved == '\0') script_.ExpectBox(kSaveQuestion, ui::mrNo);
+    EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  }
+  EXPECT_EQ(BankRows("01", {"Number"}),
+            (std::vector<std::vector<std::string>>{{"  2"}, {"  4"}, {"  7"}, {" 81"}, {" 83"}}));
+}
+
+// Stepping goes through agency 01's banks in number order; Next on the last bank and Previous
+// on the first change nothing and log the filter.
+TEST_F(BankScreenTest, Stepping) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnLast");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
+    EXPECT_EQ(Text(f, "cbActiveStatue"), "Inactive");
+    EXPECT_EQ(Text(f, "edtNextChk"), "00001");  // no extra field: 1
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
+    UserClick(f, "btnPrev");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
+    EXPECT_EQ(Text(f, "edtNextChk"), "01001");
+    UserClick(f, "btnFirst");
+    EXPECT_EQ(Text(f, "apBnk"), "2");
+    UserClick(f, "btnPrev");
+    EXPECT_EQ(Text(f, "apBnk"), "2");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(DebugLines("Cursor reposition failed"),
+            (std::vector<std::string>{"Cursor reposition failed. current filter is [AgyCode = '01']",
+                                      "Cursor reposition failed. current filter is [AgyCode = '01']"}));
+}
+
+// Leaving the number control: the same number does nothing, a stored number loads it, a
+// number not on file empties the screen and keeps the number, an "ap"-only bank shows as new
+// with its number.
+TEST_F(BankScreenTest, NumberExit) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtCity", "Typed City");
+    UserType(f, "apBnk", "4");
+    UserType(f, "edtBankName", "Fourth Bank");
+    EXPECT_EQ(Text(f, "edtCity"), "Typed City");  // same number: not reloaded
+    UserType(f, "apBnk", "7");
+    UserType(f, "edtBankName", "Seventh Bank");
+    EXPECT_EQ(Text(f, "cbActiveStatue"), "Inactive");
+    EXPECT_EQ(Text(f, "edtAlpha"), "SEVENT");
+    UserType(f, "apBnk", "9");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "apBnk"), "9");
+    EXPECT_EQ(Text(f, "edtBankName"), "");
+    EXPECT_EQ(Text(f, "edtNextChk"), "00001");
+    EXPECT_EQ(Buttons(f), "HDCS");
+    UserType(f, "apBnk", "1");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "apBnk"), "1");
+    EXPECT_EQ(Text(f, "edtBankName"), "");
+    EXPECT_EQ(Buttons(f), "HDCS");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+}
+
+// Saving a bank on file writes the edit audit record before the row, lists the walked
+// controls' changes (not the phone's), updates the row, the "ap" record and the next check.
+TEST_F(BankScreenTest, SaveExistingBank) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtBankName", "Fourth National");
+    UserType(f, "edtPhone", "2175559999");
+    UserType(f, "edtNextChk", "2001");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "  4"), ui::mrCancel);
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 2);
+  EXPECT_EQ(trail[0].kind, 129);
+  EXPECT_EQ(trail[0].third, 1);
+  EXPECT_EQ(trail[0].key, "     4");
+  EXPECT_EQ(trail[0].key2, "     4");
+  EXPECT_EQ(trail[0].text, "Edited Bank \r     4Name has changed from Fourth Bank to Fourth National\r");
+  EXPECT_EQ(BankRows("01", {"Number", "Name", "Phone", "NextCheck", "AlphaCode"}),
+            (std::vector<std::vector<std::string>>{{"  2", "Second Bank", "(217)555-0102", "11", "SECOND"},
+                                                   {"  4", "Fourth National", "(217)555-9999", "2001", "FOURTH"},
+                                                   {"  7", "Seventh Bank", "", "0", "SEVENT"}}));
+  EXPECT_EQ(ApRecord("00900001     400").substr(19, 31), "FOURTHFourth National          ");
+  EXPECT_EQ(host::GetExtraField("0090525", "4"), "02000");
+  EXPECT_EQ(JournalOf("CloseDBFilesExportWrapper"), (std::vector<std::vector<std::string>>{{"1"}, {"0"}}));
+  EXPECT_EQ(JournalOf("PutDBDataExportWrapper"),
+            (std::vector<std::vector<std::string>>{{"0090525", "02000", "     4", ""}}));
+}
+
+// Create New and Save: the number the host gives, the add audit record, the row, and the
+// "ap" record byte for byte (ZIP and its extension split, the name cut to 25 with the kind
+// byte a blank, the rest zero); phone, e-mail and status stay from the bank before.
+TEST_F(BankScreenTest, CreateNewAndSave) {
+  host::SetNextNumber("009", 12);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnAdd");
+    EXPECT_EQ(Text(f, "apBnk"), "012");
+    EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0104");
+    EXPECT_EQ(Text(f, "edtEmail"), "four@bank.example");
+    EXPECT_EQ(Text(f, "edtNextChk"), "00001");
+    EXPECT_EQ(Text(f, "edtAlpha"), "");
+    UserType(f, "edtBankName", "Twelfth Street Savings and Loan");  // 31 characters
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtAlpha")));  // the host's alpha of the name
+    EXPECT_EQ(Text(f, "edtAlpha"), "TWELFT");
+    UserType(f, "edtAddr1", "12 Twelfth Street");
+    UserType(f, "edtCity", "Chicago");
+    UserSelect(f, "cbState", "IL");
+    UserType(f, "edtZip", "123456789");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 8);
+  EXPECT_EQ(trail[0].key, "   012");
+  EXPECT_EQ(trail[0].text,
+            "Added Bank \r   012Name has changed from  to Twelfth Street Savings and Loan\r"
+            "Alpha Code has changed from  to TWELFT\rAddress has changed from  to 12 Twelfth Street\r"
+            "City has changed from  to Chicago\rState has changed from  to IL\r"
+            "Zipcode has changed from _____-____ to 12345-6789\r");
+  const auto rows = BankRows("01", {"Number", "Name", "ZipCode", "Phone", "Email", "AlphaCode", "NextCheck"});
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"012", "Twelfth Street Savings and Loan", "12345-6789",
+                                               "(217)555-0104", "four@bank.example", "TWELFT", "1"}));
+  std::string expected = "00900001   01200009TWELFTTwelfth Street Savings an 12 Twelfth Street        " +
+                         std::string(25, ' ') + "Chicago       IL123456789" + std::string(34, '\0');
+  EXPECT_EQ(ApRecord("00900001   01200"), expected);
+  EXPECT_EQ(host::GetExtraField("0090525", "012"), "00000");
+}
+
+// An empty ZIP gives blanks in both ZIP fields; a blank alpha takes the host's alpha of the
+// name (kind 'P'), padded to 6, in the row and the record.
+TEST_F(BankScreenTest, EmptyZipAndBuiltAlpha) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "apBnk", "5");
+    UserType(f, "edtBankName", "Bank of Nowhere");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  const std::string record = ApRecord("00900001     500");
+  ASSERT_EQ(record.size(), 160u);
+  const std::string alpha = host::AlphaKey("Bank of Nowhere", 'P');
+  EXPECT_EQ(record.substr(19, 6), platform::base::PadRight(alpha, 6));
+  EXPECT_EQ(record.substr(117, 9), std::string(9, ' '));
+  EXPECT_EQ(record.substr(126), std::string(34, '\0'));
+  EXPECT_EQ(BankRows("01", {"Number", "AlphaCode"})[2], (std::vector<std::string>{"  5", platform::base::PadRight(alpha, 6)}));
+}
+
+// A number typed and saved without leaving the field saves that number: row, record and audit
+// key are one bank, and the bank loaded before is untouched.
+TEST_F(BankScreenTest, TypedNumberSavedWithoutLeavingTheField) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtBankName", "Ninth Bank");
+    UserType(f, "apBnk", "9");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 8);
+  EXPECT_EQ(trail[0].key, "     9");
+  EXPECT_EQ(BankRows("01", {"Number", "Name"}),
+            (std::vector<std::vector<std::string>>{
+                {"  2", "Second Bank"}, {"  4", "Fourth Bank"}, {"  7", "Seventh Bank"}, {"  9", "Ninth Bank"}}));
+  EXPECT_EQ(ApRecord("00900001     900").substr(25, 10), "Ninth Bank");
+  EXPECT_EQ(ApRecord("00900001     400").substr(25, 11), "Fourth Bank");
+}
+
+// A next check number below 1 is refused before anything is written; the screen keeps it.
+TEST_F(BankScreenTest, NextCheckBelowOneIsRefused) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtNextChk", "0");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "edtNextChk"), "0");
+    UserType(f, "edtNextChk", "5");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Next Check Number must be at least 1.", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01000");
+  EXPECT_TRUE(JournalOf("PutDBDataExportWrapper").empty());
+}
+
+// The save question when stepping, creating, finding and closing: No goes on without saving,
+// Cancel stays, Yes saves and goes on; Yes on a save that is refused stays.
+TEST_F(BankScreenTest, SaveQuestionAnswers) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtBankName", "Changed Once");
+    UserClick(f, "btnNext");                       // Cancel
+    EXPECT_EQ(Text(f, "apBnk"), "4");
+    UserClick(f, "btnNext");                       // No
+    EXPECT_EQ(Text(f, "apBnk"), "7");
+    UserType(f, "edtCity", "Seventh City");
+    UserClick(f, "btnPrev");                       // Yes
+    EXPECT_EQ(Text(f, "apBnk"), "4");
+    UserType(f, "edtNextChk", "0");                // only the next check: asks too
+    UserClick(f, "btnAdd");                        // Yes, refused: stays
+    EXPECT_EQ(Text(f, "apBnk"), "4");
+    UserType(f, "edtNextChk", "7");
+    UserClick(f, "btnSearch");                     // No, then the search is cancelled
+    UserSelect(f, "cbActiveStatue", "Inactive");   // only the status: asks too
+    UserClick(f, "btnExit");                       // Yes: saved, then closed
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrCancel);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  script_.ExpectBox(kSaveQuestion, ui::mrYes);
+  script_.ExpectBox(kSaveQuestion, ui::mrYes);
+  script_.ExpectBox("Next Check Number must be at least 1.", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  script_.ExpectForm("Bank Search", [](TForm& f) { UserClick(f, "btnCancel"); });
+  script_.ExpectBox(kSaveQuestion, ui::mrYes);
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0].text, "Edited Bank \r     7City has changed from  to Seventh City\r");
+  EXPECT_EQ(trail[1].text, "Edited Bank \r     4");
+  EXPECT_EQ(BankRows("01", {"Name", "City", "InactiveAcct", "NextCheck"}),
+            (std::vector<std::vector<std::string>>{{"Second Bank", "Springfield", "False", "11"},
+                                                   {"Fourth Bank", "Springfield", "True", "7"},
+                                                   {"Seventh Bank", "Seventh City", "True", "1"}}));
+}
+
+// Delete removes the row and every "ap" sequence 00 to 09 of the bank and writes the audit
+// record; No deletes nothing; without the right the refusal box comes and nothing goes.
+TEST_F(BankScreenTest, Delete) {
+  for (const char* seq : {"03", "09"}) {
+    std::string record(160, ' ');
+    record.replace(0, 16, host::ApKey("009", "01", "4", seq));
+    ASSERT_EQ(host::PutRecord(ApPath(), record, 16), 0);
+  }
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnDelete");  // No
+    UserClick(f, "btnDelete");  // Yes
+    EXPECT_EQ(Text(f, "apBnk"), "");
+    EXPECT_EQ(Text(f, "edtBankName"), "");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrNo);
+  script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(BankRows("01", {"Number"}), (std::vector<std::vector<std::string>>{{"  2"}, {"  7"}}));
+  for (const char* seq : {"00", "03", "09"}) EXPECT_EQ(ApRecord(host::ApKey("009", "01", "4", seq)), "") << seq;
+  EXPECT_NE(ApRecord(host::ApKey("009", "01", "2")), "");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 1);
+  EXPECT_EQ(trail[0].kind, 129);
+  EXPECT_EQ(trail[0].key, "     4");
+  EXPECT_EQ(trail[0].text, "Deleted Bank \r\n     4 Fourth Bank");
+
+  Rights("-EAV");
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnDelete");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBoxWithCaption("Error", "You are not allowed to delete banks.", ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "2"), ui::mrCancel);
+  EXPECT_EQ(BankRows("01", {"Number"}).size(), 2u);
+}
+
+// Find loads the bank the host's name search gives; History and Print List hand the host the
+// screen's codes; Cancel on the print dialog prints nothing; Help opens the bank article.
+TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnSearch");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
+    UserClick(f, "btnHistory");
+    UserClick(f, "btnPrint");  // cancelled
+    UserClick(f, "btnPrint");
+    UserClick(f, "btnWikiHelp");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Bank Search", [](TForm& f) {
+    UserType(f, "edtAnswer", "7");
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Bank History", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectForm("Profile Reports", [](TForm& f) { UserClick(f, "Button2"); });
+  script_.ExpectForm("Profile Reports", [](TForm& f) {
+    UserType(f, "apStart", "2");
+    UserType(f, "apEnd", "7");
+    UserSelect(f, "rdTypes", "Labels");
+    UserSelect(f, "rdSort", "Number");
+    UserClick(f, "Button1");
+  });
+  script_.ExpectForm("Printing Profile List", [](TForm& f) { UserClick(f, "btnOK"); });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "7"}}));
+  EXPECT_EQ(DebugLines("Number Returned ["), std::vector<std::string>{"Number Returned [7]"});
+  EXPECT_EQ(JournalOf("vShowHistoryList"), (std::vector<std::vector<std::string>>{{"129", "Bank", "     7"}}));
+  EXPECT_EQ(JournalOf("vPrintProfileReport"),
+            (std::vector<std::vector<std::string>>{{"009", "     2", "     7", "L", "N"}}));
+  const auto shell = platform::winenv::RecordedShellRequests();
+  ASSERT_FALSE(shell.empty());
+  EXPECT_NE(shell.back().target.find("/wiki/KB91545223"), std::string::npos) << shell.back().target;
+}
+
+}  // namespace
+}  // namespace profiles
