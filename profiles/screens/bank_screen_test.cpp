@@ -17,6 +17,7 @@ namespace {
 namespace ui = platform::ui;
 namespace host = platform::host;
 using ui::TForm;
+using testing::SharedMachine;
 
 constexpr const char* kScreen = "Bank Maintenance";
 constexpr const char* kSaveQuestion = "You have changed this Bank. Do you want to save changes?";
@@ -415,6 +416,127 @@ TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
   const auto shell = platform::winenv::RecordedShellRequests();
   ASSERT_FALSE(shell.empty());
   EXPECT_NE(shell.back().target.find("/wiki/KB91545223"), std::string::npos) << shell.back().target;
+}
+
+// The "ap" file cannot be opened: the host's fatal error names it, the screen still opens on
+// the bank, and Save, Delete and Create New stay disabled.
+TEST_F(BankScreenTest, ApFileMissing) {
+  ASSERT_EQ(host::SetIndexEntry("ap", ApPath() + "GONE"), 0);
+  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    EXPECT_EQ(Buttons(f), "H---");
+    UserType(f, "edtBankName", "Not Saved");
+    UserClick(f, "btnExit");  // nothing can be saved: no question
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("FATAL: Unable to open ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
+}
+
+// The "ap" write is refused (46): the host's fatal error names the file; the row is already
+// posted, the next check stored, the audit record written; the record stays as it was.
+TEST_F(BankScreenTest, ApWriteRefused) {
+  const std::string before = ApRecord("00900001     400");
+  SharedMachine().AddFault("denywrite", ApPath());
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtBankName", "Fourth National");
+    UserType(f, "edtNextChk", "1501");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Fatal Error", [](TForm& f) {
+    EXPECT_NE(ui::FindControl(f, "lblPrompt").Caption().find("(00) Unable to udpate ap file "), std::string::npos);
+    UserClick(f, "btnOK");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  SharedMachine().ClearFaults();
+  EXPECT_EQ(ApRecord("00900001     400"), before);
+  EXPECT_EQ(BankRows("01", {"Name"})[1], std::vector<std::string>{"Fourth National"});
+  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01500");
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u)
+      << errors[0];
+}
+
+// The row is refused: the audit record stays written before it, the refusal is shown and
+// logged, nothing more is written, and the screen keeps the edits (leaving asks to save).
+TEST_F(BankScreenTest, PostRefused) {
+  const std::string before = ApRecord("00900001     400");
+  SharedMachine().AddFault("tablefail", RiskDb() + "\\Bank", "post");
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtBankName", "Fourth National");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth National");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBoxContaining("Bank was not saved: ", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  SharedMachine().ClearFaults();
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(BankRows("01", {"Name"})[1], std::vector<std::string>{"Fourth Bank"});
+  EXPECT_EQ(ApRecord("00900001     400"), before);
+  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01000");
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: Bank was not saved: ", 0), 0u) << errors[0];
+}
+
+// A handler that raises (the table refuses the delete) logs with 76 and leaves the screen
+// open; nothing else of the delete happens.
+TEST_F(BankScreenTest, HandlerThrowing) {
+  SharedMachine().AddFault("tablefail", RiskDb() + "\\Bank", "delete");
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  SharedMachine().ClearFaults();
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: btnDeleteClick: ", 0), 0u) << errors[0];
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(BankRows("01", {"Number"}).size(), 3u);
+  EXPECT_NE(ApRecord("00900001     400"), "");
+}
+
+// A bank-number control's right click (the print dialog's range) opens a nested bank screen
+// through the library's dispatch; closing it leaves the outer screen stepping from its own
+// bank and saving it.
+TEST_F(BankScreenTest, NestedScreenOnTheSameTable) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnPrint");
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
+    UserClick(f, "btnPrev");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
+    UserType(f, "edtCity", "Outer City");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Profile Reports", [](TForm& f) {
+    UserType(f, "apStart", "2");
+    UserRightClick(ui::FindControl(f, "apStart"));
+    EXPECT_EQ(Text(f, "apStart"), "2");
+    UserClick(f, "Button2");
+  });
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "apBnk"), "2");
+    UserClick(f, "btnLast");
+    UserType(f, "edtCity", "Inner City");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(BankRows("01", {"Number", "City"}),
+            (std::vector<std::vector<std::string>>{{"  2", "Springfield"}, {"  4", "Outer City"}, {"  7", "Inner City"}}));
+  EXPECT_EQ(DebugLines("ShowBankProfile came back with ["), std::vector<std::string>{"ShowBankProfile came back with [2]"});
 }
 
 }  // namespace
