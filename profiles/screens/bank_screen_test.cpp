@@ -381,6 +381,63 @@ TEST_F(BankScreenTest, Delete) {
   EXPECT_EQ(BankRows("01", {"Number"}).size(), 2u);
 }
 
+// An "ap"-only bank (the sample data's bank 1 has no row) shows as new with its number; Save
+// adds its row with the add audit record; Delete removes its "ap" records and writes the
+// audit record.
+TEST_F(BankScreenTest, ApOnlyBank) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "apBnk"), "1");
+    EXPECT_EQ(Text(f, "edtBankName"), "");
+    EXPECT_EQ(Buttons(f), "HDCS");
+    UserType(f, "edtBankName", "First National Bank");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "1"), ui::mrCancel);
+  auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 8);
+  EXPECT_EQ(trail[0].key, "     1");
+  EXPECT_EQ(BankRows("01", {"Number", "Name"})[0], (std::vector<std::string>{"  1", "First National Bank"}));
+
+  // The row goes again, leaving only the "ap" record; then Delete.
+  platform::pvdb::TPvTable t("remove");
+  t.SetDatabaseName(RiskDb());
+  t.SetTableName("Bank");
+  t.Open();
+  ASSERT_TRUE(t.Locate("AgyCode;Number", {"01", "  1"}));
+  t.Delete();
+  t.Close();
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnDelete");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
+  EXPECT_EQ(Show("ShowBankProfile", "1"), ui::mrCancel);
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "1")), "");
+  trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[1].action, 1);
+  EXPECT_EQ(trail[1].text, "Deleted Bank \r\n     1 ");
+  EXPECT_EQ(BankRows("01", {"Number"}).size(), 3u);
+}
+
+// Delete with a number typed but not taken runs the number exit first and stops: the bank
+// shown is then the typed one, and nothing is deleted until asked again.
+TEST_F(BankScreenTest, DeleteTakesATypedNumberFirst) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "apBnk", "7");
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
+    UserClick(f, "btnDelete");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
+  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(BankRows("01", {"Number"}), (std::vector<std::vector<std::string>>{{"  2"}, {"  4"}}));
+  EXPECT_EQ(host::ReadAuditTrail().at(0).key, "     7");
+}
+
 // Find loads the bank the host's name search gives; History and Print List hand the host the
 // screen's codes; Cancel on the print dialog prints nothing; Help opens the bank article.
 TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
