@@ -10,6 +10,8 @@
 
 namespace {
 
+using profiles::GuardedExport;
+
 // The one result buffer of GetPrimaryContact and GetAccountingContact.
 char contactResult[7] = {};
 
@@ -27,7 +29,7 @@ extern "C" {
 
 uint8_t PVTableOpen(platform::pvdb::TPvTable* table, const char* name) {
   if (table == nullptr) return 0;
-  return profiles::GuardedExport("PVTableOpen", uint8_t{0}, [&] { return uint8_t{profiles::PVTableOpen(*table, Text(name))}; });
+  return GuardedExport("PVTableOpen", uint8_t{0}, [&] { return uint8_t{profiles::PVTableOpen(*table, Text(name))}; });
 }
 
 double dGetAPR(const char* cmpCode, double amount, int32_t payments, double* factor) {
@@ -35,7 +37,7 @@ double dGetAPR(const char* cmpCode, double amount, int32_t payments, double* fac
   double& out = factor != nullptr ? *factor : localFactor;
   out = 0;
   // The factor is given back only with a rate, never from a lookup that failed half-way.
-  return profiles::GuardedExport("dGetAPR", 0.0, [&] {
+  return GuardedExport("dGetAPR", 0.0, [&] {
     double computed = 0;
     const double apr = profiles::GetAPR(Text(cmpCode), amount, payments, computed);
     out = computed;
@@ -45,16 +47,16 @@ double dGetAPR(const char* cmpCode, double amount, int32_t payments, double* fac
 
 const char* GetPrimaryContact(const char* cltNum) {
   return ContactAnswer(
-      profiles::GuardedExport("GetPrimaryContact", std::string(), [&] { return profiles::PrimaryContact(Text(cltNum)); }));
+      GuardedExport("GetPrimaryContact", std::string(), [&] { return profiles::PrimaryContact(Text(cltNum)); }));
 }
 
 const char* GetAccountingContact(const char* cltNum) {
   return ContactAnswer(
-      profiles::GuardedExport("GetAccountingContact", std::string(), [&] { return profiles::AccountingContact(Text(cltNum)); }));
+      GuardedExport("GetAccountingContact", std::string(), [&] { return profiles::AccountingContact(Text(cltNum)); }));
 }
 
 int32_t GetNextContactForAgentExport(const char* agency, const char* cltNum) {
-  return profiles::GuardedExport("GetNextContactForAgentExport", int32_t{profiles::kNoFreeContactNumber}, [&]() -> int32_t {
+  return GuardedExport("GetNextContactForAgentExport", int32_t{profiles::kNoFreeContactNumber}, [&]() -> int32_t {
     if (profiles::DataFiles == nullptr) profiles::InitDataFiles(nullptr);
     if (profiles::DataFiles == nullptr) return profiles::kNoFreeContactNumber;
     return profiles::GetNextContactNumber(Text(agency), Text(cltNum));

@@ -22,14 +22,14 @@ TEST_F(ExportGuardTest, CatchesEverythingAndLogs) {
   EXPECT_EQ(GuardedExport("ShowX", 2, [] { return 1; }), 1);
   EXPECT_EQ(GuardedExport("ShowX", 2, []() -> int { throw std::runtime_error("table gone"); }), 2);
   EXPECT_EQ(GuardedExport("ShowX", 2, []() -> int { throw 42; }), 2);
-  EXPECT_EQ(FakeHost::errorLog,
-            (std::vector<std::string>{"ShowX: table gone [76]", "ShowX: unknown exception [76]"}));
+  EXPECT_EQ(FakeHost::errorLog, (std::vector<std::string>{"ShowX: table gone [76]", "ShowX: unknown exception [76]"}));
   host::ResetHostCalls();
   bool ran = false;
-  EXPECT_EQ(GuardedExport("ShowX", 2, [&] {
-              ran = true;
-              return 1;
-            }),
+  EXPECT_EQ(GuardedExport("ShowX", 2,
+                          [&] {
+                            ran = true;
+                            return 1;
+                          }),
             2);
   EXPECT_FALSE(ran);
 }

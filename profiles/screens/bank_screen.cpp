@@ -102,8 +102,8 @@ TfrmBank::TfrmBank(ui::TComponent* owner) : TMaintScreen(owner, kBankScreen) {
 }
 
 void TfrmBank::ClearField() {
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{apBnk, edtBankName, edtAddr1, edtAddr2, edtCity,
-                                                              edtAlpha}) {
+  for (ui::TControl* c :
+       std::initializer_list<ui::TControl*>{apBnk, edtBankName, edtAddr1, edtAddr2, edtCity, edtAlpha}) {
     c->SetText("");
   }
   cbState->SetItemIndex(-1);

@@ -16,8 +16,8 @@ namespace {
 
 namespace ui = platform::ui;
 namespace host = platform::host;
-using ui::TForm;
 using testing::SharedMachine;
+using ui::TForm;
 
 constexpr const char* kScreen = "Bank Maintenance";
 constexpr const char* kSaveQuestion = "You have changed this Bank. Do you want to save changes?";
@@ -41,12 +41,28 @@ protected:
     if (HasFatalFailure()) return;
     // Agency 01: banks 2, 4 and 7; agency 02: bank 3. The host's sample data also holds the
     // "ap" record of agency 01's bank 1, which has no row.
-    AddBank({.number = "2", .name = "Second Bank", .address1 = "2 Main St", .city = "Springfield", .state = "IL",
-             .zip = "62701-    ", .phone = "(217)555-0102", .email = "two@bank.example", .alpha = "SECOND",
-             .nextCheck = 11, .lastCheckUsed = "00010"});
-    AddBank({.number = "4", .name = "Fourth Bank", .address1 = "4 Main St", .city = "Springfield", .state = "IL",
-             .zip = "62704-1234", .phone = "(217)555-0104", .email = "four@bank.example", .alpha = "FOURTH",
-             .nextCheck = 1001, .lastCheckUsed = "01000"});
+    AddBank({.number = "2",
+             .name = "Second Bank",
+             .address1 = "2 Main St",
+             .city = "Springfield",
+             .state = "IL",
+             .zip = "62701-    ",
+             .phone = "(217)555-0102",
+             .email = "two@bank.example",
+             .alpha = "SECOND",
+             .nextCheck = 11,
+             .lastCheckUsed = "00010"});
+    AddBank({.number = "4",
+             .name = "Fourth Bank",
+             .address1 = "4 Main St",
+             .city = "Springfield",
+             .state = "IL",
+             .zip = "62704-1234",
+             .phone = "(217)555-0104",
+             .email = "four@bank.example",
+             .alpha = "FOURTH",
+             .nextCheck = 1001,
+             .lastCheckUsed = "01000"});
     AddBank({.number = "7", .name = "Seventh Bank", .alpha = "SEVENT", .inactive = true});
     AddBank({.agency = "02", .number = "3", .name = "Other Agency Bank", .alpha = "OTHER"});
   }
@@ -93,10 +109,8 @@ TEST_F(BankScreenTest, ButtonsFollowTheRights) {
     const char* fresh;
     const char* saved;  // "" when the user cannot save
   } cases[] = {
-      {"---V", "80", "----", "----", ""},
-      {"--AV", "81", "--C-", "--CS", "--C-"},
-      {"-E-V", "82", "HDCS", "HDCS", ""},
-      {"-EAV", "83", "HDCS", "HDCS", "HDCS"},
+      {"---V", "80", "----", "----", ""}, {"--AV", "81", "--C-", "--CS", "--C-"},
+      {"-E-V", "82", "HDCS", "HDCS", ""}, {"-EAV", "83", "HDCS", "HDCS", "HDCS"},
       {"DE-V", "84", "HDCS", "HDCS", ""},
   };
   for (const auto& c : cases) {
@@ -217,7 +231,7 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
     EXPECT_EQ(Text(f, "edtEmail"), "four@bank.example");
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
     EXPECT_EQ(Text(f, "edtAlpha"), "");
-    UserType(f, "edtBankName", "Twelfth Street Savings and Loan");  // 31 characters
+    UserType(f, "edtBankName", "Twelfth Street Savings and Loan");             // 31 characters
     UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtAlpha")));  // the host's alpha of the name
     EXPECT_EQ(Text(f, "edtAlpha"), "TWELFT");
     UserType(f, "edtAddr1", "12 Twelfth Street");
@@ -239,8 +253,8 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
             "Zipcode has changed from _____-____ to 12345-6789\r");
   const auto rows = BankRows("01", {"Number", "Name", "ZipCode", "Phone", "Email", "AlphaCode", "NextCheck"});
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[3], (std::vector<std::string>{"012", "Twelfth Street Savings and Loan", "12345-6789",
-                                               "(217)555-0104", "four@bank.example", "TWELFT", "1"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"012", "Twelfth Street Savings and Loan", "12345-6789", "(217)555-0104",
+                                               "four@bank.example", "TWELFT", "1"}));
   std::string expected = "00900001   01200009TWELFTTwelfth Street Savings an 12 Twelfth Street        " +
                          std::string(25, ' ') + "Chicago       IL123456789" + std::string(34, '\0');
   EXPECT_EQ(ApRecord("00900001   01200"), expected);
@@ -263,7 +277,8 @@ TEST_F(BankScreenTest, EmptyZipAndBuiltAlpha) {
   EXPECT_EQ(record.substr(19, 6), platform::base::PadRight(alpha, 6));
   EXPECT_EQ(record.substr(117, 9), std::string(9, ' '));
   EXPECT_EQ(record.substr(126), std::string(34, '\0'));
-  EXPECT_EQ(BankRows("01", {"Number", "AlphaCode"})[2], (std::vector<std::string>{"  5", platform::base::PadRight(alpha, 6)}));
+  EXPECT_EQ(BankRows("01", {"Number", "AlphaCode"})[2],
+            (std::vector<std::string>{"  5", platform::base::PadRight(alpha, 6)}));
 }
 
 // A number typed and saved without leaving the field saves that number: row, record and audit
@@ -309,20 +324,20 @@ TEST_F(BankScreenTest, NextCheckBelowOneIsRefused) {
 TEST_F(BankScreenTest, SaveQuestionAnswers) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtBankName", "Changed Once");
-    UserClick(f, "btnNext");                       // Cancel
+    UserClick(f, "btnNext");  // Cancel
     EXPECT_EQ(Text(f, "apBnk"), "4");
-    UserClick(f, "btnNext");                       // No
+    UserClick(f, "btnNext");  // No
     EXPECT_EQ(Text(f, "apBnk"), "7");
     UserType(f, "edtCity", "Seventh City");
-    UserClick(f, "btnPrev");                       // Yes
+    UserClick(f, "btnPrev");  // Yes
     EXPECT_EQ(Text(f, "apBnk"), "4");
-    UserType(f, "edtNextChk", "0");                // only the next check: asks too
-    UserClick(f, "btnAdd");                        // Yes, refused: stays
+    UserType(f, "edtNextChk", "0");  // only the next check: asks too
+    UserClick(f, "btnAdd");          // Yes, refused: stays
     EXPECT_EQ(Text(f, "apBnk"), "4");
     UserType(f, "edtNextChk", "7");
-    UserClick(f, "btnSearch");                     // No, then the search is cancelled
-    UserSelect(f, "cbActiveStatue", "Inactive");   // only the status: asks too
-    UserClick(f, "btnExit");                       // Yes: saved, then closed
+    UserClick(f, "btnSearch");                    // No, then the search is cancelled
+    UserSelect(f, "cbActiveStatue", "Inactive");  // only the status: asks too
+    UserClick(f, "btnExit");                      // Yes: saved, then closed
   });
   script_.ExpectBox(kSaveQuestion, ui::mrCancel);
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
@@ -515,8 +530,7 @@ TEST_F(BankScreenTest, ApWriteRefused) {
   EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u)
-      << errors[0];
+  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
 }
 
 // The row is refused: the audit record stays written before it, the refusal is shown and
@@ -591,9 +605,11 @@ TEST_F(BankScreenTest, NestedScreenOnTheSameTable) {
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  EXPECT_EQ(BankRows("01", {"Number", "City"}),
-            (std::vector<std::vector<std::string>>{{"  2", "Springfield"}, {"  4", "Outer City"}, {"  7", "Inner City"}}));
-  EXPECT_EQ(DebugLines("ShowBankProfile came back with ["), std::vector<std::string>{"ShowBankProfile came back with [2]"});
+  EXPECT_EQ(
+      BankRows("01", {"Number", "City"}),
+      (std::vector<std::vector<std::string>>{{"  2", "Springfield"}, {"  4", "Outer City"}, {"  7", "Inner City"}}));
+  EXPECT_EQ(DebugLines("ShowBankProfile came back with ["),
+            std::vector<std::string>{"ShowBankProfile came back with [2]"});
 }
 
 }  // namespace

@@ -99,10 +99,19 @@ TEST_F(ChangeWalkTest, WhatCountsWhatIsListedAndWhatResets) {
       {"TKivZipCodeEdit", [&] { UserType(*zip, "123456789"); }, true, true,
        "Zipcode has changed from _____-____ to 12345-6789\r", true},
       {"TPKMStateComboBox", [&] { UserSelect(*state, state->Items.at(3)); }, true, true, nullptr, true},
-      {"TKivPVSQLCombobox", [&] { sql->SetText("ABC"); sql->SetHasChanged(true); }, true, true,
-       "Lookup has changed from  to ABC\r", true},
+      {"TKivPVSQLCombobox",
+       [&] {
+         sql->SetText("ABC");
+         sql->SetHasChanged(true);
+       },
+       true, true, "Lookup has changed from  to ABC\r", true},
       {"TKivDateTimeEdit", [&] { date->SetHasChanged(true); }, true, true, nullptr, true},
-      {"TPKMComboBox", [&] { pkmCombo->SetText("Z"); pkmCombo->SetHasChanged(true); }, false, false, "", true},
+      {"TPKMComboBox",
+       [&] {
+         pkmCombo->SetText("Z");
+         pkmCombo->SetHasChanged(true);
+       },
+       false, false, "", true},
       {"TExtApNum", [&] { UserType(*extNum, "4"); }, false, false, "", true},
       {"TMaskEdit", [&] { UserType(*phone, "5551234567"); }, true, true, "", true},
       {"TNumericEdit", [&] { UserType(*numeric, "42"); }, false, true, "", false},

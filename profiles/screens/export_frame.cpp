@@ -20,8 +20,6 @@ void RegisterScreenExports() { RegisterShowExport(TShowExport::ShowBankProfile, 
 
 extern "C" {
 
-void GetWPToolsVersion(char* buffer, int32_t size) {
-  profiles::CopyBack(buffer, size, profiles::kWPToolsVersion);
-}
+void GetWPToolsVersion(char* buffer, int32_t size) { profiles::CopyBack(buffer, size, profiles::kWPToolsVersion); }
 
 }  // extern "C"

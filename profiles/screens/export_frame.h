@@ -40,7 +40,8 @@ void RegisterScreenExports();
 // the modal result, or 2 when the right is missing, the screen cannot be created or anything
 // fails.
 template <class TScreen>
-int32_t ShowMaintenanceScreen(const char* exportName, const char* number, bool TMaintScreen::*right = &TMaintScreen::ViewSec) {
+int32_t ShowMaintenanceScreen(const char* exportName, const char* number,
+                              bool TMaintScreen::*right = &TMaintScreen::ViewSec) {
   return GuardedExport(exportName, int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
     FillDataPaths(false);
     auto screen = std::make_unique<TScreen>(nullptr);

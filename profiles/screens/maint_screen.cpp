@@ -67,7 +67,8 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   btnNext = ToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
   btnLast = ToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
   btnAdd = ToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
-  btnPrint = ToolButton(this, ToolBar1, "btnPrint", "Print List", "Print List - Print a list of " + noun + " profiles.");
+  btnPrint =
+      ToolButton(this, ToolBar1, "btnPrint", "Print List", "Print List - Print a list of " + noun + " profiles.");
   btnHistory = ToolButton(this, ToolBar1, "btnHistory", "History", "History - View " + noun + " profile history.");
   btnDelete = ToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
   btnWikiHelp = ToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
@@ -550,7 +551,8 @@ bool TMaintScreen::Save() {
     table.Post();
   } catch (const std::exception& e) {
     // A refused row: nothing more is written and the screen keeps the edits.
-    if (table.State() == platform::pvdb::DataSetState::kEdit || table.State() == platform::pvdb::DataSetState::kInsert) {
+    if (table.State() == platform::pvdb::DataSetState::kEdit ||
+        table.State() == platform::pvdb::DataSetState::kInsert) {
       table.Cancel();
     }
     const std::string message = std::string(k_.historyTitle) + " was not saved: " + e.what();
@@ -580,8 +582,8 @@ bool TMaintScreen::Save() {
   return true;
 }
 
-void TMaintScreen::PutApAddress(TApImage& image, std::string_view add1, std::string_view add2,
-                                std::string_view city, std::string_view state, std::string_view maskedZip) {
+void TMaintScreen::PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
+                                std::string_view state, std::string_view maskedZip) {
   PutApField(image, kAddressOffset, 25, add1);
   PutApField(image, kAddressOffset + 25, 25, add2);
   PutApField(image, kAddressOffset + 50, 14, city);

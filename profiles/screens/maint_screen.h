@@ -61,19 +61,19 @@ namespace profiles {
 // for the key (number right-justified to 6), "%n" for the name edit's text, "\r" and "\n"
 // for the carriage return and line feed.
 struct TMaintScreenConstants {
-  std::string_view formName;          // "frmBank"
-  std::string_view caption;           // "Bank Maintenance"
-  std::string_view apType;            // "ap" profile type, "009"
-  std::string_view nextNumberCode;    // GetNextProfileNum, AlphaSearch and print code, "009"
-  int keptFrom = 1;                   // characters kept of GetNextProfileNum's text (1-based)
-  int keptTo = 0;                     //   0: to the end
-  int numberWidth = 3;                // width of the number (exit, table column)
-  std::string_view rightsItem;        // "519"
-  uint8_t auditKind = 0;              // 129
-  std::string_view historyTitle;      // "Bank"
-  int helpTopic = 0;                  // 4
+  std::string_view formName;                              // "frmBank"
+  std::string_view caption;                               // "Bank Maintenance"
+  std::string_view apType;                                // "ap" profile type, "009"
+  std::string_view nextNumberCode;                        // GetNextProfileNum, AlphaSearch and print code, "009"
+  int keptFrom = 1;                                       // characters kept of GetNextProfileNum's text (1-based)
+  int keptTo = 0;                                         //   0: to the end
+  int numberWidth = 3;                                    // width of the number (exit, table column)
+  std::string_view rightsItem;                            // "519"
+  uint8_t auditKind = 0;                                  // 129
+  std::string_view historyTitle;                          // "Bank"
+  int helpTopic = 0;                                      // 4
   platform::pvdb::TPvTable TDataFiles::*table = nullptr;  // &TDataFiles::pvtBank
-  std::string_view tableDisplayName;  // "Bank Table"
+  std::string_view tableDisplayName;                      // "Bank Table"
   // locate: the data module's locate of the kind (agency, number).
   bool (*locate)(std::string_view agency, std::string_view number) = nullptr;
   std::string_view numberColumn = "Number";
@@ -94,10 +94,10 @@ struct TMaintScreenConstants {
   std::string_view editRefused;
   std::string_view createRefused;
   std::string_view deleteRefused;
-  std::string_view editLog;           // "Edited Bank \r%k"
-  std::string_view addLog;            // "Added Bank \r%k"
-  std::string_view deleteLog;         // "Deleted Bank \r\n%k %n"
-  std::string_view creationError;     // "Error creating bank profile:"
+  std::string_view editLog;        // "Edited Bank \r%k"
+  std::string_view addLog;         // "Added Bank \r%k"
+  std::string_view deleteLog;      // "Deleted Bank \r\n%k %n"
+  std::string_view creationError;  // "Error creating bank profile:"
 };
 
 // TApImage: an "ap" record as a save builds it: 160 bytes, zero-filled.
@@ -113,7 +113,7 @@ public:
   const TMaintScreenConstants& Constants() const { return k_; }
 
   // State (the pattern's fields).
-  std::string strCurrent;   // the current-number field (strBank, strDpt, ...)
+  std::string strCurrent;  // the current-number field (strBank, strDpt, ...)
   std::string strLastNum;
   int32_t ApFilePtr = 0;
   int32_t ApDataLen = kApRecordLength;
@@ -174,10 +174,18 @@ public:
   void NumberExit();
   void edtAlphaEnter();
   void btnSearchClick();
-  void btnFirstClick() { Handle("btnFirstClick", [&] { StepList(0); }); }
-  void btnPrevClick() { Handle("btnPrevClick", [&] { StepList(1); }); }
-  void btnNextClick() { Handle("btnNextClick", [&] { StepList(2); }); }
-  void btnLastClick() { Handle("btnLastClick", [&] { StepList(3); }); }
+  void btnFirstClick() {
+    Handle("btnFirstClick", [&] { StepList(0); });
+  }
+  void btnPrevClick() {
+    Handle("btnPrevClick", [&] { StepList(1); });
+  }
+  void btnNextClick() {
+    Handle("btnNextClick", [&] { StepList(2); });
+  }
+  void btnLastClick() {
+    Handle("btnLastClick", [&] { StepList(3); });
+  }
   void btnAddClick();
   void btnPrintClick();
   void btnHistoryClick();

@@ -28,18 +28,18 @@ public:
   explicit TfrmProPrint(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TfrmProPrint"; }
 
-  platform::ui::TRadioGroup* rdTypes;   // " Report Types ": 0 Summary, 1 Labels
-  platform::ui::TRadioGroup* rdSort;    // " Sort By ": 0 Alpha, 1 Number, 2 Zip Code
-  platform::ui::TGroupBox* GroupBox1;   // " Range "
-  platform::ui::TLabel* Label1;         // "Start Item"
+  platform::ui::TRadioGroup* rdTypes;  // " Report Types ": 0 Summary, 1 Labels
+  platform::ui::TRadioGroup* rdSort;   // " Sort By ": 0 Alpha, 1 Number, 2 Zip Code
+  platform::ui::TGroupBox* GroupBox1;  // " Range "
+  platform::ui::TLabel* Label1;        // "Start Item"
   TApNumber* apStart;
   TApPanel* ApPanel1;
-  platform::ui::TLabel* Label2;         // "End Item"
+  platform::ui::TLabel* Label2;  // "End Item"
   TApNumber* apEnd;
   TApPanel* ApPanel2;
-  platform::ui::TButton* Button1;       // "&Ok"
-  platform::ui::TButton* Button2;       // "&Cancel"
-  platform::ui::TButton* Button3;       // "&Printer": no action
+  platform::ui::TButton* Button1;  // "&Ok"
+  platform::ui::TButton* Button2;  // "&Cancel"
+  platform::ui::TButton* Button3;  // "&Printer": no action
   platform::ui::TStatusBar* StatusBar1;
 
   // RangeExit: when both range numbers are filled and the first comes after the second, the

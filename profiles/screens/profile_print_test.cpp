@@ -24,9 +24,9 @@ TEST_F(ProfilePrintTest, RangeIsPutInOrderWhenLeft) {
     const char* shownStart;
     const char* shownEnd;
   } cases[] = {
-      {"3", "7", "3", "7"},       {"7", "3", "3", "7"},   {"9", "10", "9", "10"}, {"10", "9", "9", "10"},
-      {"", "7", "", "7"},         {"7", "", "7", ""},     {"B", "A", "A", "B"},   {"AB", "B", "B", "AB"},
-      {"ABC", "ABD", "ABC", "ABD"},
+      {"3", "7", "3", "7"},   {"7", "3", "3", "7"},   {"9", "10", "9", "10"},
+      {"10", "9", "9", "10"}, {"", "7", "", "7"},     {"7", "", "7", ""},
+      {"B", "A", "A", "B"},   {"AB", "B", "B", "AB"}, {"ABC", "ABD", "ABC", "ABD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.start) + "/" + c.end);

@@ -35,8 +35,8 @@ std::string StripSSNMask(std::string_view text) {
 
 std::string FormatThousands(double value) {
   std::array<char, 400> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::fixed, 3);
+  const auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
   if (ec != std::errc()) return {};
   std::string text(buffer.data(), end);
   const size_t first = text[0] == '-' ? 1 : 0;
