@@ -9,7 +9,7 @@
 //   TEST_F(BankScreenTest, ...) {
 //     AddBank({.number = "4", .name = "Fourth Bank"});
 //     script_.ExpectForm("Bank Maintenance", [](TForm& f) { UserClick(f, "btnExit"); });
-//     EXPECT_EQ(Show<TShowNumber>("ShowBankProfile", "4"), 2);
+//     EXPECT_EQ(Show("ShowBankProfile", "4"), 2);
 //   }
 //
 // The data set-up helpers write what the main program's data tree would hold: table rows of
