@@ -10,13 +10,13 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
+#include "testkit/agency/agency_data.h"
 
 namespace profiles {
 namespace {
 
 namespace ui = platform::ui;
 namespace host = platform::host;
-using testing::SharedMachine;
 using ui::TForm;
 
 constexpr const char* kScreen = "Bank Maintenance";
@@ -39,48 +39,36 @@ protected:
   void SetUp() override {
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    // Agency 01: banks 2, 4 and 7; agency 02: bank 3. The host's sample data also holds the
-    // "ap" record of agency 01's bank 1, which has no row.
-    AddBank({.number = "2",
-             .name = "Second Bank",
-             .address1 = "2 Main St",
-             .city = "Springfield",
-             .state = "IL",
-             .zip = "62701-    ",
-             .phone = "(217)555-0102",
-             .email = "two@bank.example",
-             .alpha = "SECOND",
-             .nextCheck = 11,
-             .lastCheckUsed = "00010"});
-    AddBank({.number = "4",
-             .name = "Fourth Bank",
-             .address1 = "4 Main St",
-             .city = "Springfield",
-             .state = "IL",
-             .zip = "62704-1234",
-             .phone = "(217)555-0104",
-             .email = "four@bank.example",
-             .alpha = "FOURTH",
-             .nextCheck = 1001,
-             .lastCheckUsed = "01000"});
-    AddBank({.number = "7", .name = "Seventh Bank", .alpha = "SEVENT", .inactive = true});
-    AddBank({.agency = "02", .number = "3", .name = "Other Agency Bank", .alpha = "OTHER"});
+    // Agency 01 holds the sample's banks 001 (First National Bank) and 002; this adds 004 and
+    // 007 and the "ap" record of 009, whose row is missing. Agency 02 holds its own bank 001.
+    testkit::AgencyData more;
+    more.Profile(testkit::kBank, "01", "004", "Fourth Bank")
+        .Address("4 Main St", "", "Springfield", "IL", "62704-1234")
+        .Alpha("FOURTH")
+        .Column("Phone", "(217)555-0104")
+        .Column("Email", "four@bank.example")
+        .Column("NextCheck", int64_t{1001});
+    more.Profile(testkit::kBank, "01", "007", "Seventh Bank").Alpha("SEVENT").Column("InactiveAcct", true);
+    more.Profile(testkit::kBank, "01", "009", "Record Only").ApOnly();
+    Build(more);
+    // The next check of 004 (the last number used), kept by the host.
+    ASSERT_TRUE(host::PutExtraField("0090525", " ", "01000", "   004"));
   }
   void Rights(const char* rights) { host::SetRights("01", "519", *host::ParseRights(rights)); }
 };
 
-// A blank number or one not on file opens agency 01's first bank; the extra field gives the
-// next check number (plus one); the rows of agency 02 are not browsed.
+// A blank number or one not on file opens agency 01's first bank; the rows of agency 02 are
+// not browsed.
 TEST_F(BankScreenTest, OpensOnTheFirstBankOfTheAgency) {
-  for (const char* number : {"", "  9"}) {
+  for (const char* number : {"", "555"}) {
     SCOPED_TRACE(number);
     script_.ExpectForm(kScreen, [](TForm& f) {
-      EXPECT_EQ(Text(f, "apBnk"), "2");
-      EXPECT_EQ(Text(f, "edtBankName"), "Second Bank");
-      EXPECT_EQ(Text(f, "edtZip"), "62701-    ");
-      EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0102");
-      EXPECT_EQ(Text(f, "edtNextChk"), "00011");
-      EXPECT_EQ(Text(f, "cbActiveStatue"), "Active");
+      EXPECT_EQ(Text(f, "apBnk"), "001");
+      EXPECT_EQ(Text(f, "edtBankName"), "First National Bank");
+      EXPECT_EQ(Text(f, "edtAddr1"), "1 Bank Plaza");
+      EXPECT_EQ(Text(f, "edtNextChk"), "00001");  // no extra field: 1
+      UserClick(f, "btnLast");
+      EXPECT_EQ(Text(f, "apBnk"), "007");
       UserClick(f, "btnExit");
     });
     EXPECT_EQ(Show("ShowBankProfile", number), ui::mrCancel);
@@ -92,7 +80,7 @@ TEST_F(BankScreenTest, OpensOnTheFirstBankOfTheAgency) {
 TEST_F(BankScreenTest, NoViewRightIsDenied) {
   Rights("DEA-");
   script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   const auto counts = DebugLines("Exiting FreeDataFiles OpenCount = ");
   ASSERT_FALSE(counts.empty());
   EXPECT_EQ(counts.back(), "Exiting FreeDataFiles OpenCount = 0");
@@ -109,9 +97,11 @@ TEST_F(BankScreenTest, ButtonsFollowTheRights) {
     const char* fresh;
     const char* saved;  // "" when the user cannot save
   } cases[] = {
-      {"---V", "80", "----", "----", ""}, {"--AV", "81", "--C-", "--CS", "--C-"},
-      {"-E-V", "82", "HDCS", "HDCS", ""}, {"-EAV", "83", "HDCS", "HDCS", "HDCS"},
-      {"DE-V", "84", "HDCS", "HDCS", ""},
+      {"---V", "080", "----", "----", ""},
+      {"--AV", "081", "--C-", "--CS", "--C-"},
+      {"-E-V", "082", "HDCS", "HDCS", ""},
+      {"-EAV", "083", "HDCS", "HDCS", "HDCS"},
+      {"DE-V", "084", "HDCS", "HDCS", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rights);
@@ -129,32 +119,38 @@ TEST_F(BankScreenTest, ButtonsFollowTheRights) {
     });
     // Leaving a changed new bank asks only when Save is enabled.
     if (std::string(c.fresh).back() == 'S' && *c.saved == '\0') script_.ExpectBox(kSaveQuestion, ui::mrNo);
-    EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+    EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   }
   EXPECT_EQ(BankRows("01", {"Number"}),
-            (std::vector<std::vector<std::string>>{{"  2"}, {"  4"}, {"  7"}, {" 81"}, {" 83"}}));
+            (std::vector<std::vector<std::string>>{{"001"}, {"002"}, {"004"}, {"007"}, {"081"}, {"083"}}));
 }
 
 // Stepping goes through agency 01's banks in number order; Next on the last bank and Previous
-// on the first change nothing and log the filter.
+// on the first change nothing and log the filter. The next check shown is the extra field's
+// number plus one.
 TEST_F(BankScreenTest, Stepping) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    UserClick(f, "btnLast");
-    EXPECT_EQ(Text(f, "apBnk"), "7");
-    EXPECT_EQ(Text(f, "cbActiveStatue"), "Inactive");
-    EXPECT_EQ(Text(f, "edtNextChk"), "00001");  // no extra field: 1
-    UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apBnk"), "7");
-    UserClick(f, "btnPrev");
-    EXPECT_EQ(Text(f, "apBnk"), "4");
     EXPECT_EQ(Text(f, "edtNextChk"), "01001");
-    UserClick(f, "btnFirst");
-    EXPECT_EQ(Text(f, "apBnk"), "2");
+    EXPECT_EQ(Text(f, "edtZip"), "62704-1234");
+    EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0104");
+    EXPECT_EQ(Text(f, "cbActiveStatue"), "Active");
+    UserClick(f, "btnLast");
+    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "cbActiveStatue"), "Inactive");
+    EXPECT_EQ(Text(f, "edtNextChk"), "00001");
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "apBnk"), "007");
     UserClick(f, "btnPrev");
-    EXPECT_EQ(Text(f, "apBnk"), "2");
+    EXPECT_EQ(Text(f, "apBnk"), "004");
+    UserClick(f, "btnPrev");
+    EXPECT_EQ(Text(f, "apBnk"), "002");
+    UserClick(f, "btnFirst");
+    EXPECT_EQ(Text(f, "apBnk"), "001");
+    UserClick(f, "btnPrev");
+    EXPECT_EQ(Text(f, "apBnk"), "001");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_EQ(DebugLines("Cursor reposition failed"),
             (std::vector<std::string>{"Cursor reposition failed. current filter is [AgyCode = '01']",
                                       "Cursor reposition failed. current filter is [AgyCode = '01']"}));
@@ -166,27 +162,31 @@ TEST_F(BankScreenTest, Stepping) {
 TEST_F(BankScreenTest, NumberExit) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtCity", "Typed City");
-    UserType(f, "apBnk", "4");
-    UserType(f, "edtBankName", "Fourth Bank");
+    UserType(f, "apBnk", "004");  // full: the focus moves on, the number is left
     EXPECT_EQ(Text(f, "edtCity"), "Typed City");  // same number: not reloaded
-    UserType(f, "apBnk", "7");
-    UserType(f, "edtBankName", "Seventh Bank");
+    UserType(f, "apBnk", "007");
+    EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
     EXPECT_EQ(Text(f, "cbActiveStatue"), "Inactive");
     EXPECT_EQ(Text(f, "edtAlpha"), "SEVENT");
-    UserType(f, "apBnk", "9");
-    UserKey(f, ui::VK_TAB);
-    EXPECT_EQ(Text(f, "apBnk"), "9");
+    EXPECT_EQ(Text(f, "edtCity"), "");
+    UserType(f, "apBnk", "555");
+    EXPECT_EQ(Text(f, "apBnk"), "555");
     EXPECT_EQ(Text(f, "edtBankName"), "");
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
     EXPECT_EQ(Buttons(f), "HDCS");
-    UserType(f, "apBnk", "1");
-    UserKey(f, ui::VK_TAB);
-    EXPECT_EQ(Text(f, "apBnk"), "1");
+    UserType(f, "apBnk", "009");
+    EXPECT_EQ(Text(f, "apBnk"), "009");
     EXPECT_EQ(Text(f, "edtBankName"), "");
     EXPECT_EQ(Buttons(f), "HDCS");
+    UserType(f, "apBnk", "4");  // not full: taken when the field is left
+    EXPECT_EQ(Text(f, "edtBankName"), "");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "apBnk"), "4");  // "  4" is not "004"
+    EXPECT_EQ(Text(f, "edtBankName"), "");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);  // the new number typed is unsaved work
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
 }
 
 // Saving a bank on file writes the edit audit record before the row, lists the walked
@@ -199,24 +199,23 @@ TEST_F(BankScreenTest, SaveExistingBank) {
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "  4"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 2);
   EXPECT_EQ(trail[0].kind, 129);
   EXPECT_EQ(trail[0].third, 1);
-  EXPECT_EQ(trail[0].key, "     4");
-  EXPECT_EQ(trail[0].key2, "     4");
-  EXPECT_EQ(trail[0].text, "Edited Bank \r     4Name has changed from Fourth Bank to Fourth National\r");
-  EXPECT_EQ(BankRows("01", {"Number", "Name", "Phone", "NextCheck", "AlphaCode"}),
-            (std::vector<std::vector<std::string>>{{"  2", "Second Bank", "(217)555-0102", "11", "SECOND"},
-                                                   {"  4", "Fourth National", "(217)555-9999", "2001", "FOURTH"},
-                                                   {"  7", "Seventh Bank", "", "0", "SEVENT"}}));
-  EXPECT_EQ(ApRecord("00900001     400").substr(19, 31), "FOURTHFourth National          ");
-  EXPECT_EQ(host::GetExtraField("0090525", "4"), "02000");
+  EXPECT_EQ(trail[0].key, "   004");
+  EXPECT_EQ(trail[0].key2, "   004");
+  EXPECT_EQ(trail[0].text, "Edited Bank \r   004Name has changed from Fourth Bank to Fourth National\r");
+  EXPECT_EQ(BankRow("01", "004", {"Name", "Phone", "NextCheck", "AlphaCode", "ZipCode"}),
+            (std::vector<std::string>{"Fourth National", "(217)555-9999", "2001", "FOURTH", "62704-1234"}));
+  EXPECT_EQ(BankRow("01", "001", {"Name"}), std::vector<std::string>{"First National Bank"});
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")).substr(19, 31), "FOURTHFourth National          ");
+  EXPECT_EQ(host::GetExtraField("0090525", "004"), "02000");
   EXPECT_EQ(JournalOf("CloseDBFilesExportWrapper"), (std::vector<std::vector<std::string>>{{"1"}, {"0"}}));
   EXPECT_EQ(JournalOf("PutDBDataExportWrapper"),
-            (std::vector<std::vector<std::string>>{{"0090525", "02000", "     4", ""}}));
+            (std::vector<std::vector<std::string>>{{"0090525", "02000", "   004", ""}}));
 }
 
 // Create New and Save: the number the host gives, the add audit record, the row, and the
@@ -231,7 +230,7 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
     EXPECT_EQ(Text(f, "edtEmail"), "four@bank.example");
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
     EXPECT_EQ(Text(f, "edtAlpha"), "");
-    UserType(f, "edtBankName", "Twelfth Street Savings and Loan");             // 31 characters
+    UserType(f, "edtBankName", "Twelfth Street Savings and Loan");  // 31 characters
     UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtAlpha")));  // the host's alpha of the name
     EXPECT_EQ(Text(f, "edtAlpha"), "TWELFT");
     UserType(f, "edtAddr1", "12 Twelfth Street");
@@ -241,7 +240,7 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
@@ -251,13 +250,12 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
             "Alpha Code has changed from  to TWELFT\rAddress has changed from  to 12 Twelfth Street\r"
             "City has changed from  to Chicago\rState has changed from  to IL\r"
             "Zipcode has changed from _____-____ to 12345-6789\r");
-  const auto rows = BankRows("01", {"Number", "Name", "ZipCode", "Phone", "Email", "AlphaCode", "NextCheck"});
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[3], (std::vector<std::string>{"012", "Twelfth Street Savings and Loan", "12345-6789", "(217)555-0104",
-                                               "four@bank.example", "TWELFT", "1"}));
+  EXPECT_EQ(BankRow("01", "012", {"Name", "ZipCode", "Phone", "Email", "AlphaCode", "NextCheck", "InactiveAcct"}),
+            (std::vector<std::string>{"Twelfth Street Savings and Loan", "12345-6789", "(217)555-0104",
+                                      "four@bank.example", "TWELFT", "1", "False"}));
   std::string expected = "00900001   01200009TWELFTTwelfth Street Savings an 12 Twelfth Street        " +
                          std::string(25, ' ') + "Chicago       IL123456789" + std::string(34, '\0');
-  EXPECT_EQ(ApRecord("00900001   01200"), expected);
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "012")), expected);
   EXPECT_EQ(host::GetExtraField("0090525", "012"), "00000");
 }
 
@@ -265,41 +263,39 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
 // name (kind 'P'), padded to 6, in the row and the record.
 TEST_F(BankScreenTest, EmptyZipAndBuiltAlpha) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "apBnk", "5");
+    UserType(f, "apBnk", "005");
     UserType(f, "edtBankName", "Bank of Nowhere");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  const std::string record = ApRecord("00900001     500");
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  const std::string record = ApRecord(host::ApKey("009", "01", "005"));
   ASSERT_EQ(record.size(), 160u);
-  const std::string alpha = host::AlphaKey("Bank of Nowhere", 'P');
-  EXPECT_EQ(record.substr(19, 6), platform::base::PadRight(alpha, 6));
+  const std::string alpha = platform::base::PadRight(host::AlphaKey("Bank of Nowhere", 'P'), 6);
+  EXPECT_EQ(record.substr(19, 6), alpha);
   EXPECT_EQ(record.substr(117, 9), std::string(9, ' '));
   EXPECT_EQ(record.substr(126), std::string(34, '\0'));
-  EXPECT_EQ(BankRows("01", {"Number", "AlphaCode"})[2],
-            (std::vector<std::string>{"  5", platform::base::PadRight(alpha, 6)}));
+  EXPECT_EQ(BankRow("01", "005", {"AlphaCode", "ZipCode"}), (std::vector<std::string>{alpha, "     -"}));
 }
 
 // A number typed and saved without leaving the field saves that number: row, record and audit
 // key are one bank, and the bank loaded before is untouched.
 TEST_F(BankScreenTest, TypedNumberSavedWithoutLeavingTheField) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "edtBankName", "Ninth Bank");
-    UserType(f, "apBnk", "9");
+    UserType(f, "edtBankName", "Tenth Bank");
+    UserType(f, "apBnk", "10");  // not full: the focus stays
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
-  EXPECT_EQ(trail[0].key, "     9");
-  EXPECT_EQ(BankRows("01", {"Number", "Name"}),
-            (std::vector<std::vector<std::string>>{
-                {"  2", "Second Bank"}, {"  4", "Fourth Bank"}, {"  7", "Seventh Bank"}, {"  9", "Ninth Bank"}}));
-  EXPECT_EQ(ApRecord("00900001     900").substr(25, 10), "Ninth Bank");
-  EXPECT_EQ(ApRecord("00900001     400").substr(25, 11), "Fourth Bank");
+  EXPECT_EQ(trail[0].key, "    10");
+  EXPECT_EQ(BankRow("01", "10", {"Name"}), std::vector<std::string>{"Tenth Bank"});
+  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "10")).substr(25, 10), "Tenth Bank");
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")).substr(25, 11), "Fourth Bank");
 }
 
 // A next check number below 1 is refused before anything is written; the screen keeps it.
@@ -313,30 +309,31 @@ TEST_F(BankScreenTest, NextCheckBelowOneIsRefused) {
   });
   script_.ExpectBox("Next Check Number must be at least 1.", ui::mrOk);
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01000");
+  EXPECT_EQ(host::GetExtraField("0090525", "004"), "01000");
   EXPECT_TRUE(JournalOf("PutDBDataExportWrapper").empty());
 }
 
 // The save question when stepping, creating, finding and closing: No goes on without saving,
-// Cancel stays, Yes saves and goes on; Yes on a save that is refused stays.
+// Cancel stays, Yes saves and goes on; Yes on a save that is refused stays. A change of the
+// next check or the status alone asks too, and lists nothing.
 TEST_F(BankScreenTest, SaveQuestionAnswers) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtBankName", "Changed Once");
     UserClick(f, "btnNext");  // Cancel
-    EXPECT_EQ(Text(f, "apBnk"), "4");
+    EXPECT_EQ(Text(f, "apBnk"), "004");
     UserClick(f, "btnNext");  // No
-    EXPECT_EQ(Text(f, "apBnk"), "7");
+    EXPECT_EQ(Text(f, "apBnk"), "007");
     UserType(f, "edtCity", "Seventh City");
     UserClick(f, "btnPrev");  // Yes
-    EXPECT_EQ(Text(f, "apBnk"), "4");
-    UserType(f, "edtNextChk", "0");  // only the next check: asks too
-    UserClick(f, "btnAdd");          // Yes, refused: stays
-    EXPECT_EQ(Text(f, "apBnk"), "4");
+    EXPECT_EQ(Text(f, "apBnk"), "004");
+    UserType(f, "edtNextChk", "0");
+    UserClick(f, "btnAdd");  // Yes, refused: stays
+    EXPECT_EQ(Text(f, "apBnk"), "004");
     UserType(f, "edtNextChk", "7");
     UserClick(f, "btnSearch");                    // No, then the search is cancelled
-    UserSelect(f, "cbActiveStatue", "Inactive");  // only the status: asks too
+    UserSelect(f, "cbActiveStatue", "Inactive");  // only the status
     UserClick(f, "btnExit");                      // Yes: saved, then closed
   });
   script_.ExpectBox(kSaveQuestion, ui::mrCancel);
@@ -347,25 +344,23 @@ TEST_F(BankScreenTest, SaveQuestionAnswers) {
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   script_.ExpectForm("Bank Search", [](TForm& f) { UserClick(f, "btnCancel"); });
   script_.ExpectBox(kSaveQuestion, ui::mrYes);
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 2u);
-  EXPECT_EQ(trail[0].text, "Edited Bank \r     7City has changed from  to Seventh City\r");
-  EXPECT_EQ(trail[1].text, "Edited Bank \r     4");
-  EXPECT_EQ(BankRows("01", {"Name", "City", "InactiveAcct", "NextCheck"}),
-            (std::vector<std::vector<std::string>>{{"Second Bank", "Springfield", "False", "11"},
-                                                   {"Fourth Bank", "Springfield", "True", "7"},
-                                                   {"Seventh Bank", "Seventh City", "True", "1"}}));
+  EXPECT_EQ(trail[0].text, "Edited Bank \r   007City has changed from  to Seventh City\r");
+  EXPECT_EQ(trail[1].text, "Edited Bank \r   004");
+  EXPECT_EQ(BankRow("01", "004", {"Name", "InactiveAcct", "NextCheck"}),
+            (std::vector<std::string>{"Fourth Bank", "True", "7"}));
+  EXPECT_EQ(BankRow("01", "007", {"Name", "City", "NextCheck"}),
+            (std::vector<std::string>{"Seventh Bank", "Seventh City", "1"}));
 }
 
 // Delete removes the row and every "ap" sequence 00 to 09 of the bank and writes the audit
 // record; No deletes nothing; without the right the refusal box comes and nothing goes.
 TEST_F(BankScreenTest, Delete) {
-  for (const char* seq : {"03", "09"}) {
-    std::string record(160, ' ');
-    record.replace(0, 16, host::ApKey("009", "01", "4", seq));
-    ASSERT_EQ(host::PutRecord(ApPath(), record, 16), 0);
-  }
+  testkit::AgencyData more;
+  for (const char* seq : {"03", "09"}) more.ApRecord(testkit::FixedRecord(160).Text(0, 16, host::ApKey("009", "01", "004", seq)));
+  Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnDelete");  // No
     UserClick(f, "btnDelete");  // Yes
@@ -375,16 +370,16 @@ TEST_F(BankScreenTest, Delete) {
   });
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrNo);
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  EXPECT_EQ(BankRows("01", {"Number"}), (std::vector<std::vector<std::string>>{{"  2"}, {"  7"}}));
-  for (const char* seq : {"00", "03", "09"}) EXPECT_EQ(ApRecord(host::ApKey("009", "01", "4", seq)), "") << seq;
-  EXPECT_NE(ApRecord(host::ApKey("009", "01", "2")), "");
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(BankRows("01", {"Number"}), (std::vector<std::vector<std::string>>{{"001"}, {"002"}, {"007"}}));
+  for (const char* seq : {"00", "03", "09"}) EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004", seq)), "") << seq;
+  EXPECT_NE(ApRecord(host::ApKey("009", "01", "002")), "");
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 1);
   EXPECT_EQ(trail[0].kind, 129);
-  EXPECT_EQ(trail[0].key, "     4");
-  EXPECT_EQ(trail[0].text, "Deleted Bank \r\n     4 Fourth Bank");
+  EXPECT_EQ(trail[0].key, "   004");
+  EXPECT_EQ(trail[0].text, "Deleted Bank \r\n   004 Fourth Bank");
 
   Rights("-EAV");
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -392,35 +387,35 @@ TEST_F(BankScreenTest, Delete) {
     UserClick(f, "btnExit");
   });
   script_.ExpectBoxWithCaption("Error", "You are not allowed to delete banks.", ui::mrCancel);
-  EXPECT_EQ(Show("ShowBankProfile", "2"), ui::mrCancel);
-  EXPECT_EQ(BankRows("01", {"Number"}).size(), 2u);
+  EXPECT_EQ(Show("ShowBankProfile", "002"), ui::mrCancel);
+  EXPECT_EQ(BankRows("01", {"Number"}).size(), 3u);
 }
 
-// An "ap"-only bank (the sample data's bank 1 has no row) shows as new with its number; Save
-// adds its row with the add audit record; Delete removes its "ap" records and writes the
-// audit record.
+// An "ap"-only bank (009 has no row) shows as new with its number; Save adds its row with the
+// add audit record; Delete of such a bank removes its "ap" records and writes the audit
+// record.
 TEST_F(BankScreenTest, ApOnlyBank) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apBnk"), "1");
+    EXPECT_EQ(Text(f, "apBnk"), "009");
     EXPECT_EQ(Text(f, "edtBankName"), "");
     EXPECT_EQ(Buttons(f), "HDCS");
-    UserType(f, "edtBankName", "First National Bank");
+    UserType(f, "edtBankName", "Ninth Bank");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "1"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "009"), ui::mrCancel);
   auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
-  EXPECT_EQ(trail[0].key, "     1");
-  EXPECT_EQ(BankRows("01", {"Number", "Name"})[0], (std::vector<std::string>{"  1", "First National Bank"}));
+  EXPECT_EQ(trail[0].key, "   009");
+  EXPECT_EQ(BankRow("01", "009", {"Name"}), std::vector<std::string>{"Ninth Bank"});
 
   // The row goes again, leaving only the "ap" record; then Delete.
   platform::pvdb::TPvTable t("remove");
   t.SetDatabaseName(RiskDb());
   t.SetTableName("Bank");
   t.Open();
-  ASSERT_TRUE(t.Locate("AgyCode;Number", {"01", "  1"}));
+  ASSERT_TRUE(t.Locate("AgyCode;Number", {"01", "009"}));
   t.Delete();
   t.Close();
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -428,29 +423,33 @@ TEST_F(BankScreenTest, ApOnlyBank) {
     UserClick(f, "btnExit");
   });
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
-  EXPECT_EQ(Show("ShowBankProfile", "1"), ui::mrCancel);
-  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "1")), "");
+  EXPECT_EQ(Show("ShowBankProfile", "009"), ui::mrCancel);
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "009")), "");
   trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 2u);
   EXPECT_EQ(trail[1].action, 1);
-  EXPECT_EQ(trail[1].text, "Deleted Bank \r\n     1 ");
-  EXPECT_EQ(BankRows("01", {"Number"}).size(), 3u);
+  EXPECT_EQ(trail[1].text, "Deleted Bank \r\n   009 ");
+  EXPECT_EQ(BankRows("01", {"Number"}).size(), 4u);
 }
 
 // Delete with a number typed but not taken runs the number exit first and stops: the bank
 // shown is then the typed one, and nothing is deleted until asked again.
 TEST_F(BankScreenTest, DeleteTakesATypedNumberFirst) {
+  testkit::AgencyData more;
+  more.Profile(testkit::kBank, "01", "8", "Eighth Bank");
+  Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "apBnk", "7");
+    UserType(f, "apBnk", "8");  // not full: not taken yet
     UserClick(f, "btnDelete");
-    EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
+    EXPECT_EQ(Text(f, "edtBankName"), "Eighth Bank");
     UserClick(f, "btnDelete");
     UserClick(f, "btnExit");
   });
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  EXPECT_EQ(BankRows("01", {"Number"}), (std::vector<std::vector<std::string>>{{"  2"}, {"  4"}}));
-  EXPECT_EQ(host::ReadAuditTrail().at(0).key, "     7");
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(BankRow("01", "8", {"Name"}), std::vector<std::string>{});
+  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
+  EXPECT_EQ(host::ReadAuditTrail().at(0).key, "     8");
 }
 
 // Find loads the bank the host's name search gives; History and Print List hand the host the
@@ -458,7 +457,7 @@ TEST_F(BankScreenTest, DeleteTakesATypedNumberFirst) {
 TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnSearch");
-    EXPECT_EQ(Text(f, "apBnk"), "7");
+    EXPECT_EQ(Text(f, "apBnk"), "007");
     UserClick(f, "btnHistory");
     UserClick(f, "btnPrint");  // cancelled
     UserClick(f, "btnPrint");
@@ -466,25 +465,25 @@ TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
     UserClick(f, "btnExit");
   });
   script_.ExpectForm("Bank Search", [](TForm& f) {
-    UserType(f, "edtAnswer", "7");
+    UserType(f, "edtAnswer", "007");
     UserClick(f, "btnOK");
   });
   script_.ExpectForm("Bank History", [](TForm& f) { UserClick(f, "btnOK"); });
   script_.ExpectForm("Profile Reports", [](TForm& f) { UserClick(f, "Button2"); });
   script_.ExpectForm("Profile Reports", [](TForm& f) {
-    UserType(f, "apStart", "2");
-    UserType(f, "apEnd", "7");
+    UserType(f, "apStart", "002");
+    UserType(f, "apEnd", "007");
     UserSelect(f, "rdTypes", "Labels");
     UserSelect(f, "rdSort", "Number");
     UserClick(f, "Button1");
   });
   script_.ExpectForm("Printing Profile List", [](TForm& f) { UserClick(f, "btnOK"); });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "7"}}));
-  EXPECT_EQ(DebugLines("Number Returned ["), std::vector<std::string>{"Number Returned [7]"});
-  EXPECT_EQ(JournalOf("vShowHistoryList"), (std::vector<std::vector<std::string>>{{"129", "Bank", "     7"}}));
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "007"}}));
+  EXPECT_EQ(DebugLines("Number Returned ["), std::vector<std::string>{"Number Returned [007]"});
+  EXPECT_EQ(JournalOf("vShowHistoryList"), (std::vector<std::vector<std::string>>{{"129", "Bank", "   007"}}));
   EXPECT_EQ(JournalOf("vPrintProfileReport"),
-            (std::vector<std::vector<std::string>>{{"009", "     2", "     7", "L", "N"}}));
+            (std::vector<std::vector<std::string>>{{"009", "   002", "   007", "L", "N"}}));
   const auto shell = platform::winenv::RecordedShellRequests();
   ASSERT_FALSE(shell.empty());
   EXPECT_NE(shell.back().target.find("/wiki/KB91545223"), std::string::npos) << shell.back().target;
@@ -501,7 +500,7 @@ TEST_F(BankScreenTest, ApFileMissing) {
     UserType(f, "edtBankName", "Not Saved");
     UserClick(f, "btnExit");  // nothing can be saved: no question
   });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("FATAL: Unable to open ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
@@ -510,8 +509,8 @@ TEST_F(BankScreenTest, ApFileMissing) {
 // The "ap" write is refused (46): the host's fatal error names the file; the row is already
 // posted, the next check stored, the audit record written; the record stays as it was.
 TEST_F(BankScreenTest, ApWriteRefused) {
-  const std::string before = ApRecord("00900001     400");
-  SharedMachine().AddFault("denywrite", ApPath());
+  const std::string before = ApRecord(host::ApKey("009", "01", "004"));
+  Machine().AddFault("denywrite", ApPath());
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtBankName", "Fourth National");
     UserType(f, "edtNextChk", "1501");
@@ -522,22 +521,23 @@ TEST_F(BankScreenTest, ApWriteRefused) {
     EXPECT_NE(ui::FindControl(f, "lblPrompt").Caption().find("(00) Unable to udpate ap file "), std::string::npos);
     UserClick(f, "btnOK");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  SharedMachine().ClearFaults();
-  EXPECT_EQ(ApRecord("00900001     400"), before);
-  EXPECT_EQ(BankRows("01", {"Name"})[1], std::vector<std::string>{"Fourth National"});
-  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01500");
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")), before);
+  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth National"});
+  EXPECT_EQ(host::GetExtraField("0090525", "004"), "01500");
   EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u)
+      << errors[0];
 }
 
 // The row is refused: the audit record stays written before it, the refusal is shown and
 // logged, nothing more is written, and the screen keeps the edits (leaving asks to save).
 TEST_F(BankScreenTest, PostRefused) {
-  const std::string before = ApRecord("00900001     400");
-  SharedMachine().AddFault("tablefail", RiskDb() + "\\Bank", "post");
+  const std::string before = ApRecord(host::ApKey("009", "01", "004"));
+  Machine().AddFault("tablefail", RiskDb() + "\\Bank", "post");
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtBankName", "Fourth National");
     UserClick(f, "btnSave");
@@ -546,12 +546,12 @@ TEST_F(BankScreenTest, PostRefused) {
   });
   script_.ExpectBoxContaining("Bank was not saved: ", ui::mrOk);
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  SharedMachine().ClearFaults();
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  Machine().ClearFaults();
   EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
-  EXPECT_EQ(BankRows("01", {"Name"})[1], std::vector<std::string>{"Fourth Bank"});
-  EXPECT_EQ(ApRecord("00900001     400"), before);
-  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01000");
+  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")), before);
+  EXPECT_EQ(host::GetExtraField("0090525", "004"), "01000");
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("76: Bank was not saved: ", 0), 0u) << errors[0];
@@ -560,21 +560,21 @@ TEST_F(BankScreenTest, PostRefused) {
 // A handler that raises (the table refuses the delete) logs with 76 and leaves the screen
 // open; nothing else of the delete happens.
 TEST_F(BankScreenTest, HandlerThrowing) {
-  SharedMachine().AddFault("tablefail", RiskDb() + "\\Bank", "delete");
+  Machine().AddFault("tablefail", RiskDb() + "\\Bank", "delete");
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnDelete");
     EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
     UserClick(f, "btnExit");
   });
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  SharedMachine().ClearFaults();
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  Machine().ClearFaults();
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("76: btnDeleteClick: ", 0), 0u) << errors[0];
   EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_EQ(BankRows("01", {"Number"}).size(), 3u);
-  EXPECT_NE(ApRecord("00900001     400"), "");
+  EXPECT_EQ(BankRows("01", {"Number"}).size(), 4u);
+  EXPECT_NE(ApRecord(host::ApKey("009", "01", "004")), "");
 }
 
 // A bank-number control's right click (the print dialog's range) opens a nested bank screen
@@ -584,32 +584,32 @@ TEST_F(BankScreenTest, NestedScreenOnTheSameTable) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnPrint");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apBnk"), "7");
+    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "edtCity"), "Inner City");
     UserClick(f, "btnPrev");
-    EXPECT_EQ(Text(f, "apBnk"), "4");
+    EXPECT_EQ(Text(f, "apBnk"), "004");
     UserType(f, "edtCity", "Outer City");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
   script_.ExpectForm("Profile Reports", [](TForm& f) {
-    UserType(f, "apStart", "2");
+    UserType(f, "apStart", "002");
     UserRightClick(ui::FindControl(f, "apStart"));
-    EXPECT_EQ(Text(f, "apStart"), "2");
+    EXPECT_EQ(Text(f, "apStart"), "002");
     UserClick(f, "Button2");
   });
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apBnk"), "2");
+    EXPECT_EQ(Text(f, "apBnk"), "002");
     UserClick(f, "btnLast");
     UserType(f, "edtCity", "Inner City");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowBankProfile", "4"), ui::mrCancel);
-  EXPECT_EQ(
-      BankRows("01", {"Number", "City"}),
-      (std::vector<std::vector<std::string>>{{"  2", "Springfield"}, {"  4", "Outer City"}, {"  7", "Inner City"}}));
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(BankRow("01", "004", {"City"}), std::vector<std::string>{"Outer City"});
+  EXPECT_EQ(BankRow("01", "007", {"City"}), std::vector<std::string>{"Inner City"});
   EXPECT_EQ(DebugLines("ShowBankProfile came back with ["),
-            std::vector<std::string>{"ShowBankProfile came back with [2]"});
+            std::vector<std::string>{"ShowBankProfile came back with [002]"});
 }
 
 }  // namespace
