@@ -128,7 +128,10 @@ TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
   return alpha_;
 }
 
-platform::pvdb::TPvTable& TMaintScreen::Table() const { return DataFiles->*(k_.table); }
+platform::pvdb::TPvTable& TMaintScreen::Table() const {
+  if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
+  return DataFiles->*(k_.table);
+}
 
 void TMaintScreen::Handle(const char* handler, const std::function<void()>& body) {
   try {

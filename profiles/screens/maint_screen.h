@@ -162,6 +162,7 @@ public:
   void EnableFields(bool fFlag);
   // ApOpen: the "ap" file opened at creation; without it Save, Delete and Create New stay off.
   bool ApOpen() const { return apOpen_; }
+  // Table: the screen's table of the data module (EInvalidOperation when there is no module).
   platform::pvdb::TPvTable& Table() const;
   TApNumber* NumberControl() const { return number_; }
   TAutoAdvanceEdit* NameEdit() const { return name_; }
