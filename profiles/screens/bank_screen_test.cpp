@@ -218,6 +218,19 @@ TEST_F(BankScreenTest, SaveExistingBank) {
             (std::vector<std::vector<std::string>>{{"0090525", "02000", "   004", ""}}));
 }
 
+// The e-mail edit takes 255 characters and the row keeps all of them; typing stops there.
+TEST_F(BankScreenTest, LongEmailIsKeptWhole) {
+  const std::string email = std::string(240, 'e') + "@bank.example.co";  // 256 characters
+  script_.ExpectForm(kScreen, [&](TForm& f) {
+    UserType(f, "edtEmail", email);
+    EXPECT_EQ(Text(f, "edtEmail"), email.substr(0, 255));
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(BankRow("01", "004", {"Email"}), std::vector<std::string>{email.substr(0, 255)});
+}
+
 // Create New and Save: the number the host gives, the add audit record, the row, and the
 // "ap" record byte for byte (ZIP and its extension split, the name cut to 25 with the kind
 // byte a blank, the rest zero); phone, e-mail and status stay from the bank before.
