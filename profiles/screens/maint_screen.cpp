@@ -377,6 +377,7 @@ void TMaintScreen::NumberExit() {
 
 void TMaintScreen::FormShow() {
   Handle("FormShow", [&] {
+    RzFormState1->RestoreState(*this);
     if (Trim(number_->Text()).empty()) StepList(0);
   });
 }
@@ -388,7 +389,12 @@ bool TMaintScreen::FormCloseQuery() {
 }
 
 void TMaintScreen::FormClose() {
-  Handle("FormClose", [&] { ReleaseResources(); });
+  Handle("FormClose", [&] {
+    // A window position that cannot be kept is no reason to trouble the user.
+    if (!RzFormState1->SaveState(*this))
+      host::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
+    ReleaseResources();
+  });
 }
 
 // --- Toolbar actions --------------------------------------------------------------------
