@@ -219,7 +219,8 @@ protected:
   // the user why).
   virtual bool ValidateForSave() { return true; }
   // WriteColumns: the row's columns from the controls (the row is in edit or insert mode;
-  // "AlphaCode" and "AgyCode" are set by the pattern).
+  // the number column, "AgyCode" and, when the table has it, "AlphaCode" are set by the
+  // pattern).
   virtual void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) = 0;
   // FillApFields: the screen's fields of the image, after the alpha code (offset 25 on).
   virtual void FillApFields(TApImage& image) = 0;
