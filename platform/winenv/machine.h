@@ -49,6 +49,9 @@
 //   inuse = C:\Data\ap.dat          opening, copying over, moving or deleting it answers 32
 //   copyfail = C:\Kit\big.cab | 4096        a copy of it (from or to) fails after 4096 bytes
 //   copyfail = C:\Kit\big.cab | 4096:29     ... with code 29 (default 112, disk full)
+//   writefail = C:\Orl\install.log | 112  writes to it fail once 112 bytes are written through
+//                                   one open handle (WinFile), one copy onto it or one
+//                                   WriteWholeFile; ":code" as for copyfail (default 112)
 //   Other modules define their own kinds (e.g. regdeny, missinglib, missingentry); the subject
 //   is a Windows path or a name, compared case-insensitively (paths after normalising
 //   separators and "..", and by the host file they map to).
@@ -104,6 +107,7 @@ inline constexpr std::string_view kFaultDenyWrite = "denywrite";
 inline constexpr std::string_view kFaultDenyCreate = "denycreate";
 inline constexpr std::string_view kFaultInUse = "inuse";
 inline constexpr std::string_view kFaultCopyFail = "copyfail";
+inline constexpr std::string_view kFaultWriteFail = "writefail";
 
 enum class DriveType {
   kFixed,      // DRIVE_FIXED (3)
