@@ -11,6 +11,7 @@
 #include "platform/base/regional.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
 #include "setup/windows.h"
@@ -138,6 +139,7 @@ void UseInstallLogForCommon() {
 
 std::string NextLogBackupName() {
   const std::string& root = SetupRun().strOrlennePath;
+  winenv::MachineSnapshot machine;  // one look at the machine for the whole search
   for (int n = 1; n < kMaxLogBackups; ++n) {
     std::string name = "install." + std::to_string(n);
     if (!winenv::PathExists(root + "\\" + name)) return name;
@@ -165,7 +167,11 @@ void PruneInstallLog() {
   for (const std::string& line : SplitFileLines(bytes)) {
     if (KeepLogLine(line)) kept += line + "\r\n";
   }
-  if (out.Write(kept.data(), kept.size()) != 0) return;  // the numbered copy keeps every line
+  if (out.Write(kept.data(), kept.size()) != 0) {
+    // The numbered copy keeps every line; the new log starts empty rather than with half a line.
+    if (out.Seek(0) == 0) (void)out.Truncate();
+    return;
+  }
   out.Close();
   if (winenv::DeleteFileAt(numbered) != 0) {
     WriteLog("Unable to delete " + numbered, false);
