@@ -6,6 +6,7 @@
 
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/process.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
 #include "setup/setup_paths.h"
@@ -182,6 +183,12 @@ std::string FolderOf(const std::string& programPath) {
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramParamStr(int argc, const char* const* argv) {
+  std::vector<std::string> params = {platform::winenv::MappedProgramPath()};
+  for (int i = 1; i < argc; ++i) params.push_back(platform::base::Utf8ToAnsi(argv[i]));
+  return params;
+}
 
 bool ProcessOption(std::string_view given) {
   std::string option(given);

@@ -15,8 +15,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace setup {
+
+// ProgramParamStr: the program's ParamStr for RunState::ParamStr: [0] the running program's
+// Windows path through the machine's drive table ("" when it lies outside every mapped drive,
+// so that only -source= gives a source folder), then argv[1..] as 8-bit text.
+std::vector<std::string> ProgramParamStr(int argc, const char* const* argv);
 
 // ParseCommandLine: the source folder from the program's path (ParamStr[0]), then every
 // argument through ProcessOption; an argument not known gets the note "Command-line option

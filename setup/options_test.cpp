@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,6 +165,22 @@ TEST_F(OptionsTest, SourceFolder) {
   ParseCommandLine();
   EXPECT_EQ(run_.strSourcePath, "");
   EXPECT_EQ(MemoTexts().back(), "ParamStr(0)=\"\"");
+}
+
+// The program's own path comes through the drive table; outside every drive it is empty and
+// the source folder with it. Arguments arrive as 8-bit text.
+TEST_F(OptionsTest, ProgramParamStr) {
+  const char* argv[] = {"setup", "-source=E:\\Caf\xC3\xA9"};
+  EXPECT_EQ(ProgramParamStr(2, argv), (std::vector<std::string>{"", "-source=E:\\Caf\xE9"}));
+  const char* bin = std::getenv("CORVANE_BUILD_BIN");
+  ASSERT_NE(bin, nullptr);
+  machine_.SetDrive('X', bin);
+  const std::vector<std::string> params = ProgramParamStr(1, argv);
+  ASSERT_EQ(params.size(), 1u);
+  EXPECT_EQ(params[0], "X:\\setup_test.exe");
+  run_.ParamStr = params;
+  ParseCommandLine();
+  EXPECT_EQ(run_.strSourcePath, "X:");
 }
 
 }  // namespace
