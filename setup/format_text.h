@@ -27,6 +27,7 @@ public:
   FormatArg(int v) : value_(static_cast<int64_t>(v)) {}
   FormatArg(int64_t v) : value_(v) {}
   FormatArg(uint32_t v) : value_(static_cast<int64_t>(v)) {}
+  FormatArg(uint64_t v) : value_(static_cast<int64_t>(v)) {}
   FormatArg(double v) : value_(v) {}
   const std::variant<std::string, int64_t, double>& Value() const { return value_; }
 

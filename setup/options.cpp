@@ -24,6 +24,7 @@ struct OptionRow {
   const char* text;
   bool prefix;
   std::function<bool(RunState& run, const std::string& option, const std::string& value)> apply;
+  bool logsRefusal = false;  // the row logs its own line when it refuses (the backup letters)
 };
 
 // Flag: a row that sets one switch.
@@ -111,9 +112,9 @@ const std::vector<OptionRow>& OptionTable() {
          return true;
        }},
       Flag("-debug", &RunState::G_fDebug, true),
-      {"-backup", true, [](RunState& run, const std::string& option, const std::string&) {
-         return BackupOption(run, option);
-       }},
+      {"-backup", true,
+       [](RunState& run, const std::string& option, const std::string&) { return BackupOption(run, option); },
+       /*logsRefusal=*/true},
       Flag("-nobackup", &RunState::G_fRunBackup, false),
       Flag("-forcebmethod", &RunState::G_fForceBMethod, true),
       Flag("-forcemicro", &RunState::G_fForceMicrokernel, true),
@@ -200,8 +201,8 @@ bool ProcessOption(std::string_view given) {
       const bool matches = row.prefix ? option.starts_with(text) : option == text;
       if (!matches) continue;
       if (row.apply(SetupRun(), option, option.substr(text.size()))) return true;
-      if (row.text != std::string_view("-backup")) break;  // a refused value is reported as unknown
-      return false;                                          // the backup row logged its own line
+      if (row.logsRefusal) return false;
+      break;  // a refused value is reported as an unknown option is
     }
   }
   WriteLog("Unknown option: \"" + option + "\"");
