@@ -8,7 +8,7 @@ namespace setup {
 
 namespace ui = platform::ui;
 
-TfrmCriticalHandler::TfrmCriticalHandler(ui::TComponent* owner) : ui::TForm(owner) {
+TfrmCriticalHandler::TfrmCriticalHandler(ui::TComponent* owner) : TDebugKeyDialog(owner) {
   SetName("frmCriticalHandler");
   SetCaption("Error");
   BorderStyle = ui::TFormBorderStyle::bsDialog;
@@ -26,11 +26,6 @@ TfrmCriticalHandler::TfrmCriticalHandler(ui::TComponent* owner) : ui::TForm(owne
   btnCancel->OnClick = [](ui::TComponent*) { WriteLog("User pressed Cancel.", true); };
   keys_.Watch(*btnCancel, /*resetAfterOpening=*/true);
   UnattendedResult = ui::mrCancel;
-}
-
-void TfrmCriticalHandler::DoShow() {
-  keys_.Reset();
-  ui::TForm::DoShow();
 }
 
 int CriticalHandler(std::string_view text) {

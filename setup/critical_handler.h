@@ -20,7 +20,7 @@ namespace setup {
 // CriticalHandler: answers 4 (Retry), 5 (Ignore) or 2 (Cancel).
 int CriticalHandler(std::string_view text);
 
-class TfrmCriticalHandler : public platform::ui::TForm {
+class TfrmCriticalHandler : public TDebugKeyDialog {
 public:
   explicit TfrmCriticalHandler(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TfrmCriticalHandler"; }
@@ -30,12 +30,6 @@ public:
   platform::ui::TButton* btnCancel;
   platform::ui::TButton* btnIgnore;
   platform::ui::TButton* btnRetry;
-
-protected:
-  void DoShow() override;
-
-private:
-  TDebugKeyCount keys_;
 };
 
 }  // namespace setup

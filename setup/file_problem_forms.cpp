@@ -10,7 +10,7 @@ namespace setup {
 namespace ui = platform::ui;
 
 TFileProblemForm::TFileProblemForm(ui::TComponent* owner, int shortHeight, int tallHeight)
-    : ui::TForm(owner), shortHeight_(shortHeight), tallHeight_(tallHeight) {
+    : TDebugKeyDialog(owner), shortHeight_(shortHeight), tallHeight_(tallHeight) {
   BorderStyle = ui::TFormBorderStyle::bsDialog;
   Position = ui::TPosition::poScreenCenter;
   Height = shortHeight;
@@ -19,11 +19,10 @@ TFileProblemForm::TFileProblemForm(ui::TComponent* owner, int shortHeight, int t
 
 void TFileProblemForm::DoShow() {
   btnIgnore->SetVisible(SetupRun().G_fNoFatal);
-  keys_.Reset();
   btnDetails->SetEnabled(true);
   mmoDetails->SetEnabled(false);
   Height = shortHeight_;
-  ui::TForm::DoShow();
+  TDebugKeyDialog::DoShow();
 }
 
 namespace {

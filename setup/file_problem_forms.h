@@ -26,7 +26,7 @@
 namespace setup {
 
 // TFileProblemForm: what both windows share: the buttons, the details memo, the heights.
-class TFileProblemForm : public platform::ui::TForm {
+class TFileProblemForm : public TDebugKeyDialog {
 public:
   TFileProblemForm(platform::ui::TComponent* owner, int shortHeight, int tallHeight);
   std::string ClassName() const override { return "TFileProblemForm"; }
@@ -40,7 +40,6 @@ public:
 
 protected:
   void DoShow() override;
-  TDebugKeyCount keys_;  // on Details; reset on show and after opening the debug log
 
 private:
   int shortHeight_;

@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
 
 namespace setup {
@@ -48,6 +50,20 @@ public:
 
 private:
   int count_ = 0;
+};
+
+// TDebugKeyDialog: a dialog whose debug-key count starts again each time it is shown.
+class TDebugKeyDialog : public platform::ui::TForm {
+public:
+  using platform::ui::TForm::TForm;
+  std::string ClassName() const override { return "TDebugKeyDialog"; }
+
+protected:
+  void DoShow() override {
+    keys_.Reset();
+    platform::ui::TForm::DoShow();
+  }
+  TDebugKeyCount keys_;
 };
 
 // DebugKeyReleased: one release counted on count; shows the debug log at two. Used by the

@@ -5,7 +5,7 @@ namespace setup {
 
 namespace ui = platform::ui;
 
-TfrmInsert::TfrmInsert(ui::TComponent* owner) : ui::TForm(owner) {
+TfrmInsert::TfrmInsert(ui::TComponent* owner) : TDebugKeyDialog(owner) {
   SetName("frmInsert");
   SetCaption("Insert Disk");
   BorderStyle = ui::TFormBorderStyle::bsToolWindow;
@@ -17,11 +17,6 @@ TfrmInsert::TfrmInsert(ui::TComponent* owner) : ui::TForm(owner) {
   btnCancel = AddButton(this, "btnCancel", "Cancel", ui::mrCancel, false, /*isCancel=*/true);
   keys_.Watch(*btnCancel, /*resetAfterOpening=*/true);
   UnattendedResult = ui::mrCancel;
-}
-
-void TfrmInsert::DoShow() {
-  keys_.Reset();
-  ui::TForm::DoShow();
 }
 
 }  // namespace setup

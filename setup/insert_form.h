@@ -18,7 +18,7 @@
 
 namespace setup {
 
-class TfrmInsert : public platform::ui::TForm {
+class TfrmInsert : public TDebugKeyDialog {
 public:
   explicit TfrmInsert(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TfrmInsert"; }
@@ -26,12 +26,6 @@ public:
   platform::ui::TLabel* lblDisk;
   platform::ui::TButton* btnOk;
   platform::ui::TButton* btnCancel;
-
-protected:
-  void DoShow() override;
-
-private:
-  TDebugKeyCount keys_;
 };
 
 }  // namespace setup

@@ -21,7 +21,7 @@ std::string SMessageKindName(TSMessageKind kind) {
   return k >= 0 && k <= 5 ? kKindNames[k] : "kind " + std::to_string(k);
 }
 
-TfrmSimpleMessage::TfrmSimpleMessage(ui::TComponent* owner) : ui::TForm(owner) {
+TfrmSimpleMessage::TfrmSimpleMessage(ui::TComponent* owner) : TDebugKeyDialog(owner) {
   SetName("frmSimpleMessage");
   SetCaption("Note");
   BorderStyle = ui::TFormBorderStyle::bsDialog;
@@ -38,11 +38,6 @@ TfrmSimpleMessage::TfrmSimpleMessage(ui::TComponent* owner) : ui::TForm(owner) {
   keys_.Watch(*btnCancel, /*resetAfterOpening=*/true);
   keys_.Watch(*btnOk, /*resetAfterOpening=*/false, [this] { return !btnCancel->Visible(); });
   UnattendedResult = ui::mrOk;
-}
-
-void TfrmSimpleMessage::DoShow() {
-  keys_.Reset();
-  ui::TForm::DoShow();
 }
 
 int SMessage(std::string_view text, TSMessageKind kind, int unattended) {

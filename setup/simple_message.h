@@ -27,7 +27,7 @@ std::string SMessageKindName(TSMessageKind kind);
 // failed assertion "Bad SMessage kind" and answers Cancel.
 int SMessage(std::string_view text, TSMessageKind kind, int unattended = platform::ui::mrOk);
 
-class TfrmSimpleMessage : public platform::ui::TForm {
+class TfrmSimpleMessage : public TDebugKeyDialog {
 public:
   explicit TfrmSimpleMessage(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TfrmSimpleMessage"; }
@@ -35,12 +35,6 @@ public:
   platform::ui::TLabel* lblMessage;
   platform::ui::TButton* btnOk;
   platform::ui::TButton* btnCancel;
-
-protected:
-  void DoShow() override;
-
-private:
-  TDebugKeyCount keys_;
 };
 
 }  // namespace setup

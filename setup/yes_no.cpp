@@ -8,7 +8,7 @@ namespace setup {
 
 namespace ui = platform::ui;
 
-TfrmYesNoWindow::TfrmYesNoWindow(ui::TComponent* owner) : ui::TForm(owner) {
+TfrmYesNoWindow::TfrmYesNoWindow(ui::TComponent* owner) : TDebugKeyDialog(owner) {
   SetName("frmYesNoWindow");
   BorderStyle = ui::TFormBorderStyle::bsDialog;
   FormStyle = ui::TFormStyle::fsStayOnTop;
@@ -21,11 +21,6 @@ TfrmYesNoWindow::TfrmYesNoWindow(ui::TComponent* owner) : ui::TForm(owner) {
   btnNo->OnClick = [](ui::TComponent*) { WriteLog("User pressed No.", true); };
   keys_.Watch(*btnNo, /*resetAfterOpening=*/true);
   UnattendedResult = ui::mrNo;
-}
-
-void TfrmYesNoWindow::DoShow() {
-  keys_.Reset();
-  ui::TForm::DoShow();
 }
 
 int YesNo(std::string_view caption, std::string_view text, int unattended) {

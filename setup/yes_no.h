@@ -20,7 +20,7 @@ namespace setup {
 // YesNo: answers 6 (Yes) or 7 (No).
 int YesNo(std::string_view caption, std::string_view text, int unattended);
 
-class TfrmYesNoWindow : public platform::ui::TForm {
+class TfrmYesNoWindow : public TDebugKeyDialog {
 public:
   explicit TfrmYesNoWindow(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TfrmYesNoWindow"; }
@@ -28,12 +28,6 @@ public:
   platform::ui::TLabel* lblMessage;
   platform::ui::TButton* btnNo;
   platform::ui::TButton* btnYes;
-
-protected:
-  void DoShow() override;
-
-private:
-  TDebugKeyCount keys_;
 };
 
 }  // namespace setup
