@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
+#include "setup/decimal.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
 #include "setup/setup_paths.h"
@@ -40,18 +41,6 @@ OptionRow Version(const char* text, int version) {
             run.InstallVersion = version;
             return true;
           }};
-}
-
-// DecimalValue: a decimal integer, or false (the setting then stays as it was).
-bool DecimalValue(const std::string& value, int& out) {
-  if (value.empty() || value.size() > 9) return false;
-  size_t i = value[0] == '-' ? 1 : 0;
-  if (i == value.size()) return false;
-  for (; i < value.size(); ++i) {
-    if (!platform::base::IsAsciiDigit(value[i])) return false;
-  }
-  out = static_cast<int>(platform::base::StrToInt(value));
-  return true;
 }
 
 bool BackupOption(RunState& run, const std::string& option) {
@@ -142,7 +131,7 @@ const std::vector<OptionRow>& OptionTable() {
       Flag("-superlog", &RunState::G_fSuperLog, true),
       Flag("-support", &RunState::G_fSupport, true),
       {"-startdisk=", true, [](RunState& run, const std::string&, const std::string& value) {
-         return DecimalValue(value, run.StartDisk);
+         return TryDecimalInt(value, run.StartDisk);  // else the setting stays
        }},
       Flag("-testmode", &RunState::G_fTestMode, true),
       {"-internet", false, [](RunState& run, const std::string&, const std::string&) {
@@ -171,7 +160,7 @@ const std::vector<OptionRow>& OptionTable() {
       TextRow("-proxy=", &RunState::strProxy),
       TextRow("-kivini=", &RunState::strKivIniFile),
       {"-proxyport=", true, [](RunState& run, const std::string&, const std::string& value) {
-         return DecimalValue(value, run.iProxyPort);
+         return TryDecimalInt(value, run.iProxyPort);
        }},
   };
   return table;

@@ -153,6 +153,7 @@ struct RunState {
   int G_iFatalCount = 0;           // fatal errors shown
   int G_iErrorCount = 0;           // errors that let the run go on (counted by the engine)
   bool terminating = false;        // TerminateSetup was called; never cleared
+  bool kivIniWarned = false;       // the failed kiv.ini edit warning was shown (once per run)
 
   InstallLogState log;
   ReportMessages report;
