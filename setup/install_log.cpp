@@ -14,6 +14,7 @@
 #include "platform/winenv/machine.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
+#include "setup/text_file.h"
 #include "setup/windows.h"
 
 namespace setup {
@@ -37,25 +38,6 @@ public:
 private:
   InstallLogState& log_;
 };
-
-// SplitFileLines: the lines of a text file; CR LF, LF and CR each end a line; a last line
-// without an end counts.
-std::vector<std::string> SplitFileLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // OpenForAppend: install.log of the root opened at its end; in a move, the old root's log is
 // copied to the new root first (never over an existing file).
@@ -164,7 +146,7 @@ void PruneInstallLog() {
   winenv::WinFile out;
   if (out.Open(path, winenv::kGenericWrite, winenv::kShareRead, winenv::Disposition::kCreateNew) != 0) return;
   std::string kept;
-  for (const std::string& line : SplitFileLines(bytes)) {
+  for (const std::string& line : TextFileLines(bytes)) {
     if (KeepLogLine(line)) kept += line + "\r\n";
   }
   if (out.Write(kept.data(), kept.size()) != 0) {
