@@ -32,10 +32,11 @@ protected:
     SetBrand(false);
   }
 
-  // Lines: the memo's lines without their "TESTPC:tester yyyy/mm/dd hh:nn:ss " prefix.
+  // MemoTexts: the lines of the run in force without their "TESTPC:tester yyyy/mm/dd hh:nn:ss "
+  // prefix.
   std::vector<std::string> MemoTexts() const {
     std::vector<std::string> texts;
-    for (const std::string& line : run_.log.memo) texts.push_back(line.substr(kPrefixLength));
+    for (const std::string& line : SetupRun().log.memo) texts.push_back(line.substr(kPrefixLength));
     return texts;
   }
   static constexpr size_t kPrefixLength = std::string_view("TESTPC:tester 2026/12/14 10:00:00 ").size();
