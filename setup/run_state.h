@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "setup/installations.h"
 #include "setup/script_tables.h"
 
 namespace platform::ui {
@@ -159,6 +160,7 @@ struct RunState {
   InstallLogState log;
   ReportMessages report;
   ScriptTables script;             // filled by ParseSetupScript (setup_script.h)
+  IndexFileState index;            // the index file's pairs (installations.h)
 
   // MainForm: the wizard's form once it exists (owner of the dialogs); may stay null.
   platform::ui::TForm* MainForm = nullptr;
