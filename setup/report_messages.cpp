@@ -3,6 +3,7 @@
 
 #include "platform/base/clock.h"
 #include "setup/fatal.h"
+#include "setup/install_log.h"
 #include "setup/run_state.h"
 
 namespace setup {
@@ -32,6 +33,23 @@ void AddCallbackMessage(int kind, std::string_view text) {
       break;
   }
 }
+
+namespace {
+std::function<void()>& ReportSender() {
+  static std::function<void()> send;
+  return send;
+}
+}  // namespace
+
+void SendSetupReport() {
+  if (ReportSender()) {
+    ReportSender()();
+  } else {
+    WriteLog("Setup report not available");
+  }
+}
+
+void SetSendSetupReport(std::function<void()> send) { ReportSender() = std::move(send); }
 
 void AddCallbackMessageFmt(int kind, std::string_view format, std::initializer_list<FormatArg> args) {
   AddCallbackMessage(kind, FormatText(format, args));

@@ -14,6 +14,7 @@
 // Who may call it: any Part of the installer, on its one thread.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -33,5 +34,11 @@ inline constexpr const char* kReportNoteMark = ">>>>>> NOTE: ";
 void AddCallbackMessage(int kind, std::string_view text);
 // AddCallbackMessageFmt: FormatText, then AddCallbackMessage.
 void AddCallbackMessageFmt(int kind, std::string_view format, std::initializer_list<FormatArg> args);
+
+// SendSetupReport: sends the report when the run ends (the program calls it after its message
+// loop when SetupStarted is set). The report's own part installs it with SetSendSetupReport;
+// until then it logs "Setup report not available".
+void SendSetupReport();
+void SetSendSetupReport(std::function<void()> send);
 
 }  // namespace setup
