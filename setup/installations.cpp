@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/string_grid.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/library.h"
 #include "platform/winenv/paths.h"
@@ -216,6 +217,21 @@ void FillDriveGrid(std::vector<DriveRow>& rows) {
   }
   CheckOrFatal(!rows.empty(), "Error: No potential installation drives were located.");
   if (!rows.empty()) run.strOrlennePath = rows.front().drive + "\\orlenne";
+}
+
+void FillDriveGrid(platform::ui::TStringGrid& grid) {
+  if (grid.RowCount() > 1 && !grid.Cell(0, 1).empty()) return;
+  std::vector<DriveRow> rows;
+  FillDriveGrid(rows);
+  if (rows.empty()) return;
+  grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    grid.SetCell(0, row, rows[i].drive);
+    grid.SetCell(1, row, rows[i].label);
+    grid.SetCell(2, row, rows[i].freeSpace);
+  }
+  grid.SetRow(1);
 }
 
 }  // namespace setup

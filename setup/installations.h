@@ -22,6 +22,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform::ui {
+class TStringGrid;
+}
+
 namespace setup {
 
 inline constexpr int32_t kIndexRecordLength = 75;
@@ -57,6 +61,9 @@ struct DriveRow {
 // cannot be read), in the machine's order; strOrlennePath := the first one + "\orlenne". An
 // empty list is fatal. Does nothing when rows holds rows already.
 void FillDriveGrid(std::vector<DriveRow>& rows);
+// FillDriveGrid: the same into the wizard's drive grid (rows from 1; nothing when row 1 holds
+// a drive already).
+void FillDriveGrid(platform::ui::TStringGrid& grid);
 
 // The index reader's state, kept in the run (RunState::index).
 struct KettrelBinding;

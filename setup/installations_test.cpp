@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/ui/string_grid.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/library.h"
 #include "setup/setup_test_fixture.h"
@@ -155,6 +156,19 @@ TEST_F(InstallationsTest, DriveGrid) {
   FillDriveGrid(rows);
   EXPECT_EQ(rows.size(), 2u);
   EXPECT_EQ(run_.strOrlennePath, "");
+
+  // The wizard's grid gets the same rows under its header, once.
+  platform::ui::TStringGrid grid(nullptr);
+  grid.SetColCount(3);
+  grid.SetRowCount(2);
+  grid.SetCell(0, 0, "Drive");
+  FillDriveGrid(grid);
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.Cell(0, 0), "Drive");
+  EXPECT_EQ(grid.Cell(0, 1), "E:");
+  EXPECT_EQ(grid.Cell(1, 2), "USB");
+  EXPECT_EQ(grid.Cell(2, 1), "2 MB");
+  EXPECT_EQ(grid.Row(), 1);
 
   // No usable drive is fatal.
   machine_.SetDrive('E', "e, free=0");

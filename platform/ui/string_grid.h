@@ -7,7 +7,7 @@
 //   auto* grid = new TStringGrid(form); grid->SetParent(form);
 //   grid->SetColCount(3); grid->SetRowCount(2);
 //   grid->SetCell(0, 0, "Drive"); grid->SetCell(0, 1, "C:");
-//   UserSelect... / grid->SelectRowFromUser(1);
+//   grid->SelectRowFromUser(1);            // a person clicks the first data row
 #pragma once
 
 #include <string>
