@@ -18,21 +18,12 @@ namespace {
 
 namespace ui = platform::ui;
 
-class FatalTest : public SetupTest {
-protected:
-  // ExpectFatalWindow: the fatal error window with this message, closed with its button.
-  void ExpectFatalWindow(const std::string& message) {
-    script_.ExpectForm("Fatal Error", [message](ui::TForm& form) {
-      EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), message);
-      ui::UserClick(form, "BitBtn1");
-    });
-  }
-};
+class FatalTest : public SetupTest {};
 
 // A fatal error is logged in two lines, shown, counted, reported and ends setup: the report
 // note stands first and the message loop is asked to end.
 TEST_F(FatalTest, FatalErrorEndsSetup) {
-  ExpectFatalWindow("Unable to create orlenne directory.");
+  ExpectFatal("Unable to create orlenne directory.");
   AddCallbackMessage(kReportLine, "Setup running on computer TESTPC");
   ShowFatalError("Unable to create orlenne directory.");
   EXPECT_EQ(script_.Problems(), "");
@@ -48,8 +39,8 @@ TEST_F(FatalTest, FatalErrorEndsSetup) {
 // Under -nofatal the error is logged, shown, counted and reported as not exiting; setup goes on.
 TEST_F(FatalTest, NoFatalGoesOn) {
   run_.G_fNoFatal = true;
-  ExpectFatalWindow("Path out of range.");
-  ExpectFatalWindow("Second.");
+  ExpectFatal("Path out of range.");
+  ExpectFatal("Second.");
   ShowFatalError("Path out of range.");
   ShowFatalError("Second.");
   EXPECT_EQ(script_.Problems(), "");
@@ -68,7 +59,7 @@ TEST_F(FatalTest, AssertionWritesThreeLinesInOrder) {
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
   WriteLog("before", false);
   CheckOrFatal(true, "never shown");
-  ExpectFatalWindow("GetMainAgency() failed");
+  ExpectFatal("GetMainAgency() failed");
   CheckOrFatal(false, "GetMainAgency() failed");
   WriteLog("after", false);
   const std::vector<std::string> want = {"before", "--- Assertion failed ---", "Fatal Error:", "GetMainAgency() failed",
@@ -108,8 +99,8 @@ TEST_F(FatalTest, ReportMessageKinds) {
   EXPECT_EQ(run_.report.second, std::vector<std::string>{"System Up Time: 3 days 04:05:06"});
   EXPECT_EQ(run_.report.third, std::vector<std::string>{"Exit time"});
 
-  ExpectFatalWindow("Bad value in AddCallbackMessage");
-  ExpectFatalWindow("Bad value in AddCallbackMessage");
+  ExpectFatal("Bad value in AddCallbackMessage");
+  ExpectFatal("Bad value in AddCallbackMessage");
   AddCallbackMessage(4, "lost");
   AddCallbackMessage(-1, "lost");
   EXPECT_EQ(script_.Problems(), "");

@@ -43,15 +43,6 @@ IndexFileState::~IndexFileState() = default;
 
 namespace {
 
-// ScopedHourglass: the hourglass for one search.
-class ScopedHourglass {
-public:
-  ScopedHourglass() { common::HourglassOn(); }
-  ~ScopedHourglass() { common::HourglassOff(); }
-  ScopedHourglass(const ScopedHourglass&) = delete;
-  ScopedHourglass& operator=(const ScopedHourglass&) = delete;
-};
-
 // FieldText: a blank-padded field lower-cased (A-Z) and trimmed.
 std::string FieldText(const char* data, size_t width) {
   return platform::base::Trim(platform::base::LowerCase(std::string_view(data, width)));
@@ -70,7 +61,7 @@ std::vector<std::string> DriveRoots() {
 }  // namespace
 
 std::string FindFileOnDrives(std::string_view folder, std::string_view file) {
-  ScopedHourglass hourglass;
+  common::ScopedHourglass hourglass;
   for (const std::string& root : DriveRoots()) {
     if (root[0] == 'A' || root[0] == 'B') continue;
     const std::string path = std::string(1, platform::base::AnsiLowerChar(root[0])) + ":" + std::string(folder) +
@@ -180,7 +171,7 @@ std::string OrlfilesEngineVersion() { return SetupRun().index.engineVersion; }
 
 void FillDriveGrid(std::vector<DriveRow>& rows) {
   if (!rows.empty()) return;
-  ScopedHourglass hourglass;
+  common::ScopedHourglass hourglass;
   RunState& run = SetupRun();
   for (const std::string& root : DriveRoots()) {
     const char letter = root[0];

@@ -27,12 +27,6 @@ protected:
       ui::UserClick(form, "btnOk");
     });
   }
-  bool Logged(const std::string& text) const {
-    for (const std::string& t : MemoTexts()) {
-      if (t == text) return true;
-    }
-    return false;
-  }
 };
 
 // The command line as one table: the arguments, what they set, the log lines they leave and

@@ -26,15 +26,6 @@ namespace {
 using platform::base::SameText;
 using platform::base::Trim;
 
-// ScopedHourglass: the hourglass while the script is parsed.
-class ScopedHourglass {
-public:
-  ScopedHourglass() { common::HourglassOn(); }
-  ~ScopedHourglass() { common::HourglassOff(); }
-  ScopedHourglass(const ScopedHourglass&) = delete;
-  ScopedHourglass& operator=(const ScopedHourglass&) = delete;
-};
-
 enum class Section {
   kPathList, kOptions, kKivIni, kFiles, kMoveFiles, kDataFiles, kWelcomeScreen, kReleaseNotes,
   kCustomMessage, kDoneScreen, kBannerText, kBackgroundText, kInstallType, kPassToLog
@@ -445,7 +436,7 @@ void LoadSetupScript() {
 }
 
 void ParseSetupScript() {
-  ScopedHourglass hourglass;
+  common::ScopedHourglass hourglass;
   RunState& run = SetupRun();
   run.script.files.clear();
   run.script.paths.clear();

@@ -37,16 +37,6 @@ protected:
     ViewScriptWindow().Script = lines;
     ParseSetupScript();
   }
-  void ExpectFatal(const std::string& message) {
-    script_.ExpectForm("Fatal Error", [message](ui::TForm& form) {
-      EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), message);
-      form.SetModalResult(ui::mrOk);
-    });
-  }
-  bool Logged(const std::string& text) const {
-    const std::vector<std::string> texts = MemoTexts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  }
   static std::string FileLine(const std::string& name, const std::string& flags = "",
                               const std::string& expanded = "") {
     return name + ",1,2,1000," + kDate + "," + flags + "," + (expanded.empty() ? name : expanded);

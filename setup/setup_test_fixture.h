@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/base/datetime.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/scripted_driver.h"
+#include "platform/ui/user_input.h"
 #include "setup/brand.h"
 #include "setup/run_state.h"
 #include "testkit/temp_machine.h"
@@ -38,6 +40,18 @@ protected:
     std::vector<std::string> texts;
     for (const std::string& line : SetupRun().log.memo) texts.push_back(line.substr(kPrefixLength));
     return texts;
+  }
+  // Logged: the run in force logged this text.
+  bool Logged(const std::string& text) const {
+    const std::vector<std::string> texts = MemoTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  // ExpectFatal: the fatal error window with this message, closed with its button.
+  void ExpectFatal(const std::string& message) {
+    script_.ExpectForm("Fatal Error", [message](platform::ui::TForm& form) {
+      EXPECT_EQ(platform::ui::FindControl(form, "lblMessage").Caption(), message);
+      platform::ui::UserClick(form, "BitBtn1");
+    });
   }
   static constexpr size_t kPrefixLength = std::string_view("TESTPC:tester 2026/12/14 10:00:00 ").size();
 

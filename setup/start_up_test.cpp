@@ -32,16 +32,6 @@ protected:
     run_.ParamStr = args;
     SetupInit();
   }
-  void ExpectFatal(const std::string& message) {
-    script_.ExpectForm("Fatal Error", [message](ui::TForm& form) {
-      EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), message);
-      form.SetModalResult(ui::mrOk);
-    });
-  }
-  bool Logged(const std::string& text) const {
-    const std::vector<std::string> texts = MemoTexts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  }
   void InstallMain(char drive, const std::string& build = "8100") {
     const std::string root = std::string(1, drive) + ":\\orlenne\\programs\\";
     machine_.WriteFile(root + "norlmain.exe", "MZ");
