@@ -35,10 +35,11 @@ protected:
     machine_.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ");
     machine_.WriteFile("D:\\orlenne\\programs\\norlmain.strings", "742=8100\r\n");
   }
-  // KitProgram: a copy of the program as setup.exe in a kit folder, as a kit carries it.
+  // KitProgram: the program as setup.exe in a kit folder, as a kit carries it (a link to the
+  // built program, which it runs as).
   void KitProgram(const std::string& folder) {
     machine_.WriteFile(folder + "\\keep", "");
-    std::filesystem::copy_file(bin_ + "/setup", machine_.HostPath(folder) + "/setup.exe");
+    std::filesystem::create_symlink(bin_ + "/setup", machine_.HostPath(folder) + "/setup.exe");
   }
   std::string Log() const { return machine_.ReadFile("D:\\orlenne\\install.log"); }
 
@@ -74,8 +75,8 @@ TEST_F(SetupProgramTest, FatalErrorGivesExitStatusOne) {
   EXPECT_NE(Log().find(" Cannot locate the setup.lst file. Setup cannot continue.\r\n"), std::string::npos) << Log();
 }
 
-// A copy of the program started from a kit folder takes that folder as its source.
-TEST_F(SetupProgramTest, CopyInAKitFolderTakesItsFolder) {
+// The program started from a kit folder takes that folder as its source.
+TEST_F(SetupProgramTest, ProgramInAKitFolderTakesItsFolder) {
   ASSERT_FALSE(bin_.empty()) << "run the tests through ctest";
   InstallTree();
   machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
