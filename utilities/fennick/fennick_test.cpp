@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +15,10 @@
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/message_loop.h"
-#include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "testkit/program_run.h"
 #include "testkit/temp_machine.h"
+#include "testkit/turn_recorder.h"
 #include "utilities/fennick/fennick_form.h"
 
 namespace fennick {
@@ -35,24 +36,6 @@ constexpr const char* kDest = "RizUzava2";
 struct StoredRow {
   std::vector<Value> fields;
   int64_t autoId = 0;
-};
-
-// LoopTurns: at each turn of the message loop, calls onTurn (which may act on the form).
-class LoopTurns {
-public:
-  explicit LoopTurns(std::function<void()> onTurn) : onTurn_(std::move(onTurn)) { Arm(); }
-  ~LoopTurns() { ui::CancelPostedMessages(this); }
-  LoopTurns(const LoopTurns&) = delete;
-  LoopTurns& operator=(const LoopTurns&) = delete;
-
-private:
-  void Arm() {
-    ui::PostMessage(this, [this] {
-      onTurn_();
-      Arm();
-    });
-  }
-  std::function<void()> onTurn_;
 };
 
 class FennickTest : public ::testing::Test {
@@ -126,6 +109,7 @@ protected:
   // expected while it is up follow the boxes given.
   void RunForm(const std::function<void(TForm1& form)>& actions, const std::vector<std::string>& boxes = {}) {
     TForm1 form(nullptr);
+    script_.SetReader([&] { return form.StatusText(); });
     script_.ExpectForm("Form1", [&](ui::TForm&) {
       actions(form);
       ui::UserClick(form, "Button2");
@@ -134,25 +118,23 @@ protected:
     ui::ScopedUiDriver use(script_);
     EXPECT_EQ(form.ShowModal(), ui::mrCancel);
     EXPECT_EQ(script_.Problems(), "");
+    script_.SetReader({});
   }
 
   // CopyOnce: Ok clicked once with the texts given; the status texts seen at each turn.
   std::vector<std::string> CopyOnce(const std::string& source = kSource, const std::string& dest = kDest,
                                     const std::vector<std::string>& boxes = {}) {
-    std::vector<std::string> seen;
+    script_.ClearSeen();
     RunForm([&](TForm1& form) {
       ui::UserType(form, "Edit1", source);
       ui::UserType(form, "Edit2", dest);
-      LoopTurns record([&] {
-        if (seen.empty() || seen.back() != form.StatusText()) seen.push_back(form.StatusText());
-      });
       ui::UserClick(form, "Button1");
     }, boxes);
-    return seen;
+    return script_.Seen();
   }
 
   testkit::TempMachine machine_;
-  ui::ScriptedDriver script_;
+  testkit::TurnRecorder script_;
 };
 
 TEST_F(FennickTest, EmptySourceGoesStraightToDone) {
@@ -228,18 +210,16 @@ TEST_F(FennickTest, SameDatabaseByNameOrPathIsRefused) {
 TEST_F(FennickTest, OkDuringARunIsIgnored) {
   // Rule: Ok clicked while a copy runs (the status line lets messages run) starts nothing.
   AddInsureds(kSource, 3);
+  bool clicked = false;
   RunForm([&](TForm1& form) {
-    bool clicked = false;
-    LoopTurns click([&] {
-      if (!clicked && form.Running()) {
-        clicked = true;
-        ui::UserClick(form, "Button1");
-      }
+    script_.ActOnFormAtTurn("Form1", 1, [&](ui::TForm& shown) {
+      clicked = form.Running();
+      ui::UserClick(shown, "Button1");
     });
     ui::UserClick(form, "Button1");
-    EXPECT_TRUE(clicked);
     EXPECT_EQ(form.StatusText(), "Done");
   });
+  EXPECT_TRUE(clicked);
   EXPECT_EQ(Rows(kDest).size(), 3u);
 }
 
