@@ -18,6 +18,7 @@
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/query.h"
+#include "platform/pvdb/table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/user_input.h"
 #include "testkit/agency/two_agency_test.h"
@@ -33,6 +34,7 @@ namespace ui = platform::ui;
 
 constexpr const char* kDatabase = "RIZUZAVA";
 constexpr const char* kForm = "Delete Agency";
+const std::string kSql(kSqlTablesBox);
 
 // The tables the program names.
 const std::vector<std::string> kTables = {"Customer", "Producer", "Company", "CmpCont", "Agency", "ClassTypes",
@@ -47,6 +49,9 @@ struct Snapshot {
   std::map<std::string, std::map<std::string, int>> rows;
   bool operator==(const Snapshot&) const = default;
 };
+
+// A table row as stored: its fields by name.
+using StoredRow = std::vector<std::pair<std::string, platform::pvdb::Value>>;
 
 // AgencyOffset: where a file's records keep their agency; KindOf: their kind ("" none).
 size_t AgencyOffset(const std::string& file) {
@@ -145,6 +150,57 @@ protected:
     return counts;
   }
 
+  // RowsOf: every row of the table that belongs to the agency, all fields.
+  static std::vector<StoredRow> RowsOf(const std::string& table, const std::string& agency) {
+    std::vector<StoredRow> rows;
+    platform::pvdb::TPvQuery q("theQuery");
+    q.SetDatabaseName(kDatabase);
+    q.SetSQL("Select * from \"" + table + "\" where AgyCode = :agy");
+    q.ParamByName("agy").SetAsString(agency);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      StoredRow row;
+      for (int i = 0; i < q.FieldCount(); ++i) row.emplace_back(q.Fields(i).FieldName(), q.Fields(i).AsValue());
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  // PutBack: stores again the records and rows a run removed (records read back before it,
+  // rows of the tables given), so the next case starts from the same data.
+  void PutBack(const Snapshot& before, const Snapshot& after,
+               const std::map<std::string, std::vector<StoredRow>>& rows) const {
+    for (const auto& [file, records] : before.records) {
+      std::vector<std::string> left = after.records.at(file);
+      const std::string path = dataFolder_ + file;
+      const int32_t h = KettrelOapi();
+      ASSERT_EQ(btrOpen(h, "", path.c_str(), 1, 1, 0), 0) << path;
+      for (const std::string& record : records) {
+        auto kept = std::find(left.begin(), left.end(), record);
+        if (kept != left.end()) {
+          left.erase(kept);
+          continue;
+        }
+        int32_t length = static_cast<int32_t>(record.size());
+        EXPECT_EQ(btrInsert(h, record.data(), &length, 0), 0) << path;
+      }
+      btrClose(h);
+      btrDestroy(h);
+    }
+    for (const auto& [table, stored] : rows) {
+      if (after.rows.at(table) == before.rows.at(table)) continue;
+      platform::pvdb::TPvTable t("restore");
+      t.SetDatabaseName(kDatabase);
+      t.SetTableName(table);
+      t.Open();
+      for (const StoredRow& row : stored) {
+        t.Append();
+        for (const auto& [name, value] : row) t.FieldByName(name).SetValue(value);
+        t.Post();
+      }
+    }
+  }
+
   Snapshot Take() const {
     Snapshot s;
     for (const std::string& file : FileNames()) s.records[file] = ReadRecords(file);
@@ -194,10 +250,17 @@ TEST_F(ScarrowTest, EachChoiceRemovesExactlyItsRecordsAndRowsOfTheAgency) {
   // with "SQL Tables", the agency's rows of its tables; nothing of the other agency or of
   // other kinds changes. "Companies" takes vendors and companies (both "003"); "Claims" and
   // "States" have no files; "AR Forms" or nothing ticked changes nothing.
+  const Snapshot before = Take();
   for (const ChoiceCase& c : kChoices) {
+    // The sample must hold something of each choice for the case to show anything.
+    for (const auto& [file, kind] : c.files) {
+      EXPECT_TRUE(std::any_of(before.records.at(file).begin(), before.records.at(file).end(),
+                              [&](const std::string& r) { return OfAgency(file, r, "01", kind); }))
+          << file << " holds nothing of agency 01";
+    }
+    for (const std::string& table : c.tables) EXPECT_GT(before.rows.at(table).count("01"), 0u) << table;
     for (bool withTables : {false, true}) {
       SCOPED_TRACE(c.box + (withTables ? " with SQL Tables" : ""));
-      const Snapshot before = Take();
       Snapshot expected = before;
       for (const auto& [file, kind] : c.files) {
         std::erase_if(expected.records[file], [&](const std::string& r) {
@@ -208,37 +271,28 @@ TEST_F(ScarrowTest, EachChoiceRemovesExactlyItsRecordsAndRowsOfTheAgency) {
       if (withTables) {
         for (const std::string& table : c.tables) expected.rows[table].erase("01");
       }
+      std::map<std::string, std::vector<StoredRow>> rows;
+      for (const std::string& table : c.tables) rows[table] = RowsOf(table, "01");
       std::vector<std::string> boxes;
       if (!c.box.empty()) boxes.push_back(c.box);
-      if (withTables) boxes.emplace_back(kSqlTablesBox);
+      if (withTables) boxes.push_back(kSql);
       Run("01", boxes);
       const Snapshot after = Take();
-      EXPECT_TRUE(after == expected);
       for (const std::string& file : FileNames()) EXPECT_EQ(after.records.at(file), expected.records.at(file)) << file;
       for (const std::string& table : kTables) EXPECT_EQ(after.rows.at(table), expected.rows.at(table)) << table;
       EXPECT_TRUE(lastFailures_.empty());
-      // The sample must hold something of each choice for the case to show anything.
-      for (const auto& [file, kind] : c.files) {
-        EXPECT_TRUE(std::any_of(before.records.at(file).begin(), before.records.at(file).end(),
-                                [&](const std::string& r) { return OfAgency(file, r, "01", kind); }))
-            << file << " holds nothing of agency 01";
-      }
-      for (const std::string& table : c.tables) EXPECT_GT(before.rows.at(table).count("01"), 0u) << table;
       // Put back what went, for the next case.
-      if (!(after == before)) {
-        testkit::AgencyData again = testkit::TwoAgencies();
-        testkit::AddUtilityData(again, dataFolder_, "01", "17");
-        ASSERT_EQ(again.Build(), "");
-      }
+      PutBack(before, after, rows);
     }
   }
+  EXPECT_TRUE(Take() == before);
 }
 
 TEST_F(ScarrowTest, StatusTextsOfARunInOrder) {
   // Rule: each ticked choice shows its first text before and its last text (trailing blanks
   // kept) after its work, in the run's order whatever the order of the boxes; "Companies"
   // shows "Remove Company Contacts" between its two tables.
-  Run("01", {"chkStates", "chkCompanies", "chkAgents", kSqlTablesBox, "chkJcki"});
+  Run("01", {"chkStates", "chkCompanies", "chkAgents", kSql, "chkJcki"});
   EXPECT_EQ(script_.Seen(), (std::vector<std::string>{"Remove Agents", "Done with Agents", "Remove Companies",
                                                       "Remove Company Contacts", "Done with Companies ",
                                                       "Remove States", "Done with States ", "Remove Jcki",
@@ -274,7 +328,7 @@ TEST_F(ScarrowTest, AMissingRecordFileStopsTheRunBeforeAnythingIsDeleted) {
   const std::string missing = Machine().HostPath(dataFolder_ + "diadata");
   ASSERT_TRUE(std::filesystem::remove(missing));
   const Snapshot before = Take();
-  Run("01", {"chkAgents", "chkPolicies", "chkSuspense", kSqlTablesBox}, [&] {
+  Run("01", {"chkAgents", "chkPolicies", "chkSuspense", kSql}, [&] {
     ExpectFatalError("Unable to open from DiaData file " + dataFolder_ + "diadata, status is " +
                      platform::host::StatusText(12));
   });
@@ -286,7 +340,7 @@ TEST_F(ScarrowTest, AnUnknownDatabaseStopsTheRunBeforeAnythingIsDeleted) {
   // Rule: with "SQL Tables" ticked the database must be found before anything is deleted, so
   // the record files are not emptied while the tables keep their rows.
   const Snapshot before = Take();
-  Run("01", {"chkPolicies", kSqlTablesBox}, [&] { script_.ExpectBoxContaining("NoSuchDb", ui::mrOk); },
+  Run("01", {"chkPolicies", kSql}, [&] { script_.ExpectBoxContaining("NoSuchDb", ui::mrOk); },
       [](TForm1& form) { ui::UserType(form, "edtDatabase", "NoSuchDb"); });
   EXPECT_TRUE(Take() == before);
 }
@@ -304,7 +358,7 @@ TEST_F(ScarrowTest, AMissingTableIsReportedAndTheRunGoesOn) {
     sqlite3_free(error);
     sqlite3_close(db);
   }
-  Run("01", {"chkStates", "chkClasses", "chkJcki", kSqlTablesBox},
+  Run("01", {"chkStates", "chkClasses", "chkJcki", kSql},
       [&] { script_.ExpectBoxContaining("State: ", ui::mrOk); });
   EXPECT_EQ(script_.Seen(), (std::vector<std::string>{"Remove Classes", "Done with Classes ", "Remove States",
                                                       "Failed: Remove States", "Remove Jcki", "Done with Jcki"}));
