@@ -1,8 +1,8 @@
 // File: testkit/turn_recorder.h
 // TurnRecorder: a scripted driver that also notes something at every turn the message loop
 // gives it while the program works (what a person watching would have seen at that moment:
-// a status line's text), keeping each change once and leaving out empty values. Tests only; header only, for tests that
-// link the form layer.
+// a status line's text), keeping each change once and leaving out empty values. Tests only;
+// header only, for tests that link the form layer.
 //
 //   testkit::TurnRecorder script([&] { return form.StatusText(); });
 //   script.ExpectForm("Form1", ...);

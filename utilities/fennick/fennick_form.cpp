@@ -149,12 +149,17 @@ void TForm1::CopyRun() {
     ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);
     return;
   }
-  int64_t handled = 0;
-  for (pvtSrc.First(); !pvtSrc.Eof(); pvtSrc.Next()) {
-    CopySelectedRow(pvtSrc, pvtDest, names, values);
-    SetStatus("Processing #" + std::to_string(++handled));
+  try {
+    int64_t handled = 0;
+    for (pvtSrc.First(); !pvtSrc.Eof(); pvtSrc.Next()) {
+      CopySelectedRow(pvtSrc, pvtDest, names, values);
+      SetStatus("Processing #" + std::to_string(++handled));
+    }
+    SetStatus("Done");
+  } catch (const std::exception& e) {
+    // The source could not be read on: the rows posted so far stay, and the run says why it ended.
+    ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);
   }
-  SetStatus("Done");
   pvtSrc.Close();
   pvtDest.Close();
 }
