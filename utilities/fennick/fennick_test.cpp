@@ -265,6 +265,10 @@ TEST_F(FennickTest, ProgramAtATerminalCopiesAndUnattendedChangesNothing) {
   // Rule: the program is driven by the person at the terminal; an unattended run closes its
   // form with Cancel and copies nothing.
   AddInsureds(kSource, 2);
+  testkit::ProgramRun help = testkit::RunBuiltProgram("Fennick", {"--help"}, "");
+  EXPECT_EQ(help.exitCode, 0) << help.output;
+  EXPECT_TRUE(help.output.starts_with("usage: Fennick")) << help.output;
+  EXPECT_EQ(testkit::RunBuiltProgram("Fennick", {"/x"}, "").exitCode, 2);
   testkit::ProgramRun unattended = testkit::RunBuiltProgram("Fennick", {}, "");
   EXPECT_EQ(unattended.exitCode, 0) << unattended.output;
   EXPECT_NE(unattended.output.find("Closing form \"Form1\" unattended with Cancel"), std::string::npos)

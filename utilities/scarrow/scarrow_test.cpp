@@ -418,6 +418,10 @@ TEST_F(ScarrowTest, ProgramAtATerminalDeletesAndUnattendedChangesNothing) {
   // Rule: the program is driven by the person at the terminal; an unattended run closes its
   // form with Cancel and deletes nothing.
   const Snapshot before = Take();
+  testkit::ProgramRun help = testkit::RunBuiltProgram("Scarrow", {"--help"}, "");
+  EXPECT_EQ(help.exitCode, 0) << help.output;
+  EXPECT_TRUE(help.output.starts_with("usage: Scarrow")) << help.output;
+  EXPECT_EQ(testkit::RunBuiltProgram("Scarrow", {"/x"}, "").exitCode, 2);
   testkit::ProgramRun unattended = testkit::RunBuiltProgram("Scarrow", {}, "");
   EXPECT_EQ(unattended.exitCode, 0) << unattended.output;
   EXPECT_NE(unattended.output.find("Closing form \"Delete Agency\" unattended with Cancel"), std::string::npos)
