@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/cleanup.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
 #include "platform/ui/dialogs.h"
@@ -116,13 +117,8 @@ void TForm1::Button1Click(ui::TComponent*) {
   // The status line lets messages run, so Ok can come again before the run ends.
   if (running_) return;
   running_ = true;
-  try {
-    CopyRun();
-  } catch (...) {
-    running_ = false;
-    throw;
-  }
-  running_ = false;
+  platform::base::Cleanup done([this] { running_ = false; });
+  CopyRun();
 }
 
 void TForm1::Button2Click(ui::TComponent*) { Close(); }

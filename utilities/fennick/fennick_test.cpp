@@ -16,7 +16,7 @@
 #include "platform/pvdb/table.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/user_input.h"
-#include "testkit/program_run.h"
+#include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
 #include "testkit/turn_recorder.h"
 #include "utilities/fennick/fennick_form.h"
@@ -265,20 +265,23 @@ TEST_F(FennickTest, ProgramAtATerminalCopiesAndUnattendedChangesNothing) {
   // Rule: the program is driven by the person at the terminal; an unattended run closes its
   // form with Cancel and copies nothing.
   AddInsureds(kSource, 2);
-  testkit::ProgramRun help = testkit::RunBuiltProgram("Fennick", {"--help"}, "");
-  EXPECT_EQ(help.exitCode, 0) << help.output;
-  EXPECT_TRUE(help.output.starts_with("usage: Fennick")) << help.output;
-  EXPECT_EQ(testkit::RunBuiltProgram("Fennick", {"/x"}, "").exitCode, 2);
-  testkit::ProgramRun unattended = testkit::RunBuiltProgram("Fennick", {}, "");
-  EXPECT_EQ(unattended.exitCode, 0) << unattended.output;
-  EXPECT_NE(unattended.output.find("Closing form \"Form1\" unattended with Cancel"), std::string::npos)
-      << unattended.output;
+  testkit::ProgramRun help = testkit::RunProgram("Fennick", {"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_TRUE(help.out.starts_with("usage: Fennick")) << help.out;
+  EXPECT_EQ(testkit::RunProgram("Fennick", {"/x"}).exitCode, 2);
+  testkit::ProgramRun unattended = testkit::RunProgram("Fennick", {});
+  EXPECT_EQ(unattended.exitCode, 0) << unattended.err;
+  EXPECT_NE(unattended.err.find("Closing form \"Form1\" unattended with Cancel"), std::string::npos)
+      << unattended.err;
   EXPECT_TRUE(Rows(kDest).empty());
 
   machine_.SetSetting("Machine", "UIMode", "terminal");
-  testkit::ProgramRun person = testkit::RunBuiltProgram("Fennick", {}, "click Button1\nclick Button2\n");
-  EXPECT_EQ(person.exitCode, 0) << person.output;
-  EXPECT_NE(person.output.find("Done"), std::string::npos) << person.output;
+  machine_.WriteFile("C:\\typed.txt", "click Button1\nclick Button2\n");
+  testkit::ProgramOptions typed;
+  typed.stdinFile = machine_.HostPath("C:\\typed.txt");
+  testkit::ProgramRun person = testkit::RunProgram("Fennick", {}, typed);
+  EXPECT_EQ(person.exitCode, 0) << person.err;
+  EXPECT_NE(person.out.find("Done"), std::string::npos) << person.out;
   EXPECT_EQ(Rows(kDest).size(), 2u);
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <set>
 
+#include "platform/base/cleanup.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/errors.h"
@@ -114,15 +115,10 @@ void TForm1::Button1Click(ui::TComponent*) {
   // The status line lets messages run, so OK can come again before the run ends.
   if (running_) return;
   running_ = true;
-  try {
-    dataPath_ = edtPath->Text();
-    sJckiDate = Edit1->Text();
-    RemoveFromBTRVFiles(edtAgy->Text());
-  } catch (...) {
-    running_ = false;
-    throw;
-  }
-  running_ = false;
+  platform::base::Cleanup done([this] { running_ = false; });
+  dataPath_ = edtPath->Text();
+  sJckiDate = Edit1->Text();
+  RemoveFromBTRVFiles(edtAgy->Text());
 }
 
 void TForm1::Button2Click(ui::TComponent*) { Close(); }

@@ -23,7 +23,7 @@
 #include "platform/ui/user_input.h"
 #include "testkit/agency/two_agency_test.h"
 #include "testkit/agency/utility_files.h"
-#include "testkit/program_run.h"
+#include "testkit/run_program.h"
 #include "testkit/turn_recorder.h"
 #include "utilities/scarrow/scarrow_form.h"
 
@@ -418,26 +418,28 @@ TEST_F(ScarrowTest, ProgramAtATerminalDeletesAndUnattendedChangesNothing) {
   // Rule: the program is driven by the person at the terminal; an unattended run closes its
   // form with Cancel and deletes nothing.
   const Snapshot before = Take();
-  testkit::ProgramRun help = testkit::RunBuiltProgram("Scarrow", {"--help"}, "");
-  EXPECT_EQ(help.exitCode, 0) << help.output;
-  EXPECT_TRUE(help.output.starts_with("usage: Scarrow")) << help.output;
-  EXPECT_EQ(testkit::RunBuiltProgram("Scarrow", {"/x"}, "").exitCode, 2);
-  testkit::ProgramRun unattended = testkit::RunBuiltProgram("Scarrow", {}, "");
-  EXPECT_EQ(unattended.exitCode, 0) << unattended.output;
-  EXPECT_NE(unattended.output.find("Closing form \"Delete Agency\" unattended with Cancel"), std::string::npos)
-      << unattended.output;
+  testkit::ProgramRun help = testkit::RunProgram("Scarrow", {"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_TRUE(help.out.starts_with("usage: Scarrow")) << help.out;
+  EXPECT_EQ(testkit::RunProgram("Scarrow", {"/x"}).exitCode, 2);
+  testkit::ProgramRun unattended = testkit::RunProgram("Scarrow", {});
+  EXPECT_EQ(unattended.exitCode, 0) << unattended.err;
+  EXPECT_NE(unattended.err.find("Closing form \"Delete Agency\" unattended with Cancel"), std::string::npos)
+      << unattended.err;
   EXPECT_TRUE(Take() == before);
 
   Machine().SetSetting("Machine", "UIMode", "terminal");
-  testkit::ProgramRun person = testkit::RunBuiltProgram(
-      "Scarrow", {},
-      "type edtAgy 01\ntype edtPath " + dataFolder_ + "\ncheck chkPolicies\ncheck chkSQLTables\nclick Button1\nclick Button2\n");
+  Machine().WriteFile(Root() + "\\typed.txt", "type edtAgy 01\ntype edtPath " + dataFolder_ +
+                                                   "\ncheck chkPolicies\ncheck chkSQLTables\nclick Button1\nclick Button2\n");
+  testkit::ProgramOptions typed;
+  typed.stdinFile = Machine().HostPath(Root() + "\\typed.txt");
+  testkit::ProgramRun person = testkit::RunProgram("Scarrow", {}, typed);
   Machine().DeleteSetting("Machine", "UIMode");
-  EXPECT_EQ(person.exitCode, 0) << person.output;
+  EXPECT_EQ(person.exitCode, 0) << person.err;
   std::vector<std::string> pol = ReadRecords("pol");
   EXPECT_EQ(pol.size(), 3u);
   EXPECT_TRUE(std::all_of(pol.begin(), pol.end(), [](const std::string& r) { return r.starts_with("02"); }));
-  EXPECT_EQ(RowsByAgency("Policy").count("01"), 0u) << person.output;
+  EXPECT_EQ(RowsByAgency("Policy").count("01"), 0u) << person.out;
 }
 
 }  // namespace
