@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/table.h"
-#include "platform/ui/message_loop.h"
 #include "platform/ui/user_input.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
