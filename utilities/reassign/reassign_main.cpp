@@ -1,0 +1,27 @@
+// File: utilities/reassign/reassign_main.cpp
+// The reassignment program: reads its options, shows the main form until Quit. At a
+// terminal a person drives it; unattended, the form closes at once.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/ui/message_loop.h"
+#include "utilities/reassign/main_form.h"
+#include "utilities/reassign/reassign_options.h"
+
+int main(int argc, char** argv) {
+  try {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(platform::base::Utf8ToAnsi(argv[i]));
+    std::string programPath;  // the program's own Windows path
+    reassign::StartOptions options = reassign::ReadStartOptions(arguments, programPath);
+    platform::ui::Application().Title = "Corvane Reassignment Utility";
+    reassign::TForm2 form(nullptr, options);
+    platform::ui::Application().Run(form);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "reassign: %s\n", e.what());
+    return 1;
+  }
+}
