@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "platform/kettrel/handle_table.h"
 #include "platform/kettrel/record_paths.h"
 #include "platform/kettrel/trace.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
 
 namespace platform::kettrel {
 
@@ -104,6 +107,27 @@ Status Read(const char* call, int32_t h, void* data, int32_t* len, void* key, in
   });
 }
 
+// The machine fault that fails a chosen write of a record file (see winenv/machine.h).
+constexpr std::string_view kFaultRecordFail = "recordfail";
+
+// WriteFault: the status a fault of the machine's table gives this write (insert, update or
+// delete) of the handle's file: a recordfail entry's status, kAccessDenied for denywrite,
+// kSuccess when none applies.
+Status WriteFault(const HandleEntry& entry, std::string_view operation, std::string& detail) {
+  winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole check
+  if (std::optional<std::string> argument = winenv::MachineFault(kFaultRecordFail, entry.path)) {
+    if (std::optional<int> code = winenv::FaultOperationCode(*argument, operation, kIoError); code && *code != 0) {
+      detail = "machine fault recordfail";
+      return static_cast<Status>(*code);
+    }
+  }
+  if (winenv::WriteDeniedByFault(entry.path)) {
+    detail = "machine fault denywrite";
+    return kAccessDenied;
+  }
+  return kSuccess;
+}
+
 std::string_view RecordOf(const void* data, const int32_t* len) {
   return std::string_view(static_cast<const char*>(data), static_cast<size_t>(*len));
 }
@@ -183,24 +207,27 @@ int16_t btrGetNext(int32_t h, void* data, int32_t* len, int16_t /*lock*/) {
 }
 
 int16_t btrInsert(int32_t h, const void* data, int32_t* len, int16_t /*lock*/) {
-  return OnHandle("btrInsert", h, [&](HandleEntry& entry, std::string&) -> Status {
+  return OnHandle("btrInsert", h, [&](HandleEntry& entry, std::string& detail) -> Status {
     if (!entry.file.IsOpen()) return kFileNotOpen;
     if (!ValidBuffer(data, len)) return kBadDataLength;
+    if (const Status fault = WriteFault(entry, "insert", detail); fault != kSuccess) return fault;
     return entry.file.Insert(RecordOf(data, len));
   });
 }
 
 int16_t btrUpdate(int32_t h, const void* data, int32_t* len) {
-  return OnHandle("btrUpdate", h, [&](HandleEntry& entry, std::string&) -> Status {
+  return OnHandle("btrUpdate", h, [&](HandleEntry& entry, std::string& detail) -> Status {
     if (!entry.file.IsOpen()) return kFileNotOpen;
     if (!ValidBuffer(data, len)) return kBadDataLength;
+    if (const Status fault = WriteFault(entry, "update", detail); fault != kSuccess) return fault;
     return entry.file.Update(RecordOf(data, len));
   });
 }
 
 int16_t btrDelete(int32_t h) {
-  return OnHandle("btrDelete", h, [&](HandleEntry& entry, std::string&) -> Status {
+  return OnHandle("btrDelete", h, [&](HandleEntry& entry, std::string& detail) -> Status {
     if (!entry.file.IsOpen()) return kFileNotOpen;
+    if (const Status fault = WriteFault(entry, "delete", detail); fault != kSuccess) return fault;
     return entry.file.Delete();
   });
 }

@@ -344,6 +344,59 @@ TEST_F(KettrelApiTest, ReadOnlyOpenReadsButRefusesWrites) {
   CloseAndDestroy(writer);
 }
 
+TEST_F(KettrelApiTest, MachineFaultsFailChosenWritesOfAnApFileAndWriteNothing) {
+  // Rule: a recordfail fault of the machine's table fails the writes it lists on the record
+  // file it names (any spelling of the path) with its status, a denywrite fault answers 46 to
+  // every write; nothing is written, and other writes and other files go on.
+  struct ClearFaultsAtEnd {
+    ~ClearFaultsAtEnd() { SharedMachine().ClearFaults(); }
+  } clearAtEnd;
+  struct Case {
+    const char* kind;
+    const char* argument;
+    int16_t insert, update, erase;  // the statuses the writes answer
+  };
+  const Case cases[] = {
+      {"recordfail", "update:2", 0, 2, 0},
+      {"recordfail", "insert:5, delete", 5, 0, 2},
+      {"recordfail", "", 2, 2, 2},
+      {"denywrite", "", 46, 46, 46},
+  };
+  const int32_t other = Open(Create(20, kFixtureSpec, "_other"));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.kind) + " | " + c.argument);
+    const std::string path = Create(20, "0+4", "_AP" + std::to_string(i));
+    const int32_t h = Open(path);
+    const std::string original = Rec("AAAA", "xx", "aa", "001", "R1");
+    ASSERT_EQ(Insert(h, original), 0);
+    std::string faultPath = path;
+    std::transform(faultPath.begin(), faultPath.end(), faultPath.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    SharedMachine().AddFault(c.kind, faultPath, c.argument);
+
+    EXPECT_EQ(Insert(other, Rec("Q00" + std::to_string(i), "qq", "q" + std::to_string(i), "qqq", "RQ")), 0)
+        << "another file is not touched by the fault";
+    EXPECT_EQ(Insert(h, Rec("BBBB", "xx", "bb", "001", "R2")), c.insert);
+    std::string record;
+    ASSERT_EQ(ReadEqual(h, "AAAA", record), 0);
+    const std::string changed = Rec("AAAA", "yy", "aa", "001", "R9");
+    int32_t len = 20;
+    EXPECT_EQ(K().btrUpdate(h, changed.data(), &len), c.update);
+    ASSERT_EQ(ReadEqual(h, "AAAA", record), 0);
+    EXPECT_EQ(record, c.update == 0 ? changed : original) << "a failed update writes nothing";
+    EXPECT_EQ(K().btrDelete(h), c.erase);
+
+    SharedMachine().ClearFaults();
+    std::vector<std::string> expected;
+    if (c.erase != 0) expected.push_back(c.update == 0 ? "R9" : "R1");
+    if (c.insert == 0) expected.push_back("R2");
+    EXPECT_EQ(Scan(h, 0), expected);
+    EXPECT_EQ(Insert(h, Rec("CCCC", "xx", "cc", "001", "R3")), 0) << "writes go on once the fault is gone";
+    CloseAndDestroy(h);
+  }
+  CloseAndDestroy(other);
+}
+
 TEST_F(KettrelApiTest, DuplicateOnUniqueKeyAnswers5AndWritesNothing) {
   // Rule: an insert or update that repeats a unique key's value answers 5 and writes nothing;
   // a dup key takes repeats.

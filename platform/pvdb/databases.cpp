@@ -135,6 +135,32 @@ std::shared_ptr<PvConnection> ConnectDatabase(std::string_view nameOrPath) {
   return ConnectDatabaseFile(DatabaseHostFile(nameOrPath), Trim(nameOrPath));
 }
 
+void CheckTableFault(std::string_view database, std::string_view table, std::string_view operation) {
+  constexpr std::string_view kFaultTableFail = "tablefail";
+  const std::vector<std::pair<std::string, std::string>> faults = platform::winenv::MachineFaults(kFaultTableFail);
+  std::optional<std::string> hostFile;  // the database's file, resolved when a fault needs it
+  for (const auto& [subject, argument] : faults) {
+    const size_t separator = subject.find_last_of('\\');
+    if (separator == std::string::npos || !SameText(Trim(subject.substr(separator + 1)), Trim(table))) continue;
+    const std::optional<int> code = platform::winenv::FaultOperationCode(argument, operation, kPvIoError);
+    if (!code) continue;
+    const std::string faultDatabase = Trim(subject.substr(0, separator));
+    bool same = SameText(faultDatabase, Trim(database));
+    if (!same) {
+      try {
+        if (!hostFile) hostFile = DatabaseHostFile(database);
+        same = DatabaseHostFile(faultDatabase) == *hostFile;
+      } catch (const EPvDatabaseError&) {
+        same = false;  // a fault naming no database applies to none
+      }
+    }
+    if (same) {
+      throw EPvDatabaseError(*code, "Table '" + std::string(table) + "' of database [" + std::string(database) +
+                                        "] refused the " + std::string(operation) + " (machine fault tablefail)");
+    }
+  }
+}
+
 void EnsureAgencySchema(PvConnection& connection) {
   if (connection.SchemaVersion() >= kAgencySchemaVersion) return;
   connection.RunInTransaction([&] {

@@ -58,6 +58,11 @@ std::shared_ptr<PvConnection> ConnectDatabase(std::string_view nameOrPath);
 // ConnectDatabaseFile: the same for a host file (tests and benchmarks).
 std::shared_ptr<PvConnection> ConnectDatabaseFile(const std::string& hostFile, const std::string& displayName);
 
+// CheckTableFault: raises the error a tablefail fault of the machine's table (winenv/machine.h)
+// gives this operation ("post", "delete" or "statement") on the table of the database (a name
+// or a Windows path, matched against the fault's by the file they name); nothing when none.
+void CheckTableFault(std::string_view database, std::string_view table, std::string_view operation);
+
 // EnsureAgencySchema: creates every table and index of the agency schema that the database
 // lacks (one write transaction; safe against another process doing the same).
 void EnsureAgencySchema(PvConnection& connection);

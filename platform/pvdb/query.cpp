@@ -1,5 +1,8 @@
 #include "platform/pvdb/query.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/errors.h"
@@ -111,6 +114,15 @@ void TPvQuery::ExecSQL() {
     return;
   }
   Close();
+  std::visit(
+      [&](const auto& statement) {
+        using S = std::decay_t<decltype(statement)>;
+        if constexpr (std::is_same_v<S, UpdateStatement> || std::is_same_v<S, DeleteStatement> ||
+                      std::is_same_v<S, InsertStatement>) {
+          CheckTableFault(databaseName_, statement.table, "statement");
+        }
+      },
+      parsed.statement);
   std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
   rowsAffected_ = connection->Execute(parsed.statement, BoundParams());
 }

@@ -537,6 +537,7 @@ void TPvTable::Post() {
     const ColumnDef& c = def_.columns[i];
     if (c.type != FieldType::kAutoInc && def_.IsIndexed(c.name)) row[i] = IndexKeyValue(c, row[i]);
   }
+  CheckTableFault(databaseName_, def_.name, "post");
   int64_t id = rowId_;
   if (state_ == DataSetState::kInsert) {
     id = connection_->InsertRow(def_.name, row);
@@ -576,6 +577,7 @@ void TPvTable::Delete() {
   if (position_ != Position::kOnRow) {
     throw EPvDatabaseError(kPvNoCurrentRecord, name_ + ": No current record to delete");
   }
+  CheckTableFault(databaseName_, def_.name, "delete");
   std::vector<Value> after = CurrentKeys();
   const int64_t deleted = rowId_;
   after.emplace_back(deleted);

@@ -436,5 +436,63 @@ TEST_F(TableTest, DataStampMovesWithRowsOrderAndFilterOnly) {
   }
 }
 
+TEST_F(TableTest, MachineFaultRefusesAPostAndStoresNothing) {
+  // Rule: a tablefail fault names a table of a database (by name or folder, any case); the
+  // operations it lists (post, delete, statement) raise its code and store nothing, a refused
+  // post leaving the table in its edit state; other tables and operations go on.
+  struct ClearFaultsAtEnd {
+    testkit::TempMachine& machine;
+    ~ClearFaultsAtEnd() { machine.ClearFaults(); }
+  } clearAtEnd{machine_};
+  struct Case {
+    const char* subject;
+    const char* argument;
+    int post, erase, statement;  // the codes the operations raise (0: none)
+  };
+  const Case cases[] = {
+      {"RIZUZAVA\\Bank", "post", kPvIoError, 0, 0},
+      {"c:\\data\\SQLTABLE\\bank", "post:26, statement", kPvBusy, 0, kPvIoError},
+      {"rizuzava\\BANK", "", kPvIoError, kPvIoError, kPvIoError},
+      {"RIZUZAVA\\Vendor", "", 0, 0, 0},
+      {"NOSUCHDB\\Bank", "", 0, 0, 0},
+  };
+  auto names = [&] {
+    TPvQuery q("names");
+    q.SetDatabaseName("RIZUZAVA");
+    q.SetSQL("select * from Bank where AgyCode = '01'");
+    q.Open();
+    std::string out;
+    for (q.First(); !q.Eof(); q.Next()) out += q.FieldByName("Name").AsString() + ";";
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.subject) + " | " + c.argument);
+    Exec("delete from Bank");
+    Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  1', 'First')");
+    Exec("insert into Bank (AgyCode, Number, Name) values ('01', '  2', 'Second')");
+    machine_.AddFault("tablefail", c.subject, c.argument);
+
+    TPvTable t;
+    OpenTable(t, "Bank");
+    t.Edit();
+    t.FieldByName("Name").SetAsString("Changed");
+    EXPECT_EQ(ErrorCode([&] { t.Post(); }), c.post);
+    EXPECT_EQ(t.State(), c.post != 0 ? DataSetState::kEdit : DataSetState::kBrowse);
+    t.Cancel();
+    EXPECT_EQ(names(), c.post != 0 ? "First;Second;" : "Changed;Second;");
+    EXPECT_EQ(ErrorCode([&] { Exec("update Bank set Name = 'Other' where Number = '  2'"); }), c.statement);
+    t.First();
+    EXPECT_EQ(ErrorCode([&] { t.Delete(); }), c.erase);
+    std::string expected = c.erase != 0 ? (c.post != 0 ? "First;" : "Changed;") : "";
+    expected += c.statement != 0 ? "Second;" : "Other;";
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(ErrorCode([&] { Exec("insert into UserCodes (AgyCode, UserType, UserCode) values ('01', 'A', 'B')"); }), 0)
+        << "another table is not touched by the fault";
+    t.Close();
+    machine_.ClearFaults();
+    Exec("delete from UserCodes");
+  }
+}
+
 }  // namespace
 }  // namespace platform::pvdb

@@ -671,6 +671,11 @@ bool FileInUse(std::string_view winPath) {
   return FaultInUse(t.win) || (!t.IsDir() && HeldByOther(t.host));
 }
 
+bool WriteDeniedByFault(std::string_view winPath) {
+  std::string normalized;
+  return NormalizeWinPath(winPath, normalized) == kErrorSuccess && FaultDenyWrite(normalized);
+}
+
 // ---- WinFile ----
 
 WinFile::~WinFile() { Close(); }

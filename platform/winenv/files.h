@@ -194,6 +194,10 @@ private:
 // (or an inuse fault names it).
 bool FileInUse(std::string_view winPath);
 
+// WriteDeniedByFault: true when a denywrite fault names the path or a folder above it
+// (record files and tables honour it as the file functions do).
+bool WriteDeniedByFault(std::string_view winPath);
+
 // ---- for winenv's own modules (machine.ini, registry hives): host paths ----
 [[nodiscard]] uint32_t HostReadFile(const std::string& hostPath, std::string& bytes);
 // HostWriteFileAtomic: writes a temporary file in the same folder and renames it over hostPath.

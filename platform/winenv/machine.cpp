@@ -241,4 +241,24 @@ std::optional<std::string> MachineFault(std::string_view kind, std::string_view 
   return std::nullopt;
 }
 
+std::vector<std::pair<std::string, std::string>> MachineFaults(std::string_view kind) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Fault& f : State()->faults) {
+    if (SameText(f.kind, kind)) out.emplace_back(f.subject, f.argument);
+  }
+  return out;
+}
+
+std::optional<int> FaultOperationCode(std::string_view argument, std::string_view op, int fallback) {
+  if (Trim(argument).empty()) return fallback;
+  for (const std::string& item : platform::base::Split(argument, ',')) {
+    const size_t colon = item.find(':');
+    if (!SameText(Trim(item.substr(0, colon)), op)) continue;
+    int64_t code = fallback;
+    if (colon != std::string::npos && !platform::base::TryStrToInt(Trim(item.substr(colon + 1)), code)) code = fallback;
+    return static_cast<int>(code);
+  }
+  return std::nullopt;
+}
+
 }  // namespace platform::winenv

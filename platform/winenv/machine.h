@@ -49,6 +49,18 @@
 //   inuse = C:\Data\ap.dat          opening, copying over, moving or deleting it answers 32
 //   copyfail = C:\Kit\big.cab | 4096        a copy of it (from or to) fails after 4096 bytes
 //   copyfail = C:\Kit\big.cab | 4096:29     ... with code 29 (default 112, disk full)
+//   recordfail = C:\Data\ap | update:2   (libKettrel) an update of that record file answers
+//                                   status 2, nothing written; the argument lists operations
+//                                   (insert, update, delete), each with an optional status
+//                                   (default 2): "insert:5, delete"; none: every write.
+//                                   A denywrite fault on a record file (or its folder) makes
+//                                   its inserts, updates and deletes answer 46.
+//   tablefail = RIZUZAVA\Bank | post      (pvdb) a post (insert or edit) on table Bank of the
+//                                   database named RIZUZAVA (a name of the name table or a
+//                                   database folder's Windows path) raises error 2, nothing
+//                                   stored; operations: post, delete, statement (an UPDATE,
+//                                   DELETE or INSERT statement on the table), each with an
+//                                   optional error code: "post:26, statement"; none: all three.
 //   Other modules define their own kinds (e.g. regdeny, missinglib, missingentry); the subject
 //   is a Windows path or a name, compared case-insensitively (paths after normalising
 //   separators and "..", and by the host file they map to).
@@ -98,6 +110,14 @@ std::vector<std::pair<std::string, std::string>> MachineSection(std::string_view
 // MachineFault: the argument of a fault of this kind configured for subject ("" when it has
 // none), or nullopt when there is none. Kinds and subjects compare case-insensitively.
 std::optional<std::string> MachineFault(std::string_view kind, std::string_view subject);
+
+// MachineFaults: the subject and argument of every fault of this kind, in file order.
+std::vector<std::pair<std::string, std::string>> MachineFaults(std::string_view kind);
+
+// FaultOperationCode: for a fault argument listing operations with optional codes
+// ("update:2", "insert:5, delete"), the code of operation op (its own, else fallback), or
+// nullopt when the argument lists only other operations. An empty argument lists every one.
+std::optional<int> FaultOperationCode(std::string_view argument, std::string_view op, int fallback);
 
 // The fault kinds the file functions honour.
 inline constexpr std::string_view kFaultDenyWrite = "denywrite";
