@@ -1,12 +1,14 @@
 // File: utilities/reassign/reassign_main.cpp
 // The reassignment program: reads its options, shows the main form until Quit. At a
 // terminal a person drives it; unattended, the form closes at once.
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
+#include "platform/winenv/process.h"
 #include "utilities/reassign/main_form.h"
 #include "utilities/reassign/reassign_options.h"
 
@@ -14,8 +16,8 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(platform::base::Utf8ToAnsi(argv[i]));
-    std::string programPath;  // the program's own Windows path
-    reassign::StartOptions options = reassign::ReadStartOptions(arguments, programPath);
+    reassign::StartOptions options =
+        reassign::ReadStartOptions(arguments, platform::winenv::RunningProgramPath());
     platform::ui::Application().Title = "Corvane Reassignment Utility";
     reassign::TForm2 form(nullptr, options);
     platform::ui::Application().Run(form);
