@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/databases.h"
 #include "platform/pvdb/query.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/paths.h"
@@ -103,7 +105,23 @@ public:
                                      std::pair{"riskdb", SqlName()}}) {
       if (platform::host::SetIndexEntry(key, value) != 0) throw std::runtime_error("cannot write the index file");
     }
+    // Holding each file open keeps its database connection for the fixture's life, so the
+    // many short opens and closes of a run do not each end in a checkpoint and a sync.
+    for (const std::string& path : {ApPath(), PolPath(), SuspPath(), platform::host::IndexFilePath()}) {
+      int32_t h = KettrelOapi();
+      if (btrOpen(h, "", path.c_str(), 1, 1, 0) != 0) throw std::runtime_error("cannot open " + path);
+      holders_.push_back(h);
+    }
+    database_ = platform::pvdb::ConnectDatabase(SqlName());
   }
+  ~ReassignData() {
+    for (int32_t h : holders_) {
+      btrClose(h);
+      btrDestroy(h);
+    }
+  }
+  ReassignData(const ReassignData&) = delete;
+  ReassignData& operator=(const ReassignData&) = delete;
 
   const std::string& Root() const { return root_.Root(); }
   std::string ApPath() const { return Root() + "\\DATA\\AP"; }
@@ -251,6 +269,8 @@ private:
   }
 
   platform::host::testing::ScopedHostRoot root_;
+  std::vector<int32_t> holders_;
+  std::shared_ptr<platform::pvdb::PvConnection> database_;
 };
 
 }  // namespace reassign::testing
