@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -226,6 +227,10 @@ public:
     q.Close();
     return rows;
   }
+
+  // InTransaction: fn's statements in one write transaction of the agency database (bulk
+  // fixtures).
+  void InTransaction(const std::function<void()>& fn) const { database_->RunInTransaction(fn); }
 
   // Sql: one statement with its ":name" parameters bound in order.
   void Sql(const std::string& text, const std::vector<platform::pvdb::Value>& values) const {
