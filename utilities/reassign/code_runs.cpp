@@ -72,8 +72,14 @@ PolicyChange PolicyChangeOf(tChange change) {
   }
 }
 
-// RewriteError: the log line of a failed rewrite of one record.
-std::string RewriteError(int16_t status, RewriteStep step, const char* file, const std::string& key) {
+// Rewrite: the record written over its stored copy by its key (its first keyLength bytes)
+// through the shared rewrite routine; a failure gives the log line that tells the step
+// ("Error (2) on update of ap [...]"), success an empty text.
+std::string Rewrite(int16_t handle, std::vector<char>& record, int32_t length, size_t keyLength, const char* file) {
+  const std::string key(record.data(), keyLength);
+  RewriteStep step = RewriteStep::kNone;
+  int16_t status = profiles::RewriteRecord(handle, record.data(), length, key.data(), static_cast<int32_t>(keyLength), &step);
+  if (status == 0) return "";
   return "Error (" + IntToStr(status) + ") on " + (step == RewriteStep::kReadBack ? "readback" : "update") + " of " +
          file + " [" + key + "]";
 }
@@ -112,11 +118,7 @@ bool TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, tC
           changed = true;
         }
         if (changed) {
-          const std::string recordKey(record.data(), kApKeyLength);
-          RewriteStep step = RewriteStep::kNone;
-          int16_t written = profiles::RewriteRecord(ap_.write, record.data(), len, recordKey.data(),
-                                                    static_cast<int32_t>(kApKeyLength), &step);
-          if (written != 0) WriteLog(RewriteError(written, step, "ap", recordKey));
+          if (std::string error = Rewrite(ap_.write, record, len, kApKeyLength, "ap"); !error.empty()) WriteLog(error);
         }
       }
       len = static_cast<int32_t>(record.size());
@@ -171,11 +173,7 @@ bool TForm2::ChangePolCodes(const std::string& agency, const std::string& from, 
       Progress(Trim(Get(record, kPolNumber)) + ":" + Get(record, kPolSeq));
       if (Get(record, what.field) == fromValue) {
         Put(record, what.field, to);
-        const std::string recordKey(record.data(), kPolKeyLength);
-        RewriteStep step = RewriteStep::kNone;
-        int16_t written = profiles::RewriteRecord(pol_.write, record.data(), len, recordKey.data(),
-                                                  static_cast<int32_t>(kPolKeyLength), &step);
-        if (written != 0) WriteLog(RewriteError(written, step, "pol", recordKey));
+        if (std::string error = Rewrite(pol_.write, record, len, kPolKeyLength, "pol"); !error.empty()) WriteLog(error);
       }
       len = static_cast<int32_t>(record.size());
       status = btrGetNext(pol_.read, record.data(), &len, 0);
@@ -240,11 +238,8 @@ void TForm2::ChangeCltPrdForClient(const std::string& agency, const std::string&
   } else {
     const std::string old = Get(record, kCltProducer);
     Put(record, kCltProducer, producer);
-    RewriteStep step = RewriteStep::kNone;
-    int16_t written = profiles::RewriteRecord(ap_.read, record.data(), len, recordKey.data(),
-                                              static_cast<int32_t>(kApKeyLength), &step);
-    if (written != 0) {
-      WriteLog(RewriteError(written, step, "ap", recordKey));
+    if (std::string error = Rewrite(ap_.read, record, len, kApKeyLength, "ap"); !error.empty()) {
+      WriteLog(error);
     } else {
       WriteLog("     ->changed clt [" + client + "] from [" + old + "] to [" + producer + "]");
     }

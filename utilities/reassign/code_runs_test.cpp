@@ -18,18 +18,8 @@ using platform::host::testing::SharedMachine;
 using platform::ui::mrOk;
 using platform::ui::TForm;
 
-constexpr const char* kStamp = "[10:00:00 AM - 3/15/2026] | ";
 constexpr const char* kOpening = "Reassign Run on 3/15/2026 at 10:00:00 AM";
 constexpr const char* kEnd = "End run ------------------------------";
-
-// Entries: the log's entry lines without their time stamps.
-std::vector<std::string> Entries(const ReassignData& data) {
-  std::vector<std::string> entries;
-  for (const std::string& line : data.LogLines()) {
-    if (line.rfind(kStamp, 0) == 0) entries.push_back(line.substr(std::string(kStamp).size()));
-  }
-  return entries;
-}
 
 // ClientSet: the clients of both agencies, and a client record of agency "00" that sorts
 // before the scan's start.

@@ -41,6 +41,18 @@ std::string Key3Of(const std::vector<char>& record) {
 
 }  // namespace
 
+// SetStatusQuery: pvStatusTypeQuery over the statuses of an item type (SubStat for
+// submissions "S", the "D" rows of StatusType for the others) meeting a condition.
+void TForm2::SetStatusQuery(const std::string& itemType, const std::string& condition) {
+  SetQueryDatabase(pvStatusTypeQuery);
+  if (itemType == "S") {
+    pvStatusTypeQuery.SetSQL("Select * from SubStat where " + condition);
+  } else {
+    pvStatusTypeQuery.SetSQL("Select * from StatusType where StatType = :StatType and " + condition);
+    pvStatusTypeQuery.ParamByName("StatType").SetAsString("D");
+  }
+}
+
 std::string TForm2::GetSuspStatus(const std::string& agency, const std::string& item) {
   SetQueryDatabase(pvSuspItem);
   pvSuspItem.SetSQL("Select * from SuspItem where AgyCode = :Agy and ItemNum = :Item");
@@ -54,13 +66,7 @@ std::string TForm2::GetSuspStatus(const std::string& agency, const std::string& 
 bool TForm2::IsTypeOpen(const std::string& agency, const std::string& status, const std::string& itemType) {
   if (status == kOpen) return true;
   if (status == kClosed) return false;
-  SetQueryDatabase(pvStatusTypeQuery);
-  if (itemType == "S") {
-    pvStatusTypeQuery.SetSQL("Select * from SubStat where Number = :Status");
-  } else {
-    pvStatusTypeQuery.SetSQL("Select * from StatusType where StatType = :StatType and Number = :Status");
-    pvStatusTypeQuery.ParamByName("StatType").SetAsString("D");
-  }
+  SetStatusQuery(itemType, "Number = :Status");
   pvStatusTypeQuery.ParamByName("Status").SetAsString(status);
   pvStatusTypeQuery.Open();
   bool open = true;
@@ -76,13 +82,7 @@ bool TForm2::IsTypeOpen(const std::string& agency, const std::string& status, co
 
 StatusCondition TForm2::GetStatusTypeQuery(const std::string& agency, const std::string& itemType) {
   (void)agency;  // the status tables are the same for every agency
-  SetQueryDatabase(pvStatusTypeQuery);
-  if (itemType == "S") {
-    pvStatusTypeQuery.SetSQL("Select * from SubStat where IsClosed = :Closed");
-  } else {
-    pvStatusTypeQuery.SetSQL("Select * from StatusType where StatType = :StatType and IsClosed = :Closed");
-    pvStatusTypeQuery.ParamByName("StatType").SetAsString("D");
-  }
+  SetStatusQuery(itemType, "IsClosed = :Closed");
   pvStatusTypeQuery.ParamByName("Closed").SetAsBoolean(false);
   pvStatusTypeQuery.Open();
   // "OPN" is always open and "CLS" never, whatever the tables say.

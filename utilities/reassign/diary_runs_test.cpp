@@ -17,15 +17,6 @@ using platform::base::PadLeft;
 using platform::ui::mrOk;
 using platform::ui::TForm;
 
-constexpr const char* kStamp = "[10:00:00 AM - 3/15/2026] | ";
-
-std::vector<std::string> Entries(const ReassignData& data) {
-  std::vector<std::string> entries;
-  for (const std::string& line : data.LogLines()) {
-    if (line.rfind(kStamp, 0) == 0) entries.push_back(line.substr(std::string(kStamp).size()));
-  }
-  return entries;
-}
 
 class DiaryRuns : public ReassignForm {
 protected:

@@ -199,8 +199,7 @@ private:
   void SetStatus(std::string_view text);
   void Progress(std::string_view text);
   void SetQueryDatabase(platform::pvdb::TPvQuery& query);
-  void Bind(platform::pvdb::TPvQuery& query, const StatusCondition& condition);
-  int64_t ExecLogged(platform::pvdb::TPvQuery& query);
+  void SetStatusQuery(const std::string& itemType, const std::string& condition);
   int64_t UpdateSuspItems(const std::string& setSql, const std::string& setValue, const std::string& agency,
                           const std::string& itemType, const std::string& extraSql,
                           const std::vector<std::pair<std::string, std::string>>& extraParams);

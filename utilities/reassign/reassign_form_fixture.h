@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/host/host.h"
@@ -19,6 +20,18 @@
 #include "utilities/reassign/reassign_fixture.h"
 
 namespace reassign::testing {
+
+// The stamp of every log entry at the fixture's clock.
+inline constexpr const char* kStamp = "[10:00:00 AM - 3/15/2026] | ";
+
+// Entries: the log's entry lines without their stamps.
+inline std::vector<std::string> Entries(const ReassignData& data) {
+  std::vector<std::string> entries;
+  for (const std::string& line : data.LogLines()) {
+    if (line.rfind(kStamp, 0) == 0) entries.push_back(line.substr(std::string(kStamp).size()));
+  }
+  return entries;
+}
 
 class ReassignForm : public ::testing::Test {
 protected:
