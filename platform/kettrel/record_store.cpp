@@ -213,12 +213,18 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   const auto* keySpec = reinterpret_cast<const char*>(sqlite3_column_text(header, 3));
   std::string error;
   const bool valid = magic != nullptr && std::strcmp(magic, kMagic) == 0 && format == kFormat &&
-                     recordLength >= 0 && recordLength <= kMaxRecordLength && keySpec != nullptr &&
-                     ParseKeySpec(keySpec, opened->keys_, error);
+                     recordLength >= 0 && recordLength <= kMaxRecordLength && keySpec != nullptr;
+  // The header's key specification is outside input: one past the record manager's limits is
+  // refused as at creation.
+  const bool keysValid = valid && ParseKeySpec(keySpec, opened->keys_, error);
   sqlite3_reset(header);
   if (!valid) {
     message = "the file is not a record file of this format";
     return kNotRecordFile;
+  }
+  if (!keysValid) {
+    message = "bad key specification in the file header: " + error;
+    return kInvalidKeyPosition;
   }
   opened->recordLength_ = static_cast<int32_t>(recordLength);
   // WAL with NORMAL sync: every commit is atomic and the file always consistent; only the
