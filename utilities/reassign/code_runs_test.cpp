@@ -283,12 +283,13 @@ TEST_F(ClientRuns, SqlErrorIsLoggedShownAndClosesTheLog) {
 }
 
 TEST_F(ClientRuns, ClicksDuringARunAreIgnored) {
-  // While a run lets pending messages run, a second click on Run or on Quit does nothing:
-  // one run, one log header, and the form stays up.
+  // While a run lets pending messages run, a second click on Run, on Quit or on the
+  // window's close button does nothing: one run, one log header, and the form stays up.
   AddClients(data_);
   script_.ActOnFormAtTurn("Reassignment Utility ", 1, [](TForm& f) {
     platform::ui::UserClick(f, "btnCltRun");
     platform::ui::UserClick(f, "btnCltQuit");
+    f.Close();  // the window's own close button
   });
   Show();
   Type("edtCltFrom", "3");

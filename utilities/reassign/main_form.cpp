@@ -61,6 +61,8 @@ TForm2::TForm2(TComponent* owner, StartOptions options) : TForm(owner), options_
   SetCaption("Reassignment Utility ");
   BuildControls();
   OnActivate = [this](TComponent*) { FormActivate(); };
+  // The window stays while a run is going, however it is asked to close.
+  OnCloseQuery = [this](TComponent*, bool& canClose) { canClose = !running_; };
 }
 
 TForm2::~TForm2() {
