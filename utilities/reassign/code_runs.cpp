@@ -109,15 +109,11 @@ bool TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, tC
       if (seq == "00") {
         Progress("(" + Trim(Get(record, kApNumber)) + ") " + TrimRight(Get(record, kApName)));
       } else if (seq == "01") {
-        bool changed = false;
         const bool csr = change == tChange::chgCSR || change == tChange::chgCSRBasedOnPrd;
         const Field field = csr ? kCltCSR : change == tChange::chgSPrd ? kCltSubProducer : kCltProducer;
         if (Get(record, field) == from &&
             (change != tChange::chgCSRBasedOnPrd || Get(record, kCltProducer) == producer)) {
           Put(record, field, to);
-          changed = true;
-        }
-        if (changed) {
           if (std::string error = Rewrite(ap_.write, record, len, kApKeyLength, "ap"); !error.empty()) WriteLog(error);
         }
       }
