@@ -39,16 +39,14 @@ void AddClients(ReassignData& data) {
   for (const Client& c : kClients) data.AddClient(c.agency, c.number, c.producer, c.subProducer, c.csr, "Client " + std::string(c.number));
 }
 
-// Expected "ap" records after a change of the clients named in changed.
-std::vector<std::string> ExpectedAp(const std::vector<std::string>& changed, size_t offset, const std::string& to) {
-  std::vector<std::string> records;
-  for (const Client& c : kClients) {
-    records.push_back(ApClientRecord(c.agency, c.number, "00", "", "", "", "Client " + std::string(c.number)));
-    std::string detail = ApClientRecord(c.agency, c.number, "01", c.producer, c.subProducer, c.csr);
+// ExpectedAp: the "ap" records as before, with the codes at offset set to "to" in the
+// "01" records of the clients named in changed ("01/17").
+std::vector<std::string> ExpectedAp(std::vector<std::string> records, const std::vector<std::string>& changed,
+                                    size_t offset, const std::string& to) {
+  for (std::string& r : records) {
     for (const std::string& k : changed) {
-      if (k == std::string(c.agency) + "/" + c.number) detail.replace(offset, 3, to);
+      if (r.substr(0, 16) == ApClientKey(k.substr(0, 2), k.substr(3), "01")) r.replace(offset, 3, to);
     }
-    records.push_back(detail);
   }
   return records;
 }
@@ -81,6 +79,7 @@ TEST_F(ClientRuns, EachChangeTouchesOnlyMatchingClientsOfTheAgency) {
     ReassignData data;
     data.SeedAgencies();
     AddClients(data);
+    const auto before = data.Records(data.ApPath());
     Show();
     Choose("rgCltChange", c.choice);
     Type("edtCltFrom", c.from);
@@ -88,7 +87,7 @@ TEST_F(ClientRuns, EachChangeTouchesOnlyMatchingClientsOfTheAgency) {
     if (*c.producer) Type("edtCltPrd", c.producer);
     Click("btnCltRun");
     const std::string to = platform::base::PadLeft(c.to, 3);
-    EXPECT_EQ(data.Records(data.ApPath()), ExpectedAp(c.changed, c.offset, to));
+    EXPECT_EQ(data.Records(data.ApPath()), ExpectedAp(before, c.changed, c.offset, to));
     std::vector<std::string> rows;
     for (const Client& k : kClients) {
       std::string codes[] = {k.producer, k.subProducer, k.csr};
@@ -163,12 +162,13 @@ TEST_F(ClientRuns, ClientAndPolicyProducerRunsBothWithTheirOwnLogs) {
   // "Client and Policy Producer" changes the clients' producer, then the policies'.
   AddClients(data_);
   for (const Policy& p : kPolicies) data_.AddPolicy(p);
+  const auto before = data_.Records(data_.ApPath());
   Show();
   Choose("rgCltChange", "Client and Policy Producer");
   Type("edtCltFrom", "1");
   Type("edtCltTo", "2");
   Click("btnCltRun");
-  EXPECT_EQ(data_.Records(data_.ApPath()), ExpectedAp({"01/17", "01/19"}, 62, "  2"));
+  EXPECT_EQ(data_.Records(data_.ApPath()), ExpectedAp(before, {"01/17", "01/19"}, 62, "  2"));
   EXPECT_EQ(data_.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"Prd Code"}),
             (std::vector<std::string>{"  2", "  2", "  2"}));
   EXPECT_EQ(data_.LogLines(), (std::vector<std::string>{
@@ -189,12 +189,13 @@ TEST_F(ClientRuns, ClientProducerFromPolicies) {
   data_.AddPolicy({"01", "P4", "00", "    99", " 1", "  1", "  1", "  1", "  3"});
   data_.AddPolicy({"01", "P5", "00", "    19", " 1", "  1", "  1", "  1", "  1"});
   data_.AddPolicy({"02", "P1", "00", "    17", " 1", "  1", "  1", "  1", "  3"});
+  const auto before = data_.Records(data_.ApPath());
   Show();
   Page(form_->tsPolicy);
   Choose("rgPolChange", "Client Prd to Pol Prd");
   Type("edtPolFrom", "3");
   Click("btnPolRun");
-  EXPECT_EQ(data_.Records(data_.ApPath()), ExpectedAp({"01/17", "01/18"}, 62, "  3"));
+  EXPECT_EQ(data_.Records(data_.ApPath()), ExpectedAp(before, {"01/17", "01/18"}, 62, "  3"));
   EXPECT_EQ(data_.Rows("Select * from Customer order by AgyCode, Number", {"AgyCode", "Number", "Underwriter"}),
             (std::vector<std::string>{"00|     5|  1", "01|    17|  3", "01|    18|  3", "01|    19|  1",
                                       "02|    17|  1", "02|    18|  2"}));

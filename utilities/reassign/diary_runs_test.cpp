@@ -29,7 +29,7 @@ protected:
     data_.AddSubmissionStatus("NEW", false);
     data_.AddSubmissionStatus("BND", true);
   }
-  std::vector<std::string> Assigned() const {
+  std::vector<std::string> Assigned() {
     std::vector<std::string> items;
     for (const std::string& r : data_.Records(data_.SuspPath())) items.push_back(r.substr(0, 11) + "|" + r.substr(16, 6));
     return items;

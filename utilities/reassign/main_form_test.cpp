@@ -45,7 +45,7 @@ TEST_F(MainForm, InfoTabOnlyWithVexilFile) {
   EXPECT_EQ(form.edtInfoAP->Text(), data_.ApPath());
   EXPECT_EQ(form.edtInfoPOL->Text(), data_.PolPath());
   EXPECT_EQ(form.edtInfoDiaryNDX->Text(), data_.SuspPath());
-  EXPECT_EQ(form.edtInfoSQLPath->Text(), data_.SqlName());
+  EXPECT_EQ(form.edtInfoSQLPath->Text(), data_.Root() + "\\DATA");
 }
 
 TEST_F(MainForm, ValidateProfileByKindAndAgency) {

@@ -29,6 +29,7 @@ class Agency {
 public:
   explicit Agency(int policies) {
     data_.SeedAgencies();
+    data_.Build();
     int32_t pol = KettrelOapi();
     int32_t ap = KettrelOapi();
     if (btrOpen(pol, "", data_.PolPath().c_str(), 1, 1, 0) != 0 ||
@@ -38,8 +39,9 @@ public:
     data_.InTransaction([&] {
       for (int c = 0; c < kClients && c < policies; ++c) {
         const std::string number = std::to_string(c + 1);
-        for (const char* seq : {"00", "01"}) {
-          std::string record = ApClientRecord("01", number, seq, "  2", "  2", "  2", "Client " + number);
+        testkit::FixedRecord main(160);
+        main.Text(0, 16, ApClientKey("01", number, "00")).Text(16, 3, "001").Text(25, 25, "Client " + number);
+        for (std::string record : {main.Bytes(), ApClientDetail("01", number, "  2", "  2", "  2").Bytes()}) {
           int32_t len = static_cast<int32_t>(record.size());
           if (btrInsert(ap, record.data(), &len, 0) != 0) throw std::runtime_error("ap insert");
         }
@@ -70,7 +72,7 @@ public:
     platform::ui::SetUiDriver(nullptr);
   }
   TForm2& Form() { return *form_; }
-  const ReassignData& Data() const { return data_; }
+  ReassignData& Data() { return data_; }
 
 private:
   ReassignData data_;

@@ -25,7 +25,7 @@ namespace reassign::testing {
 inline constexpr const char* kStamp = "[10:00:00 AM - 3/15/2026] | ";
 
 // Entries: the log's entry lines without their stamps.
-inline std::vector<std::string> Entries(const ReassignData& data) {
+inline std::vector<std::string> Entries(ReassignData& data) {
   std::vector<std::string> entries;
   for (const std::string& line : data.LogLines()) {
     if (line.rfind(kStamp, 0) == 0) entries.push_back(line.substr(std::string(kStamp).size()));
@@ -49,6 +49,7 @@ protected:
 
   // Show: the main form made with these options and shown (its first activation).
   TForm2& Show(StartOptions options = {}) {
+    data_.Build();
     form_ = std::make_unique<TForm2>(nullptr, std::move(options));
     form_->Show();
     return *form_;

@@ -54,7 +54,7 @@ TEST(ReassignOptions, CommandLineOverRegistry) {
     if (c.registry == nullptr) {
       (void)key.DeleteValue("AgencyCode");
     } else {
-      ReassignData::SetRegistryAgency("D:_apps_r", c.registry);
+      data.SetRegistryAgency("D:_apps_r", c.registry);
     }
     StartOptions options = ReadStartOptions(c.arguments, program);
     EXPECT_EQ(options.indexFile, c.indexFile);
