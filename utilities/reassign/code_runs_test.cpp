@@ -39,18 +39,6 @@ void AddClients(ReassignData& data) {
   for (const Client& c : kClients) data.AddClient(c.agency, c.number, c.producer, c.subProducer, c.csr, "Client " + std::string(c.number));
 }
 
-// ExpectedAp: the "ap" records as before, with the codes at offset set to "to" in the
-// "01" records of the clients named in changed ("01/17").
-std::vector<std::string> ExpectedAp(std::vector<std::string> records, const std::vector<std::string>& changed,
-                                    size_t offset, const std::string& to) {
-  for (std::string& r : records) {
-    for (const std::string& k : changed) {
-      if (r.substr(0, 16) == ApClientKey(k.substr(0, 2), k.substr(3), "01")) r.replace(offset, 3, to);
-    }
-  }
-  return records;
-}
-
 using ClientRuns = ReassignForm;
 
 TEST_F(ClientRuns, EachChangeTouchesOnlyMatchingClientsOfTheAgency) {
@@ -134,6 +122,7 @@ TEST_F(ClientRuns, PolicyRunChangesEachFieldOfTheAgencysPolicies) {
     ReassignData data;
     data.SeedAgencies();
     for (const Policy& p : kPolicies) data.AddPolicy(p);
+    data.Build();
     Show();
     Page(form_->tsPolicy);
     Choose("rgPolChange", c.choice);

@@ -188,6 +188,7 @@ TEST_F(DiaryRuns, BlankAgencyOrNewCodeChangesNothing) {
 TEST_F(DiaryRuns, UnopenableDiaryIndexChangesNeitherStore) {
   // A diary index that does not open abandons the run before the SQL part.
   data_.AddItem("01", "D00000001", "T", "OPN", "  1", EncodeDate(2026, 1, 5));
+  data_.Build();
   ASSERT_EQ(platform::host::SetIndexEntry("diandx", data_.Root() + "\\DATA\\NONE"), 0);
   Show();
   Page(form_->tsDiary);

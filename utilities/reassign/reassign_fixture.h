@@ -61,6 +61,18 @@ inline testkit::FixedRecord ApClientDetail(const std::string& agency, const std:
   return r;
 }
 
+// ExpectedAp: "ap" records as they were, with the 3 bytes at offset set to "to" in the "01"
+// records of the clients named in changed ("01/17": agency and number).
+inline std::vector<std::string> ExpectedAp(std::vector<std::string> records, const std::vector<std::string>& changed,
+                                           size_t offset, const std::string& to) {
+  for (std::string& r : records) {
+    for (const std::string& k : changed) {
+      if (r.substr(0, 16) == ApClientKey(k.substr(0, 2), k.substr(3), "01")) r.replace(offset, 3, to);
+    }
+  }
+  return records;
+}
+
 struct Policy {
   std::string agency, number, seq = "00", client, dpt = " 1", cmp = "  1", cls = "  1", trn = "  1", prd = "  1";
 };
@@ -114,6 +126,7 @@ public:
 
   // The two agencies and their codes (rows and, for producers, "ap" records).
   void SeedAgencies() {
+    dirty_ = true;
     pending_.Profile(testkit::kAgency, "01", "01", "Main Street Agency");
     pending_.Profile(testkit::kAgency, "02", "02", "Harbor Agency");
     for (const auto& [agency, number, name] : std::vector<std::tuple<std::string, std::string, std::string>>{
@@ -132,10 +145,12 @@ public:
 
   // Statuses: StatusType rows of kind "D", SubStat rows under agency "99".
   void AddDiaryStatus(const std::string& number, bool closed) {
+    dirty_ = true;
     pending_.Row("StatusType", {{"StatType", std::string("D")}, {"Number", number}, {"Desc", "Diary " + number},
                                 {"IsClosed", closed}});
   }
   void AddSubmissionStatus(const std::string& number, bool closed) {
+    dirty_ = true;
     pending_.Row("SubStat", {{"AgyCode", std::string("99")}, {"Number", number}, {"Title", "Submission " + number},
                              {"IsClosed", closed}});
   }
@@ -144,6 +159,7 @@ public:
   // and its Customer row with the same codes.
   void AddClient(const std::string& agency, const std::string& number, const std::string& producer,
                  const std::string& subProducer, const std::string& csr, const std::string& name = "Client") {
+    dirty_ = true;
     pending_.Profile(testkit::kClient, agency, number, name)
         .Column("Underwriter", producer)
         .Column("SubPrdCode", subProducer)
@@ -153,6 +169,7 @@ public:
 
   // A policy in both stores; cltNum is stored in Policy as given.
   void AddPolicy(const Policy& p) {
+    dirty_ = true;
     pending_.Record(PolPath(), PolRecord(p));
     pending_.Row("Policy", {{"AgyCode", p.agency}, {"PolNum", p.number}, {"PolSeq", p.seq}, {"CltNum", p.client},
                             {"DptCode", p.dpt}, {"CmpCode", p.cmp}, {"ClsCode", p.cls}, {"TrnCode", p.trn},
@@ -163,6 +180,7 @@ public:
   // is not empty).
   void AddItem(const std::string& agency, const std::string& item, const std::string& type, const std::string& status,
                const std::string& assigned, platform::base::TDateTime date, bool inFile = true) {
+    dirty_ = true;
     if (inFile) pending_.Record(SuspPath(), SuspRecord(agency, item, assigned));
     if (type.empty()) return;
     pending_.Row("SuspItem", {{"AgyCode", agency}, {"ItemNum", item}, {"ItemType", type}, {"Status", status},
@@ -173,13 +191,17 @@ public:
   // SetRegistryAgency: the login key's "AgencyCode" for a program path key.
   void SetRegistryAgency(const std::string& pathKey, const std::string& agency) {
     pending_.RegistryValue("HKCU\\Software\\Halvern\\Login\\" + pathKey, "AgencyCode", agency);
+    dirty_ = true;
     Build();
   }
 
-  // Build: writes what was added since the last build.
+  // Build: writes what was added since the last build (nothing when nothing was added, so
+  // an index entry a test changed afterwards stays as the test left it).
   void Build() {
+    if (!dirty_) return;
     if (std::string error = pending_.Build(); !error.empty()) throw std::runtime_error(error);
     pending_ = Fresh();
+    dirty_ = false;
   }
 
   // Records: every record of a record file in key-0 order.
@@ -261,6 +283,7 @@ private:
 
   platform::host::testing::ScopedHostRoot root_;
   testkit::AgencyData pending_ = Fresh();
+  bool dirty_ = true;
   std::vector<int32_t> holders_;
   std::shared_ptr<platform::pvdb::PvConnection> database_;
 };

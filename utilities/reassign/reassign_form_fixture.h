@@ -38,6 +38,7 @@ protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
     data_.SeedAgencies();
+    data_.Build();  // now, while this fixture's root is the host's
     script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
     platform::host::SetDialogDriver(&script_);
   }

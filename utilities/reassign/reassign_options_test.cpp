@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/datetime.h"
+#include "platform/winenv/registry.h"
 #include "utilities/reassign/reassign_fixture.h"
 #include "utilities/reassign/sql_text.h"
 

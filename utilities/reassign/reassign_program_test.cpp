@@ -64,6 +64,7 @@ protected:
     data_.AddClient("01", "17", "  1", "  2", "  3");
     data_.AddClient("01", "18", "  2", "  1", "  3");
     data_.AddClient("02", "17", "  1", "  1", "  3");
+    data_.Build();
   }
   void TearDown() override { SharedMachine().DeleteSetting("Machine", "UIMode"); }
   ReassignData data_;
@@ -71,6 +72,7 @@ protected:
 
 TEST_F(ReassignProgram, PersonAtTheTerminalRunsAClientChangeThenQuits) {
   // Commands typed at the terminal fill the fields, run the change and quit.
+  const auto before = data_.Records(data_.ApPath());
   SharedMachine().SetSetting("Machine", "UIMode", "terminal");
   std::string output;
   const int code = RunProgram({"/a01"},
@@ -80,11 +82,7 @@ TEST_F(ReassignProgram, PersonAtTheTerminalRunsAClientChangeThenQuits) {
   EXPECT_NE(output.find("Complete, 2 items affected"), std::string::npos) << output;
   EXPECT_EQ(data_.Rows("Select * from Customer order by AgyCode, Number", {"CSR"}),
             (std::vector<std::string>{"  1", "  1", "  3"}));
-  const auto records = data_.Records(data_.ApPath());
-  ASSERT_EQ(records.size(), 6u);
-  EXPECT_EQ(records[1].substr(72, 3), "  1");
-  EXPECT_EQ(records[3].substr(72, 3), "  1");
-  EXPECT_EQ(records[5].substr(72, 3), "  3");
+  EXPECT_EQ(data_.Records(data_.ApPath()), ExpectedAp(before, {"01/17", "01/18"}, 72, "  1"));
   const auto log = data_.LogLines();
   ASSERT_EQ(log.size(), 4u);
   EXPECT_NE(log[2].find("changing CltCSR (agy [01] from [  3] to [  1])"), std::string::npos);
