@@ -12,7 +12,23 @@
 #include "utilities/reassign/main_form.h"
 #include "utilities/reassign/reassign_options.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: reassign [/cINDEXFILE] [/aAGENCY]\n"
+    "  /c  the index file of the data paths (default orlfiles.ndx, in the current folder)\n"
+    "  /a  the agency to start with (default: the registry's AgencyCode, else 01)\n"
+    "Shows the reassignment form: at a terminal (machine.ini [Machine] UIMode = terminal) a\n"
+    "person fills it in and clicks Run; unattended it closes at once. Runs are logged in\n"
+    "reassign.txt in the current folder.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   try {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(platform::base::Utf8ToAnsi(argv[i]));

@@ -88,6 +88,13 @@ TEST_F(ReassignProgram, PersonAtTheTerminalRunsAClientChangeThenQuits) {
   EXPECT_NE(log[2].find("changing CltCSR (agy [01] from [  3] to [  1])"), std::string::npos);
 }
 
+TEST_F(ReassignProgram, HelpExplainsTheOptions) {
+  std::string output;
+  EXPECT_EQ(RunProgram({"--help"}, "", output), 0);
+  EXPECT_NE(output.find("usage: reassign [/cINDEXFILE] [/aAGENCY]"), std::string::npos) << output;
+  EXPECT_TRUE(data_.LogLines().empty());
+}
+
 TEST_F(ReassignProgram, UnattendedItQuitsChangingNothing) {
   // Without a person the form closes at once: exit 0, no log, both stores as they were.
   const auto records = data_.Records(data_.ApPath());
