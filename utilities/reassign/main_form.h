@@ -200,6 +200,8 @@ private:
   void Progress(std::string_view text);
   void SetQueryDatabase(platform::pvdb::TPvQuery& query);
   void SetStatusQuery(const std::string& itemType, const std::string& condition);
+  // UpdateSuspItems: "Update SuspItem set <setSql>" (its value bound as :NewValue) for the
+  // agency's open items of a type, with extraSql and its values; logged, run; rows changed.
   int64_t UpdateSuspItems(const std::string& setSql, const std::string& setValue, const std::string& agency,
                           const std::string& itemType, const std::string& extraSql,
                           const std::vector<std::pair<std::string, std::string>>& extraParams);
