@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "platform/base/cleanup.h"
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
@@ -336,13 +337,8 @@ void TForm2::DiaOptionClick() {
 void TForm2::ClickGuarded(const std::function<void()>& work) {
   if (running_) return;  // a click while a run is going does nothing
   running_ = true;
-  try {
-    work();
-  } catch (...) {
-    running_ = false;
-    throw;
-  }
-  running_ = false;
+  platform::base::Cleanup done([this] { running_ = false; });
+  work();
 }
 
 void TForm2::CltRunClick() {

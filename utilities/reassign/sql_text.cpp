@@ -8,14 +8,7 @@ namespace reassign {
 
 using platform::pvdb::Value;
 
-std::string SQLQuote(std::string_view value) {
-  std::string quoted = "'";
-  for (char c : value) {
-    quoted.push_back(c);
-    if (c == '\'') quoted.push_back(c);
-  }
-  return quoted + "'";
-}
+std::string SQLQuote(std::string_view value) { return platform::base::AnsiQuotedStr(value, '\''); }
 
 namespace {
 
