@@ -23,6 +23,7 @@
 #include "platform/kettrel/kettrel_test_library.h"
 #include "platform/kettrel/trace.h"
 #include "platform/winenv/paths.h"
+#include "testkit/stock_sqlite.h"
 
 namespace platform::kettrel::testing {
 namespace {
@@ -395,6 +396,62 @@ TEST_F(KettrelApiTest, MachineFaultsFailChosenWritesOfAnApFileAndWriteNothing) {
     CloseAndDestroy(h);
   }
   CloseAndDestroy(other);
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out = "X'";
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out + "'";
+}
+
+TEST_F(KettrelApiTest, RecordFileEditedWithStockSqliteKeepsItsKeys) {
+  // Rule: the key columns derive from the record bytes, so records changed or added with the
+  // stock sqlite3 program are found by their new keys and walked in key order; a record that
+  // is not a blob of the file's length, or repeats a unique key, is refused; and a new id
+  // stays above every id given, also after the last record is deleted.
+  const int32_t h = Fixture();
+  const std::string host = SharedMachine().HostPath(FileName());
+  std::string out;
+  const std::string r5 = FixtureRecords()[4];
+  const std::string moved = "\0\0\0\0"s + r5.substr(4);
+  EXPECT_EQ(testkit::RunStockSqlite(host, "UPDATE records SET data = " + Hex(moved) + " WHERE k0 = " + Hex("B\0\0\0"s) + ";", out), 0) << out;
+  const std::string r7 = Rec("C000", "dd", "qq", "007", "R7");
+  EXPECT_EQ(testkit::RunStockSqlite(host, "INSERT INTO records(data) VALUES(" + Hex(r7) + ");", out), 0) << out;
+
+  std::string record;
+  EXPECT_EQ(ReadEqual(h, "B\0\0\0"s, record), 4) << "the old key is gone";
+  ASSERT_EQ(ReadEqual(h, "\0\0\0\0"s, record), 0);
+  EXPECT_EQ(record, moved);
+  ASSERT_EQ(ReadEqual(h, "qq007", record, 2), 0) << "a record added outside is found by its two-segment key";
+  EXPECT_EQ(record, r7);
+  EXPECT_EQ(Scan(h, 0), (std::vector<std::string>{"R5", "R1", "R2", "R3", "R4", "R7", "R6"}));
+  EXPECT_EQ(Scan(h, 1), (std::vector<std::string>{"R6", "R4", "R2", "R3", "R5", "R7", "R1"}));
+
+  const struct {
+    const char* what;
+    std::string sql;
+  } refused[] = {
+      {"a record of another length", "INSERT INTO records(data) VALUES(X'0102');"},
+      {"a record written as text", "UPDATE records SET data = " + Hex(moved) + " || '' WHERE k0 = X'00000000';"},
+      {"a repeated unique key", "INSERT INTO records(data) VALUES(" + Hex(Rec("C000", "zz", "zz", "zzz", "R8")) + ");"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_NE(testkit::RunStockSqlite(host, c.sql, out), 0) << c.what;
+  }
+  EXPECT_EQ(testkit::RunStockSqlite(host, "PRAGMA integrity_check; SELECT count(*) FROM records;", out), 0);
+  EXPECT_EQ(out, "ok\n7\n");
+
+  ASSERT_EQ(ReadEqual(h, "C000", record), 0);
+  ASSERT_EQ(K().btrDelete(h), 0) << "the record with the largest id";
+  ASSERT_EQ(Insert(h, Rec("D000", "dd", "dd", "008", "R8")), 0);
+  EXPECT_EQ(testkit::RunStockSqlite(host, "SELECT (SELECT id FROM records WHERE k0 = X'44303030') > 7;", out), 0);
+  EXPECT_EQ(out, "1\n") << "the deleted record's id is not given again";
+  EXPECT_EQ(Scan(h, 1), (std::vector<std::string>{"R6", "R4", "R2", "R3", "R5", "R8", "R1"}));
+  CloseAndDestroy(h);
 }
 
 TEST_F(KettrelApiTest, DuplicateOnUniqueKeyAnswers5AndWritesNothing) {

@@ -16,7 +16,10 @@ namespace platform::kettrel {
 namespace {
 
 constexpr const char* kMagic = "Kettrel record file";
-constexpr int kFormat = 1;
+// Format 2 derives the key columns from the record bytes (generated columns) and keeps the
+// insertion sequence without AUTOINCREMENT; format 1 (bound key columns) is still read and written.
+constexpr int kFormat = 2;
+constexpr int kStoredKeysFormat = 1;
 // How long a write waits for another connection's transaction before it answers kIoError.
 constexpr uint64_t kBusyTimeoutMs = 10000;
 
@@ -24,6 +27,20 @@ std::string KeyColumn(size_t keyNumber) {
   std::string column = "k";
   column += std::to_string(keyNumber);
   return column;
+}
+
+// KeyExpression: the SQL that derives a key's bytes from the record column (as KeyOf does):
+// its segments one after another, a record too short for a segment padded with zero bytes.
+// Concatenation yields text, so the result is cast back to a blob (bytes unchanged).
+std::string KeyExpression(const KeyDef& key, bool variableLength) {
+  std::string expression;
+  for (const KeySegment& segment : key.segments) {
+    if (!expression.empty()) expression += " || ";
+    const std::string source =
+        variableLength ? "CAST(data || zeroblob(" + std::to_string(segment.offset + segment.length) + ") AS BLOB)" : "data";
+    expression += "substr(" + source + ", " + std::to_string(segment.offset + 1) + ", " + std::to_string(segment.length) + ")";
+  }
+  return key.segments.size() > 1 || variableLength ? "CAST(" + expression + " AS BLOB)" : expression;
 }
 
 // RunScript: executes SQL text of our own making (no outside value ever reaches it).
@@ -37,12 +54,21 @@ int RunScript(sqlite3* db, const std::string& sql, std::string& message) {
   return rc;
 }
 
+// SchemaSql: the tables of a new file. The key columns are generated from the record, so a
+// record written by any SQLite client keeps its keys; the checks refuse a record that is not
+// a blob of the file's length. last_id is the largest id a deleted record held, so that a new
+// record's id stays above every id ever given (duplicates keep their insertion order).
 std::string SchemaSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
+  const std::string lengthCheck = recordLength > 0 ? "length(data) = " + std::to_string(recordLength)
+                                                   : "length(data) BETWEEN 1 AND " + std::to_string(kMaxRecordLength);
   std::string sql =
       "CREATE TABLE kettrel_file(magic TEXT NOT NULL, format INTEGER NOT NULL,"
-      " record_length INTEGER NOT NULL, key_spec TEXT NOT NULL);"
-      "CREATE TABLE records(id INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
-  for (size_t k = 0; k < keys.size(); ++k) sql += ", " + KeyColumn(k) + " BLOB NOT NULL";
+      " record_length INTEGER NOT NULL, key_spec TEXT NOT NULL, last_id INTEGER NOT NULL DEFAULT 0);"
+      "CREATE TABLE records(id INTEGER PRIMARY KEY, data BLOB NOT NULL CHECK (typeof(data) = 'blob' AND " +
+      lengthCheck + ")";
+  for (size_t k = 0; k < keys.size(); ++k) {
+    sql += ", " + KeyColumn(k) + " BLOB GENERATED ALWAYS AS (" + KeyExpression(keys[k], recordLength == 0) + ") VIRTUAL";
+  }
   sql += ");";
   for (size_t k = 0; k < keys.size(); ++k) {
     const std::string column = KeyColumn(k);
@@ -50,8 +76,8 @@ std::string SchemaSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
                ? "CREATE INDEX records_" + column + " ON records(" + column + ", id);"
                : "CREATE UNIQUE INDEX records_" + column + " ON records(" + column + ");";
   }
-  sql += "INSERT INTO kettrel_file VALUES('" + std::string(kMagic) + "', " + std::to_string(kFormat) + ", " +
-         std::to_string(recordLength) + ", '" + FormatKeySpec(keys) + "');";
+  sql += "INSERT INTO kettrel_file(magic, format, record_length, key_spec) VALUES('" + std::string(kMagic) + "', " +
+         std::to_string(kFormat) + ", " + std::to_string(recordLength) + ", '" + FormatKeySpec(keys) + "');";
   return sql;
 }
 
@@ -212,7 +238,7 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   const int64_t recordLength = sqlite3_column_int64(header, 2);
   const auto* keySpec = reinterpret_cast<const char*>(sqlite3_column_text(header, 3));
   std::string error;
-  const bool valid = magic != nullptr && std::strcmp(magic, kMagic) == 0 && format == kFormat &&
+  const bool valid = magic != nullptr && std::strcmp(magic, kMagic) == 0 && (format == kFormat || format == kStoredKeysFormat) &&
                      recordLength >= 0 && recordLength <= kMaxRecordLength && keySpec != nullptr &&
                      ParseKeySpec(keySpec, opened->keys_, error);
   sqlite3_reset(header);
@@ -221,6 +247,7 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
     return kNotRecordFile;
   }
   opened->recordLength_ = static_cast<int32_t>(recordLength);
+  opened->storedKeys_ = format == kStoredKeysFormat;
   // WAL with NORMAL sync: every commit is atomic and the file always consistent; only the
   // last commits before a power failure may be rolled back.
   if (RunScript(opened->db_, "PRAGMA synchronous=NORMAL;", message) != SQLITE_OK) return kIoError;
@@ -244,8 +271,15 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
     parameters += ", ?" + std::to_string(k + 2);
     assignments += ", " + c + " = ?" + std::to_string(k + 2);
   }
-  opened->insertSql_ = "INSERT INTO records(data" + columns + ") VALUES(?1" + parameters + ")";
-  opened->updateSql_ = "UPDATE records SET data = ?1" + assignments + " WHERE id = ?" + std::to_string(keys.size() + 2);
+  if (opened->storedKeys_) {
+    opened->insertSql_ = "INSERT INTO records(data" + columns + ") VALUES(?1" + parameters + ")";
+    opened->updateSql_ = "UPDATE records SET data = ?1" + assignments + " WHERE id = ?" + std::to_string(keys.size() + 2);
+  } else {
+    opened->insertSql_ =
+        "INSERT INTO records(id, data) VALUES((SELECT max(coalesce((SELECT max(id) FROM records), 0), last_id) + 1"
+        " FROM kettrel_file), ?1)";
+    opened->updateSql_ = "UPDATE records SET data = ?1 WHERE id = ?2";
+  }
   store = std::move(opened);
   return kSuccess;
 }
@@ -341,8 +375,9 @@ Status RecordStore::RunFind(const std::string& sql, std::string_view value, int6
 
 void RecordStore::BindRecord(sqlite3_stmt* statement, std::string_view data, std::vector<std::string>& values) const {
   values.clear();
-  values.reserve(keys_.size());
   sqlite3_bind_blob(statement, 1, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+  if (!storedKeys_) return;
+  values.reserve(keys_.size());
   for (size_t k = 0; k < keys_.size(); ++k) {
     values.push_back(KeyOf(keys_[k], data));
     sqlite3_bind_blob(statement, static_cast<int>(k + 2), values.back().data(),
@@ -350,13 +385,18 @@ void RecordStore::BindRecord(sqlite3_stmt* statement, std::string_view data, std
   }
 }
 
-Status RecordStore::ChangeOne(sqlite3_stmt* statement) {
+Status RecordStore::ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after) {
   Transaction transaction(db_, lastError_);
   int rc = transaction.Begin();
   if (rc == SQLITE_OK) rc = Step(statement);
   Finish(statement);
   if (rc != SQLITE_DONE) return Fail(rc);
   if (sqlite3_changes(db_) == 0) return kNoCurrentRecord;
+  if (after != nullptr) {
+    rc = Step(after);
+    Finish(after);
+    if (rc != SQLITE_DONE) return Fail(rc);
+  }
   if ((rc = transaction.Commit()) != SQLITE_OK) return Fail(rc);
   return kSuccess;
 }
@@ -406,8 +446,8 @@ Status RecordStore::Update(int64_t id, std::string_view data) {
   if (statement == nullptr) return kIoError;
   std::vector<std::string> values;
   BindRecord(statement, data, values);
-  sqlite3_bind_int64(statement, static_cast<int>(keys_.size() + 2), id);
-  return ChangeOne(statement);
+  sqlite3_bind_int64(statement, storedKeys_ ? static_cast<int>(keys_.size() + 2) : 2, id);
+  return ChangeOne(statement, nullptr);
 }
 
 Status RecordStore::Delete(int64_t id) {
@@ -415,7 +455,13 @@ Status RecordStore::Delete(int64_t id) {
   sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1");
   if (statement == nullptr) return kIoError;
   sqlite3_bind_int64(statement, 1, id);
-  return ChangeOne(statement);
+  if (storedKeys_) return ChangeOne(statement, nullptr);
+  // The largest id leaving the file is remembered, so that it is never given again.
+  sqlite3_stmt* remember = Prepare(
+      "UPDATE kettrel_file SET last_id = ?1 WHERE last_id < ?1 AND ?1 > coalesce((SELECT max(id) FROM records), 0)");
+  if (remember == nullptr) return kIoError;
+  sqlite3_bind_int64(remember, 1, id);
+  return ChangeOne(statement, remember);
 }
 
 }  // namespace platform::kettrel

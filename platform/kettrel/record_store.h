@@ -1,9 +1,11 @@
 // File: platform/kettrel/record_store.h
 // One record file on the host: a SQLite database (WAL, so several handles and processes share
-// it) holding the record length, the key definitions and the records. Each key is a column of
-// fixed-length blobs with its own index, so every seek is one index step (SQLite compares
-// blobs with memcmp). Records keep an id that only grows: duplicates of a key stay in
-// insertion order, and a position (key value, id) survives other connections' changes.
+// it) holding the record length, the key definitions and the records. Each key is a column
+// generated from the record bytes, with its own index, so every seek is one index step
+// (SQLite compares blobs with memcmp) and a record changed with any SQLite client keeps keys
+// that agree with its bytes. Records keep an id that only grows (above every id ever given,
+// also after the last record is deleted): duplicates of a key stay in insertion order, and a
+// position (key value, id) survives other connections' changes.
 // Every write is one IMMEDIATE transaction; a busy file is waited for on the injected clock.
 //
 //   RecordStore::Create("/m/c/data/ap", 160, keys);
@@ -99,9 +101,9 @@ private:
   Status InsertOne(std::string_view data, int64_t& id);
   // BindRecord: binds the record (?1) and its key values (?2..), kept alive in values.
   void BindRecord(sqlite3_stmt* statement, std::string_view data, std::vector<std::string>& values) const;
-  // ChangeOne: runs an update or delete of one record in its own transaction
-  // (kNoCurrentRecord when it touched no record).
-  Status ChangeOne(sqlite3_stmt* statement);
+  // ChangeOne: runs an update or delete of one record, then after (when given), in one
+  // transaction (kNoCurrentRecord when it touched no record).
+  Status ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after);
   int Step(sqlite3_stmt* statement);   // sqlite3_step, keeping the message of a failure
   static void Finish(sqlite3_stmt* statement);
   Status Fail(int rc);
@@ -115,6 +117,7 @@ private:
   int32_t recordLength_ = 0;
   std::vector<KeyDef> keys_;
   bool writable_ = true;
+  bool storedKeys_ = false;  // a file of the first format: key columns bound by every write
   uint64_t busySince_ = 0;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::vector<std::vector<std::string>> findSql_;  // [key][Seek]
