@@ -1,7 +1,10 @@
 // The embedded SQLite engine: statement trees rendered as SQLite SQL with bound values.
-// Text columns carry the collation PVSTR (compare as if blank-padded to equal length, byte
-// by byte), LIKE runs through pv_like (case-sensitive, % and _), LOWER and UPPER through the
-// Windows-1252 case tables. Index names are qualified by their table ("Customer~Index1"),
+// Fixed-width text is stored without its trailing blanks and compares byte by byte (SQLite's
+// own BINARY), which orders as if blank-padded for every character from the blank up, so the
+// stock sqlite3 program reads, filters and checks a database without anything of ours; a
+// text value compared with such a column is bound without its trailing blanks too. Files
+// made with the collation PVSTR (blank-padded comparison) before still open here. LIKE runs
+// through pv_like (case-sensitive, % and _), LOWER and UPPER through the Windows-1252 case tables. Index names are qualified by their table ("Customer~Index1"),
 // so two tables may carry an index of the same name.
 #include <sqlite3.h>
 
@@ -98,7 +101,8 @@ void ReadColumn(sqlite3_stmt* st, int i, Value& out) {
   }
 }
 
-// PVSTR: both texts compare as if padded with blanks to the same length.
+// PVSTR: both texts compare as if padded with blanks to the same length (the collation of the
+// text columns of databases made before fixed-width text compared byte by byte).
 int PadCompare(void*, int na, const void* a, int nb, const void* b) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
@@ -583,7 +587,6 @@ private:
         continue;
       }
       sql += SqlTypeName(c);
-      if (IsTextType(c.type)) sql += " COLLATE PVSTR";
       if (c.required()) sql += " NOT NULL";
       if (def.IsIndexed(c.name)) {
         const bool textual = IsTextType(c.type) || c.type == FieldType::kDate || c.type == FieldType::kTimestamp;
@@ -659,6 +662,27 @@ private:
     return RenderExpr(def, e, binds);
   }
 
+  // IsFixedTextColumn: e is a fixed-width text column (stored without trailing blanks).
+  bool IsFixedTextColumn(const TableDef& def, const Expr& e) {
+    if (e.kind != Expr::Kind::kColumn || e.name == kRowIdColumn) return false;
+    return ColumnOf(def, e.name).type == FieldType::kString;
+  }
+
+  // RenderComparedValue: an operand compared with a fixed-width text column; a text value is
+  // bound without its trailing blanks, as the column stores it.
+  std::string RenderComparedValue(const TableDef& def, const Expr& e, Binds& binds) {
+    if (e.kind != Expr::Kind::kLiteral && (e.kind != Expr::Kind::kParam || !ParamMark(binds, e.name).empty())) {
+      return RenderExpr(def, e, binds);
+    }
+    Value v = e.kind == Expr::Kind::kLiteral ? e.value : ParamValue(binds, e.name);
+    if (v.IsText()) {
+      std::string text = v.text();
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      v = Value(std::move(text));
+    }
+    return binds.Add(std::move(v));
+  }
+
   std::string RenderExpr(const TableDef& def, const Expr& e, Binds& binds) {
     using K = Expr::Kind;
     auto arg = [&](size_t i) { return RenderExpr(def, *e.args[i], binds); };
@@ -684,8 +708,9 @@ private:
         return mark.empty() ? binds.Add(ParamValue(binds, e.name)) : mark;
       }
       case K::kCompare: {
-        std::string left = arg(0);
-        return "(" + left + " " + e.name + " " + arg(1) + ")";
+        const bool fixedText = IsFixedTextColumn(def, *e.args[0]) || IsFixedTextColumn(def, *e.args[1]);
+        std::string left = fixedText ? RenderComparedValue(def, *e.args[0], binds) : arg(0);
+        return "(" + left + " " + e.name + " " + (fixedText ? RenderComparedValue(def, *e.args[1], binds) : arg(1)) + ")";
       }
       case K::kAnd:
       case K::kOr: {
@@ -703,10 +728,11 @@ private:
         return std::string(e.negated ? "(NOT " : "(") + "pv_like(" + pattern + ", " + value + "))";
       }
       case K::kIn: {
+        const bool fixedText = IsFixedTextColumn(def, *e.args[0]);
         std::string out = "(" + arg(0) + (e.negated ? " NOT IN (" : " IN (");
         for (size_t i = 1; i < e.args.size(); ++i) {
           if (i > 1) out += ", ";
-          out += arg(i);
+          out += fixedText ? RenderComparedValue(def, *e.args[i], binds) : arg(i);
         }
         return out + "))";
       }

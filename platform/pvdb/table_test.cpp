@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/pvdb/test_fixture.h"
+#include "testkit/stock_sqlite.h"
 
 namespace platform::pvdb {
 namespace {
@@ -491,6 +492,42 @@ TEST_F(TableTest, MachineFaultRefusesAPostAndStoresNothing) {
     t.Close();
     machine_.ClearFaults();
     Exec("delete from UserCodes");
+  }
+}
+
+TEST_F(TableTest, StockSqliteCountsFiltersAndChecksTheDatabase) {
+  // Rule: a database needs nothing of ours to be read: the stock sqlite3 program counts,
+  // filters (fixed-width text as stored, without trailing blanks), orders and checks it,
+  // and what it sees agrees with the table.
+  TPvTable t;
+  OpenTable(t, "Bank");
+  t.Insert();
+  t.FieldByName("AgyCode").SetAsString("01");
+  t.FieldByName("Number").SetAsString("  5   ");
+  t.FieldByName("Name").SetAsString("Padded    ");
+  t.Post();
+  t.SetFilter("Number = '  5      '");
+  t.SetFiltered(true);
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "Padded") << "a filter value's trailing blanks carry no meaning";
+  t.Close();
+
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  struct Case {
+    const char* sql;
+    const char* expected;
+  } cases[] = {
+      {"SELECT count(*) FROM Bank;", "5\n"},
+      {"SELECT count(*) FROM Bank WHERE AgyCode = '01';", "4\n"},
+      {"SELECT Name FROM Bank WHERE Number = '  5';", "Padded\n"},
+      {"SELECT group_concat(Number, '|') FROM (SELECT Number FROM Bank WHERE AgyCode = '01' ORDER BY Number);",
+       "  1|  2|  3|  5\n"},
+      {"PRAGMA integrity_check;", "ok\n"},
+      {"SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%';", "0\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(testkit::RunStockSqlite(host, c.sql, out), 0) << c.sql << ": " << out;
+    EXPECT_EQ(out, c.expected) << c.sql;
   }
 }
 
