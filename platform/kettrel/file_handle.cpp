@@ -43,7 +43,7 @@ Status FileHandle::Get(int keyNumber, Seek seek, std::string_view value, std::st
   if (store_ == nullptr) return kFileNotOpen;
   if (KeyLength(keyNumber) == 0) return kInvalidKeyNumber;
   StoredRecord found;
-  const Status status = store_->Find(keyNumber, seek, value, 0, found);
+  const Status status = store_->Find(keyNumber, seek, value, found);
   if (status != kSuccess) {
     Forget();
     return status;
@@ -58,7 +58,7 @@ Status FileHandle::GetNext(std::string& record) {
   if (store_ == nullptr) return kFileNotOpen;
   if (!positionKey_) return kNoCurrentRecord;
   StoredRecord found;
-  const Status status = store_->Find(keyPath_, Seek::kAfter, *positionKey_, positionId_, found);
+  const Status status = store_->Walk(keyPath_, *positionKey_, positionId_, found);
   if (status != kSuccess) {
     current_.reset();
     if (status != kEndOfFile) Forget();

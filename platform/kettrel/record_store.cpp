@@ -3,9 +3,11 @@
 
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -249,8 +251,26 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   opened->recordLength_ = static_cast<int32_t>(recordLength);
   opened->storedKeys_ = format == kStoredKeysFormat;
   // WAL with NORMAL sync: every commit is atomic and the file always consistent; only the
-  // last commits before a power failure may be rolled back.
-  if (RunScript(opened->db_, "PRAGMA synchronous=NORMAL;", message) != SQLITE_OK) return kIoError;
+  // last commits before a power failure may be rolled back. Pages are read through a memory
+  // map of the file (no system call per page; address space only, up to 256 MB) and a page
+  // cache of up to 16 MB, grown only as pages are read.
+  if (RunScript(opened->db_, "PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456; PRAGMA cache_size=-16384;",
+                message) != SQLITE_OK) {
+    return kIoError;
+  }
+  // The WAL index (made by the header read above) tells a walk whether anything was written.
+  if (const int shm = open((hostPath + "-shm").c_str(), O_RDONLY | O_CLOEXEC); shm >= 0) {
+    struct stat shmInfo {};
+    const size_t size = sizeof(WalHeader);
+    if (fstat(shm, &shmInfo) == 0 && static_cast<size_t>(shmInfo.st_size) >= size) {
+      void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, shm, 0);
+      if (mapped != MAP_FAILED) {
+        opened->walIndex_ = static_cast<const unsigned char*>(mapped);
+        opened->walIndexSize_ = size;
+      }
+    }
+    close(shm);
+  }
 
   const std::vector<KeyDef>& keys = opened->keys_;
   opened->findSql_.resize(keys.size());
@@ -265,8 +285,9 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
         select + "WHERE " + c + " >= ?1" + ascending,                                // kGreaterOrEqual
         select + "WHERE " + c + " < ?1 ORDER BY " + c + " DESC, id DESC LIMIT 1",    // kLess
         select + ascending.substr(1),                                                // kFirst
-        select + "WHERE " + c + " = ?1 AND id > ?2" + ascending,                     // kSameValueAfter
     };
+    opened->walkSql_.emplace_back("SELECT id, data FROM records WHERE " + c + " = ?1 AND id > ?2 ORDER BY " + c + ", id",
+                                  "SELECT id, data FROM records WHERE " + c + " > ?1 ORDER BY " + c + ", id");
     columns += ", " + c;
     parameters += ", ?" + std::to_string(k + 2);
     assignments += ", " + c + " = ?" + std::to_string(k + 2);
@@ -285,6 +306,8 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
 }
 
 RecordStore::~RecordStore() {
+  EndWalk();
+  if (walIndex_ != nullptr) munmap(const_cast<unsigned char*>(walIndex_), walIndexSize_);
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   sqlite3_close_v2(db_);
 }
@@ -333,31 +356,86 @@ Status RecordStore::CheckLength(std::string_view data) const {
   return !data.empty() && data.size() <= static_cast<size_t>(kMaxRecordLength) ? kSuccess : kBadDataLength;
 }
 
-Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, int64_t afterId,
-                         StoredRecord& found) {
+Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, StoredRecord& found) {
+  EndWalk();
   if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
-  const std::vector<std::string>& sql = findSql_[keyNumber];
-  if (seek == Seek::kAfter) {
-    // After (value, id): a later duplicate of the same value, else the next greater value
-    // (two index seeks; one row-value comparison would walk every earlier duplicate). A unique
-    // key holds one record per value, so a record another handle deleted and inserted again
-    // is not read twice.
-    if (keys_[keyNumber].duplicates) {
-      const Status status = RunFind(sql[kSameValueAfter], value, afterId, found);
-      if (status != kEndOfFile) return status;
-    }
-    seek = Seek::kGreater;
-  }
-  const Status status = RunFind(sql[static_cast<size_t>(seek)], value, afterId, found);
+  const Status status = RunFind(findSql_[keyNumber][static_cast<size_t>(seek)], value, found);
   return status == kEndOfFile && seek == Seek::kEqual ? kKeyNotFound : status;
 }
 
-Status RecordStore::RunFind(const std::string& sql, std::string_view value, int64_t afterId, StoredRecord& found) {
+bool RecordStore::ReadWalHeader(WalHeader& header) const {
+  if (walIndex_ == nullptr) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  std::memcpy(header.data(), walIndex_, header.size());
+  return true;
+}
+
+void RecordStore::EndWalk() {
+  if (walk_.statement != nullptr) Finish(walk_.statement);
+  walk_.statement = nullptr;
+}
+
+Status RecordStore::StepWalk(StoredRecord& found) {
+  const int rc = Step(walk_.statement);
+  if (rc == SQLITE_ROW) {
+    found.id = sqlite3_column_int64(walk_.statement, 0);
+    const void* bytes = sqlite3_column_blob(walk_.statement, 1);
+    found.data.assign(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(walk_.statement, 1)));
+    walk_.id = found.id;
+    return kSuccess;
+  }
+  EndWalk();
+  return rc == SQLITE_DONE ? kEndOfFile : Fail(rc);
+}
+
+Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId,
+                              StoredRecord& found) {
+  EndWalk();
+  // The stamp is read before the statement's snapshot begins: a commit in between changes the
+  // header, so the next step seeks afresh rather than miss it.
+  const bool stamped = ReadWalHeader(walk_.stamp);
+  const auto& [sameSql, greaterSql] = walkSql_[static_cast<size_t>(keyNumber)];
+  sqlite3_stmt* statement = Prepare(sameValue ? sameSql : greaterSql);
+  if (statement == nullptr) return kIoError;
+  sqlite3_bind_blob(statement, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  if (sameValue) sqlite3_bind_int64(statement, 2, afterId);
+  walk_.statement = statement;
+  walk_.key = keyNumber;
+  walk_.sameValue = sameValue;
+  walk_.value.assign(value);
+  const Status status = StepWalk(found);
+  // Without the WAL index a change cannot be told: the walk seeks afresh at every step.
+  if (status == kSuccess && !stamped) EndWalk();
+  return status;
+}
+
+Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId, StoredRecord& found) {
+  if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
+  WalHeader now;
+  if (walk_.statement != nullptr && walk_.key == keyNumber && walk_.id == afterId && ReadWalHeader(now) &&
+      now == walk_.stamp) {
+    const bool sameValue = walk_.sameValue;
+    const Status status = StepWalk(found);
+    if (status != kEndOfFile || !sameValue) return status;
+    // The later duplicates are done: the greater values follow.
+    const std::string from = walk_.value;
+    return StartWalk(keyNumber, false, from, 0, found);
+  }
+  // A fresh seek: a later duplicate of the same value, else the next greater value (two index
+  // seeks; one row-value comparison would walk every earlier duplicate). A unique key holds
+  // one record per value, so a record another handle deleted and inserted again is not read twice.
+  if (keys_[keyNumber].duplicates) {
+    const Status status = StartWalk(keyNumber, true, value, afterId, found);
+    if (status != kEndOfFile) return status;
+  }
+  return StartWalk(keyNumber, false, value, 0, found);
+}
+
+Status RecordStore::RunFind(const std::string& sql, std::string_view value, StoredRecord& found) {
   sqlite3_stmt* statement = Prepare(sql);
   if (statement == nullptr) return kIoError;
-  // A statement without a second parameter refuses that binding (SQLITE_RANGE); harmless.
+  // kFirst has no parameter and refuses the binding (SQLITE_RANGE); harmless.
   sqlite3_bind_blob(statement, 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(statement, 2, afterId);
   const int rc = Step(statement);
   Status status = kSuccess;
   if (rc == SQLITE_ROW) {
@@ -415,6 +493,7 @@ Status RecordStore::InsertOne(std::string_view data, int64_t& id) {
 }
 
 Status RecordStore::Insert(std::string_view data, int64_t& id) {
+  EndWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
   Transaction transaction(db_, lastError_);
@@ -425,6 +504,7 @@ Status RecordStore::Insert(std::string_view data, int64_t& id) {
 }
 
 Status RecordStore::InsertAll(const std::vector<std::string>& records, size_t& failedIndex) {
+  EndWalk();
   if (!writable_) return kAccessDenied;
   Transaction transaction(db_, lastError_);
   if (const int rc = transaction.Begin(); rc != SQLITE_OK) return Fail(rc);
@@ -440,6 +520,7 @@ Status RecordStore::InsertAll(const std::vector<std::string>& records, size_t& f
 }
 
 Status RecordStore::Update(int64_t id, std::string_view data) {
+  EndWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
   sqlite3_stmt* statement = Prepare(updateSql_);
@@ -451,6 +532,7 @@ Status RecordStore::Update(int64_t id, std::string_view data) {
 }
 
 Status RecordStore::Delete(int64_t id) {
+  EndWalk();
   if (!writable_) return kAccessDenied;
   sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1");
   if (statement == nullptr) return kIoError;

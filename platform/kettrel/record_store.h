@@ -15,6 +15,7 @@
 // Callers: FileHandle (the handle semantics) and the kettrel tool. Paths are host paths.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,8 +39,6 @@ enum class Seek {
   kGreaterOrEqual,  // the first record whose key is equal or greater
   kLess,            // the last record whose key is less
   kFirst,           // the first record (value ignored)
-  kAfter,           // the first record after (value, afterId) in key order; for a unique
-                    // key, the first with a greater value (a value is never read twice)
 };
 
 struct StoredRecord {
@@ -70,10 +69,17 @@ public:
   bool Writable() const { return writable_; }              // false when the host file is read-only
 
   // Find: the record a seek along key keyNumber lands on. value holds the key's bytes (its
-  // length); afterId is used by kAfter only. Answers kSuccess, kKeyNotFound (kEqual),
-  // kEndOfFile (the other seeks), kInvalidKeyNumber or kIoError.
-  [[nodiscard]] Status Find(int keyNumber, Seek seek, std::string_view value, int64_t afterId,
-                            StoredRecord& found);
+  // length). Answers kSuccess, kKeyNotFound (kEqual), kEndOfFile (the other seeks),
+  // kInvalidKeyNumber or kIoError.
+  [[nodiscard]] Status Find(int keyNumber, Seek seek, std::string_view value, StoredRecord& found);
+
+  // Walk: the first record after (value, afterId) in key order along key keyNumber (for a
+  // unique key, the first with a greater value, so a value is never read twice). While
+  // nothing has written the file since the previous Walk answered the record (afterId), the
+  // walk steps on the statement that found it (its read snapshot stays open between the
+  // calls) instead of seeking afresh; any change, and every other call, ends it, so no record
+  // is skipped or read twice and every write is seen at the next step.
+  [[nodiscard]] Status Walk(int keyNumber, std::string_view value, int64_t afterId, StoredRecord& found);
 
   // Insert: adds a record; id receives its id. Answers kSuccess, kBadDataLength (a length
   // other than the file's), kDuplicateKey, kAccessDenied or kIoError; nothing is written
@@ -95,7 +101,26 @@ public:
   const std::string& LastError() const { return lastError_; }
 
 private:
+  // WalHeader: the first copy of the WAL-index header at the start of the file's "-shm"; every
+  // commit by any connection rewrites it (change counter, frame count, checksums, salts), so
+  // equal bytes mean that nothing was written in between.
+  using WalHeader = std::array<unsigned char, 48>;
+  // LiveWalk: the walk in progress, its statement stepped past the record it answered last.
+  struct LiveWalk {
+    sqlite3_stmt* statement = nullptr;  // null: no walk
+    int key = -1;
+    bool sameValue = false;  // stepping the later duplicates of value; the greater values follow
+    std::string value;       // the key value the walk started from
+    int64_t id = 0;          // the record answered last
+    WalHeader stamp{};       // the WAL-index header from before the statement's snapshot began
+  };
+
   RecordStore() = default;
+  bool ReadWalHeader(WalHeader& header) const;
+  void EndWalk();
+  // StartWalk: runs one walk statement from value (and afterId); kEndOfFile when it gives nothing.
+  Status StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId, StoredRecord& found);
+  Status StepWalk(StoredRecord& found);
   sqlite3_stmt* Prepare(const std::string& sql);
   Status CheckLength(std::string_view data) const;
   Status InsertOne(std::string_view data, int64_t& id);
@@ -107,10 +132,8 @@ private:
   int Step(sqlite3_stmt* statement);   // sqlite3_step, keeping the message of a failure
   static void Finish(sqlite3_stmt* statement);
   Status Fail(int rc);
-  Status RunFind(const std::string& sql, std::string_view value, int64_t afterId, StoredRecord& found);
+  Status RunFind(const std::string& sql, std::string_view value, StoredRecord& found);
 
-  // findSql_[key] holds the statements of the seeks kEqual..kFirst, then this one.
-  static constexpr size_t kSameValueAfter = static_cast<size_t>(Seek::kAfter);                  // the status of a failed SQLite call
   static int OnBusy(void* self, int count);
 
   sqlite3* db_ = nullptr;
@@ -121,6 +144,10 @@ private:
   uint64_t busySince_ = 0;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::vector<std::vector<std::string>> findSql_;  // [key][Seek]
+  std::vector<std::pair<std::string, std::string>> walkSql_;  // [key]: later duplicates, greater values
+  LiveWalk walk_;
+  const unsigned char* walIndex_ = nullptr;  // the "-shm" file mapped read-only; null: every walk step seeks
+  size_t walIndexSize_ = 0;
   std::string insertSql_, updateSql_;
   std::string lastError_;
 };
