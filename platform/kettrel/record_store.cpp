@@ -3,7 +3,6 @@
 
 #include <sqlite3.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,18 +257,17 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
                 message) != SQLITE_OK) {
     return kIoError;
   }
-  // The WAL index (made by the header read above) tells a walk whether anything was written.
-  if (const int shm = open((hostPath + "-shm").c_str(), O_RDONLY | O_CLOEXEC); shm >= 0) {
-    struct stat shmInfo {};
-    const size_t size = sizeof(WalHeader);
-    if (fstat(shm, &shmInfo) == 0 && static_cast<size_t>(shmInfo.st_size) >= size) {
-      void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, shm, 0);
-      if (mapped != MAP_FAILED) {
-        opened->walIndex_ = static_cast<const unsigned char*>(mapped);
-        opened->walIndexSize_ = size;
-      }
+  // The WAL index (opened by the header read above) tells a walk whether anything was written:
+  // SQLite's own mapping of its first region, asked of the file's methods (opening the "-shm"
+  // file here would drop SQLite's locks on it when closed).
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(opened->db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file != nullptr &&
+      file->pMethods != nullptr && file->pMethods->iVersion >= 2 && file->pMethods->xShmMap != nullptr) {
+    constexpr int kWalIndexRegion = 32768;  // the region size SQLite maps the WAL index in
+    volatile void* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kWalIndexRegion, 0, &region) == SQLITE_OK && region != nullptr) {
+      opened->walIndex_ = static_cast<const volatile unsigned char*>(region);
     }
-    close(shm);
   }
 
   const std::vector<KeyDef>& keys = opened->keys_;
@@ -307,7 +305,6 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
 
 RecordStore::~RecordStore() {
   EndWalk();
-  if (walIndex_ != nullptr) munmap(const_cast<unsigned char*>(walIndex_), walIndexSize_);
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   sqlite3_close_v2(db_);
 }
@@ -366,7 +363,7 @@ Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, Store
 bool RecordStore::ReadWalHeader(WalHeader& header) const {
   if (walIndex_ == nullptr) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
-  std::memcpy(header.data(), walIndex_, header.size());
+  for (size_t i = 0; i < header.size(); ++i) header[i] = walIndex_[i];
   return true;
 }
 

@@ -146,8 +146,7 @@ private:
   std::vector<std::vector<std::string>> findSql_;  // [key][Seek]
   std::vector<std::pair<std::string, std::string>> walkSql_;  // [key]: later duplicates, greater values
   LiveWalk walk_;
-  const unsigned char* walIndex_ = nullptr;  // the "-shm" file mapped read-only; null: every walk step seeks
-  size_t walIndexSize_ = 0;
+  const volatile unsigned char* walIndex_ = nullptr;  // the WAL index as SQLite maps it; null: every walk step seeks
   std::string insertSql_, updateSql_;
   std::string lastError_;
 };
