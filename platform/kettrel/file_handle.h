@@ -66,8 +66,10 @@ private:
   std::unique_ptr<RecordStore> store_;
   bool readOnly_ = false;
   int keyPath_ = 0;
-  std::optional<std::string> positionKey_;  // the key value on the key path; none: no position
+  bool positioned_ = false;
+  std::string positionKey_;  // the key value on the key path (while positioned_)
   int64_t positionId_ = 0;
+  StoredRecord found_;       // the record read last (its storage reused from read to read)
   std::optional<int64_t> current_;          // the current record's id
 };
 

@@ -209,11 +209,12 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   }
 
   std::unique_ptr<RecordStore> opened(new RecordStore());
-  int rc = sqlite3_open_v2(hostPath.c_str(), &opened->db_, SQLITE_OPEN_READWRITE, nullptr);
+  // One handle's connection is used by one thread at a time (the callers' lock): no SQLite mutex.
+  int rc = sqlite3_open_v2(hostPath.c_str(), &opened->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(opened->db_);
     opened->db_ = nullptr;
-    rc = sqlite3_open_v2(hostPath.c_str(), &opened->db_, SQLITE_OPEN_READONLY, nullptr);
+    rc = sqlite3_open_v2(hostPath.c_str(), &opened->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   }
   if (rc != SQLITE_OK) {
     message = sqlite3_errstr(rc);
@@ -363,7 +364,7 @@ Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, Store
 bool RecordStore::ReadWalHeader(WalHeader& header) const {
   if (walIndex_ == nullptr) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
-  for (size_t i = 0; i < header.size(); ++i) header[i] = walIndex_[i];
+  std::memcpy(header.data(), const_cast<const unsigned char*>(walIndex_), header.size());
   return true;
 }
 
