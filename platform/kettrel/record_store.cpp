@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -258,18 +257,8 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
                 message) != SQLITE_OK) {
     return kIoError;
   }
-  // The WAL index (opened by the header read above) tells a walk whether anything was written:
-  // SQLite's own mapping of its first region, asked of the file's methods (opening the "-shm"
-  // file here would drop SQLite's locks on it when closed).
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(opened->db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file != nullptr &&
-      file->pMethods != nullptr && file->pMethods->iVersion >= 2 && file->pMethods->xShmMap != nullptr) {
-    constexpr int kWalIndexRegion = 32768;  // the region size SQLite maps the WAL index in
-    volatile void* region = nullptr;
-    if (file->pMethods->xShmMap(file, 0, kWalIndexRegion, 0, &region) == SQLITE_OK && region != nullptr) {
-      opened->walIndex_ = static_cast<const volatile unsigned char*>(region);
-    }
-  }
+  // The WAL index (opened by the header read above) tells a walk whether anything was written.
+  opened->walWatch_.Attach(opened->db_);
 
   const std::vector<KeyDef>& keys = opened->keys_;
   opened->findSql_.resize(keys.size());
@@ -361,13 +350,6 @@ Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, Store
   return status == kEndOfFile && seek == Seek::kEqual ? kKeyNotFound : status;
 }
 
-bool RecordStore::ReadWalHeader(WalHeader& header) const {
-  if (walIndex_ == nullptr) return false;
-  std::atomic_thread_fence(std::memory_order_acquire);
-  std::memcpy(header.data(), const_cast<const unsigned char*>(walIndex_), header.size());
-  return true;
-}
-
 void RecordStore::EndWalk() {
   if (walk_.statement != nullptr) Finish(walk_.statement);
   walk_.statement = nullptr;
@@ -391,7 +373,7 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
   EndWalk();
   // The stamp is read before the statement's snapshot begins: a commit in between changes the
   // header, so the next step seeks afresh rather than miss it.
-  const bool stamped = ReadWalHeader(walk_.stamp);
+  const bool stamped = walWatch_.Read(walk_.stamp);
   const auto& [sameSql, greaterSql] = walkSql_[static_cast<size_t>(keyNumber)];
   sqlite3_stmt* statement = Prepare(sameValue ? sameSql : greaterSql);
   if (statement == nullptr) return kIoError;
@@ -409,9 +391,7 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
 
 Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId, StoredRecord& found) {
   if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
-  WalHeader now;
-  if (walk_.statement != nullptr && walk_.key == keyNumber && walk_.id == afterId && ReadWalHeader(now) &&
-      now == walk_.stamp) {
+  if (walk_.statement != nullptr && walk_.key == keyNumber && walk_.id == afterId && walWatch_.Unchanged(walk_.stamp)) {
     const bool sameValue = walk_.sameValue;
     const Status status = StepWalk(found);
     if (status != kEndOfFile || !sameValue) return status;

@@ -15,7 +15,6 @@
 // Callers: FileHandle (the handle semantics) and the kettrel tool. Paths are host paths.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +25,7 @@
 
 #include "platform/kettrel/key_spec.h"
 #include "platform/kettrel/status.h"
+#include "platform/sqlite/wal_watch.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -101,10 +101,6 @@ public:
   const std::string& LastError() const { return lastError_; }
 
 private:
-  // WalHeader: the first copy of the WAL-index header at the start of the file's "-shm"; every
-  // commit by any connection rewrites it (change counter, frame count, checksums, salts), so
-  // equal bytes mean that nothing was written in between.
-  using WalHeader = std::array<unsigned char, 48>;
   // LiveWalk: the walk in progress, its statement stepped past the record it answered last.
   struct LiveWalk {
     sqlite3_stmt* statement = nullptr;  // null: no walk
@@ -112,11 +108,10 @@ private:
     bool sameValue = false;  // stepping the later duplicates of value; the greater values follow
     std::string value;       // the key value the walk started from
     int64_t id = 0;          // the record answered last
-    WalHeader stamp{};       // the WAL-index header from before the statement's snapshot began
+    sqlite::WalWatch::Stamp stamp{};  // the WAL index from before the statement's snapshot began
   };
 
   RecordStore() = default;
-  bool ReadWalHeader(WalHeader& header) const;
   void EndWalk();
   // StartWalk: runs one walk statement from value (and afterId); kEndOfFile when it gives nothing.
   Status StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId, StoredRecord& found);
@@ -146,7 +141,7 @@ private:
   std::vector<std::vector<std::string>> findSql_;  // [key][Seek]
   std::vector<std::pair<std::string, std::string>> walkSql_;  // [key]: later duplicates, greater values
   LiveWalk walk_;
-  const volatile unsigned char* walIndex_ = nullptr;  // the WAL index as SQLite maps it; null: every walk step seeks
+  sqlite::WalWatch walWatch_;  // not attached: every walk step seeks
   std::string insertSql_, updateSql_;
   std::string lastError_;
 };
