@@ -70,10 +70,13 @@ bool IsDrivePath(std::string_view p) {
 
 bool IsUncPath(std::string_view p) { return p.size() > 2 && p[0] == '\\' && p[1] == '\\'; }
 
-// Splits "\\server\share\rest" into the share "\\server\share" and "rest".
+// Splits "\\server\share\rest" into the share "\\server\share" and "rest". A share root written
+// with its backslash ("\\server\share\") keeps it in the share, so the target reads back as it
+// was written (the reader joins share and suffix with a backslash only when there is a suffix).
 void SplitUnc(std::string_view p, std::string& share, std::string& rest) {
   size_t serverEnd = p.find('\\', 2);
   size_t shareEnd = serverEnd == std::string_view::npos ? serverEnd : p.find('\\', serverEnd + 1);
+  if (shareEnd != std::string_view::npos && shareEnd + 1 == p.size()) shareEnd = std::string_view::npos;
   share = std::string(p.substr(0, shareEnd));
   rest = shareEnd == std::string_view::npos ? std::string() : std::string(p.substr(shareEnd + 1));
 }

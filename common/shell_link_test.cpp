@@ -113,5 +113,17 @@ TEST(ShellLinkTest, RelativePathFromTheLinkFolder) {
   for (const Case& c : cases) EXPECT_EQ(RelativeLinkPath(c.link, c.target), c.relative) << c.link << " " << c.target;
 }
 
+TEST(ShellLinkTest, AShareRootKeepsItsBackslash) {
+  // Rule: a link's target reads back as it was written, a share root with or without its
+  // closing backslash alike.
+  for (const char* target : {"\\\\srv\\sh\\", "\\\\srv\\sh", "\\\\srv\\sh\\dir\\", "\\\\srv\\sh\\\\"}) {
+    TShellLink link;
+    link.Target = target;
+    TShellLink read;
+    ASSERT_TRUE(ReadShellLink(BuildShellLink(link), read)) << target;
+    EXPECT_EQ(read.Target, target);
+  }
+}
+
 }  // namespace
 }  // namespace common

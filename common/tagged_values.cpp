@@ -60,6 +60,14 @@ int32_t ReadInt32(const std::string& line) {
   return static_cast<int32_t>(v);
 }
 
+// A date line is a number of days; one outside the dates the date routines support is refused
+// here, so it never reaches them.
+TDateTime ReadDate(const std::string& line) {
+  const TDateTime value = platform::base::StrToFloat(line);
+  if (!platform::base::IsValidDateTime(value)) throw EConvertError("'" + line + "' is not a valid date value");
+  return value;
+}
+
 // The pointer line holds the pointer's 32 bits read as a signed integer. A pointer that
 // does not fit in 32 bits is written whole, so nothing is cut.
 std::string PointerToText(void* p) {
@@ -70,6 +78,9 @@ std::string PointerToText(void* p) {
 
 void* TextToPointer(const std::string& line) {
   int64_t v = platform::base::StrToInt(line);
+  // A negative line is the 32 bits of a pointer read as signed; below that range the writer
+  // could not give it back, so it is refused.
+  if (v < std::numeric_limits<int32_t>::min()) throw EConvertError("'" + line + "' is not a valid pointer value");
   uint64_t u = (v < 0 && v >= std::numeric_limits<int32_t>::min())
                    ? static_cast<uint32_t>(static_cast<int32_t>(v))
                    : static_cast<uint64_t>(v);
@@ -539,7 +550,7 @@ void TTagGenericList::ReadBody(const std::vector<std::string>& sl, int& index, i
     tg.FValueS = DecodeStringValue(LineAt(sl, index++), version);
     tg.FValueI = ReadInt32(LineAt(sl, index++));
     tg.FValueD = platform::base::StrToFloat(LineAt(sl, index++));
-    tg.FValueDa = platform::base::StrToFloat(LineAt(sl, index++));
+    tg.FValueDa = ReadDate(LineAt(sl, index++));
     if (version >= 2) tg.FValueP = TextToPointer(LineAt(sl, index++));
     const std::string& sub = LineAt(sl, index++);
     if (sub == kSubList) {

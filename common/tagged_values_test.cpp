@@ -481,5 +481,32 @@ TEST(TagGenericTypeTest, ControlCharacterEscapesRoundTrip) {
   EXPECT_EQ(UnescapeControlChars("\\x\\"), "\\x\\");
 }
 
+TEST(TagGenericTextTest, LinesTheWriterCannotGiveBackAreRefused) {
+  // Rule: what the reader accepts, the writer writes so that it reads again. A pointer line
+  // below the 32-bit signed range and a date outside the supported dates are refused.
+  TTagGenericList list;
+  list.AddPointer("P", reinterpret_cast<void*>(static_cast<uintptr_t>(0x80000000u)));
+  list.AddDate("D", 46370.5);
+  Lines lines = SavedLines(list);
+  ASSERT_EQ(lines[12], "-2147483648");
+  auto text = [](const Lines& sl) {
+    std::string t;
+    for (const std::string& line : sl) t += line + "\r\n";
+    return t;
+  };
+  TTagGenericList back;
+  back.LoadFromString(text(lines));
+  EXPECT_TRUE(back.AreEqual(list));
+
+  Lines pointer = lines;
+  pointer[12] = "-2147483649";
+  EXPECT_THROW(back.LoadFromString(text(pointer)), EConvertError);
+  for (const char* date : {"1E19", "-9223372036854775808", "3000000"}) {
+    Lines dated = lines;
+    dated[21] = date;  // the second tag's date line
+    EXPECT_THROW(back.LoadFromString(text(dated)), EConvertError) << date;
+  }
+}
+
 }  // namespace
 }  // namespace common

@@ -46,6 +46,7 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 // Whole days and milliseconds of the day; a negative date-time keeps its time as a positive
 // fraction, as the original reads it.
 void SplitDateTime(TDateTime dt, int64_t& days, int64_t& ms) {
+  if (!IsValidDateTime(dt)) throw EConvertError("Invalid date-time value " + std::to_string(dt));
   days = static_cast<int64_t>(std::trunc(dt));
   ms = std::llround(std::fabs(dt - static_cast<double>(days)) * kMsPerDay);
   if (ms >= kMsPerDay) {
@@ -243,6 +244,8 @@ bool IsValidDate(int year, int month, int day) {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
+bool IsValidDateTime(TDateTime dt) { return dt >= kMinDateTime && dt < kMaxDateTime + 1.0; }
+
 bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
   if (!IsValidDate(year, month, day)) return false;
   out = static_cast<double>(DaysFromCivil(year, month, day) + kUnixEpochDays);
@@ -279,6 +282,7 @@ TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
 TDateTime TimeOf(TDateTime dt) { return std::fabs(dt - std::trunc(dt)); }
 
 int DayOfWeek(TDateTime dt) {
+  if (!IsValidDateTime(dt)) throw EConvertError("Invalid date-time value " + std::to_string(dt));
   const auto days = static_cast<int64_t>(std::trunc(dt));
   return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
 }

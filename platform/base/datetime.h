@@ -20,6 +20,13 @@ struct DateParts {
   int hour = 0, minute = 0, second = 0, msec = 0;
 };
 
+// The range the date routines support: 0001-01-01 to 9999-12-31 (the time of that day
+// included). A date-time outside it (or not a number) is refused with EConvertError by
+// DecodeDateTime, the formatters and DayOfWeek; readers of outside text check it first.
+inline constexpr TDateTime kMinDateTime = -693593.0;   // 0001-01-01
+inline constexpr TDateTime kMaxDateTime = 2958465.0;   // 9999-12-31
+bool IsValidDateTime(TDateTime dt);
+
 bool IsValidDate(int year, int month, int day);
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);

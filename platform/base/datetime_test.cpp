@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 
 #include "platform/base/clock.h"
@@ -145,6 +147,21 @@ TEST(Clock, SimulatedTimeMovesOnSleep) {
   GetClock().Sleep(5000);
   EXPECT_EQ(GetClock().TickCount(), 5500u);
   EXPECT_EQ(FormatDateTime("hh:nn:ss", GetClock().Now()), "00:00:05");
+}
+
+TEST(DateTime, DatesOutsideTheSupportedRangeAreRefused) {
+  // Rule: only 0001-01-01 to 9999-12-31 reach the calendar arithmetic; anything else (a huge
+  // number, the smallest 64-bit integer, not a number) is refused with EConvertError.
+  EXPECT_TRUE(IsValidDateTime(kMinDateTime));
+  EXPECT_TRUE(IsValidDateTime(kMaxDateTime + 0.999));
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", kMinDateTime), "0001-01-01");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", kMaxDateTime), "9999-12-31");
+  for (double bad : {1e19, -9223372036854775808.0, kMinDateTime - 1, kMaxDateTime + 1, std::nan("")}) {
+    EXPECT_FALSE(IsValidDateTime(bad)) << bad;
+    EXPECT_THROW(FormatDateTime("c", bad), EConvertError) << bad;
+    EXPECT_THROW(DecodeDateTime(bad), EConvertError) << bad;
+    EXPECT_THROW(DayOfWeek(bad), EConvertError) << bad;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/base/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -278,7 +279,7 @@ public:
     const std::string_view t = p_.text;
     const int offset = static_cast<int>(int_.size()) - p_.intPlaceholders;
     int intIndex = 0, decIndex = 0;
-    bool afterPoint = false;
+    bool afterPoint = false, afterExponent = false;
     for (size_t i = 0; i < t.size(); ++i) {
       const char c = t[i];
       if (c == '"' || c == '\'') {
@@ -286,6 +287,9 @@ public:
         const size_t end = close == std::string_view::npos ? t.size() : close;
         out_.append(t.substr(i + 1, end - i - 1));
         i = end;
+      } else if (afterExponent) {
+        // What follows the exponent is literal text, as the scanner reads it.
+        out_ += c;
       } else if ((c == '0' || c == '#') && !afterPoint) {
         const int j = intIndex++ + offset;
         for (int k = intIndex == 1 ? 0 : j; k <= j; ++k) PutIntDigit(k);
@@ -301,6 +305,7 @@ public:
       } else if (p_.scientific && IsExponentMark(t, i)) {
         if (p_.intPlaceholders == 0 && !afterPoint) PutAllIntDigits();
         i = PutExponent(t, i);
+        afterExponent = true;
       } else {
         out_ += c;
       }
@@ -311,6 +316,9 @@ public:
 private:
   void PutIntDigit(int k) {
     if (k < 0) return;
+    // The scanner and the writer read the same placeholders, so k is always a digit of int_;
+    // a picture they disagree on is refused rather than read past the digits.
+    if (static_cast<size_t>(k) >= int_.size()) throw EConvertError("Invalid number picture '" + std::string(p_.text) + "'");
     out_ += int_[static_cast<size_t>(k)];
     const size_t after = int_.size() - 1 - static_cast<size_t>(k);
     if (p_.thousands && !p_.scientific && after > 0 && after % 3 == 0) out_ += Regional().ThousandSeparator;
@@ -398,34 +406,58 @@ bool ParseFloat(std::string_view s, double& out) {
     if (trimmed[i] == '-') plain += '-';
     ++i;
   }
-  size_t mantissaDigits = 0, intDigits = 0;
-  while (i < n && IsAsciiDigit(trimmed[i])) plain += trimmed[i++], ++mantissaDigits, ++intDigits;
+  // Where the first significant digit stands (its power of ten before the exponent), so an
+  // out-of-range result can be told apart: too large fails, too small is zero.
+  size_t mantissaDigits = 0;
+  int64_t leadPower = 0;
+  bool seenSignificant = false;
+  int64_t intDigits = 0;
+  while (i < n && IsAsciiDigit(trimmed[i])) {
+    if (trimmed[i] != '0' && !seenSignificant) seenSignificant = true;
+    if (seenSignificant) ++intDigits;
+    plain += trimmed[i++], ++mantissaDigits;
+  }
+  leadPower = intDigits - 1;
   if (i < n && trimmed[i] == sep) {
     plain += '.';
     ++i;
-    while (i < n && IsAsciiDigit(trimmed[i])) plain += trimmed[i++], ++mantissaDigits;
+    int64_t place = 0;
+    while (i < n && IsAsciiDigit(trimmed[i])) {
+      --place;
+      if (trimmed[i] != '0' && !seenSignificant) seenSignificant = true, leadPower = place;
+      plain += trimmed[i++], ++mantissaDigits;
+    }
   }
   if (mantissaDigits == 0) return false;
-  long exponent = 0;
+  // The exponent saturates far beyond the double's range, so no arithmetic on it overflows.
+  constexpr int64_t kExponentCap = 1'000'000'000;
+  int64_t exponent = 0;
   if (i < n && (trimmed[i] == 'e' || trimmed[i] == 'E')) {
     plain += 'e';
     ++i;
-    if (i < n && (trimmed[i] == '+' || trimmed[i] == '-')) plain += trimmed[i++];
+    bool negativeExponent = false;
+    if (i < n && (trimmed[i] == '+' || trimmed[i] == '-')) {
+      negativeExponent = trimmed[i] == '-';
+      plain += trimmed[i++];
+    }
     size_t expDigits = 0;
-    while (i < n && IsAsciiDigit(trimmed[i])) plain += trimmed[i++], ++expDigits;
+    while (i < n && IsAsciiDigit(trimmed[i])) {
+      exponent = std::min<int64_t>(exponent * 10 + (trimmed[i] - '0'), kExponentCap);
+      plain += trimmed[i++], ++expDigits;
+    }
     if (expDigits == 0) return false;
-    exponent = std::strtol(plain.c_str() + plain.find('e') + 1, nullptr, 10);
+    if (negativeExponent) exponent = -exponent;
   }
   if (i != n) return false;
   double value = 0;
   const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    // Too large fails; too small is zero.
-    if (exponent + static_cast<long>(intDigits) > 0) return false;
+    if (seenSignificant && leadPower + exponent >= 0) return false;
     value = 0;
   } else if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
     return false;
   }
+  if (!std::isfinite(value)) return false;
   out = value;
   return true;
 }

@@ -159,5 +159,31 @@ TEST(NumberText, RoundTripOfFifteenDigits) {
   for (double v : values) EXPECT_EQ(FloatToStr(StrToFloat(FloatToStr(v))), FloatToStr(v));
 }
 
+TEST(StrToFloat, NumbersOutsideTheDoublesRangeAreRefused) {
+  // Rule: a number too large for a double is a conversion error, never 0 and never undefined
+  // behaviour, however long its exponent; a number too small to tell from 0 reads as 0.
+  for (const char* text : {"2E988888888788888887", "1e9223372036854775807", "1e400", "-1e309",
+                           "123456789e999999999999999999999"}) {
+    double value = 42;
+    EXPECT_FALSE(TryStrToFloat(text, value)) << text;
+    EXPECT_EQ(value, 42) << text;
+    EXPECT_THROW(StrToFloat(text), EConvertError) << text;
+  }
+  for (const char* text : {"1e-400", "0.000001e-330", "-1e-999999999999999999999"}) {
+    double value = 42;
+    EXPECT_TRUE(TryStrToFloat(text, value)) << text;
+    EXPECT_EQ(value, 0) << text;
+  }
+  EXPECT_EQ(StrToFloat("1e308"), 1e308);
+  EXPECT_EQ(StrToFloat("0.0001e312"), 1e308);
+}
+
+TEST(FormatFloat, PlaceholdersAfterTheExponentAreText) {
+  // Rule: what follows the exponent of a picture is literal text, for the scanner and the
+  // writer alike, so the writer never reads past the digits.
+  EXPECT_EQ(FormatFloat("0000000000000000E+##", -0.000123), "-1230000000000000E-19##");
+  EXPECT_EQ(FormatFloat("0.00E+00 0#", 1234.5), "1.23E+03 0#");
+}
+
 }  // namespace
 }  // namespace platform::base

@@ -2,7 +2,7 @@
 // corvane-host: the stand-in host's control command, for tests, scripts and the demo. It
 // works on the machine CORVANE_MACHINE names and the product root CORVANE_HOST_ROOT.
 //
-//   corvane-host seed                        sample agency data, index and settings files
+//   corvane-host seed                        the two sample agencies (testkit/agency), index and settings files
 //   corvane-host show                        the context and the index file
 //   corvane-host set <key> <value>           a context value (Agency, ChainAgy, ChainOpr, ...)
 //   corvane-host rights <agency> <item> <r>  rights as "DEAV" letters, "-" for refused
@@ -17,6 +17,7 @@
 
 #include "platform/base/text.h"
 #include "platform/host/host.h"
+#include "testkit/agency/sample_agency.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "seed" && args.size() == 1) {
-    std::string error;
-    if (!host::SeedSampleData(error)) {
+    if (std::string error = testkit::SeedSampleData(); !error.empty()) {
       std::fprintf(stderr, "corvane-host: %s\n", AnsiToUtf8(error).c_str());
       return 1;
     }

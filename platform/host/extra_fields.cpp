@@ -13,8 +13,6 @@ namespace {
 using platform::base::Trim;
 
 constexpr std::string_view kFieldsFile = "dbdefn2.txt";
-constexpr std::string_view kDataFile = "dbdata.txt";
-constexpr std::string_view kSubclassFile = "subclass.txt";
 
 // Upsert: replaces the value (last field) of the row whose leading key fields match, else
 // adds the row.
@@ -91,36 +89,5 @@ bool IsSecretField(std::string_view fieldCode) { return Trim(fieldCode) == "0020
 std::string ShownValue(std::string_view fieldCode, std::string_view value) {
   return IsSecretField(fieldCode) && !value.empty() ? std::string("********") : std::string(value);
 }
-
-void SetRecordField(std::string_view recordType, std::string_view agency, std::string_view number,
-                    std::string_view field, std::string_view value) {
-  Upsert(kDataFile, {Trim(recordType), Trim(agency), Trim(number), platform::base::LowerCase(Trim(field))},
-         {std::string(value)});
-}
-
-std::optional<std::string> RecordField(std::string_view recordType, std::string_view agency, std::string_view number,
-                                       std::string_view field) {
-  auto row = Find(kDataFile, {Trim(recordType), Trim(agency), Trim(number), platform::base::LowerCase(Trim(field))});
-  if (!row) return std::nullopt;
-  return row->back();
-}
-
-void PutSubclass(std::string_view agency, std::string_view cls, std::string_view subclass, std::string_view name) {
-  Upsert(kSubclassFile, {Trim(agency), Trim(cls), Trim(subclass)}, {std::string(name)});
-}
-
-bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_view subclass) {
-  std::vector<Fields> rows = ReadRecords(StatePath(kSubclassFile));
-  Fields key{Trim(agency), Trim(cls), Trim(subclass)};
-  size_t before = rows.size();
-  std::erase_if(rows, [&](const Fields& row) {
-    return row.size() > 3 && std::equal(key.begin(), key.end(), row.begin());
-  });
-  if (rows.size() == before) return false;
-  SaveStateTable(kSubclassFile, rows);
-  return true;
-}
-
-std::vector<std::vector<std::string>> Subclasses() { return ReadRecords(StatePath(kSubclassFile)); }
 
 }  // namespace platform::host

@@ -4,9 +4,6 @@
 // text, kept in dbdefn2.txt. Keys are trimmed, so a key padded to 6 and the same key
 // unpadded name one profile. An empty key means the profile the host's context names for
 // the field's profile type.
-//
-// Also the host's other small tables: stored record fields for Rimdell iGetDBData
-// (dbdata.txt) and the agency's subclass table (subclass.txt).
 #pragma once
 
 #include <optional>
@@ -39,16 +36,5 @@ std::vector<ExtraField> ExtraFields();
 bool IsSecretField(std::string_view fieldCode);
 // ShownValue: the value as the journal and listings show it ("********" for a secret).
 std::string ShownValue(std::string_view fieldCode, std::string_view value);
-
-// Stored record fields: (record type, agency, number, field) -> value.
-void SetRecordField(std::string_view recordType, std::string_view agency, std::string_view number,
-                    std::string_view field, std::string_view value);
-std::optional<std::string> RecordField(std::string_view recordType, std::string_view agency, std::string_view number,
-                                       std::string_view field);
-
-// The subclass table: (agency, class, subclass) -> name.
-void PutSubclass(std::string_view agency, std::string_view cls, std::string_view subclass, std::string_view name);
-bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_view subclass);
-std::vector<std::vector<std::string>> Subclasses();
 
 }  // namespace platform::host

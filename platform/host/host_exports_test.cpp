@@ -15,6 +15,8 @@
 #include "platform/host/exports/utility.h"
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
+#include "platform/pvdb/table.h"
+#include "testkit/agency/sample_agency.h"
 
 namespace platform::host {
 namespace {
@@ -45,8 +47,7 @@ class HostExports : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    std::string error;
-    ASSERT_TRUE(SeedSampleData(error)) << error;
+    ASSERT_EQ(testkit::SeedSampleData(), "");
   }
   ScopedHostRoot root_{TestRootName()};
 };
@@ -157,7 +158,7 @@ TEST_F(HostExports, UtilityLoadApRecord) {
   api::TApLookupRequest request{};
   request.apType = 10;  // atBank
   std::memcpy(request.field[0], ToShortString("000").data(), 4);
-  std::memcpy(request.field[1], ToShortString("1").data(), 2);
+  std::memcpy(request.field[1], ToShortString("001").data(), 4);
   std::memcpy(request.field[2], ToShortString("00").data(), 3);
   EXPECT_EQ(load(&request), 0);
   EXPECT_EQ(FromShortString(request.field[4]), "First National Bank");
@@ -184,7 +185,7 @@ TEST_F(HostExports, PkmCbWideTextsAndExtensionRecords) {
   std::strcpy(record.seq, "00");
   EXPECT_EQ(load(&record), 0);
   EXPECT_STREQ(record.name, "Mary Smith");
-  std::strcpy(record.number, "     2");
+  std::strcpy(record.number, "     3");
   EXPECT_EQ(load(&record), 4);
 }
 
@@ -233,8 +234,8 @@ TEST_F(HostExports, MainProgramRightsAuditAndNumbers) {
   ASSERT_EQ(ReadAuditTrail().size(), 1u);
   EXPECT_EQ(ReadAuditTrail()[0].action, 8);
   EXPECT_EQ(ReadAuditTrail()[0].text, "Bank added");
-  EXPECT_STREQ(next("009"), "000002");
-  EXPECT_STREQ(next("004"), "02");
+  EXPECT_STREQ(next("009"), "000003");  // banks 001 and 002 are on file
+  EXPECT_STREQ(next("004"), "03");
   char buffer[8];
   std::memset(buffer, '#', sizeof buffer);
   alpha("Wonderland Insurance", buffer, 'C');
@@ -252,24 +253,107 @@ TEST_F(HostExports, ExtendedLogKeepsAllFourteenArguments) {
   EXPECT_EQ(entries[0], (Fields{"01", "ADM", "", "Profiles", "", "", "", "Client saved", "", "    17", "", "", "0", "1"}));
 }
 
-TEST_F(HostExports, RimdellReadsAgencyAndClientFields) {
-  // The agency table comes from the "ap" agency record; client fields from the host's store.
+TEST_F(HostExports, RimdellReadsTheAgencyRecord) {
+  // The agency table comes from the "ap" agency record.
   auto agency = HOST_ENTRY("Rimdell", iReadAgencyTable2);
-  auto field = HOST_ENTRY("Rimdell", iGetDBData);
-  ASSERT_TRUE(agency && field);
+  ASSERT_NE(agency, nullptr);
   char name[52], a1[44], a2[44], a3[44], a4[44], city[44], state[4], zip[16];
   EXPECT_EQ(agency("01", name, a1, a2, a3, a4, city, state, zip, 0, 0), 0);
   EXPECT_STREQ(name, "Main Street Agency");
   EXPECT_STREQ(a1, "100 Main Street");
   EXPECT_STREQ(state, "IL");
-  EXPECT_STREQ(zip, "62701");
+  EXPECT_STREQ(zip, "62701-1234");
   EXPECT_EQ(agency("77", name, a1, a2, a3, a4, city, state, zip, 0, 0), 1);
   EXPECT_STREQ(name, "");
-  char buffer[101];
-  EXPECT_EQ(field("CLT", "01", "", "17", 99, "City", buffer, 1), 0);
-  EXPECT_STREQ(buffer, "Springfield");
-  EXPECT_EQ(field("CLT", "01", "", "17", 99, "Fax", buffer, 1), 1);
-  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(HostExports, RimdellAnswersTheClientsStoredFields) {
+  // iGetDBData answers a client's field from its Customer row, and from its "ap" records
+  // when the table has no row; an unknown field or client answers 1 and an empty text.
+  auto field = HOST_ENTRY("Rimdell", iGetDBData);
+  ASSERT_NE(field, nullptr);
+  testkit::AgencyData apOnly;
+  apOnly.Profile(testkit::kClient, "01", "40", "Record, Only").Address("40 Pine Road", "", "Peoria", "IL", "61602-0040")
+      .ApOnly();
+  apOnly.ApRecord(testkit::FixedRecord(160).Text(0, 16, testkit::AgencyData::ApKeyOf(testkit::kClient, "01", "40")
+                                                            .substr(0, 14) + "01").Text(27, 10, "3095550140"));
+  ASSERT_EQ(apOnly.Build(), "");
+  struct Case {
+    const char* agency;
+    const char* client;
+    const char* field;
+    int32_t result;
+    const char* value;
+  } cases[] = {
+      {"01", "17", "Address1", 0, "17 Elm Street"}, {"01", "    17", "City", 0, "Springfield"},
+      {"01", "17", "Zip", 0, "62704"},              {"01", "17", "Phone1", 0, "2175550117"},
+      {"01", "17", "Phone2", 0, ""},                {"02", "21", "Address1", 0, "21 Beach Road"},
+      {"01", "40", "Address1", 0, "40 Pine Road"},  {"01", "40", "Zip", 0, "61602-0040"},
+      {"01", "40", "Phone1", 0, "3095550140"},      {"01", "17", "Fax", 1, ""},
+      {"01", "77", "City", 1, ""},                  {"02", "17", "City", 1, ""},
+  };
+  for (const Case& c : cases) {
+    char buffer[101];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(field("CLT", c.agency, "", c.client, 99, c.field, buffer, 1), c.result) << c.client << " " << c.field;
+    EXPECT_STREQ(buffer, c.value) << c.client << " " << c.field;
+  }
+}
+
+TEST_F(HostExports, RimdellKeepsTheSubclassTable) {
+  // iUpdateSubClsTable inserts, then updates, the SubClass row the subclass screen saved
+  // (agency, class, subclass, name), so the copy dialog's table sees it; iDeleteSubClassRec
+  // removes it and answers 1 for a row that is not there.
+  auto update = HOST_ENTRY("Rimdell", iUpdateSubClsTable);
+  auto remove = HOST_ENTRY("Rimdell", iDeleteSubClassRec);
+  ASSERT_TRUE(update && remove);
+  auto row = [](const char* agency, const char* cls, const char* sub, const char* name) {
+    std::string block(40, '\0');
+    block.replace(0, std::strlen(agency), agency);
+    block.replace(3, std::strlen(cls), cls);
+    block.replace(7, std::strlen(sub), sub);
+    block.replace(14, std::strlen(name), name);
+    return block;
+  };
+  auto names = [] {
+    std::vector<std::string> found;
+    platform::pvdb::TPvTable t("subclasses");
+    t.SetDatabaseName(IndexEntry("sqlname"));
+    t.SetTableName("SubClass");
+    t.Open();
+    for (; !t.Eof(); t.Next()) {
+      found.push_back(t.FieldByName("AgyCode").AsString() + "|" + t.FieldByName("ClsNum").AsString() + "|" +
+                      t.FieldByName("Number").AsString() + "|" + t.FieldByName("Name").AsString());
+    }
+    return found;
+  };
+  const std::vector<std::string> seeded = names();
+  EXPECT_EQ(seeded, (std::vector<std::string>{"01|001|     1|Private Passenger", "01|001|     2|Motorcycle",
+                                              "02|001|     1|Sailboat"}));
+  EXPECT_EQ(update(row("01", "1", "     7", "Vans").data()), 0);
+  EXPECT_EQ(update(row("01", "1", "     7", "Vans and Trucks").data()), 0);
+  std::vector<std::string> after = names();
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(after[0], "01|  1|     7|Vans and Trucks");  // "  1" orders before "001"
+  EXPECT_EQ(remove("01", "  1", "     7"), 0);
+  EXPECT_EQ(names(), seeded);
+  EXPECT_EQ(remove("01", "  1", "     7"), 1);
+}
+
+TEST_F(HostExports, FindSubGLApTypeReadsTheAccountsSubAccountType) {
+  // The sub-account kind of a G/L account comes from its GLCodes row of the current agency.
+  auto find = HOST_ENTRY("utility", FindSubGLApType);
+  ASSERT_NE(find, nullptr);
+  testkit::AgencyData more;
+  more.Profile(testkit::kGLAccount, "01", "3000", "Capital").Column("SubAcctType", "000");
+  ASSERT_EQ(more.Build(), "");
+  const std::pair<const char*, uint8_t> cases[] = {
+      {"1000", 10}, {"1130", 0}, {"2110", 3}, {"3000", kAtInvalid}, {"4444", kAtInvalid}, {"", kAtInvalid},
+  };
+  for (const auto& [code, kind] : cases) EXPECT_EQ(find(ToShortString(code).data()), kind) << code;
+  SetContext(kCurrentAgency, "02");
+  EXPECT_EQ(find(ToShortString("1130").data()), kAtInvalid);  // agency 02 has no account 1130
+  EXPECT_EQ(find(ToShortString("1000").data()), 10);
 }
 
 TEST_F(HostExports, WindowsAndMailAreJournaledWithEveryArgument) {

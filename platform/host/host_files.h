@@ -9,7 +9,6 @@
 //     rights.txt    rights per agency and security item
 //     numbers.txt   next profile and client numbers
 //     dbdefn2.txt   extra fields of the data dictionary
-//     subclass.txt  the agency's subclass table
 //     answers.txt   scripted answers of the host's own dialogs (tests and demo)
 //     audit.log     the audit trail            extlog.log   the extended policy log
 //     debug.log     the debug log              error.log    the error log

@@ -1,9 +1,14 @@
 // File: platform/host/host_numbers.cpp
 #include "platform/host/host_numbers.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/base/text.h"
+#include "platform/host/agency_tables.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
+#include "platform/host/host_logs.h"
 #include "platform/host/host_records.h"
 
 namespace platform::host {
@@ -32,19 +37,34 @@ void StoreNext(std::vector<Fields>& rows, std::string_view code, int next) {
   rows.push_back({std::string(code), std::to_string(next)});
 }
 
-// Reserve: the first number from the stored next one on whose "ap" record is absent.
-int Reserve(std::string_view counter, std::string_view fileNum, int width) {
-  std::vector<Fields> rows = ReadRecords(StatePath(kNumbersFile));
-  int n = StoredNext(rows, counter);
-  std::string agency = ContextValue(kCurrentAgency);
-  int limit = 1;
-  for (int i = 0; i < width; ++i) limit *= 10;
-  for (; n < limit; ++n) {
-    // Agency codes are two digits with a leading zero ("01"), and their own agency part.
-    std::string number = fileNum == "004" ? PadLeft(std::to_string(n), 2, '0') : std::to_string(n);
+// Taken: true when the "ap" file or the kind's table holds a profile of the kind under the
+// number in either form a screen may have stored it: the kept characters zero-padded to the
+// kind's width ("002", as Create New offers them) or as typed without padding ("2"). A row
+// without its record counts: a save would otherwise edit that row.
+bool Taken(std::string_view fileNum, int n, int width) {
+  const std::string agency = ContextValue(kCurrentAgency);
+  for (const std::string& number : {PadLeft(std::to_string(n), static_cast<size_t>(width), '0'), std::to_string(n)}) {
+    // An agency's record carries its own code as the agency part of its key.
     std::string key = fileNum == "004" ? ApKey(fileNum, number, number) : ApKey(fileNum, agency, number);
     std::string record;
-    if (ReadRecord("ap", key, record) != 0) break;
+    if (ReadRecord("ap", key, record) == 0 || ProfileRowExists(fileNum, agency, number)) return true;
+  }
+  return false;
+}
+
+// Reserve: the first number from the stored next one that no profile of the kind holds and
+// that fits the kind's width; nullopt when the width is used up (the numbers never wrap
+// to a shorter text that names another profile).
+std::optional<int> Reserve(std::string_view counter, std::string_view fileNum, int width) {
+  std::vector<Fields> rows = ReadRecords(StatePath(kNumbersFile));
+  int n = std::max(StoredNext(rows, counter), 1);
+  int limit = 1;
+  for (int i = 0; i < width; ++i) limit *= 10;
+  while (n < limit && Taken(fileNum, n, width)) ++n;
+  if (n >= limit) {
+    WriteErrorLine("76", "GetNextProfileNum: every number of profile type " + std::string(fileNum) + " up to " +
+                             std::to_string(limit - 1) + " is taken");
+    return std::nullopt;
   }
   StoreNext(rows, counter, n + 1);
   SaveStateTable(kNumbersFile, rows);
@@ -54,12 +74,19 @@ int Reserve(std::string_view counter, std::string_view fileNum, int width) {
 }  // namespace
 
 std::string NextProfileNumber(std::string_view code) {
-  std::string fileNum = Trim(code).substr(0, 3);
-  if (fileNum == "004") return PadLeft(std::to_string(Reserve(fileNum, fileNum, 2)), 2, '0');
-  return PadLeft(std::to_string(Reserve(fileNum, fileNum, 6)), 6, '0');
+  const std::string fileNum = Trim(code).substr(0, 3);
+  const int width = KindOfFileNum(fileNum).length;
+  if (width <= 0) return {};
+  std::optional<int> n = Reserve(fileNum, fileNum, width);
+  if (!n) return {};
+  // Six digits, of which the screens keep the last `width` (agencies take the whole text).
+  return PadLeft(std::to_string(*n), fileNum == "004" ? 2 : 6, '0');
 }
 
-std::string NextClientNumber() { return std::to_string(Reserve(kClientCode, "001", 6)); }
+std::string NextClientNumber() {
+  std::optional<int> n = Reserve(kClientCode, "001", 6);
+  return n ? std::to_string(*n) : std::string();
+}
 
 void SetNextNumber(std::string_view code, int next) {
   std::vector<Fields> rows = ReadRecords(StatePath(kNumbersFile));

@@ -8,6 +8,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
+#include "testkit/agency/sample_agency.h"
 
 namespace platform::host {
 namespace {
@@ -18,8 +19,7 @@ using testing::TestRootName;
 class HostState : public ::testing::Test {
 protected:
   void SeedOrFail() {
-    std::string error;
-    ASSERT_TRUE(SeedSampleData(error)) << error;
+    ASSERT_EQ(testkit::SeedSampleData(), "");
   }
   ScopedHostRoot root_{TestRootName()};
 };
@@ -103,19 +103,46 @@ TEST(HostNumbers, IncrementAlphaCarries) {
   for (const Case& c : cases) EXPECT_EQ(IncrementAlpha(c.text, c.width), c.next) << c.text;
 }
 
-TEST_F(HostState, NextNumbersSkipProfilesOnFile) {
-  // Next numbers are 6 digits with leading zeros (agencies 2), skip numbers the "ap" file
-  // holds, are never answered twice, and companies and vendors share one numbering.
+TEST_F(HostState, NextProfileNumberPerKind) {
+  // Next numbers are 6 digits with leading zeros (agencies 2) whose last characters, as many
+  // as the kind's width, are a number no profile of the kind holds in the form the screens
+  // store it ("   002" for bank 2, or "     2" as typed); companies and vendors share one
+  // numbering; a number is never answered twice; a kind whose width is used up answers ""
+  // rather than wrapping to a code of another profile.
   SeedOrFail();
-  EXPECT_EQ(NextProfileNumber("009"), "000002");  // bank 1 is on file
-  EXPECT_EQ(NextProfileNumber("009"), "000003");
-  EXPECT_EQ(NextProfileNumber("003C"), "000001");
-  EXPECT_EQ(NextProfileNumber("003V"), "000002");
-  SetNextNumber("003", 5);
-  EXPECT_EQ(NextProfileNumber("003C"), "000007");  // 5 and 6 are on file
-  EXPECT_EQ(NextProfileNumber("004"), "02");
+  testkit::AgencyData more;
+  more.Profile(testkit::kBank, "01", "3", "Typed Bank").ApOnly();  // stored unpadded
+  more.Profile(testkit::kBank, "01", "004", "Row Without Record").TableOnly();
+  more.Profile(testkit::kClass, "01", "3", "Typed Class").TableOnly();  // row "  3"
+  more.Profile(testkit::kDepartment, "01", "99", "Last Department").ApOnly();
+  more.Profile(testkit::kGLAccount, "01", "9999", "Last Account").ApOnly();
+  more.Profile(testkit::kAgency, "99", "99", "Last Agency").ApOnly();
+  ASSERT_EQ(more.Build(), "");
+  struct Case {
+    const char* code;
+    int start;  // stored next number (0: as seeded)
+    std::vector<std::string> answers;
+  } cases[] = {
+      {"009", 0, {"000005", "000006"}},   // banks 001, 002, "3" ("ap") and 004 (table) on file
+      {"005", 0, {"000003"}},             // departments 01, 02
+      {"006", 0, {"000004"}},             // classes 001, 002 and "  3" (table)
+      {"007", 0, {"000003"}},             // transactions 001, 002
+      {"002", 0, {"000001"}},             // producers ADM, JD, CSR
+      {"003C", 5, {"000008"}},            // company 005, vendor 006, company 007
+      {"003V", 0, {"000009"}},            // the same numbering
+      {"008", 1000, {"001001"}},          // G/L 1000
+      {"004", 0, {"03"}},                 // agencies 01, 02
+      {"005", 99, {""}},                  // department 99 is the last of width 2
+      {"008", 9999, {""}},                // G/L 9999 the last of width 4
+      {"004", 99, {""}},                  // agency 99 the last code
+  };
+  for (const Case& c : cases) {
+    if (c.start > 0) SetNextNumber(std::string(c.code).substr(0, 3), c.start);
+    for (const std::string& answer : c.answers) EXPECT_EQ(NextProfileNumber(c.code), answer) << c.code;
+  }
+  EXPECT_NE(ReadErrorLog().back().find("every number of profile type 004"), std::string::npos);
   SetNextNumber("CLT", 17);
-  EXPECT_EQ(NextClientNumber(), "18");
+  EXPECT_EQ(NextClientNumber(), "19");  // clients 17 and 18 are on file
 }
 
 TEST_F(HostState, RightsPerAgencyAndItem) {
@@ -160,9 +187,9 @@ TEST_F(HostState, ProfileLookupsByKind) {
     int16_t status;
     const char* name;
   } cases[] = {
-      {0, "17", 0, "Smith, John"},  {3, "5", 0, "Acme Insurance Company"}, {4, "5", 4, ""},
-      {4, "6", 0, "Office Supply Co"}, {2, "5", 0, "Acme Insurance Company"}, {5, "01", 0, "Main Street Agency"},
-      {10, "  1", 0, "First National Bank"}, {10, "2", 4, ""}, {kAtInvalid, "1", 4, ""},
+      {0, "17", 0, "Smith, John"},  {3, "005", 0, "Acme Insurance Company"}, {4, "005", 4, ""},
+      {4, "006", 0, "Office Supply Co"}, {2, "005", 0, "Acme Insurance Company"}, {5, "01", 0, "Main Street Agency"},
+      {10, "001", 0, "First National Bank"}, {10, "003", 4, ""}, {kAtInvalid, "001", 4, ""},
   };
   for (const Case& c : cases) {
     std::string name;

@@ -4,10 +4,6 @@
 #include "platform/base/datetime.h"
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
-#include "platform/host/host_files.h"
-#include "platform/host/host_records.h"
-#include "platform/winenv/files.h"
-#include "platform/winenv/ini_file.h"
 
 namespace platform::host {
 
@@ -78,11 +74,5 @@ std::string CompressedDate(std::string_view shown, int32_t width) {
   return stored;
 }
 
-uint8_t SubGLApType(std::string_view glCode) {
-  std::string bytes;
-  if (platform::winenv::ReadWholeFile(StatePath("context.ini"), bytes) != 0) return kAtInvalid;
-  int64_t value = platform::winenv::IniText(bytes).ReadInteger("SubGL", Trim(glCode), kAtInvalid);
-  return value >= 0 && value < kApTypeCount ? static_cast<uint8_t>(value) : kAtInvalid;
-}
 
 }  // namespace platform::host

@@ -30,8 +30,5 @@ std::string StoredDate(std::string_view shown);
 // CompressedDate: width 7 gives "cyymmdd" (c: 0 for 19xx, 1 for 20xx), width 8 "yyyymmdd";
 // empty for an empty or invalid date.
 std::string CompressedDate(std::string_view shown, int32_t width);
-// SubGLApType: the TApType of a G/L account's sub-accounts (context.ini [SubGL]); 34
-// (atInvalid) when none.
-uint8_t SubGLApType(std::string_view glCode);
 
 }  // namespace platform::host

@@ -730,6 +730,22 @@ TEST_F(KettrelApiTest, CreateFileRefusesBadSpecificationsAndNeverReplacesAFile) 
   CloseAndDestroy(h);
 }
 
+TEST_F(KettrelApiTest, KeySpecificationsPastTheLimitsAreRefusedAtCreateAndOpen) {
+  // Rule: a file header is outside input: a key specification past the record manager's
+  // limits answers 27 on open as on creation, and the file is left as it was.
+  EXPECT_EQ(K().btrCreateFile(FileName("_long").c_str(), 300, "0+256"), 27);
+  const std::string path = Create(300, "0+255");
+  testkit::TempMachine& machine = SharedMachine();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(machine.HostPath(path).c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE kettrel_file SET key_spec = '0+200,100+200'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const int32_t handle = K().KettrelOapi();
+  EXPECT_EQ(K().btrOpen(handle, "", path.c_str(), 1, 1, 0), 27);
+  K().btrDestroy(handle);
+}
+
 TEST_F(KettrelApiTest, HandlesStayIn16BitsAndAreReusedOnlyAfterDestroy) {
   // Rule: handles lie in 1..32767; a live handle's number is never given again; a destroyed
   // handle answers 3.

@@ -47,6 +47,7 @@ uint32_t KeyDef::End() const {
 
 bool ParseKeySpec(std::string_view spec, std::vector<KeyDef>& keys, std::string& error) {
   std::vector<KeyDef> parsed;
+  size_t segmentCount = 0;
   size_t start = 0;
   while (start <= spec.size()) {
     size_t stop = spec.find(';', start);
@@ -71,6 +72,14 @@ bool ParseKeySpec(std::string_view spec, std::vector<KeyDef>& keys, std::string&
         return false;
       }
       key.segments.push_back(segment);
+      if (++segmentCount > kMaxKeySegments) {
+        error = "more than " + std::to_string(kMaxKeySegments) + " key segments";
+        return false;
+      }
+      if (key.Length() > kMaxKeyLength) {
+        error = "key " + std::to_string(keyNumber) + " is longer than " + std::to_string(kMaxKeyLength) + " bytes";
+        return false;
+      }
       segStart = segStop + 1;
     }
     parsed.push_back(std::move(key));

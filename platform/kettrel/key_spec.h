@@ -34,8 +34,15 @@ struct KeyDef {
   uint32_t End() const;
 };
 
+// The record manager's limits on keys: a key is at most kMaxKeyLength bytes, and a file has at
+// most kMaxKeySegments segments in all its keys. A file header is outside input, so these hold
+// on open as on creation.
+inline constexpr uint32_t kMaxKeyLength = 255;
+inline constexpr size_t kMaxKeySegments = 119;
+
 // ParseKeySpec: the keys of a key specification; false with a message in error when the text
-// is malformed (no key, an empty segment, a zero length, a number out of range).
+// is malformed (no key, an empty segment, a zero length, a number out of range) or past the
+// limits above.
 [[nodiscard]] bool ParseKeySpec(std::string_view spec, std::vector<KeyDef>& keys, std::string& error);
 
 // FormatKeySpec: the canonical text of keys ("0+16;4+2,16+6 dup").

@@ -60,5 +60,27 @@ TEST(KeySpecTest, KeyOfConcatenatesSegmentsAndPadsShortRecordsWithZeros) {
   EXPECT_EQ(KeyOf(keys[1], "abcd\x7f\0\xff"s), "\x7f\0\xff\0"s);
 }
 
+TEST(KeySpecTest, KeysPastTheRecordManagersLimitsAreRefused) {
+  // Rule: a key is at most 255 bytes and a file has at most 119 segments, so no specification
+  // can make every record carry a huge key.
+  auto join = [](int count, const char* segment, const char* separator) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? separator : "") + std::string(segment);
+    return text;
+  };
+  std::vector<KeyDef> keys;
+  std::string error;
+  EXPECT_TRUE(ParseKeySpec("0+255", keys, error)) << error;
+  EXPECT_TRUE(ParseKeySpec(join(119, "0+1", ";"), keys, error)) << error;
+  for (const std::string& spec : {std::string("0+256"), join(65536, "0+65536", ","), join(1000, "0+65536", ","),
+                                  join(120, "0+1", ";"), join(2, "0+200", ",")}) {
+    keys.clear();
+    error.clear();
+    EXPECT_FALSE(ParseKeySpec(spec, keys, error)) << spec.substr(0, 40);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(keys.empty());
+  }
+}
+
 }  // namespace
 }  // namespace platform::kettrel

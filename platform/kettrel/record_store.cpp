@@ -54,22 +54,26 @@ int RunScript(sqlite3* db, const std::string& sql, std::string& message) {
   return rc;
 }
 
-// SchemaSql: the tables of a new file. The key columns are generated from the record, so a
+// RecordsTableSql / SchemaSql: the records table, and every table of a new file. The key columns are generated from the record, so a
 // record written by any SQLite client keeps its keys; the checks refuse a record that is not
 // a blob of the file's length. last_id is the largest id a deleted record held, so that a new
 // record's id stays above every id ever given (duplicates keep their insertion order).
-std::string SchemaSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
+std::string RecordsTableSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
   const std::string lengthCheck = recordLength > 0 ? "length(data) = " + std::to_string(recordLength)
                                                    : "length(data) BETWEEN 1 AND " + std::to_string(kMaxRecordLength);
-  std::string sql =
-      "CREATE TABLE kettrel_file(magic TEXT NOT NULL, format INTEGER NOT NULL,"
-      " record_length INTEGER NOT NULL, key_spec TEXT NOT NULL, last_id INTEGER NOT NULL DEFAULT 0);"
-      "CREATE TABLE records(id INTEGER PRIMARY KEY, data BLOB NOT NULL CHECK (typeof(data) = 'blob' AND " +
-      lengthCheck + ")";
+  std::string sql = "CREATE TABLE records(id INTEGER PRIMARY KEY, data BLOB NOT NULL CHECK (typeof(data) = 'blob' AND " +
+                    lengthCheck + ")";
   for (size_t k = 0; k < keys.size(); ++k) {
     sql += ", " + KeyColumn(k) + " BLOB GENERATED ALWAYS AS (" + KeyExpression(keys[k], recordLength == 0) + ") VIRTUAL";
   }
-  sql += ");";
+  return sql + ")";
+}
+
+std::string SchemaSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
+  std::string sql =
+      "CREATE TABLE kettrel_file(magic TEXT NOT NULL, format INTEGER NOT NULL,"
+      " record_length INTEGER NOT NULL, key_spec TEXT NOT NULL, last_id INTEGER NOT NULL DEFAULT 0);" +
+      RecordsTableSql(recordLength, keys) + ";";
   for (size_t k = 0; k < keys.size(); ++k) {
     const std::string column = KeyColumn(k);
     sql += keys[k].duplicates
@@ -239,16 +243,36 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   const int64_t recordLength = sqlite3_column_int64(header, 2);
   const auto* keySpec = reinterpret_cast<const char*>(sqlite3_column_text(header, 3));
   std::string error;
-  const bool valid = magic != nullptr && std::strcmp(magic, kMagic) == 0 && (format == kFormat || format == kStoredKeysFormat) &&
-                     recordLength >= 0 && recordLength <= kMaxRecordLength && keySpec != nullptr &&
-                     ParseKeySpec(keySpec, opened->keys_, error);
+  const bool valid = magic != nullptr && std::strcmp(magic, kMagic) == 0 &&
+                     (format == kFormat || format == kStoredKeysFormat) && recordLength >= 0 &&
+                     recordLength <= kMaxRecordLength && keySpec != nullptr;
+  // The header's key specification is outside input: one past the record manager's limits is
+  // refused as at creation.
+  const bool keysValid = valid && ParseKeySpec(keySpec, opened->keys_, error);
   sqlite3_reset(header);
   if (!valid) {
     message = "the file is not a record file of this format";
     return kNotRecordFile;
   }
+  if (!keysValid) {
+    message = "bad key specification in the file header: " + error;
+    return kInvalidKeyPosition;
+  }
   opened->recordLength_ = static_cast<int32_t>(recordLength);
   opened->storedKeys_ = format == kStoredKeysFormat;
+  if (!opened->storedKeys_) {
+    // The key columns are made from the header's key specification; a header changed since
+    // (with any SQLite client) would read keys the columns do not hold.
+    sqlite3_stmt* table = opened->Prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'records'");
+    const bool agrees = table != nullptr && sqlite3_step(table) == SQLITE_ROW &&
+                        reinterpret_cast<const char*>(sqlite3_column_text(table, 0)) ==
+                            RecordsTableSql(opened->recordLength_, opened->keys_);
+    if (table != nullptr) sqlite3_reset(table);
+    if (!agrees) {
+      message = "the key columns do not agree with the file header";
+      return kNotRecordFile;
+    }
+  }
   // WAL with NORMAL sync: every commit is atomic and the file always consistent; only the
   // last commits before a power failure may be rolled back. Pages are read through a memory
   // map of the file (no system call per page; address space only, up to 256 MB) and a page

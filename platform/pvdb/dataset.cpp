@@ -127,10 +127,18 @@ bool TPvField::AsBoolean() const {
 
 TDateTime TPvField::AsDateTime() const {
   const Value& v = Current();
+  // A stored number outside the supported dates is refused here, before any date routine.
+  auto checked = [&](double d) {
+    if (!platform::base::IsValidDateTime(d)) {
+      throw EPvDatabaseError(kPvConvertError, "'" + platform::base::FloatToStr(d) +
+                                                  "' is not a valid date for field '" + column_.name + "'");
+    }
+    return d;
+  };
   switch (v.kind()) {
     case Value::Kind::kNull: return 0;
-    case Value::Kind::kInteger: return static_cast<double>(v.integer());
-    case Value::Kind::kFloat: return v.real();
+    case Value::Kind::kInteger: return checked(static_cast<double>(v.integer()));
+    case Value::Kind::kFloat: return checked(v.real());
     case Value::Kind::kText: {
       TDateTime d = 0;
       if (StoredTextToDate(v.text(), d)) return d;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/base/text.h"
 #include "platform/pvdb/errors.h"
@@ -99,7 +101,7 @@ std::vector<Token> Tokenize(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
-    if (platform::base::IsAsciiSpace(c) || static_cast<unsigned char>(c) < 0x20) {
+    if (platform::base::IsAsciiSpace(c)) {
       ++i;
       continue;
     }
@@ -167,7 +169,11 @@ std::vector<Token> Tokenize(std::string_view s) {
       }
       if (t.text.empty()) {
         if (std::string_view("=<>(),*-;").find(c) == std::string_view::npos) {
-          Fail(s, std::string("Unexpected character '") + c + "' at position " + std::to_string(t.pos));
+          const auto byte = static_cast<unsigned char>(c);
+          char shown[8];
+          if (byte < 0x20 || byte == 0x7F) std::snprintf(shown, sizeof shown, "0x%02X", byte);
+          else std::snprintf(shown, sizeof shown, "'%c'", c);
+          Fail(s, std::string("Unexpected character ") + shown + " at position " + std::to_string(t.pos));
         }
         t.text = std::string(1, c);
       }
@@ -384,7 +390,30 @@ private:
     return c;
   }
 
+  // Nesting (parentheses, NOT, function arguments) deeper than this is refused, so no text can
+  // exhaust the stack of the recursive descent.
+  static constexpr int kMaxNesting = 64;
+
+  class NestingGuard {
+  public:
+    explicit NestingGuard(Parser& p) : p_(p) {
+      if (++p_.depth_ > kMaxNesting) {
+        p_.Fail(p_.source_, "Nesting deeper than " + std::to_string(kMaxNesting) + " levels at position " +
+                                std::to_string(p_.Peek().pos));
+      }
+    }
+    ~NestingGuard() { --p_.depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+  private:
+    Parser& p_;
+  };
+
+  [[noreturn]] static void Fail(std::string_view source, const std::string& what) { ::platform::pvdb::Fail(source, what); }
+
   ExprPtr ParseExpr() {
+    NestingGuard guard(*this);
     ExprPtr left = ParseAnd();
     if (!PeekKeyword("OR")) return left;
     std::vector<ExprPtr> parts;
@@ -404,6 +433,7 @@ private:
 
   ExprPtr ParseNot() {
     if (AcceptKeyword("NOT")) {
+      NestingGuard guard(*this);
       std::vector<ExprPtr> args;
       args.push_back(ParseNot());
       return Expr::Node(Expr::Kind::kNot, std::move(args));
@@ -463,6 +493,7 @@ private:
   }
 
   ExprPtr ParseFunctionArg() {
+    NestingGuard guard(*this);
     ExpectSymbol("(");
     ExprPtr arg = ParseOperand();
     return arg;
@@ -543,13 +574,17 @@ private:
       return Expr::Literal(Value(negative ? -v : v));
     }
     double d = 0;
-    std::from_chars(text.data(), text.data() + text.size(), d);
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), d);
+    if (result.ec != std::errc() || !std::isfinite(d)) {
+      Fail(source_, "Number " + text + " is out of range at position " + std::to_string(tokens_[at_ - 1].pos));
+    }
     return Expr::Literal(Value(negative ? -d : d));
   }
 
   std::string_view source_;
   std::vector<Token> tokens_;
   size_t at_ = 0;
+  int depth_ = 0;
   std::vector<std::string> params_;
 };
 

@@ -21,7 +21,11 @@
 //   cmp        := "=" | "<>" | "!=" | "<" | "<=" | ">" | ">="
 //   operand    := 'text' (quote doubled inside) | number | -number | :param | name
 //                 | LOWER "(" operand ")" | UPPER "(" operand ")" | CONVERT "(" operand "," SQL_DATE ")"
+//                 | LCASE "(" operand ")" | UCASE "(" operand ")"   (the ODBC names of LOWER and UPPER)
 //                 | "(" expr ")"
+//   Blanks, tabs and line ends separate tokens; any other byte below 0x20 outside quotes is
+//   refused. Nesting of parentheses, NOT and function arguments is limited to 64 levels; a
+//   number outside the double's range is refused.
 //   name       := identifier | "quoted identifier"
 //
 //   ExprPtr f = ParseFilter("AgyCode = '01' and (InactiveAcct <> 1)");

@@ -81,5 +81,30 @@ TEST(SqlGrammar, QuotedValuesStayValues) {
   EXPECT_EQ(q.params, (std::vector<std::string>{"agy", "num"}));
 }
 
+TEST(SqlGrammar, RefusesWhatCouldExhaustTheParserOrMisreadAValue) {
+  // Rule: nesting deeper than the grammar's limit, numbers outside the double's range and
+  // control bytes outside quotes are syntax errors with the grammar's message.
+  const std::string deepParens = std::string(950, '(') + "a = 1" + std::string(950, ')');
+  std::string manyNots;
+  for (int i = 0; i < 20000; ++i) manyNots += "NOT ";
+  manyNots += "a = 1";
+  for (const std::string& text : {deepParens, std::string(15000, '('), manyNots, std::string("a > 1e309"),
+                                  std::string("a > -1e999"), std::string("a\x01= 1"),
+                                  std::string("a = 1 \x1f and b = 2")}) {
+    EXPECT_EQ(SyntaxCode(text, true), kPvSyntaxError) << text.substr(0, 40);
+  }
+  try {
+    ParseFilter(deepParens);
+  } catch (const EPvDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("Nesting deeper than 64 levels"), std::string::npos) << e.what();
+  }
+  // Within the limit, and the documented functions and blanks, still parse.
+  const std::string nested = std::string(30, '(') + "a = 1" + std::string(30, ')');
+  for (const std::string& text : {nested, std::string("LCASE(Name) = 'x' and UCASE(Name) = 'X'"),
+                                  std::string("a = 1\tand\r\nb = 2"), std::string("a > 1e308")}) {
+    EXPECT_EQ(SyntaxCode(text, true), 0) << text;
+  }
+}
+
 }  // namespace
 }  // namespace platform::pvdb

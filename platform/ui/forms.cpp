@@ -1,5 +1,7 @@
 #include "platform/ui/forms.h"
 
+#include <vector>
+
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 
@@ -9,13 +11,29 @@ namespace {
 // How often a driver may act on a modal form whose close query keeps refusing before the
 // loop gives up: a run that loops is worse than one that stops with an error.
 constexpr int kMaxModalSteps = 10000;
+
+// Every live form, in creation order (the driver's turns list the shown ones).
+std::vector<TForm*>& LiveForms() {
+  static std::vector<TForm*> forms;
+  return forms;
+}
 }  // namespace
 
+std::vector<TForm*> ShowingForms() {
+  std::vector<TForm*> showing;
+  for (TForm* f : LiveForms()) {
+    if (f->Visible()) showing.push_back(f);
+  }
+  return showing;
+}
+
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  LiveForms().push_back(this);
   SetVisible(false);
 }
 
 TForm::~TForm() {
+  std::erase(LiveForms(), this);
   CancelPostedMessages(this);
   activeControl_ = nullptr;
   DestroyComponents();

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/controls.h"
 
@@ -106,5 +107,8 @@ private:
   TWinControl* activeControl_ = nullptr;
   unsigned focusSerial_ = 0;
 };
+
+// ShowingForms: the forms shown now (modal or not), in creation order.
+std::vector<TForm*> ShowingForms();
 
 }  // namespace platform::ui

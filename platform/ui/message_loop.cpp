@@ -6,6 +6,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
@@ -90,6 +91,15 @@ void ProcessMessages() {
     p.fn();
   }
   RunDueTimers();
+  // The driver's turn: what a person does while the program works. A turn that processes
+  // messages itself gets no second turn inside it.
+  static bool inTurn = false;
+  if (inTurn) return;
+  inTurn = true;
+  struct TurnEnd {
+    ~TurnEnd() { inTurn = false; }
+  } turnEnd;
+  GetUiDriver().Turn(ShowingForms());
 }
 
 void RunFor(uint64_t ms) {

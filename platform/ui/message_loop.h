@@ -28,7 +28,9 @@ namespace platform::ui {
 void PostMessage(const void* target, std::function<void()> fn);
 void CancelPostedMessages(const void* target);
 
-// ProcessMessages: runs the posted messages and the timers that are due, then returns.
+// ProcessMessages: runs the posted messages and the timers that are due, then gives the UI
+// driver its turn with the forms shown (UiDriver::Turn; not when called from inside a turn),
+// then returns.
 void ProcessMessages();
 // RunFor: runs the loop for ms milliseconds of clock time.
 void RunFor(uint64_t ms);

@@ -1,5 +1,7 @@
 #include "platform/ui/scripted_driver.h"
 
+#include <algorithm>
+
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 
@@ -51,6 +53,11 @@ ScriptedDriver& ScriptedDriver::ExpectMenu(std::string_view itemCaption) {
   return *this;
 }
 
+ScriptedDriver& ScriptedDriver::ActOnFormAtTurn(std::string_view caption, int turn, FormActions actions) {
+  turnActions_.push_back({std::string(caption), turn, 0, std::move(actions)});
+  return *this;
+}
+
 std::string ScriptedDriver::DescribeStep(const Step& s) {
   switch (s.kind) {
     case Kind::Box:
@@ -85,6 +92,10 @@ std::string ScriptedDriver::Problems() const {
   std::string out;
   for (const auto& p : problems_) out += p + "\n";
   for (const auto& s : steps_) out += "Never shown: " + DescribeStep(s) + "\n";
+  for (const auto& t : turnActions_) {
+    out += "Never acted on: form \"" + t.caption + "\" at turn " + std::to_string(t.turn) + " (seen at " +
+           std::to_string(t.seen) + ")\n";
+  }
   return out;
 }
 
@@ -134,6 +145,34 @@ void ScriptedDriver::ModalEnded(TForm& form) {
 
 void ScriptedDriver::FormShown(TForm& form) {
   transcript_.push_back("shown \"" + form.Caption() + "\"");
+}
+
+void ScriptedDriver::Turn(const std::vector<TForm*>& showing) {
+  auto shownWith = [](const std::vector<TForm*>& forms, const std::string& caption) {
+    auto it = std::find_if(forms.begin(), forms.end(), [&](TForm* f) { return f->Caption() == caption; });
+    return it == forms.end() ? nullptr : *it;
+  };
+  // Every expectation counts this turn; the due ones are taken off the list before acting,
+  // since actions may process messages or free forms.
+  std::vector<TurnAction> due;
+  for (size_t i = 0; i < turnActions_.size();) {
+    TurnAction& t = turnActions_[i];
+    if (shownWith(showing, t.caption) != nullptr && ++t.seen >= t.turn) {
+      due.push_back(std::move(t));
+      turnActions_.erase(turnActions_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  for (TurnAction& t : due) {
+    TForm* form = shownWith(ShowingForms(), t.caption);
+    if (form == nullptr) {
+      Problem("The form \"" + t.caption + "\" was gone before its turn " + std::to_string(t.turn));
+      continue;
+    }
+    transcript_.push_back("turn " + std::to_string(t.turn) + " of \"" + t.caption + "\"");
+    if (t.actions) t.actions(*form);
+  }
 }
 
 int ScriptedDriver::ChoosePopupItem(TPopupMenu& menu) {

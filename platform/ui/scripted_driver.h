@@ -1,6 +1,9 @@
 // File: platform/ui/scripted_driver.h
 // The scripted driver of tests: the test lists, in order, every box, modal form and popup
 // menu it expects, by caption and text, with the answer or the actions a person would take.
+// A person may also act while the program works, between its steps: ActOnFormAtTurn acts on
+// a shown form (modal or not) at the driver's n-th turn with that form showing, apart from
+// the ordered script (a click on Cancel of a progress window during the second check).
 // Anything shown that is not the next item of the script is a problem: the driver records
 // it with what was shown and what was expected, and raises EUiDriverError so the run stops
 // there. Problems() lists every problem and every item never shown; a test checks it is
@@ -42,6 +45,10 @@ public:
   ScriptedDriver& ExpectForm(std::string_view caption, FormActions actions);
   // ExpectMenu: a popup menu; the item of this caption ('&' ignored) is chosen.
   ScriptedDriver& ExpectMenu(std::string_view itemCaption);
+  // ActOnFormAtTurn: at the turn-th turn (1 = the first) during which a form of this caption
+  // is shown, actions run on it (the first such form when several are). Not in the ordered
+  // script: boxes and forms the actions bring up are, as always.
+  ScriptedDriver& ActOnFormAtTurn(std::string_view caption, int turn, FormActions actions);
 
   // Problems: one line per problem; empty when everything went as scripted.
   std::string Problems() const;
@@ -56,6 +63,7 @@ public:
   void ModalEnded(TForm& form) override;
   void FormShown(TForm& form) override;
   int ChoosePopupItem(TPopupMenu& menu) override;
+  void Turn(const std::vector<TForm*>& showing) override;
 
 private:
   enum class Kind { Box, BoxContaining, Form, Menu };
@@ -71,7 +79,15 @@ private:
   [[noreturn]] void Unexpected(const std::string& shown);
   void Problem(const std::string& problem);
 
+  struct TurnAction {
+    std::string caption;
+    int turn = 0;
+    int seen = 0;  // turns so far with such a form showing
+    FormActions actions;
+  };
+
   std::deque<Step> steps_;
+  std::vector<TurnAction> turnActions_;
   std::map<TForm*, FormActions> running_;
   std::vector<std::string> problems_;
   std::vector<std::string> transcript_;

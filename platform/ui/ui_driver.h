@@ -14,6 +14,8 @@
 // "automatic") an AutomaticDriver logging to standard error.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/dialogs.h"
 
 namespace platform::ui {
@@ -45,6 +47,11 @@ public:
   virtual void FormShown(TForm& form) { (void)form; }
   // ChoosePopupItem: the index of the item chosen from a shown popup menu, -1 for none.
   virtual int ChoosePopupItem(TPopupMenu& menu) = 0;
+  // Turn: the message loop has run (ProcessMessages) while the program works; showing lists
+  // the forms shown at that moment, in creation order. A person's click that arrives while
+  // the program is busy (Cancel on a progress window) happens here. Never nested: whatever
+  // the driver does in its turn may process messages, but gets no turn of its own.
+  virtual void Turn(const std::vector<TForm*>& showing) { (void)showing; }
 };
 
 UiDriver& GetUiDriver();

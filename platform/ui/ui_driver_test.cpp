@@ -209,6 +209,47 @@ TEST_F(DriverTest, PopupMenuChoice) {
   EXPECT_EQ(chosen, "");
 }
 
+// A person's click while the program works: the driver acts on a shown progress window at its
+// n-th turn (each ProcessMessages with that window shown), and a turn never nests.
+TEST_F(DriverTest, ActOnFormAtTurnWhileTheProgramWorks) {
+  ScriptedDriver script;
+  ScopedUiDriver use(script);
+  TForm other(nullptr);
+  other.SetCaption("Other");
+  other.Show();
+  ProcessMessages();  // a turn without the progress window: not counted for it
+  TForm status(nullptr);
+  status.SetCaption("Print Status");
+  auto* cancel = new TButton(&status);
+  cancel->SetParent(&status);
+  int clicks = 0;
+  int nestedTurnsSeen = 0;
+  cancel->OnClick = [&](TComponent*) {
+    ++clicks;
+    ProcessMessages();  // processing messages inside a turn gives no turn of its own
+  };
+  script.ActOnFormAtTurn("Print Status", 2, [&](TForm& f) {
+    EXPECT_EQ(&f, &status);
+    UserClick(*cancel);
+  });
+  script.ActOnFormAtTurn("Print Status", 3, [&](TForm&) { ++nestedTurnsSeen; });
+  status.Show();
+  ProcessMessages();
+  EXPECT_EQ(clicks, 0);
+  ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(nestedTurnsSeen, 0);  // the click's own ProcessMessages was no turn
+  status.Hide();
+  ProcessMessages();  // not shown: not a turn of it
+  EXPECT_EQ(nestedTurnsSeen, 0);
+  EXPECT_EQ(script.Problems(), "Never acted on: form \"Print Status\" at turn 3 (seen at 2)\n");
+  status.Show();
+  ProcessMessages();
+  EXPECT_EQ(nestedTurnsSeen, 1);
+  EXPECT_EQ(script.Problems(), "");
+  EXPECT_EQ(ShowingForms(), (std::vector<TForm*>{&other, &status}));
+}
+
 // Without a driver installed, a machine that names no UI mode runs unattended.
 TEST_F(DriverTest, DefaultDriverIsAutomatic) {
   testkit::TempMachine machine;

@@ -128,22 +128,35 @@ bool ReadInterpreter(const std::string& hostPath, std::string& interpreter,
   return true;
 }
 
-// ChildEnvironment: ours, with CORVANE_MACHINE naming this machine and the child's current
-// Windows folder its working folder (when that lies on a drive; else ours, inherited).
-std::vector<std::string> ChildEnvironment(const std::string& hostDir) {
+// ChildEnvironment: ours, with CORVANE_MACHINE naming this machine, the child's current
+// Windows folder its working folder (when that lies on a drive; else ours, inherited) and
+// the Windows path of the program file it runs (none when that lies outside every drive).
+std::vector<std::string> ChildEnvironment(const std::string& hostDir, const std::string& programWin) {
   const std::string machineVariable = "CORVANE_MACHINE=";
   const std::string folderVariable = std::string(kCurrentFolderVariable) + "=";
+  const std::string programVariable = std::string(kProgramPathVariable) + "=";
   std::string childFolder;
   const bool ownFolder = !hostDir.empty() && HostToWinPath(hostDir, childFolder);
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     const std::string_view entry(*e);
-    if (entry.starts_with(machineVariable) || (ownFolder && entry.starts_with(folderVariable))) continue;
+    if (entry.starts_with(machineVariable) || entry.starts_with(programVariable) ||
+        (ownFolder && entry.starts_with(folderVariable))) {
+      continue;
+    }
     env.emplace_back(entry);
   }
   env.push_back(machineVariable + MachineFolder());
   if (ownFolder) env.push_back(folderVariable + AnsiToUtf8(childFolder));
+  if (!programWin.empty()) env.push_back(programVariable + AnsiToUtf8(programWin));
   return env;
+}
+
+// SameHostFile: true when both host paths name one existing file (links followed).
+bool SameHostFile(const std::string& a, const std::string& b) {
+  struct stat sa{}, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 std::vector<char*> PointersOf(std::vector<std::string>& texts) {
@@ -155,8 +168,8 @@ std::vector<char*> PointersOf(std::vector<std::string>& texts) {
 
 // Spawn: runs the host program with its argument vector in hostDir (empty: ours).
 uint32_t Spawn(const std::string& execPath, std::vector<std::string> argv,
-               const std::string& hostDir, pid_t& pid) {
-  std::vector<std::string> env = ChildEnvironment(hostDir);
+               const std::string& hostDir, const std::string& programWin, pid_t& pid) {
+  std::vector<std::string> env = ChildEnvironment(hostDir, programWin);
   std::vector<char*> argvPointers = PointersOf(argv);
   std::vector<char*> envPointers = PointersOf(env);
 
@@ -243,6 +256,27 @@ uint32_t ResolveProgram(std::string_view program, std::string& hostPath) {
   return kErrorFileNotFound;
 }
 
+std::string RunningProgramPath() {
+  const std::string self = RunningProgramFile();
+  std::string path;
+  const char* given = std::getenv(kProgramPathVariable);
+  std::string givenPath, host;
+  if (given != nullptr && *given != '\0' &&
+      NormalizeWinPath(platform::base::Utf8ToAnsi(given), givenPath) == kErrorSuccess &&
+      ResolvePath(givenPath, host) == kErrorSuccess && SameHostFile(host, self)) {
+    path = givenPath;
+  } else if (self.empty() || !HostToWinPath(self, path)) {
+    const size_t slash = self.rfind('/');
+    const std::string name = platform::base::Utf8ToAnsi(
+        slash == std::string::npos ? std::string_view(self) : std::string_view(self).substr(slash + 1));
+    std::string folder = CurrentFolder();
+    if (!folder.ends_with('\\')) folder += '\\';
+    path = folder + (name.empty() ? std::string("program") : name);
+  }
+  if (!HasExtension(path)) path += ".exe";
+  return path;
+}
+
 uint32_t StartProcess(std::string_view commandLine, std::string_view currentDir,
                       Process& process) {
   ReapEndedChildren();
@@ -278,16 +312,19 @@ uint32_t StartProcess(std::string_view commandLine, std::string_view currentDir,
   }
   for (size_t i = 1; i < arguments.size(); ++i) argv.push_back(AnsiToUtf8(arguments[i]));
 
-  return StartHostProgram(execPath, argv, hostDir, process);
+  std::string programWin;
+  if (!HostToWinPath(programHost, programWin)) programWin.clear();
+  return StartHostProgram(execPath, argv, hostDir, process, programWin);
 }
 
 uint32_t StartHostProgram(const std::string& program, const std::vector<std::string>& argv,
-                          const std::string& hostDir, Process& process) {
+                          const std::string& hostDir, Process& process,
+                          const std::string& programWin) {
   pid_t pid = -1;
   {
     // The table lock is held over the start so that no reaping sees the id half-recorded.
     std::lock_guard<std::mutex> lock(Children().mutex);
-    if (const uint32_t rc = Spawn(program, argv, hostDir, pid); rc != kErrorSuccess) return rc;
+    if (const uint32_t rc = Spawn(program, argv, hostDir, programWin, pid); rc != kErrorSuccess) return rc;
     Children().children[pid] = true;
   }
   process = Process();

@@ -67,7 +67,7 @@ public:
 private:
   friend uint32_t StartProcess(std::string_view, std::string_view, Process&);
   friend uint32_t StartHostProgram(const std::string&, const std::vector<std::string>&,
-                                   const std::string&, Process&);
+                                   const std::string&, Process&, const std::string&);
   bool TryReap(bool block);
   void Release();
 
@@ -88,6 +88,21 @@ private:
 // ResolveProgram: the host file a program name of a command line runs (rules above).
 // Answers 0, 2 or 3.
 [[nodiscard]] uint32_t ResolveProgram(std::string_view program, std::string& hostPath);
+
+// RunningProgramPath: the Windows path of the running program (what a Windows program reads
+// as its own file name), in this order:
+// - a program started by StartProcess: the Windows path of the file it was started from,
+//   which StartProcess passes in the environment variable kProgramPathVariable (UTF-8); the
+//   variable counts only while that path still resolves to the file this process runs, so a
+//   program started another way does not take over its parent's value;
+// - else the host program file's own Windows path through the drive table (HostToWinPath);
+// - else (the program lies outside every drive, as the built programs do) the program's
+//   name in the current Windows folder: build/bin/reassign run with C:\Agency current
+//   answers "C:\Agency\reassign.exe".
+// A name without an extension gets ".exe" (our programs carry none): a program file at
+// C:\apps\reassign answers "C:\apps\reassign.exe".
+inline constexpr const char* kProgramPathVariable = "CORVANE_PROGRAM";
+std::string RunningProgramPath();
 
 // LiveChildIds: the host ids of the programs this process started that have not been reaped
 // (those that ended in the meantime are reaped first), so that a test can end them.

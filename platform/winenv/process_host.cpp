@@ -20,11 +20,15 @@ bool IsRegularFile(const std::string& hostPath) {
 
 }  // namespace
 
-std::string RunningProgramFolder() {
+std::string RunningProgramFile() {
   char buffer[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
-  const std::string path(buffer, static_cast<size_t>(n));
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+std::string RunningProgramFolder() {
+  const std::string path = RunningProgramFile();
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }

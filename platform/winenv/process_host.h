@@ -10,6 +10,9 @@
 
 namespace platform::winenv {
 
+// RunningProgramFile: the host path of the running program's file; empty when it cannot be read.
+std::string RunningProgramFile();
+
 // RunningProgramFolder: the host folder of the running program (where the build puts our
 // programs and shared libraries); empty when it cannot be read.
 std::string RunningProgramFolder();
@@ -22,9 +25,11 @@ bool FindHostFileAnyCase(const std::string& folder, const std::string& name, std
 // StartHostProgram: starts a host program (an absolute host path) with its argument vector
 // (UTF-8, the first being the program's name) in hostDir (empty: ours), as StartProcess
 // starts programs: no shell, standard input from /dev/null, a process group of its own,
-// CORVANE_MACHINE set. Answers 0 or the code of the failed start.
+// CORVANE_MACHINE set; programWin (when not empty) is the Windows path of the program file
+// the child learns as its own (RunningProgramPath). Answers 0 or the code of the failed start.
 [[nodiscard]] uint32_t StartHostProgram(const std::string& program,
                                         const std::vector<std::string>& argv,
-                                        const std::string& hostDir, Process& process);
+                                        const std::string& hostDir, Process& process,
+                                        const std::string& programWin = {});
 
 }  // namespace platform::winenv

@@ -5,13 +5,18 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/base/clock.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
+#include "platform/winenv/process_host.h"
 #include "testkit/temp_machine.h"
 
 namespace platform::winenv {
@@ -202,6 +207,63 @@ TEST_F(ProcessTest, ProgramResolution) {
   ASSERT_EQ(p.Wait(kInfinite), 0u);
   EXPECT_EQ(machine_.ReadFile("C:\\Work\\args.txt"),
             "[one]\n[two three]\n" + MachineFolder() + "\n");
+}
+
+// The running program's own Windows path: this test program lies outside every drive, so it
+// is its name in the current folder, with ".exe"; once a drive maps its folder, it is the path
+// on that drive; a path given by the starting program counts only while it names this file
+// (here through a link on C:, as a kit holding the program would).
+class RunningProgramPathTest : public ProcessTest {
+protected:
+  void SetUp() override {
+    if (const char* v = std::getenv(kProgramPathVariable)) saved_ = v;
+    ::unsetenv(kProgramPathVariable);
+    const std::string file = RunningProgramFile();
+    name_ = file.substr(file.rfind('/') + 1);
+  }
+  void TearDown() override {
+    if (saved_) ::setenv(kProgramPathVariable, saved_->c_str(), 1);
+    else ::unsetenv(kProgramPathVariable);
+  }
+  std::optional<std::string> saved_;
+  std::string name_;
+};
+
+TEST_F(RunningProgramPathTest, OutsideEveryDriveIsInTheCurrentFolder) {
+  EXPECT_EQ(RunningProgramPath(), "C:\\" + name_ + ".exe");
+  machine_.WriteFile("C:\\Agency\\keep.txt", "");
+  ASSERT_EQ(SetCurrentFolder("C:\\Agency"), 0u);
+  EXPECT_EQ(RunningProgramPath(), "C:\\Agency\\" + name_ + ".exe");
+}
+
+TEST_F(RunningProgramPathTest, ThroughTheDriveTable) {
+  machine_.SetDrive('E', RunningProgramFolder());
+  EXPECT_EQ(RunningProgramPath(), "E:\\" + name_ + ".exe");
+}
+
+TEST_F(RunningProgramPathTest, GivenPathCountsOnlyForThisFile) {
+  machine_.WriteFile("C:\\Kit\\other.exe", "");
+  ASSERT_EQ(::symlink(RunningProgramFile().c_str(),
+                      (machine_.DriveFolder('C') + "/Kit/setup.exe").c_str()), 0);
+  ::setenv(kProgramPathVariable, "c:\\kit\\setup.exe", 1);
+  EXPECT_EQ(RunningProgramPath(), "C:\\kit\\setup.exe");
+  ::setenv(kProgramPathVariable, "C:\\Kit\\other.exe", 1);
+  EXPECT_EQ(RunningProgramPath(), "C:\\" + name_ + ".exe");
+  ::setenv(kProgramPathVariable, "Q:\\setup.exe", 1);
+  EXPECT_EQ(RunningProgramPath(), "C:\\" + name_ + ".exe");
+}
+
+// StartProcess tells the child the Windows path of the file it runs, whatever name the
+// command line used, and replaces a value this process had itself.
+TEST_F(RunningProgramPathTest, StartedProgramLearnsItsPath) {
+  machine_.WriteFile("C:\\Tools\\Where.exe", "#!/bin/sh\nprintf '%s' \"$CORVANE_PROGRAM\" > where.txt\n");
+  machine_.WriteFile("C:\\Work\\keep.txt", "");
+  ::setenv(kProgramPathVariable, "C:\\parent.exe", 1);
+  ASSERT_EQ(SetCurrentFolder("C:\\Tools"), 0u);
+  Process p;
+  ASSERT_EQ(StartProcess("where", "C:\\Work", p), 0u);
+  ASSERT_EQ(p.Wait(kInfinite), 0u);
+  EXPECT_EQ(machine_.ReadFile("C:\\Work\\where.txt"), "C:\\Tools\\Where.exe");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "profiles/core/ext_ap_number.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
+#include "testkit/agency/sample_agency.h"
 
 namespace profiles {
 namespace {
@@ -28,8 +29,7 @@ class ControlsOnHost : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    std::string error;
-    ASSERT_TRUE(platform::host::SeedSampleData(error)) << error;
+    ASSERT_EQ(testkit::SeedSampleData(), "");
     platform::host::SetContext(platform::host::kCurrentAgency, "01");
     platform::host::SetContext(platform::host::kChainAgy, "01");
     platform::host::SetContext(platform::host::kChainClt, "    17");
@@ -69,16 +69,16 @@ TEST_F(ControlsOnHost, ProfileNumberLooksUpAndSearchesThroughTheHost) {
   edit->InstantUpdate = true;
   form_->Show();
 
-  edit->SetText("1");
+  edit->SetText("001");
   EXPECT_EQ(panel->Caption(), " First National Bank");
   EXPECT_TRUE(edit->ValidData());
-  edit->SetText("2");
+  edit->SetText("003");
   EXPECT_EQ(panel->Caption(), " Not on file");
   EXPECT_FALSE(edit->ValidData());
 
-  platform::host::QueueAnswer("search", true, "1");
+  platform::host::QueueAnswer("search", true, "001");
   edit->SetText("FIR*");
-  EXPECT_EQ(edit->Text(), "1");
+  EXPECT_EQ(edit->Text(), "001");
   EXPECT_EQ(panel->Caption(), " First National Bank");
 
   platform::host::QueueAnswer("search", false, "");
@@ -99,7 +99,7 @@ TEST_F(ControlsOnHost, ItemNumberLooksUpUnderTheClient) {
   EXPECT_EQ(platform::base::Trim(edit->ClientNum()), "17");
   edit->SetText("1");
   EXPECT_EQ(panel->Caption(), " John and Mary Smith");
-  edit->SetText("2");
+  edit->SetText("3");
   EXPECT_EQ(panel->Caption(), " Not On File");
   EXPECT_EQ(platform::base::Trim(host::GetChainClt()), "17");
 }

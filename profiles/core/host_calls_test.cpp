@@ -10,6 +10,7 @@
 #include "platform/host/host_test_machine.h"
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_paths.h"
+#include "testkit/agency/sample_agency.h"
 
 namespace profiles {
 namespace {
@@ -22,8 +23,7 @@ class HostBinding : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    std::string error;
-    ASSERT_TRUE(platform::host::SeedSampleData(error)) << error;
+    ASSERT_EQ(testkit::SeedSampleData(), "");
     host::ResetHostCalls();
   }
   void TearDown() override {

@@ -4,8 +4,8 @@
 #include "platform/host/exports/siblings.h"
 
 #include "platform/base/text.h"
+#include "platform/host/agency_tables.h"
 #include "platform/host/exports/export_support.h"
-#include "platform/host/extra_fields.h"
 #include "platform/host/host_logs.h"
 #include "platform/host/host_records.h"
 
@@ -31,7 +31,11 @@ int32_t iGetDBData(const char* recordType, const char* agency, const char* a3, c
   return Guarded("iGetDBData", 1, [&] {
     WriteJournal("iGetDBData", {Text(recordType), Text(agency), Text(a3), Text(number), std::to_string(n5),
                                 Text(field), std::to_string(n8)});
-    std::optional<std::string> value = RecordField(Text(recordType), Text(agency), Text(number), Text(field));
+    // The client's stored fields: its Customer row, else its "ap" records.
+    std::optional<std::string> value;
+    if (platform::base::SameText(platform::base::Trim(Text(recordType)), "CLT")) {
+      value = ClientField(Text(agency), Text(number), Text(field));
+    }
     CopyOut(buffer101, 101, value.value_or(""));
     return value ? 0 : 1;
   });

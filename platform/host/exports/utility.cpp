@@ -4,6 +4,7 @@
 
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
+#include "platform/host/agency_tables.h"
 #include "platform/host/exports/export_support.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_dialogs.h"

@@ -1,0 +1,176 @@
+// File: testkit/agency/sample_agency.cpp
+#include "testkit/agency/sample_agency.h"
+
+#include "platform/host/check_store.h"
+#include "platform/host/host_context.h"
+#include "platform/host/host_files.h"
+#include "platform/winenv/files.h"
+
+namespace testkit {
+namespace {
+
+void AddAgency01(AgencyData& d) {
+  d.Profile(kAgency, "01", "01", "Main Street Agency")
+      .Address("100 Main Street", "Suite 2", "Springfield", "IL", "62701-1234")
+      .Column("Phone1", "(217)555-0100")
+      .Column("Contact", "Ann Owner")
+      .Column("AgyType", "R")
+      .Column("NextClient", int64_t{19});
+  d.Profile(kProducer, "01", "ADM", "Administrator").Address("100 Main Street", "", "Springfield", "IL", "62701")
+      .Column("Email", "admin@mainstreet.example");
+  d.Profile(kProducer, "01", "JD", "Jane Doe").Address("12 Oak Lane", "", "Springfield", "IL", "62702")
+      .Column("Email", "jane.doe@mainstreet.example")
+      .Column("DefDpt", "01");
+  d.Profile(kProducer, "01", "CSR", "Carl Service").Column("OnlyCSR", int64_t{1});
+  d.Profile(kBank, "01", "001", "First National Bank").Address("1 Bank Plaza", "", "Springfield", "IL", "62701")
+      .Column("NextCheck", int64_t{1004});
+  d.Profile(kBank, "01", "002", "Prairie Savings").Address("2 Savings Row", "", "Peoria", "IL", "61602")
+      .Column("NextCheck", int64_t{501});
+  d.Profile(kDepartment, "01", "01", "Personal Lines").Address("100 Main Street", "", "Springfield", "IL", "62701")
+      .Column("Contact", "Pat Personal");
+  d.Profile(kDepartment, "01", "02", "Commercial Lines").Column("Contact", "Chris Commercial");
+  d.Profile(kClass, "01", "001", "Auto").Column("ClassType", "P").Column("RiskType", "AUTO");
+  d.Profile(kClass, "01", "002", "Homeowners").Column("ClassType", "P").Column("RiskType", "HOME");
+  d.Item(kSubClass, "01", "001", "1", "Private Passenger");
+  d.Item(kSubClass, "01", "001", "2", "Motorcycle");
+  d.Profile(kTransaction, "01", "001", "New Business").Column("TrnType", int64_t{1});
+  d.Profile(kTransaction, "01", "002", "Renewal").Column("TrnType", int64_t{2});
+  d.Profile(kGLAccount, "01", "1000", "Cash in Bank").Column("GLType", "A").Column("SubAcctType", "009");
+  d.Profile(kGLAccount, "01", "1130", "Premiums Receivable").Column("GLType", "A").Column("SubAcctType", "001");
+  d.Profile(kGLAccount, "01", "2110", "Company Payable").Column("GLType", "L").Column("SubAcctType", "003");
+  d.Profile(kVendor, "01", "006", "Office Supply Co").Address("6 Paper Road", "", "Peoria", "IL", "61602")
+      .Column("Email", "orders@officesupply.example")
+      .Column("Website", "www.officesupply.example");
+  d.Profile(kCompany, "01", "005", "Acme Insurance Company")
+      .Address("500 Insurance Way", "", "Chicago", "IL", "60601")
+      .Column("WebSite", "www.acme-insurance.example");
+  d.Profile(kCompany, "01", "007", "Beacon Mutual").Address("7 Harbor Street", "", "Milwaukee", "WI", "53202");
+  d.Item(kCompanyContact, "01", "005", "1", "Pat Underwriter").Column("email", "pat@acme-insurance.example");
+  d.Item(kCompanyContact, "01", "005", "2", "Lee Claims").Column("email", "claims@acme-insurance.example");
+  d.Profile(kClient, "01", "17", "Smith, John")
+      .KindByte('P')
+      .Address("17 Elm Street", "", "Springfield", "IL", "62704")
+      .Column("Phone1", "2175550117")
+      .Column("CSR", "CSR")
+      .Column("Underwriter", "JD");
+  // The client's detail record (sequence "01"): phone, producer, sub-producer and CSR codes.
+  d.ApRecord(FixedRecord(160, '\0')
+                 .Text(0, 16, AgencyData::ApKeyOf(kClient, "01", "17").substr(0, 14) + "01")
+                 .Text(16, 3, "001")
+                 .Text(27, 10, "2175550117")
+                 .Number(62, 3, "JD")
+                 .Number(69, 3, "")
+                 .Number(72, 3, "CSR"));
+  d.Profile(kClient, "01", "18", "Brown Hardware Inc").KindByte('C')
+      .Address("18 Market Square", "", "Springfield", "IL", "62701");
+  d.Item(kContact, "01", "17", "1", "Mary Smith").Address("17 Elm Street", "", "Springfield", "IL", "62704")
+      .Column("email", "mary.smith@example.com")
+      .Column("IsPrimary", true);
+  d.Item(kContact, "01", "17", "2", "Accounts Payable").Column("IsAccounting", true);
+  d.Item(kNamedInsured, "01", "17", "1", "John and Mary Smith")
+      .Address("17 Elm Street", "", "Springfield", "IL", "62704");
+  d.Item(kNamedInsured, "01", "17", "2", "Smith Rentals LLC").Address("5 Rental Row", "", "Springfield", "IL", "62703");
+  d.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     1"}, {"Number", int64_t{1}},
+                    {"Name", "Home"}, {"Address1", "17 Elm Street"}, {"City", "Springfield"}, {"State", "IL"},
+                    {"Zip", "62704"}});
+  d.Row("Driver2", {{"AgyCode", "01"}, {"Client", "    17"}, {"NamedInsured", "     1"}, {"SchedSeq", int64_t{1}},
+                    {"FirstName", "John"}, {"LastName", "Smith"}, {"State", "IL"}});
+  d.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}, {"UserDesc", "Preferred"}});
+  d.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "2"}, {"UserCode", "BB"}, {"UserDesc", "Referral"}});
+  d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "ABCDEFGH"}, {"TagDesc", "Signed application"}});
+  d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "HGFEDCBA"}, {"TagDesc", "Loss runs"}});
+  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "001"}, {"Title", "Quoted"}, {"IsClosed", false}});
+  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "002"}, {"Title", "Bound"}, {"IsClosed", true}});
+  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"dUpLimit", 1000.0}, {"dAPR", 18.5}});
+  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"dUpLimit", 5000.0}, {"dAPR", 14.0}});
+  d.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", "ADM"}, {"UserID", "mainstreet"}});
+  d.Row("Policy", {{"AgyCode", "01"}, {"PolNum", "AUTO-17-1"}, {"PolSeq", "00"}, {"CltNum", "    17"},
+                   {"DptCode", "01"}, {"CmpCode", "005"}, {"ClsCode", "001"}, {"TrnCode", "001"},
+                   {"Prd Code", "JD"}});
+  d.Row("SuspItem", {{"AgyCode", "01"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "001"},
+                     {"AssignedTo", "JD"}});
+}
+
+void AddAgency02(AgencyData& d) {
+  d.Profile(kAgency, "02", "02", "Lakeside Agency").Address("2 Lake Shore Drive", "", "Chicago", "IL", "60611")
+      .Column("AgyType", "M");
+  d.Profile(kProducer, "02", "ADM", "Lakeside Administrator");
+  d.Profile(kBank, "02", "001", "Lakeshore Bank").Address("9 Wacker Drive", "", "Chicago", "IL", "60601")
+      .Column("NextCheck", int64_t{2001});
+  d.Profile(kDepartment, "02", "01", "All Lines");
+  d.Profile(kClass, "02", "001", "Boats").Column("ClassType", "P");
+  d.Item(kSubClass, "02", "001", "1", "Sailboat");
+  d.Profile(kTransaction, "02", "001", "New Business").Column("TrnType", int64_t{1});
+  d.Profile(kGLAccount, "02", "1000", "Operating Cash").Column("GLType", "A").Column("SubAcctType", "009");
+  d.Profile(kVendor, "02", "003", "Lake Printing").Address("3 Dock Street", "", "Chicago", "IL", "60607");
+  d.Profile(kCompany, "02", "004", "Great Lakes Marine Insurance")
+      .Address("4 Harbor Point", "", "Chicago", "IL", "60601");
+  d.Profile(kClient, "02", "21", "Jones, Robert").KindByte('P')
+      .Address("21 Beach Road", "", "Evanston", "IL", "60201")
+      .Column("Phone1", "8475550121");
+  d.Item(kContact, "02", "21", "1", "Robert Jones").Column("IsPrimary", true);
+  d.Item(kNamedInsured, "02", "21", "1", "Robert Jones").Address("21 Beach Road", "", "Evanston", "IL", "60201");
+  d.Item(kCompanyContact, "02", "004", "1", "Dana Marine").Column("email", "dana@greatlakes.example");
+  d.Row("RiskLoc", {{"AgyCode", "02"}, {"CltNum", "    21"}, {"InsNum", "     1"}, {"Number", int64_t{1}},
+                    {"Name", "Boat Slip"}, {"City", "Evanston"}, {"State", "IL"}});
+  d.Row("Driver2", {{"AgyCode", "02"}, {"Client", "    21"}, {"NamedInsured", "     1"}, {"SchedSeq", int64_t{1}},
+                    {"FirstName", "Robert"}, {"LastName", "Jones"}, {"State", "IL"}});
+  d.Row("UserCodes", {{"AgyCode", "02"}, {"UserType", "1"}, {"UserCode", "LK"}, {"UserDesc", "Lake Club"}});
+  d.Row("AttachTags", {{"AgyCode", "02"}, {"TagType", " "}, {"Number", "QWERTYUI"}, {"TagDesc", "Survey"}});
+  d.Row("SubStat", {{"AgyCode", "02"}, {"Number", "001"}, {"Title", "Quoted"}, {"IsClosed", false}});
+  d.Row("RateTbl", {{"AgyCode", "02"}, {"CmpCode", "004"}, {"dUpLimit", 5000.0}, {"dAPR", 12.0}});
+  d.Row("CmpPrdView", {{"AgyCode", "02"}, {"CmpCode", "004"}, {"OprCode", "ADM"}, {"UserID", "lakeside"}});
+  d.Row("Policy", {{"AgyCode", "02"}, {"PolNum", "BOAT-21-1"}, {"PolSeq", "00"}, {"CltNum", "    21"},
+                   {"DptCode", "01"}, {"CmpCode", "004"}, {"ClsCode", "001"}, {"TrnCode", "001"},
+                   {"Prd Code", "ADM"}});
+  d.Row("SuspItem", {{"AgyCode", "02"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "001"},
+                     {"AssignedTo", "ADM"}});
+}
+
+void AddShared(AgencyData& d) {
+  d.Row("StatusType", {{"StatType", "D"}, {"Number", "001"}, {"Desc", "Open"}, {"IsClosed", false}});
+  d.Row("StatusType", {{"StatType", "D"}, {"Number", "002"}, {"Desc", "Done"}, {"IsClosed", true}});
+  d.Row("ZipCodesExt", {{"ZipCode", "62701"}, {"ZipExt", "0001"}, {"ZipRange", "9999"}, {"CityName", "Springfield"},
+                        {"StateAbbr", "IL"}, {"CountyFIPS", "17167"}});
+  d.Row("ZipCodesExt", {{"ZipCode", "60601"}, {"ZipExt", "0001"}, {"ZipRange", "9999"}, {"CityName", "Chicago"},
+                        {"StateAbbr", "IL"}, {"CountyFIPS", "17031"}});
+  d.Row("County", {{"CountyFIPS", "17167"}, {"CountyName", "Sangamon"}});
+  d.Row("County", {{"CountyFIPS", "17031"}, {"CountyName", "Cook"}});
+}
+
+}  // namespace
+
+AgencyData TwoAgencies() {
+  AgencyData d;
+  AddAgency01(d);
+  AddAgency02(d);
+  AddShared(d);
+  return d;
+}
+
+std::string SeedSampleData() {
+  namespace host = platform::host;
+  namespace winenv = platform::winenv;
+  const std::string root = host::HostRoot();
+  for (const std::string& folder : {root + "\\programs", root + "\\data\\host", root + "\\reports", root + "\\temp"}) {
+    if (uint32_t err = winenv::ForceFolders(folder)) {
+      return "Cannot make " + folder + " (error " + std::to_string(err) + ")";
+    }
+  }
+  AgencyData data = TwoAgencies();
+  if (!winenv::FileExists(host::GlobalIniPath())) {
+    for (const char* key : {"G_fUsePolicyView", "G_fUseInternalEmail", "G_fEnableCertAgent", "G_fEnableVesk",
+                            "G_fHVSupport", "G_fUsePKMSupportFlag", "G_fDownLoadSystem", "G_fSnapUpperOthers"}) {
+      data.Setting("Settings", key, "0");
+    }
+  }
+  if (std::string error = data.Build(); !error.empty()) return error;
+  if (host::Checks().empty()) {
+    host::PutCheck({"  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N", "N", "Paper and toner"});
+    host::PutCheck({"  1", "1002", "12/02/2026", "Acme Insurance Company", 1200, "N", "N", "Premium"});
+    host::PutCheck({"  1", "1003", "12/03/2026", "Jane Doe", 310.25, "Y", "Y", "Commission"});
+  }
+  return {};
+}
+
+}  // namespace testkit

@@ -1,0 +1,38 @@
+// File: testkit/agency/sample_agency.h
+// The ready sample: two agencies, "01" (Main Street Agency) and "02" (Lakeside Agency), with a
+// few rows in every agency table the screens, check printing and the utilities read, each
+// profile and item with its agreeing "ap" / "extap" record. What it holds (numbers as the
+// screens keep them):
+//
+//   agency 01: producers ADM, JD, CSR; banks 001, 002; departments 01, 02; classes 001, 002
+//              (subclasses 1, 2 of 001); transactions 001, 002; G/L accounts 1000, 1130
+//              (sub-accounts: banks), 2110 (companies); vendor 006; companies 005, 007;
+//              company contacts 1, 2 of 005; clients 17 (contacts 1, 2, named insureds 1, 2,
+//              a risk location, a driver) and 18; user codes, attachment tags, submission
+//              statuses, rate table, policy-viewer login, a policy and a diary item.
+//   agency 02: producer ADM; bank 001; department 01; class 001 (subclass 1); transaction
+//              001; G/L account 1000; vendor 003; company 004 (contact 1); client 21 (contact
+//              1, named insured 1, a risk location, a driver); one row in each of the other
+//              tables above.
+//   shared:    status types, ZIP codes and counties.
+//
+//   testkit::AgencyData data = testkit::TwoAgencies();
+//   data.Profile(testkit::kBank, "02", "002", "Second Lake Bank");   // add to it
+//   ASSERT_EQ(data.Build(), "");
+#pragma once
+
+#include <string>
+
+#include "testkit/agency/agency_data.h"
+
+namespace testkit {
+
+// TwoAgencies: a builder loaded with the sample above (nothing written until Build).
+AgencyData TwoAgencies();
+
+// SeedSampleData: what `corvane-host seed` writes: the host's folders and global settings
+// file, TwoAgencies, the client's stored fields and a few checks of bank 001. Existing files
+// are kept; rows and records of the sample are rewritten. "" or the first failure.
+std::string SeedSampleData();
+
+}  // namespace testkit
