@@ -613,6 +613,12 @@ TEST_F(KettrelApiTest, RecordFileEditedWithStockSqliteKeepsItsKeys) {
   EXPECT_EQ(out, "1\n") << "the deleted record's id is not given again";
   EXPECT_EQ(Scan(h, 1), (std::vector<std::string>{"R6", "R4", "R2", "R3", "R5", "R8", "R1"}));
   CloseAndDestroy(h);
+
+  // A header whose key specification no longer agrees with the key columns is refused.
+  EXPECT_EQ(testkit::RunStockSqlite(host, "UPDATE kettrel_file SET key_spec = '0+2;4+2 dup;6+2,10+3';", out), 0) << out;
+  const int32_t reopened = K().KettrelOapi();
+  EXPECT_EQ(K().btrOpen(reopened, "", FileName().c_str(), 1, 1, 0), 30);
+  K().btrDestroy(reopened);
 }
 
 TEST_F(KettrelApiTest, DuplicateOnUniqueKeyAnswers5AndWritesNothing) {

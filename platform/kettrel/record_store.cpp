@@ -264,9 +264,10 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
     // The key columns are made from the header's key specification; a header changed since
     // (with any SQLite client) would read keys the columns do not hold.
     sqlite3_stmt* table = opened->Prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'records'");
-    const bool agrees = table != nullptr && sqlite3_step(table) == SQLITE_ROW &&
-                        reinterpret_cast<const char*>(sqlite3_column_text(table, 0)) ==
-                            RecordsTableSql(opened->recordLength_, opened->keys_);
+    const char* sql = table != nullptr && sqlite3_step(table) == SQLITE_ROW
+                          ? reinterpret_cast<const char*>(sqlite3_column_text(table, 0))
+                          : nullptr;
+    const bool agrees = sql != nullptr && sql == RecordsTableSql(opened->recordLength_, opened->keys_);
     if (table != nullptr) sqlite3_reset(table);
     if (!agrees) {
       message = "the key columns do not agree with the file header";
