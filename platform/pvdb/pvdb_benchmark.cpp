@@ -122,42 +122,38 @@ void PlainPoint(sqlite3_stmt* st, int& i, int rows) {
   }
 }
 
-void BM_Locate(benchmark::State& state) {
+// PointOps: batches of one-row moves by client key through the table (step) beside the plain
+// select by the same keys.
+void PointOps(benchmark::State& state, const char* plainSql, void (*step)(TPvTable&, const std::vector<Value>&)) {
   const int rows = static_cast<int>(state.range(0));
   Fixture& f = Shared(rows);
   TPvTable t("AgentTable");
   OpenClients(t, f);
-  Statement plain(f.plain,
-                  "SELECT rowid, * FROM Customer WHERE AgyCode = ?1 AND Number = ?2 ORDER BY AgyCode, Number, rowid LIMIT 1");
+  Statement plain(f.plain, plainSql);
   testkit::VersusSqlite versus(state, kPointBatch);
   int i = 0, j = 0;
   for (auto _ : state) {
     versus.System([&] {
-      for (int n = 0; n < kPointBatch; ++n) benchmark::DoNotOptimize(t.Locate("AgyCode;Number", KeyOf(NextClient(i, rows))));
+      for (int n = 0; n < kPointBatch; ++n) step(t, KeyOf(NextClient(i, rows)));
     });
     versus.Sqlite([&] { PlainPoint(plain.st, j, rows); });
   }
 }
+
+void BM_Locate(benchmark::State& state) {
+  PointOps(state,
+           "SELECT rowid, * FROM Customer WHERE AgyCode = ?1 AND Number = ?2 ORDER BY AgyCode, Number, rowid LIMIT 1",
+           [](TPvTable& t, const std::vector<Value>& key) { benchmark::DoNotOptimize(t.Locate("AgyCode;Number", key)); });
+}
 BENCHMARK(BM_Locate)->Arg(100000)->Arg(400000)->UseManualTime();
 
 void BM_FindNearest(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  Fixture& f = Shared(rows);
-  TPvTable t("AgentTable");
-  OpenClients(t, f);
-  Statement plain(f.plain,
-                  "SELECT rowid, * FROM Customer WHERE (AgyCode, Number) >= (?1, ?2) ORDER BY AgyCode, Number, rowid LIMIT 1");
-  testkit::VersusSqlite versus(state, kPointBatch);
-  int i = 0, j = 0;
-  for (auto _ : state) {
-    versus.System([&] {
-      for (int n = 0; n < kPointBatch; ++n) {
-        t.FindNearest(KeyOf(NextClient(i, rows)));
-        benchmark::DoNotOptimize(t.Eof());
-      }
-    });
-    versus.Sqlite([&] { PlainPoint(plain.st, j, rows); });
-  }
+  PointOps(state,
+           "SELECT rowid, * FROM Customer WHERE (AgyCode, Number) >= (?1, ?2) ORDER BY AgyCode, Number, rowid LIMIT 1",
+           [](TPvTable& t, const std::vector<Value>& key) {
+             t.FindNearest(key);
+             benchmark::DoNotOptimize(t.Eof());
+           });
 }
 BENCHMARK(BM_FindNearest)->Arg(100000)->Arg(400000)->UseManualTime();
 

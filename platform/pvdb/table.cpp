@@ -218,8 +218,8 @@ PvPreparedSelect& TPvTable::StepSelect(Step step) {
       !fromKey);
 }
 
-bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params) {
-  if (!select.FetchFirst(params, rowId_, buffer_)) return false;
+bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params, bool keepOpen) {
+  if (!select.FetchFirst(params, rowId_, buffer_, keepOpen)) return false;
   buffer_.resize(fields_.size());
   position_ = Position::kOnRow;
   return true;
@@ -244,14 +244,9 @@ bool TPvTable::Walk(Step step) {
   }
   params_ = CurrentKeys();
   params_.emplace_back(rowId_);
-  if (!select.FetchFirst(params_, rowId_, buffer_, /*keepOpen=*/true)) {
-    keptAfter = 0;
-    return false;
-  }
-  keptAfter = rowId_;
-  buffer_.resize(fields_.size());
-  position_ = Position::kOnRow;
-  return true;
+  const bool found = Seek(select, params_, /*keepOpen=*/true);
+  keptAfter = found ? rowId_ : 0;
+  return found;
 }
 
 ExprPtr TPvTable::KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const {

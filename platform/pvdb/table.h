@@ -136,9 +136,9 @@ private:
                              const std::function<ExprPtr()>& condition, size_t keyCount, bool withRowId,
                              bool oneRow = true);
   PvPreparedSelect& StepSelect(Step step);
-  // Seek: runs a one-row select; loads its row straight into the buffer and answers true when
-  // it gives one.
-  bool Seek(PvPreparedSelect& select, const std::vector<Value>& params);
+  // Seek: runs a select for its first row; loads it straight into the buffer and answers true
+  // when it gives one (keepOpen: see PvPreparedSelect::FetchFirst).
+  bool Seek(PvPreparedSelect& select, const std::vector<Value>& params, bool keepOpen = false);
   // Walk: Next (kNextStep) or Prior (kPriorStep) from the current row: the kept result of the
   // previous step goes on while it stands after this row, else a fresh seek (kept open for
   // the step after). True with the row loaded, false when no row follows.
