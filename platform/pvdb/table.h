@@ -1,7 +1,9 @@
 // File: platform/pvdb/table.h
 // TPvTable: a cursor on one table of a database, in the manner of the original table
 // component. Several TPvTable objects on one table are independent cursors; each sees the
-// others' posted changes at its next move.
+// others' posted changes, and other processes' commits, at its next move. Next and Prior read
+// on through a result kept open while nothing was written (see PvPreparedSelect), else seek
+// afresh from the current row's key.
 //
 //   TPvTable t("pvtBank");
 //   t.SetDatabaseName("RIZUZAVA");           // a name of the name table or a Windows path
