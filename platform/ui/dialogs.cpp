@@ -15,6 +15,7 @@ std::vector<int> ButtonAnswers(TMsgDlgButtons buttons) {
     case mbYesNoCancel: return {mrYes, mrNo, mrCancel};
     case mbAbortRetryIgnore: return {mrAbort, mrRetry, mrIgnore};
     case mbRetryCancel: return {mrRetry, mrCancel};
+    case mbCancel: return {mrCancel};
   }
   return {mrOk};
 }

@@ -19,7 +19,8 @@ namespace platform::ui {
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // The button sets a box can show.
-enum TMsgDlgButtons { mbOK, mbOKCancel, mbYesNo, mbYesNoCancel, mbAbortRetryIgnore, mbRetryCancel };
+// mbCancel: a single Cancel button (a refusal box that offers nothing to confirm).
+enum TMsgDlgButtons { mbOK, mbOKCancel, mbYesNo, mbYesNoCancel, mbAbortRetryIgnore, mbRetryCancel, mbCancel };
 
 struct MessageBoxRequest {
   std::string caption;
@@ -34,7 +35,8 @@ struct MessageBoxRequest {
 std::vector<int> ButtonAnswers(TMsgDlgButtons buttons);
 // AnswerName: "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No" ("None" for 0).
 std::string AnswerName(int answer);
-// ButtonsName: "OK", "OK/Cancel", "Yes/No", "Yes/No/Cancel", "Abort/Retry/Ignore", "Retry/Cancel".
+// ButtonsName: "OK", "OK/Cancel", "Yes/No", "Yes/No/Cancel", "Abort/Retry/Ignore", "Retry/Cancel",
+// "Cancel".
 std::string ButtonsName(TMsgDlgButtons buttons);
 // TypeCaption: the platform's caption of a box type ("Warning", "Error", "Information",
 // "Confirm"; mtCustom: the application title).

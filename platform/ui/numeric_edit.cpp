@@ -47,10 +47,22 @@ void TNumericEdit::DefaultKeyPress(char key) {
   if (ok) TCustomEdit::DefaultKeyPress(key);
 }
 
+void TNumericEdit::SetTextValue(std::string text) {
+  TCustomEdit::SetTextValue(std::move(text));
+  if (!reformatting_) enterValue_ = Value();
+}
+
+void TNumericEdit::DoEnter() {
+  enterValue_ = Value();
+  TCustomEdit::DoEnter();
+}
+
 void TNumericEdit::DoExit() {
   if (!(AllowBlank && platform::base::Trim(Text()).empty())) {
     const bool modified = Modified();
+    reformatting_ = true;
     SetValue(Value());
+    reformatting_ = false;
     SetModified(modified);
   }
   TCustomEdit::DoExit();

@@ -6,6 +6,8 @@
 //
 //   auto* edt = new TNumericEdit(form); edt->SetParent(form);
 //   edt->SetValue(-1234);   edt->Text() == "(1,234)"
+//   ... a person enters the edit and types 5 ...
+//   edt->ValueChangedSinceEnter() == true
 #pragma once
 
 #include <string>
@@ -31,8 +33,21 @@ public:
   // FormatValue: a number as DisplayFormat shows it (through FormatFloat).
   std::string FormatValue(double value) const;
 
+  // ValueChangedSinceEnter: the value differs from the one the edit held when a person last
+  // entered it. Text the code sets (a screen loading a record) becomes the value compared
+  // against, so only what was typed since counts; the edit's own reformatting on exit does not.
+  bool ValueChangedSinceEnter() const { return Value() != enterValue_; }
+
   void DefaultKeyPress(char key) override;
+  void DoEnter() override;
   void DoExit() override;
+
+protected:
+  void SetTextValue(std::string text) override;
+
+private:
+  double enterValue_ = 0;
+  bool reformatting_ = false;
 };
 
 }  // namespace platform::ui

@@ -112,6 +112,7 @@ TEST_F(DriverTest, AutomaticDriverAnswersAndLogs) {
       {mbAbortRetryIgnore, mrIgnore, mrRetry, mrIgnore,
        "Defaulting to Ignore for suppressed message box (Abort/Retry/Ignore): Q"},
       {mbYesNoCancel, mrOk, mrNone, mrYes, "Defaulting to Yes for suppressed message box (Yes/No/Cancel): Q"},
+      {mbCancel, mrOk, mrNone, mrCancel, "Defaulting to Cancel for suppressed message box (Cancel): Q"},
   };
   for (const auto& c : cases) {
     log.clear();

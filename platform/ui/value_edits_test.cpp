@@ -62,6 +62,34 @@ TEST_F(ValueEditsTest, NumericEditFormatsAndReads) {
   EXPECT_TRUE(num->Modified());
 }
 
+// A numeric edit knows whether a person changed its value since last entering it: the code
+// setting a value (a record loaded) is the new starting point, and the reformatting on exit
+// keeps what was typed a change.
+TEST_F(ValueEditsTest, NumericEditValueChangedSinceEnter) {
+  TForm form(nullptr);
+  auto* num = new TNumericEdit(&form);
+  num->SetParent(&form);
+  auto* other = new TNumericEdit(&form);
+  other->SetParent(&form);
+  num->SetValue(1000);
+  EXPECT_FALSE(num->ValueChangedSinceEnter());
+  form.Show();
+  UserType(*num, "1001");
+  EXPECT_TRUE(num->ValueChangedSinceEnter());
+  UserKey(form, VK_TAB);  // reformatted on exit: still a change
+  EXPECT_EQ(num->Text(), "1,001");
+  EXPECT_TRUE(num->ValueChangedSinceEnter());
+  UserFocus(*num);  // entered again: the value now held is the starting point
+  EXPECT_FALSE(num->ValueChangedSinceEnter());
+  UserKeys(form, "7");
+  EXPECT_TRUE(num->ValueChangedSinceEnter());
+  num->SetValue(42);  // a load by the code
+  EXPECT_FALSE(num->ValueChangedSinceEnter());
+  // Typing the value it already had is no change.
+  UserType(*num, "42");
+  EXPECT_FALSE(num->ValueChangedSinceEnter());
+}
+
 // A date edit shows its date in its format and takes a typed date when it is left; a text
 // that is no date keeps the last good date.
 TEST_F(ValueEditsTest, DateEditShowsAndReadsDates) {

@@ -248,6 +248,7 @@ public:
 
   explicit TApNumber(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TApNumber"; }
+  TChangeRole ChangeRole() const override { return ListedIfExactly(*this); }
 
   TApType ApType() const { return apType_; }
   // SetApType: a new kind sets the character case from the host's GetSnapToUpper, loads the

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -34,10 +35,20 @@
 
 namespace profiles {
 
+// TChangeRole: what a maintenance screen's change walk makes of a tracked control. The walk
+// names classes exactly: a class takes part only when it declares crListed for itself (a
+// class derived from a walked one is not walked unless it declares so too).
+//   crNotWalked  the walk passes it by (the masked auto-advance edit, the plain combo, ...)
+//   crListed     its HasChanged counts and its change is listed in the screen's audit text
+enum class TChangeRole { crNotWalked, crListed };
+
 // TChangeTracked: the changed flag and old text of one data-entry control.
 class TChangeTracked {
 public:
   virtual ~TChangeTracked() = default;
+
+  // ChangeRole: this control's part in the change walk (crNotWalked unless its class says).
+  virtual TChangeRole ChangeRole() const { return TChangeRole::crNotWalked; }
 
   bool HasChanged() const { return hasChanged_; }
   // SetHasChanged: stores the flag; False also takes the current text as the old text, True
@@ -59,6 +70,13 @@ protected:
 private:
   bool hasChanged_ = false;
 };
+
+// ListedIfExactly: crListed when self is exactly of class C, else crNotWalked: how a walked
+// class declares its role without handing it to classes derived from it.
+template <class C>
+TChangeRole ListedIfExactly(const C& self) {
+  return typeid(self) == typeid(C) ? TChangeRole::crListed : TChangeRole::crNotWalked;
+}
 
 // TrackedControls: the tracked controls among owner's components, in creation order (the
 // components of owned components follow their owner).
@@ -131,6 +149,7 @@ class TAutoAdvanceEdit : public TFamilyControl<platform::ui::TCustomEdit> {
 public:
   explicit TAutoAdvanceEdit(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TAutoAdvanceEdit"; }
+  TChangeRole ChangeRole() const override { return ListedIfExactly(*this); }
 
   bool AutoAdvance = true;
   bool AdvanceOnEnter = false;

@@ -50,6 +50,7 @@ class TKivDateTimeEdit : public TFamilyControl<platform::ui::TDateTimeEdit> {
 public:
   explicit TKivDateTimeEdit(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TKivDateTimeEdit"; }
+  TChangeRole ChangeRole() const override { return ListedIfExactly(*this); }
 
   bool AdvanceOnEnter = false;
 

@@ -55,6 +55,7 @@ public:
   explicit TKivPVSQLCombobox(platform::ui::TComponent* owner);
   ~TKivPVSQLCombobox() override;
   std::string ClassName() const override { return "TKivPVSQLCombobox"; }
+  TChangeRole ChangeRole() const override { return ListedIfExactly(*this); }
 
   // Settings.
   bool DoPartialLoad = false;       // typed text filters the list by name

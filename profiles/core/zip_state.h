@@ -62,6 +62,7 @@ class TKivZipCodeEdit : public TFamilyControl<platform::ui::TCustomMaskEdit> {
 public:
   explicit TKivZipCodeEdit(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TKivZipCodeEdit"; }
+  TChangeRole ChangeRole() const override { return ListedIfExactly(*this); }
 
   bool AdvanceOnEnter = false;
 
@@ -112,6 +113,7 @@ public:
   explicit TPKMStateComboBox(platform::ui::TComponent* owner);
   ~TPKMStateComboBox() override;
   std::string ClassName() const override { return "TPKMStateComboBox"; }
+  TChangeRole ChangeRole() const override { return ListedIfExactly(*this); }
 
   // AutoAdvance: Enter moves on (False after construction).
   bool AutoAdvance = false;

@@ -4,10 +4,12 @@
 // when the library is loaded, so a host that lacks one fails the load, as a missing import
 // does. At load the library then binds its host calls (profiles/core/host_calls.h); a
 // binding that fails (a library or export the facade reports missing) is written to
-// standard error, and the library's exports then refuse their work.
+// standard error, and the library's exports then refuse their work. Last it registers its
+// screens' exports with the dispatch its own number controls call.
 #include <cstdio>
 
 #include "profiles/core/host_calls.h"
+#include "profiles/screens/export_frame.h"
 
 namespace profiles {
 namespace {
@@ -19,6 +21,7 @@ namespace {
 
 __attribute__((constructor)) void TellaryLoad() {
   if (!host::BindHostCalls()) std::fprintf(stderr, "Tellary: %s\n", host::BindError().c_str());
+  RegisterScreenExports();
 }
 
 }  // namespace

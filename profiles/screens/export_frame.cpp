@@ -1,0 +1,25 @@
+// File: profiles/screens/export_frame.cpp
+#include "profiles/screens/export_frame.h"
+
+#include "profiles/core/data_paths.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/show_dispatch.h"
+#include "profiles/screens/bank_screen.h"
+
+namespace profiles {
+
+void FillDataPaths(bool withSql) {
+  riskdb = host::GetOrlfilePath("riskdb");
+  dserver = host::GetOrlfilePath("dserver");
+  if (withSql) sqlname = host::GetOrlfilePath("sqlname");
+}
+
+void RegisterScreenExports() { RegisterShowExport(TShowExport::ShowBankProfile, &ShowBankProfile); }
+
+}  // namespace profiles
+
+extern "C" {
+
+void GetWPToolsVersion(char* buffer, int32_t size) { profiles::CopyBack(buffer, size, profiles::kWPToolsVersion); }
+
+}  // extern "C"

@@ -1,0 +1,65 @@
+// File: profiles/screens/export_frame.h
+// The frame every Show* export of the profile screens follows: fill the data paths the
+// screen needs, create the screen with no owner, check the right that opens it, hand it the
+// requested number, show it modally, free it and answer the modal result. The frame runs
+// inside the export guard (profiles/core/export_guard.h), so no exception reaches the caller.
+// Also the library's version export GetWPToolsVersion and the registration of the built
+// exports in the dispatch the library's own number controls call (show_dispatch.h).
+//
+//   extern "C" int32_t ShowBankProfile(char* number) {
+//     return profiles::ShowMaintenanceScreen<profiles::TfrmBank>("ShowBankProfile", number);
+//   }
+//
+// Callers: the screens' exports; the library's load (RegisterScreenExports).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui/dialogs.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/screens/maint_screen.h"
+
+namespace profiles {
+
+// The refusal of a screen the user may not open.
+inline constexpr std::string_view kAccessDenied = "Access Denied.";
+// The version text of the word-processing component pack the library reports.
+inline constexpr std::string_view kWPToolsVersion = "8.10.1";
+
+// FillDataPaths: riskdb and dserver from the host's index (and sqlname with withSql), as each
+// export does before it creates its screen.
+void FillDataPaths(bool withSql);
+
+// RegisterScreenExports: every built Show* export into the dispatch table.
+void RegisterScreenExports();
+
+// ShowMaintenanceScreen: the maintenance-export frame. The right is ViewSec unless the screen
+// needs another (the vendor screen's EditSec). A number that is null reads as empty. Answers
+// the modal result, or 2 when the right is missing, the screen cannot be created or anything
+// fails.
+template <class TScreen>
+int32_t ShowMaintenanceScreen(const char* exportName, const char* number,
+                              bool TMaintScreen::*right = &TMaintScreen::ViewSec) {
+  return GuardedExport(exportName, int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
+    FillDataPaths(false);
+    auto screen = std::make_unique<TScreen>(nullptr);
+    if (!((*screen).*right)) {
+      platform::ui::ShowMessage(kAccessDenied);
+      screen->Close();
+      return platform::ui::mrCancel;
+    }
+    screen->strCurrent = number == nullptr ? std::string() : std::string(number);
+    screen->LoadScreen();
+    return screen->ShowModal();
+  });
+}
+
+}  // namespace profiles
+
+extern "C" {
+// GetWPToolsVersion: the version text into buffer, at most size - 1 characters and a
+// terminating zero; nothing is written when buffer is null or size is not positive.
+__attribute__((visibility("default"))) void GetWPToolsVersion(char* buffer, int32_t size);
+}

@@ -1,0 +1,614 @@
+// File: profiles/screens/maint_screen.cpp
+#include "profiles/screens/maint_screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/message_loop.h"
+#include "profiles/core/audit_records.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/help_map.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/rights.h"
+#include "profiles/screens/change_walk.h"
+#include "profiles/screens/profile_print.h"
+#include "profiles/screens/screen_text.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+
+namespace {
+
+// The "ap" image's fixed part.
+constexpr size_t kAlpOffset = 19;
+constexpr size_t kAlpWidth = 6;
+constexpr size_t kAddressOffset = 51;
+
+ui::TToolButton* ToolButton(ui::TForm* form, ui::TToolBar* bar, const char* name, std::string caption,
+                            std::string hint) {
+  auto* b = new ui::TToolButton(form);
+  b->SetName(name);
+  b->SetParent(bar);
+  b->SetCaption(caption);
+  b->Hint = std::move(hint);
+  b->ShowHint = true;
+  return b;
+}
+
+}  // namespace
+
+void PutApField(TApImage& image, size_t offset, size_t width, std::string_view text) {
+  for (size_t i = 0; i < width && offset + i < image.size(); ++i) image[offset + i] = i < text.size() ? text[i] : ' ';
+}
+
+TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& constants)
+    : ui::TForm(owner), k_(constants) {
+  SetName(std::string(k_.formName));
+  SetCaption(k_.caption);
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poMainFormCenter;
+  UnattendedResult = ui::mrCancel;
+
+  const std::string noun(k_.hintNoun);
+  ToolBar1 = new ui::TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  btnSearch = ToolButton(this, ToolBar1, "btnSearch", "Find", "Find - Find a " + noun + ".");
+  btnFirst = ToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
+  btnPrev = ToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
+  btnNext = ToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
+  btnLast = ToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
+  btnAdd = ToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
+  btnPrint =
+      ToolButton(this, ToolBar1, "btnPrint", "Print List", "Print List - Print a list of " + noun + " profiles.");
+  btnHistory = ToolButton(this, ToolBar1, "btnHistory", "History", "History - View " + noun + " profile history.");
+  btnDelete = ToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
+  btnWikiHelp = ToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
+  btnSave = ToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = ToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+
+  btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
+  btnFirst->OnClick = [this](ui::TComponent*) { btnFirstClick(); };
+  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
+  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
+  btnLast->OnClick = [this](ui::TComponent*) { btnLastClick(); };
+  btnAdd->OnClick = [this](ui::TComponent*) { btnAddClick(); };
+  btnPrint->OnClick = [this](ui::TComponent*) { btnPrintClick(); };
+  btnHistory->OnClick = [this](ui::TComponent*) { btnHistoryClick(); };
+  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
+  btnWikiHelp->OnClick = [this](ui::TComponent*) { btnWikiHelpClick(); };
+  btnSave->OnClick = [this](ui::TComponent*) { btnSaveClick(); };
+  btnExit->OnClick = [this](ui::TComponent*) { Close(); };
+
+  RzRegIniFile1 = new ui::TRegIniFile(this);
+  RzRegIniFile1->SetName("RzRegIniFile1");
+  RzRegIniFile1->Path = "Corvane";
+  RzFormState1 = new ui::TFormState(this);
+  RzFormState1->SetName("RzFormState1");
+  RzFormState1->RegIniFile = RzRegIniFile1;
+  RzFormState1->Section = std::string(k_.formStateSection);
+
+  OnShow = [this](ui::TComponent*) { FormShow(); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
+}
+
+TMaintScreen::~TMaintScreen() {
+  ReleaseResources();
+  DestroyComponents();
+}
+
+TApNumber* TMaintScreen::MakeNumberControl(const char* name, const char* hint) {
+  number_ = Make<TApNumber>(name, hint);
+  number_->SetApType(k_.numberKind);
+  number_->SetMaxLength(k_.numberWidth);
+  number_->InstantUpdate = false;
+  number_->PreventProfileScreen = true;
+  number_->OnExit = [this](ui::TComponent*) { NumberExit(); };
+  return number_;
+}
+
+TAutoAdvanceEdit* TMaintScreen::MakeNameEdit(const char* name, const char* hint) {
+  name_ = Make<TAutoAdvanceEdit>(name, hint);
+  return name_;
+}
+
+TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
+  alpha_ = Make<TAutoAdvanceEdit>("edtAlpha", "Alpha Code");
+  alpha_->SetMaxLength(6);
+  alpha_->OnEnter = [this](ui::TComponent*) { edtAlphaEnter(); };
+  return alpha_;
+}
+
+platform::pvdb::TPvTable& TMaintScreen::Table() const {
+  if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
+  return DataFiles->*(k_.table);
+}
+
+void TMaintScreen::Handle(const char* handler, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    host::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
+  } catch (...) {
+    host::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
+  }
+}
+
+void TMaintScreen::FormCreate() {
+  try {
+    InitDataFiles(this);
+    dataAcquired_ = true;
+    EnableFields(false);
+    fNewItem = false;
+    strLastNum.clear();
+    vSetSecValues();
+    fSupressLoad = false;
+    platform::pvdb::TPvTable& table = Table();
+    tableOpenedHere_ = !table.Active();
+    if (PVTableOpen(table, k_.tableDisplayName)) {
+      if (k_.filterOnAgency) {
+        table.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()));
+        table.SetFiltered(true);
+      } else {
+        table.SetFiltered(false);
+      }
+    }
+    if (!DataFiles->pvtZipCodes2.Active()) {
+      DataFiles->pvtZipCodes2.SetDatabaseName(riskdb);
+      PVTableOpen(DataFiles->pvtZipCodes2, "Zip Codes");
+    }
+    ApDataLen = kApRecordLength;
+    ApFilePtr = KettrelOapi();
+    handleTaken_ = ApFilePtr != 0;
+    ClearModifiedFlag();
+    host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
+    apPath_ = host::GetOrlfilePath("ap");
+    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0,
+                               std::string(k_.sourceName).c_str(), __LINE__);
+    apOpen_ = status == 0;
+    if (!apOpen_) {
+      host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
+    }
+  } catch (const std::exception& e) {
+    host::LogError(std::string(k_.creationError) + e.what(), kExportErrorCode);
+  } catch (...) {
+    host::LogError(std::string(k_.creationError) + "unknown exception", kExportErrorCode);
+  }
+}
+
+void TMaintScreen::ReleaseResources() {
+  if (handleTaken_) {
+    handleTaken_ = false;
+    apOpen_ = false;
+    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
+  }
+  if (dataAcquired_) {
+    dataAcquired_ = false;
+    if (tableOpenedHere_ && DataFiles != nullptr) PVTableClose(Table(), k_.tableDisplayName);
+    tableOpenedHere_ = false;
+    FreeDataFiles();
+  }
+}
+
+// --- Rights and the toolbar -------------------------------------------------------------
+
+void TMaintScreen::vSetSecValues() {
+  GetSecurityFlags(host::GetCurrentAgency(), k_.rightsItem, ViewSec, EntrySec, EditSec, DelSec);
+}
+
+void TMaintScreen::SetToolbar(bool history, bool del, bool add, bool save) {
+  btnHistory->SetEnabled(history);
+  btnDelete->SetEnabled(del && apOpen_);
+  btnAdd->SetEnabled(add && apOpen_);
+  btnSave->SetEnabled(save && apOpen_);
+}
+
+void TMaintScreen::EnableFields(bool fFlag) { SetToolbar(fFlag, fFlag, fFlag, fFlag); }
+
+void TMaintScreen::ApplyRights(bool newItem) {
+  if (EditSec) {
+    EnableFields(true);
+  } else if (EntrySec) {
+    SetToolbar(false, false, true, newItem);
+  } else {
+    EnableFields(false);
+  }
+}
+
+// --- The change walk ----------------------------------------------------------------------
+
+bool TMaintScreen::fForSaveFlag() const { return ChangeWalkAny(*this, k_.countNumericEdits); }
+
+std::string TMaintScreen::ChangedLog() const { return ChangeWalkLog(*this); }
+
+void TMaintScreen::ClearModifiedFlag() {
+  ChangeWalkReset(*this);
+  fNeedToSave = false;
+  ui::ProcessMessages();
+}
+
+void TMaintScreen::SetNeedToSave() {
+  if (!fDoingLoad) fNeedToSave = true;
+}
+
+bool TMaintScreen::CheckForSave(ui::TComponent*) {
+  if (!fForSaveFlag() && !fNeedToSave) return true;
+  if (!btnSave->Enabled()) return true;
+  const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) {
+    host::WriteDebugLog("In Yes return");
+    return Save();
+  }
+  if (answer == ui::mrNo) {
+    host::WriteDebugLog("In No return");
+    fNeedToSave = false;
+    strLastNum.clear();
+    return true;
+  }
+  host::WriteDebugLog("In cancel return");
+  return false;
+}
+
+// --- Locating, loading, stepping --------------------------------------------------------
+
+bool TMaintScreen::LocateCurrent() {
+  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host::GetChainAgy(), strCurrent);
+  ApRec = rApRec();
+  FillApKey(ApRec, k_.apType, host::GetCurrentAgency(), Trim(strCurrent));
+  std::array<char, 19> key{};
+  std::memcpy(key.data(), ApRec.Key(), key.size());
+  ApDataLen = kApRecordLength;
+  status = apOpen_ ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, key.data(), 0, 0) : 3;
+  ApDataLen = kApRecordLength;
+  apLocated_ = status == 0;
+  host::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" +
+                      std::string(key.data(), kApKeyLength) + "]");
+  return rowLocated_ || apLocated_;
+}
+
+void TMaintScreen::LoadScreen() {
+  fDoingLoad = true;
+  Handle("LoadScreen", [&] {
+    if (!LocateCurrent()) return;
+    if (rowLocated_) {
+      LoadFields(Table());
+      number_->SetText(Trim(Table().FieldByName(k_.numberColumn).AsString()));
+      fNewItem = false;
+      strCurrent = number_->Text();
+      ApplyRights(false);
+    } else {
+      // Only the "ap" record is on file: the profile shows as new with its number; Save
+      // adds the row.
+      const std::string number = Trim(strCurrent);
+      fSupressLoad = true;
+      ClearField();
+      number_->SetText(number);
+      fSupressLoad = false;
+      strCurrent = number;
+      fNewItem = true;
+      ApplyRights(true);
+    }
+    strLastNum = NormalisedNumber();
+    fNeedToSave = false;
+    ui::ProcessMessages();
+    ClearModifiedFlag();
+  });
+  fDoingLoad = false;
+}
+
+void TMaintScreen::Relocate() {
+  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host::GetChainAgy(), strCurrent);
+}
+
+void TMaintScreen::StepList(int direction) {
+  host::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+  if (!CheckForSave(this)) return;
+  platform::pvdb::TPvTable& table = Table();
+  if (!table.Active()) return;
+  bool moved = false;
+  switch (direction) {
+    case 0:
+      host::WriteDebugLog("Step First");
+      table.First();
+      moved = !table.IsEmpty();
+      break;
+    case 1:
+      host::WriteDebugLog("Step Prior");
+      Relocate();
+      table.Prior();
+      moved = !table.Bof();
+      break;
+    case 2:
+      host::WriteDebugLog("Step Next");
+      Relocate();
+      table.Next();
+      moved = !table.Eof();
+      break;
+    case 3:
+      host::WriteDebugLog("Step Last");
+      table.Last();
+      moved = !table.IsEmpty();
+      break;
+    default: break;
+  }
+  if (moved) {
+    strCurrent = table.FieldByName(k_.numberColumn).AsString();
+    LoadScreen();
+  } else {
+    host::WriteDebugLog("Cursor reposition failed. current filter is [" + table.Filter() + "]");
+  }
+}
+
+std::string TMaintScreen::NormalisedNumber() const {
+  return RightJustify(Trim(number_->Text()), static_cast<size_t>(k_.numberWidth));
+}
+
+void TMaintScreen::NumberExit() {
+  Handle("NumberExit", [&] {
+    if (fSupressLoad) return;
+    const std::string number = NormalisedNumber();
+    if (number == strLastNum) return;
+    strLastNum = number;
+    strCurrent = number;
+    if (LocateCurrent()) {
+      LoadScreen();
+      return;
+    }
+    const bool wasNew = fNewItem;
+    const std::string typed = number_->Text();
+    fSupressLoad = true;
+    ClearField();
+    fNewItem = true;
+    ApplyRights(true);
+    number_->SetText(typed);
+    fSupressLoad = false;
+    FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(name_) : number_);
+  });
+}
+
+void TMaintScreen::FormShow() {
+  Handle("FormShow", [&] {
+    RzFormState1->RestoreState(*this);
+    if (Trim(number_->Text()).empty()) StepList(0);
+  });
+}
+
+bool TMaintScreen::FormCloseQuery() {
+  bool canClose = true;
+  Handle("FormCloseQuery", [&] { canClose = CheckForSave(this); });
+  return canClose;
+}
+
+void TMaintScreen::FormClose() {
+  Handle("FormClose", [&] {
+    // A window position that cannot be kept is no reason to trouble the user.
+    if (!RzFormState1->SaveState(*this))
+      host::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
+    ReleaseResources();
+  });
+}
+
+// --- Toolbar actions --------------------------------------------------------------------
+
+void TMaintScreen::edtAlphaEnter() {
+  Handle("edtAlphaEnter", [&] {
+    if (Trim(alpha_->Text()).empty()) alpha_->SetText(host::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
+  });
+}
+
+void TMaintScreen::btnAddClick() {
+  Handle("btnAddClick", [&] {
+    if (!CheckForSave(this)) return;
+    fSupressLoad = true;
+    ClearField();
+    fNewItem = true;
+    const std::string next = host::GetNextProfileNum(k_.nextNumberCode);
+    const size_t from = static_cast<size_t>(std::max(k_.keptFrom, 1) - 1);
+    const size_t count = k_.keptTo > 0 ? static_cast<size_t>(k_.keptTo) - from : std::string::npos;
+    const std::string number = from < next.size() ? next.substr(from, count) : std::string();
+    number_->SetText(number);
+    fSupressLoad = false;
+    strCurrent = number;
+    strLastNum = NormalisedNumber();
+    ClearModifiedFlag();
+    FocusIfPossible(name_);
+    EnableFields(false);
+    SetToolbar(false, false, true, true);
+  });
+}
+
+void TMaintScreen::btnSearchClick() {
+  Handle("btnSearchClick", [&] {
+    if (!CheckForSave(this)) return;
+    const std::string result = Trim(host::AlphaSearch("", k_.nextNumberCode));
+    if (result.empty()) return;
+    fSupressLoad = true;
+    ClearField();
+    fSupressLoad = false;
+    strCurrent = result;
+    host::WriteDebugLog("Number Returned [" + result + "]");
+    LoadScreen();
+  });
+}
+
+void TMaintScreen::btnPrintClick() {
+  Handle("btnPrintClick", [&] {
+    if (!CheckForSave(this)) return;
+    auto dialog = std::make_unique<TfrmProPrint>(this);
+    dialog->apStart->KludgeSetApType(k_.kindName);
+    dialog->apEnd->KludgeSetApType(k_.kindName);
+    if (dialog->ShowModal() != ui::mrOk) return;
+    const std::string first = host::LeftPad(dialog->apStart->Text(), 6);
+    const std::string last = host::LeftPad(dialog->apEnd->Text(), 6);
+    const char kind = dialog->rdTypes->ItemIndex() == 1 ? 'L' : 'S';
+    const int sort = dialog->rdSort->ItemIndex();
+    const char order = sort == 1 ? 'N' : sort == 2 ? 'Z' : 'A';
+    const std::string code(k_.nextNumberCode);
+    host::Calls().vPrintProfileReport(code.c_str(), first.c_str(), last.c_str(), kind, order);
+  });
+}
+
+void TMaintScreen::btnHistoryClick() {
+  Handle("btnHistoryClick", [&] {
+    const std::string title(k_.historyTitle);
+    const std::string number = host::LeftPad(number_->Text(), 6);
+    host::Calls().vShowHistoryList(k_.auditKind, title.c_str(), number.c_str());
+  });
+}
+
+void TMaintScreen::btnWikiHelpClick() {
+  Handle("btnWikiHelpClick", [&] { ShowWikiHelp(k_.helpTopic); });
+}
+
+std::string TMaintScreen::LogText(std::string_view templ, std::string_view key) const {
+  std::string text;
+  for (size_t i = 0; i < templ.size(); ++i) {
+    if (templ[i] == '%' && i + 1 < templ.size() && (templ[i + 1] == 'k' || templ[i + 1] == 'n')) {
+      text += templ[i + 1] == 'k' ? std::string(key) : name_->Text();
+      ++i;
+    } else {
+      text += templ[i];
+    }
+  }
+  return text;
+}
+
+void TMaintScreen::btnDeleteClick() {
+  Handle("btnDeleteClick", [&] {
+    if (!DelSec) {
+      ShowNotAuthorized(k_.deleteRefused);
+      return;
+    }
+    // A number typed but not yet taken: take it first, as leaving the field would.
+    if (NormalisedNumber() != RightJustify(Trim(strCurrent), static_cast<size_t>(k_.numberWidth))) {
+      NumberExit();
+      return;
+    }
+    if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
+    if (k_.deleteNeedsPassword && host::Calls().fCheckPassword(1) != 1) return;
+    const std::string key = RightJustify(Trim(number_->Text()), 6);
+    if (!LocateCurrent()) return;
+    if (rowLocated_) Table().Delete();
+    const std::string prefix = ApKey(k_.apType, host::GetCurrentAgency(), Trim(strCurrent)).substr(0, 14);
+    const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
+    if (deleted != 0) {
+      host::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host::InterpretStatus(deleted));
+    }
+    WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key));
+    fSupressLoad = true;
+    ClearField();
+    fSupressLoad = false;
+    fNewItem = false;
+    ClearModifiedFlag();
+  });
+}
+
+void TMaintScreen::btnSaveClick() {
+  Handle("btnSaveClick", [&] { Save(); });
+}
+
+bool TMaintScreen::Save() {
+  ui::ProcessMessages();
+  const std::string padded = host::LeftPad(number_->Text(), k_.numberWidth);
+  if (Trim(padded).empty()) {
+    ui::ShowMessage(k_.noNumber);
+    return false;
+  }
+  if (!ValidateForSave()) return false;
+  // The number saved is the one in the number control, whether or not it was left.
+  strCurrent = NormalisedNumber();
+  strLastNum = strCurrent;
+  fNewItem = false;
+
+  std::string alpha = Trim(alpha_->Text());
+  if (alpha.empty()) alpha = Trim(host::vDoAlphaKey(name_->Text(), k_.alphaSaveKind));
+  alpha = host::Pad(alpha, 6);
+  const std::string key = RightJustify(Trim(number_->Text()), 6);
+  const std::string agency = host::GetCurrentAgency();
+
+  platform::pvdb::TPvTable& table = Table();
+  LocateCurrent();
+  if (rowLocated_) {
+    if (!EditSec) {
+      ShowNotAuthorized(k_.editRefused);
+      return false;
+    }
+    WriteAuditRecord(kActionEdit, k_.auditKind, kThirdPlain, key, LogText(k_.editLog, key) + ChangedLog());
+    table.Edit();
+  } else {
+    if (!EntrySec) {
+      ShowNotAuthorized(k_.createRefused);
+      return false;
+    }
+    table.Insert();
+    WriteAuditRecord(kActionAdd, k_.auditKind, kThirdPlain, key, LogText(k_.addLog, key) + ChangedLog());
+    table.FieldByName("AgyCode").SetAsString(agency);
+  }
+  try {
+    WriteColumns(table, alpha);
+    // Not every table keeps the alpha code (the department's does not); the record always does.
+    if (auto* alphaColumn = table.FindField("AlphaCode")) alphaColumn->SetAsString(alpha);
+    table.FieldByName(k_.numberColumn).SetAsString(padded);
+    table.Post();
+  } catch (const std::exception& e) {
+    // A refused row: nothing more is written and the screen keeps the edits.
+    if (table.State() == platform::pvdb::DataSetState::kEdit ||
+        table.State() == platform::pvdb::DataSetState::kInsert) {
+      table.Cancel();
+    }
+    const std::string message = std::string(k_.historyTitle) + " was not saved: " + e.what();
+    host::LogError(message, kExportErrorCode);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+
+  TApImage image{};
+  PutApField(image, 0, 3, k_.apType);
+  PutApField(image, 3, 3, "000");
+  PutApField(image, 6, 2, agency);
+  PutApField(image, 8, 6, key);
+  PutApField(image, 14, 2, "00");
+  PutApField(image, 16, 3, k_.apType);
+  PutApField(image, kAlpOffset, kAlpWidth, alpha);
+  FillApFields(image);
+  const int16_t written =
+      RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
+  if (written != 0) {
+    host::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host::InterpretStatus(written));
+  }
+  StoreExtraFields();
+  ClearModifiedFlag();
+  ApplyRights(false);
+  fNeedToSave = false;
+  return true;
+}
+
+void TMaintScreen::PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
+                                std::string_view state, std::string_view maskedZip) {
+  PutApField(image, kAddressOffset, 25, add1);
+  PutApField(image, kAddressOffset + 25, 25, add2);
+  PutApField(image, kAddressOffset + 50, 14, city);
+  PutApField(image, kAddressOffset + 64, 2, state);
+  host::WriteDebugLog("FullZip a [" + std::string(maskedZip) + "]");
+  std::string full(maskedZip);
+  if (const size_t dash = full.find('-'); dash != std::string::npos) full.erase(dash, 1);
+  host::WriteDebugLog("FullZip b [" + full + "]");
+  std::string ext;
+  if (full.size() > 5) {
+    ext = full.substr(5);
+    host::WriteDebugLog("ExtZip [" + ext + "]");
+  }
+  PutApField(image, kAddressOffset + 66, 5, maskedZip.substr(0, std::min<size_t>(5, maskedZip.size())));
+  PutApField(image, kAddressOffset + 71, 4, ext);
+}
+
+}  // namespace profiles

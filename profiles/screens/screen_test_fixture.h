@@ -1,0 +1,147 @@
+// File: profiles/screens/screen_test_fixture.h
+// Tests only: the profile screens as the main program uses them. libTellary.so is loaded
+// with dlopen against the stand-in host; each test gets a fresh host root holding the two
+// sample agencies (testkit/agency: agency 01 current), a virtual clock, and one scripted
+// driver that is in force in the test's own slot, the library's slot and the host dialogs'
+// slot, so every box and form of the library and of the host goes through the one script.
+//
+//   class BankScreenTest : public ScreenTest {};
+//   TEST_F(BankScreenTest, ...) {
+//     testkit::AgencyData more;
+//     more.Profile(testkit::kBank, "01", "004", "Fourth Bank");
+//     ASSERT_EQ(more.Build(), "");
+//     script_.ExpectForm("Bank Maintenance", [](TForm& f) { UserClick(f, "btnExit"); });
+//     EXPECT_EQ(Show("ShowBankProfile", "004"), 2);
+//   }
+//
+// The helpers read back what the screens left: "ap" records through libKettrel, table rows,
+// the host's debug log and journal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "platform/host/host.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/table.h"
+#include "platform/ui/scripted_driver.h"
+#include "platform/ui/ui_driver.h"
+#include "profiles/screens/tellary_test_library.h"
+#include "testkit/agency/two_agency_test.h"
+
+namespace profiles::testing {
+
+class ScreenTest : public testkit::TwoAgencyTest {
+protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+    testkit::TwoAgencyTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(Tellary().module, nullptr) << Tellary().error;
+    ASSERT_TRUE(useLibrary_.Installed());
+    ASSERT_TRUE(useLibraryClock_.Installed());
+    platform::host::SetDialogDriver(&script_);
+    script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
+    platform::host::ClearLogs();
+  }
+  void TearDown() override {
+    platform::host::SetDialogDriver(nullptr);
+    Machine().ClearFaults();
+    EXPECT_EQ(script_.Problems(), "");
+  }
+
+  // Show: an export of the one-number shape called as the main program calls it, with a
+  // buffer of seven bytes holding number.
+  int32_t Show(const char* exportName, const std::string& number) {
+    auto fn = TellaryEntry<int32_t (*)(char*)>(exportName);
+    EXPECT_NE(fn, nullptr) << exportName;
+    if (fn == nullptr) return -1;
+    std::string buffer = number;
+    buffer.resize(7, '\0');
+    return fn(buffer.data());
+  }
+
+  // RiskDb / ApPath: where the host's index puts the agency database and the "ap" file.
+  static std::string RiskDb() { return platform::host::IndexEntry("riskdb"); }
+  static std::string ApPath() { return platform::host::IndexEntry("ap"); }
+
+  // Build: writes what data holds; the test stops when that fails.
+  static void Build(const testkit::AgencyData& data) { ASSERT_EQ(data.Build(), ""); }
+  // ApRecord: the "ap" record of a key as stored (160 bytes), empty when there is none;
+  // read through libKettrel.
+  static std::string ApRecord(const std::string& key) {
+    const int32_t h = KettrelOapi();
+    std::string record;
+    if (btrOpen(h, "", ApPath().c_str(), 1, 1, 0) == 0) {
+      std::string buffer(160, '\0');
+      std::string k = key;
+      k.resize(19, ' ');
+      int32_t len = 160;
+      if (btrGetEqual(h, buffer.data(), &len, k.data(), 0, 0) == 0) record = buffer.substr(0, static_cast<size_t>(len));
+      btrClose(h);
+    }
+    btrDestroy(h);
+    return record;
+  }
+
+  // BankRows: the Bank rows of an agency, the columns asked for, in key order.
+  static std::vector<std::vector<std::string>> BankRows(const std::string& agency,
+                                                        const std::vector<std::string>& columns) {
+    platform::pvdb::TPvTable t("check");
+    t.SetDatabaseName(RiskDb());
+    t.SetTableName("Bank");
+    t.Open();
+    std::vector<std::vector<std::string>> rows;
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (platform::base::Trim(t.FieldByName("AgyCode").AsString()) != agency) continue;
+      std::vector<std::string> row;
+      for (const auto& c : columns) row.push_back(t.FieldByName(c).AsString());
+      rows.push_back(row);
+    }
+    t.Close();
+    return rows;
+  }
+
+  // BankRow: the columns asked for of one bank (number as stored, trimmed); empty when the
+  // agency has no such row.
+  static std::vector<std::string> BankRow(const std::string& agency, const std::string& number,
+                                          const std::vector<std::string>& columns) {
+    std::vector<std::string> with = columns;
+    with.insert(with.begin(), "Number");
+    for (auto& row : BankRows(agency, with)) {
+      if (platform::base::Trim(row[0]) == number) return {row.begin() + 1, row.end()};
+    }
+    return {};
+  }
+
+  // DebugLines: the host's debug-log lines that contain fragment.
+  static std::vector<std::string> DebugLines(const std::string& fragment) {
+    std::vector<std::string> lines;
+    for (const auto& line : platform::host::ReadDebugLog()) {
+      if (line.find(fragment) != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  }
+  // JournalOf: the journal records of one call, each its arguments.
+  static std::vector<std::vector<std::string>> JournalOf(const std::string& call) {
+    std::vector<std::vector<std::string>> records;
+    for (const auto& r : platform::host::ReadJournal()) {
+      if (!r.empty() && r[0] == call) records.emplace_back(r.begin() + 1, r.end());
+    }
+    return records;
+  }
+
+  platform::ui::ScriptedDriver script_;
+  platform::ui::ScopedUiDriver useTest_{script_};
+  ScopedTellaryUiDriver useLibrary_{script_};
+  platform::base::SimulatedClock clock_;
+  ScopedTellaryClock useLibraryClock_{clock_};
+};
+
+}  // namespace profiles::testing
