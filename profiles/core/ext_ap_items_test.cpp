@@ -108,6 +108,11 @@ TEST_F(ExtApItems, NumbersFollowTheHighestItemOfTheParent) {
   for (const auto& c : cases) EXPECT_EQ(Number("008", c.parent), c.expected) << c.parent;
   // The parent may come right-justified or not.
   EXPECT_EQ(Number("008", "   902"), "     5");
+  // Without a result buffer there is nothing to answer into.
+  auto fn = testing::TellaryEntry<unsigned char* (*)(unsigned char*, const unsigned char*, const unsigned char*,
+                                                     int32_t)>("AutoNumberExtAp");
+  const auto kind = ToShortString("008");
+  EXPECT_EQ(fn(nullptr, kind.data(), kind.data(), handle_), nullptr);
   // The trace of one numbering, step by step.
   platform::host::ClearLogs();
   EXPECT_EQ(Number("008", "905"), "000042");
