@@ -2,17 +2,16 @@
 // The corvane-host command, run as scripts and the demo run it, on the test's machine and
 // product root.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
-
-extern char** environ;
+#include "platform/pvdb/query.h"
+#include "platform/pvdb/table.h"
+#include "platform/report/pdf_writer.h"
+#include "testkit/run_program.h"
 
 namespace platform::host {
 namespace {
@@ -28,33 +27,8 @@ struct CommandRun {
 // RunCommand: corvane-host with the arguments (an argument vector, no shell); its standard
 // output and exit code.
 CommandRun RunCommand(const std::vector<std::string>& args) {
-  CommandRun run;
-  const char* bin = std::getenv("CORVANE_BUILD_BIN");
-  if (bin == nullptr) return run;
-  std::string program = std::string(bin) + "/corvane-host";
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  if (spawned != 0) return run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const testkit::ProgramRun run = testkit::RunProgram("corvane-host", args);
+  return {run.exitCode, run.out};
 }
 
 TEST(CorvaneHostCommand, ControlsTheHostAndShowsWhatItWasTold) {
@@ -76,6 +50,41 @@ TEST(CorvaneHostCommand, ControlsTheHostAndShowsWhatItWasTold) {
   EXPECT_EQ(audit.exitCode, 0);
   EXPECT_NE(audit.output.find("8\t129\t1\t     2\t     2\tBank added"), std::string::npos) << audit.output;
   EXPECT_EQ(RunCommand({"no-such-command"}).exitCode, 2);
+  // printed: the PDFs of the host's print folder, one path a line.
+  std::string pdf;
+  ASSERT_EQ(platform::report::PrintToFolder(platform::report::Document{}, PrintFolder(), "chkprt1", pdf), 0u);
+  EXPECT_EQ(RunCommand({"printed"}).output, pdf + "\n");
+}
+
+TEST(CorvaneHostCommand, SeededMachineAnswersSqlNameQueriesWithTheTablesRows) {
+  // After `corvane-host seed` a query on the "sqlname" database and a table on "riskdb" read
+  // one store: for each agency table, the query's rows are the table's rows, in its order.
+  ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+  ScopedHostRoot root(TestRootName());
+  ASSERT_EQ(RunCommand({"seed"}).exitCode, 0);
+  for (const char* table : {"Agency", "Bank", "Producer", "Department", "Vendor", "GLCodes", "SubClass", "Customer"}) {
+    platform::pvdb::TPvTable rows("rows");
+    rows.SetDatabaseName(IndexEntry("riskdb"));
+    rows.SetTableName(table);
+    rows.Open();
+    std::vector<std::string> fromTable;
+    for (; !rows.Eof(); rows.Next()) {
+      fromTable.push_back(rows.FieldByName("AgyCode").AsString() + "|" + rows.Fields(1).AsString() + "|" +
+                          rows.Fields(2).AsString());
+    }
+    const std::string& index = rows.Definition().indexes.front().columns.back();
+    platform::pvdb::TPvQuery query("query");
+    query.SetDatabaseName(IndexEntry("sqlname"));
+    query.SetSQL(std::string("Select * from ") + table + " order by AgyCode, \"" + index + "\"");
+    query.Open();
+    std::vector<std::string> fromQuery;
+    for (; !query.Eof(); query.Next()) {
+      fromQuery.push_back(query.FieldByName("AgyCode").AsString() + "|" + query.Fields(1).AsString() + "|" +
+                          query.Fields(2).AsString());
+    }
+    EXPECT_GE(fromTable.size(), 2u) << table;
+    EXPECT_EQ(fromQuery, fromTable) << table;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // File: platform/host/host_context.cpp
 #include "platform/host/host_context.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/text.h"
@@ -41,7 +42,7 @@ std::string Default(std::string_view key) {
   if (key == kCurrentAgency || key == kChainAgy) return "01";
   if (key == kChainAgyType) return "A";
   if (key == kChainOpr) return "ADM";
-  if (key == kChainPrdSec) return "1";
+  if (key == kChainPrdSec || key == kCheckReportDigit || key == kCheckAskFlag) return "1";
   if (key == kPrinterDevice) return "Generic Printer";
   if (key == kPrinterDriver) return "winspool";
   if (key == kPrinterPort) return "LPT1:";
@@ -55,9 +56,40 @@ std::string ContextValue(std::string_view key) {
   return value ? *value : Default(key);
 }
 
-void SetContext(std::string_view key, std::string_view value) { WriteValue("Context", key, value); }
+std::string_view ContextKey(std::string_view key) {
+  for (std::string_view known : kContextKeys) {
+    if (platform::base::SameText(known, key)) return known;
+  }
+  return {};
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
+bool SetContext(std::string_view key, std::string_view value) {
+  const std::string_view known = ContextKey(key);
+  if (known.empty() || HasControlCharacter(value)) {
+    std::fprintf(stderr, "corvane host: a context value was refused (an unknown key or a control character)\n");
+    return false;
+  }
+  WriteValue("Context", known, value);
+  return true;
+}
+
+// The index file this process named; never shared with other processes.
+std::string& ProcessIndexFile() {
+  static std::string path;
+  return path;
+}
+
+void SetProcessIndexFile(std::string_view path) { ProcessIndexFile() = path; }
 
 std::string IndexFilePath() {
+  if (!ProcessIndexFile().empty()) return ProcessIndexFile();
   std::string named = ContextValue(kIndexFile);
   return named.empty() ? ProgramsPath("orlfiles.ndx") : named;
 }

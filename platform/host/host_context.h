@@ -23,21 +23,40 @@ inline constexpr std::string_view kChainCmp = "ChainCmp";
 inline constexpr std::string_view kChainOpr = "ChainOpr";       // the signed-on operator
 inline constexpr std::string_view kChainPrd = "ChainPrd";
 inline constexpr std::string_view kChainPrdSec = "ChainPrdSec";  // producer security digit
-inline constexpr std::string_view kIndexFile = "IndexFile";     // set by SetOrlfilesName2
+inline constexpr std::string_view kIndexFile = "IndexFile";     // the machine-wide index file
 inline constexpr std::string_view kPrinterDevice = "PrinterDevice";
 inline constexpr std::string_view kPrinterDriver = "PrinterDriver";
 inline constexpr std::string_view kPrinterPort = "PrinterPort";
 inline constexpr std::string_view kContactKeywords = "ContactKeywords";  // "1": keep keywords
+inline constexpr std::string_view kCheckReportDigit = "CheckReportDigit";  // fPrintTheChecks' report digit
+inline constexpr std::string_view kCheckAskFlag = "CheckAskFlag";          // its ask flag ('0': no question)
+
+// kContextKeys: every context key, as the context file spells them.
+inline constexpr std::array<std::string_view, 15> kContextKeys = {
+    kCurrentAgency, kChainAgy,      kChainAgyType,  kChainClt,    kChainCmp,        kChainOpr,
+    kChainPrd,      kChainPrdSec,   kIndexFile,     kPrinterDevice, kPrinterDriver, kPrinterPort,
+    kContactKeywords, kCheckReportDigit, kCheckAskFlag};
 
 // ContextValue: a context value; the defaults are agency "01" (both), agency type "A",
-// operator "ADM", producer security digit "1", printer "Generic Printer" on "LPT1:", and
-// empty for the others.
+// operator "ADM", producer security digit "1", printer "Generic Printer" on "LPT1:", check
+// report digit and ask flag "1", and empty for the others.
 std::string ContextValue(std::string_view key);
-void SetContext(std::string_view key, std::string_view value);
+// SetContext: stores a context value. A key not in kContextKeys (any case), or a value
+// holding a control character or line break (which would add other lines to the file), is
+// refused: false, and nothing is written.
+bool SetContext(std::string_view key, std::string_view value);
+// ContextKey: the context file's spelling of a key given in any case; empty when it is none.
+std::string_view ContextKey(std::string_view key);
+// HasControlCharacter: true when text holds a byte below 0x20 or DEL.
+bool HasControlCharacter(std::string_view text);
 
-// IndexFilePath: the index file GetOrlfilePath reads: the one SetOrlfilesName2 named, else
-// <root>\programs\orlfiles.ndx.
+// IndexFilePath: the index file GetOrlfilePath reads: the one this process named through
+// SetOrlfilesName2, else the context's kIndexFile, else <root>\programs\orlfiles.ndx. A
+// relative name is taken from the current folder when it is opened.
 std::string IndexFilePath();
+// SetProcessIndexFile: the index file of the calling process only (SetOrlfilesName2); other
+// programs on the machine keep theirs. Empty forgets it.
+void SetProcessIndexFile(std::string_view path);
 // GlobalIniPath: the global settings file, <root>\programs\kiv.ini.
 std::string GlobalIniPath();
 // GlobalSetting / SetGlobalSetting: a value of the global settings file (nullopt when the

@@ -112,6 +112,8 @@ TEST_F(HostState, NextProfileNumberPerKind) {
   SeedOrFail();
   testkit::AgencyData more;
   more.Profile(testkit::kBank, "01", "3", "Typed Bank").ApOnly();  // stored unpadded
+  more.Profile(testkit::kBank, "01", "004", "Row Without Record").TableOnly();
+  more.Profile(testkit::kClass, "01", "3", "Typed Class").TableOnly();  // row "  3"
   more.Profile(testkit::kDepartment, "01", "99", "Last Department").ApOnly();
   more.Profile(testkit::kGLAccount, "01", "9999", "Last Account").ApOnly();
   more.Profile(testkit::kAgency, "99", "99", "Last Agency").ApOnly();
@@ -121,9 +123,9 @@ TEST_F(HostState, NextProfileNumberPerKind) {
     int start;  // stored next number (0: as seeded)
     std::vector<std::string> answers;
   } cases[] = {
-      {"009", 0, {"000004", "000005"}},   // banks 001, 002 and "3" on file
+      {"009", 0, {"000005", "000006"}},   // banks 001, 002, "3" ("ap") and 004 (table) on file
       {"005", 0, {"000003"}},             // departments 01, 02
-      {"006", 0, {"000003"}},             // classes 001, 002
+      {"006", 0, {"000004"}},             // classes 001, 002 and "  3" (table)
       {"007", 0, {"000003"}},             // transactions 001, 002
       {"002", 0, {"000001"}},             // producers ADM, JD, CSR
       {"003C", 5, {"000008"}},            // company 005, vendor 006, company 007
@@ -160,6 +162,22 @@ TEST_F(HostState, ContextValuesAreKeptApart) {
   SetContext(kChainAgy, "02");
   EXPECT_EQ(ContextValue(kCurrentAgency), "01");
   EXPECT_EQ(ContextValue(kChainAgy), "02");
+}
+
+// A context value holding a line break or another control character would add other lines to
+// the context file, and an unknown key would be kept where nothing reads it: both are refused
+// and nothing is written. Keys are taken in any case.
+TEST_F(HostState, ContextRefusesControlCharactersAndUnknownKeys) {
+  ASSERT_TRUE(SetContext(kChainOpr, "JD"));
+  EXPECT_FALSE(SetContext(kChainOpr, "XX\nAgency=99"));
+  EXPECT_FALSE(SetContext(kChainOpr, "X\tY"));
+  EXPECT_FALSE(SetContext("ChainOperator", "XX"));
+  EXPECT_EQ(ContextValue(kChainOpr), "JD");
+  EXPECT_EQ(ContextValue(kCurrentAgency), "01");
+  EXPECT_TRUE(SetContext("chainopr", "KL"));
+  EXPECT_EQ(ContextValue(kChainOpr), "KL");
+  EXPECT_EQ(ContextKey("printerDEVICE"), kPrinterDevice);
+  EXPECT_EQ(ContextKey("Printer"), "");
 }
 
 TEST_F(HostState, IndexFileEntries) {

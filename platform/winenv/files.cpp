@@ -114,9 +114,9 @@ bool FaultDenyCreate(const std::string& win) {
 
 bool FaultInUse(const std::string& win) { return MachineFault(kFaultInUse, win).has_value(); }
 
-// CopyFailLimit: the byte count and code of a copyfail fault ("4096" or "4096:29").
-std::optional<std::pair<int64_t, uint32_t>> CopyFailLimit(const std::string& win) {
-  std::optional<std::string> arg = MachineFault(kFaultCopyFail, win);
+// FaultLimit: the byte count and code of a copyfail or writefail fault ("4096" or "4096:29").
+std::optional<std::pair<int64_t, uint32_t>> FaultLimit(std::string_view kind, const std::string& win) {
+  std::optional<std::string> arg = MachineFault(kind, win);
   if (!arg) return std::nullopt;
   std::vector<std::string> parts = platform::base::Split(*arg, ':');
   int64_t bytes = 0, code = kErrorDiskFull;
@@ -168,13 +168,53 @@ uint32_t AttributesOf(const std::string& host, const struct stat& st) {
 
 std::atomic<unsigned> g_tempCounter{0};
 
-// CreateTempBeside: a new empty file in the folder of hostPath, opened for writing.
+// A writer's temporary file lies beside its target as ".~cv-<name>.tmp", locked (flock) by
+// the writer from before it has a name until after it is renamed over the target. So a
+// temporary file that nobody holds locked is what a killed writer left behind, and the next
+// open of the target removes it (RemoveStaleWriterTemp).
+std::string TempNameOf(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  return ParentHost(hostPath) + "/.~cv-" + hostPath.substr(slash + 1) + ".tmp";
+}
+
+// LinkTemp: gives the locked unnamed file fd the name path; false (errno set) when it cannot.
+bool LinkTemp(int fd, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// CreateTempBeside: a new empty file in the folder of hostPath, opened for writing and locked
+// by this writer. The file is made unnamed (O_TMPFILE), locked, then named: as the target's
+// temporary name, or when a live writer holds that one, a name of this process's own. Where
+// the file system has no unnamed files it is created under a name of this process's own and
+// locked at once. The caller keeps fd open until the file is renamed or removed.
 uint32_t CreateTempBeside(const std::string& hostPath, std::string& tempPath, Fd& fd) {
   const std::string folder = ParentHost(hostPath);
+  const std::string own = folder + "/.~cv" + std::to_string(::getpid()) + "-";
+  fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (fd.Get() >= 0) {
+    (void)::flock(fd.Get(), LOCK_EX);
+    RemoveStaleWriterTemp(hostPath);
+    const std::string named = TempNameOf(hostPath);
+    tempPath = named;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (LinkTemp(fd.Get(), tempPath)) return kErrorSuccess;
+      if (errno != EEXIST && errno != ENAMETOOLONG) break;  // e.g. no /proc: named files below
+      // A live writer holds the target's name (or it is too long): a name of this process's own.
+      tempPath = errno == EEXIST && attempt == 0
+                     ? named.substr(0, named.size() - 4) + "." + std::to_string(::getpid()) + ".tmp"
+                     : own + std::to_string(g_tempCounter++) + ".tmp";
+    }
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return ErrnoToWinError(errno);
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + "/.~cv" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++) + ".tmp";
+    tempPath = own + std::to_string(g_tempCounter++) + ".tmp";
     fd.Reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.Get() >= 0) return kErrorSuccess;
+    if (fd.Get() >= 0) {
+      (void)::flock(fd.Get(), LOCK_EX);
+      return kErrorSuccess;
+    }
     if (errno != EEXIST) return ErrnoToWinError(errno);
   }
   return kErrorFileExists;
@@ -258,8 +298,9 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   if (uint32_t err = CreateTempBeside(dst.host, tempPath, out)) return err;
   UnlinkGuard guard(tempPath);
 
-  std::optional<std::pair<int64_t, uint32_t>> failAt = CopyFailLimit(src.win);
-  if (!failAt) failAt = CopyFailLimit(dst.win);
+  std::optional<std::pair<int64_t, uint32_t>> failAt = FaultLimit(kFaultCopyFail, src.win);
+  if (!failAt) failAt = FaultLimit(kFaultCopyFail, dst.win);
+  if (!failAt) failAt = FaultLimit(kFaultWriteFail, dst.win);
   const int64_t total = src.st.st_size;
   int64_t copied = 0;
   if (progress && !progress(0, total)) return kErrorRequestAborted;
@@ -292,8 +333,8 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   uint32_t stored = StoredAttributes(src.host, present);
   if (present) StoreAttributes(tempPath, stored);
   if (::fsync(out.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
-  out.Reset();
 
+  // The temporary file stays open (and locked) until it has been renamed.
   if (failIfExists) {
     int e = RenameNoReplace(tempPath, dst.host, false);
     if (e == EEXIST) return kErrorFileExists;
@@ -357,8 +398,12 @@ int LockFor(uint32_t access, uint32_t shareMode) {
   return sharesAll || readerSharingReads ? LOCK_SH : LOCK_EX;
 }
 
+// Seconds: a file time as a date-time, with its fraction of a second to the millisecond (as
+// far as a date-time and the Windows calendar fields hold it).
 TDateTime Seconds(const struct timespec& ts, bool local) {
-  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local);
+  const int64_t ms = static_cast<int64_t>(ts.tv_nsec) / 1000000;
+  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local) +
+         static_cast<double>(ms) / 86400000.0;
 }
 
 uint32_t LastWrite(std::string_view winPath, TDateTime& time, bool local) {
@@ -378,6 +423,7 @@ uint32_t SetTimes(std::string_view winPath, TDateTime time, bool local) {
   if (!t.IsDir() && HeldByOther(t.host)) return kErrorSharingViolation;
   struct timespec times[2] = {};
   times[0].tv_sec = static_cast<time_t>(platform::base::DateTimeToUnix(time, local));
+  times[0].tv_nsec = static_cast<long>(platform::base::DecodeDateTime(time).msec) * 1000000L;
   times[1] = times[0];
   if (::utimensat(AT_FDCWD, t.host.c_str(), times, 0) != 0) return LogOsError(errno, "utimensat", t.host);
   return kErrorSuccess;
@@ -654,6 +700,9 @@ uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes) {
   } else if (FaultDenyCreate(t.win)) {
     return kErrorAccessDenied;
   }
+  if (auto limit = FaultLimit(kFaultWriteFail, t.win); limit && static_cast<int64_t>(bytes.size()) > limit->first) {
+    return limit->second;  // the old contents stay, as after any failed replace
+  }
   // The attributes survive the replace; only the contents change.
   bool present = false;
   const uint32_t stored = t.exists ? StoredAttributes(t.host, present) : 0;
@@ -682,7 +731,7 @@ WinFile::~WinFile() { Close(); }
 
 WinFile::WinFile(WinFile&& other) noexcept
     : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
-      canWrite_(other.canWrite_) {
+      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_) {
   other.fd_ = -1;
 }
 
@@ -693,6 +742,8 @@ WinFile& WinFile::operator=(WinFile&& other) noexcept {
     hostPath_ = std::move(other.hostPath_);
     winPath_ = std::move(other.winPath_);
     canWrite_ = other.canWrite_;
+    writeLimit_ = other.writeLimit_;
+    written_ = other.written_;
     other.fd_ = -1;
   }
   return *this;
@@ -718,6 +769,7 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   if ((write || truncates) && (t.IsReadOnly() || FaultDenyWrite(t.win))) return kErrorAccessDenied;
   if (!t.exists && FaultDenyCreate(t.win)) return kErrorAccessDenied;
 
+  RemoveStaleWriterTemp(t.host);
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (!t.exists) flags |= O_CREAT | (disposition == Disposition::kCreateNew ? O_EXCL : 0);
   Fd fd(::open(t.host.c_str(), flags, 0666));
@@ -733,6 +785,8 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   hostPath_ = t.host;
   winPath_ = t.win;
   canWrite_ = write;
+  writeLimit_ = write ? FaultLimit(kFaultWriteFail, t.win) : std::nullopt;
+  written_ = 0;
   return kErrorSuccess;
 }
 
@@ -755,7 +809,16 @@ uint32_t WinFile::Read(void* buffer, size_t size, size_t& done) {
 uint32_t WinFile::Write(const void* buffer, size_t size) {
   if (fd_ < 0) return kErrorInvalidHandle;
   if (!canWrite_) return kErrorAccessDenied;
-  return WriteAll(fd_, static_cast<const char*>(buffer), size);
+  if (writeLimit_ && written_ + static_cast<int64_t>(size) > writeLimit_->first) {
+    // A writefail fault: the bytes up to the limit reach the file, then the write fails.
+    const size_t part = static_cast<size_t>(std::max<int64_t>(0, writeLimit_->first - written_));
+    if (uint32_t err = WriteAll(fd_, static_cast<const char*>(buffer), part)) return err;
+    written_ += static_cast<int64_t>(part);
+    return writeLimit_->second;
+  }
+  if (uint32_t err = WriteAll(fd_, static_cast<const char*>(buffer), size)) return err;
+  written_ += static_cast<int64_t>(size);
+  return kErrorSuccess;
 }
 
 uint32_t WinFile::Seek(int64_t offset) {
@@ -783,6 +846,18 @@ uint32_t WinFile::Truncate() {
 
 // ---- host paths ----
 
+void RemoveStaleWriterTemp(const std::string& hostPath) {
+  const std::string temp = TempNameOf(hostPath);
+  Fd fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;  // none, or its writer lives
+  // Unlocked: its writer is gone. Removed only while the name still holds this very file.
+  struct stat held {}, named {};
+  if (::fstat(fd.Get(), &held) == 0 && S_ISREG(held.st_mode) && ::lstat(temp.c_str(), &named) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    ::unlink(temp.c_str());
+  }
+}
+
 uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
   Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) return ErrnoToWinError(errno);
@@ -796,7 +871,7 @@ uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes
   UnlinkGuard guard(tempPath);
   if (uint32_t err = WriteAll(fd.Get(), bytes.data(), bytes.size())) return err;
   if (::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
-  fd.Reset();
+  // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();
   return kErrorSuccess;

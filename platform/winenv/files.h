@@ -2,8 +2,9 @@
 // Files and folders by Windows path, with Windows semantics and Windows error codes:
 // exists, attributes, sizes, times, create, copy and move (never a silent replace), delete,
 // folders, listings, free space, share modes (emulated with flock: "in use" answers 32).
-// The machine's fault table (machine.h) can deny writes and creations, mark a file in use or
-// fail a copy part-way. Any module may call these; status functions answer 0 or a code.
+// The machine's fault table (machine.h) can deny writes and creations, mark a file in use, fail
+// a copy part-way or fail writes to a file past a byte count. Any module may call these;
+// status functions answer 0 or a code.
 //
 //   if (uint32_t err = CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", /*failIfExists=*/true))
 //     Log("copy failed: " + Win32ErrorText(err));          // 80 when the target exists
@@ -16,8 +17,10 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -54,11 +57,11 @@ uint32_t GetFileAttributesOf(std::string_view winPath);
 [[nodiscard]] uint32_t GetFileSize64(std::string_view winPath, int64_t& size);
 
 // The last-write time of a file or folder, as a local date-time (GetLastWriteTime) or as the
-// UTC calendar fields the file system keeps (GetLastWriteTimeUtc).
+// UTC calendar fields the file system keeps (GetLastWriteTimeUtc), to the millisecond.
 [[nodiscard]] uint32_t GetLastWriteTime(std::string_view winPath, TDateTime& time);
 [[nodiscard]] uint32_t GetLastWriteTimeUtc(std::string_view winPath, TDateTime& time);
-// SetFileTimes / SetFileTimesUtc: sets the last-write and last-access times (to the second;
-// the host keeps no creation time). Refused with 5 for a read-only file or a denywrite fault,
+// SetFileTimes / SetFileTimesUtc: sets the last-write and last-access times (to the
+// millisecond, as a date-time holds them; the host keeps no creation time). Refused with 5 for a read-only file or a denywrite fault,
 // 32 when in use.
 [[nodiscard]] uint32_t SetFileTimes(std::string_view winPath, TDateTime localTime);
 [[nodiscard]] uint32_t SetFileTimesUtc(std::string_view winPath, TDateTime utcTime);
@@ -177,6 +180,8 @@ public:
   void Close();
   // Read: up to size bytes at the position (done < size only at the end of the file).
   [[nodiscard]] uint32_t Read(void* buffer, size_t size, size_t& done);
+  // Write: all of buffer, or a code. Under a writefail fault for the file, the bytes up to its
+  // limit are written and the fault's code answered.
   [[nodiscard]] uint32_t Write(const void* buffer, size_t size);
   [[nodiscard]] uint32_t Seek(int64_t offset);  // from the start
   [[nodiscard]] uint32_t Size(int64_t& size) const;
@@ -188,6 +193,8 @@ private:
   std::string hostPath_;
   std::string winPath_;
   bool canWrite_ = false;
+  std::optional<std::pair<int64_t, uint32_t>> writeLimit_;  // a writefail fault: bytes, code
+  int64_t written_ = 0;                                      // bytes written through this handle
 };
 
 // FileInUse: true when another handle holds the file so that it cannot be opened exclusively
@@ -201,7 +208,11 @@ bool WriteDeniedByFault(std::string_view winPath);
 // ---- for winenv's own modules (machine.ini, registry hives): host paths ----
 [[nodiscard]] uint32_t HostReadFile(const std::string& hostPath, std::string& bytes);
 // HostWriteFileAtomic: writes a temporary file in the same folder and renames it over hostPath.
+// A writer's temporary file is ".~cv-<name>.tmp" beside its target, locked while it writes.
 [[nodiscard]] uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes);
+// RemoveStaleWriterTemp: removes the temporary file a killed writer of hostPath left (one no
+// live writer holds); opening a file, writing it and reading a registry hive call it.
+void RemoveStaleWriterTemp(const std::string& hostPath);
 
 // HostFileVersion: which file a host path named when it was last read, so that a reader can
 // keep what it parsed until the file changes (a save renames a new file over it; an edit in

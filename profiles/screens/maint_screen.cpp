@@ -128,7 +128,10 @@ TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
   return alpha_;
 }
 
-platform::pvdb::TPvTable& TMaintScreen::Table() const { return DataFiles->*(k_.table); }
+platform::pvdb::TPvTable& TMaintScreen::Table() const {
+  if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
+  return DataFiles->*(k_.table);
+}
 
 void TMaintScreen::Handle(const char* handler, const std::function<void()>& body) {
   try {
@@ -374,6 +377,7 @@ void TMaintScreen::NumberExit() {
 
 void TMaintScreen::FormShow() {
   Handle("FormShow", [&] {
+    RzFormState1->RestoreState(*this);
     if (Trim(number_->Text()).empty()) StepList(0);
   });
 }
@@ -385,7 +389,12 @@ bool TMaintScreen::FormCloseQuery() {
 }
 
 void TMaintScreen::FormClose() {
-  Handle("FormClose", [&] { ReleaseResources(); });
+  Handle("FormClose", [&] {
+    // A window position that cannot be kept is no reason to trouble the user.
+    if (!RzFormState1->SaveState(*this))
+      host::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
+    ReleaseResources();
+  });
 }
 
 // --- Toolbar actions --------------------------------------------------------------------
@@ -546,7 +555,8 @@ bool TMaintScreen::Save() {
   }
   try {
     WriteColumns(table, alpha);
-    table.FieldByName("AlphaCode").SetAsString(alpha);
+    // Not every table keeps the alpha code (the department's does not); the record always does.
+    if (auto* alphaColumn = table.FindField("AlphaCode")) alphaColumn->SetAsString(alpha);
     table.FieldByName(k_.numberColumn).SetAsString(padded);
     table.Post();
   } catch (const std::exception& e) {
