@@ -29,6 +29,8 @@ struct Tag {
   std::string agency, number, description;
   bool operator==(const Tag&) const = default;
 };
+const std::vector<Tag> kSample01 = {{"01", "ABCDEFGH", "Signed application"}, {"01", "HGFEDCBA", "Loss runs"}};
+const std::vector<Tag> kSample02 = {{"02", "QWERTYUI", "Survey"}};
 
 // State: what a person sees of the buttons and fields: Delete enabled (D), the Save/Replace
 // button visible with its caption, the Replace With field (R) and the Update button (U).
@@ -58,10 +60,8 @@ protected:
   void SetUp() override {
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    // Agency 01 holds the sample's tag ABCDEFGH "Signed application"; agency 02 one of its own.
-    testkit::AgencyData more;
-    more.Row("AttachTags", {{"AgyCode", "02"}, {"TagType", " "}, {"Number", "ZZZZZZZZ"}, {"TagDesc", "Other agency"}});
-    Build(more);
+    // The sample's tags: agency 01 ABCDEFGH "Signed application" and HGFEDCBA "Loss runs";
+    // agency 02 QWERTYUI "Survey".
     host::SetRights("01", "310", *host::ParseRights("DEAV"));
   }
   static std::vector<Tag> Tags() {
@@ -83,6 +83,19 @@ protected:
       if (t.agency == agency) out.push_back(t);
     }
     return out;
+  }
+  static void InsertTag(const std::string& agency, const std::string& number, const std::string& description) {
+    platform::pvdb::TPvTable t("other workstation");
+    t.SetDatabaseName(RiskDb());
+    t.SetTableName("AttachTags");
+    t.Open();
+    t.Append();
+    t.FieldByName("AgyCode").SetAsString(agency);
+    t.FieldByName("TagType").SetAsString(" ");
+    t.FieldByName("Number").SetAsString(number);
+    t.FieldByName("TagDesc").SetAsString(description);
+    t.Post();
+    t.Close();
   }
   int32_t ShowTags() {
     auto fn = testing::TellaryEntry<int32_t (*)(char*)>("ShowAttachTags");
@@ -108,25 +121,27 @@ TEST_F(AttachTagsScreenTest, VisibleStatesFollowWhatIsChosenOrTyped) {
     EXPECT_EQ(State(f), "D[]RU");
     ui::UserType(f, "cbDesc", "Brand new text");
     ui::UserKey(f, ui::VK_RETURN);
-    EXPECT_EQ(State(f), "-[Save]--");
+    EXPECT_EQ(State(f), "-[Save]-U") << "a new text hides the Replace With field, not the Update button";
     EXPECT_TRUE(ui::FindControl(f, "btnSave").Enabled());
     EXPECT_FALSE(ui::FindControl(f, "btnSave").Visible()) << "the toolbar Save is never shown";
     ui::UserClick(f, "RzToolButton4");
   });
   EXPECT_EQ(ShowTags(), ui::mrCancel);
-  EXPECT_EQ(TagsOf("01").size(), 1u) << "nothing is written without Save";
+  EXPECT_EQ(TagsOf("01"), kSample01) << "nothing is written without Save";
 }
 
-// Adding one description twice gives two rows under different eight-letter numbers; renaming
-// keeps the number; each completed action returns to idle.
-TEST_F(AttachTagsScreenTest, AddTwiceThenRename) {
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    for (int i = 0; i < 2; ++i) {
-      ui::UserType(f, "cbDesc", "Loss run");
-      ui::UserKey(f, ui::VK_RETURN);
-      ui::UserClick(f, "btnUpdate");
-      EXPECT_EQ(State(f), "-[]--");
-    }
+// The screen does not look for duplicate texts: a description another workstation added after
+// the list was loaded is added again under a different eight-letter number. Renaming keeps the
+// number; each completed action returns to idle.
+TEST_F(AttachTagsScreenTest, SameDescriptionTwiceThenRename) {
+  script_.ExpectForm(kScreen, [this](TForm& f) {
+    ui::UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "cbDesc")));  // the list loads
+    InsertTag("01", "MMMMMMMM", "Loss run");                                         // another workstation
+    ui::UserType(f, "cbDesc", "Loss run");
+    ui::UserKey(f, ui::VK_RETURN);
+    EXPECT_EQ(State(f), "-[Save]--");
+    ui::UserClick(f, "btnUpdate");
+    EXPECT_EQ(State(f), "-[]--");
     ui::UserSelect(f, "cbDesc", "Signed application");
     ui::UserClick(f, "btnUpdate");
     ui::UserType(f, "edtReplace", "Signed application (2024)");
@@ -136,16 +151,16 @@ TEST_F(AttachTagsScreenTest, AddTwiceThenRename) {
   });
   EXPECT_EQ(ShowTags(), ui::mrCancel);
   const auto tags = TagsOf("01");
-  ASSERT_EQ(tags.size(), 3u);
-  std::vector<std::string> added;
+  ASSERT_EQ(tags.size(), 4u);
+  std::vector<std::string> numbers;
   for (const Tag& t : tags) {
-    if (t.description == "Loss run") added.push_back(t.number);
+    if (t.description == "Loss run") numbers.push_back(t.number);
   }
-  ASSERT_EQ(added.size(), 2u);
-  EXPECT_NE(added[0], added[1]);
-  EXPECT_TRUE(IsTagNumber(added[0]) && IsTagNumber(added[1])) << added[0] << " " << added[1];
+  ASSERT_EQ(numbers.size(), 2u);
+  EXPECT_NE(numbers[0], numbers[1]);
+  EXPECT_TRUE(IsTagNumber(numbers[0]) && IsTagNumber(numbers[1])) << numbers[0] << " " << numbers[1];
   EXPECT_TRUE(std::count(tags.begin(), tags.end(), Tag{"01", "ABCDEFGH", "Signed application (2024)"}));
-  EXPECT_EQ(TagsOf("02"), (std::vector<Tag>{{"02", "ZZZZZZZZ", "Other agency"}}));
+  EXPECT_EQ(TagsOf("02"), kSample02);
 }
 
 // Delete needs two Yes answers; No (Enter's answer) on either leaves the tag.
@@ -165,8 +180,8 @@ TEST_F(AttachTagsScreenTest, DeleteNeedsTwoYes) {
   script_.ExpectBox("Are you sure you want to delete this tag?", ui::mrYes);
   script_.ExpectBox("Are you sure you REALLY sure?", ui::mrYes);
   EXPECT_EQ(ShowTags(), ui::mrCancel);
-  EXPECT_TRUE(TagsOf("01").empty());
-  EXPECT_EQ(TagsOf("02").size(), 1u);
+  EXPECT_EQ(TagsOf("01"), (std::vector<Tag>{{"01", "HGFEDCBA", "Loss runs"}}));
+  EXPECT_EQ(TagsOf("02"), kSample02);
 }
 
 // An empty or blank description is refused on add and on replace; nothing is written and the
@@ -186,7 +201,7 @@ TEST_F(AttachTagsScreenTest, EmptyDescriptionsAreRefused) {
   script_.ExpectBox("Must enter a Tag Description before saving", ui::mrOk);
   script_.ExpectBox("Must enter a Tag Description before saving", ui::mrOk);
   EXPECT_EQ(ShowTags(), ui::mrCancel);
-  EXPECT_EQ(TagsOf("01"), (std::vector<Tag>{{"01", "ABCDEFGH", "Signed application"}}));
+  EXPECT_EQ(TagsOf("01"), kSample01);
 }
 
 // With the context agency 02 and the current agency 01, a tag is added under 01, listed, and
@@ -203,7 +218,7 @@ TEST_F(AttachTagsScreenTest, OneAgencyForAddListAndLookUp) {
     ui::UserClick(f, "btnReplace");
     auto& combo = dynamic_cast<ui::TComboBox&>(ui::FindControl(f, "cbDesc"));
     ui::UserFocus(combo);
-    EXPECT_EQ(combo.IndexOf("Other agency"), -1) << "agency 02's tags are not listed";
+    EXPECT_EQ(combo.IndexOf("Survey"), -1) << "agency 02's tags are not listed";
     ui::UserSelect(f, "cbDesc", "Driver roster");
     ui::UserClick(f, "btnDelete");
     ui::UserClick(f, "RzToolButton4");
@@ -211,16 +226,16 @@ TEST_F(AttachTagsScreenTest, OneAgencyForAddListAndLookUp) {
   script_.ExpectBox("Are you sure you want to delete this tag?", ui::mrYes);
   script_.ExpectBox("Are you sure you REALLY sure?", ui::mrYes);
   EXPECT_EQ(ShowTags(), ui::mrCancel);
-  EXPECT_EQ(TagsOf("01"), (std::vector<Tag>{{"01", "ABCDEFGH", "Signed application"}}));
-  EXPECT_EQ(TagsOf("02").size(), 1u);
+  EXPECT_EQ(TagsOf("01"), kSample01);
+  EXPECT_EQ(TagsOf("02"), kSample02);
 }
 
 // A number taken between drawing and posting (another workstation) draws a new one: one new
 // row under the next number, the other row as it was.
 TEST_F(AttachTagsScreenTest, ATakenNumberDrawsAgainAndOverwritesNothing) {
   ListedNumbers numbers({"ABCDEFGH", "QQQQQQQQ"});
-  testing::ScopedTellarySlot<TAttachTagNumberSource> use(
-      "_ZN8profiles24SetAttachTagNumberSourceEPNS_22TAttachTagNumberSourceE", numbers);
+  testkit::ScopedLibrarySlot<TAttachTagNumberSource> use(
+      testing::Tellary(), "_ZN8profiles24SetAttachTagNumberSourceEPNS_22TAttachTagNumberSourceE", numbers);
   ASSERT_TRUE(use.Installed());
   script_.ExpectForm(kScreen, [](TForm& f) {
     ui::UserType(f, "cbDesc", "Claim photos");
@@ -230,7 +245,9 @@ TEST_F(AttachTagsScreenTest, ATakenNumberDrawsAgainAndOverwritesNothing) {
   });
   EXPECT_EQ(ShowTags(), ui::mrCancel);
   EXPECT_EQ(numbers.drawn(), 2u);
-  EXPECT_EQ(TagsOf("01"), (std::vector<Tag>{{"01", "ABCDEFGH", "Signed application"}, {"01", "QQQQQQQQ", "Claim photos"}}));
+  EXPECT_EQ(TagsOf("01"), (std::vector<Tag>{{"01", "ABCDEFGH", "Signed application"},
+                                             {"01", "HGFEDCBA", "Loss runs"},
+                                             {"01", "QQQQQQQQ", "Claim photos"}}));
 }
 
 // Without the delete right of item 310 the export refuses before anything opens; Wiki opens

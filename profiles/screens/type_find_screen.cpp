@@ -50,11 +50,16 @@ TfrmTypeFind::TfrmTypeFind(ui::TComponent* owner) : ui::TForm(owner) {
   OnShow = [this](ui::TComponent*) { FormShow(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
 
-  // Creation: the data module, and the status types on the risk database.
+  // Creation: the data module, and the status types on the risk database. The table is shared:
+  // its filter and filtering are kept first (opening clears them) and put back on close.
   InitDataFiles(this);
   dataAcquired_ = true;
-  DataFiles->pvtTypes.SetDatabaseName(riskdb);
-  PVTableOpen(DataFiles->pvtTypes, "Types");
+  platform::pvdb::TPvTable& types = DataFiles->pvtTypes;
+  savedFilter_ = types.Filter();
+  savedFiltered_ = types.Filtered();
+  filterSaved_ = true;
+  if (!types.Active()) types.SetDatabaseName(riskdb);
+  PVTableOpen(types, "Types");
   SSGrid->DataSource = DataFiles->dsTypes;
 }
 
@@ -62,11 +67,6 @@ TfrmTypeFind::~TfrmTypeFind() { FormClose(); }
 
 void TfrmTypeFind::FormShow() {
   platform::pvdb::TPvTable& types = DataFiles->pvtTypes;
-  if (!filterSaved_) {
-    savedFilter_ = types.Filter();
-    savedFiltered_ = types.Filtered();
-    filterSaved_ = true;
-  }
   // The kind is a quoted literal, which pvdb reads into a bound value.
   types.SetFilter("StatType = " + host::MakeString(std::string(1, chType)));
   types.SetFiltered(true);
