@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_records.h"
+#include "platform/pvdb/errors.h"
 #include "platform/pvdb/table.h"
 
 namespace platform::host {
@@ -90,6 +91,34 @@ bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_v
   }
   rows.Delete();
   return true;
+}
+
+bool ProfileRowExists(std::string_view fileNum, std::string_view agency, std::string_view number) {
+  struct ProfileTable {
+    std::string_view fileNum, table;
+  };
+  static constexpr ProfileTable kTables[] = {
+      {"001", "Customer"},   {"002", "Producer"}, {"003", "Company"}, {"003", "Vendor"}, {"004", "Agency"},
+      {"005", "Department"}, {"006", "ClassTypes"}, {"007", "Trans"}, {"008", "GLCodes"}, {"009", "Bank"},
+  };
+  try {
+    for (const ProfileTable& t : kTables) {
+      if (t.fileNum != Trim(fileNum)) continue;
+      platform::pvdb::TPvTable rows("hostProfiles");
+      OpenAgencyTable(rows, t.table);
+      if (t.fileNum == "004") {
+        if (rows.Locate("AgyCode", {Agency2(number)})) return true;
+        continue;
+      }
+      const int width = rows.Definition().FindColumn("Number")->width;
+      if (rows.Locate("AgyCode;Number", {Agency2(agency), PadLeft(Trim(number), static_cast<size_t>(width))})) {
+        return true;
+      }
+    }
+  } catch (const platform::pvdb::EPvDatabaseError&) {
+    return false;  // no database: the "ap" file alone tells what is taken
+  }
+  return false;
 }
 
 uint8_t SubGLApType(std::string_view glCode) {

@@ -31,6 +31,13 @@ std::optional<std::string> ClientField(std::string_view agency, std::string_view
 void PutSubclass(std::string_view agency, std::string_view cls, std::string_view subclass, std::string_view name);
 bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_view subclass);
 
+// ProfileRowExists: true when a table of the profile type ("002" Producer, "003" Company and
+// Vendor, "004" Agency, "005" Department, "006" ClassTypes, "007" Trans, "008" GLCodes, "009"
+// Bank, "001" Customer) has a row of the agency with that number (blank-padded on the left to
+// the number column's width, as the screens store it; an agency by its own code). False for
+// other types and when the database cannot be read.
+bool ProfileRowExists(std::string_view fileNum, std::string_view agency, std::string_view number);
+
 // SubGLApType: the TApType of the sub-accounts of a G/L account of the current agency, from
 // its GLCodes row's SubAcctType ("001" client, "002" producer, "003" company, "006" class,
 // "007" transaction, "009" bank); 34 (atInvalid) for "000", another value, or no account.

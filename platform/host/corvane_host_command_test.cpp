@@ -11,6 +11,8 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
+#include "platform/pvdb/query.h"
+#include "platform/pvdb/table.h"
 
 extern char** environ;
 
@@ -76,6 +78,37 @@ TEST(CorvaneHostCommand, ControlsTheHostAndShowsWhatItWasTold) {
   EXPECT_EQ(audit.exitCode, 0);
   EXPECT_NE(audit.output.find("8\t129\t1\t     2\t     2\tBank added"), std::string::npos) << audit.output;
   EXPECT_EQ(RunCommand({"no-such-command"}).exitCode, 2);
+}
+
+TEST(CorvaneHostCommand, SeededMachineAnswersSqlNameQueriesWithTheTablesRows) {
+  // After `corvane-host seed` a query on the "sqlname" database and a table on "riskdb" read
+  // one store: for each agency table, the query's rows are the table's rows, in its order.
+  ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+  ScopedHostRoot root(TestRootName());
+  ASSERT_EQ(RunCommand({"seed"}).exitCode, 0);
+  for (const char* table : {"Agency", "Bank", "Producer", "Department", "Vendor", "GLCodes", "SubClass", "Customer"}) {
+    platform::pvdb::TPvTable rows("rows");
+    rows.SetDatabaseName(IndexEntry("riskdb"));
+    rows.SetTableName(table);
+    rows.Open();
+    std::vector<std::string> fromTable;
+    for (; !rows.Eof(); rows.Next()) {
+      fromTable.push_back(rows.FieldByName("AgyCode").AsString() + "|" + rows.Fields(1).AsString() + "|" +
+                          rows.Fields(2).AsString());
+    }
+    const std::string& index = rows.Definition().indexes.front().columns.back();
+    platform::pvdb::TPvQuery query("query");
+    query.SetDatabaseName(IndexEntry("sqlname"));
+    query.SetSQL(std::string("Select * from ") + table + " order by AgyCode, \"" + index + "\"");
+    query.Open();
+    std::vector<std::string> fromQuery;
+    for (; !query.Eof(); query.Next()) {
+      fromQuery.push_back(query.FieldByName("AgyCode").AsString() + "|" + query.Fields(1).AsString() + "|" +
+                          query.Fields(2).AsString());
+    }
+    EXPECT_GE(fromTable.size(), 2u) << table;
+    EXPECT_EQ(fromQuery, fromTable) << table;
+  }
 }
 
 }  // namespace

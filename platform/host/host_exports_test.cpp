@@ -185,7 +185,7 @@ TEST_F(HostExports, PkmCbWideTextsAndExtensionRecords) {
   std::strcpy(record.seq, "00");
   EXPECT_EQ(load(&record), 0);
   EXPECT_STREQ(record.name, "Mary Smith");
-  std::strcpy(record.number, "     2");
+  std::strcpy(record.number, "     3");
   EXPECT_EQ(load(&record), 4);
 }
 

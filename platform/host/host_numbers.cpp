@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/base/text.h"
+#include "platform/host/agency_tables.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
@@ -36,16 +37,17 @@ void StoreNext(std::vector<Fields>& rows, std::string_view code, int next) {
   rows.push_back({std::string(code), std::to_string(next)});
 }
 
-// Taken: true when the "ap" file holds a profile of the kind under the number in either form
-// a screen may have stored it: the kept characters zero-padded to the kind's width ("002", as
-// Create New offers them) or as typed without padding ("2").
+// Taken: true when the "ap" file or the kind's table holds a profile of the kind under the
+// number in either form a screen may have stored it: the kept characters zero-padded to the
+// kind's width ("002", as Create New offers them) or as typed without padding ("2"). A row
+// without its record counts: a save would otherwise edit that row.
 bool Taken(std::string_view fileNum, int n, int width) {
   const std::string agency = ContextValue(kCurrentAgency);
   for (const std::string& number : {PadLeft(std::to_string(n), static_cast<size_t>(width), '0'), std::to_string(n)}) {
     // An agency's record carries its own code as the agency part of its key.
     std::string key = fileNum == "004" ? ApKey(fileNum, number, number) : ApKey(fileNum, agency, number);
     std::string record;
-    if (ReadRecord("ap", key, record) == 0) return true;
+    if (ReadRecord("ap", key, record) == 0 || ProfileRowExists(fileNum, agency, number)) return true;
   }
   return false;
 }

@@ -15,7 +15,8 @@ namespace platform::host {
 
 // NextProfileNumber: reserves and answers the next free number of a profile code (its first
 // three characters name the kind): 6 digits with leading zeros, or 2 for agencies ("004").
-// A number is taken when the "ap" file holds it in the form the screens store: the kept
+// A number is taken when the "ap" file or the kind's table holds it in the form the screens
+// store: the kept
 // characters (the kind's width: department and agency 2, G/L 4, the others 3) zero-padded,
 // or unpadded. When every number of the width is taken the answer is "" (and an error-log
 // line): a number never wraps to a shorter text that names another profile.

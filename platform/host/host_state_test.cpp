@@ -112,6 +112,8 @@ TEST_F(HostState, NextProfileNumberPerKind) {
   SeedOrFail();
   testkit::AgencyData more;
   more.Profile(testkit::kBank, "01", "3", "Typed Bank").ApOnly();  // stored unpadded
+  more.Profile(testkit::kBank, "01", "004", "Row Without Record").TableOnly();
+  more.Profile(testkit::kClass, "01", "3", "Typed Class").TableOnly();  // row "  3"
   more.Profile(testkit::kDepartment, "01", "99", "Last Department").ApOnly();
   more.Profile(testkit::kGLAccount, "01", "9999", "Last Account").ApOnly();
   more.Profile(testkit::kAgency, "99", "99", "Last Agency").ApOnly();
@@ -121,9 +123,9 @@ TEST_F(HostState, NextProfileNumberPerKind) {
     int start;  // stored next number (0: as seeded)
     std::vector<std::string> answers;
   } cases[] = {
-      {"009", 0, {"000004", "000005"}},   // banks 001, 002 and "3" on file
+      {"009", 0, {"000005", "000006"}},   // banks 001, 002, "3" ("ap") and 004 (table) on file
       {"005", 0, {"000003"}},             // departments 01, 02
-      {"006", 0, {"000003"}},             // classes 001, 002
+      {"006", 0, {"000004"}},             // classes 001, 002 and "  3" (table)
       {"007", 0, {"000003"}},             // transactions 001, 002
       {"002", 0, {"000001"}},             // producers ADM, JD, CSR
       {"003C", 5, {"000008"}},            // company 005, vendor 006, company 007

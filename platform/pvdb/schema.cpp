@@ -1,4 +1,5 @@
-// The agency database. Widths of text columns are characters. kChosen marks a type or width
+// The agency database. Widths of text columns are characters, never narrower than the edit
+// of a screen that fills the column (schema_test.cpp lists the edits), so nothing typed is cut. kChosen marks a type or width
 // chosen here, not fixed by the system; "chosen" beside an index marks an index name chosen here
 // (the system finds those rows with Locate, which needs no particular index).
 #include "platform/pvdb/schema.h"
@@ -67,7 +68,7 @@ std::vector<TableDef> BuildSchema() {
   t.push_back({"Insured",
                {S("AgyCode", 2), S("CltNum", 6), S("Number", 6), S("Name", 50, C), S("Address1", 50, C),
                 S("Address2", 50, C), S("City", 50, C), S("State", 2), S("Zip", 10), S("County", 50),
-                S("Phone1", 13), S("Phone2", 13), S("DBA", 50, C), S("email", 254, C), S("SSN", 12, C),
+                S("Phone1", 13), S("Phone2", 13), S("DBA", 50, C), S("email", 254, C), S("SSN", 20, C),
                 I("CustType"), A("AutoID")},
                {Unique("MainKey", {"AgyCode", "CltNum", "Number"}), Dup("NameKey", {"AgyCode", "CltNum", "Name"})}});
   t.push_back({"RiskLoc",
@@ -115,19 +116,19 @@ std::vector<TableDef> BuildSchema() {
                {Unique("MainKey", {"AgyCode"})}});  // chosen
   t.push_back({"Producer",
                {S("AgyCode", 2), S("Number", 3), S("Name", 50, C), S("Address1", 50), S("Address2", 50),
-                S("City", 30), S("State", 2), S("Zip", 10), S("Phone", 13), S("Email", 100, C),
-                B("fUseReplyTo"), S("ReplyTo", 100, C), B("InactiveAcct"), S("AlphaCode", 6), S("DefDpt", 2),
+                S("City", 30), S("State", 2), S("Zip", 10), S("Phone", 13), S("Email", 255, C),
+                B("fUseReplyTo"), S("ReplyTo", 255, C), B("InactiveAcct"), S("AlphaCode", 6), S("DefDpt", 2),
                 F("DefCommission"), S("ServiceType", 1), S("PayableType", 1), I("OnlyCSR")},
                {Unique("Index_1", {"AgyCode", "Number"})}});
   t.push_back({"Bank",
                {S("AgyCode", 2), S("Number", 3), S("Name", 50, C), S("Address1", 50, C), S("Address2", 50, C),
-                S("City", 30, C), S("State", 2), S("ZipCode", 10), S("Phone", 13), S("Email", 100, C),
+                S("City", 30, C), S("State", 2), S("ZipCode", 10), S("Phone", 13), S("Email", 255, C),
                 S("AlphaCode", 6), I("NextCheck"), B("InactiveAcct")},
                {Unique("MainKey", {"AgyCode", "Number"})}});  // chosen
   t.push_back({"Department",
                {S("AgyCode", 2), S("Number", 2), S("Name", 50, C), S("Address1", 50, C), S("Address2", 50, C),
-                S("City", 30, C), S("State", 2), S("Zip", 10), S("Phone", 13), S("Fax", 13), S("Contact", 50, C),
-                S("Email", 100, C)},
+                S("City", 30, C), S("State", 2), S("Zip", 10), S("Phone", 13), S("Fax", 13), S("Contact", 75, C),
+                S("Email", 255, C)},
                {Unique("MainKey", {"AgyCode", "Number"})}});  // chosen
   t.push_back({"Trans",
                {S("AgyCode", 2), S("Number", 3), S("Name", 50, C), I("TrnType")},
@@ -146,7 +147,7 @@ std::vector<TableDef> BuildSchema() {
   t.push_back({"Vendor",
                {S("AgyCode", 2), S("Number", 3), S("Name", 50, C), S("Address1", 50, C), S("Address2", 50, C),
                 S("City", 30, C), S("State", 2), S("ZipCode", 10), S("Phone", 13), S("Fax", 13),
-                S("Email", 100, C), S("Contact", 50, C), S("Website", 100, C), S("AlphaCode", 6),
+                S("Email", 254, C), S("Contact", 50, C), S("Website", 254, C), S("AlphaCode", 6),
                 S("Ten99Name", 50, C), S("Ten99Address", 50, C), S("Ten99City", 30, C), S("Ten99State", 2),
                 S("Ten99ZipCode", 10), S("Ten99Type", 1), F("Ten99Amt"), S("Ten99BalMethod", 1),
                 S("Ten99OrganType", 1), S("FedID", 10), S("SSN", 11), B("InactiveAcct"), S("DefaultBank", 3),

@@ -99,7 +99,7 @@ TEST_F(ControlsOnHost, ItemNumberLooksUpUnderTheClient) {
   EXPECT_EQ(platform::base::Trim(edit->ClientNum()), "17");
   edit->SetText("1");
   EXPECT_EQ(panel->Caption(), " John and Mary Smith");
-  edit->SetText("2");
+  edit->SetText("3");
   EXPECT_EQ(panel->Caption(), " Not On File");
   EXPECT_EQ(platform::base::Trim(host::GetChainClt()), "17");
 }

@@ -364,11 +364,23 @@ std::string AgencyData::ExtApKeyOf(ItemKind kind, std::string_view agency, std::
 // EntryWriter: an entry's record image and table row.
 struct EntryWriter {
   static FixedRecord RecordImage(const Entry& e, const TableShape& shape, bool item, const std::string& alpha);
+  static FixedRecord& PutAddress(FixedRecord& r, size_t at, const Entry& e);
   static Columns RowOf(const Entry& e, const TableShape& shape, const pvdb::TableDef& def, const std::string& alpha);
 };
 
-FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bool item, const std::string& alpha) {
+// PutAddress: the address block both records share from its first line on: two lines of 25,
+// city 14, state 2, ZIP 5 and its extension 4.
+FixedRecord& EntryWriter::PutAddress(FixedRecord& r, size_t at, const Entry& e) {
   auto [zip, zipExt] = ZipParts(e.zip);
+  return r.Text(at, 25, e.address1)
+      .Text(at + 25, 25, e.address2)
+      .Text(at + 50, 14, e.city)
+      .Text(at + 64, 2, e.state)
+      .Text(at + 66, 5, zip)
+      .Text(at + 71, 4, zipExt);
+}
+
+FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bool item, const std::string& alpha) {
   if (!item) {
     const bool agency = std::string_view(shape.fileNum) == "004";
     FixedRecord r(kApLength, '\0');
@@ -376,14 +388,8 @@ FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bo
         .Text(16, 3, shape.fileNum)
         .Text(19, 6, alpha)
         .Text(25, 25, e.name)
-        .Byte(50, e.kindByte)
-        .Text(51, 25, e.address1)
-        .Text(76, 25, e.address2)
-        .Text(101, 14, e.city)
-        .Text(115, 2, e.state)
-        .Text(117, 5, zip)
-        .Text(122, 4, zipExt);
-    return r;
+        .Byte(50, e.kindByte);
+    return PutAddress(r, 51, e);
   }
   FixedRecord r(kExtApLength, ' ');
   r.Text(0, 19, host::ExtApKey(shape.fileNum, e.agency, e.parent, e.number))
@@ -392,14 +398,8 @@ FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bo
       .Text(24, 6, alpha)
       .Number(30, 6, e.number)
       .Byte(36, ' ')
-      .Text(37, 25, e.name)
-      .Text(62, 25, e.address1)
-      .Text(87, 25, e.address2)
-      .Text(112, 14, e.city)
-      .Text(126, 2, e.state)
-      .Text(128, 5, zip)
-      .Text(133, 4, zipExt);
-  return r;
+      .Text(37, 25, e.name);
+  return PutAddress(r, 62, e);
 }
 
 Columns EntryWriter::RowOf(const Entry& e, const TableShape& shape, const pvdb::TableDef& def,

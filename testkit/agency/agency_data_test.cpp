@@ -112,6 +112,7 @@ TEST_F(SeededAgencies, EveryRowOfBothAgenciesHasItsAgreeingRecord) {
       {"GLCodes", "ap", "008", "", "Number", "Name"},        {"Vendor", "ap", "003", "", "Number", "Name"},
       {"Company", "ap", "003", "", "Number", "Name"},        {"Customer", "ap", "001", "", "Number", "Name"},
       {"Contact", "extap", "008", "CltNum", "Number", "Name"}, {"SubClass", "extap", "009", "ClsNum", "Number", "Name"},
+      {"Insured", "extap", "003", "CltNum", "Number", "Name"}, {"CmpCont", "extap", "080", "CmpNum", "Number", "Name"},
   };
   for (const Table& t : tables) {
     std::set<std::string> agencies;
@@ -133,16 +134,23 @@ TEST_F(SeededAgencies, EveryRowOfBothAgenciesHasItsAgreeingRecord) {
     }
     EXPECT_EQ(agencies, (std::set<std::string>{"01", "02"})) << t.table;
   }
+  // The tables without records of their own hold rows of both agencies too.
+  for (const char* table : {"RiskLoc", "Driver2", "UserCodes", "AttachTags", "SubStat", "RateTbl", "CmpPrdView",
+                            "Policy", "SuspItem"}) {
+    std::set<std::string> agencies;
+    for (const std::string& agency : Rows(std::string("Select * from ") + table, {"AgyCode"})) agencies.insert(agency);
+    EXPECT_EQ(agencies, (std::set<std::string>{"01", "02"})) << table;
+  }
 }
 
 // Rule: a build runs again on the same tree without doubling anything: a row of the same key
 // and a record of the same key are replaced.
 TEST_F(SeededAgencies, SecondBuildReplacesRowsAndRecords) {
   AgencyData again;
-  again.Profile(kBank, "01", "001", "First National Bank of Springfield");
+  again.Profile(kBank, "01", "001", "First National Bank of Springfield").Column("NextCheck", 1200);
   ASSERT_EQ(again.Build(), "");
-  EXPECT_EQ(Rows("Select * from Bank where AgyCode = '01' and Number = '001'", {"Name"}),
-            (std::vector<std::string>{"First National Bank of Springfield"}));
+  EXPECT_EQ(Rows("Select * from Bank where AgyCode = '01' and Number = '001'", {"Name", "NextCheck"}),
+            (std::vector<std::string>{"First National Bank of Springfield|1200"}));
   std::string record;
   ASSERT_EQ(platform::host::ReadRecord("ap", AgencyData::ApKeyOf(kBank, "01", "001"), record), 0);
   EXPECT_EQ(record.substr(25, 25), "First National Bank of Sp");

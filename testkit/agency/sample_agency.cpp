@@ -46,6 +46,7 @@ void AddAgency01(AgencyData& d) {
       .Column("WebSite", "www.acme-insurance.example");
   d.Profile(kCompany, "01", "007", "Beacon Mutual").Address("7 Harbor Street", "", "Milwaukee", "WI", "53202");
   d.Item(kCompanyContact, "01", "005", "1", "Pat Underwriter").Column("email", "pat@acme-insurance.example");
+  d.Item(kCompanyContact, "01", "005", "2", "Lee Claims").Column("email", "claims@acme-insurance.example");
   d.Profile(kClient, "01", "17", "Smith, John")
       .KindByte('P')
       .Address("17 Elm Street", "", "Springfield", "IL", "62704")
@@ -65,8 +66,10 @@ void AddAgency01(AgencyData& d) {
   d.Item(kContact, "01", "17", "1", "Mary Smith").Address("17 Elm Street", "", "Springfield", "IL", "62704")
       .Column("email", "mary.smith@example.com")
       .Column("IsPrimary", true);
+  d.Item(kContact, "01", "17", "2", "Accounts Payable").Column("IsAccounting", true);
   d.Item(kNamedInsured, "01", "17", "1", "John and Mary Smith")
       .Address("17 Elm Street", "", "Springfield", "IL", "62704");
+  d.Item(kNamedInsured, "01", "17", "2", "Smith Rentals LLC").Address("5 Rental Row", "", "Springfield", "IL", "62703");
   d.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     1"}, {"Number", int64_t{1}},
                     {"Name", "Home"}, {"Address1", "17 Elm Street"}, {"City", "Springfield"}, {"State", "IL"},
                     {"Zip", "62704"}});
@@ -75,9 +78,11 @@ void AddAgency01(AgencyData& d) {
   d.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}, {"UserDesc", "Preferred"}});
   d.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "2"}, {"UserCode", "BB"}, {"UserDesc", "Referral"}});
   d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "ABCDEFGH"}, {"TagDesc", "Signed application"}});
+  d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "HGFEDCBA"}, {"TagDesc", "Loss runs"}});
   d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "001"}, {"Title", "Quoted"}, {"IsClosed", false}});
   d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "002"}, {"Title", "Bound"}, {"IsClosed", true}});
   d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"dUpLimit", 1000.0}, {"dAPR", 18.5}});
+  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"dUpLimit", 5000.0}, {"dAPR", 14.0}});
   d.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", "ADM"}, {"UserID", "mainstreet"}});
   d.Row("Policy", {{"AgyCode", "01"}, {"PolNum", "AUTO-17-1"}, {"PolSeq", "00"}, {"CltNum", "    17"},
                    {"DptCode", "01"}, {"CmpCode", "005"}, {"ClsCode", "001"}, {"TrnCode", "001"},
@@ -104,7 +109,22 @@ void AddAgency02(AgencyData& d) {
       .Address("21 Beach Road", "", "Evanston", "IL", "60201")
       .Column("Phone1", "8475550121");
   d.Item(kContact, "02", "21", "1", "Robert Jones").Column("IsPrimary", true);
+  d.Item(kNamedInsured, "02", "21", "1", "Robert Jones").Address("21 Beach Road", "", "Evanston", "IL", "60201");
+  d.Item(kCompanyContact, "02", "004", "1", "Dana Marine").Column("email", "dana@greatlakes.example");
+  d.Row("RiskLoc", {{"AgyCode", "02"}, {"CltNum", "    21"}, {"InsNum", "     1"}, {"Number", int64_t{1}},
+                    {"Name", "Boat Slip"}, {"City", "Evanston"}, {"State", "IL"}});
+  d.Row("Driver2", {{"AgyCode", "02"}, {"Client", "    21"}, {"NamedInsured", "     1"}, {"SchedSeq", int64_t{1}},
+                    {"FirstName", "Robert"}, {"LastName", "Jones"}, {"State", "IL"}});
+  d.Row("UserCodes", {{"AgyCode", "02"}, {"UserType", "1"}, {"UserCode", "LK"}, {"UserDesc", "Lake Club"}});
+  d.Row("AttachTags", {{"AgyCode", "02"}, {"TagType", " "}, {"Number", "QWERTYUI"}, {"TagDesc", "Survey"}});
   d.Row("SubStat", {{"AgyCode", "02"}, {"Number", "001"}, {"Title", "Quoted"}, {"IsClosed", false}});
+  d.Row("RateTbl", {{"AgyCode", "02"}, {"CmpCode", "004"}, {"dUpLimit", 5000.0}, {"dAPR", 12.0}});
+  d.Row("CmpPrdView", {{"AgyCode", "02"}, {"CmpCode", "004"}, {"OprCode", "ADM"}, {"UserID", "lakeside"}});
+  d.Row("Policy", {{"AgyCode", "02"}, {"PolNum", "BOAT-21-1"}, {"PolSeq", "00"}, {"CltNum", "    21"},
+                   {"DptCode", "01"}, {"CmpCode", "004"}, {"ClsCode", "001"}, {"TrnCode", "001"},
+                   {"Prd Code", "ADM"}});
+  d.Row("SuspItem", {{"AgyCode", "02"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "001"},
+                     {"AssignedTo", "ADM"}});
 }
 
 void AddShared(AgencyData& d) {

@@ -7,11 +7,13 @@
 //   agency 01: producers ADM, JD, CSR; banks 001, 002; departments 01, 02; classes 001, 002
 //              (subclasses 1, 2 of 001); transactions 001, 002; G/L accounts 1000, 1130
 //              (sub-accounts: banks), 2110 (companies); vendor 006; companies 005, 007;
-//              company contact 1 of 005; clients 17 (contact 1, named insured 1, a risk
-//              location, a driver) and 18; user codes, attachment tags, submission statuses,
-//              rate table, policy-viewer login, policies and a diary item.
+//              company contacts 1, 2 of 005; clients 17 (contacts 1, 2, named insureds 1, 2,
+//              a risk location, a driver) and 18; user codes, attachment tags, submission
+//              statuses, rate table, policy-viewer login, a policy and a diary item.
 //   agency 02: producer ADM; bank 001; department 01; class 001 (subclass 1); transaction
-//              001; G/L account 1000; vendor 003; company 004; client 21 (contact 1).
+//              001; G/L account 1000; vendor 003; company 004 (contact 1); client 21 (contact
+//              1, named insured 1, a risk location, a driver); one row in each of the other
+//              tables above.
 //   shared:    status types, ZIP codes and counties.
 //
 //   testkit::AgencyData data = testkit::TwoAgencies();

@@ -22,8 +22,9 @@ CORVANE_HOST_API int32_t AddPolicyExtendedLogAll(const char* agency, const char*
                                                  const char* a7, const char* text, const char* company,
                                                  const char* client, const char* a11, const char* a12,
                                                  int32_t n13, int32_t n14);
-// iGetDBData: one stored field of a record ("CLT", agency, "", client, 99, field name) into a
-// 101-byte buffer; 0 read, 1 not found (the buffer then holds an empty text).
+// iGetDBData: one stored field of a client ("CLT", agency, "", client, 99, field name) into a
+// 101-byte buffer: the column of its Customer row, else its "ap" records (agency_tables.h);
+// 0 read, 1 not found (the buffer then holds an empty text).
 CORVANE_HOST_API int32_t iGetDBData(const char* recordType, const char* agency, const char* a3,
                                     const char* number, int32_t n5, const char* field, char* buffer101,
                                     int32_t n8);
@@ -32,8 +33,9 @@ CORVANE_HOST_API int32_t iGetDBData(const char* recordType, const char* agency, 
 CORVANE_HOST_API int32_t iReadAgencyTable2(const char* agency, char* name52, char* address1, char* address2,
                                            char* address3, char* address4, char* city44, char* state4,
                                            char* zip16, int32_t n10, int32_t n11);
-// iUpdateSubClsTable: stores a subclass row (agency 0-2, class 3-6, subclass 7-13, name
-// 14-39, each zero-terminated); iDeleteSubClassRec removes one. 0 done.
+// iUpdateSubClsTable: inserts or updates the agency database's SubClass row of a subclass
+// (agency 0-2, class 3-6, subclass 7-13, name 14-39, each zero-terminated);
+// iDeleteSubClassRec removes one. 0 done, 1 no such row or the table failed.
 CORVANE_HOST_API int32_t iUpdateSubClsTable(const char* row40);
 CORVANE_HOST_API int32_t iDeleteSubClassRec(const char* agency, const char* cls, const char* subclass);
 
