@@ -77,6 +77,7 @@ struct TMaintScreenConstants {
   // locate: the data module's locate of the kind (agency, number).
   bool (*locate)(std::string_view agency, std::string_view number) = nullptr;
   std::string_view numberColumn = "Number";
+  std::string_view alphaColumn = "AlphaCode";  // "": the table keeps no alpha code
   bool filterOnAgency = true;         // false: the screen browses every agency
   std::string_view sourceName;        // "Tellary.BankPro"
   std::string_view formStateSection;  // "BankMaint"
@@ -87,6 +88,7 @@ struct TMaintScreenConstants {
   bool countNumericEdits = false;     // numeric edits count in the change walk
   bool deleteNeedsPassword = false;   // fCheckPassword(1) before a delete
   std::string_view hintNoun;          // "bank", in the tool buttons' hints
+  std::string_view newItemName;       // the name Create New shows ("" leaves it empty)
   // Messages.
   std::string_view saveQuestion;
   std::string_view deleteQuestion;
@@ -104,6 +106,9 @@ struct TMaintScreenConstants {
 using TApImage = std::array<char, kApRecordLength>;
 // PutApField: text blank-padded or cut to width at offset.
 void PutApField(TApImage& image, size_t offset, size_t width, std::string_view text);
+// PutApNoAddress: the address fields of a screen without address data: the two lines, city,
+// state and ZIP blank (offsets 51 to 121) and the ZIP extension one blank, then zeros.
+void PutApNoAddress(TApImage& image);
 
 class TMaintScreen : public platform::ui::TForm {
 public:
@@ -225,6 +230,8 @@ protected:
   virtual void StoreExtraFields() {}
 
   // Helpers for the screens' parts.
+  // PutApName: the name edit's text cut to 25 at offset 25, and the kind byte after it.
+  void PutApName(TApImage& image, char kind = ' ') const;
   // PutApAddress: the address variant at offset 51: two lines (25), city (14), state (2),
   // ZIP (5) and its extension (4) split from the masked ZIP text, with the debug lines.
   void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,

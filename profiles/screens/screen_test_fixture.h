@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -32,10 +33,25 @@
 #include "platform/pvdb/table.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/user_input.h"
 #include "profiles/screens/tellary_test_library.h"
 #include "testkit/agency/two_agency_test.h"
 
 namespace profiles::testing {
+
+// ControlText: a control's text on a form shown to the script.
+inline std::string ControlText(const platform::ui::TForm& f, const char* name) {
+  return platform::ui::FindControl(f, name).Text();
+}
+// ToolbarButtons: which of History, Delete, Create New and Save are enabled ("HDCS", "-" off).
+inline std::string ToolbarButtons(const platform::ui::TForm& f) {
+  std::string s;
+  for (const auto& [name, letter] : {std::pair{"btnHistory", 'H'}, std::pair{"btnDelete", 'D'},
+                                     std::pair{"btnAdd", 'C'}, std::pair{"btnSave", 'S'}}) {
+    s += platform::ui::FindControl(f, name).Enabled() ? letter : '-';
+  }
+  return s;
+}
 
 class ScreenTest : public testkit::TwoAgencyTest {
 protected:
@@ -90,12 +106,13 @@ protected:
     return record;
   }
 
-  // BankRows: the Bank rows of an agency, the columns asked for, in key order.
-  static std::vector<std::vector<std::string>> BankRows(const std::string& agency,
-                                                        const std::vector<std::string>& columns) {
+  // TableRows: the rows of an agency in a table of the agency database, the columns asked
+  // for, in key order.
+  static std::vector<std::vector<std::string>> TableRows(const std::string& table, const std::string& agency,
+                                                         const std::vector<std::string>& columns) {
     platform::pvdb::TPvTable t("check");
     t.SetDatabaseName(RiskDb());
-    t.SetTableName("Bank");
+    t.SetTableName(table);
     t.Open();
     std::vector<std::vector<std::string>> rows;
     for (t.First(); !t.Eof(); t.Next()) {
@@ -108,16 +125,26 @@ protected:
     return rows;
   }
 
-  // BankRow: the columns asked for of one bank (number as stored, trimmed); empty when the
-  // agency has no such row.
-  static std::vector<std::string> BankRow(const std::string& agency, const std::string& number,
-                                          const std::vector<std::string>& columns) {
+  // TableRow: the columns asked for of one profile (number as stored, trimmed); empty when
+  // the agency has no such row.
+  static std::vector<std::string> TableRow(const std::string& table, const std::string& agency,
+                                           const std::string& number, const std::vector<std::string>& columns) {
     std::vector<std::string> with = columns;
     with.insert(with.begin(), "Number");
-    for (auto& row : BankRows(agency, with)) {
+    for (auto& row : TableRows(table, agency, with)) {
       if (platform::base::Trim(row[0]) == number) return {row.begin() + 1, row.end()};
     }
     return {};
+  }
+
+  // BankRows / BankRow: TableRows / TableRow of the table Bank.
+  static std::vector<std::vector<std::string>> BankRows(const std::string& agency,
+                                                        const std::vector<std::string>& columns) {
+    return TableRows("Bank", agency, columns);
+  }
+  static std::vector<std::string> BankRow(const std::string& agency, const std::string& number,
+                                          const std::vector<std::string>& columns) {
+    return TableRow("Bank", agency, number, columns);
   }
 
   // DebugLines: the host's debug-log lines that contain fragment.
