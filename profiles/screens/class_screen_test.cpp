@@ -56,7 +56,7 @@ TEST_F(ClassScreenTest, TypesAndSave) {
     EXPECT_EQ(ControlText(f, "cbRiskType"), "");
     UserType(f, "edtClsName", "Private Auto");
     UserClick(f, "btnSave");
-    UserClick(f, "btnLast");
+    UserClick(f, "btnFirst");  // "  5" comes before "001"
     EXPECT_EQ(ControlText(f, "apCls"), "5");
     EXPECT_EQ(ControlText(f, "cbClsType"), "Commercial");
     EXPECT_EQ(ControlText(f, "cbRiskType"), "Commercial Trucking, Special");
@@ -76,6 +76,24 @@ TEST_F(ClassScreenTest, TypesAndSave) {
   EXPECT_EQ(trail[0].kind, 131);
   EXPECT_EQ(trail[0].text, "Edited Class    001\rName has changed from Auto to Private Auto\r");
   EXPECT_EQ(ApRecord(host::ApKey("006", "01", "001")).substr(19, 18), alpha + "Private Auto");
+}
+
+// A class type and a risk type outside the lists both show nothing; the save writes both
+// empty, to the row and to "0060610" and "0060044".
+TEST_F(ClassScreenTest, UnknownTypesSaveEmpty) {
+  testkit::AgencyData odd;
+  odd.Profile(testkit::kClass, "01", "009", "Odd Class").Column("ClassType", "X").Column("RiskType", "1234");
+  Build(odd);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(ControlText(f, "cbClsType"), "");
+    EXPECT_EQ(ControlText(f, "cbRiskType"), "");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowClsProfile", "009"), ui::mrCancel);
+  EXPECT_EQ(Row("009", {"Name", "ClassType", "RiskType"}), (std::vector<std::string>{"Odd Class", "", ""}));
+  EXPECT_EQ(host::GetExtraField("0060610", "009"), "");
+  EXPECT_EQ(host::GetExtraField("0060044", "009"), "");
 }
 
 // A change of a list alone asks to save; Create New offers "** New Item **" and the first
@@ -119,7 +137,7 @@ TEST_F(ClassScreenTest, DeleteLeavesSubclasses) {
   EXPECT_EQ(ApRecord(host::ApKey("006", "01", "001")), "");
   EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Class \r\n   001 Auto");
   EXPECT_EQ(TableRows("SubClass", "01", {"Number"}).size(), 2u);
-  EXPECT_NE(ApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kSubClass, "01", "001", "1")), "");
+  EXPECT_NE(ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kSubClass, "01", "001", "1")), "");
 }
 
 // Sub Class through the library: until the subclass screen is in it, the dispatch answers
@@ -134,8 +152,9 @@ TEST_F(ClassScreenTest, SubClassWithoutTheSubclassScreen) {
   EXPECT_EQ(DebugLines("No screen for ShowSubClassProfile").size(), 1u);
 }
 
-// Without the view right: "Access Denied." and 2. A class-number control on another screen
-// (the print dialog's range) opens the screen through the dispatch.
+// Without the view right: "Access Denied." and 2; a blank number opens the first class. A
+// class-number control on another screen (the print dialog's range) opens the screen through
+// the dispatch.
 TEST_F(ClassScreenTest, RightsAndNumberControl) {
   host::SetRights("01", "516", *host::ParseRights("DEA-"));
   script_.ExpectBox("Access Denied.", ui::mrOk);
@@ -143,6 +162,7 @@ TEST_F(ClassScreenTest, RightsAndNumberControl) {
 
   host::SetRights("01", "516", *host::ParseRights("DEAV"));
   script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(ControlText(f, "apCls"), "5");
     UserClick(f, "btnPrint");
     UserClick(f, "btnExit");
   });
@@ -155,7 +175,7 @@ TEST_F(ClassScreenTest, RightsAndNumberControl) {
     EXPECT_EQ(ControlText(f, "edtClsName"), "Homeowners");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(Show("ShowClsProfile", "001"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowClsProfile", ""), ui::mrCancel);
 }
 
 // In process: the screen of this test program with a recording ShowSubClassProfile in its
@@ -190,12 +210,12 @@ TEST_F(ClassSubClassTest, SubClassAsksToSaveFirst) {
     int answer;
     bool postFails;
     bool opened;
-    const char* stored;  // the name in the row afterwards
+    const char* stored;  // the name in the row afterwards (the first case saves)
   } cases[] = {
       {"Yes", ui::mrYes, false, true, "Trucking Yes"},
-      {"No", ui::mrNo, false, true, "Trucking"},
-      {"Cancel", ui::mrCancel, false, false, "Trucking"},
-      {"Yes refused", ui::mrYes, true, false, "Trucking"},
+      {"No", ui::mrNo, false, true, "Trucking Yes"},
+      {"Cancel", ui::mrCancel, false, false, "Trucking Yes"},
+      {"Yes refused", ui::mrYes, true, false, "Trucking Yes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

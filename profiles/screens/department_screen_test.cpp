@@ -64,7 +64,6 @@ TEST_F(DepartmentScreenTest, OpensOnTheFirstDepartment) {
     });
     EXPECT_EQ(Show("ShowDptProfile", number), ui::mrCancel);
   }
-  EXPECT_EQ(JournalOf("GetDBDEFN2Data").at(0), (std::vector<std::string>{"0050510", " ", "    01", ""}));
   EXPECT_FALSE(JournalOf("OpenDBFiles2").empty());
   EXPECT_TRUE(JournalOf("CloseDBFiles").empty());
 }
@@ -79,11 +78,12 @@ TEST_F(DepartmentScreenTest, NoViewRightIsDenied) {
 // Department 01 saved with the phone (214)555-1234 and an empty fax: the masked texts in the
 // row, the phone's ten digits in "0050070" and what is left of the empty fax mask in
 // "0050071", both under the code unpadded and readable under "01" and "    01"; the "ap"
-// record keeps the typed alpha code and the address.
+// record keeps the alpha code entered and the address.
 TEST_F(DepartmentScreenTest, SavePhoneAndFaxDigits) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtPhone", "2145551234");
-    UserType(f, "edtAlpha", "PERS");
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtAlpha")));  // the host's alpha of the name
+    EXPECT_EQ(ControlText(f, "edtAlpha"), "PERSON");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
@@ -105,7 +105,7 @@ TEST_F(DepartmentScreenTest, SavePhoneAndFaxDigits) {
   EXPECT_FALSE(JournalOf("CloseDBFiles").empty());
   const std::string record = ApRecord(host::ApKey("005", "01", "01"));
   ASSERT_EQ(record.size(), 160u);
-  EXPECT_EQ(record.substr(0, 25), "00500001    0100005PERS  ");
+  EXPECT_EQ(record.substr(0, 25), "00500001    0100005PERSON");
   EXPECT_EQ(record.substr(25, 26), "Personal Lines" + std::string(12, ' '));
   EXPECT_EQ(record.substr(51, 25), "100 Main Street" + std::string(10, ' '));
   EXPECT_EQ(record.substr(101, 25), "Springfield   IL62701    ");

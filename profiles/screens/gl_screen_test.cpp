@@ -121,7 +121,7 @@ TEST_F(GLScreenTest, CapitalSave) {
     UserClick(f, "btnAdd");
     EXPECT_EQ(ControlText(f, "apGL"), "3100");
     UserType(f, "edtGLName", "Owner Equity");
-    UserType(f, "edtAlpha", "EQUITY");
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtAlpha")));  // the host's alpha of the name
     UserSelect(f, "cbGLType", "Capital");
     UserSelect(f, "cbGLInq", "Monthly Totals");
     UserClick(f, "btnSave");
@@ -136,19 +136,19 @@ TEST_F(GLScreenTest, CapitalSave) {
   EXPECT_EQ(row[3], "M");
   EXPECT_EQ(row[4], "D");
   EXPECT_EQ(platform::base::Trim(row[5]), "");
-  EXPECT_EQ(ExtraFields("3100"), (std::vector<std::string>{"EQUITY", "C", " ", "N000", "M", "D"}));
+  EXPECT_EQ(ExtraFields("3100"), (std::vector<std::string>{"OWNERE", "C", " ", "N000", "M", "D"}));
   const auto puts = JournalOf("PutDBDEFN2Data");
   ASSERT_EQ(puts.size(), 6u);
   EXPECT_EQ(puts[2], (std::vector<std::string>{"0080157", " ", " ", "  3100", ""}));
-  EXPECT_EQ(TableRow("GLCodes", "01", "3100", {"AlphaCode"}), std::vector<std::string>{"EQUITY"});
+  EXPECT_EQ(TableRow("GLCodes", "01", "3100", {"AlphaCode"}), std::vector<std::string>{"OWNERE"});
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].kind, 138);
   EXPECT_EQ(trail[0].text,
             "Added General Ledger \r  3100Name has changed from ** New Item ** to Owner Equity\r"
-            "Alpha Code has changed from  to EQUITY\r");
+            "Alpha Code has changed from  to OWNERE\r");
   const std::string record = ApRecord(host::ApKey("008", "01", "3100"));
-  EXPECT_EQ(record.substr(19, 18), "EQUITYOwner Equity");
+  EXPECT_EQ(record.substr(19, 18), "OWNEREOwner Equity");
   EXPECT_EQ(record.substr(123), std::string(37, '\0'));
 }
 

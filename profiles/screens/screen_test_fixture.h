@@ -89,16 +89,20 @@ protected:
 
   // Build: writes what data holds; the test stops when that fails.
   static void Build(const testkit::AgencyData& data) { ASSERT_EQ(data.Build(), ""); }
-  // ApRecord: the "ap" record of a key as stored (160 bytes), empty when there is none;
-  // read through libKettrel.
-  static std::string ApRecord(const std::string& key) {
+  // ApRecord / ExtApRecord: the "ap" (160 bytes) / "extap" (138 bytes) record of a key as
+  // stored, empty when there is none; read through libKettrel.
+  static std::string ApRecord(const std::string& key) { return StoredRecord(ApPath(), key, 160); }
+  static std::string ExtApRecord(const std::string& key) {
+    return StoredRecord(platform::host::IndexEntry("extap"), key, 138);
+  }
+  static std::string StoredRecord(const std::string& path, const std::string& key, int32_t length) {
     const int32_t h = KettrelOapi();
     std::string record;
-    if (btrOpen(h, "", ApPath().c_str(), 1, 1, 0) == 0) {
-      std::string buffer(160, '\0');
+    if (btrOpen(h, "", path.c_str(), 1, 1, 0) == 0) {
+      std::string buffer(static_cast<size_t>(length), '\0');
       std::string k = key;
       k.resize(19, ' ');
-      int32_t len = 160;
+      int32_t len = length;
       if (btrGetEqual(h, buffer.data(), &len, k.data(), 0, 0) == 0) record = buffer.substr(0, static_cast<size_t>(len));
       btrClose(h);
     }

@@ -116,7 +116,7 @@ TEST_F(TransactionScreenTest, CreateNewAndGoldenApRecord) {
     EXPECT_EQ(ControlText(f, "cbTransType"), "New Issue");
     EXPECT_EQ(ToolbarButtons(f), "--CS");
     UserType(f, "edtTrnName", "Reinstatement After Cancel Fee");  // 30 characters
-    UserType(f, "edtAlpha", "REIN");
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtAlpha")));  // the host's alpha of the name
     UserSelect(f, "cbTransType", "Reinstatement");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
@@ -129,9 +129,9 @@ TEST_F(TransactionScreenTest, CreateNewAndGoldenApRecord) {
   EXPECT_EQ(trail[0].key, "   020");
   EXPECT_EQ(trail[0].text,
             "Added Transaction \r   020Name has changed from ** New Item ** to Reinstatement After Cancel Fee\r"
-            "Alpha Code has changed from  to REIN\r");
+            "Alpha Code has changed from  to REINST\r");
   const std::string expected =
-      "00700001   02000007REIN  Reinstatement After Cance" + std::string(73, ' ') + std::string(37, '\0');
+      "00700001   02000007REINSTReinstatement After Cance" + std::string(73, ' ') + std::string(37, '\0');
   EXPECT_EQ(ApRecord(host::ApKey("007", "01", "020")), expected);
 }
 
