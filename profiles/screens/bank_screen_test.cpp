@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/ui/form_state.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
@@ -97,10 +98,8 @@ TEST_F(BankScreenTest, ButtonsFollowTheRights) {
     const char* fresh;
     const char* saved;  // "" when the user cannot save
   } cases[] = {
-      {"---V", "080", "----", "----", ""},
-      {"--AV", "081", "--C-", "--CS", "--C-"},
-      {"-E-V", "082", "HDCS", "HDCS", ""},
-      {"-EAV", "083", "HDCS", "HDCS", "HDCS"},
+      {"---V", "080", "----", "----", ""}, {"--AV", "081", "--C-", "--CS", "--C-"},
+      {"-E-V", "082", "HDCS", "HDCS", ""}, {"-EAV", "083", "HDCS", "HDCS", "HDCS"},
       {"DE-V", "084", "HDCS", "HDCS", ""},
   };
   for (const auto& c : cases) {
@@ -129,7 +128,14 @@ TEST_F(BankScreenTest, ButtonsFollowTheRights) {
 // on the first change nothing and log the filter. The next check shown is the extra field's
 // number plus one.
 TEST_F(BankScreenTest, Stepping) {
+  // The window comes up where it was left ("Corvane\BankMaint") and its place is kept again.
+  ui::TRegIniFile reg(nullptr);
+  reg.Path = "Corvane";
+  ASSERT_TRUE(reg.WriteInteger("BankMaint", "Left", 77));
+  ASSERT_TRUE(reg.WriteInteger("BankMaint", "Width", 640));
   script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(f.Left, 77);
+    f.Width = 700;
     EXPECT_EQ(Text(f, "edtNextChk"), "01001");
     EXPECT_EQ(Text(f, "edtZip"), "62704-1234");
     EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0104");
@@ -151,6 +157,7 @@ TEST_F(BankScreenTest, Stepping) {
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(reg.ReadInteger("BankMaint", "Width", 0), 700);
   EXPECT_EQ(DebugLines("Cursor reposition failed"),
             (std::vector<std::string>{"Cursor reposition failed. current filter is [AgyCode = '01']",
                                       "Cursor reposition failed. current filter is [AgyCode = '01']"}));
@@ -162,7 +169,7 @@ TEST_F(BankScreenTest, Stepping) {
 TEST_F(BankScreenTest, NumberExit) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtCity", "Typed City");
-    UserType(f, "apBnk", "004");  // full: the focus moves on, the number is left
+    UserType(f, "apBnk", "004");                  // full: the focus moves on, the number is left
     EXPECT_EQ(Text(f, "edtCity"), "Typed City");  // same number: not reloaded
     UserType(f, "apBnk", "007");
     EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
@@ -218,6 +225,19 @@ TEST_F(BankScreenTest, SaveExistingBank) {
             (std::vector<std::vector<std::string>>{{"0090525", "02000", "   004", ""}}));
 }
 
+// The e-mail edit takes 255 characters and the row keeps all of them; typing stops there.
+TEST_F(BankScreenTest, LongEmailIsKeptWhole) {
+  const std::string email = std::string(240, 'e') + "@bank.example.co";  // 256 characters
+  script_.ExpectForm(kScreen, [&](TForm& f) {
+    UserType(f, "edtEmail", email);
+    EXPECT_EQ(Text(f, "edtEmail"), email.substr(0, 255));
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(BankRow("01", "004", {"Email"}), std::vector<std::string>{email.substr(0, 255)});
+}
+
 // Create New and Save: the number the host gives, the add audit record, the row, and the
 // "ap" record byte for byte (ZIP and its extension split, the name cut to 25 with the kind
 // byte a blank, the rest zero); phone, e-mail and status stay from the bank before.
@@ -230,7 +250,7 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
     EXPECT_EQ(Text(f, "edtEmail"), "four@bank.example");
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
     EXPECT_EQ(Text(f, "edtAlpha"), "");
-    UserType(f, "edtBankName", "Twelfth Street Savings and Loan");  // 31 characters
+    UserType(f, "edtBankName", "Twelfth Street Savings and Loan");             // 31 characters
     UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtAlpha")));  // the host's alpha of the name
     EXPECT_EQ(Text(f, "edtAlpha"), "TWELFT");
     UserType(f, "edtAddr1", "12 Twelfth Street");
@@ -359,7 +379,8 @@ TEST_F(BankScreenTest, SaveQuestionAnswers) {
 // record; No deletes nothing; without the right the refusal box comes and nothing goes.
 TEST_F(BankScreenTest, Delete) {
   testkit::AgencyData more;
-  for (const char* seq : {"03", "09"}) more.ApRecord(testkit::FixedRecord(160).Text(0, 16, host::ApKey("009", "01", "004", seq)));
+  for (const char* seq : {"03", "09"})
+    more.ApRecord(testkit::FixedRecord(160).Text(0, 16, host::ApKey("009", "01", "004", seq)));
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnDelete");  // No
@@ -529,8 +550,7 @@ TEST_F(BankScreenTest, ApWriteRefused) {
   EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u)
-      << errors[0];
+  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
 }
 
 // The row is refused: the audit record stays written before it, the refusal is shown and

@@ -30,7 +30,6 @@ const TMaintScreenConstants kClassScreen = {
     .tableDisplayName = "Class Table",
     .locate = &LocateClass,
     .numberColumn = "Number",
-    .alphaColumn = "",
     .filterOnAgency = true,
     .sourceName = "Tellary.ClsMaint",
     .formStateSection = "ClsMaint",

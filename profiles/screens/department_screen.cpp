@@ -30,7 +30,6 @@ const TMaintScreenConstants kDepartmentScreen = {
     .tableDisplayName = "Department Table",
     .locate = &LocateDepartment,
     .numberColumn = "Number",
-    .alphaColumn = "",
     .filterOnAgency = true,
     .sourceName = "Tellary.DptMain",
     .formStateSection = "DptMaint",

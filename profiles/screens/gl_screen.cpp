@@ -29,7 +29,6 @@ const TMaintScreenConstants kGLScreen = {
     .tableDisplayName = "General Ledger Table",
     .locate = &LocateGLCode,
     .numberColumn = "Number",
-    .alphaColumn = "AlphaCode",
     .filterOnAgency = true,
     .sourceName = "Tellary.GLMaint",
     .formStateSection = "GLMaint",

@@ -133,7 +133,10 @@ TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
   return alpha_;
 }
 
-platform::pvdb::TPvTable& TMaintScreen::Table() const { return DataFiles->*(k_.table); }
+platform::pvdb::TPvTable& TMaintScreen::Table() const {
+  if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
+  return DataFiles->*(k_.table);
+}
 
 void TMaintScreen::Handle(const char* handler, const std::function<void()>& body) {
   try {
@@ -380,6 +383,7 @@ void TMaintScreen::NumberExit() {
 
 void TMaintScreen::FormShow() {
   Handle("FormShow", [&] {
+    RzFormState1->RestoreState(*this);
     if (Trim(number_->Text()).empty()) StepList(0);
   });
 }
@@ -391,7 +395,12 @@ bool TMaintScreen::FormCloseQuery() {
 }
 
 void TMaintScreen::FormClose() {
-  Handle("FormClose", [&] { ReleaseResources(); });
+  Handle("FormClose", [&] {
+    // A window position that cannot be kept is no reason to trouble the user.
+    if (!RzFormState1->SaveState(*this))
+      host::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
+    ReleaseResources();
+  });
 }
 
 // --- Toolbar actions --------------------------------------------------------------------
@@ -553,7 +562,8 @@ bool TMaintScreen::Save() {
   }
   try {
     WriteColumns(table, alpha);
-    if (!k_.alphaColumn.empty()) table.FieldByName(k_.alphaColumn).SetAsString(alpha);
+    // Not every table keeps the alpha code (the department's does not); the record always does.
+    if (auto* alphaColumn = table.FindField("AlphaCode")) alphaColumn->SetAsString(alpha);
     table.FieldByName(k_.numberColumn).SetAsString(padded);
     table.Post();
   } catch (const std::exception& e) {

@@ -12,10 +12,14 @@
 //      MakeNumberControl, MakeNameEdit and MakeAlphaEdit; give every data control its Hint (the
 //      field name the change list prints). End the constructor with FormCreate().
 //   3. Override the hooks: ClearField (empty the controls, new-record defaults), LoadFields
-//      (controls from the located row, extra fields), WriteColumns (row from the controls),
-//      FillApFields (the screen's "ap" fields after the alpha code), StoreExtraFields, and,
-//      when needed, ValidateForSave (refuse a save before anything is written).
-//   4. Write its export with ShowMaintenanceScreen (export_frame.h) and register it there.
+//      (controls from the located row, extra fields; set every numeric edit here, since what
+//      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
+//      from the controls), FillApFields (the screen's "ap" fields after the alpha code; an
+//      address through PutApAddress), StoreExtraFields, and, when needed, ValidateForSave
+//      (refuse a save before anything is written).
+//   4. Write its export with ShowMaintenanceScreen (export_frame.h) and register it in
+//      RegisterScreenExports there. Controls the walk passes by (plain combos, check boxes,
+//      numeric edits when countNumericEdits is off) get an OnChange that calls SetNeedToSave.
 //
 //   class TfrmDept final : public TMaintScreen {
 //   public:
@@ -77,7 +81,6 @@ struct TMaintScreenConstants {
   // locate: the data module's locate of the kind (agency, number).
   bool (*locate)(std::string_view agency, std::string_view number) = nullptr;
   std::string_view numberColumn = "Number";
-  std::string_view alphaColumn = "AlphaCode";  // "": the table keeps no alpha code
   bool filterOnAgency = true;         // false: the screen browses every agency
   std::string_view sourceName;        // "Tellary.BankPro"
   std::string_view formStateSection;  // "BankMaint"
@@ -167,6 +170,7 @@ public:
   void EnableFields(bool fFlag);
   // ApOpen: the "ap" file opened at creation; without it Save, Delete and Create New stay off.
   bool ApOpen() const { return apOpen_; }
+  // Table: the screen's table of the data module (EInvalidOperation when there is no module).
   platform::pvdb::TPvTable& Table() const;
   TApNumber* NumberControl() const { return number_; }
   TAutoAdvanceEdit* NameEdit() const { return name_; }
@@ -223,7 +227,8 @@ protected:
   // the user why).
   virtual bool ValidateForSave() { return true; }
   // WriteColumns: the row's columns from the controls (the row is in edit or insert mode;
-  // "AlphaCode" and "AgyCode" are set by the pattern).
+  // the number column, "AgyCode" and, when the table has it, "AlphaCode" are set by the
+  // pattern).
   virtual void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) = 0;
   // FillApFields: the screen's fields of the image, after the alpha code (offset 25 on).
   virtual void FillApFields(TApImage& image) = 0;

@@ -30,7 +30,6 @@ const TMaintScreenConstants kTransactionScreen = {
     .tableDisplayName = "Transaction Table",
     .locate = &LocateTransaction,
     .numberColumn = "Number",
-    .alphaColumn = "",
     .filterOnAgency = true,
     .sourceName = "Tellary.TrnMaint",
     .formStateSection = "TrnMaint",
