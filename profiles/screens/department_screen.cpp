@@ -40,7 +40,6 @@ const TMaintScreenConstants kDepartmentScreen = {
     .countNumericEdits = true,
     .deleteNeedsPassword = false,
     .hintNoun = "department",
-    .newItemName = "",
     .saveQuestion = "You have changed this Department. Do you want to save changes?",
     .deleteQuestion = "Are you sure? Delete this Department?",
     .noNumber = "Must enter a Department Code before saving",

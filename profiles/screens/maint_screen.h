@@ -91,7 +91,7 @@ struct TMaintScreenConstants {
   bool countNumericEdits = false;     // numeric edits count in the change walk
   bool deleteNeedsPassword = false;   // fCheckPassword(1) before a delete
   std::string_view hintNoun;          // "bank", in the tool buttons' hints
-  std::string_view newItemName;       // the name Create New shows ("" leaves it empty)
+  std::string_view newItemName = "";  // the name Create New shows ("" leaves it empty)
   // Messages.
   std::string_view saveQuestion;
   std::string_view deleteQuestion;
