@@ -163,18 +163,11 @@ TEST_F(ClassScreenTest, RightsAndNumberControl) {
   host::SetRights("01", "516", *host::ParseRights("DEAV"));
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(ControlText(f, "apCls"), "5");
-    UserClick(f, "btnPrint");
     UserClick(f, "btnExit");
   });
-  script_.ExpectForm("Profile Reports", [](TForm& f) {
-    UserType(f, "apStart", "002");
-    UserRightClick(ui::FindControl(f, "apStart"));
-    UserClick(f, "Button2");
-  });
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(ControlText(f, "edtClsName"), "Homeowners");
-    UserClick(f, "btnExit");
-  });
+  EXPECT_EQ(Show("ShowClsProfile", ""), ui::mrCancel);
+  ExpectOpenedFromPrintRange(kScreen, "002",
+                             [](TForm& f) { EXPECT_EQ(ControlText(f, "edtClsName"), "Homeowners"); });
   EXPECT_EQ(Show("ShowClsProfile", ""), ui::mrCancel);
 }
 

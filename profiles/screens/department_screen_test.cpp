@@ -218,19 +218,9 @@ TEST_F(DepartmentScreenTest, Delete) {
 // A department-number control on another screen (the print dialog's range) opens the screen
 // through the library's dispatch.
 TEST_F(DepartmentScreenTest, OpenedFromANumberControl) {
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserClick(f, "btnPrint");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectForm("Profile Reports", [](TForm& f) {
-    UserType(f, "apStart", "02");
-    UserRightClick(ui::FindControl(f, "apStart"));
-    UserClick(f, "Button2");
-  });
-  script_.ExpectForm(kScreen, [](TForm& f) {
+  ExpectOpenedFromPrintRange(kScreen, "02", [](TForm& f) {
     EXPECT_EQ(ControlText(f, "apDpt"), "02");
     EXPECT_EQ(ControlText(f, "edtDptName"), "Commercial Lines");
-    UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowDptProfile", "01"), ui::mrCancel);
   EXPECT_EQ(DebugLines("ShowDptProfile came back with ["),

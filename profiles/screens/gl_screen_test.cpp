@@ -291,18 +291,12 @@ TEST_F(GLScreenTest, RightsAndNumberControl) {
   host::SetRights("01", "518", *host::ParseRights("DEAV"));
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(ControlText(f, "apGL"), "1000");
-    UserClick(f, "btnPrint");
     UserClick(f, "btnExit");
   });
-  script_.ExpectForm("Profile Reports", [](TForm& f) {
-    UserType(f, "apStart", "2110");
-    UserRightClick(ui::FindControl(f, "apStart"));
-    UserClick(f, "Button2");
-  });
-  script_.ExpectForm(kScreen, [](TForm& f) {
+  EXPECT_EQ(Show("ShowGLProfile", ""), ui::mrCancel);
+  ExpectOpenedFromPrintRange(kScreen, "2110", [](TForm& f) {
     EXPECT_EQ(ControlText(f, "edtGLName"), "Company Payable");
     EXPECT_FALSE(Shown(f, "ckCmpAsVend"));
-    UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowGLProfile", ""), ui::mrCancel);
 }

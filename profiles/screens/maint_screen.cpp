@@ -133,6 +133,27 @@ TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
   return alpha_;
 }
 
+TAddressControls TMaintScreen::MakeAddressControls() {
+  TAddressControls a{};
+  a.edtAddr1 = Make<TAutoAdvanceEdit>("edtAddr1", "Address");
+  a.edtAddr1->SetMaxLength(50);
+  a.edtAddr2 = Make<TAutoAdvanceEdit>("edtAddr2", "Address");
+  a.edtAddr2->SetMaxLength(50);
+  a.edtCity = Make<TAutoAdvanceEdit>("edtCity", "City");
+  a.edtCity->SetMaxLength(30);
+  a.cbState = Make<TPKMStateComboBox>("cbState", "State");
+  a.cbState->AutoAdvance = false;
+  a.edtZip = Make<TKivZipCodeEdit>("edtZip", "Zipcode");
+  a.edtZip->SetEditMask(kUsZipMask);
+  a.edtZip->FieldName = "ZipCode";
+  a.edtZip->SetCityField(a.edtCity);
+  a.edtZip->SetStateField(a.cbState);
+  a.edtZip->AdvanceOnEnter = false;
+  a.cbState->SetZipCode(a.edtZip);
+  zip_ = a.edtZip;
+  return a;
+}
+
 platform::pvdb::TPvTable& TMaintScreen::Table() const {
   if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
   return DataFiles->*(k_.table);
@@ -171,6 +192,7 @@ void TMaintScreen::FormCreate() {
       DataFiles->pvtZipCodes2.SetDatabaseName(riskdb);
       PVTableOpen(DataFiles->pvtZipCodes2, "Zip Codes");
     }
+    if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
     ApDataLen = kApRecordLength;
     ApFilePtr = KettrelOapi();
     handleTaken_ = ApFilePtr != 0;

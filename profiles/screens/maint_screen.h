@@ -9,8 +9,9 @@
 //   1. Describe it in a TMaintScreenConstants record (its texts, codes, table, widths).
 //   2. Derive a final class from TMaintScreen. In its constructor create the data controls in
 //      the order the change list should print them, making the three common ones with
-//      MakeNumberControl, MakeNameEdit and MakeAlphaEdit; give every data control its Hint (the
-//      field name the change list prints). End the constructor with FormCreate().
+//      MakeNumberControl, MakeNameEdit and MakeAlphaEdit (an address block with
+//      MakeAddressControls); give every data control its Hint (the field name the change list
+//      prints). End the constructor with FormCreate().
 //   3. Override the hooks: ClearField (empty the controls, new-record defaults), LoadFields
 //      (controls from the located row, extra fields; set every numeric edit here, since what
 //      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
@@ -58,6 +59,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/data_files.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/core/zip_state.h"
 
 namespace profiles {
 
@@ -112,6 +114,15 @@ void PutApField(TApImage& image, size_t offset, size_t width, std::string_view t
 // PutApNoAddress: the address fields of a screen without address data: the two lines, city,
 // state and ZIP blank (offsets 51 to 121) and the ZIP extension one blank, then zeros.
 void PutApNoAddress(TApImage& image);
+
+// TAddressControls: the address block of a screen with address data.
+struct TAddressControls {
+  TAutoAdvanceEdit* edtAddr1;
+  TAutoAdvanceEdit* edtAddr2;
+  TAutoAdvanceEdit* edtCity;
+  TPKMStateComboBox* cbState;
+  TKivZipCodeEdit* edtZip;
+};
 
 class TMaintScreen : public platform::ui::TForm {
 public:
@@ -207,6 +218,10 @@ protected:
   TApNumber* MakeNumberControl(const char* name, const char* hint);
   TAutoAdvanceEdit* MakeNameEdit(const char* name, const char* hint = "Name");
   TAutoAdvanceEdit* MakeAlphaEdit();
+  // MakeAddressControls: the two address lines (Hint "Address", 50 characters), the city
+  // ("City", 30), the state list ("State") and the ZIP edit ("Zipcode", the US mask), in
+  // that order; the ZIP edit fills city and state and looks up the data module's ZIP table.
+  TAddressControls MakeAddressControls();
   template <class T>
   T* Make(const char* name, const char* hint = "") {
     auto* c = new T(this);
@@ -265,6 +280,7 @@ private:
   TApNumber* number_ = nullptr;
   TAutoAdvanceEdit* name_ = nullptr;
   TAutoAdvanceEdit* alpha_ = nullptr;
+  TKivZipCodeEdit* zip_ = nullptr;
   std::string apPath_;
   bool apOpen_ = false;
   bool handleTaken_ = false;

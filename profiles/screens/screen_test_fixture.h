@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +150,27 @@ protected:
   static std::vector<std::string> BankRow(const std::string& agency, const std::string& number,
                                           const std::vector<std::string>& columns) {
     return TableRow("Bank", agency, number, columns);
+  }
+
+  // ExpectOpenedFromPrintRange: scripts a screen of caption whose Print List dialog gets
+  // number in its first range control and a right click there, which opens a second screen
+  // of that caption through the library's dispatch; check runs on the second screen, then
+  // both are left.
+  void ExpectOpenedFromPrintRange(const char* caption, const char* number,
+                                  std::function<void(platform::ui::TForm&)> check) {
+    script_.ExpectForm(caption, [](platform::ui::TForm& f) {
+      UserClick(f, "btnPrint");
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectForm("Profile Reports", [number = std::string(number)](platform::ui::TForm& f) {
+      UserType(f, "apStart", number);
+      UserRightClick(platform::ui::FindControl(f, "apStart"));
+      UserClick(f, "Button2");
+    });
+    script_.ExpectForm(caption, [check = std::move(check)](platform::ui::TForm& f) {
+      check(f);
+      UserClick(f, "btnExit");
+    });
   }
 
   // DebugLines: the host's debug-log lines that contain fragment.

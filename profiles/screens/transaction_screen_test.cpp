@@ -135,6 +135,28 @@ TEST_F(TransactionScreenTest, CreateNewAndGoldenApRecord) {
   EXPECT_EQ(ApRecord(host::ApKey("007", "01", "020")), expected);
 }
 
+// A code whose "ap" record is on file without its row shows as new with its number; Save
+// adds its row (the add audit record) and rewrites the record, nothing else is touched.
+TEST_F(TransactionScreenTest, ApOnlyCodeSavesItsRow) {
+  testkit::AgencyData more;
+  more.Profile(testkit::kTransaction, "01", "030", "Record Only").ApOnly();
+  Build(more);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(ControlText(f, "apTrn"), "030");
+    EXPECT_EQ(ControlText(f, "edtTrnName"), "");
+    EXPECT_EQ(ToolbarButtons(f), "HDCS");
+    UserType(f, "edtTrnName", "Thirty");
+    UserSelect(f, "cbTransType", "Endorsement");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowTrnProfile", "030"), ui::mrCancel);
+  EXPECT_EQ(Row("030", {"Name", "TrnType"}), (std::vector<std::string>{"Thirty", "5"}));
+  EXPECT_EQ(Row("001", {"Name", "TrnType"}), (std::vector<std::string>{"New Business", "1"}));
+  EXPECT_EQ(host::ReadAuditTrail().at(0).action, 8);
+  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "030")).substr(25, 6), "Thirty");
+}
+
 // Delete removes the row and the "ap" records; the audit text names the code and name.
 TEST_F(TransactionScreenTest, Delete) {
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -156,19 +178,8 @@ TEST_F(TransactionScreenTest, RightsAndNumberControl) {
   EXPECT_EQ(Show("ShowTrnProfile", "001"), ui::mrCancel);
 
   host::SetRights("01", "517", *host::ParseRights("DEAV"));
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserClick(f, "btnPrint");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectForm("Profile Reports", [](TForm& f) {
-    UserType(f, "apStart", "007");
-    UserRightClick(ui::FindControl(f, "apStart"));
-    UserClick(f, "Button2");
-  });
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(ControlText(f, "edtTrnName"), "Cancel Flat");
-    UserClick(f, "btnExit");
-  });
+  ExpectOpenedFromPrintRange(kScreen, "007",
+                             [](TForm& f) { EXPECT_EQ(ControlText(f, "edtTrnName"), "Cancel Flat"); });
   EXPECT_EQ(Show("ShowTrnProfile", "001"), ui::mrCancel);
   EXPECT_EQ(DebugLines("ShowTrnProfile came back with ["),
             std::vector<std::string>{"ShowTrnProfile came back with [007]"});
