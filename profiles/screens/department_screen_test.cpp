@@ -215,6 +215,28 @@ TEST_F(DepartmentScreenTest, Delete) {
   EXPECT_EQ(TableRows("Department", "01", {"Number"}).size(), 1u);
 }
 
+// A refused row: the refusal is shown and logged, and neither the "ap" record nor the phone
+// and fax fields are written; the screen keeps the edits (leaving asks to save).
+TEST_F(DepartmentScreenTest, PostRefusedWritesNoExtraFields) {
+  const std::string before = ApRecord(host::ApKey("005", "01", "01"));
+  Machine().AddFault("tablefail", RiskDb() + "\\Department", "post");
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtPhone", "2145551234");
+    UserType(f, "edtDptName", "Personal Lines East");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, "edtDptName"), "Personal Lines East");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBoxContaining("Department was not saved: ", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowDptProfile", "01"), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(Row("01", {"Name"}), std::vector<std::string>{"Personal Lines"});
+  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "01")), before);
+  EXPECT_EQ(host::GetExtraField("0050070", "01"), std::nullopt);
+  EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
+}
+
 // A department-number control on another screen (the print dialog's range) opens the screen
 // through the library's dispatch.
 TEST_F(DepartmentScreenTest, OpenedFromANumberControl) {
