@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/base/text.h"
-#include "platform/winenv/win_error.h"
+#include "platform/winenv/shell_open.h"
 
 namespace common {
 namespace {
@@ -15,12 +15,6 @@ namespace winenv = platform::winenv;
 // The value a successful start answers in place of an instance handle (any value above 32).
 constexpr intptr_t kStartedInstance = 42;
 constexpr uint32_t kPollInterval = 1000;
-
-// The shell's error codes this launcher answers.
-constexpr int32_t kShellFileNotFound = 2;
-constexpr int32_t kShellPathNotFound = 3;
-constexpr int32_t kShellBadFormat = 11;
-constexpr int32_t kShellNoAssociation = 31;
 
 struct LaunchMessage {
   int32_t code;
@@ -46,29 +40,6 @@ constexpr auto kLaunchMessages = std::to_array<LaunchMessage>({
     {21, "Application requires Windows 32-bit extensions"},
     {31, "No association for specified file type"},
 });
-
-// IsProgramName: a name the shell runs rather than opens through an association.
-bool IsProgramName(std::string_view name) {
-  const size_t slash = name.find_last_of("\\/");
-  const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return true;
-  const std::string ext = platform::base::LowerCase(name.substr(dot));
-  return ext == ".exe" || ext == ".com" || ext == ".bat" || ext == ".cmd" || ext == ".pif" || ext == ".scr";
-}
-
-// ShellCode: the shell's code for a failed start of the program.
-int32_t ShellCode(uint32_t startError, std::string_view program) {
-  switch (startError) {
-    case winenv::kErrorInvalidParameter:  // no program named
-      return kShellFileNotFound;
-    case winenv::kErrorDirectory:         // the working folder is missing
-      return kShellPathNotFound;
-    case winenv::kErrorBadExeFormat:      // a document, or a damaged program
-      return IsProgramName(program) ? kShellBadFormat : kShellNoAssociation;
-    default:
-      return static_cast<int32_t>(startError);
-  }
-}
 
 }  // namespace
 
@@ -107,17 +78,11 @@ void TLauncher::Launch() {
   FHInstance = 0;
   FTimer->SetEnabled(false);
   FProcess = winenv::Process();  // no longer watched; reaped once it ends
-  const std::string program = platform::base::WideToAnsi(ProgramName);
-  const std::string parameters = platform::base::WideToAnsi(Parameters);
-  // The program is quoted when it holds a blank (its quotes are removed, backslashes kept).
-  std::string commandLine =
-      program.find_first_of(" \t") == std::string::npos ? program : "\"" + program + "\"";
-  if (!parameters.empty()) commandLine += " " + parameters;
   winenv::Process process;
-  if (uint32_t err = program.empty() ? winenv::kErrorFileNotFound
-                                     : winenv::StartProcess(commandLine, platform::base::WideToAnsi(StartDir),
-                                                            process)) {
-    throw ELaunchError(ShellCode(err, program));
+  if (const uint32_t code = winenv::ShellOpen(platform::base::WideToAnsi(ProgramName),
+                                              platform::base::WideToAnsi(Parameters),
+                                              platform::base::WideToAnsi(StartDir), process)) {
+    throw ELaunchError(static_cast<int32_t>(code));
   }
   FProcess = std::move(process);
   FHInstance = kStartedInstance;

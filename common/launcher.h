@@ -11,9 +11,13 @@
 //   launcher.OnFinished = [&](TComponent*) { ... };
 //   launcher.Launch();                      // raises ELaunchError (ErrorCode 2) when not found
 //
-// The program is started directly (platform/winenv/process.h), never through a shell; its end
-// is seen through the process itself, so an exit code of 259 is an ordinary end. Every program
-// started is reaped: a second Launch stops watching the first, which is reaped once it ends.
+// ProgramName opens as the Windows shell's "open" verb opens it (platform/winenv/shell_open.h):
+// a program starts directly, never through a shell; a document or a web address goes to the
+// machine's opener, and only when no opener can take it does Launch raise "No association for
+// specified file type" (31). The end is seen through the started process itself (for a
+// document, the opener's), never by reading its exit code, so no exit code keeps the launcher
+// waiting. Every program started is reaped: a second Launch stops watching the first, which is
+// reaped once it ends.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +55,7 @@ public:
   std::string ClassName() const override { return "TLauncher"; }
 
   // The component's texts are wide (UTF-16) characters; they reach the machine as 8-bit text.
-  std::u16string ProgramName;   // program (or file) to open: a Windows path or a bare name
+  std::u16string ProgramName;   // program, document or web address: a Windows path, a bare name or an address
   std::u16string Parameters;    // its command-line parameters, by Windows quoting rules
   TShowMode ShowMode = TShowMode::smNormal;
   std::u16string StartDir;      // its working folder (empty: this process's)

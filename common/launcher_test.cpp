@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
+#include "platform/winenv/shell_open.h"
 #include "testkit/temp_machine.h"
 
 namespace common {
@@ -92,6 +95,7 @@ TEST_F(LauncherTest, RefusedStartsRaise) {
       {"C:\\Tools\\waiter.exe", "C:\\NoFolder", 3},
       {"C:\\Work\\notes.txt", "C:\\Work", 31},
   };
+  machine.SetSetting("Shell", "Opener", "none");
   const int timersBefore = ui::ActiveTimerCount();
   for (const auto& c : cases) {
     launcher.ProgramName = platform::base::AnsiToWide(c.program);
@@ -127,14 +131,64 @@ TEST_F(LauncherTest, EndFiresOnFinishedOnce) {
   EXPECT_TRUE(winenv::LiveChildIds().empty());
 }
 
-// A program that ends with exit code 259 has ended all the same.
-TEST_F(LauncherTest, ExitCode259IsAnEnd) {
+// The end is seen through the process, whatever its exit code. (A Linux program cannot end
+// with 259, the code Windows reports for "still running": exit codes are 0 to 255, and
+// "exit 259" ends with 3; the launcher never compares an exit code with 259 at all.)
+TEST_F(LauncherTest, EndIsSeenWhateverTheExitCode) {
   machine.WriteFile("C:\\Work\\go", "");
   launcher.ProgramName = u"C:\\Tools\\waiter.exe";
-  launcher.Parameters = u"259";
+  for (const char16_t* code : {u"259", u"255", u"1"}) {
+    finished = 0;
+    launcher.Parameters = code;
+    launcher.Launch();
+    EXPECT_TRUE(RunUntilFinished()) << platform::base::WideToAnsi(code);
+    EXPECT_EQ(finished, 1);
+  }
+}
+
+// A document or a web address opens through the machine's opener, which gets the document's
+// host path (or the address) as its one argument; its end fires OnFinished. With no opener
+// the launcher raises "no association" and the request is recorded in the machine.
+TEST_F(LauncherTest, DocumentsOpenThroughTheOpener) {
+  const std::string opened = machine.Folder() + "/opened.txt";
+  const std::string opener = machine.Folder() + "/opener";
+  ASSERT_EQ(platform::winenv::HostWriteFileAtomic(
+                opener, "#!/bin/sh\nprintf '[%s]\\n' \"$@\" >> '" + opened + "'\n"), 0u);
+  ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
+  machine.SetSetting("Shell", "Opener", opener);
+  for (const char16_t* target : {u"notes.txt", u"https://help.example.com/notes?v=1&w=2"}) {
+    finished = 0;
+    launcher.ProgramName = target;
+    launcher.Launch();
+    EXPECT_NE(launcher.HInstance(), 0);
+    EXPECT_TRUE(RunUntilFinished()) << platform::base::WideToAnsi(target);
+    EXPECT_EQ(launcher.HInstance(), 0);
+  }
+  std::string text;
+  ASSERT_EQ(platform::winenv::HostReadFile(opened, text), 0u);
+  EXPECT_EQ(text, "[" + machine.HostPath("C:\\Work\\notes.txt") + "]\n[https://help.example.com/notes?v=1&w=2]\n");
+
+  machine.SetSetting("Shell", "Opener", "none");
+  launcher.ProgramName = u"notes.txt";
+  try {
+    launcher.Launch();
+    ADD_FAILURE() << "opened with no opener";
+  } catch (const ELaunchError& e) {
+    EXPECT_EQ(e.ErrorCode, 31);
+    EXPECT_EQ(e.Message(), "No association for specified file type");
+  }
+  const std::vector<winenv::ShellRequest> recorded = {{"notes.txt", "", "C:\\Work"}};
+  EXPECT_EQ(winenv::RecordedShellRequests(), recorded);
+}
+
+// A program named without its extension starts as "name.exe".
+TEST_F(LauncherTest, ProgramWithoutExtension) {
+  machine.WriteFile("C:\\Work\\go", "");
+  launcher.ProgramName = u"C:\\Tools\\waiter";
+  launcher.Parameters = u"0";
   launcher.Launch();
-  ASSERT_TRUE(RunUntilFinished());
-  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(RunUntilFinished());
+  EXPECT_EQ(machine.ReadFile("C:\\Work\\args.txt"), "[0]\n");
 }
 
 // A second Launch watches only the newest program; the first is no longer watched and is

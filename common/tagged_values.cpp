@@ -537,7 +537,9 @@ void TTagGenericList::SaveToStringList(std::vector<std::string>& sl) const {
   WriteBody(sl);
 }
 
-void TTagGenericList::ReadBody(const std::vector<std::string>& sl, int& index, int version) {
+void TTagGenericList::ReadBody(const std::vector<std::string>& sl, int& index, int version, int depth) {
+  Assert(depth <= kMaxTagListNesting, "Tag lists nested more than " + std::to_string(kMaxTagListNesting) +
+                                          " deep at line " + std::to_string(index));
   ExpectMarker(sl, index, kListMarker);
   int32_t count = ReadInt32(LineAt(sl, index++));
   for (int32_t n = 0; n < count; ++n) {
@@ -555,7 +557,7 @@ void TTagGenericList::ReadBody(const std::vector<std::string>& sl, int& index, i
     const std::string& sub = LineAt(sl, index++);
     if (sub == kSubList) {
       tg.FValueTGL = std::make_unique<TTagGenericList>();
-      tg.FValueTGL->ReadBody(sl, index, version);
+      tg.FValueTGL->ReadBody(sl, index, version, depth + 1);
     } else {
       Assert(sub == kNoSubList, "Expected \"Sub List\" or \"nil\" at line " + std::to_string(index - 1) +
                                     ", found \"" + sub + "\"");
@@ -567,7 +569,7 @@ void TTagGenericList::LoadFromStringList(const std::vector<std::string>& sl, int
   Clear();
   ExpectMarker(sl, index, kMainMarker);
   int32_t version = ReadInt32(LineAt(sl, index++));
-  ReadBody(sl, index, version);
+  ReadBody(sl, index, version, 1);
 }
 
 std::string TTagGenericList::SaveToString() const {

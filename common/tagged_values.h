@@ -125,6 +125,11 @@ private:
   std::unique_ptr<TTagGenericList> FValueTGL;
 };
 
+// kMaxTagListNesting: the deepest nesting of lists the text reader accepts (the main list is
+// level 1). A corrupt or hostile text nests deeper only to exhaust the stack; what the system
+// writes nests a few levels.
+inline constexpr int kMaxTagListNesting = 64;
+
 class TTagGenericList {
 public:
   TTagGenericList() = default;
@@ -186,9 +191,10 @@ public:
   // SaveToStringList: appends the text form, one line per item.
   void SaveToStringList(std::vector<std::string>& sl) const;
   // LoadFromStringList: clears the list and reads the text form from sl[index]; index ends
-  // on the first line after the list. A wrong marker line is an assertion failure, a bad
-  // number, Boolean or type name an EConvertError, a text that ends too early a list index
-  // error; the tags read before the failure stay in the list.
+  // on the first line after the list. A wrong marker line, or lists nested more than
+  // kMaxTagListNesting deep, is an assertion failure, a bad number, Boolean or type name an
+  // EConvertError, a text that ends too early a list index error; the tags read before the
+  // failure stay in the list.
   void LoadFromStringList(const std::vector<std::string>& sl, int& index);
   // SaveToString: the text form, every line followed by CR LF.
   std::string SaveToString() const;
@@ -202,7 +208,7 @@ private:
   friend class TTagGeneric;
 
   void WriteBody(std::vector<std::string>& sl) const;
-  void ReadBody(const std::vector<std::string>& sl, int& index, int version);
+  void ReadBody(const std::vector<std::string>& sl, int& index, int version, int depth);
 
   std::vector<std::unique_ptr<TTagGeneric>> L;
 };

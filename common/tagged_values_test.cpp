@@ -243,6 +243,38 @@ TEST(TagGenericTextTest, ReadingErrorsKeepTagsReadSoFar) {
   }
 }
 
+// NestedText: a text of lists nested `levels` deep (the main list is level 1), one tag each.
+std::string NestedText(int levels) {
+  std::string text = "TTagGenericList Main\n3\n";
+  for (int level = 1; level <= levels; ++level) {
+    text += "TTagGenericList\n";
+    text += level < levels ? "1\nTTagGeneric\nL\ntgtTagList\nF\n\n0\n0\n0\n0\nSub List\n" : "0\n";
+  }
+  return text;
+}
+
+// The reader takes lists nested kMaxTagListNesting deep and refuses a deeper nesting with an
+// assertion failure, however deep the text goes (a corrupt registry value must not exhaust
+// the stack); the tags read before it stay.
+TEST(TagGenericTextTest, DeepNestingIsRefused) {
+  TTagGenericList list;
+  list.LoadFromString(NestedText(kMaxTagListNesting));
+  int depth = 1;
+  for (const TTagGenericList* l = &list; l->Count() == 1; l = l->TagGeneric(0).AsTGL()) ++depth;
+  EXPECT_EQ(depth, kMaxTagListNesting);
+
+  for (int levels : {kMaxTagListNesting + 1, 200000}) {
+    TTagGenericList deep;
+    try {
+      deep.LoadFromString(NestedText(levels));
+      ADD_FAILURE() << levels << " levels read";
+    } catch (const EAssertionFailed& e) {
+      EXPECT_NE(e.Message().find("nested more than 64 deep"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(deep.Count(), 1);
+  }
+}
+
 TEST(TagGenericTextTest, DecimalSeparatorFollowsRegionalSettings) {
   // Doubles are written and read with the regional decimal separator, so a text read under
   // another separator fails.

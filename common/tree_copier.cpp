@@ -1,6 +1,7 @@
 #include "common/tree_copier.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -19,11 +20,20 @@ namespace winenv = platform::winenv;
 using platform::base::Assert;
 using platform::base::ExcludeTrailingBackslash;
 
+// FolderPath: a folder of the run as a path to hand to the file functions. The run keeps its
+// folders without a trailing backslash, which leaves a drive root as "D:", and that names the
+// current folder of drive D: instead: the root gets its backslash back.
+std::string FolderPath(const std::string& folder) {
+  const bool bareDrive = folder.size() == 2 && folder[1] == ':' &&
+                         std::isalpha(static_cast<unsigned char>(folder[0]));
+  return bareDrive ? folder + "\\" : folder;
+}
+
 // FolderIdentity: the identity of a folder, so that one folder reached by two names (a link,
 // a second source inside the first) is known as the same.
 std::optional<winenv::FileId> FolderIdentity(const std::string& winPath) {
   winenv::FileId id;
-  if (winenv::FileIdentity(winPath, id) != winenv::kErrorSuccess) return std::nullopt;
+  if (winenv::FileIdentity(FolderPath(winPath), id) != winenv::kErrorSuccess) return std::nullopt;
   return id;
 }
 
@@ -88,7 +98,7 @@ void CopyRun::ListFolder(size_t index) {
   const size_t before = folders_.size();
   const std::string dir = folders_[index];
   std::vector<winenv::FileInfo> entries;
-  if (winenv::ListFolder(dir, "*.*", entries) != winenv::kErrorSuccess) return;
+  if (winenv::ListFolder(FolderPath(dir), "*.*", entries) != winenv::kErrorSuccess) return;
   for (const winenv::FileInfo& entry : entries) {
     if (filter_ && !filter_(dir, SourceOf(index), entry)) continue;
     if (entry.IsDirectory()) {
@@ -185,16 +195,17 @@ int CopyRun::Run(std::string_view src1, std::string_view src2, std::string_view 
   int64_t total = 0;
   for (const TFileToCopy& f : files_) total += f.Size;
 
-  const bool existed = winenv::DirectoryExists(dest);
+  const std::string destPath = FolderPath(dest);
+  const bool existed = winenv::DirectoryExists(destPath);
   if (existed && !(options_ & kCopyNoExistReport)) Report(kCopyDestExists, 0, 0, 0, 0, dest);
-  const bool created = !winenv::PathExists(dest);
+  const bool created = !winenv::PathExists(destPath);
 
   int result = kCopyResultDone;
   uint64_t freeBytes = 0, diskBytes = 0, diskFree = 0;
-  if (uint32_t err = winenv::ForceFolders(dest)) {
+  if (uint32_t err = winenv::ForceFolders(destPath)) {
     Report(kCopyDestFailed, 0, 0, err, 0, dest);
     result = kCopyResultDestFailed;
-  } else if (uint32_t err = winenv::GetDiskFreeSpace(dest, freeBytes, diskBytes, diskFree)) {
+  } else if (uint32_t err = winenv::GetDiskFreeSpace(destPath, freeBytes, diskBytes, diskFree)) {
     Report(kCopyNoFreeSpace, 0, 0, err, 0, "");
     result = kCopyResultNoFreeSpace;
   } else if (freeBytes < static_cast<uint64_t>(total) + kFreeSpaceMargin) {
@@ -205,7 +216,7 @@ int CopyRun::Run(std::string_view src1, std::string_view src2, std::string_view 
     CopyFiles(total);
   }
   // An empty destination that this run made is removed again after a failed run.
-  if (result != kCopyResultDone && created) (void)winenv::RemoveFolder(dest);
+  if (result != kCopyResultDone && created) (void)winenv::RemoveFolder(destPath);
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 #include "testkit/temp_machine.h"
 
 namespace common {
@@ -100,6 +101,35 @@ TEST_F(TreeCopierTest, DeepTreeListsEachFolderOnce) {
   EXPECT_TRUE(Kind(kCopyFileFailed).empty());
   EXPECT_EQ(machine.ReadFile("E:\\bak\\a\\a2\\y.txt"), "y");
   EXPECT_EQ(machine.ReadFile("E:\\bak\\b\\b1\\z.txt"), "z");
+}
+
+// A drive root ("D:\\") is listed from the drive's root, also while the current folder lies
+// deeper on that drive, and a drive root as destination takes the tree at its root; a second
+// source on the root's drive is covered by it.
+TEST_F(TreeCopierTest, DriveRootSourceListsTheRoot) {
+  machine.WriteFile("D:\\root.txt", "root");
+  machine.WriteFile("D:\\Work\\here.txt", "here");
+  machine.WriteFile("D:\\Work\\Inner\\deep.txt", "deep");
+  ASSERT_EQ(winenv::ForceFolders("E:\\Elsewhere"), 0u);
+  ASSERT_EQ(winenv::SetCurrentFolder("D:\\Work\\Inner"), 0u);
+
+  EXPECT_EQ(CopyTree("D:\\", "D:\\Work", "", "E:\\bak", 1, nullptr, Recorder()), kCopyResultDone);
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\root.txt"), "root");
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\Work\\here.txt"), "here");
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\Work\\Inner\\deep.txt"), "deep");
+  EXPECT_FALSE(winenv::PathExists("E:\\bak\\deep.txt"));
+  EXPECT_EQ(Texts(kCopyListing).front(), "D:");
+  EXPECT_TRUE(Kind(kCopyFileFailed).empty());
+  EXPECT_TRUE(Kind(kCopyFolderFailed).empty());
+
+  events.clear();
+  ASSERT_EQ(winenv::SetCurrentFolder("E:\\Elsewhere"), 0u);
+  EXPECT_EQ(CopyTreeEx("D:\\Work", "", "", "E:\\", kCopyRecurse | kCopyNoExistReport, nullptr, Recorder()),
+            kCopyResultDone);
+  EXPECT_EQ(machine.ReadFile("E:\\here.txt"), "here");
+  EXPECT_EQ(machine.ReadFile("E:\\Inner\\deep.txt"), "deep");
+  EXPECT_FALSE(winenv::PathExists("E:\\Elsewhere\\here.txt"));
+  EXPECT_TRUE(Kind(kCopyFolderFailed).empty());
 }
 
 // A further source already listed (the first by another spelling, or inside it) is dropped;

@@ -1,6 +1,7 @@
 #include "platform/base/text.h"
 
 #include <array>
+#include <cstdio>
 #include <limits>
 
 #include "platform/base/errors.h"
@@ -133,20 +134,49 @@ char UnicodeToAnsiChar(char32_t u) {
   return '?';
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+namespace {
+
+// ConvertUtf8: UTF-8 to Windows-1252 into ansi. A character with no 1252 form becomes '?',
+// or, when exact, ends the conversion: false, with the character in unheld (when given).
+bool ConvertUtf8(std::string_view utf8, std::string& ansi, bool exact, std::string* unheld) {
+  ansi.clear();
+  ansi.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     char32_t u;
     const size_t len = DecodeUtf8At(utf8, i, u);
     if (len == 0) {
-      out += utf8[i++];
-    } else {
-      out += UnicodeToAnsiChar(u);
-      i += len;
+      ansi += utf8[i++];
+      continue;
     }
+    const char c = UnicodeToAnsiChar(u);
+    if (exact && c == '?' && u != U'?') {
+      if (unheld != nullptr) *unheld = std::string(utf8.substr(i, len));
+      return false;
+    }
+    ansi += c;
+    i += len;
   }
-  return out;
+  return true;
+}
+
+}  // namespace
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  std::string ansi;
+  ConvertUtf8(utf8, ansi, false, nullptr);
+  return ansi;
+}
+
+bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unheld) {
+  return ConvertUtf8(utf8, ansi, true, unheld);
+}
+
+std::string UnheldCharacterText(std::string_view unheldUtf8) {
+  char32_t u = 0;
+  char number[16] = "";
+  if (DecodeUtf8At(unheldUtf8, 0, u) != 0) std::snprintf(number, sizeof number, " (U+%04X)", static_cast<unsigned>(u));
+  return "\"" + std::string(unheldUtf8) + "\"" + number +
+         " is not in the system's 8-bit code page (Windows-1252)";
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

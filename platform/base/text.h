@@ -17,6 +17,13 @@ namespace platform::base {
 // Utf8ToAnsi: UTF-8 to Windows-1252; a character with no 1252 form becomes '?', and a
 // malformed UTF-8 byte is taken as the 1252 character of the same value.
 std::string Utf8ToAnsi(std::string_view utf8);
+// Utf8ToAnsiExact: as Utf8ToAnsi, but false when a character has no 1252 form (unheld, when
+// given, receives the first such character as UTF-8): text from outside is refused rather than
+// kept as "?".
+bool Utf8ToAnsiExact(std::string_view utf8, std::string& ansi, std::string* unheld = nullptr);
+// UnheldCharacterText: the refusal of such a character, for a person: "\"→\" (U+2192) is not in
+// the system's 8-bit code page (Windows-1252)".
+std::string UnheldCharacterText(std::string_view unheldUtf8);
 // AnsiToUtf8: Windows-1252 to UTF-8; the five undefined bytes map to U+0081, U+008D, ... as Windows does.
 std::string AnsiToUtf8(std::string_view ansi);
 // AnsiCharToUnicode / UnicodeToAnsiChar: one character; the latter answers '?' when unmappable.

@@ -46,6 +46,31 @@ TEST(CodePage, Utf8EdgeCases) {
   EXPECT_EQ(WideToAnsi(u"\U0001F600x"), "?x");
 }
 
+TEST(CodePage, ExactConversionRefusesWhatTheCodePageCannotHold) {
+  // Text from outside is refused, naming the first character 1252 lacks, instead of "?".
+  const struct {
+    const char* utf8;
+    bool held;
+    const char* ansi;
+    const char* unheld;
+  } cases[] = {
+      {"Caf\xC3\xA9 \xE2\x82\xAC" "5?", true, "Caf\xE9 \x80" "5?", ""},
+      {"a\xE9z", true, "a\xE9z", ""},
+      {"x\xE4\xB8\xADy\xE2\x86\x92", false, "", "\xE4\xB8\xAD"},
+      {"\xF0\x9F\x98\x80", false, "", "\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    std::string ansi, unheld;
+    EXPECT_EQ(Utf8ToAnsiExact(c.utf8, ansi, &unheld), c.held) << c.utf8;
+    if (c.held) {
+      EXPECT_EQ(ansi, c.ansi);
+    }
+    EXPECT_EQ(unheld, c.unheld);
+  }
+  EXPECT_EQ(UnheldCharacterText("\xE2\x86\x92"),
+            "\"\xE2\x86\x92\" (U+2192) is not in the system's 8-bit code page (Windows-1252)");
+}
+
 TEST(Case, AnsiFoldingCoversAccentedLetters) {
   // Case folding works on the 1252 letters; the plain versions touch ASCII only.
   EXPECT_EQ(AnsiUpperCase("caf\xE9 \x9A\x9C\x9E\xFF"), "CAF\xC9 \x8A\x8C\x8E\x9F");

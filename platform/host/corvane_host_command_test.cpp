@@ -2,9 +2,6 @@
 // The corvane-host command, run as scripts and the demo run it, on the test's machine and
 // product root.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -13,8 +10,7 @@
 #include "platform/host/host_test_machine.h"
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/table.h"
-
-extern char** environ;
+#include "testkit/run_program.h"
 
 namespace platform::host {
 namespace {
@@ -30,33 +26,8 @@ struct CommandRun {
 // RunCommand: corvane-host with the arguments (an argument vector, no shell); its standard
 // output and exit code.
 CommandRun RunCommand(const std::vector<std::string>& args) {
-  CommandRun run;
-  const char* bin = std::getenv("CORVANE_BUILD_BIN");
-  if (bin == nullptr) return run;
-  std::string program = std::string(bin) + "/corvane-host";
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  if (spawned != 0) return run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const testkit::ProgramRun run = testkit::RunProgram("corvane-host", args);
+  return {run.exitCode, run.out};
 }
 
 TEST(CorvaneHostCommand, ControlsTheHostAndShowsWhatItWasTold) {

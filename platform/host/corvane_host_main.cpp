@@ -11,12 +11,19 @@
 //   corvane-host index <key> <path>          an index-file entry
 //   corvane-host audit|extlog|debug|errors|journal|fields   what the host was told
 //   corvane-host clear-logs                  empties the logs
+//   corvane-host --help                      the syntax, explained
+//
+// Arguments are UTF-8; one the system's 8-bit code page cannot hold, or one holding a control
+// character or line break, is refused before anything is done, as is an unknown context key.
+// Exit codes: 0 done, 1 the command failed, 2 a usage error or a refused argument.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/text.h"
 #include "platform/host/host.h"
+#include "platform/winenv/machine.h"
 #include "testkit/agency/sample_agency.h"
 
 namespace {
@@ -30,11 +37,55 @@ void PrintRecords(const std::vector<host::Fields>& records) {
   for (const host::Fields& record : records) Print(host::JoinFields(record));
 }
 
+constexpr const char* kUsage =
+    "usage: corvane-host seed | show | set <key> <value> | rights <agency> <item> <DEAV> |\n"
+    "       rights default <DEAV> | answer <kind> ok|cancel [text] | index <key> <path> |\n"
+    "       audit | extlog | debug | errors | journal | fields | clear-logs | --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "The main program's stand-in, on the machine that CORVANE_MACHINE names (default\n"
+    "$XDG_DATA_HOME/corvane/machine, else ~/.local/share/corvane/machine), with the product\n"
+    "root CORVANE_HOST_ROOT (a Windows path; default C:\\ORLENNE): its state lies in\n"
+    "<root>\\data\\host, its index and settings files in <root>\\programs.\n"
+    "\n"
+    "  seed                 writes the two sample agencies (01 and 02: tables, \"ap\" and\n"
+    "                       \"extap\" records), the index file and the settings file\n"
+    "  show                 prints the context values and the index file's entries\n"
+    "  set <key> <value>    sets a context value; the keys: Agency (the current agency),\n"
+    "                       ChainAgy, ChainAgyType, ChainClt, ChainCmp, ChainOpr (the operator),\n"
+    "                       ChainPrd, ChainPrdSec, IndexFile, PrinterDevice, PrinterDriver,\n"
+    "                       PrinterPort, ContactKeywords\n"
+    "  rights <agency> <item> <rights>\n"
+    "                       an operator's rights for a security item (\"502\"): four letters in\n"
+    "                       the order D (delete), E (edit), A (add), V (view), each \"-\" when\n"
+    "                       refused: \"DEAV\" all, \"-EAV\" no delete, \"---V\" view only\n"
+    "  rights default <rights>\n"
+    "                       the rights of items without a row of their own\n"
+    "  answer <kind> ok|cancel [text]\n"
+    "                       queues the answer of the next host dialog of a kind: search,\n"
+    "                       password, history, schedule, mail, message, signature, profile,\n"
+    "                       commission, printer, report, enroll, fatal; text is what the\n"
+    "                       dialog's answer field holds (a number found, a password)\n"
+    "  index <key> <path>   an entry of the index file (ap, extap, riskdb, sqlname, ...)\n"
+    "  audit, extlog, debug, errors, journal, fields\n"
+    "                       print what the host was told: audit records, extended-log lines,\n"
+    "                       debug and error logs, its journal of calls, extra fields\n"
+    "  clear-logs           empties the logs\n"
+    "\n"
+    "Arguments are UTF-8 and must fit the system's 8-bit code page (Windows-1252); control\n"
+    "characters and line breaks are refused.\n"
+    "Exit codes: 0 done; 1 the command failed (or the machine cannot be used); 2 a usage\n"
+    "error or a refused argument. Nothing is changed when an argument is refused.\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: corvane-host seed | show | set <key> <value> | rights <agency> <item> <DEAV> |\n"
-               "       rights default <DEAV> | answer <kind> ok|cancel [text] | index <key> <path> |\n"
-               "       audit | extlog | debug | errors | journal | fields | clear-logs\n");
+  std::fputs(kUsage, stderr);
+  std::fputs("(corvane-host --help explains them)\n", stderr);
+  return 2;
+}
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "corvane-host: %s; nothing was changed\n", why.c_str());
   return 2;
 }
 
@@ -58,8 +109,10 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (command == "set" && args.size() == 3) {
-    host::SetContext(args[1], args[2]);
-    return 0;
+    if (host::ContextKey(args[1]).empty()) {
+      return Refuse("\"" + AnsiToUtf8(args[1]) + "\" is not a context key (corvane-host --help lists them)");
+    }
+    return host::SetContext(args[1], args[2]) ? 0 : 1;
   }
   if (command == "rights" && (args.size() == 3 || args.size() == 4)) {
     auto rights = host::ParseRights(args.back());
@@ -124,8 +177,27 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h" ||
+                    std::string_view(argv[1]) == "help")) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(platform::base::Utf8ToAnsi(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    std::string ansi, unheld;
+    if (!platform::base::Utf8ToAnsiExact(argv[i], ansi, &unheld)) {
+      return Refuse(platform::base::UnheldCharacterText(unheld));
+    }
+    if (host::HasControlCharacter(ansi)) {
+      return Refuse("argument " + std::to_string(i) + " holds a control character or line break");
+    }
+    args.push_back(std::move(ansi));
+  }
+  if (const std::string problem = platform::winenv::MachineProblem(); !problem.empty()) {
+    std::fprintf(stderr, "corvane-host: %s\n", problem.c_str());
+    return 1;
+  }
   try {
     return Run(args);
   } catch (const std::exception& e) {

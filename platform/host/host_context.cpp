@@ -1,6 +1,7 @@
 // File: platform/host/host_context.cpp
 #include "platform/host/host_context.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/text.h"
@@ -55,7 +56,29 @@ std::string ContextValue(std::string_view key) {
   return value ? *value : Default(key);
 }
 
-void SetContext(std::string_view key, std::string_view value) { WriteValue("Context", key, value); }
+std::string_view ContextKey(std::string_view key) {
+  for (std::string_view known : kContextKeys) {
+    if (platform::base::SameText(known, key)) return known;
+  }
+  return {};
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
+bool SetContext(std::string_view key, std::string_view value) {
+  const std::string_view known = ContextKey(key);
+  if (known.empty() || HasControlCharacter(value)) {
+    std::fprintf(stderr, "corvane host: a context value was refused (an unknown key or a control character)\n");
+    return false;
+  }
+  WriteValue("Context", known, value);
+  return true;
+}
 
 std::string IndexFilePath() {
   std::string named = ContextValue(kIndexFile);

@@ -29,11 +29,23 @@ inline constexpr std::string_view kPrinterDriver = "PrinterDriver";
 inline constexpr std::string_view kPrinterPort = "PrinterPort";
 inline constexpr std::string_view kContactKeywords = "ContactKeywords";  // "1": keep keywords
 
+// kContextKeys: every context key, as the context file spells them.
+inline constexpr std::array<std::string_view, 13> kContextKeys = {
+    kCurrentAgency, kChainAgy,     kChainAgyType, kChainClt,     kChainCmp,     kChainOpr,        kChainPrd,
+    kChainPrdSec,   kIndexFile,    kPrinterDevice, kPrinterDriver, kPrinterPort, kContactKeywords};
+
 // ContextValue: a context value; the defaults are agency "01" (both), agency type "A",
 // operator "ADM", producer security digit "1", printer "Generic Printer" on "LPT1:", and
 // empty for the others.
 std::string ContextValue(std::string_view key);
-void SetContext(std::string_view key, std::string_view value);
+// SetContext: stores a context value. A key not in kContextKeys (any case), or a value
+// holding a control character or line break (which would add other lines to the file), is
+// refused: false, and nothing is written.
+bool SetContext(std::string_view key, std::string_view value);
+// ContextKey: the context file's spelling of a key given in any case; empty when it is none.
+std::string_view ContextKey(std::string_view key);
+// HasControlCharacter: true when text holds a byte below 0x20 or DEL.
+bool HasControlCharacter(std::string_view text);
 
 // IndexFilePath: the index file GetOrlfilePath reads: the one SetOrlfilesName2 named, else
 // <root>\programs\orlfiles.ndx.

@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/kettrel/status.h"
 #include "platform/winenv/files.h"
 
 namespace platform::host {
@@ -150,36 +151,7 @@ int16_t SetIndexEntry(std::string_view key, std::string_view path) {
   return btrInsert(file.Handle(), record.data(), &len, 0);
 }
 
-std::string StatusText(int32_t status) {
-  const char* text = nullptr;
-  switch (status) {
-    case 0: text = "Success"; break;
-    case 1: text = "Invalid operation"; break;
-    case 2: text = "I/O error"; break;
-    case 3: text = "File not open"; break;
-    case 4: text = "Key value not found"; break;
-    case 5: text = "Duplicate key value"; break;
-    case 6: text = "Invalid key number"; break;
-    case 7: text = "Different key number"; break;
-    case 8: text = "Invalid positioning"; break;
-    case 9: text = "End of file"; break;
-    case 11: text = "Invalid file name"; break;
-    case 12: text = "File not found"; break;
-    case 18: text = "Disk full"; break;
-    case 20: text = "Record manager inactive"; break;
-    case 22: text = "Data buffer length too short"; break;
-    case 27: text = "Invalid key position"; break;
-    case 28: text = "Invalid record length"; break;
-    case 30: text = "Not a record file"; break;
-    case 46: text = "Access to file denied"; break;
-    case 59: text = "File already exists"; break;
-    case 80: text = "Record conflict"; break;
-    case 84: text = "Record or page locked"; break;
-    case 85: text = "File locked"; break;
-    default: return "Unknown status (" + std::to_string(status) + ")";
-  }
-  return std::string(text) + " (" + std::to_string(status) + ")";
-}
+std::string StatusText(int32_t status) { return platform::kettrel::StatusText(status); }
 
 const ProfileKind& KindOf(uint8_t apType) { return kKinds[apType < kApTypeCount ? apType : kAtInvalid]; }
 

@@ -164,6 +164,22 @@ TEST_F(HostState, ContextValuesAreKeptApart) {
   EXPECT_EQ(ContextValue(kChainAgy), "02");
 }
 
+// A context value holding a line break or another control character would add other lines to
+// the context file, and an unknown key would be kept where nothing reads it: both are refused
+// and nothing is written. Keys are taken in any case.
+TEST_F(HostState, ContextRefusesControlCharactersAndUnknownKeys) {
+  ASSERT_TRUE(SetContext(kChainOpr, "JD"));
+  EXPECT_FALSE(SetContext(kChainOpr, "XX\nAgency=99"));
+  EXPECT_FALSE(SetContext(kChainOpr, "X\tY"));
+  EXPECT_FALSE(SetContext("ChainOperator", "XX"));
+  EXPECT_EQ(ContextValue(kChainOpr), "JD");
+  EXPECT_EQ(ContextValue(kCurrentAgency), "01");
+  EXPECT_TRUE(SetContext("chainopr", "KL"));
+  EXPECT_EQ(ContextValue(kChainOpr), "KL");
+  EXPECT_EQ(ContextKey("printerDEVICE"), kPrinterDevice);
+  EXPECT_EQ(ContextKey("Printer"), "");
+}
+
 TEST_F(HostState, IndexFileEntries) {
   // The index is a record file: keys match without regard to case or blanks; a value too
   // long for its field is refused, not cut.

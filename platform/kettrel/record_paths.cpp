@@ -9,7 +9,7 @@ namespace platform::kettrel {
 Status ResolveRecordPath(std::string_view winPath, std::string& hostPath, std::string& message) {
   const uint32_t code = winenv::ResolvePath(winPath, hostPath);
   if (code == winenv::kErrorSuccess) return kSuccess;
-  message = winenv::Win32ErrorText(code);
+  message = winenv::PathErrorText(winPath, code);
   return kFileNotFound;
 }
 

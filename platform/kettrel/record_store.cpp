@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/base/clock.h"
@@ -196,7 +197,35 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   sqlite3_busy_handler(opened->db_, &RecordStore::OnBusy, opened.get());
   opened->writable_ = sqlite3_db_readonly(opened->db_, "main") == 0;
 
-  sqlite3_stmt* header = opened->Prepare("SELECT magic, format, record_length, key_spec FROM kettrel_file");
+  const char* kHeaderSql = "SELECT magic, format, record_length, key_spec FROM kettrel_file";
+  sqlite3_stmt* header = opened->Prepare(kHeaderSql);
+  const int headerError = sqlite3_errcode(opened->db_) & 0xff;
+  if (header == nullptr && !opened->writable_ && (headerError == SQLITE_READONLY || headerError == SQLITE_CANTOPEN) &&
+      stat((hostPath + "-wal").c_str(), &info) != 0) {
+    // A reader who may not write the file nor its folder cannot make the files a shared read
+    // needs; with no write-ahead log present nothing is pending, so the file is read as it is.
+    sqlite3_close_v2(opened->db_);
+    opened->db_ = nullptr;
+    opened->statements_.clear();
+    std::string uri = "file:";
+    for (const char c : hostPath) {
+      if (c == '%' || c == '?' || c == '#') {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        uri += escaped;
+      } else {
+        uri += c;
+      }
+    }
+    uri += "?immutable=1";
+    rc = sqlite3_open_v2(uri.c_str(), &opened->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+      message = sqlite3_errstr(rc);
+      return kIoError;
+    }
+    sqlite3_extended_result_codes(opened->db_, 1);
+    header = opened->Prepare(kHeaderSql);
+  }
   if (header == nullptr) {
     message = opened->lastError_;
     return (sqlite3_errcode(opened->db_) & 0xff) == SQLITE_BUSY ? kIoError : kNotRecordFile;
@@ -294,6 +323,7 @@ void RecordStore::Finish(sqlite3_stmt* statement) {
 }
 
 Status RecordStore::Fail(int rc) {
+  locked_ = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
   if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) return kDuplicateKey;
   if ((rc & 0xff) == SQLITE_READONLY) return kAccessDenied;
   if ((rc & 0xff) == SQLITE_NOTADB) return kNotRecordFile;
@@ -391,12 +421,25 @@ Status RecordStore::Insert(std::string_view data, int64_t& id) {
 }
 
 Status RecordStore::InsertAll(const std::vector<std::string>& records, size_t& failedIndex) {
+  size_t next = 0;
+  return InsertEach(
+      [&](std::string& record) {
+        if (next == records.size()) return false;
+        record = records[next++];
+        return true;
+      },
+      failedIndex);
+}
+
+Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& next, size_t& failedIndex) {
+  failedIndex = kNoRecord;
   if (!writable_) return kAccessDenied;
   Transaction transaction(db_, lastError_);
   if (const int rc = transaction.Begin(); rc != SQLITE_OK) return Fail(rc);
-  for (size_t i = 0; i < records.size(); ++i) {
+  std::string record;
+  for (size_t i = 0; next(record); ++i) {
     int64_t id = 0;
-    if (const Status status = InsertOne(records[i], id); status != kSuccess) {
+    if (const Status status = InsertOne(record, id); status != kSuccess) {
       failedIndex = i;
       return status;
     }

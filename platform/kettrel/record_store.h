@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,8 +80,13 @@ public:
   [[nodiscard]] Status Insert(std::string_view data, int64_t& id);
 
   // InsertAll: adds every record in one transaction: all or, on the first refusal, none.
-  // failedIndex receives the index of the refused record.
+  // failedIndex receives the index of the refused record (kNoRecord when the transaction
+  // itself failed, e.g. while another process held the file).
   [[nodiscard]] Status InsertAll(const std::vector<std::string>& records, size_t& failedIndex);
+  // InsertEach: the same for the records next gives, one at a time, until it answers false
+  // (a load streams its input rather than holding it whole).
+  [[nodiscard]] Status InsertEach(const std::function<bool(std::string& record)>& next, size_t& failedIndex);
+  static constexpr size_t kNoRecord = static_cast<size_t>(-1);
 
   // Update: replaces record id. Answers kSuccess, kNoCurrentRecord (no such record any
   // more), kBadDataLength, kDuplicateKey, kAccessDenied or kIoError.
@@ -91,6 +97,8 @@ public:
 
   // LastError: the SQLite message behind the last kIoError (for the trace).
   const std::string& LastError() const { return lastError_; }
+  // Locked: the last failed write waited in vain for another connection's transaction.
+  bool Locked() const { return locked_; }
 
 private:
   RecordStore() = default;
@@ -112,6 +120,7 @@ private:
   static int OnBusy(void* self, int count);
 
   sqlite3* db_ = nullptr;
+  bool locked_ = false;
   int32_t recordLength_ = 0;
   std::vector<KeyDef> keys_;
   bool writable_ = true;

@@ -1,13 +1,19 @@
 // File: platform/kettrel/record_tool.cpp
 #include "platform/kettrel/record_tool.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
+#include <iostream>
+#include <stdexcept>
 
 #include "platform/base/text.h"
 #include "platform/kettrel/file_handle.h"
 #include "platform/kettrel/record_paths.h"
+#include "platform/winenv/machine.h"
 
 namespace platform::kettrel {
 
@@ -17,10 +23,35 @@ constexpr const char* kUsage =
     "usage: kettrel create <file> <record length> <key spec>\n"
     "       kettrel list <file> [key number]\n"
     "       kettrel load <file> <lines file>\n"
-    "<file> is a Windows path on the machine; the lines file is a host file, one record per line.\n";
+    "       kettrel --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Record files of the record manager (libKettrel.so) on the machine that CORVANE_MACHINE\n"
+    "names (default $XDG_DATA_HOME/corvane/machine, else ~/.local/share/corvane/machine).\n"
+    "\n"
+    "  create   makes an empty record file; it must not exist yet\n"
+    "  list     shows every record in the order of a key, as hex and text, then the count\n"
+    "  load     adds one record per line of a host file (\"-\": standard input), all lines or\n"
+    "           none: a line of another length or a repeated unique key refuses the whole load\n"
+    "\n"
+    "  <file>           a Windows path on the machine, e.g. C:\\Corvane\\DATA\\ap\n"
+    "  <record length>  the bytes of every record, 1 to 65536; 0 makes a file whose records\n"
+    "                   may have any length from 1 to 65536 bytes\n"
+    "  <key spec>       the keys, numbered from 0, separated by \";\"; a key is one or more\n"
+    "                   segments offset+length (offset counted from 0) separated by \",\",\n"
+    "                   with \" dup\" after a key whose values may repeat:\n"
+    "                   \"0+16\" or \"0+11;4+2,16+6 dup\"; keys compare byte by byte\n"
+    "  [key number]     the key whose order list follows (default 0)\n"
+    "  <lines file>     a host file; each line (ending in LF or CR LF) holds one record's\n"
+    "                   bytes in the system's 8-bit code page, as many as the record length\n"
+    "\n"
+    "Arguments are UTF-8 and must fit the system's 8-bit code page (Windows-1252).\n"
+    "Exit codes: 0 done; 1 the command failed (the message gives the record manager's status\n"
+    "with its text, e.g. \"status 12, File not found\"); 2 a usage error.\n";
 
 int Fail(std::ostream& err, const std::string& what, Status status, const std::string& detail) {
-  err << "kettrel: " << base::AnsiToUtf8(what) << ": status " << status;
+  err << "kettrel: " << base::AnsiToUtf8(what) << ": status " << status << ", " << StatusName(status);
   if (!detail.empty()) err << " (" << base::AnsiToUtf8(detail) << ")";
   err << '\n';
   return 1;
@@ -87,6 +118,13 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   if (const Status status = OpenFile(args[1], file, detail); status != kSuccess) {
     return Fail(err, "cannot open " + args[1], status, detail);
   }
+  if (file.KeyLength(static_cast<int>(keyNumber)) == 0) {
+    int keys = 0;
+    while (file.KeyLength(keys) != 0) ++keys;
+    err << "kettrel: " << base::AnsiToUtf8(args[1]) << " has no key " << keyNumber << " (its keys are 0"
+        << (keys > 1 ? " to " + std::to_string(keys - 1) : std::string()) << ")\n";
+    return 1;
+  }
   std::string record;
   size_t count = 0;
   Status status = file.Get(static_cast<int>(keyNumber), Seek::kFirst, {}, record);
@@ -100,53 +138,108 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return 0;
 }
 
-int Load(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::ifstream in(args[2], std::ios::binary);
-  if (!in) {
-    err << "kettrel: cannot read " << args[2] << '\n';
-    return 1;
+// LineReader: the records of a lines file, one line at a time (the file is never held whole).
+class LineReader {
+public:
+  explicit LineReader(std::istream& in) : in_(in) {}
+  bool Next(std::string& record) {
+    if (!std::getline(in_, record)) {
+      if (in_.bad()) throw std::runtime_error("the lines file could not be read to its end");
+      return false;
+    }
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    ++count_;
+    return true;
   }
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> records;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t stop = content.find('\n', start);
-    if (stop == std::string::npos) stop = content.size();
-    std::string line = content.substr(start, stop - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    records.push_back(std::move(line));
-    start = stop + 1;
+  size_t Count() const { return count_; }
+
+private:
+  std::istream& in_;
+  size_t count_ = 0;
+};
+
+int Load(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string& linesFile = args[2];  // a host file name, UTF-8
+  std::ifstream file;
+  if (linesFile != "-") {
+    struct stat info {};
+    if (::stat(linesFile.c_str(), &info) != 0) {
+      err << "kettrel: cannot read " << linesFile << ": " << std::strerror(errno) << '\n';
+      return 1;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      err << "kettrel: " << linesFile << " is a folder; load takes a file of lines\n";
+      return 1;
+    }
+    file.open(linesFile, std::ios::binary);
+    if (!file) {
+      err << "kettrel: cannot read " << linesFile << ": " << std::strerror(errno) << '\n';
+      return 1;
+    }
   }
   std::string hostPath, detail;
   std::unique_ptr<RecordStore> store;
   Status status = ResolveRecordPath(args[1], hostPath, detail);
   if (status == kSuccess) status = RecordStore::Open(hostPath, store, detail);
   if (status != kSuccess) return Fail(err, "cannot open " + args[1], status, detail);
+  LineReader lines(linesFile == "-" ? std::cin : static_cast<std::istream&>(file));
   size_t failed = 0;
-  if (status = store->InsertAll(records, failed); status != kSuccess) {
+  try {
+    status = store->InsertEach([&lines](std::string& record) { return lines.Next(record); }, failed);
+  } catch (const std::runtime_error& e) {
+    err << "kettrel: cannot read " << linesFile << ": " << e.what() << "; nothing loaded\n";
+    return 1;
+  }
+  if (status != kSuccess) {
+    if (failed == RecordStore::kNoRecord) {
+      const std::string why = store->Locked()      ? "another process holds the file locked"
+                              : status == kAccessDenied ? "the file may only be read"
+                                                        : store->LastError();
+      return Fail(err, "cannot load into " + args[1] + ", nothing loaded", status, why);
+    }
     const std::string why = status == kBadDataLength  ? "its length does not fit the file"
                             : status == kDuplicateKey ? "a unique key repeats"
                                                       : store->LastError();
     return Fail(err, "line " + std::to_string(failed + 1) + " refused, nothing loaded", status, why);
   }
-  out << "loaded " << records.size() << (records.size() == 1 ? " record\n" : " records\n");
+  out << "loaded " << lines.Count() << (lines.Count() == 1 ? " record\n" : " records\n");
   return 0;
 }
 
 }  // namespace
 
 int RunKettrelTool(const std::vector<std::string>& rawArgs, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args;
-  for (const std::string& arg : rawArgs) args.push_back(base::Utf8ToAnsi(arg));
-  const std::string command = args.empty() ? std::string() : args[0];
-  if (command == "create" && args.size() == 4) return Create(args, out, err);
-  if (command == "list" && (args.size() == 2 || args.size() == 3)) return List(args, out, err);
-  if (command == "load" && args.size() == 3) {
-    args[2] = rawArgs[2];  // a host file name stays UTF-8
-    return Load(args, out, err);
+  if (rawArgs.size() == 1 && (rawArgs[0] == "--help" || rawArgs[0] == "-h" || rawArgs[0] == "help")) {
+    out << kUsage << kHelp;
+    return 0;
   }
-  err << kUsage;
-  return 2;
+  const std::string command = rawArgs.empty() ? std::string() : rawArgs[0];
+  const bool known = (command == "create" && rawArgs.size() == 4) ||
+                     (command == "list" && (rawArgs.size() == 2 || rawArgs.size() == 3)) ||
+                     (command == "load" && rawArgs.size() == 3);
+  if (!known) {
+    err << kUsage << "(kettrel --help explains them)\n";
+    return 2;
+  }
+  std::vector<std::string> args;
+  for (size_t i = 0; i < rawArgs.size(); ++i) {
+    std::string ansi, unheld;
+    if (command == "load" && i == 2) {
+      args.push_back(rawArgs[i]);  // a host file name stays UTF-8
+    } else if (base::Utf8ToAnsiExact(rawArgs[i], ansi, &unheld)) {
+      args.push_back(std::move(ansi));
+    } else {
+      err << "kettrel: " << base::UnheldCharacterText(unheld) << "; nothing was done\n";
+      return 2;
+    }
+  }
+  if (const std::string problem = winenv::MachineProblem(); !problem.empty()) {
+    err << "kettrel: " << problem << '\n';
+    return 1;
+  }
+  if (command == "create") return Create(args, out, err);
+  if (command == "list") return List(args, out, err);
+  return Load(args, out, err);
 }
 
 }  // namespace platform::kettrel

@@ -2,11 +2,13 @@
 #include "platform/kettrel/record_tool.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "testkit/temp_machine.h"
 
 namespace platform::kettrel {
@@ -85,6 +87,30 @@ TEST(RecordToolTest, UsageAndFileErrorsAnswerTheirExitCodes) {
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("cannot open C:\\nothing: status 12"), std::string::npos) << missing.err;
   EXPECT_EQ(RunTool({"list", "C:\\ap", "1"}).code, 1) << "no key 1";
+}
+
+TEST(RecordToolTest, LoadSaysWhenAnotherProcessHoldsTheFile) {
+  // Rule: while another connection holds the file for writing, a load waits its time and then
+  // says the file is locked, not that a line was refused; nothing is loaded.
+  testkit::TempMachine machine;
+  base::SimulatedClock clock;
+  base::ScopedClock useClock{clock};
+  ASSERT_EQ(RunTool({"create", "C:\\ap", "6", "0+4"}).code, 0);
+  machine.WriteFile("C:\\lines.txt", "0001aa\n");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(machine.HostPath("C:\\ap").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const ToolRun locked = RunTool({"load", "C:\\ap", machine.HostPath("C:\\lines.txt")});
+  EXPECT_EQ(locked.code, 1);
+  EXPECT_NE(locked.err.find("cannot load into C:\\ap, nothing loaded: status 2, I/O error (another process holds the file locked)"),
+            std::string::npos)
+      << locked.err;
+  EXPECT_EQ(locked.err.find("line 1"), std::string::npos);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(RunTool({"list", "C:\\ap"}).out, "0 records\n");
+  const ToolRun load = RunTool({"load", "C:\\ap", machine.HostPath("C:\\lines.txt")});
+  EXPECT_EQ(load.out, "loaded 1 record\n") << load.err;
 }
 
 }  // namespace

@@ -168,13 +168,53 @@ uint32_t AttributesOf(const std::string& host, const struct stat& st) {
 
 std::atomic<unsigned> g_tempCounter{0};
 
-// CreateTempBeside: a new empty file in the folder of hostPath, opened for writing.
+// A writer's temporary file lies beside its target as ".~cv-<name>.tmp", locked (flock) by
+// the writer from before it has a name until after it is renamed over the target. So a
+// temporary file that nobody holds locked is what a killed writer left behind, and the next
+// open of the target removes it (RemoveStaleWriterTemp).
+std::string TempNameOf(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  return ParentHost(hostPath) + "/.~cv-" + hostPath.substr(slash + 1) + ".tmp";
+}
+
+// LinkTemp: gives the locked unnamed file fd the name path; false (errno set) when it cannot.
+bool LinkTemp(int fd, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// CreateTempBeside: a new empty file in the folder of hostPath, opened for writing and locked
+// by this writer. The file is made unnamed (O_TMPFILE), locked, then named: as the target's
+// temporary name, or when a live writer holds that one, a name of this process's own. Where
+// the file system has no unnamed files it is created under a name of this process's own and
+// locked at once. The caller keeps fd open until the file is renamed or removed.
 uint32_t CreateTempBeside(const std::string& hostPath, std::string& tempPath, Fd& fd) {
   const std::string folder = ParentHost(hostPath);
+  const std::string own = folder + "/.~cv" + std::to_string(::getpid()) + "-";
+  fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (fd.Get() >= 0) {
+    (void)::flock(fd.Get(), LOCK_EX);
+    RemoveStaleWriterTemp(hostPath);
+    const std::string named = TempNameOf(hostPath);
+    tempPath = named;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (LinkTemp(fd.Get(), tempPath)) return kErrorSuccess;
+      if (errno != EEXIST && errno != ENAMETOOLONG) break;  // e.g. no /proc: named files below
+      // A live writer holds the target's name (or it is too long): a name of this process's own.
+      tempPath = errno == EEXIST && attempt == 0
+                     ? named.substr(0, named.size() - 4) + "." + std::to_string(::getpid()) + ".tmp"
+                     : own + std::to_string(g_tempCounter++) + ".tmp";
+    }
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return ErrnoToWinError(errno);
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + "/.~cv" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++) + ".tmp";
+    tempPath = own + std::to_string(g_tempCounter++) + ".tmp";
     fd.Reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.Get() >= 0) return kErrorSuccess;
+    if (fd.Get() >= 0) {
+      (void)::flock(fd.Get(), LOCK_EX);
+      return kErrorSuccess;
+    }
     if (errno != EEXIST) return ErrnoToWinError(errno);
   }
   return kErrorFileExists;
@@ -292,8 +332,8 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   uint32_t stored = StoredAttributes(src.host, present);
   if (present) StoreAttributes(tempPath, stored);
   if (::fsync(out.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
-  out.Reset();
 
+  // The temporary file stays open (and locked) until it has been renamed.
   if (failIfExists) {
     int e = RenameNoReplace(tempPath, dst.host, false);
     if (e == EEXIST) return kErrorFileExists;
@@ -357,8 +397,12 @@ int LockFor(uint32_t access, uint32_t shareMode) {
   return sharesAll || readerSharingReads ? LOCK_SH : LOCK_EX;
 }
 
+// Seconds: a file time as a date-time, with its fraction of a second to the millisecond (as
+// far as a date-time and the Windows calendar fields hold it).
 TDateTime Seconds(const struct timespec& ts, bool local) {
-  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local);
+  const int64_t ms = static_cast<int64_t>(ts.tv_nsec) / 1000000;
+  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local) +
+         static_cast<double>(ms) / 86400000.0;
 }
 
 uint32_t LastWrite(std::string_view winPath, TDateTime& time, bool local) {
@@ -378,6 +422,7 @@ uint32_t SetTimes(std::string_view winPath, TDateTime time, bool local) {
   if (!t.IsDir() && HeldByOther(t.host)) return kErrorSharingViolation;
   struct timespec times[2] = {};
   times[0].tv_sec = static_cast<time_t>(platform::base::DateTimeToUnix(time, local));
+  times[0].tv_nsec = static_cast<long>(platform::base::DecodeDateTime(time).msec) * 1000000L;
   times[1] = times[0];
   if (::utimensat(AT_FDCWD, t.host.c_str(), times, 0) != 0) return LogOsError(errno, "utimensat", t.host);
   return kErrorSuccess;
@@ -718,6 +763,7 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   if ((write || truncates) && (t.IsReadOnly() || FaultDenyWrite(t.win))) return kErrorAccessDenied;
   if (!t.exists && FaultDenyCreate(t.win)) return kErrorAccessDenied;
 
+  RemoveStaleWriterTemp(t.host);
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (!t.exists) flags |= O_CREAT | (disposition == Disposition::kCreateNew ? O_EXCL : 0);
   Fd fd(::open(t.host.c_str(), flags, 0666));
@@ -783,6 +829,18 @@ uint32_t WinFile::Truncate() {
 
 // ---- host paths ----
 
+void RemoveStaleWriterTemp(const std::string& hostPath) {
+  const std::string temp = TempNameOf(hostPath);
+  Fd fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;  // none, or its writer lives
+  // Unlocked: its writer is gone. Removed only while the name still holds this very file.
+  struct stat held {}, named {};
+  if (::fstat(fd.Get(), &held) == 0 && S_ISREG(held.st_mode) && ::lstat(temp.c_str(), &named) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    ::unlink(temp.c_str());
+  }
+}
+
 uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
   Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) return ErrnoToWinError(errno);
@@ -796,7 +854,7 @@ uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes
   UnlinkGuard guard(tempPath);
   if (uint32_t err = WriteAll(fd.Get(), bytes.data(), bytes.size())) return err;
   if (::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
-  fd.Reset();
+  // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();
   return kErrorSuccess;

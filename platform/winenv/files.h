@@ -54,11 +54,11 @@ uint32_t GetFileAttributesOf(std::string_view winPath);
 [[nodiscard]] uint32_t GetFileSize64(std::string_view winPath, int64_t& size);
 
 // The last-write time of a file or folder, as a local date-time (GetLastWriteTime) or as the
-// UTC calendar fields the file system keeps (GetLastWriteTimeUtc).
+// UTC calendar fields the file system keeps (GetLastWriteTimeUtc), to the millisecond.
 [[nodiscard]] uint32_t GetLastWriteTime(std::string_view winPath, TDateTime& time);
 [[nodiscard]] uint32_t GetLastWriteTimeUtc(std::string_view winPath, TDateTime& time);
-// SetFileTimes / SetFileTimesUtc: sets the last-write and last-access times (to the second;
-// the host keeps no creation time). Refused with 5 for a read-only file or a denywrite fault,
+// SetFileTimes / SetFileTimesUtc: sets the last-write and last-access times (to the
+// millisecond, as a date-time holds them; the host keeps no creation time). Refused with 5 for a read-only file or a denywrite fault,
 // 32 when in use.
 [[nodiscard]] uint32_t SetFileTimes(std::string_view winPath, TDateTime localTime);
 [[nodiscard]] uint32_t SetFileTimesUtc(std::string_view winPath, TDateTime utcTime);
@@ -201,7 +201,11 @@ bool WriteDeniedByFault(std::string_view winPath);
 // ---- for winenv's own modules (machine.ini, registry hives): host paths ----
 [[nodiscard]] uint32_t HostReadFile(const std::string& hostPath, std::string& bytes);
 // HostWriteFileAtomic: writes a temporary file in the same folder and renames it over hostPath.
+// A writer's temporary file is ".~cv-<name>.tmp" beside its target, locked while it writes.
 [[nodiscard]] uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes);
+// RemoveStaleWriterTemp: removes the temporary file a killed writer of hostPath left (one no
+// live writer holds); opening a file, writing it and reading a registry hive call it.
+void RemoveStaleWriterTemp(const std::string& hostPath);
 
 // HostFileVersion: which file a host path named when it was last read, so that a reader can
 // keep what it parsed until the file changes (a save renames a new file over it; an edit in

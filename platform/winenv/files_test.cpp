@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,6 +119,57 @@ TEST_F(FilesTest, CopyWithProgressAndCancel) {
   auto cancel = [](int64_t copied, int64_t) { return copied < 100000; };
   EXPECT_EQ(CopyFileWithProgress("C:\\Kit\\big.cab", "D:\\big2.cab", true, cancel), kErrorRequestAborted);
   EXPECT_FALSE(PathExists("D:\\big2.cab"));
+  std::vector<FileInfo> left;
+  ASSERT_EQ(ListFolder("D:\\", "*.*", left), kErrorSuccess);
+  EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
+}
+
+// A writer killed in the middle of a copy leaves its temporary file beside the target; the
+// next open or write of the target removes it. A temporary file a live writer holds stays.
+TEST_F(FilesTest, KilledWritersTemporaryFileIsRemovedOnNextOpen) {
+  machine_.WriteFile("C:\\Kit\\big.cab", std::string(300000, 'b'));
+  const std::string target = machine_.HostPath("D:\\big.cab");
+  const std::string temp = machine_.DriveFolder('D') + "/.~cv-big.cab.tmp";
+  auto killCopy = [](std::string_view to) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      auto die = [](int64_t copied, int64_t) {
+        if (copied > 0) ::kill(::getpid(), SIGKILL);
+        return true;
+      };
+      (void)CopyFileWithProgress("C:\\Kit\\big.cab", to, false, die);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  };
+  struct stat st {};
+  ASSERT_TRUE(killCopy("D:\\big.cab"));
+  ASSERT_EQ(::stat(temp.c_str(), &st), 0) << "the killed copy left its temporary file";
+  EXPECT_FALSE(PathExists("D:\\big.cab"));
+  ASSERT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", false), kErrorSuccess);
+  EXPECT_NE(::stat(temp.c_str(), &st), 0) << "removed by the next copy";
+
+  ASSERT_TRUE(killCopy("D:\\big.cab"));
+  ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+  WinFile reader;
+  ASSERT_EQ(reader.Open("D:\\big.cab", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+  reader.Close();
+  EXPECT_NE(::stat(temp.c_str(), &st), 0) << "removed by the next open";
+  EXPECT_EQ(machine_.ReadFile("D:\\big.cab"), std::string(300000, 'b'));
+
+  // A live writer's temporary file is left alone.
+  const int held = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_EQ(reader.Open("D:\\big.cab", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+  reader.Close();
+  EXPECT_EQ(::stat(temp.c_str(), &st), 0);
+  ASSERT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", false), kErrorSuccess) << "writes beside it";
+  ::close(held);
+  ASSERT_EQ(reader.Open("D:\\big.cab", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+  EXPECT_NE(::stat(temp.c_str(), &st), 0);
   std::vector<FileInfo> left;
   ASSERT_EQ(ListFolder("D:\\", "*.*", left), kErrorSuccess);
   EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
@@ -258,23 +316,34 @@ TEST_F(FilesTest, InjectedFaults) {
   EXPECT_EQ(machine_.ReadFile("D:\\big.cab"), "previous");
 }
 
-// Last-write times round-trip to the second, local and UTC.
+// Last-write times round-trip to the millisecond, local and UTC; a host time's nanoseconds
+// read as their whole milliseconds.
 TEST_F(FilesTest, FileTimesRoundTrip) {
   const TDateTime times[] = {
       EncodeDate(1980, 2, 29),
-      EncodeDate(2026, 12, 14) + EncodeTime(23, 59, 59, 0),
-      EncodeDate(2024, 7, 1) + EncodeTime(2, 30, 0, 0),
+      EncodeDate(2026, 12, 14) + EncodeTime(23, 59, 59, 999),
+      EncodeDate(2024, 7, 1) + EncodeTime(2, 30, 0, 250),
+      EncodeDate(2011, 1, 31) + EncodeTime(8, 0, 1, 1),
   };
+  const char* kFormat = "yyyy-mm-dd hh:nn:ss.zzz";
   for (TDateTime t : times) {
+    const std::string text = platform::base::FormatDateTime(kFormat, t);
     TDateTime got = 0;
     ASSERT_EQ(SetFileTimes("C:\\Data\\ap.dat", t), kErrorSuccess);
     ASSERT_EQ(GetLastWriteTime("C:\\Data\\ap.dat", got), kErrorSuccess);
-    EXPECT_NEAR(got, t, 0.5 / 86400) << platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss", t);
+    EXPECT_EQ(platform::base::FormatDateTime(kFormat, got), text);
     ASSERT_EQ(SetFileTimesUtc("C:\\Data\\ap.dat", t), kErrorSuccess);
     ASSERT_EQ(GetLastWriteTimeUtc("C:\\Data\\ap.dat", got), kErrorSuccess);
-    EXPECT_NEAR(got, t, 0.5 / 86400);
+    EXPECT_EQ(platform::base::FormatDateTime(kFormat, got), text);
+    ASSERT_EQ(CopyFileTo("C:\\Data\\ap.dat", "C:\\Data\\copy.dat", false), kErrorSuccess);
+    ASSERT_EQ(GetLastWriteTimeUtc("C:\\Data\\copy.dat", got), kErrorSuccess);
+    EXPECT_EQ(platform::base::FormatDateTime(kFormat, got), text) << "copy";
   }
+  const struct timespec host[2] = {{1700000000, 123456789}, {1700000000, 987654321}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, machine_.HostPath("C:\\Data\\ap.dat").c_str(), host, 0), 0);
   TDateTime got = 0;
+  ASSERT_EQ(GetLastWriteTimeUtc("C:\\Data\\ap.dat", got), kErrorSuccess);
+  EXPECT_EQ(platform::base::FormatDateTime(kFormat, got), "2023-11-14 22:13:20.987");
   EXPECT_EQ(GetLastWriteTime("C:\\Data\\none.dat", got), kErrorFileNotFound);
   EXPECT_EQ(SetFileTimes("C:\\Data\\none.dat", times[0]), kErrorFileNotFound);
 }

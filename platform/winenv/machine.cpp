@@ -31,6 +31,9 @@ struct Fault {
 
 struct MachineState {
   std::string folder;
+  bool named = false;       // CORVANE_MACHINE names the folder
+  bool exists = false;      // the folder is there (a named one is never made)
+  bool iniIsText = true;
   HostFileVersion iniFile;  // machine.ini as it was read
   IniText ini;
   std::vector<Drive> drives;
@@ -55,8 +58,14 @@ std::string StripTrailingSlashes(std::string p) {
   return p;
 }
 
+// NamedMachineFolder: the folder CORVANE_MACHINE names, or "" when it names none.
+std::string NamedMachineFolder() {
+  const char* m = std::getenv("CORVANE_MACHINE");
+  return m != nullptr && *m != '\0' ? StripTrailingSlashes(m) : std::string();
+}
+
 std::string DefaultMachineFolder() {
-  if (const char* m = std::getenv("CORVANE_MACHINE"); m && *m) return StripTrailingSlashes(m);
+  if (std::string named = NamedMachineFolder(); !named.empty()) return named;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return StripTrailingSlashes(x) + "/corvane/machine";
   const char* home = std::getenv("HOME");
   return std::string(home && *home ? home : "/tmp") + "/.local/share/corvane/machine";
@@ -98,9 +107,10 @@ void ParseDrives(MachineState& state) {
     d.hostFolder = Trim(parts.empty() ? std::string() : parts[0]);
     if (d.hostFolder.empty()) continue;
     if (d.hostFolder[0] != '/') {
-      // A folder inside the machine folder belongs to the machine: made when missing.
+      // A folder inside the machine folder belongs to the machine: made when missing (never
+      // in a machine folder that is not there, nor for a machine.ini that is not text).
       d.hostFolder = state.folder + "/" + d.hostFolder;
-      MakeFolders(StripTrailingSlashes(d.hostFolder));
+      if (state.exists && state.iniIsText) MakeFolders(StripTrailingSlashes(d.hostFolder));
     }
     d.hostFolder = StripTrailingSlashes(d.hostFolder);
     for (size_t i = 1; i < parts.size(); ++i) {
@@ -143,6 +153,14 @@ void ParseFaults(MachineState& state) {
   }
 }
 
+// IsText: no NUL and no control bytes but tab, line ends, form feed and the old end-of-file mark.
+bool IsText(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A;
+  });
+}
+
 // State: the machine as read, read again when CORVANE_MACHINE names another folder or
 // machine.ini has changed since. Each shared library linking winenv keeps its own copy of
 // this state (libKettrel.so, the host's libraries), and only the program's own copy hears
@@ -153,12 +171,20 @@ std::shared_ptr<const MachineState> State() {
   std::lock_guard<std::mutex> lock(g_mutex);
   const std::string folder = DefaultMachineFolder();
   const std::string iniPath = folder + "/machine.ini";
-  if (g_state && g_state->folder == folder && g_state->iniFile.Unchanged(iniPath)) return g_state;
+  // A machine folder that was missing is looked for again, in case it has been made since.
+  if (g_state && g_state->folder == folder && g_state->exists && g_state->iniFile.Unchanged(iniPath)) {
+    return g_state;
+  }
   auto state = std::make_shared<MachineState>();
   state->folder = folder;
-  MakeFolders(state->folder);
+  state->named = !NamedMachineFolder().empty();
+  struct stat st {};
+  state->exists = state->named ? ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) : MakeFolders(folder);
   std::string bytes;
-  if (state->iniFile.Read(iniPath, bytes) == kErrorSuccess) state->ini = IniText(bytes);
+  if (state->exists && state->iniFile.Read(iniPath, bytes) == kErrorSuccess) {
+    state->iniIsText = IsText(bytes);
+    state->ini = IniText(bytes);
+  }
   ParseDrives(*state);
   ParseFaults(*state);
   g_state = state;
@@ -189,6 +215,19 @@ std::string CanonicalPath(const MachineState& state, std::string_view path) {
 }  // namespace
 
 std::string MachineFolder() { return State()->folder; }
+
+std::string MachineProblem(uint32_t* code) {
+  const std::shared_ptr<const MachineState> state = State();
+  if (code != nullptr) *code = state->exists ? kErrorInvalidData : kErrorPathNotFound;
+  if (!state->exists) {
+    struct stat st {};
+    const bool isFile = ::stat(state->folder.c_str(), &st) == 0;
+    return "machine folder " + state->folder + " does not exist" + (isFile ? ": it is a file" : "") +
+           (state->named ? " (CORVANE_MACHINE)" : "");
+  }
+  if (!state->iniIsText) return state->folder + "/machine.ini is not a text file";
+  return {};
+}
 
 std::string MachineIniPath() { return State()->folder + "/machine.ini"; }
 

@@ -5,7 +5,9 @@
 // another folder or machine.ini has changed, also in a shared library's own copy of winenv.
 //
 // The machine folder is $CORVANE_MACHINE, else $XDG_DATA_HOME/corvane/machine, else
-// ~/.local/share/corvane/machine; it is created when missing. It holds machine.ini:
+// ~/.local/share/corvane/machine. The default folder is created when missing; a folder that
+// CORVANE_MACHINE names must exist (a mistyped name never becomes a new, empty machine:
+// MachineProblem says so, and nothing is made there). It holds machine.ini, a text file:
 //
 //   [Machine]                     ; facts (machine_facts.h); a missing key falls back to the
 //                                   host's own fact, else the Windows default shown
@@ -77,6 +79,13 @@ namespace platform::winenv {
 
 // MachineFolder: the host path of the current machine folder (created when missing).
 std::string MachineFolder();
+
+// MachineProblem: why the machine cannot be used, or "" when it can: CORVANE_MACHINE names a
+// folder that does not exist, or a file ("machine folder /srv/x does not exist
+// (CORVANE_MACHINE)"), or machine.ini is not text (it holds NUL or other control bytes). The
+// commands check it before anything else. code, when given, receives the Windows code of the
+// problem: 3 (path not found) or 13 (invalid data).
+std::string MachineProblem(uint32_t* code = nullptr);
 
 // MachineIniPath: the host path of machine.ini in the machine folder.
 std::string MachineIniPath();

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "platform/base/clock.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 #include "testkit/temp_machine.h"
 
@@ -22,6 +25,32 @@ TEST(MachineTest, FolderFromTheEnvironment) {
   EXPECT_EQ(MachineIniPath(), machine.Folder() + "/machine.ini");
   EXPECT_EQ(MachineSetting("machine", "COMPUTERNAME"), "TESTPC");
   EXPECT_EQ(MachineSetting("Machine", "Missing", "dflt"), "dflt");
+}
+
+// A folder CORVANE_MACHINE names that is not there (or is a file) is never made into a new,
+// empty machine: the machine says what is wrong, and nothing appears on disk, not even when a
+// path is used. A machine.ini that is not text is named as such.
+TEST(MachineTest, MissingOrDamagedMachineIsAProblem) {
+  testkit::TempMachine machine;
+  EXPECT_EQ(MachineProblem(), "");
+  const std::string missing = machine.Folder() + "/nowhere/machine";
+  ASSERT_EQ(::setenv("CORVANE_MACHINE", missing.c_str(), 1), 0);
+  EXPECT_EQ(MachineProblem(), "machine folder " + missing + " does not exist (CORVANE_MACHINE)");
+  std::string host;
+  EXPECT_NE(ResolvePath("C:\\x.txt", host), kErrorSuccess);
+  struct stat st {};
+  EXPECT_NE(::stat((machine.Folder() + "/nowhere").c_str(), &st), 0) << "nothing made";
+
+  const std::string file = machine.Folder() + "/machine.ini";
+  ASSERT_EQ(::setenv("CORVANE_MACHINE", file.c_str(), 1), 0);
+  EXPECT_EQ(MachineProblem(), "machine folder " + file + " does not exist: it is a file (CORVANE_MACHINE)");
+
+  ASSERT_EQ(::setenv("CORVANE_MACHINE", machine.Folder().c_str(), 1), 0);
+  EXPECT_EQ(MachineProblem(), "");
+  ASSERT_EQ(HostWriteFileAtomic(file, std::string("[Drives]\nC=c\n\0\x01\x02", 15)), kErrorSuccess);
+  EXPECT_EQ(MachineProblem(), file + " is not a text file");
+  ASSERT_EQ(HostWriteFileAtomic(file, "[Drives]\r\nC = c\t; tabs and CR LF are text\r\n"), kErrorSuccess);
+  EXPECT_EQ(MachineProblem(), "");
 }
 
 // A machine.ini with no [Drives] section still has C:, a folder inside the machine.

@@ -211,6 +211,18 @@ uint32_t ResolvePath(std::string_view winPath, std::string& hostPath) {
   return kErrorSuccess;
 }
 
+std::string PathErrorText(std::string_view winPath, uint32_t code) {
+  if (code == kErrorPathNotFound) {
+    WinPathParts parts;
+    if (ParseWinPath(winPath, parts) == kErrorSuccess && !DriveOfParts(parts)) {
+      const std::string root = parts.letter ? "drive " + std::string(1, parts.letter) + ":"
+                                            : "\\\\" + parts.server + "\\" + parts.share;
+      return root + " is not mapped on this machine (machine.ini [Drives])";
+    }
+  }
+  return Win32ErrorText(code);
+}
+
 bool HostToWinPath(std::string_view hostPath, std::string& winPath) {
   if (hostPath.empty() || hostPath[0] != '/') return false;
   std::string host = LexicalHostPath(hostPath);

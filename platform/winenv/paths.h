@@ -31,6 +31,11 @@ namespace platform::winenv {
 // share, a missing folder on the way, a file used as a folder), 21 (drive not ready) or 123.
 [[nodiscard]] uint32_t ResolvePath(std::string_view winPath, std::string& hostPath);
 
+// PathErrorText: the text of a ResolvePath failure, for a person: a drive or share the
+// machine does not map says so ("drive Q: is not mapped on this machine (machine.ini
+// [Drives])"); any other code gives Win32ErrorText.
+std::string PathErrorText(std::string_view winPath, uint32_t code);
+
 // HostToWinPath: the Windows path of a host path lying in a mapped drive's folder (the
 // deepest drive folder containing it, then the lowest letter). False when none holds it.
 bool HostToWinPath(std::string_view hostPath, std::string& winPath);

@@ -80,6 +80,13 @@ TEST_F(PathsTest, NotReadyAndUnmappedDrives) {
   EXPECT_EQ(ResolvePath("A:\\x.txt", host), kErrorNotReady);
   machine_.RemoveDrive('D');
   EXPECT_EQ(ResolvePath("D:\\", host), kErrorPathNotFound);
+  // A person learns that the drive or share is not mapped, not merely that a path is missing.
+  EXPECT_EQ(PathErrorText("d:\\kit\\setup.exe", kErrorPathNotFound),
+            "drive D: is not mapped on this machine (machine.ini [Drives])");
+  EXPECT_EQ(PathErrorText("\\\\other\\docs\\a.txt", kErrorPathNotFound),
+            "\\\\other\\docs is not mapped on this machine (machine.ini [Drives])");
+  EXPECT_EQ(PathErrorText("C:\\No\\x.txt", kErrorPathNotFound), Win32ErrorText(kErrorPathNotFound));
+  EXPECT_EQ(PathErrorText("A:\\x.txt", kErrorNotReady), Win32ErrorText(kErrorNotReady));
   EXPECT_FALSE(DriveReady("A:\\"));
   EXPECT_TRUE(DriveReady("C:\\"));
   // A CD-ROM drive with no disc keeps its type; its volume is not ready.

@@ -80,12 +80,6 @@ bool IsFolder(const std::string& hostPath) {
   return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool HasExtension(std::string_view name) {
-  const size_t slash = name.find_last_of("\\/:");
-  const size_t dot = name.rfind('.');
-  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-}
-
 // ResolveInWinFolder: the host file of folder\name when it exists.
 bool ResolveInWinFolder(const std::string& folder, const std::string& name, std::string& found) {
   std::string host;

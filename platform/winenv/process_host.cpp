@@ -33,6 +33,12 @@ std::string RunningProgramFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+bool HasExtension(std::string_view name) {
+  const size_t slash = name.find_last_of("\\/:");
+  const size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+}
+
 bool FindHostFileAnyCase(const std::string& folder, const std::string& name, std::string& found) {
   if (folder.empty() || name.empty()) return false;
   if (IsRegularFile(folder + "/" + name)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/winenv/process.h"
@@ -16,6 +17,10 @@ std::string RunningProgramFile();
 // RunningProgramFolder: the host folder of the running program (where the build puts our
 // programs and shared libraries); empty when it cannot be read.
 std::string RunningProgramFolder();
+
+// HasExtension: true when the last name of a Windows path carries an extension ("a.exe", not
+// "C:\\a.b\\prog").
+bool HasExtension(std::string_view name);
 
 // FindHostFileAnyCase: folder/name when it is a regular file, else the regular file of that
 // folder whose name equals name regardless of case (the first in name order). found is the

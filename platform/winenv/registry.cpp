@@ -93,6 +93,7 @@ uint32_t LoadHive(RegRoot root, std::shared_ptr<const RegistryHive>& hive) {
     return kErrorSuccess;
   }
   cached.hive.reset();
+  RemoveStaleWriterTemp(path);
   std::string text;
   const uint32_t rc = cached.file.Read(path, text);
   if (rc != kErrorSuccess && rc != kErrorFileNotFound) return rc;  // a hive never written is empty

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -200,6 +202,24 @@ TEST_F(RegistryTest, CorruptHiveIsRefusedAndKept) {
 }
 
 // The full path form names the root by its short or long name, in any case.
+// A save killed before its rename leaves the hive's temporary file; the next read of the hive
+// removes it and reads the hive as last saved.
+TEST_F(RegistryTest, KilledSaveLeavesNoTemporaryFile) {
+  RegKey key;
+  ASSERT_EQ(key.Create(RegRoot::kLocalMachine, "SOFTWARE\\Corvane"), 0u);
+  ASSERT_EQ(key.SetValue("Kept", RegValue::DWord(1)), 0u);
+  const std::string hive = HiveFilePath(RegRoot::kLocalMachine);
+  const std::string temp = hive.substr(0, hive.rfind('/')) + "/.~cv-HKLM.reg.tmp";
+  ASSERT_EQ(HostWriteFileAtomic(temp, "half a hive"), 0u);  // as a killed writer leaves it
+  RegKey again;
+  ASSERT_EQ(::utimensat(AT_FDCWD, hive.c_str(), nullptr, 0), 0);  // the hive is read anew
+  ASSERT_EQ(again.Open(RegRoot::kLocalMachine, "SOFTWARE\\Corvane"), 0u);
+  RegValue value;
+  EXPECT_EQ(again.QueryValue("Kept", value), 0u);
+  struct stat st {};
+  EXPECT_NE(::stat(temp.c_str(), &st), 0);
+}
+
 TEST(RegistryPathTest, ParsesRootNames) {
   const struct {
     const char* path;

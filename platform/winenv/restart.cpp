@@ -12,7 +12,6 @@ namespace platform::winenv {
 
 namespace {
 
-constexpr uint32_t kErrorInvalidData = 13;  // ERROR_INVALID_DATA
 constexpr std::string_view kNtPrefix = "\\??\\";
 constexpr std::string_view kWinEnvKey = "SOFTWARE\\Corvane\\WinEnv";
 constexpr std::string_view kRestartValue = "RestartRequest";

@@ -92,14 +92,17 @@ uint32_t Record(std::string_view target, std::string_view parameters, std::strin
   return kErrorSuccess;
 }
 
-// FindOpener: the host path of the desktop's opener, or false when there is none to use.
+// FindOpener: the host path of the opener, or false when there is none to use. An opener the
+// machine names is used as it is; the desktop's own only in a desktop session, since without
+// one it could fall back to a console browser.
 bool FindOpener(std::string& opener) {
-  const std::string setting = platform::base::Trim(MachineSetting("Shell", "Opener", "xdg-open"));
-  if (setting.empty() || SameText(setting, "none")) return false;
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
-    return false;  // no desktop session: an opener could fall back to a console browser
+  const std::string configured = platform::base::Trim(MachineSetting("Shell", "Opener", ""));
+  const std::string setting = configured.empty() ? std::string("xdg-open") : configured;
+  if (SameText(setting, "none")) return false;
+  if (configured.empty()) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
   }
   if (setting[0] == '/') {
     opener = setting;
@@ -148,7 +151,8 @@ uint32_t ShellOpen(std::string_view target, std::string_view parameters,
     const std::string inStartDir = std::string(startDir) + "\\" + path;
     if (!bare || !IsProgram(target) || PathExists(inStartDir)) path = inStartDir;
   }
-  if (IsProgram(path)) {
+  std::string programHost;
+  if (IsProgram(path) || (!HasExtension(path) && ResolveProgram(path, programHost) == kErrorSuccess)) {
     std::string commandLine = QuoteArgument(path);
     if (!parameters.empty()) commandLine += " " + std::string(parameters);
     return ShellCodeOf(StartProcess(commandLine, startDir, process));

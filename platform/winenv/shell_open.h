@@ -1,10 +1,12 @@
 // File: platform/winenv/shell_open.h
 // Opening a program, a document, a folder or an address the way the Windows shell's "open"
-// verb does. A program (".exe", ".com") starts as StartProcess starts it; anything else goes
-// to the desktop's opener (machine.ini [Shell] Opener, default "xdg-open", found in
-// /usr/local/bin, /usr/bin or /bin) with an argument vector, when a desktop session is there
-// (DISPLAY or WAYLAND_DISPLAY set). With no opener, or "none" set, the request is recorded in
-// the machine ("shell_requests.txt") and answered with "no association". Any code may call it.
+// verb does. A program (".exe", ".com", or a name without an extension that names a program
+// once ".exe" is added) starts as StartProcess starts it; anything else goes to an opener
+// with an argument vector: the program machine.ini names ([Shell] Opener = a host path, or a
+// name found in /usr/local/bin, /usr/bin or /bin), else "xdg-open" when a desktop session is
+// there (DISPLAY or WAYLAND_DISPLAY set). With no opener, or "none" set, the request is
+// recorded in the machine ("shell_requests.txt") and answered with "no association". Any
+// code may call it.
 //
 //   Process p;
 //   uint32_t code = ShellOpen("C:\\Orlenne\\docs\\readme.txt", "", "", p);   // 0 or 31

@@ -72,6 +72,7 @@ constexpr TextEntry kTextTable[] = {
     {kErrorAccessDenied, "Access is denied."},
     {kErrorInvalidHandle, "The handle is invalid."},
     {kErrorNotEnoughMemory, "Not enough storage is available to process this command."},
+    {kErrorInvalidData, "The data is invalid."},
     {kErrorInvalidDrive, "The system cannot find the drive specified."},
     {kErrorCurrentDirectory, "The directory cannot be removed."},
     {kErrorNotSameDevice, "The system cannot move the file to a different disk drive."},

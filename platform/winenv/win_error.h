@@ -20,6 +20,7 @@ constexpr uint32_t kErrorTooManyOpenFiles = 4;       // out of file handles
 constexpr uint32_t kErrorAccessDenied = 5;           // denied, read-only, or a folder where a file was meant
 constexpr uint32_t kErrorInvalidHandle = 6;          // no such handle
 constexpr uint32_t kErrorNotEnoughMemory = 8;        // out of memory
+constexpr uint32_t kErrorInvalidData = 13;           // the data is invalid (a file not in its format)
 constexpr uint32_t kErrorInvalidDrive = 15;          // no such drive letter
 constexpr uint32_t kErrorCurrentDirectory = 16;      // the folder cannot be removed (in use)
 constexpr uint32_t kErrorNotSameDevice = 17;         // a move across disks that needs a copy

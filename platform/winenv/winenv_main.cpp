@@ -8,16 +8,19 @@
 //                                               or 0x hex), REG_BINARY (hex digits, pairs may
 //                                               be separated by commas)
 //   winenv reg delete HIVE\KEY [NAME]           a value, or without NAME the key and its subtree
+//   winenv --help                               the syntax, explained
 //
 // HIVE is HKLM, HKCU, HKCR or HKU (or the long names). Texts on the command line and on
-// output are UTF-8; the registry keeps them in the system's 8-bit code page. The exit code is
-// 0, or the Windows code of the failure (255 for a code above 255) with its text on stderr.
+// output are UTF-8; the registry keeps them in the system's 8-bit code page, and a text it
+// cannot hold is refused. The exit code is 0, or the Windows code of the failure (255 for a
+// code above 255) with its text on stderr.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/registry.h"
 #include "platform/winenv/win_error.h"
@@ -27,13 +30,44 @@ namespace {
 using namespace platform::winenv;
 using platform::base::AnsiToUtf8;
 using platform::base::SameText;
+using platform::base::UnheldCharacterText;
 using platform::base::Utf8ToAnsi;
+using platform::base::Utf8ToAnsiExact;
 
 constexpr const char* kUsage =
     "usage: winenv path WINPATH\n"
     "       winenv reg get HIVE\\KEY [NAME]\n"
     "       winenv reg set HIVE\\KEY NAME REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_BINARY DATA\n"
-    "       winenv reg delete HIVE\\KEY [NAME]\n";
+    "       winenv reg delete HIVE\\KEY [NAME]\n"
+    "       winenv --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "The Windows machine in a folder that the system uses: the folder CORVANE_MACHINE names\n"
+    "(default $XDG_DATA_HOME/corvane/machine, else ~/.local/share/corvane/machine), with its\n"
+    "machine.ini (drives, faults, facts) and its registry.\n"
+    "\n"
+    "  path WINPATH        prints the host path behind a Windows path (C:\\Corvane\\DATA, or\n"
+    "                      \\\\server\\share\\kit): each name matched regardless of case, through\n"
+    "                      the drive table of machine.ini; the last name may be missing\n"
+    "  reg get KEY [NAME]  prints a value's data; without NAME every value of the key as\n"
+    "                      NAME<tab>TYPE<tab>DATA (an empty NAME is the key's default value)\n"
+    "  reg set KEY NAME TYPE DATA\n"
+    "                      creates the key when missing and sets the value; TYPE is REG_SZ or\n"
+    "                      REG_EXPAND_SZ (DATA is the text), REG_DWORD (decimal, or hex after\n"
+    "                      0x, up to 4294967295) or REG_BINARY (hex digit pairs, which commas\n"
+    "                      or blanks may separate: 00,ff,10)\n"
+    "  reg delete KEY [NAME]\n"
+    "                      deletes a value, or without NAME the key with all its subkeys\n"
+    "\n"
+    "  KEY is HIVE\\path: HKLM, HKCU, HKCR or HKU (or HKEY_LOCAL_MACHINE, ...), then the key's\n"
+    "  path, matched regardless of case: HKLM\\SOFTWARE\\Corvane\n"
+    "\n"
+    "Arguments and output are UTF-8; the machine keeps text in its 8-bit code page\n"
+    "(Windows-1252), and an argument it cannot hold is refused.\n"
+    "Exit codes: 0 done; otherwise the Windows error code of the failure (2 no such value or\n"
+    "key, 3 path not found or drive not mapped, 5 access denied, 13 machine.ini is not text,\n"
+    "87 a bad argument or usage; 255 for a code above 255), its text on standard error.\n";
 
 int Fail(uint32_t code, const std::string& what) {
   std::fprintf(stderr, "winenv: %s: %s (%u)\n", what.c_str(), Win32ErrorText(code).c_str(), code);
@@ -42,6 +76,7 @@ int Fail(uint32_t code, const std::string& what) {
 
 int Usage() {
   std::fputs(kUsage, stderr);
+  std::fputs("(winenv --help explains them)\n", stderr);
   return static_cast<int>(kErrorInvalidParameter);
 }
 
@@ -130,7 +165,9 @@ int PathCommand(const std::vector<std::string>& args) {
   if (args.size() != 3) return Usage();
   std::string host;
   if (const uint32_t rc = ResolvePath(Utf8ToAnsi(args[2]), host); rc != kErrorSuccess) {
-    return Fail(rc, args[2]);
+    std::fprintf(stderr, "winenv: %s: %s (%u)\n", args[2].c_str(),
+                 AnsiToUtf8(PathErrorText(Utf8ToAnsi(args[2]), rc)).c_str(), rc);
+    return static_cast<int>(rc);
   }
   std::printf("%s\n", host.c_str());
   return 0;
@@ -201,7 +238,24 @@ int RegCommand(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
-  if (args.size() >= 2 && args[1] == "path") return PathCommand(args);
-  if (args.size() >= 2 && args[1] == "reg") return RegCommand(args);
-  return Usage();
+  if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h" || args[1] == "help")) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (args.size() < 2 || (args[1] != "path" && args[1] != "reg")) return Usage();
+  for (const std::string& arg : args) {
+    std::string ansi, unheld;
+    if (!Utf8ToAnsiExact(arg, ansi, &unheld)) {
+      std::fprintf(stderr, "winenv: %s; nothing was changed\n", UnheldCharacterText(unheld).c_str());
+      return static_cast<int>(kErrorInvalidParameter);
+    }
+  }
+  uint32_t problemCode = kErrorSuccess;
+  if (const std::string problem = MachineProblem(&problemCode); !problem.empty()) {
+    std::fprintf(stderr, "winenv: %s\n", problem.c_str());
+    return static_cast<int>(problemCode);
+  }
+  if (args[1] == "path") return PathCommand(args);
+  return RegCommand(args);
 }

@@ -1,0 +1,38 @@
+// File: testkit/run_program.h
+// RunProgram: runs one of the built programs (from CORVANE_BUILD_BIN, which ctest sets) as an
+// outside user would: an argument vector (no shell), the test's environment with some
+// variables set or removed, standard input from a host file (or /dev/null), and its exit code,
+// standard output and standard error collected. Tests only.
+//
+//   testkit::ProgramRun run = testkit::RunProgram("kettrel", {"list", "C:\\ap"});
+//   EXPECT_EQ(run.exitCode, 1);
+//   EXPECT_NE(run.err.find("status 12"), std::string::npos);
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+struct ProgramRun {
+  int exitCode = -1;  // -1: it could not be run, or a signal ended it
+  std::string out;
+  std::string err;
+};
+
+struct ProgramOptions {
+  // Variables to set (a value) or remove (nullopt) for the program.
+  std::map<std::string, std::optional<std::string>> environment;
+  std::string stdinFile;               // host file for standard input; empty: /dev/null
+  std::vector<std::string> prefix;     // a host program and its arguments to run it through
+};
+
+// BuiltProgram: the host path of a built program ("" when CORVANE_BUILD_BIN is not set).
+std::string BuiltProgram(const std::string& name);
+
+ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
+                      const ProgramOptions& options = {});
+
+}  // namespace testkit
