@@ -5,6 +5,8 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/bank_screen.h"
+#include "profiles/screens/producer_screen.h"
+#include "profiles/screens/vendor_screen.h"
 
 namespace profiles {
 
@@ -14,7 +16,11 @@ void FillDataPaths(bool withSql) {
   if (withSql) sqlname = host::GetOrlfilePath("sqlname");
 }
 
-void RegisterScreenExports() { RegisterShowExport(TShowExport::ShowBankProfile, &ShowBankProfile); }
+void RegisterScreenExports() {
+  RegisterShowExport(TShowExport::ShowBankProfile, &ShowBankProfile);
+  RegisterShowExport(TShowExport::ShowPrdProfile, &ShowPrdProfile);
+  RegisterShowExport(TShowExport::ShowVendorProfile, &ShowVendorProfile);
+}
 
 }  // namespace profiles
 

@@ -153,6 +153,7 @@ void TMaintScreen::FormCreate() {
     vSetSecValues();
     fSupressLoad = false;
     platform::pvdb::TPvTable& table = Table();
+    PrepareTables();
     tableOpenedHere_ = !table.Active();
     if (PVTableOpen(table, k_.tableDisplayName)) {
       if (k_.filterOnAgency) {
@@ -251,7 +252,7 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
   if (answer == ui::mrNo) {
     host::WriteDebugLog("In No return");
     fNeedToSave = false;
-    strLastNum.clear();
+    if (!k_.noKeepsLastNumber) strLastNum.clear();
     return true;
   }
   host::WriteDebugLog("In cancel return");
@@ -260,10 +261,13 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
 
 // --- Locating, loading, stepping --------------------------------------------------------
 
+std::string TMaintScreen::ApAgency() const { return host::GetCurrentAgency(); }
+
 bool TMaintScreen::LocateCurrent() {
+  locateRefused_ = false;
   rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host::GetChainAgy(), strCurrent);
   ApRec = rApRec();
-  FillApKey(ApRec, k_.apType, host::GetCurrentAgency(), Trim(strCurrent));
+  FillApKey(ApRec, k_.apType, ApAgency(), Trim(strCurrent));
   std::array<char, 19> key{};
   std::memcpy(key.data(), ApRec.Key(), key.size());
   ApDataLen = kApRecordLength;
@@ -272,6 +276,11 @@ bool TMaintScreen::LocateCurrent() {
   apLocated_ = status == 0;
   host::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" +
                       std::string(key.data(), kApKeyLength) + "]");
+  if (apLocated_ && RefuseLocated()) {
+    locateRefused_ = true;
+    rowLocated_ = false;
+    apLocated_ = false;
+  }
   return rowLocated_ || apLocated_;
 }
 
@@ -363,6 +372,11 @@ void TMaintScreen::NumberExit() {
       LoadScreen();
       return;
     }
+    if (locateRefused_) {
+      // The screen has emptied itself; the same number typed again is refused again.
+      strLastNum.clear();
+      return;
+    }
     const bool wasNew = fNewItem;
     const std::string typed = number_->Text();
     fSupressLoad = true;
@@ -378,7 +392,7 @@ void TMaintScreen::NumberExit() {
 void TMaintScreen::FormShow() {
   Handle("FormShow", [&] {
     RzFormState1->RestoreState(*this);
-    if (Trim(number_->Text()).empty()) StepList(0);
+    if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(0);
   });
 }
 
@@ -498,7 +512,7 @@ void TMaintScreen::btnDeleteClick() {
     const std::string key = RightJustify(Trim(number_->Text()), 6);
     if (!LocateCurrent()) return;
     if (rowLocated_) Table().Delete();
-    const std::string prefix = ApKey(k_.apType, host::GetCurrentAgency(), Trim(strCurrent)).substr(0, 14);
+    const std::string prefix = ApKey(k_.apType, ApAgency(), Trim(strCurrent)).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
       host::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host::InterpretStatus(deleted));
@@ -537,6 +551,7 @@ bool TMaintScreen::Save() {
 
   platform::pvdb::TPvTable& table = Table();
   LocateCurrent();
+  if (locateRefused_) return false;
   if (rowLocated_) {
     if (!EditSec) {
       ShowNotAuthorized(k_.editRefused);
@@ -573,7 +588,7 @@ bool TMaintScreen::Save() {
   TApImage image{};
   PutApField(image, 0, 3, k_.apType);
   PutApField(image, 3, 3, "000");
-  PutApField(image, 6, 2, agency);
+  PutApField(image, 6, 2, ApAgency());
   PutApField(image, 8, 6, key);
   PutApField(image, 14, 2, "00");
   PutApField(image, 16, 3, k_.apType);
