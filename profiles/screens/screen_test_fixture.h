@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -118,6 +119,28 @@ protected:
       if (platform::base::Trim(row[0]) == number) return {row.begin() + 1, row.end()};
     }
     return {};
+  }
+
+  // TableRow: the columns asked for of the first row of table whose key columns hold the
+  // values given (both trimmed); empty when there is none.
+  static std::vector<std::string> TableRow(const std::string& table,
+                                           const std::vector<std::pair<std::string, std::string>>& key,
+                                           const std::vector<std::string>& columns) {
+    platform::pvdb::TPvTable t("check");
+    t.SetDatabaseName(RiskDb());
+    t.SetTableName(table);
+    t.Open();
+    std::vector<std::string> row;
+    for (t.First(); !t.Eof() && row.empty(); t.Next()) {
+      bool match = true;
+      for (const auto& [column, value] : key) {
+        match = match && platform::base::Trim(t.FieldByName(column).AsString()) == platform::base::Trim(value);
+      }
+      if (!match) continue;
+      for (const auto& c : columns) row.push_back(t.FieldByName(c).AsString());
+    }
+    t.Close();
+    return row;
   }
 
   // DebugLines: the host's debug-log lines that contain fragment.
