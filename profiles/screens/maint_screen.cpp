@@ -570,7 +570,8 @@ bool TMaintScreen::Save() {
   }
   try {
     WriteColumns(table, alpha);
-    table.FieldByName("AlphaCode").SetAsString(alpha);
+    // Not every table keeps the alpha code (the department's does not); the record always does.
+    if (auto* alphaColumn = table.FindField("AlphaCode")) alphaColumn->SetAsString(alpha);
     table.FieldByName(k_.numberColumn).SetAsString(padded);
     table.Post();
   } catch (const std::exception& e) {

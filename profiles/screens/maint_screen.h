@@ -12,10 +12,14 @@
 //      MakeNumberControl, MakeNameEdit and MakeAlphaEdit; give every data control its Hint (the
 //      field name the change list prints). End the constructor with FormCreate().
 //   3. Override the hooks: ClearField (empty the controls, new-record defaults), LoadFields
-//      (controls from the located row, extra fields), WriteColumns (row from the controls),
-//      FillApFields (the screen's "ap" fields after the alpha code), StoreExtraFields, and,
-//      when needed, ValidateForSave (refuse a save before anything is written).
-//   4. Write its export with ShowMaintenanceScreen (export_frame.h) and register it there.
+//      (controls from the located row, extra fields; set every numeric edit here, since what
+//      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
+//      from the controls), FillApFields (the screen's "ap" fields after the alpha code; an
+//      address through PutApAddress), StoreExtraFields, and, when needed, ValidateForSave
+//      (refuse a save before anything is written).
+//   4. Write its export with ShowMaintenanceScreen (export_frame.h) and register it in
+//      RegisterScreenExports there. Controls the walk passes by (plain combos, check boxes,
+//      numeric edits when countNumericEdits is off) get an OnChange that calls SetNeedToSave.
 //
 //   class TfrmDept final : public TMaintScreen {
 //   public:
@@ -223,7 +227,8 @@ protected:
   // the user why).
   virtual bool ValidateForSave() { return true; }
   // WriteColumns: the row's columns from the controls (the row is in edit or insert mode;
-  // "AlphaCode" and "AgyCode" are set by the pattern).
+  // the number column, "AgyCode" and, when the table has it, "AlphaCode" are set by the
+  // pattern).
   virtual void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) = 0;
   // FillApFields: the screen's fields of the image, after the alpha code (offset 25 on).
   virtual void FillApFields(TApImage& image) = 0;
