@@ -18,8 +18,10 @@ function(corvane_library target)
   if(CORVANE_TESTS AND tests)
     add_executable(${target}_test ${tests})
     target_link_libraries(${target}_test PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # LSAN_OPTIONS: the suppressions of cmake/lsan.supp (memory system libraries keep on purpose).
     gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin")
+      PROPERTIES ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin"
+        ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
 
   set(benches ${all_sources})

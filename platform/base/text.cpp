@@ -260,6 +260,16 @@ bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
+std::string AnsiQuotedStr(std::string_view s, char quote) {
+  std::string out(1, quote);
+  for (char c : s) {
+    out += c;
+    if (c == quote) out += quote;
+  }
+  out += quote;
+  return out;
+}
+
 std::string TrimLeft(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && IsTrimmed(s[i])) ++i;

@@ -51,6 +51,9 @@ bool IsAsciiSpace(char c);
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+// AnsiQuotedStr: s between two quote characters, each quote inside it doubled
+// (AnsiQuotedStr("O'Hara", '\'') is "'O''Hara'"; with '"' a quoted SQL name).
+std::string AnsiQuotedStr(std::string_view s, char quote);
 
 // Integer text.
 std::string IntToStr(int64_t v);

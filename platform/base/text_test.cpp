@@ -136,6 +136,13 @@ TEST(Substrings, PosCopyPadTrimSplit) {
   EXPECT_EQ(Split("a,,b,", ','), (std::vector<std::string>{"a", "", "b", ""}));
 }
 
+// Quoting doubles the quote character inside and nothing else.
+TEST(Substrings, AnsiQuotedStr) {
+  EXPECT_EQ(AnsiQuotedStr("O'Hara", '\''), "'O''Hara'");
+  EXPECT_EQ(AnsiQuotedStr("_A\"B'CHKPRT2", '"'), "\"_A\"\"B'CHKPRT2\"");
+  EXPECT_EQ(AnsiQuotedStr("", '"'), "\"\"");
+}
+
 TEST(Substrings, TrailingBackslash) {
   // One final backslash is added or removed; an empty path stays empty.
   struct Case {

@@ -2,12 +2,14 @@
 #include "platform/host/check_store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/base/datetime.h"
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/host/host_files.h"
+#include "platform/host/host_logs.h"
 #include "platform/winenv/library.h"
 
 namespace platform::host {
@@ -16,22 +18,38 @@ namespace {
 using platform::base::Trim;
 
 constexpr std::string_view kChecksFile = "checks.txt";
+constexpr size_t kStoredFields = 17;
 
-StoredCheck FromFields(const Fields& f) {
-  StoredCheck c;
-  c.bank = f[0];
-  c.number = f[1];
-  c.date = f[2];
-  c.payee = f[3];
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  if (text.empty()) return lines;
+  size_t start = 0;
+  for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    lines.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+StoredCheck FromFields(Fields f) {
+  f.resize(std::max(f.size(), kStoredFields));
+  StoredCheck c{f[0], f[1], f[2], f[3], 0, f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15],
+                SplitLines(f[16])};
   platform::base::TryStrToFloat(f[4], c.amount);
-  c.printed = f[5];
-  c.issued = f[6];
-  c.description = f[7];
   return c;
 }
 
 Fields ToFields(const StoredCheck& c) {
-  return {c.bank, c.number, c.date, c.payee, platform::base::FloatToStr(c.amount), c.printed, c.issued, c.description};
+  return {c.bank,      c.number,   c.date,     c.payee, platform::base::FloatToStr(c.amount),
+          c.printed,   c.issued,   c.description, c.enteredBy, c.entryDate, c.address1, c.address2,
+          c.city,      c.state,    c.zip,      c.vendorInvoice, JoinLines(c.detailLines)};
 }
 
 void Save(const std::vector<StoredCheck>& checks) {
@@ -54,13 +72,46 @@ void Put(char (&field)[N], std::string_view text) {
 // InDateRange: a "mm/dd/yyyy" date between first and last (each may be empty).
 bool InDateRange(std::string_view date, std::string_view first, std::string_view last) {
   platform::base::TDateTime d = 0, limit = 0;
-  if (!platform::base::TryStrToDate(Trim(date), d)) return first.empty() && last.empty();
+  if (!platform::base::TryStrToDate(Trim(date), d)) return Trim(first).empty() && Trim(last).empty();
   if (!Trim(first).empty() && platform::base::TryStrToDate(Trim(first), limit) && d < limit) return false;
   if (!Trim(last).empty() && platform::base::TryStrToDate(Trim(last), limit) && d > limit) return false;
   return true;
 }
 
+// BelowThousand: 1 to 999 in words.
+std::string BelowThousand(int n) {
+  static const char* const kOnes[] = {"",        "One",     "Two",       "Three",    "Four",
+                                      "Five",    "Six",     "Seven",     "Eight",    "Nine",
+                                      "Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
+                                      "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+  static const char* const kTens[] = {"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty",
+                                      "Ninety"};
+  std::string out;
+  if (n >= 100) out = std::string(kOnes[n / 100]) + " Hundred";
+  n %= 100;
+  if (n == 0) return out;
+  if (!out.empty()) out += ' ';
+  if (n < 20) return out + kOnes[n];
+  out += kTens[n / 10];
+  if (n % 10 != 0) out += std::string("-") + kOnes[n % 10];
+  return out;
+}
+
 }  // namespace
+
+std::string AmountInWords(double amount) {
+  const auto cents = static_cast<int64_t>(std::llround(std::fabs(amount) * 100));
+  int64_t whole = cents / 100;
+  std::string words;
+  static const char* const kScales[] = {"", " Thousand", " Million", " Billion", " Trillion"};
+  for (int scale = 0; whole > 0 && scale < 5; ++scale, whole /= 1000) {
+    const int part = static_cast<int>(whole % 1000);
+    if (part != 0) words = BelowThousand(part) + kScales[scale] + (words.empty() ? "" : " " + words);
+  }
+  if (words.empty()) words = "Zero";
+  const int64_t rest = cents % 100;
+  return words + " and " + (rest < 10 ? "0" : "") + std::to_string(rest) + "/100";
+}
 
 void PutCheck(const StoredCheck& check) {
   std::vector<StoredCheck> checks = Checks();
@@ -105,15 +156,26 @@ bool SetCheckFlags(std::string_view bank, std::string_view number, std::string_v
 TCheckPrintRecord CheckRecord(const StoredCheck& check, bool printNumber) {
   TCheckPrintRecord r;
   std::memset(static_cast<void*>(&r), 0, sizeof r);
+  Put(r.MainSGL, "1000");
+  Put(r.MainSGLName, "Cash in Bank");
   Put(r.BankNum, check.bank);
   Put(r.ChkDate, check.date);
   Put(r.ChkDesc, check.description);
-  Put(r.DetailTitle, "Description");
-  Put(r.DetailLine[0], check.description);
+  Put(r.DetailTitle, "Invoice " + check.vendorInvoice);
+  for (size_t i = 0; i < check.detailLines.size() && i < 44; ++i) Put(r.DetailLine[i], check.detailLines[i]);
   r.ChkTotal = check.amount;
-  Put(r.DollarText, platform::base::FormatFloat("#,##0.00", check.amount));
+  Put(r.DollarText, AmountInWords(check.amount));
   Put(r.PayeeName, check.payee);
+  Put(r.Address1, check.address1);
+  Put(r.Address2, check.address2);
+  Put(r.City, check.city);
+  Put(r.State, check.state);
+  Put(r.Zip, check.zip);
+  Put(r.OverTitle, "Pay to the order of");
+  Put(r.OverName, check.payee);
+  Put(r.SubGLName, "Accounts Payable");
   Put(r.ChkNum, check.number);
+  Put(r.VendInv, check.vendorInvoice);
   r.PrintChkNum = printNumber ? 1 : 0;
   Put(r.PrevPrint, check.printed);
   Put(r.PrevIssue, check.issued);
@@ -130,20 +192,29 @@ CheckCallbacks LoadedChecksCallbacks() {
   return callbacks;
 }
 
-int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks) {
-  int64_t first = platform::base::StrToIntDef(request.firstCheck, 0);
-  int64_t last = platform::base::StrToIntDef(request.lastCheck, INT64_MAX);
+std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request) {
+  const int64_t first = platform::base::StrToIntDef(Trim(request.firstCheck), 0);
+  const int64_t last = platform::base::StrToIntDef(Trim(request.lastCheck), INT64_MAX);
+  const std::string oper = Trim(request.enteredBy);
   std::vector<StoredCheck> selected;
   for (const StoredCheck& c : Checks()) {
-    int64_t n = platform::base::StrToIntDef(c.number, -1);
+    const int64_t n = platform::base::StrToIntDef(c.number, -1);
     if (Trim(c.bank) != Trim(request.bank) || n < first || n > last) continue;
-    if (!InDateRange(c.date, request.firstDate, request.lastDate)) continue;
+    const std::string& date =
+        request.dateMethod == DateMethod::kEntryDate && !Trim(c.entryDate).empty() ? c.entryDate : c.date;
+    if (!InDateRange(date, request.firstDate, request.lastDate)) continue;
+    if (!oper.empty() && !platform::base::SameText(Trim(c.enteredBy), oper)) continue;
     if (!request.reprint && c.printed == "Y") continue;
     selected.push_back(c);
   }
-  std::sort(selected.begin(), selected.end(), [](const StoredCheck& a, const StoredCheck& b) {
+  std::stable_sort(selected.begin(), selected.end(), [](const StoredCheck& a, const StoredCheck& b) {
     return platform::base::StrToIntDef(a.number, 0) < platform::base::StrToIntDef(b.number, 0);
   });
+  return selected;
+}
+
+int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks) {
+  const std::vector<StoredCheck> selected = SelectChecks(request);
   int added = 0;
   if (callbacks.fUpdateStatus != nullptr) callbacks.fUpdateStatus("Selecting Checks");
   for (const StoredCheck& c : selected) {
@@ -152,7 +223,11 @@ int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callba
     ++added;
     if (callbacks.fAddCheckToTable == nullptr || callbacks.fAddCheckToTable(&record) != 0) break;
   }
-  if (callbacks.fPrintTheChecks != nullptr) callbacks.fPrintTheChecks('1', '1');
+  if (callbacks.fPrintTheChecks != nullptr) {
+    const int32_t result = callbacks.fPrintTheChecks(request.reportDigit, request.askFlag);
+    WriteJournal("fPrintTheChecks", {std::string(1, request.reportDigit), std::string(1, request.askFlag),
+                                     std::to_string(result)});
+  }
   return added;
 }
 

@@ -1,9 +1,10 @@
 // File: platform/host/check_store.h
-// The main program's checks, as far as the check-printing library needs them: the checks of
-// each bank with their printed and issued flags (checks.txt), the check record the main
-// program hands the library (TCheckPrintRecord, 6598 bytes, the layout both sides share),
-// and the check run: the checks of a range added one by one through the library's
-// fAddCheckToTable, then printed through its fPrintTheChecks.
+// The main program's check register, as far as the check-printing library needs it: the
+// checks of each bank with their printed and issued flags, who entered them and when, the
+// payee's address, the vendor's invoice and the detail lines of the stub (checks.txt); the
+// record the main program hands the library for a check (TCheckPrintRecord,
+// exports/check_record.h); and the check run: the checks of a range added one by one through
+// the library's fAddCheckToTable, then printed through its fPrintTheChecks.
 //
 //   PutCheck({"  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N", "N", "Supplies"});
 //   RunCheckRange(request, callbacks);   // callbacks: the loaded checks library's exports
@@ -15,17 +16,30 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/exports/check_record.h"
+
 namespace platform::host {
+
+using api::TCheckPrintRecord;
 
 struct StoredCheck {
   std::string bank;    // bank code as stored (trimmed when compared)
   std::string number;  // check number (digits)
-  std::string date;    // "mm/dd/yyyy"
+  std::string date;    // check date "mm/dd/yyyy"
   std::string payee;
   double amount = 0;
   std::string printed;  // "Y" or "N"
   std::string issued;   // "Y" or "N"
-  std::string description;
+  std::string description;  // the memo
+  std::string enteredBy;    // operator code who entered the check
+  std::string entryDate;    // "mm/dd/yyyy"; empty: the check date
+  std::string address1;
+  std::string address2;
+  std::string city;
+  std::string state;
+  std::string zip;
+  std::string vendorInvoice;
+  std::vector<std::string> detailLines;  // the stub's lines (at most 44 reach the record)
 };
 
 void PutCheck(const StoredCheck& check);
@@ -34,41 +48,14 @@ std::optional<StoredCheck> FindCheck(std::string_view bank, std::string_view num
 // SetCheckFlags: gives a check its printed and issued flags; false when it is not on file.
 bool SetCheckFlags(std::string_view bank, std::string_view number, std::string_view printed, std::string_view issued);
 
-#pragma pack(push, 1)
-struct TCheckPrintRecord {
-  char MainSGL[7];
-  char MainSGLName[50];
-  char BankNum[4];
-  char ChkDate[11];
-  char ChkDesc[41];
-  char DetailTitle[133];
-  char DetailLine[44][133];
-  double ChkTotal;
-  char DollarText[70];
-  char PayeeName[55];
-  char Address1[50];
-  char Address2[50];
-  char City[50];
-  char State[3];
-  char Zip[11];
-  char OverTitle[55];
-  char OverName[55];
-  char SubGLName[55];
-  char ChkNum[10];
-  char VendInv[20];
-  int32_t PrintChkNum;
-  char PrevPrint[2];
-  char PrevIssue[2];
-};
-#pragma pack(pop)
-static_assert(sizeof(TCheckPrintRecord) == 6598);
-
 // The check-printing library's exports the run calls.
 struct CheckCallbacks {
   int32_t (*fAddCheckToTable)(const TCheckPrintRecord* record) = nullptr;
   int32_t (*fUpdateStatus)(const char* text) = nullptr;
   int32_t (*fPrintTheChecks)(char reportDigit, char askFlag) = nullptr;
 };
+
+enum class DateMethod { kEntryDate = 0, kCheckDate = 1 };
 
 struct CheckRangeRequest {
   std::string bank;
@@ -78,12 +65,21 @@ struct CheckRangeRequest {
   std::string lastDate;
   bool printNumber = true;
   bool reprint = false;  // include checks printed before
+  DateMethod dateMethod = DateMethod::kEntryDate;
+  std::string enteredBy;  // blank: every operator
+  char reportDigit = '1';
+  char askFlag = '1';
 };
 
-// RunCheckRange: the checks of the bank whose numbers lie in the range (and dates, when
-// given), in number order, not yet printed unless reprinting: each is marked printed and
-// issued and handed to fAddCheckToTable (a result of 1 stops the run); then fPrintTheChecks
-// ('1', '1'). Answers the number of checks added.
+// SelectChecks: the checks of the bank whose numbers lie in the range, whose entry or check
+// date (by the date method) lies in the date range, entered by the operator (unless blank),
+// not yet printed unless reprinting; in number order.
+std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request);
+
+// RunCheckRange: "Selecting Checks" to fUpdateStatus, then each selected check is marked
+// printed and issued and handed to fAddCheckToTable (a result of 1 stops the adding); then
+// fPrintTheChecks(reportDigit, askFlag), whose result is journalled ("fPrintTheChecks", digit,
+// flag, result). Answers the number of checks added.
 int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks);
 
 // LoadedChecksCallbacks: the exports of the check-printing library ("checks.dll", loaded by
@@ -91,7 +87,12 @@ int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callba
 // when it cannot be found.
 CheckCallbacks LoadedChecksCallbacks();
 
-// CheckRecord: the record of one stored check.
+// CheckRecord: the record of one stored check: every field filled, the amount in words in
+// DollarText, PrintChkNum 1 or 0, the flags before the run in PrevPrint and PrevIssue.
 TCheckPrintRecord CheckRecord(const StoredCheck& check, bool printNumber);
+
+// AmountInWords: "One Thousand Two Hundred Five and 50/100" (cents rounded; negative amounts
+// as their size).
+std::string AmountInWords(double amount);
 
 }  // namespace platform::host

@@ -10,6 +10,7 @@
 #include "platform/host/host_test_machine.h"
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/table.h"
+#include "platform/report/pdf_writer.h"
 #include "testkit/run_program.h"
 
 namespace platform::host {
@@ -49,6 +50,10 @@ TEST(CorvaneHostCommand, ControlsTheHostAndShowsWhatItWasTold) {
   EXPECT_EQ(audit.exitCode, 0);
   EXPECT_NE(audit.output.find("8\t129\t1\t     2\t     2\tBank added"), std::string::npos) << audit.output;
   EXPECT_EQ(RunCommand({"no-such-command"}).exitCode, 2);
+  // printed: the PDFs of the host's print folder, one path a line.
+  std::string pdf;
+  ASSERT_EQ(platform::report::PrintToFolder(platform::report::Document{}, PrintFolder(), "chkprt1", pdf), 0u);
+  EXPECT_EQ(RunCommand({"printed"}).output, pdf + "\n");
 }
 
 TEST(CorvaneHostCommand, SeededMachineAnswersSqlNameQueriesWithTheTablesRows) {

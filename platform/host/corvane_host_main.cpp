@@ -10,6 +10,7 @@
 //   corvane-host answer <kind> ok|cancel [t] queues an answer for the next dialog of a kind
 //   corvane-host index <key> <path>          an index-file entry
 //   corvane-host audit|extlog|debug|errors|journal|fields   what the host was told
+//   corvane-host printed                     the printed reports (PDFs in <root>\print)
 //   corvane-host clear-logs                  empties the logs
 //   corvane-host --help                      the syntax, explained
 //
@@ -40,7 +41,7 @@ void PrintRecords(const std::vector<host::Fields>& records) {
 constexpr const char* kUsage =
     "usage: corvane-host seed | show | set <key> <value> | rights <agency> <item> <DEAV> |\n"
     "       rights default <DEAV> | answer <kind> ok|cancel [text] | index <key> <path> |\n"
-    "       audit | extlog | debug | errors | journal | fields | clear-logs | --help\n";
+    "       audit | extlog | debug | errors | journal | fields | printed | clear-logs | --help\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -71,6 +72,7 @@ constexpr const char* kHelp =
     "  audit, extlog, debug, errors, journal, fields\n"
     "                       print what the host was told: audit records, extended-log lines,\n"
     "                       debug and error logs, its journal of calls, extra fields\n"
+    "  printed              lists the printed reports (PDFs in <root>\\print)\n"
     "  clear-logs           empties the logs\n"
     "\n"
     "Arguments are UTF-8 and must fit the system's 8-bit code page (Windows-1252); control\n"
@@ -165,6 +167,10 @@ int Run(const std::vector<std::string>& args) {
     for (const host::ExtraField& f : host::ExtraFields()) {
       Print(host::JoinFields({f.fieldCode, f.agency, f.key, f.type, host::ShownValue(f.fieldCode, f.value)}));
     }
+    return 0;
+  }
+  if (command == "printed" && args.size() == 1) {
+    for (const std::string& path : host::PrintedReports()) Print(path);
     return 0;
   }
   if (command == "clear-logs" && args.size() == 1) {

@@ -2,10 +2,10 @@
 // The control interface of the stand-in host, in one include: its agency-database reads and
 // writes (agency_tables.h), its context and rights
 // (host_context.h), numbering (host_numbers.h), records and index file (host_records.h),
-// extra fields (extra_fields.h), checks (check_store.h), logs and journal (host_logs.h), dialogs and scripted
-// answers (host_dialogs.h). Tests and the corvane-host command use it; the host's libraries
-// (exports/) answer the system's calls from the same state. Sample agency data comes from
-// testkit's builder (testkit/agency).
+// extra fields (extra_fields.h), checks and their printing (check_store.h, check_printing.h),
+// logs and journal (host_logs.h), dialogs and scripted answers (host_dialogs.h). Tests and the
+// corvane-host command use it; the host's libraries (exports/) answer the system's calls from
+// the same state. Sample agency data comes from testkit's builder (testkit/agency).
 //
 //   ASSERT_EQ(testkit::SeedSampleData(), "");
 //   platform::host::SetContext(platform::host::kCurrentAgency, "01");
@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/host/agency_tables.h"
+#include "platform/host/check_printing.h"
 #include "platform/host/check_store.h"
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_context.h"

@@ -42,7 +42,7 @@ std::string Default(std::string_view key) {
   if (key == kCurrentAgency || key == kChainAgy) return "01";
   if (key == kChainAgyType) return "A";
   if (key == kChainOpr) return "ADM";
-  if (key == kChainPrdSec) return "1";
+  if (key == kChainPrdSec || key == kCheckReportDigit || key == kCheckAskFlag) return "1";
   if (key == kPrinterDevice) return "Generic Printer";
   if (key == kPrinterDriver) return "winspool";
   if (key == kPrinterPort) return "LPT1:";

@@ -28,6 +28,8 @@ inline constexpr std::string_view kPrinterDevice = "PrinterDevice";
 inline constexpr std::string_view kPrinterDriver = "PrinterDriver";
 inline constexpr std::string_view kPrinterPort = "PrinterPort";
 inline constexpr std::string_view kContactKeywords = "ContactKeywords";  // "1": keep keywords
+inline constexpr std::string_view kCheckReportDigit = "CheckReportDigit";  // fPrintTheChecks' report digit
+inline constexpr std::string_view kCheckAskFlag = "CheckAskFlag";          // its ask flag ('0': no question)
 
 // kContextKeys: every context key, as the context file spells them.
 inline constexpr std::array<std::string_view, 13> kContextKeys = {
@@ -35,8 +37,8 @@ inline constexpr std::array<std::string_view, 13> kContextKeys = {
     kChainPrdSec,   kIndexFile,    kPrinterDevice, kPrinterDriver, kPrinterPort, kContactKeywords};
 
 // ContextValue: a context value; the defaults are agency "01" (both), agency type "A",
-// operator "ADM", producer security digit "1", printer "Generic Printer" on "LPT1:", and
-// empty for the others.
+// operator "ADM", producer security digit "1", printer "Generic Printer" on "LPT1:", check
+// report digit and ask flag "1", and empty for the others.
 std::string ContextValue(std::string_view key);
 // SetContext: stores a context value. A key not in kContextKeys (any case), or a value
 // holding a control character or line break (which would add other lines to the file), is

@@ -21,14 +21,7 @@ std::string PadOnRight(std::string_view value, int32_t width) {
   return s;
 }
 
-std::string QuotedLiteral(std::string_view value) {
-  std::string s = "'";
-  for (char c : value) {
-    s += c;
-    if (c == '\'') s += '\'';
-  }
-  return s + "'";
-}
+std::string QuotedLiteral(std::string_view value) { return platform::base::AnsiQuotedStr(value, '\''); }
 
 std::string FixedField(const char* address, int32_t length) {
   if (length <= 0) return {};

@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/base/cleanup.h"
 #include "platform/base/clock.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui_driver.h"
@@ -96,9 +97,7 @@ void ProcessMessages() {
   static bool inTurn = false;
   if (inTurn) return;
   inTurn = true;
-  struct TurnEnd {
-    ~TurnEnd() { inTurn = false; }
-  } turnEnd;
+  platform::base::Cleanup turnEnd([] { inTurn = false; });
   GetUiDriver().Turn(ShowingForms());
 }
 

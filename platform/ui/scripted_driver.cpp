@@ -153,7 +153,8 @@ void ScriptedDriver::Turn(const std::vector<TForm*>& showing) {
     return it == forms.end() ? nullptr : *it;
   };
   // Every expectation counts this turn; the due ones are taken off the list before acting,
-  // since actions may process messages or free forms.
+  // since actions may process messages. (Two actions due at one turn act on the forms shown
+  // when it began: the second must not need a form the first frees.)
   std::vector<TurnAction> due;
   for (size_t i = 0; i < turnActions_.size();) {
     TurnAction& t = turnActions_[i];
@@ -165,13 +166,8 @@ void ScriptedDriver::Turn(const std::vector<TForm*>& showing) {
     }
   }
   for (TurnAction& t : due) {
-    TForm* form = shownWith(ShowingForms(), t.caption);
-    if (form == nullptr) {
-      Problem("The form \"" + t.caption + "\" was gone before its turn " + std::to_string(t.turn));
-      continue;
-    }
     transcript_.push_back("turn " + std::to_string(t.turn) + " of \"" + t.caption + "\"");
-    if (t.actions) t.actions(*form);
+    if (t.actions) t.actions(*shownWith(showing, t.caption));
   }
 }
 

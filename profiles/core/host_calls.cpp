@@ -15,9 +15,7 @@ using platform::base::ShortString;
 using platform::base::TryToShortString;
 
 struct BindingState {
-  HostCalls calls;
-  bool bound = false;
-  std::string error;
+  CallTableBinding<HostCalls> table;
   // Loaded host libraries by Windows name; kept for the life of the process.
   std::map<std::string, platform::winenv::Library, std::less<>> libraries;
 };
@@ -27,9 +25,9 @@ BindingState& State() {
   return state;
 }
 
-// Resolve: the address of one export, loading its library on first use; empty error when
-// found.
-void* Resolve(std::string_view library, std::string_view name, std::string& error) {
+}  // namespace
+
+void* ResolveHostCall(std::string_view library, std::string_view name, std::string& error) {
   auto& libraries = State().libraries;
   auto it = libraries.find(library);
   if (it == libraries.end()) {
@@ -48,10 +46,12 @@ void* Resolve(std::string_view library, std::string_view name, std::string& erro
   return address;
 }
 
+namespace {
+
 // Short-string marshalling: a text too long for a short string is refused, never cut.
 bool ToShort(std::string_view s, ShortString& out) {
   if (TryToShortString(s, out.data())) return true;
-  if (State().bound && Calls().LogError != nullptr) {
+  if (IsBound() && Calls().LogError != nullptr) {
     ShortString msg{};
     TryToShortString("Text of " + std::to_string(s.size()) + " characters refused by a utility call", msg.data());
     Calls().LogError(msg.data(), 76);
@@ -82,40 +82,19 @@ std::string ShortCallWidth(F f, std::string_view a, int32_t width) {
 }  // namespace
 
 bool BindHostCalls() {
-  BindingState& state = State();
-  if (state.bound) return true;
-  HostCalls calls;
-  std::string error;
-#define PROFILES_HOST_CALL_BIND(library, name)                                          \
-  if (error.empty()) {                                                                  \
-    calls.name = reinterpret_cast<decltype(calls.name)>(Resolve(library, #name, error)); \
-  }
-  PROFILES_HOST_CALLS(PROFILES_HOST_CALL_BIND)
-#undef PROFILES_HOST_CALL_BIND
-  if (!error.empty()) {
-    state.error = error;
-    return false;
-  }
-  state.calls = calls;
-  state.bound = true;
-  state.error.clear();
-  return true;
+  return State().table.Bind([](HostCalls& calls, std::string& error) { PROFILES_HOST_CALLS(PROFILES_BIND_HOST_CALL) });
 }
 
-bool IsBound() { return State().bound; }
-const std::string& BindError() { return State().error; }
-const HostCalls& Calls() { return State().calls; }
+bool IsBound() { return State().table.bound; }
+const std::string& BindError() { return State().table.error; }
+const HostCalls& Calls() { return State().table.calls; }
 
 void SetHostCalls(const HostCalls& calls) {
-  State().calls = calls;
-  State().bound = true;
-  State().error.clear();
+  State().table.Set(calls);
 }
 
 void ResetHostCalls() {
-  State().calls = HostCalls{};
-  State().bound = false;
-  State().error.clear();
+  State().table = CallTableBinding<HostCalls>{};
 }
 
 // utility.

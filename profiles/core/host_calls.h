@@ -129,6 +129,43 @@ namespace profiles::host {
   X("Ostwick.dll", vShowSignatureForm)                             \
   X("Tamsin.dll", fDoSignatureProfile)
 
+// PROFILES_BIND_HOST_CALL: the X of a call list that fills the field of a call table named
+// calls through ResolveHostCall, as long as the string error is empty (the first missing
+// call stops the binding). Used by BindHostCalls and by libraries that bind their own table.
+#define PROFILES_BIND_HOST_CALL(library, name)                                                                  \
+  if (error.empty()) {                                                                                          \
+    calls.name = reinterpret_cast<decltype(calls.name)>(::profiles::host::ResolveHostCall(library, #name, error)); \
+  }
+
+// CallTableBinding: a table of host calls and whether it is bound. Bind fills it once through
+// fill(table, error) (a call list expanded with PROFILES_BIND_HOST_CALL); on a failure the
+// table stays unbound and error names the first missing call.
+template <typename Table>
+struct CallTableBinding {
+  Table calls;
+  bool bound = false;
+  std::string error;
+
+  template <typename Fill>
+  bool Bind(Fill fill) {
+    if (bound) return true;
+    Table table;
+    std::string failure;
+    fill(table, failure);
+    if (!failure.empty()) {
+      error = failure;
+      return false;
+    }
+    Set(table);
+    return true;
+  }
+  void Set(const Table& table) {
+    calls = table;
+    bound = true;
+    error.clear();
+  }
+};
+
 // HostCalls: one function pointer per host call, named as the export.
 struct HostCalls {
 #define PROFILES_HOST_CALL_FIELD(library, name) decltype(&platform::host::api::name) name = nullptr;
@@ -147,6 +184,11 @@ const std::string& BindError();
 // Calls: the bound table; calling through it before a successful binding is a programming
 // error (the pointers are null).
 const HostCalls& Calls();
+// ResolveHostCall: the address of one export of a host library by Windows name, loading the
+// library on first use (kept for the life of the process); null with the reason in error
+// ("Entry point X not found in y.dll"). For libraries that bind a table of their own beside
+// this one (libchecks.so).
+void* ResolveHostCall(std::string_view library, std::string_view name, std::string& error);
 // SetHostCalls: installs a table of the caller's (tests); IsBound() becomes true.
 void SetHostCalls(const HostCalls& calls);
 // ResetHostCalls: forgets the binding (unbound, error cleared); libraries stay loaded.

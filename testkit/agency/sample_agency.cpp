@@ -166,9 +166,14 @@ std::string SeedSampleData() {
   }
   if (std::string error = data.Build(); !error.empty()) return error;
   if (host::Checks().empty()) {
-    host::PutCheck({"  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N", "N", "Paper and toner"});
-    host::PutCheck({"  1", "1002", "12/02/2026", "Acme Insurance Company", 1200, "N", "N", "Premium"});
-    host::PutCheck({"  1", "1003", "12/03/2026", "Jane Doe", 310.25, "Y", "Y", "Commission"});
+    host::PutCheck({"  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N", "N", "Paper and toner", "ADM",
+                    "11/30/2026", "6 Paper Road", "", "Peoria", "IL", "61602", "INV-4471",
+                    {"Copy paper, 10 cases          100.00", "Toner cartridges               25.50"}});
+    host::PutCheck({"  1", "1002", "12/02/2026", "Acme Insurance Company", 1200, "N", "N", "Premium", "ADM",
+                    "12/01/2026", "500 Insurance Way", "Suite 12", "Chicago", "IL", "60601", "ST-2026-11",
+                    {"Net premium, November statement   1,200.00"}});
+    host::PutCheck({"  1", "1003", "12/03/2026", "Jane Doe", 310.25, "Y", "Y", "Commission", "JD", "12/03/2026",
+                    "12 Oak Lane", "", "Springfield", "IL", "62702", "", {"Commission, November   310.25"}});
   }
   return {};
 }

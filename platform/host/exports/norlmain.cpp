@@ -3,6 +3,7 @@
 #include "platform/host/exports/norlmain.h"
 
 #include "platform/base/text.h"
+#include "platform/host/check_printing.h"
 #include "platform/host/check_store.h"
 #include "platform/host/exports/export_support.h"
 #include "platform/host/extra_fields.h"
@@ -25,6 +26,7 @@ namespace {
 
 std::string Num(int32_t n) { return std::to_string(n); }
 std::string Char(char c) { return std::string(1, c); }
+char FirstChar(const std::string& s, char fallback) { return s.empty() ? fallback : s[0]; }
 
 }  // namespace
 
@@ -183,8 +185,19 @@ void fPrintCheckRange(const char* text, const char* bank, const char* firstCheck
       WriteErrorLine("76", "fPrintCheckRange: the check-printing library is not loaded");
       return;
     }
-    CheckRangeRequest request{Text(bank), Text(firstCheck), Text(lastCheck), Text(firstDate),
-                              Text(lastDate), printNumber != 0, reprint != 0};
+    // Argument 1 (the ending date again) is the caller's; the range is arguments 2 to 10.
+    CheckRangeRequest request;
+    request.bank = Text(bank);
+    request.firstCheck = Text(firstCheck);
+    request.lastCheck = Text(lastCheck);
+    request.firstDate = Text(firstDate);
+    request.lastDate = Text(lastDate);
+    request.enteredBy = Text(oper);
+    request.printNumber = printNumber != 0;
+    request.reprint = reprint != 0;
+    request.dateMethod = dateMethod == 1 ? DateMethod::kCheckDate : DateMethod::kEntryDate;
+    request.reportDigit = FirstChar(ContextValue(kCheckReportDigit), '1');
+    request.askFlag = FirstChar(ContextValue(kCheckAskFlag), '1');
     RunCheckRange(request, callbacks);
   });
 }
@@ -209,9 +222,16 @@ int32_t iCheckForCheck(const char* bank, const char* number) {
 void vPrintCRTempFile(const char* reportPath, const char* dataFilePath, char ask, const char* statusText,
                       const char* title, int32_t unused1, int32_t unused2) {
   GuardedVoid("vPrintCRTempFile", [&] {
-    ShowCallWindow("vPrintCRTempFile",
-           {Text(reportPath), Text(dataFilePath), Char(ask), Text(statusText), Text(title), Num(unused1), Num(unused2)},
-           "report", Text(title));
+    (void)unused1;
+    (void)unused2;
+    CheckReport report = PrintCheckReport(Text(reportPath), Text(dataFilePath), Text(title));
+    Fields entry{Text(reportPath), Text(dataFilePath), Char(ask), Text(statusText), Text(title),
+                 Num(static_cast<int32_t>(report.rows.size())), report.pdfPath};
+    for (const CheckRow& row : report.rows) {
+      entry.push_back(CheckField(row, "ChkNum") + " " + CheckField(row, "PayeeName") + " " + CheckField(row, "ChkTotal"));
+    }
+    WriteJournal("vPrintCRTempFile", entry);
+    if (!report.error.empty()) WriteErrorLine("76", "vPrintCRTempFile: " + report.error);
   });
 }
 

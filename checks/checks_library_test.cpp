@@ -1,0 +1,426 @@
+// File: checks/checks_library_test.cpp
+// libchecks.so loaded with dlopen against the stand-in host, driven as the main program drives
+// it: a check run through the library's run entry (what fPrintChecks does without its dialog),
+// the host's fPrintCheckRange calling back fUpdateStatus, fAddCheckToTable and fPrintTheChecks,
+// and what reached the register, the table, the report, the journal and the logs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "checks/check_columns.h"
+#include "checks/exports.h"
+#include "checks/print_run.h"
+#include "platform/base/text.h"
+#include "platform/host/host.h"
+#include "platform/host/host_test_machine.h"
+#include "platform/pvdb/query.h"
+#include "platform/pvdb/schema.h"
+#include "platform/pvdb/table.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/scripted_driver.h"
+#include "platform/ui/user_input.h"
+#include "platform/winenv/files.h"
+#include "testkit/agency/agency_data.h"
+#include "testkit/built_library.h"
+
+namespace checks {
+namespace {
+
+namespace host = platform::host;
+namespace ui = platform::ui;
+
+using RunEntry = decltype(&RunCheckRuns);
+constexpr const char* kRunSymbol =
+    "_ZN6checks12RunCheckRunsESt17basic_string_viewIcSt11char_traitsIcEES3_S3_RKSt6vectorINS_10PrintRangeESaIS5_EE";
+constexpr const char* kDatabase = "CHECKSDB";
+
+const testkit::BuiltLibrary& Library() { return testkit::LoadBuiltLibrary("libchecks.so"); }
+
+host::StoredCheck Stored(std::string number, double amount, std::string payee, std::string printed = "N") {
+  host::StoredCheck c;
+  c.bank = "  1";
+  c.number = std::move(number);
+  c.date = "12/01/2026";
+  c.payee = std::move(payee);
+  c.amount = amount;
+  c.printed = printed;
+  c.issued = printed;
+  c.description = "Memo " + c.number;
+  c.enteredBy = "ADM";
+  c.entryDate = "12/01/2026";
+  return c;
+}
+
+PrintRange Range(std::string first = "00001", std::string last = "99999") {
+  PrintRange r;
+  r.bank = "  1";
+  r.firstCheck = std::move(first);
+  r.lastCheck = std::move(last);
+  r.firstDate = "01/01/2026";
+  r.lastDate = "12/31/2026";
+  return r;
+}
+
+// Journal: the journal records of one call.
+std::vector<host::Fields> Journal(const std::string& call) {
+  std::vector<host::Fields> out;
+  for (const host::Fields& f : host::ReadJournal()) {
+    if (!f.empty() && f[0] == call) out.push_back(f);
+  }
+  return out;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& fragment) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+}
+
+class ChecksLibraryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(Library().module, nullptr) << Library().error;
+    run_ = testkit::LibraryEntry<RunEntry>(Library(), kRunSymbol);
+    add_ = testkit::LibraryEntry<decltype(&::fAddCheckToTable)>(Library(), "fAddCheckToTable");
+    status_ = testkit::LibraryEntry<decltype(&::fUpdateStatus)>(Library(), "fUpdateStatus");
+    print_ = testkit::LibraryEntry<decltype(&::fPrintTheChecks)>(Library(), "fPrintTheChecks");
+    reset_ = testkit::LibraryEntry<decltype(&::ResetPrintFlags)>(Library(), "ResetPrintFlags");
+    ASSERT_TRUE(run_ && add_ && status_ && print_ && reset_);
+    // The agency's paths: "riskdb" <root>\DATA, "rptdir" <root>\REPORTS, and the SQL name on the
+    // same database as "riskdb".
+    testkit::AgencyData agency;
+    agency.SqlName(kDatabase);
+    ASSERT_EQ(agency.Build(), "");
+    data_ = host::IndexEntry("riskdb");
+    ASSERT_EQ(data_, root_.Root() + "\\DATA");
+    ASSERT_EQ(platform::winenv::ForceFolders(root_.Root() + "\\REPORTS"), 0u);
+    host::SetContext(host::kChainOpr, "ADM");
+    host::PutCheck(Stored("1001", 125.5, "Office Supply Co"));
+    host::PutCheck(Stored("1002", 1200, "Acme Insurance Company"));
+    host::PutCheck(Stored("1003", 310.25, "Jane Doe"));
+    script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
+  }
+  void TearDown() override { EXPECT_EQ(script_.Problems(), ""); }
+
+  void SetPaths(const std::string& riskdb, const std::string& rptdir) {
+    ASSERT_EQ(host::SetIndexEntry("riskdb", riskdb), 0);
+    ASSERT_EQ(host::SetIndexEntry("sqlname", kDatabase), 0);
+    ASSERT_EQ(host::SetIndexEntry("dserver", "localhost"), 0);
+    ASSERT_EQ(host::SetIndexEntry("rptdir", rptdir), 0);
+  }
+
+  void Run(const std::vector<PrintRange>& runs, const std::string& database = kDatabase) {
+    testkit::ScopedLibraryUiDriver use(Library(), script_);
+    run_(database, "  1", "", runs);
+  }
+
+  // Rows: the rows of a check table now.
+  int64_t RowCount(const std::string& table) {
+    platform::pvdb::TPvQuery q("count");
+    q.SetDatabaseName(kDatabase);
+    q.SetSQL("select count(*) from " + QuotedName(table));
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+
+  std::vector<std::string> PrintedNumbers() {
+    std::vector<std::string> numbers;
+    for (const host::CheckRow& row : host::LastCheckReport().rows) numbers.push_back(host::CheckField(row, "ChkNum"));
+    return numbers;
+  }
+
+  host::testing::ScopedHostRoot root_{host::testing::TestRootName()};
+  std::string data_;
+  ui::ScriptedDriver script_;
+  RunEntry run_ = nullptr;
+  decltype(&::fAddCheckToTable) add_ = nullptr;
+  decltype(&::fUpdateStatus) status_ = nullptr;
+  decltype(&::fPrintTheChecks) print_ = nullptr;
+  decltype(&::ResetPrintFlags) reset_ = nullptr;
+};
+
+// Every field of the record lands in its column: a distinct value in each, a 10-character
+// number without a zero byte taken whole, a field starting with a zero byte empty, a state
+// cut to the column's two characters; CurOpr and Processed are never written.
+TEST_F(ChecksLibraryTest, RecordToRow) {
+  host::StoredCheck c = Stored("1234567890", 98765.43, "Payee Name");
+  c.address1 = "Address One";
+  c.address2 = "";  // the record's field starts with a zero byte
+  c.city = "City Name";
+  c.state = "CAL";
+  c.zip = "12345-6789";
+  c.vendorInvoice = "INV-77";
+  for (int i = 1; i <= 44; ++i) c.detailLines.push_back("Detail line " + std::to_string(i));
+  host::PutCheck(c);
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range("1234567890", "1234567890")});
+  const auto& rows = host::LastCheckReport().rows;
+  ASSERT_EQ(rows.size(), 1u);
+  const host::CheckRow& row = rows[0];
+  const host::TCheckPrintRecord record = host::CheckRecord(c, true);
+  const auto* image = reinterpret_cast<const unsigned char*>(&record);
+  for (const CheckColumn& col : CheckColumns()) {
+    std::string want;
+    if (col.source == ColumnSource::kText) {
+      want = RecordText(image, col.offset, col.width);
+      const size_t open = col.sqlType.find('(');
+      want = platform::base::Trim(want.substr(0, std::stoul(col.sqlType.substr(open + 1))));
+    }
+    if (col.source == ColumnSource::kDouble) want = "98,765.43";
+    if (col.source == ColumnSource::kInt32) want = "1";
+    if (col.source == ColumnSource::kAutoKey) continue;
+    EXPECT_EQ(host::CheckField(row, col.name), want) << col.name;
+  }
+  EXPECT_EQ(host::CheckField(row, "ChkNum"), "1234567890");
+  EXPECT_EQ(host::CheckField(row, "State"), "CA");
+  EXPECT_EQ(host::CheckField(row, "Address2"), "");
+  EXPECT_EQ(host::CheckField(row, "DetailLine1"), "Detail line 1");
+  EXPECT_EQ(host::CheckField(row, "DetailLine44"), "Detail line 44");
+  EXPECT_EQ(host::CheckField(row, "DollarText"), "Ninety-Eight Thousand Seven Hundred Sixty-Five and 43/100");
+  EXPECT_EQ(host::CheckField(row, "CurOpr"), "");
+  EXPECT_EQ(host::CheckField(row, "Processed"), "");
+  EXPECT_TRUE(Contains(host::ReadDebugLog(), "Got chk num   1-1234567890"));
+}
+
+// The first Print creates the operator's table (with the traces), as pvdb defines it; later
+// Prints empty and reuse it; it is empty once the module is freed; AutoKey keeps rising across
+// Prints and module lifetimes.
+TEST_F(ChecksLibraryTest, TableCreatedOnceThenEmptiedAndReused) {
+  host::SetContext(host::kChainOpr, "TBL");
+  script_.ExpectBox("Checks Print ok?", ui::mrYes).ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range("1001", "1001"), Range("1002", "1003")});
+  const std::vector<std::string> debug = host::ReadDebugLog();
+  EXPECT_EQ(std::count_if(
+                debug.begin(), debug.end(),
+                [](const std::string& l) { return l.rfind("SQL For Create [CREATE TABLE \"_TBLCHKPRT2\"", 0) == 0; }),
+            1);
+  EXPECT_TRUE(Contains(debug, "Created the table... "));
+  EXPECT_TRUE(Contains(debug, "Now process the range"));
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1002", "1003"}));  // the second report: its own rows
+  EXPECT_EQ(Journal("vPrintCRTempFile")[0][6], "1");
+  const int firstKey = std::stoi(host::CheckField(host::LastCheckReport().rows[0], "AutoKey"));
+  EXPECT_EQ(RowCount("_TBLCHKPRT2"), 0);
+  // The created table is the one pvdb defines.
+  platform::pvdb::TPvTable t("t");
+  t.SetDatabaseName(kDatabase);
+  t.SetTableName("_TBLCHKPRT2");
+  t.Open();
+  const platform::pvdb::TableDef want = platform::pvdb::CheckPrintTableDef("_TBLCHKPRT2");
+  ASSERT_EQ(t.Definition().columns.size(), want.columns.size());
+  for (size_t i = 0; i < want.columns.size(); ++i) {
+    EXPECT_EQ(t.Definition().columns[i].name, want.columns[i].name);
+    EXPECT_EQ(t.Definition().columns[i].type, want.columns[i].type) << want.columns[i].name;
+    EXPECT_EQ(t.Definition().columns[i].width, want.columns[i].width) << want.columns[i].name;
+  }
+  ASSERT_EQ(t.Definition().indexes.size(), 1u);
+  EXPECT_EQ(t.Definition().indexes[0].name, "Index1");
+  t.Close();
+  // A second module lifetime: no creation, AutoKey goes on rising.
+  host::PutCheck(Stored("1001", 125.5, "Office Supply Co"));
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range("1001", "1001")});
+  const std::vector<std::string> later = host::ReadDebugLog();
+  auto creations = [](const std::vector<std::string>& lines) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("SQL For Create", 0) == 0; });
+  };
+  EXPECT_EQ(creations(later), creations(debug));
+  EXPECT_GT(std::stoi(host::CheckField(host::LastCheckReport().rows[0], "AutoKey")), firstKey);
+}
+
+// The table's name comes from the operator's code: blanks trimmed, an empty code, a code with
+// a '"'; a code with a control character is refused as a creation failure.
+TEST_F(ChecksLibraryTest, TableNamesOfOperators) {
+  struct Case {
+    std::string oper;
+    std::string table;
+  };
+  for (const Case& c : {Case{" AB ", "_ABCHKPRT2"}, Case{"", "_CHKPRT2"}, Case{"Q\"T", "_Q\"TCHKPRT2"}}) {
+    host::SetContext(host::kChainOpr, c.oper);
+    for (const char* n : {"1001", "1002", "1003"}) ASSERT_TRUE(host::SetCheckFlags("1", n, "N", "N"));
+    script_.ExpectBox("Checks Print ok?", ui::mrYes);
+    Run({Range()});
+    ASSERT_FALSE(Journal("vPrintCRTempFile").empty()) << c.oper;
+    EXPECT_EQ(Journal("vPrintCRTempFile").back()[2], data_ + "\\" + c.table + ".mkd") << c.oper;
+    EXPECT_EQ(PrintedNumbers().size(), 3u) << c.oper;
+  }
+  const std::string withControl = std::string("A") + '\x01' + "B";
+  host::SetContext(host::kChainOpr, withControl);
+  const size_t printed = Journal("vPrintCRTempFile").size();
+  script_.ExpectBox("Exception: The operator code holds a control character Creating temp file _" + withControl +
+                        "CHKPRT2 in [" + kDatabase + "]",
+                    ui::mrOk);
+  Run({Range()});
+  EXPECT_EQ(Journal("vPrintCRTempFile").size(), printed);
+}
+
+// Three checks answered Yes: the host read every row, the data file is named right whether
+// "riskdb" ends in "\" or not, the register is marked, and the PDF has a page per check with
+// its payee and amount.
+TEST_F(ChecksLibraryTest, PrintAnsweredYes) {
+  for (const std::string& riskdb : {data_, data_ + "\\"}) {
+    SetPaths(riskdb, root_.Root() + "\\REPORTS\\");
+    for (const char* n : {"1001", "1002", "1003"}) ASSERT_TRUE(host::SetCheckFlags("1", n, "N", "N"));
+    script_.ExpectBox("Checks Print ok?", ui::mrYes);
+    Run({Range()});
+    const host::Fields printed = Journal("vPrintCRTempFile").back();
+    EXPECT_EQ(printed[1], root_.Root() + "\\REPORTS\\chkprt1.rpt");
+    EXPECT_EQ(printed[2], data_ + "\\_ADMCHKPRT2.mkd");
+    EXPECT_EQ(printed[3], "1");
+    EXPECT_EQ(printed[6], "3");
+    EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002", "1003"}));
+    EXPECT_EQ(Journal("fPrintTheChecks").back(), (host::Fields{"fPrintTheChecks", "1", "1", "0"}));
+    for (const char* n : {"1001", "1002", "1003"}) EXPECT_EQ(host::FindCheck("1", n)->printed, "Y") << n;
+  }
+  const auto doc = host::LayOutChecks(host::LastCheckReport().rows, "Print Checks");
+  ASSERT_EQ(doc.pages.size(), 3u);
+  const std::pair<const char*, const char*> want[] = {
+      {"Office Supply Co", "$ 125.50"}, {"Acme Insurance Company", "$ 1,200.00"}, {"Jane Doe", "$ 310.25"}};
+  for (size_t p = 0; p < 3; ++p) {
+    std::vector<std::string> texts;
+    for (const auto& t : doc.pages[p].texts) texts.push_back(t.text);
+    EXPECT_TRUE(Contains(texts, want[p].first)) << p;
+    EXPECT_TRUE(Contains(texts, want[p].second)) << p;
+  }
+  std::string pdf;
+  ASSERT_EQ(platform::winenv::ReadWholeFile(host::LastCheckReport().pdfPath, pdf), 0u);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("/Count 3"), std::string::npos);  // the page tree holds three pages
+  EXPECT_NE(pdf.find("(Print Checks)"), std::string::npos);
+  EXPECT_EQ(host::PrintedReports().size(), 2u);  // the second print did not replace the first
+}
+
+// Answered No: each row's previous flags go back in AutoKey order, the answer is -1 and the
+// register is as before. Ask flag '0': no question, 0.
+TEST_F(ChecksLibraryTest, PrintAnsweredNoAndNotAsked) {
+  host::PutCheck(Stored("1003", 310.25, "Jane Doe", "Y"));
+  script_.ExpectBox("Checks Print ok?", ui::mrNo);
+  PrintRange reprint = Range();
+  reprint.reprint = true;
+  Run({reprint});
+  const auto flags = Journal("fSetChkPrintFlag");
+  ASSERT_EQ(flags.size(), 3u);
+  EXPECT_EQ(flags[0], (host::Fields{"fSetChkPrintFlag", "  1", "1001", "N", "N"}));
+  EXPECT_EQ(flags[1], (host::Fields{"fSetChkPrintFlag", "  1", "1002", "N", "N"}));
+  EXPECT_EQ(flags[2], (host::Fields{"fSetChkPrintFlag", "  1", "1003", "Y", "Y"}));
+  EXPECT_EQ(Journal("fPrintTheChecks").back()[3], "-1");
+  EXPECT_EQ(host::FindCheck("1", "1001")->printed, "N");
+  EXPECT_EQ(host::FindCheck("1", "1003")->printed, "Y");
+
+  host::SetContext(host::kCheckAskFlag, "0");
+  Run({Range()});
+  EXPECT_EQ(Journal("fPrintTheChecks").back(), (host::Fields{"fPrintTheChecks", "1", "0", "0"}));
+  EXPECT_EQ(Journal("vPrintCRTempFile").back()[3], "0");
+  EXPECT_EQ(host::FindCheck("1", "1001")->printed, "Y");
+}
+
+// Cancel on "Print Status" during the second check: the host stops adding, later calls answer
+// 1, and the flag stays 1 until the next status window is shown.
+TEST_F(ChecksLibraryTest, CancelDuringTheSecondCheck) {
+  // Turns with the window shown: its showing, "Selecting Checks", check 1, check 2.
+  script_.ActOnFormAtTurn("Print Status", 4, [](ui::TForm& f) { ui::UserClick(f, "Button1"); });
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range()});
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002"}));
+  EXPECT_EQ(host::FindCheck("1", "1003")->printed, "N");
+  EXPECT_EQ(status_("after the run"), 1);
+  EXPECT_EQ(status_(nullptr), 1);
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range()});  // the next status window clears the flag
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1003"}));
+  EXPECT_EQ(status_("after the next run"), 0);
+}
+
+// A database name that resolves nowhere: the creation message, LogError 76, no range call, and
+// the status window freed (a later fUpdateStatus finds none).
+TEST_F(ChecksLibraryTest, CreationFailure) {
+  script_.ExpectBox("Exception: Database name [NOWHERE] is not defined Creating temp file _ADMCHKPRT2 in [NOWHERE]",
+                    ui::mrOk);
+  Run({Range()}, "NOWHERE");
+  EXPECT_TRUE(Contains(host::ReadErrorLog(),
+                       "76: Exception: Database name [NOWHERE] is not defined Creating temp file _ADMCHKPRT2"));
+  EXPECT_TRUE(Journal("fPrintCheckRange").empty());
+  EXPECT_EQ(status_("no window"), 0);
+}
+
+// A row that cannot be posted (an extra unique index on ChkTotal, two checks of one amount):
+// that check gets its flags back at once, one message lists it after the range call, the rest
+// print.
+TEST_F(ChecksLibraryTest, FailedRowIsLeftOut) {
+  host::PutCheck(Stored("1002", 125.5, "Same Amount Co"));
+  platform::pvdb::TPvQuery q("q");
+  q.SetDatabaseName(kDatabase);
+  for (const std::string& sql :
+       {CreateTableSql("_ADMCHKPRT2"), std::string("CREATE UNIQUE INDEX Index1 ON \"_ADMCHKPRT2\"(AutoKey)"),
+        std::string("CREATE UNIQUE INDEX ByTotal ON \"_ADMCHKPRT2\"(ChkTotal)")}) {
+    q.SetSQL(sql);
+    q.ExecSQL();
+  }
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  script_.ExpectBox("These checks could not be added to the print run and keep their previous flags:\n  1-1002",
+                    ui::mrOk);
+  Run({Range()});
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1003"}));
+  EXPECT_EQ(Journal("fSetChkPrintFlag"), (std::vector<host::Fields>{{"fSetChkPrintFlag", "  1", "1002", "N", "N"}}));
+  EXPECT_EQ(host::FindCheck("1", "1002")->printed, "N");
+  EXPECT_EQ(host::FindCheck("1", "1003")->printed, "Y");
+  EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: "));
+}
+
+// An empty "rptdir": nothing printed, a message naming the key, the flags given back, -1.
+TEST_F(ChecksLibraryTest, EmptyReportFolder) {
+  SetPaths(data_, "");
+  script_.ExpectBox(
+      "The index file gives no path for \"rptdir\"; the checks were not printed and keep their "
+      "previous flags.",
+      ui::mrOk);
+  Run({Range()});
+  EXPECT_TRUE(Journal("vPrintCRTempFile").empty());
+  EXPECT_EQ(Journal("fPrintTheChecks").back()[3], "-1");
+  EXPECT_EQ(Journal("fSetChkPrintFlag").size(), 3u);
+  EXPECT_EQ(host::FindCheck("1", "1002")->printed, "N");
+  EXPECT_TRUE(Contains(host::ReadErrorLog(), "rptdir"));
+}
+
+// A check whose previous flags are empty is stored and printed; giving its flags back passes a
+// blank for each and says so in the debug log.
+TEST_F(ChecksLibraryTest, EmptyPreviousFlags) {
+  host::PutCheck(Stored("1002", 1200, "Acme Insurance Company", ""));
+  script_.ExpectBox("Checks Print ok?", ui::mrNo);
+  Run({Range("1002", "1002")});
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1002"}));
+  EXPECT_EQ(Journal("fSetChkPrintFlag"), (std::vector<host::Fields>{{"fSetChkPrintFlag", "  1", "1002", " ", " "}}));
+  EXPECT_TRUE(Contains(host::ReadDebugLog(), "ResetPrintFlags: check   1-1002 has an empty previous flag"));
+}
+
+// An empty "riskdb": the table cannot be opened, the failure is logged and shown, and the
+// main program is not asked for the range (no check is marked).
+TEST_F(ChecksLibraryTest, EmptyDataFolder) {
+  SetPaths("", root_.Root() + "\\REPORTS");
+  script_.ExpectBoxContaining("Exception: ", ui::mrOk);
+  Run({Range()});
+  EXPECT_TRUE(Journal("fPrintCheckRange").empty());
+  EXPECT_EQ(host::FindCheck("1", "1001")->printed, "N");
+  EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: "));
+}
+
+// Outside a run the table exports do nothing but a debug line and answer 0; fUpdateStatus
+// without a window answers the cancel flag.
+TEST_F(ChecksLibraryTest, ExportsOutsideARun) {
+  const host::TCheckPrintRecord record = host::CheckRecord(Stored("1001", 1, "X"), true);
+  EXPECT_EQ(add_(&record), 0);
+  EXPECT_EQ(add_(nullptr), 0);
+  EXPECT_EQ(print_('1', '1'), 0);
+  reset_();
+  EXPECT_EQ(status_("nothing shown"), 0);
+  EXPECT_TRUE(Journal("vPrintCRTempFile").empty());
+  EXPECT_TRUE(Journal("fSetChkPrintFlag").empty());
+  const auto debug = host::ReadDebugLog();
+  EXPECT_TRUE(Contains(debug, "fAddCheckToTable outside a check run"));
+  EXPECT_TRUE(Contains(debug, "fPrintTheChecks outside a check run"));
+  EXPECT_TRUE(Contains(debug, "ResetPrintFlags outside a check run"));
+}
+
+}  // namespace
+}  // namespace checks

@@ -1,0 +1,244 @@
+// File: checks/data_module.cpp
+#include "checks/data_module.h"
+
+#include <cstddef>
+#include <cstring>
+#include <exception>
+
+#include "checks/check_columns.h"
+#include "checks/host_table.h"
+#include "checks/library_state.h"
+#include "checks/status_window.h"
+#include "platform/base/cleanup.h"
+#include "platform/base/text.h"
+#include "platform/host/exports/check_record.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/host_calls.h"
+
+namespace checks {
+namespace {
+
+namespace ui = platform::ui;
+using platform::host::api::TCheckPrintRecord;
+
+constexpr size_t kMaxTableName = 129;
+
+// WithSlash: the path with "\" appended unless it already ends in one.
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+// FlagChar: the first character of a previous flag; a blank for an empty one.
+char FlagChar(const std::string& flag) { return flag.empty() ? ' ' : flag[0]; }
+
+bool HasControlCharacter(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+  }
+  return false;
+}
+
+// GiveFlagsBack: one check's previous flags back through the main program; a blank flag is
+// passed for an empty one, and said so in the debug log.
+void GiveFlagsBack(const std::string& bank, const std::string& number, const std::string& prevPrint,
+                   const std::string& prevIssue) {
+  if (prevPrint.empty() || prevIssue.empty()) {
+    DebugLine("ResetPrintFlags: check " + bank + "-" + number +
+              " has an empty previous flag; a blank is passed for it");
+  }
+  host::ChecksCalls().fSetChkPrintFlag(bank.c_str(), number.c_str(), FlagChar(prevPrint), FlagChar(prevIssue));
+}
+
+}  // namespace
+
+void LogError76(std::string_view message) { profiles::host::LogError(message.substr(0, 255), 76); }
+
+void DebugLine(std::string_view line) { profiles::host::WriteDebugLog(line.substr(0, 255)); }
+
+std::string TempTableName(std::string_view oper) { return "_" + platform::base::Trim(oper) + "CHKPRT2"; }
+
+TDataModule1::TDataModule1(ui::TComponent* owner) : TComponent(owner) {
+  SetName("DataModule1");
+  pvtChkTable.SetDatabaseName("RIZUZAVA");
+  pvtChkTable.SetSessionName("MySession");
+  theQuery.SetDatabaseName("RizUzava");
+  theQuery.SetSessionName("MySQLSession");
+  PvSession1.SetSessionName("MySession");
+  PvSqlSession1.SetSessionName("MySQLSession");
+  PvSession1.SetActive(false);
+  PvSqlSession1.SetActive(false);
+  const std::string server = profiles::host::GetOrlfilePath("dserver");
+  PvSession1.SetServerName(server);
+  PvSqlSession1.SetServerName(server);
+  PvSession1.SetActive(true);
+  PvSqlSession1.SetActive(true);
+}
+
+TDataModule1::~TDataModule1() {
+  try {
+    if (!pvtChkTable.TableName().empty()) {
+      pvtChkTable.Close();
+      CleanTempTable(pvtChkTable.TableName());
+    }
+  } catch (const std::exception& e) {
+    LogError76("Exception: " + std::string(e.what()) + " Cleaning temp file " + pvtChkTable.TableName());
+  }
+  PvSession1.SetActive(false);
+  PvSqlSession1.SetActive(false);
+}
+
+bool TDataModule1::CreateTempChk(std::string& strFileName, std::string_view strOpr) {
+  theQuery.SetDatabaseName(DatabaseName);
+  theQuery.Close();
+  strFileName = TempTableName(strOpr);
+  try {
+    if (HasControlCharacter(strOpr)) throw platform::base::Exception("The operator code holds a control character");
+    try {
+      theQuery.SetSQL("DELETE FROM " + QuotedName(strFileName));
+      theQuery.ExecSQL();
+      return true;  // the table existed and is empty now
+    } catch (const std::exception&) {
+      // Taken to mean that the table does not exist yet.
+    }
+    const std::string create = CreateTableSql(strFileName);
+    theQuery.SetSQL(create);
+    theQuery.ExecSQL();
+    DebugLine("SQL For Create [" + create + "]");
+    theQuery.SetSQL("CREATE UNIQUE INDEX Index1 ON " + QuotedName(strFileName) + "(AutoKey)");
+    theQuery.ExecSQL();
+    DebugLine("Created the table... ");
+    return true;
+  } catch (const std::exception& e) {
+    const std::string message =
+        "Exception: " + std::string(e.what()) + " Creating temp file " + strFileName + " in [" + DatabaseName + "]";
+    LogError76(message);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+}
+
+void TDataModule1::CleanTempTable(std::string_view strFileName) {
+  theQuery.SetDatabaseName(DatabaseName);
+  theQuery.Close();
+  platform::base::Cleanup closeAfter([this] { theQuery.Close(); });
+  theQuery.SetSQL("DELETE FROM " + QuotedName(strFileName));
+  theQuery.ExecSQL();
+}
+
+std::string CheckStatusText(const unsigned char* record) {
+  std::string text = RecordText(record, offsetof(TCheckPrintRecord, BankNum), 4) +
+                     RecordText(record, offsetof(TCheckPrintRecord, ChkNum), 10);
+  text.resize(std::min<size_t>(text.size(), 14));
+  // As inserting before the fourth character does: appended when the text is shorter.
+  text.insert(std::min<size_t>(3, text.size()), "-");
+  return text;
+}
+
+bool InCheckRun() { return DataModule1 != nullptr && RangeCallRunning; }
+
+int AddCheckToTable(const unsigned char* record) {
+  DebugLine("fAddCheckToTable");
+  if (!InCheckRun()) {
+    DebugLine("fAddCheckToTable outside a check run: nothing done");
+    return 0;
+  }
+  if (record == nullptr) {
+    LogError76("fAddCheckToTable: no check record");
+    return CancelFlag;
+  }
+  const std::string text = CheckStatusText(record);
+  const int result = UpdateStatus("Adding Check " + text);
+  DebugLine("Got chk num " + text);
+  (void)fInsertChkRecord(record);
+  return result;
+}
+
+bool fInsertChkRecord(const unsigned char* caller) {
+  DebugLine("fInsertChkRecord");
+  ++ChkAutoKeyCounter;
+  TCheckPrintRecord copy;
+  std::memcpy(static_cast<void*>(&copy), caller, sizeof copy);
+  const auto* record = reinterpret_cast<const unsigned char*>(&copy);
+  platform::pvdb::TPvTable& table = DataModule1->pvtChkTable;
+  try {
+    table.Insert();
+    for (const CheckColumn& c : CheckColumns()) {
+      switch (c.source) {
+        case ColumnSource::kAutoKey:
+          table.FieldByName(c.name).SetAsInteger(ChkAutoKeyCounter);
+          break;
+        case ColumnSource::kText:
+          table.FieldByName(c.name).SetAsString(RecordText(record, c.offset, c.width));
+          break;
+        case ColumnSource::kDouble:
+          table.FieldByName(c.name).SetAsFloat(RecordDouble(record, c.offset));
+          break;
+        case ColumnSource::kInt32:
+          table.FieldByName(c.name).SetAsString(std::to_string(RecordInt32(record, c.offset)));
+          break;
+        case ColumnSource::kNone:
+          break;
+      }
+    }
+    table.Post();
+    return true;
+  } catch (const std::exception& e) {
+    LogError76("Exception: " + std::string(e.what()));
+    if (table.Active()) table.Cancel();  // no partial row remains
+    // The main program marked the check printed before handing it over: it gets its
+    // previous flags back at once, and the run tells the user once it is over.
+    const std::string bank = RecordText(record, offsetof(TCheckPrintRecord, BankNum), 4);
+    const std::string number = RecordText(record, offsetof(TCheckPrintRecord, ChkNum), 10);
+    GiveFlagsBack(bank, number, RecordText(record, offsetof(TCheckPrintRecord, PrevPrint), 2),
+                  RecordText(record, offsetof(TCheckPrintRecord, PrevIssue), 2));
+    LeftOutChecks.push_back(CheckStatusText(record));
+    return false;
+  }
+}
+
+int PrintTheChecks(char reportDigit, char askFlag) {
+  if (!InCheckRun()) {
+    DebugLine("fPrintTheChecks outside a check run: nothing done");
+    return 0;
+  }
+  const std::string table = DataModule1->pvtChkTable.TableName().substr(0, kMaxTableName);
+  const std::string rptdir = profiles::host::GetOrlfilePath("rptdir");
+  DebugLine("Report Name [" + rptdir + "]");
+  const std::string riskdb = profiles::host::GetOrlfilePath("riskdb");
+  for (const auto& [key, path] : {std::pair<const char*, const std::string&>{"rptdir", rptdir}, {"riskdb", riskdb}}) {
+    if (!path.empty()) continue;
+    // Never a print reported as done: nothing is printed and the checks keep their flags.
+    const std::string message = "The index file gives no path for \"" + std::string(key) +
+                                "\"; the checks were not printed and keep their previous flags.";
+    LogError76(message);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    DoResetPrintFlags();
+    return -1;
+  }
+  const std::string report = WithSlash(rptdir) + "chkprt" + std::string(1, reportDigit) + ".rpt";
+  const std::string dataFile = WithSlash(riskdb) + table + ".mkd";
+  host::ChecksCalls().vPrintCRTempFile(report.c_str(), dataFile.c_str(), askFlag, "Printing Checks", "Print Checks", 0,
+                                       0);
+  if (askFlag != '0' && ui::MessageDlg("Checks Print ok?", ui::mtConfirmation, ui::mbYesNo, ui::mrYes) == ui::mrNo) {
+    DoResetPrintFlags();
+    return -1;
+  }
+  return 0;
+}
+
+void DoResetPrintFlags() {
+  if (!InCheckRun()) {
+    DebugLine("ResetPrintFlags outside a check run: nothing done");
+    return;
+  }
+  platform::pvdb::TPvTable& table = DataModule1->pvtChkTable;
+  if (!table.Active()) table.Open();
+  for (table.First(); !table.Eof(); table.Next()) {
+    GiveFlagsBack(table.FieldByName("BankNum").AsString(), table.FieldByName("ChkNum").AsString(),
+                  table.FieldByName("PrevPrint").AsString(), table.FieldByName("PrevIssue").AsString());
+  }
+  table.Close();
+}
+
+}  // namespace checks

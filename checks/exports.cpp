@@ -1,0 +1,54 @@
+// File: checks/exports.cpp
+#include "checks/exports.h"
+
+#include <exception>
+#include <string>
+
+#include "checks/data_module.h"
+#include "checks/host_table.h"
+#include "checks/status_window.h"
+#include "profiles/core/host_calls.h"
+
+namespace {
+
+// Guarded: f() while the host calls are bound; failure when they are not or when f throws
+// (the exception goes to the host's error log with code 76 under the export's name).
+template <typename R, typename F>
+R Guarded(const char* exportName, R failure, F&& f) {
+  if (!checks::host::ChecksBound()) return failure;
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    checks::LogError76(std::string(exportName) + ": " + e.what());
+  } catch (...) {
+    checks::LogError76(std::string(exportName) + ": unknown failure");
+  }
+  return failure;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t fAddCheckToTable(const platform::host::api::TCheckPrintRecord* rec) {
+  return Guarded("fAddCheckToTable", int32_t{0},
+                 [&] { return int32_t{checks::AddCheckToTable(reinterpret_cast<const unsigned char*>(rec))}; });
+}
+
+int32_t fUpdateStatus(const char* text) {
+  return Guarded("fUpdateStatus", int32_t{0},
+                 [&] { return int32_t{checks::UpdateStatus(text == nullptr ? "" : text)}; });
+}
+
+int32_t fPrintTheChecks(char reportDigit, char askFlag) {
+  return Guarded("fPrintTheChecks", int32_t{0}, [&] { return int32_t{checks::PrintTheChecks(reportDigit, askFlag)}; });
+}
+
+void ResetPrintFlags(void) {
+  Guarded("ResetPrintFlags", 0, [] {
+    checks::DoResetPrintFlags();
+    return 0;
+  });
+}
+
+}  // extern "C"

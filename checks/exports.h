@@ -1,0 +1,32 @@
+// File: checks/exports.h
+// The exports of libchecks.so that the main program calls during a check run (C interface,
+// the library's export list). Nothing here throws: a failure goes to the host's error log
+// with code 76 and the export answers its neutral result; null texts read as empty. Outside
+// a run (no fPrintChecks data module, or the main program's range call not running)
+// fAddCheckToTable, fPrintTheChecks and ResetPrintFlags do nothing but a debug line and
+// answer 0.
+//
+// Who may call it: the main program (through the library's exports) and tests.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/exports/check_record.h"
+
+extern "C" {
+
+// fAddCheckToTable: "Adding Check <bank>-<number>" in the status window, then the check's row;
+// the cancel flag (1: the user pressed Cancel, no more checks are wanted). A row that cannot be
+// posted is logged, its check gets its previous flags back, and the run goes on.
+int32_t fAddCheckToTable(const platform::host::api::TCheckPrintRecord* rec);
+// fUpdateStatus: the text in the status window (when one is shown), pending messages run; the
+// cancel flag.
+int32_t fUpdateStatus(const char* text);
+// fPrintTheChecks: the report chkprt<digit>.rpt over the table's data file printed by the main
+// program; unless askFlag is '0', "Checks Print ok?": on No the flags are given back and the
+// answer is -1 (true); else 0.
+int32_t fPrintTheChecks(char reportDigit, char askFlag);
+// ResetPrintFlags: every check of the table gets its previous printed and issued flags back.
+void ResetPrintFlags(void);
+
+}  // extern "C"

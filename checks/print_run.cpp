@@ -1,0 +1,97 @@
+// File: checks/print_run.cpp
+#include "checks/print_run.h"
+
+#include <exception>
+#include <memory>
+
+#include "checks/data_module.h"
+#include "checks/host_table.h"
+#include "checks/library_state.h"
+#include "checks/status_window.h"
+#include "platform/base/cleanup.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/message_loop.h"
+#include "profiles/core/host_calls.h"
+
+namespace checks {
+namespace {
+
+namespace ui = platform::ui;
+
+// RangeCall: the table pointed at the "riskdb" folder and opened, the main program's range
+// call, the table closed (steps 5 to 7 of Print).
+void RangeCall(const std::string& tableName, const PrintRange& range) {
+  TDataModule1& dm = *DataModule1;
+  dm.pvtChkTable.Close();
+  dm.PvSession1.SetActive(true);
+  DebugLine("pvtChkTable was [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
+  std::string path = profiles::host::GetOrlfilePath("riskdb");
+  if (!path.empty() && path.back() == '\\') path.pop_back();
+  DebugLine("strTempPath [" + path + "]");
+  dm.pvtChkTable.SetDatabaseName(path);
+  dm.pvtChkTable.SetTableName(tableName);
+  dm.pvtChkTable.SetIndexName("Index1");  // AutoKey order, whatever other indexes the table has
+  dm.pvtChkTable.Open();
+  DebugLine("pvtChkTable is [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
+  DebugLine("Now process the range");
+  LeftOutChecks.clear();
+  RangeCallRunning = true;
+  platform::base::Cleanup rangeEnd([] { RangeCallRunning = false; });
+  host::ChecksCalls().fPrintCheckRange(range.lastDate.c_str(), range.bank.c_str(), range.firstCheck.c_str(),
+                                       range.lastCheck.c_str(), range.firstDate.c_str(), range.lastDate.c_str(),
+                                       range.oper.c_str(), range.printCheckNumber ? 1 : 0, range.reprint ? 1 : 0,
+                                       range.dateMethod, range.pause ? 1 : 0);
+  RangeCallRunning = false;
+  dm.pvtChkTable.Close();
+  dm.PvSession1.SetActive(false);
+  if (!LeftOutChecks.empty()) {
+    std::string message = "These checks could not be added to the print run and keep their previous flags:";
+    for (const std::string& check : LeftOutChecks) message += "\n" + check;
+    ui::MessageDlg(message, ui::mtWarning, ui::mbOK, ui::mrOk);
+    LeftOutChecks.clear();
+  }
+}
+
+}  // namespace
+
+void RunPrint(ui::TComponent* owner, const PrintRange& range) {
+  std::unique_ptr<TfrmStat> stat(new TfrmStat(owner));
+  frmStat = stat.get();
+  platform::base::Cleanup statusEnd([&stat] {
+    frmStat = nullptr;  // a later fUpdateStatus finds no window
+    stat.reset();
+  });
+  try {
+    stat->Panel1->SetCaption("Processing checks");
+    stat->Show();
+    ui::ProcessMessages();
+    if (DataModule1 == nullptr) throw platform::base::Exception("No data module for the print run");
+    std::string tableName;
+    if (!DataModule1->CreateTempChk(tableName, profiles::host::GetChainOpr())) return;
+    RangeCall(tableName, range);
+  } catch (const std::exception& e) {
+    const std::string message = "Exception: " + std::string(e.what());
+    LogError76(message);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+  }
+}
+
+void RunCheckRuns(std::string_view databaseName, std::string_view bank, std::string_view checkNumber,
+                  const std::vector<PrintRange>& runs) {
+  try {
+    DatabaseName = databaseName;
+    DefaultBank = bank;
+    DefaultCheckNumber = checkNumber;
+    std::unique_ptr<TDataModule1> module(new TDataModule1(nullptr));
+    DataModule1 = module.get();
+    platform::base::Cleanup moduleEnd([&module] {
+      DataModule1 = nullptr;
+      module.reset();  // empties the table
+    });
+    for (const PrintRange& range : runs) RunPrint(nullptr, range);
+  } catch (const std::exception& e) {
+    LogError76("RunCheckRuns: " + std::string(e.what()));
+  }
+}
+
+}  // namespace checks

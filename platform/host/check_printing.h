@@ -1,0 +1,54 @@
+// File: platform/host/check_printing.h
+// The main program's check report (vPrintCRTempFile): the rows of the operator's temporary
+// check table, read through pvdb from the data file the check-printing library names
+// ("<folder>\<table>.mkd": the table <table> of the database in <folder>), laid out one check
+// a page and drawn as a PDF into the host's print folder, <root>\print\, where a person can
+// open what would have been printed. The layout (rows -> placed texts) is apart from the
+// drawing (platform/report).
+//
+//   CheckReport report = PrintCheckReport("C:\\ORL\\REPORTS\\chkprt1.rpt", "C:\\ORL\\DATA\\_ADMCHKPRT2.mkd");
+//   // report.rows.size() checks, report.pdfPath "C:\\ORL\\print\\chkprt1.pdf"
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/report/document.h"
+
+namespace platform::host {
+
+// CheckRow: one row of the check table, column name -> text (ChkTotal as "1,234.50").
+using CheckRow = std::map<std::string, std::string, std::less<>>;
+// CheckField: a column's text without surrounding blanks; empty when the row has no such column.
+std::string CheckField(const CheckRow& row, std::string_view column);
+
+// LayOutChecks: a page per check: the check (date, number when PrintChkNum is "1", payee,
+// amount, amount in words, address, memo) and its stub (detail title, the detail lines
+// that are not empty, vendor invoice).
+platform::report::Document LayOutChecks(const std::vector<CheckRow>& rows, std::string_view title);
+
+// ReadCheckTable: the rows of the table behind a data file path, in AutoKey order. Raises
+// pvdb's EPvDatabaseError when the database or table cannot be opened.
+std::vector<CheckRow> ReadCheckTable(std::string_view dataFilePath);
+
+struct CheckReport {
+  std::vector<CheckRow> rows;
+  std::string pdfPath;  // Windows path of the PDF; empty when nothing was saved
+  std::string error;    // why not, when not
+};
+
+// PrintCheckReport: ReadCheckTable, LayOutChecks and the PDF saved in PrintFolder() under the
+// report file's name (chkprt1.pdf, then chkprt1-2.pdf, ...: never overwriting).
+CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataFilePath, std::string_view title);
+
+// LastCheckReport: the last report PrintCheckReport made in this process (its rows as read,
+// the PDF), for tests that check what the host printed; empty before the first.
+const CheckReport& LastCheckReport();
+
+// PrintFolder: <root>\print. PrintedReports: the PDFs there, in name order.
+std::string PrintFolder();
+std::vector<std::string> PrintedReports();
+
+}  // namespace platform::host
