@@ -152,7 +152,7 @@ public:
   platform::ui::TFormState* RzFormState1;
 
   // The pattern's methods.
-  bool fForSaveFlag() const;
+  virtual bool fForSaveFlag() const;
   virtual std::string ChangedLog() const;
   virtual void ClearModifiedFlag();
   // CheckForSave: false means do not go on with what was asked.

@@ -11,6 +11,7 @@
 #include "profiles/core/data_paths.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/rights.h"
+#include "profiles/screens/change_walk.h"
 #include "profiles/screens/export_frame.h"
 #include "profiles/screens/screen_text.h"
 
@@ -178,6 +179,8 @@ void TfrmPrdProfile::ShowSecurity() {
   edtPassword->SetEnabled(DelSec);
   cbOnlyCSR->SetVisible(DelSec);
 }
+
+bool TfrmPrdProfile::fForSaveFlag() const { return ChangeWalkAny(*this, false, apPrd); }
 
 void TfrmPrdProfile::EnableFields(bool fFlag) {
   TMaintScreen::EnableFields(fFlag);

@@ -74,6 +74,8 @@ public:
   platform::ui::TComboBox* cbOnlyCSR;
 
   void ClearField() override;
+  // fForSaveFlag: the walk without the number control (a typed number is not unsaved work).
+  bool fForSaveFlag() const override;
   void EnableFields(bool fFlag) override;
   std::string ChangedLog() const override;
   void ClearModifiedFlag() override;
