@@ -244,6 +244,12 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
   Handle("FormCreate", [&] { fUse2015Statement = host::GetIniBoolean(kUse2015StatementKey, false, kSettingsSection); });
 }
 
+void TfrmAgyPro::ClearModifiedFlag() {
+  TMaintScreen::ClearModifiedFlag();
+  // A saved or loaded number is no longer unsaved work.
+  for (ui::TNumericEdit* e : {edtInvCopy, dClt, dJrn, dInv, dCash, dVoucher, dAdjInv}) e->SetText(e->Text());
+}
+
 std::string TfrmAgyPro::ApAgency() const { return RightJustify(Trim(apAgy->Text()), 2); }
 
 void TfrmAgyPro::ClearField() {

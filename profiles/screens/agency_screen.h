@@ -93,6 +93,8 @@ public:
   platform::ui::TComboBox* cbStatementDelivery;
 
   void ClearField() override;
+  // ClearModifiedFlag: also makes the numeric edits' values the ones a change is counted from.
+  void ClearModifiedFlag() override;
 
 private:
   void LoadFields(platform::pvdb::TPvTable& table) override;

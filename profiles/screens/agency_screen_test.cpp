@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "platform/ui/page_control.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
@@ -24,17 +23,7 @@ constexpr const char* kScreen = "Agency Maintenance";
 constexpr const char* kSaveQuestion = "You have changed this Agency. Do you want to save changes?";
 
 std::string Text(const TForm& f, const char* name) { return ui::FindControl(f, name).Text(); }
-// Page: a person clicks the tab of that caption.
-void Page(const TForm& f, const char* caption) {
-  auto& pages = static_cast<ui::TPageControl&>(ui::FindControl(f, "pgAgency"));
-  for (int i = 0; i < pages.PageCount(); ++i) {
-    if (pages.Pages(i)->Caption() == caption) {
-      ASSERT_TRUE(pages.SelectPageFromUser(pages.Pages(i)));
-      return;
-    }
-  }
-  ADD_FAILURE() << "no page " << caption;
-}
+void Page(const TForm& f, const char* caption) { testing::SelectPage(f, "pgAgency", caption); }
 
 class AgencyScreenTest : public testing::ScreenTest {
 protected:
@@ -133,6 +122,22 @@ TEST_F(AgencyScreenTest, NextNumberBelowOneIsRefused) {
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   EXPECT_TRUE(JournalOf("iInitAgency").empty());
   EXPECT_EQ(FieldOf("01", "0041186"), "000100");
+}
+
+// A changed number is stored less one; once saved it is no longer unsaved work.
+TEST_F(AgencyScreenTest, ChangedNumberSavedOnce) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    Page(f, "Forms/Numbering Setups");
+    UserType(f, "dJrn", "200");
+    UserType(f, "dClt", "25");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
+  EXPECT_EQ(FieldOf("01", "0041186"), "000199");
+  EXPECT_EQ(FieldOf("01", "0040444"), "000025");
+  ASSERT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(host::ReadAuditTrail()[0].text, "Edited Agency \r    01");  // numbers add no line
 }
 
 // The statement form "Default" sets the product's statement setting; the next screen then

@@ -31,12 +31,27 @@
 #include "platform/host/host.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/table.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/user_input.h"
 #include "profiles/screens/tellary_test_library.h"
 #include "testkit/agency/two_agency_test.h"
 
 namespace profiles::testing {
+
+// SelectPage: a person clicks the tab of that caption on the form's page control.
+inline void SelectPage(const platform::ui::TForm& form, const char* pageControl, const char* caption) {
+  auto& pages = static_cast<platform::ui::TPageControl&>(platform::ui::FindControl(form, pageControl));
+  for (int i = 0; i < pages.PageCount(); ++i) {
+    if (pages.Pages(i)->Caption() == caption) {
+      if (pages.ActivePage() == pages.Pages(i)) return;
+      ASSERT_TRUE(pages.SelectPageFromUser(pages.Pages(i)));
+      return;
+    }
+  }
+  ADD_FAILURE() << "no page " << caption;
+}
 
 class ScreenTest : public testkit::TwoAgencyTest {
 protected:

@@ -180,6 +180,12 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   fldBank->SetTextHint("Default from Agency Profile");
 }
 
+void TfrmVend::ClearModifiedFlag() {
+  TMaintScreen::ClearModifiedFlag();
+  // A saved or loaded amount is no longer unsaved work.
+  d1099Amt->SetText(d1099Amt->Text());
+}
+
 void TfrmVend::PrepareTables() {
   // The default-bank list reads the agency's SQL database.
   DataFiles->theQuery.Close();

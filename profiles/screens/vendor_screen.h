@@ -78,6 +78,8 @@ public:
   TPKMComboBox* cbTen99Form;
 
   void ClearField() override;
+  // ClearModifiedFlag: also makes the 1099 amount's value the one a change is counted from.
+  void ClearModifiedFlag() override;
 
 private:
   void PrepareTables() override;
