@@ -5,6 +5,10 @@
 // and what reached the register, the table, the report, the journal and the logs.
 #include <gtest/gtest.h>
 
+#include "platform/host/host_files.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/ini_file.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -245,8 +249,17 @@ TEST_F(ChecksLibraryTest, TableNamesOfOperators) {
     EXPECT_EQ(Journal("vPrintCRTempFile").back()[2], data_ + "\\" + c.table + ".mkd") << c.oper;
     EXPECT_EQ(PrintedNumbers().size(), 3u) << c.oper;
   }
+  // The stand-in's settings refuse control characters, so the context file is written as a
+  // main program holding such a code would leave it.
   const std::string withControl = std::string("A") + '\x01' + "B";
-  host::SetContext(host::kChainOpr, withControl);
+  EXPECT_FALSE(host::SetContext(host::kChainOpr, withControl));
+  {
+    std::string bytes;
+    ASSERT_EQ(platform::winenv::ReadWholeFile(host::StatePath("context.ini"), bytes), 0u);
+    platform::winenv::IniText context(bytes);
+    context.WriteString("Context", host::kChainOpr, withControl);
+    ASSERT_EQ(platform::winenv::WriteWholeFile(host::StatePath("context.ini"), context.Text()), 0u);
+  }
   const size_t printed = Journal("vPrintCRTempFile").size();
   script_.ExpectBox("Exception: The operator code holds a control character Creating temp file _" + withControl +
                         "CHKPRT2 in [" + kDatabase + "]",

@@ -47,4 +47,13 @@ void HourglassOff();
 // HourglassCount: the nesting count (0 when no hourglass is showing).
 int HourglassCount();
 
+// ScopedHourglass: HourglassOn for its lifetime, so every way out of a long step turns it off.
+class ScopedHourglass {
+public:
+  ScopedHourglass() { HourglassOn(); }
+  ~ScopedHourglass() { HourglassOff(); }
+  ScopedHourglass(const ScopedHourglass&) = delete;
+  ScopedHourglass& operator=(const ScopedHourglass&) = delete;
+};
+
 }  // namespace common

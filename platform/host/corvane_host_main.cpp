@@ -56,7 +56,7 @@ constexpr const char* kHelp =
     "  set <key> <value>    sets a context value; the keys: Agency (the current agency),\n"
     "                       ChainAgy, ChainAgyType, ChainClt, ChainCmp, ChainOpr (the operator),\n"
     "                       ChainPrd, ChainPrdSec, IndexFile, PrinterDevice, PrinterDriver,\n"
-    "                       PrinterPort, ContactKeywords\n"
+    "                       PrinterPort, ContactKeywords, CheckReportDigit, CheckAskFlag\n"
     "  rights <agency> <item> <rights>\n"
     "                       an operator's rights for a security item (\"502\"): four letters in\n"
     "                       the order D (delete), E (edit), A (add), V (view), each \"-\" when\n"

@@ -32,9 +32,10 @@ inline constexpr std::string_view kCheckReportDigit = "CheckReportDigit";  // fP
 inline constexpr std::string_view kCheckAskFlag = "CheckAskFlag";          // its ask flag ('0': no question)
 
 // kContextKeys: every context key, as the context file spells them.
-inline constexpr std::array<std::string_view, 13> kContextKeys = {
-    kCurrentAgency, kChainAgy,     kChainAgyType, kChainClt,     kChainCmp,     kChainOpr,        kChainPrd,
-    kChainPrdSec,   kIndexFile,    kPrinterDevice, kPrinterDriver, kPrinterPort, kContactKeywords};
+inline constexpr std::array<std::string_view, 15> kContextKeys = {
+    kCurrentAgency, kChainAgy,      kChainAgyType,  kChainClt,    kChainCmp,        kChainOpr,
+    kChainPrd,      kChainPrdSec,   kIndexFile,     kPrinterDevice, kPrinterDriver, kPrinterPort,
+    kContactKeywords, kCheckReportDigit, kCheckAskFlag};
 
 // ContextValue: a context value; the defaults are agency "01" (both), agency type "A",
 // operator "ADM", producer security digit "1", printer "Generic Printer" on "LPT1:", check

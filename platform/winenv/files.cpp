@@ -114,9 +114,9 @@ bool FaultDenyCreate(const std::string& win) {
 
 bool FaultInUse(const std::string& win) { return MachineFault(kFaultInUse, win).has_value(); }
 
-// CopyFailLimit: the byte count and code of a copyfail fault ("4096" or "4096:29").
-std::optional<std::pair<int64_t, uint32_t>> CopyFailLimit(const std::string& win) {
-  std::optional<std::string> arg = MachineFault(kFaultCopyFail, win);
+// FaultLimit: the byte count and code of a copyfail or writefail fault ("4096" or "4096:29").
+std::optional<std::pair<int64_t, uint32_t>> FaultLimit(std::string_view kind, const std::string& win) {
+  std::optional<std::string> arg = MachineFault(kind, win);
   if (!arg) return std::nullopt;
   std::vector<std::string> parts = platform::base::Split(*arg, ':');
   int64_t bytes = 0, code = kErrorDiskFull;
@@ -298,8 +298,9 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   if (uint32_t err = CreateTempBeside(dst.host, tempPath, out)) return err;
   UnlinkGuard guard(tempPath);
 
-  std::optional<std::pair<int64_t, uint32_t>> failAt = CopyFailLimit(src.win);
-  if (!failAt) failAt = CopyFailLimit(dst.win);
+  std::optional<std::pair<int64_t, uint32_t>> failAt = FaultLimit(kFaultCopyFail, src.win);
+  if (!failAt) failAt = FaultLimit(kFaultCopyFail, dst.win);
+  if (!failAt) failAt = FaultLimit(kFaultWriteFail, dst.win);
   const int64_t total = src.st.st_size;
   int64_t copied = 0;
   if (progress && !progress(0, total)) return kErrorRequestAborted;
@@ -699,6 +700,9 @@ uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes) {
   } else if (FaultDenyCreate(t.win)) {
     return kErrorAccessDenied;
   }
+  if (auto limit = FaultLimit(kFaultWriteFail, t.win); limit && static_cast<int64_t>(bytes.size()) > limit->first) {
+    return limit->second;  // the old contents stay, as after any failed replace
+  }
   // The attributes survive the replace; only the contents change.
   bool present = false;
   const uint32_t stored = t.exists ? StoredAttributes(t.host, present) : 0;
@@ -727,7 +731,7 @@ WinFile::~WinFile() { Close(); }
 
 WinFile::WinFile(WinFile&& other) noexcept
     : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
-      canWrite_(other.canWrite_) {
+      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_) {
   other.fd_ = -1;
 }
 
@@ -738,6 +742,8 @@ WinFile& WinFile::operator=(WinFile&& other) noexcept {
     hostPath_ = std::move(other.hostPath_);
     winPath_ = std::move(other.winPath_);
     canWrite_ = other.canWrite_;
+    writeLimit_ = other.writeLimit_;
+    written_ = other.written_;
     other.fd_ = -1;
   }
   return *this;
@@ -779,6 +785,8 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   hostPath_ = t.host;
   winPath_ = t.win;
   canWrite_ = write;
+  writeLimit_ = write ? FaultLimit(kFaultWriteFail, t.win) : std::nullopt;
+  written_ = 0;
   return kErrorSuccess;
 }
 
@@ -801,7 +809,16 @@ uint32_t WinFile::Read(void* buffer, size_t size, size_t& done) {
 uint32_t WinFile::Write(const void* buffer, size_t size) {
   if (fd_ < 0) return kErrorInvalidHandle;
   if (!canWrite_) return kErrorAccessDenied;
-  return WriteAll(fd_, static_cast<const char*>(buffer), size);
+  if (writeLimit_ && written_ + static_cast<int64_t>(size) > writeLimit_->first) {
+    // A writefail fault: the bytes up to the limit reach the file, then the write fails.
+    const size_t part = static_cast<size_t>(std::max<int64_t>(0, writeLimit_->first - written_));
+    if (uint32_t err = WriteAll(fd_, static_cast<const char*>(buffer), part)) return err;
+    written_ += static_cast<int64_t>(part);
+    return writeLimit_->second;
+  }
+  if (uint32_t err = WriteAll(fd_, static_cast<const char*>(buffer), size)) return err;
+  written_ += static_cast<int64_t>(size);
+  return kErrorSuccess;
 }
 
 uint32_t WinFile::Seek(int64_t offset) {

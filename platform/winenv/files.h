@@ -2,8 +2,9 @@
 // Files and folders by Windows path, with Windows semantics and Windows error codes:
 // exists, attributes, sizes, times, create, copy and move (never a silent replace), delete,
 // folders, listings, free space, share modes (emulated with flock: "in use" answers 32).
-// The machine's fault table (machine.h) can deny writes and creations, mark a file in use or
-// fail a copy part-way. Any module may call these; status functions answer 0 or a code.
+// The machine's fault table (machine.h) can deny writes and creations, mark a file in use, fail
+// a copy part-way or fail writes to a file past a byte count. Any module may call these;
+// status functions answer 0 or a code.
 //
 //   if (uint32_t err = CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", /*failIfExists=*/true))
 //     Log("copy failed: " + Win32ErrorText(err));          // 80 when the target exists
@@ -16,8 +17,10 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -177,6 +180,8 @@ public:
   void Close();
   // Read: up to size bytes at the position (done < size only at the end of the file).
   [[nodiscard]] uint32_t Read(void* buffer, size_t size, size_t& done);
+  // Write: all of buffer, or a code. Under a writefail fault for the file, the bytes up to its
+  // limit are written and the fault's code answered.
   [[nodiscard]] uint32_t Write(const void* buffer, size_t size);
   [[nodiscard]] uint32_t Seek(int64_t offset);  // from the start
   [[nodiscard]] uint32_t Size(int64_t& size) const;
@@ -188,6 +193,8 @@ private:
   std::string hostPath_;
   std::string winPath_;
   bool canWrite_ = false;
+  std::optional<std::pair<int64_t, uint32_t>> writeLimit_;  // a writefail fault: bytes, code
+  int64_t written_ = 0;                                      // bytes written through this handle
 };
 
 // FileInUse: true when another handle holds the file so that it cannot be opened exclusively

@@ -316,6 +316,42 @@ TEST_F(FilesTest, InjectedFaults) {
   EXPECT_EQ(machine_.ReadFile("D:\\big.cab"), "previous");
 }
 
+// A writefail fault lets each handle, copy or whole-file write put its first N bytes into the
+// file and then fails with the fault's code (112 unless one is given); reads are not affected.
+TEST_F(FilesTest, WriteFailFault) {
+  machine_.AddFault("writefail", "C:\\Data\\log.txt", "10");
+  WinFile f;
+  ASSERT_EQ(f.Open("C:\\Data\\log.txt", kGenericWrite, kShareRead, Disposition::kCreateAlways), kErrorSuccess);
+  EXPECT_EQ(f.Write("123456", 6), kErrorSuccess);
+  EXPECT_EQ(f.Write("789abc", 6), kErrorDiskFull);
+  EXPECT_EQ(f.Write("d", 1), kErrorDiskFull);
+  f.Close();
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\log.txt"), "123456789a");
+
+  // A new handle counts afresh; a reader is not limited.
+  ASSERT_EQ(f.Open("C:\\Data\\log.txt", kGenericRead | kGenericWrite, kShareRead, Disposition::kOpenExisting),
+            kErrorSuccess);
+  ASSERT_EQ(f.Seek(10), kErrorSuccess);
+  EXPECT_EQ(f.Write("0123456789", 10), kErrorSuccess);
+  f.Close();
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\log.txt"), "123456789a0123456789");
+
+  // A copy onto the file fails part-way and leaves it as it was; a copy from it does not.
+  machine_.WriteFile("C:\\Kit\\big.txt", std::string(50, 'x'));
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\big.txt", "C:\\Data\\log.txt", false), kErrorDiskFull);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\log.txt"), "123456789a0123456789");
+  EXPECT_EQ(CopyFileTo("C:\\Data\\log.txt", "C:\\Kit\\copy.txt", false), kErrorSuccess);
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\log.txt", std::string(11, 'y')), kErrorDiskFull);
+  EXPECT_EQ(WriteWholeFile("C:\\Data\\log.txt", "short"), kErrorSuccess);
+
+  machine_.ClearFaults();
+  machine_.AddFault("writefail", "C:\\Data\\log.txt", "0:29");
+  ASSERT_EQ(f.Open("C:\\Data\\log.txt", kGenericWrite, 0, Disposition::kOpenExisting), kErrorSuccess);
+  EXPECT_EQ(f.Write("z", 1), kErrorWriteFault);
+  f.Close();
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\log.txt"), "short");
+}
+
 // Last-write times round-trip to the millisecond, local and UTC; a host time's nanoseconds
 // read as their whole milliseconds.
 TEST_F(FilesTest, FileTimesRoundTrip) {

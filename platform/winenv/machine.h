@@ -51,6 +51,9 @@
 //   inuse = C:\Data\ap.dat          opening, copying over, moving or deleting it answers 32
 //   copyfail = C:\Kit\big.cab | 4096        a copy of it (from or to) fails after 4096 bytes
 //   copyfail = C:\Kit\big.cab | 4096:29     ... with code 29 (default 112, disk full)
+//   writefail = C:\Orl\install.log | 112  writes to it fail once 112 bytes are written through
+//                                   one open handle (WinFile), one copy onto it or one
+//                                   WriteWholeFile; ":code" as for copyfail (default 112)
 //   recordfail = C:\Data\ap | update:2   (libKettrel) an update of that record file answers
 //                                   status 2, nothing written; the argument lists operations
 //                                   (insert, update, delete), each with an optional status
@@ -133,6 +136,7 @@ inline constexpr std::string_view kFaultDenyWrite = "denywrite";
 inline constexpr std::string_view kFaultDenyCreate = "denycreate";
 inline constexpr std::string_view kFaultInUse = "inuse";
 inline constexpr std::string_view kFaultCopyFail = "copyfail";
+inline constexpr std::string_view kFaultWriteFail = "writefail";
 
 enum class DriveType {
   kFixed,      // DRIVE_FIXED (3)

@@ -250,7 +250,7 @@ uint32_t ResolveProgram(std::string_view program, std::string& hostPath) {
   return kErrorFileNotFound;
 }
 
-std::string RunningProgramPath() {
+std::string MappedProgramPath() {
   const std::string self = RunningProgramFile();
   std::string path;
   const char* given = std::getenv(kProgramPathVariable);
@@ -260,13 +260,21 @@ std::string RunningProgramPath() {
       ResolvePath(givenPath, host) == kErrorSuccess && SameHostFile(host, self)) {
     path = givenPath;
   } else if (self.empty() || !HostToWinPath(self, path)) {
-    const size_t slash = self.rfind('/');
-    const std::string name = platform::base::Utf8ToAnsi(
-        slash == std::string::npos ? std::string_view(self) : std::string_view(self).substr(slash + 1));
-    std::string folder = CurrentFolder();
-    if (!folder.ends_with('\\')) folder += '\\';
-    path = folder + (name.empty() ? std::string("program") : name);
+    return {};
   }
+  if (!HasExtension(path)) path += ".exe";
+  return path;
+}
+
+std::string RunningProgramPath() {
+  if (std::string path = MappedProgramPath(); !path.empty()) return path;
+  const std::string self = RunningProgramFile();
+  const size_t slash = self.rfind('/');
+  const std::string name = platform::base::Utf8ToAnsi(
+      slash == std::string::npos ? std::string_view(self) : std::string_view(self).substr(slash + 1));
+  std::string folder = CurrentFolder();
+  if (!folder.ends_with('\\')) folder += '\\';
+  std::string path = folder + (name.empty() ? std::string("program") : name);
   if (!HasExtension(path)) path += ".exe";
   return path;
 }

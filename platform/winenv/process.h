@@ -103,6 +103,9 @@ private:
 // C:\apps\reassign answers "C:\apps\reassign.exe".
 inline constexpr const char* kProgramPathVariable = "CORVANE_PROGRAM";
 std::string RunningProgramPath();
+// MappedProgramPath: the same from the first two sources only; "" for a program outside every
+// drive (the installer then knows no source folder of its own).
+std::string MappedProgramPath();
 
 // LiveChildIds: the host ids of the programs this process started that have not been reaped
 // (those that ended in the meantime are reaped first), so that a test can end them.

@@ -1,0 +1,47 @@
+// File: setup/fatal.h
+// The installer's one failure path and its one way to end.
+//   ShowFatalError(text)   logs "Fatal Error:" and the text, shows TfrmFatalError, counts it
+//                          (G_iFatalCount) and, unless -nofatal, ends setup (TerminateSetup).
+//   CheckOrFatal(ok, text) an assertion: when ok is false, "--- Assertion failed ---", then
+//                          ShowFatalError(text).
+//   TerminateSetup(note)   marks the run as terminating (for good), puts a non-empty note first
+//                          in the setup report, and asks the message loop to end. It returns:
+//                          the caller stops its own work.
+//   IsTerminating()        every step, page and timer asks it after each step and stops.
+//
+//   CheckOrFatal(FileExists(script), "Script file missing");
+//   if (IsTerminating()) return;
+//
+// Under -nofatal (G_fNoFatal) a fatal error is logged, shown and counted, and the caller goes
+// on with what it has. None of these raise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/std_controls.h"
+#include "setup/form_parts.h"
+
+namespace setup {
+
+void ShowFatalError(std::string_view text);
+void CheckOrFatal(bool condition, std::string_view text);
+void TerminateSetup(std::string_view note = {});
+bool IsTerminating();
+
+// TfrmFatalError: "Fatal Error": the message and a Close button (OK), made for each fatal
+// error. Unattended answer: Close.
+class TfrmFatalError : public platform::ui::TForm {
+public:
+  explicit TfrmFatalError(platform::ui::TComponent* owner);
+  std::string ClassName() const override { return "TfrmFatalError"; }
+
+  platform::ui::TLabel* lblMessage;
+  platform::ui::TButton* BitBtn1;
+
+private:
+  TDebugKeyCount keys_;
+};
+
+}  // namespace setup

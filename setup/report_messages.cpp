@@ -1,0 +1,58 @@
+// File: setup/report_messages.cpp
+#include "setup/report_messages.h"
+
+#include "platform/base/clock.h"
+#include "setup/fatal.h"
+#include "setup/install_log.h"
+#include "setup/run_state.h"
+
+namespace setup {
+
+void AddCallbackMessage(int kind, std::string_view text) {
+  if (kind < kReportNote || kind > kReportExtra) {
+    CheckOrFatal(false, "Bad value in AddCallbackMessage");
+    return;
+  }
+  ReportMessages& report = SetupRun().report;
+  if (!report.created) {
+    report.created = true;
+    report.startTime = platform::base::GetClock().Now();
+  }
+  switch (kind) {
+    case kReportNote:
+      report.first.insert(report.first.begin(), kReportNoteMark + std::string(text));
+      break;
+    case kReportLine:
+      report.first.emplace_back(text);
+      break;
+    case kReportLog:
+      report.second.emplace_back(text);
+      break;
+    default:
+      report.third.emplace_back(text);
+      break;
+  }
+}
+
+namespace {
+std::function<void()>& ReportSender() {
+  static std::function<void()> send;
+  return send;
+}
+}  // namespace
+
+void SendSetupReport() {
+  if (ReportSender()) {
+    ReportSender()();
+  } else {
+    WriteLog("Setup report not available");
+  }
+}
+
+void SetSendSetupReport(std::function<void()> send) { ReportSender() = std::move(send); }
+
+void AddCallbackMessageFmt(int kind, std::string_view format, std::initializer_list<FormatArg> args) {
+  AddCallbackMessage(kind, FormatText(format, args));
+}
+
+}  // namespace setup

@@ -1,0 +1,34 @@
+// File: setup/run_state.cpp
+#include "setup/run_state.h"
+
+#include "platform/base/errors.h"
+#include "setup/windows.h"
+
+namespace setup {
+
+namespace {
+RunState* g_run = nullptr;
+}  // namespace
+
+RunState::RunState() = default;
+
+// The windows go first: their destructors may still log through this run.
+RunState::~RunState() { windows_.reset(); }
+
+SetupWindows& RunState::Windows() {
+  if (!windows_) windows_ = std::make_unique<SetupWindows>();
+  return *windows_;
+}
+
+RunState& SetupRun() {
+  platform::base::Assert(g_run != nullptr, "No setup run state is installed");
+  return *g_run;
+}
+
+bool HasSetupRun() { return g_run != nullptr; }
+
+ScopedSetupRun::ScopedSetupRun(RunState& run) : saved_(g_run) { g_run = &run; }
+
+ScopedSetupRun::~ScopedSetupRun() { g_run = saved_; }
+
+}  // namespace setup

@@ -1,0 +1,43 @@
+// File: setup/start_up.h
+// The installer's start-up checks (TfrmMain.SetupInit runs SetupInit): machine facts and the
+// command line, the support dialog, the install-type decision, the brand, the installed
+// builds, the record manager's access method (bmethod.txt), the index file and the paths it
+// names, and the script. Each step logs as the install log should tell it, and each stops
+// once setup is terminating.
+//
+//   SetupInit();                  // the whole sequence
+//   if (IsTerminating()) ...      // a fatal error ended the run
+//
+// The steps are separate functions so that the wizard and tests can run them one by one.
+// Who may call it: the wizard's first show, once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+// SetupInit: the start-up checks, in order.
+void SetupInit();
+
+// DecideInstallType: InstallType (and the root when found) from the force options or the
+// main program found on the drives; each decision logged with the report flag.
+void DecideInstallType();
+// LogBuildNumbers: the installed builds and the notes for old ones.
+void LogBuildNumbers();
+// FlagsLine: "Flags:" and the set switches, in their fixed order.
+std::string FlagsLine();
+// CheckBtrieveMethod: bmethod.txt read, or written for a new root.
+void CheckBtrieveMethod();
+// CheckIndexFile: the index file corrected when named loosely, read, and its paths logged.
+void CheckIndexFile();
+// CheckScriptInstallType: the script's install type against the one found.
+void CheckScriptInstallType();
+// RespawnFromInternet: the internet re-start (a later part; logs that it is not available).
+void RespawnFromInternet();
+
+// GetBuildNumber: string 742 of a program file, with " revision " and string 743 when that is
+// present and not "1"; "" when it has none.
+std::string GetBuildNumber(std::string_view file);
+
+}  // namespace setup
