@@ -101,14 +101,10 @@ const TMaintScreenConstants kAgencyScreen = {
     .creationError = "Error creating agency profile:",
 };
 
-ui::TComboBox* TfrmAgyPro::MakeList(ui::TWinControl* parent, const char* name, const char* hint,
-                                    std::initializer_list<std::pair<const char*, const char*>> items) {
-  auto* c = Make<ui::TComboBox>(name, hint);
-  c->SetParent(parent);
-  c->Style = ui::TComboBoxStyle::csDropDownList;
-  for (const auto& [item, value] : items) c->AddItem(item, value);
-  // The lists are not walked: a choice alone still asks to save.
-  c->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
+ui::TComboBox* TfrmAgyPro::MakePageList(ui::TWinControl* page, const char* name, const char* hint,
+                                        std::initializer_list<std::pair<const char*, const char*>> items) {
+  auto* c = MakeList(name, hint, items);
+  c->SetParent(page);
   return c;
 }
 
@@ -148,21 +144,12 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
   edtAgyName = MakeNameEdit("edtAgyName");
   edtAgyName->SetMaxLength(50);
   edtAlpha = MakeAlphaEdit();
-  edtAddr1 = Make<TAutoAdvanceEdit>("edtAddr1", "Address");
-  edtAddr1->SetMaxLength(50);
-  edtAddr2 = Make<TAutoAdvanceEdit>("edtAddr2", "Address");
-  edtAddr2->SetMaxLength(50);
-  edtCity = Make<TAutoAdvanceEdit>("edtCity", "City");
-  edtCity->SetMaxLength(30);
-  cbState = Make<TPKMStateComboBox>("cbState", "State");
-  cbState->AutoAdvance = false;
-  edtZip = Make<TKivZipCodeEdit>("edtZip", "Zipcode");
-  edtZip->SetEditMask(kUsZipMask);
-  edtZip->FieldName = "ZipCode";
-  edtZip->SetCityField(edtCity);
-  edtZip->SetStateField(cbState);
-  edtZip->AdvanceOnEnter = false;
-  cbState->SetZipCode(edtZip);
+  const TAddressControls address = MakeAddressControls();
+  edtAddr1 = address.addr1;
+  edtAddr2 = address.addr2;
+  edtCity = address.city;
+  cbState = address.state;
+  edtZip = address.zip;
   edtPhone = Make<ui::TMaskEdit>("edtPhone", "Phone");
   edtPhone->SetEditMask("!\\(999\\)999-9999;1;_");
   edtFax = Make<ui::TMaskEdit>("edtFax", "Fax");
@@ -178,20 +165,20 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
                                                               edtStateLic}) {
     c->SetParent(tabBasic);
   }
-  cbAgyType = MakeList(tabBasic, "cbAgyType", "Agency Type", {{"MGA", "M"}, {"Retail", "R"}, {"Test", "T"}});
+  cbAgyType = MakePageList(tabBasic, "cbAgyType", "Agency Type", {{"MGA", "M"}, {"Retail", "R"}, {"Test", "T"}});
 
-  cbAddrForm = MakeList(tabForms, "cbAddrForm", "Address on Forms", {{"Agency", "A"}, {"Department", "D"}});
-  cbAddrState = MakeList(tabForms, "cbAddrState", "Statement Address",
+  cbAddrForm = MakePageList(tabForms, "cbAddrForm", "Address on Forms", {{"Agency", "A"}, {"Department", "D"}});
+  cbAddrState = MakePageList(tabForms, "cbAddrState", "Statement Address",
                          {{"Address and Name", "A"}, {"Address Only", "O"}, {"Neither", "N"}});
-  cbAddrInv = MakeList(tabForms, "cbAddrInv", "", {{"Address and Name", "Y"}, {"Name Only", "D"}, {"Neither", "N"}});
-  cbEnterBy = MakeList(tabForms, "cbEnterBy", "",
+  cbAddrInv = MakePageList(tabForms, "cbAddrInv", "", {{"Address and Name", "Y"}, {"Name Only", "D"}, {"Neither", "N"}});
+  cbEnterBy = MakePageList(tabForms, "cbEnterBy", "",
                        {{"CSR and Date", "C"}, {"CSR Only", "O"}, {"Date Only", "D"}, {"Neither", "N"}});
   edtInvCopy = Make<ui::TNumericEdit>("edtInvCopy");
   edtInvCopy->SetParent(tabForms);
   edtInvCopy->SetMaxLength(1);
   edtInvCopy->DisplayFormat = ",0;(,0)";
-  cbShowCmp = MakeList(tabForms, "cbShowCmp", "", {{"No", "N"}, {"Yes", "Y"}});
-  cbInvForm = MakeList(tabForms, "cbInvForm", "Invoice Form Type",
+  cbShowCmp = MakePageList(tabForms, "cbShowCmp", "", {{"No", "N"}, {"Yes", "Y"}});
+  cbInvForm = MakePageList(tabForms, "cbInvForm", "Invoice Form Type",
                        {{"Standard", "1"},
                         {"Generic", "2"},
                         {"Plain Paper", "3"},
@@ -199,11 +186,11 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
                         {"Laser with Comments", "5"},
                         {"Laser with Pre", "6"},
                         {"Laser 3-part", "7"}});
-  cbChkForm = MakeList(tabForms, "cbChkForm", "Check Form Type",
+  cbChkForm = MakePageList(tabForms, "cbChkForm", "Check Form Type",
                        {{"Standard (legacy)", "1"}, {"Generic (legacy)", "2"}, {"Laser (middle)", "3"},
                         {"Default (top)", "4"}});
   cbStateForm =
-      MakeList(tabForms, "cbStateForm", "", {{"Default", "0"}, {"Generic", "2"}, {"Laser", "3"}, {"Standard", "1"}});
+      MakePageList(tabForms, "cbStateForm", "", {{"Default", "0"}, {"Generic", "2"}, {"Laser", "3"}, {"Standard", "1"}});
   dClt = MakeNextNumber("dClt", "Client Next Number");
   dClt->DisplayFormat = "000000;(0000000)";
   dJrn = MakeNextNumber("dJrn", "Journal Next Number");
@@ -212,7 +199,7 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
   dVoucher = MakeNextNumber("dVoucher", "Voucher Next Number");
   dAdjInv = MakeNextNumber("dAdjInv", "Adjusting Invoice Next Number");
 
-  cbFiscalYear = MakeList(tabAccounting, "cbFiscalYear", "",
+  cbFiscalYear = MakePageList(tabAccounting, "cbFiscalYear", "",
                           {{"January", "1"},
                            {"February", "2"},
                            {"March", "3"},
@@ -230,9 +217,9 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
   apProfit = MakeAccount("apProfit", atGL_Account, 4, ibBlankIsInvalid);
   apCashTrn = MakeAccount("apCashTrn", atBank, 3, ibBlankMeansNone);
   apChkTrn = MakeAccount("apChkTrn", atBank, 3, ibBlankMeansNone);
-  cbLateCharge = MakeList(tabAccounting, "cbLateCharge", "", {{"No", "N"}, {"Yes", "Y"}});
-  cbAllow = MakeList(tabAccounting, "cbAllow", "", {{"No", "N"}, {"Yes", "Y"}});
-  cbStatementDelivery = MakeList(tabAccounting, "cbStatementDelivery", "",
+  cbLateCharge = MakePageList(tabAccounting, "cbLateCharge", "", {{"No", "N"}, {"Yes", "Y"}});
+  cbAllow = MakePageList(tabAccounting, "cbAllow", "", {{"No", "N"}, {"Yes", "Y"}});
+  cbStatementDelivery = MakePageList(tabAccounting, "cbStatementDelivery", "",
                                  {{"Always print", "0"},
                                   {"Email if possible, otherwise print", "2"},
                                   {"Vesk if possible, otherwise print", "3"},
@@ -240,7 +227,6 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
                                   {"Vesk if possible, otherwise email if possible, otherwise print", "5"}});
   ClearField();
   FormCreate();
-  if (DataFiles != nullptr) edtZip->TblPVTable = &DataFiles->pvtZipCodes2;
   Handle("FormCreate", [&] { fUse2015Statement = host::GetIniBoolean(kUse2015StatementKey, false, kSettingsSection); });
 }
 

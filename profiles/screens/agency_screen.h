@@ -103,8 +103,8 @@ private:
   void FillApFields(TApImage& image) override;
   void StoreExtraFields() override;
   std::string ApAgency() const override;
-  platform::ui::TComboBox* MakeList(platform::ui::TWinControl* parent, const char* name, const char* hint,
-                                    std::initializer_list<std::pair<const char*, const char*>> items);
+  platform::ui::TComboBox* MakePageList(platform::ui::TWinControl* page, const char* name, const char* hint,
+                                        std::initializer_list<std::pair<const char*, const char*>> items);
   platform::ui::TNumericEdit* MakeNextNumber(const char* name, const char* hint);
   TApNumber* MakeAccount(const char* name, TApType kind, int width, TIfBlank ifBlank);
 };

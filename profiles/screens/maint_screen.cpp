@@ -128,6 +128,36 @@ TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
   return alpha_;
 }
 
+TMaintScreen::TAddressControls TMaintScreen::MakeAddressControls() {
+  TAddressControls a{};
+  a.addr1 = Make<TAutoAdvanceEdit>("edtAddr1", "Address");
+  a.addr1->SetMaxLength(50);
+  a.addr2 = Make<TAutoAdvanceEdit>("edtAddr2", "Address");
+  a.addr2->SetMaxLength(50);
+  a.city = Make<TAutoAdvanceEdit>("edtCity", "City");
+  a.city->SetMaxLength(30);
+  a.state = Make<TPKMStateComboBox>("cbState", "State");
+  a.state->AutoAdvance = false;
+  a.zip = Make<TKivZipCodeEdit>("edtZip", "Zipcode");
+  a.zip->SetEditMask(kUsZipMask);
+  a.zip->FieldName = "ZipCode";
+  a.zip->SetCityField(a.city);
+  a.zip->SetStateField(a.state);
+  a.zip->AdvanceOnEnter = false;
+  a.state->SetZipCode(a.zip);
+  zip_ = a.zip;
+  return a;
+}
+
+ui::TComboBox* TMaintScreen::MakeList(const char* name, const char* hint,
+                                      std::initializer_list<std::pair<const char*, const char*>> items) {
+  auto* c = Make<ui::TComboBox>(name, hint);
+  c->Style = ui::TComboBoxStyle::csDropDownList;
+  for (const auto& [item, value] : items) c->AddItem(item, value);
+  c->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
+  return c;
+}
+
 platform::pvdb::TPvTable& TMaintScreen::Table() const {
   if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
   return DataFiles->*(k_.table);
@@ -167,6 +197,7 @@ void TMaintScreen::FormCreate() {
       DataFiles->pvtZipCodes2.SetDatabaseName(riskdb);
       PVTableOpen(DataFiles->pvtZipCodes2, "Zip Codes");
     }
+    if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
     ApDataLen = kApRecordLength;
     ApFilePtr = KettrelOapi();
     handleTaken_ = ApFilePtr != 0;

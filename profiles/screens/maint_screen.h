@@ -47,8 +47,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/pvdb/table.h"
 #include "platform/ui/form_state.h"
@@ -58,6 +60,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/data_files.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/core/zip_state.h"
 
 namespace profiles {
 
@@ -207,6 +210,22 @@ protected:
   TApNumber* MakeNumberControl(const char* name, const char* hint);
   TAutoAdvanceEdit* MakeNameEdit(const char* name, const char* hint = "Name");
   TAutoAdvanceEdit* MakeAlphaEdit();
+  // TAddressControls / MakeAddressControls: the address block of most screens, made in this
+  // order: edtAddr1 and edtAddr2 (Hint "Address", 50 characters), edtCity ("City", 30),
+  // cbState ("State", no advance) and edtZip ("Zipcode", US mask) filling city and state;
+  // the ZIP edit looks up in the data module's ZIP table once FormCreate has run.
+  struct TAddressControls {
+    TAutoAdvanceEdit* addr1;
+    TAutoAdvanceEdit* addr2;
+    TAutoAdvanceEdit* city;
+    TPKMStateComboBox* state;
+    TKivZipCodeEdit* zip;
+  };
+  TAddressControls MakeAddressControls();
+  // MakeList: a drop-down list of items with their values; choosing one marks unsaved work
+  // (the walk does not cover plain lists).
+  platform::ui::TComboBox* MakeList(const char* name, const char* hint,
+                                    std::initializer_list<std::pair<const char*, const char*>> items);
   template <class T>
   T* Make(const char* name, const char* hint = "") {
     auto* c = new T(this);
@@ -272,6 +291,7 @@ private:
   TApNumber* number_ = nullptr;
   TAutoAdvanceEdit* name_ = nullptr;
   TAutoAdvanceEdit* alpha_ = nullptr;
+  TKivZipCodeEdit* zip_ = nullptr;
   std::string apPath_;
   bool apOpen_ = false;
   bool handleTaken_ = false;

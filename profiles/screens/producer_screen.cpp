@@ -82,35 +82,18 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
   apPrd = MakeNumberControl("apPrd", "Number");
   apPrd->OnExit = [this](ui::TComponent*) { apPrdExit(); };
   edtAlpha = MakeAlphaEdit();
-  edtAddr1 = Make<TAutoAdvanceEdit>("edtAddr1", "Address");
-  edtAddr1->SetMaxLength(50);
-  edtAddr2 = Make<TAutoAdvanceEdit>("edtAddr2", "Address");
-  edtAddr2->SetMaxLength(50);
-  edtCity = Make<TAutoAdvanceEdit>("edtCity", "City");
-  edtCity->SetMaxLength(30);
-  cbState = Make<TPKMStateComboBox>("cbState", "State");
-  cbState->AutoAdvance = false;
-  edtZip = Make<TKivZipCodeEdit>("edtZip", "Zipcode");
-  edtZip->SetEditMask(kUsZipMask);
-  edtZip->FieldName = "ZipCode";
-  edtZip->SetCityField(edtCity);
-  edtZip->SetStateField(cbState);
-  edtZip->AdvanceOnEnter = false;
-  cbState->SetZipCode(edtZip);
+  const TAddressControls address = MakeAddressControls();
+  edtAddr1 = address.addr1;
+  edtAddr2 = address.addr2;
+  edtCity = address.city;
+  cbState = address.state;
+  edtZip = address.zip;
   edtPhone = Make<ui::TMaskEdit>("edtPhone", "Phone");
   edtPhone->SetEditMask("!\\(999\\)999-9999;1;_");
-  cbService = Make<ui::TComboBox>("cbService");
-  cbService->Style = ui::TComboBoxStyle::csDropDownList;
-  cbService->AddItem("Customer Support", "C");
-  cbService->AddItem("Sales", "S");
+  cbService = MakeList("cbService", "", {{"Customer Support", "C"}, {"Sales", "S"}});
   cbService->SetVisible(false);
-  cbService->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
-  cbPayable = Make<ui::TComboBox>("cbPayable");
-  cbPayable->Style = ui::TComboBoxStyle::csDropDownList;
-  cbPayable->AddItem("Open Item", "O");
-  cbPayable->AddItem("Balance Forward", "B");
+  cbPayable = MakeList("cbPayable", "", {{"Open Item", "O"}, {"Balance Forward", "B"}});
   cbPayable->SetVisible(false);
-  cbPayable->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
   apDpt = Make<TApNumber>("apDpt", "Default Department");
   apDpt->SetApType(atDepartment);
   apDpt->SetMaxLength(2);
@@ -125,12 +108,8 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
   edtPassword = Make<ui::TMaskEdit>("edtPassword");
   edtPassword->SetMaxLength(6);
   edtPassword->PasswordChar = '*';
-  cbActiveStatue = Make<ui::TComboBox>("cbActiveStatue", "Active Status");
-  cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
-  cbActiveStatue->AddItem("Active");
-  cbActiveStatue->AddItem("Inactive");
+  cbActiveStatue = MakeList("cbActiveStatue", "Active Status", {{"Active", ""}, {"Inactive", ""}});
   cbActiveStatue->SetItemIndex(0);
-  cbActiveStatue->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
   btnCommission = MakeButton(this, "btnCommission", "Commission %");
   btnCommission->OnClick = [this](ui::TComponent*) { btnCommissionClick(); };
   btnEmailSig = MakeButton(this, "btnEmailSig", "Email Signature");
@@ -153,16 +132,11 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
     edtReplyTo->SetEnabled(ckReplyTo->Checked());
     SetNeedToSave();
   };
-  cbOnlyCSR = Make<ui::TComboBox>("cbOnlyCSR");
-  cbOnlyCSR->Style = ui::TComboBoxStyle::csDropDownList;
-  cbOnlyCSR->AddItem("No Restrictions");
-  cbOnlyCSR->AddItem("Client + Dashboard Restricted");
-  cbOnlyCSR->AddItem("Dashboard Restricted");
+  cbOnlyCSR = MakeList("cbOnlyCSR", "",
+                       {{"No Restrictions", ""}, {"Client + Dashboard Restricted", ""}, {"Dashboard Restricted", ""}});
   // A producer never saved with a restriction has none.
   cbOnlyCSR->SetItemIndex(0);
-  cbOnlyCSR->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
   FormCreate();
-  if (DataFiles != nullptr) edtZip->TblPVTable = &DataFiles->pvtZipCodes2;
   Handle("FormCreate", [&] {
     if (host::GetChainAgyType() == 'M') {
       cbOnlyCSR->Items[1] = "Agent + Dashboard Restricted";

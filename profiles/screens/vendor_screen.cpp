@@ -69,17 +69,6 @@ std::string FormatSSN(std::string_view stored) {
   return ssn;
 }
 
-ui::TComboBox* TfrmVend::MakeList(const char* name, const char* hint,
-                                  std::initializer_list<std::pair<const char*, const char*>> items) {
-  auto* c = Make<ui::TComboBox>(name, hint);
-  c->Style = ui::TComboBoxStyle::csDropDownList;
-  for (const auto& [item, value] : items) c->AddItem(item, value);
-  c->SetItemIndex(0);
-  // Not walked: a choice alone still asks to save.
-  c->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
-  return c;
-}
-
 TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   pgVendor = Make<ui::TPageControl>("pgVendor");
   tabBasic = Make<ui::TTabSheet>("tabBasic");
@@ -94,20 +83,12 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   edtVendorName = MakeNameEdit("edtVendorName");
   edtVendorName->SetMaxLength(50);
   edtAlpha = MakeAlphaEdit();
-  edtAddr1 = Make<TAutoAdvanceEdit>("edtAddr1", "Address");
-  edtAddr1->SetMaxLength(50);
-  edtAddr2 = Make<TAutoAdvanceEdit>("edtAddr2", "Address");
-  edtAddr2->SetMaxLength(50);
-  edtCity = Make<TAutoAdvanceEdit>("edtCity", "City");
-  edtCity->SetMaxLength(30);
-  cbState = Make<TPKMStateComboBox>("cbState", "State");
-  cbState->AutoAdvance = false;
-  edtZip = Make<TKivZipCodeEdit>("edtZip", "Zipcode");
-  edtZip->SetEditMask(kUsZipMask);
-  edtZip->FieldName = "ZipCode";
-  edtZip->SetCityField(edtCity);
-  edtZip->SetStateField(cbState);
-  cbState->SetZipCode(edtZip);
+  const TAddressControls address = MakeAddressControls();
+  edtAddr1 = address.addr1;
+  edtAddr2 = address.addr2;
+  edtCity = address.city;
+  cbState = address.state;
+  edtZip = address.zip;
   edtPhone = Make<ui::TMaskEdit>("edtPhone", "Phone");
   edtPhone->SetEditMask(kPhoneMask);
   edtFax = Make<ui::TMaskEdit>("edtFax", "Fax");
@@ -126,6 +107,8 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   fldBank->TrimLookupCode = true;
   fldBank->AllowNoSelection = false;
   cbChkType = MakeList("cbChkType", "", {{"Regular", ""}, {"Regular- Don't Print", ""}, {"Wire/EFT", ""}});
+  cbActiveStatue->SetItemIndex(0);
+  cbChkType->SetItemIndex(0);
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{apVendor, edtVendorName, edtAlpha, edtAddr1, edtAddr2,
                                                               edtCity, cbState, edtZip, edtPhone, edtFax, edtContact,
                                                               edtEmail, cbActiveStatue, edtWebsite, fldBank,
@@ -153,6 +136,8 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   cbBillingMethod = MakeList("cbBillingMethod", "Balance Method", {{"Open Item", "O"}, {"Balance Forward", "B"}});
   cbOrganization =
       MakeList("cbOrganization", "Organization", {{"Corporation", "C"}, {"Partnership", "P"}, {"Individual", "I"}});
+  cbBillingMethod->SetItemIndex(0);
+  cbOrganization->SetItemIndex(0);
   fld1099FedID = Make<TAutoAdvanceMaskEdit>("fld1099FedID", "1099 FedID");
   fld1099FedID->SetEditMask("!99\\-9999999;1;_");
   fld1099FedID->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
@@ -173,7 +158,6 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   }
   FormCreate();
   if (DataFiles != nullptr) {
-    edtZip->TblPVTable = &DataFiles->pvtZipCodes2;
     edt1099Zip->TblPVTable = &DataFiles->pvtZipCodes2;
     fldBank->SetTblPVQuery(&DataFiles->theQuery);
   }

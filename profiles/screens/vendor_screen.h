@@ -88,8 +88,6 @@ private:
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
   void StoreExtraFields() override;
-  platform::ui::TComboBox* MakeList(const char* name, const char* hint,
-                                    std::initializer_list<std::pair<const char*, const char*>> items);
 };
 
 }  // namespace profiles
