@@ -236,7 +236,9 @@ void TfrmAgyPro::ClearModifiedFlag() {
   for (ui::TNumericEdit* e : {edtInvCopy, dClt, dJrn, dInv, dCash, dVoucher, dAdjInv}) e->SetText(e->Text());
 }
 
-std::string TfrmAgyPro::ApAgency() const { return RightJustify(Trim(apAgy->Text()), 2); }
+// The agency part of an agency's "ap" key is its own code (the number being located, also
+// when the control is still empty at the first load).
+std::string TfrmAgyPro::ApAgency() const { return RightJustify(Trim(strAgy), 2); }
 
 void TfrmAgyPro::ClearField() {
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{apAgy, edtAgyName, edtAddr1, edtAddr2, edtCity, edtPhone,

@@ -282,6 +282,24 @@ TEST_F(AgencyScreenTest, RefusedSaveKeepsTheContextAgency) {
   EXPECT_EQ(FieldOf("01", "0040081"), std::nullopt);
 }
 
+// An agency whose "ap" record is on file without its row opens as new with its code (the
+// record is found under the agency's own code).
+TEST_F(AgencyScreenTest, ApOnlyAgencyIsNew) {
+  testkit::AgencyData more;
+  more.Profile(testkit::kAgency, "05", "05", "Record Only").ApOnly();
+  Build(more);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "apAgy"), "05");
+    EXPECT_EQ(Text(f, "edtAgyName"), "");
+    UserType(f, "edtAgyName", "Fifth Agency");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowAgyProfile", "05"), ui::mrCancel);
+  EXPECT_EQ(TableRow("Agency", {{"AgyCode", "05"}}, {"AgencyName"}), std::vector<std::string>{"Fifth Agency"});
+  EXPECT_EQ(ApRecord(testkit::AgencyData::ApKeyOf(testkit::kAgency, "05", "05")).substr(25, 12), "Fifth Agency");
+}
+
 // Without the view right the export refuses.
 TEST_F(AgencyScreenTest, NoViewRightIsDenied) {
   host::SetRights("01", "514", *host::ParseRights("DEA-"));
