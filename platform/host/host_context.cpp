@@ -80,7 +80,16 @@ bool SetContext(std::string_view key, std::string_view value) {
   return true;
 }
 
+// The index file this process named; never shared with other processes.
+std::string& ProcessIndexFile() {
+  static std::string path;
+  return path;
+}
+
+void SetProcessIndexFile(std::string_view path) { ProcessIndexFile() = path; }
+
 std::string IndexFilePath() {
+  if (!ProcessIndexFile().empty()) return ProcessIndexFile();
   std::string named = ContextValue(kIndexFile);
   return named.empty() ? ProgramsPath("orlfiles.ndx") : named;
 }

@@ -23,7 +23,7 @@ inline constexpr std::string_view kChainCmp = "ChainCmp";
 inline constexpr std::string_view kChainOpr = "ChainOpr";       // the signed-on operator
 inline constexpr std::string_view kChainPrd = "ChainPrd";
 inline constexpr std::string_view kChainPrdSec = "ChainPrdSec";  // producer security digit
-inline constexpr std::string_view kIndexFile = "IndexFile";     // set by SetOrlfilesName2
+inline constexpr std::string_view kIndexFile = "IndexFile";     // the machine-wide index file
 inline constexpr std::string_view kPrinterDevice = "PrinterDevice";
 inline constexpr std::string_view kPrinterDriver = "PrinterDriver";
 inline constexpr std::string_view kPrinterPort = "PrinterPort";
@@ -50,9 +50,13 @@ std::string_view ContextKey(std::string_view key);
 // HasControlCharacter: true when text holds a byte below 0x20 or DEL.
 bool HasControlCharacter(std::string_view text);
 
-// IndexFilePath: the index file GetOrlfilePath reads: the one SetOrlfilesName2 named, else
-// <root>\programs\orlfiles.ndx.
+// IndexFilePath: the index file GetOrlfilePath reads: the one this process named through
+// SetOrlfilesName2, else the context's kIndexFile, else <root>\programs\orlfiles.ndx. A
+// relative name is taken from the current folder when it is opened.
 std::string IndexFilePath();
+// SetProcessIndexFile: the index file of the calling process only (SetOrlfilesName2); other
+// programs on the machine keep theirs. Empty forgets it.
+void SetProcessIndexFile(std::string_view path);
 // GlobalIniPath: the global settings file, <root>\programs\kiv.ini.
 std::string GlobalIniPath();
 // GlobalSetting / SetGlobalSetting: a value of the global settings file (nullopt when the

@@ -16,6 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/pvdb/table.h"
+#include "platform/winenv/files.h"
 #include "testkit/agency/sample_agency.h"
 
 namespace platform::host {
@@ -112,6 +113,28 @@ TEST_F(HostExports, UtilityRefusesAResultLongerThanAShortString) {
   EXPECT_EQ(out[0], 0);
   ASSERT_EQ(ReadErrorLog().size(), 1u);
   EXPECT_NE(ReadErrorLog()[0].find("refused"), std::string::npos);
+}
+
+TEST_F(HostExports, IndexFileNamedForThisProcessOnly) {
+  // SetOrlfilesName2 points this process's GetOrlfilePath at another index file; the shared
+  // context that other programs read keeps no trace of it.
+  auto setName = HOST_ENTRY("utility", SetOrlfilesName2);
+  auto getPath = HOST_ENTRY("utility", GetOrlfilePath);
+  ASSERT_TRUE(setName && getPath);
+  const std::string other = root_.Root() + "\\programs\\files.ndx";
+  ASSERT_EQ(platform::winenv::CopyFileTo(IndexFilePath(), other, true), 0u);
+  ASSERT_EQ(SetIndexEntry("ap", "C:\\ELSEWHERE\\AP"), 0);  // the default index only
+  ShortString out{};
+  ShortString key = ToShortString("ap");
+  getPath(out.data(), key.data());
+  EXPECT_EQ(FromShortString(out.data()), "C:\\ELSEWHERE\\AP");
+  setName(other.c_str());
+  getPath(out.data(), key.data());
+  EXPECT_EQ(FromShortString(out.data()), root_.Root() + "\\DATA\\AP");
+  EXPECT_EQ(ContextValue(kIndexFile), "");
+  setName("");
+  getPath(out.data(), key.data());
+  EXPECT_EQ(FromShortString(out.data()), "C:\\ELSEWHERE\\AP");
 }
 
 TEST_F(HostExports, UtilityPathsAgencySettingsAndStatus) {

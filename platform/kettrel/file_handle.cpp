@@ -18,13 +18,15 @@ void FileHandle::Close() {
 }
 
 void FileHandle::Forget() {
-  positionKey_.reset();
+  positioned_ = false;
+  positionKey_.clear();
   positionId_ = 0;
   current_.reset();
 }
 
 void FileHandle::Position(const StoredRecord& record) {
-  positionKey_ = KeyOf(store_->Keys()[keyPath_], record.data);
+  KeyInto(store_->Keys()[keyPath_], record.data, positionKey_);
+  positioned_ = true;
   positionId_ = record.id;
   current_ = record.id;
 }
@@ -43,7 +45,7 @@ Status FileHandle::Get(int keyNumber, Seek seek, std::string_view value, std::st
   if (store_ == nullptr) return kFileNotOpen;
   if (KeyLength(keyNumber) == 0) return kInvalidKeyNumber;
   StoredRecord found;
-  const Status status = store_->Find(keyNumber, seek, value, 0, found);
+  const Status status = store_->Find(keyNumber, seek, value, found);
   if (status != kSuccess) {
     Forget();
     return status;
@@ -56,16 +58,15 @@ Status FileHandle::Get(int keyNumber, Seek seek, std::string_view value, std::st
 
 Status FileHandle::GetNext(std::string& record) {
   if (store_ == nullptr) return kFileNotOpen;
-  if (!positionKey_) return kNoCurrentRecord;
-  StoredRecord found;
-  const Status status = store_->Find(keyPath_, Seek::kAfter, *positionKey_, positionId_, found);
+  if (!positioned_) return kNoCurrentRecord;
+  const Status status = store_->Walk(keyPath_, positionKey_, positionId_, found_);
   if (status != kSuccess) {
     current_.reset();
     if (status != kEndOfFile) Forget();
     return status;
   }
-  Position(found);
-  record = std::move(found.data);
+  Position(found_);
+  record.swap(found_.data);  // no copy: the two buffers take turns
   return kSuccess;
 }
 

@@ -3,7 +3,10 @@
 // read or inserted, which update and delete act on) and its position (key path, key value
 // and record id of that record), from which get-next continues. The position is a value, not
 // a cursor, so other handles' and processes' inserts, updates and deletes never make a scan
-// skip or repeat a record.
+// skip or repeat a record; while nothing writes the file, get-next steps on the statement
+// that read the record (RecordStore::Walk) at the cost of a plain SQLite cursor. A handle
+// left in the middle of a walk holds its read snapshot until its next call or close, so a
+// checkpoint of the write-ahead log copies only up to it meanwhile.
 //
 //   FileHandle file;
 //   file.Open(hostPath, /*readOnly=*/false, message);
@@ -66,8 +69,10 @@ private:
   std::unique_ptr<RecordStore> store_;
   bool readOnly_ = false;
   int keyPath_ = 0;
-  std::optional<std::string> positionKey_;  // the key value on the key path; none: no position
+  bool positioned_ = false;
+  std::string positionKey_;  // the key value on the key path (while positioned_)
   int64_t positionId_ = 0;
+  StoredRecord found_;       // the record read last (its storage reused from read to read)
   std::optional<int64_t> current_;          // the current record's id
 };
 

@@ -199,9 +199,8 @@ int16_t btrGetNext(int32_t h, void* data, int32_t* len, int16_t /*lock*/) {
   return OnHandle("btrGetNext", h, [&](HandleEntry& entry, std::string&) -> Status {
     if (!entry.file.IsOpen()) return kFileNotOpen;
     if (!ValidBuffer(data, len)) return kBadDataLength;
-    std::string record;
-    const Status status = entry.file.GetNext(record);
-    if (status == kSuccess) CopyOut(record, data, len);
+    const Status status = entry.file.GetNext(entry.record);
+    if (status == kSuccess) CopyOut(entry.record, data, len);
     return status;
   });
 }

@@ -23,6 +23,7 @@
 #include "platform/kettrel/kettrel_test_library.h"
 #include "platform/kettrel/trace.h"
 #include "platform/winenv/paths.h"
+#include "testkit/stock_sqlite.h"
 
 namespace platform::kettrel::testing {
 namespace {
@@ -237,6 +238,167 @@ TEST_F(KettrelApiTest, GetNextIsNeitherSkippedNorRepeatedByAnotherHandlesChanges
   CloseAndDestroy(b);
 }
 
+// Writer: changes a record file through its own handle, in this process or in a child
+// process forked before the test opens the file (commands over a pipe), as another program would.
+class Writer {
+public:
+  Writer(const KettrelLibrary& k, const std::string& path, bool otherProcess) : k_(k), path_(path) {
+    if (!otherProcess) {
+      h_ = Open();
+      return;
+    }
+    int toChild[2], toParent[2];
+    if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(toChild[1]);
+      close(toParent[0]);
+      h_ = Open();
+      for (std::string command; ReadLine(toChild[0], command);) {
+        const char status = static_cast<char>(Run(command));
+        if (write(toParent[1], &status, 1) != 1) break;
+      }
+      _exit(0);
+    }
+    close(toChild[0]);
+    close(toParent[1]);
+    commands_ = toChild[1];
+    answers_ = toParent[0];
+  }
+  ~Writer() {
+    if (child_ > 0) {
+      close(commands_);
+      close(answers_);
+      int status = 0;
+      waitpid(child_, &status, 0);
+    } else if (h_ != 0) {
+      k_.btrClose(h_);
+      k_.btrDestroy(h_);
+    }
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Do: "I<record>" inserts, "D<key>" deletes, "U<key><record>" rewrites the record of key 0
+  // <key> (4 bytes); "C" checkpoints the write-ahead log into the file. Answers the status.
+  int Do(const std::string& command) {
+    if (child_ <= 0) return Run(command);
+    const std::string line = command + "\n";
+    char status = -1;
+    if (write(commands_, line.data(), line.size()) != static_cast<ssize_t>(line.size()) || read(answers_, &status, 1) != 1) {
+      return -1;
+    }
+    return status;
+  }
+
+private:
+  int32_t Open() const {
+    const int32_t h = k_.KettrelOapi();
+    return k_.btrOpen(h, "", path_.c_str(), 1, 1, 0) == 0 ? h : 0;
+  }
+  static bool ReadLine(int fd, std::string& line) {
+    line.clear();
+    for (char c; read(fd, &c, 1) == 1;) {
+      if (c == '\n') return true;
+      line += c;
+    }
+    return false;
+  }
+  int Run(const std::string& command) {
+    char data[8];
+    int32_t len = sizeof data;
+    std::string key = command.substr(1, 4);
+    switch (command[0]) {
+      case 'I':
+        len = 8;
+        return k_.btrInsert(h_, command.data() + 1, &len, 0);
+      case 'D':
+        if (const int16_t s = k_.btrGetEqual(h_, data, &len, key.data(), 0, 0); s != 0) return s;
+        return k_.btrDelete(h_);
+      case 'U':
+        if (const int16_t s = k_.btrGetEqual(h_, data, &len, key.data(), 0, 0); s != 0) return s;
+        len = 8;
+        return k_.btrUpdate(h_, command.data() + 5, &len);
+      case 'C': {
+        sqlite3* db = nullptr;
+        std::string host;
+        if (winenv::ResolvePath(path_, host) != 0 || sqlite3_open(host.c_str(), &db) != SQLITE_OK) return -1;
+        int logFrames = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        sqlite3_close(db);
+        return rc == SQLITE_OK && copied == logFrames ? 0 : 100 + rc;
+      }
+    }
+    return -1;
+  }
+
+  const KettrelLibrary& k_;
+  std::string path_;
+  int32_t h_ = 0;
+  pid_t child_ = -1;
+  int commands_ = -1, answers_ = -1;
+};
+
+TEST_F(KettrelApiTest, WalkSeesEveryChangeMadeWhileItIsUnderWay) {
+  // Rule: get-next continues along the key from the record last read while the file is
+  // unchanged, and after another handle's or process's write (also across a checkpoint of the
+  // write-ahead log) reads on from that record's key as if seeking afresh: inserts before the
+  // position are not read, inserts after it are, a deleted current record is not missed, and
+  // a record whose key moved ahead is read at its new place (on the duplicate key, equal
+  // values stay in insertion order).
+  struct Case {
+    const char* what;
+    std::vector<std::string> changes;  // Writer commands, after the walk has read three records
+    std::vector<std::string> rest;     // what the walk reads after them
+    int16_t key = 0;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", {}, {"0040", "0050", "0060"}},
+      {"insert before and after the current record", {"I0015bb-x", "I0035aa-y", "I0055cc-z"},
+       {"0035", "0040", "0050", "0055", "0060"}},
+      {"delete the current record", {"D0030"}, {"0040", "0050", "0060"}},
+      {"delete the next record", {"D0040"}, {"0050", "0060"}},
+      {"move the current record ahead", {"U00300058aa-m"}, {"0040", "0050", "0058", "0060"}},
+      {"move the current record back", {"U00300001aa-m"}, {"0040", "0050", "0060"}},
+      {"insert, then checkpoint the log", {"I0045aa-c", "C"}, {"0040", "0045", "0050", "0060"}},
+      {"checkpoint only", {"C"}, {"0040", "0050", "0060"}},
+      // Key 1 (dup) order: 0010 0030 0040 0050 (aa, by insertion), 0020 0060 (bb).
+      {"on the dup key, a new equal value comes after the others", {"I0005aa-d"},
+       {"0050", "0005", "0020", "0060"}, 1},
+      {"on the dup key, delete the current record", {"D0040"}, {"0050", "0020", "0060"}, 1},
+  };
+  int file = 0;
+  for (const bool otherProcess : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (otherProcess ? " (another process)" : " (another handle)"));
+      const std::string path = FileName("_" + std::to_string(file++));
+      ASSERT_EQ(K().btrCreateFile(path.c_str(), 8, "0+4;4+2 dup"), 0);
+      Writer writer(K(), path, otherProcess);
+      for (const char* r : {"0010aa-1", "0020bb-2", "0030aa-3", "0040aa-4", "0050aa-5", "0060bb-6"}) {
+        ASSERT_EQ(writer.Do(std::string("I") + r), 0);
+      }
+      const int32_t h = Open(path);
+      char data[8];
+      int32_t len = sizeof data;
+      std::vector<std::string> read;
+      int16_t status = K().btrGetFirst(h, data, &len, c.key, 0);
+      for (int i = 0; status == 0 && i < 2; ++i) {
+        read.emplace_back(data, 4);
+        len = sizeof data;
+        status = K().btrGetNext(h, data, &len, 0);
+      }
+      ASSERT_EQ(status, 0);
+      read.emplace_back(data, 4);
+      for (const std::string& change : c.changes) ASSERT_EQ(writer.Do(change), 0) << change;
+      std::vector<std::string> rest;
+      for (len = sizeof data; (status = K().btrGetNext(h, data, &len, 0)) == 0; len = sizeof data) rest.emplace_back(data, 4);
+      EXPECT_EQ(status, 9);
+      EXPECT_EQ(rest, c.rest) << "after reading " << read[0] << " " << read[1] << " " << read[2];
+      CloseAndDestroy(h);
+    }
+  }
+}
+
 TEST_F(KettrelApiTest, ScanOfDuplicatesSeesEachRecordOnceWhileAnotherHandleMovesThem) {
   // Rule: a scan along a duplicate key reads each equal record once, in insertion order, while
   // another handle rewrites the records it has read to a greater key value.
@@ -395,6 +557,68 @@ TEST_F(KettrelApiTest, MachineFaultsFailChosenWritesOfAnApFileAndWriteNothing) {
     CloseAndDestroy(h);
   }
   CloseAndDestroy(other);
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out = "X'";
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out + "'";
+}
+
+TEST_F(KettrelApiTest, RecordFileEditedWithStockSqliteKeepsItsKeys) {
+  // Rule: the key columns derive from the record bytes, so records changed or added with the
+  // stock sqlite3 program are found by their new keys and walked in key order; a record that
+  // is not a blob of the file's length, or repeats a unique key, is refused; and a new id
+  // stays above every id given, also after the last record is deleted.
+  const int32_t h = Fixture();
+  const std::string host = SharedMachine().HostPath(FileName());
+  std::string out;
+  const std::string r5 = FixtureRecords()[4];
+  const std::string moved = "\0\0\0\0"s + r5.substr(4);
+  EXPECT_EQ(testkit::RunStockSqlite(host, "UPDATE records SET data = " + Hex(moved) + " WHERE k0 = " + Hex("B\0\0\0"s) + ";", out), 0) << out;
+  const std::string r7 = Rec("C000", "dd", "qq", "007", "R7");
+  EXPECT_EQ(testkit::RunStockSqlite(host, "INSERT INTO records(data) VALUES(" + Hex(r7) + ");", out), 0) << out;
+
+  std::string record;
+  EXPECT_EQ(ReadEqual(h, "B\0\0\0"s, record), 4) << "the old key is gone";
+  ASSERT_EQ(ReadEqual(h, "\0\0\0\0"s, record), 0);
+  EXPECT_EQ(record, moved);
+  ASSERT_EQ(ReadEqual(h, "qq007", record, 2), 0) << "a record added outside is found by its two-segment key";
+  EXPECT_EQ(record, r7);
+  EXPECT_EQ(Scan(h, 0), (std::vector<std::string>{"R5", "R1", "R2", "R3", "R4", "R7", "R6"}));
+  EXPECT_EQ(Scan(h, 1), (std::vector<std::string>{"R6", "R4", "R2", "R3", "R5", "R7", "R1"}));
+
+  const struct {
+    const char* what;
+    std::string sql;
+  } refused[] = {
+      {"a record of another length", "INSERT INTO records(data) VALUES(X'0102');"},
+      {"a record written as text", "UPDATE records SET data = " + Hex(moved) + " || '' WHERE k0 = X'00000000';"},
+      {"a repeated unique key", "INSERT INTO records(data) VALUES(" + Hex(Rec("C000", "zz", "zz", "zzz", "R8")) + ");"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_NE(testkit::RunStockSqlite(host, c.sql, out), 0) << c.what;
+  }
+  EXPECT_EQ(testkit::RunStockSqlite(host, "PRAGMA integrity_check; SELECT count(*) FROM records;", out), 0);
+  EXPECT_EQ(out, "ok\n7\n");
+
+  ASSERT_EQ(ReadEqual(h, "C000", record), 0);
+  ASSERT_EQ(K().btrDelete(h), 0) << "the record with the largest id";
+  ASSERT_EQ(Insert(h, Rec("D000", "dd", "dd", "008", "R8")), 0);
+  EXPECT_EQ(testkit::RunStockSqlite(host, "SELECT (SELECT id FROM records WHERE k0 = X'44303030') > 7;", out), 0);
+  EXPECT_EQ(out, "1\n") << "the deleted record's id is not given again";
+  EXPECT_EQ(Scan(h, 1), (std::vector<std::string>{"R6", "R4", "R2", "R3", "R5", "R8", "R1"}));
+  CloseAndDestroy(h);
+
+  // A header whose key specification no longer agrees with the key columns is refused.
+  EXPECT_EQ(testkit::RunStockSqlite(host, "UPDATE kettrel_file SET key_spec = '0+2;4+2 dup;6+2,10+3';", out), 0) << out;
+  const int32_t reopened = K().KettrelOapi();
+  EXPECT_EQ(K().btrOpen(reopened, "", FileName().c_str(), 1, 1, 0), 30);
+  K().btrDestroy(reopened);
 }
 
 TEST_F(KettrelApiTest, DuplicateOnUniqueKeyAnswers5AndWritesNothing) {

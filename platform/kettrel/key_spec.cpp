@@ -104,13 +104,18 @@ std::string FormatKeySpec(const std::vector<KeyDef>& keys) {
 
 std::string KeyOf(const KeyDef& key, std::string_view record) {
   std::string value;
+  KeyInto(key, record, value);
+  return value;
+}
+
+void KeyInto(const KeyDef& key, std::string_view record, std::string& value) {
+  value.clear();
   value.reserve(key.Length());
   for (const KeySegment& s : key.segments) {
     const size_t have = s.offset < record.size() ? std::min<size_t>(s.length, record.size() - s.offset) : 0;
     if (have > 0) value.append(record.substr(s.offset, have));
     value.append(s.length - have, '\0');
   }
-  return value;
 }
 
 }  // namespace platform::kettrel

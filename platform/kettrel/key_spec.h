@@ -51,5 +51,7 @@ std::string FormatKeySpec(const std::vector<KeyDef>& keys);
 // KeyOf: the key's bytes taken from a record: the segments in order; bytes beyond the end of
 // a shorter record read as zero, so every value of a key has the key's length.
 std::string KeyOf(const KeyDef& key, std::string_view record);
+// KeyInto: the same into value (its storage reused).
+void KeyInto(const KeyDef& key, std::string_view record, std::string& value);
 
 }  // namespace platform::kettrel

@@ -17,7 +17,10 @@ namespace platform::kettrel {
 namespace {
 
 constexpr const char* kMagic = "Kettrel record file";
-constexpr int kFormat = 1;
+// Format 2 derives the key columns from the record bytes (generated columns) and keeps the
+// insertion sequence without AUTOINCREMENT; format 1 (bound key columns) is still read and written.
+constexpr int kFormat = 2;
+constexpr int kStoredKeysFormat = 1;
 // How long a write waits for another connection's transaction before it answers kIoError.
 constexpr uint64_t kBusyTimeoutMs = 10000;
 
@@ -25,6 +28,20 @@ std::string KeyColumn(size_t keyNumber) {
   std::string column = "k";
   column += std::to_string(keyNumber);
   return column;
+}
+
+// KeyExpression: the SQL that derives a key's bytes from the record column (as KeyOf does):
+// its segments one after another, a record too short for a segment padded with zero bytes.
+// Concatenation yields text, so the result is cast back to a blob (bytes unchanged).
+std::string KeyExpression(const KeyDef& key, bool variableLength) {
+  std::string expression;
+  for (const KeySegment& segment : key.segments) {
+    if (!expression.empty()) expression += " || ";
+    const std::string source =
+        variableLength ? "CAST(data || zeroblob(" + std::to_string(segment.offset + segment.length) + ") AS BLOB)" : "data";
+    expression += "substr(" + source + ", " + std::to_string(segment.offset + 1) + ", " + std::to_string(segment.length) + ")";
+  }
+  return key.segments.size() > 1 || variableLength ? "CAST(" + expression + " AS BLOB)" : expression;
 }
 
 // RunScript: executes SQL text of our own making (no outside value ever reaches it).
@@ -38,21 +55,34 @@ int RunScript(sqlite3* db, const std::string& sql, std::string& message) {
   return rc;
 }
 
+// RecordsTableSql / SchemaSql: the records table, and every table of a new file. The key columns are generated from the record, so a
+// record written by any SQLite client keeps its keys; the checks refuse a record that is not
+// a blob of the file's length. last_id is the largest id a deleted record held, so that a new
+// record's id stays above every id ever given (duplicates keep their insertion order).
+std::string RecordsTableSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
+  const std::string lengthCheck = recordLength > 0 ? "length(data) = " + std::to_string(recordLength)
+                                                   : "length(data) BETWEEN 1 AND " + std::to_string(kMaxRecordLength);
+  std::string sql = "CREATE TABLE records(id INTEGER PRIMARY KEY, data BLOB NOT NULL CHECK (typeof(data) = 'blob' AND " +
+                    lengthCheck + ")";
+  for (size_t k = 0; k < keys.size(); ++k) {
+    sql += ", " + KeyColumn(k) + " BLOB GENERATED ALWAYS AS (" + KeyExpression(keys[k], recordLength == 0) + ") VIRTUAL";
+  }
+  return sql + ")";
+}
+
 std::string SchemaSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
   std::string sql =
       "CREATE TABLE kettrel_file(magic TEXT NOT NULL, format INTEGER NOT NULL,"
-      " record_length INTEGER NOT NULL, key_spec TEXT NOT NULL);"
-      "CREATE TABLE records(id INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
-  for (size_t k = 0; k < keys.size(); ++k) sql += ", " + KeyColumn(k) + " BLOB NOT NULL";
-  sql += ");";
+      " record_length INTEGER NOT NULL, key_spec TEXT NOT NULL, last_id INTEGER NOT NULL DEFAULT 0);" +
+      RecordsTableSql(recordLength, keys) + ";";
   for (size_t k = 0; k < keys.size(); ++k) {
     const std::string column = KeyColumn(k);
     sql += keys[k].duplicates
                ? "CREATE INDEX records_" + column + " ON records(" + column + ", id);"
                : "CREATE UNIQUE INDEX records_" + column + " ON records(" + column + ");";
   }
-  sql += "INSERT INTO kettrel_file VALUES('" + std::string(kMagic) + "', " + std::to_string(kFormat) + ", " +
-         std::to_string(recordLength) + ", '" + FormatKeySpec(keys) + "');";
+  sql += "INSERT INTO kettrel_file(magic, format, record_length, key_spec) VALUES('" + std::string(kMagic) + "', " +
+         std::to_string(kFormat) + ", " + std::to_string(recordLength) + ", '" + FormatKeySpec(keys) + "');";
   return sql;
 }
 
@@ -183,11 +213,12 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   }
 
   std::unique_ptr<RecordStore> opened(new RecordStore());
-  int rc = sqlite3_open_v2(hostPath.c_str(), &opened->db_, SQLITE_OPEN_READWRITE, nullptr);
+  // One handle's connection is used by one thread at a time (the callers' lock): no SQLite mutex.
+  int rc = sqlite3_open_v2(hostPath.c_str(), &opened->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(opened->db_);
     opened->db_ = nullptr;
-    rc = sqlite3_open_v2(hostPath.c_str(), &opened->db_, SQLITE_OPEN_READONLY, nullptr);
+    rc = sqlite3_open_v2(hostPath.c_str(), &opened->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   }
   if (rc != SQLITE_OK) {
     message = sqlite3_errstr(rc);
@@ -218,7 +249,7 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
       }
     }
     uri += "?immutable=1";
-    rc = sqlite3_open_v2(uri.c_str(), &opened->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    rc = sqlite3_open_v2(uri.c_str(), &opened->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       message = sqlite3_errstr(rc);
       return kIoError;
@@ -241,8 +272,9 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   const int64_t recordLength = sqlite3_column_int64(header, 2);
   const auto* keySpec = reinterpret_cast<const char*>(sqlite3_column_text(header, 3));
   std::string error;
-  const bool valid = magic != nullptr && std::strcmp(magic, kMagic) == 0 && format == kFormat &&
-                     recordLength >= 0 && recordLength <= kMaxRecordLength && keySpec != nullptr;
+  const bool valid = magic != nullptr && std::strcmp(magic, kMagic) == 0 &&
+                     (format == kFormat || format == kStoredKeysFormat) && recordLength >= 0 &&
+                     recordLength <= kMaxRecordLength && keySpec != nullptr;
   // The header's key specification is outside input: one past the record manager's limits is
   // refused as at creation.
   const bool keysValid = valid && ParseKeySpec(keySpec, opened->keys_, error);
@@ -256,9 +288,31 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
     return kInvalidKeyPosition;
   }
   opened->recordLength_ = static_cast<int32_t>(recordLength);
+  opened->storedKeys_ = format == kStoredKeysFormat;
+  if (!opened->storedKeys_) {
+    // The key columns are made from the header's key specification; a header changed since
+    // (with any SQLite client) would read keys the columns do not hold.
+    sqlite3_stmt* table = opened->Prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'records'");
+    const char* sql = table != nullptr && sqlite3_step(table) == SQLITE_ROW
+                          ? reinterpret_cast<const char*>(sqlite3_column_text(table, 0))
+                          : nullptr;
+    const bool agrees = sql != nullptr && sql == RecordsTableSql(opened->recordLength_, opened->keys_);
+    if (table != nullptr) sqlite3_reset(table);
+    if (!agrees) {
+      message = "the key columns do not agree with the file header";
+      return kNotRecordFile;
+    }
+  }
   // WAL with NORMAL sync: every commit is atomic and the file always consistent; only the
-  // last commits before a power failure may be rolled back.
-  if (RunScript(opened->db_, "PRAGMA synchronous=NORMAL;", message) != SQLITE_OK) return kIoError;
+  // last commits before a power failure may be rolled back. Pages are read through a memory
+  // map of the file (no system call per page; address space only, up to 256 MB) and a page
+  // cache of up to 16 MB, grown only as pages are read.
+  if (RunScript(opened->db_, "PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456; PRAGMA cache_size=-16384;",
+                message) != SQLITE_OK) {
+    return kIoError;
+  }
+  // The WAL index (opened by the header read above) tells a walk whether anything was written.
+  opened->walWatch_.Attach(opened->db_);
 
   const std::vector<KeyDef>& keys = opened->keys_;
   opened->findSql_.resize(keys.size());
@@ -273,19 +327,28 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
         select + "WHERE " + c + " >= ?1" + ascending,                                // kGreaterOrEqual
         select + "WHERE " + c + " < ?1 ORDER BY " + c + " DESC, id DESC LIMIT 1",    // kLess
         select + ascending.substr(1),                                                // kFirst
-        select + "WHERE " + c + " = ?1 AND id > ?2" + ascending,                     // kSameValueAfter
     };
+    opened->walkSql_.emplace_back("SELECT id, data FROM records WHERE " + c + " = ?1 AND id > ?2 ORDER BY " + c + ", id",
+                                  "SELECT id, data FROM records WHERE " + c + " > ?1 ORDER BY " + c + ", id");
     columns += ", " + c;
     parameters += ", ?" + std::to_string(k + 2);
     assignments += ", " + c + " = ?" + std::to_string(k + 2);
   }
-  opened->insertSql_ = "INSERT INTO records(data" + columns + ") VALUES(?1" + parameters + ")";
-  opened->updateSql_ = "UPDATE records SET data = ?1" + assignments + " WHERE id = ?" + std::to_string(keys.size() + 2);
+  if (opened->storedKeys_) {
+    opened->insertSql_ = "INSERT INTO records(data" + columns + ") VALUES(?1" + parameters + ")";
+    opened->updateSql_ = "UPDATE records SET data = ?1" + assignments + " WHERE id = ?" + std::to_string(keys.size() + 2);
+  } else {
+    opened->insertSql_ =
+        "INSERT INTO records(id, data) VALUES((SELECT max(coalesce((SELECT max(id) FROM records), 0), last_id) + 1"
+        " FROM kettrel_file), ?1)";
+    opened->updateSql_ = "UPDATE records SET data = ?1 WHERE id = ?2";
+  }
   store = std::move(opened);
   return kSuccess;
 }
 
 RecordStore::~RecordStore() {
+  EndWalk();
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   sqlite3_close_v2(db_);
 }
@@ -335,31 +398,77 @@ Status RecordStore::CheckLength(std::string_view data) const {
   return !data.empty() && data.size() <= static_cast<size_t>(kMaxRecordLength) ? kSuccess : kBadDataLength;
 }
 
-Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, int64_t afterId,
-                         StoredRecord& found) {
+Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, StoredRecord& found) {
+  EndWalk();
   if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
-  const std::vector<std::string>& sql = findSql_[keyNumber];
-  if (seek == Seek::kAfter) {
-    // After (value, id): a later duplicate of the same value, else the next greater value
-    // (two index seeks; one row-value comparison would walk every earlier duplicate). A unique
-    // key holds one record per value, so a record another handle deleted and inserted again
-    // is not read twice.
-    if (keys_[keyNumber].duplicates) {
-      const Status status = RunFind(sql[kSameValueAfter], value, afterId, found);
-      if (status != kEndOfFile) return status;
-    }
-    seek = Seek::kGreater;
-  }
-  const Status status = RunFind(sql[static_cast<size_t>(seek)], value, afterId, found);
+  const Status status = RunFind(findSql_[keyNumber][static_cast<size_t>(seek)], value, found);
   return status == kEndOfFile && seek == Seek::kEqual ? kKeyNotFound : status;
 }
 
-Status RecordStore::RunFind(const std::string& sql, std::string_view value, int64_t afterId, StoredRecord& found) {
+void RecordStore::EndWalk() {
+  if (walk_.statement != nullptr) Finish(walk_.statement);
+  walk_.statement = nullptr;
+}
+
+Status RecordStore::StepWalk(StoredRecord& found) {
+  const int rc = Step(walk_.statement);
+  if (rc == SQLITE_ROW) {
+    found.id = sqlite3_column_int64(walk_.statement, 0);
+    const void* bytes = sqlite3_column_blob(walk_.statement, 1);
+    found.data.assign(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(walk_.statement, 1)));
+    walk_.id = found.id;
+    return kSuccess;
+  }
+  EndWalk();
+  return rc == SQLITE_DONE ? kEndOfFile : Fail(rc);
+}
+
+Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId,
+                              StoredRecord& found) {
+  EndWalk();
+  // The stamp is read before the statement's snapshot begins: a commit in between changes the
+  // header, so the next step seeks afresh rather than miss it.
+  const bool stamped = walWatch_.Read(walk_.stamp);
+  const auto& [sameSql, greaterSql] = walkSql_[static_cast<size_t>(keyNumber)];
+  sqlite3_stmt* statement = Prepare(sameValue ? sameSql : greaterSql);
+  if (statement == nullptr) return kIoError;
+  sqlite3_bind_blob(statement, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  if (sameValue) sqlite3_bind_int64(statement, 2, afterId);
+  walk_.statement = statement;
+  walk_.key = keyNumber;
+  walk_.sameValue = sameValue;
+  walk_.value.assign(value);
+  const Status status = StepWalk(found);
+  // Without the WAL index a change cannot be told: the walk seeks afresh at every step.
+  if (status == kSuccess && !stamped) EndWalk();
+  return status;
+}
+
+Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId, StoredRecord& found) {
+  if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
+  if (walk_.statement != nullptr && walk_.key == keyNumber && walk_.id == afterId && walWatch_.Unchanged(walk_.stamp)) {
+    const bool sameValue = walk_.sameValue;
+    const Status status = StepWalk(found);
+    if (status != kEndOfFile || !sameValue) return status;
+    // The later duplicates are done: the greater values follow.
+    const std::string from = walk_.value;
+    return StartWalk(keyNumber, false, from, 0, found);
+  }
+  // A fresh seek: a later duplicate of the same value, else the next greater value (two index
+  // seeks; one row-value comparison would walk every earlier duplicate). A unique key holds
+  // one record per value, so a record another handle deleted and inserted again is not read twice.
+  if (keys_[keyNumber].duplicates) {
+    const Status status = StartWalk(keyNumber, true, value, afterId, found);
+    if (status != kEndOfFile) return status;
+  }
+  return StartWalk(keyNumber, false, value, 0, found);
+}
+
+Status RecordStore::RunFind(const std::string& sql, std::string_view value, StoredRecord& found) {
   sqlite3_stmt* statement = Prepare(sql);
   if (statement == nullptr) return kIoError;
-  // A statement without a second parameter refuses that binding (SQLITE_RANGE); harmless.
+  // kFirst has no parameter and refuses the binding (SQLITE_RANGE); harmless.
   sqlite3_bind_blob(statement, 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(statement, 2, afterId);
   const int rc = Step(statement);
   Status status = kSuccess;
   if (rc == SQLITE_ROW) {
@@ -377,8 +486,9 @@ Status RecordStore::RunFind(const std::string& sql, std::string_view value, int6
 
 void RecordStore::BindRecord(sqlite3_stmt* statement, std::string_view data, std::vector<std::string>& values) const {
   values.clear();
-  values.reserve(keys_.size());
   sqlite3_bind_blob(statement, 1, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+  if (!storedKeys_) return;
+  values.reserve(keys_.size());
   for (size_t k = 0; k < keys_.size(); ++k) {
     values.push_back(KeyOf(keys_[k], data));
     sqlite3_bind_blob(statement, static_cast<int>(k + 2), values.back().data(),
@@ -386,13 +496,18 @@ void RecordStore::BindRecord(sqlite3_stmt* statement, std::string_view data, std
   }
 }
 
-Status RecordStore::ChangeOne(sqlite3_stmt* statement) {
+Status RecordStore::ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after) {
   Transaction transaction(db_, lastError_);
   int rc = transaction.Begin();
   if (rc == SQLITE_OK) rc = Step(statement);
   Finish(statement);
   if (rc != SQLITE_DONE) return Fail(rc);
   if (sqlite3_changes(db_) == 0) return kNoCurrentRecord;
+  if (after != nullptr) {
+    rc = Step(after);
+    Finish(after);
+    if (rc != SQLITE_DONE) return Fail(rc);
+  }
   if ((rc = transaction.Commit()) != SQLITE_OK) return Fail(rc);
   return kSuccess;
 }
@@ -411,6 +526,7 @@ Status RecordStore::InsertOne(std::string_view data, int64_t& id) {
 }
 
 Status RecordStore::Insert(std::string_view data, int64_t& id) {
+  EndWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
   Transaction transaction(db_, lastError_);
@@ -432,6 +548,7 @@ Status RecordStore::InsertAll(const std::vector<std::string>& records, size_t& f
 }
 
 Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& next, size_t& failedIndex) {
+  EndWalk();
   failedIndex = kNoRecord;
   if (!writable_) return kAccessDenied;
   Transaction transaction(db_, lastError_);
@@ -449,22 +566,30 @@ Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& n
 }
 
 Status RecordStore::Update(int64_t id, std::string_view data) {
+  EndWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
   sqlite3_stmt* statement = Prepare(updateSql_);
   if (statement == nullptr) return kIoError;
   std::vector<std::string> values;
   BindRecord(statement, data, values);
-  sqlite3_bind_int64(statement, static_cast<int>(keys_.size() + 2), id);
-  return ChangeOne(statement);
+  sqlite3_bind_int64(statement, storedKeys_ ? static_cast<int>(keys_.size() + 2) : 2, id);
+  return ChangeOne(statement, nullptr);
 }
 
 Status RecordStore::Delete(int64_t id) {
+  EndWalk();
   if (!writable_) return kAccessDenied;
   sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1");
   if (statement == nullptr) return kIoError;
   sqlite3_bind_int64(statement, 1, id);
-  return ChangeOne(statement);
+  if (storedKeys_) return ChangeOne(statement, nullptr);
+  // The largest id leaving the file is remembered, so that it is never given again.
+  sqlite3_stmt* remember = Prepare(
+      "UPDATE kettrel_file SET last_id = ?1 WHERE last_id < ?1 AND ?1 > coalesce((SELECT max(id) FROM records), 0)");
+  if (remember == nullptr) return kIoError;
+  sqlite3_bind_int64(remember, 1, id);
+  return ChangeOne(statement, remember);
 }
 
 }  // namespace platform::kettrel

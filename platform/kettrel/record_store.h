@@ -1,9 +1,11 @@
 // File: platform/kettrel/record_store.h
 // One record file on the host: a SQLite database (WAL, so several handles and processes share
-// it) holding the record length, the key definitions and the records. Each key is a column of
-// fixed-length blobs with its own index, so every seek is one index step (SQLite compares
-// blobs with memcmp). Records keep an id that only grows: duplicates of a key stay in
-// insertion order, and a position (key value, id) survives other connections' changes.
+// it) holding the record length, the key definitions and the records. Each key is a column
+// generated from the record bytes, with its own index, so every seek is one index step
+// (SQLite compares blobs with memcmp) and a record changed with any SQLite client keeps keys
+// that agree with its bytes. Records keep an id that only grows (above every id ever given,
+// also after the last record is deleted): duplicates of a key stay in insertion order, and a
+// position (key value, id) survives other connections' changes.
 // Every write is one IMMEDIATE transaction; a busy file is waited for on the injected clock.
 //
 //   RecordStore::Create("/m/c/data/ap", 160, keys);
@@ -24,6 +26,7 @@
 
 #include "platform/kettrel/key_spec.h"
 #include "platform/kettrel/status.h"
+#include "platform/sqlite/wal_watch.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,8 +40,6 @@ enum class Seek {
   kGreaterOrEqual,  // the first record whose key is equal or greater
   kLess,            // the last record whose key is less
   kFirst,           // the first record (value ignored)
-  kAfter,           // the first record after (value, afterId) in key order; for a unique
-                    // key, the first with a greater value (a value is never read twice)
 };
 
 struct StoredRecord {
@@ -69,10 +70,17 @@ public:
   bool Writable() const { return writable_; }              // false when the host file is read-only
 
   // Find: the record a seek along key keyNumber lands on. value holds the key's bytes (its
-  // length); afterId is used by kAfter only. Answers kSuccess, kKeyNotFound (kEqual),
-  // kEndOfFile (the other seeks), kInvalidKeyNumber or kIoError.
-  [[nodiscard]] Status Find(int keyNumber, Seek seek, std::string_view value, int64_t afterId,
-                            StoredRecord& found);
+  // length). Answers kSuccess, kKeyNotFound (kEqual), kEndOfFile (the other seeks),
+  // kInvalidKeyNumber or kIoError.
+  [[nodiscard]] Status Find(int keyNumber, Seek seek, std::string_view value, StoredRecord& found);
+
+  // Walk: the first record after (value, afterId) in key order along key keyNumber (for a
+  // unique key, the first with a greater value, so a value is never read twice). While
+  // nothing has written the file since the previous Walk answered the record (afterId), the
+  // walk steps on the statement that found it (its read snapshot stays open between the
+  // calls) instead of seeking afresh; any change, and every other call, ends it, so no record
+  // is skipped or read twice and every write is seen at the next step.
+  [[nodiscard]] Status Walk(int keyNumber, std::string_view value, int64_t afterId, StoredRecord& found);
 
   // Insert: adds a record; id receives its id. Answers kSuccess, kBadDataLength (a length
   // other than the file's), kDuplicateKey, kAccessDenied or kIoError; nothing is written
@@ -101,22 +109,34 @@ public:
   bool Locked() const { return locked_; }
 
 private:
+  // LiveWalk: the walk in progress, its statement stepped past the record it answered last.
+  struct LiveWalk {
+    sqlite3_stmt* statement = nullptr;  // null: no walk
+    int key = -1;
+    bool sameValue = false;  // stepping the later duplicates of value; the greater values follow
+    std::string value;       // the key value the walk started from
+    int64_t id = 0;          // the record answered last
+    sqlite::WalWatch::Stamp stamp{};  // the WAL index from before the statement's snapshot began
+  };
+
   RecordStore() = default;
+  void EndWalk();
+  // StartWalk: runs one walk statement from value (and afterId); kEndOfFile when it gives nothing.
+  Status StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId, StoredRecord& found);
+  Status StepWalk(StoredRecord& found);
   sqlite3_stmt* Prepare(const std::string& sql);
   Status CheckLength(std::string_view data) const;
   Status InsertOne(std::string_view data, int64_t& id);
   // BindRecord: binds the record (?1) and its key values (?2..), kept alive in values.
   void BindRecord(sqlite3_stmt* statement, std::string_view data, std::vector<std::string>& values) const;
-  // ChangeOne: runs an update or delete of one record in its own transaction
-  // (kNoCurrentRecord when it touched no record).
-  Status ChangeOne(sqlite3_stmt* statement);
+  // ChangeOne: runs an update or delete of one record, then after (when given), in one
+  // transaction (kNoCurrentRecord when it touched no record).
+  Status ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after);
   int Step(sqlite3_stmt* statement);   // sqlite3_step, keeping the message of a failure
   static void Finish(sqlite3_stmt* statement);
   Status Fail(int rc);
-  Status RunFind(const std::string& sql, std::string_view value, int64_t afterId, StoredRecord& found);
+  Status RunFind(const std::string& sql, std::string_view value, StoredRecord& found);
 
-  // findSql_[key] holds the statements of the seeks kEqual..kFirst, then this one.
-  static constexpr size_t kSameValueAfter = static_cast<size_t>(Seek::kAfter);                  // the status of a failed SQLite call
   static int OnBusy(void* self, int count);
 
   sqlite3* db_ = nullptr;
@@ -124,9 +144,13 @@ private:
   int32_t recordLength_ = 0;
   std::vector<KeyDef> keys_;
   bool writable_ = true;
+  bool storedKeys_ = false;  // a file of the first format: key columns bound by every write
   uint64_t busySince_ = 0;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::vector<std::vector<std::string>> findSql_;  // [key][Seek]
+  std::vector<std::pair<std::string, std::string>> walkSql_;  // [key]: later duplicates, greater values
+  LiveWalk walk_;
+  sqlite::WalWatch walWatch_;  // not attached: every walk step seeks
   std::string insertSql_, updateSql_;
   std::string lastError_;
 };

@@ -13,11 +13,11 @@ public:
     select_.countAll = select.countAll;
     select_.where = select.where ? select.where->Clone() : nullptr;
     select_.orderBy = select.orderBy;
-    select_.limit = select.limit;
+    select_.limit = 1;  // only the first row is ever answered
     select_.offset = select.offset;
   }
 
-  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values) override {
+  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values, bool) override {
     ParamValues named;
     for (size_t i = 0; i < paramNames_.size() && i < params.size(); ++i) named.emplace_back(paramNames_[i], params[i]);
     ResultSet rs = connection_.Select(select_, named);

@@ -47,11 +47,25 @@ struct ResultSet {
 // values stay bound as they were when it was prepared.
 class PvPreparedSelect {
 public:
+  // What FetchNext found.
+  enum class Next { kRow, kEnd, kNotKept };
+
   virtual ~PvPreparedSelect() = default;
   // FetchFirst: the first row of the result for these parameter values (given in the order
   // of the names passed to PrepareSelect) into rowId and values (the result's column order,
   // reusing the storage values already has). False, with both unchanged, when there is none.
-  virtual bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values) = 0;
+  // With keepOpen the engine may keep the result open after the row, for FetchNext.
+  virtual bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values,
+                          bool keepOpen = false) = 0;
+  // FetchNext: the next row of the result FetchFirst kept open, as the rows are now: kRow (into
+  // rowId and values), kEnd (no more rows), or kNotKept when the result is no longer open
+  // (not kept, or anything was written since, by this connection or another), when the
+  // caller seeks afresh. The default keeps nothing.
+  virtual Next FetchNext(int64_t& rowId, std::vector<Value>& values) {
+    (void)rowId;
+    (void)values;
+    return Next::kNotKept;
+  }
 };
 
 class PvConnection {

@@ -64,13 +64,14 @@ std::vector<TableDef> BuildSchema() {
                 I("IsEnrolledVesk"), A("AutoID", R)},
                {Unique("MainKey", {"AgyCode", "CltNum", "Number"})}});  // chosen
 
-  // Named insureds and their risk locations.
+  // Named insureds and their risk locations. A row is told apart by its AutoID: the insured
+  // copy program appends copies whose key fields repeat, so MainKey allows duplicates.
   t.push_back({"Insured",
                {S("AgyCode", 2), S("CltNum", 6), S("Number", 6), S("Name", 50, C), S("Address1", 50, C),
                 S("Address2", 50, C), S("City", 50, C), S("State", 2), S("Zip", 10), S("County", 50),
                 S("Phone1", 13), S("Phone2", 13), S("DBA", 50, C), S("email", 254, C), S("SSN", 20, C),
                 I("CustType"), A("AutoID")},
-               {Unique("MainKey", {"AgyCode", "CltNum", "Number"}), Dup("NameKey", {"AgyCode", "CltNum", "Name"})}});
+               {Dup("MainKey", {"AgyCode", "CltNum", "Number"}), Dup("NameKey", {"AgyCode", "CltNum", "Name"})}});
   t.push_back({"RiskLoc",
                {S("AgyCode", 2), S("CltNum", 6), S("InsNum", 6), I("Number"), S("Name", 50, C),
                 S("Address1", 50, C), S("Address2", 50, C), S("City", 50, C), S("State", 2), S("Zip", 10),

@@ -1,7 +1,10 @@
 // The embedded SQLite engine: statement trees rendered as SQLite SQL with bound values.
-// Text columns carry the collation PVSTR (compare as if blank-padded to equal length, byte
-// by byte), LIKE runs through pv_like (case-sensitive, % and _), LOWER and UPPER through the
-// Windows-1252 case tables. Index names are qualified by their table ("Customer~Index1"),
+// Fixed-width text is stored without its trailing blanks and compares byte by byte (SQLite's
+// own BINARY), which orders as if blank-padded for every character from the blank up, so the
+// stock sqlite3 program reads, filters and checks a database without anything of ours; a
+// text value compared with such a column is bound without its trailing blanks too. Files
+// made with the collation PVSTR (blank-padded comparison) before still open here. LIKE runs
+// through pv_like (case-sensitive, % and _), LOWER and UPPER through the Windows-1252 case tables. Index names are qualified by their table ("Customer~Index1"),
 // so two tables may carry an index of the same name.
 #include <sqlite3.h>
 
@@ -14,6 +17,7 @@
 #include "platform/base/text.h"
 #include "platform/pvdb/engine.h"
 #include "platform/pvdb/errors.h"
+#include "platform/sqlite/wal_watch.h"
 
 namespace platform::pvdb {
 namespace {
@@ -98,7 +102,8 @@ void ReadColumn(sqlite3_stmt* st, int i, Value& out) {
   }
 }
 
-// PVSTR: both texts compare as if padded with blanks to the same length.
+// PVSTR: both texts compare as if padded with blanks to the same length (the collation of the
+// text columns of databases made before fixed-width text compared byte by byte).
 int PadCompare(void*, int na, const void* a, int nb, const void* b) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
@@ -188,11 +193,51 @@ private:
   CachedStatement& s_;
 };
 
+class SqlitePreparedSelect;
+
+// KeptReads: the selects of a connection kept open between fetches (table cursors walking
+// on). They share one read snapshot, so they end together: before any write of the
+// connection, and at the next read once anything was committed (this connection's changes
+// counter or the WAL index moved since they began); ending them also ends the snapshot, so
+// every read sees the rows as they are.
+struct KeptReads {
+  explicit KeptReads(sqlite3* connection) : db(connection) {}
+  // MayKeep: a select may stay open: the connection is in no transaction of its own and
+  // other connections' commits can be seen.
+  bool MayKeep() {
+    if (sqlite3_get_autocommit(db) == 0) return false;
+    return watch.Attached() || watch.Attach(db);
+  }
+  // Started: s is kept open; the first one marks the moment (before it steps).
+  void Started(SqlitePreparedSelect* s) {
+    if (open.empty()) {
+      watch.Read(stamp);
+      changes = sqlite3_total_changes64(db);
+    }
+    open.push_back(s);
+  }
+  void Forget(SqlitePreparedSelect* s) { open.erase(std::remove(open.begin(), open.end(), s), open.end()); }
+  void EndAll();
+  // Check: ends them all once anything was committed since they began.
+  void Check() {
+    if (!open.empty() && (sqlite3_total_changes64(db) != changes || !watch.Unchanged(stamp))) EndAll();
+  }
+
+  sqlite3* db;
+  platform::sqlite::WalWatch watch;
+  platform::sqlite::WalWatch::Stamp stamp{};
+  int64_t changes = 0;
+  std::vector<SqlitePreparedSelect*> open;
+};
+
 class SqliteConnection final : public PvConnection {
 public:
-  SqliteConnection(sqlite3* db, std::string displayName) : db_(db), displayName_(std::move(displayName)) {}
+  SqliteConnection(sqlite3* db, std::string displayName)
+      : db_(db), displayName_(std::move(displayName)), kept_(std::make_shared<KeptReads>(db)) {}
 
   ~SqliteConnection() override {
+    kept_->EndAll();
+    kept_->db = nullptr;
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     sqlite3_close_v2(db_);
   }
@@ -221,6 +266,7 @@ public:
 
   std::vector<std::string> SelectEach(const SelectStatement& select, const ParamValues& params,
                                       const std::function<void(const EngineRow&)>& onRow) override {
+    kept_->Check();
     Binds binds;
     binds.params = &params;
     std::vector<std::string> columns;
@@ -284,6 +330,7 @@ public:
   }
 
   int64_t Execute(const Statement& statement, const ParamValues& params) override {
+    kept_->EndAll();
     if (const auto* c = std::get_if<CreateTableStatement>(&statement)) {
       CreateTable(c->table);
       return 0;
@@ -336,6 +383,7 @@ public:
   }
 
   int64_t InsertRow(std::string_view table, const std::vector<Value>& values) override {
+    kept_->EndAll();
     const TableDef& def = Describe(table);
     const size_t n = std::min(def.columns.size(), values.size());
     const std::string& sql = RowSql(insertSql_, def, n, [&] {
@@ -361,6 +409,7 @@ public:
   }
 
   void UpdateRow(std::string_view table, int64_t rowId, const std::vector<Value>& values) override {
+    kept_->EndAll();
     const TableDef& def = Describe(table);
     const size_t n = std::min(def.columns.size(), values.size());
     const std::string& sql = RowSql(updateSql_, def, n, [&] {
@@ -379,6 +428,7 @@ public:
   }
 
   bool DeleteRow(std::string_view table, int64_t rowId) override {
+    kept_->EndAll();
     const TableDef& def = Describe(table);
     Statement_ st(Prepare("DELETE FROM " + Quote(def.name) + " WHERE rowid = ?"));
     Bind(st.get(), {Value(rowId)});
@@ -388,6 +438,7 @@ public:
   }
 
   std::optional<EngineRow> ReadRow(std::string_view table, int64_t rowId) override {
+    kept_->Check();
     const TableDef& def = Describe(table);
     auto it = readSql_.find(def.name);
     if (it == readSql_.end()) {
@@ -420,6 +471,7 @@ public:
       --depth_;
       return;
     }
+    kept_->EndAll();
     Exec("BEGIN IMMEDIATE");
     depth_ = 1;
     try {
@@ -435,16 +487,21 @@ public:
   }
 
   int SchemaVersion() override {
+    kept_->Check();
     Statement_ st(Prepare("PRAGMA user_version"));
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) Fail(rc, {});
     return sqlite3_column_int(st.get(), 0);
   }
 
-  void SetSchemaVersion(int version) override { Exec("PRAGMA user_version = " + std::to_string(version)); }
+  void SetSchemaVersion(int version) override {
+    kept_->EndAll();
+    Exec("PRAGMA user_version = " + std::to_string(version));
+  }
 
   // DataVersion: this connection's own changes plus the commits of other connections.
   int64_t DataVersion() override {
+    kept_->Check();  // a kept snapshot would hold data_version still
     Statement_ st(Prepare("PRAGMA data_version"));
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) Fail(rc, {});
@@ -583,7 +640,6 @@ private:
         continue;
       }
       sql += SqlTypeName(c);
-      if (IsTextType(c.type)) sql += " COLLATE PVSTR";
       if (c.required()) sql += " NOT NULL";
       if (def.IsIndexed(c.name)) {
         const bool textual = IsTextType(c.type) || c.type == FieldType::kDate || c.type == FieldType::kTimestamp;
@@ -659,6 +715,27 @@ private:
     return RenderExpr(def, e, binds);
   }
 
+  // IsFixedTextColumn: e is a fixed-width text column (stored without trailing blanks).
+  bool IsFixedTextColumn(const TableDef& def, const Expr& e) {
+    if (e.kind != Expr::Kind::kColumn || e.name == kRowIdColumn) return false;
+    return ColumnOf(def, e.name).type == FieldType::kString;
+  }
+
+  // RenderComparedValue: an operand compared with a fixed-width text column; a text value is
+  // bound without its trailing blanks, as the column stores it.
+  std::string RenderComparedValue(const TableDef& def, const Expr& e, Binds& binds) {
+    if (e.kind != Expr::Kind::kLiteral && (e.kind != Expr::Kind::kParam || !ParamMark(binds, e.name).empty())) {
+      return RenderExpr(def, e, binds);
+    }
+    Value v = e.kind == Expr::Kind::kLiteral ? e.value : ParamValue(binds, e.name);
+    if (v.IsText()) {
+      std::string text = v.text();
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      v = Value(std::move(text));
+    }
+    return binds.Add(std::move(v));
+  }
+
   std::string RenderExpr(const TableDef& def, const Expr& e, Binds& binds) {
     using K = Expr::Kind;
     auto arg = [&](size_t i) { return RenderExpr(def, *e.args[i], binds); };
@@ -684,8 +761,9 @@ private:
         return mark.empty() ? binds.Add(ParamValue(binds, e.name)) : mark;
       }
       case K::kCompare: {
-        std::string left = arg(0);
-        return "(" + left + " " + e.name + " " + arg(1) + ")";
+        const bool fixedText = IsFixedTextColumn(def, *e.args[0]) || IsFixedTextColumn(def, *e.args[1]);
+        std::string left = fixedText ? RenderComparedValue(def, *e.args[0], binds) : arg(0);
+        return "(" + left + " " + e.name + " " + (fixedText ? RenderComparedValue(def, *e.args[1], binds) : arg(1)) + ")";
       }
       case K::kAnd:
       case K::kOr: {
@@ -703,10 +781,11 @@ private:
         return std::string(e.negated ? "(NOT " : "(") + "pv_like(" + pattern + ", " + value + "))";
       }
       case K::kIn: {
+        const bool fixedText = IsFixedTextColumn(def, *e.args[0]);
         std::string out = "(" + arg(0) + (e.negated ? " NOT IN (" : " IN (");
         for (size_t i = 1; i < e.args.size(); ++i) {
           if (i > 1) out += ", ";
-          out += arg(i);
+          out += fixedText ? RenderComparedValue(def, *e.args[i], binds) : arg(i);
         }
         return out + "))";
       }
@@ -742,55 +821,102 @@ private:
   std::map<std::pair<std::string, size_t>, std::string> updateSql_;
   int depth_ = 0;
   int unindexed_ = 0;
+  std::shared_ptr<KeptReads> kept_;
 };
 
-// A select prepared once: its statement stays compiled; each run binds the parameters, takes
-// the first row and resets, so no read transaction outlives the call and every run sees the
-// rows as they are now. It owns its statement; a connection closed before it lingers until
-// the statement is finalized.
+// A select prepared once: its statement stays compiled; each run binds the parameters and
+// takes the first row. Unless the run is kept open (FetchFirst with keepOpen, outside any
+// transaction), it resets then, so no read transaction outlives the call and every run sees
+// the rows as they are now; a kept one is stepped on by FetchNext until the connection ends
+// its kept reads (KeptReads). It owns its statement; a connection closed before it lingers
+// until the statement is finalized.
 class SqlitePreparedSelect final : public PvPreparedSelect {
 public:
   SqlitePreparedSelect(sqlite3_stmt* st, int paramCount, int firstColumn, int columnCount, std::string displayName,
-                       std::string table)
+                       std::string table, std::shared_ptr<KeptReads> kept)
       : st_(st),
         paramCount_(paramCount),
         firstColumn_(firstColumn),
         columnCount_(columnCount),
         displayName_(std::move(displayName)),
-        table_(std::move(table)) {}
-  ~SqlitePreparedSelect() override { sqlite3_finalize(st_); }
+        table_(std::move(table)),
+        kept_(std::move(kept)) {}
+  ~SqlitePreparedSelect() override {
+    if (open_) kept_->Forget(this);
+    sqlite3_finalize(st_);
+  }
   SqlitePreparedSelect(const SqlitePreparedSelect&) = delete;
   SqlitePreparedSelect& operator=(const SqlitePreparedSelect&) = delete;
 
-  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values) override {
-    // params outlive the run (it ends with the reset below), so their text is bound in place;
-    // every run binds every parameter anew before stepping.
+  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values,
+                  bool keepOpen) override {
+    if (kept_->db == nullptr) RaiseClosed();
+    kept_->Check();
+    if (open_) End(true);
+    // params outlive the run (a kept run binds copies, as they must outlive the call), so
+    // their text is bound in place otherwise; every run binds every parameter anew.
+    const bool keep = keepOpen && kept_->MayKeep();
     static const Value kMissing;
     for (int i = 0; i < paramCount_; ++i) {
       const size_t at = static_cast<size_t>(i);
-      BindValue(st_, i + 1, at < params.size() ? params[at] : kMissing, true);
+      BindValue(st_, i + 1, at < params.size() ? params[at] : kMissing, !keep);
     }
+    if (keep) {
+      kept_->Started(this);
+      open_ = true;
+    }
+    const Next found = Step(rowId, values);
+    if (!keep && found == Next::kRow) sqlite3_reset(st_);
+    return found == Next::kRow;
+  }
+
+  Next FetchNext(int64_t& rowId, std::vector<Value>& values) override {
+    if (kept_->db == nullptr) return Next::kNotKept;
+    kept_->Check();
+    if (!open_) return Next::kNotKept;
+    return Step(rowId, values);
+  }
+
+  // End: resets a kept run (forget: also takes it off the connection's list).
+  void End(bool forget) {
+    sqlite3_reset(st_);
+    if (forget) kept_->Forget(this);
+    open_ = false;
+  }
+
+private:
+  Next Step(int64_t& rowId, std::vector<Value>& values) {
     const int rc = sqlite3_step(st_);
     if (rc != SQLITE_ROW) {
+      if (open_) End(true);
       sqlite3_reset(st_);
-      if (rc == SQLITE_DONE) return false;
+      if (rc == SQLITE_DONE) return Next::kEnd;
       RaiseError(sqlite3_db_handle(st_), rc, displayName_, table_);
     }
     rowId = firstColumn_ > 0 ? sqlite3_column_int64(st_, 0) : 0;
     values.resize(static_cast<size_t>(columnCount_));
     for (int i = 0; i < columnCount_; ++i) ReadColumn(st_, firstColumn_ + i, values[static_cast<size_t>(i)]);
-    sqlite3_reset(st_);
-    return true;
+    return Next::kRow;
   }
 
-private:
+  [[noreturn]] void RaiseClosed() const {
+    throw EPvDatabaseError(kPvNotOpen, "The database [" + displayName_ + "] is closed");
+  }
+
   sqlite3_stmt* st_;
   int paramCount_;
   int firstColumn_;
   int columnCount_;
   std::string displayName_;
   std::string table_;
+  std::shared_ptr<KeptReads> kept_;
+  bool open_ = false;  // a kept run stands after the row it answered last
 };
+
+void KeptReads::EndAll() {
+  for (SqlitePreparedSelect* s : open) s->End(false);
+  open.clear();
+}
 
 std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const SelectStatement& select,
                                                                   std::vector<std::string> paramNames) {
@@ -807,7 +933,7 @@ std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const SelectSt
     Fail(sqlite3_extended_errcode(db_), table);
   }
   auto prepared = std::make_unique<SqlitePreparedSelect>(st, binds.SlotCount(), select.countAll ? 0 : 1,
-                                                         static_cast<int>(columns.size()), displayName_, table);
+                                                         static_cast<int>(columns.size()), displayName_, table, kept_);
   Bind(st, binds.values, binds.SlotCount() + 1);
   return prepared;
 }

@@ -147,6 +147,7 @@ void TPvTable::Close() {
 void TPvTable::ForgetSteps() {
   ++orderChanges_;
   for (auto& step : steps_) step.reset();
+  keptAfter_.fill(0);
   nearest_.clear();
   locates_.clear();
 }
@@ -167,7 +168,7 @@ ExprPtr TPvTable::FilterExpr() const {
   return filterExpr_->Clone();
 }
 
-SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending) const {
+SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending, bool oneRow) const {
   SelectStatement s;
   s.table = def_.name;
   ExprPtr filter = FilterExpr();
@@ -186,14 +187,15 @@ SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending) cons
   }());
   for (int i : orderColumns_) s.orderBy.push_back({def_.columns[static_cast<size_t>(i)].name, descending});
   s.orderBy.push_back({std::string(kRowIdColumn), descending});
-  s.limit = 1;
+  s.limit = oneRow ? 1 : -1;
   return s;
 }
 
 PvPreparedSelect& TPvTable::Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
-                                     const std::function<ExprPtr()>& condition, size_t keyCount, bool withRowId) {
+                                     const std::function<ExprPtr()>& condition, size_t keyCount, bool withRowId,
+                                     bool oneRow) {
   if (!slot) {
-    slot = connection_->PrepareSelect(OrderedSelect(condition(), descending), KeyParamNames(keyCount, withRowId));
+    slot = connection_->PrepareSelect(OrderedSelect(condition(), descending, oneRow), KeyParamNames(keyCount, withRowId));
   }
   return *slot;
 }
@@ -209,16 +211,42 @@ PvPreparedSelect& TPvTable::StepSelect(Step step) {
   const bool descending = step == kLastStep || step == kPriorStep;
   const bool fromKey = step == kNextStep || step == kPriorStep;
   const size_t keys = fromKey ? orderColumns_.size() : 0;
+  // Next and Prior read on through the rows that follow (FetchNext); First and Last take one.
   return Prepared(
       steps_[step], descending,
-      [&]() -> ExprPtr { return fromKey ? KeyCompare(descending ? "<" : ">", keys, true) : nullptr; }, keys, fromKey);
+      [&]() -> ExprPtr { return fromKey ? KeyCompare(descending ? "<" : ">", keys, true) : nullptr; }, keys, fromKey,
+      !fromKey);
 }
 
-bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params) {
-  if (!select.FetchFirst(params, rowId_, buffer_)) return false;
+bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params, bool keepOpen) {
+  if (!select.FetchFirst(params, rowId_, buffer_, keepOpen)) return false;
   buffer_.resize(fields_.size());
   position_ = Position::kOnRow;
   return true;
+}
+
+bool TPvTable::Walk(Step step) {
+  PvPreparedSelect& select = StepSelect(step);
+  int64_t& keptAfter = keptAfter_[step];
+  if (keptAfter != 0 && keptAfter == rowId_) {
+    switch (select.FetchNext(rowId_, buffer_)) {
+      case PvPreparedSelect::Next::kRow:
+        keptAfter = rowId_;
+        buffer_.resize(fields_.size());
+        position_ = Position::kOnRow;
+        return true;
+      case PvPreparedSelect::Next::kEnd:
+        keptAfter = 0;
+        return false;
+      case PvPreparedSelect::Next::kNotKept:
+        break;
+    }
+  }
+  params_ = CurrentKeys();
+  params_.emplace_back(rowId_);
+  const bool found = Seek(select, params_, /*keepOpen=*/true);
+  keptAfter = found ? rowId_ : 0;
+  return found;
 }
 
 ExprPtr TPvTable::KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const {
@@ -290,9 +318,7 @@ void TPvTable::Next() {
     eof_ = true;
     return;
   }
-  params_ = CurrentKeys();
-  params_.emplace_back(rowId_);
-  if (Seek(StepSelect(kNextStep), params_)) {
+  if (Walk(kNextStep)) {
     bof_ = eof_ = false;
   } else {
     bof_ = false;
@@ -314,9 +340,7 @@ void TPvTable::Prior() {
     }
     return;
   }
-  params_ = CurrentKeys();
-  params_.emplace_back(rowId_);
-  if (Seek(StepSelect(kPriorStep), params_)) {
+  if (Walk(kPriorStep)) {
     bof_ = eof_ = false;
   } else {
     bof_ = true;

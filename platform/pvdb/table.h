@@ -1,7 +1,9 @@
 // File: platform/pvdb/table.h
 // TPvTable: a cursor on one table of a database, in the manner of the original table
 // component. Several TPvTable objects on one table are independent cursors; each sees the
-// others' posted changes at its next move.
+// others' posted changes, and other processes' commits, at its next move. Next and Prior read
+// on through a result kept open while nothing was written (see PvPreparedSelect), else seek
+// afresh from the current row's key.
 //
 //   TPvTable t("pvtBank");
 //   t.SetDatabaseName("RIZUZAVA");           // a name of the name table or a Windows path
@@ -127,15 +129,22 @@ private:
   void RequireClosed(const char* property) const;
   void ResolveIndex();
   ExprPtr FilterExpr() const;
-  SelectStatement OrderedSelect(ExprPtr condition, bool descending) const;
+  // OrderedSelect: the rows that pass the filter and the condition, in the current order (or
+  // its reverse); oneRow limits it to the first.
+  SelectStatement OrderedSelect(ExprPtr condition, bool descending, bool oneRow = true) const;
   // Prepared: the select in slot, prepared on first use from the condition, whose parameters
-  // are keyCount key values and, withRowId, a row id.
+  // are keyCount key values and, withRowId, a row id; oneRow limits it to its first row.
   PvPreparedSelect& Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
-                             const std::function<ExprPtr()>& condition, size_t keyCount, bool withRowId);
+                             const std::function<ExprPtr()>& condition, size_t keyCount, bool withRowId,
+                             bool oneRow = true);
   PvPreparedSelect& StepSelect(Step step);
-  // Seek: runs a one-row select; loads its row straight into the buffer and answers true when
-  // it gives one.
-  bool Seek(PvPreparedSelect& select, const std::vector<Value>& params);
+  // Seek: runs a select for its first row; loads it straight into the buffer and answers true
+  // when it gives one (keepOpen: see PvPreparedSelect::FetchFirst).
+  bool Seek(PvPreparedSelect& select, const std::vector<Value>& params, bool keepOpen = false);
+  // Walk: Next (kNextStep) or Prior (kPriorStep) from the current row: the kept result of the
+  // previous step goes on while it stands after this row, else a fresh seek (kept open for
+  // the step after). True with the row loaded, false when no row follows.
+  bool Walk(Step step);
   // KeyCompare: the order columns (and the row id) against the key parameters.
   ExprPtr KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const;
   std::vector<Value> CurrentKeys() const { return KeysOf(buffer_); }
@@ -168,6 +177,7 @@ private:
   std::vector<std::unique_ptr<PvPreparedSelect>> nearest_;  // FindNearest by number of key values - 1
   std::map<std::string, LocatePlan, std::less<>> locates_;   // by Locate's field list
   std::vector<Value> params_;                                 // parameter values of the step being run
+  std::array<int64_t, kStepCount> keptAfter_{};               // the row after which a step's kept result stands (0: none)
   int64_t orderChanges_ = 0;                                  // counts ForgetSteps, for DataStamp
 };
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/pvdb/test_fixture.h"
+#include "testkit/stock_sqlite.h"
 
 namespace platform::pvdb {
 namespace {
@@ -491,6 +492,102 @@ TEST_F(TableTest, MachineFaultRefusesAPostAndStoresNothing) {
     t.Close();
     machine_.ClearFaults();
     Exec("delete from UserCodes");
+  }
+}
+
+TEST_F(TableTest, StockSqliteCountsFiltersAndChecksTheDatabase) {
+  // Rule: a database needs nothing of ours to be read: the stock sqlite3 program counts,
+  // filters (fixed-width text as stored, without trailing blanks), orders and checks it,
+  // and what it sees agrees with the table.
+  TPvTable t;
+  OpenTable(t, "Bank");
+  t.Insert();
+  t.FieldByName("AgyCode").SetAsString("01");
+  t.FieldByName("Number").SetAsString("  5   ");
+  t.FieldByName("Name").SetAsString("Padded    ");
+  t.Post();
+  t.SetFilter("Number = '  5      '");
+  t.SetFiltered(true);
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "Padded") << "a filter value's trailing blanks carry no meaning";
+  t.Close();
+
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  struct Case {
+    const char* sql;
+    const char* expected;
+  } cases[] = {
+      {"SELECT count(*) FROM Bank;", "5\n"},
+      {"SELECT count(*) FROM Bank WHERE AgyCode = '01';", "4\n"},
+      {"SELECT Name FROM Bank WHERE Number = '  5';", "Padded\n"},
+      {"SELECT group_concat(Number, '|') FROM (SELECT Number FROM Bank WHERE AgyCode = '01' ORDER BY Number);",
+       "  1|  2|  3|  5\n"},
+      {"PRAGMA integrity_check;", "ok\n"},
+      {"SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%';", "0\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(testkit::RunStockSqlite(host, c.sql, out), 0) << c.sql << ": " << out;
+    EXPECT_EQ(out, c.expected) << c.sql;
+  }
+}
+
+TEST_F(PvdbTest, NextSeesEveryChangeMadeWhileATableIsWalked) {
+  // Rule: Next goes on from the current row as the rows are now, whether the walk reads on
+  // through a result kept open or seeks afresh: after another cursor's post or another
+  // process's write (also across a checkpoint of the write-ahead log), rows inserted before
+  // the current one are not read, rows inserted after it are, a deleted current row is not
+  // missed, and a row whose key moved ahead is read at its new place.
+  struct Case {
+    const char* what;
+    std::vector<std::string> changes;  // SQL run after the walk has read three rows
+    std::string rest;                  // the numbers the walk reads after them
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", {}, "  4|  5|  6|"},
+      {"insert before and after the current row",
+       {"insert into Bank (AgyCode, Number, Name) values ('01', '  0', 'b')",
+        "insert into Bank (AgyCode, Number, Name) values ('01', ' 35', 'a')"},
+       "  4|  5|  6| 35|"},
+      {"delete the current row", {"delete from Bank where Number = '  3'"}, "  4|  5|  6|"},
+      {"delete the next row", {"delete from Bank where Number = '  4'"}, "  5|  6|"},
+      {"move the current row ahead", {"update Bank set Number = ' 55' where Number = '  3'"}, "  4|  5|  6| 55|"},
+      {"move the current row back", {"update Bank set Number = '  0' where Number = '  3'"}, "  4|  5|  6|"},
+  };
+  auto walk = [&](const Case& c, const std::function<void(const std::string&)>& write) {
+    Exec("delete from Bank");
+    for (const char* n : {"  1", "  2", "  3", "  4", "  5", "  6"}) {
+      Exec(std::string("insert into Bank (AgyCode, Number, Name) values ('01', '") + n + "', 'n')");
+    }
+    TPvTable t;
+    OpenTable(t, "Bank");
+    t.Next();
+    t.Next();
+    EXPECT_EQ(t.FieldByName("Number").AsString(), "  3");
+    for (const std::string& sql : c.changes) write(sql);
+    std::string rest;
+    for (t.Next(); !t.Eof(); t.Next()) rest += t.FieldByName("Number").AsString() + "|";
+    EXPECT_EQ(rest, c.rest);
+  };
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  for (const Case& c : cases) {
+    {
+      SCOPED_TRACE(std::string(c.what) + " (another cursor posts)");
+      walk(c, [&](const std::string& sql) { Exec(sql); });
+    }
+    {
+      SCOPED_TRACE(std::string(c.what) + " (another process writes)");
+      walk(c, [&](const std::string& sql) {
+        std::string out;
+        EXPECT_EQ(testkit::RunStockSqlite(host, sql + ";", out), 0) << out;
+      });
+    }
+    {
+      SCOPED_TRACE(std::string(c.what) + " (another process writes, then checkpoints)");
+      walk(c, [&](const std::string& sql) {
+        std::string out;
+        EXPECT_EQ(testkit::RunStockSqlite(host, sql + "; PRAGMA wal_checkpoint(PASSIVE);", out), 0) << out;
+      });
+    }
   }
 }
 

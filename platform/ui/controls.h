@@ -52,6 +52,10 @@ constexpr uint16_t VK_NUMPAD0 = 0x60;
 constexpr uint16_t VK_NUMPAD9 = 0x69;
 constexpr uint16_t VK_F1 = 0x70;
 
+// TTextColor: the colour a control's text is drawn in: the normal colour, red (a warning,
+// such as a required code that is missing), or the inactive (greyed) colour.
+enum class TTextColor { tcNormal, tcRed, tcInactive };
+
 using TKeyEvent = std::function<void(TComponent* sender, uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TComponent* sender, char& key)>;
 
@@ -105,6 +109,7 @@ public:
   std::string Hint;
   bool ShowHint = false;
   int HelpContext = 0;
+  TTextColor FontColor = TTextColor::tcNormal;
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;

@@ -133,6 +133,8 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
   std::string line = c.Name() + "  " + kind;
   if (!value.empty()) line += "  " + value;
   if (!c.EnabledInChain()) line += "  (disabled)";
+  if (c.FontColor == TTextColor::tcRed) line += "  (red)";
+  if (c.FontColor == TTextColor::tcInactive) line += "  (greyed)";
   return line;
 }
 

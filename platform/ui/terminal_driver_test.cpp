@@ -89,6 +89,30 @@ TEST_F(TerminalDriverTest, EndOfInputTakesUnattendedAnswers) {
   EXPECT_NE(out.str().find("(end of input: No)"), std::string::npos);
 }
 
+// A control's text colour shows beside it: red for a warning, greyed for inactive text;
+// the normal colour adds nothing.
+TEST_F(TerminalDriverTest, TextColourShowsBesideTheControl) {
+  TForm form(nullptr);
+  struct Case {
+    TTextColor color;
+    bool enabled;
+    const char* line;
+  };
+  const Case cases[] = {
+      {TTextColor::tcNormal, true, "pnlName  panel  Required"},
+      {TTextColor::tcRed, true, "pnlName  panel  Required  (red)"},
+      {TTextColor::tcInactive, false, "pnlName  panel  Required  (disabled)  (greyed)"},
+  };
+  for (const Case& c : cases) {
+    TPanel panel(&form);
+    panel.SetName("pnlName");
+    panel.SetCaption("Required");
+    panel.FontColor = c.color;
+    panel.SetEnabled(c.enabled);
+    EXPECT_EQ(TerminalDriver::DescribeControl(panel), c.line);
+  }
+}
+
 // Read everything the child writes to the pseudo-terminal until it closes.
 std::string ReadAll(int fd) {
   std::string all;

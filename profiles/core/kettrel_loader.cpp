@@ -51,15 +51,23 @@ void SetSourceRecorderLookup(std::function<SourceRecorder()> lookup) {
   state.lookup = std::move(lookup);
 }
 
-int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength) {
+int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
+                      RewriteStep* failedStep) {
   std::vector<char> scratch(static_cast<size_t>(length > 0 ? length : 1) + 512);
   std::vector<char> keyCopy(static_cast<const char*>(key), static_cast<const char*>(key) + keyLength);
   keyCopy.resize(keyCopy.size() + 256, ' ');
   int32_t len = static_cast<int32_t>(scratch.size());
   int16_t status = btrGetEqual(handle, scratch.data(), &len, keyCopy.data(), 0, 0);
+  RewriteStep step = RewriteStep::kWrite;
   len = length;
-  if (status == 0) return btrUpdate(handle, record, &len);
-  if (status == 4) return btrInsert(handle, record, &len, 0);
+  if (status == 0) {
+    status = btrUpdate(handle, record, &len);
+  } else if (status == 4) {
+    status = btrInsert(handle, record, &len, 0);
+  } else {
+    step = RewriteStep::kReadBack;
+  }
+  if (failedStep != nullptr) *failedStep = status == 0 ? RewriteStep::kNone : step;
   return status;
 }
 

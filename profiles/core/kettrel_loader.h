@@ -47,8 +47,11 @@ SourceRecorder FindSourceRecorder();
 // RewriteRecord: writes one record by its key (key 0): btrGetEqual on a copy of key into a
 // scratch buffer; found: btrUpdate with the record; not found (4): btrInsert. A record is
 // never deleted first, so a failed write leaves the stored record as it was. Answers 0 or the
-// failing call's status (the get's when it is neither 0 nor 4).
-int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength);
+// failing call's status (the get's when it is neither 0 nor 4); failedStep (when given) tells
+// which step that was: kReadBack (the get) or kWrite (the update or insert), kNone on success.
+enum class RewriteStep { kNone, kReadBack, kWrite };
+int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
+                      RewriteStep* failedStep = nullptr);
 
 // DeleteProfileRecords: the ten records of one profile, sequences "00" to "09": the key is
 // the 14-character prefix (type, "000", agency, number) with each sequence after it; each

@@ -139,14 +139,25 @@ TEST_F(RecordWrites, FailedRewriteNeverLosesTheRecord) {
   rApRec rec = Bank("4", "00", "First Bank");
   ASSERT_EQ(RewriteRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength), 0);
   SetText(rec.Main.Name, "Lost Bank");
-  EXPECT_EQ(RewriteRecord(handle_, &rec, kApRecordLength - 10, rec.Key(), kApKeyLength), 22);
+  RewriteStep step = RewriteStep::kNone;
+  EXPECT_EQ(RewriteRecord(handle_, &rec, kApRecordLength - 10, rec.Key(), kApKeyLength, &step), 22);
+  EXPECT_EQ(step, RewriteStep::kWrite);
   EXPECT_EQ(Stored(rec), "First Bank");
   // Read-only: the record manager refuses the write; the record stays.
   int16_t readOnly = static_cast<int16_t>(KettrelOapi());
   ASSERT_EQ(btrOpenWithSource(readOnly, "", path_.c_str(), 1, 0, 0, "Tellary.Test", __LINE__), 0);
-  EXPECT_EQ(RewriteRecord(readOnly, &rec, kApRecordLength, rec.Key(), kApKeyLength), 46);
+  EXPECT_EQ(RewriteRecord(readOnly, &rec, kApRecordLength, rec.Key(), kApKeyLength, &step), 46);
+  EXPECT_EQ(step, RewriteStep::kWrite);
   CloseRecordFile(readOnly);
   EXPECT_EQ(Stored(rec), "First Bank");
+  // A handle whose file is not open fails at the read-back; nothing is written.
+  int16_t closed = static_cast<int16_t>(KettrelOapi());
+  EXPECT_EQ(RewriteRecord(closed, &rec, kApRecordLength, rec.Key(), kApKeyLength, &step), 3);
+  EXPECT_EQ(step, RewriteStep::kReadBack);
+  btrDestroy(closed);
+  SetText(rec.Main.Name, "Kept Bank");
+  EXPECT_EQ(RewriteRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength, &step), 0);
+  EXPECT_EQ(step, RewriteStep::kNone);
 }
 
 TEST_F(RecordWrites, DeleteProfileRemovesItsTenSequences) {

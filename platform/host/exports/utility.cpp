@@ -49,7 +49,7 @@ void GetOrlfilePath(unsigned char* result, const unsigned char* key) {
 }
 
 void SetOrlfilesName2(const char* fileName) {
-  GuardedVoid("SetOrlfilesName2", [&] { SetContext(kIndexFile, Text(fileName)); });
+  GuardedVoid("SetOrlfilesName2", [&] { SetProcessIndexFile(Text(fileName)); });
 }
 
 void GetCurrentAgency(unsigned char* result) {

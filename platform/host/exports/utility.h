@@ -15,8 +15,9 @@ extern "C" {
 // GetOrlfilePath: the value of a key of the installation's index file ("riskdb", "sqlname",
 // "dserver", "ap", "extap", "pol", "diandx", "rptdir"); empty when the key is not there.
 CORVANE_HOST_API void GetOrlfilePath(unsigned char* result, const unsigned char* key);
-// SetOrlfilesName2: later GetOrlfilePath calls read this index file (zero-terminated 8-bit
-// Windows path; every caller passes 8-bit text).
+// SetOrlfilesName2: later GetOrlfilePath calls of this process read this index file
+// (zero-terminated 8-bit Windows path; every caller passes 8-bit text); other programs on
+// the machine are not affected.
 CORVANE_HOST_API void SetOrlfilesName2(const char* fileName);
 CORVANE_HOST_API void GetCurrentAgency(unsigned char* result);
 CORVANE_HOST_API const char* pcGetCurrentAgency(void);

@@ -1,0 +1,163 @@
+#include "utilities/fennick/fennick_form.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/base/cleanup.h"
+#include "platform/base/text.h"
+#include "platform/pvdb/databases.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/message_loop.h"
+
+namespace fennick {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+using platform::pvdb::TPvTable;
+using platform::pvdb::Value;
+
+namespace {
+
+template <class T>
+T* Place(ui::TForm& form, const char* name, int left, int top, int width) {
+  auto* control = new T(&form);
+  control->SetName(name);
+  control->SetParent(&form);
+  control->Left = left;
+  control->Top = top;
+  control->Width = width;
+  return control;
+}
+
+void AddLabel(ui::TForm& form, const char* name, const char* caption, ui::TWinControl* focus, int top) {
+  auto* label = Place<ui::TLabel>(form, name, 16, top + 4, 80);
+  label->SetCaption(caption);
+  label->FocusControl = focus;
+}
+
+// SameDatabase: both names reach one database file (a name and its folder's path are one).
+bool SameDatabase(const std::string& source, const std::string& dest) {
+  const std::filesystem::path a = platform::pvdb::DatabaseHostFile(source);
+  const std::filesystem::path b = platform::pvdb::DatabaseHostFile(dest);
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+}  // namespace
+
+bool CopySelectedRow(TPvTable& source, TPvTable& dest, const std::vector<std::string>& names,
+                     const std::vector<Value>& values) {
+  const size_t overrides = std::min(names.size(), values.size());
+  try {
+    dest.Insert();
+    size_t cursor = 0;
+    for (int i = 0; i < source.FieldCount(); ++i) {
+      platform::pvdb::TPvField& field = source.Fields(i);
+      if (cursor < overrides && Trim(names[cursor]) == Trim(field.FieldName())) {
+        dest.FieldByName(field.FieldName()).SetValue(values[cursor]);
+        ++cursor;
+      } else {
+        dest.FieldByName(field.FieldName()).SetValue(field.AsValue());
+      }
+    }
+    dest.Post();
+    return true;
+  } catch (const std::exception& e) {
+    if (dest.State() == platform::pvdb::DataSetState::kInsert) dest.Cancel();
+    ui::ShowMessage(std::string("CopySelectedRow.Error: ") + e.what());
+    return false;
+  }
+}
+
+TForm1::TForm1(ui::TComponent* owner) : TForm(owner) {
+  SetName("Form1");
+  SetCaption("Form1");
+  Width = 320;
+  Height = 170;
+
+  Edit1 = Place<ui::TEdit>(*this, "Edit1", 100, 16, 180);
+  Edit1->SetText("RizUzava");
+  AddLabel(*this, "Label1", "Source", Edit1, 16);
+  Edit2 = Place<ui::TEdit>(*this, "Edit2", 100, 44, 180);
+  Edit2->SetText("RizUzava2");
+  AddLabel(*this, "Label2", "Destination", Edit2, 44);
+
+  Button1 = Place<ui::TButton>(*this, "Button1", 100, 80, 75);
+  Button1->SetCaption("&Ok");
+  Button1->OnClick = [this](ui::TComponent* sender) { Button1Click(sender); };
+  Button2 = Place<ui::TButton>(*this, "Button2", 190, 80, 75);
+  Button2->SetCaption("&Cancel");
+  Button2->Cancel = true;
+  Button2->OnClick = [this](ui::TComponent* sender) { Button2Click(sender); };
+
+  StatusBar1 = Place<ui::TStatusBar>(*this, "StatusBar1", 0, 120, 320);
+  StatusBar1->Panels = {""};
+
+  SetActiveControl(Edit1);
+}
+
+TForm1::~TForm1() {
+  pvtSrc.Close();
+  pvtDest.Close();
+  DestroyComponents();
+}
+
+std::string TForm1::StatusText() const { return StatusBar1->Panels.empty() ? "" : StatusBar1->Panels.front(); }
+
+void TForm1::SetStatus(const std::string& text) {
+  if (StatusBar1->Panels.empty()) StatusBar1->Panels.emplace_back();
+  StatusBar1->Panels.front() = text;
+  ui::ProcessMessages();
+}
+
+void TForm1::Button1Click(ui::TComponent*) {
+  // The status line lets messages run, so Ok can come again before the run ends.
+  if (running_) return;
+  running_ = true;
+  platform::base::Cleanup done([this] { running_ = false; });
+  CopyRun();
+}
+
+void TForm1::Button2Click(ui::TComponent*) { Close(); }
+
+void TForm1::CopyRun() {
+  const std::vector<std::string> names = {"AutoID"};
+  const std::vector<Value> values = {Value(0)};
+  try {
+    pvtSrc.Close();
+    pvtDest.Close();
+    pvtSrc.SetDatabaseName(Edit1->Text());
+    pvtSrc.SetTableName("Insured");
+    pvtDest.SetDatabaseName(Edit2->Text());
+    pvtDest.SetTableName("Insured");
+    if (SameDatabase(Edit1->Text(), Edit2->Text())) {
+      ui::MessageDlg(kSameDatabaseText, ui::mtError, ui::mbOK, ui::mrOk);
+      return;
+    }
+    pvtSrc.Open();
+    pvtDest.Open();
+  } catch (const std::exception& e) {
+    pvtSrc.Close();
+    pvtDest.Close();
+    ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);
+    return;
+  }
+  try {
+    int64_t handled = 0;
+    for (pvtSrc.First(); !pvtSrc.Eof(); pvtSrc.Next()) {
+      CopySelectedRow(pvtSrc, pvtDest, names, values);
+      SetStatus("Processing #" + std::to_string(++handled));
+    }
+    SetStatus("Done");
+  } catch (const std::exception& e) {
+    // The source could not be read on: the rows posted so far stay, and the run says why it ended.
+    ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);
+  }
+  pvtSrc.Close();
+  pvtDest.Close();
+}
+
+}  // namespace fennick

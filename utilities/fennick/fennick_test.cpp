@@ -1,0 +1,287 @@
+// The insured copy program: its form driven as a person would, the row copy on its own, and
+// the program run as a black box at a terminal and unattended.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/pvdb/databases.h"
+#include "platform/pvdb/query.h"
+#include "platform/pvdb/schema.h"
+#include "platform/pvdb/table.h"
+#include "platform/ui/user_input.h"
+#include "testkit/run_program.h"
+#include "testkit/temp_machine.h"
+#include "testkit/turn_recorder.h"
+#include "utilities/fennick/fennick_form.h"
+
+namespace fennick {
+namespace {
+
+namespace ui = platform::ui;
+using platform::pvdb::TPvQuery;
+using platform::pvdb::TPvTable;
+using platform::pvdb::Value;
+
+constexpr const char* kSource = "RizUzava";
+constexpr const char* kDest = "RizUzava2";
+
+// A stored Insured row: every field but AutoID, and the AutoID.
+struct StoredRow {
+  std::vector<Value> fields;
+  int64_t autoId = 0;
+};
+
+class FennickTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    MakeDatabase(kSource, "C:\\Db\\Src");
+    MakeDatabase(kDest, "C:\\Db\\Dest");
+    script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
+  }
+
+  void MakeDatabase(const std::string& name, const std::string& folder) {
+    machine_.WriteFile(folder + "\\readme.txt", "");
+    platform::pvdb::RegisterDatabaseName(name, folder);
+  }
+
+  // MakeRawDatabase: a database whose tables the test makes itself through SQLite (a table
+  // without a column, or none at all), stamped so the schema is not completed on connect.
+  void MakeRawDatabase(const std::string& name, const std::string& folder, const std::string& sql) {
+    MakeDatabase(name, folder);
+    const std::string file = machine_.HostPath(folder) + "/" + std::string(platform::pvdb::kDatabaseFileName);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string all =
+        sql + "; PRAGMA user_version = " + std::to_string(platform::pvdb::kAgencySchemaVersion) + ";";
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+
+  static void AddInsureds(const std::string& database, int count, int first = 1) {
+    TPvTable t("Insured");
+    t.SetDatabaseName(database);
+    t.SetTableName("Insured");
+    t.Open();
+    for (int i = first; i < first + count; ++i) {
+      t.Append();
+      t.FieldByName("AgyCode").SetAsString("01");
+      t.FieldByName("CltNum").SetAsString("    17");
+      t.FieldByName("Number").SetAsString(platform::base::PadLeft(std::to_string(i), 6));
+      t.FieldByName("Name").SetAsString("Insured O'Neil " + std::to_string(i));
+      t.FieldByName("City").SetAsString("Springfield");
+      t.FieldByName("Phone2").SetAsString(i % 2 ? "(555)010-0100" : "");
+      t.FieldByName("CustType").SetAsInteger(i);
+      t.Post();
+    }
+    t.Close();
+  }
+
+  static std::vector<StoredRow> Rows(const std::string& database) {
+    TPvQuery q("theQuery");
+    q.SetDatabaseName(database);
+    q.SetSQL("Select * from Insured");
+    q.Open();
+    std::vector<StoredRow> rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+      StoredRow row;
+      for (int i = 0; i < q.FieldCount(); ++i) {
+        if (q.Fields(i).FieldName() == "AutoID") {
+          row.autoId = q.Fields(i).AsLargeInt();
+        } else {
+          row.fields.push_back(q.Fields(i).AsValue());
+        }
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  // RunForm: shows the form with actions as the person's, on the scripted driver; boxes
+  // expected while it is up follow the boxes given.
+  void RunForm(const std::function<void(TForm1& form)>& actions, const std::vector<std::string>& boxes = {}) {
+    TForm1 form(nullptr);
+    script_.SetReader([&] { return form.StatusText(); });
+    script_.ExpectForm("Form1", [&](ui::TForm&) {
+      actions(form);
+      ui::UserClick(form, "Button2");
+    });
+    for (const std::string& fragment : boxes) script_.ExpectBoxContaining(fragment, ui::mrOk);
+    ui::ScopedUiDriver use(script_);
+    EXPECT_EQ(form.ShowModal(), ui::mrCancel);
+    EXPECT_EQ(script_.Problems(), "");
+    script_.SetReader({});
+  }
+
+  // CopyOnce: Ok clicked once with the texts given; the status texts seen at each turn.
+  std::vector<std::string> CopyOnce(const std::string& source = kSource, const std::string& dest = kDest,
+                                    const std::vector<std::string>& boxes = {}) {
+    script_.ClearSeen();
+    RunForm([&](TForm1& form) {
+      ui::UserType(form, "Edit1", source);
+      ui::UserType(form, "Edit2", dest);
+      ui::UserClick(form, "Button1");
+    }, boxes);
+    return script_.Seen();
+  }
+
+  testkit::TempMachine machine_;
+  testkit::TurnRecorder script_;
+};
+
+TEST_F(FennickTest, EmptySourceGoesStraightToDone) {
+  // Rule: with no source rows the status goes straight to "Done" and nothing is written.
+  EXPECT_EQ(CopyOnce(), (std::vector<std::string>{"Done"}));
+  EXPECT_TRUE(Rows(kDest).empty());
+}
+
+TEST_F(FennickTest, EveryRowCopiedWithANewAutoIdAndASecondRunDoublesThem) {
+  // Rule: each source row becomes one destination row with every field equal but AutoID,
+  // which the destination numbers afresh; a second run copies every row again.
+  AddInsureds(kSource, 3);
+  AddInsureds(kDest, 1, 90);  // AutoID 1 is taken in the destination
+  EXPECT_EQ(CopyOnce(), (std::vector<std::string>{"Processing #1", "Processing #2", "Processing #3", "Done"}));
+  EXPECT_EQ(CopyOnce().back(), "Done");
+
+  const std::vector<StoredRow> source = Rows(kSource);
+  const std::vector<StoredRow> dest = Rows(kDest);
+  ASSERT_EQ(source.size(), 3u);
+  ASSERT_EQ(dest.size(), 7u);
+  std::set<int64_t> ids;
+  for (const StoredRow& row : dest) ids.insert(row.autoId);
+  EXPECT_EQ(ids.size(), dest.size()) << "AutoIDs repeat";
+  for (size_t copy = 0; copy < 2; ++copy) {
+    for (size_t i = 0; i < source.size(); ++i) {
+      EXPECT_EQ(dest[1 + copy * 3 + i].fields, source[i].fields) << "copy " << copy << " row " << i;
+    }
+  }
+}
+
+TEST_F(FennickTest, DestinationWithoutAColumnFailsEachRowWithNoPartialRow) {
+  // Rule: a source field the destination lacks fails the row with "CopySelectedRow.Error: ",
+  // the pending row is abandoned and the run goes on to "Done".
+  AddInsureds(kSource, 2);
+  MakeRawDatabase("Narrow", "C:\\Db\\Narrow",
+                  "CREATE TABLE \"Insured\" (\"AgyCode\" CHAR(2), \"CltNum\" CHAR(6), \"Number\" CHAR(6), "
+                  "\"Name\" CHAR(50), \"AutoID\" INTEGER PRIMARY KEY)");
+  EXPECT_EQ(CopyOnce(kSource, "Narrow", {"CopySelectedRow.Error: ", "CopySelectedRow.Error: "}).back(), "Done");
+  EXPECT_TRUE(Rows("Narrow").empty());
+}
+
+TEST_F(FennickTest, UnknownDatabaseOrMissingTableEndsTheRunWithAMessage) {
+  // Rule: a database or table that cannot be opened ends the run with an error message and
+  // nothing is written.
+  AddInsureds(kSource, 2);
+  MakeRawDatabase("Bare", "C:\\Db\\Bare", "CREATE TABLE \"Other\" (\"AgyCode\" CHAR(2))");
+  struct Case {
+    std::string source, dest, fragment;
+  };
+  const std::vector<Case> cases = {
+      {kSource, "NoSuchDatabase", "NoSuchDatabase"},
+      {"NoSuchDatabase", kDest, "NoSuchDatabase"},
+      {kSource, "Bare", "Insured"},
+      {"Bare", kDest, "Insured"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(CopyOnce(c.source, c.dest, {c.fragment}).empty()) << c.source << " -> " << c.dest;
+  }
+  EXPECT_TRUE(Rows(kDest).empty());
+  EXPECT_EQ(Rows(kSource).size(), 2u);
+}
+
+TEST_F(FennickTest, SameDatabaseByNameOrPathIsRefused) {
+  // Rule: a destination that reaches the source's database file, by another spelling of its
+  // name or by its folder's path, is refused and nothing is copied.
+  AddInsureds(kSource, 2);
+  for (const std::string dest : {"RIZUZAVA", "C:\\Db\\Src", "c:\\db\\src\\"}) {
+    CopyOnce(kSource, dest, {kSameDatabaseText});
+  }
+  EXPECT_EQ(Rows(kSource).size(), 2u);
+}
+
+TEST_F(FennickTest, OkDuringARunIsIgnored) {
+  // Rule: Ok clicked while a copy runs (the status line lets messages run) starts nothing.
+  AddInsureds(kSource, 3);
+  bool clicked = false;
+  RunForm([&](TForm1& form) {
+    script_.ActOnFormAtTurn("Form1", 1, [&](ui::TForm& shown) {
+      clicked = form.Running();
+      ui::UserClick(shown, "Button1");
+    });
+    ui::UserClick(form, "Button1");
+    EXPECT_EQ(form.StatusText(), "Done");
+  });
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(Rows(kDest).size(), 3u);
+}
+
+TEST_F(FennickTest, CopySelectedRowAppliesAnOverrideOnlyAtItsTurn) {
+  // Rule: overrides are matched in field order (names trimmed); one whose field has already
+  // gone by is never applied, and every later field is copied from the source.
+  AddInsureds(kSource, 1);
+  struct Case {
+    std::vector<std::string> names;  // with the values "Override 1", "Override 2", 0
+    std::string name, city;          // the copy's Name and City
+    bool autoIdOverridden;           // else the source's AutoID is copied
+  };
+  const std::vector<Case> cases = {
+      {{"Name", "City", "AutoID"}, "Override 1", "Override 2", true},
+      {{" Name ", "City  ", "AutoID"}, "Override 1", "Override 2", true},
+      {{"City", "Name", "AutoID"}, "Insured O'Neil 1", "Override 1", false},
+      {{"Zip", "Name", "AutoID"}, "Insured O'Neil 1", "Springfield", false},
+  };
+  TPvTable source("pvtSrc"), dest("pvtDest");
+  source.SetDatabaseName(kSource);
+  source.SetTableName("Insured");
+  dest.SetDatabaseName(kDest);
+  dest.SetTableName("Insured");
+  source.Open();
+  dest.Open();
+  for (const Case& c : cases) {
+    // With the override the destination's AutoID 1 is taken first, so only a new number
+    // can be given; without it the source's AutoID 1 is copied into an empty destination.
+    TPvQuery empty("theQuery");
+    empty.SetDatabaseName(kDest);
+    empty.SetSQL("Delete from Insured");
+    empty.ExecSQL();
+    if (c.autoIdOverridden) AddInsureds(kDest, 1, 50);
+    ASSERT_TRUE(CopySelectedRow(source, dest, c.names, {Value("Override 1"), Value("Override 2"), Value(0)}));
+    EXPECT_EQ(dest.FieldByName("Name").AsString(), c.name) << c.names[0];
+    EXPECT_EQ(dest.FieldByName("City").AsString(), c.city) << c.names[0];
+    EXPECT_EQ(dest.FieldByName("Number").AsString(), "     1");
+    EXPECT_EQ(dest.FieldByName("AutoID").AsLargeInt(), c.autoIdOverridden ? 2 : 1) << c.names[0];
+  }
+}
+
+TEST_F(FennickTest, ProgramAtATerminalCopiesAndUnattendedChangesNothing) {
+  // Rule: the program is driven by the person at the terminal; an unattended run closes its
+  // form with Cancel and copies nothing.
+  AddInsureds(kSource, 2);
+  testkit::ProgramRun help = testkit::RunProgram("Fennick", {"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_TRUE(help.out.starts_with("usage: Fennick")) << help.out;
+  EXPECT_EQ(testkit::RunProgram("Fennick", {"/x"}).exitCode, 2);
+  testkit::ProgramRun unattended = testkit::RunProgram("Fennick", {});
+  EXPECT_EQ(unattended.exitCode, 0) << unattended.err;
+  EXPECT_NE(unattended.err.find("Closing form \"Form1\" unattended with Cancel"), std::string::npos)
+      << unattended.err;
+  EXPECT_TRUE(Rows(kDest).empty());
+
+  machine_.SetSetting("Machine", "UIMode", "terminal");
+  machine_.WriteFile("C:\\typed.txt", "click Button1\nclick Button2\n");
+  testkit::ProgramOptions typed;
+  typed.stdinFile = machine_.HostPath("C:\\typed.txt");
+  testkit::ProgramRun person = testkit::RunProgram("Fennick", {}, typed);
+  EXPECT_EQ(person.exitCode, 0) << person.err;
+  EXPECT_NE(person.out.find("Done"), std::string::npos) << person.out;
+  EXPECT_EQ(Rows(kDest).size(), 2u);
+}
+
+}  // namespace
+}  // namespace fennick

@@ -1,0 +1,307 @@
+// The client and policy runs through the form: what reached the "ap" and "pol" files
+// (byte for byte), the Customer and Policy rows, the status bar and reassign.txt; and the
+// failures: a refused write, a record file that does not open, an SQL error, a second click.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/winenv/files.h"
+#include "utilities/reassign/reassign_form_fixture.h"
+
+namespace reassign::testing {
+namespace {
+
+using platform::host::testing::SharedMachine;
+using platform::ui::mrOk;
+using platform::ui::TForm;
+
+constexpr const char* kOpening = "Reassign Run on 3/15/2026 at 10:00:00 AM";
+constexpr const char* kEnd = "End run ------------------------------";
+
+// ClientSet: the clients of both agencies, and a client record of agency "00" that sorts
+// before the scan's start.
+struct Client {
+  const char* agency;
+  const char* number;
+  const char* producer;
+  const char* subProducer;
+  const char* csr;
+};
+const Client kClients[] = {
+    {"00", "5", "  1", "  1", "  3"},  {"01", "17", "  1", "  2", "  3"}, {"01", "18", "  2", "  1", "  3"},
+    {"01", "19", "  1", "  1", "  1"}, {"02", "17", "  1", "  1", "  3"}, {"02", "18", "  2", "  2", "  3"},
+};
+
+void AddClients(ReassignData& data) {
+  for (const Client& c : kClients) data.AddClient(c.agency, c.number, c.producer, c.subProducer, c.csr, "Client " + std::string(c.number));
+}
+
+using ClientRuns = ReassignForm;
+
+TEST_F(ClientRuns, EachChangeTouchesOnlyMatchingClientsOfTheAgency) {
+  // Each client change rewrites the matching "01" records of agency "01" only, makes the same
+  // change in Customer, counts the SQL rows in the status bar and logs its header line.
+  struct Case {
+    const char* choice;
+    const char* from;
+    const char* to;
+    const char* producer;
+    size_t offset;
+    std::vector<std::string> changed;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"CSR", "3", "1", "", 72, {"01/17", "01/18"}, "changing CltCSR (agy [01] from [  3] to [  1])"},
+      {"Sub Producer", "1", "3", "", 69, {"01/18", "01/19"}, "changing CltSPrd (agy [01] from [  1] to [  3])"},
+      {"Client Producer", "1", "2", "", 62, {"01/17", "01/19"}, "changing CltCltPrd (agy [01] from [  1] to [  2])"},
+      {"CSR for a Specific Producer", "3", "2", "2", 72, {"01/18"},
+       "changing CSR based on Prd (agy [01] from [  3] to [  2] only for Prd [  2])"},
+      {"CSR", "3", "", "", 72, {"01/17", "01/18"}, "changing CltCSR (agy [01] from [  3] to [   ])"},  // blanks both
+  };
+  const char* columns[] = {"Underwriter", "SubPrdCode", "CSR"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    ReassignData data;
+    data.SeedAgencies();
+    AddClients(data);
+    const auto before = data.Records(data.ApPath());
+    Show();
+    Choose("rgCltChange", c.choice);
+    Type("edtCltFrom", c.from);
+    Type("edtCltTo", c.to);
+    if (*c.producer) Type("edtCltPrd", c.producer);
+    Click("btnCltRun");
+    const std::string to = platform::base::PadLeft(c.to, 3);
+    EXPECT_EQ(data.Records(data.ApPath()), ExpectedAp(before, c.changed, c.offset, to));
+    std::vector<std::string> rows;
+    for (const Client& k : kClients) {
+      std::string codes[] = {k.producer, k.subProducer, k.csr};
+      for (const std::string& changed : c.changed) {
+        if (changed == std::string(k.agency) + "/" + k.number) codes[c.offset == 62 ? 0 : c.offset == 69 ? 1 : 2] = to;
+      }
+      rows.push_back(std::string(k.agency) + "|" + platform::base::PadLeft(k.number, 6) + "|" +
+                     platform::base::TrimRight(codes[0]) + "|" + platform::base::TrimRight(codes[1]) + "|" +
+                     platform::base::TrimRight(codes[2]));
+    }
+    EXPECT_EQ(data.Rows("Select * from Customer order by AgyCode, Number",
+                        {"AgyCode", "Number", columns[0], columns[1], columns[2]}),
+              rows);
+    EXPECT_EQ(form_->StatusText(), "Complete, " + std::to_string(c.changed.size()) + " items affected");
+    EXPECT_EQ(data.LogLines(), (std::vector<std::string>{"", kOpening, kStamp + std::string(c.header), kEnd}));
+  }
+}
+
+// Policies of both agencies; "A1" and "A1"/"01" hold every code 1, "B2" every code 2.
+const Policy kPolicies[] = {
+    {"01", "A1", "00", "    17"}, {"01", "A1", "01", "    17"},
+    {"01", "B2", "00", "    18", " 2", "  2", "  2", "  2", "  2"}, {"02", "A1", "00", "    17"},
+};
+
+TEST_F(ClientRuns, PolicyRunChangesEachFieldOfTheAgencysPolicies) {
+  // The chosen field changes where it holds the current value, in agency "01" only; the
+  // department compares and writes its two characters, leaving the company beside it.
+  struct Case {
+    const char* choice;
+    size_t offset;
+    size_t width;
+    const char* column;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"Transaction Code", 47, 3, "TrnCode", "changing PolTrn (agy [01] from [  1] to [  2])"},
+      {"Class Code", 44, 3, "ClsCode", "changing PolCls (agy [01] from [  1] to [  2])"},
+      {"Department", 39, 2, "DptCode", "changing PolDpt (agy [01] from [ 1] to [ 2])"},
+      {"Company", 41, 3, "CmpCode", "changing PolCmp (agy [01] from [  1] to [  2])"},
+      {"Producer", 59, 3, "Prd Code", "changing PolPrd (agy [01] from [  1] to [  2])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    ReassignData data;
+    data.SeedAgencies();
+    for (const Policy& p : kPolicies) data.AddPolicy(p);
+    data.Build();
+    Show();
+    Page(form_->tsPolicy);
+    Choose("rgPolChange", c.choice);
+    Type("edtPolFrom", "1");
+    Type("edtPolTo", "2");
+    Click("btnPolRun");
+    std::vector<std::string> expected;
+    std::vector<std::string> rows;
+    for (const Policy& p : kPolicies) {
+      std::string record = PolRecord(p);
+      std::string value = record.substr(c.offset, c.width);
+      if (p.agency == "01" && platform::base::Trim(value) == "1") value.replace(c.width - 1, 1, "2");
+      record.replace(c.offset, c.width, value);
+      expected.push_back(record);
+      rows.push_back(p.agency + "|" + p.number + "|" + p.seq + "|" + value);
+    }
+    EXPECT_EQ(data.Records(data.PolPath()), expected);
+    EXPECT_EQ(data.Rows("Select * from Policy order by AgyCode, PolNum, PolSeq", {"AgyCode", "PolNum", "PolSeq", c.column}),
+              rows);
+    EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+    EXPECT_EQ(Entries(data), std::vector<std::string>{c.header});
+  }
+}
+
+TEST_F(ClientRuns, ClientAndPolicyProducerRunsBothWithTheirOwnLogs) {
+  // "Client and Policy Producer" changes the clients' producer, then the policies'.
+  AddClients(data_);
+  for (const Policy& p : kPolicies) data_.AddPolicy(p);
+  const auto before = data_.Records(data_.ApPath());
+  Show();
+  Choose("rgCltChange", "Client and Policy Producer");
+  Type("edtCltFrom", "1");
+  Type("edtCltTo", "2");
+  Click("btnCltRun");
+  EXPECT_EQ(data_.Records(data_.ApPath()), ExpectedAp(before, {"01/17", "01/19"}, 62, "  2"));
+  EXPECT_EQ(data_.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"Prd Code"}),
+            (std::vector<std::string>{"  2", "  2", "  2"}));
+  EXPECT_EQ(data_.LogLines(), (std::vector<std::string>{
+                                  "", kOpening, kStamp + std::string("changing CltPolPrd (agy [01] from [  1] to [  2])"),
+                                  kEnd, "", kOpening, kStamp + std::string("changing PolPrd (agy [01] from [  1] to [  2])"),
+                                  kEnd}));
+  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+}
+
+TEST_F(ClientRuns, ClientProducerFromPolicies) {
+  // Every client with a policy of the producer gets that producer, once per policy; a
+  // client number stored without its leading blanks still finds its client; a policy of a
+  // client not on file is logged and its Customer row (none) left alone.
+  AddClients(data_);
+  data_.AddPolicy({"01", "P1", "00", "    17", " 1", "  1", "  1", "  1", "  3"});
+  data_.AddPolicy({"01", "P2", "00", "    17", " 1", "  1", "  1", "  1", "  3"});
+  data_.AddPolicy({"01", "P3", "00", "18", " 1", "  1", "  1", "  1", "  3"});
+  data_.AddPolicy({"01", "P4", "00", "    99", " 1", "  1", "  1", "  1", "  3"});
+  data_.AddPolicy({"01", "P5", "00", "    19", " 1", "  1", "  1", "  1", "  1"});
+  data_.AddPolicy({"02", "P1", "00", "    17", " 1", "  1", "  1", "  1", "  3"});
+  const auto before = data_.Records(data_.ApPath());
+  Show();
+  Page(form_->tsPolicy);
+  Choose("rgPolChange", "Client Prd to Pol Prd");
+  Type("edtPolFrom", "3");
+  Click("btnPolRun");
+  EXPECT_EQ(data_.Records(data_.ApPath()), ExpectedAp(before, {"01/17", "01/18"}, 62, "  3"));
+  EXPECT_EQ(data_.Rows("Select * from Customer order by AgyCode, Number", {"AgyCode", "Number", "Underwriter"}),
+            (std::vector<std::string>{"00|     5|  1", "01|    17|  3", "01|    18|  3", "01|    19|  1",
+                                      "02|    17|  1", "02|    18|  2"}));
+  EXPECT_EQ(form_->StatusText(), "Done!");
+  const std::string k17 = "00100001    1701";
+  EXPECT_EQ(Entries(data_),
+            (std::vector<std::string>{
+                "Beginning run to set Clt Prd = to Pol Prd for Agy [01] prd [  3]",
+                "Select * from Policy where AgyCode = :Agy and \"Prd Code\" = :Prd with Agy = '01', Prd = '  3'",
+                "Opening query with ODBC as [" + data_.SqlName() + "]",
+                "Changing Agy [01] Clt [    17] to Prd [  3]",
+                "     ->changed clt [    17] from [  1] to [  3]",
+                "Changing Agy [01] Clt [    17] to Prd [  3]",
+                "     ->changed clt [    17] from [  3] to [  3]",
+                "Changing Agy [01] Clt [    18] to Prd [  3]",
+                "     ->changed clt [    18] from [  2] to [  3]",
+                "Changing Agy [01] Clt [    99] to Prd [  3]",
+                "error (4) finding client [00100001    9901]",
+            }));
+}
+
+TEST_F(ClientRuns, RefusedWriteIsLoggedAndTheScanGoesOn) {
+  // A write the record manager refuses is logged with its status; the record keeps its
+  // bytes, and the scan goes on to the next matching record.
+  AddClients(data_);
+  const auto before = data_.Records(data_.ApPath());
+  SharedMachine().AddFault("recordfail", data_.ApPath(), "update:2");
+  Show();
+  Type("edtCltFrom", "3");
+  Type("edtCltTo", "1");
+  Click("btnCltRun");
+  SharedMachine().ClearFaults();
+  EXPECT_EQ(data_.Records(data_.ApPath()), before);
+  EXPECT_EQ(Entries(data_), (std::vector<std::string>{"changing CltCSR (agy [01] from [  3] to [  1])",
+                                                      "Error (2) on update of ap [00100001    1701]",
+                                                      "Error (2) on update of ap [00100001    1801]"}));
+  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+}
+
+TEST_F(ClientRuns, UnopenableRecordFileAbandonsTheRunBeforeAnyChange) {
+  // A record file that does not open is reported through FatalError and in the log; nothing
+  // changes in either store, and "Client and Policy Producer" skips its policy part.
+  AddClients(data_);
+  for (const Policy& p : kPolicies) data_.AddPolicy(p);
+  const auto customers = data_.Rows("Select * from Customer", {"Number", "Underwriter"});
+  const auto policies = data_.Rows("Select * from Policy", {"PolNum", "Prd Code"});
+  ASSERT_EQ(platform::host::SetIndexEntry("ap", data_.Root() + "\\DATA\\NOAP"), 0);
+  Show();
+  Choose("rgCltChange", "Client and Policy Producer");
+  Type("edtCltFrom", "1");
+  Type("edtCltTo", "2");
+  ExpectFatal();
+  Click("btnCltRun");
+  EXPECT_EQ(data_.Rows("Select * from Customer", {"Number", "Underwriter"}), customers);
+  EXPECT_EQ(data_.Rows("Select * from Policy", {"PolNum", "Prd Code"}), policies);
+  EXPECT_EQ(form_->StatusText(), "Run abandoned, nothing changed");
+  const std::string fatal = "Unable to open ApRead file " + data_.Root() + "\\DATA\\NOAP, status is " +
+                            platform::host::StatusText(12);
+  EXPECT_EQ(data_.LogLines(), (std::vector<std::string>{
+                                  "", kOpening, kStamp + std::string("changing CltPolPrd (agy [01] from [  1] to [  2])"),
+                                  kStamp + fatal, kEnd}));
+  const auto errors = platform::host::ReadErrorLog();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find(fatal), std::string::npos);
+}
+
+TEST_F(ClientRuns, SqlErrorIsLoggedShownAndClosesTheLog) {
+  // An SQL failure is written to the log, then shown; the log still gets its end line, and
+  // the next run makes the SQL change the failed one could not.
+  AddClients(data_);
+  SharedMachine().AddFault("tablefail", data_.SqlName() + "\\CUSTOMER", "statement");
+  Show();
+  Type("edtCltFrom", "3");
+  Type("edtCltTo", "1");
+  script_.ExpectBoxContaining("refused the statement", mrOk);
+  Click("btnCltRun");
+  SharedMachine().ClearFaults();
+  const auto lines = data_.LogLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3].rfind(std::string(kStamp) + "Error: ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4], kEnd);
+  EXPECT_EQ(form_->StatusText(), "Run ended by an error");
+  EXPECT_FALSE(form_->Running());
+  Click("btnCltRun");
+  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+}
+
+TEST_F(ClientRuns, ClicksDuringARunAreIgnored) {
+  // While a run lets pending messages run, a second click on Run, on Quit or on the
+  // window's close button does nothing: one run, one log header, and the form stays up.
+  AddClients(data_);
+  script_.ActOnFormAtTurn("Reassignment Utility ", 1, [](TForm& f) {
+    platform::ui::UserClick(f, "btnCltRun");
+    platform::ui::UserClick(f, "btnCltQuit");
+    f.Close();  // the window's own close button
+  });
+  Show();
+  Type("edtCltFrom", "3");
+  Type("edtCltTo", "1");
+  Click("btnCltRun");
+  EXPECT_EQ(Entries(data_), std::vector<std::string>{"changing CltCSR (agy [01] from [  3] to [  1])"});
+  EXPECT_TRUE(form_->Visible());
+  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+}
+
+TEST_F(ClientRuns, LogIsAppendedOverRuns) {
+  // Each run adds its opening, entries and end line after what the log held.
+  ASSERT_EQ(platform::winenv::WriteWholeFile(data_.LogPath(), "earlier run\r\n"), 0u);
+  Show();
+  Type("edtCltFrom", "3");
+  Type("edtCltTo", "1");
+  Click("btnCltRun");
+  Click("btnCltRun");
+  const std::string header = kStamp + std::string("changing CltCSR (agy [01] from [  3] to [  1])");
+  EXPECT_EQ(data_.LogLines(),
+            (std::vector<std::string>{"earlier run", "", kOpening, header, kEnd, "", kOpening, header, kEnd}));
+}
+
+}  // namespace
+}  // namespace reassign::testing

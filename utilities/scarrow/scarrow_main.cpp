@@ -1,0 +1,35 @@
+// File: utilities/scarrow/scarrow_main.cpp
+// Scarrow: the delete-agency program for support staff. Shows the "Delete Agency" form until
+// Cancel closes it; a person at the terminal drives it, an unattended run closes it with
+// Cancel and changes nothing (the machine's UIMode decides). It takes no arguments but
+// --help. Exit code 0, 2 for an argument it does not take, 1 when the program fails.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "platform/ui/message_loop.h"
+#include "utilities/scarrow/scarrow_form.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::puts("usage: Scarrow\n"
+              "Deletes one agency's records of the ticked kinds from the record files of a data\n"
+              "directory and, with \"SQL Tables\" ticked, its rows from a named SQL database.\n"
+              "At the terminal (machine.ini [Machine] UIMode=terminal) a person fills the form;\n"
+              "otherwise it closes unattended with Cancel and changes nothing.");
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "Scarrow: takes no arguments (Scarrow --help explains it)\n");
+    return 2;
+  }
+  try {
+    platform::ui::Application().Title = "Scarrow";
+    scarrow::TForm1 form(nullptr);
+    platform::ui::Application().Run(form);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Scarrow: %s\n", e.what());
+    return 1;
+  }
+}
