@@ -164,6 +164,12 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   fldBank->SetTextHint("Default from Agency Profile");
 }
 
+void TfrmVend::EnableFields(bool fFlag) {
+  const bool add = btnAdd->Enabled();
+  TMaintScreen::EnableFields(fFlag);
+  if (!fFlag) btnAdd->SetEnabled(add);
+}
+
 void TfrmVend::ClearModifiedFlag() {
   TMaintScreen::ClearModifiedFlag();
   // A saved or loaded amount is no longer unsaved work.

@@ -78,6 +78,9 @@ public:
   TPKMComboBox* cbTen99Form;
 
   void ClearField() override;
+  // EnableFields: History, Delete and Save; Create New keeps its state (a refused company
+  // number leaves it usable).
+  void EnableFields(bool fFlag) override;
   // ClearModifiedFlag: also makes the 1099 amount's value the one a change is counted from.
   void ClearModifiedFlag() override;
 

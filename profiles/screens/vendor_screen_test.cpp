@@ -63,6 +63,8 @@ TEST_F(VendorScreenTest, CompanyNumberIsRefused) {
     EXPECT_EQ(Text(f, "apVendor"), "");
     EXPECT_EQ(Text(f, "edtVendorName"), "");
     EXPECT_EQ(Text(f, "edtCity"), "");
+    EXPECT_FALSE(ui::FindControl(f, "btnSave").Enabled());
+    EXPECT_TRUE(ui::FindControl(f, "btnAdd").Enabled());  // a new vendor can still be made
     UserClick(f, "btnExit");
   });
   script_.ExpectBox("005 is already defined as a company", ui::mrOk);
