@@ -103,7 +103,7 @@ const TMaintScreenConstants kAgencyScreen = {
 
 ui::TComboBox* TfrmAgyPro::MakePageList(ui::TWinControl* page, const char* name, const char* hint,
                                         std::initializer_list<std::pair<const char*, const char*>> items) {
-  auto* c = MakeList(name, hint, items);
+  auto* c = MakeValueList(name, hint, items);
   c->SetParent(page);
   return c;
 }
@@ -145,11 +145,11 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
   edtAgyName->SetMaxLength(50);
   edtAlpha = MakeAlphaEdit();
   const TAddressControls address = MakeAddressControls();
-  edtAddr1 = address.addr1;
-  edtAddr2 = address.addr2;
-  edtCity = address.city;
-  cbState = address.state;
-  edtZip = address.zip;
+  edtAddr1 = address.edtAddr1;
+  edtAddr2 = address.edtAddr2;
+  edtCity = address.edtCity;
+  cbState = address.cbState;
+  edtZip = address.edtZip;
   edtPhone = Make<ui::TMaskEdit>("edtPhone", "Phone");
   edtPhone->SetEditMask("!\\(999\\)999-9999;1;_");
   edtFax = Make<ui::TMaskEdit>("edtFax", "Fax");

@@ -92,7 +92,7 @@ TEST_F(AgencyScreenTest, NumbersRoundTrip) {
   EXPECT_EQ(FieldOf("01", "0040081"), "Ann Manager");
   EXPECT_EQ(FieldOf("01", "0040077"), "2175550100");
   EXPECT_EQ(FieldOf("02", "0040081"), std::nullopt);
-  EXPECT_EQ(TableRow("Agency", {{"AgyCode", "01"}}, {"NextJournal", "NextClient", "NextInvoice", "Contact"}),
+  EXPECT_EQ(TableRowWhere("Agency", {{"AgyCode", "01"}}, {"NextJournal", "NextClient", "NextInvoice", "Contact"}),
             (std::vector<std::string>{"101", "19", "42", "Ann Manager"}));
   EXPECT_EQ(JournalOf("iInitAgency"), (std::vector<std::vector<std::string>>{{"01"}}));
   const auto trail = host::ReadAuditTrail();
@@ -198,7 +198,7 @@ TEST_F(AgencyScreenTest, CreateNewAndSave) {
   EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
   ASSERT_EQ(code, "03");  // the host's whole answer
   EXPECT_EQ(JournalOf("iInitAgency"), (std::vector<std::vector<std::string>>{{"03"}}));
-  EXPECT_EQ(TableRow("Agency", {{"AgyCode", "03"}}, {"AgyCode", "AgencyName", "VendorPayable", "CashBank", "NextJournal"}),
+  EXPECT_EQ(TableRowWhere("Agency", {{"AgyCode", "03"}}, {"AgyCode", "AgencyName", "VendorPayable", "CashBank", "NextJournal"}),
             (std::vector<std::string>{"03", "Riverside Insurance Agency", "2130", "", "1"}));
   const std::string expected = std::string("00400003    0300004RIVERS") + "Riverside Insurance Agenc" +
                                std::string(1, '\0') + "3 River Road             " + std::string(25, ' ') +
@@ -254,9 +254,9 @@ TEST_F(AgencyScreenTest, DeleteNeedsYesAndPassword) {
   script_.ExpectBox("Are you sure? Delete this Agency?", ui::mrYes);
   script_.ExpectForm("Password", password("secret"));
   EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
-  EXPECT_TRUE(TableRow("Agency", {{"AgyCode", "01"}}, {"AgencyName"}).empty());
+  EXPECT_TRUE(TableRowWhere("Agency", {{"AgyCode", "01"}}, {"AgencyName"}).empty());
   EXPECT_EQ(ApRecord(testkit::AgencyData::ApKeyOf(testkit::kAgency, "01", "01")), "");
-  EXPECT_EQ(TableRow("Agency", {{"AgyCode", "02"}}, {"AgencyName"}), std::vector<std::string>{"Lakeside Agency"});
+  EXPECT_EQ(TableRowWhere("Agency", {{"AgyCode", "02"}}, {"AgencyName"}), std::vector<std::string>{"Lakeside Agency"});
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].text, "Deleted Agency \r\n    01 Main Street Agency");
@@ -296,7 +296,7 @@ TEST_F(AgencyScreenTest, ApOnlyAgencyIsNew) {
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowAgyProfile", "05"), ui::mrCancel);
-  EXPECT_EQ(TableRow("Agency", {{"AgyCode", "05"}}, {"AgencyName"}), std::vector<std::string>{"Fifth Agency"});
+  EXPECT_EQ(TableRowWhere("Agency", {{"AgyCode", "05"}}, {"AgencyName"}), std::vector<std::string>{"Fifth Agency"});
   EXPECT_EQ(ApRecord(testkit::AgencyData::ApKeyOf(testkit::kAgency, "05", "05")).substr(25, 12), "Fifth Agency");
 }
 

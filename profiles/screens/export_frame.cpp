@@ -7,6 +7,10 @@
 #include "profiles/screens/bank_screen.h"
 #include "profiles/screens/producer_screen.h"
 #include "profiles/screens/vendor_screen.h"
+#include "profiles/screens/class_screen.h"
+#include "profiles/screens/department_screen.h"
+#include "profiles/screens/gl_screen.h"
+#include "profiles/screens/transaction_screen.h"
 
 namespace profiles {
 
@@ -20,6 +24,10 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowBankProfile, &ShowBankProfile);
   RegisterShowExport(TShowExport::ShowPrdProfile, &ShowPrdProfile);
   RegisterShowExport(TShowExport::ShowVendorProfile, &ShowVendorProfile);
+  RegisterShowExport(TShowExport::ShowDptProfile, &ShowDptProfile);
+  RegisterShowExport(TShowExport::ShowTrnProfile, &ShowTrnProfile);
+  RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
+  RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
 }
 
 }  // namespace profiles

@@ -9,8 +9,9 @@
 //   1. Describe it in a TMaintScreenConstants record (its texts, codes, table, widths).
 //   2. Derive a final class from TMaintScreen. In its constructor create the data controls in
 //      the order the change list should print them, making the three common ones with
-//      MakeNumberControl, MakeNameEdit and MakeAlphaEdit; give every data control its Hint (the
-//      field name the change list prints). End the constructor with FormCreate().
+//      MakeNumberControl, MakeNameEdit and MakeAlphaEdit (an address block with
+//      MakeAddressControls); give every data control its Hint (the field name the change list
+//      prints). End the constructor with FormCreate().
 //   3. Override the hooks: ClearField (empty the controls, new-record defaults), LoadFields
 //      (controls from the located row, extra fields; set every numeric edit here, since what
 //      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
@@ -96,6 +97,7 @@ struct TMaintScreenConstants {
   bool stepOnShow = true;             // an empty number control steps to the first row on show
   bool noKeepsLastNumber = false;     // No to the save question keeps strLastNum
   std::string_view hintNoun;          // "bank", in the tool buttons' hints
+  std::string_view newItemName = "";  // the name Create New shows ("" leaves it empty)
   // Messages.
   std::string_view saveQuestion;
   std::string_view deleteQuestion;
@@ -113,6 +115,18 @@ struct TMaintScreenConstants {
 using TApImage = std::array<char, kApRecordLength>;
 // PutApField: text blank-padded or cut to width at offset.
 void PutApField(TApImage& image, size_t offset, size_t width, std::string_view text);
+// PutApNoAddress: the address fields of a screen without address data: the two lines, city,
+// state and ZIP blank (offsets 51 to 121) and the ZIP extension one blank, then zeros.
+void PutApNoAddress(TApImage& image);
+
+// TAddressControls: the address block of a screen with address data.
+struct TAddressControls {
+  TAutoAdvanceEdit* edtAddr1;
+  TAutoAdvanceEdit* edtAddr2;
+  TAutoAdvanceEdit* edtCity;
+  TPKMStateComboBox* cbState;
+  TKivZipCodeEdit* edtZip;
+};
 
 class TMaintScreen : public platform::ui::TForm {
 public:
@@ -210,21 +224,13 @@ protected:
   TApNumber* MakeNumberControl(const char* name, const char* hint);
   TAutoAdvanceEdit* MakeNameEdit(const char* name, const char* hint = "Name");
   TAutoAdvanceEdit* MakeAlphaEdit();
-  // TAddressControls / MakeAddressControls: the address block of most screens, made in this
-  // order: edtAddr1 and edtAddr2 (Hint "Address", 50 characters), edtCity ("City", 30),
-  // cbState ("State", no advance) and edtZip ("Zipcode", US mask) filling city and state;
-  // the ZIP edit looks up in the data module's ZIP table once FormCreate has run.
-  struct TAddressControls {
-    TAutoAdvanceEdit* addr1;
-    TAutoAdvanceEdit* addr2;
-    TAutoAdvanceEdit* city;
-    TPKMStateComboBox* state;
-    TKivZipCodeEdit* zip;
-  };
+  // MakeAddressControls: the two address lines (Hint "Address", 50 characters), the city
+  // ("City", 30), the state list ("State") and the ZIP edit ("Zipcode", the US mask), in
+  // that order; the ZIP edit fills city and state and looks up the data module's ZIP table.
   TAddressControls MakeAddressControls();
-  // MakeList: a drop-down list of items with their values; choosing one marks unsaved work
+  // MakeValueList: a drop-down list of items with their values; choosing one marks unsaved work
   // (the walk does not cover plain lists).
-  platform::ui::TComboBox* MakeList(const char* name, const char* hint,
+  platform::ui::TComboBox* MakeValueList(const char* name, const char* hint,
                                     std::initializer_list<std::pair<const char*, const char*>> items);
   template <class T>
   T* Make(const char* name, const char* hint = "") {
@@ -262,6 +268,8 @@ protected:
   virtual bool RefuseLocated() { return false; }
 
   // Helpers for the screens' parts.
+  // PutApName: the name edit's text cut to 25 at offset 25, and the kind byte after it.
+  void PutApName(TApImage& image, char kind = ' ') const;
   // PutApAddress: the address variant at offset 51: two lines (25), city (14), state (2),
   // ZIP (5) and its extension (4) split from the masked ZIP text, with the debug lines.
   void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,

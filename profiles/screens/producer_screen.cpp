@@ -83,16 +83,16 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
   apPrd->OnExit = [this](ui::TComponent*) { apPrdExit(); };
   edtAlpha = MakeAlphaEdit();
   const TAddressControls address = MakeAddressControls();
-  edtAddr1 = address.addr1;
-  edtAddr2 = address.addr2;
-  edtCity = address.city;
-  cbState = address.state;
-  edtZip = address.zip;
+  edtAddr1 = address.edtAddr1;
+  edtAddr2 = address.edtAddr2;
+  edtCity = address.edtCity;
+  cbState = address.cbState;
+  edtZip = address.edtZip;
   edtPhone = Make<ui::TMaskEdit>("edtPhone", "Phone");
   edtPhone->SetEditMask("!\\(999\\)999-9999;1;_");
-  cbService = MakeList("cbService", "", {{"Customer Support", "C"}, {"Sales", "S"}});
+  cbService = MakeValueList("cbService", "", {{"Customer Support", "C"}, {"Sales", "S"}});
   cbService->SetVisible(false);
-  cbPayable = MakeList("cbPayable", "", {{"Open Item", "O"}, {"Balance Forward", "B"}});
+  cbPayable = MakeValueList("cbPayable", "", {{"Open Item", "O"}, {"Balance Forward", "B"}});
   cbPayable->SetVisible(false);
   apDpt = Make<TApNumber>("apDpt", "Default Department");
   apDpt->SetApType(atDepartment);
@@ -108,7 +108,7 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
   edtPassword = Make<ui::TMaskEdit>("edtPassword");
   edtPassword->SetMaxLength(6);
   edtPassword->PasswordChar = '*';
-  cbActiveStatue = MakeList("cbActiveStatue", "Active Status", {{"Active", ""}, {"Inactive", ""}});
+  cbActiveStatue = MakeValueList("cbActiveStatue", "Active Status", {{"Active", ""}, {"Inactive", ""}});
   cbActiveStatue->SetItemIndex(0);
   btnCommission = MakeButton(this, "btnCommission", "Commission %");
   btnCommission->OnClick = [this](ui::TComponent*) { btnCommissionClick(); };
@@ -132,7 +132,7 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
     edtReplyTo->SetEnabled(ckReplyTo->Checked());
     SetNeedToSave();
   };
-  cbOnlyCSR = MakeList("cbOnlyCSR", "",
+  cbOnlyCSR = MakeValueList("cbOnlyCSR", "",
                        {{"No Restrictions", ""}, {"Client + Dashboard Restricted", ""}, {"Dashboard Restricted", ""}});
   // A producer never saved with a restriction has none.
   cbOnlyCSR->SetItemIndex(0);

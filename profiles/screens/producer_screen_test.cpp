@@ -49,7 +49,7 @@ protected:
   }
   void Rights(const char* rights) { host::SetRights("01", "502", *host::ParseRights(rights)); }
   static std::vector<std::string> Row(const char* number, const std::vector<std::string>& columns) {
-    return TableRow("Producer", {{"AgyCode", "01"}, {"Number", number}}, columns);
+    return TableRowWhere("Producer", {{"AgyCode", "01"}, {"Number", number}}, columns);
   }
   // Mentions: every log line and journal record that holds text.
   static std::vector<std::string> Mentions(const std::string& text) {

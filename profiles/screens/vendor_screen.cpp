@@ -84,11 +84,11 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   edtVendorName->SetMaxLength(50);
   edtAlpha = MakeAlphaEdit();
   const TAddressControls address = MakeAddressControls();
-  edtAddr1 = address.addr1;
-  edtAddr2 = address.addr2;
-  edtCity = address.city;
-  cbState = address.state;
-  edtZip = address.zip;
+  edtAddr1 = address.edtAddr1;
+  edtAddr2 = address.edtAddr2;
+  edtCity = address.edtCity;
+  cbState = address.cbState;
+  edtZip = address.edtZip;
   edtPhone = Make<ui::TMaskEdit>("edtPhone", "Phone");
   edtPhone->SetEditMask(kPhoneMask);
   edtFax = Make<ui::TMaskEdit>("edtFax", "Fax");
@@ -97,7 +97,7 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   edtContact->SetMaxLength(50);
   edtEmail = Make<TAutoAdvanceEdit>("edtEmail", "Email");
   edtEmail->SetMaxLength(254);
-  cbActiveStatue = MakeList("cbActiveStatue", "Active Status", {{"Active", ""}, {"Inactive", ""}});
+  cbActiveStatue = MakeValueList("cbActiveStatue", "Active Status", {{"Active", ""}, {"Inactive", ""}});
   edtWebsite = Make<TAutoAdvanceEdit>("edtWebsite", "Website");
   edtWebsite->SetMaxLength(254);
   fldBank = Make<TKivPVSQLCombobox>("fldBank");
@@ -106,7 +106,7 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   fldBank->PreLoadList = true;
   fldBank->TrimLookupCode = true;
   fldBank->AllowNoSelection = false;
-  cbChkType = MakeList("cbChkType", "", {{"Regular", ""}, {"Regular- Don't Print", ""}, {"Wire/EFT", ""}});
+  cbChkType = MakeValueList("cbChkType", "", {{"Regular", ""}, {"Regular- Don't Print", ""}, {"Wire/EFT", ""}});
   cbActiveStatue->SetItemIndex(0);
   cbChkType->SetItemIndex(0);
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{apVendor, edtVendorName, edtAlpha, edtAddr1, edtAddr2,
@@ -133,9 +133,9 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   d1099Amt = Make<ui::TNumericEdit>("d1099Amt", "1099 Override Amount");
   d1099Amt->IntegerOnly = false;
   d1099Amt->DisplayFormat = "$,0.00;($,0.00)";
-  cbBillingMethod = MakeList("cbBillingMethod", "Balance Method", {{"Open Item", "O"}, {"Balance Forward", "B"}});
+  cbBillingMethod = MakeValueList("cbBillingMethod", "Balance Method", {{"Open Item", "O"}, {"Balance Forward", "B"}});
   cbOrganization =
-      MakeList("cbOrganization", "Organization", {{"Corporation", "C"}, {"Partnership", "P"}, {"Individual", "I"}});
+      MakeValueList("cbOrganization", "Organization", {{"Corporation", "C"}, {"Partnership", "P"}, {"Individual", "I"}});
   cbBillingMethod->SetItemIndex(0);
   cbOrganization->SetItemIndex(0);
   fld1099FedID = Make<TAutoAdvanceMaskEdit>("fld1099FedID", "1099 FedID");

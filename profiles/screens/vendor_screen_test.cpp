@@ -45,7 +45,7 @@ protected:
   }
   void Rights(const char* rights) { host::SetRights("01", "513", *host::ParseRights(rights)); }
   static std::vector<std::string> Row(const char* number, const std::vector<std::string>& columns) {
-    return TableRow("Vendor", {{"AgyCode", "01"}, {"Number", number}}, columns);
+    return TableRowWhere("Vendor", {{"AgyCode", "01"}, {"Number", number}}, columns);
   }
   static std::string CompanyAp(const char* number) {
     return ApRecord(testkit::AgencyData::ApKeyOf(testkit::kCompany, "01", number));
