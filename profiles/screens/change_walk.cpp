@@ -27,9 +27,10 @@ T* Exactly(ui::TComponent* c) {
 
 }  // namespace
 
-bool ChangeWalkAny(const ui::TComponent& owner, bool countNumericEdits) {
+bool ChangeWalkAny(const ui::TComponent& owner, bool countNumericEdits, const ui::TComponent* ignored) {
   for (int i = 0; i < owner.ComponentCount(); ++i) {
     ui::TComponent* c = owner.Components(i);
+    if (c == ignored) continue;
     if (auto* tracked = Listed(c)) {
       if (tracked->HasChanged()) return true;
     } else if (auto* mask = Exactly<ui::TMaskEdit>(c)) {

@@ -32,8 +32,9 @@
 
 namespace profiles {
 
-// ChangeWalkAny: true when a walked component of owner reports a change.
-bool ChangeWalkAny(const platform::ui::TComponent& owner, bool countNumericEdits);
+// ChangeWalkAny: true when a walked component of owner other than ignored reports a change.
+bool ChangeWalkAny(const platform::ui::TComponent& owner, bool countNumericEdits,
+                   const platform::ui::TComponent* ignored = nullptr);
 // ChangeWalkLog: the change list of owner's listed components, in creation order.
 std::string ChangeWalkLog(const platform::ui::TComponent& owner);
 // ChangeWalkReset: resets the walked components' flags as the table says.

@@ -5,6 +5,8 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/bank_screen.h"
+#include "profiles/screens/producer_screen.h"
+#include "profiles/screens/vendor_screen.h"
 #include "profiles/screens/class_screen.h"
 #include "profiles/screens/department_screen.h"
 #include "profiles/screens/gl_screen.h"
@@ -20,6 +22,8 @@ void FillDataPaths(bool withSql) {
 
 void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowBankProfile, &ShowBankProfile);
+  RegisterShowExport(TShowExport::ShowPrdProfile, &ShowPrdProfile);
+  RegisterShowExport(TShowExport::ShowVendorProfile, &ShowVendorProfile);
   RegisterShowExport(TShowExport::ShowDptProfile, &ShowDptProfile);
   RegisterShowExport(TShowExport::ShowTrnProfile, &ShowTrnProfile);
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);

@@ -35,22 +35,32 @@ void FillDataPaths(bool withSql);
 // RegisterScreenExports: every built Show* export into the dispatch table.
 void RegisterScreenExports();
 
+// TShowOptions: what an export asks beyond the frame's defaults.
+struct TShowOptions {
+  bool TMaintScreen::*right = &TMaintScreen::ViewSec;  // the right that opens the screen
+  bool withSql = false;                                 // the screen needs "sqlname" too
+  std::string (*blankNumber)() = nullptr;               // the number a blank request means
+};
+
 // ShowMaintenanceScreen: the maintenance-export frame. The right is ViewSec unless the screen
-// needs another (the vendor screen's EditSec). A number that is null reads as empty. Answers
-// the modal result, or 2 when the right is missing, the screen cannot be created or anything
-// fails.
+// needs another (the vendor screen's EditSec). A number that is null reads as empty; a blank
+// one is options.blankNumber's when given. Answers the modal result, or 2 when the right is
+// missing, the screen cannot be created or anything fails.
 template <class TScreen>
-int32_t ShowMaintenanceScreen(const char* exportName, const char* number,
-                              bool TMaintScreen::*right = &TMaintScreen::ViewSec) {
+int32_t ShowMaintenanceScreen(const char* exportName, const char* number, const TShowOptions& options = {}) {
   return GuardedExport(exportName, int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
-    FillDataPaths(false);
+    FillDataPaths(options.withSql);
     auto screen = std::make_unique<TScreen>(nullptr);
-    if (!((*screen).*right)) {
+    if (!((*screen).*(options.right))) {
       platform::ui::ShowMessage(kAccessDenied);
       screen->Close();
       return platform::ui::mrCancel;
     }
-    screen->strCurrent = number == nullptr ? std::string() : std::string(number);
+    std::string requested = number == nullptr ? std::string() : std::string(number);
+    if (options.blankNumber != nullptr && requested.find_first_not_of(' ') == std::string::npos) {
+      requested = options.blankNumber();
+    }
+    screen->strCurrent = requested;
     screen->LoadScreen();
     return screen->ShowModal();
   });

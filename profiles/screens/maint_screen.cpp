@@ -154,6 +154,15 @@ TAddressControls TMaintScreen::MakeAddressControls() {
   return a;
 }
 
+ui::TComboBox* TMaintScreen::MakeValueList(const char* name, const char* hint,
+                                      std::initializer_list<std::pair<const char*, const char*>> items) {
+  auto* c = Make<ui::TComboBox>(name, hint);
+  c->Style = ui::TComboBoxStyle::csDropDownList;
+  for (const auto& [item, value] : items) c->AddItem(item, value);
+  c->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
+  return c;
+}
+
 platform::pvdb::TPvTable& TMaintScreen::Table() const {
   if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
   return DataFiles->*(k_.table);
@@ -179,6 +188,7 @@ void TMaintScreen::FormCreate() {
     vSetSecValues();
     fSupressLoad = false;
     platform::pvdb::TPvTable& table = Table();
+    PrepareTables();
     tableOpenedHere_ = !table.Active();
     if (PVTableOpen(table, k_.tableDisplayName)) {
       if (k_.filterOnAgency) {
@@ -278,7 +288,7 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
   if (answer == ui::mrNo) {
     host::WriteDebugLog("In No return");
     fNeedToSave = false;
-    strLastNum.clear();
+    if (!k_.noKeepsLastNumber) strLastNum.clear();
     return true;
   }
   host::WriteDebugLog("In cancel return");
@@ -287,10 +297,13 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
 
 // --- Locating, loading, stepping --------------------------------------------------------
 
+std::string TMaintScreen::ApAgency() const { return host::GetCurrentAgency(); }
+
 bool TMaintScreen::LocateCurrent() {
+  locateRefused_ = false;
   rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host::GetChainAgy(), strCurrent);
   ApRec = rApRec();
-  FillApKey(ApRec, k_.apType, host::GetCurrentAgency(), Trim(strCurrent));
+  FillApKey(ApRec, k_.apType, ApAgency(), Trim(strCurrent));
   std::array<char, 19> key{};
   std::memcpy(key.data(), ApRec.Key(), key.size());
   ApDataLen = kApRecordLength;
@@ -299,6 +312,11 @@ bool TMaintScreen::LocateCurrent() {
   apLocated_ = status == 0;
   host::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" +
                       std::string(key.data(), kApKeyLength) + "]");
+  if (apLocated_ && RefuseLocated()) {
+    locateRefused_ = true;
+    rowLocated_ = false;
+    apLocated_ = false;
+  }
   return rowLocated_ || apLocated_;
 }
 
@@ -390,6 +408,11 @@ void TMaintScreen::NumberExit() {
       LoadScreen();
       return;
     }
+    if (locateRefused_) {
+      // The screen has emptied itself; the same number typed again is refused again.
+      strLastNum.clear();
+      return;
+    }
     const bool wasNew = fNewItem;
     const std::string typed = number_->Text();
     fSupressLoad = true;
@@ -406,7 +429,7 @@ void TMaintScreen::NumberExit() {
 void TMaintScreen::FormShow() {
   Handle("FormShow", [&] {
     RzFormState1->RestoreState(*this);
-    if (Trim(number_->Text()).empty()) StepList(0);
+    if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(0);
   });
 }
 
@@ -527,7 +550,7 @@ void TMaintScreen::btnDeleteClick() {
     const std::string key = RightJustify(Trim(number_->Text()), 6);
     if (!LocateCurrent()) return;
     if (rowLocated_) Table().Delete();
-    const std::string prefix = ApKey(k_.apType, host::GetCurrentAgency(), Trim(strCurrent)).substr(0, 14);
+    const std::string prefix = ApKey(k_.apType, ApAgency(), Trim(strCurrent)).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
       host::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host::InterpretStatus(deleted));
@@ -566,6 +589,7 @@ bool TMaintScreen::Save() {
 
   platform::pvdb::TPvTable& table = Table();
   LocateCurrent();
+  if (locateRefused_) return false;
   if (rowLocated_) {
     if (!EditSec) {
       ShowNotAuthorized(k_.editRefused);
@@ -603,7 +627,7 @@ bool TMaintScreen::Save() {
   TApImage image{};
   PutApField(image, 0, 3, k_.apType);
   PutApField(image, 3, 3, "000");
-  PutApField(image, 6, 2, agency);
+  PutApField(image, 6, 2, ApAgency());
   PutApField(image, 8, 6, key);
   PutApField(image, 14, 2, "00");
   PutApField(image, 16, 3, k_.apType);

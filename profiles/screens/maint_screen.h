@@ -48,8 +48,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/pvdb/table.h"
 #include "platform/ui/form_state.h"
@@ -92,6 +94,8 @@ struct TMaintScreenConstants {
   char alphaEnterKind = ' ';          // vDoAlphaKey's kind on entering the alpha edit
   bool countNumericEdits = false;     // numeric edits count in the change walk
   bool deleteNeedsPassword = false;   // fCheckPassword(1) before a delete
+  bool stepOnShow = true;             // an empty number control steps to the first row on show
+  bool noKeepsLastNumber = false;     // No to the save question keeps strLastNum
   std::string_view hintNoun;          // "bank", in the tool buttons' hints
   std::string_view newItemName = "";  // the name Create New shows ("" leaves it empty)
   // Messages.
@@ -165,9 +169,9 @@ public:
   platform::ui::TFormState* RzFormState1;
 
   // The pattern's methods.
-  bool fForSaveFlag() const;
-  std::string ChangedLog() const;
-  void ClearModifiedFlag();
+  virtual bool fForSaveFlag() const;
+  virtual std::string ChangedLog() const;
+  virtual void ClearModifiedFlag();
   // CheckForSave: false means do not go on with what was asked.
   bool CheckForSave(platform::ui::TComponent* sender);
   void StepList(int direction);
@@ -176,9 +180,11 @@ public:
   bool LocateCurrent();
   bool RowLocated() const { return rowLocated_; }
   bool ApLocated() const { return apLocated_; }
+  // LocateRefused: the last LocateCurrent found a record the screen refuses (RefuseLocated).
+  bool LocateRefused() const { return locateRefused_; }
   void LoadScreen();
   void vSetSecValues();
-  void EnableFields(bool fFlag);
+  virtual void EnableFields(bool fFlag);
   // ApOpen: the "ap" file opened at creation; without it Save, Delete and Create New stay off.
   bool ApOpen() const { return apOpen_; }
   // Table: the screen's table of the data module (EInvalidOperation when there is no module).
@@ -222,6 +228,10 @@ protected:
   // ("City", 30), the state list ("State") and the ZIP edit ("Zipcode", the US mask), in
   // that order; the ZIP edit fills city and state and looks up the data module's ZIP table.
   TAddressControls MakeAddressControls();
+  // MakeValueList: a drop-down list of items with their values; choosing one marks unsaved work
+  // (the walk does not cover plain lists).
+  platform::ui::TComboBox* MakeValueList(const char* name, const char* hint,
+                                    std::initializer_list<std::pair<const char*, const char*>> items);
   template <class T>
   T* Make(const char* name, const char* hint = "") {
     auto* c = new T(this);
@@ -248,6 +258,14 @@ protected:
   // FillApFields: the screen's fields of the image, after the alpha code (offset 25 on).
   virtual void FillApFields(TApImage& image) = 0;
   virtual void StoreExtraFields() {}
+  // PrepareTables: the data module's components set up before the screen's table opens.
+  virtual void PrepareTables() {}
+  // ApAgency: the agency part of the screen's "ap" keys (the current agency).
+  virtual std::string ApAgency() const;
+  // RefuseLocated: true when the "ap" record just read in ApRec is not this screen's to
+  // show or write (the screen has told the user and emptied itself); LocateCurrent then
+  // answers false and Save writes nothing.
+  virtual bool RefuseLocated() { return false; }
 
   // Helpers for the screens' parts.
   // PutApName: the name edit's text cut to 25 at offset 25, and the kind byte after it.
@@ -263,9 +281,10 @@ protected:
   // ApPath: the "ap" file's path.
   const std::string& ApPath() const { return apPath_; }
 
-private:
   // ApplyRights: the rights rule after a load or save (newItem: a number not on file).
   void ApplyRights(bool newItem);
+
+private:
   void SetToolbar(bool history, bool del, bool add, bool save);
   // Save: the save; true when the row was posted.
   bool Save();
@@ -288,6 +307,7 @@ private:
   bool tableOpenedHere_ = false;
   bool rowLocated_ = false;
   bool apLocated_ = false;
+  bool locateRefused_ = false;
 };
 
 }  // namespace profiles

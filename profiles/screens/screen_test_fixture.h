@@ -32,6 +32,7 @@
 #include "platform/host/host.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/table.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/user_input.h"
@@ -40,6 +41,18 @@
 
 namespace profiles::testing {
 
+// SelectPage: a person clicks the tab of that caption on the form's page control.
+inline void SelectPage(const platform::ui::TForm& form, const char* pageControl, const char* caption) {
+  auto& pages = static_cast<platform::ui::TPageControl&>(platform::ui::FindControl(form, pageControl));
+  for (int i = 0; i < pages.PageCount(); ++i) {
+    if (pages.Pages(i)->Caption() == caption) {
+      if (pages.ActivePage() == pages.Pages(i)) return;
+      ASSERT_TRUE(pages.SelectPageFromUser(pages.Pages(i)));
+      return;
+    }
+  }
+  ADD_FAILURE() << "no page " << caption;
+}
 // ControlText: a control's text on a form shown to the script.
 inline std::string ControlText(const platform::ui::TForm& f, const char* name) {
   return platform::ui::FindControl(f, name).Text();
@@ -140,6 +153,28 @@ protected:
       if (platform::base::Trim(row[0]) == number) return {row.begin() + 1, row.end()};
     }
     return {};
+  }
+
+  // TableRowWhere: the columns asked for of the first row of table whose key columns hold the
+  // values given (both trimmed); empty when there is none.
+  static std::vector<std::string> TableRowWhere(const std::string& table,
+                                                const std::vector<std::pair<std::string, std::string>>& key,
+                                                const std::vector<std::string>& columns) {
+    platform::pvdb::TPvTable t("check");
+    t.SetDatabaseName(RiskDb());
+    t.SetTableName(table);
+    t.Open();
+    std::vector<std::string> row;
+    for (t.First(); !t.Eof() && row.empty(); t.Next()) {
+      bool match = true;
+      for (const auto& [column, value] : key) {
+        match = match && platform::base::Trim(t.FieldByName(column).AsString()) == platform::base::Trim(value);
+      }
+      if (!match) continue;
+      for (const auto& c : columns) row.push_back(t.FieldByName(c).AsString());
+    }
+    t.Close();
+    return row;
   }
 
   // BankRows / BankRow: TableRows / TableRow of the table Bank.

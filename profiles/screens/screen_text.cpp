@@ -60,4 +60,10 @@ void ShowNotAuthorized(std::string_view text) {
                            platform::ui::mrCancel);
 }
 
+std::string DecimalText(double value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 15);
+  return std::string(buffer.data(), result.ptr);
+}
+
 }  // namespace profiles

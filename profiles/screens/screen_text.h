@@ -32,6 +32,9 @@ std::string StripSSNMask(std::string_view text);
 // are four to nine of them (a value that rounds up to ten digits or more is not grouped):
 // 1234.5 -> "1,234.500", 9999.9996 -> "10,000.000", 1e9 -> "1000000000.000".
 std::string FormatThousands(double value);
+// DecimalText: the value in its shortest form of up to 15 significant digits with "." as the
+// decimal point, whatever the regional settings: 7.5 -> "7.5", 5 -> "5", 0.1 -> "0.1".
+std::string DecimalText(double value);
 // PadOrCut: exactly width + 1 characters: the text's first width + 1 characters, blank-padded
 // on the right ("" for a negative width).
 std::string PadOrCut(std::string_view text, int width);

@@ -70,6 +70,25 @@ TEST(ScreenText, FormatThousands) {
   }
 }
 
+// The shortest text of up to 15 significant digits with "." whatever the regional settings
+// (the host reads the commission and the 1099 amount back with ".").
+TEST(ScreenText, DecimalText) {
+  platform::base::RegionalSettings comma = platform::base::Regional();
+  comma.DecimalSeparator = ',';
+  platform::base::ScopedRegionalSettings useComma(comma);
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"}, {5, "5"}, {7.5, "7.5"}, {0.1, "0.1"}, {-12.25, "-12.25"}, {1234567.89, "1234567.89"},
+      {1.0 / 3, "0.333333333333333"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(DecimalText(c.value), c.text);
+  }
+}
+
 // Always width + 1 characters: padded with blanks or cut.
 TEST(ScreenText, PadOrCut) {
   EXPECT_EQ(PadOrCut("ABC", 5), "ABC   ");
