@@ -9,6 +9,7 @@
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/screens/screen_parts.h"
 
 namespace profiles {
 
@@ -18,17 +19,6 @@ using platform::base::Trim;
 namespace {
 
 constexpr size_t kCodeWidth = 3;
-
-ui::TToolButton* ToolButton(ui::TForm* form, ui::TToolBar* bar, const char* name, std::string caption,
-                            std::string hint) {
-  auto* b = new ui::TToolButton(form);
-  b->SetName(name);
-  b->SetParent(bar);
-  b->SetCaption(caption);
-  b->Hint = std::move(hint);
-  b->ShowHint = true;
-  return b;
-}
 
 }  // namespace
 
@@ -69,15 +59,15 @@ TStatusCodeForm::TStatusCodeForm(ui::TComponent* owner, const TStatusCodeTexts& 
   ToolBar1 = new ui::TToolBar(this);
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetParent(this);
-  btnFirst = ToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
-  btnPrev = ToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
-  btnNext = ToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
-  btnLast = ToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
-  btnAdd = ToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
-  btnDelete = ToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
-  if (texts_.wikiButton) btnWikiHelp = ToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
-  btnSave = ToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = ToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
+  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
+  if (texts_.wikiButton) btnWikiHelp = MakeToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
   btnFirst->OnClick = [this](ui::TComponent*) { Handle("btnFirstClick", [&] { Step(0); }); };
   btnPrev->OnClick = [this](ui::TComponent*) { Handle("btnPrevClick", [&] { Step(1); }); };
@@ -96,15 +86,7 @@ TStatusCodeForm::TStatusCodeForm(ui::TComponent* owner, const TStatusCodeTexts& 
 
 TStatusCodeForm::~TStatusCodeForm() { DestroyComponents(); }
 
-void TStatusCodeForm::Handle(const char* handler, const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    host::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
-  } catch (...) {
-    host::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
-  }
-}
+void TStatusCodeForm::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
 
 std::string TStatusCodeForm::CodeFromField() const {
   std::string code = Trim(fldCode->Text());

@@ -30,7 +30,7 @@ constexpr const char* kFinder = "Find Status Code";
 constexpr const char* kExitQuestion = "You have changed this item. Do you want to save before exiting?";
 constexpr const char* kDeleteQuestion = "Delete current profile item?";
 
-std::string Text(const TForm& f, const char* name) { return ui::FindControl(f, name).Text(); }
+const auto Text = testing::ControlText;
 bool Checked(const TForm& f) { return dynamic_cast<ui::TCheckBox&>(ui::FindControl(f, "chIsClosed")).Checked(); }
 
 class StatusCodeTest : public testing::ScreenTest {
@@ -52,17 +52,16 @@ protected:
     Build(more);
   }
 
-  // TableRows: the rows of a table whose first column equals key, the columns asked for
-  // (key column first), in key order, as stored.
-  static Rows TableRows(const std::string& table, const std::string& keyColumn, const std::string& key,
-                        const std::vector<std::string>& columns) {
+  // Types: the statuses of a kind (number and description as stored), in key order.
+  static Rows Types(const std::string& kind) {
+    const std::vector<std::string> columns = {"Number", "Desc"};
     platform::pvdb::TPvTable t("check");
     t.SetDatabaseName(RiskDb());
-    t.SetTableName(table);
+    t.SetTableName("StatusType");
     t.Open();
     Rows rows;
     for (t.First(); !t.Eof(); t.Next()) {
-      if (t.FieldByName(keyColumn).AsString() != key) continue;
+      if (t.FieldByName("StatType").AsString() != kind) continue;
       std::vector<std::string> row;
       for (const auto& c : columns) row.push_back(t.FieldByName(c).AsString());
       rows.push_back(row);
@@ -70,10 +69,7 @@ protected:
     t.Close();
     return rows;
   }
-  static Rows Types(const std::string& kind) { return TableRows("StatusType", "StatType", kind, {"Number", "Desc"}); }
-  static Rows SubStats(const std::string& agency) {
-    return TableRows("SubStat", "AgyCode", agency, {"Number", "Title"});
-  }
+  static Rows SubStats(const std::string& agency) { return TableRows("SubStat", agency, {"Number", "Title"}); }
 
   // ShowType: ShowStatusTypeProfile with the kind in a 32-bit slot (high bytes set, as a
   // caller's register may hold) and a 4-byte buffer followed by a guard byte.

@@ -18,6 +18,7 @@
 #include "profiles/screens/report_preview.h"
 #include "profiles/screens/screen_text.h"
 #include "profiles/screens/status_code_form.h"
+#include "profiles/screens/screen_parts.h"
 
 namespace profiles {
 
@@ -47,17 +48,6 @@ std::string Quoted(std::string_view value) {
     if (c == '\'') q += '\'';
   }
   return q + "'";
-}
-
-ui::TToolButton* ToolButton(ui::TForm* form, ui::TToolBar* bar, const char* name, std::string caption,
-                            std::string hint) {
-  auto* b = new ui::TToolButton(form);
-  b->SetName(name);
-  b->SetParent(bar);
-  b->SetCaption(caption);
-  b->Hint = std::move(hint);
-  b->ShowHint = true;
-  return b;
 }
 
 // FilterGuard: puts a table's filter text back (filtering on) when the scope ends.
@@ -103,16 +93,16 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   ToolBar1 = new ui::TToolBar(this);
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetParent(this);
-  btnFirst = ToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
-  btnPrev = ToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous item.");
-  btnNext = ToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next item.");
-  btnLast = ToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last item.");
-  btnNew = ToolButton(this, ToolBar1, "btnNew", "Create New", "Create New - Create a new user code.");
-  btnSearch = ToolButton(this, ToolBar1, "btnSearch", "&Print List", "Print List - Print a list of user code profiles.");
-  btnDelete = ToolButton(this, ToolBar1, "btnDelete", "De&lete", "Delete - Delete user code profile.");
-  RzToolButton1 = ToolButton(this, ToolBar1, "RzToolButton1", "Wiki", "Wiki Help Documentation");
-  btnSave = ToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = ToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous item.");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next item.");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last item.");
+  btnNew = MakeToolButton(this, ToolBar1, "btnNew", "Create New", "Create New - Create a new user code.");
+  btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "&Print List", "Print List - Print a list of user code profiles.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "De&lete", "Delete - Delete user code profile.");
+  RzToolButton1 = MakeToolButton(this, ToolBar1, "RzToolButton1", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
   Label1 = new ui::TLabel(this);
   Label1->SetName("Label1");
   Label1->SetParent(this);
@@ -167,14 +157,11 @@ TfrmUserCodes::~TfrmUserCodes() {
   DestroyComponents();
 }
 
-void TfrmUserCodes::Handle(const char* handler, const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    host::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
-  } catch (...) {
-    host::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
-  }
+void TfrmUserCodes::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
+
+platform::pvdb::TPvTable& TfrmUserCodes::Codes() const {
+  if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
+  return DataFiles->tblUserCode;
 }
 
 const TUserCodeKind& TfrmUserCodes::Kind() const { return kUserCodeKinds[static_cast<size_t>(kindIndex_)]; }
@@ -189,7 +176,7 @@ void TfrmUserCodes::FormShow() {
   InitDataFiles(this);
   dataAcquired_ = true;
   RzStatusBar1->SimpleText = BrandCopyright;
-  platform::pvdb::TPvTable& table = DataFiles->tblUserCode;
+  platform::pvdb::TPvTable& table = Codes();
   if (!table.Active()) table.SetDatabaseName(riskdb);
   table.SetFiltered(false);
   table.SetFilter(UserCodeFilter(host::GetCurrentAgency(), cType));
@@ -204,13 +191,13 @@ void TfrmUserCodes::KindClick() {
   fldCode->SetText("");
   fldName->SetText("");
   fldCode->SetMaxLength(Kind().codeLength);
-  platform::pvdb::TPvTable& table = DataFiles->tblUserCode;
+  platform::pvdb::TPvTable& table = Codes();
   table.SetFilter(UserCodeFilter(host::GetCurrentAgency(), Kind().userType));
   table.SetFiltered(true);
 }
 
 void TfrmUserCodes::Step(int direction) {
-  platform::pvdb::TPvTable& table = DataFiles->tblUserCode;
+  platform::pvdb::TPvTable& table = Codes();
   if (!table.Active()) return;
   switch (direction) {
     case 0: table.First(); break;
@@ -235,7 +222,7 @@ void TfrmUserCodes::CodeExit() {
   if (code.empty()) return;
   if (LocateUserCode(host::GetCurrentAgency(), Kind().userType, code)) {
     fNewItem = false;
-    fldName->SetText(Trim(DataFiles->tblUserCode.FieldByName("UserDesc").AsString()));
+    fldName->SetText(Trim(Codes().FieldByName("UserDesc").AsString()));
   } else {
     fNewItem = true;
     fldName->SetText("");
@@ -255,7 +242,7 @@ bool TfrmUserCodes::Save() {
     return false;
   }
   const std::string agency = host::GetCurrentAgency();
-  platform::pvdb::TPvTable& table = DataFiles->tblUserCode;
+  platform::pvdb::TPvTable& table = Codes();
   try {
     const bool found = LocateUserCode(agency, Kind().userType, code);
     if (!(found ? EditSec : EntrySec)) {
@@ -293,12 +280,12 @@ void TfrmUserCodes::Delete() {
                      ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) {
     return;
   }
-  if (LocateUserCode(host::GetCurrentAgency(), Kind().userType, code)) DataFiles->tblUserCode.Delete();
+  if (LocateUserCode(host::GetCurrentAgency(), Kind().userType, code)) Codes().Delete();
   CreateNew();
 }
 
 void TfrmUserCodes::PrintList() {
-  platform::pvdb::TPvTable& table = DataFiles->tblUserCode;
+  platform::pvdb::TPvTable& table = Codes();
   FilterGuard keepFilter(table);
   table.SetFiltered(false);
   table.SetFilter(UserCodeFilter(host::GetCurrentAgency()));

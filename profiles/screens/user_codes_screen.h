@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,8 @@ public:
   const std::string& PrintedPath() const { return printedPath_; }
 
 private:
+  // Codes: the data module's UserCodes table (EInvalidOperation without the module).
+  platform::pvdb::TPvTable& Codes() const;
   void FormShow();
   void KindClick();
   void Step(int direction);

@@ -27,7 +27,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 constexpr const char* kScreen = "Edit User Codes";
 
-std::string Text(const TForm& f, const char* name) { return ui::FindControl(f, name).Text(); }
+const auto Text = testing::ControlText;
 
 class UserCodesTest : public testing::ScreenTest {
 protected:
@@ -47,17 +47,10 @@ protected:
 
   // Codes: the agency's rows (type, code, description trimmed) in key order.
   static Rows Codes(const std::string& agency) {
-    platform::pvdb::TPvTable t("check");
-    t.SetDatabaseName(RiskDb());
-    t.SetTableName("UserCodes");
-    t.Open();
-    Rows rows;
-    for (t.First(); !t.Eof(); t.Next()) {
-      if (t.FieldByName("AgyCode").AsString() != agency) continue;
-      rows.push_back({t.FieldByName("UserType").AsString(), platform::base::Trim(t.FieldByName("UserCode").AsString()),
-                      platform::base::Trim(t.FieldByName("UserDesc").AsString())});
+    Rows rows = TableRows("UserCodes", agency, {"UserType", "UserCode", "UserDesc"});
+    for (auto& row : rows) {
+      for (auto& cell : row) cell = platform::base::Trim(cell);
     }
-    t.Close();
     return rows;
   }
   int32_t Show() {
