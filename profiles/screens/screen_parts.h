@@ -1,0 +1,46 @@
+// File: profiles/screens/screen_parts.h
+// Small parts every profile screen builds the same way: a tool button on the screen's tool
+// bar, and an event handler that logs what it raised instead of letting it leave.
+//
+//   btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
+//   btnFirst->OnClick = [this](TComponent*) { RunLogged("btnFirstClick", [&] { Step(0); }); };
+//
+// Callers: the profile screens, on the user-interface thread with the host calls bound.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/std_controls.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+
+namespace profiles {
+
+// MakeToolButton: a tool button of form on bar, its caption and hint shown.
+inline platform::ui::TToolButton* MakeToolButton(platform::ui::TForm* form, platform::ui::TToolBar* bar,
+                                                 const char* name, std::string_view caption, std::string hint) {
+  auto* b = new platform::ui::TToolButton(form);
+  b->SetName(name);
+  b->SetParent(bar);
+  b->SetCaption(caption);
+  b->Hint = std::move(hint);
+  b->ShowHint = true;
+  return b;
+}
+
+// RunLogged: runs a handler; anything raised is logged with LogError(handler: message, 76).
+template <typename F>
+void RunLogged(const char* handler, F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    host::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
+  } catch (...) {
+    host::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
+  }
+}
+
+}  // namespace profiles
