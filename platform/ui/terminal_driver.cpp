@@ -209,7 +209,7 @@ void TerminalDriver::PrintForm(const TForm& form) {
     if (!c->Hint.empty()) text += "  hint " + Quoted(c->Hint);
     text += "\n";
   }
-  Write(text + "(help lists the commands)\n");
+  Write(text);
 }
 
 int TerminalDriver::AnswerMessageBox(const MessageBoxRequest& request) {
@@ -236,7 +236,10 @@ int TerminalDriver::AnswerMessageBox(const MessageBoxRequest& request) {
   }
 }
 
-void TerminalDriver::ModalShown(TForm& form) { PrintForm(form); }
+void TerminalDriver::ModalShown(TForm& form) {
+  PrintForm(form);
+  Write("(help lists the commands)\n");
+}
 
 void TerminalDriver::FormShown(TForm& form) { Write("\n(" + form.Caption() + ")\n"); }
 
