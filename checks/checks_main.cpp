@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "checks/host_table.h"
+#include "platform/ui/message_loop.h"
 #include "profiles/core/host_calls.h"
 
 namespace checks {
@@ -19,6 +20,7 @@ namespace {
 #undef CHECKS_HOST_IMPORT
 
 __attribute__((constructor)) void ChecksLoad() {
+  platform::ui::Application().Title = "checks";  // completes the dialog's settings key
   if (!host::BindChecksHostCalls()) std::fprintf(stderr, "checks: %s\n", host::ChecksBindError().c_str());
 }
 

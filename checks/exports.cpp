@@ -2,11 +2,16 @@
 #include "checks/exports.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
+#include "checks/check_screen.h"
 #include "checks/data_module.h"
 #include "checks/host_table.h"
+#include "checks/library_state.h"
 #include "checks/status_window.h"
+#include "platform/base/cleanup.h"
+#include "profiles/core/brand.h"
 #include "profiles/core/host_calls.h"
 
 namespace {
@@ -29,6 +34,24 @@ R Guarded(const char* exportName, R failure, F&& f) {
 }  // namespace
 
 extern "C" {
+
+int32_t fPrintChecks(const char* databaseName, const char* bank, const char* checkNumber) {
+  return Guarded("fPrintChecks", int32_t{0}, [&] {
+    checks::DatabaseName = databaseName == nullptr ? "" : databaseName;
+    checks::DefaultBank = bank == nullptr ? "" : bank;
+    checks::DefaultCheckNumber = checkNumber == nullptr ? "" : checkNumber;
+    if (profiles::BrandName.empty()) profiles::LoadBrandTexts();
+    std::unique_ptr<checks::TfrmCheckScreen> dialog(new checks::TfrmCheckScreen(nullptr));
+    checks::DataModule1 = new checks::TDataModule1(dialog.get());
+    platform::base::Cleanup end([&dialog] {
+      delete checks::DataModule1;  // empties the table
+      checks::DataModule1 = nullptr;
+      dialog.reset();
+    });
+    dialog->ShowModal();
+    return int32_t{0};
+  });
+}
 
 int32_t fAddCheckToTable(const platform::host::api::TCheckPrintRecord* rec) {
   return Guarded("fAddCheckToTable", int32_t{0},

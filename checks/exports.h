@@ -15,6 +15,11 @@
 
 extern "C" {
 
+// fPrintChecks: the "Print Checks" dialog (check_screen.h), shown modally with the three texts
+// as the database name of the temporary table, the default bank and the default check number;
+// 0. The data module lives as long as the dialog; freeing it empties the table.
+int32_t fPrintChecks(const char* databaseName, const char* bank, const char* checkNumber);
+
 // fAddCheckToTable: "Adding Check <bank>-<number>" in the status window, then the check's row;
 // the cancel flag (1: the user pressed Cancel, no more checks are wanted). A row that cannot be
 // posted is logged, its check gets its previous flags back, and the run goes on.
