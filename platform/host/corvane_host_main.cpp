@@ -13,6 +13,7 @@
 //   corvane-host printed                     the printed reports (PDFs in <root>\print)
 //   corvane-host clear-logs                  empties the logs
 //   corvane-host open <export> [arg...]      a profile screen, as the main program opens it
+//   corvane-host print-checks <bank> <number> the check run's Print Checks dialog
 //   corvane-host --help                      the syntax, explained
 //
 // Arguments are UTF-8; one the system's 8-bit code page cannot hold, or one holding a control
@@ -44,7 +45,7 @@ constexpr const char* kUsage =
     "usage: corvane-host seed | show | set <key> <value> | rights <agency> <item> <DEAV> |\n"
     "       rights default <DEAV> | answer <kind> ok|cancel [text] | index <key> <path> |\n"
     "       audit | extlog | debug | errors | journal | fields | printed | clear-logs |\n"
-    "       open <export> [arg...] | --help\n";
+    "       open <export> [arg...] | print-checks <bank> <number> | --help\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -85,6 +86,10 @@ constexpr const char* kHelp =
     "                       (terminal: the person at this terminal; else unattended). Prints\n"
     "                       the export's result and what it copied back; the exports are\n"
     "                       listed below\n"
+    "  print-checks <bank> <number>\n"
+    "                       loads checks.dll (libchecks.so) and shows its Print Checks dialog\n"
+    "                       on the bank and check number, as the main program does, over the\n"
+    "                       check register (checks.txt); says where the printed PDF is\n"
     "\n"
     "Arguments are UTF-8 and must fit the system's 8-bit code page (Windows-1252); control\n"
     "characters and line breaks are refused.\n"
@@ -184,13 +189,15 @@ int Run(const std::vector<std::string>& args) {
     for (const std::string& path : host::PrintedReports()) Print(path);
     return 0;
   }
-  if (command == "open" && args.size() >= 2) {
-    const host::OpenOutcome opened = host::OpenExport(args[1], {args.begin() + 2, args.end()});
+  if ((command == "open" && args.size() >= 2) || (command == "print-checks" && args.size() == 3)) {
+    const bool open = command == "open";
+    const host::OpenOutcome opened =
+        open ? host::OpenExport(args[1], {args.begin() + 2, args.end()}) : host::PrintChecks(args[1], args[2]);
     if (opened.exitCode != 0) {
       std::fprintf(stderr, "corvane-host: %s\n", AnsiToUtf8(opened.error).c_str());
       return opened.exitCode;
     }
-    Print(args[1] + " returned " + std::to_string(opened.result));
+    Print((open ? args[1] : std::string("fPrintChecks")) + " returned " + std::to_string(opened.result));
     for (const std::string& copied : opened.copiedBack) Print("  " + copied);
     return 0;
   }

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/base/text.h"
+#include "platform/host/host.h"
 #include "platform/winenv/library.h"
 
 namespace platform::host {
@@ -158,6 +160,26 @@ OpenOutcome OpenExport(const std::string& exportName, const std::vector<std::str
     if (a.use == Use::Kind) continue;
     const std::string& buffer = buffers[b++];
     if (CopiedBack(a.use)) outcome.copiedBack.push_back(std::string(a.name) + " = \"" + buffer.substr(0, buffer.find('\0')) + "\"");
+  }
+  return outcome;
+}
+
+OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber) {
+  if (bank.size() > 3) return Fail(2, "a bank code holds at most 3 characters");
+  if (checkNumber.size() > 9 || !std::all_of(checkNumber.begin(), checkNumber.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return Fail(2, "a check number is at most 9 digits");
+  }
+  static platform::winenv::Library library;
+  if (const uint32_t status = library.IsLoaded() ? 0 : library.Load("checks.dll"); status != 0) {
+    return Fail(1, "checks.dll cannot be loaded (error " + std::to_string(status) + ")");
+  }
+  auto* printChecks = library.Entry<int32_t(const char*, const char*, const char*)>("fPrintChecks");
+  if (printChecks == nullptr) return Fail(1, "checks.dll does not export fPrintChecks");
+  const std::vector<std::string> before = PrintedReports();
+  OpenOutcome outcome;
+  outcome.result = printChecks(IndexEntry("sqlname").c_str(), bank.c_str(), checkNumber.c_str());
+  for (const std::string& path : PrintedReports()) {
+    if (std::find(before.begin(), before.end(), path) == before.end()) outcome.copiedBack.push_back("printed " + path);
   }
   return outcome;
 }

@@ -31,6 +31,13 @@ struct OpenOutcome {
 // the library and calls the export.
 OpenOutcome OpenExport(const std::string& exportName, const std::vector<std::string>& args);
 
+// PrintChecks: the check run as the main program starts it: "checks.dll" (libchecks.so)
+// loaded through the library facade and its fPrintChecks called with the SQL database name
+// (index key "sqlname"), the bank and the check number. copiedBack lists the reports printed
+// meanwhile ("printed <path>"). A bank of more than three characters or a check number that
+// is not digits is refused (2).
+OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber);
+
 // OpenExportsHelp: one line per export: its name and the arguments a caller gives, with what
 // it copies back.
 std::string OpenExportsHelp();

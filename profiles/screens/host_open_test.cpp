@@ -2,10 +2,6 @@
 // opens them, by a person at a real pseudo-terminal and unattended; then what reached the
 // Bank table, the "ap" file and the host's audit trail.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,46 +18,6 @@ namespace profiles {
 namespace {
 
 namespace host = platform::host;
-
-// Typed: what a person types at a terminal running corvane-host with args, all of it up
-// front, as a line discipline holds it; the terminal's whole output (echo included) and the
-// exit code. A child that hangs is cut off after ten quiet seconds.
-struct TerminalRun {
-  int exitCode = -1;
-  std::string screen;
-};
-
-TerminalRun AtTerminal(const std::vector<std::string>& args, const std::string& typed) {
-  const std::string program = testkit::BuiltProgram("corvane-host");
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) return {};
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  TerminalRun run;
-  if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) return run;
-  char buf[4096];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    run.screen.append(buf, static_cast<size_t>(n));
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 // Files: every file under a host folder with its bytes, by path; the host's own state and
 // logs (the folder "host") left out.
@@ -91,11 +47,12 @@ protected:
 TEST_F(HostOpenTest, PersonAddsABankAtTheTerminal) {
   Machine().SetSetting("Machine", "UIMode", "terminal");
   host::SetNextNumber("009", 12);
-  const TerminalRun run = AtTerminal({"open", "ShowBankProfile", "  1"},
-                                     "click btnAdd\ntype edtBankName Harbor Trust\nclick btnSave\nclick btnExit\n");
-  EXPECT_EQ(run.exitCode, 0) << run.screen;
-  EXPECT_NE(run.screen.find("== Bank Maintenance =="), std::string::npos) << run.screen;
-  EXPECT_NE(run.screen.find("ShowBankProfile returned 2"), std::string::npos) << run.screen;
+  const testkit::ProgramRun run =
+      testkit::RunAtTerminal("corvane-host", {"open", "ShowBankProfile", "  1"},
+                             "click btnAdd\ntype edtBankName Harbor Trust\nclick btnSave\nclick btnExit\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("== Bank Maintenance =="), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ShowBankProfile returned 2"), std::string::npos) << run.out;
   EXPECT_EQ(BankRow("01", "012", {"Name"}), std::vector<std::string>{"Harbor Trust"});
   const std::string ap = ApRecord(host::ApKey("009", "01", "012"));
   ASSERT_EQ(ap.size(), 160u);
