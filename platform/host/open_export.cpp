@@ -115,7 +115,8 @@ OpenOutcome OpenExport(const std::string& exportName, const std::vector<std::str
     return Fail(2, "\"" + exportName + "\" is not an export that open knows (corvane-host --help lists them)");
   }
   const std::vector<Argument> arguments = ArgumentsOf(*form);
-  const auto given = static_cast<size_t>(std::count_if(arguments.begin(), arguments.end(), [](const Argument& a) { return Given(a.use); }));
+  const auto given = static_cast<size_t>(
+      std::count_if(arguments.begin(), arguments.end(), [](const Argument& a) { return Given(a.use); }));
   if (args.size() != given) {
     return Fail(2, exportName + " takes " + std::to_string(given) + " argument" + (given == 1 ? "" : "s") + " (" +
                        Synopsis(*form) + "), not " + std::to_string(args.size()));
@@ -159,14 +160,18 @@ OpenOutcome OpenExport(const std::string& exportName, const std::vector<std::str
   for (const Argument& a : arguments) {
     if (a.use == Use::Kind) continue;
     const std::string& buffer = buffers[b++];
-    if (CopiedBack(a.use)) outcome.copiedBack.push_back(std::string(a.name) + " = \"" + buffer.substr(0, buffer.find('\0')) + "\"");
+    if (CopiedBack(a.use)) {
+      outcome.copiedBack.push_back(std::string(a.name) + " = \"" + buffer.substr(0, buffer.find('\0')) + "\"");
+    }
   }
   return outcome;
 }
 
 OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber) {
   if (bank.size() > 3) return Fail(2, "a bank code holds at most 3 characters");
-  if (checkNumber.size() > 9 || !std::all_of(checkNumber.begin(), checkNumber.end(), [](unsigned char c) { return std::isdigit(c); })) {
+  const bool digits =
+      std::all_of(checkNumber.begin(), checkNumber.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (checkNumber.size() > 9 || !digits) {
     return Fail(2, "a check number is at most 9 digits");
   }
   static platform::winenv::Library library;

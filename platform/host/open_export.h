@@ -1,5 +1,5 @@
 // File: platform/host/open_export.h
-// The main program's way into the profile screens: it loads "Tellary.dll" (libTellary.so)
+// The main program's way into the profile screens and the check run. For a screen it loads "Tellary.dll" (libTellary.so)
 // through winenv's library facade and calls a Show* export with the arguments in their
 // calling form: texts in caller buffers of seven bytes (a number of six characters and its
 // terminator), a status-type kind as one character in a 32-bit slot. The screen runs under
@@ -8,7 +8,8 @@
 //   OpenOutcome o = OpenExport("ShowBankProfile", {"  1"});
 //   if (o.exitCode == 0) ... o.result, o.copiedBack
 //
-// Each export's arguments are one line of the table in open_export.cpp.
+// Each export's arguments are one line of the table in open_export.cpp. PrintChecks starts a
+// check run through "checks.dll" the same way.
 #pragma once
 
 #include <cstdint>

@@ -69,7 +69,8 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 char Accelerator(const std::string& caption) {
   for (size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != '&') continue;
-    if (caption[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    const auto next = static_cast<unsigned char>(caption[i + 1]);
+    if (next != '&') return static_cast<char>(std::toupper(next));
     ++i;
   }
   return 0;
@@ -160,9 +161,10 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
     }
   } else if (auto* sg = dynamic_cast<const TStringGrid*>(&c)) {
     kind = "grid";
+    const int fixed = TStringGrid::FixedRows;
     value = GridLines(
-        sg->ColCount(), sg->RowCount() - sg->FixedRows, sg->Row() - sg->FixedRows,
-        [&](int col) { return sg->Cell(col, 0); }, [&](int col, int row) { return sg->Cell(col, row + sg->FixedRows); });
+        sg->ColCount(), sg->RowCount() - fixed, sg->Row() - fixed, [&](int col) { return sg->Cell(col, 0); },
+        [&](int col, int row) { return sg->Cell(col, row + fixed); });
   } else if (auto* dg = dynamic_cast<const TDBGrid*>(&c)) {
     kind = "grid";
     value = GridLines(
@@ -195,7 +197,9 @@ void TerminalDriver::PrintForm(const TForm& form) {
   std::map<const TControl*, std::string> labelOf;
   for (int i = 0; i < form.ComponentCount(); ++i) {
     auto* label = dynamic_cast<TLabel*>(form.Components(i));
-    if (label && label->FocusControl && label->Showing()) labelOf[label->FocusControl] = WithoutAccelerator(label->Caption());
+    if (label && label->FocusControl && label->Showing()) {
+      labelOf[label->FocusControl] = WithoutAccelerator(label->Caption());
+    }
   }
   std::string text = "\n== " + form.Caption() + " ==\n";
   for (int i = 0; i < form.ComponentCount(); ++i) {

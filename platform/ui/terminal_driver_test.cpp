@@ -183,7 +183,8 @@ TEST_F(TerminalDriverTest, ShowsLabelsTabsGridRowsAndAccelerators) {
   EXPECT_EQ(shown.find("lblName"), std::string::npos);  // shown with its control
   EXPECT_NE(shown.find("pages  [Main]  Notes "), std::string::npos) << shown;
   EXPECT_NE(shown.find("pages   Main  [Notes]"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("grdNotes  grid  \n         | Date | Note\n        1. | 01/02 | Called\n      > 2. | 01/03 | Wrote"),
+  EXPECT_NE(shown.find("grdNotes  grid  \n         | Date | Note\n"
+                       "        1. | 01/02 | Called\n      > 2. | 01/03 | Wrote"),
             std::string::npos)
       << shown;
   EXPECT_NE(shown.find("The grid grdNotes has no row 3"), std::string::npos);
