@@ -10,6 +10,8 @@
 #include "platform/winenv/ini_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,8 @@ protected:
     run_ = testkit::LibraryEntry<RunEntry>(Library(), kRunSymbol);
     printChecks_ = testkit::LibraryEntry<decltype(&::fPrintChecks)>(Library(), "fPrintChecks");
     ASSERT_NE(printChecks_, nullptr);
+    renum_ = testkit::LibraryEntry<decltype(&::fShowRenumDlg)>(Library(), "fShowRenumDlg");
+    ASSERT_NE(renum_, nullptr);
     add_ = testkit::LibraryEntry<decltype(&::fAddCheckToTable)>(Library(), "fAddCheckToTable");
     status_ = testkit::LibraryEntry<decltype(&::fUpdateStatus)>(Library(), "fUpdateStatus");
     print_ = testkit::LibraryEntry<decltype(&::fPrintTheChecks)>(Library(), "fPrintTheChecks");
@@ -157,6 +161,7 @@ protected:
   ui::ScriptedDriver script_;
   RunEntry run_ = nullptr;
   decltype(&::fPrintChecks) printChecks_ = nullptr;
+  decltype(&::fShowRenumDlg) renum_ = nullptr;
   decltype(&::fAddCheckToTable) add_ = nullptr;
   decltype(&::fUpdateStatus) status_ = nullptr;
   decltype(&::fPrintTheChecks) print_ = nullptr;
@@ -631,6 +636,102 @@ TEST_F(ChecksLibraryTest, PrintDialogCreationFailure) {
       },
       "NOWHERE");
   EXPECT_TRUE(Journal("fPrintCheckRange").empty());
+}
+
+// Re-number runs, one table: what the person does on "Re-number Check", what the main program
+// is asked and what comes back. The buffers carry guard bytes past what may be written.
+TEST_F(ChecksLibraryTest, RenumberDialog) {
+  host::PutCheck(Stored("00500", 10, "On File"));
+  const std::string kOnFile = "Check 00500 to bank   1 is already on file";
+  using Act = std::function<void(ui::TForm&)>;
+  auto type = [](const char* name, const char* text) {
+    return [=](ui::TForm& f) { ui::UserType(f, name, text); };
+  };
+  struct Case {
+    const char* what;
+    std::vector<Act> acts;
+    int32_t result;
+    std::string bank, number;  // written (result 0)
+    std::vector<host::Fields> asked;
+  };
+  auto okay = [](ui::TForm& f) { ui::UserClick(f, "Button1"); };
+  auto onFile = [&](ui::TForm& f) {
+    script_.ExpectBox(kOnFile, ui::mrOk);
+    ui::UserType(f, "edtToNum", "500");
+    ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "apToBnk")));
+    EXPECT_FALSE(ui::FindControl(f, "Button1").Enabled());
+    EXPECT_EQ(Text(f, "edtToNum"), "AUTO");
+  };
+  const Case cases[] = {
+      {"untouched", {okay}, 0, "  1", "AUTO", {}},
+      {"typed 123", {type("edtToNum", "123"), okay}, 0, "  1", "123", {{"iCheckForCheck", "  1", "00123", "1"}}},
+      {"lower-case auto", {type("edtToNum", "auto"), okay}, 0, "  1", "auto",
+       {{"iCheckForCheck", "  1", "0auto", "1"}}},
+      {"on file, then free",
+       {onFile, type("edtToNum", "501"),
+        [](ui::TForm& f) {
+          ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "apToBnk")));
+          EXPECT_TRUE(ui::FindControl(f, "Button1").Enabled());
+          ui::UserClick(f, "Button1");
+        }},
+       0, "  1", "501",
+       {{"iCheckForCheck", "  1", "00500", "0"}, {"iCheckForCheck", "  1", "00501", "1"}}},
+      {"Alt+O with a number on file",
+       {[&](ui::TForm& f) {
+          ui::UserType(f, "edtToNum", "500");
+          script_.ExpectBox(kOnFile, ui::mrOk);
+          ui::UserKey(f, ui::CharKey('O'), ui::ssAlt);
+          EXPECT_EQ(f.ModalResult(), ui::mrNone);
+          EXPECT_EQ(Text(f, "edtToNum"), "AUTO");
+          ui::UserClick(f, "Button2");
+        }},
+       1, "", "", {{"iCheckForCheck", "  1", "00500", "0"}}},
+      {"blank new bank",
+       {[](ui::TForm& f) {
+          ui::UserType(f, "apToBnk", "");  // selects the bank, which Backspace deletes
+          ui::UserKey(f, ui::VK_BACK);
+        },
+        type("edtToNum", "500"),
+        [](ui::TForm& f) {
+          ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtToNum")));
+          EXPECT_TRUE(ui::FindControl(f, "Button1").Enabled());
+          ui::UserClick(f, "Button1");
+        }},
+       0, "", "500", {}},
+      {"cancel", {type("edtToNum", "123"), [](ui::TForm& f) { ui::UserClick(f, "Button2"); }},
+       1, "", "", {{"iCheckForCheck", "  1", "00123", "1"}}},
+  };
+  for (const Case& c : cases) {
+    const size_t askedBefore = Journal("iCheckForCheck").size();
+    char bank[8];
+    char number[10];
+    std::memset(bank, '#', sizeof bank);
+    std::memset(number, '#', sizeof number);
+    std::memcpy(bank, "XY", 3);
+    script_.ExpectForm("Re-number Check", [&](ui::TForm& f) {
+      EXPECT_EQ(Text(f, "ApNumber2"), "  1");
+      EXPECT_EQ(Text(f, "AutoAdvanceEdit2"), "01001");
+      EXPECT_EQ(Text(f, "apToBnk"), "  1");
+      for (const Act& act : c.acts) act(f);
+    });
+    {
+      testkit::ScopedLibraryUiDriver use(Library(), script_);
+      EXPECT_EQ(renum_("  1", "01001", bank, number), c.result) << c.what;
+    }
+    const std::vector<host::Fields> asked = Journal("iCheckForCheck");
+    EXPECT_EQ(std::vector<host::Fields>(asked.begin() + static_cast<std::ptrdiff_t>(askedBefore), asked.end()),
+              c.asked)
+        << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(std::string(bank), c.bank) << c.what;
+      EXPECT_EQ(std::string(number), c.number) << c.what;
+    } else {
+      EXPECT_EQ(std::string(bank, 8), std::string("XY\0#####", 8)) << c.what;
+      EXPECT_EQ(std::string(number, 10), std::string(10, '#')) << c.what;
+    }
+    EXPECT_EQ(bank[4], '#') << c.what;    // at most three characters and the zero byte
+    EXPECT_EQ(number[6], '#') << c.what;  // at most five and the zero byte
+  }
 }
 
 }  // namespace
