@@ -29,6 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_state.h"
 #include "platform/ui/scripted_driver.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
 #include "testkit/agency/agency_data.h"
@@ -95,6 +96,9 @@ protected:
     ASSERT_NE(printChecks_, nullptr);
     renum_ = testkit::LibraryEntry<decltype(&::fShowRenumDlg)>(Library(), "fShowRenumDlg");
     ASSERT_NE(renum_, nullptr);
+    showLogo_ = testkit::LibraryEntry<decltype(&::ShowLogo)>(Library(), "ShowLogo");
+    hideLogo_ = testkit::LibraryEntry<decltype(&::HideLogo)>(Library(), "HideLogo");
+    ASSERT_TRUE(showLogo_ && hideLogo_);
     add_ = testkit::LibraryEntry<decltype(&::fAddCheckToTable)>(Library(), "fAddCheckToTable");
     status_ = testkit::LibraryEntry<decltype(&::fUpdateStatus)>(Library(), "fUpdateStatus");
     print_ = testkit::LibraryEntry<decltype(&::fPrintTheChecks)>(Library(), "fPrintTheChecks");
@@ -162,6 +166,8 @@ protected:
   RunEntry run_ = nullptr;
   decltype(&::fPrintChecks) printChecks_ = nullptr;
   decltype(&::fShowRenumDlg) renum_ = nullptr;
+  decltype(&::ShowLogo) showLogo_ = nullptr;
+  decltype(&::HideLogo) hideLogo_ = nullptr;
   decltype(&::fAddCheckToTable) add_ = nullptr;
   decltype(&::fUpdateStatus) status_ = nullptr;
   decltype(&::fPrintTheChecks) print_ = nullptr;
@@ -732,6 +738,43 @@ TEST_F(ChecksLibraryTest, RenumberDialog) {
     EXPECT_EQ(bank[4], '#') << c.what;    // at most three characters and the zero byte
     EXPECT_EQ(number[6], '#') << c.what;  // at most five and the zero byte
   }
+}
+
+// A driver that notes the forms shown modelessly (the logo window).
+class ShownForms : public ui::ScriptedDriver {
+public:
+  void FormShown(ui::TForm& form) override {
+    ScriptedDriver::FormShown(form);
+    shown.push_back(&form);
+  }
+  std::vector<ui::TForm*> shown;
+};
+
+// ShowLogo shows one borderless topmost 253 by 224 window with the shipped picture stretched;
+// a second ShowLogo shows nothing more; HideLogo without a logo, or twice, does nothing.
+TEST_F(ChecksLibraryTest, LogoWindow) {
+  ShownForms driver;
+  testkit::ScopedLibraryUiDriver use(Library(), driver);
+  hideLogo_();
+  showLogo_();
+  showLogo_();
+  ASSERT_EQ(driver.shown.size(), 1u);
+  const ui::TForm& logo = *driver.shown[0];
+  EXPECT_TRUE(logo.Showing());
+  EXPECT_EQ(logo.BorderStyle, ui::TFormBorderStyle::bsNone);
+  EXPECT_EQ(logo.FormStyle, ui::TFormStyle::fsStayOnTop);
+  EXPECT_EQ(logo.Position, ui::TPosition::poScreenCenter);
+  EXPECT_EQ(logo.Width, 253);
+  EXPECT_EQ(logo.Height, 224);
+  const auto& image = static_cast<const ui::TImage&>(ui::FindControl(logo, "Image1"));
+  EXPECT_TRUE(image.Stretch);
+  EXPECT_NE(image.PictureFile().find("/checks_logo.svg"), std::string::npos);
+  hideLogo_();
+  hideLogo_();
+  showLogo_();  // a new one after hiding
+  EXPECT_EQ(driver.shown.size(), 2u);
+  hideLogo_();
+  EXPECT_EQ(driver.Problems(), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "checks/data_module.h"
 #include "checks/host_table.h"
 #include "checks/library_state.h"
+#include "checks/logo_window.h"
 #include "checks/renum_dialog.h"
 #include "checks/status_window.h"
 #include "platform/base/cleanup.h"
@@ -75,6 +76,20 @@ int32_t fShowRenumDlg(const char* oldBank, const char* oldNumber, char* newBank,
     copyOut(newBank, dialog.strNewBnk, std::max<size_t>(old.size(), 3));
     copyOut(newNumber, dialog.strNewNum, 5);
     return int32_t{0};
+  });
+}
+
+void ShowLogo(void) {
+  Guarded("ShowLogo", 0, [] {
+    checks::DoShowLogo();
+    return 0;
+  });
+}
+
+void HideLogo(void) {
+  Guarded("HideLogo", 0, [] {
+    checks::DoHideLogo();
+    return 0;
   });
 }
 

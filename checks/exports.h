@@ -26,6 +26,11 @@ int32_t fPrintChecks(const char* databaseName, const char* bank, const char* che
 // the buffers untouched.
 int32_t fShowRenumDlg(const char* oldBank, const char* oldNumber, char* newBank, char* newNumber);
 
+// ShowLogo: the logo window (logo_window.h), shown at once; nothing when one is shown.
+void ShowLogo(void);
+// HideLogo: the logo window closed and freed; nothing when none is shown.
+void HideLogo(void);
+
 // fAddCheckToTable: "Adding Check <bank>-<number>" in the status window, then the check's row;
 // the cancel flag (1: the user pressed Cancel, no more checks are wanted). A row that cannot be
 // posted is logged, its check gets its previous flags back, and the run goes on.
