@@ -3,6 +3,7 @@
 // it: a check run through the library's run entry (what fPrintChecks does without its dialog),
 // the host's fPrintCheckRange calling back fUpdateStatus, fAddCheckToTable and fPrintTheChecks,
 // and what reached the register, the table, the report, the journal and the logs.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "platform/host/host_files.h"
@@ -775,6 +776,27 @@ TEST_F(ChecksLibraryTest, LogoWindow) {
   EXPECT_EQ(driver.shown.size(), 2u);
   hideLogo_();
   EXPECT_EQ(driver.Problems(), "");
+}
+
+// A right-click on the bank number reaches Tellary's ShowBankProfile (here refused for want of
+// the view right, through Tellary's own dialogs); one on the operator number, whose screen
+// Tellary does not have, gives the "no screen" line.
+TEST_F(ChecksLibraryTest, RightClickOpensTellaryScreens) {
+  const testkit::BuiltLibrary& tellary = testkit::LoadBuiltLibrary("libTellary.so");
+  ASSERT_NE(tellary.module, nullptr) << tellary.error;
+  const bool tellaryHasProducer = dlsym(tellary.module, "ShowPrdProfile") != nullptr;
+  host::SetRights("01", "519", *host::ParseRights("DEA-"));
+  testkit::ScopedLibraryUiDriver useTellary(tellary, script_);
+  PrintChecks("1", "", [&](ui::TForm& f) {
+    script_.ExpectBox("Access Denied.", ui::mrOk);
+    ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apBank")));
+    if (!tellaryHasProducer) ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apOpr")));
+    ui::UserClick(f, "RzButton3");
+  });
+  EXPECT_FALSE(Contains(host::ReadDebugLog(), "No screen for ShowBankProfile"));
+  if (!tellaryHasProducer) {
+    EXPECT_TRUE(Contains(host::ReadDebugLog(), "No screen for ShowPrdProfile"));
+  }
 }
 
 }  // namespace
