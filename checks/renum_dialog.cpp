@@ -1,6 +1,7 @@
 // File: checks/renum_dialog.cpp
 #include "checks/renum_dialog.h"
 
+#include "checks/form_controls.h"
 #include "checks/host_table.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
@@ -13,14 +14,6 @@ using platform::ui::TComponent;
 
 namespace {
 
-template <class T>
-T* Make(ui::TWinControl* parent, TComponent* owner, const char* name) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  return c;
-}
-
 constexpr const char* kAuto = "AUTO";
 
 }  // namespace
@@ -31,16 +24,16 @@ TfrmRenumChk::TfrmRenumChk(TComponent* owner) : ui::TForm(owner) {
   BorderStyle = ui::TFormBorderStyle::bsDialog;
   Position = ui::TPosition::poMainFormCenter;
 
-  GroupBox1 = Make<ui::TGroupBox>(this, this, "GroupBox1");
+  GroupBox1 = MakeControl<ui::TGroupBox>(this, this, "GroupBox1");
   GroupBox1->SetCaption(" From ");
-  ApNumber2 = Make<profiles::TApNumber>(GroupBox1, this, "ApNumber2");
-  ApPanel2 = Make<profiles::TApPanel>(GroupBox1, this, "ApPanel2");
-  AutoAdvanceEdit2 = Make<profiles::TAutoAdvanceEdit>(GroupBox1, this, "AutoAdvanceEdit2");
-  GroupBox2 = Make<ui::TGroupBox>(this, this, "GroupBox2");
+  ApNumber2 = MakeControl<profiles::TApNumber>(GroupBox1, this, "ApNumber2");
+  ApPanel2 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel2");
+  AutoAdvanceEdit2 = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox1, this, "AutoAdvanceEdit2");
+  GroupBox2 = MakeControl<ui::TGroupBox>(this, this, "GroupBox2");
   GroupBox2->SetCaption(" To ");
-  apToBnk = Make<profiles::TApNumber>(GroupBox2, this, "apToBnk");
-  ApPanel1 = Make<profiles::TApPanel>(GroupBox2, this, "ApPanel1");
-  edtToNum = Make<profiles::TAutoAdvanceEdit>(GroupBox2, this, "edtToNum");
+  apToBnk = MakeControl<profiles::TApNumber>(GroupBox2, this, "apToBnk");
+  ApPanel1 = MakeControl<profiles::TApPanel>(GroupBox2, this, "ApPanel1");
+  edtToNum = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox2, this, "edtToNum");
   for (auto [edit, panel] : {std::pair{ApNumber2, ApPanel2}, std::pair{apToBnk, ApPanel1}}) {
     edit->SetApType(profiles::atBank);
     edit->SetMaxLength(3);
@@ -54,14 +47,14 @@ TfrmRenumChk::TfrmRenumChk(TComponent* owner) : ui::TForm(owner) {
   apToBnk->OnExit = [this](TComponent* sender) { edtToNumExit(sender); };
   edtToNum->OnExit = [this](TComponent* sender) { edtToNumExit(sender); };
 
-  Button1 = Make<ui::TButton>(this, this, "Button1");
+  Button1 = MakeControl<ui::TButton>(this, this, "Button1");
   Button1->SetCaption("&Okay");
   Button1->ModalResult = ui::mrOk;
   Button1->OnClick = [this](TComponent* sender) { Button1Click(sender); };
-  Button2 = Make<ui::TButton>(this, this, "Button2");
+  Button2 = MakeControl<ui::TButton>(this, this, "Button2");
   Button2->SetCaption("&Cancel");
   Button2->ModalResult = ui::mrCancel;
-  StatusBar1 = Make<ui::TStatusBar>(this, this, "StatusBar1");
+  StatusBar1 = MakeControl<ui::TStatusBar>(this, this, "StatusBar1");
   OnShow = [this](TComponent* sender) { FormShow(sender); };
   UnattendedResult = ui::mrCancel;
 }
