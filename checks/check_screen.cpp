@@ -1,7 +1,10 @@
 // File: checks/check_screen.cpp
 #include "checks/check_screen.h"
 
+#include <initializer_list>
+
 #include "checks/data_module.h"
+#include "checks/form_controls.h"
 #include "checks/host_table.h"
 #include "checks/library_state.h"
 #include "checks/print_run.h"
@@ -20,18 +23,20 @@ using platform::ui::TComponent;
 
 namespace {
 
-template <class T>
-T* Make(ui::TWinControl* parent, TComponent* owner, const char* name) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  return c;
-}
-
 ui::TLabel* Label(ui::TWinControl* parent, TComponent* owner, const char* name, const char* caption) {
-  auto* label = Make<ui::TLabel>(parent, owner, name);
+  auto* label = MakeControl<ui::TLabel>(parent, owner, name);
   label->SetCaption(caption);
   return label;
+}
+
+// DropDownList: a drop-down list of those items with the first chosen.
+ui::TComboBox* DropDownList(ui::TWinControl* parent, TComponent* owner, const char* name,
+                            std::initializer_list<const char*> items) {
+  auto* list = MakeControl<ui::TComboBox>(parent, owner, name);
+  list->Style = ui::TComboBoxStyle::csDropDownList;
+  for (const char* item : items) list->AddItem(item);
+  list->SetItemIndex(0);
+  return list;
 }
 
 // CurrentPrinter: the main program's printer (device, driver) into the two buffers.
@@ -51,10 +56,10 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   BorderStyle = ui::TFormBorderStyle::bsDialog;
   Position = ui::TPosition::poMainFormCenter;
 
-  GroupBox1 = Make<ui::TGroupBox>(this, this, "GroupBox1");
+  GroupBox1 = MakeControl<ui::TGroupBox>(this, this, "GroupBox1");
   Label(GroupBox1, this, "Label1", "Bank");
-  apBank = Make<profiles::TApNumber>(GroupBox1, this, "apBank");
-  ApPanel1 = Make<profiles::TApPanel>(GroupBox1, this, "ApPanel1");
+  apBank = MakeControl<profiles::TApNumber>(GroupBox1, this, "apBank");
+  ApPanel1 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel1");
   apBank->SetApType(profiles::atBank);
   apBank->SetMaxLength(3);
   apBank->MustBeValid = true;
@@ -63,31 +68,27 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   apBank->SetApPanel(ApPanel1);
 
   Label(GroupBox1, this, "Label2", "Starting Check");
-  edtStartChk = Make<profiles::TAutoAdvanceEdit>(GroupBox1, this, "edtStartChk");
+  edtStartChk = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox1, this, "edtStartChk");
   edtStartChk->SetMaxLength(5);
   edtStartChk->SetText("00001");
   Label(GroupBox1, this, "Label3", "to");
-  edtEndChk = Make<profiles::TAutoAdvanceEdit>(GroupBox1, this, "edtEndChk");
+  edtEndChk = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox1, this, "edtEndChk");
   edtEndChk->SetMaxLength(5);
   edtEndChk->SetText("99999");
 
   Label(GroupBox1, this, "Label4", "Date Method");
-  cbDateMethod = Make<ui::TComboBox>(GroupBox1, this, "cbDateMethod");
-  cbDateMethod->Style = ui::TComboBoxStyle::csDropDownList;
-  cbDateMethod->AddItem("Entry Date");
-  cbDateMethod->AddItem("Check Date");
-  cbDateMethod->SetItemIndex(0);
+  cbDateMethod = DropDownList(GroupBox1, this, "cbDateMethod", {"Entry Date", "Check Date"});
 
   Label(GroupBox1, this, "Label5", "Starting Date");
-  edtStartDate = Make<ui::TDateTimeEdit>(GroupBox1, this, "edtStartDate");
+  edtStartDate = MakeControl<ui::TDateTimeEdit>(GroupBox1, this, "edtStartDate");
   edtStartDate->Format = "MM/dd/yyyy";
   Label(GroupBox1, this, "Label6", "to");
-  edtEndDate = Make<ui::TDateTimeEdit>(GroupBox1, this, "edtEndDate");
+  edtEndDate = MakeControl<ui::TDateTimeEdit>(GroupBox1, this, "edtEndDate");
   edtEndDate->Format = "MM/dd/yyyy";
 
   Label(GroupBox1, this, "Label7", "Operator");
-  apOpr = Make<profiles::TApNumber>(GroupBox1, this, "apOpr");
-  ApPanel2 = Make<profiles::TApPanel>(GroupBox1, this, "ApPanel2");
+  apOpr = MakeControl<profiles::TApNumber>(GroupBox1, this, "apOpr");
+  ApPanel2 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel2");
   apOpr->SetApType(profiles::atProducer);
   apOpr->SetMaxLength(3);
   apOpr->MustBeValid = false;
@@ -95,31 +96,27 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   apOpr->SetApPanel(ApPanel2);
 
   Label(GroupBox1, this, "Label8", "Print Check #");
-  cbPrintChkNum = Make<ui::TComboBox>(GroupBox1, this, "cbPrintChkNum");
-  cbPrintChkNum->Style = ui::TComboBoxStyle::csDropDownList;
-  cbPrintChkNum->AddItem("Yes");
-  cbPrintChkNum->AddItem("No");
-  cbPrintChkNum->SetItemIndex(0);
+  cbPrintChkNum = DropDownList(GroupBox1, this, "cbPrintChkNum", {"Yes", "No"});
   cbPrintChkNum->OnChange = [this](TComponent* sender) { cbPrintChkNumChange(sender); };
 
-  chkReprintChk = Make<ui::TCheckBox>(GroupBox1, this, "chkReprintChk");
+  chkReprintChk = MakeControl<ui::TCheckBox>(GroupBox1, this, "chkReprintChk");
   chkReprintChk->SetCaption("Reprint Check");
-  chkPauseChk = Make<ui::TCheckBox>(GroupBox1, this, "chkPauseChk");
+  chkPauseChk = MakeControl<ui::TCheckBox>(GroupBox1, this, "chkPauseChk");
   chkPauseChk->SetCaption("Pause after each check");
   chkPauseChk->SetEnabled(false);
   chkPauseChk->SetVisible(false);
 
-  RzButton1 = Make<ui::TButton>(this, this, "RzButton1");
+  RzButton1 = MakeControl<ui::TButton>(this, this, "RzButton1");
   RzButton1->SetCaption("&Print");
   RzButton1->OnClick = [this](TComponent* sender) { RzButton1Click(sender); };
-  RzButton2 = Make<ui::TButton>(this, this, "RzButton2");
+  RzButton2 = MakeControl<ui::TButton>(this, this, "RzButton2");
   RzButton2->SetCaption("Printe&r");
   RzButton2->OnClick = [this](TComponent* sender) { RzButton2Click(sender); };
-  RzButton3 = Make<ui::TButton>(this, this, "RzButton3");
+  RzButton3 = MakeControl<ui::TButton>(this, this, "RzButton3");
   RzButton3->SetCaption("&Cancel");
   RzButton3->ModalResult = ui::mrCancel;
   RzButton3->OnClick = [this](TComponent* sender) { RzButton3Click(sender); };
-  RzStatusBar1 = Make<ui::TStatusBar>(this, this, "RzStatusBar1");
+  RzStatusBar1 = MakeControl<ui::TStatusBar>(this, this, "RzStatusBar1");
   RzStatusBar1->SimplePanel = true;
 
   theRegKey = new ui::TRegIniFile(this);

@@ -3,6 +3,7 @@
 // it: a check run through the library's run entry (what fPrintChecks does without its dialog),
 // the host's fPrintCheckRange calling back fUpdateStatus, fAddCheckToTable and fPrintTheChecks,
 // and what reached the register, the table, the report, the journal and the logs.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "platform/host/host_files.h"
@@ -10,6 +11,8 @@
 #include "platform/winenv/ini_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_state.h"
 #include "platform/ui/scripted_driver.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
 #include "testkit/agency/agency_data.h"
@@ -91,6 +95,11 @@ protected:
     run_ = testkit::LibraryEntry<RunEntry>(Library(), kRunSymbol);
     printChecks_ = testkit::LibraryEntry<decltype(&::fPrintChecks)>(Library(), "fPrintChecks");
     ASSERT_NE(printChecks_, nullptr);
+    renum_ = testkit::LibraryEntry<decltype(&::fShowRenumDlg)>(Library(), "fShowRenumDlg");
+    ASSERT_NE(renum_, nullptr);
+    showLogo_ = testkit::LibraryEntry<decltype(&::ShowLogo)>(Library(), "ShowLogo");
+    hideLogo_ = testkit::LibraryEntry<decltype(&::HideLogo)>(Library(), "HideLogo");
+    ASSERT_TRUE(showLogo_ && hideLogo_);
     add_ = testkit::LibraryEntry<decltype(&::fAddCheckToTable)>(Library(), "fAddCheckToTable");
     status_ = testkit::LibraryEntry<decltype(&::fUpdateStatus)>(Library(), "fUpdateStatus");
     print_ = testkit::LibraryEntry<decltype(&::fPrintTheChecks)>(Library(), "fPrintTheChecks");
@@ -157,6 +166,9 @@ protected:
   ui::ScriptedDriver script_;
   RunEntry run_ = nullptr;
   decltype(&::fPrintChecks) printChecks_ = nullptr;
+  decltype(&::fShowRenumDlg) renum_ = nullptr;
+  decltype(&::ShowLogo) showLogo_ = nullptr;
+  decltype(&::HideLogo) hideLogo_ = nullptr;
   decltype(&::fAddCheckToTable) add_ = nullptr;
   decltype(&::fUpdateStatus) status_ = nullptr;
   decltype(&::fPrintTheChecks) print_ = nullptr;
@@ -631,6 +643,160 @@ TEST_F(ChecksLibraryTest, PrintDialogCreationFailure) {
       },
       "NOWHERE");
   EXPECT_TRUE(Journal("fPrintCheckRange").empty());
+}
+
+// Re-number runs, one table: what the person does on "Re-number Check", what the main program
+// is asked and what comes back. The buffers carry guard bytes past what may be written.
+TEST_F(ChecksLibraryTest, RenumberDialog) {
+  host::PutCheck(Stored("00500", 10, "On File"));
+  const std::string kOnFile = "Check 00500 to bank   1 is already on file";
+  using Act = std::function<void(ui::TForm&)>;
+  auto type = [](const char* name, const char* text) {
+    return [=](ui::TForm& f) { ui::UserType(f, name, text); };
+  };
+  struct Case {
+    const char* what;
+    std::vector<Act> acts;
+    int32_t result;
+    std::string bank, number;  // written (result 0)
+    std::vector<host::Fields> asked;
+  };
+  auto okay = [](ui::TForm& f) { ui::UserClick(f, "Button1"); };
+  auto onFile = [&](ui::TForm& f) {
+    script_.ExpectBox(kOnFile, ui::mrOk);
+    ui::UserType(f, "edtToNum", "500");
+    ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "apToBnk")));
+    EXPECT_FALSE(ui::FindControl(f, "Button1").Enabled());
+    EXPECT_EQ(Text(f, "edtToNum"), "AUTO");
+  };
+  const Case cases[] = {
+      {"untouched", {okay}, 0, "  1", "AUTO", {}},
+      {"typed 123", {type("edtToNum", "123"), okay}, 0, "  1", "123", {{"iCheckForCheck", "  1", "00123", "1"}}},
+      {"lower-case auto", {type("edtToNum", "auto"), okay}, 0, "  1", "auto",
+       {{"iCheckForCheck", "  1", "0auto", "1"}}},
+      {"on file, then free",
+       {onFile, type("edtToNum", "501"),
+        [](ui::TForm& f) {
+          ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "apToBnk")));
+          EXPECT_TRUE(ui::FindControl(f, "Button1").Enabled());
+          ui::UserClick(f, "Button1");
+        }},
+       0, "  1", "501",
+       {{"iCheckForCheck", "  1", "00500", "0"}, {"iCheckForCheck", "  1", "00501", "1"}}},
+      {"Alt+O with a number on file",
+       {[&](ui::TForm& f) {
+          ui::UserType(f, "edtToNum", "500");
+          script_.ExpectBox(kOnFile, ui::mrOk);
+          ui::UserKey(f, ui::CharKey('O'), ui::ssAlt);
+          EXPECT_EQ(f.ModalResult(), ui::mrNone);
+          EXPECT_EQ(Text(f, "edtToNum"), "AUTO");
+          ui::UserClick(f, "Button2");
+        }},
+       1, "", "", {{"iCheckForCheck", "  1", "00500", "0"}}},
+      {"blank new bank",
+       {[](ui::TForm& f) {
+          ui::UserType(f, "apToBnk", "");  // selects the bank, which Backspace deletes
+          ui::UserKey(f, ui::VK_BACK);
+        },
+        type("edtToNum", "500"),
+        [](ui::TForm& f) {
+          ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtToNum")));
+          EXPECT_TRUE(ui::FindControl(f, "Button1").Enabled());
+          ui::UserClick(f, "Button1");
+        }},
+       0, "", "500", {}},
+      {"cancel", {type("edtToNum", "123"), [](ui::TForm& f) { ui::UserClick(f, "Button2"); }},
+       1, "", "", {{"iCheckForCheck", "  1", "00123", "1"}}},
+  };
+  for (const Case& c : cases) {
+    const size_t askedBefore = Journal("iCheckForCheck").size();
+    char bank[8];
+    char number[10];
+    std::memset(bank, '#', sizeof bank);
+    std::memset(number, '#', sizeof number);
+    std::memcpy(bank, "XY", 3);
+    script_.ExpectForm("Re-number Check", [&](ui::TForm& f) {
+      EXPECT_EQ(Text(f, "ApNumber2"), "  1");
+      EXPECT_EQ(Text(f, "AutoAdvanceEdit2"), "01001");
+      EXPECT_EQ(Text(f, "apToBnk"), "  1");
+      for (const Act& act : c.acts) act(f);
+    });
+    {
+      testkit::ScopedLibraryUiDriver use(Library(), script_);
+      EXPECT_EQ(renum_("  1", "01001", bank, number), c.result) << c.what;
+    }
+    const std::vector<host::Fields> asked = Journal("iCheckForCheck");
+    EXPECT_EQ(std::vector<host::Fields>(asked.begin() + static_cast<std::ptrdiff_t>(askedBefore), asked.end()),
+              c.asked)
+        << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(std::string(bank), c.bank) << c.what;
+      EXPECT_EQ(std::string(number), c.number) << c.what;
+    } else {
+      EXPECT_EQ(std::string(bank, 8), std::string("XY\0#####", 8)) << c.what;
+      EXPECT_EQ(std::string(number, 10), std::string(10, '#')) << c.what;
+    }
+    EXPECT_EQ(bank[4], '#') << c.what;    // at most three characters and the zero byte
+    EXPECT_EQ(number[6], '#') << c.what;  // at most five and the zero byte
+  }
+}
+
+// A driver that notes the forms shown modelessly (the logo window).
+class ShownForms : public ui::ScriptedDriver {
+public:
+  void FormShown(ui::TForm& form) override {
+    ScriptedDriver::FormShown(form);
+    shown.push_back(&form);
+  }
+  std::vector<ui::TForm*> shown;
+};
+
+// ShowLogo shows one borderless topmost 253 by 224 window with the shipped picture stretched;
+// a second ShowLogo shows nothing more; HideLogo without a logo, or twice, does nothing.
+TEST_F(ChecksLibraryTest, LogoWindow) {
+  ShownForms driver;
+  testkit::ScopedLibraryUiDriver use(Library(), driver);
+  hideLogo_();
+  showLogo_();
+  showLogo_();
+  ASSERT_EQ(driver.shown.size(), 1u);
+  const ui::TForm& logo = *driver.shown[0];
+  EXPECT_TRUE(logo.Showing());
+  EXPECT_EQ(logo.BorderStyle, ui::TFormBorderStyle::bsNone);
+  EXPECT_EQ(logo.FormStyle, ui::TFormStyle::fsStayOnTop);
+  EXPECT_EQ(logo.Position, ui::TPosition::poScreenCenter);
+  EXPECT_EQ(logo.Width, 253);
+  EXPECT_EQ(logo.Height, 224);
+  const auto& image = static_cast<const ui::TImage&>(ui::FindControl(logo, "Image1"));
+  EXPECT_TRUE(image.Stretch);
+  EXPECT_NE(image.PictureFile().find("/checks_logo.svg"), std::string::npos);
+  hideLogo_();
+  hideLogo_();
+  showLogo_();  // a new one after hiding
+  EXPECT_EQ(driver.shown.size(), 2u);
+  hideLogo_();
+  EXPECT_EQ(driver.Problems(), "");
+}
+
+// A right-click on the bank number reaches Tellary's ShowBankProfile (here refused for want of
+// the view right, through Tellary's own dialogs); one on the operator number, whose screen
+// Tellary does not have, gives the "no screen" line.
+TEST_F(ChecksLibraryTest, RightClickOpensTellaryScreens) {
+  const testkit::BuiltLibrary& tellary = testkit::LoadBuiltLibrary("libTellary.so");
+  ASSERT_NE(tellary.module, nullptr) << tellary.error;
+  const bool tellaryHasProducer = dlsym(tellary.module, "ShowPrdProfile") != nullptr;
+  host::SetRights("01", "519", *host::ParseRights("DEA-"));
+  testkit::ScopedLibraryUiDriver useTellary(tellary, script_);
+  PrintChecks("1", "", [&](ui::TForm& f) {
+    script_.ExpectBox("Access Denied.", ui::mrOk);
+    ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apBank")));
+    if (!tellaryHasProducer) ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apOpr")));
+    ui::UserClick(f, "RzButton3");
+  });
+  EXPECT_FALSE(Contains(host::ReadDebugLog(), "No screen for ShowBankProfile"));
+  if (!tellaryHasProducer) {
+    EXPECT_TRUE(Contains(host::ReadDebugLog(), "No screen for ShowPrdProfile"));
+  }
 }
 
 }  // namespace
