@@ -3,6 +3,7 @@
 // it: a check run through the library's run entry (what fPrintChecks does without its dialog),
 // the host's fPrintCheckRange calling back fUpdateStatus, fAddCheckToTable and fPrintTheChecks,
 // and what reached the register, the table, the report, the journal and the logs.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "platform/host/host_files.h"
@@ -10,12 +11,16 @@
 #include "platform/winenv/ini_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "checks/check_columns.h"
 #include "checks/exports.h"
 #include "checks/print_run.h"
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
@@ -23,7 +28,9 @@
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/form_state.h"
 #include "platform/ui/scripted_driver.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
 #include "testkit/agency/agency_data.h"
@@ -86,6 +93,13 @@ protected:
   void SetUp() override {
     ASSERT_NE(Library().module, nullptr) << Library().error;
     run_ = testkit::LibraryEntry<RunEntry>(Library(), kRunSymbol);
+    printChecks_ = testkit::LibraryEntry<decltype(&::fPrintChecks)>(Library(), "fPrintChecks");
+    ASSERT_NE(printChecks_, nullptr);
+    renum_ = testkit::LibraryEntry<decltype(&::fShowRenumDlg)>(Library(), "fShowRenumDlg");
+    ASSERT_NE(renum_, nullptr);
+    showLogo_ = testkit::LibraryEntry<decltype(&::ShowLogo)>(Library(), "ShowLogo");
+    hideLogo_ = testkit::LibraryEntry<decltype(&::HideLogo)>(Library(), "HideLogo");
+    ASSERT_TRUE(showLogo_ && hideLogo_);
     add_ = testkit::LibraryEntry<decltype(&::fAddCheckToTable)>(Library(), "fAddCheckToTable");
     status_ = testkit::LibraryEntry<decltype(&::fUpdateStatus)>(Library(), "fUpdateStatus");
     print_ = testkit::LibraryEntry<decltype(&::fPrintTheChecks)>(Library(), "fPrintTheChecks");
@@ -95,6 +109,8 @@ protected:
     // same database as "riskdb".
     testkit::AgencyData agency;
     agency.SqlName(kDatabase);
+    agency.Profile(testkit::kBank, "01", "1", "First Bank");
+    agency.Profile(testkit::kProducer, "01", "ADM", "Admin Producer");
     ASSERT_EQ(agency.Build(), "");
     data_ = host::IndexEntry("riskdb");
     ASSERT_EQ(data_, root_.Root() + "\\DATA");
@@ -119,6 +135,17 @@ protected:
     run_(database, "  1", "", runs);
   }
 
+  // PrintChecks: fPrintChecks as the main program calls it, on 12/14/2026; the person acts on
+  // "Print Checks" as actions say (they must close it).
+  int32_t PrintChecks(const char* bank, const char* check, ui::ScriptedDriver::FormActions actions,
+                      const char* database = kDatabase) {
+    script_.ExpectForm("Print Checks", std::move(actions));
+    platform::base::SimulatedClock clock(platform::base::EncodeDate(2026, 12, 14) + 0.5);
+    testkit::ScopedLibraryClock time(Library(), clock);
+    testkit::ScopedLibraryUiDriver use(Library(), script_);
+    return printChecks_(database, bank, check);
+  }
+
   // Rows: the rows of a check table now.
   int64_t RowCount(const std::string& table) {
     platform::pvdb::TPvQuery q("count");
@@ -138,6 +165,10 @@ protected:
   std::string data_;
   ui::ScriptedDriver script_;
   RunEntry run_ = nullptr;
+  decltype(&::fPrintChecks) printChecks_ = nullptr;
+  decltype(&::fShowRenumDlg) renum_ = nullptr;
+  decltype(&::ShowLogo) showLogo_ = nullptr;
+  decltype(&::HideLogo) hideLogo_ = nullptr;
   decltype(&::fAddCheckToTable) add_ = nullptr;
   decltype(&::fUpdateStatus) status_ = nullptr;
   decltype(&::fPrintTheChecks) print_ = nullptr;
@@ -411,11 +442,12 @@ TEST_F(ChecksLibraryTest, EmptyPreviousFlags) {
 // main program is not asked for the range (no check is marked).
 TEST_F(ChecksLibraryTest, EmptyDataFolder) {
   SetPaths("", root_.Root() + "\\REPORTS");
-  script_.ExpectBoxContaining("Exception: ", ui::mrOk);
+  script_.ExpectBox("The index file gives no path for \"riskdb\"; no checks were printed.", ui::mrOk);
   Run({Range()});
   EXPECT_TRUE(Journal("fPrintCheckRange").empty());
   EXPECT_EQ(host::FindCheck("1", "1001")->printed, "N");
-  EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: "));
+  EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: The index file gives no path for \"riskdb\""));
+  EXPECT_EQ(status_("no window"), 0);
 }
 
 // Outside a run the table exports do nothing but a debug line and answer 0; fUpdateStatus
@@ -433,6 +465,338 @@ TEST_F(ChecksLibraryTest, ExportsOutsideARun) {
   EXPECT_TRUE(Contains(debug, "fAddCheckToTable outside a check run"));
   EXPECT_TRUE(Contains(debug, "fPrintTheChecks outside a check run"));
   EXPECT_TRUE(Contains(debug, "ResetPrintFlags outside a check run"));
+}
+
+std::string Text(const ui::TForm& f, const char* name) { return ui::FindControl(f, name).Text(); }
+
+// The dialog's settings as the library keeps them: under HKCU "Software\Temp\checks", the
+// section "Halvern\Carrowdene\Checks".
+struct DialogSettings {
+  DialogSettings() { reg.Path = "Software\\Temp\\checks"; }
+  std::string Read(const char* name) { return reg.ReadString(kSection, name, "<none>"); }
+  void Write(const char* name, const std::string& value) { ASSERT_TRUE(reg.WriteString(kSection, name, value)); }
+  static constexpr const char* kSection = "Halvern\\Carrowdene\\Checks";
+  ui::TRegIniFile reg{nullptr};
+};
+
+// Showing: a blank bank stays empty (Print then refuses it) with the whole check range; a
+// check number fills both check edits; both dates are today; the stored "PrintChkNum" and
+// printer are taken, and the printer current before comes back on close.
+TEST_F(ChecksLibraryTest, PrintDialogShowDefaults) {
+  host::SetContext(host::kPrinterDevice, "Front Desk");
+  host::SetContext(host::kPrinterDriver, "winspool");
+  EXPECT_EQ(PrintChecks("", "", [&](ui::TForm& f) {
+              EXPECT_EQ(Text(f, "apBank"), "");
+              EXPECT_EQ(Text(f, "edtStartChk"), "00001");
+              EXPECT_EQ(Text(f, "edtEndChk"), "99999");
+              EXPECT_EQ(Text(f, "edtStartDate"), "12/14/2026");
+              EXPECT_EQ(Text(f, "edtEndDate"), "12/14/2026");
+              EXPECT_EQ(Text(f, "cbPrintChkNum"), "Yes");
+              EXPECT_EQ(Text(f, "cbDateMethod"), "Entry Date");
+              EXPECT_FALSE(ui::FindControl(f, "chkPauseChk").Visible());
+              EXPECT_EQ(host::ContextValue(host::kPrinterDevice), "Front Desk");  // nothing stored
+              script_.ExpectBox("Bank must be valid", ui::mrOk);
+              ui::UserClick(f, "RzButton1");
+              ui::UserClick(f, "RzButton3");
+            }),
+            0);
+  DialogSettings settings;
+  EXPECT_EQ(settings.Read("PrinterDevice"), "Front Desk");
+  settings.Write("PrinterDevice", "Check Printer");
+  settings.Write("PrinterDriver", "chkdrv");
+  ASSERT_TRUE(settings.reg.WriteInteger(DialogSettings::kSection, "PrintChkNum", 1));
+  PrintChecks("1", "1234", [](ui::TForm& f) {
+    EXPECT_EQ(Text(f, "apBank"), "1");
+    EXPECT_EQ(Text(f, "ApPanel1").find("First Bank") != std::string::npos, true);
+    EXPECT_EQ(Text(f, "edtStartChk"), "1234");
+    EXPECT_EQ(Text(f, "edtEndChk"), "1234");
+    EXPECT_EQ(Text(f, "cbPrintChkNum"), "No");
+    EXPECT_EQ(host::ContextValue(host::kPrinterDevice), "Check Printer");
+    ui::UserClick(f, "RzButton3");
+  });
+  EXPECT_EQ(host::ContextValue(host::kPrinterDevice), "Front Desk");
+  EXPECT_EQ(host::ContextValue(host::kPrinterDriver), "winspool");
+  EXPECT_EQ(settings.Read("PrinterDevice"), "Check Printer");
+  EXPECT_EQ(settings.Read("PrinterDriver"), "chkdrv");
+}
+
+// Refusals: a blank or unknown bank, an operator not on file: the message and nothing else
+// (no status window, no table, no range call).
+TEST_F(ChecksLibraryTest, PrintDialogRefusals) {
+  struct Case {
+    const char* bank;
+    const char* oper;
+    const char* message;
+  };
+  for (const Case& c : {Case{"", "", "Bank must be valid"}, Case{"7", "", "Bank must be valid"},
+                        Case{"1", "ZZZ", "Operator must be valid"}}) {
+    PrintChecks("", "", [&](ui::TForm& f) {
+      ui::UserType(f, "apBank", c.bank);
+      ui::UserType(f, "apOpr", c.oper);
+      script_.ExpectBox(c.message, ui::mrOk);
+      ui::UserClick(f, "RzButton1");
+      ui::UserClick(f, "RzButton3");
+    });
+  }
+  EXPECT_TRUE(Journal("fPrintCheckRange").empty());
+  EXPECT_FALSE(Contains(host::ReadDebugLog(), "SQL For Create"));
+  EXPECT_EQ(status_("no window"), 0);
+}
+
+// The eleven arguments the main program is handed, from what the person chose.
+TEST_F(ChecksLibraryTest, PrintDialogArguments) {
+  struct Case {
+    const char* oper;
+    const char* printNumber;
+    bool reprint;
+    const char* dateMethod;
+    host::Fields want;
+  };
+  const Case cases[] = {
+      {"", "Yes", false, "Entry Date",
+       {"fPrintCheckRange", "12/14/2026", "  1", "1001", "1003", "12/01/2026", "12/14/2026", "   ", "1", "0", "0",
+        "0"}},
+      {"ADM", "No", true, "Check Date",
+       {"fPrintCheckRange", "12/14/2026", "  1", "1001", "1003", "12/01/2026", "12/14/2026", "ADM", "0", "1", "1",
+        "0"}},
+  };
+  for (const Case& c : cases) {
+    PrintChecks("1", "", [&](ui::TForm& f) {
+      script_.ExpectBox("Checks Print ok?", ui::mrNo);
+      ui::UserType(f, "edtStartChk", "1001");
+      ui::UserType(f, "edtEndChk", "1003");
+      ui::UserType(f, "edtStartDate", "12/01/2026");
+      ui::UserType(f, "apOpr", c.oper);
+      ui::UserSelect(f, "cbPrintChkNum", c.printNumber);
+      ui::UserSelect(f, "cbDateMethod", c.dateMethod);
+      ui::UserCheck(static_cast<ui::TWinControl&>(ui::FindControl(f, "chkReprintChk")), c.reprint);
+      ui::UserClick(f, "RzButton1");
+      ui::UserClick(f, "RzButton3");
+    });
+    ASSERT_FALSE(Journal("fPrintCheckRange").empty());
+    EXPECT_EQ(Journal("fPrintCheckRange").back(), c.want);
+  }
+  DialogSettings settings;
+  EXPECT_EQ(settings.reg.ReadInteger(DialogSettings::kSection, "PrintChkNum", -1), 1);  // "No" chosen last
+}
+
+// Three checks answered Yes through the dialog: the rows read in AutoKey order, the PDF, the
+// table empty once fPrintChecks returned; the printer picked through Printer is stored and the
+// original one is current again.
+TEST_F(ChecksLibraryTest, PrintDialogRunAnsweredYes) {
+  host::SetContext(host::kPrinterDevice, "Front Desk");
+  PrintChecks("1", "", [&](ui::TForm& f) {
+    script_.ExpectBox("Checks Print ok?", ui::mrYes);
+    host::QueueAnswer("printer", true, "Laser Two");
+    ui::UserClick(f, "RzButton2");
+    ui::UserType(f, "edtStartDate", "12/01/2026");
+    ui::UserClick(f, "RzButton1");
+    ui::UserClick(f, "RzButton3");
+  });
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002", "1003"}));
+  EXPECT_EQ(host::PrintedReports().size(), 1u);
+  EXPECT_EQ(RowCount("_ADMCHKPRT2"), 0);
+  for (const char* n : {"1001", "1002", "1003"}) EXPECT_EQ(host::FindCheck("1", n)->printed, "Y") << n;
+  EXPECT_EQ(DialogSettings().Read("PrinterDevice"), "Laser Two");
+  EXPECT_EQ(host::ContextValue(host::kPrinterDevice), "Front Desk");
+}
+
+// During a run (turns of "Print Status": its showing, "Selecting Checks", check 1, check 2)
+// Print, Printer and Cancel of the dialog are ignored: one status window, one range call, one
+// report, the dialog still open afterwards. Cancel on "Print Status" at the second check stops
+// the run after it.
+TEST_F(ChecksLibraryTest, PrintDialogDuringARun) {
+  ui::TForm* dialog = nullptr;
+  script_.ActOnFormAtTurn("Print Status", 3, [&dialog](ui::TForm&) {
+    ui::UserClick(*dialog, "RzButton1");
+    ui::UserClick(*dialog, "RzButton2");
+    ui::UserClick(*dialog, "RzButton3");
+  });
+  script_.ActOnFormAtTurn("Print Status", 4, [](ui::TForm& f) { ui::UserClick(f, "Button1"); });
+  PrintChecks("1", "", [&](ui::TForm& f) {
+    script_.ExpectBox("Checks Print ok?", ui::mrYes);
+    dialog = &f;
+    ui::UserType(f, "edtStartDate", "12/01/2026");
+    ui::UserClick(f, "RzButton1");
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);  // still open
+    ui::UserClick(f, "RzButton3");
+  });
+  EXPECT_EQ(Journal("fPrintCheckRange").size(), 1u);
+  EXPECT_TRUE(Journal("ShowPrintDialogRoot").empty());
+  EXPECT_EQ(host::PrintedReports().size(), 1u);
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002"}));
+  EXPECT_EQ(host::FindCheck("1", "1003")->printed, "N");
+}
+
+// A database name that resolves nowhere: the creation message, no range call, the status
+// window freed, and the dialog still usable for a second Print.
+TEST_F(ChecksLibraryTest, PrintDialogCreationFailure) {
+  PrintChecks(
+      "1", "",
+      [&](ui::TForm& f) {
+        script_.ExpectBoxContaining("Database name [NOWHERE] is not defined", ui::mrOk);
+        ui::UserClick(f, "RzButton1");
+        EXPECT_EQ(status_("no window"), 0);
+        script_.ExpectBoxContaining("Database name [NOWHERE] is not defined", ui::mrOk);
+        ui::UserClick(f, "RzButton1");
+        ui::UserClick(f, "RzButton3");
+      },
+      "NOWHERE");
+  EXPECT_TRUE(Journal("fPrintCheckRange").empty());
+}
+
+// Re-number runs, one table: what the person does on "Re-number Check", what the main program
+// is asked and what comes back. The buffers carry guard bytes past what may be written.
+TEST_F(ChecksLibraryTest, RenumberDialog) {
+  host::PutCheck(Stored("00500", 10, "On File"));
+  const std::string kOnFile = "Check 00500 to bank   1 is already on file";
+  using Act = std::function<void(ui::TForm&)>;
+  auto type = [](const char* name, const char* text) {
+    return [=](ui::TForm& f) { ui::UserType(f, name, text); };
+  };
+  struct Case {
+    const char* what;
+    std::vector<Act> acts;
+    int32_t result;
+    std::string bank, number;  // written (result 0)
+    std::vector<host::Fields> asked;
+  };
+  auto okay = [](ui::TForm& f) { ui::UserClick(f, "Button1"); };
+  auto onFile = [&](ui::TForm& f) {
+    script_.ExpectBox(kOnFile, ui::mrOk);
+    ui::UserType(f, "edtToNum", "500");
+    ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "apToBnk")));
+    EXPECT_FALSE(ui::FindControl(f, "Button1").Enabled());
+    EXPECT_EQ(Text(f, "edtToNum"), "AUTO");
+  };
+  const Case cases[] = {
+      {"untouched", {okay}, 0, "  1", "AUTO", {}},
+      {"typed 123", {type("edtToNum", "123"), okay}, 0, "  1", "123", {{"iCheckForCheck", "  1", "00123", "1"}}},
+      {"lower-case auto", {type("edtToNum", "auto"), okay}, 0, "  1", "auto",
+       {{"iCheckForCheck", "  1", "0auto", "1"}}},
+      {"on file, then free",
+       {onFile, type("edtToNum", "501"),
+        [](ui::TForm& f) {
+          ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "apToBnk")));
+          EXPECT_TRUE(ui::FindControl(f, "Button1").Enabled());
+          ui::UserClick(f, "Button1");
+        }},
+       0, "  1", "501",
+       {{"iCheckForCheck", "  1", "00500", "0"}, {"iCheckForCheck", "  1", "00501", "1"}}},
+      {"Alt+O with a number on file",
+       {[&](ui::TForm& f) {
+          ui::UserType(f, "edtToNum", "500");
+          script_.ExpectBox(kOnFile, ui::mrOk);
+          ui::UserKey(f, ui::CharKey('O'), ui::ssAlt);
+          EXPECT_EQ(f.ModalResult(), ui::mrNone);
+          EXPECT_EQ(Text(f, "edtToNum"), "AUTO");
+          ui::UserClick(f, "Button2");
+        }},
+       1, "", "", {{"iCheckForCheck", "  1", "00500", "0"}}},
+      {"blank new bank",
+       {[](ui::TForm& f) {
+          ui::UserType(f, "apToBnk", "");  // selects the bank, which Backspace deletes
+          ui::UserKey(f, ui::VK_BACK);
+        },
+        type("edtToNum", "500"),
+        [](ui::TForm& f) {
+          ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtToNum")));
+          EXPECT_TRUE(ui::FindControl(f, "Button1").Enabled());
+          ui::UserClick(f, "Button1");
+        }},
+       0, "", "500", {}},
+      {"cancel", {type("edtToNum", "123"), [](ui::TForm& f) { ui::UserClick(f, "Button2"); }},
+       1, "", "", {{"iCheckForCheck", "  1", "00123", "1"}}},
+  };
+  for (const Case& c : cases) {
+    const size_t askedBefore = Journal("iCheckForCheck").size();
+    char bank[8];
+    char number[10];
+    std::memset(bank, '#', sizeof bank);
+    std::memset(number, '#', sizeof number);
+    std::memcpy(bank, "XY", 3);
+    script_.ExpectForm("Re-number Check", [&](ui::TForm& f) {
+      EXPECT_EQ(Text(f, "ApNumber2"), "  1");
+      EXPECT_EQ(Text(f, "AutoAdvanceEdit2"), "01001");
+      EXPECT_EQ(Text(f, "apToBnk"), "  1");
+      for (const Act& act : c.acts) act(f);
+    });
+    {
+      testkit::ScopedLibraryUiDriver use(Library(), script_);
+      EXPECT_EQ(renum_("  1", "01001", bank, number), c.result) << c.what;
+    }
+    const std::vector<host::Fields> asked = Journal("iCheckForCheck");
+    EXPECT_EQ(std::vector<host::Fields>(asked.begin() + static_cast<std::ptrdiff_t>(askedBefore), asked.end()),
+              c.asked)
+        << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(std::string(bank), c.bank) << c.what;
+      EXPECT_EQ(std::string(number), c.number) << c.what;
+    } else {
+      EXPECT_EQ(std::string(bank, 8), std::string("XY\0#####", 8)) << c.what;
+      EXPECT_EQ(std::string(number, 10), std::string(10, '#')) << c.what;
+    }
+    EXPECT_EQ(bank[4], '#') << c.what;    // at most three characters and the zero byte
+    EXPECT_EQ(number[6], '#') << c.what;  // at most five and the zero byte
+  }
+}
+
+// A driver that notes the forms shown modelessly (the logo window).
+class ShownForms : public ui::ScriptedDriver {
+public:
+  void FormShown(ui::TForm& form) override {
+    ScriptedDriver::FormShown(form);
+    shown.push_back(&form);
+  }
+  std::vector<ui::TForm*> shown;
+};
+
+// ShowLogo shows one borderless topmost 253 by 224 window with the shipped picture stretched;
+// a second ShowLogo shows nothing more; HideLogo without a logo, or twice, does nothing.
+TEST_F(ChecksLibraryTest, LogoWindow) {
+  ShownForms driver;
+  testkit::ScopedLibraryUiDriver use(Library(), driver);
+  hideLogo_();
+  showLogo_();
+  showLogo_();
+  ASSERT_EQ(driver.shown.size(), 1u);
+  const ui::TForm& logo = *driver.shown[0];
+  EXPECT_TRUE(logo.Showing());
+  EXPECT_EQ(logo.BorderStyle, ui::TFormBorderStyle::bsNone);
+  EXPECT_EQ(logo.FormStyle, ui::TFormStyle::fsStayOnTop);
+  EXPECT_EQ(logo.Position, ui::TPosition::poScreenCenter);
+  EXPECT_EQ(logo.Width, 253);
+  EXPECT_EQ(logo.Height, 224);
+  const auto& image = static_cast<const ui::TImage&>(ui::FindControl(logo, "Image1"));
+  EXPECT_TRUE(image.Stretch);
+  EXPECT_NE(image.PictureFile().find("/checks_logo.svg"), std::string::npos);
+  hideLogo_();
+  hideLogo_();
+  showLogo_();  // a new one after hiding
+  EXPECT_EQ(driver.shown.size(), 2u);
+  hideLogo_();
+  EXPECT_EQ(driver.Problems(), "");
+}
+
+// A right-click on the bank number reaches Tellary's ShowBankProfile (here refused for want of
+// the view right, through Tellary's own dialogs); one on the operator number, whose screen
+// Tellary does not have, gives the "no screen" line.
+TEST_F(ChecksLibraryTest, RightClickOpensTellaryScreens) {
+  const testkit::BuiltLibrary& tellary = testkit::LoadBuiltLibrary("libTellary.so");
+  ASSERT_NE(tellary.module, nullptr) << tellary.error;
+  const bool tellaryHasProducer = dlsym(tellary.module, "ShowPrdProfile") != nullptr;
+  host::SetRights("01", "519", *host::ParseRights("DEA-"));
+  testkit::ScopedLibraryUiDriver useTellary(tellary, script_);
+  PrintChecks("1", "", [&](ui::TForm& f) {
+    script_.ExpectBox("Access Denied.", ui::mrOk);
+    ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apBank")));
+    if (!tellaryHasProducer) ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apOpr")));
+    ui::UserClick(f, "RzButton3");
+  });
+  EXPECT_FALSE(Contains(host::ReadDebugLog(), "No screen for ShowBankProfile"));
+  if (!tellaryHasProducer) {
+    EXPECT_TRUE(Contains(host::ReadDebugLog(), "No screen for ShowPrdProfile"));
+  }
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 // when the library is loaded, so a host that lacks one fails the load, as a missing import
 // does. At load the library then binds the profile library core's host calls and its own
 // (checks/host_table.h); a binding that fails is written to standard error, and the exports
-// then refuse their work.
+// then refuse their work. Last it takes the profile screens of Tellary, which it is linked
+// against by name, into its dispatch table.
+#include <dlfcn.h>
+
 #include <cstdio>
 
 #include "checks/host_table.h"
+#include "platform/ui/message_loop.h"
 #include "profiles/core/host_calls.h"
+#include "profiles/core/show_dispatch.h"
 
 namespace checks {
 namespace {
@@ -18,7 +23,30 @@ namespace {
     PROFILES_HOST_CALLS(CHECKS_HOST_IMPORT) CHECKS_HOST_CALLS(CHECKS_HOST_IMPORT)};
 #undef CHECKS_HOST_IMPORT
 
+// RegisterTellaryShows: the profile screens a right-click on a bank or operator number opens
+// are Tellary's; the library is linked against it by name, so it is loaded already. Each of
+// the eight exports it has goes into this library's dispatch table; one it lacks stays
+// unregistered and answers "no screen", logged.
+void RegisterTellaryShows() {
+  using profiles::TShowExport;
+  void* tellary = dlopen("libTellary.so", RTLD_LAZY | RTLD_NOLOAD);
+  if (tellary == nullptr) {
+    std::fprintf(stderr, "checks: libTellary.so is not loaded; profile screens cannot be opened\n");
+    return;
+  }
+  for (TShowExport which : {TShowExport::ShowBankProfile, TShowExport::ShowClsProfile, TShowExport::ShowCmpProfile,
+                            TShowExport::ShowDptProfile, TShowExport::ShowGLProfile, TShowExport::ShowPrdProfile,
+                            TShowExport::ShowTrnProfile, TShowExport::ShowVendorProfile}) {
+    if (void* fn = dlsym(tellary, profiles::ShowExportName(which))) {
+      (void)profiles::RegisterShowExport(which, reinterpret_cast<profiles::TShowNumberExport>(fn));
+    }
+  }
+  dlclose(tellary);  // only this handle: the library stays loaded as this one's dependency
+}
+
 __attribute__((constructor)) void ChecksLoad() {
+  RegisterTellaryShows();
+  platform::ui::Application().Title = "checks";  // completes the dialog's settings key
   if (!host::BindChecksHostCalls()) std::fprintf(stderr, "checks: %s\n", host::ChecksBindError().c_str());
 }
 

@@ -15,6 +15,22 @@
 
 extern "C" {
 
+// fPrintChecks: the "Print Checks" dialog (check_screen.h), shown modally with the three texts
+// as the database name of the temporary table, the default bank and the default check number;
+// 0. The data module lives as long as the dialog; freeing it empties the table.
+int32_t fPrintChecks(const char* databaseName, const char* bank, const char* checkNumber);
+
+// fShowRenumDlg: the "Re-number Check" dialog (renum_dialog.h) for the check OldBank-OldNumber;
+// 0 on Okay, with the new bank in NewBank (at most the longer of OldBank and 3 characters)
+// and the new number or "AUTO" in NewNumber (at most 5), each zero-terminated; 1 otherwise,
+// the buffers untouched.
+int32_t fShowRenumDlg(const char* oldBank, const char* oldNumber, char* newBank, char* newNumber);
+
+// ShowLogo: the logo window (logo_window.h), shown at once; nothing when one is shown.
+void ShowLogo(void);
+// HideLogo: the logo window closed and freed; nothing when none is shown.
+void HideLogo(void);
+
 // fAddCheckToTable: "Adding Check <bank>-<number>" in the status window, then the check's row;
 // the cancel flag (1: the user pressed Cancel, no more checks are wanted). A row that cannot be
 // posted is logged, its check gets its previous flags back, and the run goes on.

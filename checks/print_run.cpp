@@ -22,11 +22,18 @@ namespace ui = platform::ui;
 // call, the table closed (steps 5 to 7 of Print).
 void RangeCall(const std::string& tableName, const PrintRange& range) {
   TDataModule1& dm = *DataModule1;
+  std::string path = profiles::host::GetOrlfilePath("riskdb");
+  if (path.empty()) {
+    // Without the data folder the table cannot be opened where the main program reads it.
+    const std::string message = "The index file gives no path for \"riskdb\"; no checks were printed.";
+    LogError76(message);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    return;
+  }
   dm.pvtChkTable.Close();
   dm.PvSession1.SetActive(true);
   DebugLine("pvtChkTable was [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
-  std::string path = profiles::host::GetOrlfilePath("riskdb");
-  if (!path.empty() && path.back() == '\\') path.pop_back();
+  if (path.back() == '\\') path.pop_back();
   DebugLine("strTempPath [" + path + "]");
   dm.pvtChkTable.SetDatabaseName(path);
   dm.pvtChkTable.SetTableName(tableName);

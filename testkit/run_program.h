@@ -35,4 +35,10 @@ std::string BuiltProgram(const std::string& name);
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
                       const ProgramOptions& options = {});
 
+// RunAtTerminal: runs a built program on a new pseudo-terminal (its standard input, output
+// and error) with the test's environment, typing typed up front as a person would (the line
+// discipline holds it); out is the terminal's whole output, echo included. A program quiet
+// for ten seconds is killed (exitCode -1).
+ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>& args, const std::string& typed);
+
 }  // namespace testkit

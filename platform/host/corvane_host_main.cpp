@@ -12,6 +12,8 @@
 //   corvane-host audit|extlog|debug|errors|journal|fields   what the host was told
 //   corvane-host printed                     the printed reports (PDFs in <root>\print)
 //   corvane-host clear-logs                  empties the logs
+//   corvane-host open <export> [arg...]      a profile screen, as the main program opens it
+//   corvane-host print-checks <bank> <number> the check run's Print Checks dialog
 //   corvane-host --help                      the syntax, explained
 //
 // Arguments are UTF-8; one the system's 8-bit code page cannot hold, or one holding a control
@@ -24,6 +26,7 @@
 
 #include "platform/base/text.h"
 #include "platform/host/host.h"
+#include "platform/host/open_export.h"
 #include "platform/winenv/machine.h"
 #include "testkit/agency/sample_agency.h"
 
@@ -41,7 +44,8 @@ void PrintRecords(const std::vector<host::Fields>& records) {
 constexpr const char* kUsage =
     "usage: corvane-host seed | show | set <key> <value> | rights <agency> <item> <DEAV> |\n"
     "       rights default <DEAV> | answer <kind> ok|cancel [text] | index <key> <path> |\n"
-    "       audit | extlog | debug | errors | journal | fields | printed | clear-logs | --help\n";
+    "       audit | extlog | debug | errors | journal | fields | printed | clear-logs |\n"
+    "       open <export> [arg...] | print-checks <bank> <number> | --help\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -74,6 +78,18 @@ constexpr const char* kHelp =
     "                       debug and error logs, its journal of calls, extra fields\n"
     "  printed              lists the printed reports (PDFs in <root>\\print)\n"
     "  clear-logs           empties the logs\n"
+    "  open <export> [arg...]\n"
+    "                       loads Tellary.dll (libTellary.so) and calls a profile screen's\n"
+    "                       export as the main program does: each text in a buffer of seven\n"
+    "                       bytes (at most six characters: \"  1\" is bank 1), a type as one\n"
+    "                       character; the screen runs as machine.ini [Machine] UIMode says\n"
+    "                       (terminal: the person at this terminal; else unattended). Prints\n"
+    "                       the export's result and what it copied back; the exports are\n"
+    "                       listed below\n"
+    "  print-checks <bank> <number>\n"
+    "                       loads checks.dll (libchecks.so) and shows its Print Checks dialog\n"
+    "                       on the bank and check number, as the main program does, over the\n"
+    "                       check register (checks.txt); says where the printed PDF is\n"
     "\n"
     "Arguments are UTF-8 and must fit the system's 8-bit code page (Windows-1252); control\n"
     "characters and line breaks are refused.\n"
@@ -173,6 +189,18 @@ int Run(const std::vector<std::string>& args) {
     for (const std::string& path : host::PrintedReports()) Print(path);
     return 0;
   }
+  if ((command == "open" && args.size() >= 2) || (command == "print-checks" && args.size() == 3)) {
+    const bool open = command == "open";
+    const host::OpenOutcome opened =
+        open ? host::OpenExport(args[1], {args.begin() + 2, args.end()}) : host::PrintChecks(args[1], args[2]);
+    if (opened.exitCode != 0) {
+      std::fprintf(stderr, "corvane-host: %s\n", AnsiToUtf8(opened.error).c_str());
+      return opened.exitCode;
+    }
+    Print((open ? args[1] : std::string("fPrintChecks")) + " returned " + std::to_string(opened.result));
+    for (const std::string& copied : opened.copiedBack) Print("  " + copied);
+    return 0;
+  }
   if (command == "clear-logs" && args.size() == 1) {
     host::ClearLogs();
     return 0;
@@ -187,6 +215,8 @@ int main(int argc, char** argv) {
                     std::string_view(argv[1]) == "help")) {
     std::fputs(kUsage, stdout);
     std::fputs(kHelp, stdout);
+    std::printf("\nThe exports that open calls, with the arguments a caller gives:\n%s",
+                host::OpenExportsHelp().c_str());
     return 0;
   }
   std::vector<std::string> args;

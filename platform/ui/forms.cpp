@@ -1,5 +1,7 @@
 #include "platform/ui/forms.h"
 
+#include <cctype>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/message_loop.h"
@@ -176,7 +178,29 @@ void TForm::ControlGone(TControl* control) {
   }
 }
 
+char AcceleratorOf(std::string_view caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    ++i;  // "&&" is a literal ampersand
+  }
+  return 0;
+}
+
 bool TForm::DialogKey(uint16_t key, TShiftState shift) {
+  if ((shift & ssAlt) != 0 && (shift & ssCtrl) == 0 && std::isalnum(key) != 0 && key < 128) {
+    // Alt with a button's accelerator letter clicks the button; the focus stays where it is.
+    std::vector<TWinControl*> all;
+    GetTabOrderList(all);
+    for (TWinControl* c : all) {
+      if (c->IsButtonControl() && c->Showing() && c->EnabledInChain() &&
+          AcceleratorOf(c->Caption()) == static_cast<char>(std::toupper(key))) {
+        c->Click();
+        return true;
+      }
+    }
+    return false;
+  }
   if (key == VK_TAB && (shift & (ssCtrl | ssAlt)) == 0) {
     SelectNext(activeControl_, (shift & ssShift) == 0, true);
     return true;
@@ -200,7 +224,11 @@ void TForm::KeyFromUser(uint16_t key, TShiftState shift, char ch) {
   bool charConsumed = false;
   if (k != 0) {
     const bool dialogKey = k == VK_TAB || k == VK_RETURN || k == VK_ESCAPE;
-    if (dialogKey && !target->WantsKey(k) && DialogKey(k, shift)) {
+    const bool altKey = (shift & ssAlt) != 0 && (shift & ssCtrl) == 0;
+    if (altKey) {
+      DialogKey(k, shift);
+      charConsumed = true;  // Alt with a letter types nothing
+    } else if (dialogKey && !target->WantsKey(k) && DialogKey(k, shift)) {
       charConsumed = true;
     } else {
       target->DefaultKeyDown(k, shift);

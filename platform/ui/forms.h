@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -71,7 +72,8 @@ public:
   // Person input to the focused control (or to the form when nothing has the focus); see
   // controls.h for the order. ch is the character the key types (0 for none).
   void KeyFromUser(uint16_t key, TShiftState shift, char ch);
-  // DialogKey: Tab and Shift+Tab move the focus; Enter and Escape go to the buttons.
+  // DialogKey: Tab and Shift+Tab move the focus; Enter and Escape go to the buttons; Alt with
+  // a letter clicks the enabled button whose caption marks that letter with "&".
   bool DialogKey(uint16_t key, TShiftState shift) override;
 
   bool KeyPreview = false;
@@ -107,6 +109,10 @@ private:
   TWinControl* activeControl_ = nullptr;
   unsigned focusSerial_ = 0;
 };
+
+// AcceleratorOf: the upper-cased character after the first single "&" of a caption ("&&" is a
+// literal ampersand); 0 when there is none.
+char AcceleratorOf(std::string_view caption);
 
 // ShowingForms: the forms shown now (modal or not), in creation order.
 std::vector<TForm*> ShowingForms();

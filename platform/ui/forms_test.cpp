@@ -195,6 +195,33 @@ TEST_F(FormsTest, EnterEscapeAndKeyHandlers) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
+// Alt with a button's marked letter clicks it without moving the focus or typing; a disabled
+// button, an unmarked letter and "&&" (a literal ampersand) do nothing.
+TEST_F(FormsTest, AltAcceleratorClicksTheButton) {
+  EXPECT_EQ(AcceleratorOf("Printe&r"), 'R');
+  EXPECT_EQ(AcceleratorOf("Save && E&xit"), 'X');
+  EXPECT_EQ(AcceleratorOf("A&&B"), 0);
+  TfrmSample form(&log_);
+  form.btnOk->SetCaption("&Okay");
+  form.btnCancel->SetCaption("&&Cancel");
+  script_.ExpectForm("Sample", [&](TForm& f) {
+    UserType(*form.edtA, "x");
+    log_.clear();
+    UserKey(f, CharKey('C'), ssAlt);  // "&&Cancel" marks no letter
+    UserKey(f, CharKey('Z'), ssAlt);
+    EXPECT_EQ(form.edtA->Text(), "x");
+    form.btnOk->SetEnabled(false);
+    UserKey(f, CharKey('o'), ssAlt);
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    form.btnOk->SetEnabled(true);
+    UserKey(f, CharKey('o'), ssAlt);
+    EXPECT_EQ(f.ActiveControl(), form.edtA);
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(log_, (std::vector<std::string>{"btnOk click"}));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 // The modal result is the button's; Close gives Cancel; a close query that refuses keeps the
 // form open; OnCloseQuery runs before OnClose; a shown form cannot be made modal.
 TEST_F(FormsTest, ModalResults) {

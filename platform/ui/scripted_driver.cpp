@@ -4,22 +4,11 @@
 
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/user_input.h"
 
 namespace platform::ui {
 
 namespace {
-
-std::string WithoutAccelerator(std::string_view caption) {
-  std::string out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) {
-      out += caption[++i];
-      continue;
-    }
-    out += caption[i];
-  }
-  return out;
-}
 
 std::string DescribeBox(const MessageBoxRequest& r) {
   return "message box \"" + r.caption + "\" (" + ButtonsName(r.buttons) + "): " + r.text;

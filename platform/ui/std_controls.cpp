@@ -1,10 +1,18 @@
 #include "platform/ui/std_controls.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/ui/forms.h"
 
 namespace platform::ui {
+
+bool TImage::LoadFromFile(const std::string& path) {
+  std::error_code error;
+  pictureFile_ = std::filesystem::is_regular_file(path, error) ? path : std::string();
+  return !pictureFile_.empty();
+}
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);

@@ -23,6 +23,22 @@ public:
   bool WordWrap = false;
 };
 
+// TImage: a picture from a file, stretched to the control when Stretch is set. Nothing is
+// drawn in the headless model; the picture's file is kept when it exists.
+class TImage : public TGraphicControl {
+public:
+  explicit TImage(TComponent* owner) : TGraphicControl(owner) {}
+  std::string ClassName() const override { return "TImage"; }
+  bool Stretch = false;
+  // LoadFromFile: the picture of that file (a native path); false, with no picture, when the
+  // file does not exist.
+  bool LoadFromFile(const std::string& path);
+  const std::string& PictureFile() const { return pictureFile_; }
+
+private:
+  std::string pictureFile_;
+};
+
 class TButton : public TWinControl {
 public:
   explicit TButton(TComponent* owner);

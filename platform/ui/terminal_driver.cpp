@@ -1,16 +1,21 @@
 #include "platform/ui/terminal_driver.h"
 
+#include <cctype>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "platform/base/text.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/mask_edit.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/string_grid.h"
 #include "platform/ui/user_input.h"
 
 namespace platform::ui {
@@ -22,7 +27,9 @@ namespace {
 constexpr const char* kHelp =
     "Commands: click <name> | type <name> <text> | keys <text> | key <key> [shift|ctrl] |\n"
     "  select <name> <item> | check <name> | uncheck <name> | focus <name> | menu <name> |\n"
-    "  wait <ms> | show | ok | cancel | help\n";
+    "  wait <ms> | show | ok | cancel | help\n"
+    "  select <name> <item> also picks a page's tab by its caption and a grid's row by its number;\n"
+    "  key <letter> alt presses the button whose accelerator (Alt+letter) is shown beside it.\n";
 
 struct NamedKey {
   const char* name;
@@ -57,6 +64,33 @@ std::pair<std::string, std::string> SplitWord(const std::string& s) {
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Accelerator: the letter after a caption's single "&" (upper case), 0 when none.
+char Accelerator(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    const auto next = static_cast<unsigned char>(caption[i + 1]);
+    if (next != '&') return static_cast<char>(std::toupper(next));
+    ++i;
+  }
+  return 0;
+}
+
+// GridLines: a grid's titles and then its data rows, numbered from 1, one a line, "> " at
+// the current row (index from 0).
+template <typename Title, typename Cell>
+std::string GridLines(int columns, int rows, int current, Title title, Cell cell) {
+  std::string text = "\n        ";
+  for (int c = 0; c < columns; ++c) text += " | " + title(c);
+  for (int r = 0; r < rows; ++r) {
+    text += std::string("\n      ") + (r == current ? "> " : "  ") + platform::base::IntToStr(r + 1) + ".";
+    for (int c = 0; c < columns; ++c) text += " | " + cell(c, r);
+  }
+  return text;
+}
+
+// IsButton: a control a person presses.
+bool IsButton(const TControl& c) { return dynamic_cast<const TButton*>(&c) || dynamic_cast<const TSpeedButton*>(&c); }
 
 }  // namespace
 
@@ -113,9 +147,29 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
     for (size_t i = 0; i < list->Items.size(); ++i) {
       value += std::string(list->Selected(static_cast<int>(i)) ? " >" : "  ") + Quoted(list->Items[i]);
     }
-  } else if (dynamic_cast<const TButton*>(&c) || dynamic_cast<const TSpeedButton*>(&c)) {
+  } else if (IsButton(c)) {
     kind = "button";
-    value = "[" + c.Caption() + "]";
+    value = "[" + WithoutAccelerator(c.Caption()) + "]";
+    if (const char a = Accelerator(c.Caption())) value += std::string(" (Alt+") + a + ")";
+  } else if (auto* pages = dynamic_cast<const TPageControl*>(&c)) {
+    kind = "pages";
+    for (int i = 0; i < pages->PageCount(); ++i) {
+      const TTabSheet* page = pages->Pages(i);
+      if (!page->TabVisible) continue;
+      const std::string tab = WithoutAccelerator(page->Caption());
+      value += (value.empty() ? "" : " ") + (page == pages->ActivePage() ? "[" + tab + "]" : " " + tab + " ");
+    }
+  } else if (auto* sg = dynamic_cast<const TStringGrid*>(&c)) {
+    kind = "grid";
+    const int fixed = TStringGrid::FixedRows;
+    value = GridLines(
+        sg->ColCount(), sg->RowCount() - fixed, sg->Row() - fixed, [&](int col) { return sg->Cell(col, 0); },
+        [&](int col, int row) { return sg->Cell(col, row + fixed); });
+  } else if (auto* dg = dynamic_cast<const TDBGrid*>(&c)) {
+    kind = "grid";
+    value = GridLines(
+        dg->ColumnCount(), dg->RowCount(), dg->Row(), [&](int col) { return dg->ColumnTitle(col); },
+        [&](int col, int row) { return dg->Cell(row, col); });
   } else if (auto* sb = dynamic_cast<const TStatusBar*>(&c)) {
     kind = "status";
     value = sb->SimpleText;
@@ -139,13 +193,25 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
 }
 
 void TerminalDriver::PrintForm(const TForm& form) {
+  // A label that names a control is shown on that control's line.
+  std::map<const TControl*, std::string> labelOf;
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    auto* label = dynamic_cast<TLabel*>(form.Components(i));
+    if (label && label->FocusControl && label->Showing()) {
+      labelOf[label->FocusControl] = WithoutAccelerator(label->Caption());
+    }
+  }
   std::string text = "\n== " + form.Caption() + " ==\n";
   for (int i = 0; i < form.ComponentCount(); ++i) {
     auto* c = dynamic_cast<TControl*>(form.Components(i));
-    if (!c || !c->Showing()) continue;
+    if (!c || !c->Showing() || dynamic_cast<const TTabSheet*>(c)) continue;  // a page shows as its tab
     if (dynamic_cast<const TPanel*>(c) && c->Caption().empty()) continue;
+    if (auto* label = dynamic_cast<const TLabel*>(c); label && labelOf.count(label->FocusControl)) continue;
     auto* win = dynamic_cast<TWinControl*>(c);
-    text += std::string(win && win->Focused() ? " * " : "   ") + DescribeControl(*c) + "\n";
+    text += std::string(win && win->Focused() ? " * " : "   ") + DescribeControl(*c);
+    if (auto it = labelOf.find(c); it != labelOf.end()) text += "  label " + Quoted(it->second);
+    if (!c->Hint.empty()) text += "  hint " + Quoted(c->Hint);
+    text += "\n";
   }
   Write(text);
 }
@@ -174,7 +240,10 @@ int TerminalDriver::AnswerMessageBox(const MessageBoxRequest& request) {
   }
 }
 
-void TerminalDriver::ModalShown(TForm& form) { PrintForm(form); }
+void TerminalDriver::ModalShown(TForm& form) {
+  PrintForm(form);
+  Write("(help lists the commands)\n");
+}
 
 void TerminalDriver::FormShown(TForm& form) { Write("\n(" + form.Caption() + ")\n"); }
 
@@ -230,6 +299,11 @@ void TerminalDriver::RunCommand(TForm& form, const std::string& line) {
     UserSelect(winNamed(name), item);
   } else if (SameText(cmd, "key")) {
     auto [name, mod] = SplitWord(rest);
+    if (SameText(mod, "alt")) {
+      PressAccelerator(form, name);
+      if (form.ModalResult() == mrNone && form.Visible()) PrintForm(form);
+      return;
+    }
     const uint16_t key = ParseKey(name);
     if (!key) throw EInvalidOperation("Unknown key " + name);
     TShiftState shift = 0;
@@ -243,6 +317,18 @@ void TerminalDriver::RunCommand(TForm& form, const std::string& line) {
     return;
   }
   if (form.ModalResult() == mrNone && form.Visible()) PrintForm(form);
+}
+
+void TerminalDriver::PressAccelerator(TForm& form, const std::string& letter) {
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(form.Components(i));
+    if (c && IsButton(*c) && c->Showing() && letter.size() == 1 &&
+        Accelerator(c->Caption()) == std::toupper(static_cast<unsigned char>(letter[0]))) {
+      UserClick(*c);
+      return;
+    }
+  }
+  throw EInvalidOperation("No button of \"" + form.Caption() + "\" has the accelerator Alt+" + letter);
 }
 
 int TerminalDriver::ChoosePopupItem(TPopupMenu& menu) {

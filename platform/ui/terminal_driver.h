@@ -1,12 +1,14 @@
 // File: platform/ui/terminal_driver.h
 // The terminal driver: a person at a console. A modal form is printed with its controls
-// (name, kind, text, state; "*" marks the focus), then commands are read one per line until
-// the form closes:
+// (name, kind, text, state, the label that names it and its hint; "*" marks the focus;
+// buttons with their accelerators, page controls with their tabs, grids with their rows),
+// then commands are read one per line until the form closes:
 //   click <name>            type <name> <text>      keys <text>      key <key> [shift|ctrl]
 //   select <name> <item>    check <name>            uncheck <name>   focus <name>
 //   menu <name>             wait <ms>               show             ok | cancel | help
-// Keys are Enter, Tab, Esc, Up, Down, Left, Right, Home, End, Delete, Backspace, F1-F12 or
-// one letter or digit. A message box is printed with its buttons and answered by a button's
+// "select" also picks a page by its tab and a grid row by its number; "key S alt" presses the
+// button with the accelerator Alt+S. Keys are Enter, Tab, Esc, Up, Down, Left, Right, Home,
+// End, Delete, Backspace, F1-F12 or one letter or digit. A message box is printed with its buttons and answered by a button's
 // name or first letter (an empty line takes the default). At the end of input every box
 // and form gets its unattended answer, so a closed console never hangs a run.
 // Text is the system's Windows-1252 inside and UTF-8 on the console.
@@ -41,6 +43,8 @@ private:
   bool ReadLine(std::string& line);  // false at the end of input
   void Write(const std::string& ansiText);
   void RunCommand(TForm& form, const std::string& line);
+  // PressAccelerator: clicks the shown button whose caption marks letter ("&Save": S).
+  void PressAccelerator(TForm& form, const std::string& letter);
 
   std::istream& in_;
   std::ostream& out_;

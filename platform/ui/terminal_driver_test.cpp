@@ -14,7 +14,9 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/string_grid.h"
 
 namespace platform::ui {
 namespace {
@@ -125,6 +127,69 @@ std::string ReadAll(int fd) {
     all.append(buf, static_cast<size_t>(n));
   }
   return all;
+}
+
+// A form shows what a person needs to work it: a label beside the control it names, the
+// hint, tabs with the active one in brackets, grid rows with the current one marked, buttons
+// with their accelerators; select picks a tab and a row, "key S alt" presses the button.
+TEST_F(TerminalDriverTest, ShowsLabelsTabsGridRowsAndAccelerators) {
+  TForm form(nullptr);
+  form.SetCaption("Notes");
+  auto* pages = new TPageControl(&form);
+  pages->SetName("pages");
+  pages->SetParent(&form);
+  TTabSheet* tabs[2];
+  for (int i = 0; i < 2; ++i) {
+    tabs[i] = new TTabSheet(&form);
+    tabs[i]->SetName(i == 0 ? "tabMain" : "tabNotes");
+    tabs[i]->SetCaption(i == 0 ? "&Main" : "N&otes");
+    tabs[i]->SetPageControl(pages);
+  }
+  pages->SetActivePage(tabs[0]);
+  auto* edt = new TEdit(&form);
+  edt->SetName("edtName");
+  edt->SetParent(tabs[0]);
+  edt->Hint = "The bank's name";
+  auto* lbl = new TLabel(&form);
+  lbl->SetName("lblName");
+  lbl->SetCaption("&Name");
+  lbl->FocusControl = edt;
+  lbl->SetParent(tabs[0]);
+  auto* grid = new TStringGrid(&form);
+  grid->SetName("grdNotes");
+  grid->SetParent(tabs[1]);
+  grid->SetColCount(2);
+  grid->SetRowCount(3);
+  grid->SetCell(0, 0, "Date");
+  grid->SetCell(1, 0, "Note");
+  grid->SetCell(0, 1, "01/02");
+  grid->SetCell(1, 1, "Called");
+  grid->SetCell(0, 2, "01/03");
+  grid->SetCell(1, 2, "Wrote");
+  auto* save = new TButton(&form);
+  save->SetName("btnSave");
+  save->SetCaption("&Save");
+  save->ModalResult = mrOk;
+  save->SetParent(&form);
+  std::istringstream in("select pages Notes\nselect grdNotes 2\nselect grdNotes 3\nkey Q alt\nkey s alt\n");
+  std::ostringstream out;
+  TerminalDriver driver(in, out);
+  ScopedUiDriver use(driver);
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(pages->ActivePage(), tabs[1]);
+  EXPECT_EQ(grid->Row(), 2);
+  const std::string shown = out.str();
+  EXPECT_NE(shown.find("edtName  edit  \"\"  label \"Name\"  hint \"The bank's name\""), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("lblName"), std::string::npos);  // shown with its control
+  EXPECT_NE(shown.find("pages  [Main]  Notes "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("pages   Main  [Notes]"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("grdNotes  grid  \n         | Date | Note\n"
+                       "        1. | 01/02 | Called\n      > 2. | 01/03 | Wrote"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("The grid grdNotes has no row 3"), std::string::npos);
+  EXPECT_NE(shown.find("No button of \"Notes\" has the accelerator Alt+Q"), std::string::npos);
+  EXPECT_NE(shown.find("btnSave  button  [Save] (Alt+S)"), std::string::npos);
 }
 
 // The driver works on a real terminal: a child process runs the dialog on a

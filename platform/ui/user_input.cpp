@@ -1,10 +1,13 @@
 #include "platform/ui/user_input.h"
 
 #include "platform/base/text.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/mask_edit.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/string_grid.h"
 
 namespace platform::ui {
 
@@ -25,7 +28,25 @@ TForm& FormOf(const TControl& c) {
   return *form;
 }
 
+// GridRow: the data row (from 0) that item numbers (from 1) in a grid of rows data rows.
+int GridRow(const TControl& grid, std::string_view item, int rows) {
+  int64_t n = 0;
+  if (!platform::base::TryStrToInt(std::string(item), n) || n < 1 || n > rows) {
+    throw EInvalidOperation("The grid " + Describe(grid) + " has no row " + std::string(item));
+  }
+  return static_cast<int>(n - 1);
+}
+
 }  // namespace
+
+std::string WithoutAccelerator(std::string_view caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
 
 TControl& FindControl(const TForm& form, std::string_view name) {
   if (auto* c = form.Find<TControl>(name)) return *c;
@@ -141,6 +162,16 @@ void UserSelect(TWinControl& control, std::string_view item) {
     lb->SelectFromUser(indexIn(lb->Items));
   } else if (auto* rg = dynamic_cast<TRadioGroup*>(&control)) {
     rg->SetItemIndex(indexIn(rg->Items));
+  } else if (auto* pages = dynamic_cast<TPageControl*>(&control)) {
+    std::vector<std::string> tabs;
+    for (int i = 0; i < pages->PageCount(); ++i) {
+      tabs.push_back(pages->Pages(i)->TabVisible ? WithoutAccelerator(pages->Pages(i)->Caption()) : "");
+    }
+    pages->SelectPageFromUser(pages->Pages(indexIn(tabs)));
+  } else if (auto* sg = dynamic_cast<TStringGrid*>(&control)) {
+    sg->SelectRowFromUser(GridRow(control, item, sg->RowCount() - sg->FixedRows) + sg->FixedRows);
+  } else if (auto* dg = dynamic_cast<TDBGrid*>(&control)) {
+    dg->SelectRowFromUser(GridRow(control, item, dg->RowCount()));
   } else {
     throw EInvalidOperation("The control " + Describe(control) + " has no items");
   }

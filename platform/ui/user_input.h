@@ -38,11 +38,16 @@ void UserType(const TForm& form, std::string_view name, std::string_view text);
 void UserKeys(TForm& form, std::string_view text);
 // UserKey: one key (down, its character when it has one, up) to the focused control.
 void UserKey(TForm& form, uint16_t key, TShiftState shift = 0);
-// UserSelect: chooses a combo-box, list-box or radio-group item by its text.
+// UserSelect: chooses a combo-box, list-box or radio-group item by its text, a page by its
+// tab's caption, a grid row by its number (from 1).
 void UserSelect(TWinControl& control, std::string_view item);
 void UserSelect(const TForm& form, std::string_view name, std::string_view item);
 // UserCheck: sets a check box as a person would (clicking when it differs).
 void UserCheck(TWinControl& control, bool checked);
+
+// WithoutAccelerator: a caption as shown, its accelerator mark dropped ("&Save" -> "Save",
+// "&&" -> "&").
+std::string WithoutAccelerator(std::string_view caption);
 
 // KeyChar: the character a key types (Enter 13, Tab 9, Escape 27, Backspace 8, Space,
 // letters and digits), 0 for none.

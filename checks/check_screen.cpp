@@ -1,0 +1,217 @@
+// File: checks/check_screen.cpp
+#include "checks/check_screen.h"
+
+#include <initializer_list>
+
+#include "checks/data_module.h"
+#include "checks/form_controls.h"
+#include "checks/host_table.h"
+#include "checks/library_state.h"
+#include "checks/print_run.h"
+#include "platform/base/cleanup.h"
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/brand.h"
+#include "profiles/core/host_calls.h"
+
+namespace checks {
+
+namespace ui = platform::ui;
+using platform::ui::TComponent;
+
+namespace {
+
+ui::TLabel* Label(ui::TWinControl* parent, TComponent* owner, const char* name, const char* caption) {
+  auto* label = MakeControl<ui::TLabel>(parent, owner, name);
+  label->SetCaption(caption);
+  return label;
+}
+
+// DropDownList: a drop-down list of those items with the first chosen.
+ui::TComboBox* DropDownList(ui::TWinControl* parent, TComponent* owner, const char* name,
+                            std::initializer_list<const char*> items) {
+  auto* list = MakeControl<ui::TComboBox>(parent, owner, name);
+  list->Style = ui::TComboBoxStyle::csDropDownList;
+  for (const char* item : items) list->AddItem(item);
+  list->SetItemIndex(0);
+  return list;
+}
+
+// CurrentPrinter: the main program's printer (device, driver) into the two buffers.
+void CurrentPrinter(char (&device)[201], char (&driver)[201]) {
+  char port[201] = {};
+  uintptr_t deviceMode = 0;
+  host::ChecksCalls().GetCurrentHostPrinter(device, driver, port, &deviceMode);
+  device[200] = '\0';
+  driver[200] = '\0';
+}
+
+}  // namespace
+
+TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
+  SetName("frmCheckScreen");
+  SetCaption("Print Checks");
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poMainFormCenter;
+
+  GroupBox1 = MakeControl<ui::TGroupBox>(this, this, "GroupBox1");
+  Label(GroupBox1, this, "Label1", "Bank");
+  apBank = MakeControl<profiles::TApNumber>(GroupBox1, this, "apBank");
+  ApPanel1 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel1");
+  apBank->SetApType(profiles::atBank);
+  apBank->SetMaxLength(3);
+  apBank->MustBeValid = true;
+  apBank->SetIfBlank(profiles::ibBlankIsInvalid);
+  apBank->InstantUpdate = true;
+  apBank->SetApPanel(ApPanel1);
+
+  Label(GroupBox1, this, "Label2", "Starting Check");
+  edtStartChk = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox1, this, "edtStartChk");
+  edtStartChk->SetMaxLength(5);
+  edtStartChk->SetText("00001");
+  Label(GroupBox1, this, "Label3", "to");
+  edtEndChk = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox1, this, "edtEndChk");
+  edtEndChk->SetMaxLength(5);
+  edtEndChk->SetText("99999");
+
+  Label(GroupBox1, this, "Label4", "Date Method");
+  cbDateMethod = DropDownList(GroupBox1, this, "cbDateMethod", {"Entry Date", "Check Date"});
+
+  Label(GroupBox1, this, "Label5", "Starting Date");
+  edtStartDate = MakeControl<ui::TDateTimeEdit>(GroupBox1, this, "edtStartDate");
+  edtStartDate->Format = "MM/dd/yyyy";
+  Label(GroupBox1, this, "Label6", "to");
+  edtEndDate = MakeControl<ui::TDateTimeEdit>(GroupBox1, this, "edtEndDate");
+  edtEndDate->Format = "MM/dd/yyyy";
+
+  Label(GroupBox1, this, "Label7", "Operator");
+  apOpr = MakeControl<profiles::TApNumber>(GroupBox1, this, "apOpr");
+  ApPanel2 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel2");
+  apOpr->SetApType(profiles::atProducer);
+  apOpr->SetMaxLength(3);
+  apOpr->MustBeValid = false;
+  apOpr->InstantUpdate = false;
+  apOpr->SetApPanel(ApPanel2);
+
+  Label(GroupBox1, this, "Label8", "Print Check #");
+  cbPrintChkNum = DropDownList(GroupBox1, this, "cbPrintChkNum", {"Yes", "No"});
+  cbPrintChkNum->OnChange = [this](TComponent* sender) { cbPrintChkNumChange(sender); };
+
+  chkReprintChk = MakeControl<ui::TCheckBox>(GroupBox1, this, "chkReprintChk");
+  chkReprintChk->SetCaption("Reprint Check");
+  chkPauseChk = MakeControl<ui::TCheckBox>(GroupBox1, this, "chkPauseChk");
+  chkPauseChk->SetCaption("Pause after each check");
+  chkPauseChk->SetEnabled(false);
+  chkPauseChk->SetVisible(false);
+
+  RzButton1 = MakeControl<ui::TButton>(this, this, "RzButton1");
+  RzButton1->SetCaption("&Print");
+  RzButton1->OnClick = [this](TComponent* sender) { RzButton1Click(sender); };
+  RzButton2 = MakeControl<ui::TButton>(this, this, "RzButton2");
+  RzButton2->SetCaption("Printe&r");
+  RzButton2->OnClick = [this](TComponent* sender) { RzButton2Click(sender); };
+  RzButton3 = MakeControl<ui::TButton>(this, this, "RzButton3");
+  RzButton3->SetCaption("&Cancel");
+  RzButton3->ModalResult = ui::mrCancel;
+  RzButton3->OnClick = [this](TComponent* sender) { RzButton3Click(sender); };
+  RzStatusBar1 = MakeControl<ui::TStatusBar>(this, this, "RzStatusBar1");
+  RzStatusBar1->SimplePanel = true;
+
+  theRegKey = new ui::TRegIniFile(this);
+  theRegKey->SetName("theRegKey");
+
+  OnShow = [this](TComponent* sender) { FormShow(sender); };
+  OnClose = [this](TComponent* sender, ui::TCloseAction& action) { FormClose(sender, action); };
+  OnCloseQuery = [this](TComponent* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+  UnattendedResult = ui::mrCancel;
+}
+
+std::string TfrmCheckScreen::SettingsSection() { return profiles::BrandName + "\\Carrowdene\\Checks"; }
+
+void TfrmCheckScreen::FormShow(TComponent*) {
+  if (!platform::base::Trim(DefaultBank).empty()) apBank->SetText(DefaultBank);
+  if (!platform::base::Trim(DefaultCheckNumber).empty()) {
+    edtStartChk->SetText(DefaultCheckNumber);
+    edtEndChk->SetText(DefaultCheckNumber);
+  }
+  const std::string section = SettingsSection();
+  const int64_t printNumber = theRegKey->ReadInteger(section, "PrintChkNum", 0);
+  cbPrintChkNum->SetItemIndex(printNumber == 1 ? 1 : 0);
+  const std::string device = theRegKey->ReadString(section, "PrinterDevice", "");
+  const std::string driver = theRegKey->ReadString(section, "PrinterDriver", "");
+  CurrentPrinter(OrgDevice, OrgDriver);
+  if (!platform::base::Trim(device).empty()) host::ChecksCalls().SetHostPrinter(device.c_str(), driver.c_str());
+  const platform::base::TDateTime today = platform::base::GetClock().Now();
+  edtStartDate->SetDate(today);
+  edtEndDate->SetDate(today);
+}
+
+void TfrmCheckScreen::cbPrintChkNumChange(TComponent*) {
+  if (!theRegKey->WriteInteger(SettingsSection(), "PrintChkNum", cbPrintChkNum->ItemIndex())) {
+    LogError76("The choice of Print Check # could not be stored");
+  }
+}
+
+bool TfrmCheckScreen::fCheckFields() {
+  if (!apBank->ValidData()) {
+    ui::ShowMessage("Bank must be valid");
+    return false;
+  }
+  if (!apOpr->ValidData()) {
+    ui::ShowMessage("Operator must be valid");
+    return false;
+  }
+  return true;
+}
+
+PrintRange TfrmCheckScreen::RangeOfFields() const {
+  PrintRange range;
+  range.bank = profiles::host::LeftPad(apBank->Text(), 3);
+  range.oper = profiles::host::LeftPad(apOpr->Text(), 3);
+  range.firstCheck = edtStartChk->Text();
+  range.lastCheck = edtEndChk->Text();
+  range.firstDate = platform::base::FormatDateTime("mm/dd/yyyy", edtStartDate->Date());
+  range.lastDate = platform::base::FormatDateTime("mm/dd/yyyy", edtEndDate->Date());
+  range.printCheckNumber = cbPrintChkNum->ItemIndex() == 0;
+  range.reprint = chkReprintChk->Checked();
+  range.dateMethod = cbDateMethod->ItemIndex();
+  range.pause = chkPauseChk->Checked();
+  return range;
+}
+
+void TfrmCheckScreen::RzButton1Click(TComponent*) {
+  // The status window lets messages through while the main program works: a second Print
+  // then would free the table under the running one.
+  if (printing_) return;
+  if (!fCheckFields()) return;
+  printing_ = true;
+  platform::base::Cleanup done([this] { printing_ = false; });
+  RunPrint(this, RangeOfFields());
+}
+
+void TfrmCheckScreen::RzButton2Click(TComponent*) {
+  if (printing_) return;
+  host::ChecksCalls().ShowPrintDialogRoot(0);
+}
+
+void TfrmCheckScreen::RzButton3Click(TComponent*) {
+  if (printing_) SetModalResult(ui::mrNone);  // the run goes on; the dialog stays
+}
+
+void TfrmCheckScreen::FormCloseQuery(TComponent*, bool& canClose) { canClose = !printing_; }
+
+void TfrmCheckScreen::FormClose(TComponent*, ui::TCloseAction&) {
+  char device[201] = {};
+  char driver[201] = {};
+  CurrentPrinter(device, driver);
+  const std::string section = SettingsSection();
+  if (!theRegKey->WriteString(section, "PrinterDevice", device) ||
+      !theRegKey->WriteString(section, "PrinterDriver", driver)) {
+    LogError76("The printer of the check dialog could not be stored");
+  }
+  host::ChecksCalls().SetHostPrinter(OrgDevice, OrgDriver);
+}
+
+}  // namespace checks

@@ -1,0 +1,126 @@
+// corvane-host open: the profile screens opened from the command line as the main program
+// opens them, by a person at a real pseudo-terminal and unattended; then what reached the
+// Bank table, the "ap" file and the host's audit trail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/open_export.h"
+#include "profiles/screens/screen_test_fixture.h"
+#include "testkit/run_program.h"
+
+namespace profiles {
+namespace {
+
+namespace host = platform::host;
+
+// Files: every file under a host folder with its bytes, by path; the host's own state and
+// logs (the folder "host") left out.
+std::map<std::string, std::string> Files(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file() || e.path().parent_path().filename() == "host") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[e.path().string()] = bytes.str();
+  }
+  return files;
+}
+
+class HostOpenTest : public testing::ScreenTest {
+protected:
+  void TearDown() override {
+    Machine().DeleteSetting("Machine", "UIMode");
+    ScreenTest::TearDown();
+  }
+};
+
+// A person opens the bank screen on bank "  1", creates a new bank, names it, saves and
+// exits: the row, the "ap" record and the add audit record hold it, and the command says
+// what the export returned.
+TEST_F(HostOpenTest, PersonAddsABankAtTheTerminal) {
+  Machine().SetSetting("Machine", "UIMode", "terminal");
+  host::SetNextNumber("009", 12);
+  const testkit::ProgramRun run =
+      testkit::RunAtTerminal("corvane-host", {"open", "ShowBankProfile", "  1"},
+                             "click btnAdd\ntype edtBankName Harbor Trust\nclick btnSave\nclick btnExit\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("== Bank Maintenance =="), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ShowBankProfile returned 2"), std::string::npos) << run.out;
+  EXPECT_EQ(BankRow("01", "012", {"Name"}), std::vector<std::string>{"Harbor Trust"});
+  const std::string ap = ApRecord(host::ApKey("009", "01", "012"));
+  ASSERT_EQ(ap.size(), 160u);
+  EXPECT_EQ(ap.substr(25, 12), "Harbor Trust");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 8);
+  EXPECT_EQ(trail[0].key, "   012");
+}
+
+// Unattended, every export that the library has ends without a hang, reports its result
+// and changes no file of the agency's data.
+TEST_F(HostOpenTest, UnattendedOpenOfEachExportWritesNothing) {
+  const std::string data = Machine().HostPath(Root() + "\\DATA");
+  const auto before = Files(data);
+  std::istringstream help(host::OpenExportsHelp());
+  std::string line;
+  int opened = 0;
+  while (std::getline(help, line)) {
+    std::istringstream words(line);
+    std::string name, word;
+    words >> name;
+    std::vector<std::string> args{"open", name};
+    while (words >> word && word[0] != '(') args.push_back(word == "TYPE" ? "U" : "  1");
+    SCOPED_TRACE(name);
+    const testkit::ProgramRun run = testkit::RunProgram("corvane-host", args);
+    if (run.exitCode == 1 && run.err.find("does not export " + name) != std::string::npos) continue;  // not built yet
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(name + " returned "), std::string::npos) << run.out;
+    ++opened;
+  }
+  EXPECT_GE(opened, 1);  // the bank screen at least
+  const auto after = Files(data);
+  for (const auto& [path, bytes] : after) EXPECT_TRUE(before.count(path) && before.at(path) == bytes) << path;
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// What open refuses, and how.
+TEST_F(HostOpenTest, BadExportsAndArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* fault;  // a machine fault for the case, "kind=subject"
+    const char* message;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"open", "ShowNothing"}, "", "\"ShowNothing\" is not an export that open knows", 2},
+      {{"open", "ShowBankProfile"}, "", "ShowBankProfile takes 1 argument (ShowBankProfile NUMBER), not 0", 2},
+      {{"open", "ShowBankProfile", "1", "2"}, "", "takes 1 argument", 2},
+      {{"open", "ShowBankProfile", "1234567"}, "", "the number of ShowBankProfile holds at most 6 characters", 2},
+      {{"open", "ShowStatusTypeProfile", "UV", "1"}, "", "the type of ShowStatusTypeProfile is one character", 2},
+      {{"open", "ShowBankProfile", "1"}, "missingentry=Tellary.dll!ShowBankProfile",
+       "Tellary.dll does not export ShowBankProfile", 1},
+      {{"open", "ShowBankProfile", "1"}, "missinglib=Tellary.dll", "Tellary.dll cannot be loaded (error 126)", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string fault = c.fault;
+    if (!fault.empty()) Machine().AddFault(fault.substr(0, fault.find('=')), fault.substr(fault.find('=') + 1));
+    const testkit::ProgramRun run = testkit::RunProgram("corvane-host", c.args);
+    Machine().ClearFaults();
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+}  // namespace
+}  // namespace profiles
