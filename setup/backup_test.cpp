@@ -92,7 +92,7 @@ TEST_F(BackupTest, FilterWithoutOptions) {
   Backup("C:\\Orl\\", "", "", Recorder(), 0, "C:\\Orl\\data.bak.20261214");
   const std::set<std::string> expected = {
       "install.log", "go.BAT", "data\\ap", "data\\sqltable\\field.ddf",
-"data\\mdb\\x\\y\\z.mdb", "programs\\sub\\p.exe",
+      "data\\mdb\\x\\y\\z.mdb", "programs\\sub\\p.exe",
       "static\\Fixer.pff"};
   EXPECT_EQ(Copied("C:\\Orl\\data.bak.20261214"), expected);
   EXPECT_EQ(kinds_.back(), common::kCopyComplete);
