@@ -52,13 +52,6 @@ ProgressModel& Model() {
   return model;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool OneOf(const std::string& name, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
     if (name == n) return true;
@@ -74,7 +67,7 @@ bool IsEarlierBackup(const std::string& name) {
 std::vector<std::string> PartsBelow(const std::string& folder, const std::string& root) {
   std::vector<std::string> parts;
   if (folder.size() <= root.size()) return parts;
-  std::string rest = Lower(std::string_view(folder).substr(root.size()));
+  std::string rest = platform::base::LowerCase(std::string_view(folder).substr(root.size()));
   for (const std::string& p : platform::base::Split(rest, '\\'))
     if (!p.empty()) parts.push_back(p);
   return parts;
@@ -313,7 +306,7 @@ bool BackupFilter(const std::string& folder, const std::string& root,
   const BackupRoots& r = Roots();
   const bool getAll = (r.options & kBackupGetAll) != 0;
   const bool getAttachments = (r.options & kBackupGetAttachments) != 0;
-  const std::string name = Lower(entry.name);
+  const std::string name = platform::base::LowerCase(entry.name);
   const bool atRoot = platform::base::SameText(ExcludeTrailingBackslash(folder),
                                                ExcludeTrailingBackslash(root));
   const bool productRoot = platform::base::SameText(root, r.source);
@@ -375,6 +368,13 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
     (void)winenv::DeleteFileAt(zipPath);
     return "cannot list " + source + ": " + winenv::Win32ErrorText(rc);
   }
+  if (items.size() == 1) {  // an empty folder: the empty archive written above is the result
+    if (move) {
+      rc = winenv::RemoveFolder(source);
+      if (rc != 0) return "archived, but " + source + " not removed: " + winenv::Win32ErrorText(rc);
+    }
+    return "";
+  }
   int error = 0;
   zip_t* za = zip_open(hostZip.c_str(), 0, &error);
   std::string problem;
@@ -427,7 +427,7 @@ bool WaitUntilFileFree(std::string_view fileName, uint32_t timeoutMs) {
 }
 
 bool IsImportantDataFile(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = platform::base::LowerCase(name);
   const size_t dot = lower.find_last_of('.');
   const std::string ext = dot == std::string::npos ? "" : lower.substr(dot + 1);
   return ext == "ddf" || ext == "mkd" || OneOf(lower, {"ap", "desc", "jcki", "trans.ndx", "pol"});

@@ -57,7 +57,8 @@ std::string FindRarFolder();
 // CompressFolderToZip: writes zipFile (which must not exist) holding folder under its own
 // name, closes it and reads it back (consistency check; every file with its size and CRC).
 // With move, the folder's files and subfolders are removed only after that check passed.
-// Answers "" on success, else what failed; a failed archive is deleted.
+// An empty folder gives the 22-byte empty archive. Answers "" on success, else what failed; a
+// failed archive is deleted.
 [[nodiscard]] std::string CompressFolderToZip(std::string_view zipFile, std::string_view folder,
                                               bool move);
 

@@ -6,6 +6,7 @@
 #include "common/string_functions.h"
 #include "common/tree_copier.h"
 #include "platform/base/clock.h"
+#include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/win_error.h"
 #include "setup/backup.h"
@@ -78,9 +79,8 @@ void BackupProgress(int32_t code, int32_t filesDone, int32_t filesTotal, int64_t
     case common::kCopyFileFailed: {
       WriteLog("Backup: Copy Failed: " + ErrorText(bytesDone) + " [" + fileText + "]");
       const size_t to = fileText.find(" to ");
-      std::string dest = to == std::string::npos ? fileText : fileText.substr(to + 4);
-      for (char& c : dest)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      const std::string dest =
+          platform::base::LowerCase(to == std::string::npos ? fileText : fileText.substr(to + 4));
       const size_t slash = dest.find_last_of('\\');
       const std::string name = slash == std::string::npos ? dest : dest.substr(slash + 1);
       if (IsImportantDataFile(name) && dest.find("data") != std::string::npos)

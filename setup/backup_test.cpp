@@ -163,13 +163,13 @@ TEST_F(BackupTest, CompressToZip) {
   zip_discard(za);
 }
 
-// An empty folder gives an archive of its folder entry only; a folder without files but
-// nothing else still reads back.
+// An empty folder gives the 22-byte empty archive; an existing archive is never overwritten.
 TEST_F(BackupTest, CompressEmptyFolder) {
   ASSERT_EQ(winenv::ForceFolders("C:\\B\\empty"), 0u);
   ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
   EXPECT_EQ(CompressFolderToZip("C:\\T\\e.zip", "C:\\B\\empty", false), "");
   EXPECT_TRUE(winenv::DirectoryExists("C:\\B\\empty"));
+  EXPECT_EQ(machine_.ReadFile("C:\\T\\e.zip"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
   machine_.WriteFile("C:\\T\\taken.zip", "x");
   EXPECT_THROW((void)CompressFolderToZip("C:\\T\\taken.zip", "C:\\B\\empty", false),
                platform::base::EAssertionFailed);

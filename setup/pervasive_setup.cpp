@@ -15,6 +15,7 @@
 #include "setup/fix_ddf.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
+#include "setup/setup_paths.h"
 
 namespace setup {
 
@@ -31,18 +32,7 @@ std::function<void()>& MainAgencyHook() {
   return hook;
 }
 
-std::string ProductFolder() {
-  std::string folder = SetupRun().strOrlennePath;
-  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  return folder;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string ProductFolder() { return StripTrailingBackslash(SetupRun().strOrlennePath); }
 
 std::string Narrow(const std::u16string& wide) {
   std::string out;
@@ -117,7 +107,7 @@ std::string DatabaseEngineToName(TDatabaseEngine engine) {
 }
 
 TDatabaseEngine NameToDatabaseEngine(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = platform::base::LowerCase(name);
   if (lower == "workgroup") return TDatabaseEngine::deWorkgroup;
   if (lower == "ntserver") return TDatabaseEngine::deNTServer;
   if (lower == "netwareserver") return TDatabaseEngine::deNetWareServer;
@@ -203,7 +193,7 @@ void WritePVSWLoc(std::string_view directory) {
   if (dir.front() != '\\') dir.insert(dir.begin(), '\\');
   if (dir.back() != '\\') dir += '\\';
   std::string content;
-  if (Lower(dir) == "\\data\\") {
+  if (platform::base::LowerCase(dir) == "\\data\\") {
     content = PConfigIni().DBHostName;
   } else {
     content = "=>";
@@ -280,8 +270,7 @@ void RunCobwright() {
 }
 
 std::string FindFolderOnDrives(std::string_view folder) {
-  std::string f(folder);
-  while (!f.empty() && f.back() == '\\') f.pop_back();
+  std::string f = StripTrailingBackslash(folder);
   if (f.empty() || f.front() != '\\') f.insert(f.begin(), '\\');
   const uint32_t drives = winenv::LogicalDrives();
   for (int i = 2; i < 26; ++i) {  // A: and B: are never searched
