@@ -1,0 +1,231 @@
+#include "setup/backup.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/registry.h"
+#include "setup/setup_test_fixture.h"
+
+namespace setup {
+namespace {
+
+namespace winenv = platform::winenv;
+
+class BackupTest : public SetupTest {
+protected:
+  // A product root with every kind of entry the filter decides on.
+  void MakeProduct() {
+    for (const char* path :
+         {"C:\\Orl\\install.log", "C:\\Orl\\go.BAT", "C:\\Orl\\readme.txt",
+          "C:\\Orl\\data\\ap", "C:\\Orl\\data\\sqltable\\field.ddf",
+          "C:\\Orl\\data\\sqltable\\deep\\x.dat", "C:\\Orl\\data\\mdb\\x\\y\\z.mdb",
+          "C:\\Orl\\data\\archive\\old.dat", "C:\\Orl\\programs\\sub\\p.exe",
+          "C:\\Orl\\static\\Fixer.pff", "C:\\Orl\\misc\\m.txt",
+          "C:\\Orl\\data.bak.20210215\\ap", "C:\\Orl\\data.bak.old\\ap"})
+      machine_.WriteFile(path, std::string("bytes of ") + path);
+  }
+
+  // Copied: the files below folder, relative, lower case, sorted.
+  std::set<std::string> Copied(const std::string& folder) {
+    std::set<std::string> out;
+    Walk(folder, "", out);
+    return out;
+  }
+  void Walk(const std::string& folder, const std::string& rel, std::set<std::string>& out) {
+    std::vector<winenv::FileInfo> entries;
+    if (winenv::ListFolder(folder, "*.*", entries) != 0) return;
+    for (const winenv::FileInfo& e : entries) {
+      if (e.name == "." || e.name == "..") continue;
+      const std::string r = rel.empty() ? e.name : rel + "\\" + e.name;
+      if (e.IsDirectory()) Walk(folder + "\\" + e.name, r, out);
+      else out.insert(r);
+    }
+  }
+
+  std::vector<int32_t> kinds_;
+  common::TCopyCallback Recorder() {
+    return [this](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
+      kinds_.push_back(kind);
+    };
+  }
+};
+
+// Backup folders are named by today's date; later ones on the same day take A to Z, then .1.
+TEST_F(BackupTest, FolderNames) {
+  EXPECT_EQ(BackupFolderName("C:\\Orl\\"), "C:\\Orl\\data.bak.20261214");
+  ASSERT_EQ(winenv::ForceFolders("C:\\Orl\\data.bak.20261214"), 0u);
+  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214A");
+  for (char c = 'A'; c <= 'Z'; ++c)
+    ASSERT_EQ(winenv::ForceFolders(std::string("C:\\Orl\\data.bak.20261214") + c), 0u);
+  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214.1");
+  machine_.WriteFile("C:\\Orl\\data.bak.20261214.1", "a file takes the name too");
+  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214.2");
+}
+
+// A backup date is yyyymmdd of a real date from 2001 to 2099.
+TEST(BackupDate, Table) {
+  const std::pair<const char*, bool> cases[] = {
+      {"20210215", true}, {"20990101", true},  {"20000229", false}, {"21000101", false},
+      {"20210230", false}, {"2021021", false}, {"202102150", false}, {"2021O215", false},
+      {"20240229", true}, {"20230229", false}, {"", false},         {"2021-2-1", false}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(IsBackupDate(text), expected) << text;
+}
+
+TEST(BackupImportant, Names) {
+  for (const char* name : {"field.ddf", "X.DDF", "a.mkd", "ap", "desc", "jcki", "trans.ndx", "pol"})
+    EXPECT_TRUE(IsImportantDataFile(name)) << name;
+  for (const char* name : {"ap.dat", "trans", "ddf", "x.ddf.bak", "pol.txt", ""})
+    EXPECT_FALSE(IsImportantDataFile(name)) << name;
+}
+
+// Without options: the root's log and batch files, the six folders' wanted parts; no earlier
+// backup, no other folder, no data\archive, nothing below data\sqltable's own files.
+TEST_F(BackupTest, FilterWithoutOptions) {
+  MakeProduct();
+  Backup("C:\\Orl\\", "", "", Recorder(), 0, "C:\\Orl\\data.bak.20261214");
+  const std::set<std::string> expected = {
+      "install.log", "go.BAT", "data\\ap", "data\\sqltable\\field.ddf",
+      "data\\mdb\\x\\y\\z.mdb", "programs\\sub\\p.exe",
+      "static\\Fixer.pff"};
+  EXPECT_EQ(Copied("C:\\Orl\\data.bak.20261214"), expected);
+  EXPECT_EQ(kinds_.back(), common::kCopyComplete);
+}
+
+// GetAll: everything but earlier backups (data.bak.old is not one).
+TEST_F(BackupTest, FilterGetAll) {
+  MakeProduct();
+  Backup("C:\\Orl", "", "", Recorder(), kBackupGetAll, "C:\\Orl\\data.bak.20261214");
+  const std::set<std::string> copied = Copied("C:\\Orl\\data.bak.20261214");
+  EXPECT_TRUE(copied.count("readme.txt"));
+  EXPECT_TRUE(copied.count("misc\\m.txt"));
+  EXPECT_TRUE(copied.count("data\\archive\\old.dat"));
+  EXPECT_TRUE(copied.count("data.bak.old\\ap"));
+  EXPECT_FALSE(copied.count("data.bak.20210215\\ap"));
+}
+
+// An outside data root and attachments: each root in its own subfolder; without options the
+// data root gives what lies directly in it and in its sqltable and mdb folders.
+TEST_F(BackupTest, FilterDataAndAttachmentRoots) {
+  MakeProduct();
+  for (const char* path : {"D:\\Agy\\ap", "D:\\Agy\\sqltable\\f.ddf", "D:\\Agy\\sqltable\\sub\\s.dat",
+                           "D:\\Agy\\mdb\\m.mdb", "D:\\Agy\\other\\o.dat", "D:\\Att\\a\\b.pdf"})
+    machine_.WriteFile(path, "x");
+  Backup("C:\\Orl", "D:\\Agy", "D:\\Att", Recorder(), 0, "C:\\Orl\\data.bak.20261214");
+  const std::set<std::string> copied = Copied("C:\\Orl\\data.bak.20261214");
+  EXPECT_TRUE(copied.count("A\\install.log"));
+  EXPECT_TRUE(copied.count("B\\ap"));
+  EXPECT_TRUE(copied.count("B\\sqltable\\f.ddf"));
+  EXPECT_TRUE(copied.count("B\\mdb\\m.mdb"));
+  EXPECT_FALSE(copied.count("B\\sqltable\\sub\\s.dat"));
+  EXPECT_FALSE(copied.count("B\\other\\o.dat"));
+  EXPECT_TRUE(copied.count("C\\a\\b.pdf"));
+}
+
+// A missing root stops the backup before anything is copied.
+TEST_F(BackupTest, MissingRootRaises) {
+  MakeProduct();
+  EXPECT_THROW(Backup("C:\\Orl", "D:\\Nowhere", "", Recorder(), 0, "C:\\Orl\\data.bak.20261214"),
+               platform::base::Exception);
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214"));
+  EXPECT_TRUE(kinds_.empty());
+}
+
+// Compress without RAR: data.bak.<date>.zip inside the backup folder, holding the folder's
+// files under its own name, and the temporary folder gone.
+TEST_F(BackupTest, CompressToZip) {
+  MakeProduct();
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
+  EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A"));
+  int error = 0;
+  const std::string host = machine_.HostPath(folder + "\\data.bak.20261214.zip");
+  zip_t* za = zip_open(host.c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat(za, "data.bak.20261214/data/sqltable/field.ddf", 0, &st), 0);
+  const std::string expected = "bytes of C:\\Orl\\data\\sqltable\\field.ddf";
+  ASSERT_EQ(st.size, expected.size());
+  std::string read(expected.size(), '\0');
+  zip_file_t* f = zip_fopen(za, "data.bak.20261214/data/sqltable/field.ddf", 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(zip_fread(f, read.data(), read.size()), static_cast<zip_int64_t>(read.size()));
+  zip_fclose(f);
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(zip_name_locate(za, "data.bak.20261214/readme.txt", 0), -1);
+  zip_discard(za);
+}
+
+// An empty folder gives the 22-byte empty archive; an existing archive is never overwritten.
+TEST_F(BackupTest, CompressEmptyFolder) {
+  ASSERT_EQ(winenv::ForceFolders("C:\\B\\empty"), 0u);
+  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+  EXPECT_EQ(CompressFolderToZip("C:\\T\\e.zip", "C:\\B\\empty", false), "");
+  EXPECT_TRUE(winenv::DirectoryExists("C:\\B\\empty"));
+  EXPECT_EQ(machine_.ReadFile("C:\\T\\e.zip"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  machine_.WriteFile("C:\\T\\taken.zip", "x");
+  EXPECT_THROW((void)CompressFolderToZip("C:\\T\\taken.zip", "C:\\B\\empty", false),
+               platform::base::EAssertionFailed);
+}
+
+// A failing archive write keeps the uncompressed folder whole, deletes the half archive and
+// logs the failure with the report flag.
+TEST_F(BackupTest, CompressWriteFailureKeepsFolder) {
+  MakeProduct();
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  machine_.AddFault("writefail", "C:\\Orl\\data.bak.20261214A\\data.bak.20261214.zip", "10");
+  Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
+  EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
+  EXPECT_EQ(Copied(folder).size(), 7u);
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A\\data.bak.20261214.zip"));
+  EXPECT_TRUE(Logged("Backup: Compress failed 2 [C:\\Orl\\data.bak.20261214]"
+                     "[C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"));
+  EXPECT_FALSE(SetupRun().report.second.empty());
+}
+
+// With RAR registered, RAR archives in the backup folder; its command line quotes the program
+// and the archive name; a failing exit and a failed start are logged and no ZIP is made.
+TEST_F(BackupTest, CompressWithRar) {
+  MakeProduct();
+  winenv::RegKey key;
+  ASSERT_EQ(key.Create(winenv::RegRoot::kClassesRoot, "WinRAR\\shell\\open\\command"), 0u);
+  ASSERT_EQ(key.SetValue("", winenv::RegValue::String("\"C:\\Program Files\\WinRAR\\WinRAR.exe\" \"%1\"")), 0u);
+  EXPECT_EQ(FindRarFolder(), "C:\\Program Files\\WinRAR");
+  machine_.WriteFile("C:\\Program Files\\WinRAR\\RAR.exe",
+                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > rar.args\nexit 3\n");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
+  EXPECT_EQ(machine_.ReadFile(folder + "\\rar.args"),
+            "a\n-m4\n-s\n-r\n-v100m\n-dh\n-df\ndata.bak.20261214\n*\n");
+  EXPECT_TRUE(Logged("Backup: WinRAR failed, exit code 3"));
+  EXPECT_FALSE(winenv::PathExists(folder + "\\data.bak.20261214.zip"));
+}
+
+// The progress model: phases share the bar; the asymptotic position approaches the phase's
+// end; monotonic positions never go back.
+TEST(BackupProgressModel, Positions) {
+  BeginProgress(1000, true);
+  NextProgressPhase(0.05);
+  EXPECT_EQ(AsymptoticProgressPosition(20, 20), 25);
+  EXPECT_EQ(AsymptoticProgressPosition(0, 20), 25) << "monotonic clamp";
+  EXPECT_DOUBLE_EQ(CompletedFraction(), 0);
+  NextProgressPhase(0.95);
+  EXPECT_DOUBLE_EQ(CompletedFraction(), 0.05);
+  EXPECT_EQ(LinearProgressPosition(1, 2), 525);
+  EXPECT_EQ(LinearProgressPosition(2, 2), 1000);
+  EXPECT_THROW(NextProgressPhase(0.5), platform::base::EAssertionFailed);
+  BeginProgress(100, false);
+  NextProgressPhase(1);
+  EXPECT_EQ(LinearProgressPosition(1, 2), 50);
+  EXPECT_EQ(LinearProgressPosition(1, 4), 25) << "not monotonic: goes back";
+}
+
+}  // namespace
+}  // namespace setup

@@ -1,0 +1,290 @@
+// File: setup/pervasive_setup.cpp
+#include "setup/pervasive_setup.h"
+
+#include <cmath>
+
+#include "common/exec.h"
+#include "common/file_names.h"
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/ini_file.h"
+#include "platform/winenv/machine_facts.h"
+#include "platform/winenv/paths.h"
+#include "platform/winenv/process.h"
+#include "setup/fix_ddf.h"
+#include "setup/install_log.h"
+#include "setup/run_state.h"
+#include "setup/setup_paths.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+
+namespace {
+
+constexpr std::string_view kSettings = "Settings";
+constexpr uint32_t kCheckTimeoutMs = 3600000;
+constexpr int kCreateTableProblem = 1;
+
+std::function<void()>& MainAgencyHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+std::string ProductFolder() { return StripTrailingBackslash(SetupRun().strOrlennePath); }
+
+std::string Narrow(const std::u16string& wide) {
+  std::string out;
+  for (char16_t c : wide) out += static_cast<char>(c < 256 ? c : '?');
+  return out;
+}
+
+std::string ReadDSN(std::string_view key) {
+  const std::string value = GetPConfigIniEntry(kSettings, key);
+  return value.empty() ? std::string(kDefaultDSN) : value;
+}
+
+// Quote: a command-line argument in double quotes, so blanks in paths stay one argument.
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+void SetReadOnly(const std::string& path, bool readOnly, const std::string& point) {
+  uint32_t attributes = 0;
+  uint32_t rc = winenv::GetAttributes(path, attributes);
+  if (rc != 0) {
+    WriteLog("Error: " + point + "Unable to get attributes of \"" + path + "\", GetLastError=" +
+             std::to_string(rc));
+    return;
+  }
+  attributes = readOnly ? attributes | winenv::kFileAttributeReadOnly
+                        : attributes & ~winenv::kFileAttributeReadOnly;
+  rc = winenv::SetAttributes(path, attributes);
+  if (rc != 0)
+    WriteLog("Error: " + point + "Unable to set attributes of \"" + path + "\", GetLastError=" +
+             std::to_string(rc));
+}
+
+}  // namespace
+
+TPConfigIni& PConfigIni() {
+  static TPConfigIni record;
+  return record;
+}
+
+std::string PConfigIniPath() { return ProductFolder() + "\\programs\\pconfig.ini"; }
+
+std::string GetPConfigIniEntry(std::string_view group, std::string_view setting) {
+  const winenv::IniFile ini(PConfigIniPath());
+  std::string value = ini.ReadString(group, setting, "");
+  if (value.size() > kPConfigValueMax) value.resize(kPConfigValueMax);
+  if (value.empty()) {
+    const uint32_t code = winenv::FileExists(ini.FileName()) ? 0 : 2;
+    WriteLog("Unable to get " + ini.FileName() + ": [" + std::string(group) + "] " +
+             std::string(setting) + ", GetLastError()=" + std::to_string(code));
+  }
+  return value;
+}
+
+void SetPConfigIniEntry(std::string_view group, std::string_view setting, std::string_view value) {
+  WriteLog("SetPConfigIniEntry(Group=\"" + std::string(group) + "\", Setting=\"" +
+           std::string(setting) + "\", Value=\"" + std::string(value) + "\")");
+  winenv::IniFile ini(PConfigIniPath());
+  const uint32_t rc = ini.WriteString(group, setting, value);
+  if (rc != 0)
+    WriteLog("Unable to set " + ini.FileName() + ": " + std::string(setting) + "=" +
+             std::string(value) + ", GetLastError()=" + std::to_string(rc));
+  WriteLog("Exit SetPConfigIniEntry()");
+}
+
+std::string DatabaseEngineToName(TDatabaseEngine engine) {
+  switch (engine) {
+    case TDatabaseEngine::deWorkgroup: return "Workgroup";
+    case TDatabaseEngine::deNTServer: return "NTServer";
+    case TDatabaseEngine::deNetWareServer: return "NetWareServer";
+    case TDatabaseEngine::deInvalid: break;
+  }
+  return "Invalid";
+}
+
+TDatabaseEngine NameToDatabaseEngine(std::string_view name) {
+  const std::string lower = platform::base::LowerCase(name);
+  if (lower == "workgroup") return TDatabaseEngine::deWorkgroup;
+  if (lower == "ntserver") return TDatabaseEngine::deNTServer;
+  if (lower == "netwareserver") return TDatabaseEngine::deNetWareServer;
+  return TDatabaseEngine::deInvalid;
+}
+
+std::string GetThisComputerName() {
+  const std::string name = winenv::ComputerName();
+  if (name.empty()) {
+    WriteLog("GetComputerName() Failed, GetLastError=" + std::to_string(2));
+    return "";
+  }
+  WriteLog("ComputerName is \"" + name + "\"");
+  return name;
+}
+
+void ReadPConfig() {
+  WriteLog("ReadPConfig()");
+  TPConfigIni& p = PConfigIni();
+  if (!p.Read) {
+    WriteLog("ReadPConfig() Point 1");
+    p.Read = true;
+    if (winenv::FileExists(PConfigIniPath())) {
+      WriteLog("ReadPConfig() Point 2");
+      p.Found = true;
+      p.DBPath = GetPConfigIniEntry(kSettings, "DBPath");
+      p.DBHostName = GetPConfigIniEntry(kSettings, "DBHostName");
+      p.DBHostIP = GetPConfigIniEntry(kSettings, "DBHostIP");
+      p.DBEngine = NameToDatabaseEngine(GetPConfigIniEntry(kSettings, "DBEngine"));
+      p.DBHostDSN = ReadDSN("DBHostDSN");
+      p.DBLocalDSN = ReadDSN("DBLocalDSN");
+      p.RunCobwright = GetPConfigIniEntry(kSettings, "RunCobwright") == "1";
+    } else {
+      p.Found = false;
+      WriteLog("ReadPConfig() Point 3");
+      WriteLog("PConfig.ini not found");
+    }
+  }
+  WriteLog("Exit ReadPConfig()");
+}
+
+void WritePConfig() {
+  WriteLog("WritePConfig()");
+  const TPConfigIni& p = PConfigIni();
+  SetPConfigIniEntry(kSettings, "DBPath", p.DBPath);
+  SetPConfigIniEntry(kSettings, "DBHostName", p.DBHostName);
+  SetPConfigIniEntry(kSettings, "DBHostIP", p.DBHostIP);
+  SetPConfigIniEntry(kSettings, "DBEngine", DatabaseEngineToName(p.DBEngine));
+  if (p.DBHostDSN != kDefaultDSN) SetPConfigIniEntry(kSettings, "DBHostDSN", p.DBHostDSN);
+  if (p.DBLocalDSN != kDefaultDSN) SetPConfigIniEntry(kSettings, "DBLocalDSN", p.DBLocalDSN);
+  SetPConfigIniEntry(kSettings, "RunCobwright", "1");
+  WriteLog("Writing pconfig.ini/RunCobwright=1");
+  WriteLog("Exit WritePConfig()");
+  WriteLog("PConfig: Path=" + p.DBPath + " HostName=" + p.DBHostName + " HostIP=" + p.DBHostIP +
+           " Engine=" + DatabaseEngineToName(p.DBEngine) + " HostDSN=" + p.DBHostDSN +
+           " LocalDSN=" + p.DBLocalDSN);
+}
+
+void SetupPConfig() {
+  WriteLog("SetupPConfig()");
+  ReadPConfig();
+  TPConfigIni& p = PConfigIni();
+  if (!p.Found) {
+    p.DBPath = "\\orlenne\\data\\sqltable";
+    p.DBHostName = GetThisComputerName();
+    std::u16string ip;
+    common::GetLocalIPAddress(ip);
+    p.DBHostIP = Narrow(ip);
+    p.DBEngine = TDatabaseEngine::deWorkgroup;
+    p.DBHostDSN = std::string(kDefaultDSN);
+    p.DBLocalDSN = std::string(kDefaultDSN);
+  }
+  p.RunCobwright = true;
+  WritePConfig();
+  WriteLog("Exit SetupPConfig()");
+}
+
+void WritePVSWLoc(std::string_view directory) {
+  ReadPConfig();
+  WriteLog("WritePVSWLoc(Directory=\"" + std::string(directory) + "\")");
+  if (directory.empty()) return;
+  std::string dir(directory);
+  if (dir.front() != '\\') dir.insert(dir.begin(), '\\');
+  if (dir.back() != '\\') dir += '\\';
+  std::string content;
+  if (platform::base::LowerCase(dir) == "\\data\\") {
+    content = PConfigIni().DBHostName;
+  } else {
+    content = "=>";
+    for (size_t i = 1; i < dir.size(); ++i)
+      if (dir[i] == '\\') content += "..\\";
+    content += "data\\";
+  }
+  const std::string file = ProductFolder() + dir + "~PVSW~.LOC";
+  if (winenv::FileExists(file)) SetReadOnly(file, false, "");
+  const uint32_t rc = winenv::WriteWholeFile(file, content + "\r\n");
+  if (rc != 0)
+    WriteLog("Error: Unable to write \"" + file + "\", GetLastError=" + std::to_string(rc));
+  else
+    SetReadOnly(file, true, "[Point 2] ");
+  WriteLog("Exit WritePVSWLoc(Directory=\"" + std::string(directory) + "\")");
+}
+
+int WinExecAndWait32(std::string_view fileName, uint16_t /*showWindow*/,
+                     std::string_view currentDirectory) {
+  WriteLog("WinExecAndWait32(FileName=\"" + std::string(fileName) + "\", ...)");
+  platform::base::Clock& clock = platform::base::GetClock();
+  const uint64_t start = clock.TickCount();
+  int result = -1;
+  winenv::Process process;
+  if (winenv::StartProcess(fileName, currentDirectory, process) == 0 &&
+      process.Wait(winenv::kInfinite) == 0) {
+    uint32_t code = 0;
+    (void)process.GetExitCode(code);
+    result = 0;
+  }
+  WriteLog("Exit WinExecAndWait32()");
+  const double seconds = static_cast<double>(clock.TickCount() - start) / 1000.0;
+  WriteLog("Executed command [" + std::string(fileName) + "], took " +
+               std::to_string(std::lround(seconds)) + " sec",
+           true);
+  return result;
+}
+
+void SetGetMainAgencyHook(std::function<void()> hook) { MainAgencyHook() = std::move(hook); }
+
+void RunCobwright() {
+  WriteLog("RunCobwright()");
+  ReadPConfig();
+  RunState& run = SetupRun();
+  std::string extra;
+  if (run.G_fNoCleanTempDirs) extra += " /nocleantempdirs";
+  if (!run.strIndexFile.empty()) extra += " /c " + Quote(run.strIndexFile);
+  if (PConfigIni().RunCobwright) {
+    const std::string programs = ProductFolder() + "\\programs";
+    const std::string program = Quote(programs + "\\cobwright.exe");
+    if (!run.G_fNoFixDDF) {
+      uint32_t exitCode = 0;
+      if (common::ExecAndWaitExitCode(program + " /checkcreatetable" + extra, common::kShowNormal,
+                                      programs, kCheckTimeoutMs, exitCode) != 0)
+        exitCode = 0;
+      if (exitCode == kCreateTableProblem) {
+        WriteLog("Create Table problem detected in DDF files, attempting to correct");
+        std::string reason;
+        if (!FixDDF(reason)) WriteLog("Fix DDF failed: " + reason);
+      } else {
+        WriteLog("DDF fixer does not need to be run", true);
+      }
+    }
+    if (MainAgencyHook()) MainAgencyHook()();
+    else WriteLog("GetMainAgency: not available");
+    if (WinExecAndWait32(program + " /adduser" + extra, common::kShowNormal, programs) == 0) {
+      PConfigIni().RunCobwright = false;
+      SetPConfigIniEntry(kSettings, "RunCobwright", "0");
+    } else {
+      WriteLog("RunCobwright: the user set-up did not run; RunCobwright stays 1");
+    }
+  }
+  WriteLog("Exit RunCobwright()");
+}
+
+std::string FindFolderOnDrives(std::string_view folder) {
+  std::string f = StripTrailingBackslash(folder);
+  if (f.empty() || f.front() != '\\') f.insert(f.begin(), '\\');
+  const uint32_t drives = winenv::LogicalDrives();
+  for (int i = 2; i < 26; ++i) {  // A: and B: are never searched
+    if ((drives & (1u << i)) == 0) continue;
+    const std::string root = std::string(1, static_cast<char>('A' + i)) + ":";
+    const uint32_t type = winenv::GetDriveTypeOf(root + "\\");
+    if (type == winenv::kDriveNoRootDir || type == winenv::kDriveRemovable ||
+        type == winenv::kDriveCdrom || type == winenv::kDriveRamdisk)
+      continue;
+    if (winenv::DirectoryExists(root + f)) return root + f;
+  }
+  return "";
+}
+
+std::string FindPVSWFolder() { return FindFolderOnDrives("PVSW"); }
+
+}  // namespace setup
