@@ -188,7 +188,7 @@ char AcceleratorOf(std::string_view caption) {
 }
 
 bool TForm::DialogKey(uint16_t key, TShiftState shift) {
-  if ((shift & ssAlt) != 0 && (shift & ssCtrl) == 0 && std::isalnum(key) != 0 && key < 128) {
+  if ((shift & ssAlt) != 0 && (shift & ssCtrl) == 0 && key < 128 && std::isalnum(key) != 0) {
     // Alt with a button's accelerator letter clicks the button; the focus stays where it is.
     std::vector<TWinControl*> all;
     GetTabOrderList(all);
@@ -224,10 +224,9 @@ void TForm::KeyFromUser(uint16_t key, TShiftState shift, char ch) {
   bool charConsumed = false;
   if (k != 0) {
     const bool dialogKey = k == VK_TAB || k == VK_RETURN || k == VK_ESCAPE;
-    const bool altKey = (shift & ssAlt) != 0 && (shift & ssCtrl) == 0;
-    if (altKey) {
-      DialogKey(k, shift);
-      charConsumed = true;  // Alt with a letter types nothing
+    const bool altLetter = (shift & ssAlt) != 0 && (shift & ssCtrl) == 0 && k < 128 && std::isalnum(k) != 0;
+    if (altLetter && DialogKey(k, shift)) {
+      charConsumed = true;  // a button's accelerator
     } else if (dialogKey && !target->WantsKey(k) && DialogKey(k, shift)) {
       charConsumed = true;
     } else {
