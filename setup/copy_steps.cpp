@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "setup/fatal.h"
+#include "setup/file_list.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
 #include "setup/szdd.h"
@@ -146,15 +147,6 @@ std::string ChunkJoinTempName(std::string_view destination) {
   const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   return std::string(destination.substr(0, nameStart)) + ".~cv-" + std::string(destination.substr(nameStart)) +
          ".join";
-}
-
-std::string FileDestination(size_t index) {
-  const RunState& run = SetupRun();
-  const InstallFile& file = run.script.files.at(index);
-  std::string folder = run.strOrlennePath;
-  if (file.Path >= 0 && static_cast<size_t>(file.Path) < run.script.paths.size())
-    folder += run.script.paths[static_cast<size_t>(file.Path)];
-  return folder + "\\" + file.ExpandedName;
 }
 
 void DechunkFile(size_t index) {

@@ -57,8 +57,6 @@ platform::winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode
 std::string ChunkFirstPartName(std::string_view destination);
 // ChunkJoinTempName: the temporary file the join builds beside its destination.
 std::string ChunkJoinTempName(std::string_view destination);
-// FileDestination: where a file-table entry is installed: root + paths[Path] + "\" + name.
-std::string FileDestination(size_t index);
 
 // DechunkFile: joins the split file whose part 1 is script.files[index] into its destination:
 // part 1 (at its ".@@@" name) and each later part, each checked against its Size, are written
