@@ -130,7 +130,7 @@ void PrepareFileList() {
     f.fOldExists = winenv::GetFileInfo(destination, info) == 0 && !info.IsDirectory();
     if (f.fOldExists) {
       f.OldSize = static_cast<int32_t>(info.size);
-      f.OldDate = info.lastWrite;
+      f.OldDate = info.lastWriteUtc;
       if (run.G_fSuperLog) {
         WriteLog("fOldExists is True", false);
         WriteLog("OldSize=" + std::to_string(f.OldSize) + ", OldDate=" + platform::base::DateTimeToStr(f.OldDate),

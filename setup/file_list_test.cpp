@@ -90,7 +90,7 @@ protected:
   void Existing(const std::string& name, size_t size, TDateTime time) {
     const std::string path = "C:\\Orl\\programs\\" + name;
     machine_.WriteFile(path, std::string(size, 'x'));
-    ASSERT_EQ(winenv::SetFileTimes(path, time), 0u);
+    ASSERT_EQ(winenv::SetFileTimesUtc(path, time), 0u);
   }
   bool Installs(size_t i) const { return run_.script.files[i].fInstallThis; }
 
