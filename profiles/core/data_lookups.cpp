@@ -242,6 +242,19 @@ void NewAttachTagNumber(std::string_view agency, std::string_view /*tagType*/, s
 }
 
 namespace {
+TAttachTagNumberSource* attachTagSource = nullptr;
+}  // namespace
+
+void SetAttachTagNumberSource(TAttachTagNumberSource* source) { attachTagSource = source; }
+
+std::string DrawAttachTagNumber(std::string_view agency) {
+  if (attachTagSource != nullptr) return attachTagSource->Next(agency);
+  std::string number;
+  NewAttachTagNumber(agency, number);
+  return number;
+}
+
+namespace {
 
 // DeleteClientRows: deletes every row of the client (padded to 6) of the current agency.
 void DeleteClientRows(TPvTable& t, std::string_view cltNum) {

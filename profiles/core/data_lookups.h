@@ -82,6 +82,17 @@ int NextContactNumberBelow(std::string_view cltNum, int limit);
 void NewAttachTagNumber(std::string_view agency, std::string& number);
 // NewAttachTagNumber: the same; the tag type the attachment-tag screen passes is not used.
 void NewAttachTagNumber(std::string_view agency, std::string_view tagType, std::string& number);
+
+// The source of the numbers a new attachment tag is added under: NewAttachTagNumber unless a
+// test puts a source of its own in (SetAttachTagNumberSource; nullptr restores the default).
+class TAttachTagNumberSource {
+public:
+  virtual ~TAttachTagNumberSource() = default;
+  virtual std::string Next(std::string_view agency) = 0;
+};
+void SetAttachTagNumberSource(TAttachTagNumberSource* source);
+// DrawAttachTagNumber: the next number from the source in force.
+std::string DrawAttachTagNumber(std::string_view agency);
 // DeleteClientContacts / DeleteClientInsureds: delete every row of the client (padded to 6)
 // of the current agency from ContactTable / InsuredTable, which must be open (the agency
 // argument is not used).

@@ -176,7 +176,7 @@ bool TKivPVSQLCombobox::LoadComboList(std::string_view search) {
   const std::string number = Quoted(TblNumberField);
   const std::string name = Quoted(TblNameField);
   Params params;
-  if (!agency.empty()) params.emplace_back("agy", host::GetChainAgy());
+  if (!agency.empty()) params.emplace_back("agy", ListAgencyOrContext());
   const std::string like = "%" + AnsiLowerCase(search) + "%";
 
   std::string condition;
@@ -294,7 +294,7 @@ std::string TKivPVSQLCombobox::GetAcutalName(std::string_view number) {
     condition = "(" + TblFilter + ")";
   } else {
     condition = AgencyCondition();
-    if (!condition.empty()) params.emplace_back("agy", host::GetChainAgy());
+    if (!condition.empty()) params.emplace_back("agy", ListAgencyOrContext());
     if (mainCombo_ && !TblMainGLField.empty() && !Trim(mainCombo_->GetCurValue()).empty()) {
       condition = Joined({condition, Quoted(TblMainGLField) + " = :main"});
       params.emplace_back("main", mainCombo_->GetCurValue());
@@ -433,8 +433,35 @@ void TKivPVSQLCombobox::ResetPartial() {
   SetDroppedDown(false);
 }
 
+std::string TKivPVSQLCombobox::ListAgencyOrContext() const {
+  return ListAgency.empty() ? host::GetChainAgy() : ListAgency;
+}
+
+void TKivPVSQLCombobox::CheckTypedText() {
+  if (!OnNotInList && !OnMatch) return;
+  const std::string typed = Text();
+  if (Trim(typed).empty()) return;
+  if (!fListLoaded && query_ != nullptr) {
+    hitDownArrow_ = true;
+    LoadComboList("");
+  }
+  int found = -1;
+  for (size_t i = 0; i < Items.size() && found < 0; ++i) {
+    const std::string& name = i < Names.size() ? Names[i] : Items[i];
+    if (platform::base::SameText(name, typed) || platform::base::SameText(Items[i], typed)) found = static_cast<int>(i);
+  }
+  if (found >= 0) {
+    SetItemIndex(found);
+    platform::ui::Fire(OnMatch, this);
+  } else {
+    SetText(typed);  // the loaded list leaves the typed text as it was
+    platform::ui::Fire(OnNotInList, this);
+  }
+}
+
 void TKivPVSQLCombobox::DoExit() {
   ControlDebugLog("Inside CMExit : ItemIndex = " + IntToStr(ItemIndex()));
+  if (!ShowCombined) CheckTypedText();
   if (ShowCombined && !Text().empty()) {
     const std::string text = Text();
     const size_t colon = text.find(':');
@@ -477,6 +504,7 @@ void TKivPVSQLCombobox::KeyDown(uint16_t& key, platform::ui::TShiftState shift) 
   }
   if (key == VK_RETURN || key == VK_TAB) {
     sCurrentSearch.clear();
+    if (key == VK_RETURN) CheckTypedText();
     if (DoPartialLoad) SetDroppedDown(false);
     if (key == VK_TAB && AdvanceTo()) {
       AdvanceFrom(*this, AdvanceTo());

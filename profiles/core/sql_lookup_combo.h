@@ -3,7 +3,7 @@
 // database. Each item shows a record's name (or "number: name" with ShowCombined); the
 // control's value is the selected record's number (GetCurValue). The list comes from a
 // query component (the screens pass the data module's theQuery), restricted to the host's
-// current agency (pkm_cb GetChainAgy); every value that enters the statement (agency, main
+// current agency (pkm_cb GetChainAgy, or the agency a form names in ListAgency); every value that enters the statement (agency, main
 // combo value, number, typed text) is a bound parameter, never SQL text.
 //
 // Until the list is loaded the control shows one item, the current value, named by
@@ -73,6 +73,12 @@ public:
   std::string TblMainGLField;
   std::string TblTableName;
   std::string TblFilter;            // a condition of the screen's own, e.g. "UserType='T'"
+  // ListAgency: the agency the list is restricted to; empty means the host's context agency.
+  std::string ListAgency;
+  // OnNotInList: the person leaves the box, or presses Enter, with a typed text that is the
+  // name of no item. OnMatch: the same with a text that names an item, which is then chosen.
+  platform::ui::TNotifyEvent OnNotInList;
+  platform::ui::TNotifyEvent OnMatch;
   std::string TblAltKey;            // only written to the debug log
   bool fSortByNameOnCombine = false;
 
@@ -142,6 +148,10 @@ private:
   void FullLoadKeepingValue();
   void ResetPartial();
   void MatchTyped();
+  // CheckTypedText: the typed text against the items' names (the whole list loaded first):
+  // an item of that name is chosen and OnMatch fires, else OnNotInList fires.
+  void CheckTypedText();
+  std::string ListAgencyOrContext() const;
 
   tpqComboTypes kind_ = tpqCustom;
   TIfBlank ifBlank_ = ibBlankMeansAll;

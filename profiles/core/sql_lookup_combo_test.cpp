@@ -233,4 +233,24 @@ TEST_F(SqlComboTest, TabAdvancesAndAGLComboTellsTheHostAboutItsSubAccounts) {
 }
 
 }  // namespace
+TEST_F(SqlComboTest, TypedTextMatchesOrIsNotInTheListOnLeavingOrEnter) {
+  // Leaving the box or pressing Enter with a typed text: a text naming an item (any case)
+  // chooses it and fires OnMatch; any other text stays as typed and fires OnNotInList. A form
+  // can name the agency its list is restricted to instead of the context agency.
+  std::vector<std::string> events;
+  combo->OnMatch = [&](platform::ui::TComponent*) { events.push_back("match " + combo->GetCurValue()); };
+  combo->OnNotInList = [&](platform::ui::TComponent*) { events.push_back("not in list " + combo->Text()); };
+  platform::ui::UserType(*combo, "first bank");
+  platform::ui::UserFocus(*other);
+  platform::ui::UserType(*combo, "Third Bank");
+  platform::ui::UserKey(*form_, platform::ui::VK_RETURN);
+  EXPECT_EQ(events, (std::vector<std::string>{"match   7", "not in list Third Bank"}));
+  EXPECT_EQ(combo->Text(), "Third Bank");
+
+  combo->ListAgency = "02";
+  combo->ClearListLoaded();
+  ASSERT_TRUE(combo->LoadComboList(""));
+  EXPECT_EQ(combo->Items, std::vector<std::string>{"Other Agency Bank"});
+}
+
 }  // namespace profiles

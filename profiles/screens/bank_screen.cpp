@@ -65,21 +65,12 @@ TfrmBank::TfrmBank(ui::TComponent* owner) : TMaintScreen(owner, kBankScreen) {
   edtBankName = MakeNameEdit("edtBankName");
   edtBankName->SetMaxLength(50);
   edtAlpha = MakeAlphaEdit();
-  edtAddr1 = Make<TAutoAdvanceEdit>("edtAddr1", "Address");
-  edtAddr1->SetMaxLength(50);
-  edtAddr2 = Make<TAutoAdvanceEdit>("edtAddr2", "Address");
-  edtAddr2->SetMaxLength(50);
-  edtCity = Make<TAutoAdvanceEdit>("edtCity", "City");
-  edtCity->SetMaxLength(30);
-  cbState = Make<TPKMStateComboBox>("cbState", "State");
-  cbState->AutoAdvance = false;
-  edtZip = Make<TKivZipCodeEdit>("edtZip", "Zipcode");
-  edtZip->SetEditMask(kUsZipMask);
-  edtZip->FieldName = "ZipCode";
-  edtZip->SetCityField(edtCity);
-  edtZip->SetStateField(cbState);
-  edtZip->AdvanceOnEnter = false;
-  cbState->SetZipCode(edtZip);
+  const TAddressControls address = MakeAddressControls();
+  edtAddr1 = address.edtAddr1;
+  edtAddr2 = address.edtAddr2;
+  edtCity = address.edtCity;
+  cbState = address.cbState;
+  edtZip = address.edtZip;
   edtEmail = Make<TAutoAdvanceEdit>("edtEmail", "Email");
   edtEmail->SetMaxLength(255);
   edtPhone = Make<ui::TMaskEdit>("edtPhone", "Phone");
@@ -97,8 +88,6 @@ TfrmBank::TfrmBank(ui::TComponent* owner) : TMaintScreen(owner, kBankScreen) {
   cbActiveStatue->SetItemIndex(0);
   cbActiveStatue->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
   FormCreate();
-  // The ZIP edit looks up in the data module's ZIP table, which exists once the creation ran.
-  if (DataFiles != nullptr) edtZip->TblPVTable = &DataFiles->pvtZipCodes2;
 }
 
 void TfrmBank::ClearField() {

@@ -5,6 +5,10 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/bank_screen.h"
+#include "profiles/screens/class_screen.h"
+#include "profiles/screens/department_screen.h"
+#include "profiles/screens/gl_screen.h"
+#include "profiles/screens/transaction_screen.h"
 
 namespace profiles {
 
@@ -14,7 +18,13 @@ void FillDataPaths(bool withSql) {
   if (withSql) sqlname = host::GetOrlfilePath("sqlname");
 }
 
-void RegisterScreenExports() { RegisterShowExport(TShowExport::ShowBankProfile, &ShowBankProfile); }
+void RegisterScreenExports() {
+  RegisterShowExport(TShowExport::ShowBankProfile, &ShowBankProfile);
+  RegisterShowExport(TShowExport::ShowDptProfile, &ShowDptProfile);
+  RegisterShowExport(TShowExport::ShowTrnProfile, &ShowTrnProfile);
+  RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
+  RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
+}
 
 }  // namespace profiles
 

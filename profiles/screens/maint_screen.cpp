@@ -31,6 +31,9 @@ namespace {
 constexpr size_t kAlpOffset = 19;
 constexpr size_t kAlpWidth = 6;
 constexpr size_t kAddressOffset = 51;
+constexpr size_t kZipExtOffset = 122;
+constexpr size_t kNameOffset = 25;
+constexpr size_t kNameWidth = 25;
 
 ui::TToolButton* ToolButton(ui::TForm* form, ui::TToolBar* bar, const char* name, std::string caption,
                             std::string hint) {
@@ -48,6 +51,8 @@ ui::TToolButton* ToolButton(ui::TForm* form, ui::TToolBar* bar, const char* name
 void PutApField(TApImage& image, size_t offset, size_t width, std::string_view text) {
   for (size_t i = 0; i < width && offset + i < image.size(); ++i) image[offset + i] = i < text.size() ? text[i] : ' ';
 }
+
+void PutApNoAddress(TApImage& image) { PutApField(image, kAddressOffset, kZipExtOffset + 1 - kAddressOffset, ""); }
 
 TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& constants)
     : ui::TForm(owner), k_(constants) {
@@ -128,6 +133,27 @@ TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
   return alpha_;
 }
 
+TAddressControls TMaintScreen::MakeAddressControls() {
+  TAddressControls a{};
+  a.edtAddr1 = Make<TAutoAdvanceEdit>("edtAddr1", "Address");
+  a.edtAddr1->SetMaxLength(50);
+  a.edtAddr2 = Make<TAutoAdvanceEdit>("edtAddr2", "Address");
+  a.edtAddr2->SetMaxLength(50);
+  a.edtCity = Make<TAutoAdvanceEdit>("edtCity", "City");
+  a.edtCity->SetMaxLength(30);
+  a.cbState = Make<TPKMStateComboBox>("cbState", "State");
+  a.cbState->AutoAdvance = false;
+  a.edtZip = Make<TKivZipCodeEdit>("edtZip", "Zipcode");
+  a.edtZip->SetEditMask(kUsZipMask);
+  a.edtZip->FieldName = "ZipCode";
+  a.edtZip->SetCityField(a.edtCity);
+  a.edtZip->SetStateField(a.cbState);
+  a.edtZip->AdvanceOnEnter = false;
+  a.cbState->SetZipCode(a.edtZip);
+  zip_ = a.edtZip;
+  return a;
+}
+
 platform::pvdb::TPvTable& TMaintScreen::Table() const {
   if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
   return DataFiles->*(k_.table);
@@ -166,6 +192,7 @@ void TMaintScreen::FormCreate() {
       DataFiles->pvtZipCodes2.SetDatabaseName(riskdb);
       PVTableOpen(DataFiles->pvtZipCodes2, "Zip Codes");
     }
+    if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
     ApDataLen = kApRecordLength;
     ApFilePtr = KettrelOapi();
     handleTaken_ = ApFilePtr != 0;
@@ -367,6 +394,7 @@ void TMaintScreen::NumberExit() {
     const std::string typed = number_->Text();
     fSupressLoad = true;
     ClearField();
+    strLastNum = number;  // a ClearField that empties it must not let leaving again wipe the entries
     fNewItem = true;
     ApplyRights(true);
     number_->SetText(typed);
@@ -410,6 +438,7 @@ void TMaintScreen::btnAddClick() {
     if (!CheckForSave(this)) return;
     fSupressLoad = true;
     ClearField();
+    if (!k_.newItemName.empty()) name_->SetText(k_.newItemName);
     fNewItem = true;
     const std::string next = host::GetNextProfileNum(k_.nextNumberCode);
     const size_t from = static_cast<size_t>(std::max(k_.keptFrom, 1) - 1);
@@ -592,6 +621,11 @@ bool TMaintScreen::Save() {
   return true;
 }
 
+void TMaintScreen::PutApName(TApImage& image, char kind) const {
+  PutApField(image, kNameOffset, kNameWidth, name_->Text());
+  image[kNameOffset + kNameWidth] = kind;
+}
+
 void TMaintScreen::PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
                                 std::string_view state, std::string_view maskedZip) {
   PutApField(image, kAddressOffset, 25, add1);
@@ -608,7 +642,7 @@ void TMaintScreen::PutApAddress(TApImage& image, std::string_view add1, std::str
     host::WriteDebugLog("ExtZip [" + ext + "]");
   }
   PutApField(image, kAddressOffset + 66, 5, maskedZip.substr(0, std::min<size_t>(5, maskedZip.size())));
-  PutApField(image, kAddressOffset + 71, 4, ext);
+  PutApField(image, kZipExtOffset, 4, ext);
 }
 
 }  // namespace profiles

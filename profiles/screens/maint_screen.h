@@ -9,8 +9,9 @@
 //   1. Describe it in a TMaintScreenConstants record (its texts, codes, table, widths).
 //   2. Derive a final class from TMaintScreen. In its constructor create the data controls in
 //      the order the change list should print them, making the three common ones with
-//      MakeNumberControl, MakeNameEdit and MakeAlphaEdit; give every data control its Hint (the
-//      field name the change list prints). End the constructor with FormCreate().
+//      MakeNumberControl, MakeNameEdit and MakeAlphaEdit (an address block with
+//      MakeAddressControls); give every data control its Hint (the field name the change list
+//      prints). End the constructor with FormCreate().
 //   3. Override the hooks: ClearField (empty the controls, new-record defaults), LoadFields
 //      (controls from the located row, extra fields; set every numeric edit here, since what
 //      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
@@ -58,6 +59,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/data_files.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/core/zip_state.h"
 
 namespace profiles {
 
@@ -91,6 +93,7 @@ struct TMaintScreenConstants {
   bool countNumericEdits = false;     // numeric edits count in the change walk
   bool deleteNeedsPassword = false;   // fCheckPassword(1) before a delete
   std::string_view hintNoun;          // "bank", in the tool buttons' hints
+  std::string_view newItemName = "";  // the name Create New shows ("" leaves it empty)
   // Messages.
   std::string_view saveQuestion;
   std::string_view deleteQuestion;
@@ -108,6 +111,18 @@ struct TMaintScreenConstants {
 using TApImage = std::array<char, kApRecordLength>;
 // PutApField: text blank-padded or cut to width at offset.
 void PutApField(TApImage& image, size_t offset, size_t width, std::string_view text);
+// PutApNoAddress: the address fields of a screen without address data: the two lines, city,
+// state and ZIP blank (offsets 51 to 121) and the ZIP extension one blank, then zeros.
+void PutApNoAddress(TApImage& image);
+
+// TAddressControls: the address block of a screen with address data.
+struct TAddressControls {
+  TAutoAdvanceEdit* edtAddr1;
+  TAutoAdvanceEdit* edtAddr2;
+  TAutoAdvanceEdit* edtCity;
+  TPKMStateComboBox* cbState;
+  TKivZipCodeEdit* edtZip;
+};
 
 class TMaintScreen : public platform::ui::TForm {
 public:
@@ -203,6 +218,10 @@ protected:
   TApNumber* MakeNumberControl(const char* name, const char* hint);
   TAutoAdvanceEdit* MakeNameEdit(const char* name, const char* hint = "Name");
   TAutoAdvanceEdit* MakeAlphaEdit();
+  // MakeAddressControls: the two address lines (Hint "Address", 50 characters), the city
+  // ("City", 30), the state list ("State") and the ZIP edit ("Zipcode", the US mask), in
+  // that order; the ZIP edit fills city and state and looks up the data module's ZIP table.
+  TAddressControls MakeAddressControls();
   template <class T>
   T* Make(const char* name, const char* hint = "") {
     auto* c = new T(this);
@@ -231,6 +250,8 @@ protected:
   virtual void StoreExtraFields() {}
 
   // Helpers for the screens' parts.
+  // PutApName: the name edit's text cut to 25 at offset 25, and the kind byte after it.
+  void PutApName(TApImage& image, char kind = ' ') const;
   // PutApAddress: the address variant at offset 51: two lines (25), city (14), state (2),
   // ZIP (5) and its extension (4) split from the masked ZIP text, with the debug lines.
   void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
@@ -259,6 +280,7 @@ private:
   TApNumber* number_ = nullptr;
   TAutoAdvanceEdit* name_ = nullptr;
   TAutoAdvanceEdit* alpha_ = nullptr;
+  TKivZipCodeEdit* zip_ = nullptr;
   std::string apPath_;
   bool apOpen_ = false;
   bool handleTaken_ = false;

@@ -22,7 +22,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -32,10 +34,25 @@
 #include "platform/pvdb/table.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/user_input.h"
 #include "profiles/screens/tellary_test_library.h"
 #include "testkit/agency/two_agency_test.h"
 
 namespace profiles::testing {
+
+// ControlText: a control's text on a form shown to the script.
+inline std::string ControlText(const platform::ui::TForm& f, const char* name) {
+  return platform::ui::FindControl(f, name).Text();
+}
+// ToolbarButtons: which of History, Delete, Create New and Save are enabled ("HDCS", "-" off).
+inline std::string ToolbarButtons(const platform::ui::TForm& f) {
+  std::string s;
+  for (const auto& [name, letter] : {std::pair{"btnHistory", 'H'}, std::pair{"btnDelete", 'D'},
+                                     std::pair{"btnAdd", 'C'}, std::pair{"btnSave", 'S'}}) {
+    s += platform::ui::FindControl(f, name).Enabled() ? letter : '-';
+  }
+  return s;
+}
 
 class ScreenTest : public testkit::TwoAgencyTest {
 protected:
@@ -73,16 +90,20 @@ protected:
 
   // Build: writes what data holds; the test stops when that fails.
   static void Build(const testkit::AgencyData& data) { ASSERT_EQ(data.Build(), ""); }
-  // ApRecord: the "ap" record of a key as stored (160 bytes), empty when there is none;
-  // read through libKettrel.
-  static std::string ApRecord(const std::string& key) {
+  // ApRecord / ExtApRecord: the "ap" (160 bytes) / "extap" (138 bytes) record of a key as
+  // stored, empty when there is none; read through libKettrel.
+  static std::string ApRecord(const std::string& key) { return StoredRecord(ApPath(), key, 160); }
+  static std::string ExtApRecord(const std::string& key) {
+    return StoredRecord(platform::host::IndexEntry("extap"), key, 138);
+  }
+  static std::string StoredRecord(const std::string& path, const std::string& key, int32_t length) {
     const int32_t h = KettrelOapi();
     std::string record;
-    if (btrOpen(h, "", ApPath().c_str(), 1, 1, 0) == 0) {
-      std::string buffer(160, '\0');
+    if (btrOpen(h, "", path.c_str(), 1, 1, 0) == 0) {
+      std::string buffer(static_cast<size_t>(length), '\0');
       std::string k = key;
       k.resize(19, ' ');
-      int32_t len = 160;
+      int32_t len = length;
       if (btrGetEqual(h, buffer.data(), &len, k.data(), 0, 0) == 0) record = buffer.substr(0, static_cast<size_t>(len));
       btrClose(h);
     }
@@ -90,12 +111,13 @@ protected:
     return record;
   }
 
-  // BankRows: the Bank rows of an agency, the columns asked for, in key order.
-  static std::vector<std::vector<std::string>> BankRows(const std::string& agency,
-                                                        const std::vector<std::string>& columns) {
+  // TableRows: the rows of an agency in a table of the agency database, the columns asked
+  // for, in key order.
+  static std::vector<std::vector<std::string>> TableRows(const std::string& table, const std::string& agency,
+                                                         const std::vector<std::string>& columns) {
     platform::pvdb::TPvTable t("check");
     t.SetDatabaseName(RiskDb());
-    t.SetTableName("Bank");
+    t.SetTableName(table);
     t.Open();
     std::vector<std::vector<std::string>> rows;
     for (t.First(); !t.Eof(); t.Next()) {
@@ -108,16 +130,47 @@ protected:
     return rows;
   }
 
-  // BankRow: the columns asked for of one bank (number as stored, trimmed); empty when the
-  // agency has no such row.
-  static std::vector<std::string> BankRow(const std::string& agency, const std::string& number,
-                                          const std::vector<std::string>& columns) {
+  // TableRow: the columns asked for of one profile (number as stored, trimmed); empty when
+  // the agency has no such row.
+  static std::vector<std::string> TableRow(const std::string& table, const std::string& agency,
+                                           const std::string& number, const std::vector<std::string>& columns) {
     std::vector<std::string> with = columns;
     with.insert(with.begin(), "Number");
-    for (auto& row : BankRows(agency, with)) {
+    for (auto& row : TableRows(table, agency, with)) {
       if (platform::base::Trim(row[0]) == number) return {row.begin() + 1, row.end()};
     }
     return {};
+  }
+
+  // BankRows / BankRow: TableRows / TableRow of the table Bank.
+  static std::vector<std::vector<std::string>> BankRows(const std::string& agency,
+                                                        const std::vector<std::string>& columns) {
+    return TableRows("Bank", agency, columns);
+  }
+  static std::vector<std::string> BankRow(const std::string& agency, const std::string& number,
+                                          const std::vector<std::string>& columns) {
+    return TableRow("Bank", agency, number, columns);
+  }
+
+  // ExpectOpenedFromPrintRange: scripts a screen of caption whose Print List dialog gets
+  // number in its first range control and a right click there, which opens a second screen
+  // of that caption through the library's dispatch; check runs on the second screen, then
+  // both are left.
+  void ExpectOpenedFromPrintRange(const char* caption, const char* number,
+                                  std::function<void(platform::ui::TForm&)> check) {
+    script_.ExpectForm(caption, [](platform::ui::TForm& f) {
+      UserClick(f, "btnPrint");
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectForm("Profile Reports", [number = std::string(number)](platform::ui::TForm& f) {
+      UserType(f, "apStart", number);
+      UserRightClick(platform::ui::FindControl(f, "apStart"));
+      UserClick(f, "Button2");
+    });
+    script_.ExpectForm(caption, [check = std::move(check)](platform::ui::TForm& f) {
+      check(f);
+      UserClick(f, "btnExit");
+    });
   }
 
   // DebugLines: the host's debug-log lines that contain fragment.
