@@ -174,33 +174,6 @@ bool MakeFolders() {
 
 enum class StepResult { kDone, kStop };
 
-void ClearReadOnlyOf(const std::string& path) {
-  uint32_t attributes = 0;
-  if (uint32_t err = winenv::GetAttributes(path, attributes)) {
-    WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err), false);
-    return;
-  }
-  if ((attributes & winenv::kFileAttributeReadOnly) == 0) return;
-  if (uint32_t err = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly))
-    WriteLog("Unable to clear R/O bit for " + path + "; iResult=" + std::to_string(err), false);
-}
-
-void SetReadOnlyOf(const std::string& path) {
-  const RunState& run = SetupRun();
-  uint32_t attributes = 0;
-  if (uint32_t err = winenv::GetAttributes(path, attributes)) {
-    WriteLog("[2] Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err), false);
-    return;
-  }
-  if (attributes & winenv::kFileAttributeReadOnly) {
-    if (run.G_fSuperLog) WriteLog("Read-Only bit is already set. iResult=" + std::to_string(attributes), false);
-    return;
-  }
-  if (run.G_fSuperLog) WriteLog("Setting Read-Only bit.", false);
-  if (uint32_t err = winenv::SetAttributes(path, attributes | winenv::kFileAttributeReadOnly))
-    WriteLog("Unable to set R/O bit for " + path + "; iResult=" + std::to_string(err), false);
-}
-
 // The install step of one entry (step 8.2).
 StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   RunState& run = SetupRun();
@@ -214,7 +187,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     return StepResult::kStop;
   }
   std::string destination = FileDestination(index);
-  if (f.fOldExists) ClearReadOnlyOf(destination);
+  if (f.fOldExists) ClearReadOnlyBit(destination, "", "iResult");
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
   ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
 
@@ -283,7 +256,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   }
   done += f.Size;
   SetBar(done, total);
-  if (!ignored && f.fReadOnly && f.ChunkNumber == 0) SetReadOnlyOf(destination);
+  if (!ignored && f.fReadOnly && f.ChunkNumber == 0) SetReadOnlyBit(destination, "", "[2] ");
   return StepResult::kDone;
 }
 

@@ -47,9 +47,9 @@ void JoinFailed(int step) {
   if (!SetupRun().G_fNoFatal) TerminateSetup(shortText);
 }
 
-// ClearReadOnly: clears the read-only bit of an existing file; prefix starts the log texts
-// ("" or "[AC] "). False when the bit could not be cleared.
-bool ClearReadOnly(const std::string& path, std::string_view prefix) {
+}  // namespace
+
+bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view codeName) {
   uint32_t attributes = 0;
   if (uint32_t err = winenv::GetAttributes(path, attributes)) {
     WriteLog(std::string(prefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err),
@@ -58,28 +58,29 @@ bool ClearReadOnly(const std::string& path, std::string_view prefix) {
   }
   if ((attributes & winenv::kFileAttributeReadOnly) == 0) return true;
   if (uint32_t err = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly)) {
-    WriteLog(std::string(prefix) + "Unable to clear R/O bit for " + path + "; iRet=" + std::to_string(err), false);
+    WriteLog(std::string(prefix) + "Unable to clear R/O bit for " + path + "; " + std::string(codeName) + "=" +
+                 std::to_string(err),
+             false);
     return false;
   }
   return true;
 }
 
-void SetReadOnlyAfterJoin(const std::string& target) {
+void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view getPrefix) {
   uint32_t attributes = 0;
-  if (uint32_t err = winenv::GetAttributes(target, attributes)) {
-    WriteLog("[AC] Unable to get file attributes for " + target + "; IOResult=" + std::to_string(err), false);
+  if (uint32_t err = winenv::GetAttributes(path, attributes)) {
+    WriteLog(std::string(getPrefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err),
+             false);
     return;
   }
   if (attributes & winenv::kFileAttributeReadOnly) {
-    SuperLog("[AC] Read-Only bit is already set. iResult=" + std::to_string(attributes));
+    SuperLog(std::string(prefix) + "Read-Only bit is already set. iResult=" + std::to_string(attributes));
     return;
   }
-  SuperLog("[AC] Setting Read-Only bit.");
-  if (uint32_t err = winenv::SetAttributes(target, attributes | winenv::kFileAttributeReadOnly))
-    WriteLog("[AC] Unable to set R/O bit for " + target + "; iResult=" + std::to_string(err), false);
+  SuperLog(std::string(prefix) + "Setting Read-Only bit.");
+  if (uint32_t err = winenv::SetAttributes(path, attributes | winenv::kFileAttributeReadOnly))
+    WriteLog(std::string(prefix) + "Unable to set R/O bit for " + path + "; iResult=" + std::to_string(err), false);
 }
-
-}  // namespace
 
 int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode) {
   // The destination is written whole under a temporary name and renamed into place, so the
@@ -246,7 +247,7 @@ void DechunkFile(size_t index) {
                  std::to_string(dateErr),
              false);
   // The new file replaces the installed one only now that it is complete.
-  if (winenv::FileExists(target)) ClearReadOnly(target, "[AC] ");
+  if (winenv::FileExists(target)) ClearReadOnlyBit(target, "[AC] ", "iRet");
   if (uint32_t moveErr = winenv::MoveFileTo(temp, target, winenv::kMoveReplaceExisting)) {
     WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1", false);
     WriteLog("MoveFile() failed, GetLastError()=" + std::to_string(moveErr), false);
@@ -261,7 +262,7 @@ void DechunkFile(size_t index) {
                    std::to_string(delErr),
                false);
   }
-  if (first.fReadOnly) SetReadOnlyAfterJoin(target);
+  if (first.fReadOnly) SetReadOnlyBit(target, "[AC] ", "[AC] ");
 }
 
 void ExecuteMoveFiles() {
@@ -272,7 +273,7 @@ void ExecuteMoveFiles() {
 
   auto copy = [](const std::string& s, const std::string& d) {
     WriteLog("Copying file from " + s + " to " + d + ".", false);
-    if (winenv::FileExists(d)) ClearReadOnly(d, "");
+    if (winenv::FileExists(d)) ClearReadOnlyBit(d, "", "iRet");
     if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
       WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
       return false;
@@ -281,7 +282,7 @@ void ExecuteMoveFiles() {
   };
   auto remove = [](const std::string& s) {
     WriteLog("Deleting file " + s, false);
-    ClearReadOnly(s, "");
+    ClearReadOnlyBit(s, "", "iRet");
     if (uint32_t err = winenv::DeleteFileAt(s))
       WriteLog("Warning: DeleteFile failed, GetLastError()=" + std::to_string(err), false);
   };

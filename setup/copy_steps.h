@@ -58,6 +58,15 @@ std::string ChunkFirstPartName(std::string_view destination);
 // ChunkJoinTempName: the temporary file the join builds beside its destination.
 std::string ChunkJoinTempName(std::string_view destination);
 
+// ClearReadOnlyBit: clears the read-only bit of an existing file; failures are logged as
+// prefix + "Unable to get file attributes for <path>; IOResult=<code>" and prefix + "Unable to
+// clear R/O bit for <path>; <codeName>=<code>". False when the bit may still be set.
+bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view codeName);
+// SetReadOnlyBit: sets it, superlogging prefix + "Setting Read-Only bit." (or "... is already
+// set. iResult=<attributes>"); a failed read logs getPrefix + "Unable to get file attributes
+// for ...", a failed change prefix + "Unable to set R/O bit for ...; iResult=<code>".
+void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view getPrefix);
+
 // DechunkFile: joins the split file whose part 1 is script.files[index] into its destination:
 // part 1 (at its ".@@@" name) and each later part, each checked against its Size, are written
 // to a temporary file that then replaces the destination, dated to part 1's Date (to the two

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "platform/winenv/files.h"
+#include "setup/begin_file_copy.h"
 #include "setup/copy_steps.h"
+#include "setup/fatal.h"
+#include "setup/file_list.h"
+#include "setup/setup_script.h"
 #include "setup/setup_test_fixture.h"
 #include "setup/szdd.h"
 #include "testkit/run_program.h"
@@ -116,6 +120,54 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
   DechunkFile(0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), bytes);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
+}
+
+// A kit built with setupkit (compressed files, a split file over two disks, its setup.lst
+// from the printed lines) installs whole; a second run with the same kit installs only the
+// split file again.
+TEST_F(SetupKitTest, KitInstallsAndASecondRunSkipsWholeFiles) {
+  const std::string program = RandomBytes(3000, 5) + std::string(20000, 'z');
+  const std::string big = RandomBytes(30000, 9);
+  machine_.WriteFile("C:\\src\\ap.exe", program);
+  machine_.WriteFile("C:\\src\\big.dat", big);
+  machine_.WriteFile("D:\\kit\\disk1\\keep", "");
+  machine_.WriteFile("D:\\kit\\disk2\\keep", "");
+  std::string lines;
+  testkit::ProgramRun made = testkit::RunProgram(
+      "setupkit", {"compress", Host("C:\\src\\ap.exe"), Host("D:\\kit\\disk1\\ap.ex_"), "--path=1", "--flags=r"});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  lines += made.out;
+  made = testkit::RunProgram("setupkit", {"split", Host("C:\\src\\big.dat"), "20000", Host("D:\\kit\\disk1"),
+                                          "--per-disk=1", "--path=1"});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  lines += made.out;
+  ASSERT_EQ(winenv::MoveFileTo("D:\\kit\\disk1\\big.002", "D:\\kit\\disk2\\big.002"), 0u);
+  machine_.WriteFile("D:\\kit\\disk1\\setup.lst", "*pathlist*\n\\\n\\programs\n*endpathlist*\n*files*\n" + lines +
+                                                      "*endfiles*\n");
+
+  run_.strOrlennePath = "C:\\Orl";
+  run_.strSourcePath = "D:\\kit";
+  run_.strTempPath = "C:\\TEMP\\";
+  run_.G_fTestMode = true;
+  run_.G_fOrlennePathSet = true;
+  run_.G_fNoSpaceCheck = true;
+  run_.InstallType = itUpdate;
+  machine_.WriteFile("C:\\Orl\\keep", "");
+  LoadSetupScript();
+  ParseSetupScript();
+  ASSERT_EQ(run_.script.files.size(), 3u);
+  PrepareFileList();
+  EXPECT_TRUE(BeginFileCopy());
+  EXPECT_FALSE(IsTerminating());
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);
+  EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
+
+  // The joined file is dated to its script date without the install step's six hours, so only
+  // its parts come again.
+  PrepareFileList();
+  EXPECT_EQ(GetInstallFileCount(), 2);
+  EXPECT_FALSE(run_.script.files[0].fInstallThis);
 }
 
 }  // namespace
