@@ -28,7 +28,8 @@ void TFileProblemForm::DoShow() {
 namespace {
 
 // WireButtons: the buttons' log lines, the Details action and the debug keys on Details.
-void WireButtons(TFileProblemForm& form, TDebugKeyCount& keys, int tallHeight) {
+void WireButtons(TFileProblemForm& form, TDebugKeyCount& keys) {
+  const int tallHeight = form.TallHeight();
   form.btnRetry->OnClick = [](ui::TComponent*) { WriteLog("User pressed Retry.", false); };
   form.btnIgnore->OnClick = [](ui::TComponent*) { WriteLog("User pressed Ignore.", false); };
   form.btnCancel->OnClick = [](ui::TComponent*) { WriteLog("User pressed Cancel.", false); };
@@ -60,7 +61,7 @@ TfrmLockedFiles::TfrmLockedFiles(ui::TComponent* owner) : TFileProblemForm(owner
   btnIgnore->SetVisible(false);
   btnRetry = AddButton(this, "btnRetry", "&Retry", ui::mrRetry);
   btnCancel = AddButton(this, "btnCancel", "Cancel", ui::mrCancel, false, /*isCancel=*/true);
-  WireButtons(*this, keys_, 327);
+  WireButtons(*this, keys_);
 }
 
 TfrmCantWriteFiles::TfrmCantWriteFiles(ui::TComponent* owner) : TFileProblemForm(owner, 192, 341) {
@@ -78,7 +79,7 @@ TfrmCantWriteFiles::TfrmCantWriteFiles(ui::TComponent* owner) : TFileProblemForm
   btnDetails = AddButton(this, "btnDetails", "&Details >>", ui::mrNone);
   mmoDetails = AddControl<ui::TMemo>(this, this, "mmoDetails");
   mmoDetails->ScrollBars = ui::TScrollStyle::ssVertical;
-  WireButtons(*this, keys_, 341);
+  WireButtons(*this, keys_);
 }
 
 void TfrmCantWriteFiles::DoShow() {

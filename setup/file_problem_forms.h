@@ -38,6 +38,9 @@ public:
   platform::ui::TButton* btnRetry = nullptr;
   platform::ui::TButton* btnCancel = nullptr;
 
+  // TallHeight: the height with the details shown.
+  int TallHeight() const { return tallHeight_; }
+
 protected:
   void DoShow() override;
 

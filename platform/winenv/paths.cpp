@@ -55,6 +55,9 @@ uint32_t ParseWinPath(std::string_view input, WinPathParts& parts, int depth = 0
   if (p.rfind("\\\\", 0) == 0) {
     std::vector<std::string> c = SplitComponents(p);
     if (c.size() < 2) return kErrorPathNotFound;
+    // A server named "." or "?" is the device namespace however the separators were written
+    // ("\/\\.\x" collapses to "\\.\x").
+    if (c[0] == "." || c[0] == "?") return kErrorInvalidName;
     parts.server = c[0];
     parts.share = c[1];
     for (size_t i = 2; i < c.size(); ++i) rest += "\\" + c[i];

@@ -64,6 +64,7 @@ TEST_F(PathsTest, ResolvesThroughTheDriveTable) {
       {"C:\\Data\\a?b", kErrorInvalidName, ""},
       {std::string("C:\\Data\\a\0b", 11), kErrorInvalidName, ""},
       {"\\\\.\\PhysicalDrive0", kErrorInvalidName, ""},
+      {"\\/\\\\\\\\.\\t", kErrorInvalidName, ""},  // collapses to the device namespace
   };
   for (const Case& c : cases) {
     std::string host = "unchanged";

@@ -1,6 +1,7 @@
 // File: profiles/core/kettrel_loader.cpp
 #include "profiles/core/kettrel_loader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,32 @@ int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t re
     if (status != 0 && status != 4 && result == 0) result = status;
   }
   return result;
+}
+
+int16_t ClaimNewItemNumber(const NextItemNumber& next, const ClaimItemNumber& claim, std::string& number,
+                           int tries) {
+  int16_t status = kStatusDuplicateKey;
+  number.clear();
+  for (int attempt = 0; attempt < tries && status == kStatusDuplicateKey; ++attempt) {
+    number = next();
+    if (number.empty()) return kNoItemNumber;
+    status = claim(number);
+  }
+  return status;
+}
+
+int16_t InsertNewItem(int16_t handle, int32_t length, const NextItemNumber& next, const FillNewItem& fill,
+                      std::string& number, int tries) {
+  std::vector<char> record(static_cast<size_t>(length > 0 ? length : 1), ' ');
+  return ClaimNewItemNumber(
+      next,
+      [&](const std::string& claimed) {
+        std::fill(record.begin(), record.end(), ' ');
+        fill(claimed, record.data());
+        int32_t len = length;
+        return btrInsert(handle, record.data(), &len, 0);
+      },
+      number, tries);
 }
 
 void CloseRecordFile(int16_t handle) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace profiles {
 
@@ -57,6 +58,49 @@ int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const 
 // the 14-character prefix (type, "000", agency, number) with each sequence after it; each
 // found record is deleted. Answers 0, or the first failing status (4, not found, is skipped).
 int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t recordLength);
+
+// ---- The one writer of a new item ----
+// Every screen that adds an item under a parent (a client's contact or named insured, a
+// company's contact, a class's subclass) writes it through ClaimNewItemNumber, usually by
+// way of InsertNewItem or InsertNewExtApItem (ext_ap_items.h). A new item never overwrites a
+// stored one: its first record is inserted, never rewritten, and when another handle took
+// the number in between (the record manager's duplicate key, status 5) the item is numbered
+// again and the insert repeated, at most kNewItemTries times.
+//
+//   std::string number;
+//   int16_t status = InsertNewExtApItem(h, "008", "    17",
+//       [&](rExtApRec& rec) { SetText(rec.Name, name); }, number);
+//   if (status == kNoItemNumber) ... "no free number" ...; else if (status != 0) ... status ...
+//
+// A screen that also keeps the item as a table row claims the number with its own step
+// (post the row, then insert the record; answer 5 when either finds the number taken, after
+// taking back what it wrote).
+
+inline constexpr int16_t kStatusDuplicateKey = 5;  // the record manager: key already on file
+// kNoItemNumber: the numbering gave no number (every number of the item field is taken);
+// never a record-manager status.
+inline constexpr int16_t kNoItemNumber = -1;
+inline constexpr int kNewItemTries = 10;
+
+// NextItemNumber: the next free number, read afresh on every call; empty when none is left.
+using NextItemNumber = std::function<std::string()>;
+// ClaimItemNumber: writes the new item under number; 0 on success, kStatusDuplicateKey when
+// the number turned out to be taken (nothing of the item may be left stored then), any other
+// status for a failure that a new number does not mend.
+using ClaimItemNumber = std::function<int16_t(const std::string& number)>;
+
+// ClaimNewItemNumber: number := next(); claim(number); on kStatusDuplicateKey the next
+// number and again, tries times in all. Answers 0 with number set to the one claimed, or
+// kNoItemNumber (next() gave nothing), or the claim's last status (kStatusDuplicateKey when
+// every try clashed); number then holds the last number tried (empty for kNoItemNumber).
+[[nodiscard]] int16_t ClaimNewItemNumber(const NextItemNumber& next, const ClaimItemNumber& claim,
+                                         std::string& number, int tries = kNewItemTries);
+
+// InsertNewItem: ClaimNewItemNumber whose claim is fill(number, record) into a blank-filled
+// buffer of length bytes and btrInsert of that record on handle (insert only).
+using FillNewItem = std::function<void(const std::string& number, char* record)>;
+[[nodiscard]] int16_t InsertNewItem(int16_t handle, int32_t length, const NextItemNumber& next,
+                                    const FillNewItem& fill, std::string& number, int tries = kNewItemTries);
 
 // CloseRecordFile: btrClose, then btrDestroy, on the handle.
 void CloseRecordFile(int16_t handle);

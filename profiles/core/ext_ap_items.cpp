@@ -1,0 +1,163 @@
+// File: profiles/core/ext_ap_items.cpp
+#include "profiles/core/ext_ap_items.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/base/short_string.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+
+namespace profiles {
+namespace {
+
+constexpr size_t kItemWidth = 6;
+constexpr int64_t kHighestItem = 999999;  // the most an item field of six digits holds
+constexpr const char* kSequences[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"};
+
+// Fixed: text right-justified to width; a longer text keeps its last width characters, so a
+// key part never runs into the next one.
+std::string Fixed(std::string_view text, size_t width) {
+  std::string t = RightJustify(text, width);
+  return t.size() > width ? t.substr(t.size() - width) : t;
+}
+
+// AsIs: text left as it is, cut or blank-filled on the right to width.
+std::string AsIs(std::string_view text, size_t width) {
+  std::string t(text.substr(0, std::min(text.size(), width)));
+  t.resize(width, ' ');
+  return t;
+}
+
+std::string Agency() { return Fixed(host::GetCurrentAgency(), 2); }
+
+// ItemValue: the value of an item number that is all digits after its leading blanks;
+// false for anything else (a sign, inner blanks, letters, nothing at all).
+bool ItemValue(std::string_view item, int64_t& value) {
+  const size_t first = item.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  value = 0;
+  for (char c : item.substr(first)) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string AutoNumberExtAp(std::string_view profileType, std::string_view parentNum, int16_t extApHandle) {
+  const std::string kind = AsIs(profileType, 3);
+  const std::string parent = Fixed(parentNum, kItemWidth);
+  const std::string agency = Agency();
+  host::WriteDebugLog("AutoNumberExtAp([" + std::string(profileType) + "][" + parent + "],ptr)");
+  std::string result(kFirstItemNumber);
+
+  std::array<char, kExtApRecordLength> buffer{};
+  std::string first = kind + agency + parent + std::string(kFirstItemNumber) + "00";
+  std::copy(first.begin(), first.end(), buffer.begin());
+  int32_t len = kExtApRecordLength;
+  int16_t status = btrGetEqual(extApHandle, buffer.data(), &len, buffer.data(), 0, 0);
+  host::WriteDebugLog("status " + std::to_string(status) + " on first");
+  if (status != 0) return result;
+
+  // The record just below the top of the parent's range: its highest item.
+  std::string start = kind + agency + parent + "99999999";
+  buffer.fill(' ');
+  std::copy(start.begin(), start.end(), buffer.begin());
+  host::WriteDebugLog("Start key [" + start + "]");
+  len = kExtApRecordLength;
+  status = btrGetLess(extApHandle, buffer.data(), &len, buffer.data(), 0, 0);
+  if (status != 0) {
+    host::WriteDebugLog("status " + std::to_string(status) + " on start");
+    return result;
+  }
+  const std::string_view read(buffer.data(), buffer.size());
+  host::WriteDebugLog("Read key [" + std::string(read.substr(0, 25)) + "]");
+  host::WriteDebugLog("testing profile # [" + kind + "] -v- [" + std::string(read.substr(0, 3)) + "]");
+  host::WriteDebugLog("testing Clt # [" + parent + "] -v- [" + std::string(read.substr(5, 6)) + "]");
+  host::WriteDebugLog("testing Agy # [" + agency + "] -v- [" + std::string(read.substr(3, 2)) + "]");
+  if (read.substr(0, 3) != kind || read.substr(5, 6) != parent || read.substr(3, 2) != agency) {
+    host::WriteDebugLog("mismatch on start");
+    return result;
+  }
+  const std::string item(read.substr(11, kItemWidth));
+  host::WriteDebugLog("top item [" + item + "]");
+
+  int64_t value = 0;
+  if (ItemValue(item, value)) {
+    host::WriteDebugLog("iKey is [" + std::to_string(value) + "]");
+    if (value >= kHighestItem) {
+      // The next number needs seven digits: there is none; the savers refuse the new item.
+      host::LogError("AutoNumberExtAp: no item number left above [" + item + "] for [" + kind + "][" + parent + "]");
+      return "";
+    }
+    const std::string next = std::to_string(value + 1);
+    result = item[0] == '0' ? std::string(kItemWidth - next.size(), '0') + next : Fixed(next, kItemWidth);
+  } else {
+    host::WriteDebugLog("Excption on ATOI");
+    const char* incremented = host::Calls().IncrementAlphaString(item.c_str(), static_cast<int32_t>(kItemWidth));
+    result = incremented == nullptr ? std::string() : std::string(incremented).substr(0, kItemWidth);
+  }
+  host::WriteDebugLog("Returning [" + result + "]");
+  return result;
+}
+
+void DeleteExtApProfile(std::string_view profileType, std::string_view parentNum, std::string_view itemNum,
+                        int16_t extApHandle) {
+  const std::string parent = Fixed(parentNum, kItemWidth);
+  host::WriteDebugLog("DeleteExtApProfile([" + std::string(profileType) + "][" + parent + "][" + std::string(itemNum) +
+                      "],ptr)");
+  const std::string prefix = AsIs(profileType, 3) + Agency() + parent + AsIs(itemNum, kItemWidth);
+  std::array<char, kExtApRecordLength> buffer{};
+  for (const char* seq : kSequences) {
+    const std::string key = prefix + seq;
+    host::WriteDebugLog("Start key [" + key + "]");
+    buffer.fill(' ');
+    std::copy(key.begin(), key.end(), buffer.begin());
+    int32_t len = kExtApRecordLength;
+    if (btrGetEqual(extApHandle, buffer.data(), &len, buffer.data(), 0, 0) == 0) {
+      host::WriteDebugLog("Found item, deleting");
+      (void)btrDelete(extApHandle);
+    }
+  }
+}
+
+int16_t InsertNewExtApItem(int16_t extApHandle, std::string_view profileType, std::string_view parentNum,
+                           const std::function<void(rExtApRec&)>& fill, std::string& number, int tries) {
+  const std::string agency = Agency();
+  return InsertNewItem(
+      extApHandle, kExtApRecordLength, [&] { return AutoNumberExtAp(profileType, parentNum, extApHandle); },
+      [&](const std::string& item, char* bytes) {
+        rExtApRec rec;
+        FillExtApKey(rec, profileType, agency, Fixed(parentNum, kItemWidth), item, "00");
+        // The item keeps the form the numbering gave it (zero-padded or alphanumeric).
+        SetText(rec.ExtNum, AsIs(item, kItemWidth));
+        SetText(rec.Num2, AsIs(item, kItemWidth));
+        if (fill) fill(rec);
+        std::memcpy(bytes, &rec, sizeof rec);
+      },
+      number, tries);
+}
+
+}  // namespace profiles
+
+extern "C" {
+
+unsigned char* AutoNumberExtAp(unsigned char* result256, const unsigned char* kind, const unsigned char* parent,
+                               int32_t handle) {
+  if (result256 == nullptr) return nullptr;
+  result256[0] = 0;
+  const std::string number = profiles::GuardedExport("AutoNumberExtAp", std::string(), [&] {
+    return profiles::AutoNumberExtAp(platform::base::FromShortString(kind), platform::base::FromShortString(parent),
+                                     static_cast<int16_t>(handle));
+  });
+  (void)platform::base::TryToShortString(number, result256);
+  return result256;
+}
+
+}  // extern "C"
