@@ -11,6 +11,8 @@ namespace {
 UiDriver* g_driver = nullptr;
 }  // namespace
 
+void SystemBeep() { GetUiDriver().Beep(); }
+
 UiDriver& GetUiDriver() {
   if (g_driver) return *g_driver;
   // The machine says whether a person sits at this console; unattended is the safe default.

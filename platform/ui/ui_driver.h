@@ -52,7 +52,16 @@ public:
   // the program is busy (Cancel on a progress window) happens here. Never nested: whatever
   // the driver does in its turn may process messages, but gets no turn of its own.
   virtual void Turn(const std::vector<TForm*>& showing) { (void)showing; }
+  // Beep: the system beep (MessageBeep); drivers only count it, nothing sounds.
+  virtual void Beep() { ++beeps_; }
+  int Beeps() const { return beeps_; }
+
+private:
+  int beeps_ = 0;
 };
+
+// SystemBeep: the system beep, through the driver in force.
+void SystemBeep();
 
 UiDriver& GetUiDriver();
 // SetUiDriver: installs a driver (nullptr restores the default automatic one).

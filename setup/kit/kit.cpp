@@ -1,0 +1,89 @@
+// File: setup/kit/kit.cpp
+#include "setup/kit/kit.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/base/datetime.h"
+#include "platform/winenv/files.h"
+#include "setup/szdd.h"
+
+namespace setup::kit {
+
+namespace winenv = platform::winenv;
+
+namespace {
+
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorInvalidParameter = 87;
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+uint32_t ReadWithDate(const std::string& input, std::string& bytes, platform::base::TDateTime& date) {
+  struct stat st {};
+  if (::stat(input.c_str(), &st) != 0) return kErrorFileNotFound;
+  date = platform::base::UnixToDateTime(st.st_mtime, true);
+  return winenv::HostReadFile(input, bytes);
+}
+
+}  // namespace
+
+std::string FormatFileLine(const KitFileLine& line) {
+  std::string text = line.compressedName;
+  if (line.chunkNumber > 0) text += ":" + std::to_string(line.chunkNumber);
+  text += "," + std::to_string(line.disk) + "," + std::to_string(line.path) + "," + std::to_string(line.size) + "," +
+          platform::base::FormatDateTime("yyyymmddhhnnss", line.date) + "," + line.flags + "," + line.expandedName;
+  return text;
+}
+
+uint32_t CompressKitFile(const std::string& input, const std::string& output, KitFileLine& line) {
+  std::string bytes;
+  if (uint32_t err = ReadWithDate(input, bytes, line.date)) return err;
+  const std::string name = BaseName(input);
+  if (uint32_t err = winenv::HostWriteFileAtomic(output, SzddCompress(bytes, name.empty() ? ' ' : name.back())))
+    return err;
+  line.compressedName = BaseName(output);
+  line.chunkNumber = 0;
+  line.size = static_cast<int64_t>(bytes.size());
+  line.expandedName = name;
+  return 0;
+}
+
+uint32_t SplitKitFile(const std::string& input, const std::string& outFolder, const SplitOptions& options,
+                      std::vector<KitFileLine>& lines) {
+  lines.clear();
+  if (options.partSize <= 0 || options.perDisk < 0) return kErrorInvalidParameter;
+  std::string bytes;
+  platform::base::TDateTime date = 0;
+  if (uint32_t err = ReadWithDate(input, bytes, date)) return err;
+  const std::string name = BaseName(input);
+  const size_t dot = name.find_last_of('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string flags = options.flags.find_first_of("uU") == std::string::npos ? options.flags + "u" : options.flags;
+
+  const size_t partSize = static_cast<size_t>(options.partSize);
+  for (size_t offset = 0, part = 1; offset < bytes.size() || part == 1; offset += partSize, ++part) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ".%03zu", part);
+    const std::string partName = stem + suffix;
+    const std::string_view piece = std::string_view(bytes).substr(std::min(offset, bytes.size()), partSize);
+    if (uint32_t err = winenv::HostWriteFileAtomic(outFolder + "/" + partName, piece)) return err;
+    KitFileLine line;
+    line.compressedName = partName;
+    line.chunkNumber = static_cast<int>(part);
+    line.disk = options.firstDisk + (options.perDisk > 0 ? static_cast<int>((part - 1) / options.perDisk) : 0);
+    line.path = options.path;
+    line.size = static_cast<int64_t>(piece.size());
+    line.date = date;
+    line.flags = flags;
+    line.expandedName = part == 1 ? name : partName;
+    lines.push_back(line);
+  }
+  return 0;
+}
+
+}  // namespace setup::kit

@@ -1,0 +1,174 @@
+// File: setup/kit/kit_test.cpp
+#include "setup/kit/kit.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/winenv/files.h"
+#include "setup/begin_file_copy.h"
+#include "setup/copy_steps.h"
+#include "setup/fatal.h"
+#include "setup/file_list.h"
+#include "setup/setup_script.h"
+#include "setup/setup_test_fixture.h"
+#include "setup/szdd.h"
+#include "testkit/run_program.h"
+
+namespace setup::kit {
+namespace {
+
+namespace winenv = platform::winenv;
+
+std::string RandomBytes(size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(gen() & 0xFF);
+  return bytes;
+}
+
+class SetupKitTest : public SetupTest {
+protected:
+  std::string Host(const std::string& winPath) const { return machine_.HostPath(winPath); }
+};
+
+TEST_F(SetupKitTest, CompressWritesSzddAndItsFilesLine) {
+  const std::string text = [] {
+    std::string t;
+    while (t.size() < 30000) t += "Renewal notice for policy " + std::to_string(t.size() % 97) + "\r\n";
+    return t;
+  }();
+  for (const std::string& bytes : {text, RandomBytes(5000, 7), std::string()}) {
+    machine_.WriteFile("C:\\src\\ap.exe", bytes);
+    machine_.WriteFile("C:\\kit\\keep", "");
+    const testkit::ProgramRun run = testkit::RunProgram(
+        "setupkit", {"compress", Host("C:\\src\\ap.exe"), Host("C:\\kit\\ap.ex_"), "--disk=2", "--path=1", "--flags=r"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string packed = machine_.ReadFile("C:\\kit\\ap.ex_");
+    std::string back;
+    ASSERT_EQ(SzddExpand(packed, back), SzddStatus::kOk);
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(packed[9], 'e');
+    const std::string prefix = "ap.ex_,2,1," + std::to_string(bytes.size()) + ",";
+    EXPECT_EQ(run.out.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(run.out.substr(prefix.size() + 14), ",r,ap.exe\n");
+    if (bytes == text) {
+      EXPECT_LT(packed.size(), text.size() / 2);  // real matches
+    }
+  }
+}
+
+TEST_F(SetupKitTest, SplitCutsPartsAndPrintsTheirLines) {
+  const std::string bytes = RandomBytes(25000, 3);
+  machine_.WriteFile("C:\\src\\big.dat", bytes);
+  machine_.WriteFile("C:\\kit\\keep", "");
+  const testkit::ProgramRun run = testkit::RunProgram(
+      "setupkit", {"split", Host("C:\\src\\big.dat"), "10000", Host("C:\\kit"), "--per-disk=2", "--flags=r"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(machine_.ReadFile("C:\\kit\\big.001") + machine_.ReadFile("C:\\kit\\big.002") +
+                machine_.ReadFile("C:\\kit\\big.003"),
+            bytes);
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 3u);
+  auto withoutDate = [](const std::string& line) {
+    const size_t fourth = line.find(',', line.find(',', line.find(',', line.find(',') + 1) + 1) + 1);
+    return line.substr(0, fourth) + line.substr(fourth + 15);
+  };
+  EXPECT_EQ(withoutDate(lines[0]), "big.001:1,1,0,10000,ru,big.dat");
+  EXPECT_EQ(withoutDate(lines[1]), "big.002:2,1,0,10000,ru,big.002");
+  EXPECT_EQ(withoutDate(lines[2]), "big.003:3,2,0,5000,ru,big.003");
+}
+
+TEST_F(SetupKitTest, BadCommandLinesAndMissingInput) {
+  const std::vector<std::vector<std::string>> bad = {
+      {}, {"compress", "a"}, {"split", "a", "0", "b"}, {"split", "a", "x", "b"}, {"compress", "a", "b", "--disk=0"},
+      {"compress", "a", "b", "--colour=red"}};
+  for (const auto& args : bad) EXPECT_EQ(testkit::RunProgram("setupkit", args).exitCode, 2);
+  const std::string folder = machine_.Folder();
+  const testkit::ProgramRun missing = testkit::RunProgram("setupkit", {"compress", folder + "/none.exe", folder + "/none.ex_"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.exe"), std::string::npos);
+}
+
+// A kit made by SplitKitFile and installed part by part joins back into the original file.
+TEST_F(SetupKitTest, SplitPartsJoinBack) {
+  const std::string bytes = RandomBytes(40000, 11);
+  machine_.WriteFile("C:\\src\\big.dat", bytes);
+  machine_.WriteFile("C:\\Orl\\programs\\keep", "");
+  SplitOptions options;
+  options.partSize = 16384;
+  options.path = 1;
+  std::vector<KitFileLine> lines;
+  ASSERT_EQ(SplitKitFile(Host("C:\\src\\big.dat"), Host("C:\\Orl\\programs"), options, lines), 0u);
+  ASSERT_EQ(lines.size(), 3u);
+  run_.strOrlennePath = "C:\\Orl";
+  run_.script.paths = {"", "\\programs"};
+  for (const KitFileLine& line : lines) {
+    InstallFile f;
+    f.ExpandedName = line.expandedName;
+    f.ChunkNumber = line.chunkNumber;
+    f.Path = line.path;
+    f.Size = static_cast<int32_t>(line.size);
+    f.Date = line.date;
+    run_.script.files.push_back(f);
+  }
+  ASSERT_EQ(winenv::MoveFileTo("C:\\Orl\\programs\\big.001", "C:\\Orl\\programs\\big.@@@"), 0u);
+  DechunkFile(0);
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), bytes);
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
+}
+
+// A kit built with setupkit (compressed files, a split file over two disks, its setup.lst
+// from the printed lines) installs whole; a second run with the same kit installs only the
+// split file again.
+TEST_F(SetupKitTest, KitInstallsAndASecondRunSkipsWholeFiles) {
+  const std::string program = RandomBytes(3000, 5) + std::string(20000, 'z');
+  const std::string big = RandomBytes(30000, 9);
+  machine_.WriteFile("C:\\src\\ap.exe", program);
+  machine_.WriteFile("C:\\src\\big.dat", big);
+  machine_.WriteFile("D:\\kit\\disk1\\keep", "");
+  machine_.WriteFile("D:\\kit\\disk2\\keep", "");
+  std::string lines;
+  testkit::ProgramRun made = testkit::RunProgram(
+      "setupkit", {"compress", Host("C:\\src\\ap.exe"), Host("D:\\kit\\disk1\\ap.ex_"), "--path=1", "--flags=r"});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  lines += made.out;
+  made = testkit::RunProgram("setupkit", {"split", Host("C:\\src\\big.dat"), "20000", Host("D:\\kit\\disk1"),
+                                          "--per-disk=1", "--path=1"});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  lines += made.out;
+  ASSERT_EQ(winenv::MoveFileTo("D:\\kit\\disk1\\big.002", "D:\\kit\\disk2\\big.002"), 0u);
+  machine_.WriteFile("D:\\kit\\disk1\\setup.lst", "*pathlist*\n\\\n\\programs\n*endpathlist*\n*files*\n" + lines +
+                                                      "*endfiles*\n");
+
+  run_.strOrlennePath = "C:\\Orl";
+  run_.strSourcePath = "D:\\kit";
+  run_.strTempPath = "C:\\TEMP\\";
+  run_.G_fTestMode = true;
+  run_.G_fOrlennePathSet = true;
+  run_.G_fNoSpaceCheck = true;
+  run_.InstallType = itUpdate;
+  machine_.WriteFile("C:\\Orl\\keep", "");
+  LoadSetupScript();
+  ParseSetupScript();
+  ASSERT_EQ(run_.script.files.size(), 3u);
+  PrepareFileList();
+  EXPECT_TRUE(BeginFileCopy());
+  EXPECT_FALSE(IsTerminating());
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);
+  EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
+
+  // The joined file is dated to its script date without the install step's six hours, so only
+  // its parts come again.
+  PrepareFileList();
+  EXPECT_EQ(GetInstallFileCount(), 2);
+  EXPECT_FALSE(run_.script.files[0].fInstallThis);
+}
+
+}  // namespace
+}  // namespace setup::kit
