@@ -126,6 +126,12 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](TComponent* sender, ui::TCloseAction& action) { FormClose(sender, action); };
   OnCloseQuery = [this](TComponent* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
   UnattendedResult = ui::mrCancel;
+  // Unattended: the range shown is printed once (the confirmation takes its own unattended
+  // answer), then the dialog closes, as a person pressing Print and then Exit.
+  OnUnattended = [this](ui::TForm&) {
+    RzButton1Click(RzButton1);
+    if (!printing_) SetModalResult(ui::mrCancel);
+  };
 }
 
 std::string TfrmCheckScreen::SettingsSection() { return profiles::BrandName + "\\Carrowdene\\Checks"; }

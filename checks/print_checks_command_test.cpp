@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/winenv/files.h"
@@ -71,6 +73,24 @@ TEST_F(PrintChecksCommandTest, PersonPrintsARangeAtTheTerminal) {
     EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), c.flags);
     EXPECT_FALSE(host::PrintedReports().empty());
   }
+}
+
+// Unattended, the dialog prints the range it shows (the given check, dated today), the
+// confirmation takes its unattended Yes, and the command says where the PDF is.
+TEST_F(PrintChecksCommandTest, UnattendedPrintsTheRangeShown) {
+  host::testing::SharedMachine().SetSetting("Machine", "UIMode", "automatic");
+  const std::string today = platform::base::FormatDateTime("mm/dd/yyyy", platform::base::SystemClock().Now());
+  for (const char* n : {"1001", "1002", "1003"}) {
+    host::StoredCheck c = Check(n, 100);
+    c.date = today;
+    c.entryDate = today;
+    host::PutCheck(c);
+  }
+  const testkit::ProgramRun run = testkit::RunProgram("corvane-host", {"print-checks", "1", "1002"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("fPrintChecks returned"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("printed " + root_.Root() + "\\print\\"), std::string::npos) << run.out;
+  EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NYN");
 }
 
 // Arguments that do not fit are refused before anything is shown.
