@@ -14,6 +14,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/rights.h"
 #include "profiles/screens/export_frame.h"
+#include "profiles/screens/screen_parts.h"
 
 namespace profiles {
 
@@ -22,16 +23,6 @@ using platform::base::Trim;
 
 namespace {
 
-ui::TToolButton* ToolButton(ui::TForm* form, ui::TToolBar* bar, const char* name, std::string_view caption,
-                            std::string_view hint) {
-  auto* b = new ui::TToolButton(form);
-  b->SetName(name);
-  b->SetParent(bar);
-  b->SetCaption(caption);
-  b->Hint = std::string(hint);
-  b->ShowHint = true;
-  return b;
-}
 
 template <class T>
 T* Control(ui::TForm* form, const char* name) {
@@ -51,10 +42,10 @@ TfrmAttchTags::TfrmAttchTags(ui::TComponent* owner) : ui::TForm(owner) {
   UnattendedResult = ui::mrCancel;
 
   ToolBar1 = Control<ui::TToolBar>(this, "ToolBar1");
-  btnDelete = ToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete tag profile.");
-  RzToolButton8 = ToolButton(this, ToolBar1, "RzToolButton8", "Wiki", "Wiki Help Documentation");
-  btnSave = ToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save tag profile. (Alt + S)");
-  RzToolButton4 = ToolButton(this, ToolBar1, "RzToolButton4", "E&xit", "Exit - Exit tag profile. (Alt + X)");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete tag profile.");
+  RzToolButton8 = MakeToolButton(this, ToolBar1, "RzToolButton8", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save tag profile. (Alt + S)");
+  RzToolButton4 = MakeToolButton(this, ToolBar1, "RzToolButton4", "E&xit", "Exit - Exit tag profile. (Alt + X)");
   btnDelete->SetEnabled(false);
   btnSave->SetEnabled(false);
   btnSave->SetVisible(false);

@@ -18,6 +18,7 @@
 #include "profiles/core/rights.h"
 #include "profiles/screens/change_walk.h"
 #include "profiles/screens/profile_print.h"
+#include "profiles/screens/screen_parts.h"
 #include "profiles/screens/screen_text.h"
 
 namespace profiles {
@@ -34,17 +35,6 @@ constexpr size_t kAddressOffset = 51;
 constexpr size_t kZipExtOffset = 122;
 constexpr size_t kNameOffset = 25;
 constexpr size_t kNameWidth = 25;
-
-ui::TToolButton* ToolButton(ui::TForm* form, ui::TToolBar* bar, const char* name, std::string caption,
-                            std::string hint) {
-  auto* b = new ui::TToolButton(form);
-  b->SetName(name);
-  b->SetParent(bar);
-  b->SetCaption(caption);
-  b->Hint = std::move(hint);
-  b->ShowHint = true;
-  return b;
-}
 
 }  // namespace
 
@@ -66,19 +56,19 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   ToolBar1 = new ui::TToolBar(this);
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetParent(this);
-  btnSearch = ToolButton(this, ToolBar1, "btnSearch", "Find", "Find - Find a " + noun + ".");
-  btnFirst = ToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
-  btnPrev = ToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
-  btnNext = ToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
-  btnLast = ToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
-  btnAdd = ToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
+  btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "Find", "Find - Find a " + noun + ".");
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
+  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
   btnPrint =
-      ToolButton(this, ToolBar1, "btnPrint", "Print List", "Print List - Print a list of " + noun + " profiles.");
-  btnHistory = ToolButton(this, ToolBar1, "btnHistory", "History", "History - View " + noun + " profile history.");
-  btnDelete = ToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
-  btnWikiHelp = ToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
-  btnSave = ToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = ToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+      MakeToolButton(this, ToolBar1, "btnPrint", "Print List", "Print List - Print a list of " + noun + " profiles.");
+  btnHistory = MakeToolButton(this, ToolBar1, "btnHistory", "History", "History - View " + noun + " profile history.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
+  btnWikiHelp = MakeToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
   btnFirst->OnClick = [this](ui::TComponent*) { btnFirstClick(); };
@@ -168,15 +158,7 @@ platform::pvdb::TPvTable& TMaintScreen::Table() const {
   return DataFiles->*(k_.table);
 }
 
-void TMaintScreen::Handle(const char* handler, const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    host::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
-  } catch (...) {
-    host::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
-  }
-}
+void TMaintScreen::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
 
 void TMaintScreen::FormCreate() {
   try {
