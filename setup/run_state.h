@@ -101,6 +101,7 @@ struct RunState {
   std::string DonePage;
   bool SetupStarted = false;       // Next on the ready-to-begin page: the report is sent
   int NextKeyCount = 0;            // Ctrl+D releases on Next; reset by Next and Back
+  bool MustReboot = false;         // a replaced system library waits for a restart
 
   // Backup results (written by the backup's progress callback).
   bool BackupFailed = false;
