@@ -14,6 +14,7 @@
 #include "setup/progress_form.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
+#include "setup/setup_report.h"
 #include "setup/splash_form.h"
 #include "setup/view_script_form.h"
 #include "setup/windows.h"

@@ -938,4 +938,14 @@ void HostFileVersion::Remember(const std::string& hostPath) {
   known_ = true;
 }
 
+uint32_t RestrictToOwner(std::string_view winPath) {
+  std::string host;
+  if (uint32_t err = ResolvePath(winPath, host); err != 0) return err;
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return ErrnoToWinError(errno);
+  const mode_t mode = S_ISDIR(st.st_mode) ? 0700 : 0600;
+  if (::chmod(host.c_str(), mode) != 0) return ErrnoToWinError(errno);
+  return 0;
+}
+
 }  // namespace platform::winenv

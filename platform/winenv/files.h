@@ -248,4 +248,9 @@ private:
   Stamp stamp_;
 };
 
+// RestrictToOwner: makes a file or folder reachable by its owner alone (a file readable and
+// writable, a folder also searchable), for files that hold what others must not read.
+// Answers 0, 2 or 3 when it is missing, or the code of the failure.
+[[nodiscard]] uint32_t RestrictToOwner(std::string_view winPath);
+
 }  // namespace platform::winenv
