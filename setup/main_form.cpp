@@ -309,6 +309,8 @@ void TfrmMain::NotebookPageChanged() {
   } else if (page == "ReadyToBegin") {
     SetLabel("lblRTB1", "The " + BrandName + " setup program is now ready to install your software.");
     SetLabel("lblRTB2", "Press Next to begin installation of " + BrandName + ".");
+  } else if (page == "CustomMessage") {
+    SetLabel("lblcmLabel", run.script.customMessage);
   } else if (page == "DoneScreen1" && run.G_fMoveTree) {
     SetLabel("lblDone", "Your " + BrandName + " installation has been moved.");
   }
