@@ -44,7 +44,7 @@ constexpr int kBackupBarMax = 1000;
 void RunBackup() {
   RunState& run = SetupRun();
   const std::string root = StripTrailingBackslash(run.strOrlennePath);
-  if (!platform::winenv::DirectoryExists(root)) {
+  if (run.InstallType == itNew && !platform::winenv::DirectoryExists(root)) {
     WriteLog("No backup: the installation folder " + root + " does not exist yet");
     return;
   }

@@ -377,7 +377,7 @@ void TfrmMain::btnBackClick() {
       WriteLog("Leaving back to autorun by back at first screen.");
       platform::winenv::Process autorun;
       const std::string command = platform::winenv::QuoteArgument(AutorunPath());
-      if (uint32_t err = platform::winenv::StartProcess(command, "", autorun); err != 0) {
+      if (uint32_t err = platform::winenv::StartProcess(command, run.strSourcePath + "\\..", autorun); err != 0) {
         WriteLog("Unable to start " + AutorunPath() + ", error " + std::to_string(err));
       }
       TerminateSetup();

@@ -189,8 +189,8 @@ std::string ReportFolder() {
   const int64_t mix = (static_cast<int64_t>(common::RandomLCG31() ^ common::RandomMix31()) / 20 +
                        common::MousePositionTerm()) % 100000000;
   const std::string folder = base + "\\T" + Stamp() + "_" + base::FormatC("%8.8d", static_cast<double>(mix < 0 ? -mix : mix));
-  (void)winenv::CreateFolder(folder);
-  if (!winenv::DirectoryExists(folder)) return temp;
+  // A folder of that name made by someone else is not used: only one this run made.
+  if (winenv::CreateFolder(folder) != 0 || !winenv::DirectoryExists(folder)) return temp;
   // The request names the agency: only this user reads it.
   (void)winenv::RestrictToOwner(folder);
   return folder;
