@@ -393,7 +393,14 @@ bool FetchMainAgency(const std::string& key, TTagGenericList& list) {
     return false;
   }
   list.Clear();
-  list.LoadFromString(value.text);
+  // A value the utility left half written is no identity; the report goes on without one.
+  try {
+    list.LoadFromString(value.text);
+  } catch (const std::exception& e) {
+    WriteLog(std::string("FetchMainAgency: the identity cannot be read: ") + e.what());
+    list.Clear();
+    return false;
+  }
   return true;
 }
 

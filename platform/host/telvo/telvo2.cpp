@@ -120,7 +120,7 @@ int32_t Post(const std::string& body, const std::string& url, bool detailed, Tel
 extern "C" int32_t TelvoXML(const char* fileName, int32_t flags, TelvoCallbackProc callback) {
   try {
     const std::string file = fileName != nullptr ? fileName : "";
-    Say(callback, "Reading request " + file);
+    Say(callback, "Reading request " + file + " (flags " + std::to_string(flags) + ")");
     std::string body;
     if (file.empty() || winenv::ReadWholeFile(file, body) != 0) {
       Say(callback, "Cannot read the request " + file);
