@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -125,6 +126,9 @@ std::optional<std::pair<int64_t, uint32_t>> FaultLimit(std::string_view kind, co
   return std::make_pair(bytes, static_cast<uint32_t>(code));
 }
 
+// WriteFileAtomic: HostWriteFileAtomic under a crash fault's count (defined below it).
+uint32_t WriteFileAtomic(const std::string& hostPath, std::string_view bytes, std::optional<int64_t> crashAt);
+
 // HeldByOther: true when some open handle holds a lock on the host file (so an exclusive
 // lock cannot be had).
 bool HeldByOther(const std::string& host) {
@@ -233,6 +237,28 @@ uint32_t WriteAll(int fd, const char* data, size_t size) {
   return kErrorSuccess;
 }
 
+// CrashLimit: the byte count of a crash fault on the file, or nullopt.
+std::optional<int64_t> CrashLimit(const std::string& win) {
+  std::optional<std::string> arg = MachineFault(kFaultCrash, win);
+  if (!arg) return std::nullopt;
+  int64_t bytes = 0;
+  if (!platform::base::TryStrToInt(platform::base::Trim(*arg), bytes) || bytes < 0) bytes = 0;
+  return bytes;
+}
+
+// WriteCrashing: writes size bytes to fd, of which written were written before; under a crash
+// fault whose count this write reaches, writes up to the count and kills the process.
+uint32_t WriteCrashing(int fd, const char* data, size_t size, std::optional<int64_t> crashAt, int64_t written) {
+  if (crashAt && written + static_cast<int64_t>(size) >= *crashAt) {
+    const size_t part = static_cast<size_t>(std::max<int64_t>(0, *crashAt - written));
+    (void)WriteAll(fd, data, part);
+    ::fsync(fd);
+    ::kill(::getpid(), SIGKILL);
+  }
+  return WriteAll(fd, data, size);
+}
+
+
 // ReadToEnd: the bytes from the position of fd to its end (bytes unchanged on failure).
 uint32_t ReadToEnd(int fd, std::string& bytes) {
   std::string out;
@@ -301,6 +327,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   std::optional<std::pair<int64_t, uint32_t>> failAt = FaultLimit(kFaultCopyFail, src.win);
   if (!failAt) failAt = FaultLimit(kFaultCopyFail, dst.win);
   if (!failAt) failAt = FaultLimit(kFaultWriteFail, dst.win);
+  const std::optional<int64_t> crashAt = CrashLimit(dst.win);
   const int64_t total = src.st.st_size;
   int64_t copied = 0;
   if (progress && !progress(0, total)) return kErrorRequestAborted;
@@ -318,7 +345,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
       chunk = static_cast<size_t>(failAt->first - copied);
       failNow = true;
     }
-    if (uint32_t err = WriteAll(out.Get(), buffer.data(), chunk)) return err;
+    if (uint32_t err = WriteCrashing(out.Get(), buffer.data(), chunk, crashAt, copied)) return err;
     copied += static_cast<int64_t>(chunk);
     if (failNow) return failAt->second;
     if (progress && !progress(copied, total)) return kErrorRequestAborted;
@@ -706,7 +733,7 @@ uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes) {
   // The attributes survive the replace; only the contents change.
   bool present = false;
   const uint32_t stored = t.exists ? StoredAttributes(t.host, present) : 0;
-  if (uint32_t err = HostWriteFileAtomic(t.host, bytes)) return err;
+  if (uint32_t err = WriteFileAtomic(t.host, bytes, CrashLimit(t.win))) return err;
   if (t.exists) {
     ::chmod(t.host.c_str(), t.st.st_mode & 07777);
     if (present) StoreAttributes(t.host, stored);
@@ -731,7 +758,7 @@ WinFile::~WinFile() { Close(); }
 
 WinFile::WinFile(WinFile&& other) noexcept
     : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
-      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_) {
+      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_), crashAt_(other.crashAt_) {
   other.fd_ = -1;
 }
 
@@ -744,6 +771,7 @@ WinFile& WinFile::operator=(WinFile&& other) noexcept {
     canWrite_ = other.canWrite_;
     writeLimit_ = other.writeLimit_;
     written_ = other.written_;
+    crashAt_ = other.crashAt_;
     other.fd_ = -1;
   }
   return *this;
@@ -786,6 +814,7 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   winPath_ = t.win;
   canWrite_ = write;
   writeLimit_ = write ? FaultLimit(kFaultWriteFail, t.win) : std::nullopt;
+  crashAt_ = write ? CrashLimit(t.win) : std::nullopt;
   written_ = 0;
   return kErrorSuccess;
 }
@@ -812,11 +841,11 @@ uint32_t WinFile::Write(const void* buffer, size_t size) {
   if (writeLimit_ && written_ + static_cast<int64_t>(size) > writeLimit_->first) {
     // A writefail fault: the bytes up to the limit reach the file, then the write fails.
     const size_t part = static_cast<size_t>(std::max<int64_t>(0, writeLimit_->first - written_));
-    if (uint32_t err = WriteAll(fd_, static_cast<const char*>(buffer), part)) return err;
+    if (uint32_t err = WriteCrashing(fd_, static_cast<const char*>(buffer), part, crashAt_, written_)) return err;
     written_ += static_cast<int64_t>(part);
     return writeLimit_->second;
   }
-  if (uint32_t err = WriteAll(fd_, static_cast<const char*>(buffer), size)) return err;
+  if (uint32_t err = WriteCrashing(fd_, static_cast<const char*>(buffer), size, crashAt_, written_)) return err;
   written_ += static_cast<int64_t>(size);
   return kErrorSuccess;
 }
@@ -865,17 +894,23 @@ uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
 }
 
 uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes) {
+  return WriteFileAtomic(hostPath, bytes, std::nullopt);
+}
+
+namespace {
+uint32_t WriteFileAtomic(const std::string& hostPath, std::string_view bytes, std::optional<int64_t> crashAt) {
   std::string tempPath;
   Fd fd;
   if (uint32_t err = CreateTempBeside(hostPath, tempPath, fd)) return err;
   UnlinkGuard guard(tempPath);
-  if (uint32_t err = WriteAll(fd.Get(), bytes.data(), bytes.size())) return err;
+  if (uint32_t err = WriteCrashing(fd.Get(), bytes.data(), bytes.size(), crashAt, 0)) return err;
   if (::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();
   return kErrorSuccess;
 }
+}  // namespace
 
 // ---- HostFileVersion ----
 
