@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -165,6 +168,87 @@ TEST_F(SetupFailureRunTest, CancelAtTheWriteCheck) {
   Build();
   machine_.AddFault("denywrite", "C:\\orlenne\\programs\\ostwick.dll");
   ExpectFailedRun("User terminated program following can't-write files.");
+}
+
+// Crash safety: setup killed (the crash fault) while it writes one file of the update. After
+// the kill every installed file holds its old or its new content whole; the same command run
+// again completes, with the tree equal to the kit and nothing of the killed run left.
+class SetupCrashTest : public SetupRunProgramTest {
+protected:
+  // Tree: every file below the root (host listing, so a writer's temporary files show), the
+  // backups left out.
+  std::map<std::string, std::string> Tree() const {
+    std::map<std::string, std::string> files;
+    const std::filesystem::path root = machine_.HostPath(kRoot);
+    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
+         ++it) {
+      const std::string relative = std::filesystem::relative(it->path(), root).string();
+      if (relative.rfind("data.bak.", 0) == 0) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (!it->is_regular_file()) continue;
+      std::ifstream in(it->path(), std::ios::binary);
+      files[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+  }
+  static std::string Relative(const std::string& winRelative) {
+    std::string r = winRelative;
+    for (char& c : r) c = c == '\\' ? '/' : c;
+    return r;
+  }
+
+  void KillAndRerun(const std::string& subject, const std::string& count, const std::string& killedWhile) {
+    Build();
+    const std::map<std::string, std::string> before = Tree();
+    machine_.AddFault("crash", subject, count);
+    const uint32_t killed = Run(kCommand);
+    EXPECT_NE(killed, 0u);
+    EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
+    EXPECT_TRUE(Logged(killedWhile)) << "not killed where expected";
+    const std::map<std::string, std::string> after = Tree();
+    for (const auto& [relative, bytes] : expansion_.files) {
+      const std::string host = Relative(relative);
+      const auto now = after.find(host);
+      if (now == after.end()) continue;  // not installed yet
+      const auto old = before.find(host);
+      EXPECT_TRUE(now->second == bytes || (old != before.end() && now->second == old->second))
+          << relative << " holds neither its old nor its new content (" << now->second.size() << " bytes)";
+    }
+
+    machine_.ClearFaults();
+    ASSERT_EQ(Run(kCommand), 0u) << Log();
+    const std::map<std::string, std::string> done = Tree();
+    for (const auto& [relative, bytes] : expansion_.files) {
+      const auto it = done.find(Relative(relative));
+      ASSERT_NE(it, done.end()) << relative;
+      EXPECT_TRUE(it->second == bytes) << relative;
+    }
+    for (const std::string& relative : expansion_.gone) EXPECT_EQ(done.count(Relative(relative)), 0u) << relative;
+    for (const auto& [relative, bytes] : done) {
+      EXPECT_EQ(relative.find(".~cv-"), std::string::npos) << relative << " left by the killed run";
+    }
+  }
+};
+
+TEST_F(SetupCrashTest, KilledExpandingOverAnInstalledFile) {
+  KillAndRerun("C:\\orlenne\\programs\\norlmain.exe", "1000",
+               "Installing d:\\disk1\\norlmain.ex_ to c:\\orlenne\\programs\\norlmain.exe");
+}
+
+TEST_F(SetupCrashTest, KilledCopyingAnUncompressedFile) {
+  KillAndRerun("C:\\orlenne\\programs\\norlmain.strings", "10",
+               "Installing d:\\disk1\\norlmain.strings to c:\\orlenne\\programs\\norlmain.strings");
+}
+
+TEST_F(SetupCrashTest, KilledJoiningTheSplitFile) {
+  KillAndRerun("C:\\orlenne\\programs\\.~cv-forms.dat.join", "3000", "Dechunking forms.dat");
+}
+
+TEST_F(SetupCrashTest, KilledDuringTheMoveList) {
+  KillAndRerun("C:\\orlenne\\programs\\old.bak", "100",
+               "Copying file from c:\\orlenne\\programs\\old.dll to c:\\orlenne\\programs\\old.bak.");
 }
 
 }  // namespace
