@@ -11,6 +11,8 @@
 #include "profiles/screens/department_screen.h"
 #include "profiles/screens/gl_screen.h"
 #include "profiles/screens/transaction_screen.h"
+#include "profiles/screens/cmp_contacts_screen.h"
+#include "profiles/screens/contact_find.h"
 
 namespace profiles {
 
@@ -28,6 +30,9 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowTrnProfile, &ShowTrnProfile);
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
+  RegisterShowExport(TShowExport::ShowCmpContactProfile, &ShowCmpContactProfile);
+  RegisterShowExport(TShowExport::ShowCmpContactSearch, &ShowCmpContactSearch);
+  RegisterShowExport(TShowExport::ShowContactSearch, &ShowContactSearch);
 }
 
 }  // namespace profiles
