@@ -18,6 +18,7 @@
 #include "setup/install_log.h"
 #include "setup/kiv_ini.h"
 #include "setup/main_form.h"
+#include "setup/move_tree.h"
 #include "setup/pervasive_setup.h"
 #include "setup/progress_form.h"
 #include "setup/report_messages.h"
@@ -77,13 +78,8 @@ void RunBackup() {
 void TfrmMain::RunSteps(bool& ok) {
   RunState& run = SetupRun();
   if (run.G_fMoveTree) {
-    BuildingListWindow().panWorking->SetCaption("Working...");
-    BuildingListWindow().Show();
-    ui::ProcessMessages();
-    common::HourglassOn();
-    if (RunHooks().moveTree) RunHooks().moveTree();
-    else WriteLog("Moving the installation: not available");
-    common::HourglassOff();
+    // A move that stopped (a folder of the new root could not be made) installs nothing there.
+    if (!MoveInstallation()) ok = false;
     BuildingListWindow().Hide();
     if (IsTerminating()) return;
   }

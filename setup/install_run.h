@@ -1,9 +1,8 @@
 // File: setup/install_run.h
-// The installation run's steps that later parts of the installer provide, reached through
-// hooks that keep the run's order until they arrive: the move of an installation (program
-// group and desktop links removed, tree copied, old tree erased), the workstation set-up
-// done inside setup, and the downloader's clean-up at Finish. The run itself, its done texts
-// and Finish are TfrmMain's (main_form.h).
+// The installation run's steps that other parts of the installer provide, reached through
+// hooks that keep the run's order until they arrive: the workstation set-up done inside setup
+// and the downloader's clean-up at Finish. The run itself, its done texts and Finish are
+// TfrmMain's (main_form.h).
 //
 //   RunHooks().addUserInSetup = [] { AddUserInSetup(); };
 //
@@ -15,15 +14,13 @@
 namespace setup {
 
 struct InstallRunHooks {
-  // moveTree: the move from strMovePath to strOrlennePath (G_fMoveTree).
-  std::function<void()> moveTree;
   // addUserInSetup: the workstation set-up (G_fRunAdduser).
   std::function<void()> addUserInSetup;
   // deleteLoaded: the downloader's DeleteLoaded; empty when there is no downloader.
   std::function<void()> deleteLoaded;
 };
 
-// RunHooks: the hooks in force; an empty moveTree or addUserInSetup logs "... not available".
+// RunHooks: the hooks in force; an empty addUserInSetup logs "adduser-in-setup: not available".
 InstallRunHooks& RunHooks();
 
 }  // namespace setup
