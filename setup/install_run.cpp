@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "common/exec.h"
 #include "common/hourglass.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/user_input.h"
@@ -191,6 +192,11 @@ void TfrmMain::Finish() {
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",
             ui::mrNo) == ui::mrYes) {
     WriteLog("Restarting Windows.");
+    if (SetupRun().OSKind == 0) {
+      if (uint32_t result = common::PrepNTForShutdown(); result != 0) {
+        WriteLog("PrepNTForShutdown() failed, returned " + std::to_string(result));
+      }
+    }
     // Nothing reboots here: the request is recorded in the machine, and setup ends.
     if (uint32_t err = platform::winenv::RequestSystemRestart(platform::winenv::kExitWindowsReboot); err != 0) {
       WriteLog("ExitWindowsEx() failed, GetLastError()=" + std::to_string(err));
