@@ -276,7 +276,6 @@ void TfrmMain::DoShow() {
   if (!IsTerminating() && run.G_fNoStop) timAutoNext->SetEnabled(true);
 }
 
-
 // ----- The page flow -----
 
 namespace {
@@ -428,21 +427,19 @@ void TfrmMain::grdDrivesClick() {
   SetupRun().strOrlennePath = grdDrives->Cell(0, grdDrives->Row()) + "\\orlenne";
 }
 
-void TfrmMain::radSSHalvernClick() {
+// PreviewBrand: the pages' texts in the brand of a checked radio button; the choice itself is
+// taken on Next.
+void TfrmMain::PreviewBrand(const ui::TRadioButton& radio, int systemType) {
   RunState& run = SetupRun();
-  if (!radSSHalvern->Checked() || run.SystemType != kSystemNone) return;
-  run.SystemType = kSystemHalvern;
+  if (!radio.Checked() || run.SystemType != kSystemNone) return;
+  run.SystemType = systemType;
   BrandMe();
   run.SystemType = kSystemNone;
 }
 
-void TfrmMain::radSSQuilletClick() {
-  RunState& run = SetupRun();
-  if (!radSSQuillet->Checked() || run.SystemType != kSystemNone) return;
-  run.SystemType = kSystemQuillet;
-  BrandMe();
-  run.SystemType = kSystemNone;
-}
+void TfrmMain::radSSHalvernClick() { PreviewBrand(*radSSHalvern, kSystemHalvern); }
+
+void TfrmMain::radSSQuilletClick() { PreviewBrand(*radSSQuillet, kSystemQuillet); }
 
 void TfrmMain::btnRNViewClick() {
   WriteLog("Viewing release notes");

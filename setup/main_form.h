@@ -79,6 +79,7 @@ private:
   void SetLabel(std::string_view name, std::string_view text);
   // GoToPage: shows the page and runs the page-change handler.
   void GoToPage(std::string_view name);
+  void PreviewBrand(const platform::ui::TRadioButton& radio, int systemType);
   void RunSteps(bool& ok);
   bool firstShow_ = true;
   int unchangedAutoNexts_ = 0;  // automatic Nexts in a row that left the page as it was
