@@ -23,6 +23,7 @@
 #include "setup/install_log.h"
 #include "setup/kiv_ini.h"
 #include "setup/lock_check.h"
+#include "setup/pervasive_setup.h"
 #include "setup/progress_form.h"
 #include "setup/run_state.h"
 #include "setup/setup_paths.h"
@@ -53,7 +54,7 @@ CopyEngineHooks DefaultHooks() {
     WriteLog("Downloads not available", false);
     return false;
   };
-  hooks.writePvswLoc = [](const std::string& path) { WriteLog("WritePVSWLoc not available: " + path, false); };
+  hooks.writePvswLoc = [](const std::string& path) { WritePVSWLoc(path); };
   return hooks;
 }
 
