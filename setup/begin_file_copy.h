@@ -37,6 +37,11 @@ struct CopyEngineHooks {
   std::function<void(const std::string& relativePath)> writePvswLoc;
 };
 
+// SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
+// run's download folder (strTempPath) already holds setup.exe with the entry's Size (the
+// running program, fetched before the run restarted itself; a copy of another size is fetched).
+bool SkipDownload(size_t index);
+
 // EngineHooks: the hooks in force (the payload and download defaults log "... not available").
 CopyEngineHooks& EngineHooks();
 
