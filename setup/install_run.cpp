@@ -27,6 +27,7 @@
 #include "setup/setup_paths.h"
 #include "setup/temp_dirs.h"
 #include "setup/windows.h"
+#include "setup/workstation.h"
 #include "setup/yes_no.h"
 
 namespace setup {
@@ -115,8 +116,7 @@ void TfrmMain::RunSteps(bool& ok) {
   SetupPConfig();
   if (IsTerminating()) return;
   if (run.G_fRunAdduser) {
-    if (RunHooks().addUserInSetup) RunHooks().addUserInSetup();
-    else WriteLog("adduser-in-setup: not available");
+    AddUserInSetup();  // a step that cannot write raises: the run's guard reports it
     if (IsTerminating()) return;
   }
   if (run.G_fRunCobwright && run.InstallType != itNew) {
