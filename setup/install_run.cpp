@@ -6,6 +6,7 @@
 
 #include "common/exec.h"
 #include "common/hourglass.h"
+#include "platform/base/cleanup.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
@@ -41,8 +42,6 @@ InstallRunHooks& RunHooks() {
 
 namespace {
 
-constexpr int kBackupBarMax = 1000;
-
 // The backup step: the progress window around Backup, closed also when it raises.
 void RunBackup() {
   RunState& run = SetupRun();
@@ -54,6 +53,7 @@ void RunBackup() {
   TfrmProgress& progress = ProgressWindow();
   progress.SetCaption("Backing Up");
   progress.Show();
+  platform::base::Cleanup closeProgress([&progress] { progress.Hide(); });
   BeginProgress(progress.ProgressBar->Max, true);
   NextProgressPhase(0.05);
   progress.ChangeCaption("Backing Up Files");
@@ -63,16 +63,8 @@ void RunBackup() {
   const uint32_t options = (run.G_fBackupGetAll ? kBackupGetAll : 0) | (run.G_fBackupCompress ? kBackupCompress : 0) |
                            (run.G_fBackupGetAttachments ? kBackupGetAttachments : 0);
   const std::string attach = run.G_fBackupGetAll || run.G_fBackupGetAttachments ? run.strAttachPath : std::string();
-  common::HourglassOn();
-  try {
-    Backup(root, run.strDataPath, attach, BackupProgress, options, BackupFolderName(backupRoot));
-  } catch (...) {
-    common::HourglassOff();
-    progress.Hide();
-    throw;
-  }
-  common::HourglassOff();
-  progress.Hide();
+  common::ScopedHourglass hourglass;
+  Backup(root, run.strDataPath, attach, BackupProgress, options, BackupFolderName(backupRoot));
 }
 
 }  // namespace
