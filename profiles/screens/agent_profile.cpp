@@ -473,7 +473,8 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   for (TApNumber* n : {fldUnderwriter, fldUnderwriter2, fldCSR}) {
     n->OnExit = [n](ui::TComponent*) {
       RunLogged("fldUnderwriterExit", [&] {
-        if (!n->ValidData()) n->SetText("");
+        // A blank number is "none" already: only a typed number that names no producer goes.
+        if (!Trim(n->Text()).empty() && !n->ValidData()) n->SetText("");
       });
     };
   }

@@ -419,7 +419,10 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
       PutApField(image, 45, 2, fld1099State->Text());
       const std::string zip = fld1099Zip->Text();
       PutApField(image, 47, 5, zip.substr(0, std::min<size_t>(5, zip.size())));
-      PutApField(image, 56, 10, fld1099Amt->Text());
+      // The amount as the field shows it once left (formatted), even when Save came first.
+      std::string amount = fld1099Amt->Text();
+      FormatAmount1099(amount, amount);
+      PutApField(image, 56, 10, amount);
     }
     RewriteStep step = RewriteStep::kNone;
     status = RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength,

@@ -182,5 +182,207 @@ TEST_F(AgentProfileTest, LoadsTheRowAndTheDetailRecord) {
   EXPECT_EQ(Open("17"), ui::mrOk);
 }
 
+// --- Saving: the seven records ------------------------------------------------------------
+
+// Key: FixedRecord's key and FileNum2 of a client record.
+FixedRecord& Keyed(FixedRecord& r, const std::string& number, const std::string& seq, bool fileNum2 = true) {
+  r.Text(0, 16, ClientKey("01", number, seq));
+  if (fileNum2) r.Text(16, 3, "001");
+  return r;
+}
+
+// A new client, every field of its records laid: the golden images of the seven sequences
+// (00 built on zeros, the others on blanks since none existed), and the row.
+TEST_F(AgentProfileTest, NewClientGoldenRecords) {
+  script_.ExpectForm(kNew, [](TForm& f) {
+    UserType(f, "fldAgentName", "Ann Lee");
+    UserType(f, "fldAgentAdd1", "1 Main St");
+    UserType(f, "fldAgentAdd2", "Suite 5");
+    UserType(f, "fldAgentCity", "Dallas");
+    ui::UserSelect(f, "fldAgentState", "TX");
+    UserType(f, "fldAgentZip", "752011234");
+    UserType(f, "fldAgentPhone", "2145551212");
+    UserType(f, "fldCSR", "JD");
+    ui::UserSelect(f, "cbBillType", "Regular Personal");
+    EXPECT_EQ(Caption(f, "lblPhone"), "Home");
+    ui::UserSelect(f, "RzPageControl1", "Details");
+    ui::UserSelect(f, "cbARType", "Balance Forward");
+    ui::UserSelect(f, "cbARForms", "Statements Only");
+    ui::UserSelect(f, "cbOrganizationType", "Individual");
+    ui::UserSelect(f, "cbLateCharges", "No");
+    ui::UserSelect(f, "cbClientProspect", "Prospect");
+    UserType(f, "fldLicense", "LIC-9");
+    UserType(f, "fldExpireDate", "06/30/2027");
+    ui::UserSelect(f, "RzPageControl1", "1099 Information");
+    UserType(f, "fld1099Name", "Ann Lee 1099");
+    UserType(f, "fld1099Address", "PO Box 9");
+    UserType(f, "fld1099City", "Austin");
+    ui::UserSelect(f, "fld1099State", "TX");
+    UserType(f, "fld1099Zip", "73301");
+    UserType(f, "fld1099FedID", "751234567");
+    UserType(f, "fld1099SSN", "123456789");
+    UserType(f, "fld1099Amt", "1,234.5");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    40");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("*AUTO*"), ui::mrOk);
+
+  const std::string n = "40";
+  FixedRecord r00(160, '\0');
+  Keyed(r00, n, "00")
+      .Text(19, 6, std::string("LEE\0\0\0", 6))
+      .Text(25, 25, "Ann Lee")
+      .Byte(50, 'P')
+      .Text(51, 25, "1 Main St")
+      .Text(76, 25, "Suite 5")
+      .Text(101, 14, "Dallas")
+      .Text(115, 2, "TX")
+      .Text(117, 5, "75201")
+      .Text(122, 4, "1234")
+      .Byte(126, 'B')
+      .Byte(127, 'S');
+  FixedRecord r01(160);
+  Keyed(r01, n, "01")
+      .Text(27, 10, "2145551212")
+      .Text(62, 3, "ADM")
+      .Byte(65, 'P')
+      .Text(72, 3, " JD")
+      .Byte(75, 'N');
+  FixedRecord r02(160);
+  Keyed(r02, n, "02").Text(19, 4, std::string("LEE\0", 4)).Text(92, 10, "     -   ");
+  FixedRecord r03(160);
+  Keyed(r03, n, "03").Text(19, 4, std::string("LEE\0", 4)).Text(92, 20, "LIC-9").Text(112, 4, "1270").Text(116, 9,
+                                                                                                        "123456789");
+  FixedRecord r04(160);
+  Keyed(r04, n, "04").Text(19, 4, std::string("LEE\0", 4)).Text(92, 20, "75-1234567").Byte(122, 'I');
+  FixedRecord r08(160);
+  Keyed(r08, n, "08").Text(19, 40, "Ann Lee 1099").Text(59, 40, "PO Box 9");
+  FixedRecord r09(160);
+  Keyed(r09, n, "09").Text(25, 20, "Austin").Text(45, 2, "TX").Text(47, 5, "73301").Text(56, 10, " $1,234.50");
+  const std::pair<const char*, const FixedRecord*> golden[] = {{"00", &r00}, {"01", &r01}, {"02", &r02}, {"03", &r03},
+                                                               {"04", &r04}, {"08", &r08}, {"09", &r09}};
+  for (const auto& [seq, record] : golden) EXPECT_EQ(ApRecord(ClientKey("01", n, seq)), record->Bytes()) << seq;
+
+  EXPECT_EQ(Customer(n, {"Zip", "CustType", "ARType", "FormsType", "Phone1", "Underwriter", "CSR", "AgentSSN", "TaxID",
+                         "Amt1099", "ActiveStatus", "GetLateCharges", "LegalEntityCode", "State1099", "RelatedClt"}),
+            (std::vector<std::string>{"75201-1234", "2", "2", "3", "(214)555-1212", "ADM", " JD", "123-45-6789",
+                                      "75-1234567", "1234.5", "Y", "N", "1", "TX", "    40"}));
+  // Added: the audit record and the log entry, inside the keyword bracket.
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 8);
+  EXPECT_EQ(trail[0].kind, 147);
+  EXPECT_EQ(trail[0].third, 4);
+  EXPECT_EQ(trail[0].key, "    40");
+  EXPECT_EQ(trail[0].text, "Added Client");
+  const auto log = host::ReadExtendedLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][7], "Added Client     40: Ann Lee");
+  EXPECT_EQ(log[0][9], "    40");
+  EXPECT_EQ(JournalOf("StartKeyWordSaving"), std::vector<std::vector<std::string>>{{"    40"}});
+  EXPECT_EQ(JournalOf("PostKeyWordChanges").size(), 1u);
+}
+
+// An existing client whose records carry foreign bytes: "00" is built anew, the others keep
+// every byte the save does not lay ("09" never touches 19-24 and 52-55, "08" and "09" keep
+// their FileNum2). Then the change list: a changed value, a value that was blank, a masked
+// social security number; the extended log's own form.
+TEST_F(AgentProfileTest, ExistingClientKeepsForeignBytesAndListsChanges) {
+  const std::string n = "30";
+  testkit::AgencyData data;
+  data.Profile(testkit::kClient, "01", n, "Old Name")
+      .Address("9 Oak St", "", "DALLAS", "TX", "75201")
+      .Column("Phone1", "2145550000")
+      .Column("CustType", int64_t{1})
+      .Column("ARType", int64_t{1})
+      .Column("FormsType", int64_t{1})
+      .Column("Underwriter", "JD")
+      .Column("CSR", "CSR")
+      .Column("ActiveStatus", "Y")
+      .Column("GetLateCharges", "Y")
+      .Column("License1", "L1");
+  auto foreign = [&](const char* seq) {
+    FixedRecord r(160, 'x');
+    r.Text(0, 16, ClientKey("01", n, seq));
+    return r;
+  };
+  data.ApRecord(foreign("00"));
+  data.ApRecord(foreign("01").Number(62, 3, "JD").Text(66, 3, "").Number(69, 3, "").Number(72, 3, "CSR"));
+  for (const char* seq : {"02", "03", "04", "08", "09"}) data.ApRecord(foreign(seq));
+  Build(data);
+
+  script_.ExpectForm("Client: Old Name", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldAlphaCode"), "xxxxxx");
+    EXPECT_EQ(Text(f, "cbBillType"), "Regular Commercial");
+    UserClick(f, "btnSave");
+    UserType(f, "fldAgentCity", "AUSTIN");
+    UserType(f, "fldAgentAdd2", "Unit 4");
+    ui::UserSelect(f, "RzPageControl1", "1099 Information");
+    UserType(f, "fld1099SSN", "123456789");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open(n), ui::mrOk);
+
+  FixedRecord r00(160, '\0');
+  Keyed(r00, n, "00")
+      .Text(19, 6, "xxxxxx")
+      .Text(25, 25, "Old Name")
+      .Byte(50, 'C')
+      .Text(51, 25, "9 Oak St")
+      .Text(76, 25, "Unit 4")
+      .Text(101, 14, "AUSTIN")
+      .Text(115, 2, "TX")
+      .Text(117, 5, "75201")
+      .Text(122, 4, "")
+      .Byte(126, 'O')
+      .Byte(127, 'B');
+  FixedRecord r01 = foreign("01");
+  Keyed(r01, n, "01")
+      .Text(19, 8, "")
+      .Text(27, 10, "2145550000")
+      .Text(37, 25, "")
+      .Text(62, 3, " JD")
+      .Byte(65, 'C')
+      .Text(66, 3, "")
+      .Text(69, 3, "")
+      .Text(72, 3, "CSR")
+      .Byte(75, 'Y');
+  FixedRecord r02 = foreign("02");
+  Keyed(r02, n, "02").Text(19, 6, "xxxxxx").Text(92, 10, "     -   ").Byte(111, ' ');
+  FixedRecord r03 = foreign("03");
+  Keyed(r03, n, "03").Text(19, 6, "xxxxxx").Text(92, 20, "L1").Text(112, 4, "1201").Text(116, 9, "123456789");
+  FixedRecord r04 = foreign("04");
+  Keyed(r04, n, "04").Text(19, 6, "xxxxxx").Text(92, 20, "  -").Byte(122, 'C');
+  FixedRecord r08 = foreign("08");
+  r08.Text(19, 40, "").Text(59, 40, "");
+  FixedRecord r09 = foreign("09");
+  r09.Text(25, 20, "").Text(45, 2, "IL").Text(47, 5, "").Text(56, 10, "     $0.00");
+  const std::pair<const char*, const FixedRecord*> golden[] = {{"00", &r00}, {"01", &r01}, {"02", &r02}, {"03", &r03},
+                                                               {"04", &r04}, {"08", &r08}, {"09", &r09}};
+  for (const auto& [seq, record] : golden) EXPECT_EQ(ApRecord(ClientKey("01", n, seq)), record->Bytes()) << seq;
+
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0].action, 2);
+  EXPECT_EQ(trail[0].third, 1);
+  EXPECT_EQ(trail[0].text, "Edited Client     30: Old Name\r\n");
+  EXPECT_EQ(trail[1].text,
+            "Edited Client     30: Old Name\r\n"
+            "\r\n\t Mailing Address 2 changed to Unit 4"
+            "\r\n\tMailing Address City changed from DALLAS to AUSTIN"
+            "\r\n\t1099 SSN changed from -  - to ***-**-****\r\n");
+  const auto log = host::ReadExtendedLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1][7],
+            "Edited Client    30: Old Name\r\n"
+            "\r\n\t Mailing Address 2 changed to Unit 4"
+            "\r\n\tMailing Address City changed from DALLAS to AUSTIN"
+            "\r\n\t1099 SSN changed from -  - to ***-**-****\r\n\r\n");
+  for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("123-45-6789"), std::string::npos) << line;
+  EXPECT_EQ(Customer(n, {"City", "AgentSSN"}), (std::vector<std::string>{"AUSTIN", "123-45-6789"}));
+}
+
 }  // namespace
 }  // namespace profiles
