@@ -38,6 +38,30 @@ constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
 // The agency's own profile record: the state at offset 115.
 constexpr size_t kAgencyStateOffset = 115;
 
+// TQuietAdvance: while the code fills the screen, a field it fills to the full does not move
+// the focus on (only a person's typing does).
+class TQuietAdvance {
+public:
+  explicit TQuietAdvance(const std::vector<TChangeTracked*>& controls) {
+    for (TChangeTracked* c : controls) {
+      bool* flag = nullptr;
+      if (auto* edit = dynamic_cast<TAutoAdvanceEdit*>(c)) flag = &edit->AutoAdvance;
+      if (auto* ext = dynamic_cast<TExtApNum*>(c)) flag = &ext->AutoAdvance;
+      if (flag == nullptr) continue;
+      saved_.emplace_back(flag, *flag);
+      *flag = false;
+    }
+  }
+  ~TQuietAdvance() {
+    for (auto& [flag, value] : saved_) *flag = value;
+  }
+  TQuietAdvance(const TQuietAdvance&) = delete;
+  TQuietAdvance& operator=(const TQuietAdvance&) = delete;
+
+private:
+  std::vector<std::pair<bool*, bool>> saved_;
+};
+
 }  // namespace
 
 TAgentTabScreens& AgentTabScreens() {
@@ -639,7 +663,7 @@ void TfrmAgentProfile::FormShow() {
       if (DataFiles != nullptr && !DataFiles->pvtZipCodes.Active()) PVTableOpen(DataFiles->pvtZipCodes, "Zip Codes");
       if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
         btnSave->SetEnabled(apOpen_);
-        fldAgentNum->SetText(kAutoNumber);
+        ShowNumber(std::string(kAutoNumber));
         AgentNum = kAutoNumber;
       }
     } else {
@@ -848,6 +872,7 @@ std::string TfrmAgentProfile::AssignedElsewhereText() const {
 // --- Clearing and loading -------------------------------------------------------------------
 
 void TfrmAgentProfile::ClearData() {
+  TQuietAdvance quiet(tracked_);
   AmClearing = true;
   lblCounty->SetCaption("");
   ClearMods();
@@ -892,6 +917,7 @@ void TfrmAgentProfile::ClearData() {
 }
 
 void TfrmAgentProfile::LoadScreen() {
+  TQuietAdvance quiet(tracked_);
   loading_ = true;
   Handle("LoadScreen", [&] {
     host::WriteDebugLog("TfrmAgentProfile.LoadScreen");

@@ -300,6 +300,8 @@ private:
   std::string ApKeyOf(std::string_view seq) const;
   bool CreateNewClient(const std::string& typed);
   void ClearForNewClient(const std::string& number);
+  // ShowNumber: the number field's text set by the code, without moving the focus on.
+  void ShowNumber(const std::string& number);
   void OpenContact(const std::string& contact);
   void OpenInsured(const std::string& insured);
   std::string AssignedElsewhereText() const;

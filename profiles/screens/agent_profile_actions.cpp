@@ -147,7 +147,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
       if (AgentNum == kAutoNumber) return;
       if (fNeedsToSave() && btnSave->Enabled() &&
           !AskToSave(". Do you want to save before adding a new item?")) {
-        fldAgentNum->SetText(AgentNum);
+        ShowNumber(AgentNum);
         return;
       }
       btnNewClick();
@@ -155,12 +155,12 @@ void TfrmAgentProfile::fldAgentNumExit() {
     }
     if (fOprIsOnlyCSR && !fIsAssignedToOperator(n)) {
       ui::MessageDlg(AssignedElsewhereText(), ui::mtInformation, ui::mbOK, ui::mrOk);
-      fldAgentNum->SetText(AgentNum);
+      ShowNumber(AgentNum);
       return;
     }
     if (n == AgentNum) return;
     if (fNeedsToSave() && !AskToSave(". Do you want to save before changing?")) {
-      fldAgentNum->SetText(AgentNum);
+      ShowNumber(AgentNum);
       return;
     }
     const size_t star = n.find('*');
@@ -179,7 +179,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
         return;
       }
       AgentNum = old;
-      fldAgentNum->SetText(old);
+      ShowNumber(old);
       for (TExtApNum* c : {apnPrincipal, apnContact, apnTech}) c->SetClientNum(old);
       return;
     }
@@ -188,7 +188,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
     search[star] = ' ';
     const std::string found = Trim(host::AlphaSearch(Trim(search), kApClient));
     if (found.empty()) {
-      fldAgentNum->SetText(AgentNum);  // cancelled: the screen stays as it was
+      ShowNumber(AgentNum);  // cancelled: the screen stays as it was
       return;
     }
     SetCurrent(found);
@@ -197,12 +197,19 @@ void TfrmAgentProfile::fldAgentNumExit() {
   });
 }
 
+void TfrmAgentProfile::ShowNumber(const std::string& number) {
+  const bool advance = fldAgentNum->AutoAdvance;
+  fldAgentNum->AutoAdvance = false;
+  fldAgentNum->SetText(number);
+  fldAgentNum->AutoAdvance = advance;
+}
+
 // ClearForNewClient: the screen of a new client to be saved under the number typed.
 void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
   ClearData();
   AgentNum = number;
   SetFilters();
-  fldAgentNum->SetText(number);
+  ShowNumber(number);
   if (CanAdd) btnSave->SetEnabled(apOpen_);
   RzPageControl1->SetActivePage(tabBasic);
   ClearMods();
@@ -219,7 +226,7 @@ void TfrmAgentProfile::btnNewClick() {
     ClearData();
     SetFilters();
     if (CanAdd) btnSave->SetEnabled(apOpen_);
-    fldAgentNum->SetText(kAutoNumber);
+    ShowNumber(std::string(kAutoNumber));
     SetChgLinesField(true);
     cbBillType->SetEnabled(true);
     if (host::GetChainAgyType() == 'M') {
@@ -294,7 +301,7 @@ void TfrmAgentProfile::btnDeleteClick() {
     SetCurrent(kAutoNumber);
     ClearData();
     SetFilters();
-    fldAgentNum->SetText(kAutoNumber);
+    ShowNumber(std::string(kAutoNumber));
     cbBillType->SetEnabled(true);
     SetChgLinesField(true);
     SetBillType(host::GetChainAgyType() == 'M' ? 0 : iDefaultCltType);

@@ -153,6 +153,7 @@ bool TfrmAgentProfile::Save() {
     ShowNotAuthorized("You are not allowed to create clients.");
     return false;
   }
+  const std::string numberBefore = AgentNum;
   if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
     host::WriteDebugLog("Calling get next clt");
     const std::string next = Trim(host::GetNextCltNum());
@@ -186,6 +187,8 @@ bool TfrmAgentProfile::Save() {
       }
       ui::ShowMessage(std::string("Error posting customer table: ") + e.what());
       host::LogError(std::string("Error posting customer table:") + e.what(), kExportErrorCode);
+      // A client that was not stored keeps no number: the screen is still on a new client.
+      if (!existing) AgentNum = numberBefore;
       return false;
     }
     if (existing) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,142 @@ TEST_F(AgentProfileTest, ExistingClientKeepsForeignBytesAndListsChanges) {
             "\r\n\t1099 SSN changed from -  - to ***-**-****\r\n\r\n");
   for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("123-45-6789"), std::string::npos) << line;
   EXPECT_EQ(Customer(n, {"City", "AgentSSN"}), (std::vector<std::string>{"AUSTIN", "123-45-6789"}));
+}
+
+// --- Saving: refusals and failures ------------------------------------------------------------
+
+// A save refused before anything is written: no row, no audit, no keyword bracket, and no
+// client number taken (the next new client still gets 40).
+TEST_F(AgentProfileTest, RefusedSavesWriteNothing) {
+  constexpr const char* kExitQuestion = "You have changed this Client. Do you want to save before exiting?";
+  struct Case {
+    const char* name;
+    const char* rights;
+    std::function<void(TForm&)> act;
+    const char* refusal;
+    int answer;
+  } cases[] = {
+      {"no name", "DEAV", [](TForm& f) { UserType(f, "fldAgentAdd1", "1 Main St"); },
+       "You must enter a name for the Client", ui::mrOk},
+      {"same producers", "DEAV",
+       [](TForm& f) {
+         UserType(f, "fldAgentName", "Twin Co");
+         UserType(f, "fldUnderwriter2", "ADM");
+       },
+       "Producer and Sub-Producer can not be the same", ui::mrOk},
+      {"no add right", "-E-V", [](TForm& f) { UserType(f, "fldAgentName", "Not Allowed"); },
+       "You are not allowed to create clients.", ui::mrCancel},
+      {"no edit right", "--AV",
+       [](TForm& f) {
+         UserType(f, "fldAgentNum", "17");
+         UserType(f, "fldAgentCity", "Peoria");
+         EXPECT_EQ(Text(f, "fldAgentCity"), "Peoria");
+         EXPECT_EQ(Text(f, "fldAgentName"), "Smith, John");
+         EXPECT_TRUE(Enabled(f, "btnSave"));
+       },
+       "You are not allowed to edit clients.", ui::mrCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rights(c.rights);
+    script_.ExpectForm(kNew, [&](TForm& f) {
+      c.act(f);
+      UserClick(f, "btnSave");
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectBox(c.refusal, c.answer);
+    script_.ExpectBox(kExitQuestion, ui::mrNo);
+    EXPECT_EQ(Open("*AUTO*"), ui::mrCancel);
+  }
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  EXPECT_TRUE(JournalOf("StartKeyWordSaving").empty());
+  EXPECT_EQ(TableRows("Customer", "01", {"Number"}).size(), 2u);
+  EXPECT_EQ(Customer("17", {"City"}), std::vector<std::string>{"Springfield"});
+  EXPECT_EQ(host::NextClientNumber(), "40");
+}
+
+// The row is refused: shown and logged, the keyword bracket closed, no audit record, log
+// entry or "ap" record, and the screen stays on a new client (nothing copied back).
+TEST_F(AgentProfileTest, RefusedPostWritesNothingMore) {
+  Machine().AddFault("tablefail", RiskDb() + "\\Customer", "post");
+  script_.ExpectForm(kNew, [](TForm& f) {
+    UserType(f, "fldAgentName", "Acme Widgets");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Acme Widgets");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBoxContaining("Error posting customer table: ", ui::mrOk);
+  script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", ui::mrNo);
+  std::string copied;
+  EXPECT_EQ(Open("*AUTO*", &copied), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(copied, "*AUTO*");
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  EXPECT_EQ(ApRecord(ClientKey("01", "40", "00")), "");
+  EXPECT_EQ(JournalOf("StartKeyWordSaving").size(), 1u);
+  EXPECT_EQ(JournalOf("PostKeyWordChanges").size(), 1u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: Error posting customer table:", 0), 0u) << errors[0];
+}
+
+// An "ap" write refused: the insert failure is logged and the fatal error names the record's
+// own sequence; the row, the audit record and the log entry are already written.
+TEST_F(AgentProfileTest, RefusedApWriteNamesItsSequence) {
+  Machine().AddFault("denywrite", ApPath());
+  script_.ExpectForm(kNew, [](TForm& f) {
+    UserType(f, "fldAgentName", "Acme Widgets");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Fatal Error", [](TForm& f) {
+    EXPECT_NE(ui::FindControl(f, "lblPrompt").Caption().find("(00) Unable to update ap file "), std::string::npos);
+    UserClick(f, "btnOK");
+  });
+  EXPECT_EQ(Open("*AUTO*"), ui::mrOk);
+  Machine().ClearFaults();
+  EXPECT_EQ(Customer("40", {"Name"}), std::vector<std::string>{"Acme Widgets"});
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(ApRecord(ClientKey("01", "40", "00")), "");
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("76: tellary: seq 00 btrInsert failed, Status=", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1].rfind("FATAL: (00) Unable to update ap file " + ApPath() + ", status is ", 0), 0u) << errors[1];
+}
+
+// The contacts that take their address from the client follow it on save: 0 the mailing,
+// 1 the physical address; any other value keeps its own. The first contact names "01".
+TEST_F(AgentProfileTest, ContactAddressesFollowTheClient) {
+  testkit::AgencyData data;
+  data.Profile(testkit::kClient, "01", "32", "Address Co")
+      .Address("1 Mail Rd", "Box 2", "Springfield", "IL", "62701")
+      .Column("PhysicalAddr1", "9 Plant Way")
+      .Column("PhysicalCity", "Decatur")
+      .Column("PhysicalState", "IL")
+      .Column("PhysicalZip", "62521")
+      .Column("Underwriter", "JD");
+  data.Item(testkit::kContact, "01", "32", "1", "Mail Person").Column("DefaultAddFrom", int64_t{0});
+  data.Item(testkit::kContact, "01", "32", "2", "Plant Person").Column("DefaultAddFrom", int64_t{1});
+  data.Item(testkit::kContact, "01", "32", "3", "Own Person")
+      .Address("5 Own St", "", "Joliet", "IL", "60431")
+      .Column("DefaultAddFrom", int64_t{2});
+  Build(data);
+  script_.ExpectForm("Client: Address Co", [](TForm& f) {
+    UserType(f, "fldAgentAdd1", "2 Mail Rd");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("32"), ui::mrOk);
+  const std::vector<std::string> columns = {"Address1", "Address2", "City_big", "State", "ZipCode"};
+  auto contact = [&](const char* number) {
+    return TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "32"}, {"Number", number}}, columns);
+  };
+  EXPECT_EQ(contact("1"), (std::vector<std::string>{"2 Mail Rd", "Box 2", "Springfield", "IL", "62701-"}));
+  EXPECT_EQ(contact("2"), (std::vector<std::string>{"9 Plant Way", "", "Decatur", "IL", "62521-"}));
+  EXPECT_EQ(contact("3")[0], "5 Own St");
+  EXPECT_EQ(ApRecord(ClientKey("01", "32", "01")).substr(37, 25), "Mail Person              ");
 }
 
 }  // namespace
