@@ -64,11 +64,6 @@ private:
 
 }  // namespace
 
-TAgentTabScreens& AgentTabScreens() {
-  static TAgentTabScreens screens;
-  return screens;
-}
-
 // --- Building the controls --------------------------------------------------------------
 
 template <class T>

@@ -66,22 +66,6 @@ std::string MaskedTaxValue(std::string_view value, std::string_view hidden);
 // characters ("  $1,234.50"); false when it is no number.
 bool FormatAmount1099(std::string_view text, std::string& shown);
 
-// The openers of the screens the contacts and insureds tabs show; the screen calls them
-// through these so that a test or a build without them can put its own.
-struct TAgentTabScreens {
-  // contact: the client's contact (kAutoNumber for a new one).
-  std::function<void(const std::string& client, const std::string& contact)> openContact;
-  // insured: the client's named insured (kAutoNumber for a new one); state: the default state.
-  std::function<void(const std::string& client, const std::string& insured, const std::string& state)>
-      openInsured;
-  // copy: copy contacts and drivers to the client; kind 'P' personal or 'C' commercial.
-  std::function<void(platform::ui::TForm* owner, const std::string& client, const std::string& phone1,
-                     const std::string& phone2, char kind)>
-      copyContacts;
-};
-// AgentTabScreens: the openers in force.
-TAgentTabScreens& AgentTabScreens();
-
 // TKeywordBracket: the main program's keyword update of a client (StartKeyWordSaving), closed
 // (PostKeyWordChanges) however the scope is left.
 class TKeywordBracket {

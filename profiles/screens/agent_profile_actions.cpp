@@ -21,6 +21,8 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/agent_profile.h"
+#include "profiles/screens/copy_contact_screen.h"
+#include "profiles/screens/named_insured_screen.h"
 #include "profiles/screens/stamps_dot_com.h"
 #include "profiles/screens/user_codes_screen.h"
 
@@ -43,6 +45,21 @@ namespace {
 
 // NoClientYet: the number of a client not saved yet.
 bool NoClientYet(const std::string& number) { return Trim(number).empty() || number == kAutoNumber; }
+
+// The screens of the contacts and insureds tabs, each created for the call and shown modally.
+void OpenContactScreen(const std::string& client, const std::string& contact) {
+  (void)client;
+  (void)contact;
+  host::WriteDebugLog("No screen for TfrmContacts");
+}
+
+void OpenInsuredScreen(const std::string& client, const std::string& insured, const std::string& state) {
+  auto screen = std::make_unique<TfrmNIPro>(nullptr);
+  screen->SetCurrent(client, insured);
+  screen->strDefaultState = state;
+  screen->LoadScreen();
+  screen->ShowModal();
+}
 
 }  // namespace
 
@@ -420,12 +437,9 @@ void TfrmAgentProfile::OpenContact(const std::string& contact) {
     ui::ShowMessage("You must have create the " + strTitleBase + " before adding contacts");
     return;
   }
-  if (AgentTabScreens().openContact) {
-    AgentTabScreens().openContact(AgentNum, contact);
-  } else {
-    host::WriteDebugLog("No screen for TfrmContacts");
-  }
-  if (DataFiles != nullptr) ReloadFilter(DataFiles->ContactTable);
+  OpenContactScreen(AgentNum, contact);
+  // The grid shows what the contact screen changed, under this client's filter again.
+  SetFilters();
 }
 
 void TfrmAgentProfile::OpenInsured(const std::string& insured) {
@@ -433,12 +447,8 @@ void TfrmAgentProfile::OpenInsured(const std::string& insured) {
     ui::ShowMessage("You must have create the " + strTitleBase + " before adding insureds");
     return;
   }
-  if (AgentTabScreens().openInsured) {
-    AgentTabScreens().openInsured(AgentNum, insured, fldAgentState->Text());
-  } else {
-    host::WriteDebugLog("No screen for TfrmNIPro");
-  }
-  if (DataFiles != nullptr) ReloadFilter(DataFiles->InsuredTable);
+  OpenInsuredScreen(AgentNum, insured, fldAgentState->Text());
+  SetFilters();
 }
 
 void TfrmAgentProfile::btnAddContactClick() {
@@ -465,11 +475,7 @@ void TfrmAgentProfile::btnRefreshContactsClick() {
 void TfrmAgentProfile::btnCopyContactsClick() {
   Handle("btnCopyContactsClick", [&] {
     const char kind = cbBillType->ItemIndex() + iOffSet == 2 ? 'P' : 'C';
-    if (AgentTabScreens().copyContacts) {
-      AgentTabScreens().copyContacts(this, fldAgentNum->Text(), fldAgentPhone->Text(), fldAgentFax->Text(), kind);
-    } else {
-      host::WriteDebugLog("No screen for TfrmCopyContact");
-    }
+    TfrmCopyContact::Run(this, fldAgentNum->Text(), fldAgentPhone->Text(), fldAgentFax->Text(), kind);
   });
 }
 

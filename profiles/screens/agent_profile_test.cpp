@@ -12,6 +12,7 @@
 #include "platform/base/text.h"
 #include "platform/host/host_numbers.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
@@ -519,6 +520,230 @@ TEST_F(AgentProfileTest, ContactAddressesFollowTheClient) {
   EXPECT_EQ(contact("2"), (std::vector<std::string>{"9 Plant Way", "", "Decatur", "IL", "62521-"}));
   EXPECT_EQ(contact("3")[0], "5 Own St");
   EXPECT_EQ(ApRecord(ClientKey("01", "32", "01")).substr(37, 25), "Mail Person              ");
+}
+
+// --- Actions ----------------------------------------------------------------------------------
+
+constexpr const char* kBeforeChanging = "You have changed this Client. Do you want to save before changing?";
+constexpr const char* kBeforeNew = "You have changed this Client. Do you want to save before adding a new item?";
+constexpr const char* kBeforeExit = "You have changed this Client. Do you want to save before exiting?";
+
+// The save question of each action: Cancel keeps the screen and the edit, No goes on without
+// saving, Yes saves and goes on.
+TEST_F(AgentProfileTest, SaveQuestionPerAction) {
+  testkit::AgencyData data;
+  data.Profile(testkit::kClient, "01", "18", "Brown Hardware Inc")
+      .Address("18 Market Square", "", "Springfield", "IL", "62701")
+      .Column("CustType", int64_t{1})
+      .Column("Underwriter", "JD");
+  Build(data);
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentCity", "C1");
+    UserClick(f, "btnNext");  // Cancel
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    EXPECT_EQ(Text(f, "fldAgentCity"), "C1");
+    UserClick(f, "btnNext");  // No
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    18");
+    UserType(f, "fldAgentCity", "C2");
+    UserClick(f, "btnPrev");  // Yes
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    UserType(f, "fldAgentCity", "C3");
+    UserClick(f, "btnNew");  // Cancel
+    EXPECT_EQ(Text(f, "fldAgentCity"), "C3");
+    UserClick(f, "btnNew");  // No
+    EXPECT_EQ(Text(f, "fldAgentNum"), "*AUTO*");
+    EXPECT_EQ(f.Caption(), "Clients");
+    UserType(f, "fldAgentNum", "17");
+    UserKey(f, ui::VK_TAB);  // nothing changed: no question
+    EXPECT_EQ(Text(f, "fldAgentCity"), "Springfield");
+    UserType(f, "fldAgentCity", "C4");
+    UserType(f, "fldAgentNum", "18");
+    UserKey(f, ui::VK_TAB);  // Yes
+    EXPECT_EQ(Text(f, "fldAgentName"), "Brown Hardware Inc");
+    UserType(f, "fldAgentCity", "C5");
+    UserClick(f, "btnExit");  // Cancel
+    EXPECT_EQ(Text(f, "fldAgentCity"), "C5");
+    UserClick(f, "btnExit");  // No
+  });
+  script_.ExpectBox(kBeforeChanging, ui::mrCancel);
+  script_.ExpectBox(kBeforeChanging, ui::mrNo);
+  script_.ExpectBox(kBeforeChanging, ui::mrYes);
+  script_.ExpectBox(kBeforeNew, ui::mrCancel);
+  script_.ExpectBox(kBeforeNew, ui::mrNo);
+  script_.ExpectBox(kBeforeChanging, ui::mrYes);
+  script_.ExpectBox(kBeforeExit, ui::mrCancel);
+  script_.ExpectBox(kBeforeExit, ui::mrNo);
+  EXPECT_EQ(Open("17"), ui::mrCancel);
+  EXPECT_EQ(Customer("17", {"City"}), std::vector<std::string>{"C4"});
+  EXPECT_EQ(Customer("18", {"City"}), std::vector<std::string>{"C2"});
+  EXPECT_EQ(host::ReadAuditTrail().size(), 2u);
+}
+
+// The number field: a name search by a starred text (a cancelled search leaves the screen),
+// a number not on file created under that number or refused, the same number, an emptied
+// field; typing filters the characters a number may hold.
+TEST_F(AgentProfileTest, NumberFieldExits) {
+  host::QueueAnswer("search", false, "");
+  host::QueueAnswer("search", true, "18");
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentNum", "smi*");
+    UserKey(f, ui::VK_TAB);  // cancelled search
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Smith, John");
+    UserType(f, "fldAgentNum", "smi*");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "fldAgentName"), "Brown Hardware Inc");
+    UserType(f, "fldAgentNum", "    18");
+    UserKey(f, ui::VK_TAB);  // the number shown: nothing at all
+    UserType(f, "fldAgentNum", "5#5-5");
+    EXPECT_EQ(Text(f, "fldAgentNum"), "555");
+    UserKey(f, ui::VK_TAB);  // not found, No
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    18");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Brown Hardware Inc");
+    UserType(f, "fldAgentNum", "555");
+    UserKey(f, ui::VK_TAB);  // not found, Yes
+    EXPECT_EQ(Text(f, "fldAgentName"), "");
+    UserType(f, "fldAgentName", "Typed Number Co");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldAgentNum"), "   555");
+    UserType(f, "fldAgentNum", "");
+    UserKey(f, ui::VK_BACK);
+    UserKey(f, ui::VK_TAB);  // emptied: a new client
+    EXPECT_EQ(Text(f, "fldAgentNum"), "*AUTO*");
+    EXPECT_EQ(Text(f, "fldAgentName"), "");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Client [   555] was not found. Do you want to create?", ui::mrNo);
+  script_.ExpectBox("Client [   555] was not found. Do you want to create?", ui::mrYes);
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(JournalOf("AlphaSearch"),
+            (std::vector<std::vector<std::string>>{{"SMI", "001", ""}, {"SMI", "001", "18"}}));
+  EXPECT_EQ(Customer("555", {"Name"}), std::vector<std::string>{"Typed Number Co"});
+  EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Added Client");
+  EXPECT_EQ(host::NextClientNumber(), "40");  // the typed number took none
+}
+
+// Delete: refused while the client has accounting records; confirmed, it removes the row,
+// the records "00" to "09", the contacts and insureds with their "extap" records and the
+// insureds' risk locations, writes "Deleted Client" and no log entry, and shows the last client.
+TEST_F(AgentProfileTest, DeleteRemovesTheClientAndItsItems) {
+  host::SetClientHasStuff("    17", true);
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserClick(f, "btnDelete");
+    host::SetClientHasStuff("    17", false);
+    UserClick(f, "btnDelete");  // No
+    UserClick(f, "btnDelete");  // Yes
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    18");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("You may not delete agents with accounting information", ui::mrOk);
+  script_.ExpectBox("Are you sure? Delete this Client?", ui::mrNo);
+  script_.ExpectBox("Are you sure? Delete this Client?", ui::mrYes);
+  ASSERT_NE(ExtApRecord(host::ExtApKey("008", "01", "17", "1")), "");
+  ASSERT_NE(ExtApRecord(host::ExtApKey("003", "01", "17", "2")), "");
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(Customer("17", {"Name"}), std::vector<std::string>{});
+  for (const char* seq : {"00", "01"}) EXPECT_EQ(ApRecord(ClientKey("01", "17", seq)), "") << seq;
+  for (const char* item : {"1", "2"}) {
+    EXPECT_EQ(ExtApRecord(host::ExtApKey("008", "01", "17", item)), "") << item;
+    EXPECT_EQ(ExtApRecord(host::ExtApKey("003", "01", "17", item)), "") << item;
+  }
+  EXPECT_TRUE(TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "17"}}, {"Number"}).empty());
+  EXPECT_TRUE(TableRowWhere("Insured", {{"AgyCode", "01"}, {"CltNum", "17"}}, {"Number"}).empty());
+  EXPECT_TRUE(TableRowWhere("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "17"}}, {"Number"}).empty());
+  EXPECT_FALSE(TableRowWhere("RiskLoc", {{"AgyCode", "02"}, {"CltNum", "21"}}, {"Number"}).empty());
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 1);
+  EXPECT_EQ(trail[0].third, 4);
+  EXPECT_EQ(trail[0].text, "Deleted Client");
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  EXPECT_EQ(JournalOf("PostKeyWordChanges").size(), 1u);
+}
+
+// Edit Codes keeps the chosen codes; the schedules reach the host only for a saved client;
+// Delete is off on the Contacts and Insureds tabs; help, maps and the web address go to the
+// shell; the 1099 amount is formatted on leaving it.
+TEST_F(AgentProfileTest, SmallActions) {
+  host::QueueAnswer("schedule", true, "");
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    ui::UserSelect(f, "RzPageControl1", "Details");
+    ui::UserSelect(f, "fldUser1", "AA: Preferred");
+    UserClick(f, "RzToolButton1");
+    EXPECT_EQ(Text(f, "fldUser1"), "AA: Preferred");
+    UserClick(f, "btnEditVehicles");
+    ui::UserSelect(f, "RzPageControl1", "Contacts");
+    EXPECT_FALSE(Enabled(f, "btnDelete"));
+    ui::UserSelect(f, "RzPageControl1", "Insureds");
+    EXPECT_FALSE(Enabled(f, "btnDelete"));
+    ui::UserSelect(f, "RzPageControl1", "1099 Information");
+    EXPECT_TRUE(Enabled(f, "btnDelete"));
+    struct {
+      const char* typed;
+      const char* shown;
+    } amounts[] = {{"1,234.5", " $1,234.50"}, {"$12", "    $12.00"}, {"", "$0.00"}, {"1234567.891", "$1,234,567.89"}};
+    for (const auto& a : amounts) {
+      UserType(f, "fld1099Amt", a.typed);
+      if (*a.typed == '\0') UserKey(f, ui::VK_BACK);
+      UserKey(f, ui::VK_TAB);
+      EXPECT_EQ(Text(f, "fld1099Amt"), a.shown) << a.typed;
+    }
+    UserType(f, "fld1099Amt", "abc");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_TRUE(static_cast<ui::TWinControl&>(ui::FindControl(f, "fld1099Amt")).Focused());
+    UserType(f, "fld1099Amt", "5");
+    ui::UserSelect(f, "RzPageControl1", "Basic Information");
+    UserClick(f, "btnMapMail");
+    UserClick(f, "RzToolButton2");
+    UserKey(f, 'W', ui::ssCtrl);  // the support switch is off
+    UserClick(f, "btnNew");
+    EXPECT_FALSE(Enabled(f, "btnEditVehicles"));
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Edit User Codes", [](TForm& f) { UserClick(f, "btnExit"); });
+  script_.ExpectBox("Invalid Number Entered", ui::mrOk);
+  script_.ExpectBox(kBeforeNew, ui::mrNo);
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(JournalOf("ShowScheduleList"), (std::vector<std::vector<std::string>>{{"01", "    17", "0", "1"}}));
+  const auto shell = platform::winenv::RecordedShellRequests();
+  ASSERT_EQ(shell.size(), 2u);
+  EXPECT_NE(shell[0].target.find("/maps/place/17+Elm+Street+Springfield+IL+62704"), std::string::npos)
+      << shell[0].target;
+  EXPECT_NE(shell[1].target.find("/wiki/KB42400635"), std::string::npos) << shell[1].target;
+}
+
+// With the support switch the Internal tab shows, its fields load and save, the labels read
+// as the support desk names them, and Ctrl+W opens the client's internal wiki page.
+TEST_F(AgentProfileTest, SupportSwitchShowsTheInternalTab) {
+  testkit::AgencyData data;
+  data.Setting("Settings", "G_fHVSupport", "1");
+  data.Setting("Settings", "InternalWikiBase", "https://desk.example.test/");
+  data.Profile(testkit::kClient, "01", "33", "Support Co")
+      .Column("Underwriter", "JD")
+      .Column("PVVersion", "Pervasive 11.3")
+      .Column("LocCount", int64_t{4})
+      .Column("Referral", int64_t{1})
+      .Column("AgyPrinciple", "     1");
+  Build(data);
+  script_.ExpectForm("Client: Support Co", [](TForm& f) {
+    EXPECT_EQ(Caption(f, "lblUnderwriter1"), "Producer");
+    EXPECT_EQ(Caption(f, "lblUnderwriter2"), "Package");
+    EXPECT_EQ(Text(f, "ComboBox1"), "Pervasive 11.3");
+    ui::UserSelect(f, "RzPageControl1", "Internal");
+    EXPECT_EQ(Text(f, "LocCount"), "4");
+    EXPECT_TRUE(static_cast<ui::TCheckBox&>(ui::FindControl(f, "chkReferral")).Checked());
+    UserType(f, "LocCount", "7");
+    ui::UserCheck(static_cast<ui::TWinControl&>(ui::FindControl(f, "chkCL")), true);
+    UserKey(f, 'W', ui::ssCtrl);
+    UserClick(f, "btnExit");  // the Internal tab's changes are unsaved work
+  });
+  script_.ExpectBox(kBeforeExit, ui::mrYes);
+  EXPECT_EQ(Open("33"), ui::mrOk);
+  EXPECT_EQ(Customer("33", {"LocCount", "CLDownload", "Referral", "PVVersion"}),
+            (std::vector<std::string>{"7", "1", "1", "Pervasive 11.3"}));
+  const auto shell = platform::winenv::RecordedShellRequests();
+  ASSERT_EQ(shell.size(), 1u);
+  EXPECT_EQ(shell[0].target, "https://desk.example.test/index.php/Client:_33");
 }
 
 }  // namespace
