@@ -934,6 +934,9 @@ void TfrmAgentProfile::LoadScreen() {
       if (found) {
         LoadFromRow();
         LoadFromApRecords();
+      } else {
+        // A number not on file stays the screen's number: the field shows what a save uses.
+        ShowNumber(AgentNum);
       }
       LockBillType();
       SetBrokerRegStuff();

@@ -12,6 +12,7 @@
 #include "platform/base/text.h"
 #include "platform/host/host_numbers.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/list_controls.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
@@ -744,6 +745,193 @@ TEST_F(AgentProfileTest, SupportSwitchShowsTheInternalTab) {
   const auto shell = platform::winenv::RecordedShellRequests();
   ASSERT_EQ(shell.size(), 1u);
   EXPECT_EQ(shell[0].target, "https://desk.example.test/index.php/Client:_33");
+}
+
+// Loading, client by client through the number field: list and text mappings of the row,
+// blank states taking the agency's state, a missing detail record, a number not on file.
+TEST_F(AgentProfileTest, LoadMappings) {
+  testkit::AgencyData data;
+  data.Profile(testkit::kClient, "01", "50", "Blank States").Column("Underwriter", "JD");
+  data.Profile(testkit::kClient, "01", "51", "Mapped Lists")
+      .Address("5 Way", "", "Peoria", "IL", "61602")
+      .Column("ARType", int64_t{2})
+      .Column("FormsType", int64_t{5})
+      .Column("StatementDelivery", int64_t{3})
+      .Column("LegalEntityCode", int64_t{2})
+      .Column("ActiveStatus", "N")
+      .Column("GetLateCharges", "N")
+      .Column("Ten99Type", "N")
+      .Column("CustType", int64_t{2})
+      .Column("Phone2", "3095550199")
+      .Column("Amt1099", 12.5)
+      .Column("TaxID", "36-1234567");
+  data.ApRecord(FixedRecord(160, ' ')
+                    .Text(0, 16, ClientKey("01", "51", "01"))
+                    .Text(16, 3, "001")
+                    .Number(62, 3, "ADM")
+                    .Byte(65, 'P')
+                    .Number(69, 3, "JD")
+                    .Number(72, 3, "CSR"));
+  Build(data);
+  auto go = [](TForm& f, const char* number) {
+    UserType(f, "fldAgentNum", number);
+    UserKey(f, ui::VK_TAB);
+  };
+  script_.ExpectForm("Client: Blank States", [&](TForm& f) {
+    for (const char* state : {"fldAgentState", "fldPhyState", "fld1099State"}) EXPECT_EQ(Text(f, state), "IL") << state;
+    EXPECT_EQ(Text(f, "fldUnderwriter"), "JD");  // no detail record: the row's
+    EXPECT_EQ(Text(f, "fldUnderwriter2"), "");
+    EXPECT_EQ(Text(f, "fldCSR"), "");
+    EXPECT_EQ(Text(f, "cbClientProspect"), "Client");
+    EXPECT_EQ(Text(f, "cbBillType"), "Broker Billed");
+    EXPECT_EQ(Caption(f, "lblActiveStatus"), "Can Write New Business?");
+    EXPECT_TRUE(Enabled(f, "btnAddInsured"));
+    go(f, "51");
+    EXPECT_EQ(f.Caption(), "Client: Mapped Lists");
+    const std::pair<const char*, const char*> shown[] = {
+        {"cbARType", "Balance Forward"},
+        {"cbARForms", "Spanish Invoice"},
+        {"cbStatementDelivery", "Vesk if possible, otherwise print"},
+        {"cbOrganizationType", "Partnership"},
+        {"cbActiveStatus", "No"},
+        {"cbLateCharges", "No"},
+        {"cbTen99Form", "1099-NEC"},
+        {"cbBillType", "Regular Personal"},
+        {"cbClientProspect", "Prospect"},
+        {"fldUnderwriter", "ADM"},
+        {"fldUnderwriter2", " JD"},
+        {"fldCSR", "CSR"},
+        {"fldAgentFax", "(309)555-0199"},
+        {"fld1099Amt", "    $12.50"},
+        {"fld1099FedID", "36-1234567"},
+    };
+    for (const auto& [control, text] : shown) EXPECT_EQ(Text(f, control), text) << control;
+    EXPECT_EQ(Caption(f, "lblPhone"), "Home");
+    EXPECT_EQ(Caption(f, "lblFax"), "Work");
+    EXPECT_EQ(Caption(f, "lblActiveStatus"), "Client is Active?");
+    EXPECT_FALSE(Enabled(f, "btnAddInsured"));
+    go(f, "77");
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    77");  // not on file, created: the number stays
+    EXPECT_EQ(Text(f, "fldAgentName"), "");
+    EXPECT_FALSE(Enabled(f, "btnAddContact"));
+    EXPECT_FALSE(Enabled(f, "btnEditDrivers"));
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Client [    77] was not found. Do you want to create?", ui::mrYes);
+  EXPECT_EQ(Open("50"), ui::mrOk);
+  // Opened on a number not on file: the empty screen keeps it.
+  script_.ExpectForm(kNew, [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    78");
+    EXPECT_EQ(Text(f, "fldAgentName"), "");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("78"), ui::mrOk);
+}
+
+// A wholesale agency says "Agent" and bills its new agents "Broker Billed"; when its own
+// profile has no state the default state is "TX".
+TEST_F(AgentProfileTest, WholesaleAgencyTitles) {
+  host::SetContext(host::kCurrentAgency, "02");
+  host::SetContext(host::kChainAgy, "02");
+  host::SetContext(host::kChainAgyType, "M");
+  // The agency's own profile record without a state.
+  testkit::AgencyData data;
+  data.ApRecord(FixedRecord(160).Text(0, 16, host::ApKey("004", "02", "02")).Text(16, 3, "004"));
+  Build(data);
+  script_.ExpectForm("Agents", [](TForm& f) {
+    EXPECT_EQ(Caption(f, "lblAgent"), "Agent");
+    EXPECT_EQ(Caption(f, "lblUnderwriter1"), "Underwriter 1");
+    EXPECT_EQ(Text(f, "cbBillType"), "Broker Billed");
+    EXPECT_EQ(Text(f, "fldAgentState"), "TX");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("*AUTO*"), ui::mrOk);
+}
+
+// An operator who sees only his own clients: another's client opens as a new one after the
+// notice; his own loads.
+TEST_F(AgentProfileTest, CsrOnlyOperator) {
+  host::SetContext(host::kChainOpr, "CSR");
+  script_.ExpectBox("This client is assigned to another CSR", ui::mrOk);
+  script_.ExpectForm(kNew, [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldAgentName"), "");
+    EXPECT_EQ(Text(f, "fldAgentNum"), "*AUTO*");
+    UserType(f, "fldAgentNum", "17");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "fldAgentName"), "Smith, John");
+    UserClick(f, "btnExit");
+  });
+  std::string copied;
+  EXPECT_EQ(Open("18", &copied), ui::mrOk);
+  EXPECT_EQ(copied, "    17");
+}
+
+// The bill type of a client with accounting records: locked for "Broker Billed"; reduced to
+// the two regular entries otherwise; unlocked by "Change Line" for an operator who may.
+TEST_F(AgentProfileTest, BillTypeLock) {
+  testkit::AgencyData data;
+  data.Profile(testkit::kClient, "01", "52", "Personal Co").Column("CustType", int64_t{2}).Column("Underwriter", "JD");
+  Build(data);
+  host::SetClientHasStuff("    17", true);
+  host::SetClientHasStuff("    52", true);
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    EXPECT_FALSE(Enabled(f, "cbBillType"));
+    EXPECT_EQ(static_cast<ui::TComboBox&>(ui::FindControl(f, "cbBillType")).Items.size(), 3u);
+    EXPECT_FALSE(ui::FindControl(f, "btnChangeLine").Visible());
+    UserType(f, "fldAgentNum", "52");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_TRUE(Enabled(f, "cbBillType"));
+    EXPECT_EQ(static_cast<ui::TComboBox&>(ui::FindControl(f, "cbBillType")).Items,
+              (std::vector<std::string>{"Regular Commercial", "Regular Personal"}));
+    EXPECT_EQ(Text(f, "cbBillType"), "Regular Personal");
+    ui::UserSelect(f, "cbBillType", "Regular Commercial");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(Customer("52", {"CustType"}), std::vector<std::string>{"1"});
+
+  testkit::AgencyData settings;
+  settings.Setting("Settings", "G_fUsePKMSupportFlag", "1");
+  Build(settings);
+  host::SetContext(host::kChainPrdSec, "9");
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    EXPECT_FALSE(Enabled(f, "cbBillType"));
+    ASSERT_TRUE(ui::FindControl(f, "btnChangeLine").Visible());
+    UserClick(f, "btnChangeLine");
+    EXPECT_TRUE(Enabled(f, "cbBillType"));
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("17"), ui::mrOk);
+}
+
+// The Insureds tab opens the named-insured screen at the row double-clicked and for Add; the
+// Contacts tab's Copy opens the copy dialog; both need a saved client.
+TEST_F(AgentProfileTest, InsuredsAndCopyFromTheTabs) {
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    ui::UserSelect(f, "RzPageControl1", "Insureds");
+    auto& grid = static_cast<ui::TDBGrid&>(ui::FindControl(f, "grdInsured"));
+    grid.SelectRowFromUser(1);
+    grid.DblClick();
+    UserClick(f, "btnAddInsured");
+    ui::UserSelect(f, "RzPageControl1", "Contacts");
+    UserClick(f, "btnCopyContacts");
+    UserClick(f, "btnNew");
+    grid.DblClick();
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Insureds", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldInsName"), "Smith Rentals LLC");
+    f.Close();
+  });
+  script_.ExpectForm("Insureds", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldInsName"), "");
+    EXPECT_EQ(Text(f, "fldState"), "IL");
+    f.Close();
+  });
+  script_.ExpectForm("Copy Contacts From", [](TForm& f) { f.Close(); });
+  script_.ExpectBox("You must have create the Client before adding insureds", ui::mrOk);
+  EXPECT_EQ(Open("17"), ui::mrOk);
 }
 
 }  // namespace
