@@ -21,6 +21,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/agent_profile.h"
+#include "profiles/screens/contacts_screen.h"
 #include "profiles/screens/copy_contact_screen.h"
 #include "profiles/screens/named_insured_screen.h"
 #include "profiles/screens/stamps_dot_com.h"
@@ -48,9 +49,10 @@ bool NoClientYet(const std::string& number) { return Trim(number).empty() || num
 
 // The screens of the contacts and insureds tabs, each created for the call and shown modally.
 void OpenContactScreen(const std::string& client, const std::string& contact) {
-  (void)client;
-  (void)contact;
-  host::WriteDebugLog("No screen for TfrmContacts");
+  auto screen = std::make_unique<TfrmContacts>(nullptr);
+  screen->SetCurrent(client, contact);
+  screen->LoadScreen();
+  screen->ShowModal();
 }
 
 void OpenInsuredScreen(const std::string& client, const std::string& insured, const std::string& state) {

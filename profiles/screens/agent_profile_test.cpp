@@ -906,9 +906,16 @@ TEST_F(AgentProfileTest, BillTypeLock) {
 }
 
 // The Insureds tab opens the named-insured screen at the row double-clicked and for Add; the
-// Contacts tab's Copy opens the copy dialog; both need a saved client.
-TEST_F(AgentProfileTest, InsuredsAndCopyFromTheTabs) {
+// Contacts tab the contact screen likewise, and its Copy the copy dialog; both need a saved
+// client.
+TEST_F(AgentProfileTest, ContactsInsuredsAndCopyFromTheTabs) {
   script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    ui::UserSelect(f, "RzPageControl1", "Contacts");
+    auto& contacts = static_cast<ui::TDBGrid&>(ui::FindControl(f, "grdContact"));
+    ASSERT_EQ(contacts.RowCount(), 2);
+    contacts.SelectRowFromUser(1);
+    contacts.DblClick();
+    UserClick(f, "btnAddContact");
     ui::UserSelect(f, "RzPageControl1", "Insureds");
     auto& grid = static_cast<ui::TDBGrid&>(ui::FindControl(f, "grdInsured"));
     grid.SelectRowFromUser(1);
@@ -919,6 +926,14 @@ TEST_F(AgentProfileTest, InsuredsAndCopyFromTheTabs) {
     UserClick(f, "btnNew");
     grid.DblClick();
     UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Contacts", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldName"), "Accounts Payable");
+    f.Close();
+  });
+  script_.ExpectForm("Contacts", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldName"), "");
+    f.Close();
   });
   script_.ExpectForm("Insureds", [](TForm& f) {
     EXPECT_EQ(Text(f, "fldInsName"), "Smith Rentals LLC");
