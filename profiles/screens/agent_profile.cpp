@@ -357,15 +357,22 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Contacts and Insureds.
   grdContact = Make<ui::TDBGrid>(tabContacts, "grdContact");
-  grdContact->Columns = {{"Number", "Number", 49},     {"Name", "Name", 115},    {"Phone1", "Phone", 101},
-                         {"PhoneExt", "Ext", 40},      {"Phone4", "Fax", 97},    {"Phone3", "Cell", 90},
-                         {"email", "email", 110},      {"IsPrimary", "Primary"}, {"IsAccounting", "Accounting"}};
+  auto column = [](const char* field, const char* title, int width = 64) {
+    ui::TColumn c;
+    c.FieldName = field;
+    c.Title = title;
+    c.Width = width;
+    return c;
+  };
+  grdContact->Columns = {column("Number", "Number", 49), column("Name", "Name", 115),   column("Phone1", "Phone", 101),
+                         column("PhoneExt", "Ext", 40),  column("Phone4", "Fax", 97),    column("Phone3", "Cell", 90),
+                         column("email", "email", 110),  column("IsPrimary", "Primary"), column("IsAccounting", "Accounting")};
   btnAddContact = MakeButton(tabContacts, "btnAddContact", "A&dd");
   btnRefreshContacts = MakeButton(tabContacts, "btnRefreshContacts", "&Refresh");
   btnCopyContacts = MakeButton(tabContacts, "btnCopyContacts", "Copy");
   grdInsured = Make<ui::TDBGrid>(tabInsured, "grdInsured");
-  grdInsured->Columns = {{"Number", "Number"},      {"Name", "Name", 134}, {"Address1", "Address", 109},
-                         {"City", "City", 133},     {"State", "State", 44}, {"Phone1", "Phone", 149}};
+  grdInsured->Columns = {column("Number", "Number"),     column("Name", "Name", 134), column("Address1", "Address", 109),
+                         column("City", "City", 133),      column("State", "State", 44), column("Phone1", "Phone", 149)};
   btnAddInsured = MakeButton(tabInsured, "btnAddInsured", "A&dd");
   btnRefreshInsured = MakeButton(tabInsured, "btnRefreshInsured", "&Refresh");
 
@@ -594,6 +601,8 @@ void TfrmAgentProfile::FormCreate() {
     apOpen_ = status == 0;
     if (!apOpen_) {
       host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
+      // Nothing can be written without the file.
+      for (ui::TControl* b : std::initializer_list<ui::TControl*>{btnSave, btnDelete, btnNew}) b->SetEnabled(false);
     } else {
       // The default state: the agency's own profile, else "TX".
       const std::string agency = host::GetCurrentAgency();

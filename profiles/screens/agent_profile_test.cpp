@@ -949,5 +949,36 @@ TEST_F(AgentProfileTest, ContactsInsuredsAndCopyFromTheTabs) {
   EXPECT_EQ(Open("17"), ui::mrOk);
 }
 
+// The alpha code of a client who may not write new business starts with "*"; allowed again,
+// it is built anew from the name. The A/R forms choice is one letter of record "00".
+TEST_F(AgentProfileTest, AlphaStarAndFormLetters) {
+  std::vector<std::string> alphas;
+  std::string letters;
+  script_.ExpectForm("Client: Smith, John", [&](TForm& f) {
+    ui::UserSelect(f, "RzPageControl1", "Details");
+    EXPECT_EQ(Text(f, "fldAlphaCode"), "SMITHJ");
+    ui::UserSelect(f, "cbActiveStatus", "No");
+    UserClick(f, "btnSave");
+    alphas.push_back(ApRecord(ClientKey("01", "17", "00")).substr(19, 6));
+    alphas.push_back(ApRecord(ClientKey("01", "17", "02")).substr(19, 6));
+    ui::UserSelect(f, "RzPageControl1", "Details");  // a save shows the first page again
+    ui::UserSelect(f, "cbActiveStatus", "Yes");
+    UserClick(f, "btnSave");
+    alphas.push_back(ApRecord(ClientKey("01", "17", "00")).substr(19, 6));
+    for (const char* forms : {"Both Statements and Invoices", "Invoices Only", "Statements Only", "No Forms",
+                              "Spanish Invoice"}) {
+      ui::UserSelect(f, "RzPageControl1", "Details");
+      ui::UserSelect(f, "cbARForms", forms);
+      UserClick(f, "btnSave");
+      letters += ApRecord(ClientKey("01", "17", "00")).at(127);
+    }
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(alphas, (std::vector<std::string>{"*MITHJ", "*MITHJ", "SMITHJ"}));
+  EXPECT_EQ(letters, "BIS H");
+  EXPECT_EQ(Customer("17", {"ActiveStatus", "FormsType"}), (std::vector<std::string>{"Y", "5"}));
+}
+
 }  // namespace
 }  // namespace profiles
