@@ -282,7 +282,6 @@ private:
   // is not on file (false then).
   bool ReadApRecord(std::string_view seq, rApRec& rec);
   std::string ApKeyOf(std::string_view seq) const;
-  bool CreateNewClient(const std::string& typed);
   void ClearForNewClient(const std::string& number);
   // ShowNumber: the number field's text set by the code, without moving the focus on.
   void ShowNumber(const std::string& number);
