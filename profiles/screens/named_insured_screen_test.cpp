@@ -453,5 +453,54 @@ TEST_F(NamedInsuredTest, FindLoadsTheInsuredChosen) {
   EXPECT_EQ(ShowNI("    17", "1").number, "     2");
 }
 
+// Navigation, Find and Create New ask the save question too: Cancel stays, No moves on and
+// forgets the entries. Create New keeps the type shown.
+TEST_F(NamedInsuredTest, NavigationAndCreateNewAskFirst) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldPhone", "2175550100");
+    UserClick(f, "btnNext");  // Cancel
+    EXPECT_EQ(Text(f, "fldInsNum"), "     1");
+    UserClick(f, "btnNext");  // No
+    EXPECT_EQ(Text(f, "fldInsNum"), "     2");
+    UserSelect(f, "cbInsType", "Partnership");
+    UserClick(f, "btnNew");  // No
+    EXPECT_EQ(Text(f, "fldInsNum"), "*AUTO*");
+    EXPECT_EQ(Text(f, "cbInsType"), "Partnership");
+    UserType(f, "fldInsName", "Unsaved");
+    UserClick(f, "btnFind");  // Cancel: no finder
+    UserClick(f, "btnExit");  // No
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrCancel);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  script_.ExpectBox(kSaveQuestion, ui::mrCancel);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  ShowNI("    17", "1");
+  EXPECT_EQ(InsuredCount("17"), 2);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// An "extap" write the record manager refuses is reported; the row, the other records, the
+// audit record and the log entry are still written.
+TEST_F(NamedInsuredTest, ARefusedRecordWriteIsReported) {
+  Machine().AddFault("denywrite", host::IndexEntry("extap"));
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldInsName", "John and Mary Smith Jr");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  for (int i = 0; i < 3; ++i) {
+    script_.ExpectForm("Fatal Error", [](TForm& f) {
+      EXPECT_NE(Text(f, "lblPrompt").find("Unable to udpate extap file "), std::string::npos);
+      UserClick(f, "btnOK");
+    });
+  }
+  ShowNI("    17", "1");
+  Machine().ClearFaults();
+  EXPECT_EQ(InsuredRow("17", "1", {"Name"}), (std::vector<std::string>{"John and Mary Smith Jr"}));
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(host::ReadExtendedLog().size(), 1u);
+}
+
 }  // namespace
 }  // namespace profiles
