@@ -42,14 +42,9 @@ protected:
     Build(more);
   }
   Answer Search(const std::string& client, const std::string& before = "keep") {
-    auto fn = testing::TellaryEntry<int32_t (*)(const char*, char*)>("ShowNISearch");
-    EXPECT_NE(fn, nullptr);
-    if (fn == nullptr) return {};
-    std::string buffer = before;
-    buffer.resize(16, '\0');
     Answer a;
-    a.result = fn(client.c_str(), buffer.data());
-    a.number = buffer.c_str();
+    a.number = before;
+    a.result = ShowItem("ShowNISearch", client, a.number);
     return a;
   }
 };

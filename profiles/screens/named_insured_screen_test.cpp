@@ -40,16 +40,11 @@ struct NIAnswer {
 
 class NamedInsuredTest : public testing::ScreenTest {
 protected:
-  // ShowNI: ShowNIProfile as the main program calls it, the insured in a buffer of 16 bytes.
+  // ShowNI: ShowNIProfile as the main program calls it.
   NIAnswer ShowNI(const std::string& client, const std::string& insured) {
-    auto fn = testing::TellaryEntry<int32_t (*)(const char*, char*)>("ShowNIProfile");
-    EXPECT_NE(fn, nullptr);
-    if (fn == nullptr) return {};
-    std::string buffer = insured;
-    buffer.resize(16, '\0');
     NIAnswer a;
-    a.result = fn(client.c_str(), buffer.data());
-    a.number = buffer.c_str();
+    a.number = insured;
+    a.result = ShowItem("ShowNIProfile", client, a.number);
     return a;
   }
   static std::vector<std::string> InsuredRow(const std::string& client, const std::string& number,

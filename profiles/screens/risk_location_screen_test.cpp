@@ -39,11 +39,8 @@ protected:
     script_.ExpectForm(kRiskScreen, actions);
   }
   void OpenInsured() {
-    auto fn = testing::TellaryEntry<int32_t (*)(const char*, char*)>("ShowNIProfile");
-    ASSERT_NE(fn, nullptr);
-    std::string buffer = "     2";
-    buffer.resize(16, '\0');
-    fn("    17", buffer.data());
+    std::string insured = "     2";
+    ShowItem("ShowNIProfile", "    17", insured);
   }
   static std::vector<std::string> Locations() {
     std::vector<std::string> rows;
