@@ -11,6 +11,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
 
@@ -107,12 +108,16 @@ TEST_F(NamedInsuredTest, FirstOpensTheClientsFirstInsuredOrANewOne) {
     EXPECT_EQ(Text(f, "fldState"), "IL");
     EXPECT_FALSE(Enabled(f, "btnNewLocation"));
     EXPECT_FALSE(Enabled(f, "btnRefresh"));
+    UserClick(f, "btnWiki");
     UserClick(f, "btnExit");
   });
   a = ShowNI("    18", "first");
   EXPECT_EQ(a.result, 1);
   EXPECT_EQ(a.number, "first");
   EXPECT_FALSE(DebugLines("Cursor reposition failed").empty());
+  const auto shell = platform::winenv::RecordedShellRequests();
+  ASSERT_FALSE(shell.empty());
+  EXPECT_NE(shell.back().target.find("/wiki/KB67049074"), std::string::npos) << shell.back().target;
 }
 
 // A blank number is a new insured with the client's state; a client without an "ap" record
