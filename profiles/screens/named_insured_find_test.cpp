@@ -90,9 +90,9 @@ TEST_F(NIFindTest, SearchAnsweredOrCancelled) {
 // The column titles switch the order: Name by name, Number (or any other) by number.
 TEST_F(NIFindTest, TitleClicksSwitchTheOrder) {
   script_.ExpectForm(kFinder, [](TForm& f) {
-    Grid(f).TitleClickFromUser(1);
+    Grid(f).ClickTitleFromUser(1);
     EXPECT_EQ(Names(f), (std::vector<std::string>{"Acme Storage", "John and Mary Smith", "Smith Rentals LLC"}));
-    Grid(f).TitleClickFromUser(0);
+    Grid(f).ClickTitleFromUser(0);
     EXPECT_EQ(Names(f), (std::vector<std::string>{"John and Mary Smith", "Smith Rentals LLC", "Acme Storage"}));
     ui::UserClick(f, "btnCancel");
   });
