@@ -56,23 +56,6 @@ void DeleteLink(const std::string& folder, std::string_view name) {
   if (winenv::FileExists(link)) (void)winenv::DeleteFileAt(link);
 }
 
-// RemoveFolderTree: a folder with all its contents, then the folder itself.
-void RemoveFolderTree(const std::string& folder) {
-  std::vector<winenv::FileInfo> entries;
-  if (winenv::ListFolder(folder, "*", entries) != 0) return;
-  for (const winenv::FileInfo& e : entries) {
-    if (e.name == "." || e.name == "..") continue;
-    const std::string path = folder + "\\" + e.name;
-    if (e.IsDirectory() && (e.attributes & winenv::kFileAttributeReparsePoint) == 0) {
-      RemoveFolderTree(path);
-    } else {
-      (void)winenv::SetAttributes(path, winenv::kFileAttributeNormal);
-      (void)winenv::DeleteFileAt(path);
-    }
-  }
-  (void)winenv::RemoveFolder(folder);
-}
-
 // The links the start menu and desktop carry.
 struct Links {
   std::string mainProgram;
@@ -271,7 +254,7 @@ void SetupStartMenu() {
     menus.push_back(shellFolder(winenv::kCsidlPrograms));
     for (const std::string& menu : menus) {
       const std::string old = menu + "\\" + name;
-      if (!menu.empty() && winenv::DirectoryExists(old)) RemoveFolderTree(old);
+      if (!menu.empty() && winenv::DirectoryExists(old)) (void)winenv::RemoveTree(old);
     }
   }
 
