@@ -60,6 +60,9 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
     e->SetName(name);
     e->SetParent(this);
     e->SetMaxLength(length);
+    // Texts the screen loads fill the fields: they must not move the focus.
+    e->AutoAdvance = false;
+    e->AdvanceOnEnter = true;
     return e;
   };
   fldNumber = edit("fldNumber", 6);
@@ -329,10 +332,12 @@ void TfrmSubClass::StepList(int direction) {
 void TfrmSubClass::CreateNew() {
   host::WriteDebugLog("TfrmSubClass.btnNewClick");
   SetCurrent(ClassNum, kAutoSubClass);
-  FocusControl(fldName);
+  // The fields are cleared before the focus moves: leaving the number field with the old
+  // number still in it would load that subclass again.
+  fldNumber->SetText(std::string(kAutoSubClass));
   fldName->SetText("");
   fldAlphaCode->SetText("");
-  fldNumber->SetText(std::string(kAutoSubClass));
+  FocusControl(fldName);
 }
 
 void TfrmSubClass::DeleteCurrent() {
