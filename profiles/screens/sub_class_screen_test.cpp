@@ -331,5 +331,75 @@ TEST_F(SubClassTest, CopyFillsTheClass) {
   EXPECT_EQ(Record("01", "002", "1"), fresh);
 }
 
+TEST_F(SubClassTest, CopyOneNoBlankAndItself) {
+  // Rule: a chosen source subclass copies only that one; No and a blank class copy nothing
+  // and still close the dialog with OK; a class copied onto itself changes nothing.
+  const Rows before = SubClasses("01");
+  const std::string record = Record("01", "001", "1");
+  script_.ExpectForm(kAuto, [](TForm& f) {
+    for (int i = 0; i < 3; ++i) ui::UserClick(f, "btnCopy");
+    ui::UserClick(f, "btnExit");
+  });
+  script_.ExpectForm(kCopy, [](TForm& f) { ui::UserClick(f, "btnOk"); });
+  script_.ExpectBox(std::string(kSupplyClassCode), ui::mrOk);
+  script_.ExpectForm(kCopy, [](TForm& f) {
+    ui::UserType(f, "ApNumber1", "000");
+    ui::UserClick(f, "ExtApNum1");
+    ui::UserClick(f, "btnOk");
+  });
+  script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrNo);
+  script_.ExpectForm(kCopy, [](TForm& f) {
+    ui::UserType(f, "ApNumber1", "001");
+    ui::UserClick(f, "ExtApNum1");
+    ui::UserClick(f, "btnOk");
+  });
+  script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrYes);
+  EXPECT_EQ(ShowSub("001", "1"), 1);
+  EXPECT_EQ(SubClasses("01"), before);
+  EXPECT_EQ(Record("01", "001", "1"), record);
+
+  script_.ExpectForm(kHome, [](TForm& f) {
+    ui::UserClick(f, "btnCopy");
+    ui::UserClick(f, "btnExit");
+  });
+  script_.ExpectForm(kCopy, [](TForm& f) {
+    ui::UserType(f, "ApNumber1", "001");
+    ui::UserClick(f, "ExtApNum1");
+    ui::UserType(f, "ExtApNum1", "2");
+    ui::UserClick(f, "btnOk");
+  });
+  script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrYes);
+  EXPECT_EQ(ShowSub("002", ""), 1);
+  Rows copied;
+  for (const auto& row : SubClasses("01")) {
+    if (row[0] == "002") copied.push_back(row);
+  }
+  EXPECT_EQ(copied, (Rows{{"002", "     2", "Motorcycle"}}));
+  EXPECT_EQ(Record("01", "002", "1"), "");
+  EXPECT_EQ(Record("01", "002", "2").substr(24, 6), "MOTORC");
+}
+
+TEST(SubClassRecordTest, WritesStayInTheirPlaces) {
+  // Rule: the row's texts are cut to their places and zero-terminated inside the 40 bytes;
+  // the record's name terminator falls on the next field and nothing lands past the end.
+  const TSubClassRow row = SubClassRow("01", "  5", "     3", std::string(30, 'N'));
+  const std::string bytes(row.begin(), row.end());
+  EXPECT_EQ(bytes, std::string("01\0" "5\0\0\0" "     3\0", 14) + std::string(25, 'N') + '\0');
+
+  rExtApRec rec;
+  ZeroRecord(rec);
+  LaySubClassFields(rec, "01", "5", "    12", "ABCDEFGH", std::string(40, 'x'));
+  const std::string r(reinterpret_cast<const char*>(&rec), sizeof rec);
+  EXPECT_EQ(r.substr(0, 37), "00901     5    1200" "00901" "ABCDEF" "    12" " ");
+  EXPECT_EQ(r.substr(37, 26), std::string(25, 'x') + '\0');
+  EXPECT_EQ(r.substr(63), std::string(138 - 63, '\0'));
+
+  char buffer[4] = {'a', 'b', 'c', 'd'};
+  LayText(buffer, sizeof buffer, 2, 5, "XYZ");
+  EXPECT_EQ(std::string(buffer, 4), "abXY");
+  LayText(buffer, sizeof buffer, 4, 5, "Q");
+  EXPECT_EQ(std::string(buffer, 4), "abXY");
+}
+
 }  // namespace
 }  // namespace profiles
