@@ -1,6 +1,7 @@
 // File: profiles/screens/sub_class_screen.cpp
 #include "profiles/screens/sub_class_screen.h"
 
+#include <array>
 #include <cstring>
 #include <exception>
 #include <memory>
