@@ -1,0 +1,207 @@
+// File: setup/copy_engine_benchmark.cpp
+// The copy engine against its floors, each floor measured in the same run, interleaved with
+// the engine, and the ratio reported as the counter "ratio" (engine time / floor time):
+//   BM_BeginFileCopyVsCp      BeginFileCopy of an uncompressed distribution-shaped kit (a few
+//                             hundred files from 1 KiB to 20 MiB, about 200 MiB) into an
+//                             empty product folder, against `cp -r` of the same tree followed
+//                             by one `sync` (target: ratio within 1.1).
+//   BM_LZExpandFileVsLibmspack LZExpandFile of four SZDD files (64 MiB expanded, text-like
+//                             data with many matches) against libmspack's SZDD decoder writing
+//                             the same files (target: ratio within 1.2).
+// Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark.
+#include <benchmark/benchmark.h>
+#include <mspack.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/ui/automatic_driver.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/winenv/files.h"
+#include "setup/begin_file_copy.h"
+#include "setup/copy_steps.h"
+#include "setup/file_list.h"
+#include "setup/run_state.h"
+#include "setup/szdd.h"
+#include "testkit/temp_machine.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Run: runs a program by argument vector and waits; false unless it exits with 0.
+bool Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void WriteHostFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// The kit: one machine for the whole run (removed at exit) with the distribution on D:.
+struct CopyKit {
+  testkit::TempMachine machine;
+  std::vector<setup::InstallFile> files;
+  std::vector<std::string> paths = {"", "\\programs", "\\data", "\\reports", "\\forms", "\\help"};
+  int64_t total = 0;
+
+  CopyKit() {
+    std::mt19937_64 rng(7);
+    std::vector<int64_t> sizes;
+    std::uniform_real_distribution<double> smallLog(std::log(1024.0), std::log(1024.0 * 1024));
+    for (int i = 0; i < 280; ++i) sizes.push_back(static_cast<int64_t>(std::exp(smallLog(rng))));
+    std::uniform_int_distribution<int64_t> medium(1 << 20, 3 << 20);
+    for (int i = 0; i < 10; ++i) sizes.push_back(medium(rng));
+    for (int mib : {20, 20, 18, 16, 14, 12, 12, 10, 8, 6, 4, 2}) sizes.push_back(int64_t{mib} << 20);
+    std::string pattern(20 << 20, '\0');
+    for (size_t i = 0; i < pattern.size(); i += 8) {
+      const uint64_t v = rng();
+      pattern.replace(i, 8, reinterpret_cast<const char*>(&v), 8);
+    }
+    const fs::path disk = machine.HostPath("D:\\") + "/kit/disk1";
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      setup::InstallFile f;
+      f.ExpandedName = "file" + std::to_string(i) + (i % 3 == 0 ? ".dll" : i % 3 == 1 ? ".dat" : ".rpt");
+      f.CompressedName = f.ExpandedName;
+      f.fDontCompress = true;
+      f.Disk = 1;
+      f.Path = static_cast<int>(i % paths.size());
+      f.Size = static_cast<int32_t>(sizes[i]);
+      f.Date = 46000.5;
+      WriteHostFile(disk / f.CompressedName, pattern.substr(i % 4096, static_cast<size_t>(sizes[i])));
+      files.push_back(f);
+      total += sizes[i];
+    }
+  }
+};
+
+CopyKit& TheCopyKit() {
+  static CopyKit kit;
+  return kit;
+}
+
+void RemoveTree(const std::string& host) {
+  std::error_code ec;
+  fs::remove_all(host, ec);
+}
+
+void BM_BeginFileCopyVsCp(benchmark::State& state) {
+  CopyKit& kit = TheCopyKit();
+  const std::string source = kit.machine.HostPath("D:\\kit") + "/disk1";
+  const std::string cpTarget = kit.machine.HostPath("C:\\") + "/cpcopy";
+  const std::string product = "C:\\Orl";
+  platform::ui::AutomaticDriver driver([](const std::string&) {});
+  platform::ui::ScopedUiDriver useDriver(driver);
+  double floorTotal = 0, engineTotal = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveTree(cpTarget);
+    RemoveTree(kit.machine.HostPath("C:\\") + "/Orl");
+    Run({"sync"});
+    auto start = Clock::now();
+    if (!Run({"cp", "-r", source, cpTarget}) || !Run({"sync"})) state.SkipWithError("cp -r failed");
+    floorTotal += Seconds(start);
+    Run({"sync"});
+
+    setup::RunState run;
+    setup::ScopedSetupRun useRun(run);
+    run.strOrlennePath = product;
+    run.strSourcePath = "D:\\kit";
+    run.strTempPath = "C:\\TEMP";
+    run.G_fOrlennePathSet = true;
+    run.G_fNoSpaceCheck = run.G_fTestMode = run.G_fNoLockCheck = run.G_fNoWriteCheck = true;
+    run.InstallType = setup::itNew;
+    run.script.paths = kit.paths;
+    run.script.files = kit.files;
+    run.script.diskCount = 1;
+    state.ResumeTiming();
+    start = Clock::now();
+    setup::PrepareFileList();
+    if (!setup::BeginFileCopy() || run.G_iErrorCount != 0) state.SkipWithError("BeginFileCopy failed");
+    engineTotal += Seconds(start);
+  }
+  RemoveTree(cpTarget);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floorTotal / n * 1000;
+  state.counters["engine_ms"] = engineTotal / n * 1000;
+  state.counters["ratio"] = engineTotal / floorTotal;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kit.total);
+}
+BENCHMARK(BM_BeginFileCopyVsCp)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+std::string TextLike(size_t size, unsigned seed) {
+  static const char* words[] = {"policy ", "client ", "premium ", "agency ", "\r\n", "0001 ", "Halvern ",
+                                "the ", "of ", "renewal ", "        ", "DATA\\AP.BTR ", "Number=", "1234.56 "};
+  std::mt19937 rng(seed);
+  std::string s;
+  s.reserve(size + 16);
+  while (s.size() < size) s += words[rng() % (sizeof words / sizeof *words)];
+  s.resize(size);
+  return s;
+}
+
+void BM_LZExpandFileVsLibmspack(benchmark::State& state) {
+  CopyKit& kit = TheCopyKit();
+  constexpr size_t kFileSize = 16 << 20;
+  std::vector<std::string> packed;
+  for (unsigned i = 0; i < 4; ++i) {
+    const std::string name = "D:\\lz\\file" + std::to_string(i) + ".tx_";
+    if (!platform::winenv::FileExists(name)) kit.machine.WriteFile(name, setup::SzddCompress(TextLike(kFileSize, i), 't'));
+    packed.push_back(name);
+  }
+  (void)platform::winenv::ForceFolders("C:\\lzout");
+  setup::RunState run;
+  setup::ScopedSetupRun useRun(run);
+  msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
+  double floorTotal = 0, engineTotal = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (size_t i = 0; i < packed.size(); ++i) {
+      const std::string in = kit.machine.HostPath(packed[i]);
+      const std::string out = kit.machine.HostPath("C:\\lzout") + "/ref" + std::to_string(i) + ".txt";
+      msszddd_header* h = d->open(d, const_cast<char*>(in.c_str()));
+      if (h == nullptr || d->extract(d, h, const_cast<char*>(out.c_str())) != MSPACK_ERR_OK)
+        state.SkipWithError("libmspack failed");
+      if (h != nullptr) d->close(d, h);
+    }
+    floorTotal += Seconds(start);
+    start = Clock::now();
+    for (size_t i = 0; i < packed.size(); ++i) {
+      if (setup::LZExpandFile(packed[i], "C:\\lzout\\file" + std::to_string(i) + ".txt", 0) != 0)
+        state.SkipWithError("LZExpandFile failed");
+    }
+    engineTotal += Seconds(start);
+  }
+  mspack_destroy_szdd_decompressor(d);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floorTotal / n * 1000;
+  state.counters["engine_ms"] = engineTotal / n * 1000;
+  state.counters["ratio"] = engineTotal / floorTotal;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * kFileSize);
+}
+BENCHMARK(BM_LZExpandFileVsLibmspack)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
