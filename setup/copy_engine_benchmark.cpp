@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <mspack.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,14 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// CpuSeconds: user and system time of this process (RUSAGE_SELF) or of its waited-for children.
+double CpuSeconds(int who) {
+  struct rusage u {};
+  ::getrusage(who, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // Run: runs a program by argument vector and waits; false unless it exits with 0.
 bool Run(const std::vector<std::string>& args) {
@@ -115,15 +124,17 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
   const std::string product = "C:\\Orl";
   platform::ui::AutomaticDriver driver([](const std::string&) {});
   platform::ui::ScopedUiDriver useDriver(driver);
-  double floorTotal = 0, engineTotal = 0;
+  double floorTotal = 0, engineTotal = 0, floorCpu = 0, engineCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     RemoveTree(cpTarget);
     RemoveTree(kit.machine.HostPath("C:\\") + "/Orl");
     Run({"sync"});
+    double cpu = CpuSeconds(RUSAGE_CHILDREN);
     auto start = Clock::now();
     if (!Run({"cp", "-r", source, cpTarget}) || !Run({"sync"})) state.SkipWithError("cp -r failed");
     floorTotal += Seconds(start);
+    floorCpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
     Run({"sync"});
 
     setup::RunState run;
@@ -138,13 +149,17 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     run.script.files = kit.files;
     run.script.diskCount = 1;
     state.ResumeTiming();
+    cpu = CpuSeconds(RUSAGE_SELF);
     start = Clock::now();
     setup::PrepareFileList();
     if (!setup::BeginFileCopy() || run.G_iErrorCount != 0) state.SkipWithError("BeginFileCopy failed");
     engineTotal += Seconds(start);
+    engineCpu += CpuSeconds(RUSAGE_SELF) - cpu;
   }
   RemoveTree(cpTarget);
   const double n = static_cast<double>(state.iterations());
+  state.counters["floor_cpu_ms"] = floorCpu / n * 1000;
+  state.counters["engine_cpu_ms"] = engineCpu / n * 1000;
   state.counters["floor_ms"] = floorTotal / n * 1000;
   state.counters["engine_ms"] = engineTotal / n * 1000;
   state.counters["ratio"] = engineTotal / floorTotal;
