@@ -366,7 +366,10 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
       want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), failAt->first - copied));
     }
     size_t moved = 0;
-    if (int e = mover.Move(want, moved)) return LogOsError(e, "copy", src.host);
+    if (int e = mover.Move(want, moved)) {
+      // A full disk is the caller's to report; anything else is logged here too.
+      return e == ENOSPC || e == EDQUOT ? ErrnoToWinError(e) : LogOsError(e, "copy", src.host);
+    }
     if (moved == 0) break;
     copied += static_cast<int64_t>(moved);
     if (progress && !progress(copied, total)) return kErrorRequestAborted;
