@@ -125,17 +125,21 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
   platform::ui::AutomaticDriver driver([](const std::string&) {});
   platform::ui::ScopedUiDriver useDriver(driver);
   double floorTotal = 0, engineTotal = 0, floorCpu = 0, engineCpu = 0;
+  bool floorFirst = true;  // the order alternates, so neither side always meets the other's leftovers
   for (auto _ : state) {
     state.PauseTiming();
     RemoveTree(cpTarget);
     RemoveTree(kit.machine.HostPath("C:\\") + "/Orl");
     Run({"sync"});
-    double cpu = CpuSeconds(RUSAGE_CHILDREN);
-    auto start = Clock::now();
-    if (!Run({"cp", "-r", source, cpTarget}) || !Run({"sync"})) state.SkipWithError("cp -r failed");
-    floorTotal += Seconds(start);
-    floorCpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
-    Run({"sync"});
+    auto floor = [&] {
+      const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+      const auto start = Clock::now();
+      if (!Run({"cp", "-r", source, cpTarget}) || !Run({"sync"})) state.SkipWithError("cp -r failed");
+      floorTotal += Seconds(start);
+      floorCpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
+      Run({"sync"});
+    };
+    if (floorFirst) floor();
 
     setup::RunState run;
     setup::ScopedSetupRun useRun(run);
@@ -149,12 +153,16 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     run.script.files = kit.files;
     run.script.diskCount = 1;
     state.ResumeTiming();
-    cpu = CpuSeconds(RUSAGE_SELF);
-    start = Clock::now();
+    const double cpu = CpuSeconds(RUSAGE_SELF);
+    const auto start = Clock::now();
     setup::PrepareFileList();
     if (!setup::BeginFileCopy() || run.G_iErrorCount != 0) state.SkipWithError("BeginFileCopy failed");
     engineTotal += Seconds(start);
     engineCpu += CpuSeconds(RUSAGE_SELF) - cpu;
+    state.PauseTiming();
+    if (!floorFirst) floor();
+    floorFirst = !floorFirst;
+    state.ResumeTiming();
   }
   RemoveTree(cpTarget);
   const double n = static_cast<double>(state.iterations());
@@ -165,7 +173,7 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
   state.counters["ratio"] = engineTotal / floorTotal;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kit.total);
 }
-BENCHMARK(BM_BeginFileCopyVsCp)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_BeginFileCopyVsCp)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 std::string TextLike(size_t size, unsigned seed) {
   static const char* words[] = {"policy ", "client ", "premium ", "agency ", "\r\n", "0001 ", "Halvern ",
