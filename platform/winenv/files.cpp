@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/winenv/machine.h"
@@ -1051,6 +1053,28 @@ void HostFileVersion::Remember(const std::string& hostPath) {
   fd_ = fd.Release();
   path_ = hostPath;
   known_ = true;
+}
+
+uint32_t RemoveTree(std::string_view winFolder) {
+  const std::string folder(winFolder);
+  std::vector<FileInfo> entries;
+  if (const uint32_t code = ListFolder(folder, "*", entries); code != kErrorSuccess) return code;
+  uint32_t first = kErrorSuccess;
+  const auto note = [&first](uint32_t code) {
+    if (first == kErrorSuccess) first = code;
+  };
+  for (const FileInfo& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    const std::string path = folder + "\\" + entry.name;
+    if (entry.IsDirectory() && (entry.attributes & kFileAttributeReparsePoint) == 0) {
+      note(RemoveTree(path));
+    } else {
+      if ((entry.attributes & kFileAttributeReadOnly) != 0) note(SetAttributes(path, kFileAttributeNormal));
+      note(DeleteFileAt(path));
+    }
+  }
+  note(RemoveFolder(folder));
+  return first;
 }
 
 }  // namespace platform::winenv

@@ -110,6 +110,9 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 [[nodiscard]] uint32_t ForceFolders(std::string_view winPath);
 // RemoveFolder: an empty folder (145 when not empty, 267 for a file).
 [[nodiscard]] uint32_t RemoveFolder(std::string_view winPath);
+// RemoveTree: a folder with everything beneath it (read-only files included; links are
+// removed, never followed), then the folder itself. Answers 0, or the first failure's code.
+[[nodiscard]] uint32_t RemoveTree(std::string_view winFolder);
 // DeleteFileAt: a file (2 when missing, 5 for a folder or a read-only file, 32 when in use).
 [[nodiscard]] uint32_t DeleteFileAt(std::string_view winPath);
 
