@@ -5,12 +5,9 @@
 //                             hundred files from 1 KiB to 20 MiB, about 200 MiB) into an
 //                             empty product folder, against `cp -r` of the same tree followed
 //                             by one `sync` (target: ratio within 1.1).
-//   BM_LZExpandFileVsLibmspack LZExpandFile of four SZDD files (64 MiB expanded, text-like
-//                             data with many matches) against libmspack's SZDD decoder writing
-//                             the same files (target: ratio within 1.2).
+// (LZExpandFile against libmspack: szdd_benchmark.cpp.)
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark.
 #include <benchmark/benchmark.h>
-#include <mspack.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,10 +25,8 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
 #include "setup/begin_file_copy.h"
-#include "setup/copy_steps.h"
 #include "setup/file_list.h"
 #include "setup/run_state.h"
-#include "setup/szdd.h"
 #include "testkit/temp_machine.h"
 
 extern char** environ;
@@ -175,56 +170,5 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
 }
 BENCHMARK(BM_BeginFileCopyVsCp)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-std::string TextLike(size_t size, unsigned seed) {
-  static const char* words[] = {"policy ", "client ", "premium ", "agency ", "\r\n", "0001 ", "Halvern ",
-                                "the ", "of ", "renewal ", "        ", "DATA\\AP.BTR ", "Number=", "1234.56 "};
-  std::mt19937 rng(seed);
-  std::string s;
-  s.reserve(size + 16);
-  while (s.size() < size) s += words[rng() % (sizeof words / sizeof *words)];
-  s.resize(size);
-  return s;
-}
-
-void BM_LZExpandFileVsLibmspack(benchmark::State& state) {
-  CopyKit& kit = TheCopyKit();
-  constexpr size_t kFileSize = 16 << 20;
-  std::vector<std::string> packed;
-  for (unsigned i = 0; i < 4; ++i) {
-    const std::string name = "D:\\lz\\file" + std::to_string(i) + ".tx_";
-    if (!platform::winenv::FileExists(name)) kit.machine.WriteFile(name, setup::SzddCompress(TextLike(kFileSize, i), 't'));
-    packed.push_back(name);
-  }
-  (void)platform::winenv::ForceFolders("C:\\lzout");
-  setup::RunState run;
-  setup::ScopedSetupRun useRun(run);
-  msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
-  double floorTotal = 0, engineTotal = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    for (size_t i = 0; i < packed.size(); ++i) {
-      const std::string in = kit.machine.HostPath(packed[i]);
-      const std::string out = kit.machine.HostPath("C:\\lzout") + "/ref" + std::to_string(i) + ".txt";
-      msszddd_header* h = d->open(d, const_cast<char*>(in.c_str()));
-      if (h == nullptr || d->extract(d, h, const_cast<char*>(out.c_str())) != MSPACK_ERR_OK)
-        state.SkipWithError("libmspack failed");
-      if (h != nullptr) d->close(d, h);
-    }
-    floorTotal += Seconds(start);
-    start = Clock::now();
-    for (size_t i = 0; i < packed.size(); ++i) {
-      if (setup::LZExpandFile(packed[i], "C:\\lzout\\file" + std::to_string(i) + ".txt", 0) != 0)
-        state.SkipWithError("LZExpandFile failed");
-    }
-    engineTotal += Seconds(start);
-  }
-  mspack_destroy_szdd_decompressor(d);
-  const double n = static_cast<double>(state.iterations());
-  state.counters["floor_ms"] = floorTotal / n * 1000;
-  state.counters["engine_ms"] = engineTotal / n * 1000;
-  state.counters["ratio"] = engineTotal / floorTotal;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * kFileSize);
-}
-BENCHMARK(BM_LZExpandFileVsLibmspack)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
