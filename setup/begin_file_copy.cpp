@@ -19,10 +19,12 @@
 #include "setup/critical_handler.h"
 #include "setup/fatal.h"
 #include "setup/file_list.h"
+#include "setup/ftp_files.h"
 #include "setup/insert_form.h"
 #include "setup/install_log.h"
 #include "setup/kiv_ini.h"
 #include "setup/lock_check.h"
+#include "setup/packed_exe.h"
 #include "setup/progress_form.h"
 #include "setup/run_state.h"
 #include "setup/setup_paths.h"
@@ -45,14 +47,8 @@ constexpr TDateTime kEarliestFileDate = 29280.0;  // 1980-02-29 00:00
 
 CopyEngineHooks DefaultHooks() {
   CopyEngineHooks hooks;
-  hooks.restoreAppended = [](const std::string&, const std::string&, TDateTime) {
-    WriteLog("Appended-file payload not available", false);
-    return false;
-  };
-  hooks.downloadFiles = [] {
-    WriteLog("Downloads not available", false);
-    return false;
-  };
+  hooks.restoreAppended = RestoreAppendedFile;
+  hooks.downloadFiles = DownloadDistributionFiles;
   hooks.writePvswLoc = [](const std::string& path) { WriteLog("WritePVSWLoc not available: " + path, false); };
   return hooks;
 }
@@ -203,8 +199,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     }
     if (!winenv::FileExists(source)) {
       const std::string name = source.substr(source.find_last_of('\\') + 1);
-      const std::string temp = platform::base::ExcludeTrailingBackslash(run.strTempPath);
-      if (EngineHooks().restoreAppended(name, temp, f.Date)) source = temp + "\\" + name;
+      if (std::string restored = EngineHooks().restoreAppended(name, f.Date); !restored.empty()) source = restored;
     }
     if (!winenv::FileExists(source) && !run.G_fTestMode) {
       WriteLog("Can't find file \"" + source + "\" on disc, terminating setup", false);
@@ -337,7 +332,7 @@ bool BeginFileCopy() {
     progress.SetCaption("Downloading Files");
     progress.ChangeCaption("Downloading:");
     if (!EngineHooks().downloadFiles()) {
-      ShowFatalError("Exception during download. Setup cannot continue.");
+      if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
       CloseProgress();
       return false;
     }

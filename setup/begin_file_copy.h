@@ -9,8 +9,9 @@
 //   if (!BeginFileCopy()) ...;          // back to the drive choice, or a download failed
 //   if (IsTerminating()) return;        // a fatal error or the user ended the run
 //
-// The appended-file payload, the downloads and the database engine's location file are
-// reached through CopyEngineHooks; until they are set each logs that it is not available.
+// The appended-file payload (packed_exe.h), the downloads (ftp_files.h) and the database
+// engine's location file are reached through CopyEngineHooks; tests may replace them, and the
+// location file's logs that it is not available until it is set.
 // Who may call it: the wizard, on the UI thread, with a run state installed.
 #pragma once
 
@@ -25,10 +26,9 @@ namespace setup {
 inline constexpr int64_t kSpareInstallBytes = 536870912;
 
 struct CopyEngineHooks {
-  // restoreAppended: restores the payload entry name into folder with date as its file time;
-  // false when the payload does not hold it.
-  std::function<bool(const std::string& name, const std::string& folder, platform::base::TDateTime date)>
-      restoreAppended;
+  // restoreAppended: restores the payload entry name with date as its file time; its Windows
+  // path, or "" when the payload does not hold it.
+  std::function<std::string(const std::string& name, platform::base::TDateTime date)> restoreAppended;
   // downloadFiles: fetches every entry to install into the temporary folder (step 7); false
   // when a download failed for good.
   std::function<bool()> downloadFiles;

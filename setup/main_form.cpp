@@ -8,6 +8,7 @@
 #include "setup/fatal.h"
 #include "setup/form_parts.h"
 #include "setup/install_log.h"
+#include "setup/packed_exe.h"
 #include "setup/run_state.h"
 #include "setup/splash_form.h"
 #include "setup/start_up.h"
@@ -129,6 +130,7 @@ void TfrmMain::FormCreate() {
   grdDrives->SetCell(0, 0, "Drive");
   grdDrives->SetCell(1, 0, "Volume Label");
   grdDrives->SetCell(2, 0, "Free Space");
+  LoadPackedFiles();
 }
 
 void TfrmMain::BrandMe() {
