@@ -116,9 +116,10 @@ TEST_F(SetupKitTest, AppendWritesAOneFileDistribution) {
   EXPECT_EQ(machine_.ReadFile("C:\\Back\\ap.ex_"), RandomBytes(9000, 3));
   EXPECT_EQ(machine_.ReadFile("C:\\Out\\setup.exe").substr(0, 16), "\x7F" "ELF the program");
 
-  machine_.WriteFile("C:\\Src\\a:b", "x");
+  const std::string colon = Host("C:\\Src") + "/a:b";  // a host name Windows would refuse
+  ASSERT_EQ(platform::winenv::HostWriteFileAtomic(colon, "x"), 0u);
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\a:b")},
+       {std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, colon},
         std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\ap.ex_"), Host("C:\\Src\\AP.EX_")}}) {
     EXPECT_EQ(testkit::RunProgram("setupkit", args).exitCode, 1);
   }
