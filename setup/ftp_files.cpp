@@ -195,6 +195,11 @@ TFTPFiles::TFTPFiles() {
   }
   CurlGlobal();
   FHTTP = new CurlHandle;
+  Connect();
+}
+
+void TFTPFiles::Connect() {
+  const RunState& run = SetupRun();
   FHTTP->curl = curl_easy_init();
   if (FHTTP->curl == nullptr) return;
   CURL* c = FHTTP->curl;
@@ -215,6 +220,8 @@ TFTPFiles::TFTPFiles() {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, FHTTP);
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_PROXY, proxy_.c_str());  // "" : no proxy, whatever the environment says
+  if (proxyPort_ != 0) curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
 }
 
 TFTPFiles::~TFTPFiles() {
@@ -250,8 +257,11 @@ std::string TFTPFiles::GetDownloadMB() const {
 }
 
 void TFTPFiles::Disconnect() {
-  // Dropping the handle's connection cache closes a kept-alive connection.
-  if (FHTTP != nullptr && FHTTP->curl != nullptr) curl_easy_setopt(FHTTP->curl, CURLOPT_FORBID_REUSE, 1L);
+  // A new handle: the old one's kept-alive connection is closed with it.
+  if (FHTTP == nullptr || FHTTP->curl == nullptr) return;
+  curl_easy_cleanup(FHTTP->curl);
+  FHTTP->curl = nullptr;
+  Connect();
 }
 
 void TFTPFiles::DeleteLoaded() {

@@ -96,6 +96,7 @@ public:
   int64_t FBytes = 0;               // bytes received by all fetches of this object
 
 private:
+  void Connect();
   void Fetch(const std::string& address, const std::string& target);
 
   CurlHandle* FHTTP = nullptr;

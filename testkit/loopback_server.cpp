@@ -63,6 +63,8 @@ LoopbackServer::LoopbackServer(LoopbackLimits limits, LoopbackTls tls)
   server.set_payload_max_length(limits_.maxBodyBytes);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
+  // One request per connection: a client that keeps its connection never holds up Stop.
+  server.set_keep_alive_max_count(1);
   // Every request is logged; once the count is spent the server answers 503 and stops.
   server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
