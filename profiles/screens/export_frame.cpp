@@ -11,6 +11,7 @@
 #include "profiles/screens/department_screen.h"
 #include "profiles/screens/gl_screen.h"
 #include "profiles/screens/transaction_screen.h"
+#include "profiles/screens/named_insured_find.h"
 
 namespace profiles {
 
@@ -28,6 +29,7 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowTrnProfile, &ShowTrnProfile);
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
+  RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
 }
 
 }  // namespace profiles
