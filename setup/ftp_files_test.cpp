@@ -397,7 +397,12 @@ TEST_F(DownloadTest, RespawnStartsTheNewSetup) {
     std::fclose(f);
   }
   EXPECT_EQ(args, "-internet2\n-source=C:\\My Kit\n-nostop\n");
-  EXPECT_TRUE(Logged("Respawning setup \"" + run_.strDownloadPath + "\\setup.exe -internet2 \"-source=C:\\My Kit\" -nostop\""));
+  const std::vector<std::string> texts = MemoTexts();
+  const auto line = std::find_if(texts.begin(), texts.end(),
+                                 [](const std::string& t) { return t.rfind("Respawning setup \"C:\\TEMP\\setup-dl-", 0) == 0; });
+  ASSERT_NE(line, texts.end());
+  EXPECT_TRUE(line->ends_with("\\setup.exe -internet2 \"-source=C:\\My Kit\" -nostop\"")) << *line;
+  EXPECT_TRUE(run_.strDownloadPath.empty());  // handed over to the new instance
   platform::ui::Application().ResetTerminated();
 }
 

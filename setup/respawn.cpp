@@ -83,6 +83,7 @@ void RespawnFromInternet() {
     ShowFatalError("Unable to start setup.exe: " + winenv::Win32ErrorText(err));
     return;
   }
+  run.strDownloadPath.clear();  // the new instance runs from there
   platform::base::GetClock().Sleep(kRespawnPauseMs);
   TerminateSetup();
 }

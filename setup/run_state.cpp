@@ -16,12 +16,14 @@ RunState* g_run = nullptr;
 RunState::RunState() = default;
 
 // The windows go first: their destructors may still log through this run.
-// The restored payload files go with the run.
+// The restored payload files go with the run, and so do the downloads of a run that did not
+// reach Finish (a re-start hands its folder to the new instance and forgets it).
 RunState::~RunState() {
   windows_.reset();
   FTPFiles.reset();
   PackedFiles.reset();
   (void)RemovePrivateRunFolder(strRestorePath);
+  (void)RemovePrivateRunFolder(strDownloadPath);
 }
 
 SetupWindows& RunState::Windows() {

@@ -170,8 +170,8 @@ struct RunState {
   IndexFileState index;            // the index file's pairs (installations.h)
 
   // The appended-file payload and the downloads (packed_exe.h, ftp_files.h). The private folders
-  // are made at their first use; the restore folder goes with its files when the run ends, the
-  // download folder at Finish (TFTPFiles::DeleteLoaded).
+  // are made at their first use and go with their files at Finish (TFTPFiles::DeleteLoaded, the
+  // downloads) or when the run ends.
   std::unique_ptr<TPackedFileList> PackedFiles;
   std::string strRestorePath;
   std::unique_ptr<TFTPFiles> FTPFiles;
