@@ -18,6 +18,7 @@
 #include "setup/private_folder.h"
 #include "setup/progress_form.h"
 #include "setup/run_state.h"
+#include "setup/setup_paths.h"
 #include "setup/windows.h"
 
 namespace setup {
@@ -87,14 +88,6 @@ std::string PercentEncode(std::string_view name) {
     }
   }
   return out;
-}
-
-bool PlainFileName(std::string_view name) {
-  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
-  for (char c : name) {
-    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
-  }
-  return true;
 }
 
 long StallSeconds() {
@@ -311,7 +304,7 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
                                                                               : std::string(name);
   const std::string target = platform::base::ExcludeTrailingBackslash(destination) + "\\" + std::string(name);
   try {
-    if (!PlainFileName(name)) throw EDownloadError("Not a plain file name: " + Quoted(name));
+    if (!IsPlainFileName(name)) throw EDownloadError("Not a plain file name: " + Quoted(name));
     if (winenv::PathExists(target)) {
       (void)winenv::SetAttributes(target, winenv::kFileAttributeNormal);
       if (winenv::DeleteFileAt(target) != 0) WriteLog("Error: Can't delete destination file " + std::string(name), false);

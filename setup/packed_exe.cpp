@@ -10,6 +10,7 @@
 #include "setup/install_log.h"
 #include "setup/private_folder.h"
 #include "setup/run_state.h"
+#include "setup/setup_paths.h"
 
 namespace setup {
 
@@ -21,16 +22,6 @@ namespace {
 uint32_t LittleEndian32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
-}
-
-// UnsafeEntryName: a directory name that is not one plain file name.
-bool UnsafeEntryName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return true;
-  if (name.find("..") != std::string_view::npos) return true;
-  for (char c : name) {
-    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return true;
-  }
-  return false;
 }
 
 bool ParseLength(std::string_view text, int64_t& value) {
@@ -47,6 +38,35 @@ bool ParseLength(std::string_view text, int64_t& value) {
 constexpr const char* kSelfExe = "/proc/self/exe";
 
 }  // namespace
+
+std::string ParsePackedDirectory(std::string_view directory, int64_t fileSize, std::vector<PackedEntry>& entries) {
+  entries.clear();
+  const auto d = static_cast<int64_t>(directory.size());
+  if (d < 1 || d > kPackedExeMaxDirectory) return "directory length " + std::to_string(d) + " out of range";
+  int64_t offset = 0;
+  size_t pos = 0;
+  while (pos < directory.size()) {
+    const size_t colon = directory.find(':', pos);
+    if (colon == std::string_view::npos) return "entry without a length at byte " + std::to_string(pos);
+    const std::string name(directory.substr(pos, colon - pos));
+    if (!IsPlainFileName(name)) return "entry name \"" + name + "\" is not a plain file name";
+    size_t end = directory.find(':', colon + 1);
+    if (end == std::string_view::npos) end = directory.size();
+    int64_t length = 0;
+    if (!ParseLength(directory.substr(colon + 1, end - colon - 1), length)) {
+      return "entry \"" + name + "\" has no valid length";
+    }
+    entries.push_back({name, length, offset});
+    offset += length;
+    if (offset > fileSize) return "lengths exceed the file";
+    pos = end + 1;
+  }
+  if (offset + d + 8 != fileSize) {
+    entries.clear();
+    return "lengths add up to " + std::to_string(offset + d + 8) + " bytes, the file has " + std::to_string(fileSize);
+  }
+  return {};
+}
 
 void TPackedFile::Restore(std::string_view folder) {
   const std::string target = platform::base::ExcludeTrailingBackslash(folder) + "\\" + FFileName;
@@ -112,29 +132,9 @@ std::string TPackedFileList::LoadFile(const std::string& hostPath) {
   in.seekg(size - 8 - d);
   if (!in.read(directory.data(), d)) return "the directory cannot be read";
 
-  std::vector<std::unique_ptr<TPackedFile>> entries;
-  int64_t offset = 0;
-  size_t pos = 0;
-  while (pos < directory.size()) {
-    const size_t colon = directory.find(':', pos);
-    if (colon == std::string::npos) return "entry without a length at byte " + std::to_string(pos);
-    const std::string name = directory.substr(pos, colon - pos);
-    if (UnsafeEntryName(name)) return "entry name \"" + name + "\" is not a plain file name";
-    size_t end = directory.find(':', colon + 1);
-    if (end == std::string::npos) end = directory.size();
-    int64_t length = 0;
-    if (!ParseLength(std::string_view(directory).substr(colon + 1, end - colon - 1), length)) {
-      return "entry \"" + name + "\" has no valid length";
-    }
-    entries.push_back(std::make_unique<TPackedFile>(name, length, offset, this));
-    offset += length;
-    if (offset > size) return "lengths exceed the file";
-    pos = end + 1;
-  }
-  if (offset + d + 8 != size) {
-    return "lengths add up to " + std::to_string(offset + d + 8) + " bytes, the file has " + std::to_string(size);
-  }
-  L = std::move(entries);
+  std::vector<PackedEntry> entries;
+  if (std::string problem = ParsePackedDirectory(directory, size, entries); !problem.empty()) return problem;
+  for (PackedEntry& e : entries) L.push_back(std::make_unique<TPackedFile>(std::move(e.name), e.length, e.offset, this));
   return {};
 }
 

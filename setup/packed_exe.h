@@ -53,6 +53,16 @@ public:
 
 class TPackedFileList;
 
+// PackedEntry: one entry of a payload directory.
+struct PackedEntry {
+  std::string name;
+  int64_t length = 0;
+  int64_t offset = 0;  // from the start of the program file
+};
+// ParsePackedDirectory: the entries of the directory of a program file of fileSize bytes; ""
+// when it is sound, else why it is not usable (entries then empty or partial, not to be used).
+std::string ParsePackedDirectory(std::string_view directory, int64_t fileSize, std::vector<PackedEntry>& entries);
+
 // TPackedFile: one entry of the payload. Offsets and lengths are 64-bit, so that a payload
 // past 2 GiB is read right rather than wrapped.
 class TPackedFile {

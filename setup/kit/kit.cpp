@@ -6,9 +6,10 @@
 #include <cstdio>
 
 #include "platform/base/datetime.h"
-#include "platform/winenv/files.h"
 #include "platform/base/text.h"
+#include "platform/winenv/files.h"
 #include "setup/packed_exe.h"
+#include "setup/setup_paths.h"
 #include "setup/szdd.h"
 
 namespace setup::kit {
@@ -95,12 +96,10 @@ uint32_t AppendKitFiles(const std::string& program, const std::string& output, c
   std::vector<std::string> names{"setup.exe"};
   for (const std::string& file : files) {
     const std::string name = BaseName(file);
-    const bool plain = !name.empty() && name.find_first_of(":\\/") == std::string::npos &&
-                       name.find("..") == std::string::npos;
+    if (!IsPlainFileName(name)) return kErrorInvalidParameter;
     for (const std::string& seen : names) {
       if (platform::base::SameText(seen, name)) return kErrorInvalidParameter;
     }
-    if (!plain) return kErrorInvalidParameter;
     std::string data;
     if (uint32_t err = winenv::HostReadFile(file, data)) return err;
     bytes += data;
