@@ -12,6 +12,8 @@
 #include "profiles/screens/gl_screen.h"
 #include "profiles/screens/transaction_screen.h"
 #include "profiles/screens/named_insured_find.h"
+#include "profiles/screens/cmp_contacts_screen.h"
+#include "profiles/screens/contact_find.h"
 
 namespace profiles {
 
@@ -30,6 +32,9 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
   RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
+  RegisterShowExport(TShowExport::ShowCmpContactProfile, &ShowCmpContactProfile);
+  RegisterShowExport(TShowExport::ShowCmpContactSearch, &ShowCmpContactSearch);
+  RegisterShowExport(TShowExport::ShowContactSearch, &ShowContactSearch);
 }
 
 }  // namespace profiles
