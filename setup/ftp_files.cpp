@@ -164,6 +164,12 @@ std::string BasePath(int installVersion) {
 
 std::string DownloadAddress(std::string_view basePath, std::string_view serverName) {
   std::string base(basePath);
+  const size_t scheme = base.find("://");
+  const std::string host = HostOf(scheme == std::string::npos ? std::string_view(base) : std::string_view(base).substr(scheme + 3));
+  // The compiled-in placeholder names no real server: never ask the network for it.
+  if (host.size() >= 8 && platform::base::SameText(std::string_view(host).substr(host.size() - 8), ".invalid")) {
+    throw EDownloadError("No download server is set for " + base + " (machine.ini [Download])");
+  }
   if (StartsText(base, "http://")) {
     if (!IsLoopbackHost(HostOf(std::string_view(base).substr(7)))) {
       throw EDownloadError("Plain http download refused: " + base);
@@ -321,7 +327,7 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
     try {
       address = DownloadAddress(BasePath(run.InstallVersion), serverName);
     } catch (const EDownloadError& e) {
-      ShowFatalError(e.Message());
+      ShowFatalError(e.Message());  // a refused base path, before any connection
       throw;
     }
     Fetch(address, target);

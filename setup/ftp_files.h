@@ -14,7 +14,8 @@
 // paths are compiled in (stored shifted by ShiftText, naming a neutral placeholder host) and
 // machine.ini [Download] Release, Daily, Patch, Beta1, Beta2, Beta3 override them. A base path
 // written with "http://" is used only when its host is a loopback address (127.x.x.x,
-// localhost, [::1]); any other is refused with a fatal error before any connection.
+// localhost, [::1]); any other is refused with a fatal error before any connection, as is the
+// placeholder host itself (a ".invalid" name: the download server must be set).
 //
 // A fetch fails (EDownloadError, its partial file deleted) on a connection failure, an HTTP
 // error status (an error page is never saved), a short body, or a transfer slower than

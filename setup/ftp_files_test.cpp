@@ -70,6 +70,7 @@ TEST_F(FtpFilesTest, DownloadAddresses) {
                                "http://127.1.2.3/"}) {
     EXPECT_EQ(DownloadAddress(loopback, "a"), std::string(loopback) + "a");
   }
+  EXPECT_THROW(DownloadAddress(BasePath(0), "a"), EDownloadError);  // the placeholder is never asked for
   for (const char* other : {"http://mirror.example/kit/", "http://127.0.0.1.evil.example/", "http://10.0.0.1/",
                             "http://localhost.example/", "http://user@127.0.0.1.example/"}) {
     EXPECT_THROW(DownloadAddress(other, "a"), EDownloadError) << other;
@@ -156,6 +157,7 @@ TEST_F(DownloadTest, NamesAskedOfTheServer) {
   files.GetFile("NORLMAIN.EX_", "C:\\TEMP\\", 0, true);
   files.GetFile("ReadMe.TXT", "C:\\TEMP", 0, false);
   files.GetFile("read me.txt", "C:\\TEMP", 0, true);
+  server_.Stop();  // the log is complete once the server has stopped
   EXPECT_EQ(Paths(server_), (std::vector<std::string>{"/kit/SETUP.LST", "/kit/norlmain.ex_", "/kit/ReadMe.TXT",
                                                       "/kit/read me.txt"}));
   EXPECT_EQ(server_.Requests()[3].line, "GET /kit/read%20me.txt HTTP/1.1");
@@ -373,6 +375,7 @@ TEST_F(EngineDownloadTest, ElevenFailuresAreFatal) {
   PrepareFileList();
   ExpectFatal("Exception during download. Setup cannot continue.");
   EXPECT_FALSE(BeginFileCopy());
+  server_.Stop();
   EXPECT_EQ(server_.Requests().size(), 11u);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.dat"));
   EXPECT_EQ(script_.Problems(), "");

@@ -404,6 +404,8 @@ void LoadSetupScript() {
   if (run.strScriptFile.empty()) {
     run.strScriptFile = run.strSourcePath + (run.G_fTestMode ? "\\disk1\\setup.lst" : "\\setup.lst");
   }
+  // A source that failed with its fatal error loads nothing, also under -nofatal.
+  const int fatals = run.G_iFatalCount;
   if (run.G_fInternet) {
     if (ScriptSourceHooks().download) {
       if (std::string fetched = ScriptSourceHooks().download(); !fetched.empty()) run.strScriptFile = fetched;
@@ -411,7 +413,7 @@ void LoadSetupScript() {
   } else if (!platform::winenv::FileExists(run.strScriptFile) && ScriptSourceHooks().appended) {
     if (std::string restored = ScriptSourceHooks().appended(); !restored.empty()) run.strScriptFile = restored;
   }
-  if (IsTerminating()) return;
+  if (IsTerminating() || run.G_iFatalCount != fatals) return;
   std::string bytes;
   if (!platform::winenv::FileExists(run.strScriptFile) ||
       platform::winenv::ReadWholeFile(run.strScriptFile, bytes) != 0) {

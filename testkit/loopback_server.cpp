@@ -1,7 +1,9 @@
 // File: testkit/loopback_server.cpp
 #include "testkit/loopback_server.h"
 
-#define CPPHTTPLIB_OPENSSL_SUPPORT
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT  // the HTTPS mode
+#endif
 #include <httplib.h>
 
 #include <algorithm>

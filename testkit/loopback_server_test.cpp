@@ -1,7 +1,9 @@
 // File: testkit/loopback_server_test.cpp
 #include "testkit/loopback_server.h"
 
-#define CPPHTTPLIB_OPENSSL_SUPPORT
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT  // the HTTPS mode
+#endif
 #include <gtest/gtest.h>
 #include <httplib.h>
 
