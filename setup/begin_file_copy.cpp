@@ -15,6 +15,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/process.h"
 #include "setup/copy_steps.h"
 #include "setup/critical_handler.h"
 #include "setup/fatal.h"
@@ -301,9 +302,16 @@ bool SkipDownload(size_t index) {
   const RunState& run = SetupRun();
   const InstallFile& f = run.script.files.at(index);
   if (f.CompressedName != "setup.exe") return false;
-  int64_t size = -1;
-  const std::string held = platform::base::ExcludeTrailingBackslash(run.strTempPath) + "\\setup.exe";
-  return winenv::GetFileSize64(held, size) == 0 && size == f.Size;
+  // The download folder's copy, or the running program itself when it is a setup.exe that a
+  // re-start fetched into the previous instance's folder.
+  const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
+  const std::string running = winenv::RunningProgramPath();
+  for (const std::string& held : {platform::base::ExcludeTrailingBackslash(folder) + "\\setup.exe", running}) {
+    int64_t size = -1;
+    const bool named = platform::base::SameText(held.substr(held.find_last_of('\\') + 1), "setup.exe");
+    if (named && winenv::GetFileSize64(held, size) == 0 && size == f.Size) return true;
+  }
+  return false;
 }
 
 CopyEngineHooks& EngineHooks() {

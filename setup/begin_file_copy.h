@@ -37,11 +37,11 @@ struct CopyEngineHooks {
 };
 
 // SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
-// run's download folder (strTempPath) already holds setup.exe with the entry's Size (the
-// running program, fetched before the run restarted itself; a copy of another size is fetched).
+// run's download folder, or the running program (fetched before the run restarted itself), is
+// a setup.exe with the entry's Size (a copy of another size is fetched).
 bool SkipDownload(size_t index);
 
-// EngineHooks: the hooks in force (the payload and download defaults log "... not available").
+// EngineHooks: the hooks in force.
 CopyEngineHooks& EngineHooks();
 
 // BeginFileCopy: false when the space check sends the user back to choose another drive or a

@@ -13,6 +13,7 @@
 #include "platform/winenv/machine.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/win_error.h"
+#include "setup/begin_file_copy.h"
 #include "setup/fatal.h"
 #include "setup/install_log.h"
 #include "setup/private_folder.h"
@@ -392,12 +393,12 @@ bool DownloadDistributionFiles() {
     if (f.fInstallThis) total += f.Size;
   }
   int64_t done = 0;
-  for (const InstallFile& f : run.script.files) {
+  for (size_t i = 0; i < run.script.files.size(); ++i) {
+    const InstallFile& f = run.script.files[i];
     if (!f.fInstallThis) continue;
     const std::string lower = AnsiLowerCase(f.CompressedName);
     progress.lblProgFileName->SetCaption(lower);
-    const bool haveSetup = f.CompressedName == "setup.exe" && winenv::FileExists(folder + "\\setup.exe");
-    if (!haveSetup) {
+    if (!SkipDownload(i)) {
       if (RunFTPFiles().Ping(f.CompressedName)) {
         for (int failed = 0;;) {
           try {
