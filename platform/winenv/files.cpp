@@ -276,6 +276,17 @@ bool SameDisk(const std::string& winA, const std::string& winB) {
   return a && b && a->hostFolder == b->hostFolder;
 }
 
+// FlushOrStart: puts a new file's bytes on the disk (kFlush), or only starts writing them out
+// without waiting (kNoFlush), so that the caller's one flush at the end finds most of them done.
+uint32_t FlushOrStart(int fd, Flush flush, const std::string& path) {
+  if (flush == Flush::kNoFlush) {
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return kErrorSuccess;
+  }
+  if (::fsync(fd) != 0) return LogOsError(errno, "fsync", path);
+  return kErrorSuccess;
+}
+
 // DataMover: moves bytes from one descriptor's position to another's, in the kernel where it
 // can: copy_file_range (which may share the blocks or copy them inside the file system), else
 // sendfile, else read and write through a buffer. A way the file systems refuse is dropped for
@@ -368,7 +379,10 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
       want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), failAt->first - copied));
     }
     size_t moved = 0;
-    if (int e = mover.Move(want, moved)) return LogOsError(e, "copy", src.host);
+    if (int e = mover.Move(want, moved)) {
+      // A full disk is the caller's to report; anything else is logged here too.
+      return e == ENOSPC || e == EDQUOT ? ErrnoToWinError(e) : LogOsError(e, "copy", src.host);
+    }
     if (moved == 0) break;
     copied += static_cast<int64_t>(moved);
     if (progress && !progress(copied, total)) return kErrorRequestAborted;
@@ -382,7 +396,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   bool present = false;
   uint32_t stored = StoredAttributes(src.host, present);
   if (present) StoreAttributes(tempPath, stored);
-  if (flush == Flush::kFlush && ::fsync(out.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
+  if (uint32_t err = FlushOrStart(out.Get(), flush, tempPath)) return err;
 
   // The temporary file stays open (and locked) until it has been renamed.
   if (failIfExists) {
@@ -973,7 +987,7 @@ uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes
   if (uint32_t err = CreateTempBeside(hostPath, tempPath, fd)) return err;
   UnlinkGuard guard(tempPath);
   if (uint32_t err = WriteAll(fd.Get(), bytes.data(), bytes.size())) return err;
-  if (flush == Flush::kFlush && ::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
+  if (uint32_t err = FlushOrStart(fd.Get(), flush, tempPath)) return err;
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();

@@ -156,9 +156,8 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
 }
 
 // A kit built with setupkit (compressed files, a split file over two disks, its setup.lst
-// from the printed lines) installs whole; a second run with the same kit installs nothing, not
-// the joined file either.
-TEST_F(SetupKitTest, KitInstallsAndASecondRunSkipsWholeFiles) {
+// from the printed lines) installs whole; a second run with the same kit installs nothing.
+TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   const std::string program = RandomBytes(3000, 5) + std::string(20000, 'z');
   const std::string big = RandomBytes(30000, 9);
   machine_.WriteFile("C:\\src\\ap.exe", program);
@@ -196,8 +195,8 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunSkipsWholeFiles) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
 
-  // The joined file carries its script date as the join left it: a second run with the same kit
-  // knows it as its own join and installs nothing again.
+  // The joined file is dated to its script date without the install step's six hours; it is
+  // still taken for this kit's own, so nothing comes again.
   PrepareFileList();
   EXPECT_EQ(GetInstallFileCount(), 0);
   EXPECT_FALSE(run_.script.files[0].fInstallThis);
