@@ -1,7 +1,5 @@
 // File: setup/install_run.cpp
 // TfrmMain's installation run (Next on "ReadyToBegin"), its done texts and Finish.
-#include "setup/install_run.h"
-
 #include <exception>
 
 #include "common/exec.h"
@@ -17,6 +15,7 @@
 #include "setup/building_list_form.h"
 #include "setup/fatal.h"
 #include "setup/file_list.h"
+#include "setup/ftp_files.h"
 #include "setup/install_log.h"
 #include "setup/kiv_ini.h"
 #include "setup/main_form.h"
@@ -34,11 +33,6 @@
 namespace setup {
 
 namespace ui = platform::ui;
-
-InstallRunHooks& RunHooks() {
-  static InstallRunHooks hooks;
-  return hooks;
-}
 
 namespace {
 
@@ -178,7 +172,7 @@ void TfrmMain::SetDoneTexts() {
 void TfrmMain::Finish() {
   AddCallbackMessage(kReportLog, "Exiting program through finish button");
   WriteLog("Leaving program through finish button.");
-  if (RunHooks().deleteLoaded) RunHooks().deleteLoaded();
+  if (SetupRun().FTPFiles) SetupRun().FTPFiles->DeleteLoaded();
   if (SetupRun().MustReboot &&
       YesNo("Confirm",
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",

@@ -14,6 +14,7 @@
 #include "setup/form_parts.h"
 #include "setup/install_log.h"
 #include "setup/installations.h"
+#include "setup/packed_exe.h"
 #include "setup/release_notes_form.h"
 #include "setup/run_state.h"
 #include "setup/simple_message.h"
@@ -184,6 +185,7 @@ void TfrmMain::FormCreate() {
   grdDrives->SetCell(0, 0, "Drive");
   grdDrives->SetCell(1, 0, "Volume Label");
   grdDrives->SetCell(2, 0, "Free Space");
+  LoadPackedFiles();
 }
 
 void TfrmMain::BrandMe() {

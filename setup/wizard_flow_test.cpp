@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/restart.h"
 #include "setup/fatal.h"
-#include "setup/install_run.h"
+#include "setup/ftp_files.h"
 #include "setup/kit/sample_machine.h"
 #include "setup/main_form.h"
 #include "setup/setup_test_fixture.h"
@@ -275,8 +276,9 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
     ui::Application().ResetTerminated();
     run.MustReboot = true;
     run.DonePage = "DoneScreen1";
-    int deleted = 0;
-    RunHooks().deleteLoaded = [&] { ++deleted; };
+    run.FTPFiles = std::make_unique<TFTPFiles>();
+    const std::string downloads = DownloadFolder();
+    machine.WriteFile(downloads + "\\SETUP.LST", "fetched");
     TfrmMain main(nullptr);
     main.ShowPage("DoneScreen1");
     script_.ExpectForm("Confirm", [answer](ui::TForm& form) {
@@ -285,9 +287,8 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
       ui::UserClick(form, answer == ui::mrYes ? "btnYes" : "btnNo");
     });
     main.btnNextClick();
-    RunHooks().deleteLoaded = nullptr;
     EXPECT_TRUE(run.terminating);
-    EXPECT_EQ(deleted, 1);
+    EXPECT_FALSE(winenv::DirectoryExists(downloads));
     EXPECT_EQ(winenv::RestartRequested(), answer == ui::mrYes);
     EXPECT_EQ(run.report.second.front(), "Exiting program through finish button");
   }

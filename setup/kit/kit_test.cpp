@@ -11,6 +11,7 @@
 #include "setup/begin_file_copy.h"
 #include "setup/copy_steps.h"
 #include "setup/fatal.h"
+#include "setup/packed_exe.h"
 #include "setup/file_list.h"
 #include "setup/setup_script.h"
 #include "setup/setup_test_fixture.h"
@@ -92,6 +93,38 @@ TEST_F(SetupKitTest, BadCommandLinesAndMissingInput) {
   const testkit::ProgramRun missing = testkit::RunProgram("setupkit", {"compress", folder + "/none.exe", folder + "/none.ex_"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("none.exe"), std::string::npos);
+}
+
+// setupkit append writes a copy of the program with the files appended, the program its first
+// entry, and the installer's reader finds each of them; names that are not plain are refused.
+TEST_F(SetupKitTest, AppendWritesAOneFileDistribution) {
+  machine_.WriteFile("C:\\Src\\prog", "\x7F" "ELF the program");
+  machine_.WriteFile("C:\\Src\\setup.lst", "*files*\r\n*endfiles*\r\n");
+  machine_.WriteFile("C:\\Src\\ap.ex_", RandomBytes(9000, 3));
+  const std::string out = Host("C:\\Out") + "/setup.exe";
+  machine_.WriteFile("C:\\Out\\keep", "");
+  const testkit::ProgramRun run = testkit::RunProgram(
+      "setupkit", {"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\setup.lst"), Host("C:\\Src\\ap.ex_")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  TPackedFileList list;
+  ASSERT_EQ(list.LoadFile(out), "");
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.GetPackedFile(0).FileName(), "setup.exe");
+  EXPECT_EQ(list.GetPackedFile(0).Length(), 16);
+  machine_.WriteFile("C:\\Back\\keep", "");
+  list.Find("AP.EX_")->Restore("C:\\Back");
+  EXPECT_EQ(machine_.ReadFile("C:\\Back\\ap.ex_"), RandomBytes(9000, 3));
+  EXPECT_EQ(machine_.ReadFile("C:\\Out\\setup.exe").substr(0, 16), "\x7F" "ELF the program");
+
+  const std::string colon = Host("C:\\Src") + "/a:b";  // a host name Windows would refuse
+  ASSERT_EQ(platform::winenv::HostWriteFileAtomic(colon, "x"), 0u);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, colon},
+        std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\ap.ex_"), Host("C:\\Src\\AP.EX_")}}) {
+    EXPECT_EQ(testkit::RunProgram("setupkit", args).exitCode, 1);
+  }
+  EXPECT_EQ(list.LoadFile(out), "");  // the refused runs left the earlier output alone
+  EXPECT_EQ(list.GetCount(), 3);
 }
 
 // A kit made by SplitKitFile and installed part by part joins back into the original file.

@@ -6,6 +6,9 @@
 //       cuts INPUT into parts of BYTES bytes (STEM.001, STEM.002 ...) in FOLDER and prints
 //       one *files* line per part; the first part is on disk N, K parts per disk
 //
+//   setupkit append PROGRAM OUTPUT FILE...
+//       writes OUTPUT: a copy of PROGRAM with the files appended, a one-file distribution
+//
 //   setupkit pack ARCHIVE FILE...          a packed archive of the files (Windows paths)
 //   setupkit list ARCHIVE                  its entries
 //   setupkit extract ARCHIVE FOLDER [NAME...]  its entries (or the named ones) into FOLDER
@@ -35,6 +38,7 @@ using namespace setup::kit;
 constexpr const char* kUsage =
     "usage: setupkit compress INPUT OUTPUT [--disk=N] [--path=N] [--flags=F]\n"
     "       setupkit split INPUT BYTES FOLDER [--disk=N] [--per-disk=K] [--path=N] [--flags=F]\n"
+    "       setupkit append PROGRAM OUTPUT FILE...\n"
     "       setupkit pack ARCHIVE FILE... | list ARCHIVE | extract ARCHIVE FOLDER [NAME...]\n"
     "       setupkit sample [--new] [--winenv=PATH]\n";
 
@@ -137,6 +141,10 @@ int main(int argc, char** argv) {
     std::vector<KitFileLine> lines;
     if (uint32_t err = SplitKitFile(args[1], args[3], split, lines)) return Fail(args[1], err);
     for (const KitFileLine& line : lines) std::printf("%s\n", FormatFileLine(line).c_str());
+    return 0;
+  }
+  if (args.size() >= 3 && args[0] == "append") {
+    if (uint32_t err = AppendKitFiles(args[1], args[2], {args.begin() + 3, args.end()})) return Fail(args[2], err);
     return 0;
   }
   std::fputs(kUsage, stderr);
