@@ -632,8 +632,8 @@ void TMaintScreen::PutApName(TApImage& image, char kind) const {
   image[kNameOffset + kNameWidth] = kind;
 }
 
-void TMaintScreen::PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
-                                std::string_view state, std::string_view maskedZip) {
+void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
+                  std::string_view state, std::string_view maskedZip) {
   PutApField(image, kAddressOffset, 25, add1);
   PutApField(image, kAddressOffset + 25, 25, add2);
   PutApField(image, kAddressOffset + 50, 14, city);
