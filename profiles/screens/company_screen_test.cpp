@@ -11,6 +11,8 @@
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_numbers.h"
 #include "platform/host/host_records.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/list_controls.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
@@ -94,7 +96,7 @@ TEST_F(CompanyScreenTest, BlankNumberOpensTheFirstCompany) {
     EXPECT_EQ(Text(f, "edtCmpName"), "Beacon Mutual");
     UserClick(f, "RzToolButton11");
   });
-  auto fn = TellaryEntry<int32_t (*)(char*)>("ShowCmpProfile");
+  auto fn = testing::TellaryEntry<int32_t (*)(char*)>("ShowCmpProfile");
   ASSERT_NE(fn, nullptr);
   char buffer[8] = {'\0', 'x', 'x', 'x', 'x', 'x', 'x', '#'};
   EXPECT_EQ(fn(buffer), ui::mrCancel);
@@ -103,24 +105,29 @@ TEST_F(CompanyScreenTest, BlankNumberOpensTheFirstCompany) {
   EXPECT_EQ(DebugLines("ShowCmpProfile(").size(), 1u);
 }
 
-// A vendor's number: the vendor message, an empty screen; typing the number and saving is
-// refused the same way and writes nothing, the vendor's record untouched.
+// A vendor's number: the vendor message and an empty screen, whether asked for by the
+// export or typed in the number field; nothing is written, the vendor's record untouched.
 TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
   const std::string vendor = CompanyAp("006");
   ASSERT_EQ(vendor.size(), 160u);
   script_.ExpectBox("006 is already defined as a vendor", ui::mrOk);
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(Text(f, "edtCmpName"), "");
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "edtCmpName"), "Beacon Mutual");  // the table stands on the first company
     UserType(f, "edtCmpName", "Not A Company");
-    UserType(f, "apCmp", "6");
-    UserClick(f, "btnSave");
+    UserType(f, "apCmp", "006");  // full: the number is left
+    EXPECT_EQ(Text(f, "apCmp"), "");
     EXPECT_EQ(Text(f, "edtCmpName"), "");
+    UserClick(f, "btnSave");
     UserClick(f, "RzToolButton11");
   });
-  script_.ExpectBox("6 is already defined as a vendor", ui::mrOk);
+  script_.ExpectBox("006 is already defined as a vendor", ui::mrOk);
+  script_.ExpectBox("Must enter a Company Code before saving", ui::mrOk);
   EXPECT_EQ(Show("ShowCmpProfile", "006"), ui::mrCancel);
   EXPECT_EQ(CompanyAp("006"), vendor);
   EXPECT_TRUE(Row("006", {"Name"}).empty());
+  EXPECT_EQ(Row("007", {"Name"}), std::vector<std::string>{"Beacon Mutual"});
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   EXPECT_TRUE(host::ReadExtendedLog().empty());
   EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
@@ -268,7 +275,8 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
             "Contact Name has changed from  to Robin Agent\r\n"
             "Company Name has changed from Acme Insurance Company to Acme Mutual\r\n"
             "Accounting City has changed from Chicago to Evanston\r\n"
-            "Underwriting Zipcode has changed from      -     to 60601-1   \r\n"
+            "Underwriting City has changed from  to Chicago\r\n"
+            "Underwriting Zipcode has changed from _____-____ to 60601-1___\r\n"
             "Default Commission has changed from 0.000% to 12.500%\r");
   EXPECT_EQ(host::ContextValue(host::kChainCmp), "005");
   EXPECT_EQ(JournalOf("PutDBDEFN2Data"),
@@ -282,8 +290,8 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
                   {"0030306", " ", "B", "", ""},
                   {"0030334", " ", "", "", ""},
                   {"0030367", " ", "", "", ""},
-                  {"0030336", " ", "", "", ""},
-                  {"0030350", " ", "", "", ""},
+                  {"0030336", " ", "Chicago", "", ""},
+                  {"0030350", " ", "IL", "", ""},
                   {"0030238", " ", "60601", "", ""},
                   {"0030236", " ", "     -   ", "", ""},
                   {"0030237", " ", "     -   ", "", ""},
@@ -345,7 +353,8 @@ TEST_F(CompanyScreenTest, RefusedSaves) {
   Rights("D--V");
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtCmpName", "Not Saved");
-    UserClick(f, "RzToolButton11");  // Yes, refused: the screen stays
+    UserClick(f, "btnNext");  // Yes, refused: the screen stays
+    EXPECT_EQ(Text(f, "apCmp"), "007");
     EXPECT_EQ(Text(f, "edtCmpName"), "Not Saved");
     UserType(f, "apCmp", "99");
     UserClick(f, "btnSave");
@@ -467,7 +476,7 @@ TEST_F(CompanyScreenTest, DeleteRemovesEverySequence) {
 }
 
 // Delete without the right is refused; Delete with a number typed that is not the loaded
-// company takes the number first (leaving it) and deletes nothing.
+// company takes the number first, as leaving the field would, and deletes nothing.
 TEST_F(CompanyScreenTest, DeleteRefusals) {
   Rights("-EAV");
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -478,9 +487,10 @@ TEST_F(CompanyScreenTest, DeleteRefusals) {
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
   Rights("DEAV");
   script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "apCmp", "7");
-    UserClick(f, "btnDelete");  // takes 7: loads company 007
-    EXPECT_EQ(Text(f, "edtCmpName"), "Beacon Mutual");
+    UserType(f, "apCmp", "9");  // not on file, not left
+    UserClick(f, "btnDelete");  // takes it: the number goes back to the company shown
+    EXPECT_EQ(Text(f, "apCmp"), "005");
+    EXPECT_EQ(Text(f, "edtCmpName"), "Acme Insurance Company");
     UserClick(f, "RzToolButton11");
   });
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
@@ -583,7 +593,7 @@ TEST_F(CompanyScreenTest, MasterRule) {
     UserClick(f, "RzToolButton11");
   });
   EXPECT_EQ(Show("ShowCmpProfile", "012"), ui::mrCancel);
-  EXPECT_EQ(Row("012", {"CmpRefersTo", "IsMasterCmp"}), (std::vector<std::string>{"012", "1"}));
+  EXPECT_EQ(Row("012", {"CmpRefersTo", "IsMasterCmp"}), (std::vector<std::string>{"012", "True"}));
 }
 
 // List shows the companies that refer to this one and are not masters themselves; the button
@@ -629,22 +639,26 @@ TEST_F(CompanyScreenTest, WebTabOffKeepsItsValues) {
   });
   EXPECT_EQ(Show("ShowCmpProfile", "012"), ui::mrCancel);
   EXPECT_EQ(Row("012", {"UserID", "PolViewName", "CmpRefersTo", "IsMasterCmp", "BillMethodCd"}),
-            (std::vector<std::string>{"refuser", "Portal B", "005", "0", "D"}));
+            (std::vector<std::string>{"refuser", "Portal B", "005", "False", "D"}));
 }
 
-// A missing list file: logged with its path and shown at creation; choosing a website type
-// then says so again.
+// A missing list file: logged with its path and shown at creation; the stored type is not in
+// the list, and choosing one then says so again.
 TEST_F(CompanyScreenTest, MissingListFile) {
+  testkit::AgencyData more;
+  more.Profile(testkit::kCompany, "01", "015", "Lost Portal").Column("PolViewName", "Gone");
+  Build(more);
   ASSERT_EQ(platform::winenv::DeleteFileAt(Root() + "\\CmpPolList.pcf"), 0u);
   script_.ExpectBox("Could not locate policy view configuration file.", ui::mrOk);
   script_.ExpectForm(kScreen, [](TForm& f) {
     Page(f, "&Web");
+    EXPECT_EQ(static_cast<ui::TComboBox&>(ui::FindControl(f, "cbWebType")).ItemIndex(), -1);
     UserSelect(f, "cbWebType", "");
     UserClick(f, "RzToolButton11");
   });
   script_.ExpectBox("Could not locate Policy view configuration file. File: " + Root() + "\\CmpPolList.pcf", ui::mrOk);
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
-  EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
+  EXPECT_EQ(Show("ShowCmpProfile", "015"), ui::mrCancel);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0], "76: Could not locate policy view configuration file. File: " + Root() + "\\CmpPolList.pcf");
@@ -678,7 +692,8 @@ TEST_F(CompanyScreenTest, OperatorLogins) {
   script_.ExpectForm("Policy Viewer Login Setup", [](TForm& f) {
     auto& grid = static_cast<ui::TDBGrid&>(ui::FindControl(f, "RzDBGrid1"));
     ASSERT_EQ(grid.RowCount(), 2);
-    EXPECT_EQ(grid.Cell(1, 2), "******");
+    EXPECT_EQ(grid.Cell(0, 0), " JD");
+    EXPECT_EQ(grid.Cell(0, 2), "******");
     UserType(f, "apPrd", "JD");
     UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtUserID")));
     EXPECT_EQ(Text(f, "edtUserID"), "jdoe");
