@@ -7,6 +7,7 @@
 //   grid->Columns = {{"Code", "Code"}, {"Name", "Name"}};
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
   // SelectRowFromUser: a person clicks a row (the cursor moves; OnCellClick).
   void SelectRowFromUser(int row);
   TNotifyEvent OnCellClick;
+  // TitleClickFromUser: a person clicks a column's title (OnTitleClick; nothing outside the
+  // columns).
+  void TitleClickFromUser(int column);
+  std::function<void(TComponent* sender, int column)> OnTitleClick;
   void DefaultKeyDown(uint16_t key, TShiftState shift) override;  // Up, Down, Home, End
 
 private:

@@ -12,6 +12,7 @@
 #include "profiles/screens/department_screen.h"
 #include "profiles/screens/gl_screen.h"
 #include "profiles/screens/transaction_screen.h"
+#include "profiles/screens/named_insured_find.h"
 
 namespace profiles {
 
@@ -30,6 +31,7 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
   RegisterShowExport(TShowExport::ShowCmpProfile, &ShowCmpProfile);
+  RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
 }
 
 }  // namespace profiles
