@@ -133,6 +133,50 @@ TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
   EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
 }
 
+// The agency database does not open: each table's failure is shown and logged, the locate
+// fails with its message, and the screen still opens empty and closes; nothing is written.
+TEST_F(CompanyScreenTest, DatabaseDoesNotOpen) {
+  ASSERT_EQ(host::SetIndexEntry("riskdb", Root() + "\\NODATA"), 0);
+  script_.ExpectBoxContaining("Company Table", ui::mrOk);
+  script_.ExpectBoxContaining("Contact Table", ui::mrOk);
+  script_.ExpectBoxContaining("Zip Codes", ui::mrOk);
+  script_.ExpectBoxContaining("Error doing locate on company table: ", ui::mrOk);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "edtCmpName"), "");
+    UserClick(f, "btnNext");
+    UserClick(f, "RzToolButton11");
+  });
+  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// A company-number control's right click (the print dialog's range) opens a second company
+// screen through the library's dispatch; when it closes, the first still steps through the
+// agency's companies.
+TEST_F(CompanyScreenTest, CompanyNumberControlOpensTheScreen) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnPrint");
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "apCmp"), "007");
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "apCmp"), "010");
+    UserClick(f, "RzToolButton11");
+  });
+  script_.ExpectForm("Profile Reports", [](TForm& f) {
+    UserType(f, "apStart", "012");
+    UserRightClick(ui::FindControl(f, "apStart"));
+    UserClick(f, "Button2");
+  });
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "apCmp"), "012");
+    EXPECT_EQ(Text(f, "edtCmpName"), "Referrer Co");
+    UserClick(f, "btnLast");
+    UserClick(f, "RzToolButton11");
+  });
+  EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
+  EXPECT_TRUE(DebugLines("No screen for").empty());
+}
+
 // --- Loading ----------------------------------------------------------------------------------
 
 // Empty billing and balance columns show Agency and Balance Forward; the commission shows
@@ -711,13 +755,20 @@ TEST_F(CompanyScreenTest, OperatorLogins) {
     UserType(f, "apPrd", "ADM");
     UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtUserID")));
     UserClick(f, "btnDelete");
+    ASSERT_EQ(grid.RowCount(), 2);  // "  7", then " JD"
+    grid.SelectRowFromUser(1);
+    grid.DblClick();
+    EXPECT_EQ(Text(f, "apPrd"), "JD");
+    EXPECT_EQ(Text(f, "edtUserID"), "jdoe2");
+    UserType(f, "edtUserID", "jdoe3");
+    UserClick(f, "RzBitBtn1");
     UserClick(f, "RzBitBtn2");
   });
   script_.ExpectBox(std::string(kLoginIncompleteText), ui::mrOk);
   script_.ExpectBox("Delete this item?", ui::mrYes);
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
   EXPECT_EQ(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", "JD"}}, {"UserID"}),
-            std::vector<std::string>{"jdoe2"});
+            std::vector<std::string>{"jdoe3"});
   EXPECT_EQ(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", "7"}},
                           {"OprCode", "UserID", "Password"}),
             (std::vector<std::string>{"  7", "seven", ""}));
