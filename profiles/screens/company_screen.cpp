@@ -360,10 +360,7 @@ void TfrmCmpPro::FormCreate() {
     TPvTable& companies = Companies();
     companyOpenedHere_ = !companies.Active();
     PVTableOpen(companies, kCompanyTableName);
-    Contacts().SetDatabaseName(riskdb);
-    if (DataFiles->pvtCmpPrd.DatabaseName() != riskdb && !DataFiles->pvtCmpPrd.Active()) {
-      DataFiles->pvtCmpPrd.SetDatabaseName(riskdb);
-    }
+    if (!DataFiles->pvtCmpPrd.Active()) DataFiles->pvtCmpPrd.SetDatabaseName(riskdb);
     contactsOpenedHere_ = !Contacts().Active();
     PVTableOpen(Contacts(), kContactTableName);
     companies.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()));
@@ -374,6 +371,9 @@ void TfrmCmpPro::FormCreate() {
     }
     edtAcctZip->TblPVTable = &DataFiles->pvtZipCodes2;
     edtUndZip->TblPVTable = &DataFiles->pvtZipCodes2;
+  });
+  // The "ap" file opens whatever became of the tables.
+  RunLoggedAs("Error creating company profile:", [&] {
     ApDataLen = kApRecordLength;
     ApFilePtr = KettrelOapi();
     handleTaken_ = ApFilePtr != 0;
@@ -1016,17 +1016,7 @@ void TfrmCmpPro::btnDeleteClick() {
 void TfrmCmpPro::Button1Click() {
   RunLogged("Button1Click", [&] {
     if (!CheckForSave(this)) return;
-    auto dialog = std::make_unique<TfrmProPrint>(this);
-    dialog->apStart->KludgeSetApType("atCompany");
-    dialog->apEnd->KludgeSetApType("atCompany");
-    if (dialog->ShowModal() != ui::mrOk) return;
-    const std::string first = host::LeftPad(dialog->apStart->Text(), 6);
-    const std::string last = host::LeftPad(dialog->apEnd->Text(), 6);
-    const int type = dialog->rdTypes->ItemIndex();
-    const char kind = type == 1 ? 'L' : type == 2 ? 'D' : 'S';
-    const int sort = dialog->rdSort->ItemIndex();
-    const char order = sort == 1 ? 'N' : sort == 2 ? 'Z' : 'A';
-    host::Calls().vPrintProfileReport("003C", first.c_str(), last.c_str(), kind, order);
+    PrintProfileList(this, "atCompany", "003C");
   });
 }
 
