@@ -120,7 +120,8 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
   btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete company profile.");
   btnWikiHelp = MakeToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
   btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  RzToolButton11 = MakeToolButton(this, ToolBar1, "RzToolButton11", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+  RzToolButton11 =
+      MakeToolButton(this, ToolBar1, "RzToolButton11", "E&xit", "Exit - Exit the profile window. (Alt + X)");
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
   btnFirst->OnClick = [this](ui::TComponent*) { RunLogged("btnFirstClick", [&] { StepList(0); }); };
   btnPrev->OnClick = [this](ui::TComponent*) { RunLogged("btnPrevClick", [&] { StepList(1); }); };
@@ -302,22 +303,26 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
               edtNYIDCode,  edtAcctAdd1, edtAcctAdd2, edtAcctCity, edtAcctState, edtAcctZip, edtUndAdd1,
               edtUndAdd2,   edtUndCity,  edtUndState, edtUndZip,  apCmp,        apParent,   apRefersTo};
 
-  // Change marking: a key typed in these, a choice in these.
+  // Change marking: a key typed in these, a choice in these. The ZIP codes, alpha code, NY ID,
+  // website, refers-to and parent are unsaved work too, though not all are in the change list.
   for (ui::TWinControl* c : std::initializer_list<ui::TWinControl*>{
            apCmp, edtCmpName, edtAgentCode, edtAgentSub, edtContact, edtAgyCom, edtDOT, edtNAIC, edtAcctAdd1,
            edtAcctAdd2, edtAcctCity, edtUndAdd1, edtUndAdd2, edtUndCity, edtAcctPhone, edtAcctFax, edtUndPhone,
-           edtUndFax}) {
+           edtUndFax, edtAcctZip, edtUndZip, edtAlphaCode, edtNYIDCode, edtWebSite, apRefersTo, apParent}) {
     c->OnKeyPress = [this](ui::TComponent*, char&) { MarkNeedToSave(); };
   }
-  for (ui::TComboBox* c : std::initializer_list<ui::TComboBox*>{cbBillingMethod, cbBalMethod, edtAcctState, edtUndState}) {
+  for (ui::TComboBox* c : std::initializer_list<ui::TComboBox*>{cbBillingMethod, cbBalMethod, edtAcctState,
+                                                                edtUndState, cbActiveStatus}) {
     c->OnChange = [this](ui::TComponent*) { MarkNeedToSave(); };
   }
   for (ui::TMaskEdit* c : {edtAcctPhone, edtAcctFax, edtUndPhone, edtUndFax}) {
     c->OnChange = [this, c](ui::TComponent*) {
-      // A fully typed number moves on to the next field.
-      if (fWindowLoaded && Trim(c->Text()).size() == c->EditText().size() && c->Focused()) {
-        if (auto* parent = c->Parent()) parent->SelectNext(c, true, true);
-      }
+      RunLogged("edtAcctPhoneChange", [&] {
+        // A fully typed number moves on to the next field.
+        if (fWindowLoaded && Trim(c->Text()).size() == c->EditText().size() && c->Focused()) {
+          if (auto* parent = c->Parent()) parent->SelectNext(c, true, true);
+        }
+      });
     };
   }
 
@@ -1121,7 +1126,9 @@ bool TfrmCmpPro::ReadIniFlag(std::string_view webType, std::string_view key, con
   return result;
 }
 
-bool TfrmCmpPro::fUseAgentID(std::string_view webType) const { return ReadIniFlag(webType, "UseAgentID", "fUseAgentID"); }
+bool TfrmCmpPro::fUseAgentID(std::string_view webType) const {
+  return ReadIniFlag(webType, "UseAgentID", "fUseAgentID");
+}
 
 bool TfrmCmpPro::fUseIndPaswords(std::string_view webType) const {
   return ReadIniFlag(webType, "UseOwnLogin", "fUseIndPaswords");
@@ -1150,7 +1157,8 @@ void TfrmCmpPro::cbWebTypeChange() {
 void TfrmCmpPro::apRefersToExit() {
   const std::string refersTo = Trim(apRefersTo->Text());
   fIsMaster = refersTo.empty() || refersTo == Trim(apCmp->Text());
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{btnAddLogin, cbWebType, edtUserID, edtWebID, edtPassword}) {
+  for (ui::TControl* c :
+       std::initializer_list<ui::TControl*>{btnAddLogin, cbWebType, edtUserID, edtWebID, edtPassword}) {
     c->SetEnabled(fIsMaster);
   }
   btnListRefers->SetVisible(fIsMaster);

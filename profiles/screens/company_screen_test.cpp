@@ -362,6 +362,44 @@ TEST_F(CompanyScreenTest, BillingOnlyChangeLogsTheHeader) {
   EXPECT_EQ(host::GetExtraField("0030308", "007"), "D");
 }
 
+// Every field that is saved raises the save question when it was changed, the ZIP codes, the
+// alpha code, the NY ID, the active status, the website, the refers-to and the parent among
+// them; leaving untouched fields asks nothing.
+TEST_F(CompanyScreenTest, ChangesAskToSave) {
+  struct Case {
+    const char* page;
+    const char* control;
+    const char* typed;  // typed, or the item selected for a list
+    bool list;
+  } cases[] = {
+      {"A&ddresses", "edtAcctZip", "60611", false}, {"A&ddresses", "edtUndZip", "60611", false},
+      {"&Company Info", "edtAlphaCode", "ZZZ", false}, {"&Company Info", "edtNYIDCode", "12", false},
+      {"&Company Info", "cbActiveStatus", "Inactive", true}, {"&Web", "edtWebSite", "www.example.com", false},
+      {"&Web", "apRefersTo", "007", false}, {"&Company Info", "apParent", "007", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      Page(f, c.page);
+      if (c.list) {
+        UserSelect(f, c.control, c.typed);
+      } else {
+        UserType(f, c.control, c.typed);
+      }
+      UserClick(f, "RzToolButton11");
+    });
+    script_.ExpectBox(kSaveQuestion, ui::mrNo);
+    EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
+  }
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    Page(f, "A&ddresses");
+    Page(f, "&Web");
+    UserClick(f, "RzToolButton11");
+  });
+  EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // A number typed and saved without leaving the field is the number saved: a new company 9
 // with what the screen shows, the loaded company untouched.
 TEST_F(CompanyScreenTest, NumberTypedAndSavedWithoutLeaving) {
