@@ -25,3 +25,4 @@
 #include "platform/host/host_numbers.h"
 #include "platform/host/host_records.h"
 #include "platform/host/host_text.h"
+#include "platform/host/mail_outbox.h"

@@ -40,7 +40,29 @@ int TDBGrid::Row() const { return DataSource ? DataSource->RecNo() : -1; }
 std::string TDBGrid::Cell(int row, int column) const {
   const int f = FieldIndex(column);
   if (f < 0 || row < 0 || row >= RowCount()) return {};
-  return DataSource->FieldText(row, f);
+  std::string text = DataSource->FieldText(row, f);
+  if (!Columns.empty() && Columns[static_cast<size_t>(column)].OnGetText) {
+    return Columns[static_cast<size_t>(column)].OnGetText(text);
+  }
+  return text;
+}
+
+std::string TDBGrid::FieldText(int row, std::string_view fieldName) const {
+  if (!DataSource || row < 0 || row >= RowCount()) return {};
+  for (int f = 0; f < DataSource->FieldCount(); ++f) {
+    if (platform::base::SameText(DataSource->FieldName(f), fieldName)) return DataSource->FieldText(row, f);
+  }
+  return {};
+}
+
+TTextColor TDBGrid::RowColor(int row) const {
+  if (!OnRowColor || row < 0 || row >= RowCount()) return TTextColor::tcNormal;
+  return OnRowColor(row);
+}
+
+void TDBGrid::ClickTitleFromUser(int column) {
+  if (column < 0 || column >= ColumnCount()) return;
+  if (OnTitleClick) OnTitleClick(this, column);
 }
 
 void TDBGrid::SelectRowFromUser(int row) {
@@ -48,11 +70,6 @@ void TDBGrid::SelectRowFromUser(int row) {
   DataSource->MoveTo(row);
   Fire(OnCellClick, this);
   Click();
-}
-
-void TDBGrid::TitleClickFromUser(int column) {
-  if (column < 0 || column >= ColumnCount()) return;
-  if (OnTitleClick) OnTitleClick(this, column);
 }
 
 void TDBGrid::DefaultKeyDown(uint16_t key, TShiftState) {

@@ -5,10 +5,13 @@
 //   MyTableCursor cursor(table);
 //   auto* grid = new TDBGrid(form); grid->SetParent(form); grid->DataSource = &cursor;
 //   grid->Columns = {{"Code", "Code"}, {"Name", "Name"}};
+//   grid->Columns[1].OnGetText = [](const std::string& stored) { return Upper(stored); };
+//   grid->OnRowColor = [grid](int row) { return grid->FieldText(row, "Gone") == "True" ? tcRed : tcNormal; };
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -33,6 +36,9 @@ struct TColumn {
   std::string FieldName;
   std::string Title;
   int Width = 64;
+  // OnGetText: the text the column shows for a stored text (the field's OnGetText); unset
+  // shows the stored text.
+  std::function<std::string(const std::string& stored)> OnGetText;
 };
 
 class TDBGrid : public TWinControl {
@@ -51,13 +57,17 @@ public:
   int Row() const;
   // Cell: the text of a column of a row ("" outside the grid or for an unknown field).
   std::string Cell(int row, int column) const;
+  // FieldText: the stored text of a field of a row, by field name ("" when there is none).
+  std::string FieldText(int row, std::string_view fieldName) const;
+  // RowColor: the colour the row's text is drawn in (OnRowColor's answer; normal without it).
+  TTextColor RowColor(int row) const;
   // SelectRowFromUser: a person clicks a row (the cursor moves; OnCellClick).
   void SelectRowFromUser(int row);
+  // ClickTitleFromUser: a person clicks a column's title (OnTitleClick with the column).
+  void ClickTitleFromUser(int column);
   TNotifyEvent OnCellClick;
-  // TitleClickFromUser: a person clicks a column's title (OnTitleClick; nothing outside the
-  // columns).
-  void TitleClickFromUser(int column);
   std::function<void(TComponent* sender, int column)> OnTitleClick;
+  std::function<TTextColor(int row)> OnRowColor;
   void DefaultKeyDown(uint16_t key, TShiftState shift) override;  // Up, Down, Home, End
 
 private:

@@ -92,6 +92,22 @@ uint32_t Record(std::string_view target, std::string_view parameters, std::strin
   return kErrorSuccess;
 }
 
+// DesktopSession: a desktop session is there (DISPLAY or WAYLAND_DISPLAY set).
+bool DesktopSession() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// FindSystemProgram: a bare program name in the system's program folders.
+bool FindSystemProgram(std::string_view name, std::string& path) {
+  for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+    path = std::string(folder) + "/" + std::string(name);
+    if (::access(path.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
 // FindOpener: the host path of the opener, or false when there is none to use. An opener the
 // machine names is used as it is; the desktop's own only in a desktop session, since without
 // one it could fall back to a console browser.
@@ -99,20 +115,12 @@ bool FindOpener(std::string& opener) {
   const std::string configured = platform::base::Trim(MachineSetting("Shell", "Opener", ""));
   const std::string setting = configured.empty() ? std::string("xdg-open") : configured;
   if (SameText(setting, "none")) return false;
-  if (configured.empty()) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
-  }
+  if (configured.empty() && !DesktopSession()) return false;
   if (setting[0] == '/') {
     opener = setting;
     return ::access(opener.c_str(), X_OK) == 0;
   }
-  for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
-    opener = std::string(folder) + "/" + setting;
-    if (::access(opener.c_str(), X_OK) == 0) return true;
-  }
-  return false;
+  return FindSystemProgram(setting, opener);
 }
 
 uint32_t OpenWithOpener(std::string_view target, const std::string& hostArgument,
@@ -161,6 +169,17 @@ uint32_t ShellOpen(std::string_view target, std::string_view parameters,
   if (ResolvePath(path, host) != kErrorSuccess) return kShellPathNotFound;
   if (!PathExists(path)) return kShellFileNotFound;
   return OpenWithOpener(target, host, parameters, startDir, process);
+}
+
+uint32_t StartDesktopProgram(std::string_view name, const std::vector<std::string>& arguments, Process& process) {
+  const std::string configured = platform::base::Trim(MachineSetting("Shell", "Opener", ""));
+  if (SameText(configured, "none") || !DesktopSession()) return kShellNoAssociation;
+  if (name.empty() || name.find('/') != std::string_view::npos) return kShellNoAssociation;
+  std::string program;
+  if (!FindSystemProgram(name, program)) return kShellNoAssociation;
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return StartHostProgram(program, argv, "", process) == kErrorSuccess ? kErrorSuccess : kShellNoAssociation;
 }
 
 std::vector<ShellRequest> RecordedShellRequests() {

@@ -35,6 +35,13 @@ constexpr uint32_t kShellNoAssociation = 31; // SE_ERR_NOASSOC
 [[nodiscard]] uint32_t ShellOpen(std::string_view target, std::string_view parameters,
                                  std::string_view startDir, Process& process);
 
+// StartDesktopProgram: starts a desktop helper program (a bare name found in /usr/local/bin,
+// /usr/bin or /bin, such as "xdg-email") with its argument vector, under the opener's rule:
+// only in a desktop session (DISPLAY or WAYLAND_DISPLAY set), and never when machine.ini
+// sets [Shell] Opener = none. Answers 0 with process holding it, else kShellNoAssociation.
+[[nodiscard]] uint32_t StartDesktopProgram(std::string_view name, const std::vector<std::string>& arguments,
+                                           Process& process);
+
 // ShellRequest: a request that no opener took.
 struct ShellRequest {
   std::string target;

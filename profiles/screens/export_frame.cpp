@@ -13,6 +13,8 @@
 #include "profiles/screens/gl_screen.h"
 #include "profiles/screens/transaction_screen.h"
 #include "profiles/screens/named_insured_find.h"
+#include "profiles/screens/cmp_contacts_screen.h"
+#include "profiles/screens/contact_find.h"
 
 namespace profiles {
 
@@ -32,6 +34,9 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
   RegisterShowExport(TShowExport::ShowCmpProfile, &ShowCmpProfile);
   RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
+  RegisterShowExport(TShowExport::ShowCmpContactProfile, &ShowCmpContactProfile);
+  RegisterShowExport(TShowExport::ShowCmpContactSearch, &ShowCmpContactSearch);
+  RegisterShowExport(TShowExport::ShowContactSearch, &ShowContactSearch);
 }
 
 }  // namespace profiles

@@ -1,0 +1,283 @@
+// The client-contact screen end to end: ShowContactProfile of libTellary.so called as the
+// main program calls it, a person's actions scripted; then what reached the Contact table,
+// the "extap" file, the host's audit trail, extended log, extra fields and journal.
+#include "profiles/screens/contacts_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/ui/user_input.h"
+#include "platform/winenv/files.h"
+#include "profiles/screens/screen_test_fixture.h"
+#include "testkit/agency/agency_data.h"
+
+namespace profiles {
+namespace {
+
+namespace ui = platform::ui;
+namespace host = platform::host;
+using ui::TForm;
+
+constexpr const char* kScreen = "Contacts";
+constexpr const char* kExitQuestion = "You have changed this Contact. Do you want to save before exiting?";
+
+std::string Text(const TForm& f, const char* name) { return ui::FindControl(f, name).Text(); }
+
+class ContactsScreenTest : public testing::ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Client 17 (personal) holds contacts 1 Mary Smith (primary) and 2 Accounts Payable
+    // (accounting); client 18 (commercial) has none.
+    Rights("DEAV");
+  }
+  void Rights(const char* rights) { host::SetRights("01", "511", *host::ParseRights(rights)); }
+  // ShowContacts: the export with a buffer of seven bytes holding contact; the buffer after.
+  int32_t ShowContacts(const std::string& client, std::string& contact) {
+    auto fn = testing::TellaryEntry<int32_t (*)(const char*, char*)>("ShowContactProfile");
+    EXPECT_NE(fn, nullptr);
+    if (fn == nullptr) return -1;
+    std::string buffer = contact;
+    buffer.resize(7, '\0');
+    const int32_t result = fn(client.c_str(), buffer.data());
+    contact = buffer.c_str();
+    return result;
+  }
+  static std::vector<std::string> ContactRow(const std::string& client, const std::string& number,
+                                             const std::vector<std::string>& columns) {
+    return TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", client}, {"Number", number}}, columns);
+  }
+  static std::string ContactRecord(const std::string& client, const std::string& number) {
+    return ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kContact, "01", client, number));
+  }
+};
+
+// Without the view right of item 511 the export refuses before any screen opens.
+TEST_F(ContactsScreenTest, NoViewRightIsRefused) {
+  Rights("DEA-");
+  script_.ExpectBox("You are not authorized for this function.", ui::mrOk);
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrCancel);
+  EXPECT_EQ(contact, "1");
+}
+
+// An existing contact loads from its row; leaving without changes answers OK and copies its
+// number back.
+TEST_F(ContactsScreenTest, LoadsAContactAndCopiesItsNumberBack) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldNum"), "     1");
+    EXPECT_EQ(Text(f, "fldName"), "Mary Smith");
+    EXPECT_EQ(Text(f, "fldeMail"), "mary.smith@example.com");
+    EXPECT_TRUE(ui::FindControl(f, "btnEMail").Enabled());
+    EXPECT_TRUE(ui::FindControl(f, "btnSendToOutlook").Enabled());
+    EXPECT_EQ(Text(f, "cbActiveStatue"), "Active");
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(contact, "     1");
+}
+
+// A new contact of a personal client: the client's second phone as work phone and its first
+// as home phone; saved as the client's third contact: the row, the "008" record in its exact
+// bytes (name cut to 25, ZIP+4 without its hyphen), the extended log and the extra fields of
+// contact 3 (name cut to 11).
+TEST_F(ContactsScreenTest, SavesANewContact) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldNum"), "*AUTO*");
+    EXPECT_FALSE(ui::FindControl(f, "btnSendToOutlook").Enabled());
+    UserType(f, "fldName", "Alexandra Konstantinopoulos-Smith");
+    UserSelect(f, "rdAddress", "Override");
+    UserType(f, "fldAdd1", "9 Oak Lane");
+    UserType(f, "fldCity", "Springfield");
+    UserSelect(f, "fldState", "IL");
+    UserType(f, "fldZip", "627041234");
+    UserType(f, "fldDOB", "04/05/1980");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldNum"), "     3");
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "first";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(contact, "     3");
+
+  EXPECT_EQ(ContactRow("17", "3", {"Name", "Address1", "ZipCode", "DefaultAddFrom", "DOB"}),
+            (std::vector<std::string>{"Alexandra Konstantinopoulos-Smith", "9 Oak Lane", "62704-1234", "2",
+                                      "04/05/1980"}));
+  const std::string record = ContactRecord("17", "3");
+  ASSERT_EQ(record.size(), 138u);
+  EXPECT_EQ(record.substr(0, 19), "00801    17     300");
+  EXPECT_EQ(record.substr(19, 3), "008");
+  EXPECT_EQ(record.substr(30, 7), "     3 ");
+  EXPECT_EQ(record.substr(37, 25), "Alexandra Konstantinopoul");
+  EXPECT_EQ(record.substr(62, 25), std::string("9 Oak Lane").append(15, ' '));
+  EXPECT_EQ(record.substr(126, 12), "IL627041234 ");
+
+  const auto log = host::ReadExtendedLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back()[7], "Added Contact Alexandra Konstantinopoulos-Smith");
+  EXPECT_EQ(platform::base::Trim(log.back()[9]), "17");
+  EXPECT_EQ(host::GetExtraField("0010490", "17").value_or("?"), "Alexandra K");
+  EXPECT_EQ(host::GetExtraField("0010502", "17").value_or("?"), "19800405");
+}
+
+// Editing an existing contact: the change text lists the changed controls by hint, the
+// phones, never a social security number; the record is updated in place.
+TEST_F(ContactsScreenTest, EditWritesTheChangeText) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldTitle", "Owner");
+    UserType(f, "fldSSN", "123456789");
+    UserType(f, "fldWork", "2175550199");
+    UserClick(f, "btnSave");
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  const auto log = host::ReadExtendedLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back()[7],
+            "     Edited Contact [     1] Mary Smith\r\n"
+            "     Title changed from [] to [Owner]\r\n"
+            "      changed from [***-**-****] to [***-**-****]\r\n"
+            "      Work Phone changed from [(   )   -    ] to [(217)555-0199]\r\n");
+  EXPECT_EQ(ContactRow("17", "1", {"Title", "SSN", "Phone1"}),
+            (std::vector<std::string>{"Owner", "123-45-6789", "(217)555-0199"}));
+  for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("123-45-6789"), std::string::npos) << line;
+}
+
+// Delete removes the row and the record, writes the audit record (client, contact) and the
+// extended log, and leaves the screen on a new contact.
+TEST_F(ContactsScreenTest, DeleteRemovesRowAndRecord) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Text(f, "fldNum"), "*AUTO*");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectBox("Are you sure? Delete this contact?", ui::mrYes);
+  std::string contact = "2";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_TRUE(ContactRow("17", "2", {"Name"}).empty());
+  EXPECT_EQ(ContactRecord("17", "2"), "");
+  EXPECT_FALSE(ContactRow("17", "1", {"Name"}).empty());
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_FALSE(trail.empty());
+  EXPECT_EQ(trail.back().action, 1);
+  EXPECT_EQ(trail.back().kind, 13);
+  EXPECT_EQ(trail.back().third, 4);
+  EXPECT_EQ(trail.back().key, "    17");
+  EXPECT_EQ(trail.back().key2, "     2");
+  EXPECT_EQ(trail.back().text, "Deleted Contact      2: Accounts Payable");
+}
+
+// A new contact never overwrites another's record: a "008" record left for number 3 (its row
+// missing) makes the save take number 4, and the stray record stays as it was.
+TEST_F(ContactsScreenTest, NewContactSkipsATakenRecordNumber) {
+  testkit::AgencyData more;
+  more.Item(testkit::kContact, "01", "17", "3", "Stray Record").ApOnly();
+  Build(more);
+  const std::string stray = ContactRecord("17", "3");
+  ASSERT_FALSE(stray.empty());
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldName", "Fresh Contact");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldNum"), "     4");
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "first";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(ContactRecord("17", "3"), stray);
+  EXPECT_TRUE(ContactRow("17", "3", {"Name"}).empty());
+  EXPECT_EQ(ContactRow("17", "4", {"Name"}), (std::vector<std::string>{"Fresh Contact"}));
+  EXPECT_EQ(ContactRecord("17", "4").substr(37, 13), "Fresh Contact");
+}
+
+// Leaving with unsaved changes asks; without the add right (Save off) it never asks.
+TEST_F(ContactsScreenTest, ExitQuestionFollowsTheSaveButton) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldTitle", "Changed");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectBox(kExitQuestion, ui::mrNo);
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrCancel);
+  EXPECT_EQ(ContactRow("17", "1", {"Title"}), (std::vector<std::string>{""}));
+
+  Rights("D--V");
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_FALSE(ui::FindControl(f, "btnSave").Enabled());
+    UserType(f, "fldTitle", "Changed");
+    UserClick(f, "bntExit");
+  });
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+}
+
+// The e-mail goes to the host's mail library by default; with internal mail off it goes
+// through Simple MAPI into the outbox.
+TEST_F(ContactsScreenTest, EmailThroughTheHostOrTheMailSystem) {
+  testkit::AgencyData internal;
+  internal.Setting("Settings", "G_fUseInternalEmail", "1");
+  Build(internal);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnEMail");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectForm("New Message", [](TForm& f) { UserClick(f, "btnOK"); });
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  const auto mails = JournalOf("fCreateAndSendMail");
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0], (std::vector<std::string>{"mary.smith@example.com", "", "", "", "", "    17", "", "", "", "1",
+                                                "0", "1", "1", "0", "0", "0"}));
+
+  // Without the mail system's registry value nothing is handed over (the component's error
+  // event, which the screen does not handle).
+  testkit::AgencyData settings;
+  settings.Setting("Settings", "G_fUseInternalEmail", "0");
+  Build(settings);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnEMail");
+    UserClick(f, "bntExit");
+  });
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_TRUE(host::OutboxFiles().empty());
+
+  settings.RegistryValue("HKLM\\SOFTWARE\\Microsoft\\Windows Messaging Subsystem", "MAPI", "1");
+  Build(settings);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnEMail");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectForm("New Message", [](TForm& f) { UserClick(f, "btnOK"); });
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  const auto files = host::OutboxFiles();
+  ASSERT_EQ(files.size(), 1u);
+  std::string eml;
+  ASSERT_EQ(platform::winenv::ReadWholeFile(files[0], eml), 0u);
+  EXPECT_NE(eml.find("To: <mary.smith@example.com>\r\n"), std::string::npos) << eml;
+  EXPECT_NE(eml.find("MIME-Version: 1.0\r\n"), std::string::npos);
+}
+
+// While the screen is open the data module's contact table holds the client's active
+// contacts; roles of inactive contacts are cleared on open; Primary moves.
+TEST_F(ContactsScreenTest, PrimaryMovesAndInactiveRolesAreCleared) {
+  testkit::AgencyData more;
+  more.Item(testkit::kContact, "01", "17", "5", "Gone Person").Column("InactiveAcct", true).Column("IsAccounting", true);
+  Build(more);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserCheck(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "ckPrimary")), true);
+    UserClick(f, "btnSave");
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "2";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(ContactRow("17", "1", {"IsPrimary"}), (std::vector<std::string>{"False"}));
+  EXPECT_EQ(ContactRow("17", "2", {"IsPrimary"}), (std::vector<std::string>{"True"}));
+  EXPECT_EQ(ContactRow("17", "5", {"IsAccounting"}), (std::vector<std::string>{"False"}));
+}
+
+}  // namespace
+}  // namespace profiles
