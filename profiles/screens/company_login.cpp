@@ -19,7 +19,6 @@ using platform::pvdb::Value;
 namespace {
 
 constexpr std::string_view kLoginTableName = "Company/Producer policy view table";
-constexpr std::string_view kPasswordColumn = "Password";
 
 platform::pvdb::TPvTable& Logins() {
   if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
@@ -28,29 +27,7 @@ platform::pvdb::TPvTable& Logins() {
 
 }  // namespace
 
-// TMaskedLogins: the logins as the grid shows them: the module's source, every character of
-// a password shown as the mask character.
-class TfrmAddLogin::TMaskedLogins : public ui::GridCursor {
-public:
-  int FieldCount() const override { return Source() ? Source()->FieldCount() : 0; }
-  std::string FieldName(int field) const override { return Source() ? Source()->FieldName(field) : ""; }
-  int RecordCount() const override { return Source() ? Source()->RecordCount() : 0; }
-  int RecNo() const override { return Source() ? Source()->RecNo() : -1; }
-  void MoveTo(int row) override {
-    if (Source()) Source()->MoveTo(row);
-  }
-  std::string FieldText(int row, int field) const override {
-    if (!Source()) return "";
-    std::string text = Source()->FieldText(row, field);
-    if (platform::base::SameText(Source()->FieldName(field), kPasswordColumn)) text.assign(Trim(text).size(), '*');
-    return text;
-  }
-
-private:
-  static TDataSource* Source() { return DataFiles != nullptr ? DataFiles->dsCmpPrd : nullptr; }
-};
-
-TfrmAddLogin::TfrmAddLogin(ui::TComponent* owner) : ui::TForm(owner), logins_(std::make_unique<TMaskedLogins>()) {
+TfrmAddLogin::TfrmAddLogin(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("frmAddLogin");
   SetCaption("Policy Viewer Login Setup");
   BorderStyle = ui::TFormBorderStyle::bsDialog;
@@ -101,8 +78,11 @@ TfrmAddLogin::TfrmAddLogin(ui::TComponent* owner) : ui::TForm(owner), logins_(st
   RzDBGrid1->SetName("RzDBGrid1");
   RzDBGrid1->SetParent(this);
   RzDBGrid1->ReadOnly = true;
-  RzDBGrid1->Columns = {{"OprCode", "Operator"}, {"UserID", "UserID"}, {"Password", "Password"}};
-  RzDBGrid1->DataSource = logins_.get();
+  // A password shows as one mask character for each of its characters.
+  auto masked = [](const std::string& stored) { return std::string(Trim(stored).size(), '*'); };
+  RzDBGrid1->Columns = {
+      {"OprCode", "Operator", 64, {}}, {"UserID", "UserID", 64, {}}, {"Password", "Password", 64, masked}};
+  RzDBGrid1->DataSource = DataFiles != nullptr ? DataFiles->dsCmpPrd : nullptr;
   RzDBGrid1->OnDblClick = [this](ui::TComponent*) { RzDBGrid1DblClick(); };
   StatusBar1 = new ui::TStatusBar(this);
   StatusBar1->SetName("StatusBar1");

@@ -14,7 +14,6 @@
 // Callers: the company screen's Add Login button, on the user-interface thread.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -59,12 +58,9 @@ public:
   void btnDeleteClick();
 
 private:
-  class TMaskedLogins;
   // LocateLogin: the table on the row of (sAgy, sCmp, oper).
   bool LocateLogin(std::string_view oper);
   void ClearEntry();
-
-  std::unique_ptr<TMaskedLogins> logins_;
 };
 
 }  // namespace profiles

@@ -23,9 +23,11 @@
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/rights.h"
 #include "profiles/core/show_dispatch.h"
+#include "profiles/screens/cmp_contacts_screen.h"
 #include "profiles/screens/company_login.h"
 #include "profiles/screens/export_frame.h"
 #include "profiles/screens/maint_screen.h"
+#include "profiles/screens/prem_fin_screen.h"
 #include "profiles/screens/profile_print.h"
 #include "profiles/screens/screen_parts.h"
 #include "profiles/screens/screen_text.h"
@@ -80,17 +82,16 @@ void Refilter(TPvTable& table) {
   table.SetFiltered(true);
 }
 
+// OpenCompanyContact: the company-contact screen on (company, contact) owned by owner, shown
+// modally and freed; "*AUTO*" opens a new contact.
+void OpenCompanyContact(ui::TForm* owner, const std::string& company, const std::string& contact) {
+  auto screen = std::make_unique<TfrmCmpCont>(owner);
+  screen->SetCurrent(company, contact);
+  screen->LoadScreen();
+  screen->ShowModal();
+}
+
 }  // namespace
-
-// The company-contact screen and the premium-finance rates are separate screens of the
-// library; until they are built in, their buttons say so in the debug log.
-void OpenCompanyContact(ui::TForm*, const std::string& company, const std::string& contact) {
-  host::WriteDebugLog("Company contact screen not available [" + company + "] [" + contact + "]");
-}
-
-void OpenFinanceRates(const std::string& company) {
-  host::WriteDebugLog("Finance rate screen not available [" + company + "]");
-}
 
 template <class T>
 T* TfrmCmpPro::Make(ui::TWinControl* parent, const char* name, const char* hint) {
@@ -247,8 +248,11 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
 
   // "Con&tacts".
   grdContact = Make<ui::TDBGrid>(tabContacts, "grdContact");
-  grdContact->Columns = {{"Number", "Number"}, {"Name", "Name"}, {"Phone1", "Phone"},
-                         {"Phone4", "Fax"},    {"Phone3", "Cell"}, {"email", "email"}};
+  for (const auto& [field, title] : {std::pair{"Number", "Number"}, std::pair{"Name", "Name"},
+                                     std::pair{"Phone1", "Phone"}, std::pair{"Phone4", "Fax"},
+                                     std::pair{"Phone3", "Cell"}, std::pair{"email", "email"}}) {
+    grdContact->Columns.push_back({field, title, 64, {}});
+  }
   grdContact->OnDblClick = [this](ui::TComponent*) { grdContactDblClick(); };
   auto* contactBar = Make<ui::TToolBar>(tabContacts, "tbContacts");
   btnAddContact = MakeToolButton(this, contactBar, "btnAddContact", "Cre&ate New Contact", "");
@@ -296,7 +300,10 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
 
   // "S&ubsidiaries".
   RzDBGrid1 = Make<ui::TDBGrid>(tabSubsidiaries, "RzDBGrid1");
-  RzDBGrid1->Columns = {{"Number", "Number"}, {"Name", "Name"}, {"Contact", "Contact"}, {"AccPhone", "Phone"}};
+  for (const auto& [field, title] : {std::pair{"Number", "Number"}, std::pair{"Name", "Name"},
+                                     std::pair{"Contact", "Contact"}, std::pair{"AccPhone", "Phone"}}) {
+    RzDBGrid1->Columns.push_back({field, title, 64, {}});
+  }
 
   // The change list's order, then the other tracked controls.
   tracked_ = {edtAgentCode, edtAgentSub, edtContact, edtCmpName, edtAlphaCode, edtDOT,      edtNAIC,
@@ -1086,7 +1093,7 @@ void TfrmCmpPro::btnAdmittedClick() {
 void TfrmCmpPro::btnFinanceClick() {
   RunLogged("btnFinanceClick", [&] {
     if (!CheckForSave(this)) return;
-    OpenFinanceRates(apCmp->Text());
+    ShowFinanceScreen(apCmp->Text().c_str());
   });
 }
 

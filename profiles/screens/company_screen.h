@@ -53,12 +53,6 @@ inline constexpr std::string_view kCmpNewItemName = "** New Item **";
 inline constexpr int kCmpHeightNormal = 323;
 inline constexpr int kCmpHeightListed = 450;
 
-// OpenCompanyContact: the company-contact screen on (company, contact) owned by owner, shown
-// modally and freed; "*AUTO*" opens a new contact.
-void OpenCompanyContact(platform::ui::TForm* owner, const std::string& company, const std::string& contact);
-// OpenFinanceRates: the premium-finance rates of the company (its result is not used).
-void OpenFinanceRates(const std::string& company);
-
 class TfrmCmpPro final : public platform::ui::TForm {
 public:
   explicit TfrmCmpPro(platform::ui::TComponent* owner);

@@ -607,21 +607,43 @@ TEST_F(CompanyScreenTest, PrintHistoryAndWiki) {
   EXPECT_FALSE(shell.empty());
 }
 
-// The company's contacts are listed on their tab, filtered on the company.
-TEST_F(CompanyScreenTest, ContactsTab) {
+// The company's contacts are listed on their tab, filtered on the company; Create New
+// Contact opens the contact screen on a new contact of the company and the list shows it
+// afterwards; a double-click opens the contact chosen. Finance Rates opens the company's
+// premium-finance rates once a company is loaded.
+TEST_F(CompanyScreenTest, ContactsAndFinanceRates) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     Page(f, "Con&tacts");
     auto& grid = static_cast<ui::TDBGrid&>(ui::FindControl(f, "grdContact"));
     ASSERT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(platform::base::Trim(grid.Cell(0, 1)), "Pat Underwriter");
-    EXPECT_TRUE(Enabled(f, "btnAddContact"));
+    UserClick(f, "btnAddContact");
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(platform::base::Trim(grid.Cell(2, 1)), "Robin Agent");
+    grid.SelectRowFromUser(1);
+    grid.DblClick();
+    EXPECT_FALSE(Enabled(f, "btnFinance"));  // not until a company is loaded on the screen
     UserClick(f, "btnNext");
     EXPECT_EQ(grid.RowCount(), 0);
+    Page(f, "&Company Info");
+    UserClick(f, "btnFinance");
     UserClick(f, "RzToolButton11");
   });
+  script_.ExpectForm("Contacts", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldName"), "");
+    UserType(f, "fldName", "Robin Agent");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Contacts", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldName"), "Lee Claims");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Premium Finance Setup", [](TForm& f) { UserClick(f, "Button2"); });
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
+  EXPECT_EQ(TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "005"}, {"Name", "Robin Agent"}}, {"Number"}),
+            std::vector<std::string>{"     3"});
 }
-
 
 // --- The web tab and the logins -----------------------------------------------------------
 
