@@ -231,6 +231,21 @@ TEST_F(CompanyScreenTest, CommissionField) {
   EXPECT_EQ(host::GetExtraField("0030312", "007"), "1,234.500");
 }
 
+// A commission typed and saved without leaving the field is stored as typed: 12.5 in the row
+// and in its extra field.
+TEST_F(CompanyScreenTest, CommissionSavedWithoutLeaving) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtAgyCom", "12.5");
+    UserClick(f, "btnSave");
+    UserClick(f, "RzToolButton11");
+  });
+  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
+  EXPECT_EQ(Row("007", {"AgyCommision"}), std::vector<std::string>{"12.5"});
+  EXPECT_EQ(host::GetExtraField("0030312", "007"), "12.5");
+  EXPECT_EQ(host::ReadAuditTrail().at(0).text,
+            "Edited Company   007\r\nDefault Commission has changed from 0.000% to 12.5\r");
+}
+
 // --- Saving -----------------------------------------------------------------------------------
 
 // A new company's "ap" record, byte for byte: the alpha the host builds from the name's first
