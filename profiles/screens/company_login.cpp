@@ -80,8 +80,7 @@ TfrmAddLogin::TfrmAddLogin(ui::TComponent* owner) : ui::TForm(owner) {
   RzDBGrid1->ReadOnly = true;
   // A password shows as one mask character for each of its characters.
   auto masked = [](const std::string& stored) { return std::string(Trim(stored).size(), '*'); };
-  RzDBGrid1->Columns = {
-      {"OprCode", "Operator", 64, {}}, {"UserID", "UserID", 64, {}}, {"Password", "Password", 64, masked}};
+  RzDBGrid1->Columns = {{"OprCode", "Operator"}, {"UserID", "UserID"}, {"Password", "Password", 64, masked}};
   RzDBGrid1->DataSource = DataFiles != nullptr ? DataFiles->dsCmpPrd : nullptr;
   RzDBGrid1->OnDblClick = [this](ui::TComponent*) { RzDBGrid1DblClick(); };
   StatusBar1 = new ui::TStatusBar(this);

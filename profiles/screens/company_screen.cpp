@@ -248,11 +248,8 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
 
   // "Con&tacts".
   grdContact = Make<ui::TDBGrid>(tabContacts, "grdContact");
-  for (const auto& [field, title] : {std::pair{"Number", "Number"}, std::pair{"Name", "Name"},
-                                     std::pair{"Phone1", "Phone"}, std::pair{"Phone4", "Fax"},
-                                     std::pair{"Phone3", "Cell"}, std::pair{"email", "email"}}) {
-    grdContact->Columns.push_back({field, title, 64, {}});
-  }
+  grdContact->Columns = {{"Number", "Number"}, {"Name", "Name"}, {"Phone1", "Phone"},
+                         {"Phone4", "Fax"},    {"Phone3", "Cell"}, {"email", "email"}};
   grdContact->OnDblClick = [this](ui::TComponent*) { grdContactDblClick(); };
   auto* contactBar = Make<ui::TToolBar>(tabContacts, "tbContacts");
   btnAddContact = MakeToolButton(this, contactBar, "btnAddContact", "Cre&ate New Contact", "");
@@ -300,10 +297,7 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
 
   // "S&ubsidiaries".
   RzDBGrid1 = Make<ui::TDBGrid>(tabSubsidiaries, "RzDBGrid1");
-  for (const auto& [field, title] : {std::pair{"Number", "Number"}, std::pair{"Name", "Name"},
-                                     std::pair{"Contact", "Contact"}, std::pair{"AccPhone", "Phone"}}) {
-    RzDBGrid1->Columns.push_back({field, title, 64, {}});
-  }
+  RzDBGrid1->Columns = {{"Number", "Number"}, {"Name", "Name"}, {"Contact", "Contact"}, {"AccPhone", "Phone"}};
 
   // The change list's order, then the other tracked controls.
   tracked_ = {edtAgentCode, edtAgentSub, edtContact, edtCmpName, edtAlphaCode, edtDOT,      edtNAIC,
