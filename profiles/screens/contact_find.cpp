@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/base/text.h"
+#include "profiles/core/data_files.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
@@ -105,6 +106,12 @@ void TfrmContactFind::cbInactivesClick() {
 
 int PickContact(TContactFindMode mode, std::string_view parent, std::string& number, bool exportForm) {
   number.clear();
+  // The data module is held for the pick and given back on every path: the table's open
+  // would otherwise create one that nobody frees.
+  struct ModuleHold {
+    ModuleHold() { InitDataFiles(nullptr); }
+    ~ModuleHold() { FreeDataFiles(); }
+  } hold;
   auto finder = std::make_unique<TfrmContactFind>(nullptr);
   const bool company = mode == TContactFindMode::cfCompany;
   if (company) finder->ContactSource->DataSet = &finder->CmpContactFindTable;
