@@ -62,6 +62,7 @@ struct ReportMessages {
   std::vector<std::string> first;  // kind 0 notes (newest first) and kind 1 lines
   std::vector<std::string> second; // kind 2: WriteLog lines with the report flag
   std::vector<std::string> third;  // kind 3
+  std::string mainAgencyKey;       // HKCU key cobwright writes the agency under (once per run)
 };
 
 struct SetupWindows;  // the dialogs made on first use (dialogs.h)

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/base/text.h"
-#include "profiles/core/data_files.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
@@ -106,11 +105,13 @@ void TfrmContactFind::cbInactivesClick() {
 
 int PickContact(TContactFindMode mode, std::string_view parent, std::string& number, bool exportForm) {
   number.clear();
-  // The data module is held for the pick and given back on every path: the table's open
-  // would otherwise create one that nobody frees.
-  struct ModuleHold {
-    ModuleHold() { InitDataFiles(nullptr); }
-    ~ModuleHold() { FreeDataFiles(); }
+  // The finder's table opens on the data module: held here for as long as the finder lives,
+  // so a finder opened alone (the exports) releases the module it made.
+  struct TModuleHold {
+    TModuleHold() { InitDataFiles(nullptr); }
+    ~TModuleHold() { FreeDataFiles(); }
+    TModuleHold(const TModuleHold&) = delete;
+    TModuleHold& operator=(const TModuleHold&) = delete;
   } hold;
   auto finder = std::make_unique<TfrmContactFind>(nullptr);
   const bool company = mode == TContactFindMode::cfCompany;

@@ -24,6 +24,7 @@
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/contact_find.h"
 #include "profiles/screens/contact_parts.h"
+#include "profiles/screens/copy_contact_screen.h"
 #include "profiles/screens/export_frame.h"
 #include "profiles/screens/screen_parts.h"
 
@@ -43,8 +44,16 @@ constexpr const char* kEmptyPhone = "(   )   -";
 constexpr const char* kNoDate = "12/30/1899";
 constexpr int kHighestContact = 999999;
 
+// OpenCopyDialog: the copy-contacts dialog for the screen's client, owned by the screen.
+std::string OpenCopyDialog(TfrmContacts& screen) {
+  std::string last;
+  TfrmCopyContact::Run(&screen, screen.AgentNum, screen.strDefaultPhone, screen.strDefaultPhone2, screen.cApType,
+                       &last);
+  return last;
+}
+
 TCopyContactsOpener& CopyOpener() {
-  static TCopyContactsOpener opener;
+  static TCopyContactsOpener opener = OpenCopyDialog;
   return opener;
 }
 

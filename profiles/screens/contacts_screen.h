@@ -49,10 +49,10 @@ inline constexpr std::string_view kContactsWikiArticle = "/wiki/KB77590096";
 inline constexpr std::string_view kBadDollarAmount = "You must enter a valid dollar amount";
 
 class TfrmContacts;
-// TCopyContactsOpener: what the Copy button opens (the copy-contacts dialog, with the screen
-// as owner, its client, default phones and client type); answers the number of the last
-// contact it created ("" when none). Without one the button only logs that it is not
-// available.
+// TCopyContactsOpener: what the Copy button opens (by default the copy-contacts dialog,
+// copy_contact_screen.h, with the screen as owner, its client, default phones and client
+// type); answers the number of the last contact it created ("" when none). Set to nothing,
+// the button only logs that it is not available.
 using TCopyContactsOpener = std::function<std::string(TfrmContacts& screen)>;
 void SetCopyContactsOpener(TCopyContactsOpener opener);
 

@@ -12,6 +12,7 @@
 #include "profiles/screens/department_screen.h"
 #include "profiles/screens/gl_screen.h"
 #include "profiles/screens/transaction_screen.h"
+#include "profiles/screens/sub_class_screen.h"
 #include "profiles/screens/named_insured_find.h"
 #include "profiles/screens/cmp_contacts_screen.h"
 #include "profiles/screens/contact_find.h"
@@ -33,6 +34,7 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
   RegisterShowExport(TShowExport::ShowCmpProfile, &ShowCmpProfile);
+  RegisterShowExport(TShowExport::ShowSubClassProfile, &ShowSubClassProfile);
   RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
   RegisterShowExport(TShowExport::ShowCmpContactProfile, &ShowCmpContactProfile);
   RegisterShowExport(TShowExport::ShowCmpContactSearch, &ShowCmpContactSearch);

@@ -123,9 +123,8 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
 }
 
 // A kit built with setupkit (compressed files, a split file over two disks, its setup.lst
-// from the printed lines) installs whole; a second run with the same kit installs only the
-// split file again.
-TEST_F(SetupKitTest, KitInstallsAndASecondRunSkipsWholeFiles) {
+// from the printed lines) installs whole; a second run with the same kit installs nothing.
+TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   const std::string program = RandomBytes(3000, 5) + std::string(20000, 'z');
   const std::string big = RandomBytes(30000, 9);
   machine_.WriteFile("C:\\src\\ap.exe", program);
@@ -163,10 +162,10 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunSkipsWholeFiles) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
 
-  // The joined file is dated to its script date without the install step's six hours, so only
-  // its parts come again.
+  // The joined file is dated to its script date without the install step's six hours; it is
+  // still taken for this kit's own, so nothing comes again.
   PrepareFileList();
-  EXPECT_EQ(GetInstallFileCount(), 2);
+  EXPECT_EQ(GetInstallFileCount(), 0);
   EXPECT_FALSE(run_.script.files[0].fInstallThis);
 }
 
