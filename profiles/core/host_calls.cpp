@@ -152,6 +152,16 @@ std::string RightStr(std::string_view value, int32_t count) {
   return ShortCallWidth(Calls().RightStr, value, count);
 }
 
+double StringToAmount(std::string_view text, bool& valid) {
+  valid = false;
+  ShortString in{};
+  if (!ToShort(text, in)) return 0;
+  uint8_t ok = 0;
+  const double amount = Calls().StringToAmount(in.data(), &ok);
+  valid = ok != 0;
+  return amount;
+}
+
 std::string OrlCatStr(const void* address, int32_t length) {
   ShortString out{};
   Calls().OrlCatStr(out.data(), address, length);

@@ -222,6 +222,9 @@ std::string ApTypeToFileNum(uint8_t apType);
 std::string CompressDate(std::string_view date, int32_t width);
 std::string NameOfProfile(std::string_view fileNum, bool plural);
 int32_t LengthOfProfile(std::string_view fileNum);
+// StringToAmount: the amount a text holds ("." decimal point, "$", "," and "%" allowed);
+// valid tells whether it was one (0 when not).
+double StringToAmount(std::string_view text, bool& valid);
 
 // norlmain.
 // GetSecuritySettings: the four rights of an item in the order delete, edit, add, view.

@@ -5,6 +5,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/bank_screen.h"
+#include "profiles/screens/company_screen.h"
 #include "profiles/screens/producer_screen.h"
 #include "profiles/screens/vendor_screen.h"
 #include "profiles/screens/class_screen.h"
@@ -32,6 +33,7 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowTrnProfile, &ShowTrnProfile);
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
+  RegisterShowExport(TShowExport::ShowCmpProfile, &ShowCmpProfile);
   RegisterShowExport(TShowExport::ShowSubClassProfile, &ShowSubClassProfile);
   RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
   RegisterShowExport(TShowExport::ShowCmpContactProfile, &ShowCmpContactProfile);

@@ -477,17 +477,7 @@ void TMaintScreen::btnSearchClick() {
 void TMaintScreen::btnPrintClick() {
   Handle("btnPrintClick", [&] {
     if (!CheckForSave(this)) return;
-    auto dialog = std::make_unique<TfrmProPrint>(this);
-    dialog->apStart->KludgeSetApType(k_.kindName);
-    dialog->apEnd->KludgeSetApType(k_.kindName);
-    if (dialog->ShowModal() != ui::mrOk) return;
-    const std::string first = host::LeftPad(dialog->apStart->Text(), 6);
-    const std::string last = host::LeftPad(dialog->apEnd->Text(), 6);
-    const char kind = dialog->rdTypes->ItemIndex() == 1 ? 'L' : 'S';
-    const int sort = dialog->rdSort->ItemIndex();
-    const char order = sort == 1 ? 'N' : sort == 2 ? 'Z' : 'A';
-    const std::string code(k_.nextNumberCode);
-    host::Calls().vPrintProfileReport(code.c_str(), first.c_str(), last.c_str(), kind, order);
+    PrintProfileList(this, k_.kindName, k_.nextNumberCode);
   });
 }
 
@@ -632,8 +622,8 @@ void TMaintScreen::PutApName(TApImage& image, char kind) const {
   image[kNameOffset + kNameWidth] = kind;
 }
 
-void TMaintScreen::PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
-                                std::string_view state, std::string_view maskedZip) {
+void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
+                  std::string_view state, std::string_view maskedZip) {
   PutApField(image, kAddressOffset, 25, add1);
   PutApField(image, kAddressOffset + 25, 25, add2);
   PutApField(image, kAddressOffset + 50, 14, city);

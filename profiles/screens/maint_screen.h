@@ -118,6 +118,10 @@ void PutApField(TApImage& image, size_t offset, size_t width, std::string_view t
 // PutApNoAddress: the address fields of a screen without address data: the two lines, city,
 // state and ZIP blank (offsets 51 to 121) and the ZIP extension one blank, then zeros.
 void PutApNoAddress(TApImage& image);
+// PutApAddress: the address variant at offset 51: two lines (25), city (14), state (2),
+// ZIP (5) and its extension (4) split from the masked ZIP text, with the debug lines.
+void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
+                  std::string_view state, std::string_view maskedZip);
 
 // TAddressControls: the address block of a screen with address data.
 struct TAddressControls {
@@ -270,10 +274,6 @@ protected:
   // Helpers for the screens' parts.
   // PutApName: the name edit's text cut to 25 at offset 25, and the kind byte after it.
   void PutApName(TApImage& image, char kind = ' ') const;
-  // PutApAddress: the address variant at offset 51: two lines (25), city (14), state (2),
-  // ZIP (5) and its extension (4) split from the masked ZIP text, with the debug lines.
-  void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
-                    std::string_view state, std::string_view maskedZip);
   // SetNeedToSave: the change handler of a control the walk does not cover.
   void SetNeedToSave();
   // Handle: runs a handler; anything raised is logged with LogError(handler: message, 76).

@@ -8,7 +8,6 @@
 #include <exception>
 #include <memory>
 
-#include "platform/base/short_string.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
 #include "platform/ui/dialogs.h"
@@ -32,10 +31,9 @@ constexpr int32_t kShowFailed = 3;
 
 // Amount: the host's StringToAmount of a text; nullopt when it reports the text invalid.
 std::optional<double> Amount(const std::string& text) {
-  const platform::base::ShortString s = platform::base::ToShortString(text);
-  uint8_t valid = 0;
-  const double amount = host::Calls().StringToAmount(s.data(), &valid);
-  if (valid == 0) return std::nullopt;
+  bool valid = false;
+  const double amount = host::StringToAmount(text, valid);
+  if (!valid) return std::nullopt;
   return amount;
 }
 

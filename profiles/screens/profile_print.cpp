@@ -2,8 +2,10 @@
 #include "profiles/screens/profile_print.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/base/text.h"
+#include "profiles/core/host_calls.h"
 #include "profiles/core/profile_records.h"
 
 namespace profiles {
@@ -79,6 +81,21 @@ void TfrmProPrint::RangeExit(ui::TComponent*) {
     apStart->SetText(apEnd->Text());
     apEnd->SetText(first);
   }
+}
+
+void PrintProfileList(ui::TForm* owner, std::string_view kindName, std::string_view code) {
+  auto dialog = std::make_unique<TfrmProPrint>(owner);
+  dialog->apStart->KludgeSetApType(kindName);
+  dialog->apEnd->KludgeSetApType(kindName);
+  if (dialog->ShowModal() != ui::mrOk) return;
+  const std::string first = host::LeftPad(dialog->apStart->Text(), 6);
+  const std::string last = host::LeftPad(dialog->apEnd->Text(), 6);
+  const int type = dialog->rdTypes->ItemIndex();
+  const char kind = type == 1 ? 'L' : type == 2 ? 'D' : 'S';
+  const int sort = dialog->rdSort->ItemIndex();
+  const char order = sort == 1 ? 'N' : sort == 2 ? 'Z' : 'A';
+  const std::string profileCode(code);
+  host::Calls().vPrintProfileReport(profileCode.c_str(), first.c_str(), last.c_str(), kind, order);
 }
 
 }  // namespace profiles

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
@@ -47,5 +48,11 @@ public:
   // controls' width, so that 9 comes before 10.
   void RangeExit(platform::ui::TComponent* sender);
 };
+
+// PrintProfileList: the Print List of a screen: the dialog owned by owner, its range of the
+// kind kindName ("atBank"); on OK the main program's report of profile code over the range,
+// each end left-padded to 6, the report kind by rdTypes (0 'S', 1 'L', 2 'D', else 'S') and the
+// sort by rdSort (0 'A', 1 'N', 2 'Z', else 'A'). Nothing is printed on Cancel.
+void PrintProfileList(platform::ui::TForm* owner, std::string_view kindName, std::string_view code);
 
 }  // namespace profiles
