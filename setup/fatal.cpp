@@ -1,7 +1,9 @@
 // File: setup/fatal.cpp
 #include "setup/fatal.h"
 
+#include <cstdlib>
 #include <exception>
+#include <string>
 #include <memory>
 
 #include "platform/ui/message_loop.h"
@@ -51,6 +53,15 @@ void CheckOrFatal(bool condition, std::string_view text) {
   if (condition) return;
   WriteLog("--- Assertion failed ---", false);
   ShowFatalError(text);
+}
+
+void EndSetupNow(std::string_view text) {
+  RunState& run = SetupRun();
+  run.G_fNoFatal = false;
+  ShowFatalError(text);
+  WriteLog("Setup ended at once (exit status " + std::to_string(kImmediateExitStatus) + ").", false);
+  if (run.ExitProcess) run.ExitProcess(kImmediateExitStatus);
+  std::_Exit(kImmediateExitStatus);
 }
 
 void TerminateSetup(std::string_view note) {

@@ -29,6 +29,11 @@ void ShowFatalError(std::string_view text);
 void CheckOrFatal(bool condition, std::string_view text);
 void TerminateSetup(std::string_view note = {});
 bool IsTerminating();
+// EndSetupNow: an end that cannot wait for the run to wind down (a move onto the same disk,
+// an erase of a path too short): the fatal message is logged and shown, then the process ends
+// at once with exit status 2, without the setup report, whatever -nofatal says.
+[[noreturn]] void EndSetupNow(std::string_view text);
+inline constexpr int kImmediateExitStatus = 2;
 
 // TfrmFatalError: "Fatal Error": the message and a Close button (OK), made for each fatal
 // error. Unattended answer: Close.

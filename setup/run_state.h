@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@ struct RunState {
   std::string strOrlennePath;      // product root
   bool G_fOrlennePathSet = false;
   std::string strMovePath;         // a move: the old root
+  std::string strCompareRoot;      // a move's walks: the tree the script's tables are compared under
   std::string strSourcePath;       // the distribution's folder
   std::string strTempPath;         // temporary folder (as Windows reports it, trailing backslash)
   std::string strWindowsPath;
@@ -157,6 +159,9 @@ struct RunState {
   bool terminating = false;        // TerminateSetup was called; never cleared
   bool kivIniWarned = false;       // the failed kiv.ini edit warning was shown (once per run)
 
+  // ExitProcess: how the run ends the process at once (EndSetupNow); none: the process exits.
+  // Tests put a function here that throws, to see the end without leaving the test.
+  std::function<void(int status)> ExitProcess;
   InstallLogState log;
   ReportMessages report;
   ScriptTables script;             // filled by ParseSetupScript (setup_script.h)

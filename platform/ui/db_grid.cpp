@@ -72,6 +72,11 @@ void TDBGrid::SelectRowFromUser(int row) {
   Click();
 }
 
+void TDBGrid::TitleClickFromUser(int column) {
+  if (column < 0 || column >= ColumnCount()) return;
+  if (OnTitleClick) OnTitleClick(this, column);
+}
+
 void TDBGrid::DefaultKeyDown(uint16_t key, TShiftState) {
   const int n = RowCount();
   if (n == 0 || !DataSource) return;

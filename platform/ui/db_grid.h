@@ -66,8 +66,15 @@ public:
   // ClickTitleFromUser: a person clicks a column's title (OnTitleClick with the column).
   void ClickTitleFromUser(int column);
   TNotifyEvent OnCellClick;
+<<<<<<< HEAD
   std::function<void(TComponent* sender, int column)> OnTitleClick;
   std::function<TTextColor(int row)> OnRowColor;
+=======
+  // TitleClickFromUser: a person clicks a column's title (OnTitleClick; nothing outside the
+  // columns).
+  void TitleClickFromUser(int column);
+  std::function<void(TComponent* sender, int column)> OnTitleClick;
+>>>>>>> main
   void DefaultKeyDown(uint16_t key, TShiftState shift) override;  // Up, Down, Home, End
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/mask_edit.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/page_control.h"
@@ -170,6 +171,16 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
     value = GridLines(
         dg->ColumnCount(), dg->RowCount(), dg->Row(), [&](int col) { return dg->ColumnTitle(col); },
         [&](int col, int row) { return dg->Cell(row, col); });
+  } else if (auto* lv = dynamic_cast<const TListView*>(&c)) {
+    kind = "grid";
+    value = GridLines(
+        static_cast<int>(lv->Columns.size()), lv->Items.Count(), lv->ItemIndex(),
+        [&](int col) { return lv->Columns[static_cast<size_t>(col)].Caption; },
+        [&](int col, int row) {
+          const TListItem& item = lv->Items[row];
+          const std::string box = lv->Checkboxes && col == 0 ? (item.Checked() ? "[x] " : "[ ] ") : "";
+          return box + item.ColumnText(col);
+        });
   } else if (auto* sb = dynamic_cast<const TStatusBar*>(&c)) {
     kind = "status";
     value = sb->SimpleText;

@@ -16,12 +16,13 @@ void WriteAuditRecord2(uint8_t action, uint8_t kind, uint8_t third, std::string_
   host::vWriteTransRec(action, kind, third, key, key2, text);
 }
 
-void WriteExtendedLog(std::string_view text, std::string_view company, std::string_view client) {
+void WriteExtendedLog(std::string_view text, std::string_view company, std::string_view client,
+                      std::string_view insured) {
   std::string agency = host::pcGetCurrentAgency();
   std::string oper = host::GetChainOpr();
-  std::string t(text), cmp(company), clt(client);
+  std::string t(text), cmp(company), clt(client), ins(insured);
   host::Calls().AddPolicyExtendedLogAll(agency.c_str(), oper.c_str(), "", "Profiles", "", "", "", t.c_str(),
-                                        cmp.c_str(), clt.c_str(), "", "", 0, 1);
+                                        cmp.c_str(), clt.c_str(), "", ins.c_str(), 0, 1);
 }
 
 }  // namespace profiles

@@ -45,7 +45,8 @@ void WriteAuditRecord2(uint8_t action, uint8_t kind, uint8_t third, std::string_
 
 // WriteExtendedLog: AddPolicyExtendedLogAll with the current agency (pcGetCurrentAgency),
 // the signed-on operator (GetChainOpr), "", "Profiles", "", "", "", text, company, client,
-// "", "", 0, 1.
-void WriteExtendedLog(std::string_view text, std::string_view company, std::string_view client);
+// "", insured, 0, 1 (insured: the named insured's number, else "").
+void WriteExtendedLog(std::string_view text, std::string_view company, std::string_view client,
+                      std::string_view insured = {});
 
 }  // namespace profiles

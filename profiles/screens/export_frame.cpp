@@ -13,6 +13,7 @@
 #include "profiles/screens/transaction_screen.h"
 #include "profiles/screens/cmp_contacts_screen.h"
 #include "profiles/screens/contact_find.h"
+#include "profiles/screens/named_insured_find.h"
 
 namespace profiles {
 
@@ -33,6 +34,7 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowCmpContactProfile, &ShowCmpContactProfile);
   RegisterShowExport(TShowExport::ShowCmpContactSearch, &ShowCmpContactSearch);
   RegisterShowExport(TShowExport::ShowContactSearch, &ShowContactSearch);
+  RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
 }
 
 }  // namespace profiles
