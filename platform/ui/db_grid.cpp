@@ -60,11 +60,6 @@ TTextColor TDBGrid::RowColor(int row) const {
   return OnRowColor(row);
 }
 
-void TDBGrid::ClickTitleFromUser(int column) {
-  if (column < 0 || column >= ColumnCount()) return;
-  if (OnTitleClick) OnTitleClick(this, column);
-}
-
 void TDBGrid::SelectRowFromUser(int row) {
   if (!DataSource || row < 0 || row >= RowCount()) return;
   DataSource->MoveTo(row);

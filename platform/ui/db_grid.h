@@ -38,7 +38,7 @@ struct TColumn {
   int Width = 64;
   // OnGetText: the text the column shows for a stored text (the field's OnGetText); unset
   // shows the stored text.
-  std::function<std::string(const std::string& stored)> OnGetText;
+  std::function<std::string(const std::string& stored)> OnGetText = nullptr;
 };
 
 class TDBGrid : public TWinControl {
@@ -63,18 +63,12 @@ public:
   TTextColor RowColor(int row) const;
   // SelectRowFromUser: a person clicks a row (the cursor moves; OnCellClick).
   void SelectRowFromUser(int row);
-  // ClickTitleFromUser: a person clicks a column's title (OnTitleClick with the column).
-  void ClickTitleFromUser(int column);
   TNotifyEvent OnCellClick;
-<<<<<<< HEAD
-  std::function<void(TComponent* sender, int column)> OnTitleClick;
-  std::function<TTextColor(int row)> OnRowColor;
-=======
   // TitleClickFromUser: a person clicks a column's title (OnTitleClick; nothing outside the
   // columns).
   void TitleClickFromUser(int column);
   std::function<void(TComponent* sender, int column)> OnTitleClick;
->>>>>>> main
+  std::function<TTextColor(int row)> OnRowColor;
   void DefaultKeyDown(uint16_t key, TShiftState shift) override;  // Up, Down, Home, End
 
 private:
