@@ -24,6 +24,7 @@
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/contact_find.h"
 #include "profiles/screens/contact_parts.h"
+#include "profiles/screens/copy_contact_screen.h"
 #include "profiles/screens/export_frame.h"
 #include "profiles/screens/screen_parts.h"
 
@@ -42,11 +43,6 @@ constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
 constexpr const char* kEmptyPhone = "(   )   -";
 constexpr const char* kNoDate = "12/30/1899";
 constexpr int kHighestContact = 999999;
-
-TCopyContactsOpener& CopyOpener() {
-  static TCopyContactsOpener opener;
-  return opener;
-}
 
 // The classes whose controls the change text and the unsaved-work test walk, by exact name.
 bool Walked(const ui::TComponent& c) {
@@ -78,8 +74,6 @@ std::string FormattedPhone(std::string_view text) {
 std::string RowText(TPvTable& t, const char* column) { return t.FieldByName(column).AsString(); }
 
 }  // namespace
-
-void SetCopyContactsOpener(TCopyContactsOpener opener) { CopyOpener() = std::move(opener); }
 
 TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("frmContacts");
@@ -790,12 +784,8 @@ void TfrmContacts::btnFindClick() {
 void TfrmContacts::RzToolButton2Click() { ShowWikiArticle(kContactsWikiArticle); }
 
 void TfrmContacts::RzToolButton1Click() {
-  const TCopyContactsOpener& opener = CopyOpener();
-  if (!opener) {
-    host::WriteDebugLog("Copy contacts is not available");
-    return;
-  }
-  const std::string last = opener(*this);
+  std::string last;
+  TfrmCopyContact::Run(this, AgentNum, strDefaultPhone, strDefaultPhone2, cApType, &last);
   if (!Trim(last).empty()) {
     SetCurrent(AgentNum, last);
     LoadScreen();

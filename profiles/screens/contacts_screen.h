@@ -3,7 +3,8 @@
 // to a client, one at a time from the Contact table, with their "extap" record of kind
 // "008". A person steps through the client's contacts, finds one (the contact finder),
 // creates, saves and deletes them, writes them an e-mail (the host's mail library or the
-// system's mail client), sends them to Outlook, messages and enrols them.
+// system's mail client), sends them to Outlook, messages and enrols them, and copies contacts
+// from another client or from drivers (the copy-contacts dialog).
 //
 // The opener creates it without an owner, calls SetCurrent (client, contact number or
 // "*AUTO*") and LoadScreen, shows it modally, reads ContactNum and frees it:
@@ -27,7 +28,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,14 +47,6 @@ namespace profiles {
 inline constexpr std::string_view kContactsCaption = "Contacts";
 inline constexpr std::string_view kContactsWikiArticle = "/wiki/KB77590096";
 inline constexpr std::string_view kBadDollarAmount = "You must enter a valid dollar amount";
-
-class TfrmContacts;
-// TCopyContactsOpener: what the Copy button opens (the copy-contacts dialog, with the screen
-// as owner, its client, default phones and client type); answers the number of the last
-// contact it created ("" when none). Without one the button only logs that it is not
-// available.
-using TCopyContactsOpener = std::function<std::string(TfrmContacts& screen)>;
-void SetCopyContactsOpener(TCopyContactsOpener opener);
 
 class TfrmContacts final : public platform::ui::TForm {
 public:

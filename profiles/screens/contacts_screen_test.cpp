@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
 #include "profiles/screens/screen_test_fixture.h"
@@ -465,6 +466,28 @@ TEST_F(ContactsScreenTest, MessagingActions) {
   EXPECT_EQ(ShowContacts("17", contact), ui::mrCancel);
   EXPECT_TRUE(JournalOf("fShowVeskTextMsgWin").empty());
   EXPECT_EQ(JournalOf("fSaveContactToOutlook"), (std::vector<std::vector<std::string>>{{"    17", "     1", "1"}}));
+}
+
+// Copy opens the copy-contacts dialog for the screen's client; the screen then shows the last
+// contact the dialog created.
+TEST_F(ContactsScreenTest, CopyShowsTheLastCopiedContact) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "RzToolButton1");
+    EXPECT_EQ(Text(f, "fldNum"), "     1");
+    EXPECT_EQ(Text(f, "fldName"), "Mary Smith");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectForm("Copy Contacts From", [](TForm& f) {
+    UserType(f, "ApNumber1", "17");
+    UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "lstList")));
+    dynamic_cast<ui::TListView&>(ui::FindControl(f, "lstList")).CheckFromUser(0, true);
+    UserClick(f, "btnCopy");
+  });
+  std::string contact = "first";
+  EXPECT_EQ(ShowContacts("18", contact), ui::mrOk);
+  EXPECT_EQ(contact, "     1");
+  EXPECT_EQ(TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "18"}, {"Number", "1"}}, {"Name"}),
+            (std::vector<std::string>{"Mary Smith"}));
 }
 
 }  // namespace
