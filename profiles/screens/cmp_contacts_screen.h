@@ -32,6 +32,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/contact_parts.h"
 #include "profiles/screens/mapi_control.h"
 
 namespace profiles {
@@ -113,10 +114,8 @@ private:
   void WriteRow(std::string_view alpha);
   std::string NextNumberAfter(const std::string& tried);
 
-  std::string apPath_;
-  std::string extApPath_;
-  bool apOpen_ = false;
-  bool extApOpen_ = false;
+  TContactFile ap_;
+  TContactFile extAp_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool companyChosen_ = false;

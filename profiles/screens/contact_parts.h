@@ -13,10 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/pvdb/table.h"
+#include "platform/ui/forms.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/profile_records.h"
 
@@ -57,6 +60,41 @@ std::string ExtApImage(const rExtApRec& rec);
                                          const std::function<void()>& takeBackRow, int16_t extApHandle,
                                          const std::function<void(const std::string& number, rExtApRec&)>& fill,
                                          std::string& number);
+
+// TContactFile: one record file a contact screen holds open: its handle, path and whether
+// it opened.
+struct TContactFile {
+  int32_t handle = 0;
+  std::string path;
+  bool open = false;
+};
+// OpenContactFile: a new handle on the file of an index key ("ap", "extap"), traced as
+// "<label> returned as (<handle>)" and opened for source; a failed open is reported through
+// FatalError ("Unable to open <key> file <path>, status is <text>") and the screen goes on.
+TContactFile OpenContactFile(const char* key, const char* label, const char* source);
+// CloseContactFile: closes and releases the handle (once).
+void CloseContactFile(TContactFile& file);
+// RewriteContactRecord: an existing contact's record written by its key (updated in place,
+// inserted when missing); a failure is reported through FatalError ("Unable to udpate extap
+// file ...") and the save goes on.
+void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec);
+
+// StepContactTable: the table to its first, prior, next or last row (direction 0 to 3);
+// true when it moved.
+bool StepContactTable(platform::pvdb::TPvTable& table, int direction);
+// PostNewContactRow: inserts a row, fill sets its columns, and posts it ("Posting...." traced).
+// False when the table's unique key already holds the row (nothing stays inserted); any
+// other failure raises, the insert taken back.
+bool PostNewContactRow(platform::pvdb::TPvTable& table, const std::function<void()>& fill);
+// ReportUnsavedContact: a save that failed on the table: the row's edit or insert is taken
+// back, the cause logged (76) and shown.
+void ReportUnsavedContact(platform::pvdb::TPvTable& table, const std::exception& e);
+// ReportNoContactNumber: no free number for a new contact of parent: logged (76) and shown.
+void ReportNoContactNumber(std::string_view parent);
+// ContactExitQuery: the close query of a contact screen: without unsaved work it closes with
+// OK; otherwise the exit question: Yes saves and closes with OK (a failed save keeps the
+// screen open), No closes with Cancel, Cancel keeps the screen. True when it may close.
+bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save);
 
 // FmtCurrencyText: the amount with a dollar sign, thousands separators and two decimals
 // ("$1,234.50"; a negative amount "-$5.00", so that stripping gives a number again).

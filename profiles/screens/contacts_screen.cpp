@@ -280,22 +280,10 @@ void TfrmContacts::FormCreate() {
   }
   fldZip->TblPVTable = &data.pvtZipCodes;
 
-  ApFilePtr = KettrelOapi();
-  host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-  apPath_ = host::GetOrlfilePath("ap");
-  int16_t status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, kSourceName,
-                                     __LINE__);
-  apOpen_ = status == 0;
-  if (!apOpen_) host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
-  ExtApFilePtr = KettrelOapi();
-  host::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
-  extApPath_ = host::GetOrlfilePath("extap");
-  status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath_.c_str(), 1, 1, 0, kSourceName,
-                             __LINE__);
-  extApOpen_ = status == 0;
-  if (!extApOpen_) {
-    host::FatalError("Unable to open extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
-  }
+  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
+  ApFilePtr = ap_.handle;
+  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
+  ExtApFilePtr = extAp_.handle;
   ExtApDataLen = kExtApRecordLength;
   host::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
@@ -330,25 +318,7 @@ void TfrmContacts::FormShow() {
 
 bool TfrmContacts::FormCloseQuery() {
   bool canClose = true;
-  RunLogged("FormCloseQuery", [&] {
-    if (!NeedToSave()) {
-      SetModalResult(ui::mrOk);
-      return;
-    }
-    const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-    if (answer == ui::mrYes) {
-      host::WriteDebugLog("In Yes return");
-      // A save that did not go through keeps the screen open with the entries.
-      canClose = Save();
-      if (canClose) SetModalResult(ui::mrOk);
-    } else if (answer == ui::mrNo) {
-      host::WriteDebugLog("In No return");
-      SetModalResult(ui::mrCancel);
-    } else {
-      host::WriteDebugLog("In cancel return");
-      canClose = false;
-    }
-  });
+  RunLogged("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
   return canClose;
 }
 
@@ -367,10 +337,9 @@ void TfrmContacts::Release() {
     if (moduleWasActive_) t.Open();
     moduleTableNarrowed_ = false;
   }
-  if (ExtApFilePtr != 0) CloseRecordFile(static_cast<int16_t>(ExtApFilePtr));
-  if (ApFilePtr != 0) CloseRecordFile(static_cast<int16_t>(ApFilePtr));
+  CloseContactFile(extAp_);
+  CloseContactFile(ap_);
   ExtApFilePtr = ApFilePtr = 0;
-  apOpen_ = extApOpen_ = false;
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -421,7 +390,7 @@ void TfrmContacts::ReadClientDefaults() {
     const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
     std::memcpy(rec.Key(), key.data(), std::min<size_t>(key.size(), kApKeyLength));
     int32_t len = ApDataLen;
-    const int16_t status = apOpen_ ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+    const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
     return std::pair{key, status};
   };
   rApRec main;
@@ -727,15 +696,7 @@ void TfrmContacts::StepList(int direction) {
   if (!t.Active()) SetFilter();
   // Steps go from the contact shown, wherever another cursor left the table.
   if (direction == 1 || direction == 2) LocateCurrent();
-  bool moved = false;
-  switch (direction) {
-    case 0: t.First(); moved = !t.IsEmpty(); break;
-    case 1: t.Prior(); moved = !t.Bof(); break;
-    case 2: t.Next(); moved = !t.Eof(); break;
-    case 3: t.Last(); moved = !t.IsEmpty(); break;
-    default: break;
-  }
-  if (moved) {
+  if (StepContactTable(t, direction)) {
     host::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(RowText(t, "CltNum"), RowText(t, "Number"));
   } else {
@@ -888,26 +849,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
     lastTried = n;
     return n == kNoFreeContactNumber ? std::string() : host::LeftPad(std::to_string(n), 6);
   };
-  const auto postRow = [&](const std::string& number) {
-    t.Insert();
-    try {
-      t.FieldByName("AgyCode").SetAsString(agency);
-      t.FieldByName("CltNum").SetAsString(host::LeftPad(AgentNum, 6));
-      t.FieldByName("Number").SetAsString(number);
-      t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
-      WriteRow(alpha);
-      host::WriteDebugLog("Posting....");
-      t.Post();
-    } catch (const platform::pvdb::EPvDatabaseError& e) {
-      t.Cancel();
-      if (e.Code() == platform::pvdb::kPvDuplicateKey) return false;
-      throw;
-    } catch (...) {
-      t.Cancel();
-      throw;
-    }
-    return true;
-  };
+  const auto postRow = [&](const std::string& number) { return PostNewRow(number, alpha); };
   const auto takeBack = [&] {
     if (LocateCurrent() || t.Locate("AgyCode;CltNum;Number", {agency, AgentNum, ContactNum})) t.Delete();
   };
@@ -922,8 +864,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   const int16_t status =
       ClaimContactNumber(next, postRow, takeBack, static_cast<int16_t>(ExtApFilePtr), fill, number);
   if (status == kNoItemNumber || status == kStatusDuplicateKey) {
-    host::LogError("Contact not saved for client [" + AgentNum + "]: no free contact number", kExportErrorCode);
-    ui::MessageDlg(kNoContactNumber, ui::mtError, ui::mbOK, ui::mrOk);
+    ReportNoContactNumber("client " + AgentNum);
     ContactNum = std::string(kAutoContact);
     return false;
   }
@@ -931,9 +872,20 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   ContactNum = fldNum->Text();
   if (status != 0) {
     // The row is stored; only its record failed.
-    host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
+    host::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host::InterpretStatus(status));
   }
   return true;
+}
+
+bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha) {
+  TPvTable& t = ContactTable;
+  return PostNewContactRow(t, [&] {
+    t.FieldByName("AgyCode").SetAsString(host::GetCurrentAgency());
+    t.FieldByName("CltNum").SetAsString(host::LeftPad(AgentNum, 6));
+    t.FieldByName("Number").SetAsString(number);
+    t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
+    WriteRow(alpha);
+  });
 }
 
 void TfrmContacts::StoreExtraFields() {
@@ -998,23 +950,14 @@ bool TfrmContacts::Save() {
     } else {
       // The row went away meanwhile: it is stored again under its number.
       host::WriteDebugLog("Inserting....");
-      t.Insert();
-      t.FieldByName("AgyCode").SetAsString(agency);
-      t.FieldByName("CltNum").SetAsString(host::LeftPad(AgentNum, 6));
-      t.FieldByName("Number").SetAsString(host::LeftPad(ContactNum, 6));
-      t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
-      WriteRow(alpha);
-      host::WriteDebugLog("Posting....");
-      t.Post();
+      if (!PostNewRow(host::LeftPad(ContactNum, 6), alpha)) {
+        throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
+                                               "contact " + ContactNum + " is already on file");
+      }
       WriteExtendedLog("Added Contact " + fldName->Text(), "", AgentNum);
     }
   } catch (const std::exception& e) {
-    if (t.State() == platform::pvdb::DataSetState::kEdit || t.State() == platform::pvdb::DataSetState::kInsert) {
-      t.Cancel();
-    }
-    const std::string message = "Contact was not saved: " + std::string(e.what());
-    host::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    ReportUnsavedContact(t, e);
     return false;
   }
 
@@ -1025,13 +968,7 @@ bool TfrmContacts::Save() {
     FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
                      {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
                       fldZip->Text()});
-    host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
-    const int16_t status = extApOpen_ ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), &rec, kExtApRecordLength,
-                                                      rec.Key(), kExtApKeyLength)
-                                      : int16_t{3};
-    if (status != 0) {
-      host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
-    }
+    RewriteContactRecord(extAp_, rec);
   }
   StoreExtraFields();
   LoadScreen();

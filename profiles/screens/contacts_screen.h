@@ -40,6 +40,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/date_edit.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/contact_parts.h"
 #include "profiles/screens/mapi_control.h"
 
 namespace profiles {
@@ -185,11 +186,11 @@ private:
   void WriteRow(std::string_view alpha);
   void StoreExtraFields();
   bool InsertNewContact(std::string_view alpha);
+  // PostNewRow: the contact's row inserted under number and posted; false on a taken key.
+  bool PostNewRow(const std::string& number, std::string_view alpha);
 
-  std::string apPath_;
-  std::string extApPath_;
-  bool apOpen_ = false;
-  bool extApOpen_ = false;
+  TContactFile ap_;
+  TContactFile extAp_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool loading_ = false;
