@@ -34,8 +34,6 @@ using platform::pvdb::TPvTable;
 namespace {
 
 constexpr const char* kSourceName = "Tellary.CmpCont";
-constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
-constexpr const char* kExtMask = "!9999999999;1;_";
 
 template <class T>
 T* Make(ui::TForm* form, const char* name, const char* hint = "") {
@@ -80,36 +78,23 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
   btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
   btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
-  fldNum = Make<TAutoAdvanceEdit>(this, "fldNum");
-  fldNum->SetMaxLength(6);
-  fldNum->SetEnabled(false);
-  fldName = Make<TAutoAdvanceEdit>(this, "fldName", "Name");
-  fldAdd1 = Make<TAutoAdvanceEdit>(this, "fldAdd1", "Address");
-  fldAdd2 = Make<TAutoAdvanceEdit>(this, "fldAdd2", "Address");
-  for (auto* e : {fldName, fldAdd1, fldAdd2}) e->SetMaxLength(50);
-  fldCity = Make<TAutoAdvanceEdit>(this, "fldCity", "City");
-  fldCity->SetMaxLength(50);
-  fldCity->SetTabStop(false);
-  fldState = Make<TPKMStateComboBox>(this, "fldState", "State");
-  fldState->AutoAdvance = false;
-  fldZip = Make<TKivZipCodeEdit>(this, "fldZip", "Zipcode");
-  fldZip->SetEditMask(kUsZipMask);
-  fldZip->FieldName = "ZipCode";
-  fldZip->SetCityField(fldCity);
-  fldZip->SetStateField(fldState);
-  fldState->SetZipCode(fldZip);
-  fldWork = Make<ui::TMaskEdit>(this, "fldWork", "Work Phone");
-  fldHome = Make<ui::TMaskEdit>(this, "fldHome", "Home Phone");
-  fldCell = Make<ui::TMaskEdit>(this, "fldCell", "Cell Phone");
-  fldFax = Make<ui::TMaskEdit>(this, "fldFax", "Fax Phone");
-  for (auto* phone : {fldWork, fldHome, fldCell, fldFax}) phone->SetEditMask(kPhoneMask);
-  fldExt = Make<TAutoAdvanceMaskEdit>(this, "fldExt");
-  fldExt->SetEditMask(kExtMask);
-  fldTitle = Make<TAutoAdvanceEdit>(this, "fldTitle", "Title");
-  fldDept = Make<TAutoAdvanceEdit>(this, "fldDept", "Department");
-  fldeMail = Make<TAutoAdvanceEdit>(this, "fldeMail", "Email");
-  fldeMail->SetMaxLength(120);
-  btnEMail = Make<ui::TSpeedButton>(this, "btnEMail");
+  const TContactControls c = MakeContactControls(this, this, 120);
+  fldNum = c.fldNum;
+  fldName = c.fldName;
+  fldAdd1 = c.fldAdd1;
+  fldAdd2 = c.fldAdd2;
+  fldCity = c.fldCity;
+  fldState = c.fldState;
+  fldZip = c.fldZip;
+  fldWork = c.fldWork;
+  fldHome = c.fldHome;
+  fldCell = c.fldCell;
+  fldFax = c.fldFax;
+  fldExt = c.fldExt;
+  fldTitle = c.fldTitle;
+  fldDept = c.fldDept;
+  fldeMail = c.fldeMail;
+  btnEMail = c.btnEMail;
   cbActiveStatue = Make<TPKMComboBox>(this, "cbActiveStatue", "Active Status");
   cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
   cbActiveStatue->AddItem("Active", "0");
@@ -466,26 +451,8 @@ void TfrmCmpCont::btnWikiClick() { ShowWikiArticle(kCmpContactsWikiArticle); }
 }  // namespace profiles
 
 extern "C" int32_t ShowCmpContactProfile(const char* company, char* contact) {
-  using namespace profiles;
-  return GuardedExport("ShowCmpContactProfile", int32_t{ui::mrCancel}, [&]() -> int32_t {
-    const std::string companyNum = company == nullptr ? std::string() : std::string(company);
-    const std::string requested = contact == nullptr ? std::string() : std::string(contact);
-    host::WriteDebugLog("Showing contacts for Company [" + companyNum + "] contact [" + requested + "]");
-    bool view = false, add = false, edit = false, del = false;
-    GetSecurityFlags(host::GetCurrentAgency(), "513", view, add, edit, del);
-    if (!view) {
-      ui::ShowMessage(kContactNotAuthorized);
-      return ui::mrCancel;
-    }
-    FillDataPaths(false);
-    auto screen = std::make_unique<TfrmCmpCont>(nullptr);
-    screen->btnSave->SetEnabled(add);
-    screen->btnDelete->SetEnabled(del);
-    screen->SetCurrent(companyNum, requested == "first" ? std::string(kAutoContact) : requested);
-    screen->LoadScreen();
-    const int32_t result = screen->ShowModal();
-    host::WriteDebugLog("Contact number returned as " + screen->ContactNum);
-    if (screen->ContactNum != kAutoContact) CopyBack(contact, kExchangeNumberLength + 1, screen->ContactNum);
-    return result;
-  });
+  const std::string debugLine = "Showing contacts for Company [" + std::string(company == nullptr ? "" : company) +
+                                "] contact [" + std::string(contact == nullptr ? "" : contact) + "]";
+  return profiles::ShowContactScreen<profiles::TfrmCmpCont>("ShowCmpContactProfile", "513", false, debugLine, company,
+                                                            contact);
 }

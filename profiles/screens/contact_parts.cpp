@@ -18,6 +18,18 @@ using platform::base::Trim;
 
 namespace {
 
+constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
+constexpr const char* kExtMask = "!9999999999;1;_";
+
+template <class T>
+T* Make(platform::ui::TForm* form, platform::ui::TWinControl* parent, const char* name, const char* hint = "") {
+  auto* c = new T(form);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->Hint = hint;
+  return c;
+}
+
 // Right: text right-justified to width, its last width characters when longer.
 std::string Right(std::string_view text, size_t width) {
   std::string t = RightJustify(Trim(text), width);
@@ -72,6 +84,42 @@ int16_t ClaimContactNumber(const NextItemNumber& next, const std::function<bool(
         return status;
       },
       number);
+}
+
+TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TWinControl* parent, int emailLength) {
+  namespace ui = platform::ui;
+  TContactControls c{};
+  c.fldNum = Make<TAutoAdvanceEdit>(form, parent, "fldNum");
+  c.fldNum->SetMaxLength(6);
+  c.fldNum->SetEnabled(false);
+  c.fldName = Make<TAutoAdvanceEdit>(form, parent, "fldName", "Name");
+  c.fldAdd1 = Make<TAutoAdvanceEdit>(form, parent, "fldAdd1", "Address");
+  c.fldAdd2 = Make<TAutoAdvanceEdit>(form, parent, "fldAdd2", "Address");
+  c.fldCity = Make<TAutoAdvanceEdit>(form, parent, "fldCity", "City");
+  for (auto* e : {c.fldName, c.fldAdd1, c.fldAdd2, c.fldCity}) e->SetMaxLength(50);
+  c.fldCity->SetTabStop(false);
+  c.fldState = Make<TPKMStateComboBox>(form, parent, "fldState", "State");
+  c.fldZip = Make<TKivZipCodeEdit>(form, parent, "fldZip", "Zipcode");
+  c.fldZip->SetEditMask(kUsZipMask);
+  c.fldZip->FieldName = "ZipCode";
+  c.fldZip->SetCityField(c.fldCity);
+  c.fldZip->SetStateField(c.fldState);
+  c.fldState->SetZipCode(c.fldZip);
+  c.fldWork = Make<ui::TMaskEdit>(form, parent, "fldWork", "Work Phone");
+  c.fldHome = Make<ui::TMaskEdit>(form, parent, "fldHome", "Home Phone");
+  c.fldCell = Make<ui::TMaskEdit>(form, parent, "fldCell", "Cell Phone");
+  c.fldFax = Make<ui::TMaskEdit>(form, parent, "fldFax", "Fax Phone");
+  for (auto* phone : {c.fldWork, c.fldHome, c.fldCell, c.fldFax}) phone->SetEditMask(kPhoneMask);
+  c.fldExt = Make<TAutoAdvanceMaskEdit>(form, parent, "fldExt");
+  c.fldExt->SetEditMask(kExtMask);
+  c.fldTitle = Make<TAutoAdvanceEdit>(form, parent, "fldTitle", "Title");
+  c.fldDept = Make<TAutoAdvanceEdit>(form, parent, "fldDept", "Department");
+  c.fldTitle->SetMaxLength(50);
+  c.fldDept->SetMaxLength(50);
+  c.fldeMail = Make<TAutoAdvanceEdit>(form, parent, "fldeMail", "Email");
+  c.fldeMail->SetMaxLength(emailLength);
+  c.btnEMail = Make<ui::TSpeedButton>(form, parent, "btnEMail");
+  return c;
 }
 
 TContactFile OpenContactFile(const char* key, const char* label, const char* source) {

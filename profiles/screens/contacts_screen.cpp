@@ -37,8 +37,6 @@ using platform::pvdb::TPvTable;
 namespace {
 
 constexpr const char* kSourceName = "Tellary.ContPro";
-constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
-constexpr const char* kExtMask = "!9999999999;1;_";
 constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
 constexpr const char* kEmptyPhone = "(   )   -";
 constexpr const char* kNoDate = "12/30/1899";
@@ -115,41 +113,25 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   PageControl1->SetActivePage(tsDetails);
 
   auto* d = tsDetails;
-  fldNum = Make<TAutoAdvanceEdit>(this, d, "fldNum");
-  fldNum->SetMaxLength(6);
-  fldNum->SetEnabled(false);
-  fldName = Make<TAutoAdvanceEdit>(this, d, "fldName", "Name");
-  fldName->SetMaxLength(50);
-  fldAdd1 = Make<TAutoAdvanceEdit>(this, d, "fldAdd1", "Address");
-  fldAdd1->SetMaxLength(50);
-  fldAdd2 = Make<TAutoAdvanceEdit>(this, d, "fldAdd2", "Address");
-  fldAdd2->SetMaxLength(50);
-  fldCity = Make<TAutoAdvanceEdit>(this, d, "fldCity", "City");
-  fldCity->SetMaxLength(50);
-  fldCity->SetTabStop(false);
-  fldState = Make<TPKMStateComboBox>(this, d, "fldState", "State");
-  fldZip = Make<TKivZipCodeEdit>(this, d, "fldZip", "Zipcode");
-  fldZip->SetEditMask(kUsZipMask);
-  fldZip->FieldName = "ZipCode";
-  fldZip->SetCityField(fldCity);
-  fldZip->SetStateField(fldState);
-  fldState->SetZipCode(fldZip);
+  const TContactControls c = MakeContactControls(this, d, 250);
+  fldNum = c.fldNum;
+  fldName = c.fldName;
+  fldAdd1 = c.fldAdd1;
+  fldAdd2 = c.fldAdd2;
+  fldCity = c.fldCity;
+  fldState = c.fldState;
+  fldZip = c.fldZip;
+  fldWork = c.fldWork;
+  fldHome = c.fldHome;
+  fldCell = c.fldCell;
+  fldFax = c.fldFax;
+  fldExt = c.fldExt;
+  fldTitle = c.fldTitle;
+  fldDept = c.fldDept;
+  fldeMail = c.fldeMail;
+  btnEMail = c.btnEMail;
   fldState->AutoAdvance = true;
   fldState->SetAdvanceTo(fldZip);
-  fldWork = Make<ui::TMaskEdit>(this, d, "fldWork", "Work Phone");
-  fldHome = Make<ui::TMaskEdit>(this, d, "fldHome", "Home Phone");
-  fldCell = Make<ui::TMaskEdit>(this, d, "fldCell", "Cell Phone");
-  fldFax = Make<ui::TMaskEdit>(this, d, "fldFax", "Fax Phone");
-  for (auto* phone : {fldWork, fldHome, fldCell, fldFax}) phone->SetEditMask(kPhoneMask);
-  fldExt = Make<TAutoAdvanceMaskEdit>(this, d, "fldExt");
-  fldExt->SetEditMask(kExtMask);
-  fldTitle = Make<TAutoAdvanceEdit>(this, d, "fldTitle", "Title");
-  fldTitle->SetMaxLength(50);
-  fldDept = Make<TAutoAdvanceEdit>(this, d, "fldDept", "Department");
-  fldDept->SetMaxLength(50);
-  fldeMail = Make<TAutoAdvanceEdit>(this, d, "fldeMail", "Email");
-  fldeMail->SetMaxLength(250);
-  btnEMail = Make<ui::TSpeedButton>(this, d, "btnEMail");
   btnVeskMsg = Make<ui::TToolButton>(this, d, "btnVeskMsg");
   btnVeskMsg->SetCaption("Send Secure Message");
   btnVeskMsg->SetVisible(false);
@@ -1088,26 +1070,7 @@ void TfrmContacts::btnEnrollClick() {
 }  // namespace profiles
 
 extern "C" int32_t ShowContactProfile(const char* client, char* contact) {
-  using namespace profiles;
-  return GuardedExport("ShowContactProfile", int32_t{ui::mrCancel}, [&]() -> int32_t {
-    const std::string clientNum = client == nullptr ? std::string() : std::string(client);
-    const std::string requested = contact == nullptr ? std::string() : std::string(contact);
-    host::WriteDebugLog("Showing contacts for agent [" + clientNum + "]");
-    bool view = false, add = false, edit = false, del = false;
-    GetSecurityFlags(host::GetCurrentAgency(), "511", view, add, edit, del);
-    if (!view) {
-      ui::ShowMessage(kContactNotAuthorized);
-      return ui::mrCancel;
-    }
-    FillDataPaths(true);
-    auto screen = std::make_unique<TfrmContacts>(nullptr);
-    screen->btnSave->SetEnabled(add);
-    screen->btnDelete->SetEnabled(del);
-    screen->SetCurrent(clientNum, requested == "first" ? std::string(kAutoContact) : requested);
-    screen->LoadScreen();
-    const int32_t result = screen->ShowModal();
-    host::WriteDebugLog("Contact number returned as " + screen->ContactNum);
-    if (screen->ContactNum != kAutoContact) CopyBack(contact, kExchangeNumberLength + 1, screen->ContactNum);
-    return result;
-  });
+  const std::string debugLine = "Showing contacts for agent [" + std::string(client == nullptr ? "" : client) + "]";
+  return profiles::ShowContactScreen<profiles::TfrmContacts>("ShowContactProfile", "511", true, debugLine, client,
+                                                             contact);
 }
