@@ -78,23 +78,7 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
   btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
   btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
-  const TContactControls c = MakeContactControls(this, this, 120);
-  fldNum = c.fldNum;
-  fldName = c.fldName;
-  fldAdd1 = c.fldAdd1;
-  fldAdd2 = c.fldAdd2;
-  fldCity = c.fldCity;
-  fldState = c.fldState;
-  fldZip = c.fldZip;
-  fldWork = c.fldWork;
-  fldHome = c.fldHome;
-  fldCell = c.fldCell;
-  fldFax = c.fldFax;
-  fldExt = c.fldExt;
-  fldTitle = c.fldTitle;
-  fldDept = c.fldDept;
-  fldeMail = c.fldeMail;
-  btnEMail = c.btnEMail;
+  static_cast<TContactControls&>(*this) = MakeContactControls(this, this, 120);
   cbActiveStatue = Make<TPKMComboBox>(this, "cbActiveStatue", "Active Status");
   cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
   cbActiveStatue->AddItem("Active", "0");

@@ -40,7 +40,8 @@ namespace profiles {
 inline constexpr std::string_view kCmpContactsWikiArticle = "/wiki/KB60086514";
 inline constexpr std::string_view kCmpContactStepQuestion = "You have changed this Contact. Do you want to save?";
 
-class TfrmCmpCont final : public platform::ui::TForm {
+// The contact controls (TContactControls: fldNum to btnEMail) are the screen's own fields.
+class TfrmCmpCont final : public platform::ui::TForm, public TContactControls {
 public:
   explicit TfrmCmpCont(platform::ui::TComponent* owner);
   ~TfrmCmpCont() override;
@@ -66,22 +67,6 @@ public:
   platform::ui::TToolButton* btnSave;
   platform::ui::TToolButton* btnExit;
 
-  TAutoAdvanceEdit* fldNum;
-  TAutoAdvanceEdit* fldName;
-  TAutoAdvanceEdit* fldAdd1;
-  TAutoAdvanceEdit* fldAdd2;
-  TAutoAdvanceEdit* fldCity;
-  TPKMStateComboBox* fldState;
-  TKivZipCodeEdit* fldZip;
-  platform::ui::TMaskEdit* fldWork;
-  platform::ui::TMaskEdit* fldHome;
-  platform::ui::TMaskEdit* fldCell;
-  platform::ui::TMaskEdit* fldFax;
-  TAutoAdvanceMaskEdit* fldExt;
-  TAutoAdvanceEdit* fldTitle;
-  TAutoAdvanceEdit* fldDept;
-  TAutoAdvanceEdit* fldeMail;
-  platform::ui::TSpeedButton* btnEMail;
   TPKMComboBox* cbActiveStatue;
 
   platform::pvdb::TPvTable CmpContactTable{"CmpContactTable"};

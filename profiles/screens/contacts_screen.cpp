@@ -113,23 +113,7 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   PageControl1->SetActivePage(tsDetails);
 
   auto* d = tsDetails;
-  const TContactControls c = MakeContactControls(this, d, 250);
-  fldNum = c.fldNum;
-  fldName = c.fldName;
-  fldAdd1 = c.fldAdd1;
-  fldAdd2 = c.fldAdd2;
-  fldCity = c.fldCity;
-  fldState = c.fldState;
-  fldZip = c.fldZip;
-  fldWork = c.fldWork;
-  fldHome = c.fldHome;
-  fldCell = c.fldCell;
-  fldFax = c.fldFax;
-  fldExt = c.fldExt;
-  fldTitle = c.fldTitle;
-  fldDept = c.fldDept;
-  fldeMail = c.fldeMail;
-  btnEMail = c.btnEMail;
+  static_cast<TContactControls&>(*this) = MakeContactControls(this, d, 250);
   fldState->AutoAdvance = true;
   fldState->SetAdvanceTo(fldZip);
   btnVeskMsg = Make<ui::TToolButton>(this, d, "btnVeskMsg");

@@ -49,7 +49,8 @@ inline constexpr std::string_view kContactsCaption = "Contacts";
 inline constexpr std::string_view kContactsWikiArticle = "/wiki/KB77590096";
 inline constexpr std::string_view kBadDollarAmount = "You must enter a valid dollar amount";
 
-class TfrmContacts final : public platform::ui::TForm {
+// The contact controls (TContactControls: fldNum to btnEMail) are the screen's own fields.
+class TfrmContacts final : public platform::ui::TForm, public TContactControls {
 public:
   explicit TfrmContacts(platform::ui::TComponent* owner);
   ~TfrmContacts() override;
@@ -94,23 +95,8 @@ public:
   platform::ui::TTabSheet* tsDetails;
   platform::ui::TTabSheet* tsUser;
 
-  // Page "Details", in creation order (the change text lists them so).
-  TAutoAdvanceEdit* fldNum;
-  TAutoAdvanceEdit* fldName;
-  TAutoAdvanceEdit* fldAdd1;
-  TAutoAdvanceEdit* fldAdd2;
-  TAutoAdvanceEdit* fldCity;
-  TPKMStateComboBox* fldState;
-  TKivZipCodeEdit* fldZip;
-  platform::ui::TMaskEdit* fldWork;
-  platform::ui::TMaskEdit* fldHome;
-  platform::ui::TMaskEdit* fldCell;
-  platform::ui::TMaskEdit* fldFax;
-  TAutoAdvanceMaskEdit* fldExt;
-  TAutoAdvanceEdit* fldTitle;
-  TAutoAdvanceEdit* fldDept;
-  TAutoAdvanceEdit* fldeMail;
-  platform::ui::TSpeedButton* btnEMail;
+  // Page "Details": the contact controls, then these, in creation order (the change text
+  // lists them so).
   platform::ui::TToolButton* btnVeskMsg;
   platform::ui::TToolButton* RzToolButton3;  // text message to the cell phone
   platform::ui::TRadioGroup* rdAddress;
