@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/host_calls.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
 
@@ -488,6 +492,39 @@ TEST_F(ContactsScreenTest, CopyShowsTheLastCopiedContact) {
   EXPECT_EQ(contact, "     1");
   EXPECT_EQ(TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "18"}, {"Number", "1"}}, {"Name"}),
             (std::vector<std::string>{"Mary Smith"}));
+}
+
+// Opened by another screen that holds the data module (the agent profile), the screen narrows
+// the module's contact table to the client's active contacts while it is open and gives the
+// table back as it found it.
+TEST_F(ContactsScreenTest, DataModuleTableIsGivenBack) {
+  testkit::AgencyData more;
+  more.Item(testkit::kContact, "01", "17", "5", "Gone Person").Column("InactiveAcct", true);
+  Build(more);
+  ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+  riskdb = RiskDb();
+  sqlname = host::IndexEntry("sqlname");
+  dserver = host::IndexEntry("dserver");
+  InitDataFiles(nullptr);
+  platform::pvdb::TPvTable& module = DataFiles->ContactTable;
+  ASSERT_TRUE(PVTableOpen(module, "Contact Table"));
+  module.SetFilter("AgyCode = '01'");
+  module.SetFiltered(true);
+  {
+    auto screen = std::make_unique<TfrmContacts>(nullptr);
+    screen->SetCurrent("17", "1");
+    screen->LoadScreen();
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      EXPECT_EQ(module.RecordCount(), 2);  // contacts 1 and 2; 5 is inactive
+      UserClick(f, "bntExit");
+    });
+    EXPECT_EQ(screen->ShowModal(), ui::mrOk);
+  }
+  EXPECT_TRUE(module.Active());
+  EXPECT_TRUE(module.Filtered());
+  EXPECT_EQ(module.Filter(), "AgyCode = '01'");
+  EXPECT_EQ(module.RecordCount(), 3);
+  FreeDataFiles();
 }
 
 }  // namespace
