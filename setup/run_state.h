@@ -162,6 +162,11 @@ struct RunState {
   // ExitProcess: how the run ends the process at once (EndSetupNow); none: the process exits.
   // Tests put a function here that throws, to see the end without leaving the test.
   std::function<void(int status)> ExitProcess;
+  // Workstation set-up (workstation.h, system_libraries.h).
+  int OSKind = 0;                  // 1 the Windows 95 family, 0 the NT family, 2 neither
+  std::string strSystemPath;       // the system folder with a trailing backslash
+  bool MustReboot = false;         // a library waits for the restart
+  bool missingSourceShown = false; // the missing-library box was shown (once per run)
   InstallLogState log;
   ReportMessages report;
   ScriptTables script;             // filled by ParseSetupScript (setup_script.h)

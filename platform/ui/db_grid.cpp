@@ -60,16 +60,16 @@ TTextColor TDBGrid::RowColor(int row) const {
   return OnRowColor(row);
 }
 
+void TDBGrid::ClickTitleFromUser(int column) {
+  if (column < 0 || column >= ColumnCount()) return;
+  if (OnTitleClick) OnTitleClick(this, column);
+}
+
 void TDBGrid::SelectRowFromUser(int row) {
   if (!DataSource || row < 0 || row >= RowCount()) return;
   DataSource->MoveTo(row);
   Fire(OnCellClick, this);
   Click();
-}
-
-void TDBGrid::TitleClickFromUser(int column) {
-  if (column < 0 || column >= ColumnCount()) return;
-  if (OnTitleClick) OnTitleClick(this, column);
 }
 
 void TDBGrid::DefaultKeyDown(uint16_t key, TShiftState) {

@@ -38,7 +38,7 @@ struct TColumn {
   int Width = 64;
   // OnGetText: the text the column shows for a stored text (the field's OnGetText); unset
   // shows the stored text.
-  std::function<std::string(const std::string& stored)> OnGetText = nullptr;
+  std::function<std::string(const std::string& stored)> OnGetText;
 };
 
 class TDBGrid : public TWinControl {
@@ -63,10 +63,9 @@ public:
   TTextColor RowColor(int row) const;
   // SelectRowFromUser: a person clicks a row (the cursor moves; OnCellClick).
   void SelectRowFromUser(int row);
+  // ClickTitleFromUser: a person clicks a column's title (OnTitleClick with the column).
+  void ClickTitleFromUser(int column);
   TNotifyEvent OnCellClick;
-  // TitleClickFromUser: a person clicks a column's title (OnTitleClick; nothing outside the
-  // columns).
-  void TitleClickFromUser(int column);
   std::function<void(TComponent* sender, int column)> OnTitleClick;
   std::function<TTextColor(int row)> OnRowColor;
   void DefaultKeyDown(uint16_t key, TShiftState shift) override;  // Up, Down, Home, End

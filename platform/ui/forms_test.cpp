@@ -349,8 +349,8 @@ TEST_F(FormsTest, GridColumnTextRowColourAndTitleClick) {
   EXPECT_EQ(grid->RowColor(0), TTextColor::tcNormal);
   EXPECT_EQ(grid->RowColor(1), TTextColor::tcRed);
   EXPECT_EQ(grid->RowColor(9), TTextColor::tcNormal);
-  grid->TitleClickFromUser(1);
-  grid->TitleClickFromUser(2);
+  grid->ClickTitleFromUser(1);
+  grid->ClickTitleFromUser(2);
   EXPECT_EQ(titles, std::vector<int>{1});
 }
 

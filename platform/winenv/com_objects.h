@@ -31,4 +31,15 @@ inline constexpr std::string_view kCreateObjectEntry = "CorvaneCreateObject";
 // above.
 [[nodiscard]] uint32_t CreateObjectByProgId(std::string_view progId, void*& object);
 
+// RegisterServer: what loading a COM library by its bare name through Windows' library search
+// (the system folder, then the Windows folder) and calling its "DllRegisterServer" does. The
+// product's controls are vendor files copied in, not libraries of this machine, so nothing is
+// run: the registration is recorded in the machine (HKLM\SOFTWARE\Corvane\WinEnv\Registered
+// Servers, value = the bare name, data = the file's Windows path) and result is 0 (S_OK).
+// Answers 0, 126 when no such file is found (or it "does not load"), 127 when it "has no
+// entry". Faults: "comregister = name | noload", "| noentry", or "| <number>", the result the
+// entry gives (negative for a failure, nothing recorded then).
+[[nodiscard]] uint32_t RegisterServer(std::string_view libraryName, int32_t& result);
+inline constexpr std::string_view kRegisteredServersKey = "SOFTWARE\\Corvane\\WinEnv\\Registered Servers";
+
 }  // namespace platform::winenv

@@ -10,6 +10,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "platform/base/clock.h"
@@ -167,7 +169,29 @@ bool ProcessMayShutDown() {
   return HasRebootCapability(HostProcField("/proc/self/status", "CapEff"));
 }
 
+namespace {
+std::mutex& ProcessEnvLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::string, std::string>& ProcessEnv() {
+  static auto* variables = new std::map<std::string, std::string>();
+  return *variables;
+}
+}  // namespace
+
+void SetProcessEnvVar(std::string_view name, std::string_view value) {
+  std::lock_guard<std::mutex> hold(ProcessEnvLock());
+  ProcessEnv()[platform::base::UpperCase(name)] = std::string(value);
+}
+
+void BroadcastSettingChange(std::string_view) {}
+
 std::optional<std::string> GetEnvVar(std::string_view name) {
+  {
+    std::lock_guard<std::mutex> hold(ProcessEnvLock());
+    if (auto found = ProcessEnv().find(platform::base::UpperCase(name)); found != ProcessEnv().end()) return found->second;
+  }
   for (const auto& [key, value] : MachineSection("Environment")) {
     if (SameText(key, name)) return value;
   }

@@ -73,6 +73,12 @@ bool HasRebootCapability(std::string_view capEff);
 // the Windows variables made from the machine's facts (COMPUTERNAME, USERNAME, WINDIR,
 // SYSTEMROOT, TEMP, TMP, OS, PATH, PROGRAMFILES, USERPROFILE), else the host's; nullopt when unset.
 std::optional<std::string> GetEnvVar(std::string_view name);
+// SetProcessEnvVar: sets a variable for this process only (SetEnvironmentVariable); GetEnvVar
+// answers it before anything else from then on.
+void SetProcessEnvVar(std::string_view name, std::string_view value);
+// BroadcastSettingChange: WM_SETTINGCHANGE to every top-level window for area ("Environment");
+// no other program's windows exist here, so it does nothing.
+void BroadcastSettingChange(std::string_view area);
 // ExpandEnvironmentStrings: "%NAME%" replaced by the variable's value; an unknown name stays.
 std::string ExpandEnvironmentStrings(std::string_view text);
 

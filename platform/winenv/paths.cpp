@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -328,6 +329,16 @@ uint32_t ExpandUncFileName(std::string_view winPath, std::string& result) {
     std::optional<Drive> d = FindDrive(normalized[0]);
     if (d && d->type == DriveType::kNetwork && !d->unc.empty()) result = d->unc + normalized.substr(2);
   }
+  return kErrorSuccess;
+}
+
+uint32_t GetShortPathName(std::string_view winPath, std::string& shortPath) {
+  shortPath.clear();
+  std::string hostPath;
+  if (const uint32_t code = ResolvePath(winPath, hostPath); code != kErrorSuccess) return code;
+  struct stat info {};
+  if (::stat(hostPath.c_str(), &info) != 0) return errno == ENOENT ? kErrorFileNotFound : kErrorPathNotFound;
+  shortPath = std::string(winPath);
   return kErrorSuccess;
 }
 

@@ -82,6 +82,10 @@ std::string VolumeLabel(std::string_view winPath);
 [[nodiscard]] uint32_t ExpandUncFileName(std::string_view winPath, std::string& result);
 
 // DriveOfPath: the drive a Windows path lies on (through its letter or its UNC share).
+// GetShortPathName: the short (8.3) form of an existing path. The machine's file system keeps
+// no short names, so the path itself is answered; 2 or 3 when it does not exist.
+[[nodiscard]] uint32_t GetShortPathName(std::string_view winPath, std::string& shortPath);
+
 std::optional<Drive> DriveOfPath(std::string_view winPath);
 
 // IsReservedDeviceName: true for CON, PRN, AUX, NUL, COM1-9, LPT1-9 and CONIN$/CONOUT$,

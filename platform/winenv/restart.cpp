@@ -143,8 +143,11 @@ uint32_t ApplyRestart(std::vector<std::string>* failures) {
 
   const std::string wininit = WindowsFolder() + "\\wininit.ini";
   if (FileExists(wininit)) {
+    // Every line in file order: several libraries each add their own "NUL=" line.
     const IniFile ini(wininit);
-    for (const auto& [name, value] : ini.ReadSectionValues("rename")) {
+    IniText text;
+    if (const uint32_t rc = ini.Load(text); rc != kErrorSuccess) return rc;
+    for (const auto& [name, value] : text.Entries("rename")) {
       if (platform::base::SameText(name, "NUL")) {
         Carry(value, "", false, first, failures);
       } else {

@@ -11,9 +11,9 @@
 #include "profiles/screens/department_screen.h"
 #include "profiles/screens/gl_screen.h"
 #include "profiles/screens/transaction_screen.h"
+#include "profiles/screens/named_insured_find.h"
 #include "profiles/screens/cmp_contacts_screen.h"
 #include "profiles/screens/contact_find.h"
-#include "profiles/screens/named_insured_find.h"
 
 namespace profiles {
 
@@ -31,10 +31,10 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowTrnProfile, &ShowTrnProfile);
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
+  RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
   RegisterShowExport(TShowExport::ShowCmpContactProfile, &ShowCmpContactProfile);
   RegisterShowExport(TShowExport::ShowCmpContactSearch, &ShowCmpContactSearch);
   RegisterShowExport(TShowExport::ShowContactSearch, &ShowContactSearch);
-  RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
 }
 
 }  // namespace profiles
