@@ -105,6 +105,12 @@ void TfrmContactFind::cbInactivesClick() {
 
 int PickContact(TContactFindMode mode, std::string_view parent, std::string& number, bool exportForm) {
   number.clear();
+  // The finder holds the data module while it is open (an export's finder would otherwise
+  // leave behind the module its table's open created).
+  InitDataFiles(nullptr);
+  struct Release {
+    ~Release() { FreeDataFiles(); }
+  } release;
   auto finder = std::make_unique<TfrmContactFind>(nullptr);
   const bool company = mode == TContactFindMode::cfCompany;
   if (company) finder->ContactSource->DataSet = &finder->CmpContactFindTable;
