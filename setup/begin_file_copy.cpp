@@ -23,6 +23,7 @@
 #include "setup/install_log.h"
 #include "setup/kiv_ini.h"
 #include "setup/lock_check.h"
+#include "setup/pervasive_setup.h"
 #include "setup/progress_form.h"
 #include "setup/run_state.h"
 #include "setup/setup_paths.h"
@@ -53,7 +54,7 @@ CopyEngineHooks DefaultHooks() {
     WriteLog("Downloads not available", false);
     return false;
   };
-  hooks.writePvswLoc = [](const std::string& path) { WriteLog("WritePVSWLoc not available: " + path, false); };
+  hooks.writePvswLoc = [](const std::string& path) { WritePVSWLoc(path); };
   return hooks;
 }
 
@@ -126,10 +127,18 @@ void LogSettings() {
     if (set) WriteLog(std::string(name) + " is True", false);
 }
 
+// RemoveLeftTempFiles: the temporary files a killed earlier run left in a folder the engine
+// writes into (none that a running process still holds).
+void RemoveLeftTempFiles(const std::string& folder) {
+  for (const std::string& path : winenv::RemoveStaleTempFiles(folder))
+    WriteLog("Removed temporary file left by an earlier run: " + path, false);
+}
+
 // One folder of step 3: false when the user cancelled (the run ends).
 bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
   RunState& run = SetupRun();
   const std::string folder = run.strOrlennePath + relative;
+  RemoveLeftTempFiles(folder);
   if (!winenv::DirectoryExists(folder)) {
     WriteLog("Making directory \"" + folder + "\"", false);
     const uint32_t err = winenv::CreateFolder(folder);
@@ -156,6 +165,7 @@ bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
 
 bool MakeFolders() {
   RunState& run = SetupRun();
+  RemoveLeftTempFiles(run.strOrlennePath);
   for (const std::string& path : run.script.paths)
     if (!MakeFolder(path, "User cancelled install after directory make failed.")) return false;
   if (!MakeFolder("\\orltmp", "User canceled install after directory make failed.")) return false;
@@ -215,7 +225,8 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     std::string problem;
     if (f.fDontCompress) {
       const uint32_t err = destination.size() > kMaxDestinationLength ? kErrorFileNameTooLong
-                                                                        : winenv::CopyFileTo(source, destination, false);
+                                                                        : winenv::CopyFileTo(source, destination, false,
+                                                                                             winenv::Flush::kNoFlush);
       if (err != 0) {
         WriteLog("Error copying file " + source + " to " + destination + ", GetLastError()=" + std::to_string(err),
                  false);
@@ -291,6 +302,15 @@ bool AskForDisk(int d, bool& skipped) {
 
 }  // namespace
 
+bool SkipDownload(size_t index) {
+  const RunState& run = SetupRun();
+  const InstallFile& f = run.script.files.at(index);
+  if (f.CompressedName != "setup.exe") return false;
+  int64_t size = -1;
+  const std::string held = platform::base::ExcludeTrailingBackslash(run.strTempPath) + "\\setup.exe";
+  return winenv::GetFileSize64(held, size) == 0 && size == f.Size;
+}
+
 CopyEngineHooks& EngineHooks() {
   static CopyEngineHooks hooks = DefaultHooks();
   return hooks;
@@ -351,7 +371,15 @@ bool BeginFileCopy() {
     }
   }
 
-  // 8. Disks.
+  // 8. Disks. The files are written without flushing each; the product's file system is
+  // flushed once when the engine leaves, however it leaves.
+  struct FlushOnExit {
+    std::string folder;
+    ~FlushOnExit() {
+      if (uint32_t err = winenv::FlushFileSystem(folder))
+        WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err), false);
+    }
+  } flushOnExit{SetupRun().strOrlennePath};
   std::vector<InstallFile>& files = run.script.files;
   bool skipped = false;
   for (int d = 1; d <= run.script.diskCount; ++d) {

@@ -9,8 +9,9 @@
 //   if (!BeginFileCopy()) ...;          // back to the drive choice, or a download failed
 //   if (IsTerminating()) return;        // a fatal error or the user ended the run
 //
-// The appended-file payload, the downloads and the database engine's location file are
-// reached through CopyEngineHooks; until they are set each logs that it is not available.
+// The appended-file payload and the downloads are reached through CopyEngineHooks; until they
+// are set each logs that it is not available. The engine's locator files are written by
+// WritePVSWLoc (pervasive_setup.h) unless a test sets its own hook.
 // Who may call it: the wizard, on the UI thread, with a run state installed.
 #pragma once
 
@@ -36,7 +37,12 @@ struct CopyEngineHooks {
   std::function<void(const std::string& relativePath)> writePvswLoc;
 };
 
-// EngineHooks: the hooks in force (defaults log "... not available").
+// SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
+// run's download folder (strTempPath) already holds setup.exe with the entry's Size (the
+// running program, fetched before the run restarted itself; a copy of another size is fetched).
+bool SkipDownload(size_t index);
+
+// EngineHooks: the hooks in force (the payload and download defaults log "... not available").
 CopyEngineHooks& EngineHooks();
 
 // BeginFileCopy: false when the space check sends the user back to choose another drive or a

@@ -112,12 +112,63 @@ TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
   EXPECT_TRUE(Logged("Installation complete, 4 files, " + std::to_string(30000 + 10 + part1.size() + 11) + " bytes"));
   EXPECT_EQ(run_.G_iErrorCount, 0);
 
-  // The same kit again: everything but the joined file is up to date.
-  for (const char* gone : {"big.dat", "big.002"}) machine_.WriteFile(std::string("D:\\kit\\disk1\\") + gone, "");
+  // The same kit again installs nothing, the joined file (dated to part 1's date) included.
   run_.log.memo.clear();
+  EXPECT_TRUE(Run());
+  for (const InstallFile& f : run_.script.files) EXPECT_FALSE(f.fInstallThis) << f.ExpandedName;
+  EXPECT_TRUE(Logged("C:\\Orl\\programs\\big.dat: fInstallThis=FALSE: fDataFile=False, fOldExists=True, Our date is "
+                     "older, Chunk is 1, sizes different."));
+  EXPECT_TRUE(Logged("Installation complete, 0 files, 0 bytes"));
+  EXPECT_EQ(Installed("big.dat"), part1 + "second part");
+}
+
+// A joined file keeps part 1's date to the two seconds of a DOS date; with an odd-second script
+// date a second run still takes it for this kit's own.
+TEST_F(BeginFileCopyTest, JoinedFileOfAnOddSecondDateIsNotInstalledAgain) {
+  const TDateTime odd = kDate + 37.0 / 86400;  // 12:00:37
+  Kit("big.dat", "part one, ", 1, "u", 1).Date = odd;
+  Kit("big.002", "part two", 1, "u", 2).Date = odd;
+  EXPECT_TRUE(Run());
+  TDateTime stamped = 0;
+  ASSERT_EQ(winenv::GetLastWriteTime("C:\\Orl\\programs\\big.dat", stamped), 0u);
+  EXPECT_NEAR(stamped, kDate + 36.0 / 86400, 0.001 / 86400);
   PrepareFileList();
   EXPECT_FALSE(run_.script.files[0].fInstallThis);
   EXPECT_FALSE(run_.script.files[1].fInstallThis);
+}
+
+// Temporary files a killed earlier run left in the product's folders are removed before the
+// engine writes there; one a running process holds stays.
+TEST_F(BeginFileCopyTest, RemovesTemporaryFilesOfAKilledRun) {
+  Kit("ap.exe", "program");
+  machine_.WriteFile("C:\\Orl\\programs\\.~cv-big.dat.join", "half a join");
+  machine_.WriteFile("C:\\Orl\\.~cv-ap.exe.tmp", "half a copy");
+  machine_.WriteFile("C:\\Orl\\programs\\.~cv-held.tmp", "");
+  winenv::WinFile held;
+  ASSERT_EQ(held.Open("C:\\Orl\\programs\\.~cv-held.tmp", winenv::kGenericRead | winenv::kGenericWrite, 0,
+                      winenv::Disposition::kOpenExisting),
+            0u);
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\.~cv-big.dat.join"));
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\.~cv-ap.exe.tmp"));
+  EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\.~cv-held.tmp"));
+  EXPECT_TRUE(Logged("Removed temporary file left by an earlier run: C:\\Orl\\programs\\.~cv-big.dat.join"));
+  EXPECT_EQ(Installed("ap.exe"), "program");
+}
+
+// "setup.exe" is not fetched again only when the download folder holds it with its Size.
+TEST_F(BeginFileCopyTest, SetupExeIsSkippedOnlyWithItsSize) {
+  Kit("setup.exe", std::string(100, 's'), 1, "u");
+  Kit("other.exe", std::string(100, 'o'), 1, "u");
+  EXPECT_FALSE(SkipDownload(0)) << "not in the download folder";
+  machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(99, 's'));
+  EXPECT_FALSE(SkipDownload(0)) << "another size";
+  machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(100, 's'));
+  machine_.WriteFile("C:\\TEMP\\other.exe", std::string(100, 'o'));
+  EXPECT_TRUE(SkipDownload(0));
+  EXPECT_FALSE(SkipDownload(1)) << "only setup.exe";
+  run_.script.files[0].CompressedName = "SETUP.EXE";
+  EXPECT_FALSE(SkipDownload(0)) << "the name exactly";
 }
 
 TEST_F(BeginFileCopyTest, SpaceCheckOutcomes) {

@@ -33,13 +33,6 @@ void SuperLog(std::string_view text) {
   if (SetupRun().G_fSuperLog) WriteLog(text, false);
 }
 
-// A DOS date keeps the time to two seconds: the odd second and the milliseconds are dropped.
-TDateTime DosDateTime(TDateTime dt) {
-  platform::base::DateParts p = platform::base::DecodeDateTime(dt);
-  return platform::base::EncodeDate(p.year, p.month, p.day) +
-         platform::base::EncodeTime(p.hour, p.minute, p.second & ~1, 0);
-}
-
 // The fatal error of a failed join: shown and counted; the run ends unless -nofatal.
 void JoinFailed(int step) {
   const std::string shortText = "Error [" + std::to_string(step) + "] dechunking file";
@@ -48,6 +41,12 @@ void JoinFailed(int step) {
 }
 
 }  // namespace
+
+TDateTime DosDateTime(TDateTime dt) {
+  platform::base::DateParts p = platform::base::DecodeDateTime(dt);
+  return platform::base::EncodeDate(p.year, p.month, p.day) +
+         platform::base::EncodeTime(p.hour, p.minute, p.second & ~1, 0);
+}
 
 bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view codeName) {
   uint32_t attributes = 0;
@@ -113,7 +112,8 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
     }
     bytes = &expanded;
   }
-  if (winenv::WriteWholeFile(dst, *bytes) != 0) return destinationFailed();
+  // The engine flushes the product's file system once, after the last file.
+  if (winenv::WriteWholeFile(dst, *bytes, winenv::Flush::kNoFlush) != 0) return destinationFailed();
   return 0;
 }
 
@@ -160,7 +160,7 @@ void DechunkFile(size_t index) {
   WriteLog("Dechunking " + first.ExpandedName, false);
 
   // [0] part 1 becomes the start of the new file.
-  if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false)) {
+  if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
     WriteLog("CopyFile() failed on " + Quoted(firstPart) + " to " + Quoted(temp) + ". GetLastError=" +
                  std::to_string(err),
              false);
@@ -274,7 +274,7 @@ void ExecuteMoveFiles() {
   auto copy = [](const std::string& s, const std::string& d) {
     WriteLog("Copying file from " + s + " to " + d + ".", false);
     if (winenv::FileExists(d)) ClearReadOnlyBit(d, "", "iRet");
-    if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
+    if (uint32_t err = winenv::CopyFileTo(s, d, false, winenv::Flush::kNoFlush)) {
       WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
       return false;
     }

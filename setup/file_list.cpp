@@ -9,6 +9,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "setup/building_list_form.h"
+#include "setup/copy_steps.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
 #include "setup/windows.h"
@@ -93,7 +94,10 @@ int InstallRow(const InstallFile& f, bool noOverwrite, bool forceOverwrite) {
   if (f.fDataFile) return f.fOldExists ? 9 : 10;
   if (f.fAlwaysInstall) return 11;
   if (f.fOldExists) {
-    if (WholeSeconds(f.Date + 0.25) > WholeSeconds(f.OldDate)) return 12;
+    // A joined file carries part 1's Date as a DOS date (the join adds no six hours): one with
+    // exactly that date is this kit's own join and is not replaced for being older.
+    const bool ownJoin = f.ChunkNumber == 1 && WholeSeconds(DosDateTime(f.Date)) == WholeSeconds(f.OldDate);
+    if (!ownJoin && WholeSeconds(f.Date + 0.25) > WholeSeconds(f.OldDate)) return 12;
     if (f.ChunkNumber == 1) return f.Size == f.OldSize ? 13 : 14;
     return 15;
   }

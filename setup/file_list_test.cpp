@@ -45,6 +45,7 @@ TEST(InstallRowTest, EveryRowOfTheTable) {
       {12, false, false, false, false, false, true, date + 6 * kHour - 1.0 / 86400.0, 0, 0},
       {13, false, false, false, false, false, true, date + 7 * kHour, 1, 100},
       {14, false, false, false, false, false, true, date + 7 * kHour, 1, 99},
+      {14, false, false, false, false, false, true, date, 1, 99},  // the join of this kit: part 1's date
       {15, false, false, false, false, false, true, date + 6 * kHour, 0, 100},  // a second run's own date
       {15, false, false, false, true, false, true, date + 7 * kHour, 2, 100},
       {16, false, false, false, true, false, false, 0, 0, 0},
@@ -127,7 +128,7 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
   Add("big.002", 2, 2);
   Add("big.003", 3, 3);
   Add("new.dat", 3).fIfExists = true;
-  Existing("big.dat", 10, kDate);
+  Existing("big.dat", 10, kDate - 1);  // older than the join of this kit would make it
   run_.script.files[1].ExpandedName = "big.dat";
   Existing("big.002", 10, kDate);
   PrepareFileList();

@@ -92,6 +92,12 @@ int ReadKivIniInt(std::string_view section, std::string_view key) {
   return TryDecimalInt(value, out) ? out : 0;
 }
 
+std::string ReadKivIniString(std::string_view section, std::string_view key, std::string_view fallback) {
+  const platform::winenv::IniFile ini(KivIniFileName());
+  const std::string value = platform::base::Trim(ini.ReadString(section, key, "").substr(0, kReadLimit));
+  return value.empty() ? std::string(fallback) : value;
+}
+
 void ApplyKivIniSection() {
   const std::vector<std::string> script = ViewScriptWindow().Script;  // a copy: the walk may show dialogs
   size_t i = 0;

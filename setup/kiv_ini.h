@@ -33,6 +33,9 @@ bool SetKivIni(std::string_view line);
 // Reads even under -nokivini.
 int ReadKivIniInt(std::string_view section, std::string_view key);
 
+// ReadKivIniString: the key's value (trimmed), or fallback when missing or blank.
+std::string ReadKivIniString(std::string_view section, std::string_view key, std::string_view fallback);
+
 // ApplyKivIniSection: every edit of every *kivini* section of the loaded script, in order.
 void ApplyKivIniSection();
 

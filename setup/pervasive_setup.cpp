@@ -2,13 +2,16 @@
 #include "setup/pervasive_setup.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "common/exec.h"
 #include "common/file_names.h"
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
+#include "platform/pvdb/engine_api.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
+#include "platform/winenv/library.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/process.h"
@@ -183,6 +186,195 @@ void SetupPConfig() {
   p.RunCobwright = true;
   WritePConfig();
   WriteLog("Exit SetupPConfig()");
+}
+
+namespace {
+
+namespace pvdb = platform::pvdb;
+
+constexpr uint32_t kDsnListSize = 8193;
+constexpr uint16_t kListThisComputer = 1;
+constexpr uint32_t kCreateDictionaryFiles = 2;
+constexpr uint16_t kOdbcAddSystemDsn = 4;
+constexpr std::string_view kOdbcDriver = "Pervasive ODBC Client Interface";
+
+using SQLConfigDataSourceFn = int32_t(void* parent, uint16_t request, const char* driver, const char* attributes);
+using SQLInstallerErrorFn = int16_t(uint16_t record, uint32_t* errorCode, char* message, uint16_t messageMax,
+                                    uint16_t* messageLength);
+
+// The engine library's calls InstallRizuzavaDSN uses.
+struct EngineCalls {
+  pvdb::PvConnectServerFn* connectServer = nullptr;
+  pvdb::PvDisconnectFn* disconnect = nullptr;
+  pvdb::PvCreateDSNFn* createDsn = nullptr;
+  pvdb::PvCreateDatabaseFn* createDatabase = nullptr;
+  pvdb::PvListDSNsFn* listDsns = nullptr;
+  pvdb::PvStartFn* start = nullptr;
+
+  bool Find(const winenv::Library& lib) {
+    connectServer = lib.Entry<pvdb::PvConnectServerFn>("PvConnectServer");
+    disconnect = lib.Entry<pvdb::PvDisconnectFn>("PvDisconnect");
+    createDsn = lib.Entry<pvdb::PvCreateDSNFn>("PvCreateDSN");
+    createDatabase = lib.Entry<pvdb::PvCreateDatabaseFn>("PvCreateDatabase");
+    listDsns = lib.Entry<pvdb::PvListDSNsFn>("PvListDSNs");
+    start = lib.Entry<pvdb::PvStartFn>("PvStart");
+    return connectServer && disconnect && createDsn && createDatabase && listDsns && start;
+  }
+
+  // ListDSNs: the engine's whole data-source list (a list longer than the first buffer is
+  // asked for again with the size the engine says it needs).
+  int16_t ListDSNs(int32_t connection, std::string& list) const {
+    std::string buffer(kDsnListSize, '\0');
+    for (int attempt = 0;; ++attempt) {
+      auto size = static_cast<uint32_t>(buffer.size());
+      const int16_t status = listDsns(connection, &size, buffer.data(), kListThisComputer);
+      if (status == pvdb::kPvStatusBufferTooSmall && attempt < 3 && size > buffer.size()) {
+        buffer.assign(size, '\0');
+        continue;
+      }
+      if (status == 0) list.assign(buffer.c_str(), ::strnlen(buffer.c_str(), buffer.size()));
+      return status;
+    }
+  }
+};
+
+// DsnPresent: the name occurs in the ";"-separated list, without regard to case.
+bool DsnPresent(std::string_view list, std::string_view name) {
+  const std::string haystack = ";" + platform::base::LowerCase(list) + ";";
+  return haystack.find(";" + platform::base::LowerCase(name) + ";") != std::string::npos;
+}
+
+// EngineDatabasePath: where the engine computer keeps the agency database: the product root's
+// data\sqltable, on the current drive when the root names none (a UNC root keeps its folder).
+std::string EngineDatabasePath() {
+  std::string root = SetupRun().strOrlennePath;
+  const bool hasDrive = root.size() >= 2 && root[1] == ':';
+  const bool isUnc = root.starts_with("\\\\");
+  if (!hasDrive && !isUnc) root = winenv::CurrentFolder().substr(0, 2) + root;
+  return StripTrailingBackslash(root) + "\\data\\sqltable";
+}
+
+// AddClientDataSource: step 7's ODBC data source of a workstation.
+void AddClientDataSource(const TPConfigIni& p) {
+  winenv::Library odbc;
+  if (odbc.Load("odbccp32.dll") != 0) {
+    WriteLog("Error: Can't load library odbccp32.dll");
+    return;
+  }
+  auto* configure = odbc.Entry<SQLConfigDataSourceFn>("SQLConfigDataSource");
+  if (configure == nullptr) {
+    WriteLog("Can't find SQLConfigDataSource in odbccp32.dll");
+    return;
+  }
+  std::string attributes;
+  for (const std::string& item :
+       {"DSN=" + p.DBLocalDSN, "ServerName=" + p.DBHostName, std::string("TCPPort=1583"), "ServerDSN=" + p.DBHostDSN,
+        std::string("ArrayFetchOn=0"), std::string("ArrayBufferSize=0"), std::string("AutoDoubleQuote=0"),
+        std::string("Description=Pervasive ODBC Client Interface"), std::string("TranslationDLL="),
+        std::string("TranslationOption=")}) {
+    attributes += item;
+    attributes += '\0';
+  }
+  attributes += '\0';
+  const int32_t result = configure(nullptr, kOdbcAddSystemDsn, std::string(kOdbcDriver).c_str(), attributes.data());
+  WriteLog("SQLConfigDataSource returned " + std::to_string(result));
+  if (result == 0) {
+    uint32_t code = 0;
+    if (auto* installerError = odbc.Entry<SQLInstallerErrorFn>("SQLInstallerError"))
+      (void)installerError(1, &code, nullptr, 0, nullptr);
+    WriteLog("GetLastError()=" + std::to_string(code));
+  }
+}
+
+}  // namespace
+
+void InstallRizuzavaDSN() {
+  WriteLog("InstallRizuzavaDSN()");
+  ReadPConfig();
+  const TPConfigIni& p = PConfigIni();
+  winenv::Library engine;
+  if (engine.Load("w3dbav78.dll") != 0) {
+    WriteLog("Error: Can't load library \"w3dbav78.dll\"");
+    WriteLog("Exit InstallRizuzavaDSN()");
+    return;
+  }
+  WriteLog("InstallRizuzavaDSN() Point 1");
+  WriteLog("InstallRizuzavaDSN() Point 2");
+  EngineCalls calls;
+  if (!calls.Find(engine)) {
+    WriteLog("Error: Can't locate an entry point in w3dbav78.dll");
+    return;
+  }
+  if (const int16_t status = calls.start(0); status != 0)
+    WriteLog("PvStart returned error code " + std::to_string(status) + ", attempting to continue anyway");
+
+  // Steps 4 to 7; true when the routine reached its end (the exit line follows the clean-up).
+  int32_t connection = pvdb::kPvLocalEngine;
+  auto install = [&]() -> bool {
+    const bool engineComputer = platform::base::SameText(GetThisComputerName(), p.DBHostName);
+    if (engineComputer) {
+      WriteLog("InstallRizuzavaDSN() Point 3");
+    } else {
+      WriteLog("InstallRizuzavaDSN() Point 4");
+      int32_t handle = pvdb::kPvLocalEngine;
+      const int16_t status = calls.connectServer(p.DBHostName.c_str(), "", "", &handle);
+      if (status != 0) {
+        WriteLog("InstallRizuzavaDSN() Point 5");
+        WriteLog("Error: Can't connect to server \"" + p.DBHostName + "\", Ret=" + std::to_string(status));
+        return false;
+      }
+      connection = handle;
+    }
+    WriteLog("InstallRizuzavaDSN() Point 6");
+    std::string list;
+    if (const int16_t status = calls.ListDSNs(pvdb::kPvLocalEngine, list); status != 0) {
+      WriteLog("Error: Can't get list of DSNs, Ret=" + std::to_string(status));
+      return false;
+    }
+    WriteLog("InstallRizuzavaDSN() DSNs=\"" + list + "\"");
+    if (DsnPresent(list, engineComputer ? p.DBHostDSN : p.DBLocalDSN)) return true;
+
+    if (engineComputer) {
+      WriteLog("InstallRizuzavaDSN() Point 7A");
+      const std::string path = EngineDatabasePath();
+      WriteLog("Connection #" + std::to_string(connection));
+      WriteLog("DBHostDSN = " + p.DBHostDSN);
+      WriteLog("Databasepath = " + path);
+      int16_t status =
+          calls.createDatabase(connection, p.DBHostDSN.c_str(), path.c_str(), path.c_str(), kCreateDictionaryFiles);
+      if (status != 0) {
+        WriteLog("Error: Can't add Database, Ret=" + std::to_string(status));
+        return false;
+      }
+      status = calls.createDsn(connection, p.DBHostDSN.c_str(), "Pervasive Database", p.DBHostDSN.c_str(), 0);
+      if (status != 0) {
+        WriteLog("Error: Can't add DSN, Ret=" + std::to_string(status));
+        return false;
+      }
+      return true;
+    }
+
+    WriteLog("InstallRizuzavaDSN() Point 7B");
+    std::string serverList;
+    if (const int16_t status = calls.ListDSNs(connection, serverList); status != 0) {
+      WriteLog("Error: Can't get list of server DSNs, Ret=" + std::to_string(status));
+      return false;
+    }
+    WriteLog("Server DSNs=\"" + serverList + "\"");
+    if (!DsnPresent(serverList, p.DBHostDSN)) {
+      WriteLog("Error: Can't find DSN " + p.DBHostDSN + " on server " + p.DBHostName);
+      return true;
+    }
+    AddClientDataSource(p);
+    return true;
+  };
+  const bool reachedEnd = install();
+  if (connection != pvdb::kPvLocalEngine) {
+    WriteLog("InstallRizuzavaDSN() Point 8");
+    (void)calls.disconnect(connection);
+  }
+  engine.Unload();
+  if (reachedEnd) WriteLog("Exit InstallRizuzavaDSN()");
 }
 
 void WritePVSWLoc(std::string_view directory) {

@@ -52,6 +52,13 @@ std::string GetThisComputerName();
 std::string DatabaseEngineToName(TDatabaseEngine engine);
 TDatabaseEngine NameToDatabaseEngine(std::string_view name);
 
+// InstallRizuzavaDSN: on the engine computer (this computer is DBHostName) creates the
+// database DBHostDSN in the product's data\sqltable folder and its data source; on a
+// workstation adds the system data source DBLocalDSN for the server's DBHostDSN through the
+// ODBC installer. Nothing is done when the data source exists. Through w3dbav78.dll and
+// odbccp32.dll; every failure is logged.
+void InstallRizuzavaDSN();
+
 // WritePVSWLoc: the locator file of one folder below the product folder ("\download").
 void WritePVSWLoc(std::string_view directory);
 

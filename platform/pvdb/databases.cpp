@@ -74,22 +74,29 @@ void RegisterDatabaseName(std::string_view name, std::string_view winFolder) {
   if (folder.find_first_of("\r\n") != std::string::npos) {
     throw EPvDatabaseError(kPvDatabaseNotFound, "'" + folder + "' is not a valid database folder");
   }
-  std::lock_guard<std::mutex> guard(Lock());
-  const std::string path = NameTablePath();
-  IniText table = ReadNameTable(path);
-  table.WriteString(kSection, key, folder);  // replaces the name's line, else adds one
-  SaveNameTable(path, table);
+  EditEngineTable([&](IniText& table) {
+    table.WriteString(kSection, key, folder);  // replaces the name's line, else adds one
+    return true;
+  });
 }
 
 bool UnregisterDatabaseName(std::string_view name) {
   const std::string key = Trim(name);
+  bool removed = false;
+  EditEngineTable([&](IniText& table) {
+    while (table.DeleteKey(kSection, key)) removed = true;
+    return removed;
+  });
+  return removed;
+}
+
+IniText ReadEngineTable() { return ReadNameTable(NameTablePath()); }
+
+void EditEngineTable(const std::function<bool(IniText&)>& edit) {
   std::lock_guard<std::mutex> guard(Lock());
   const std::string path = NameTablePath();
   IniText table = ReadNameTable(path);
-  bool removed = false;
-  while (table.DeleteKey(kSection, key)) removed = true;
-  if (removed) SaveNameTable(path, table);
-  return removed;
+  if (edit(table)) SaveNameTable(path, table);
 }
 
 bool IsDatabasePath(std::string_view nameOrPath) {

@@ -19,6 +19,7 @@
 // Who may call it: the components of this folder; set-up code that creates databases; tests.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "platform/pvdb/engine.h"
+#include "platform/winenv/ini_file.h"
 
 namespace platform::pvdb {
 
@@ -42,6 +44,13 @@ bool UnregisterDatabaseName(std::string_view name);
 std::optional<std::string> LookupDatabaseName(std::string_view name);
 // DatabaseNames: the name table in file order.
 std::vector<std::pair<std::string, std::string>> DatabaseNames();
+
+// ReadEngineTable: the whole name-table file, for the engine's other lists kept beside the
+// names (data_sources.h); empty when there is none yet. Raises kPvIoError when it cannot be read.
+platform::winenv::IniText ReadEngineTable();
+// EditEngineTable: reads the file, applies edit and saves it when edit answers true (under the
+// name table's lock; raises kPvIoError when it cannot be read or saved).
+void EditEngineTable(const std::function<bool(platform::winenv::IniText&)>& edit);
 
 // IsDatabasePath: true when the text is a path ("C:\...", "\\server\share\...", "..\x")
 // rather than a name.

@@ -38,7 +38,7 @@ struct TColumn {
   int Width = 64;
   // OnGetText: the text the column shows for a stored text (the field's OnGetText); unset
   // shows the stored text.
-  std::function<std::string(const std::string& stored)> OnGetText = nullptr;
+  std::function<std::string(const std::string& stored)> OnGetText = {};
 };
 
 class TDBGrid : public TWinControl {

@@ -36,23 +36,6 @@ uint32_t RecordMacro(std::string_view macro) {
   return written ? kErrorSuccess : LogOsError(err, "write", path);
 }
 
-// RemoveFolderTree: a folder with everything beneath it (read-only files included).
-void RemoveFolderTree(const std::string& folder) {
-  std::vector<FileInfo> entries;
-  if (ListFolder(folder, "*", entries) != kErrorSuccess) return;
-  for (const FileInfo& entry : entries) {
-    if (entry.name == "." || entry.name == "..") continue;
-    const std::string path = folder + "\\" + entry.name;
-    if (entry.IsDirectory() && (entry.attributes & kFileAttributeReparsePoint) == 0) {
-      RemoveFolderTree(path);
-    } else {
-      (void)SetAttributes(path, kFileAttributeNormal);
-      (void)DeleteFileAt(path);
-    }
-  }
-  (void)RemoveFolder(folder);
-}
-
 // DeleteGroup: the group's folder under both Programs menus. A name that is not one folder
 // name (a separator, "..") removes nothing.
 void DeleteGroup(std::string_view name) {
@@ -61,7 +44,7 @@ void DeleteGroup(std::string_view name) {
     const std::string menu = SpecialFolderPath(csidl);
     if (menu.empty()) continue;
     const std::string group = menu + "\\" + std::string(name);
-    if (DirectoryExists(group)) RemoveFolderTree(group);
+    if (DirectoryExists(group)) (void)RemoveTree(group);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -14,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/winenv/machine.h"
@@ -31,6 +34,8 @@ namespace {
 constexpr const char* kAttributesXattr = "user.corvane.attributes";
 constexpr uint32_t kStoredBits = kFileAttributeHidden | kFileAttributeSystem | kFileAttributeArchive;
 constexpr size_t kCopyBlock = 64 * 1024;
+// The in-kernel copy moves this much per call (less when someone watches the progress).
+constexpr size_t kKernelCopyBlock = 16 * 1024 * 1024;
 
 // Fd: closes its descriptor on scope exit.
 class Fd {
@@ -271,8 +276,58 @@ bool SameDisk(const std::string& winA, const std::string& winB) {
   return a && b && a->hostFolder == b->hostFolder;
 }
 
+// DataMover: moves bytes from one descriptor's position to another's, in the kernel where it
+// can: copy_file_range (which may share the blocks or copy them inside the file system), else
+// sendfile, else read and write through a buffer. A way the file systems refuse is dropped for
+// the rest of the copy; the positions stay in step, so the next way carries on where it stopped.
+class DataMover {
+public:
+  DataMover(int in, int out) : in_(in), out_(out) {}
+
+  // Move: up to want bytes; moved is 0 at the end of the source. Answers 0 or an errno.
+  int Move(size_t want, size_t& moved) {
+    moved = 0;
+    for (;;) {
+      ssize_t n = -1;
+      if (way_ == Way::kCopyRange) {
+        n = ::copy_file_range(in_, nullptr, out_, nullptr, want, 0);
+      } else if (way_ == Way::kSendFile) {
+        n = ::sendfile(out_, in_, nullptr, want);
+      } else {
+        if (buffer_.empty()) buffer_.resize(kCopyBlock);
+        n = ::read(in_, buffer_.data(), std::min(want, buffer_.size()));
+        if (n > 0 && WriteAll(out_, buffer_.data(), static_cast<size_t>(n)) != kErrorSuccess) return errno;
+      }
+      if (n >= 0) {
+        moved = static_cast<size_t>(n);
+        return 0;
+      }
+      if (errno == EINTR) continue;
+      if (way_ != Way::kReadWrite && Refused(errno)) {
+        way_ = way_ == Way::kCopyRange ? Way::kSendFile : Way::kReadWrite;
+        continue;
+      }
+      return errno;
+    }
+  }
+
+private:
+  enum class Way { kCopyRange, kSendFile, kReadWrite };
+  // Refused: the errno of a file system or kernel that does not offer that way.
+  static bool Refused(int e) {
+    return e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EBADF || e == ETXTBSY ||
+           e == EPERM || e == EOVERFLOW;
+  }
+
+  int in_;
+  int out_;
+  Way way_ = Way::kCopyRange;
+  std::vector<char> buffer_;
+};
+
 // CopyCore: the copy of CopyFileTo / CopyFileWithProgress, on located paths.
-uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const CopyProgress& progress) {
+uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const CopyProgress& progress,
+                  Flush flush) {
   if (!src.exists) return kErrorFileNotFound;
   if (src.IsDir()) return kErrorAccessDenied;
   if (dst.exists && dst.st.st_dev == src.st.st_dev && dst.st.st_ino == src.st.st_ino) {
@@ -304,23 +359,18 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   const int64_t total = src.st.st_size;
   int64_t copied = 0;
   if (progress && !progress(0, total)) return kErrorRequestAborted;
-  std::vector<char> buffer(kCopyBlock);
+  DataMover mover(in.Get(), out.Get());
+  const size_t block = progress ? kCopyBlock : kKernelCopyBlock;
   for (;;) {
-    ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return LogOsError(errno, "read", src.host);
+    size_t want = block;
+    if (failAt) {
+      if (copied >= failAt->first) break;
+      want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), failAt->first - copied));
     }
-    if (n == 0) break;
-    size_t chunk = static_cast<size_t>(n);
-    bool failNow = false;
-    if (failAt && copied + n > failAt->first) {
-      chunk = static_cast<size_t>(failAt->first - copied);
-      failNow = true;
-    }
-    if (uint32_t err = WriteAll(out.Get(), buffer.data(), chunk)) return err;
-    copied += static_cast<int64_t>(chunk);
-    if (failNow) return failAt->second;
+    size_t moved = 0;
+    if (int e = mover.Move(want, moved)) return LogOsError(e, "copy", src.host);
+    if (moved == 0) break;
+    copied += static_cast<int64_t>(moved);
     if (progress && !progress(copied, total)) return kErrorRequestAborted;
   }
   if (failAt && copied >= failAt->first && failAt->first < total) return failAt->second;
@@ -332,7 +382,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   bool present = false;
   uint32_t stored = StoredAttributes(src.host, present);
   if (present) StoreAttributes(tempPath, stored);
-  if (::fsync(out.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
+  if (flush == Flush::kFlush && ::fsync(out.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
 
   // The temporary file stays open (and locked) until it has been renamed.
   if (failIfExists) {
@@ -386,7 +436,7 @@ uint32_t MoveCore(std::string_view source, std::string_view target, uint32_t fla
   }
   if (src.IsDir() || (flags & kMoveCopyAllowed) == 0) return kErrorNotSameDevice;
   if (src.IsReadOnly()) return kErrorAccessDenied;  // the source could not be deleted after the copy
-  if (uint32_t err = CopyCore(src, dst, (flags & kMoveReplaceExisting) == 0, progress)) return err;
+  if (uint32_t err = CopyCore(src, dst, (flags & kMoveReplaceExisting) == 0, progress, Flush::kFlush)) return err;
   if (::unlink(src.host.c_str()) != 0) return LogOsError(errno, "unlink", src.host);
   return kErrorSuccess;
 }
@@ -639,16 +689,27 @@ uint32_t DeleteFileAt(std::string_view winPath) {
   return kErrorSuccess;
 }
 
-uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
-  return CopyFileWithProgress(source, target, failIfExists, nullptr);
+uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists, Flush flush) {
+  return CopyFileWithProgress(source, target, failIfExists, nullptr, flush);
 }
 
 uint32_t CopyFileWithProgress(std::string_view source, std::string_view target, bool failIfExists,
-                              const CopyProgress& progress) {
+                              const CopyProgress& progress, Flush flush) {
   Target src, dst;
   if (uint32_t err = Locate(source, src)) return err;
   if (uint32_t err = Locate(target, dst)) return err;
-  return CopyCore(src, dst, failIfExists, progress);
+  return CopyCore(src, dst, failIfExists, progress, flush);
+}
+
+uint32_t FlushFileSystem(std::string_view winPath) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  std::string host = t.host;
+  if (!t.exists) host = ParentHost(host);
+  Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return ErrnoToWinError(errno);
+  if (::syncfs(fd.Get()) != 0) return LogOsError(errno, "syncfs", host);
+  return kErrorSuccess;
 }
 
 uint32_t MoveFileTo(std::string_view source, std::string_view target, uint32_t flags) {
@@ -689,7 +750,7 @@ uint32_t ReadWholeFile(std::string_view winPath, std::string& bytes) {
   return HostReadFile(t.host, bytes);
 }
 
-uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes) {
+uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes, Flush flush) {
   Target t;
   if (uint32_t err = Locate(winPath, t)) return err;
   if (FaultInUse(t.win)) return kErrorSharingViolation;
@@ -706,7 +767,7 @@ uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes) {
   // The attributes survive the replace; only the contents change.
   bool present = false;
   const uint32_t stored = t.exists ? StoredAttributes(t.host, present) : 0;
-  if (uint32_t err = HostWriteFileAtomic(t.host, bytes)) return err;
+  if (uint32_t err = HostWriteFileAtomic(t.host, bytes, flush)) return err;
   if (t.exists) {
     ::chmod(t.host.c_str(), t.st.st_mode & 07777);
     if (present) StoreAttributes(t.host, stored);
@@ -846,16 +907,58 @@ uint32_t WinFile::Truncate() {
 
 // ---- host paths ----
 
+namespace {
+
+// UnheldTemp: opens a temporary file and takes its lock when no process holds it (its writer
+// is gone); the descriptor, or -1 when it is held, missing or not a plain file.
+int UnheldTemp(const std::string& temp) {
+  Fd fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return -1;
+  struct stat held {}, named {};
+  // Only while the name still holds this very file.
+  if (::fstat(fd.Get(), &held) != 0 || !S_ISREG(held.st_mode) || ::lstat(temp.c_str(), &named) != 0 ||
+      held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+    return -1;
+  return fd.Release();
+}
+
+// TempFilesIn: the host paths of the temporary files in a folder (names starting ".~cv").
+std::vector<std::string> TempFilesIn(const std::string& hostFolder) {
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(hostFolder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(".~cv")) found.push_back(hostFolder + "/" + std::string(name));
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<std::string> StaleTemps(std::string_view winFolder, bool remove) {
+  std::vector<std::string> stale;
+  Target t;
+  if (Locate(winFolder, t) != kErrorSuccess || !t.exists || !t.IsDir()) return stale;
+  std::string folder = platform::base::ExcludeTrailingBackslash(t.win);
+  for (const std::string& host : TempFilesIn(t.host)) {
+    Fd held(UnheldTemp(host));
+    if (held.Get() < 0) continue;
+    if (remove && ::unlink(host.c_str()) != 0) continue;
+    stale.push_back(folder + "\\" + Utf8ToAnsi(host.substr(host.find_last_of('/') + 1)));
+  }
+  return stale;
+}
+
+}  // namespace
+
+std::vector<std::string> StaleTempFiles(std::string_view winFolder) { return StaleTemps(winFolder, false); }
+std::vector<std::string> RemoveStaleTempFiles(std::string_view winFolder) { return StaleTemps(winFolder, true); }
+
 void RemoveStaleWriterTemp(const std::string& hostPath) {
   const std::string temp = TempNameOf(hostPath);
-  Fd fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;  // none, or its writer lives
-  // Unlocked: its writer is gone. Removed only while the name still holds this very file.
-  struct stat held {}, named {};
-  if (::fstat(fd.Get(), &held) == 0 && S_ISREG(held.st_mode) && ::lstat(temp.c_str(), &named) == 0 &&
-      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-    ::unlink(temp.c_str());
-  }
+  Fd fd(UnheldTemp(temp));  // none, or its writer lives
+  if (fd.Get() >= 0) ::unlink(temp.c_str());
 }
 
 uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
@@ -864,13 +967,13 @@ uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
   return ReadToEnd(fd.Get(), bytes);
 }
 
-uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes) {
+uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes, Flush flush) {
   std::string tempPath;
   Fd fd;
   if (uint32_t err = CreateTempBeside(hostPath, tempPath, fd)) return err;
   UnlinkGuard guard(tempPath);
   if (uint32_t err = WriteAll(fd.Get(), bytes.data(), bytes.size())) return err;
-  if (::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
+  if (flush == Flush::kFlush && ::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();
@@ -936,6 +1039,28 @@ void HostFileVersion::Remember(const std::string& hostPath) {
   fd_ = fd.Release();
   path_ = hostPath;
   known_ = true;
+}
+
+uint32_t RemoveTree(std::string_view winFolder) {
+  const std::string folder(winFolder);
+  std::vector<FileInfo> entries;
+  if (const uint32_t code = ListFolder(folder, "*", entries); code != kErrorSuccess) return code;
+  uint32_t first = kErrorSuccess;
+  const auto note = [&first](uint32_t code) {
+    if (first == kErrorSuccess) first = code;
+  };
+  for (const FileInfo& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    const std::string path = folder + "\\" + entry.name;
+    if (entry.IsDirectory() && (entry.attributes & kFileAttributeReparsePoint) == 0) {
+      note(RemoveTree(path));
+    } else {
+      if ((entry.attributes & kFileAttributeReadOnly) != 0) note(SetAttributes(path, kFileAttributeNormal));
+      note(DeleteFileAt(path));
+    }
+  }
+  note(RemoveFolder(folder));
+  return first;
 }
 
 }  // namespace platform::winenv

@@ -110,6 +110,9 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 [[nodiscard]] uint32_t ForceFolders(std::string_view winPath);
 // RemoveFolder: an empty folder (145 when not empty, 267 for a file).
 [[nodiscard]] uint32_t RemoveFolder(std::string_view winPath);
+// RemoveTree: a folder with everything beneath it (read-only files included; links are
+// removed, never followed), then the folder itself. Answers 0, or the first failure's code.
+[[nodiscard]] uint32_t RemoveTree(std::string_view winFolder);
 // DeleteFileAt: a file (2 when missing, 5 for a folder or a read-only file, 32 when in use).
 [[nodiscard]] uint32_t DeleteFileAt(std::string_view winPath);
 
@@ -117,14 +120,35 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 // copy (1235, and the target is left as it was).
 using CopyProgress = std::function<bool(int64_t copied, int64_t total)>;
 
-// CopyFileTo: copies a file with its last-write time and attributes. The target is written under
-// a temporary name in its folder and renamed into place, so a failed copy leaves the target as
-// it was. failIfExists: an existing target answers 80 (checked again at the rename: no silent
+// Flush: whether a copy or a whole-file write puts the new file's bytes on the disk before it
+// is renamed into place (kFlush, the default). kNoFlush leaves that to the caller, who writes
+// many files and then flushes their file system once (FlushFileSystem); until then a crash of
+// the machine may lose the new files, never the old ones already on the disk.
+enum class Flush { kFlush, kNoFlush };
+
+// CopyFileTo: copies a file with its last-write time and attributes, through the kernel's
+// in-kernel copy where the file systems allow it. The target is written under a temporary name
+// in its folder and renamed into place, so a failed copy leaves the target as it was.
+// failIfExists: an existing target answers 80 (checked again at the rename: no silent
 // replace). Otherwise an existing read-only target answers 5, one in use 32.
-[[nodiscard]] uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists);
+[[nodiscard]] uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists,
+                                  Flush flush = Flush::kFlush);
 // CopyFileWithProgress: the same, calling progress at the start, after each block and at the end.
 [[nodiscard]] uint32_t CopyFileWithProgress(std::string_view source, std::string_view target,
-                                            bool failIfExists, const CopyProgress& progress);
+                                            bool failIfExists, const CopyProgress& progress,
+                                            Flush flush = Flush::kFlush);
+// FlushFileSystem: puts every written byte of the file system holding a path on the disk.
+[[nodiscard]] uint32_t FlushFileSystem(std::string_view winPath);
+
+// Temporary files: a copy or write here makes its new file under a name starting ".~cv" beside
+// the target, held (locked) by the writing process until it is renamed into place; callers
+// that build a file beside its target name theirs the same way and hold it open while they
+// write (kTempFilePrefix + name + their own ending). StaleTempFiles: the Windows paths of such
+// files in a folder that no running process holds, left by a writer that was killed.
+// RemoveStaleTempFiles removes them (also read-only ones) and answers the paths removed.
+inline constexpr std::string_view kTempFilePrefix = ".~cv-";
+std::vector<std::string> StaleTempFiles(std::string_view winFolder);
+std::vector<std::string> RemoveStaleTempFiles(std::string_view winFolder);
 
 // Move flags, as MoveFileEx's.
 constexpr uint32_t kMoveReplaceExisting = 0x1;
@@ -145,7 +169,8 @@ constexpr uint32_t kMoveCopyAllowed = 0x2;
 [[nodiscard]] uint32_t ReadWholeFile(std::string_view winPath, std::string& bytes);
 // WriteWholeFile: creates or replaces a file with bytes (temporary file + rename; the old
 // contents stay on failure). 5 for a read-only file, 32 when in use.
-[[nodiscard]] uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes);
+[[nodiscard]] uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes,
+                                      Flush flush = Flush::kFlush);
 
 // Open files with Windows access and share modes.
 constexpr uint32_t kGenericRead = 0x80000000;
@@ -209,7 +234,8 @@ bool WriteDeniedByFault(std::string_view winPath);
 [[nodiscard]] uint32_t HostReadFile(const std::string& hostPath, std::string& bytes);
 // HostWriteFileAtomic: writes a temporary file in the same folder and renames it over hostPath.
 // A writer's temporary file is ".~cv-<name>.tmp" beside its target, locked while it writes.
-[[nodiscard]] uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes);
+[[nodiscard]] uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes,
+                                           Flush flush = Flush::kFlush);
 // RemoveStaleWriterTemp: removes the temporary file a killed writer of hostPath left (one no
 // live writer holds); opening a file, writing it and reading a registry hive call it.
 void RemoveStaleWriterTemp(const std::string& hostPath);

@@ -124,6 +124,62 @@ TEST_F(FilesTest, CopyWithProgressAndCancel) {
   EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
 }
 
+// The temporary files of a folder that no running process holds: a killed copy's (read-only
+// like its source), a dead writer's own-named one, and a join's; a held one and other files stay.
+TEST_F(FilesTest, StaleTemporaryFilesOfAFolder) {
+  machine_.WriteFile("C:\\Kit\\big.cab", std::string(300000, 'b'));
+  ASSERT_EQ(SetAttributes("C:\\Kit\\big.cab", kFileAttributeReadOnly), kErrorSuccess);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto die = [](int64_t copied, int64_t) {
+      if (copied > 0) ::kill(::getpid(), SIGKILL);
+      return true;
+    };
+    (void)CopyFileWithProgress("C:\\Kit\\big.cab", "D:\\Orl\\big.cab", false, die);
+    ::_exit(0);
+  }
+  machine_.WriteFile("D:\\Orl\\keep.txt", "k");
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string folder = machine_.DriveFolder('D') + "/Orl/";
+  for (const char* name : {".~cv123-4.tmp", ".~cv-big.dat.join", ".~cv-held.tmp"}) {
+    const int fd = ::open((folder + name).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  const int held = ::open((folder + ".~cv-held.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  const std::vector<std::string> expected = {"D:\\Orl\\.~cv-big.cab.tmp", "D:\\Orl\\.~cv-big.dat.join",
+                                             "D:\\Orl\\.~cv123-4.tmp"};
+  EXPECT_EQ(StaleTempFiles("D:\\Orl\\"), expected);
+  EXPECT_EQ(RemoveStaleTempFiles("D:\\Orl"), expected);
+  EXPECT_TRUE(StaleTempFiles("D:\\Orl").empty());
+  std::vector<FileInfo> left;
+  ASSERT_EQ(ListFolder("D:\\Orl", "*.*", left), kErrorSuccess);
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_EQ(left[2].name, ".~cv-held.tmp");
+  EXPECT_EQ(left[3].name, "keep.txt");
+  ::close(held);
+  EXPECT_EQ(StaleTempFiles("D:\\Orl"), std::vector<std::string>{"D:\\Orl\\.~cv-held.tmp"});
+  EXPECT_TRUE(StaleTempFiles("D:\\Nowhere").empty());
+}
+
+// A copy larger than one in-kernel block, and one without flushing, arrive whole.
+TEST_F(FilesTest, LargeAndUnflushedCopies) {
+  std::string big(17 * 1024 * 1024 + 123, '\0');
+  for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
+  machine_.WriteFile("C:\\Kit\\big.cab", big);
+  ASSERT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", false), kErrorSuccess);
+  EXPECT_TRUE(machine_.ReadFile("D:\\big.cab") == big);
+  ASSERT_EQ(CopyFileTo("C:\\Kit\\big.cab", "C:\\big.cab", false, Flush::kNoFlush), kErrorSuccess);
+  ASSERT_EQ(WriteWholeFile("C:\\small.txt", "abc", Flush::kNoFlush), kErrorSuccess);
+  EXPECT_EQ(FlushFileSystem("C:\\big.cab"), kErrorSuccess);
+  EXPECT_TRUE(machine_.ReadFile("C:\\big.cab") == big);
+  EXPECT_EQ(machine_.ReadFile("C:\\small.txt"), "abc");
+}
+
 // A writer killed in the middle of a copy leaves its temporary file beside the target; the
 // next open or write of the target removes it. A temporary file a live writer holds stays.
 TEST_F(FilesTest, KilledWritersTemporaryFileIsRemovedOnNextOpen) {
