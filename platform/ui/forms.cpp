@@ -153,7 +153,12 @@ void TForm::SetActiveControl(TWinControl* control) {
 }
 
 bool TForm::FocusControl(TWinControl* control) {
-  if (control == activeControl_) return true;
+  if (control == activeControl_) {
+    // Inside its own exit handler a control that takes the focus back keeps it: the move
+    // in progress sees the focus moved.
+    ++focusSerial_;
+    return true;
+  }
   if (control && !control->CanFocus()) return false;
   const unsigned serial = ++focusSerial_;
   if (TWinControl* old = activeControl_) {

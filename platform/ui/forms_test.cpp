@@ -69,6 +69,26 @@ protected:
   std::vector<std::string> log_;
 };
 
+// An exit handler that takes the focus back (a value refused) keeps it: the focus does not
+// reach the control that was clicked, and no enter event fires there.
+TEST_F(FormsTest, ExitHandlerKeepsTheFocus) {
+  TfrmSample form(&log_);
+  form.Show();
+  bool refuse = true;
+  form.edtA->OnExit = [&](TComponent*) {
+    if (refuse) form.edtA->SetFocus();
+  };
+  int entered = 0;
+  form.edtB->OnEnter = [&](TComponent*) { ++entered; };
+  ASSERT_TRUE(UserFocus(*form.edtA));
+  EXPECT_FALSE(UserFocus(*form.edtB));
+  EXPECT_TRUE(form.edtA->Focused());
+  EXPECT_EQ(entered, 0);
+  refuse = false;
+  EXPECT_TRUE(UserFocus(*form.edtB));
+  EXPECT_EQ(entered, 1);
+}
+
 // OnChange fires when the text really changes, by code or by typing, and never for the
 // same text, a refused character or a combo box set in code.
 TEST_F(FormsTest, ChangeFiresOnlyWhenTheTextChanges) {

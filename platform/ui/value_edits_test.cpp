@@ -6,6 +6,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/numeric_edit.h"
+#include "platform/ui/spin_edit.h"
 #include "platform/ui/user_input.h"
 
 namespace platform::ui {
@@ -112,6 +113,42 @@ TEST_F(ValueEditsTest, DateEditShowsAndReadsDates) {
   EXPECT_EQ(dte->Text(), "04/01/2026");
   dte->SetDate(0);
   EXPECT_EQ(dte->Text(), "");
+}
+
+// A spin edit keeps its value in range whether it is typed, stepped with the arrows or set by
+// the code; typing takes digits only, and leaving the edit shows the value it holds.
+TEST_F(ValueEditsTest, SpinEditStaysInRange) {
+  TForm form(nullptr);
+  auto* spin = new TSpinEdit(&form);
+  spin->SetParent(&form);
+  auto* other = new TSpinEdit(&form);
+  other->SetParent(&form);
+  spin->MinValue = 1;
+  spin->MaxValue = 10;
+  int changes = 0;
+  spin->OnChange = [&](TComponent*) { ++changes; };
+  form.Show();
+  spin->SetValue(42);
+  EXPECT_EQ(spin->Text(), "10");
+  UserType(*spin, "7x-");
+  EXPECT_EQ(spin->Text(), "7");
+  EXPECT_TRUE(spin->Modified());
+  UserKey(form, VK_UP);
+  UserKey(form, VK_UP);
+  EXPECT_EQ(spin->Value(), 9);
+  UserType(*spin, "0");
+  EXPECT_EQ(spin->Value(), 1);  // below the range reads as its least value
+  UserKey(form, VK_DOWN);
+  EXPECT_EQ(spin->Value(), 1);
+  UserType(*spin, "55");
+  UserKey(form, VK_TAB);  // leaving shows the value held
+  EXPECT_EQ(spin->Text(), "10");
+  EXPECT_GT(changes, 0);
+  // Without a range any whole number is kept, a minus included.
+  UserType(*other, "-250");
+  EXPECT_EQ(other->Value(), -250);
+  other->StepFromUser(true);
+  EXPECT_EQ(other->Value(), -249);
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ std::string Setting(std::string_view key, std::string_view fallback) {
   return value.empty() ? std::string(fallback) : value;
 }
 
-// MapPart: one part of a map address: percent-encoded UTF-8, with its blanks as "+".
-std::string MapPart(std::string_view text) {
+// PercentEncoded: text as percent-encoded UTF-8; the unreserved characters stay, a blank
+// becomes blank (the map's "+" or a path's "%20").
+std::string PercentEncoded(std::string_view text, std::string_view blank) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string result;
   for (unsigned char c : platform::base::AnsiToUtf8(text)) {
@@ -48,7 +49,7 @@ std::string MapPart(std::string_view text) {
                             platform::base::IsAsciiDigit(static_cast<char>(c)) || c == '-' || c == '.' ||
                             c == '_' || c == '~';
     if (c == ' ') {
-      result.push_back('+');
+      result += blank;
     } else if (unreserved) {
       result.push_back(static_cast<char>(c));
     } else {
@@ -60,6 +61,9 @@ std::string MapPart(std::string_view text) {
   return result;
 }
 
+// MapPart: one part of a map address, its blanks as "+".
+std::string MapPart(std::string_view text) { return PercentEncoded(text, "+"); }
+
 // ShellOpenUrl: the shell's "open" verb on an address; its answer is not checked.
 void ShellOpenUrl(const std::string& url) {
   platform::winenv::Process process;
@@ -70,6 +74,21 @@ void ShellOpenUrl(const std::string& url) {
 
 std::string HelpHost() { return Setting("HelpHost", kDefaultHelpHost); }
 std::string MapHost() { return Setting("MapHost", kDefaultMapHost); }
+std::string InternalWikiBase() {
+  std::string base = Setting("InternalWikiBase", kDefaultInternalWikiBase);
+  if (base.back() != '/') base += '/';
+  return base;
+}
+
+void BuildInternalWikiURL(std::string_view page, std::string_view title, std::string& url) {
+  url = InternalWikiBase() + std::string(page) + PercentEncoded(title, "%20");
+}
+
+void ShowInternalWikiPage(std::string_view page, std::string_view title) {
+  std::string url;
+  BuildInternalWikiURL(page, title, url);
+  ShellOpenUrl(url);
+}
 
 void GetWikiHelpURL(int topic, std::string& url) {
   url = "http://" + HelpHost();

@@ -3,7 +3,8 @@
 // help site by topic, and place searches of a web map service for an address, both opened
 // through the shell's "open" verb. The two hosts are settings of the global settings file,
 // section "Settings": "HelpHost" (default kDefaultHelpHost) and "MapHost" (default
-// kDefaultMapHost).
+// kDefaultMapHost); so is the support desk's internal wiki, "InternalWikiBase" (default
+// kDefaultInternalWikiBase), whose pages the client screen opens by client number.
 //
 //   std::string url;
 //   profiles::GetWikiHelpURL(profiles::kHelpTopicBank, url);  // "http://<help host>/wiki/KB91545223"
@@ -33,10 +34,13 @@ inline constexpr int kHelpTopicVendor = 41;
 
 inline constexpr std::string_view kDefaultHelpHost = "help.example.com";
 inline constexpr std::string_view kDefaultMapHost = "maps.example.com";
+inline constexpr std::string_view kDefaultInternalWikiBase = "http://wiki.example.com/";
 
 // HelpHost / MapHost: the settings, else their defaults.
 std::string HelpHost();
 std::string MapHost();
+// InternalWikiBase: the internal wiki's base address, always ending in "/".
+std::string InternalWikiBase();
 
 // GetWikiHelpURL: "http://" + help host + "/wiki/" + the topic's article; a topic outside 0 to
 // 43 gives the site's home page "http://" + help host.
@@ -46,6 +50,12 @@ void ShowWikiHelp(int topic);
 // ShowWikiArticle: opens an article path of a screen's own ("/wiki/KB53059779") on the help
 // host with the shell, as ShowWikiHelp does.
 void ShowWikiArticle(std::string_view articlePath);
+
+// BuildInternalWikiURL: the internal wiki's base address + page + the title percent-encoded
+// as one path part (a blank as "%20", "/" and "?" encoded too).
+void BuildInternalWikiURL(std::string_view page, std::string_view title, std::string& url);
+// ShowInternalWikiPage: opens BuildInternalWikiURL's address with the shell.
+void ShowInternalWikiPage(std::string_view page, std::string_view title);
 
 // FillTemplate: value's characters fill the '_' places of the template from the left, other
 // template characters are copied; the result ends after the place of value's last character

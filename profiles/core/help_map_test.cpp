@@ -66,6 +66,23 @@ TEST_F(HelpMapTest, HelpAndMapPagesOpenThroughTheShell) {
   EXPECT_EQ(requests[2].target, "http://help.agency.test/wiki/KB53059779");
 }
 
+TEST_F(HelpMapTest, InternalWikiPagesByTitle) {
+  // The base address is a setting (a missing "/" is added); the title is one encoded path part,
+  // so nothing typed can reach another page or add a query.
+  UseSettings("[Settings]\nInternalWikiBase = https://desk.agency.test/wiki\n");
+  std::string url;
+  BuildInternalWikiURL("index.php/Client:_", "17", url);
+  EXPECT_EQ(url, "https://desk.agency.test/wiki/index.php/Client:_17");
+  BuildInternalWikiURL("index.php/Client:_", "A B/../?x=1", url);
+  EXPECT_EQ(url, "https://desk.agency.test/wiki/index.php/Client:_A%20B%2F..%2F%3Fx%3D1");
+  ShowInternalWikiPage("index.php/Client:_", "18");
+  const auto requests = platform::winenv::RecordedShellRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "https://desk.agency.test/wiki/index.php/Client:_18");
+  FakeHost::globalIni.clear();
+  EXPECT_EQ(InternalWikiBase(), kDefaultInternalWikiBase);
+}
+
 TEST_F(HelpMapTest, MapAddressesJoinEncodedPartsWithPlus) {
   // Blanks become "+", the parts are joined by "+", an empty second line is left out, a
   // nine-digit ZIP is written ZIP+4 (a "0000" extension dropped), a Canadian or UK postal code

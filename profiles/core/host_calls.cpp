@@ -158,6 +158,10 @@ std::string OrlCatStr(const void* address, int32_t length) {
   return FromShortString(out.data());
 }
 
+std::string CompressDate(std::string_view date, int32_t width) {
+  return ShortCallWidth(Calls().CompressDate, date, width);
+}
+
 std::string ApTypeToFileNum(uint8_t apType) {
   ShortString out{};
   Calls().ApTypeToFileNum(out.data(), apType);

@@ -218,6 +218,8 @@ std::string LeftStr(std::string_view value, int32_t count);
 std::string RightStr(std::string_view value, int32_t count);
 std::string OrlCatStr(const void* address, int32_t length);
 std::string ApTypeToFileNum(uint8_t apType);
+// CompressDate: the stored short form of a date text ("" for an empty or invalid date).
+std::string CompressDate(std::string_view date, int32_t width);
 std::string NameOfProfile(std::string_view fileNum, bool plural);
 int32_t LengthOfProfile(std::string_view fileNum);
 

@@ -140,16 +140,20 @@ TEST_F(ClassScreenTest, DeleteLeavesSubclasses) {
   EXPECT_NE(ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kSubClass, "01", "001", "1")), "");
 }
 
-// Sub Class through the library: until the subclass screen is in it, the dispatch answers
-// "no screen" and logs it; the class screen stays as it was.
-TEST_F(ClassScreenTest, SubClassWithoutTheSubclassScreen) {
+// Sub Class through the library: the dispatch opens the subclass screen on the class shown,
+// with no subclass selected; the class screen stays as it was.
+TEST_F(ClassScreenTest, SubClassOpensTheSubclassScreen) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "RzButton1");
     EXPECT_EQ(ControlText(f, "apCls"), "001");
     UserClick(f, "btnExit");
   });
+  script_.ExpectForm("Sub Class Codes for [Auto]", [](TForm& f) {
+    EXPECT_EQ(ControlText(f, "fldName"), "");
+    UserClick(f, "btnExit");
+  });
   EXPECT_EQ(Show("ShowClsProfile", "001"), ui::mrCancel);
-  EXPECT_EQ(DebugLines("No screen for ShowSubClassProfile").size(), 1u);
+  EXPECT_EQ(DebugLines("No screen for ShowSubClassProfile").size(), 0u);
 }
 
 // Without the view right: "Access Denied." and 2; a blank number opens the first class. A

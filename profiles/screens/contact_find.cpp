@@ -105,12 +105,14 @@ void TfrmContactFind::cbInactivesClick() {
 
 int PickContact(TContactFindMode mode, std::string_view parent, std::string& number, bool exportForm) {
   number.clear();
-  // The finder holds the data module while it is open (an export's finder would otherwise
-  // leave behind the module its table's open created).
-  InitDataFiles(nullptr);
-  struct Release {
-    ~Release() { FreeDataFiles(); }
-  } release;
+  // The finder's table opens on the data module: held here for as long as the finder lives,
+  // so a finder opened alone (the exports) releases the module it made.
+  struct TModuleHold {
+    TModuleHold() { InitDataFiles(nullptr); }
+    ~TModuleHold() { FreeDataFiles(); }
+    TModuleHold(const TModuleHold&) = delete;
+    TModuleHold& operator=(const TModuleHold&) = delete;
+  } hold;
   auto finder = std::make_unique<TfrmContactFind>(nullptr);
   const bool company = mode == TContactFindMode::cfCompany;
   if (company) finder->ContactSource->DataSet = &finder->CmpContactFindTable;

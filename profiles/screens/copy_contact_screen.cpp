@@ -20,6 +20,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/screen_parts.h"
+#include "profiles/screens/screen_record_file.h"
 
 namespace profiles {
 
@@ -185,15 +186,8 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
     // whole when it is opened on its own.
     InitDataFiles(this);
     dataAcquired_ = true;
-    ExtApFilePtr = KettrelOapi();
-    host::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
-    extApPath_ = host::GetOrlfilePath("extap");
-    const int16_t status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath_.c_str(), 1, 1, 0,
-                                             std::string(kSourceName).c_str(), __LINE__);
-    extApOpen_ = status == 0;
-    if (!extApOpen_) {
-      host::FatalError("Unable to open extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
-    }
+    extApFile_.Open("extap", std::string(kSourceName).c_str(), __LINE__);
+    ExtApFilePtr = extApFile_.Handle();
     ExtApDataLen = kExtApRecordLength;
     fDoingDrivers = false;
   });
@@ -202,12 +196,8 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
 TfrmCopyContact::~TfrmCopyContact() { ReleaseResources(); }
 
 void TfrmCopyContact::ReleaseResources() {
-  if (ExtApFilePtr != 0) {
-    if (extApOpen_) CloseRecordFile(static_cast<int16_t>(ExtApFilePtr));
-    else btrDestroy(ExtApFilePtr);
-    ExtApFilePtr = 0;
-    extApOpen_ = false;
-  }
+  extApFile_.Close();
+  ExtApFilePtr = 0;
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -251,15 +241,26 @@ void TfrmCopyContact::ClientExit() {
   ui::ShowMessage(std::string(kSelectDifferent) + (host::GetChainAgyType() == 'M' ? "agent" : "client"));
 }
 
-void TfrmCopyContact::ListContacts(std::string_view client) {
-  lstList->Items.Clear();
+namespace {
+
+// OpenCandidates: pqPoint on a client's rows of a table (agency and client as bound values),
+// open; the caller reads and closes it.
+platform::pvdb::TPvQuery& OpenCandidates(const char* sql, std::string_view client) {
   pvdb::TPvQuery& q = DataFiles->pqPoint;
   q.Close();
-  q.SetSQL("Select * from Contact where AgyCode = :agy and CltNum = :clt");
+  q.SetSQL(sql);
   q.ParamByName("agy").SetAsString(host::GetCurrentAgency());
   q.ParamByName("clt").SetAsString(host::LeftPad(Trim(client), kNumberWidth));
   if (!q.Active()) q.SetDatabaseName(sqlname);
   q.Open();
+  return q;
+}
+
+}  // namespace
+
+void TfrmCopyContact::ListContacts(std::string_view client) {
+  lstList->Items.Clear();
+  pvdb::TPvQuery& q = OpenCandidates("Select * from Contact where AgyCode = :agy and CltNum = :clt", client);
   for (q.First(); !q.Eof(); q.Next()) {
     ui::TListItem& row = lstList->Items.Add();
     row.Caption = q.FieldByName("Number").AsString();
@@ -271,13 +272,7 @@ void TfrmCopyContact::ListContacts(std::string_view client) {
 
 void TfrmCopyContact::ListDrivers(std::string_view client) {
   lstList->Items.Clear();
-  pvdb::TPvQuery& q = DataFiles->pqPoint;
-  q.Close();
-  q.SetSQL("Select * from Driver2 where AgyCode = :agy and Client = :clt");
-  q.ParamByName("agy").SetAsString(host::GetCurrentAgency());
-  q.ParamByName("clt").SetAsString(host::LeftPad(Trim(client), kNumberWidth));
-  if (!q.Active()) q.SetDatabaseName(sqlname);
-  q.Open();
+  pvdb::TPvQuery& q = OpenCandidates("Select * from Driver2 where AgyCode = :agy and Client = :clt", client);
   for (q.First(); !q.Eof(); q.Next()) {
     ui::TListItem& row = lstList->Items.Add();
     row.Caption = q.FieldByName("SchedSeq").AsString();
@@ -439,11 +434,11 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
   std::memcpy(rec.ZipExt, zip.data() + 5, 4);
   rec.Filler = ' ';
   host::WriteDebugLog("EXTAP Rec: [" + std::string(reinterpret_cast<const char*>(&rec), sizeof rec) + "]");
-  const int16_t written = extApOpen_ ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), &rec, kExtApRecordLength,
+  const int16_t written = extApFile_.IsOpen() ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), &rec, kExtApRecordLength,
                                                      rec.Key(), kExtApKeyLength)
                                      : int16_t{3};
   if (written != 0) {
-    host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " + host::InterpretStatus(written));
+    host::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host::InterpretStatus(written));
   }
 
   host::WriteDebugLog("looking at saving DOB for " + ContactNum);

@@ -25,6 +25,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/ap_number.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/screens/screen_record_file.h"
 
 namespace profiles {
 
@@ -77,8 +78,7 @@ private:
   void WriteContact(const TNewContact& contact);
   void ReleaseResources();
 
-  std::string extApPath_;
-  bool extApOpen_ = false;
+  TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
 };
 

@@ -204,5 +204,32 @@ TEST_F(CopyContactTest, DriversBecomeContactsWithMappedValues) {
   }
 }
 
+// The client-contact screen's Copy button (ShowContactProfile of the library, as the main
+// program calls it) opens the dialog for the screen's client and then shows the contact made.
+TEST_F(CopyContactTest, TheContactScreensCopyButtonOpensTheDialog) {
+  host::SetRights("01", "511", *host::ParseRights("DEAV"));
+  script_.ExpectForm("Contacts", [](TForm& f) {
+    ui::UserClick(f, "RzToolButton1");
+    EXPECT_EQ(ui::FindControl(f, "fldNum").Text(), "     2");
+    EXPECT_EQ(ui::FindControl(f, "fldName").Text(), "Mary Smith");
+    ui::UserClick(f, "RzToolButton1");  // cancelled: the screen stays where it is
+    EXPECT_EQ(ui::FindControl(f, "fldNum").Text(), "     2");
+    ui::UserClick(f, "bntExit");
+  });
+  script_.ExpectForm(kDialog, [](TForm& f) {
+    EnterClient(f, "17");
+    List(f).CheckFromUser(0, true);
+    ui::UserClick(f, "btnCopy");
+  });
+  script_.ExpectForm(kDialog, [](TForm& f) { ui::UserClick(f, "btnCancel"); });
+  std::string contact = "first";
+  ShowItem("ShowContactProfile", "    18", contact);
+  EXPECT_EQ(contact, "     2");
+  EXPECT_EQ(Contact("18", "2", {"Name", "Address1"}), (std::vector<std::string>{"Mary Smith", "17 Elm Street"}));
+  auto log = host::ReadExtendedLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][7], "Added Contact      2 from 17");
+}
+
 }  // namespace
 }  // namespace profiles

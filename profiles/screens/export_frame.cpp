@@ -11,6 +11,7 @@
 #include "profiles/screens/department_screen.h"
 #include "profiles/screens/gl_screen.h"
 #include "profiles/screens/transaction_screen.h"
+#include "profiles/screens/sub_class_screen.h"
 #include "profiles/screens/named_insured_find.h"
 #include "profiles/screens/cmp_contacts_screen.h"
 #include "profiles/screens/contact_find.h"
@@ -31,6 +32,7 @@ void RegisterScreenExports() {
   RegisterShowExport(TShowExport::ShowTrnProfile, &ShowTrnProfile);
   RegisterShowExport(TShowExport::ShowClsProfile, &ShowClsProfile);
   RegisterShowExport(TShowExport::ShowGLProfile, &ShowGLProfile);
+  RegisterShowExport(TShowExport::ShowSubClassProfile, &ShowSubClassProfile);
   RegisterShowExport(TShowExport::ShowNISearch, &ShowNISearch);
   RegisterShowExport(TShowExport::ShowCmpContactProfile, &ShowCmpContactProfile);
   RegisterShowExport(TShowExport::ShowCmpContactSearch, &ShowCmpContactSearch);

@@ -42,7 +42,7 @@ TfrmNIFind::TfrmNIFind(ui::TComponent* owner) : ui::TForm(owner) {
   NIGrid = new ui::TDBGrid(this);
   NIGrid->SetName("NIGrid");
   NIGrid->SetParent(this);
-  NIGrid->Columns = {{"Number", "Number", 60}, {"Name", "Name", 250}};
+  NIGrid->Columns = {{"Number", "Number", 60, {}}, {"Name", "Name", 250, {}}};
   btnSelect = MakeButton(this, "btnSelect", "Select");
   btnSelect->Default = true;
   btnCancel = MakeButton(this, "btnCancel", "Cancel");

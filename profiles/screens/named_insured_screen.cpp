@@ -21,6 +21,7 @@
 #include "profiles/screens/named_insured_find.h"
 #include "profiles/screens/risk_location_screen.h"
 #include "profiles/screens/screen_parts.h"
+#include "profiles/screens/screen_record_file.h"
 #include "profiles/screens/screen_text.h"
 
 namespace profiles {
@@ -233,9 +234,9 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   btnNewLocation =
       MakeToolButton(this, RLToolBar, "btnNewLocation", "Create New Location", "Create a new risk location.");
   RLGrid = MakeChild<ui::TDBGrid>(this, tsRiskLocations, "RLGrid");
-  RLGrid->Columns = {{"Number", "Number", 50},     {"Name", "Name", 150},  {"Address1", "Address", 150},
-                     {"Address2", "Address2", 100}, {"City", "City", 100}, {"State", "State", 40},
-                     {"Zip", "Zip", 70}};
+  RLGrid->Columns = {{"Number", "Number", 50, {}},     {"Name", "Name", 150, {}},  {"Address1", "Address", 150, {}},
+                     {"Address2", "Address2", 100, {}}, {"City", "City", 100, {}}, {"State", "State", 40, {}},
+                     {"Zip", "Zip", 70, {}}};
   RLTable.SetTableName("RiskLoc");
   dsRL = new TDataSource(this, "dsRL", &RLTable, /*enabled=*/false, /*autoEdit=*/false);
   RLGrid->DataSource = dsRL;
@@ -296,23 +297,10 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
     }
     fldZip->TblPVTable = &DataFiles->pvtZipCodes;
 
-    ApFilePtr = KettrelOapi();
-    host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    const std::string apPath = host::GetOrlfilePath("ap");
-    int16_t status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath.c_str(), 1, 1, 0,
-                                       std::string(kSourceName).c_str(), __LINE__);
-    apOpen_ = status == 0;
-    if (!apOpen_) host::FatalError("Unable to open ap file " + apPath + ", status is " + host::InterpretStatus(status));
-
-    ExtApFilePtr = KettrelOapi();
-    host::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
-    extApPath_ = host::GetOrlfilePath("extap");
-    status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath_.c_str(), 1, 1, 0,
-                               std::string(kSourceName).c_str(), __LINE__);
-    extApOpen_ = status == 0;
-    if (!extApOpen_) {
-      host::FatalError("Unable to open extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
-    }
+    apFile_.Open("ap", std::string(kSourceName).c_str(), __LINE__);
+    ApFilePtr = apFile_.Handle();
+    extApFile_.Open("extap", std::string(kSourceName).c_str(), __LINE__);
+    ExtApFilePtr = extApFile_.Handle();
     ApDataLen = kApRecordLength;
     ExtApDataLen = kExtApRecordLength;
   });
@@ -321,18 +309,10 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
 TfrmNIPro::~TfrmNIPro() { ReleaseResources(); }
 
 void TfrmNIPro::ReleaseResources() {
-  if (ExtApFilePtr != 0) {
-    if (extApOpen_) CloseRecordFile(static_cast<int16_t>(ExtApFilePtr));
-    else btrDestroy(ExtApFilePtr);
-    ExtApFilePtr = 0;
-    extApOpen_ = false;
-  }
-  if (ApFilePtr != 0) {
-    if (apOpen_) CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-    else btrDestroy(ApFilePtr);
-    ApFilePtr = 0;
-    apOpen_ = false;
-  }
+  extApFile_.Close();
+  apFile_.Close();
+  ExtApFilePtr = 0;
+  ApFilePtr = 0;
   if (!dataAcquired_) return;
   dataAcquired_ = false;
   fldZip->TblPVTable = nullptr;
@@ -345,7 +325,7 @@ void TfrmNIPro::ReleaseResources() {
 int16_t TfrmNIPro::ReadClientRecord(std::string& record, std::string& key) {
   key = ApKey(kApClient, host::GetCurrentAgency(), AgentNum);
   record.assign(static_cast<size_t>(kApRecordLength), '\0');
-  if (!apOpen_) return 3;
+  if (!apFile_.IsOpen()) return 3;
   int32_t len = ApDataLen;
   std::string k = key;
   return btrGetEqual(ApFilePtr, record.data(), &len, k.data(), 0, 0);
@@ -414,7 +394,7 @@ void TfrmNIPro::LoadScreen() {
   if (InsuredNum == kNewInsured) {
     ClearData();
   } else {
-    if (extApOpen_) {
+    if (extApFile_.IsOpen()) {
       std::string insKey = ExtApKey(kExtNamedInsured, host::GetCurrentAgency(), AgentNum, InsuredNum, "00");
       rExtApRec rec;
       int32_t len = ExtApDataLen;
@@ -653,11 +633,11 @@ void TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha
       continue;
     }
     const std::string image = RecordOf(seq, number, alpha);
-    const int16_t status = extApOpen_ ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), image.data(),
+    const int16_t status = extApFile_.IsOpen() ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), image.data(),
                                                       kExtApRecordLength, image.data(), kExtApKeyLength)
                                       : int16_t{3};
     if (status != 0) {
-      host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
+      host::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host::InterpretStatus(status));
     }
     if (std::string_view(seq) == "00") host::WriteDebugLog("SIZE EXTAP 01 GOOD");
     if (std::string_view(seq) == "01") host::WriteDebugLog("SIZE EXTAP 02 GOOD");
@@ -697,7 +677,7 @@ bool TfrmNIPro::Save() {
             const std::string image = RecordOf("00", n, alpha);
             int32_t len = kExtApRecordLength;
             const int16_t inserted =
-                extApOpen_ ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : int16_t{3};
+                extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : int16_t{3};
             if (inserted == kStatusDuplicateKey) {
               // Another insured holds the number: the row goes again and the next is tried.
               if (rowExists(n)) NITable.Delete();
@@ -719,7 +699,7 @@ bool TfrmNIPro::Save() {
       fldInsNum->SetText(number);
       firstWritten = true;
       if (firstStatus != 0) {
-        host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " +
+        host::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " +
                          host::InterpretStatus(firstStatus));
       }
       header = "Added Insured " + number;
@@ -810,7 +790,7 @@ void TfrmNIPro::Delete() {
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return;
   }
-  if (extApOpen_) DeleteExtApProfile(kExtNamedInsured, AgentNum, number, static_cast<int16_t>(ExtApFilePtr));
+  if (extApFile_.IsOpen()) DeleteExtApProfile(kExtNamedInsured, AgentNum, number, static_cast<int16_t>(ExtApFilePtr));
   // The insured's risk locations go with it: the next insured numbered into the freed number
   // would otherwise inherit them.
   const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) + " and CltNum = " +

@@ -39,6 +39,7 @@
 #include "profiles/core/data_files.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/screen_record_file.h"
 
 namespace profiles {
 
@@ -169,10 +170,9 @@ private:
   void ClearFlags();
   void ReleaseResources();
 
-  std::string extApPath_;
+  TScreenRecordFile apFile_;
+  TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
-  bool apOpen_ = false;
-  bool extApOpen_ = false;
 };
 
 }  // namespace profiles

@@ -11,6 +11,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
 
@@ -40,16 +41,11 @@ struct NIAnswer {
 
 class NamedInsuredTest : public testing::ScreenTest {
 protected:
-  // ShowNI: ShowNIProfile as the main program calls it, the insured in a buffer of 16 bytes.
+  // ShowNI: ShowNIProfile as the main program calls it.
   NIAnswer ShowNI(const std::string& client, const std::string& insured) {
-    auto fn = testing::TellaryEntry<int32_t (*)(const char*, char*)>("ShowNIProfile");
-    EXPECT_NE(fn, nullptr);
-    if (fn == nullptr) return {};
-    std::string buffer = insured;
-    buffer.resize(16, '\0');
     NIAnswer a;
-    a.result = fn(client.c_str(), buffer.data());
-    a.number = buffer.c_str();
+    a.number = insured;
+    a.result = ShowItem("ShowNIProfile", client, a.number);
     return a;
   }
   static std::vector<std::string> InsuredRow(const std::string& client, const std::string& number,
@@ -112,12 +108,16 @@ TEST_F(NamedInsuredTest, FirstOpensTheClientsFirstInsuredOrANewOne) {
     EXPECT_EQ(Text(f, "fldState"), "IL");
     EXPECT_FALSE(Enabled(f, "btnNewLocation"));
     EXPECT_FALSE(Enabled(f, "btnRefresh"));
+    UserClick(f, "btnWiki");
     UserClick(f, "btnExit");
   });
   a = ShowNI("    18", "first");
   EXPECT_EQ(a.result, 1);
   EXPECT_EQ(a.number, "first");
   EXPECT_FALSE(DebugLines("Cursor reposition failed").empty());
+  const auto shell = platform::winenv::RecordedShellRequests();
+  ASSERT_FALSE(shell.empty());
+  EXPECT_NE(shell.back().target.find("/wiki/KB67049074"), std::string::npos) << shell.back().target;
 }
 
 // A blank number is a new insured with the client's state; a client without an "ap" record
@@ -451,6 +451,55 @@ TEST_F(NamedInsuredTest, FindLoadsTheInsuredChosen) {
   });
   script_.ExpectForm("NIs for [ ... ]", [](TForm& f) { UserClick(f, "btnCancel"); });
   EXPECT_EQ(ShowNI("    17", "1").number, "     2");
+}
+
+// Navigation, Find and Create New ask the save question too: Cancel stays, No moves on and
+// forgets the entries. Create New keeps the type shown.
+TEST_F(NamedInsuredTest, NavigationAndCreateNewAskFirst) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldPhone", "2175550100");
+    UserClick(f, "btnNext");  // Cancel
+    EXPECT_EQ(Text(f, "fldInsNum"), "     1");
+    UserClick(f, "btnNext");  // No
+    EXPECT_EQ(Text(f, "fldInsNum"), "     2");
+    UserSelect(f, "cbInsType", "Partnership");
+    UserClick(f, "btnNew");  // No
+    EXPECT_EQ(Text(f, "fldInsNum"), "*AUTO*");
+    EXPECT_EQ(Text(f, "cbInsType"), "Partnership");
+    UserType(f, "fldInsName", "Unsaved");
+    UserClick(f, "btnFind");  // Cancel: no finder
+    UserClick(f, "btnExit");  // No
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrCancel);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  script_.ExpectBox(kSaveQuestion, ui::mrCancel);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  ShowNI("    17", "1");
+  EXPECT_EQ(InsuredCount("17"), 2);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// An "extap" write the record manager refuses is reported; the row, the other records, the
+// audit record and the log entry are still written.
+TEST_F(NamedInsuredTest, ARefusedRecordWriteIsReported) {
+  Machine().AddFault("denywrite", host::IndexEntry("extap"));
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldInsName", "John and Mary Smith Jr");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  for (int i = 0; i < 3; ++i) {
+    script_.ExpectForm("Fatal Error", [](TForm& f) {
+      EXPECT_NE(Text(f, "lblPrompt").find("Unable to udpate extap file "), std::string::npos);
+      UserClick(f, "btnOK");
+    });
+  }
+  ShowNI("    17", "1");
+  Machine().ClearFaults();
+  EXPECT_EQ(InsuredRow("17", "1", {"Name"}), (std::vector<std::string>{"John and Mary Smith Jr"}));
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(host::ReadExtendedLog().size(), 1u);
 }
 
 }  // namespace

@@ -97,6 +97,19 @@ protected:
     return fn(buffer.data());
   }
 
+  // ShowItem: an export of the (parent, number in and out) shape called as the main program
+  // calls it, with a buffer of seven bytes holding number; number holds the buffer after.
+  int32_t ShowItem(const char* exportName, const std::string& parent, std::string& number) {
+    auto fn = TellaryEntry<int32_t (*)(const char*, char*)>(exportName);
+    EXPECT_NE(fn, nullptr) << exportName;
+    if (fn == nullptr) return -1;
+    std::string buffer = number;
+    buffer.resize(7, '\0');
+    const int32_t result = fn(parent.c_str(), buffer.data());
+    number = buffer.c_str();
+    return result;
+  }
+
   // RiskDb / ApPath: where the host's index puts the agency database and the "ap" file.
   static std::string RiskDb() { return platform::host::IndexEntry("riskdb"); }
   static std::string ApPath() { return platform::host::IndexEntry("ap"); }

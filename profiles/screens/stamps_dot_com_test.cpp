@@ -123,7 +123,7 @@ TEST_F(PostageTest, KitIsDrivenInOrder) {
       "B variant 20 1",
       "B int 40 -1",
       "B int 34 -1",
-      "B text 46 ",
+      "B text 46 Generic Printer",
       "B add 75 Ann Lee\\r\\n1 Main St\\r\\nSpringfield, IL 62704",
       "B text 8 Main Street Agency\\r\\n100 Main Street\\r\\nSuite 2\\r\\nSpringfield, IL 62701-1234",
       "A run 17 1 options B",
@@ -144,6 +144,25 @@ TEST_F(PostageTest, KitIsDrivenInOrder) {
   ASSERT_EQ(lines.size(), expected.size());
   EXPECT_EQ(lines[12], "B add 75 Bo Ray\\r\\nAtt: Bo\\r\\n1 Lake Rd\\r\\nUnit 3\\r\\nChicago, IL 60611");
   EXPECT_EQ(lines[13], "B text 8 Lakeside Agency\\r\\n2 Lake Shore Drive\\r\\nChicago, IL 60611");
+}
+
+// The default printer handed to the kit is the machine's printer setting; without the
+// spooler's lookup it is empty and the call goes on.
+TEST_F(PostageTest, DefaultPrinterIsThePrinterSetting) {
+  RegisterKit();
+  ASSERT_TRUE(host::SetContext(host::kPrinterDevice, "HP LaserJet 4"));
+  Quick("01", "");
+  std::vector<std::string> lines = Record();
+  ASSERT_GT(lines.size(), 11u);
+  EXPECT_EQ(lines[11], "B text 46 HP LaserJet 4");
+
+  std::remove(record_.c_str());
+  Machine().AddFault("missingentry", "Winspool.drv!GetDefaultPrinterA");
+  Quick("01", "");
+  lines = Record();
+  ASSERT_GT(lines.size(), 11u);
+  EXPECT_EQ(lines[11], "B text 46 ");
+  EXPECT_TRUE(host::ReadErrorLog().empty());
 }
 
 // A recipient the kit refuses ends the call: logged with 76, the hourglass off and every
