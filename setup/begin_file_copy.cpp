@@ -15,14 +15,17 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/process.h"
 #include "setup/copy_steps.h"
 #include "setup/critical_handler.h"
 #include "setup/fatal.h"
 #include "setup/file_list.h"
+#include "setup/ftp_files.h"
 #include "setup/insert_form.h"
 #include "setup/install_log.h"
 #include "setup/kiv_ini.h"
 #include "setup/lock_check.h"
+#include "setup/packed_exe.h"
 #include "setup/pervasive_setup.h"
 #include "setup/progress_form.h"
 #include "setup/run_state.h"
@@ -46,14 +49,8 @@ constexpr TDateTime kEarliestFileDate = 29280.0;  // 1980-02-29 00:00
 
 CopyEngineHooks DefaultHooks() {
   CopyEngineHooks hooks;
-  hooks.restoreAppended = [](const std::string&, const std::string&, TDateTime) {
-    WriteLog("Appended-file payload not available", false);
-    return false;
-  };
-  hooks.downloadFiles = [] {
-    WriteLog("Downloads not available", false);
-    return false;
-  };
+  hooks.restoreAppended = RestoreAppendedFile;
+  hooks.downloadFiles = DownloadDistributionFiles;
   hooks.writePvswLoc = [](const std::string& path) { WritePVSWLoc(path); };
   return hooks;
 }
@@ -213,8 +210,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     }
     if (!winenv::FileExists(source)) {
       const std::string name = source.substr(source.find_last_of('\\') + 1);
-      const std::string temp = platform::base::ExcludeTrailingBackslash(run.strTempPath);
-      if (EngineHooks().restoreAppended(name, temp, f.Date)) source = temp + "\\" + name;
+      if (std::string restored = EngineHooks().restoreAppended(name, f.Date); !restored.empty()) source = restored;
     }
     if (!winenv::FileExists(source) && !run.G_fTestMode) {
       WriteLog("Can't find file \"" + source + "\" on disc, terminating setup", false);
@@ -306,9 +302,16 @@ bool SkipDownload(size_t index) {
   const RunState& run = SetupRun();
   const InstallFile& f = run.script.files.at(index);
   if (f.CompressedName != "setup.exe") return false;
-  int64_t size = -1;
-  const std::string held = platform::base::ExcludeTrailingBackslash(run.strTempPath) + "\\setup.exe";
-  return winenv::GetFileSize64(held, size) == 0 && size == f.Size;
+  // The download folder's copy, or the running program itself when it is a setup.exe that a
+  // re-start fetched into the previous instance's folder.
+  const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
+  const std::string running = winenv::RunningProgramPath();
+  for (const std::string& held : {platform::base::ExcludeTrailingBackslash(folder) + "\\setup.exe", running}) {
+    int64_t size = -1;
+    const bool named = platform::base::SameText(held.substr(held.find_last_of('\\') + 1), "setup.exe");
+    if (named && winenv::GetFileSize64(held, size) == 0 && size == f.Size) return true;
+  }
+  return false;
 }
 
 CopyEngineHooks& EngineHooks() {
@@ -357,7 +360,7 @@ bool BeginFileCopy() {
     progress.SetCaption("Downloading Files");
     progress.ChangeCaption("Downloading:");
     if (!EngineHooks().downloadFiles()) {
-      ShowFatalError("Exception during download. Setup cannot continue.");
+      if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
       CloseProgress();
       return false;
     }

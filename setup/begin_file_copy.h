@@ -9,8 +9,8 @@
 //   if (!BeginFileCopy()) ...;          // back to the drive choice, or a download failed
 //   if (IsTerminating()) return;        // a fatal error or the user ended the run
 //
-// The appended-file payload and the downloads are reached through CopyEngineHooks; until they
-// are set each logs that it is not available. The engine's locator files are written by
+// The appended-file payload (packed_exe.h) and the downloads (ftp_files.h) are reached through
+// CopyEngineHooks, which tests may replace. The engine's locator files are written by
 // WritePVSWLoc (pervasive_setup.h) unless a test sets its own hook.
 // Who may call it: the wizard, on the UI thread, with a run state installed.
 #pragma once
@@ -26,10 +26,9 @@ namespace setup {
 inline constexpr int64_t kSpareInstallBytes = 536870912;
 
 struct CopyEngineHooks {
-  // restoreAppended: restores the payload entry name into folder with date as its file time;
-  // false when the payload does not hold it.
-  std::function<bool(const std::string& name, const std::string& folder, platform::base::TDateTime date)>
-      restoreAppended;
+  // restoreAppended: restores the payload entry name with date as its file time; its Windows
+  // path, or "" when the payload does not hold it.
+  std::function<std::string(const std::string& name, platform::base::TDateTime date)> restoreAppended;
   // downloadFiles: fetches every entry to install into the temporary folder (step 7); false
   // when a download failed for good.
   std::function<bool()> downloadFiles;
@@ -38,11 +37,11 @@ struct CopyEngineHooks {
 };
 
 // SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
-// run's download folder (strTempPath) already holds setup.exe with the entry's Size (the
-// running program, fetched before the run restarted itself; a copy of another size is fetched).
+// run's download folder, or the running program (fetched before the run restarted itself), is
+// a setup.exe with the entry's Size (a copy of another size is fetched).
 bool SkipDownload(size_t index);
 
-// EngineHooks: the hooks in force (the payload and download defaults log "... not available").
+// EngineHooks: the hooks in force.
 CopyEngineHooks& EngineHooks();
 
 // BeginFileCopy: false when the space check sends the user back to choose another drive or a

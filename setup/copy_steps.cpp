@@ -274,7 +274,8 @@ void ExecuteMoveFiles() {
   auto copy = [](const std::string& s, const std::string& d) {
     WriteLog("Copying file from " + s + " to " + d + ".", false);
     if (winenv::FileExists(d)) ClearReadOnlyBit(d, "", "iRet");
-    if (uint32_t err = winenv::CopyFileTo(s, d, false, winenv::Flush::kNoFlush)) {
+    // Flushed before the source goes: the source is the only other copy.
+    if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
       WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
       return false;
     }

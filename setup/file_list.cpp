@@ -78,7 +78,10 @@ std::string FileDestination(size_t index) {
 std::string FileSource(size_t index) {
   const RunState& run = SetupRun();
   const InstallFile& file = run.script.files.at(index);
-  if (run.G_fInternet) return platform::base::ExcludeTrailingBackslash(run.strTempPath) + "\\" + file.CompressedName;
+  if (run.G_fInternet) {
+    const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
+    return platform::base::ExcludeTrailingBackslash(folder) + "\\" + file.CompressedName;
+  }
   if (run.G_fTestMode)
     return run.strSourcePath + "\\disk" + std::to_string(file.Disk) + "\\" + file.CompressedName;
   return run.strSourcePath + "\\" + file.CompressedName;

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/user_input.h"
-#include "platform/winenv/library.h"
+#include "setup/kit/sample_machine.h"
 #include "setup/setup_test_fixture.h"
 
 namespace setup {
@@ -25,29 +23,10 @@ class InstallationsTest : public SetupTest {
 protected:
   // WriteIndex: an index file holding the pairs, written through the record manager.
   void WriteIndex(const std::string& path, const std::vector<std::pair<std::string, std::string>>& pairs) {
-    platform::winenv::Library lib;
-    ASSERT_EQ(lib.Load("Kettrel.dll"), 0u);
-    auto create = lib.Entry<decltype(::btrCreateFile)>("btrCreateFile");
-    auto oapi = lib.Entry<decltype(::KettrelOapi)>("KettrelOapi");
-    auto open = lib.Entry<decltype(::btrOpen)>("btrOpen");
-    auto insert = lib.Entry<decltype(::btrInsert)>("btrInsert");
-    auto close = lib.Entry<decltype(::btrClose)>("btrClose");
-    auto destroy = lib.Entry<decltype(::btrDestroy)>("btrDestroy");
     machine_.WriteFile(path + ".keep", "");
-    ASSERT_EQ(create(path.c_str(), kIndexRecordLength, "4+8"), 0);
-    const int32_t h = oapi();
-    ASSERT_EQ(open(h, "", path.c_str(), 1, 1, 0), 0);  // opened for writing
-    for (const auto& [key, value] : pairs) {
-      char record[kIndexRecordLength];
-      std::memset(record, ' ', sizeof record);
-      std::memcpy(record + 4, key.data(), key.size());
-      std::memcpy(record + 12, value.data(), value.size());
-      int32_t length = kIndexRecordLength;
-      ASSERT_EQ(insert(h, record, &length, 0), 0) << key;
-    }
-    close(h);
-    destroy(h);
+    ASSERT_EQ(kit::WriteIndexFile(path, pairs), "");
   }
+
 };
 
 // Lookups: keys match after lower-casing; paths come back lower-cased and trimmed; the

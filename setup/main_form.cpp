@@ -1,14 +1,23 @@
 // File: setup/main_form.cpp
 #include "setup/main_form.h"
 
+#include <cstdio>
+
 #include "platform/base/text.h"
+#include "platform/ui/automatic_driver.h"
+#include "platform/ui/terminal_driver.h"
 #include "platform/winenv/command_line.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/process.h"
 #include "setup/brand.h"
 #include "setup/fatal.h"
 #include "setup/form_parts.h"
 #include "setup/install_log.h"
+#include "setup/installations.h"
+#include "setup/packed_exe.h"
+#include "setup/release_notes_form.h"
 #include "setup/run_state.h"
+#include "setup/simple_message.h"
 #include "setup/splash_form.h"
 #include "setup/start_up.h"
 #include "setup/windows.h"
@@ -20,6 +29,38 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr uint32_t kTimerInterval = 2000;
+// An unattended run that has not ended after a day of clock time is stopped.
+constexpr uint64_t kUnattendedLimitMs = 24ull * 3600 * 1000;
+
+// ShowUnattendedStop: an unattended run cannot go on from this page: a fatal error, and the
+// end of setup whether or not -nofatal was given.
+void ShowUnattendedStop(const std::string& page) {
+  ShowFatalError("Unattended setup cannot continue on page \"" + page + "\".");
+  if (!IsTerminating()) TerminateSetup();
+}
+
+// PrintPage: under the automatic and terminal drivers, the page shown with its labels and
+// the buttons, for the person reading the console.
+void PrintPage(const TfrmMain& form, const ui::TTabSheet& page) {
+  ui::UiDriver& driver = ui::GetUiDriver();
+  if (dynamic_cast<ui::AutomaticDriver*>(&driver) == nullptr && dynamic_cast<ui::TerminalDriver*>(&driver) == nullptr) {
+    return;
+  }
+  std::string text = "Setup page \"" + page.Name() + "\"\n";
+  for (int i = 0; i < page.ControlCount(); ++i) {
+    const ui::TControl* control = page.Controls(i);
+    if (control->Caption().empty()) continue;
+    text += "  " + control->Name() + ": " + control->Caption() + "\n";
+  }
+  text += " ";
+  for (const ui::TButton* button : {form.btnExit, form.btnBack, form.btnNext}) {
+    text += " [" + button->Caption() + (button->Enabled() ? "]" : " (disabled)]");
+  }
+  text += "\n";
+  const std::string utf8 = platform::base::AnsiToUtf8(text);
+  std::fputs(utf8.c_str(), stdout);
+  std::fflush(stdout);
+}
 
 // The pages and the labels each carries with its default text.
 struct PageLabel {
@@ -87,8 +128,14 @@ TfrmMain::TfrmMain(ui::TComponent* owner) : ui::TForm(owner) {
   btnBack->SetEnabled(false);
   btnNext = AddButton(this, "btnNext", "&Next >>", ui::mrNone, /*isDefault=*/true);
   btnExit->OnClick = [this](ui::TComponent*) { btnExitClick(); };
-  btnNext->OnClick = [](ui::TComponent*) { SetupRun().NextKeyCount = 0; };
-  btnBack->OnClick = [](ui::TComponent*) { SetupRun().NextKeyCount = 0; };
+  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
+  btnBack->OnClick = [this](ui::TComponent*) { btnBackClick(); };
+  grdDrives->OnClick = [this](ui::TComponent*) { grdDrivesClick(); };
+  grdDrives->OnDblClick = [this](ui::TComponent*) { btnNextClick(); };
+  radSSHalvern->OnClick = [this](ui::TComponent*) { radSSHalvernClick(); };
+  radSSQuillet->OnClick = [this](ui::TComponent*) { radSSQuilletClick(); };
+  btnRNView->OnClick = [this](ui::TComponent*) { btnRNViewClick(); };
+  Notebook->OnChange = [this](ui::TComponent*) { NotebookPageChanged(); };
   btnNext->OnKeyUp = [](ui::TComponent*, uint16_t& key, ui::TShiftState shift) {
     if (IsDebugKeyRelease(key, shift)) DebugKeyReleased(SetupRun().NextKeyCount, /*resetAfterOpening=*/false);
   };
@@ -101,10 +148,19 @@ TfrmMain::TfrmMain(ui::TComponent* owner) : ui::TForm(owner) {
   timAutoNext->SetName("timAutoNext");
   timAutoNext->SetEnabled(false);
   timAutoNext->SetInterval(kTimerInterval);
+  timAutoNext->OnTimer = [this](ui::TComponent*) { timAutoNextTimer(); };
   rnLaunch = new common::TLauncher(this);
   rnLaunch->SetName("rnLaunch");
-  // Unattended, the wizard leaves through Exit until its page flow can walk on by itself.
-  OnUnattended = [this](ui::TForm&) { btnExitClick(); };
+  // Unattended: with -nostop the auto-next timer walks the pages until setup ends (its guard
+  // ends a page it cannot leave); otherwise nobody is there to walk them, and Exit leaves.
+  OnUnattended = [this](ui::TForm&) {
+    if (SetupRun().G_fNoStop && !IsTerminating()) {
+      ui::RunUntil([] { return IsTerminating(); }, kUnattendedLimitMs);
+      if (!IsTerminating()) ShowUnattendedStop(ActivePageName());
+    } else if (!IsTerminating()) {
+      btnExitClick();
+    }
+  };
   FormCreate();
 }
 
@@ -129,6 +185,7 @@ void TfrmMain::FormCreate() {
   grdDrives->SetCell(0, 0, "Drive");
   grdDrives->SetCell(1, 0, "Volume Label");
   grdDrives->SetCell(2, 0, "Free Space");
+  LoadPackedFiles();
 }
 
 void TfrmMain::BrandMe() {
@@ -211,8 +268,7 @@ void TfrmMain::DoShow() {
       }
     }
     if (run.DonePage.empty()) run.DonePage = "DoneScreen1";
-    ShowPage(run.WelcomePage);
-    btnBack->SetEnabled(platform::winenv::FileExists(run.strSourcePath + "\\..\\autorun.exe"));
+    GoToPage(run.WelcomePage);
   }
   if (btnNext->Visible() && btnNext->Enabled()) SetActiveControl(btnNext);
   if (run.G_fSuperLog) {
@@ -220,6 +276,185 @@ void TfrmMain::DoShow() {
     WriteLog("TfrmMain.FormShow exit point, ActivePage=\"" + (page ? page->Name() : std::string()) + "\"");
   }
   if (!IsTerminating() && run.G_fNoStop) timAutoNext->SetEnabled(true);
+}
+
+// ----- The page flow -----
+
+namespace {
+
+std::string AutorunPath() { return SetupRun().strSourcePath + "\\..\\autorun.exe"; }
+
+}  // namespace
+
+std::string TfrmMain::ActivePageName() const {
+  const ui::TTabSheet* page = Notebook->ActivePage();
+  return page != nullptr ? page->Name() : std::string();
+}
+
+void TfrmMain::GoToPage(std::string_view name) {
+  ShowPage(name);
+  NotebookPageChanged();
+}
+
+void TfrmMain::NotebookPageChanged() {
+  if (IsTerminating()) return;
+  const RunState& run = SetupRun();
+  const std::string page = ActivePageName();
+  if (page == run.WelcomePage) {
+    btnBack->SetEnabled(platform::winenv::FileExists(AutorunPath()));
+  } else if (page == "SelectOrlenneDrive") {
+    FillDriveGrid(*grdDrives);
+    SetLabel("lblSED1", run.G_fMoveTree
+                            ? "Please select a destination for the current " + BrandName + " installation to move to."
+                            : "Please select a destination drive for the " + BrandName + ".");
+  } else if (page == "ReadyToBegin") {
+    SetLabel("lblRTB1", "The " + BrandName + " setup program is now ready to install your software.");
+    SetLabel("lblRTB2", "Press Next to begin installation of " + BrandName + ".");
+  } else if (page == "CustomMessage") {
+    SetLabel("lblcmLabel", run.script.customMessage);
+  } else if (page == "DoneScreen1" && run.G_fMoveTree) {
+    SetLabel("lblDone", "Your " + BrandName + " installation has been moved.");
+  }
+  if (const ui::TTabSheet* shown = Notebook->ActivePage()) PrintPage(*this, *shown);
+}
+
+void TfrmMain::btnNextClick() {
+  RunState& run = SetupRun();
+  if (run.G_fSuperLog) WriteLog("Entering TfrmMain.btnNextClick");
+  run.NextKeyCount = 0;
+  const std::string page = ActivePageName();
+  const bool rootKnown = run.G_fOrlennePathSet;
+  if (page == run.WelcomePage) {
+    btnBack->SetEnabled(true);
+    if (run.G_fReleaseNotes) GoToPage("ReleaseNotes");
+    else if (!rootKnown && run.SystemType == kSystemNone) GoToPage("SelectSystem");
+    else if (!rootKnown) GoToPage("SelectOrlenneDrive");
+    else if (run.SystemType != kSystemNone) GoToPage("ReadyToBegin");
+    else GoToPage("SelectSystem");
+  } else if (page == "ReleaseNotes") {
+    if (run.SystemType == kSystemNone) GoToPage("SelectSystem");
+    else if (!rootKnown) GoToPage("SelectOrlenneDrive");
+    else GoToPage("ReadyToBegin");
+  } else if (page == "SelectSystem") {
+    if (run.SystemType != kSystemNone || radSSHalvern->Checked() || radSSQuillet->Checked()) {
+      if (run.SystemType == kSystemNone) {
+        run.SystemType = radSSHalvern->Checked() ? kSystemHalvern : kSystemQuillet;
+        BrandMe();
+      }
+      GoToPage(rootKnown ? "ReadyToBegin" : "SelectOrlenneDrive");
+    } else {
+      ui::SystemBeep();
+    }
+  } else if (page == "SelectOrlenneDrive") {
+    const std::string drive = grdDrives->Cell(0, grdDrives->Row());
+    const std::string root = drive + "\\orlenne";
+    if (platform::winenv::FileExists(root + "\\install.log") ||
+        platform::winenv::FileExists(root + "\\programs\\norlmain.exe") ||
+        platform::winenv::FileExists(root + "\\data\\jcki")) {
+      SMessage("There is already a copy of " + BrandName + " on this drive. You must select a different drive.",
+               smOkError);
+    } else {
+      GoToPage("ReadyToBegin");
+    }
+  } else if (page == "ReadyToBegin") {
+    RunInstallation();
+  } else if (page == "CustomMessage") {
+    btnNext->SetCaption("&Finish");
+    btnBack->SetEnabled(true);
+    GoToPage(run.DonePage);
+  } else if (page == run.DonePage) {
+    Finish();
+  }
+  if (!IsTerminating() && run.G_fNoStop) timAutoNext->SetEnabled(true);
+}
+
+void TfrmMain::btnBackClick() {
+  RunState& run = SetupRun();
+  if (run.G_fSuperLog) WriteLog("Entering TfrmMain.btnBackClick");
+  run.NextKeyCount = 0;
+  const std::string page = ActivePageName();
+  if (page == run.WelcomePage) {
+    if (platform::winenv::FileExists(AutorunPath())) {
+      WriteLog("Leaving back to autorun by back at first screen.");
+      platform::winenv::Process autorun;
+      const std::string command = platform::winenv::QuoteArgument(AutorunPath());
+      if (uint32_t err = platform::winenv::StartProcess(command, run.strSourcePath + "\\..", autorun); err != 0) {
+        WriteLog("Unable to start " + AutorunPath() + ", error " + std::to_string(err));
+      }
+      TerminateSetup();
+    } else {
+      WriteLog("Back button is on at welcome screen but autorun.exe is not found.");
+    }
+  } else if (page == "ReleaseNotes") {
+    GoToPage(run.WelcomePage);
+  } else if (page == "SelectSystem" || page == "SelectOrlenneDrive") {
+    GoToPage(run.G_fReleaseNotes ? "ReleaseNotes" : run.WelcomePage);
+  } else if (page == "ReadyToBegin") {
+    if (!run.G_fOrlennePathSet) GoToPage("SelectOrlenneDrive");
+    else GoToPage(run.G_fReleaseNotes ? "ReleaseNotes" : run.WelcomePage);
+  } else if (page == run.DonePage) {
+    CheckOrFatal(run.G_fShowCustomMessage, "Inconsistent flags: Please contact technical support.");
+    if (IsTerminating()) return;
+    btnNext->SetCaption("&Next >>");
+    btnBack->SetEnabled(false);
+    GoToPage("CustomMessage");
+  }
+}
+
+void TfrmMain::timAutoNextTimer() {
+  if (IsTerminating()) {
+    timAutoNext->SetEnabled(false);
+    Hide();
+    return;
+  }
+  WriteLog("timAutoNextTimer tick");
+  if (!Visible()) return;
+  WriteLog("Auto-next");
+  timAutoNext->SetEnabled(false);
+  const std::string before = ActivePageName();
+  btnNext->Click();
+  if (IsTerminating()) return;
+  // An unattended run cannot loop: a page that two automatic Nexts in a row could not leave,
+  // or a run that came back to the ready page, ends setup.
+  const std::string after = ActivePageName();
+  if (before == "ReadyToBegin" && after == "ReadyToBegin") {
+    ShowUnattendedStop(after);
+    return;
+  }
+  unchangedAutoNexts_ = after == before ? unchangedAutoNexts_ + 1 : 0;
+  if (unchangedAutoNexts_ >= 2) ShowUnattendedStop(after);
+}
+
+void TfrmMain::grdDrivesClick() {
+  SetupRun().strOrlennePath = grdDrives->Cell(0, grdDrives->Row()) + "\\orlenne";
+}
+
+// PreviewBrand: the pages' texts in the brand of a checked radio button; the choice itself is
+// taken on Next.
+void TfrmMain::PreviewBrand(const ui::TRadioButton& radio, int systemType) {
+  RunState& run = SetupRun();
+  if (!radio.Checked() || run.SystemType != kSystemNone) return;
+  run.SystemType = systemType;
+  BrandMe();
+  run.SystemType = kSystemNone;
+}
+
+void TfrmMain::radSSHalvernClick() { PreviewBrand(*radSSHalvern, kSystemHalvern); }
+
+void TfrmMain::radSSQuilletClick() { PreviewBrand(*radSSQuillet, kSystemQuillet); }
+
+void TfrmMain::btnRNViewClick() {
+  WriteLog("Viewing release notes");
+  if (!rnLaunch->ProgramName.empty()) {
+    FormStyle = ui::TFormStyle::fsNormal;
+    try {
+      rnLaunch->Launch();
+    } catch (const std::exception& e) {
+      WriteLog(std::string("Release notes not shown: ") + e.what());
+    }
+  } else {
+    ReleaseNotesWindow().ShowModal();
+  }
 }
 
 }  // namespace setup

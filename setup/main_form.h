@@ -8,9 +8,11 @@
 //   SetupRun().MainForm = &main;
 //   Application().Run(main);          // FormShow: start-up, then the welcome page
 //
-// The page flow that Next and Back walk and the installation run belong to the wizard's
-// later part; until then Next and Back only reset the debug-key count. Unattended, the form
-// leaves through its Exit button.
+// Next and Back walk the page flow (btnNextClick, btnBackClick); Next on "ReadyToBegin" starts
+// the installation run (RunInstallation, install_run.cpp); Next on the done page finishes.
+// Unattended, the form leaves through its Exit button, unless -nostop lets the auto-next
+// timer walk the pages (a page that an automatic Next cannot leave ends setup). Under the
+// automatic and terminal drivers every page shown is printed with its labels and buttons.
 #pragma once
 
 #include <string>
@@ -42,6 +44,21 @@ public:
   void BrandMe();
   void btnExitClick();
   void TimerTimer();
+  // The page flow.
+  void btnNextClick();
+  void btnBackClick();
+  void NotebookPageChanged();
+  void timAutoNextTimer();
+  void grdDrivesClick();
+  void radSSHalvernClick();
+  void radSSQuilletClick();
+  void btnRNViewClick();
+  // ActivePageName: the name of the page shown ("" before the first).
+  std::string ActivePageName() const;
+  // The installation run (Next on "ReadyToBegin"), its done texts and Finish.
+  void RunInstallation();
+  void SetDoneTexts();
+  void Finish();
 
   platform::ui::TButton* btnExit;
   platform::ui::TButton* btnBack;
@@ -60,7 +77,12 @@ protected:
 
 private:
   void SetLabel(std::string_view name, std::string_view text);
+  // GoToPage: shows the page and runs the page-change handler.
+  void GoToPage(std::string_view name);
+  void PreviewBrand(const platform::ui::TRadioButton& radio, int systemType);
+  void RunSteps(bool& ok);
   bool firstShow_ = true;
+  int unchangedAutoNexts_ = 0;  // automatic Nexts in a row that left the page as it was
 };
 
 }  // namespace setup

@@ -18,6 +18,7 @@
 #include "setup/fix_ddf.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
+#include "setup/setup_report.h"
 #include "setup/setup_paths.h"
 
 namespace setup {
@@ -450,7 +451,7 @@ void RunCobwright() {
       }
     }
     if (MainAgencyHook()) MainAgencyHook()();
-    else WriteLog("GetMainAgency: not available");
+    else GetMainAgency();
     if (WinExecAndWait32(program + " /adduser" + extra, common::kShowNormal, programs) == 0) {
       PConfigIni().RunCobwright = false;
       SetPConfigIniEntry(kSettings, "RunCobwright", "0");

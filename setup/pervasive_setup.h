@@ -71,8 +71,8 @@ int WinExecAndWait32(std::string_view fileName, uint16_t showWindow,
 // main-agency query and the user set-up; RunCobwright=0 is written only when the user set-up
 // ran to its end.
 void RunCobwright();
-// SetGetMainAgencyHook: what RunCobwright calls to ask for the main agency (until the setup
-// report's part provides it, a hook that logs "GetMainAgency: not available"); empty restores it.
+// SetGetMainAgencyHook: what RunCobwright calls to ask for the main agency instead of
+// GetMainAgency (setup_report.h); empty restores GetMainAgency.
 void SetGetMainAgencyHook(std::function<void()> hook);
 
 // FindFolderOnDrives: the first drive (skipping A:, B:, removable, CD-ROM, RAM and unmapped

@@ -128,9 +128,9 @@ TEST_F(PervasiveSetupTest, RunCobwrightOtherExitAndNoFixDDF) {
   MakeCobwright(2);
   RunCobwright();
   EXPECT_TRUE(Logged("DDF fixer does not need to be run"));
-  EXPECT_TRUE(Logged("GetMainAgency: not available"));
+  EXPECT_TRUE(Logged("Calling [\"C:\\Orl\\programs\\cobwright.exe\" \"/fma=Software\\Halvern\\Cobwright\\20261214100000\"]"));
   EXPECT_FALSE(Logged("Create Table problem detected in DDF files, attempting to correct"));
-  EXPECT_EQ(CobwrightArgs(), "/checkcreatetable|\n/adduser|\n");
+  EXPECT_EQ(CobwrightArgs(), "/checkcreatetable|\n/fma=Software\\Halvern\\Cobwright\\20261214100000|\n/adduser|\n");
 
   PConfigIni() = {};
   SetupPConfig();

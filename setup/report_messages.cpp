@@ -34,23 +34,6 @@ void AddCallbackMessage(int kind, std::string_view text) {
   }
 }
 
-namespace {
-std::function<void()>& ReportSender() {
-  static std::function<void()> send;
-  return send;
-}
-}  // namespace
-
-void SendSetupReport() {
-  if (ReportSender()) {
-    ReportSender()();
-  } else {
-    WriteLog("Setup report not available");
-  }
-}
-
-void SetSendSetupReport(std::function<void()> send) { ReportSender() = std::move(send); }
-
 void AddCallbackMessageFmt(int kind, std::string_view format, std::initializer_list<FormatArg> args) {
   AddCallbackMessage(kind, FormatText(format, args));
 }

@@ -35,10 +35,6 @@ void AddCallbackMessage(int kind, std::string_view text);
 // AddCallbackMessageFmt: FormatText, then AddCallbackMessage.
 void AddCallbackMessageFmt(int kind, std::string_view format, std::initializer_list<FormatArg> args);
 
-// SendSetupReport: sends the report when the run ends (the program calls it after its message
-// loop when SetupStarted is set). The report's own part installs it with SetSendSetupReport;
-// until then it logs "Setup report not available".
-void SendSetupReport();
-void SetSendSetupReport(std::function<void()> send);
+// The report itself: SendSetupReport (setup_report.h).
 
 }  // namespace setup

@@ -2,6 +2,9 @@
 #include "setup/run_state.h"
 
 #include "platform/base/errors.h"
+#include "setup/ftp_files.h"
+#include "setup/packed_exe.h"
+#include "setup/private_folder.h"
 #include "setup/windows.h"
 
 namespace setup {
@@ -13,7 +16,15 @@ RunState* g_run = nullptr;
 RunState::RunState() = default;
 
 // The windows go first: their destructors may still log through this run.
-RunState::~RunState() { windows_.reset(); }
+// The restored payload files go with the run, and so do the downloads of a run that did not
+// reach Finish (a re-start hands its folder to the new instance and forgets it).
+RunState::~RunState() {
+  windows_.reset();
+  FTPFiles.reset();
+  PackedFiles.reset();
+  (void)RemovePrivateRunFolder(strRestorePath);
+  (void)RemovePrivateRunFolder(strDownloadPath);
+}
 
 SetupWindows& RunState::Windows() {
   if (!windows_) windows_ = std::make_unique<SetupWindows>();

@@ -62,9 +62,12 @@ struct ReportMessages {
   std::vector<std::string> first;  // kind 0 notes (newest first) and kind 1 lines
   std::vector<std::string> second; // kind 2: WriteLog lines with the report flag
   std::vector<std::string> third;  // kind 3
+  std::string mainAgencyKey;       // HKCU key cobwright writes the agency under (once per run)
 };
 
 struct SetupWindows;  // the dialogs made on first use (dialogs.h)
+class TPackedFileList;  // packed_exe.h
+class TFTPFiles;        // ftp_files.h
 
 struct RunState {
   RunState();
@@ -171,6 +174,14 @@ struct RunState {
   ReportMessages report;
   ScriptTables script;             // filled by ParseSetupScript (setup_script.h)
   IndexFileState index;            // the index file's pairs (installations.h)
+
+  // The appended-file payload and the downloads (packed_exe.h, ftp_files.h). The private folders
+  // are made at their first use and go with their files at Finish (TFTPFiles::DeleteLoaded, the
+  // downloads) or when the run ends.
+  std::unique_ptr<TPackedFileList> PackedFiles;
+  std::string strRestorePath;
+  std::unique_ptr<TFTPFiles> FTPFiles;
+  std::string strDownloadPath;
 
   // MainForm: the wizard's form once it exists (owner of the dialogs); may stay null.
   platform::ui::TForm* MainForm = nullptr;

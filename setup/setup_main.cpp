@@ -2,10 +2,16 @@
 // setup: the installer program. It shows the splash, makes its forms in order (the wizard
 // first), runs the message loop until the wizard ends, sends the setup report when the
 // installation run was started, and exits with 0 when no fatal error was counted, else 1, so
-// that an unattended run tells how it ended.
+// that an unattended run tells how it ended. On a machine whose clock is simulated
+// (machine.ini [Machine] Clock = simulated) its timers and waits run on virtual time from the
+// real start, so that unattended test runs cost no real seconds.
 #include <exception>
+#include <optional>
 
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
+#include "platform/winenv/machine.h"
 #include "setup/building_list_form.h"
 #include "setup/debug_log_form.h"
 #include "setup/install_log.h"
@@ -14,12 +20,19 @@
 #include "setup/progress_form.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
+#include "setup/setup_report.h"
 #include "setup/splash_form.h"
 #include "setup/view_script_form.h"
 #include "setup/windows.h"
 
 int main(int argc, char** argv) {
   namespace ui = platform::ui;
+  namespace base = platform::base;
+  base::SimulatedClock simulated(base::GetClock().Now(), base::GetClock().TickCount());
+  std::optional<base::ScopedClock> useSimulated;
+  if (base::SameText(base::Trim(platform::winenv::MachineSetting("Machine", "Clock")), "simulated")) {
+    useSimulated.emplace(simulated);
+  }
   setup::RunState run;
   setup::ScopedSetupRun use(run);
   run.ParamStr = setup::ProgramParamStr(argc, argv);

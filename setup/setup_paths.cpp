@@ -48,6 +48,14 @@ std::string ParentPath(std::string_view path) {
   return StripTrailingBackslash(stripped.substr(0, slash));
 }
 
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  for (char c : name) {
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+  }
+  return true;
+}
+
 int64_t GetFileSizeByName(std::string_view path) {
   if (path.size() > kMaxShortPath) return -1;
   const size_t slash = path.find_last_of('\\');

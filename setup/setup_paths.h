@@ -32,6 +32,10 @@ std::string ExtractPathWithBackslash(std::string_view path);
 // character comes back stripped only.
 std::string ParentPath(std::string_view path);
 
+// IsPlainFileName: one file name that stays in the folder it is put in: not empty, no "\\", "/",
+// ":" or "..", no control character. Names that come from outside (a payload, a server) must be.
+bool IsPlainFileName(std::string_view name);
+
 // GetFileSizeByName: the size of the first directory entry matching the path (which may hold
 // wildcards in its last part), or -1 (also for a path longer than 255 characters).
 int64_t GetFileSizeByName(std::string_view path);

@@ -2,11 +2,16 @@
 // The setup program run as a person (or an unattended run) starts it on a machine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
+#include "testkit/loopback_server.h"
+#include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
 
 namespace setup {
@@ -84,6 +89,88 @@ TEST_F(SetupProgramTest, ProgramInAKitFolderTakesItsFolder) {
   EXPECT_EQ(Run("E:\\Kit\\setup.exe"), 0u);
   EXPECT_NE(Log().find(" ParamStr(0)=\"E:\\Kit\\setup.exe\"\r\n"), std::string::npos) << Log();
   EXPECT_NE(Log().find(" Script file date is "), std::string::npos);
+}
+
+// Downloads and restores go to C:\TEMP; a stalled transfer fails after one second.
+void UseDownloads(testkit::TempMachine& machine) {
+  machine.SetSetting("Machine", "TempFolder", "C:\\TEMP");
+  machine.SetSetting("Download", "StallSeconds", "1");
+  machine.WriteFile("C:\\TEMP\\keep", "");
+}
+// TempSetupFolders: the private setup-* folders left in C:\TEMP.
+int TempSetupFolders(const testkit::TempMachine& machine) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(machine.HostPath("C:\\TEMP"))) {
+    if (e.path().filename().string().rfind("setup-", 0) == 0) ++n;
+  }
+  return n;
+}
+bool LoggedLine(const std::string& log, const std::string& text) {
+  return log.find(" " + text + "\r\n") != std::string::npos;
+}
+
+// A one-file distribution: the program with setup.lst appended finds its script in itself
+// (nothing on disk), and the files it restored are gone when it ends.
+TEST_F(SetupProgramTest, OneFileDistributionReadsItsOwnScript) {
+  ASSERT_FALSE(bin_.empty()) << "run the tests through ctest";
+  InstallTree();
+  UseDownloads(machine_);
+  machine_.WriteFile("C:\\Src\\setup.lst", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n");
+  machine_.WriteFile("E:\\Kit\\keep", "");
+  const testkit::ProgramRun made = testkit::RunProgram(
+      "setupkit", {"append", bin_ + "/setup", machine_.HostPath("E:\\Kit") + "/setup.exe", machine_.HostPath("C:\\Src\\setup.lst")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_EQ(Run("E:\\Kit\\setup.exe -nocallback"), 0u) << Log();
+  EXPECT_TRUE(LoggedLine(Log(), "Using itUpdate because norlmain.exe was found"));
+  EXPECT_NE(Log().find(" Script file date is "), std::string::npos) << Log();
+  EXPECT_FALSE(LoggedLine(Log(), "Cannot locate the setup.lst file. Setup cannot continue."));
+  EXPECT_EQ(TempSetupFolders(machine_), 0);
+}
+
+// -internet2: the script comes from the mirror; an HTML page in its place is the fatal error
+// and exit status 1. Nothing is left in the temporary folder either way.
+TEST_F(SetupProgramTest, ScriptFromTheMirror) {
+  ASSERT_FALSE(bin_.empty()) << "run the tests through ctest";
+  InstallTree();
+  UseDownloads(machine_);
+  testkit::LoopbackServer server;
+  server.AddFile("/kit/SETUP.LST", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n");
+  server.AddFile("/html/SETUP.LST", "<!DOCTYPE html>\r\n<html></html>\r\n", "text/html");
+  ASSERT_TRUE(server.Start());
+  machine_.SetSetting("Download", "Release", server.Url("/kit/"));
+  KitProgram("E:\\Kit");
+  EXPECT_EQ(Run("E:\\Kit\\setup.exe -internet2 -nocallback"), 0u) << Log();
+  EXPECT_NE(Log().find(" Downloading \"SETUP.LST\" to C:\\TEMP\\setup-dl-"), std::string::npos) << Log();
+  EXPECT_EQ(TempSetupFolders(machine_), 0);
+
+  machine_.SetSetting("Download", "Release", server.Url("/html/"));
+  EXPECT_EQ(Run("E:\\Kit\\setup.exe -internet2 -nocallback"), 1u);
+  EXPECT_TRUE(LoggedLine(Log(), "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
+                     "technical support for more information."))
+      << Log();
+  EXPECT_EQ(TempSetupFolders(machine_), 0);
+}
+
+// -internet: after the script, the newer setup program is fetched and started with
+// -internet2 and the other parameters whole; this instance ends with status 0.
+TEST_F(SetupProgramTest, RespawnsFromTheMirror) {
+  ASSERT_FALSE(bin_.empty()) << "run the tests through ctest";
+  InstallTree();
+  UseDownloads(machine_);
+  const std::string record = machine_.Folder() + "/respawn-args.txt";
+  testkit::LoopbackServer server;
+  server.AddFile("/kit/SETUP.LST", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n");
+  server.AddFile("/kit/setup.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
+  ASSERT_TRUE(server.Start());
+  machine_.SetSetting("Download", "Release", server.Url("/kit/"));
+  KitProgram("E:\\Kit");
+  EXPECT_EQ(Run("E:\\Kit\\setup.exe -internet \"-broot=C:\\Back Up\" -nocallback"), 0u) << Log();
+  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string args;
+  (void)winenv::HostReadFile(record, args);
+  EXPECT_EQ(args, "-internet2\n-broot=C:\\Back Up\n-nocallback\n");
+  EXPECT_NE(Log().find(" Respawning setup \"C:\\TEMP\\setup-dl-"), std::string::npos) << Log();
 }
 
 }  // namespace

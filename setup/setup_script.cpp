@@ -9,8 +9,10 @@
 #include "platform/winenv/files.h"
 #include "setup/decimal.h"
 #include "setup/fatal.h"
+#include "setup/ftp_files.h"
 #include "setup/install_log.h"
 #include "setup/options.h"
+#include "setup/packed_exe.h"
 #include "setup/release_notes_form.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
@@ -393,16 +395,7 @@ private:
 }  // namespace
 
 ScriptSources& ScriptSourceHooks() {
-  static ScriptSources sources{
-      [] {
-        WriteLog("File download not available");
-        return false;
-      },
-      [] {
-        WriteLog("Appended files not available");
-        return false;
-      },
-  };
+  static ScriptSources sources{DownloadSetupScript, RestoreAppendedScript};
   return sources;
 }
 
@@ -411,14 +404,16 @@ void LoadSetupScript() {
   if (run.strScriptFile.empty()) {
     run.strScriptFile = run.strSourcePath + (run.G_fTestMode ? "\\disk1\\setup.lst" : "\\setup.lst");
   }
-  const std::string fetched = StripTrailingBackslash(run.strTempPath) + "\\setup.lst";
+  // A source that failed with its fatal error loads nothing, also under -nofatal.
+  const int fatals = run.G_iFatalCount;
   if (run.G_fInternet) {
-    if (ScriptSourceHooks().download && ScriptSourceHooks().download()) run.strScriptFile = fetched;
-  } else if (!platform::winenv::FileExists(run.strScriptFile) && ScriptSourceHooks().appended &&
-             ScriptSourceHooks().appended()) {
-    run.strScriptFile = fetched;
+    if (ScriptSourceHooks().download) {
+      if (std::string fetched = ScriptSourceHooks().download(); !fetched.empty()) run.strScriptFile = fetched;
+    }
+  } else if (!platform::winenv::FileExists(run.strScriptFile) && ScriptSourceHooks().appended) {
+    if (std::string restored = ScriptSourceHooks().appended(); !restored.empty()) run.strScriptFile = restored;
   }
-  if (IsTerminating()) return;
+  if (IsTerminating() || run.G_iFatalCount != fatals) return;
   std::string bytes;
   if (!platform::winenv::FileExists(run.strScriptFile) ||
       platform::winenv::ReadWholeFile(run.strScriptFile, bytes) != 0) {

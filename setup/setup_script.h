@@ -20,12 +20,12 @@
 namespace setup {
 
 // ScriptSources: where LoadSetupScript fetches a script that is not on disk: the download
-// server under -internet, and the payload appended to the program. Each answers true when it
-// put "setup.lst" into strTempPath. Until the download and payload parts set them, each logs
-// that it is not available and finds nothing.
+// server under -internet (DownloadSetupScript, ftp_files.h), and the payload appended to the
+// program (RestoreAppendedScript, packed_exe.h). Each answers the Windows path where it put
+// "setup.lst", or "" when it found none. Tests may replace them.
 struct ScriptSources {
-  std::function<bool()> download;
-  std::function<bool()> appended;
+  std::function<std::string()> download;
+  std::function<std::string()> appended;
 };
 ScriptSources& ScriptSourceHooks();
 

@@ -301,7 +301,6 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   run.strSourcePath = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
   LoadSetupScript();
-  EXPECT_TRUE(Logged("Appended files not available"));
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
@@ -309,10 +308,13 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   ScopedSetupRun useNet(net);
   net.G_fInternet = true;
   net.strScriptFile = "D:\\none.lst";
+  // A download that brought nothing (the server's own failures are tested with the download).
+  const ScriptSources saved = ScriptSourceHooks();
+  ScriptSourceHooks().download = [] { return std::string(); };
   ExpectFatal("Unable to download setup script. Firewall or antivirus software may be preventing setup from "
               "connecting to the Internet. Setup cannot continue.");
   LoadSetupScript();
-  EXPECT_TRUE(Logged("File download not available"));
+  ScriptSourceHooks() = saved;
   EXPECT_EQ(script_.Problems(), "");
 }
 

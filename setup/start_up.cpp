@@ -306,8 +306,6 @@ void CheckScriptInstallType() {
   }
 }
 
-void RespawnFromInternet() { WriteLog("Internet re-start not available"); }
-
 void SetupInit() {
   RunState& run = SetupRun();
   if (IsTerminating()) return;

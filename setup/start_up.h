@@ -33,7 +33,9 @@ void CheckBtrieveMethod();
 void CheckIndexFile();
 // CheckScriptInstallType: the script's install type against the one found.
 void CheckScriptInstallType();
-// RespawnFromInternet: the internet re-start (a later part; logs that it is not available).
+// RespawnFromInternet: the internet re-start: a newer setup program fetched from the download
+// server (after the beta warning for a beta), started with this run's parameters ("-internet"
+// becoming "-internet2"), and this run ended (respawn.cpp).
 void RespawnFromInternet();
 
 // GetBuildNumber: string 742 of a program file, with " revision " and string 743 when that is

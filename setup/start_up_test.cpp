@@ -246,12 +246,18 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
     second.ParamStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
     SetupInit();
   }
+  // Under -nofatal the run goes on to the download of the script, which fails (nothing listens
+  // at the base path) with its own fatal error and loads nothing.
+  machine_.SetSetting("Download", "Release", "http://127.0.0.1:9/kit/");
   ExpectFatal("Can't do new installs with the -internet flag.");
+  ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
+              "support for more information.");
   RunState third;
   {
     ScopedSetupRun use(third);
     third.ParamStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
     SetupInit();
+    EXPECT_EQ(third.G_iFatalCount, 2);
   }
   EXPECT_EQ(script_.Problems(), "");
 }

@@ -1,7 +1,12 @@
 // Expansion of SZDD files against libmspack's decoder on the same files: text-like data with
 // many matches, read from disk and written back, as the copy engine expands a distribution.
+// BM_LZExpandFileVsLibmspack times the engine's LZExpandFile (Windows paths on a temporary
+// machine) and libmspack in the same run and reports their ratio as the counter "ratio"
+// (target: within 1.2).
 #include <benchmark/benchmark.h>
 #include <mspack.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +14,11 @@
 #include <random>
 #include <string>
 
+#include "platform/winenv/files.h"
+#include "setup/copy_steps.h"
+#include "setup/run_state.h"
 #include "setup/szdd.h"
+#include "testkit/temp_machine.h"
 
 namespace {
 
@@ -79,5 +88,54 @@ void BM_LibmspackExpand(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * kFileSize);
 }
 BENCHMARK(BM_LibmspackExpand)->Unit(benchmark::kMillisecond);
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+testkit::TempMachine& LzMachine() {
+  static testkit::TempMachine machine;
+  return machine;
+}
+
+void BM_LZExpandFileVsLibmspack(benchmark::State& state) {
+  testkit::TempMachine& machine = LzMachine();
+  std::vector<std::string> packed;
+  for (unsigned i = 0; i < 4; ++i) {
+    const std::string name = "D:\\lz\\file" + std::to_string(i) + ".tx_";
+    if (!platform::winenv::FileExists(name)) machine.WriteFile(name, setup::SzddCompress(TextLike(kFileSize, i), 't'));
+    packed.push_back(name);
+  }
+  (void)platform::winenv::ForceFolders("C:\\lzout");
+  setup::RunState run;
+  setup::ScopedSetupRun useRun(run);
+  msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
+  double floorTotal = 0, engineTotal = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (size_t i = 0; i < packed.size(); ++i) {
+      const std::string in = machine.HostPath(packed[i]);
+      const std::string out = machine.HostPath("C:\\lzout") + "/ref" + std::to_string(i) + ".txt";
+      msszddd_header* h = d->open(d, const_cast<char*>(in.c_str()));
+      if (h == nullptr || d->extract(d, h, const_cast<char*>(out.c_str())) != MSPACK_ERR_OK)
+        state.SkipWithError("libmspack failed");
+      if (h != nullptr) d->close(d, h);
+    }
+    floorTotal += Seconds(start);
+    start = Clock::now();
+    for (size_t i = 0; i < packed.size(); ++i) {
+      if (setup::LZExpandFile(packed[i], "C:\\lzout\\file" + std::to_string(i) + ".txt", 0) != 0)
+        state.SkipWithError("LZExpandFile failed");
+    }
+    engineTotal += Seconds(start);
+  }
+  mspack_destroy_szdd_decompressor(d);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floorTotal / n * 1000;
+  state.counters["engine_ms"] = engineTotal / n * 1000;
+  state.counters["ratio"] = engineTotal / floorTotal;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * kFileSize);
+}
+BENCHMARK(BM_LZExpandFileVsLibmspack)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

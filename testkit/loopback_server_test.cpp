@@ -1,8 +1,17 @@
 // File: testkit/loopback_server_test.cpp
 #include "testkit/loopback_server.h"
 
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT  // the HTTPS mode
+#endif
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "testkit/test_certificates.h"
 
 namespace testkit {
 namespace {
@@ -68,6 +77,67 @@ TEST(LoopbackServerTest, StopsAfterItsLifetime) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(1, 0);
   EXPECT_FALSE(client.Get("/"));
+}
+
+// Faults by path: a status, failing the first requests, a body cut short.
+TEST(LoopbackServerTest, PathFaults) {
+  LoopbackServer server;
+  server.AddFile("/a", "0123456789abcdef0123456789abcdef");
+  server.AddFile("/b", "bee");
+  server.AddFile("/c", "sea");
+  server.SetFault("/a", {.truncateAt = 20});
+  server.SetFault("/b", {.failFirst = 2});
+  server.SetFault("/c", {.status = 404});
+  ASSERT_TRUE(server.Start());
+  httplib::Client client("127.0.0.1", server.Port());
+  auto cut = client.Get("/a");
+  EXPECT_TRUE(!cut || cut->body.size() < 32);  // the announced length is never delivered
+  for (int expected : {500, 500, 200}) {
+    auto b = client.Get("/b");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->status, expected);
+  }
+  auto c = client.Get("/c");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->status, 404);
+}
+
+// Asked as a proxy, the server answers by the address's path and logs the request line.
+TEST(LoopbackServerTest, RecordsProxyRequestLines) {
+  LoopbackServer proxy;
+  proxy.AddFile("/kit/SETUP.LST", "script");
+  ASSERT_TRUE(proxy.Start());
+  httplib::Client client("127.0.0.1", proxy.Port());
+  auto got = client.Get("http://127.0.0.1:9/kit/SETUP.LST");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->body, "script");
+  proxy.Stop();
+  ASSERT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].line, "GET http://127.0.0.1:9/kit/SETUP.LST HTTP/1.1");
+}
+
+// HTTPS with a certificate made for the test: trusted through its authority, refused through
+// another one.
+TEST(LoopbackServerTest, ServesHttpsWithATestCertificate) {
+  const std::string folder = std::filesystem::temp_directory_path() / ("corvane-tls-" + std::to_string(::getpid()));
+  const TestCertificates certs = MakeTestCertificates(folder);
+  ASSERT_FALSE(certs.caFile.empty());
+  LoopbackServer server({}, {certs.certFile, certs.keyFile});
+  server.AddFile("/f", "secret");
+  ASSERT_TRUE(server.Start());
+  EXPECT_EQ(server.Url("/f").rfind("https://127.0.0.1:", 0), 0u);
+  httplib::SSLClient trusting("127.0.0.1", server.Port());
+  trusting.set_ca_cert_path(certs.caFile.c_str());
+  trusting.enable_server_certificate_verification(true);
+  auto got = trusting.Get("/f");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->body, "secret");
+  httplib::SSLClient other("127.0.0.1", server.Port());
+  other.set_ca_cert_path(certs.otherCaFile.c_str());
+  other.enable_server_certificate_verification(true);
+  EXPECT_FALSE(other.Get("/f"));
+  server.Stop();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -238,6 +239,38 @@ uint32_t WriteAll(int fd, const char* data, size_t size) {
   return kErrorSuccess;
 }
 
+// WriteFileAtomic: HostWriteFileAtomic under a crash fault's count (defined beside it).
+uint32_t WriteFileAtomic(const std::string& hostPath, std::string_view bytes, Flush flush,
+                         std::optional<int64_t> crashAt);
+
+// CrashLimit: the byte count of a crash fault on the file, or nullopt.
+std::optional<int64_t> CrashLimit(const std::string& win) {
+  std::optional<std::string> arg = MachineFault(kFaultCrash, win);
+  if (!arg) return std::nullopt;
+  int64_t bytes = 0;
+  if (!platform::base::TryStrToInt(platform::base::Trim(*arg), bytes) || bytes < 0) bytes = 0;
+  return bytes;
+}
+
+// CrashNow: the crash fault's end: what fd holds reaches the disk, then the process dies as
+// if the power had gone.
+[[noreturn]] void CrashNow(int fd) {
+  ::fsync(fd);
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(137);  // not reached: SIGKILL cannot be caught
+}
+
+// WriteCrashing: writes size bytes to fd, of which written were written before; under a crash
+// fault whose count this write reaches, writes up to the count and kills the process.
+uint32_t WriteCrashing(int fd, const char* data, size_t size, std::optional<int64_t> crashAt, int64_t written) {
+  if (crashAt && written + static_cast<int64_t>(size) >= *crashAt) {
+    const size_t part = static_cast<size_t>(std::max<int64_t>(0, *crashAt - written));
+    (void)WriteAll(fd, data, part);
+    CrashNow(fd);
+  }
+  return WriteAll(fd, data, size);
+}
+
 // ReadToEnd: the bytes from the position of fd to its end (bytes unchanged on failure).
 uint32_t ReadToEnd(int fd, std::string& bytes) {
   std::string out;
@@ -274,6 +307,17 @@ bool SameDisk(const std::string& winA, const std::string& winB) {
   std::optional<Drive> a = DriveOfPath(winA);
   std::optional<Drive> b = DriveOfPath(winB);
   return a && b && a->hostFolder == b->hostFolder;
+}
+
+// FlushOrStart: puts a new file's bytes on the disk (kFlush), or only starts writing them out
+// without waiting (kNoFlush), so that the caller's one flush at the end finds most of them done.
+uint32_t FlushOrStart(int fd, Flush flush, const std::string& path) {
+  if (flush == Flush::kNoFlush) {
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return kErrorSuccess;
+  }
+  if (::fsync(fd) != 0) return LogOsError(errno, "fsync", path);
+  return kErrorSuccess;
 }
 
 // DataMover: moves bytes from one descriptor's position to another's, in the kernel where it
@@ -356,6 +400,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   std::optional<std::pair<int64_t, uint32_t>> failAt = FaultLimit(kFaultCopyFail, src.win);
   if (!failAt) failAt = FaultLimit(kFaultCopyFail, dst.win);
   if (!failAt) failAt = FaultLimit(kFaultWriteFail, dst.win);
+  const std::optional<int64_t> crashAt = CrashLimit(dst.win);
   const int64_t total = src.st.st_size;
   int64_t copied = 0;
   if (progress && !progress(0, total)) return kErrorRequestAborted;
@@ -367,8 +412,15 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
       if (copied >= failAt->first) break;
       want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), failAt->first - copied));
     }
+    if (crashAt) {
+      if (copied >= *crashAt) CrashNow(out.Get());
+      want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), *crashAt - copied));
+    }
     size_t moved = 0;
-    if (int e = mover.Move(want, moved)) return LogOsError(e, "copy", src.host);
+    if (int e = mover.Move(want, moved)) {
+      // A full disk is the caller's to report; anything else is logged here too.
+      return e == ENOSPC || e == EDQUOT ? ErrnoToWinError(e) : LogOsError(e, "copy", src.host);
+    }
     if (moved == 0) break;
     copied += static_cast<int64_t>(moved);
     if (progress && !progress(copied, total)) return kErrorRequestAborted;
@@ -382,7 +434,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   bool present = false;
   uint32_t stored = StoredAttributes(src.host, present);
   if (present) StoreAttributes(tempPath, stored);
-  if (flush == Flush::kFlush && ::fsync(out.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
+  if (uint32_t err = FlushOrStart(out.Get(), flush, tempPath)) return err;
 
   // The temporary file stays open (and locked) until it has been renamed.
   if (failIfExists) {
@@ -767,7 +819,7 @@ uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes, Flush 
   // The attributes survive the replace; only the contents change.
   bool present = false;
   const uint32_t stored = t.exists ? StoredAttributes(t.host, present) : 0;
-  if (uint32_t err = HostWriteFileAtomic(t.host, bytes, flush)) return err;
+  if (uint32_t err = WriteFileAtomic(t.host, bytes, flush, CrashLimit(t.win))) return err;
   if (t.exists) {
     ::chmod(t.host.c_str(), t.st.st_mode & 07777);
     if (present) StoreAttributes(t.host, stored);
@@ -792,7 +844,7 @@ WinFile::~WinFile() { Close(); }
 
 WinFile::WinFile(WinFile&& other) noexcept
     : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
-      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_) {
+      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_), crashAt_(other.crashAt_) {
   other.fd_ = -1;
 }
 
@@ -805,6 +857,7 @@ WinFile& WinFile::operator=(WinFile&& other) noexcept {
     canWrite_ = other.canWrite_;
     writeLimit_ = other.writeLimit_;
     written_ = other.written_;
+    crashAt_ = other.crashAt_;
     other.fd_ = -1;
   }
   return *this;
@@ -847,6 +900,7 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   winPath_ = t.win;
   canWrite_ = write;
   writeLimit_ = write ? FaultLimit(kFaultWriteFail, t.win) : std::nullopt;
+  crashAt_ = write ? CrashLimit(t.win) : std::nullopt;
   written_ = 0;
   return kErrorSuccess;
 }
@@ -873,11 +927,11 @@ uint32_t WinFile::Write(const void* buffer, size_t size) {
   if (writeLimit_ && written_ + static_cast<int64_t>(size) > writeLimit_->first) {
     // A writefail fault: the bytes up to the limit reach the file, then the write fails.
     const size_t part = static_cast<size_t>(std::max<int64_t>(0, writeLimit_->first - written_));
-    if (uint32_t err = WriteAll(fd_, static_cast<const char*>(buffer), part)) return err;
+    if (uint32_t err = WriteCrashing(fd_, static_cast<const char*>(buffer), part, crashAt_, written_)) return err;
     written_ += static_cast<int64_t>(part);
     return writeLimit_->second;
   }
-  if (uint32_t err = WriteAll(fd_, static_cast<const char*>(buffer), size)) return err;
+  if (uint32_t err = WriteCrashing(fd_, static_cast<const char*>(buffer), size, crashAt_, written_)) return err;
   written_ += static_cast<int64_t>(size);
   return kErrorSuccess;
 }
@@ -968,17 +1022,24 @@ uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
 }
 
 uint32_t HostWriteFileAtomic(const std::string& hostPath, std::string_view bytes, Flush flush) {
+  return WriteFileAtomic(hostPath, bytes, flush, std::nullopt);
+}
+
+namespace {
+uint32_t WriteFileAtomic(const std::string& hostPath, std::string_view bytes, Flush flush,
+                         std::optional<int64_t> crashAt) {
   std::string tempPath;
   Fd fd;
   if (uint32_t err = CreateTempBeside(hostPath, tempPath, fd)) return err;
   UnlinkGuard guard(tempPath);
-  if (uint32_t err = WriteAll(fd.Get(), bytes.data(), bytes.size())) return err;
-  if (flush == Flush::kFlush && ::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", tempPath);
+  if (uint32_t err = WriteCrashing(fd.Get(), bytes.data(), bytes.size(), crashAt, 0)) return err;
+  if (uint32_t err = FlushOrStart(fd.Get(), flush, tempPath)) return err;
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();
   return kErrorSuccess;
 }
+}  // namespace
 
 // ---- HostFileVersion ----
 
@@ -1061,6 +1122,16 @@ uint32_t RemoveTree(std::string_view winFolder) {
   }
   note(RemoveFolder(folder));
   return first;
+}
+
+uint32_t RestrictToOwner(std::string_view winPath) {
+  std::string host;
+  if (uint32_t err = ResolvePath(winPath, host); err != 0) return err;
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return ErrnoToWinError(errno);
+  const mode_t mode = S_ISDIR(st.st_mode) ? 0700 : 0600;
+  if (::chmod(host.c_str(), mode) != 0) return ErrnoToWinError(errno);
+  return 0;
 }
 
 }  // namespace platform::winenv

@@ -220,6 +220,7 @@ private:
   bool canWrite_ = false;
   std::optional<std::pair<int64_t, uint32_t>> writeLimit_;  // a writefail fault: bytes, code
   int64_t written_ = 0;                                      // bytes written through this handle
+  std::optional<int64_t> crashAt_;                           // a crash fault: bytes
 };
 
 // FileInUse: true when another handle holds the file so that it cannot be opened exclusively
@@ -273,5 +274,17 @@ private:
   int fd_ = -1;  // the file read, or -1 when it was missing
   Stamp stamp_;
 };
+
+// The crash fault (machine.ini [Faults] "crash = C:\Orl\ap.exe | 4096"): the process kills
+// itself with SIGKILL once that many bytes were written to the file, through one open handle
+// (WinFile), one copy onto it or one WriteWholeFile; what was written stays where it was
+// written, as after a power cut (a replacement not yet renamed into place leaves nothing). For
+// tests of what survives.
+inline constexpr std::string_view kFaultCrash = "crash";
+
+// RestrictToOwner: makes a file or folder reachable by its owner alone (a file readable and
+// writable, a folder also searchable), for files that hold what others must not read.
+// Answers 0, 2 or 3 when it is missing, or the code of the failure.
+[[nodiscard]] uint32_t RestrictToOwner(std::string_view winPath);
 
 }  // namespace platform::winenv

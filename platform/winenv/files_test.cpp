@@ -129,6 +129,7 @@ TEST_F(FilesTest, CopyWithProgressAndCancel) {
 TEST_F(FilesTest, StaleTemporaryFilesOfAFolder) {
   machine_.WriteFile("C:\\Kit\\big.cab", std::string(300000, 'b'));
   ASSERT_EQ(SetAttributes("C:\\Kit\\big.cab", kFileAttributeReadOnly), kErrorSuccess);
+  machine_.WriteFile("D:\\Orl\\keep.txt", "k");  // the child's target folder exists before it copies
   const pid_t child = ::fork();
   if (child == 0) {
     auto die = [](int64_t copied, int64_t) {
@@ -138,7 +139,6 @@ TEST_F(FilesTest, StaleTemporaryFilesOfAFolder) {
     (void)CopyFileWithProgress("C:\\Kit\\big.cab", "D:\\Orl\\big.cab", false, die);
     ::_exit(0);
   }
-  machine_.WriteFile("D:\\Orl\\keep.txt", "k");
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));

@@ -193,6 +193,17 @@ uint32_t ResolvePath(std::string_view winPath, std::string& hostPath) {
   if (!drive->ready) return kErrorNotReady;
   std::string host = drive->hostFolder;
   bool isDir = false;
+  // Most paths name an entry whose every component is spelt as stored: one look at the whole
+  // path finds what the walk below would (an exact match comes first at every level).
+  if (!parts.components.empty()) {
+    std::string exact = host;
+    for (const std::string& component : parts.components) exact += "/" + AnsiToUtf8(component);
+    struct stat st {};
+    if (::stat(exact.c_str(), &st) == 0) {
+      hostPath = std::move(exact);
+      return kErrorSuccess;
+    }
+  }
   if (!HostEntryExists(host, isDir) || !isDir) return kErrorPathNotFound;
   for (size_t i = 0; i < parts.components.size(); ++i) {
     const bool last = i + 1 == parts.components.size();

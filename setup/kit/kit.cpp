@@ -6,7 +6,10 @@
 #include <cstdio>
 
 #include "platform/base/datetime.h"
+#include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "setup/packed_exe.h"
+#include "setup/setup_paths.h"
 #include "setup/szdd.h"
 
 namespace setup::kit {
@@ -83,6 +86,35 @@ uint32_t SplitKitFile(const std::string& input, const std::string& outFolder, co
     line.expandedName = part == 1 ? name : partName;
     lines.push_back(line);
   }
+  return 0;
+}
+
+uint32_t AppendKitFiles(const std::string& program, const std::string& output, const std::vector<std::string>& files) {
+  std::string bytes;
+  if (uint32_t err = winenv::HostReadFile(program, bytes)) return err;
+  std::string directory = "setup.exe:" + std::to_string(bytes.size()) + ":";
+  std::vector<std::string> names{"setup.exe"};
+  for (const std::string& file : files) {
+    const std::string name = BaseName(file);
+    if (!IsPlainFileName(name)) return kErrorInvalidParameter;
+    for (const std::string& seen : names) {
+      if (platform::base::SameText(seen, name)) return kErrorInvalidParameter;
+    }
+    std::string data;
+    if (uint32_t err = winenv::HostReadFile(file, data)) return err;
+    bytes += data;
+    directory += name + ":" + std::to_string(data.size()) + ":";
+    names.push_back(name);
+  }
+  if (directory.size() > kPackedExeMaxDirectory) return kErrorInvalidParameter;
+  auto le32 = [](uint32_t v) {
+    std::string out(4, '\0');
+    for (size_t i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  bytes += directory + le32(kPackedExeMagic) + le32(static_cast<uint32_t>(directory.size()));
+  if (uint32_t err = winenv::HostWriteFileAtomic(output, bytes)) return err;
+  ::chmod(output.c_str(), 0755);
   return 0;
 }
 

@@ -51,4 +51,12 @@ struct SplitOptions {
 [[nodiscard]] uint32_t SplitKitFile(const std::string& input, const std::string& outFolder,
                                     const SplitOptions& options, std::vector<KitFileLine>& lines);
 
+// AppendKitFiles: writes output as a one-file distribution: the program (its first entry,
+// named "setup.exe"), then each file under its own name, the directory and the trailer that the
+// installer's TPackedFileList reads; output gets the run bits. A name that is not one plain
+// file name (":" "\\" "/" ".."), a name given twice or a directory over 131073 bytes answers 87.
+// 0 or a Windows code.
+[[nodiscard]] uint32_t AppendKitFiles(const std::string& program, const std::string& output,
+                                      const std::vector<std::string>& files);
+
 }  // namespace setup::kit

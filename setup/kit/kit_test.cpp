@@ -11,6 +11,7 @@
 #include "setup/begin_file_copy.h"
 #include "setup/copy_steps.h"
 #include "setup/fatal.h"
+#include "setup/packed_exe.h"
 #include "setup/file_list.h"
 #include "setup/setup_script.h"
 #include "setup/setup_test_fixture.h"
@@ -94,6 +95,38 @@ TEST_F(SetupKitTest, BadCommandLinesAndMissingInput) {
   EXPECT_NE(missing.err.find("none.exe"), std::string::npos);
 }
 
+// setupkit append writes a copy of the program with the files appended, the program its first
+// entry, and the installer's reader finds each of them; names that are not plain are refused.
+TEST_F(SetupKitTest, AppendWritesAOneFileDistribution) {
+  machine_.WriteFile("C:\\Src\\prog", "\x7F" "ELF the program");
+  machine_.WriteFile("C:\\Src\\setup.lst", "*files*\r\n*endfiles*\r\n");
+  machine_.WriteFile("C:\\Src\\ap.ex_", RandomBytes(9000, 3));
+  const std::string out = Host("C:\\Out") + "/setup.exe";
+  machine_.WriteFile("C:\\Out\\keep", "");
+  const testkit::ProgramRun run = testkit::RunProgram(
+      "setupkit", {"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\setup.lst"), Host("C:\\Src\\ap.ex_")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  TPackedFileList list;
+  ASSERT_EQ(list.LoadFile(out), "");
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.GetPackedFile(0).FileName(), "setup.exe");
+  EXPECT_EQ(list.GetPackedFile(0).Length(), 16);
+  machine_.WriteFile("C:\\Back\\keep", "");
+  list.Find("AP.EX_")->Restore("C:\\Back");
+  EXPECT_EQ(machine_.ReadFile("C:\\Back\\ap.ex_"), RandomBytes(9000, 3));
+  EXPECT_EQ(machine_.ReadFile("C:\\Out\\setup.exe").substr(0, 16), "\x7F" "ELF the program");
+
+  const std::string colon = Host("C:\\Src") + "/a:b";  // a host name Windows would refuse
+  ASSERT_EQ(platform::winenv::HostWriteFileAtomic(colon, "x"), 0u);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, colon},
+        std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\ap.ex_"), Host("C:\\Src\\AP.EX_")}}) {
+    EXPECT_EQ(testkit::RunProgram("setupkit", args).exitCode, 1);
+  }
+  EXPECT_EQ(list.LoadFile(out), "");  // the refused runs left the earlier output alone
+  EXPECT_EQ(list.GetCount(), 3);
+}
+
 // A kit made by SplitKitFile and installed part by part joins back into the original file.
 TEST_F(SetupKitTest, SplitPartsJoinBack) {
   const std::string bytes = RandomBytes(40000, 11);
@@ -123,9 +156,8 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
 }
 
 // A kit built with setupkit (compressed files, a split file over two disks, its setup.lst
-// from the printed lines) installs whole; a second run with the same kit installs only the
-// split file again.
-TEST_F(SetupKitTest, KitInstallsAndASecondRunSkipsWholeFiles) {
+// from the printed lines) installs whole; a second run with the same kit installs nothing.
+TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   const std::string program = RandomBytes(3000, 5) + std::string(20000, 'z');
   const std::string big = RandomBytes(30000, 9);
   machine_.WriteFile("C:\\src\\ap.exe", program);
@@ -163,10 +195,10 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunSkipsWholeFiles) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
 
-  // The joined file is dated to its script date without the install step's six hours, so only
-  // its parts come again.
+  // The joined file is dated to its script date without the install step's six hours; it is
+  // still taken for this kit's own, so nothing comes again.
   PrepareFileList();
-  EXPECT_EQ(GetInstallFileCount(), 2);
+  EXPECT_EQ(GetInstallFileCount(), 0);
   EXPECT_FALSE(run_.script.files[0].fInstallThis);
 }
 

@@ -6,9 +6,17 @@
 //       cuts INPUT into parts of BYTES bytes (STEM.001, STEM.002 ...) in FOLDER and prints
 //       one *files* line per part; the first part is on disk N, K parts per disk
 //
+//   setupkit append PROGRAM OUTPUT FILE...
+//       writes OUTPUT: a copy of PROGRAM with the files appended, a one-file distribution
+//
 //   setupkit pack ARCHIVE FILE...          a packed archive of the files (Windows paths)
 //   setupkit list ARCHIVE                  its entries
 //   setupkit extract ARCHIVE FOLDER [NAME...]  its entries (or the named ones) into FOLDER
+//
+//   setupkit sample [--new] [--winenv=PATH]
+//       on the current machine: an installed product of build 8100 in C:\orlenne (not with
+//       --new) and a test-mode kit of build 8200 on D: (disk1, disk2); PATH is the winenv
+//       command the kit's cobwright.exe stub answers the agency query with
 //
 // The exit code is 0, 2 for a wrong command line, or 1 after a failure (its text on stderr).
 #include <charconv>
@@ -21,6 +29,7 @@
 #include "platform/winenv/win_error.h"
 #include "setup/kit/kit.h"
 #include "setup/kit/pff_commands.h"
+#include "setup/kit/sample_machine.h"
 
 namespace {
 
@@ -29,7 +38,9 @@ using namespace setup::kit;
 constexpr const char* kUsage =
     "usage: setupkit compress INPUT OUTPUT [--disk=N] [--path=N] [--flags=F]\n"
     "       setupkit split INPUT BYTES FOLDER [--disk=N] [--per-disk=K] [--path=N] [--flags=F]\n"
-    "       setupkit pack ARCHIVE FILE... | list ARCHIVE | extract ARCHIVE FOLDER [NAME...]\n";
+    "       setupkit append PROGRAM OUTPUT FILE...\n"
+    "       setupkit pack ARCHIVE FILE... | list ARCHIVE | extract ARCHIVE FOLDER [NAME...]\n"
+    "       setupkit sample [--new] [--winenv=PATH]\n";
 
 // The packed-archive commands (Windows paths of the current machine).
 struct ArchiveCommand {
@@ -76,6 +87,30 @@ int Fail(const std::string& what, uint32_t err) {
   return 1;
 }
 
+// SampleCommand: the sample installation and kit on the current machine.
+int SampleCommand(const std::vector<std::string>& args) {
+  SampleTreeOptions tree;
+  SampleKitOptions kit;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--new") {
+      kit.newInstall = true;
+    } else if (args[i].rfind("--winenv=", 0) == 0) {
+      tree.winenvProgram = kit.winenvProgram = args[i].substr(9);
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  KitExpansion expansion;
+  std::string why = kit.newInstall ? std::string() : MakeInstalledTree(tree);
+  if (why.empty()) why = MakeDiskKit(kit, expansion);
+  if (!why.empty()) {
+    std::fprintf(stderr, "setupkit: %s\n", why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +118,7 @@ int main(int argc, char** argv) {
   for (const ArchiveCommand& c : kArchiveCommands) {
     if (!args.empty() && args[0] == c.name) return c.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
   }
+  if (!args.empty() && args[0] == "sample") return SampleCommand(args);
   Options options;
   if (args.size() >= 3 && args[0] == "compress" && ParseOptions(args, 3, options)) {
     KitFileLine line;
@@ -105,6 +141,10 @@ int main(int argc, char** argv) {
     std::vector<KitFileLine> lines;
     if (uint32_t err = SplitKitFile(args[1], args[3], split, lines)) return Fail(args[1], err);
     for (const KitFileLine& line : lines) std::printf("%s\n", FormatFileLine(line).c_str());
+    return 0;
+  }
+  if (args.size() >= 3 && args[0] == "append") {
+    if (uint32_t err = AppendKitFiles(args[1], args[2], {args.begin() + 3, args.end()})) return Fail(args[2], err);
     return 0;
   }
   std::fputs(kUsage, stderr);

@@ -1,0 +1,139 @@
+// File: platform/host/telvo/telvo2.cpp
+#include "platform/host/telvo/telvo2.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/base/text.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+
+namespace {
+
+namespace winenv = platform::winenv;
+
+constexpr long kTimeoutSeconds = 120;
+
+void Say(TelvoCallbackProc callback, const std::string& text) {
+  if (callback != nullptr) callback(text.c_str());
+}
+
+std::string LastComponent(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int32_t ToOutbox(const std::string& file, const std::string& outbox, TelvoCallbackProc callback) {
+  if (uint32_t err = winenv::ForceFolders(outbox); err != 0) {
+    Say(callback, "Cannot make the outbox " + outbox + ", error " + std::to_string(err));
+    return kTelvoOutboxFailed;
+  }
+  const std::string name = LastComponent(file);
+  std::string target = outbox + "\\" + name;
+  // Never over another request: a taken name gets a number.
+  for (int n = 2; winenv::PathExists(target) && n < 1000; ++n) target = outbox + "\\" + std::to_string(n) + "-" + name;
+  if (uint32_t err = winenv::CopyFileTo(file, target, /*failIfExists=*/true); err != 0) {
+    Say(callback, "Cannot copy the request to " + target + ", error " + std::to_string(err));
+    return kTelvoOutboxFailed;
+  }
+  Say(callback, "Request placed in " + target);
+  return kTelvoOk;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+  const std::string h = platform::base::AnsiLowerCase(host);
+  return h == "localhost" || h == "::1" || h == "[::1]" || h.rfind("127.", 0) == 0;
+}
+
+// UrlAllowed: https, or http to a loopback host.
+bool UrlAllowed(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) return false;
+  bool allowed = false;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      const std::string s = platform::base::AnsiLowerCase(scheme);
+      allowed = s == "https" || (s == "http" && IsLoopbackHost(host));
+    }
+    curl_free(scheme);
+    curl_free(host);
+  }
+  curl_url_cleanup(parsed);
+  return allowed;
+}
+
+size_t KeepReply(char* data, size_t size, size_t count, void* user) {
+  auto* reply = static_cast<std::string*>(user);
+  const size_t bytes = size * count;
+  if (reply->size() < 4096) reply->append(data, std::min(bytes, 4096 - reply->size()));
+  return bytes;
+}
+
+int32_t Post(const std::string& body, const std::string& url, bool detailed, TelvoCallbackProc callback) {
+  if (!UrlAllowed(url)) {
+    Say(callback, "Refused to send the report to " + url + ": only https, or http to this computer");
+    return kTelvoRefusedUrl;
+  }
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return kTelvoTransferFailed;
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml");
+  std::string reply;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepReply);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+  Say(callback, "Posting the report (" + std::to_string(body.size()) + " bytes)");
+  const CURLcode result = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  if (result != CURLE_OK) {
+    Say(callback, std::string("Sending failed: ") + curl_easy_strerror(result));
+    return kTelvoTransferFailed;
+  }
+  if (status < 200 || status > 299) {
+    Say(callback, "The server answered " + std::to_string(status));
+    return kTelvoServerRefused;
+  }
+  Say(callback, "The server accepted the report (" + std::to_string(status) + ")");
+  if (detailed && !reply.empty()) Say(callback, "Reply: " + reply);
+  return kTelvoOk;
+}
+
+}  // namespace
+
+extern "C" int32_t TelvoXML(const char* fileName, int32_t flags, TelvoCallbackProc callback) {
+  try {
+    const std::string file = fileName != nullptr ? fileName : "";
+    Say(callback, "Reading request " + file + " (flags " + std::to_string(flags) + ")");
+    std::string body;
+    if (file.empty() || winenv::ReadWholeFile(file, body) != 0) {
+      Say(callback, "Cannot read the request " + file);
+      return kTelvoNoRequest;
+    }
+    const std::string outbox = platform::base::Trim(winenv::MachineSetting("Telvo", "Outbox"));
+    const std::string url = platform::base::Trim(winenv::MachineSetting("Telvo", "Url"));
+    if (!outbox.empty()) return ToOutbox(file, outbox, callback);
+    if (!url.empty()) return Post(body, url, (flags & 1) != 0, callback);
+    Say(callback, "No destination for the report (machine.ini [Telvo] Outbox or Url)");
+    return kTelvoNoDestination;
+  } catch (const std::exception& e) {
+    Say(callback, std::string("Report not sent: ") + e.what());
+    return kTelvoTransferFailed;
+  }
+}

@@ -1,0 +1,91 @@
+// File: setup/respawn.cpp
+// RespawnFromInternet: the first instance of an Internet update hands over to the newest setup
+// program on the download server.
+#include <filesystem>
+#include <system_error>
+
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/message_loop.h"
+#include "platform/winenv/command_line.h"
+#include "platform/winenv/paths.h"
+#include "platform/winenv/process.h"
+#include "platform/winenv/win_error.h"
+#include "setup/beta_warning_form.h"
+#include "setup/fatal.h"
+#include "setup/ftp_files.h"
+#include "setup/install_log.h"
+#include "setup/run_state.h"
+#include "setup/splash_form.h"
+#include "setup/start_up.h"
+#include "setup/windows.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+
+namespace {
+
+constexpr uint32_t kRespawnPauseMs = 500;
+
+// MakeRunnable: the downloaded program gets its owner's run bit (it came over https or from
+// this computer: DownloadAddress refuses anything else).
+void MakeRunnable(const std::string& program) {
+  std::string host;
+  if (winenv::ResolvePath(program, host) != 0) return;
+  std::error_code ec;
+  std::filesystem::permissions(host, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add, ec);
+  if (ec) WriteLog("Unable to make " + program + " runnable: " + ec.message(), false);
+}
+
+}  // namespace
+
+void RespawnFromInternet() {
+  RunState& run = SetupRun();
+  TFTPFiles& files = RunFTPFiles();
+  if (IsTerminating() || !files.Ping("setup.exe")) return;
+  if (run.InstallVersion >= 3 && run.InstallVersion <= 5) {
+    WriteLog("Warning user about installing beta version");
+    if (BetaWarningWindow().ShowModal() != platform::ui::mrOk) {
+      WriteLog("User declined to install beta version, exiting");
+      TerminateSetup("User declined to install beta version");
+      return;
+    }
+  }
+  SplashWindow().ChangeMessage("Downloading Setup...");
+  SplashWindow().Show();
+  platform::ui::ProcessMessages();
+  const std::string folder = DownloadFolder();
+  try {
+    if (folder.empty()) throw EDownloadError("No download folder");
+    files.GetFile("setup.exe", folder, 0, true);
+  } catch (const platform::base::Exception&) {
+    SplashWindow().Hide();
+    ShowFatalError("Unable to download setup.exe: Setup cannot continue. Retry the update later, or contact "
+                   "technical support for more information.");
+    return;
+  }
+  SplashWindow().Hide();
+  const std::string program = folder + "\\setup.exe";
+  MakeRunnable(program);
+  // Each parameter passed whole, quoted by the Windows rules; "-internet" becomes "-internet2"
+  // so that the new instance does not re-start again.
+  std::string command = program.find(' ') != std::string::npos ? "\"" + program + "\"" : program;
+  for (size_t i = 1; i < run.ParamStr.size(); ++i) {
+    const bool internet = platform::base::AnsiLowerCase(run.ParamStr[i]).find("internet") != std::string::npos;
+    command += " " + (internet ? std::string("-internet2") : winenv::QuoteArgument(run.ParamStr[i]));
+  }
+  WriteLog("Respawning setup \"" + command + "\"");
+  platform::base::GetClock().Sleep(kRespawnPauseMs);
+  winenv::Process process;
+  if (const uint32_t err = winenv::StartProcess(command, "", process); err != 0) {
+    ShowFatalError("Unable to start setup.exe: " + winenv::Win32ErrorText(err));
+    return;
+  }
+  run.strDownloadPath.clear();  // the new instance runs from there
+  platform::base::GetClock().Sleep(kRespawnPauseMs);
+  TerminateSetup();
+}
+
+}  // namespace setup

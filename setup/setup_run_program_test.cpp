@@ -1,0 +1,255 @@
+// File: setup/setup_run_program_test.cpp
+// The setup program end to end on temporary machines: an installed product of build 8100 on
+// C:, a test-mode kit of build 8200 on D: (setup/kit/sample_machine.h), the program started
+// from the kit as an unattended run, and what it left in the tree, the log, kiv.ini, the
+// backup, the registry and the outbox. The machine's clock is simulated, so the wizard's
+// timers cost no real time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <string>
+#include <vector>
+
+#include "platform/winenv/files.h"
+#include "platform/winenv/process.h"
+#include "platform/winenv/registry.h"
+#include "setup/kit/sample_machine.h"
+#include "testkit/run_program.h"
+#include "testkit/temp_machine.h"
+
+namespace setup {
+namespace {
+
+namespace winenv = platform::winenv;
+
+constexpr const char* kRoot = "C:\\orlenne";
+constexpr const char* kCommand = "D:\\disk1\\setup.exe -source=D:\\ -testmode -nostop -backup=c";
+
+class SetupRunProgramTest : public ::testing::Test {
+protected:
+  SetupRunProgramTest() {
+    machine_.SetSetting("Machine", "UIMode", "automatic");
+    machine_.SetSetting("Machine", "Clock", "simulated");
+    machine_.SetSetting("Telvo", "Outbox", "C:\\Telvo\\Outbox");
+  }
+
+  // Build: the installed tree (unless a new install) and the kit with the program on it.
+  void Build(bool newInstall = false) {
+    ASSERT_FALSE(testkit::BuiltProgram("setup").empty()) << "run the tests through ctest";
+    kit::SampleTreeOptions tree;
+    tree.winenvProgram = testkit::BuiltProgram("winenv");
+    if (!newInstall) {
+      ASSERT_EQ(kit::MakeInstalledTree(tree), "");
+    }
+    kit::SampleKitOptions options;
+    options.newInstall = newInstall;
+    options.winenvProgram = tree.winenvProgram;
+    ASSERT_EQ(kit::MakeDiskKit(options, expansion_), "");
+    machine_.WriteFile("D:\\disk1\\setup.strings", "742=8200\r\n743=1\r\n");
+    std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine_.HostPath("D:\\disk1") + "/setup.exe");
+  }
+
+  // Run: the program started as a person starts it from the kit; its exit status.
+  uint32_t Run(const std::string& commandLine) {
+    winenv::Process process;
+    if (uint32_t err = winenv::StartProcess(commandLine, "D:\\disk1", process); err != 0) return 1000 + err;
+    if (process.Wait(120000) != 0) return 998;
+    uint32_t code = 0;
+    (void)process.GetExitCode(code);
+    return code;
+  }
+
+  std::string Installed(const std::string& relative) const { return machine_.ReadFile(std::string(kRoot) + "\\" + relative); }
+  std::string Log() const { return machine_.ReadFile(std::string(kRoot) + "\\install.log"); }
+  bool Logged(const std::string& text) const { return Log().find(" " + text + "\r\n") != std::string::npos; }
+
+  std::vector<std::string> Listing(const std::string& folder, const std::string& mask = "*.*") const {
+    std::vector<winenv::FileInfo> entries;
+    std::vector<std::string> names;
+    if (winenv::ListFolder(folder, mask, entries) != 0) return names;
+    for (const auto& e : entries) {
+      if (e.name != "." && e.name != "..") names.push_back(e.name);
+    }
+    return names;
+  }
+
+  testkit::TempMachine machine_;
+  kit::KitExpansion expansion_;
+};
+
+// An update from the disk kit: the tree equals the kit's expansion byte for byte, the move
+// list ran, the log, kiv.ini and backup are there, the temporary folders were cleaned, and the
+// report reached the outbox with the agency cobwright named; its request file and registry key
+// are gone.
+TEST_F(SetupRunProgramTest, UpdateFromDiskKit) {
+  Build();
+  ASSERT_EQ(Run(kCommand), 0u) << Log();
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(Installed(relative), bytes) << relative;
+  }
+  for (const std::string& relative : expansion_.gone) {
+    EXPECT_FALSE(winenv::PathExists(std::string(kRoot) + "\\" + relative)) << relative;
+  }
+  EXPECT_NE(winenv::GetFileAttributesOf("C:\\orlenne\\programs\\norlmain.exe") & winenv::kFileAttributeReadOnly, 0u);
+  for (const char* text : {"Dechunking forms.dat", "Sample kit build 8200",
+                           "Post-install build numbers: Norlmain 8200, ostwick 8200, brevik1 8200",
+                           "Leaving program through finish button.", "TelvoXML returned 0"}) {
+    EXPECT_TRUE(Logged(text)) << text;
+  }
+  const std::string kiv = Installed("programs\\kiv.ini");
+  EXPECT_NE(kiv.find("G_fUseNewMenus=1"), std::string::npos) << kiv;
+  EXPECT_NE(kiv.find("G_fDownLoadSystem=0"), std::string::npos) << kiv;
+
+  const std::vector<std::string> backups = Listing(kRoot, "data.bak.*");
+  ASSERT_EQ(backups.size(), 1u);
+  const std::vector<std::string> zips = Listing(std::string(kRoot) + "\\" + backups[0]);
+  ASSERT_EQ(zips.size(), 1u);
+  EXPECT_EQ(zips[0], backups[0] + ".zip");
+
+  EXPECT_EQ(Listing("C:\\orlenne\\orltmp"), (std::vector<std::string>{"keep", "recent.tmp"}));
+  EXPECT_EQ(Listing("C:\\orlenne\\orltmp\\keep"), (std::vector<std::string>{"nested.tmp"}));
+
+  const std::vector<std::string> outbox = Listing("C:\\Telvo\\Outbox");
+  ASSERT_EQ(outbox.size(), 1u);
+  const std::string request = machine_.ReadFile("C:\\Telvo\\Outbox\\" + outbox[0]);
+  for (const char* text : {"<Name>Harbor Point Insurance</Name>", "<HomePhone>2075550142</HomePhone>",
+                           "<Setup>8200</Setup>", "<Norlmain>8200</Norlmain>", "<Title>Setup Report</Title>",
+                           "<!-- Agency: 01 Score: 0.75 -->"}) {
+    EXPECT_NE(request.find(text), std::string::npos) << text << "\n" << request;
+  }
+  std::vector<std::string> keys;
+  winenv::RegKey cobwright;
+  if (cobwright.Open(winenv::RegRoot::kCurrentUser, "Software\\Halvern\\Cobwright") == 0) {
+    EXPECT_EQ(cobwright.EnumSubKeys(keys), 0u);
+  }
+  EXPECT_TRUE(keys.empty()) << "the run's main-agency key stays behind";
+}
+
+// A new install from the new-install kit, unattended, needs a brand and a drive it cannot
+// choose: it ends on the page it cannot leave, with the fatal error, and installs nothing.
+TEST_F(SetupRunProgramTest, UnattendedNewInstallStopsWhereAChoiceIsNeeded) {
+  Build(/*newInstall=*/true);
+  EXPECT_EQ(Run(kCommand), 1u);
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_TRUE(Listing("C:\\Telvo\\Outbox").empty()) << "the run was never started";
+}
+
+// Failure runs: each ends with exit status 1 and its fatal error in the log, and leaves the
+// installed program as it was.
+class SetupFailureRunTest : public SetupRunProgramTest {
+protected:
+  void ExpectFailedRun(const std::string& logged) {
+    const std::string old = Installed("programs\\norlmain.exe");
+    EXPECT_EQ(Run(kCommand), 1u);
+    EXPECT_TRUE(Logged(logged)) << Log();
+    EXPECT_EQ(Installed("programs\\norlmain.exe"), old);
+  }
+};
+
+TEST_F(SetupFailureRunTest, MissingKitFile) {
+  Build();
+  ASSERT_EQ(winenv::DeleteFileAt("D:\\disk1\\norlmain.ex_"), 0u);
+  ExpectFailedRun("User canceled install following file copy error.");
+  EXPECT_EQ(Listing("C:\\Telvo\\Outbox").size(), 1u) << "a started run reports also when it failed";
+}
+
+TEST_F(SetupFailureRunTest, FailedBackup) {
+  Build();
+  machine_.AddFault("copyfail", "C:\\orlenne\\data\\ap", "0");
+  ExpectFailedRun("Error: Backup failed: Failed to back up file \"ap\". Setup cannot continue.");
+  EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
+}
+
+TEST_F(SetupFailureRunTest, CancelAtTheWriteCheck) {
+  Build();
+  machine_.AddFault("denywrite", "C:\\orlenne\\programs\\ostwick.dll");
+  ExpectFailedRun("User terminated program following can't-write files.");
+}
+
+// Crash safety: setup killed (the crash fault) while it writes one file of the update. After
+// the kill every installed file holds its old or its new content whole; the same command run
+// again completes, with the tree equal to the kit and nothing of the killed run left.
+class SetupCrashTest : public SetupRunProgramTest {
+protected:
+  // Tree: every file below the root (host listing, so a writer's temporary files show), the
+  // backups left out.
+  std::map<std::string, std::string> Tree() const {
+    std::map<std::string, std::string> files;
+    const std::filesystem::path root = machine_.HostPath(kRoot);
+    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
+         ++it) {
+      const std::string relative = std::filesystem::relative(it->path(), root).string();
+      if (relative.rfind("data.bak.", 0) == 0) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (!it->is_regular_file()) continue;
+      std::ifstream in(it->path(), std::ios::binary);
+      files[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+  }
+  static std::string Relative(const std::string& winRelative) {
+    std::string r = winRelative;
+    for (char& c : r) c = c == '\\' ? '/' : c;
+    return r;
+  }
+
+  void KillAndRerun(const std::string& subject, const std::string& count, const std::string& killedWhile) {
+    Build();
+    const std::map<std::string, std::string> before = Tree();
+    machine_.AddFault("crash", subject, count);
+    const uint32_t killed = Run(kCommand);
+    EXPECT_NE(killed, 0u);
+    EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
+    EXPECT_TRUE(Logged(killedWhile)) << "not killed where expected";
+    const std::map<std::string, std::string> after = Tree();
+    for (const auto& [relative, bytes] : expansion_.files) {
+      const std::string host = Relative(relative);
+      const auto now = after.find(host);
+      if (now == after.end()) continue;  // not installed yet
+      const auto old = before.find(host);
+      EXPECT_TRUE(now->second == bytes || (old != before.end() && now->second == old->second))
+          << relative << " holds neither its old nor its new content (" << now->second.size() << " bytes)";
+    }
+
+    machine_.ClearFaults();
+    ASSERT_EQ(Run(kCommand), 0u) << Log();
+    const std::map<std::string, std::string> done = Tree();
+    for (const auto& [relative, bytes] : expansion_.files) {
+      const auto it = done.find(Relative(relative));
+      ASSERT_NE(it, done.end()) << relative;
+      EXPECT_TRUE(it->second == bytes) << relative;
+    }
+    for (const std::string& relative : expansion_.gone) EXPECT_EQ(done.count(Relative(relative)), 0u) << relative;
+    for (const auto& [relative, bytes] : done) {
+      EXPECT_EQ(relative.find(".~cv-"), std::string::npos) << relative << " left by the killed run";
+    }
+  }
+};
+
+TEST_F(SetupCrashTest, KilledExpandingOverAnInstalledFile) {
+  KillAndRerun("C:\\orlenne\\programs\\norlmain.exe", "1000",
+               "Installing d:\\disk1\\norlmain.ex_ to c:\\orlenne\\programs\\norlmain.exe");
+}
+
+TEST_F(SetupCrashTest, KilledCopyingAnUncompressedFile) {
+  KillAndRerun("C:\\orlenne\\programs\\norlmain.strings", "10",
+               "Installing d:\\disk1\\norlmain.strings to c:\\orlenne\\programs\\norlmain.strings");
+}
+
+TEST_F(SetupCrashTest, KilledJoiningTheSplitFile) {
+  KillAndRerun("C:\\orlenne\\programs\\.~cv-forms.dat.join", "3000", "Dechunking forms.dat");
+}
+
+TEST_F(SetupCrashTest, KilledDuringTheMoveList) {
+  KillAndRerun("C:\\orlenne\\programs\\old.bak", "100",
+               "Copying file from c:\\orlenne\\programs\\old.dll to c:\\orlenne\\programs\\old.bak.");
+}
+
+}  // namespace
+}  // namespace setup
