@@ -35,9 +35,12 @@ std::string HeaderText(std::string_view text) {
   std::string out = "=?windows-1252?Q?";
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
+    // Only what an encoded word may hold anywhere in a header stays as it is.
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
+                       c == '*' || c == '+' || c == '-' || c == '/';
     if (b == ' ') {
       out += '_';
-    } else if (b >= 0x80 || b < 0x20 || c == '=' || c == '?' || c == '_') {
+    } else if (!plain) {
       out += '=';
       out += hex[b >> 4];
       out += hex[b & 15];

@@ -348,5 +348,31 @@ TEST_F(FormsTest, GridFollowsItsCursor) {
   EXPECT_EQ(grid->Row(), 0);
 }
 
+// A column shows its own text of the stored one; a row takes the colour the grid's handler
+// gives it from the row's fields; a title click names its column (nothing outside the grid).
+TEST_F(FormsTest, GridColumnTextRowColourAndTitleClick) {
+  TfrmSample form(&log_);
+  RowsCursor cursor;
+  auto* grid = new TDBGrid(&form);
+  grid->SetParent(&form);
+  grid->DataSource = &cursor;
+  grid->Columns = {{"Code", "Code", 40, [](const std::string& stored) { return "#" + stored; }}, {"Name", ""}};
+  grid->OnRowColor = [grid](int row) {
+    return grid->FieldText(row, "name") == "Second" ? TTextColor::tcRed : TTextColor::tcNormal;
+  };
+  std::vector<int> titles;
+  grid->OnTitleClick = [&](TComponent*, int column) { titles.push_back(column); };
+  form.Show();
+  EXPECT_EQ(grid->Cell(0, 0), "#001");
+  EXPECT_EQ(grid->Cell(0, 1), "First");
+  EXPECT_EQ(grid->Cell(5, 0), "");
+  EXPECT_EQ(grid->RowColor(0), TTextColor::tcNormal);
+  EXPECT_EQ(grid->RowColor(1), TTextColor::tcRed);
+  EXPECT_EQ(grid->RowColor(9), TTextColor::tcNormal);
+  grid->ClickTitleFromUser(1);
+  grid->ClickTitleFromUser(2);
+  EXPECT_EQ(titles, std::vector<int>{1});
+}
+
 }  // namespace
 }  // namespace platform::ui

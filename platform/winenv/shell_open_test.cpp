@@ -128,5 +128,29 @@ TEST_F(ShellOpenTest, OpenerGetsTheHostPath) {
   EXPECT_TRUE(RecordedShellRequests().empty());
 }
 
+// A desktop helper starts only in a desktop session, never when the machine's opener is
+// "none", and only by a bare name from the system's program folders.
+TEST_F(ShellOpenTest, DesktopProgramsFollowTheOpenerRule) {
+  {
+    const ScopedDisplay none(nullptr);
+    Process p;
+    EXPECT_EQ(StartDesktopProgram("true", {}, p), kShellNoAssociation);
+    EXPECT_FALSE(p.IsStarted());
+  }
+  const ScopedDisplay desktop(":99");
+  for (const char* name : {"no-such-helper-program", "../bin/true", "/bin/true", ""}) {
+    Process p;
+    EXPECT_EQ(StartDesktopProgram(name, {}, p), kShellNoAssociation) << name;
+  }
+  {
+    Process p;
+    ASSERT_EQ(StartDesktopProgram("true", {"--subject", "a b"}, p), 0u);
+    ASSERT_EQ(p.Wait(kInfinite), 0u);
+  }
+  machine_.SetSetting("Shell", "Opener", "none");
+  Process p;
+  EXPECT_EQ(StartDesktopProgram("true", {}, p), kShellNoAssociation);
+}
+
 }  // namespace
 }  // namespace platform::winenv

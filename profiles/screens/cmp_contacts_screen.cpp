@@ -34,8 +34,6 @@ using platform::pvdb::TPvTable;
 namespace {
 
 constexpr const char* kSourceName = "Tellary.CmpCont";
-constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
-constexpr const char* kExtMask = "!9999999999;1;_";
 
 template <class T>
 T* Make(ui::TForm* form, const char* name, const char* hint = "") {
@@ -80,36 +78,7 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
   btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
   btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
-  fldNum = Make<TAutoAdvanceEdit>(this, "fldNum");
-  fldNum->SetMaxLength(6);
-  fldNum->SetEnabled(false);
-  fldName = Make<TAutoAdvanceEdit>(this, "fldName", "Name");
-  fldAdd1 = Make<TAutoAdvanceEdit>(this, "fldAdd1", "Address");
-  fldAdd2 = Make<TAutoAdvanceEdit>(this, "fldAdd2", "Address");
-  for (auto* e : {fldName, fldAdd1, fldAdd2}) e->SetMaxLength(50);
-  fldCity = Make<TAutoAdvanceEdit>(this, "fldCity", "City");
-  fldCity->SetMaxLength(50);
-  fldCity->SetTabStop(false);
-  fldState = Make<TPKMStateComboBox>(this, "fldState", "State");
-  fldState->AutoAdvance = false;
-  fldZip = Make<TKivZipCodeEdit>(this, "fldZip", "Zipcode");
-  fldZip->SetEditMask(kUsZipMask);
-  fldZip->FieldName = "ZipCode";
-  fldZip->SetCityField(fldCity);
-  fldZip->SetStateField(fldState);
-  fldState->SetZipCode(fldZip);
-  fldWork = Make<ui::TMaskEdit>(this, "fldWork", "Work Phone");
-  fldHome = Make<ui::TMaskEdit>(this, "fldHome", "Home Phone");
-  fldCell = Make<ui::TMaskEdit>(this, "fldCell", "Cell Phone");
-  fldFax = Make<ui::TMaskEdit>(this, "fldFax", "Fax Phone");
-  for (auto* phone : {fldWork, fldHome, fldCell, fldFax}) phone->SetEditMask(kPhoneMask);
-  fldExt = Make<TAutoAdvanceMaskEdit>(this, "fldExt");
-  fldExt->SetEditMask(kExtMask);
-  fldTitle = Make<TAutoAdvanceEdit>(this, "fldTitle", "Title");
-  fldDept = Make<TAutoAdvanceEdit>(this, "fldDept", "Department");
-  fldeMail = Make<TAutoAdvanceEdit>(this, "fldeMail", "Email");
-  fldeMail->SetMaxLength(120);
-  btnEMail = Make<ui::TSpeedButton>(this, "btnEMail");
+  static_cast<TContactControls&>(*this) = MakeContactControls(this, this, 120);
   cbActiveStatue = Make<TPKMComboBox>(this, "cbActiveStatue", "Active Status");
   cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
   cbActiveStatue->AddItem("Active", "0");
@@ -152,22 +121,10 @@ void TfrmCmpCont::FormCreate() {
   TPvTable& zips = DataFiles->pvtZipCodes2;
   if (!zips.Active()) PVTableOpen(zips, "Zip Codes");
   fldZip->TblPVTable = &zips;
-  ApFilePtr = KettrelOapi();
-  host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-  ExtApFilePtr = KettrelOapi();
-  host::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
-  apPath_ = host::GetOrlfilePath("ap");
-  int16_t status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, kSourceName,
-                                     __LINE__);
-  apOpen_ = status == 0;
-  if (!apOpen_) host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
-  extApPath_ = host::GetOrlfilePath("extap");
-  status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath_.c_str(), 1, 1, 0, kSourceName,
-                             __LINE__);
-  extApOpen_ = status == 0;
-  if (!extApOpen_) {
-    host::FatalError("Unable to open extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
-  }
+  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
+  ApFilePtr = ap_.handle;
+  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
+  ExtApFilePtr = extAp_.handle;
   ExtApDataLen = kExtApRecordLength;
   host::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
@@ -179,24 +136,7 @@ void TfrmCmpCont::FormShow() {
 
 bool TfrmCmpCont::FormCloseQuery() {
   bool canClose = true;
-  RunLogged("FormCloseQuery", [&] {
-    if (!NeedToSave()) {
-      SetModalResult(ui::mrOk);
-      return;
-    }
-    const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-    if (answer == ui::mrYes) {
-      host::WriteDebugLog("In Yes return");
-      canClose = Save();
-      if (canClose) SetModalResult(ui::mrOk);
-    } else if (answer == ui::mrNo) {
-      host::WriteDebugLog("In No return");
-      SetModalResult(ui::mrCancel);
-    } else {
-      host::WriteDebugLog("In cancel return");
-      canClose = false;
-    }
-  });
+  RunLogged("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
   return canClose;
 }
 
@@ -204,10 +144,9 @@ void TfrmCmpCont::Release() {
   if (released_) return;
   released_ = true;
   if (CmpContactTable.Active()) PVTableClose(CmpContactTable, "Contact Table");
-  if (ExtApFilePtr != 0) CloseRecordFile(static_cast<int16_t>(ExtApFilePtr));
-  if (ApFilePtr != 0) CloseRecordFile(static_cast<int16_t>(ApFilePtr));
+  CloseContactFile(extAp_);
+  CloseContactFile(ap_);
   ExtApFilePtr = ApFilePtr = 0;
-  apOpen_ = extApOpen_ = false;
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -232,7 +171,7 @@ void TfrmCmpCont::ReadDefaultState() {
   const std::string key = "003000" + RightJustify(host::GetCurrentAgency(), 2) + host::RightJust(CmpNum, 6) + "00";
   std::memcpy(rec.Key(), key.data(), kApKeyLength);
   int32_t len = kApRecordLength;
-  const int16_t status = apOpen_ ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+  const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
   host::WriteDebugLog("Agy Key [" + key + "]");
   host::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
   if (status != 0) return;
@@ -333,15 +272,7 @@ void TfrmCmpCont::StepList(int direction) {
   TPvTable& t = CmpContactTable;
   if (!t.Active()) SetFilter();
   if (direction == 1 || direction == 2) LocateCurrent();
-  bool moved = false;
-  switch (direction) {
-    case 0: t.First(); moved = !t.IsEmpty(); break;
-    case 1: t.Prior(); moved = !t.Bof(); break;
-    case 2: t.Next(); moved = !t.Eof(); break;
-    case 3: t.Last(); moved = !t.IsEmpty(); break;
-    default: break;
-  }
-  if (moved) {
+  if (StepContactTable(t, direction)) {
     SetCurrent(t.FieldByName("CmpNum").AsString(), t.FieldByName("Number").AsString());
   } else {
     host::WriteDebugLog("Cursor reposition failed");
@@ -407,23 +338,12 @@ bool TfrmCmpCont::Save() {
   };
   const auto insertRow = [&](const std::string& number) {
     host::WriteDebugLog("Inserting....");
-    t.Insert();
-    try {
+    return PostNewContactRow(t, [&] {
       t.FieldByName("AgyCode").SetAsString(agency);
       t.FieldByName("CmpNum").SetAsString(CmpNum);
       t.FieldByName("Number").SetAsString(number);
       WriteRow(alpha);
-      host::WriteDebugLog("Posting....");
-      t.Post();
-    } catch (const platform::pvdb::EPvDatabaseError& e) {
-      t.Cancel();
-      if (e.Code() == platform::pvdb::kPvDuplicateKey) return false;
-      throw;
-    } catch (...) {
-      t.Cancel();
-      throw;
-    }
-    return true;
+    });
   };
   bool recordWritten = false;
   try {
@@ -448,8 +368,7 @@ bool TfrmCmpCont::Save() {
       const int16_t status =
           ClaimContactNumber(next, insertRow, takeBack, static_cast<int16_t>(ExtApFilePtr), fill, number);
       if (status == kNoItemNumber || status == kStatusDuplicateKey) {
-        host::LogError("Contact not saved for company [" + CmpNum + "]: no free contact number", kExportErrorCode);
-        ui::MessageDlg(kNoContactNumber, ui::mtError, ui::mbOK, ui::mrOk);
+        ReportNoContactNumber("company " + CmpNum);
         ContactNum = std::string(kAutoContact);
         return false;
       }
@@ -457,7 +376,7 @@ bool TfrmCmpCont::Save() {
       ContactNum = number;
       recordWritten = true;
       if (status != 0) {
-        host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
+        host::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host::InterpretStatus(status));
       }
     } else if (LocateCurrent()) {
       host::WriteDebugLog("Editing....");
@@ -470,24 +389,13 @@ bool TfrmCmpCont::Save() {
                                              "contact " + ContactNum + " is already on file");
     }
   } catch (const std::exception& e) {
-    if (t.State() == platform::pvdb::DataSetState::kEdit || t.State() == platform::pvdb::DataSetState::kInsert) {
-      t.Cancel();
-    }
-    const std::string message = "Contact was not saved: " + std::string(e.what());
-    host::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    ReportUnsavedContact(t, e);
     return false;
   }
   if (!recordWritten) {
     rExtApRec rec;
     FillContactExtAp(rec, "080", agency, CmpNum, ContactNum, alpha, address());
-    host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
-    const int16_t status = extApOpen_ ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), &rec, kExtApRecordLength,
-                                                      rec.Key(), kExtApKeyLength)
-                                      : int16_t{3};
-    if (status != 0) {
-      host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
-    }
+    RewriteContactRecord(extAp_, rec);
   }
   LoadScreen();
   return true;
@@ -527,26 +435,8 @@ void TfrmCmpCont::btnWikiClick() { ShowWikiArticle(kCmpContactsWikiArticle); }
 }  // namespace profiles
 
 extern "C" int32_t ShowCmpContactProfile(const char* company, char* contact) {
-  using namespace profiles;
-  return GuardedExport("ShowCmpContactProfile", int32_t{ui::mrCancel}, [&]() -> int32_t {
-    const std::string companyNum = company == nullptr ? std::string() : std::string(company);
-    const std::string requested = contact == nullptr ? std::string() : std::string(contact);
-    host::WriteDebugLog("Showing contacts for Company [" + companyNum + "] contact [" + requested + "]");
-    bool view = false, add = false, edit = false, del = false;
-    GetSecurityFlags(host::GetCurrentAgency(), "513", view, add, edit, del);
-    if (!view) {
-      ui::ShowMessage(kContactNotAuthorized);
-      return ui::mrCancel;
-    }
-    FillDataPaths(false);
-    auto screen = std::make_unique<TfrmCmpCont>(nullptr);
-    screen->btnSave->SetEnabled(add);
-    screen->btnDelete->SetEnabled(del);
-    screen->SetCurrent(companyNum, requested == "first" ? std::string(kAutoContact) : requested);
-    screen->LoadScreen();
-    const int32_t result = screen->ShowModal();
-    host::WriteDebugLog("Contact number returned as " + screen->ContactNum);
-    if (screen->ContactNum != kAutoContact) CopyBack(contact, kExchangeNumberLength + 1, screen->ContactNum);
-    return result;
-  });
+  const std::string debugLine = "Showing contacts for Company [" + std::string(company == nullptr ? "" : company) +
+                                "] contact [" + std::string(contact == nullptr ? "" : contact) + "]";
+  return profiles::ShowContactScreen<profiles::TfrmCmpCont>("ShowCmpContactProfile", "513", false, debugLine, company,
+                                                            contact);
 }

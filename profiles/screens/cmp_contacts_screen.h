@@ -32,6 +32,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/contact_parts.h"
 #include "profiles/screens/mapi_control.h"
 
 namespace profiles {
@@ -39,7 +40,8 @@ namespace profiles {
 inline constexpr std::string_view kCmpContactsWikiArticle = "/wiki/KB60086514";
 inline constexpr std::string_view kCmpContactStepQuestion = "You have changed this Contact. Do you want to save?";
 
-class TfrmCmpCont final : public platform::ui::TForm {
+// The contact controls (TContactControls: fldNum to btnEMail) are the screen's own fields.
+class TfrmCmpCont final : public platform::ui::TForm, public TContactControls {
 public:
   explicit TfrmCmpCont(platform::ui::TComponent* owner);
   ~TfrmCmpCont() override;
@@ -65,22 +67,6 @@ public:
   platform::ui::TToolButton* btnSave;
   platform::ui::TToolButton* btnExit;
 
-  TAutoAdvanceEdit* fldNum;
-  TAutoAdvanceEdit* fldName;
-  TAutoAdvanceEdit* fldAdd1;
-  TAutoAdvanceEdit* fldAdd2;
-  TAutoAdvanceEdit* fldCity;
-  TPKMStateComboBox* fldState;
-  TKivZipCodeEdit* fldZip;
-  platform::ui::TMaskEdit* fldWork;
-  platform::ui::TMaskEdit* fldHome;
-  platform::ui::TMaskEdit* fldCell;
-  platform::ui::TMaskEdit* fldFax;
-  TAutoAdvanceMaskEdit* fldExt;
-  TAutoAdvanceEdit* fldTitle;
-  TAutoAdvanceEdit* fldDept;
-  TAutoAdvanceEdit* fldeMail;
-  platform::ui::TSpeedButton* btnEMail;
   TPKMComboBox* cbActiveStatue;
 
   platform::pvdb::TPvTable CmpContactTable{"CmpContactTable"};
@@ -113,10 +99,8 @@ private:
   void WriteRow(std::string_view alpha);
   std::string NextNumberAfter(const std::string& tried);
 
-  std::string apPath_;
-  std::string extApPath_;
-  bool apOpen_ = false;
-  bool extApOpen_ = false;
+  TContactFile ap_;
+  TContactFile extAp_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool companyChosen_ = false;

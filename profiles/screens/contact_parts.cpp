@@ -7,12 +7,28 @@
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/errors.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
 
 namespace profiles {
 
 using platform::base::Trim;
 
 namespace {
+
+constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
+constexpr const char* kExtMask = "!9999999999;1;_";
+
+template <class T>
+T* Make(platform::ui::TForm* form, platform::ui::TWinControl* parent, const char* name, const char* hint = "") {
+  auto* c = new T(form);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->Hint = hint;
+  return c;
+}
 
 // Right: text right-justified to width, its last width characters when longer.
 std::string Right(std::string_view text, size_t width) {
@@ -68,6 +84,138 @@ int16_t ClaimContactNumber(const NextItemNumber& next, const std::function<bool(
         return status;
       },
       number);
+}
+
+TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TWinControl* parent, int emailLength) {
+  namespace ui = platform::ui;
+  TContactControls c{};
+  c.fldNum = Make<TAutoAdvanceEdit>(form, parent, "fldNum");
+  c.fldNum->SetMaxLength(6);
+  c.fldNum->SetEnabled(false);
+  c.fldName = Make<TAutoAdvanceEdit>(form, parent, "fldName", "Name");
+  c.fldAdd1 = Make<TAutoAdvanceEdit>(form, parent, "fldAdd1", "Address");
+  c.fldAdd2 = Make<TAutoAdvanceEdit>(form, parent, "fldAdd2", "Address");
+  c.fldCity = Make<TAutoAdvanceEdit>(form, parent, "fldCity", "City");
+  for (auto* e : {c.fldName, c.fldAdd1, c.fldAdd2, c.fldCity}) e->SetMaxLength(50);
+  c.fldCity->SetTabStop(false);
+  c.fldState = Make<TPKMStateComboBox>(form, parent, "fldState", "State");
+  c.fldZip = Make<TKivZipCodeEdit>(form, parent, "fldZip", "Zipcode");
+  c.fldZip->SetEditMask(kUsZipMask);
+  c.fldZip->FieldName = "ZipCode";
+  c.fldZip->SetCityField(c.fldCity);
+  c.fldZip->SetStateField(c.fldState);
+  c.fldState->SetZipCode(c.fldZip);
+  c.fldWork = Make<ui::TMaskEdit>(form, parent, "fldWork", "Work Phone");
+  c.fldHome = Make<ui::TMaskEdit>(form, parent, "fldHome", "Home Phone");
+  c.fldCell = Make<ui::TMaskEdit>(form, parent, "fldCell", "Cell Phone");
+  c.fldFax = Make<ui::TMaskEdit>(form, parent, "fldFax", "Fax Phone");
+  for (auto* phone : {c.fldWork, c.fldHome, c.fldCell, c.fldFax}) phone->SetEditMask(kPhoneMask);
+  c.fldExt = Make<TAutoAdvanceMaskEdit>(form, parent, "fldExt");
+  c.fldExt->SetEditMask(kExtMask);
+  c.fldTitle = Make<TAutoAdvanceEdit>(form, parent, "fldTitle", "Title");
+  c.fldDept = Make<TAutoAdvanceEdit>(form, parent, "fldDept", "Department");
+  c.fldTitle->SetMaxLength(50);
+  c.fldDept->SetMaxLength(50);
+  c.fldeMail = Make<TAutoAdvanceEdit>(form, parent, "fldeMail", "Email");
+  c.fldeMail->SetMaxLength(emailLength);
+  c.btnEMail = Make<ui::TSpeedButton>(form, parent, "btnEMail");
+  return c;
+}
+
+TContactFile OpenContactFile(const char* key, const char* label, const char* source) {
+  TContactFile file;
+  file.handle = KettrelOapi();
+  host::WriteDebugLog(std::string(label) + " returned as (" + std::to_string(file.handle) + ")");
+  file.path = host::GetOrlfilePath(key);
+  const int16_t status =
+      btrOpenWithSource(static_cast<int16_t>(file.handle), "", file.path.c_str(), 1, 1, 0, source, __LINE__);
+  file.open = status == 0;
+  if (!file.open) {
+    host::FatalError("Unable to open " + std::string(key) + " file " + file.path + ", status is " +
+                     host::InterpretStatus(status));
+  }
+  return file;
+}
+
+void CloseContactFile(TContactFile& file) {
+  if (file.handle != 0) CloseRecordFile(static_cast<int16_t>(file.handle));
+  file.handle = 0;
+  file.open = false;
+}
+
+void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec) {
+  host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+  const int16_t status =
+      extAp.open ? RewriteRecord(static_cast<int16_t>(extAp.handle), &rec, kExtApRecordLength, rec.Key(),
+                                 kExtApKeyLength)
+                 : int16_t{3};
+  if (status != 0) {
+    host::FatalError("Unable to udpate extap file " + extAp.path + ", status is " + host::InterpretStatus(status));
+  }
+}
+
+bool StepContactTable(platform::pvdb::TPvTable& t, int direction) {
+  switch (direction) {
+    case 0: t.First(); return !t.IsEmpty();
+    case 1: t.Prior(); return !t.Bof();
+    case 2: t.Next(); return !t.Eof();
+    case 3: t.Last(); return !t.IsEmpty();
+    default: return false;
+  }
+}
+
+bool PostNewContactRow(platform::pvdb::TPvTable& t, const std::function<void()>& fill) {
+  t.Insert();
+  try {
+    fill();
+    host::WriteDebugLog("Posting....");
+    t.Post();
+  } catch (const platform::pvdb::EPvDatabaseError& e) {
+    t.Cancel();
+    if (e.Code() == platform::pvdb::kPvDuplicateKey) return false;
+    throw;
+  } catch (...) {
+    t.Cancel();
+    throw;
+  }
+  return true;
+}
+
+void ReportUnsavedContact(platform::pvdb::TPvTable& t, const std::exception& e) {
+  if (t.State() == platform::pvdb::DataSetState::kEdit || t.State() == platform::pvdb::DataSetState::kInsert) {
+    t.Cancel();
+  }
+  const std::string message = "Contact was not saved: " + std::string(e.what());
+  host::LogError(message, kExportErrorCode);
+  platform::ui::MessageDlg(message, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
+}
+
+void ReportNoContactNumber(std::string_view parent) {
+  host::LogError("Contact not saved for [" + std::string(parent) + "]: no free contact number", kExportErrorCode);
+  platform::ui::MessageDlg(kNoContactNumber, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
+}
+
+bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save) {
+  namespace ui = platform::ui;
+  if (!needToSave) {
+    form.SetModalResult(ui::mrOk);
+    return true;
+  }
+  const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) {
+    host::WriteDebugLog("In Yes return");
+    // A save that did not go through keeps the screen open with the entries.
+    if (!save()) return false;
+    form.SetModalResult(ui::mrOk);
+    return true;
+  }
+  if (answer == ui::mrNo) {
+    host::WriteDebugLog("In No return");
+    form.SetModalResult(ui::mrCancel);
+    return true;
+  }
+  host::WriteDebugLog("In cancel return");
+  return false;
 }
 
 std::string FmtCurrencyText(double amount) {

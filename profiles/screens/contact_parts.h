@@ -13,12 +13,26 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/pvdb/table.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/mask_edit.h"
+#include "platform/ui/std_controls.h"
+#include "profiles/core/auto_advance.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/core/rights.h"
+#include "profiles/core/show_dispatch.h"
+#include "profiles/core/zip_state.h"
+#include "profiles/screens/export_frame.h"
 
 namespace profiles {
 
@@ -57,6 +71,97 @@ std::string ExtApImage(const rExtApRec& rec);
                                          const std::function<void()>& takeBackRow, int16_t extApHandle,
                                          const std::function<void(const std::string& number, rExtApRec&)>& fill,
                                          std::string& number);
+
+// TContactFile: one record file a contact screen holds open: its handle, path and whether
+// it opened.
+struct TContactFile {
+  int32_t handle = 0;
+  std::string path;
+  bool open = false;
+};
+// OpenContactFile: a new handle on the file of an index key ("ap", "extap"), traced as
+// "<label> returned as (<handle>)" and opened for source; a failed open is reported through
+// FatalError ("Unable to open <key> file <path>, status is <text>") and the screen goes on.
+TContactFile OpenContactFile(const char* key, const char* label, const char* source);
+// CloseContactFile: closes and releases the handle (once).
+void CloseContactFile(TContactFile& file);
+// RewriteContactRecord: an existing contact's record written by its key (updated in place,
+// inserted when missing); a failure is reported through FatalError ("Unable to udpate extap
+// file ...") and the save goes on.
+void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec);
+
+// StepContactTable: the table to its first, prior, next or last row (direction 0 to 3);
+// true when it moved.
+bool StepContactTable(platform::pvdb::TPvTable& table, int direction);
+// PostNewContactRow: inserts a row, fill sets its columns, and posts it ("Posting...." traced).
+// False when the table's unique key already holds the row (nothing stays inserted); any
+// other failure raises, the insert taken back.
+bool PostNewContactRow(platform::pvdb::TPvTable& table, const std::function<void()>& fill);
+// ReportUnsavedContact: a save that failed on the table: the row's edit or insert is taken
+// back, the cause logged (76) and shown.
+void ReportUnsavedContact(platform::pvdb::TPvTable& table, const std::exception& e);
+// ReportNoContactNumber: no free number for a new contact of parent: logged (76) and shown.
+void ReportNoContactNumber(std::string_view parent);
+// ContactExitQuery: the close query of a contact screen: without unsaved work it closes with
+// OK; otherwise the exit question: Yes saves and closes with OK (a failed save keeps the
+// screen open), No closes with Cancel, Cancel keeps the screen. True when it may close.
+bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save);
+
+// TContactControls: the controls both contact screens show of a contact, made in this order
+// on parent: number (disabled), name, two address lines, city (no tab stop), state, ZIP
+// (filling city and state), work, home, cell and fax phones, extension, title, department,
+// e-mail and the e-mail button.
+struct TContactControls {
+  TAutoAdvanceEdit* fldNum;
+  TAutoAdvanceEdit* fldName;
+  TAutoAdvanceEdit* fldAdd1;
+  TAutoAdvanceEdit* fldAdd2;
+  TAutoAdvanceEdit* fldCity;
+  TPKMStateComboBox* fldState;
+  TKivZipCodeEdit* fldZip;
+  platform::ui::TMaskEdit* fldWork;
+  platform::ui::TMaskEdit* fldHome;
+  platform::ui::TMaskEdit* fldCell;
+  platform::ui::TMaskEdit* fldFax;
+  TAutoAdvanceMaskEdit* fldExt;
+  TAutoAdvanceEdit* fldTitle;
+  TAutoAdvanceEdit* fldDept;
+  TAutoAdvanceEdit* fldeMail;
+  platform::ui::TSpeedButton* btnEMail;
+};
+TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TWinControl* parent, int emailLength);
+
+// ShowContactScreen: the frame of the two contact exports: the debug line, the rights of
+// item (without the view right "You are not authorized for this function." and 2), the data
+// paths, the screen with Save by the add right and Delete by the delete right, SetCurrent
+// with the parent and the contact ("first": "*AUTO*"), LoadScreen, the modal show, the
+// contact number written to the debug log and copied back unless "*AUTO*".
+template <class TScreen>
+int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql, const std::string& debugLine,
+                          const char* parent, char* contact) {
+  namespace ui = platform::ui;
+  return GuardedExport(exportName, int32_t{ui::mrCancel}, [&]() -> int32_t {
+    const std::string parentNum = parent == nullptr ? std::string() : std::string(parent);
+    const std::string requested = contact == nullptr ? std::string() : std::string(contact);
+    host::WriteDebugLog(debugLine);
+    bool view = false, add = false, edit = false, del = false;
+    GetSecurityFlags(host::GetCurrentAgency(), item, view, add, edit, del);
+    if (!view) {
+      ui::ShowMessage(kContactNotAuthorized);
+      return ui::mrCancel;
+    }
+    FillDataPaths(withSql);
+    auto screen = std::make_unique<TScreen>(nullptr);
+    screen->btnSave->SetEnabled(add);
+    screen->btnDelete->SetEnabled(del);
+    screen->SetCurrent(parentNum, requested == "first" ? std::string(kAutoContact) : requested);
+    screen->LoadScreen();
+    const int32_t result = screen->ShowModal();
+    host::WriteDebugLog("Contact number returned as " + screen->ContactNum);
+    if (screen->ContactNum != kAutoContact) CopyBack(contact, kExchangeNumberLength + 1, screen->ContactNum);
+    return result;
+  });
+}
 
 // FmtCurrencyText: the amount with a dollar sign, thousands separators and two decimals
 // ("$1,234.50"; a negative amount "-$5.00", so that stripping gives a number again).

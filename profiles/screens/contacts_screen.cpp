@@ -37,25 +37,10 @@ using platform::pvdb::TPvTable;
 namespace {
 
 constexpr const char* kSourceName = "Tellary.ContPro";
-constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
-constexpr const char* kExtMask = "!9999999999;1;_";
 constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
 constexpr const char* kEmptyPhone = "(   )   -";
 constexpr const char* kNoDate = "12/30/1899";
 constexpr int kHighestContact = 999999;
-
-// OpenCopyDialog: the copy-contacts dialog for the screen's client, owned by the screen.
-std::string OpenCopyDialog(TfrmContacts& screen) {
-  std::string last;
-  TfrmCopyContact::Run(&screen, screen.AgentNum, screen.strDefaultPhone, screen.strDefaultPhone2, screen.cApType,
-                       &last);
-  return last;
-}
-
-TCopyContactsOpener& CopyOpener() {
-  static TCopyContactsOpener opener = OpenCopyDialog;
-  return opener;
-}
 
 // The classes whose controls the change text and the unsaved-work test walk, by exact name.
 bool Walked(const ui::TComponent& c) {
@@ -87,8 +72,6 @@ std::string FormattedPhone(std::string_view text) {
 std::string RowText(TPvTable& t, const char* column) { return t.FieldByName(column).AsString(); }
 
 }  // namespace
-
-void SetCopyContactsOpener(TCopyContactsOpener opener) { CopyOpener() = std::move(opener); }
 
 TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("frmContacts");
@@ -130,41 +113,9 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   PageControl1->SetActivePage(tsDetails);
 
   auto* d = tsDetails;
-  fldNum = Make<TAutoAdvanceEdit>(this, d, "fldNum");
-  fldNum->SetMaxLength(6);
-  fldNum->SetEnabled(false);
-  fldName = Make<TAutoAdvanceEdit>(this, d, "fldName", "Name");
-  fldName->SetMaxLength(50);
-  fldAdd1 = Make<TAutoAdvanceEdit>(this, d, "fldAdd1", "Address");
-  fldAdd1->SetMaxLength(50);
-  fldAdd2 = Make<TAutoAdvanceEdit>(this, d, "fldAdd2", "Address");
-  fldAdd2->SetMaxLength(50);
-  fldCity = Make<TAutoAdvanceEdit>(this, d, "fldCity", "City");
-  fldCity->SetMaxLength(50);
-  fldCity->SetTabStop(false);
-  fldState = Make<TPKMStateComboBox>(this, d, "fldState", "State");
-  fldZip = Make<TKivZipCodeEdit>(this, d, "fldZip", "Zipcode");
-  fldZip->SetEditMask(kUsZipMask);
-  fldZip->FieldName = "ZipCode";
-  fldZip->SetCityField(fldCity);
-  fldZip->SetStateField(fldState);
-  fldState->SetZipCode(fldZip);
+  static_cast<TContactControls&>(*this) = MakeContactControls(this, d, 250);
   fldState->AutoAdvance = true;
   fldState->SetAdvanceTo(fldZip);
-  fldWork = Make<ui::TMaskEdit>(this, d, "fldWork", "Work Phone");
-  fldHome = Make<ui::TMaskEdit>(this, d, "fldHome", "Home Phone");
-  fldCell = Make<ui::TMaskEdit>(this, d, "fldCell", "Cell Phone");
-  fldFax = Make<ui::TMaskEdit>(this, d, "fldFax", "Fax Phone");
-  for (auto* phone : {fldWork, fldHome, fldCell, fldFax}) phone->SetEditMask(kPhoneMask);
-  fldExt = Make<TAutoAdvanceMaskEdit>(this, d, "fldExt");
-  fldExt->SetEditMask(kExtMask);
-  fldTitle = Make<TAutoAdvanceEdit>(this, d, "fldTitle", "Title");
-  fldTitle->SetMaxLength(50);
-  fldDept = Make<TAutoAdvanceEdit>(this, d, "fldDept", "Department");
-  fldDept->SetMaxLength(50);
-  fldeMail = Make<TAutoAdvanceEdit>(this, d, "fldeMail", "Email");
-  fldeMail->SetMaxLength(250);
-  btnEMail = Make<ui::TSpeedButton>(this, d, "btnEMail");
   btnVeskMsg = Make<ui::TToolButton>(this, d, "btnVeskMsg");
   btnVeskMsg->SetCaption("Send Secure Message");
   btnVeskMsg->SetVisible(false);
@@ -295,22 +246,10 @@ void TfrmContacts::FormCreate() {
   }
   fldZip->TblPVTable = &data.pvtZipCodes;
 
-  ApFilePtr = KettrelOapi();
-  host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-  apPath_ = host::GetOrlfilePath("ap");
-  int16_t status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, kSourceName,
-                                     __LINE__);
-  apOpen_ = status == 0;
-  if (!apOpen_) host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
-  ExtApFilePtr = KettrelOapi();
-  host::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
-  extApPath_ = host::GetOrlfilePath("extap");
-  status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath_.c_str(), 1, 1, 0, kSourceName,
-                             __LINE__);
-  extApOpen_ = status == 0;
-  if (!extApOpen_) {
-    host::FatalError("Unable to open extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
-  }
+  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
+  ApFilePtr = ap_.handle;
+  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
+  ExtApFilePtr = extAp_.handle;
   ExtApDataLen = kExtApRecordLength;
   host::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
@@ -345,25 +284,7 @@ void TfrmContacts::FormShow() {
 
 bool TfrmContacts::FormCloseQuery() {
   bool canClose = true;
-  RunLogged("FormCloseQuery", [&] {
-    if (!NeedToSave()) {
-      SetModalResult(ui::mrOk);
-      return;
-    }
-    const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-    if (answer == ui::mrYes) {
-      host::WriteDebugLog("In Yes return");
-      // A save that did not go through keeps the screen open with the entries.
-      canClose = Save();
-      if (canClose) SetModalResult(ui::mrOk);
-    } else if (answer == ui::mrNo) {
-      host::WriteDebugLog("In No return");
-      SetModalResult(ui::mrCancel);
-    } else {
-      host::WriteDebugLog("In cancel return");
-      canClose = false;
-    }
-  });
+  RunLogged("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
   return canClose;
 }
 
@@ -382,10 +303,9 @@ void TfrmContacts::Release() {
     if (moduleWasActive_) t.Open();
     moduleTableNarrowed_ = false;
   }
-  if (ExtApFilePtr != 0) CloseRecordFile(static_cast<int16_t>(ExtApFilePtr));
-  if (ApFilePtr != 0) CloseRecordFile(static_cast<int16_t>(ApFilePtr));
+  CloseContactFile(extAp_);
+  CloseContactFile(ap_);
   ExtApFilePtr = ApFilePtr = 0;
-  apOpen_ = extApOpen_ = false;
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -436,7 +356,7 @@ void TfrmContacts::ReadClientDefaults() {
     const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
     std::memcpy(rec.Key(), key.data(), std::min<size_t>(key.size(), kApKeyLength));
     int32_t len = ApDataLen;
-    const int16_t status = apOpen_ ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+    const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
     return std::pair{key, status};
   };
   rApRec main;
@@ -742,15 +662,7 @@ void TfrmContacts::StepList(int direction) {
   if (!t.Active()) SetFilter();
   // Steps go from the contact shown, wherever another cursor left the table.
   if (direction == 1 || direction == 2) LocateCurrent();
-  bool moved = false;
-  switch (direction) {
-    case 0: t.First(); moved = !t.IsEmpty(); break;
-    case 1: t.Prior(); moved = !t.Bof(); break;
-    case 2: t.Next(); moved = !t.Eof(); break;
-    case 3: t.Last(); moved = !t.IsEmpty(); break;
-    default: break;
-  }
-  if (moved) {
+  if (StepContactTable(t, direction)) {
     host::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(RowText(t, "CltNum"), RowText(t, "Number"));
   } else {
@@ -799,12 +711,8 @@ void TfrmContacts::btnFindClick() {
 void TfrmContacts::RzToolButton2Click() { ShowWikiArticle(kContactsWikiArticle); }
 
 void TfrmContacts::RzToolButton1Click() {
-  const TCopyContactsOpener& opener = CopyOpener();
-  if (!opener) {
-    host::WriteDebugLog("Copy contacts is not available");
-    return;
-  }
-  const std::string last = opener(*this);
+  std::string last;
+  TfrmCopyContact::Run(this, AgentNum, strDefaultPhone, strDefaultPhone2, cApType, &last);
   if (!Trim(last).empty()) {
     SetCurrent(AgentNum, last);
     LoadScreen();
@@ -907,26 +815,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
     lastTried = n;
     return n == kNoFreeContactNumber ? std::string() : host::LeftPad(std::to_string(n), 6);
   };
-  const auto postRow = [&](const std::string& number) {
-    t.Insert();
-    try {
-      t.FieldByName("AgyCode").SetAsString(agency);
-      t.FieldByName("CltNum").SetAsString(host::LeftPad(AgentNum, 6));
-      t.FieldByName("Number").SetAsString(number);
-      t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
-      WriteRow(alpha);
-      host::WriteDebugLog("Posting....");
-      t.Post();
-    } catch (const platform::pvdb::EPvDatabaseError& e) {
-      t.Cancel();
-      if (e.Code() == platform::pvdb::kPvDuplicateKey) return false;
-      throw;
-    } catch (...) {
-      t.Cancel();
-      throw;
-    }
-    return true;
-  };
+  const auto postRow = [&](const std::string& number) { return PostNewRow(number, alpha); };
   const auto takeBack = [&] {
     if (LocateCurrent() || t.Locate("AgyCode;CltNum;Number", {agency, AgentNum, ContactNum})) t.Delete();
   };
@@ -941,8 +830,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   const int16_t status =
       ClaimContactNumber(next, postRow, takeBack, static_cast<int16_t>(ExtApFilePtr), fill, number);
   if (status == kNoItemNumber || status == kStatusDuplicateKey) {
-    host::LogError("Contact not saved for client [" + AgentNum + "]: no free contact number", kExportErrorCode);
-    ui::MessageDlg(kNoContactNumber, ui::mtError, ui::mbOK, ui::mrOk);
+    ReportNoContactNumber("client " + AgentNum);
     ContactNum = std::string(kAutoContact);
     return false;
   }
@@ -950,9 +838,20 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   ContactNum = fldNum->Text();
   if (status != 0) {
     // The row is stored; only its record failed.
-    host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
+    host::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host::InterpretStatus(status));
   }
   return true;
+}
+
+bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha) {
+  TPvTable& t = ContactTable;
+  return PostNewContactRow(t, [&] {
+    t.FieldByName("AgyCode").SetAsString(host::GetCurrentAgency());
+    t.FieldByName("CltNum").SetAsString(host::LeftPad(AgentNum, 6));
+    t.FieldByName("Number").SetAsString(number);
+    t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
+    WriteRow(alpha);
+  });
 }
 
 void TfrmContacts::StoreExtraFields() {
@@ -1017,23 +916,14 @@ bool TfrmContacts::Save() {
     } else {
       // The row went away meanwhile: it is stored again under its number.
       host::WriteDebugLog("Inserting....");
-      t.Insert();
-      t.FieldByName("AgyCode").SetAsString(agency);
-      t.FieldByName("CltNum").SetAsString(host::LeftPad(AgentNum, 6));
-      t.FieldByName("Number").SetAsString(host::LeftPad(ContactNum, 6));
-      t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
-      WriteRow(alpha);
-      host::WriteDebugLog("Posting....");
-      t.Post();
+      if (!PostNewRow(host::LeftPad(ContactNum, 6), alpha)) {
+        throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
+                                               "contact " + ContactNum + " is already on file");
+      }
       WriteExtendedLog("Added Contact " + fldName->Text(), "", AgentNum);
     }
   } catch (const std::exception& e) {
-    if (t.State() == platform::pvdb::DataSetState::kEdit || t.State() == platform::pvdb::DataSetState::kInsert) {
-      t.Cancel();
-    }
-    const std::string message = "Contact was not saved: " + std::string(e.what());
-    host::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    ReportUnsavedContact(t, e);
     return false;
   }
 
@@ -1044,13 +934,7 @@ bool TfrmContacts::Save() {
     FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
                      {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
                       fldZip->Text()});
-    host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
-    const int16_t status = extApOpen_ ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), &rec, kExtApRecordLength,
-                                                      rec.Key(), kExtApKeyLength)
-                                      : int16_t{3};
-    if (status != 0) {
-      host::FatalError("Unable to udpate extap file " + extApPath_ + ", status is " + host::InterpretStatus(status));
-    }
+    RewriteContactRecord(extAp_, rec);
   }
   StoreExtraFields();
   LoadScreen();
@@ -1170,26 +1054,7 @@ void TfrmContacts::btnEnrollClick() {
 }  // namespace profiles
 
 extern "C" int32_t ShowContactProfile(const char* client, char* contact) {
-  using namespace profiles;
-  return GuardedExport("ShowContactProfile", int32_t{ui::mrCancel}, [&]() -> int32_t {
-    const std::string clientNum = client == nullptr ? std::string() : std::string(client);
-    const std::string requested = contact == nullptr ? std::string() : std::string(contact);
-    host::WriteDebugLog("Showing contacts for agent [" + clientNum + "]");
-    bool view = false, add = false, edit = false, del = false;
-    GetSecurityFlags(host::GetCurrentAgency(), "511", view, add, edit, del);
-    if (!view) {
-      ui::ShowMessage(kContactNotAuthorized);
-      return ui::mrCancel;
-    }
-    FillDataPaths(true);
-    auto screen = std::make_unique<TfrmContacts>(nullptr);
-    screen->btnSave->SetEnabled(add);
-    screen->btnDelete->SetEnabled(del);
-    screen->SetCurrent(clientNum, requested == "first" ? std::string(kAutoContact) : requested);
-    screen->LoadScreen();
-    const int32_t result = screen->ShowModal();
-    host::WriteDebugLog("Contact number returned as " + screen->ContactNum);
-    if (screen->ContactNum != kAutoContact) CopyBack(contact, kExchangeNumberLength + 1, screen->ContactNum);
-    return result;
-  });
+  const std::string debugLine = "Showing contacts for agent [" + std::string(client == nullptr ? "" : client) + "]";
+  return profiles::ShowContactScreen<profiles::TfrmContacts>("ShowContactProfile", "511", true, debugLine, client,
+                                                             contact);
 }

@@ -3,7 +3,8 @@
 // to a client, one at a time from the Contact table, with their "extap" record of kind
 // "008". A person steps through the client's contacts, finds one (the contact finder),
 // creates, saves and deletes them, writes them an e-mail (the host's mail library or the
-// system's mail client), sends them to Outlook, messages and enrols them.
+// system's mail client), sends them to Outlook, messages and enrols them, and copies contacts
+// from another client or from drivers (the copy-contacts dialog).
 //
 // The opener creates it without an owner, calls SetCurrent (client, contact number or
 // "*AUTO*") and LoadScreen, shows it modally, reads ContactNum and frees it:
@@ -27,7 +28,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +40,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/date_edit.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/contact_parts.h"
 #include "profiles/screens/mapi_control.h"
 
 namespace profiles {
@@ -48,15 +49,8 @@ inline constexpr std::string_view kContactsCaption = "Contacts";
 inline constexpr std::string_view kContactsWikiArticle = "/wiki/KB77590096";
 inline constexpr std::string_view kBadDollarAmount = "You must enter a valid dollar amount";
 
-class TfrmContacts;
-// TCopyContactsOpener: what the Copy button opens (by default the copy-contacts dialog,
-// copy_contact_screen.h, with the screen as owner, its client, default phones and client
-// type); answers the number of the last contact it created ("" when none). Set to nothing,
-// the button only logs that it is not available.
-using TCopyContactsOpener = std::function<std::string(TfrmContacts& screen)>;
-void SetCopyContactsOpener(TCopyContactsOpener opener);
-
-class TfrmContacts final : public platform::ui::TForm {
+// The contact controls (TContactControls: fldNum to btnEMail) are the screen's own fields.
+class TfrmContacts final : public platform::ui::TForm, public TContactControls {
 public:
   explicit TfrmContacts(platform::ui::TComponent* owner);
   ~TfrmContacts() override;
@@ -101,23 +95,8 @@ public:
   platform::ui::TTabSheet* tsDetails;
   platform::ui::TTabSheet* tsUser;
 
-  // Page "Details", in creation order (the change text lists them so).
-  TAutoAdvanceEdit* fldNum;
-  TAutoAdvanceEdit* fldName;
-  TAutoAdvanceEdit* fldAdd1;
-  TAutoAdvanceEdit* fldAdd2;
-  TAutoAdvanceEdit* fldCity;
-  TPKMStateComboBox* fldState;
-  TKivZipCodeEdit* fldZip;
-  platform::ui::TMaskEdit* fldWork;
-  platform::ui::TMaskEdit* fldHome;
-  platform::ui::TMaskEdit* fldCell;
-  platform::ui::TMaskEdit* fldFax;
-  TAutoAdvanceMaskEdit* fldExt;
-  TAutoAdvanceEdit* fldTitle;
-  TAutoAdvanceEdit* fldDept;
-  TAutoAdvanceEdit* fldeMail;
-  platform::ui::TSpeedButton* btnEMail;
+  // Page "Details": the contact controls, then these, in creation order (the change text
+  // lists them so).
   platform::ui::TToolButton* btnVeskMsg;
   platform::ui::TToolButton* RzToolButton3;  // text message to the cell phone
   platform::ui::TRadioGroup* rdAddress;
@@ -193,11 +172,11 @@ private:
   void WriteRow(std::string_view alpha);
   void StoreExtraFields();
   bool InsertNewContact(std::string_view alpha);
+  // PostNewRow: the contact's row inserted under number and posted; false on a taken key.
+  bool PostNewRow(const std::string& number, std::string_view alpha);
 
-  std::string apPath_;
-  std::string extApPath_;
-  bool apOpen_ = false;
-  bool extApOpen_ = false;
+  TContactFile ap_;
+  TContactFile extAp_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool loading_ = false;

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/host_calls.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
 
@@ -277,6 +282,249 @@ TEST_F(ContactsScreenTest, PrimaryMovesAndInactiveRolesAreCleared) {
   EXPECT_EQ(ContactRow("17", "1", {"IsPrimary"}), (std::vector<std::string>{"False"}));
   EXPECT_EQ(ContactRow("17", "2", {"IsPrimary"}), (std::vector<std::string>{"True"}));
   EXPECT_EQ(ContactRow("17", "5", {"IsAccounting"}), (std::vector<std::string>{"False"}));
+}
+
+
+// A new contact's defaults come from its client: a personal client's first phone is the home
+// phone and its second the work phone, a commercial client's first the work phone and its
+// second the fax; the mailing address with "Use Mailing" chosen; a client without an "ap"
+// record gives "TX".
+TEST_F(ContactsScreenTest, NewContactDefaultsFromTheClient) {
+  testkit::AgencyData more;
+  more.Profile(testkit::kClient, "01", "19", "Corner Shop LLC").KindByte('C')
+      .Address("19 Main Street", "", "Peoria", "IL", "61602")
+      .Column("Phone1", "3095550119")
+      .Column("Phone2", "3095550190");
+  more.Row("Customer", {{"AgyCode", "01"}, {"Number", "    77"}, {"Name", "No Record"}});
+  Build(more);
+  struct Case {
+    const char* client;
+    const char* work;
+    const char* home;
+    const char* fax;
+    const char* address;
+    const char* state;
+  } cases[] = {
+      {"17", "(   )   -    ", "(217)555-0117", "(   )   -    ", "17 Elm Street", "IL"},
+      {"19", "(309)555-0119", "(   )   -    ", "(309)555-0190", "19 Main Street", "IL"},
+      {"77", "(   )   -    ", "(   )   -    ", "(   )   -    ", "", "TX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client);
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      EXPECT_EQ(Text(f, "fldNum"), "*AUTO*");
+      EXPECT_EQ(Text(f, "fldWork"), c.work);
+      EXPECT_EQ(Text(f, "fldHome"), c.home);
+      EXPECT_EQ(Text(f, "fldFax"), c.fax);
+      EXPECT_EQ(Text(f, "fldAdd1"), c.address);
+      EXPECT_EQ(Text(f, "fldState"), c.state);
+      EXPECT_EQ(dynamic_cast<ui::TRadioGroup&>(ui::FindControl(f, "rdAddress")).ItemIndex(), 0);
+      EXPECT_FALSE(ui::FindControl(f, "fldAdd1").Enabled());
+      EXPECT_EQ(Text(f, "fldIncome"), "$0.00");
+      UserClick(f, "bntExit");
+    });
+    std::string contact = "first";
+    EXPECT_EQ(ShowContacts(c.client, contact), ui::mrOk);
+    EXPECT_EQ(contact, "first");
+  }
+}
+
+// Loading maps the row: the long city before the short one, "12/30/1899" as no date,
+// amounts in currency form; a contact on the client's physical address shows that address,
+// not its own, with the address controls off.
+TEST_F(ContactsScreenTest, LoadMapsTheRow) {
+  testkit::AgencyData more;
+  more.Row("Customer", {{"AgyCode", "01"}, {"Number", "    17"}, {"Name", "Smith, John"}, {"Address1", "17 Elm Street"},
+                        {"City", "Springfield"}, {"State", "IL"}, {"Zip", "62704"}, {"Phone1", "2175550117"},
+                        {"PhysicalAddr1", "400 Farm Road"}, {"PhysicalCity", "Chatham"}, {"PhysicalState", "IL"},
+                        {"PhysicalZip", "62629"}});
+  more.Item(testkit::kContact, "01", "17", "6", "Own Address")
+      .Address("6 Side Street", "", "Sprngfld", "IL", "62704")
+      .Column("City_big", "Springfield Heights")
+      .Column("DOB", "12/30/1899")
+      .Column("Income", 1234567.5)
+      .Column("DefaultAddFrom", int64_t{2});
+  more.Item(testkit::kContact, "01", "17", "7", "Farm Hand")
+      .Address("7 Stored Street", "", "Elsewhere", "IL", "62704")
+      .Column("DOB", "07/04/1990")
+      .Column("DefaultAddFrom", int64_t{1});
+  Build(more);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldCity"), "Springfield Heights");
+    EXPECT_EQ(Text(f, "fldDOB"), "");
+    EXPECT_EQ(Text(f, "fldIncome"), "$1,234,567.50");
+    EXPECT_EQ(dynamic_cast<ui::TRadioGroup&>(ui::FindControl(f, "rdAddress")).ItemIndex(), 2);
+    EXPECT_TRUE(ui::FindControl(f, "fldAdd1").Enabled());
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "fldName"), "Farm Hand");
+    EXPECT_EQ(Text(f, "fldAdd1"), "400 Farm Road");
+    EXPECT_EQ(Text(f, "fldCity"), "Chatham");
+    EXPECT_EQ(Text(f, "fldDOB"), "07/04/1990");
+    EXPECT_FALSE(ui::FindControl(f, "fldAdd1").Enabled());
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "6";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(contact, "     7");
+}
+
+// Amounts typed with a currency sign and separators are taken and shown in currency form; a
+// text that is no amount is refused and stays for correction.
+TEST_F(ContactsScreenTest, AmountsInCurrencyForm) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldIncome", "$12,500");
+    UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "fldNetWorth")));
+    EXPECT_EQ(Text(f, "fldIncome"), "$12,500.00");
+    UserType(f, "fldNetWorth", "lots");
+    UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "fldOccupation")));
+    EXPECT_EQ(Text(f, "fldNetWorth"), "lots");
+    UserType(f, "fldNetWorth", "1000");
+    UserClick(f, "btnSave");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectBox("You must enter a valid dollar amount", ui::mrOk);
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(ContactRow("17", "1", {"Income", "NetWorth"}), (std::vector<std::string>{"12500", "1000"}));
+}
+
+// A changed gender, marital status or smokes choice alone is unsaved work (leaving asks), and
+// a save writes it.
+TEST_F(ContactsScreenTest, ChoicesCountAsUnsavedWork) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserSelect(f, "cbGender", "Female");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectBox(kExitQuestion, ui::mrYes);
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(ContactRow("17", "1", {"Gender"}), (std::vector<std::string>{"1"}));
+}
+
+// The extra fields a save writes by contact number: 1 only the birth date, 2 to 5 name and
+// birth date, 7 none.
+TEST_F(ContactsScreenTest, ExtraFieldsByContactNumber) {
+  testkit::AgencyData more;
+  more.Item(testkit::kContact, "01", "17", "7", "Seventh Person");
+  Build(more);
+  for (const char* number : {"1", "2", "7"}) {
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      UserType(f, "fldDOB", "01/02/1970");
+      UserClick(f, "btnSave");
+      UserClick(f, "bntExit");
+    });
+    std::string contact = number;
+    EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  }
+  std::vector<std::vector<std::string>> puts;
+  for (const auto& r : JournalOf("PutDBDEFN2Data")) puts.push_back({r[0], r[2]});
+  EXPECT_EQ(puts, (std::vector<std::vector<std::string>>{
+                      {"0010353", "19700102"}, {"0010370", "Accounts Pa"}, {"0010472", "19700102"}}));
+}
+
+// Which actions a person finds, with the messaging and certificate-agent switches on: a saved
+// contact with an e-mail can be sent to Outlook, invited and enrolled; a new one cannot.
+TEST_F(ContactsScreenTest, ActionAvailability) {
+  testkit::AgencyData settings;
+  settings.Setting("Settings", "G_fEnableVesk", "1").Setting("Settings", "G_fEnableCertAgent", "1");
+  Build(settings);
+  auto state = [](const TForm& f) {
+    std::string s;
+    for (const char* name : {"btnSendToOutlook", "btnEnroll", "btnEnrollVesk", "btnVeskMsg", "btnEMail"}) {
+      const auto& c = ui::FindControl(f, name);
+      s += !c.Visible() ? 'h' : c.Enabled() ? 'E' : '-';
+    }
+    return s;
+  };
+  script_.ExpectForm(kScreen, [&](TForm& f) {
+    EXPECT_EQ(state(f), "EEE-E");
+    UserClick(f, "btnAdd");
+    EXPECT_EQ(state(f), "-----");
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+}
+
+// Enrolment reports the host's answer; the text-message button does nothing for an empty
+// cell phone; Send to Outlook asks to save first and hands the host the client and contact.
+TEST_F(ContactsScreenTest, MessagingActions) {
+  testkit::AgencyData settings;
+  settings.Setting("Settings", "G_fEnableCertAgent", "1");
+  Build(settings);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnEnroll");
+    UserClick(f, "btnEnroll");
+    UserClick(f, "RzToolButton3");
+    UserType(f, "fldTitle", "Changed");
+    UserClick(f, "btnSendToOutlook");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectForm("Certificate Agent", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectBox("Enrollment completed.", ui::mrOk);
+  script_.ExpectForm("Certificate Agent", [](TForm& f) { UserClick(f, "btnCancel"); });
+  script_.ExpectBox("Enrollment failed.", ui::mrOk);
+  script_.ExpectBox(kExitQuestion, ui::mrNo);
+  script_.ExpectBox(kExitQuestion, ui::mrNo);
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrCancel);
+  EXPECT_TRUE(JournalOf("fShowVeskTextMsgWin").empty());
+  EXPECT_EQ(JournalOf("fSaveContactToOutlook"), (std::vector<std::vector<std::string>>{{"    17", "     1", "1"}}));
+}
+
+// Copy opens the copy-contacts dialog for the screen's client; the screen then shows the last
+// contact the dialog created.
+TEST_F(ContactsScreenTest, CopyShowsTheLastCopiedContact) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "RzToolButton1");
+    EXPECT_EQ(Text(f, "fldNum"), "     1");
+    EXPECT_EQ(Text(f, "fldName"), "Mary Smith");
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectForm("Copy Contacts From", [](TForm& f) {
+    UserType(f, "ApNumber1", "17");
+    UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "lstList")));
+    dynamic_cast<ui::TListView&>(ui::FindControl(f, "lstList")).CheckFromUser(0, true);
+    UserClick(f, "btnCopy");
+  });
+  std::string contact = "first";
+  EXPECT_EQ(ShowContacts("18", contact), ui::mrOk);
+  EXPECT_EQ(contact, "     1");
+  EXPECT_EQ(TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "18"}, {"Number", "1"}}, {"Name"}),
+            (std::vector<std::string>{"Mary Smith"}));
+}
+
+// Opened by another screen that holds the data module (the agent profile), the screen narrows
+// the module's contact table to the client's active contacts while it is open and gives the
+// table back as it found it.
+TEST_F(ContactsScreenTest, DataModuleTableIsGivenBack) {
+  testkit::AgencyData more;
+  more.Item(testkit::kContact, "01", "17", "5", "Gone Person").Column("InactiveAcct", true);
+  Build(more);
+  ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+  riskdb = RiskDb();
+  sqlname = host::IndexEntry("sqlname");
+  dserver = host::IndexEntry("dserver");
+  InitDataFiles(nullptr);
+  platform::pvdb::TPvTable& module = DataFiles->ContactTable;
+  ASSERT_TRUE(PVTableOpen(module, "Contact Table"));
+  module.SetFilter("AgyCode = '01'");
+  module.SetFiltered(true);
+  {
+    auto screen = std::make_unique<TfrmContacts>(nullptr);
+    screen->SetCurrent("17", "1");
+    screen->LoadScreen();
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      EXPECT_EQ(module.RecordCount(), 2);  // contacts 1 and 2; 5 is inactive
+      UserClick(f, "bntExit");
+    });
+    EXPECT_EQ(screen->ShowModal(), ui::mrOk);
+  }
+  EXPECT_TRUE(module.Active());
+  EXPECT_TRUE(module.Filtered());
+  EXPECT_EQ(module.Filter(), "AgyCode = '01'");
+  EXPECT_EQ(module.RecordCount(), 3);
+  FreeDataFiles();
 }
 
 }  // namespace
