@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/registry.h"
 #include "setup/kit/sample_machine.h"
@@ -127,6 +128,32 @@ TEST_F(SetupRunProgramTest, UpdateFromDiskKit) {
     EXPECT_EQ(cobwright.EnumSubKeys(keys), 0u);
   }
   EXPECT_TRUE(keys.empty()) << "the run's main-agency key stays behind";
+}
+
+// An update with -runadduser sets the workstation up after the copy: the set-up's steps run in
+// order, the start-up batch files, access method and Btrieve settings are written, the report
+// engine's folder joins the machine's Path, and the run still ends well.
+TEST_F(SetupRunProgramTest, UpdateWithTheWorkstationSetUp) {
+  Build();
+  ASSERT_EQ(Run(std::string(kCommand) + " -runadduser"), 0u) << Log();
+  const std::string log = Log();
+  size_t at = 0;
+  for (const char* text : {"Running adduser-in-setup", "modifying start menu from adduser-in-setup",
+                           "Setting registry from adduser-in-setup", "Copying Smithware dlls from adduser-in-setup",
+                           "Copying Crystal Reports dlls from adduser-in-setup", "Finishing adduser-in-setup",
+                           "Leaving program through finish button."}) {
+    const size_t found = log.find(" " + std::string(text) + "\r\n", at);
+    ASSERT_NE(found, std::string::npos) << text << " missing or out of order\n" << log;
+    at = found;
+  }
+  EXPECT_NE(Installed("programs\\orlfrw.bat").find("orlform %1 %2"), std::string::npos);
+  EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\programs\\bmethod.txt"));
+  winenv::RegKey btrieve;
+  EXPECT_EQ(btrieve.Open(winenv::RegRoot::kLocalMachine,
+                         "SOFTWARE\\Btrieve Technologies\\Microkernel Workstation Engine\\Version  6.15\\"
+                         "Microkernel Interface\\Settings"),
+            0u);
+  EXPECT_NE(machine_.ReadFile(winenv::WindowsFolder() + "\\crw.ini").find("MaxRecordMemory=2048"), std::string::npos);
 }
 
 // A new install from the new-install kit, unattended, needs a brand and a drive it cannot

@@ -11,6 +11,7 @@
 #include "platform/base/errors.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine_facts.h"
 #include "platform/winenv/library.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
@@ -158,6 +159,8 @@ std::string MakeInstalledTree(const SampleTreeOptions& o) {
       !why.empty()) {
     return why;
   }
+  // The workstation's Windows and system folders, as every Windows machine has them.
+  if (uint32_t err = winenv::ForceFolders(winenv::SystemFolder()); err != 0) return Failed(winenv::SystemFolder(), err);
   // Temporary files: eight days old (cleaned), six days old (kept), and one in a subfolder.
   const base::TDateTime now = base::GetClock().Now();
   for (const char* folder : {"orltmp", "temp"}) {
