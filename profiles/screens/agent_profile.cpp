@@ -68,11 +68,7 @@ private:
 
 template <class T>
 T* TfrmAgentProfile::Make(ui::TWinControl* parent, const char* name, const char* hint) {
-  auto* c = new T(this);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->Hint = hint;
-  return c;
+  return MakeControl<T>(this, parent, name, hint);
 }
 
 template <class T>
@@ -178,10 +174,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
 
   RzPageControl1 = Make<ui::TPageControl>(this, "RzPageControl1");
   auto page = [&](const char* name, const char* caption) {
-    auto* t = Make<ui::TTabSheet>(RzPageControl1, name);
-    t->SetPageControl(RzPageControl1);
-    t->SetCaption(caption);
-    return t;
+    return MakeTabSheet(this, RzPageControl1, name, caption);
   };
   tabBasic = page("tabBasic", "Basic Information");
   tabDetails = page("tabDetails", "Details");

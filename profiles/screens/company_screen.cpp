@@ -95,11 +95,7 @@ void OpenCompanyContact(ui::TForm* owner, const std::string& company, const std:
 
 template <class T>
 T* TfrmCmpPro::Make(ui::TWinControl* parent, const char* name, const char* hint) {
-  auto* c = new T(this);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->Hint = hint;
-  return c;
+  return MakeControl<T>(this, parent, name, hint);
 }
 
 TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
@@ -138,10 +134,7 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
 
   pgCompany = Make<ui::TPageControl>(this, "pgCompany");
   auto page = [&](const char* name, const char* caption) {
-    auto* tab = Make<ui::TTabSheet>(this, name);
-    tab->SetPageControl(pgCompany);
-    tab->SetCaption(caption);
-    return tab;
+    return MakeTabSheet(this, pgCompany, name, caption);
   };
   tabInfo = page("tabInfo", "&Company Info");
   tabAddresses = page("tabAddresses", "A&ddresses");

@@ -1,6 +1,6 @@
 // File: profiles/screens/screen_parts.h
-// Small parts every profile screen builds the same way: a tool button on the screen's tool
-// bar, and an event handler that logs what it raised instead of letting it leave.
+// Small parts every profile screen builds the same way: a control with its name and hint, a
+// page of a page control, a tool button on the screen's tool bar, and an event handler that logs what it raised instead of letting it leave.
 //
 //   btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
 //   btnFirst->OnClick = [this](TComponent*) { RunLogged("btnFirstClick", [&] { Step(0); }); };
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/ui/forms.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
@@ -29,6 +30,25 @@ inline platform::ui::TToolButton* MakeToolButton(platform::ui::TForm* form, plat
   b->Hint = std::move(hint);
   b->ShowHint = true;
   return b;
+}
+
+// MakeControl: a control of form on parent, with its name and hint.
+template <class T>
+T* MakeControl(platform::ui::TForm* form, platform::ui::TWinControl* parent, const char* name, const char* hint = "") {
+  auto* c = new T(form);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->Hint = hint;
+  return c;
+}
+
+// MakeTabSheet: a page of form's page control pages, with its name and caption.
+inline platform::ui::TTabSheet* MakeTabSheet(platform::ui::TForm* form, platform::ui::TPageControl* pages,
+                                             const char* name, const char* caption) {
+  auto* t = MakeControl<platform::ui::TTabSheet>(form, pages, name);
+  t->SetPageControl(pages);
+  t->SetCaption(caption);
+  return t;
 }
 
 // RunLogged: runs a handler; anything raised is logged with LogError(handler: message, 76).
