@@ -11,6 +11,7 @@
 
 #include "platform/ui/message_loop.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/dde.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/restart.h"
 #include "setup/fatal.h"
@@ -403,6 +404,41 @@ TEST_F(WizardRunTest, NewInstallOnDriveE) {
     EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\" + relative), bytes) << relative;
   }
   EXPECT_FALSE(winenv::PathExists("E:\\orlenne\\programs\\cobwright.args")) << "no file utility for a new install";
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// A move (-movekiv): the person picks E: for the installation found on C:; the run copies the
+// tree there, erases the old program files (data files stay), records the old group's removal
+// and installs the kit into the new place.
+TEST_F(WizardRunTest, MoveToDriveE) {
+  Build();
+  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-movekiv"};
+  TfrmMain main(nullptr);
+  run_.MainForm = &main;
+  script_.ExpectForm("Setup", [&](ui::TForm& form) {
+    auto& w = dynamic_cast<TfrmMain&>(form);
+    w.Timer->SetEnabled(false);
+    Act(w, "next");  // from the kit's welcome page, past its release notes
+    if (w.ActivePageName() == "ReleaseNotes") Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "SelectOrlenneDrive");
+    Act(w, "drive:E");
+    Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+    Act(w, "next");
+    while (w.ActivePageName() != "DoneScreen1" && !IsTerminating()) Act(w, "next");
+    Act(w, "next");
+  });
+  ui::Application().Run(main);
+  run_.MainForm = nullptr;
+  EXPECT_EQ(run_.G_iFatalCount, 0);
+  EXPECT_TRUE(Logged("Replicating tree structure from " + run_.strMovePath + " to " + run_.strOrlennePath));
+  EXPECT_TRUE(Logged("..." + run_.strMovePath + " has been nuked."));
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_TRUE(winenv::PathExists("C:\\orlenne\\data\\ap"));
+  EXPECT_EQ(winenv::RecordedDdeMacros(), std::vector<std::string>{"[DeleteGroup(\"The Halvern\")]"});
   EXPECT_EQ(script_.Problems(), "");
 }
 
