@@ -1,6 +1,7 @@
 // File: setup/workstation.cpp
 #include "setup/workstation.h"
 
+#include <exception>
 #include <vector>
 
 #include "common/file_names.h"
@@ -73,13 +74,26 @@ Links MakeLinks() {
   return links;
 }
 
+// A link that cannot be written is logged; the set-up goes on with the next one.
+template <typename F>
+void MakeLinkLogged(const std::string& link, F&& make) {
+  try {
+    make();
+  } catch (const std::exception& e) {
+    WriteLog("Unable to create shortcut " + link + ": " + e.what(), false);
+  }
+}
+
 void MakeMainLink(const Links& links, const std::string& folder) {
-  if (winenv::FileExists(LinkFile(folder, BrandName))) return;
-  common::CreateShortcut(links.mainProgram, links.arguments, BrandName, folder);
+  const std::string link = LinkFile(folder, BrandName);
+  if (winenv::FileExists(link)) return;
+  MakeLinkLogged(link, [&] { common::CreateShortcut(links.mainProgram, links.arguments, BrandName, folder); });
 }
 
 void MakeHelpLink(const Links& links, const std::string& folder) {
-  common::CreateShortcutWithIcon(links.helpAddress, BrandHelpCaption, folder, links.mainProgram, kHelpIconIndex);
+  MakeLinkLogged(LinkFile(folder, BrandHelpCaption), [&] {
+    common::CreateShortcutWithIcon(links.helpAddress, BrandHelpCaption, folder, links.mainProgram, kHelpIconIndex);
+  });
 }
 
 void RunStep(const char* announcement, void (*step)()) {

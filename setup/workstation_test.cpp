@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,17 @@ TEST_F(WorkstationTest, StartMenuOnTheWindows95Family) {
   EXPECT_EQ(Link(group + "\\Halvern Help.lnk").Target, "http://help.agency.test/wiki/Main_Page");
   EXPECT_TRUE(winenv::FileExists(Menu(winenv::kCsidlDesktopDirectory) + "\\Halvern.lnk"));
   EXPECT_FALSE(winenv::DirectoryExists(Menu(winenv::kCsidlCommonPrograms) + "\\The Halvern"));
+
+  // A desktop link that cannot be written is logged; the menu's links are made anyway.
+  const std::string desktop = Menu(winenv::kCsidlDesktopDirectory);
+  (void)winenv::DeleteFileAt(desktop + "\\Halvern.lnk");
+  machine_.AddFault("denycreate", desktop);
+  SetupStartMenu();
+  const std::vector<std::string> texts = MemoTexts();
+  const std::string failed = "Unable to create shortcut " + desktop + "\\Halvern.lnk: ";
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                          [&](const std::string& line) { return line.rfind(failed, 0) == 0; }));
+  EXPECT_TRUE(winenv::FileExists(group + "\\Halvern Help.lnk"));
 }
 
 // The report engine: old libraries go only when the crystal folder exists (s2dtconv.dll too);
