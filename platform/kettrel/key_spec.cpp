@@ -110,7 +110,14 @@ std::string KeyOf(const KeyDef& key, std::string_view record) {
 }
 
 void KeyInto(const KeyDef& key, std::string_view record, std::string& value) {
-  // Each segment copied in place, the storage reused (a walk makes a key for every record).
+  // Each segment copied in place, the storage reused (a walk makes a key for every record);
+  // the common key of one segment inside the record takes one copy.
+  if (key.segments.size() == 1 && key.segments[0].offset + key.segments[0].length <= record.size()) {
+    const KeySegment& s = key.segments[0];
+    if (value.size() != s.length) value.resize(s.length);
+    std::memcpy(value.data(), record.data() + s.offset, s.length);
+    return;
+  }
   const size_t length = key.Length();
   if (value.size() != length) value.resize(length);
   char* out = value.data();
