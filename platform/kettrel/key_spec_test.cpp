@@ -58,6 +58,15 @@ TEST(KeySpecTest, KeyOfConcatenatesSegmentsAndPadsShortRecordsWithZeros) {
   EXPECT_EQ(KeyOf(keys[0], "abcdefg"), "g\0bcd"s);
   EXPECT_EQ(KeyOf(keys[1], "ab"), "\0\0\0\0"s);
   EXPECT_EQ(KeyOf(keys[1], "abcd\x7f\0\xff"s), "\x7f\0\xff\0"s);
+
+  // KeyInto reuses the value's storage: what it held before never shows through.
+  std::string value = "a longer value held before";
+  KeyInto(keys[1], "abcdefgh", value);
+  EXPECT_EQ(value, "efgh");
+  KeyInto(keys[1], "abcdef", value);
+  EXPECT_EQ(value, "ef\0\0"s);
+  KeyInto(keys[0], "abcdefghij", value);
+  EXPECT_EQ(value, "ghbcd");
 }
 
 TEST(KeySpecTest, KeysPastTheRecordManagersLimitsAreRefused) {
