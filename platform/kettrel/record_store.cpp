@@ -566,11 +566,9 @@ Status RecordStore::Insert(std::string_view data, int64_t& id) {
   EndWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
-  Transaction transaction(db_, transaction_, lastError_);
-  if (const int rc = transaction.Begin(); rc != SQLITE_OK) return Fail(rc);
-  if (const Status status = InsertOne(data, id); status != kSuccess) return status;
-  if (const int rc = transaction.Commit(); rc != SQLITE_OK) return Fail(rc);
-  return kSuccess;
+  // One statement is its own transaction: it takes the write lock before it reads (waiting
+  // as BEGIN IMMEDIATE would) and writes all or, on a refusal, nothing.
+  return InsertOne(data, id);
 }
 
 Status RecordStore::InsertAll(const std::vector<std::string>& records, size_t& failedIndex) {

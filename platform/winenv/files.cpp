@@ -105,6 +105,7 @@ std::string ParentHost(const std::string& host) {
 
 // Faults of the machine's table for a path (see machine.h).
 bool FaultDenyWrite(const std::string& win) {
+  if (!HasMachineFault(kFaultDenyWrite)) return false;
   for (std::string p = win; !p.empty(); p = ParentWin(p)) {
     if (MachineFault(kFaultDenyWrite, p)) return true;
     if (p.size() <= 3 && p.size() >= 2 && p[1] == ':') break;
@@ -834,6 +835,7 @@ bool FileInUse(std::string_view winPath) {
 }
 
 bool WriteDeniedByFault(std::string_view winPath) {
+  if (!HasMachineFault(kFaultDenyWrite)) return false;
   std::string normalized;
   return NormalizeWinPath(winPath, normalized) == kErrorSuccess && FaultDenyWrite(normalized);
 }

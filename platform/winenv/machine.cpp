@@ -256,12 +256,14 @@ std::vector<Drive> MachineDrives() { return State()->drives; }
 
 std::optional<Drive> FindDrive(char letter) { return FindDriveIn(State()->drives, letter); }
 
-std::optional<std::string> MachineFault(std::string_view kind, std::string_view subject) {
+bool HasMachineFault(std::string_view kind) {
   std::shared_ptr<const MachineState> state = State();
-  if (std::none_of(state->faults.begin(), state->faults.end(),
-                   [&](const Fault& f) { return SameText(f.kind, kind); })) {
-    return std::nullopt;
-  }
+  return std::any_of(state->faults.begin(), state->faults.end(), [&](const Fault& f) { return SameText(f.kind, kind); });
+}
+
+std::optional<std::string> MachineFault(std::string_view kind, std::string_view subject) {
+  if (!HasMachineFault(kind)) return std::nullopt;
+  std::shared_ptr<const MachineState> state = State();
   const bool isPath = LooksLikePath(subject);
   const std::string canonical = isPath ? CanonicalPath(*state, subject) : std::string();
   std::string host;

@@ -123,6 +123,10 @@ std::vector<std::pair<std::string, std::string>> MachineSection(std::string_view
 // none), or nullopt when there is none. Kinds and subjects compare case-insensitively.
 std::optional<std::string> MachineFault(std::string_view kind, std::string_view subject);
 
+// HasMachineFault: whether any fault of this kind is configured (a quick look before a check
+// that would walk a path's folders).
+bool HasMachineFault(std::string_view kind);
+
 // MachineFaults: the subject and argument of every fault of this kind, in file order.
 std::vector<std::pair<std::string, std::string>> MachineFaults(std::string_view kind);
 
