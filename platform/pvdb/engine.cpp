@@ -17,13 +17,13 @@ public:
     select_.offset = select.offset;
   }
 
-  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values, bool) override {
+  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, RowBuffer& row, bool) override {
     ParamValues named;
     for (size_t i = 0; i < paramNames_.size() && i < params.size(); ++i) named.emplace_back(paramNames_[i], params[i]);
     ResultSet rs = connection_.Select(select_, named);
     if (rs.rows.empty()) return false;
     rowId = rs.rows.front().rowId;
-    values = std::move(rs.rows.front().values);
+    row.Overwrite(0) = std::move(rs.rows.front().values);
     return true;
   }
 

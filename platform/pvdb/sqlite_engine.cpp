@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/text.h"
 #include "platform/pvdb/engine.h"
@@ -199,7 +200,9 @@ class SqlitePreparedSelect;
 // on). They share one read snapshot, so they end together: before any write of the
 // connection, and at the next read once anything was committed (this connection's changes
 // counter or the WAL index moved since they began); ending them also ends the snapshot, so
-// every read sees the rows as they are.
+// every read sees the rows as they are. While any is open, a statement of its own (hold)
+// stays stepped, so that the snapshot outlives a kept select reaching its end: the row it
+// last answered can still be read as it was.
 struct KeptReads {
   explicit KeptReads(sqlite3* connection) : db(connection) {}
   // MayKeep: a select may stay open: the connection is in no transaction of its own and
@@ -208,19 +211,41 @@ struct KeptReads {
     if (sqlite3_get_autocommit(db) == 0) return false;
     return watch.Attached() || watch.Attach(db);
   }
-  // Started: s is kept open; the first one marks the moment (before it steps).
-  void Started(SqlitePreparedSelect* s) {
+  // Start: s is to be kept open; the first one marks the moment and takes the snapshot
+  // (before s steps). False when the snapshot cannot be held: s is not kept then.
+  bool Start(SqlitePreparedSelect* s) {
     if (open.empty()) {
-      watch.Read(stamp);
+      watch.Read(stamp);  // before the snapshot: a commit in between ends the reads at once
       changes = sqlite3_total_changes64(db);
+      if (hold == nullptr && sqlite3_prepare_v3(db, "SELECT count(*) FROM sqlite_master", -1,
+                                                SQLITE_PREPARE_PERSISTENT, &hold, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(hold);
+        hold = nullptr;
+        return false;
+      }
+      if (sqlite3_step(hold) != SQLITE_ROW) {
+        sqlite3_reset(hold);
+        return false;
+      }
     }
     open.push_back(s);
+    return true;
   }
-  void Forget(SqlitePreparedSelect* s) { open.erase(std::remove(open.begin(), open.end(), s), open.end()); }
+  void Forget(SqlitePreparedSelect* s) {
+    open.erase(std::remove(open.begin(), open.end(), s), open.end());
+    if (open.empty() && hold != nullptr) sqlite3_reset(hold);
+  }
   void EndAll();
   // Check: ends them all once anything was committed since they began.
   void Check() {
     if (!open.empty() && (sqlite3_total_changes64(db) != changes || !watch.Unchanged(stamp))) EndAll();
+  }
+  // Close: ends them all for good (the connection closes).
+  void Close() {
+    EndAll();
+    sqlite3_finalize(hold);
+    hold = nullptr;
+    db = nullptr;
   }
 
   sqlite3* db;
@@ -228,6 +253,7 @@ struct KeptReads {
   platform::sqlite::WalWatch::Stamp stamp{};
   int64_t changes = 0;
   std::vector<SqlitePreparedSelect*> open;
+  sqlite3_stmt* hold = nullptr;
 };
 
 class SqliteConnection final : public PvConnection {
@@ -236,8 +262,7 @@ public:
       : db_(db), displayName_(std::move(displayName)), kept_(std::make_shared<KeptReads>(db)) {}
 
   ~SqliteConnection() override {
-    kept_->EndAll();
-    kept_->db = nullptr;
+    kept_->Close();
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     sqlite3_close_v2(db_);
   }
@@ -827,76 +852,127 @@ private:
 // A select prepared once: its statement stays compiled; each run binds the parameters and
 // takes the first row. Unless the run is kept open (FetchFirst with keepOpen, outside any
 // transaction), it resets then, so no read transaction outlives the call and every run sees
-// the rows as they are now; a kept one is stepped on by FetchNext until the connection ends
-// its kept reads (KeptReads). It owns its statement; a connection closed before it lingers
-// until the statement is finalized.
-class SqlitePreparedSelect final : public PvPreparedSelect {
+// the rows as they are now, and the row is converted whole. A kept one is stepped on by
+// FetchNext until the connection ends its kept reads (KeptReads); its rows are bound to the
+// statement and converted value by value as they are read: before the statement moves off a
+// row it converts what is left (End), and when a step finds no further row, the rest of the
+// previous row is read again by its row id in the same snapshot (rowSql). It owns its
+// statements; a connection closed before it lingers until they are finalized.
+class SqlitePreparedSelect final : public PvPreparedSelect, private RowBuffer::Source {
 public:
   SqlitePreparedSelect(sqlite3_stmt* st, int paramCount, int firstColumn, int columnCount, std::string displayName,
-                       std::string table, std::shared_ptr<KeptReads> kept)
+                       std::string table, std::string rowSql, std::shared_ptr<KeptReads> kept)
       : st_(st),
         paramCount_(paramCount),
         firstColumn_(firstColumn),
         columnCount_(columnCount),
         displayName_(std::move(displayName)),
         table_(std::move(table)),
+        rowSql_(std::move(rowSql)),
         kept_(std::move(kept)) {}
   ~SqlitePreparedSelect() override {
-    if (open_) kept_->Forget(this);
+    if (open_) End(true);
+    sqlite3_finalize(rowSt_);
     sqlite3_finalize(st_);
   }
   SqlitePreparedSelect(const SqlitePreparedSelect&) = delete;
   SqlitePreparedSelect& operator=(const SqlitePreparedSelect&) = delete;
 
-  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values,
-                  bool keepOpen) override {
+  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, RowBuffer& row, bool keepOpen) override {
     if (kept_->db == nullptr) RaiseClosed();
     kept_->Check();
     if (open_) End(true);
-    // params outlive the run (a kept run binds copies, as they must outlive the call), so
-    // their text is bound in place otherwise; every run binds every parameter anew.
-    const bool keep = keepOpen && kept_->MayKeep();
+    // A kept run needs the row statement and the snapshot held (Start); params outlive the
+    // run otherwise, so their text is bound in place (a kept run binds copies, as they must
+    // outlive the call); every run binds every parameter anew.
+    bool keep = keepOpen && !rowSql_.empty() && kept_->MayKeep();
+    if (keep) {
+      keep = kept_->Start(this);
+      open_ = keep;
+    }
     static const Value kMissing;
     for (int i = 0; i < paramCount_; ++i) {
       const size_t at = static_cast<size_t>(i);
       BindValue(st_, i + 1, at < params.size() ? params[at] : kMissing, !keep);
     }
-    if (keep) {
-      kept_->Started(this);
-      open_ = true;
-    }
-    const Next found = Step(rowId, values);
+    const Next found = Step(rowId, row);
     if (!keep && found == Next::kRow) sqlite3_reset(st_);
     return found == Next::kRow;
   }
 
-  Next FetchNext(int64_t& rowId, std::vector<Value>& values) override {
+  Next FetchNext(int64_t& rowId, RowBuffer& row) override {
     if (kept_->db == nullptr) return Next::kNotKept;
     kept_->Check();
     if (!open_) return Next::kNotKept;
-    return Step(rowId, values);
+    return Step(rowId, row);
   }
 
-  // End: resets a kept run (forget: also takes it off the connection's list).
+  // End: converts the rest of the row bound to the kept run and resets it (forget: also takes
+  // it off the connection's list).
   void End(bool forget) {
+    DetachBound();
     sqlite3_reset(st_);
-    if (forget) kept_->Forget(this);
     open_ = false;
+    if (forget) kept_->Forget(this);
   }
 
 private:
-  Next Step(int64_t& rowId, std::vector<Value>& values) {
+  // Step: the next row into rowId and row: bound to the statement when the run is kept,
+  // converted whole otherwise.
+  Next Step(int64_t& rowId, RowBuffer& row) {
+    if (bound_ != &row) DetachBound();  // another buffer's row is converted before the statement moves
     const int rc = sqlite3_step(st_);
     if (rc != SQLITE_ROW) {
+      RereadBound();
       if (open_) End(true);
       sqlite3_reset(st_);
       if (rc == SQLITE_DONE) return Next::kEnd;
       RaiseError(sqlite3_db_handle(st_), rc, displayName_, table_);
     }
     rowId = firstColumn_ > 0 ? sqlite3_column_int64(st_, 0) : 0;
-    values.resize(static_cast<size_t>(columnCount_));
-    for (int i = 0; i < columnCount_; ++i) ReadColumn(st_, firstColumn_ + i, values[static_cast<size_t>(i)]);
+    if (open_) {
+      row.Bind(*this, static_cast<size_t>(columnCount_));
+      bound_ = &row;
+      boundRowId_ = rowId;
+    } else {
+      std::vector<Value>& values = row.Overwrite(static_cast<size_t>(columnCount_));
+      for (int i = 0; i < columnCount_; ++i) ReadColumn(st_, firstColumn_ + i, values[static_cast<size_t>(i)]);
+    }
     return Next::kRow;
+  }
+
+  // DetachBound: converts the rest of the bound row while the statement still stands on it.
+  void DetachBound() {
+    if (RowBuffer* row = std::exchange(bound_, nullptr); row != nullptr && row->BoundTo(*this)) row->Detach();
+  }
+
+  void ReadValue(size_t column, Value& out) override {
+    if (reading_ == nullptr) {
+      out = Value();
+    } else {
+      ReadColumn(reading_, firstColumn_ + static_cast<int>(column), out);
+    }
+  }
+
+  // RereadBound: the statement went past the bound row without another: its values not read
+  // yet come from the row read again by its id, in the snapshot the kept reads still hold.
+  void RereadBound() {
+    RowBuffer* row = std::exchange(bound_, nullptr);
+    if (row == nullptr || !row->BoundTo(*this)) return;
+    if (rowSt_ == nullptr &&
+        sqlite3_prepare_v3(sqlite3_db_handle(st_), rowSql_.c_str(), static_cast<int>(rowSql_.size()),
+                           SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(rowSt_);
+      rowSt_ = nullptr;
+    }
+    reading_ = nullptr;
+    if (rowSt_ != nullptr) {
+      sqlite3_bind_int64(rowSt_, 1, boundRowId_);
+      if (sqlite3_step(rowSt_) == SQLITE_ROW) reading_ = rowSt_;
+    }
+    row->Detach();
+    reading_ = st_;
+    if (rowSt_ != nullptr) sqlite3_reset(rowSt_);
   }
 
   [[noreturn]] void RaiseClosed() const {
@@ -909,13 +985,19 @@ private:
   int columnCount_;
   std::string displayName_;
   std::string table_;
+  std::string rowSql_;  // the row of a given id, columns as st_ (empty for a count)
   std::shared_ptr<KeptReads> kept_;
-  bool open_ = false;  // a kept run stands after the row it answered last
+  bool open_ = false;              // a kept run stands after the row it answered last
+  RowBuffer* bound_ = nullptr;     // the buffer bound to the kept run's current row
+  int64_t boundRowId_ = 0;
+  sqlite3_stmt* rowSt_ = nullptr;  // rowSql, prepared when first needed
+  sqlite3_stmt* reading_ = st_;    // the statement bound values are read from
 };
 
 void KeptReads::EndAll() {
   for (SqlitePreparedSelect* s : open) s->End(false);
   open.clear();
+  if (hold != nullptr) sqlite3_reset(hold);
 }
 
 std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const SelectStatement& select,
@@ -932,8 +1014,15 @@ std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const SelectSt
     sqlite3_finalize(st);
     Fail(sqlite3_extended_errcode(db_), table);
   }
+  std::string rowSql;
+  if (!select.countAll) {
+    rowSql = "SELECT rowid";
+    for (const std::string& c : columns) rowSql += ", " + Quote(c);
+    rowSql += " FROM " + Quote(table) + " WHERE rowid = ?1";
+  }
   auto prepared = std::make_unique<SqlitePreparedSelect>(st, binds.SlotCount(), select.countAll ? 0 : 1,
-                                                         static_cast<int>(columns.size()), displayName_, table, kept_);
+                                                         static_cast<int>(columns.size()), displayName_, table,
+                                                         std::move(rowSql), kept_);
   Bind(st, binds.values, binds.SlotCount() + 1);
   return prepared;
 }

@@ -220,7 +220,7 @@ PvPreparedSelect& TPvTable::StepSelect(Step step) {
 
 bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params, bool keepOpen) {
   if (!select.FetchFirst(params, rowId_, buffer_, keepOpen)) return false;
-  buffer_.resize(fields_.size());
+  FitBuffer();
   position_ = Position::kOnRow;
   return true;
 }
@@ -232,7 +232,7 @@ bool TPvTable::Walk(Step step) {
     switch (select.FetchNext(rowId_, buffer_)) {
       case PvPreparedSelect::Next::kRow:
         keptAfter = rowId_;
-        buffer_.resize(fields_.size());
+        FitBuffer();
         position_ = Position::kOnRow;
         return true;
       case PvPreparedSelect::Next::kEnd:
@@ -261,6 +261,15 @@ ExprPtr TPvTable::KeyCompare(const std::string& op, size_t keyCount, bool withRo
   return e;
 }
 
+std::vector<Value> TPvTable::CurrentKeys() {
+  std::vector<Value> keys;
+  keys.reserve(orderColumns_.size() + 1);
+  for (int i : orderColumns_) {
+    keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(i)], buffer_.At(static_cast<size_t>(i))));
+  }
+  return keys;
+}
+
 std::vector<Value> TPvTable::KeysOf(const std::vector<Value>& row) const {
   std::vector<Value> keys;
   keys.reserve(orderColumns_.size() + 1);
@@ -271,8 +280,12 @@ std::vector<Value> TPvTable::KeysOf(const std::vector<Value>& row) const {
 }
 
 void TPvTable::StoredRowToBuffer(const std::vector<Value>& values) {
-  buffer_ = values;
-  buffer_.resize(fields_.size());
+  buffer_.Assign(values);
+  FitBuffer();
+}
+
+void TPvTable::FitBuffer() {
+  if (buffer_.Size() != fields_.size()) buffer_.Values().resize(fields_.size());
 }
 
 void TPvTable::Load(const EngineRow& row) {
@@ -364,9 +377,8 @@ int64_t TPvTable::RecNo() {
   RequireActive();
   // A row being edited counts at its stored place; a row being inserted has none yet.
   if (state_ == DataSetState::kInsert || position_ != Position::kOnRow) return -1;
-  const std::vector<Value>& row = state_ == DataSetState::kEdit ? savedBuffer_ : buffer_;
   const std::vector<std::string> names = KeyParamNames(orderColumns_.size(), true);
-  std::vector<Value> keys = KeysOf(row);
+  std::vector<Value> keys = state_ == DataSetState::kEdit ? KeysOf(savedBuffer_) : CurrentKeys();
   keys.emplace_back(rowId_);
   ParamValues params;
   for (size_t i = 0; i < names.size(); ++i) params.emplace_back(names[i], std::move(keys[i]));
@@ -520,7 +532,7 @@ void TPvTable::SetAfterLast() {
 
 void TPvTable::Insert() {
   CheckBrowseMode();
-  savedBuffer_ = buffer_;
+  savedBuffer_ = buffer_.Values();
   savedRowId_ = rowId_;
   savedPosition_ = position_;
   ClearBuffer();
@@ -538,7 +550,7 @@ void TPvTable::Edit() {
     throw EPvDatabaseError(kPvNoCurrentRecord, name_ + ": The current record was deleted by another user");
   }
   Load(*row);
-  savedBuffer_ = buffer_;
+  savedBuffer_ = buffer_.Values();
   savedRowId_ = rowId_;
   savedPosition_ = position_;
   state_ = DataSetState::kEdit;
@@ -548,7 +560,7 @@ void TPvTable::Edit() {
 void TPvTable::Post() {
   RequireActive();
   if (state_ != DataSetState::kEdit && state_ != DataSetState::kInsert) return;
-  std::vector<Value> row = buffer_;
+  std::vector<Value> row = buffer_.Values();
   for (size_t i = 0; i < def_.columns.size(); ++i) {
     const ColumnDef& c = def_.columns[i];
     if (c.type == FieldType::kAutoInc) continue;
@@ -586,7 +598,7 @@ void TPvTable::Cancel() {
   if (state_ != DataSetState::kEdit && state_ != DataSetState::kInsert) return;
   state_ = DataSetState::kBrowse;
   modified_ = false;
-  buffer_ = savedBuffer_;
+  buffer_.Assign(savedBuffer_);
   rowId_ = savedRowId_;
   position_ = savedPosition_;
 }

@@ -147,7 +147,9 @@ private:
   bool Walk(Step step);
   // KeyCompare: the order columns (and the row id) against the key parameters.
   ExprPtr KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const;
-  std::vector<Value> CurrentKeys() const { return KeysOf(buffer_); }
+  // CurrentKeys / KeysOf: the order columns' values of the current row (converting only those)
+  // or of a whole row, as compared in the index.
+  std::vector<Value> CurrentKeys();
   std::vector<Value> KeysOf(const std::vector<Value>& row) const;
   // SetAfterLast: no current row, the cursor after the last one (EOF set).
   void SetAfterLast();
@@ -156,6 +158,8 @@ private:
   void Load(const EngineRow& row);
   void SetEmpty();
   void StoredRowToBuffer(const std::vector<Value>& values);
+  // FitBuffer: the buffer as wide as the fields.
+  void FitBuffer();
 
   std::string databaseName_;
   std::string tableName_;
