@@ -1046,10 +1046,10 @@ std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, co
   sqlite3_create_function(db, "pv_lower", 1, fnFlags, nullptr, CaseFunction, nullptr, nullptr);
   static int upperTag = 1;
   sqlite3_create_function(db, "pv_upper", 1, fnFlags, &upperTag, CaseFunction, nullptr, nullptr);
-  // A page cache of up to 32 MB (grown only as pages are read): each cursor step is its own
-  // read, and with SQLite's default 2 MB a walk through a large table reads most pages from
-  // the file again.
-  sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+  // Pages are read through a memory map of up to 256 MB (no system call per page, nothing
+  // copied), and a page cache of up to 32 MB (grown only as pages are read) serves the rest:
+  // with SQLite's default 2 MB a walk through a large table reads most pages from the file again.
+  sqlite3_exec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
   // Switching a new file to WAL needs it alone for a moment; SQLite's busy handler does not
   // cover that step, so a process that meets another one doing the same waits here through
   // the engine's own sleep, as the busy handler would (at most the busy time-out).

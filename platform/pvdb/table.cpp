@@ -201,6 +201,7 @@ PvPreparedSelect& TPvTable::Prepared(std::unique_ptr<PvPreparedSelect>& slot, bo
 }
 
 PvPreparedSelect& TPvTable::StepSelect(Step step) {
+  if (steps_[step]) return *steps_[step];
   if (step == kRowStep) {
     const auto byRowId = [] {
       return Expr::Compare("=", Expr::Column(std::string(kRowIdColumn)), Expr::Param(std::string(kRowParam)));
