@@ -42,6 +42,11 @@ std::vector<std::string> PvConnection::SelectEach(const SelectStatement& select,
   return std::move(rs.columns);
 }
 
+std::vector<std::string> PvConnection::SelectInto(const SelectStatement& select, const ParamValues& params,
+                                                  RowStore& rows) {
+  return SelectEach(select, params, [&](const EngineRow& row) { rows.Append(row.values); });
+}
+
 std::unique_ptr<PvPreparedSelect> PvConnection::PrepareSelect(const SelectStatement& select,
                                                               std::vector<std::string> paramNames) {
   return std::make_unique<SelectEachTime>(*this, select, std::move(paramNames));

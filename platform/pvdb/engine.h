@@ -22,6 +22,7 @@
 
 #include "platform/pvdb/catalog.h"
 #include "platform/pvdb/row_buffer.h"
+#include "platform/pvdb/row_store.h"
 #include "platform/pvdb/sql_grammar.h"
 #include "platform/pvdb/value.h"
 
@@ -96,6 +97,10 @@ public:
   // to row); answers the column names. The default runs Select.
   virtual std::vector<std::string> SelectEach(const SelectStatement& select, const ParamValues& params,
                                               const std::function<void(const EngineRow&)>& onRow);
+  // SelectInto: the same rows appended to rows (without their row ids); answers the column
+  // names. The default runs SelectEach.
+  virtual std::vector<std::string> SelectInto(const SelectStatement& select, const ParamValues& params,
+                                              RowStore& rows);
   // PrepareSelect: the select made ready to run through PvPreparedSelect; paramNames are its
   // ":name" parameters (case-insensitive), given anew for each run. The result is used only
   // while the connection lives. The default runs Select each time.

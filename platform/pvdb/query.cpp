@@ -77,7 +77,7 @@ void TPvQuery::Open() {
   std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
   RowStore rows;
   const std::vector<std::string> names =
-      connection->SelectEach(*select, BoundParams(), [&](const EngineRow& row) { rows.Append(row.values); });
+      connection->SelectInto(*select, BoundParams(), rows);
   std::vector<ColumnDef> columns;
   const TableDef& def = connection->Describe(select->table);
   for (const std::string& name : names) {

@@ -54,20 +54,38 @@ void Skip(const char*& at) {
 }  // namespace
 
 void RowStore::Append(const std::vector<Value>& values) {
-  starts_.push_back(bytes_.size());
-  Put(bytes_, static_cast<uint32_t>(values.size()));
+  StartRow(values.size());
   for (const Value& v : values) {
-    bytes_ += static_cast<char>(v.kind());
     switch (v.kind()) {
-      case Value::Kind::kNull: break;
-      case Value::Kind::kInteger: Put(bytes_, v.integer()); break;
-      case Value::Kind::kFloat: Put(bytes_, v.real()); break;
-      case Value::Kind::kText:
-        Put(bytes_, static_cast<uint64_t>(v.text().size()));
-        bytes_ += v.text();
-        break;
+      case Value::Kind::kNull: AddNull(); break;
+      case Value::Kind::kInteger: AddInteger(v.integer()); break;
+      case Value::Kind::kFloat: AddFloat(v.real()); break;
+      case Value::Kind::kText: AddText(v.text()); break;
     }
   }
+}
+
+void RowStore::StartRow(size_t columns) {
+  starts_.push_back(bytes_.size());
+  Put(bytes_, static_cast<uint32_t>(columns));
+}
+
+void RowStore::AddNull() { bytes_ += static_cast<char>(Value::Kind::kNull); }
+
+void RowStore::AddInteger(int64_t v) {
+  bytes_ += static_cast<char>(Value::Kind::kInteger);
+  Put(bytes_, v);
+}
+
+void RowStore::AddFloat(double v) {
+  bytes_ += static_cast<char>(Value::Kind::kFloat);
+  Put(bytes_, v);
+}
+
+void RowStore::AddText(std::string_view v) {
+  bytes_ += static_cast<char>(Value::Kind::kText);
+  Put(bytes_, static_cast<uint64_t>(v.size()));
+  bytes_.append(v);
 }
 
 void RowStore::Read(size_t i, std::vector<Value>& values) const {

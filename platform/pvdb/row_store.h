@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pvdb/value.h"
@@ -24,6 +25,12 @@ namespace platform::pvdb {
 class RowStore {
 public:
   void Append(const std::vector<Value>& values);
+  // StartRow, then one Add per value: a row appended value by value, as read from a result.
+  void StartRow(size_t columns);
+  void AddNull();
+  void AddInteger(int64_t v);
+  void AddFloat(double v);
+  void AddText(std::string_view v);
   // Read: row i (0 <= i < Size()) into values, resized to the row's column count.
   void Read(size_t i, std::vector<Value>& values) const;
   // Columns: the column count of row i; ReadValue: value `column` (< Columns(i)) of row i.

@@ -18,6 +18,7 @@
 #include "platform/base/text.h"
 #include "platform/pvdb/engine.h"
 #include "platform/pvdb/errors.h"
+#include "platform/pvdb/row_store.h"
 #include "platform/sqlite/wal_watch.h"
 
 namespace platform::pvdb {
@@ -291,27 +292,31 @@ public:
 
   std::vector<std::string> SelectEach(const SelectStatement& select, const ParamValues& params,
                                       const std::function<void(const EngineRow&)>& onRow) override {
-    kept_->Check();
-    Binds binds;
-    binds.params = &params;
-    std::vector<std::string> columns;
-    const std::string sql = SelectSql(select, binds, columns);
-    const std::string table = Describe(select.table).name;
-    Statement_ st(Prepare(sql));
-    Bind(st.get(), binds.values);
-    const int first = select.countAll ? 0 : 1;
-    const int n = static_cast<int>(columns.size());
     EngineRow row;
-    row.values.resize(static_cast<size_t>(n));
-    for (;;) {
-      const int rc = sqlite3_step(st.get());
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) Fail(rc, table);
-      if (!select.countAll) row.rowId = sqlite3_column_int64(st.get(), 0);
-      for (int i = 0; i < n; ++i) ReadColumn(st.get(), first + i, row.values[static_cast<size_t>(i)]);
+    return RunSelect(select, params, [&](sqlite3_stmt* st, int first, int n) {
+      if (first > 0) row.rowId = sqlite3_column_int64(st, 0);
+      row.values.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) ReadColumn(st, first + i, row.values[static_cast<size_t>(i)]);
       onRow(row);
-    }
-    return columns;
+    });
+  }
+
+  std::vector<std::string> SelectInto(const SelectStatement& select, const ParamValues& params,
+                                      RowStore& rows) override {
+    return RunSelect(select, params, [&](sqlite3_stmt* st, int first, int n) {
+      rows.StartRow(static_cast<size_t>(n));
+      for (int i = first; i < first + n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
+          case SQLITE_FLOAT: rows.AddFloat(sqlite3_column_double(st, i)); break;
+          case SQLITE_NULL: rows.AddNull(); break;
+          default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            rows.AddText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0));
+          }
+        }
+      }
+    });
   }
 
   std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select,
@@ -535,6 +540,29 @@ public:
 
 private:
   [[noreturn]] void Fail(int rc, const std::string& table) { RaiseError(db_, rc, displayName_, table); }
+
+  // RunSelect: runs a select, calling onRow(statement, first value's column, value count) on
+  // each row; answers the column names.
+  template <typename OnRow>
+  std::vector<std::string> RunSelect(const SelectStatement& select, const ParamValues& params, OnRow&& onRow) {
+    kept_->Check();
+    Binds binds;
+    binds.params = &params;
+    std::vector<std::string> columns;
+    const std::string sql = SelectSql(select, binds, columns);
+    const std::string table = Describe(select.table).name;
+    Statement_ st(Prepare(sql));
+    Bind(st.get(), binds.values);
+    const int first = select.countAll ? 0 : 1;
+    const int n = static_cast<int>(columns.size());
+    for (;;) {
+      const int rc = sqlite3_step(st.get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) Fail(rc, table);
+      onRow(st.get(), first, n);
+    }
+    return columns;
+  }
 
   // RowSql: the row statement of a table for its first n columns, made once by build.
   template <typename Build>
