@@ -24,11 +24,11 @@ void FileHandle::Forget() {
   current_.reset();
 }
 
-void FileHandle::Position(const StoredRecord& record) {
-  KeyInto(store_->Keys()[keyPath_], record.data, positionKey_);
+void FileHandle::Position(int64_t id, std::string_view record) {
+  KeyInto(store_->Keys()[keyPath_], record, positionKey_);
   positioned_ = true;
-  positionId_ = record.id;
-  current_ = record.id;
+  positionId_ = id;
+  current_ = id;
 }
 
 uint32_t FileHandle::KeyLength(int keyNumber) const {
@@ -51,33 +51,33 @@ Status FileHandle::Get(int keyNumber, Seek seek, std::string_view value, std::st
     return status;
   }
   keyPath_ = keyNumber;
-  Position(found);
+  Position(found.id, found.data);
   record = std::move(found.data);
   return kSuccess;
 }
 
-Status FileHandle::GetNext(std::string& record) {
+Status FileHandle::GetNext(std::string_view& record) {
   if (store_ == nullptr) return kFileNotOpen;
   if (!positioned_) return kNoCurrentRecord;
-  const Status status = store_->Walk(keyPath_, positionKey_, positionId_, found_);
+  RecordView found;
+  const Status status = store_->Walk(keyPath_, positionKey_, positionId_, found);
   if (status != kSuccess) {
     current_.reset();
     if (status != kEndOfFile) Forget();
     return status;
   }
-  Position(found_);
-  record.swap(found_.data);  // no copy: the two buffers take turns
+  Position(found.id, found.data);
+  record = found.data;
   return kSuccess;
 }
 
 Status FileHandle::Insert(std::string_view data) {
   if (store_ == nullptr) return kFileNotOpen;
   if (readOnly_) return kAccessDenied;
-  StoredRecord inserted;
-  const Status status = store_->Insert(data, inserted.id);
+  int64_t id = 0;
+  const Status status = store_->Insert(data, id);
   if (status != kSuccess) return status;
-  inserted.data = data;
-  Position(inserted);
+  Position(id, data);
   return kSuccess;
 }
 
@@ -88,7 +88,7 @@ Status FileHandle::Update(std::string_view data) {
   const Status status = store_->Update(*current_, data);
   if (status == kNoCurrentRecord) current_.reset();
   if (status != kSuccess) return status;
-  Position(StoredRecord{*current_, std::string(data)});
+  Position(*current_, data);
   return kSuccess;
 }
 

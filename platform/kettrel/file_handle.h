@@ -10,8 +10,9 @@
 //
 //   FileHandle file;
 //   file.Open(hostPath, /*readOnly=*/false, message);
-//   std::string record;
-//   for (Status s = file.Get(0, Seek::kFirst, {}, record); s == kSuccess; s = file.GetNext(record)) ...
+//   std::string first;
+//   Status s = file.Get(0, Seek::kFirst, {}, first);
+//   for (std::string_view record = first; s == kSuccess; s = file.GetNext(record)) ...
 //
 // Callers: the C interface (one per handle) and the kettrel tool.
 #pragma once
@@ -45,10 +46,11 @@ public:
   // kInvalidKeyNumber, kFileNotOpen or kIoError.
   [[nodiscard]] Status Get(int keyNumber, Seek seek, std::string_view value, std::string& record);
 
-  // GetNext: the record after the position along the key path. Answers kSuccess, kEndOfFile
-  // (the position stays, so a further call answers it again), kNoCurrentRecord (no
-  // position), kFileNotOpen or kIoError.
-  [[nodiscard]] Status GetNext(std::string& record);
+  // GetNext: the record after the position along the key path, its bytes valid until the
+  // next call on the handle (no copy is made). Answers kSuccess, kEndOfFile (the position
+  // stays, so a further call answers it again), kNoCurrentRecord (no position), kFileNotOpen
+  // or kIoError.
+  [[nodiscard]] Status GetNext(std::string_view& record);
 
   // Insert: adds a record, which becomes current (position on the key path, key 0 before any
   // read). Update: rewrites the current record, which stays current at its new key value.
@@ -63,7 +65,7 @@ public:
   std::string LastError() const { return store_ != nullptr ? store_->LastError() : std::string(); }
 
 private:
-  void Position(const StoredRecord& record);
+  void Position(int64_t id, std::string_view record);
   void Forget();
 
   std::unique_ptr<RecordStore> store_;
@@ -72,7 +74,6 @@ private:
   bool positioned_ = false;
   std::string positionKey_;  // the key value on the key path (while positioned_)
   int64_t positionId_ = 0;
-  StoredRecord found_;       // the record read last (its storage reused from read to read)
   std::optional<int64_t> current_;          // the current record's id
 };
 

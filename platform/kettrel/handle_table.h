@@ -26,7 +26,6 @@ struct HandleEntry {
   std::string path;     // the Windows path of the last open
   std::string source;   // the caller's source and line, from BFSetKettrelSourceFile
   int32_t line = 0;
-  std::string record;   // the record read last, its storage reused from read to read
 };
 
 class HandleTable {

@@ -81,7 +81,7 @@ bool ValidBuffer(const void* data, const int32_t* len) {
 }
 
 // CopyOut: the record into the caller's buffer, as much as fits; len becomes the bytes copied.
-void CopyOut(const std::string& record, void* data, int32_t* len) {
+void CopyOut(std::string_view record, void* data, int32_t* len) {
   const size_t count = std::min(record.size(), static_cast<size_t>(*len));
   if (count > 0) std::memcpy(data, record.data(), count);
   *len = static_cast<int32_t>(count);
@@ -199,8 +199,9 @@ int16_t btrGetNext(int32_t h, void* data, int32_t* len, int16_t /*lock*/) {
   return OnHandle("btrGetNext", h, [&](HandleEntry& entry, std::string&) -> Status {
     if (!entry.file.IsOpen()) return kFileNotOpen;
     if (!ValidBuffer(data, len)) return kBadDataLength;
-    const Status status = entry.file.GetNext(entry.record);
-    if (status == kSuccess) CopyOut(entry.record, data, len);
+    std::string_view record;
+    const Status status = entry.file.GetNext(record);
+    if (status == kSuccess) CopyOut(record, data, len);
     return status;
   });
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/kettrel/status.h"
 
@@ -109,12 +110,14 @@ std::string KeyOf(const KeyDef& key, std::string_view record) {
 }
 
 void KeyInto(const KeyDef& key, std::string_view record, std::string& value) {
-  value.clear();
-  value.reserve(key.Length());
+  // One resize, then each segment copied in place (a walk makes a key for every record).
+  value.resize(key.Length());
+  char* out = value.data();
   for (const KeySegment& s : key.segments) {
     const size_t have = s.offset < record.size() ? std::min<size_t>(s.length, record.size() - s.offset) : 0;
-    if (have > 0) value.append(record.substr(s.offset, have));
-    value.append(s.length - have, '\0');
+    if (have > 0) std::memcpy(out, record.data() + s.offset, have);
+    if (have < s.length) std::memset(out + have, 0, s.length - have);
+    out += s.length;
   }
 }
 

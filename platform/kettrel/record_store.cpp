@@ -410,12 +410,14 @@ void RecordStore::EndWalk() {
   walk_.statement = nullptr;
 }
 
-Status RecordStore::StepWalk(StoredRecord& found) {
+Status RecordStore::StepWalk(RecordView& found) {
   const int rc = Step(walk_.statement);
   if (rc == SQLITE_ROW) {
     found.id = sqlite3_column_int64(walk_.statement, 0);
-    const void* bytes = sqlite3_column_blob(walk_.statement, 1);
-    found.data.assign(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(walk_.statement, 1)));
+    // The record through its value: one column lookup for both the bytes and their count.
+    sqlite3_value* data = sqlite3_column_value(walk_.statement, 1);
+    const void* bytes = sqlite3_value_blob(data);
+    found.data = std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(data)));
     walk_.id = found.id;
     return kSuccess;
   }
@@ -424,11 +426,12 @@ Status RecordStore::StepWalk(StoredRecord& found) {
 }
 
 Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId,
-                              StoredRecord& found) {
+                              RecordView& found) {
   EndWalk();
   // The stamp is read before the statement's snapshot begins: a commit in between changes the
-  // header, so the next step seeks afresh rather than miss it.
-  const bool stamped = walWatch_.Read(walk_.stamp);
+  // header, so the next step seeks afresh rather than miss it. Without the WAL index a change
+  // cannot be told: the statement only keeps the record readable, and the next step seeks.
+  walk_.stamped = walWatch_.Read(walk_.stamp);
   const auto& [sameSql, greaterSql] = walkSql_[static_cast<size_t>(keyNumber)];
   sqlite3_stmt* statement = Prepare(sameValue ? sameSql : greaterSql);
   if (statement == nullptr) return kIoError;
@@ -438,15 +441,13 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
   walk_.key = keyNumber;
   walk_.sameValue = sameValue;
   walk_.value.assign(value);
-  const Status status = StepWalk(found);
-  // Without the WAL index a change cannot be told: the walk seeks afresh at every step.
-  if (status == kSuccess && !stamped) EndWalk();
-  return status;
+  return StepWalk(found);
 }
 
-Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId, StoredRecord& found) {
+Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found) {
   if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
-  if (walk_.statement != nullptr && walk_.key == keyNumber && walk_.id == afterId && walWatch_.Unchanged(walk_.stamp)) {
+  if (walk_.statement != nullptr && walk_.stamped && walk_.key == keyNumber && walk_.id == afterId &&
+      walWatch_.Unchanged(walk_.stamp)) {
     const bool sameValue = walk_.sameValue;
     const Status status = StepWalk(found);
     if (status != kEndOfFile || !sameValue) return status;

@@ -47,6 +47,13 @@ struct StoredRecord {
   std::string data;
 };
 
+// RecordView: a record read by a walk, its bytes SQLite's own (no copy), valid until the next
+// call on the store.
+struct RecordView {
+  int64_t id = 0;
+  std::string_view data;
+};
+
 class RecordStore {
 public:
   // Create: a new, empty record file at hostPath (built under a temporary name and moved in
@@ -79,8 +86,9 @@ public:
   // nothing has written the file since the previous Walk answered the record (afterId), the
   // walk steps on the statement that found it (its read snapshot stays open between the
   // calls) instead of seeking afresh; any change, and every other call, ends it, so no record
-  // is skipped or read twice and every write is seen at the next step.
-  [[nodiscard]] Status Walk(int keyNumber, std::string_view value, int64_t afterId, StoredRecord& found);
+  // is skipped or read twice and every write is seen at the next step. found is valid until
+  // the next call on the store.
+  [[nodiscard]] Status Walk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found);
 
   // Insert: adds a record; id receives its id. Answers kSuccess, kBadDataLength (a length
   // other than the file's), kDuplicateKey, kAccessDenied or kIoError; nothing is written
@@ -116,14 +124,15 @@ private:
     bool sameValue = false;  // stepping the later duplicates of value; the greater values follow
     std::string value;       // the key value the walk started from
     int64_t id = 0;          // the record answered last
+    bool stamped = false;    // stamp was read: without it every step seeks afresh
     sqlite::WalWatch::Stamp stamp{};  // the WAL index from before the statement's snapshot began
   };
 
   RecordStore() = default;
   void EndWalk();
   // StartWalk: runs one walk statement from value (and afterId); kEndOfFile when it gives nothing.
-  Status StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId, StoredRecord& found);
-  Status StepWalk(StoredRecord& found);
+  Status StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId, RecordView& found);
+  Status StepWalk(RecordView& found);
   sqlite3_stmt* Prepare(const std::string& sql);
   Status CheckLength(std::string_view data) const;
   Status InsertOne(std::string_view data, int64_t& id);

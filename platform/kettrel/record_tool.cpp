@@ -68,7 +68,7 @@ Status OpenFile(const std::string& winPath, FileHandle& file, std::string& detai
   return status != kSuccess ? status : file.Open(hostPath, /*readOnly=*/true, detail);
 }
 
-void HexDump(const std::string& record, std::ostream& out) {
+void HexDump(std::string_view record, std::ostream& out) {
   static constexpr char kDigits[] = "0123456789abcdef";
   for (size_t line = 0; line < record.size(); line += 16) {
     char offset[32];
@@ -125,10 +125,10 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         << (keys > 1 ? " to " + std::to_string(keys - 1) : std::string()) << ")\n";
     return 1;
   }
-  std::string record;
+  std::string first;
   size_t count = 0;
-  Status status = file.Get(static_cast<int>(keyNumber), Seek::kFirst, {}, record);
-  for (; status == kSuccess; status = file.GetNext(record)) {
+  Status status = file.Get(static_cast<int>(keyNumber), Seek::kFirst, {}, first);
+  for (std::string_view record = first; status == kSuccess; status = file.GetNext(record)) {
     ++count;
     out << "#" << count << "  " << record.size() << " bytes\n";
     HexDump(record, out);

@@ -32,8 +32,9 @@ bool WalWatch::Read(Stamp& stamp) const {
 }
 
 bool WalWatch::Unchanged(const Stamp& stamp) const {
-  Stamp now;
-  return Read(now) && now == stamp;
+  if (index_ == nullptr) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return std::memcmp(const_cast<const unsigned char*>(index_), stamp.data(), stamp.size()) == 0;
 }
 
 }  // namespace platform::sqlite
