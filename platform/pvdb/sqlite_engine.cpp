@@ -91,15 +91,18 @@ void BindValue(sqlite3_stmt* st, int at, const Value& v, bool keep = false) {
   }
 }
 
-// ReadColumn: column i of the current row into out, reusing out's text storage.
+// ReadColumn: column i of the current row into out, reusing out's text storage. The value is
+// taken once and read directly: a connection is used by one thread at a time (opened without
+// SQLite's mutexes), so reading the unprotected value is safe and spares a call per part.
 void ReadColumn(sqlite3_stmt* st, int i, Value& out) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: out = Value(static_cast<int64_t>(sqlite3_column_int64(st, i))); break;
-    case SQLITE_FLOAT: out = Value(sqlite3_column_double(st, i)); break;
+  sqlite3_value* v = sqlite3_column_value(st, i);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out = Value(static_cast<int64_t>(sqlite3_value_int64(v))); break;
+    case SQLITE_FLOAT: out = Value(sqlite3_value_double(v)); break;
     case SQLITE_NULL: out = Value(); break;
     default: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      out.AssignText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0));
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      out.AssignText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0));
     }
   }
 }
@@ -218,7 +221,7 @@ struct KeptReads {
     if (open.empty()) {
       watch.Read(stamp);  // before the snapshot: a commit in between ends the reads at once
       changes = sqlite3_total_changes64(db);
-      if (hold == nullptr && sqlite3_prepare_v3(db, "SELECT count(*) FROM sqlite_master", -1,
+      if (hold == nullptr && sqlite3_prepare_v3(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1,
                                                 SQLITE_PREPARE_PERSISTENT, &hold, nullptr) != SQLITE_OK) {
         sqlite3_finalize(hold);
         hold = nullptr;
@@ -306,13 +309,14 @@ public:
     return RunSelect(select, params, [&](sqlite3_stmt* st, int first, int n) {
       rows.StartRow(static_cast<size_t>(n));
       for (int i = first; i < first + n; ++i) {
-        switch (sqlite3_column_type(st, i)) {
-          case SQLITE_INTEGER: rows.AddInteger(sqlite3_column_int64(st, i)); break;
-          case SQLITE_FLOAT: rows.AddFloat(sqlite3_column_double(st, i)); break;
+        sqlite3_value* v = sqlite3_column_value(st, i);  // read directly, as in ReadColumn
+        switch (sqlite3_value_type(v)) {
+          case SQLITE_INTEGER: rows.AddInteger(sqlite3_value_int64(v)); break;
+          case SQLITE_FLOAT: rows.AddFloat(sqlite3_value_double(v)); break;
           case SQLITE_NULL: rows.AddNull(); break;
           default: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            rows.AddText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0));
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            rows.AddText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0));
           }
         }
       }

@@ -3,7 +3,8 @@
 // component. Several TPvTable objects on one table are independent cursors; each sees the
 // others' posted changes, and other processes' commits, at its next move. Next and Prior read
 // on through a result kept open while nothing was written (see PvPreparedSelect), else seek
-// afresh from the current row's key.
+// afresh from the current row's key; a row they reach converts a field only when it is read,
+// yet reads as it was when the cursor moved to it.
 //
 //   TPvTable t("pvtBank");
 //   t.SetDatabaseName("RIZUZAVA");           // a name of the name table or a Windows path
