@@ -104,7 +104,13 @@ public:
   // PrepareSelect: the select made ready to run through PvPreparedSelect; paramNames are its
   // ":name" parameters (case-insensitive), given anew for each run. The result is used only
   // while the connection lives. The default runs Select each time.
-  virtual std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select,
+  std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select, std::vector<std::string> paramNames) {
+    return PrepareSelect(std::vector<const SelectStatement*>{&select}, std::move(paramNames));
+  }
+  // PrepareSelect of parts: one result made of the rows of each part in turn (every part of
+  // the same table and columns, sharing paramNames), all read in one snapshot of the data; a
+  // walk from a key splits its condition so that each part is a plain range of the index.
+  virtual std::unique_ptr<PvPreparedSelect> PrepareSelect(const std::vector<const SelectStatement*>& parts,
                                                           std::vector<std::string> paramNames);
   // Execute: an UPDATE, DELETE, INSERT, CREATE TABLE or CREATE INDEX; answers the rows affected
   // (0 for CREATE). Values written to columns are stored through StoreValue.

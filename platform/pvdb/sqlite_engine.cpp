@@ -221,6 +221,26 @@ struct KeptReads {
     if (open.empty()) {
       watch.Read(stamp);  // before the snapshot: a commit in between ends the reads at once
       changes = sqlite3_total_changes64(db);
+      if (!Hold()) return false;
+    }
+    open.push_back(s);
+    return true;
+  }
+  void Forget(SqlitePreparedSelect* s) {
+    const auto gone = std::remove(open.begin(), open.end(), s);
+    if (gone == open.end()) return;
+    open.erase(gone, open.end());
+    if (open.empty()) Release();
+  }
+  void EndAll();
+  // Check: ends them all once anything was committed since they began.
+  void Check() {
+    if (!open.empty() && (sqlite3_total_changes64(db) != changes || !watch.Unchanged(stamp))) EndAll();
+  }
+  // Hold / Release: the connection's read snapshot stays while anyone holds it (the kept
+  // selects together, or one run of a select of several parts); false when it cannot be held.
+  bool Hold() {
+    if (holds == 0) {
       if (hold == nullptr && sqlite3_prepare_v3(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1,
                                                 SQLITE_PREPARE_PERSISTENT, &hold, nullptr) != SQLITE_OK) {
         sqlite3_finalize(hold);
@@ -232,23 +252,18 @@ struct KeptReads {
         return false;
       }
     }
-    open.push_back(s);
+    ++holds;
     return true;
   }
-  void Forget(SqlitePreparedSelect* s) {
-    open.erase(std::remove(open.begin(), open.end(), s), open.end());
-    if (open.empty() && hold != nullptr) sqlite3_reset(hold);
-  }
-  void EndAll();
-  // Check: ends them all once anything was committed since they began.
-  void Check() {
-    if (!open.empty() && (sqlite3_total_changes64(db) != changes || !watch.Unchanged(stamp))) EndAll();
+  void Release() {
+    if (holds > 0 && --holds == 0) sqlite3_reset(hold);
   }
   // Close: ends them all for good (the connection closes).
   void Close() {
     EndAll();
     sqlite3_finalize(hold);
     hold = nullptr;
+    holds = 0;
     db = nullptr;
   }
 
@@ -257,7 +272,8 @@ struct KeptReads {
   platform::sqlite::WalWatch::Stamp stamp{};
   int64_t changes = 0;
   std::vector<SqlitePreparedSelect*> open;
-  sqlite3_stmt* hold = nullptr;
+  sqlite3_stmt* hold = nullptr;  // stepped while the snapshot is held
+  int holds = 0;
 };
 
 class SqliteConnection final : public PvConnection {
@@ -323,7 +339,8 @@ public:
     });
   }
 
-  std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select,
+  using PvConnection::PrepareSelect;
+  std::unique_ptr<PvPreparedSelect> PrepareSelect(const std::vector<const SelectStatement*>& parts,
                                                   std::vector<std::string> paramNames) override;
 
   // SelectSql: the SQL of a select, its values added to binds and its column names to columns.
@@ -881,20 +898,22 @@ private:
   std::shared_ptr<KeptReads> kept_;
 };
 
-// A select prepared once: its statement stays compiled; each run binds the parameters and
-// takes the first row. Unless the run is kept open (FetchFirst with keepOpen, outside any
-// transaction), it resets then, so no read transaction outlives the call and every run sees
-// the rows as they are now, and the row is converted whole. A kept one is stepped on by
-// FetchNext until the connection ends its kept reads (KeptReads); its rows are bound to the
-// statement and converted value by value as they are read: before the statement moves off a
-// row it converts what is left (End), and when a step finds no further row, the rest of the
-// previous row is read again by its row id in the same snapshot (rowSql). It owns its
-// statements; a connection closed before it lingers until they are finalized.
+// A select prepared once (of one or several parts, see PvConnection::PrepareSelect): its
+// statements stay compiled; each run binds the parameters and takes the first row. Unless the
+// run is kept open (FetchFirst with keepOpen, outside any transaction), it resets then, so no
+// read transaction outlives the call and every run sees the rows as they are now, and the row
+// is converted whole. A kept one is stepped on by FetchNext until the connection ends its kept
+// reads (KeptReads); its rows are bound to the statement and converted value by value as they
+// are read: before the statement moves off a row it converts what is left (End), and when a
+// step finds no further row, the rest of the previous row is read again by its row id in the
+// same snapshot (rowSql). It owns its statements; a connection closed before it lingers until
+// they are finalized.
 class SqlitePreparedSelect final : public PvPreparedSelect, private RowBuffer::Source {
 public:
-  SqlitePreparedSelect(sqlite3_stmt* st, int paramCount, int firstColumn, int columnCount, std::string displayName,
-                       std::string table, std::string rowSql, std::shared_ptr<KeptReads> kept)
-      : st_(st),
+  SqlitePreparedSelect(std::vector<sqlite3_stmt*> parts, int paramCount, int firstColumn, int columnCount,
+                       std::string displayName, std::string table, std::string rowSql,
+                       std::shared_ptr<KeptReads> kept)
+      : parts_(std::move(parts)),
         paramCount_(paramCount),
         firstColumn_(firstColumn),
         columnCount_(columnCount),
@@ -905,7 +924,7 @@ public:
   ~SqlitePreparedSelect() override {
     if (open_) End(true);
     sqlite3_finalize(rowSt_);
-    sqlite3_finalize(st_);
+    for (sqlite3_stmt* st : parts_) sqlite3_finalize(st);
   }
   SqlitePreparedSelect(const SqlitePreparedSelect&) = delete;
   SqlitePreparedSelect& operator=(const SqlitePreparedSelect&) = delete;
@@ -923,12 +942,24 @@ public:
       open_ = keep;
     }
     static const Value kMissing;
-    for (int i = 0; i < paramCount_; ++i) {
-      const size_t at = static_cast<size_t>(i);
-      BindValue(st_, i + 1, at < params.size() ? params[at] : kMissing, !keep);
+    for (sqlite3_stmt* st : parts_) {
+      for (int i = 0; i < paramCount_; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        BindValue(st, i + 1, at < params.size() ? params[at] : kMissing, !keep);
+      }
     }
-    const Next found = Step(rowId, row);
-    if (!keep && found == Next::kRow) sqlite3_reset(st_);
+    part_ = 0;
+    // A run of several parts that is not kept holds the snapshot from its first part to its last.
+    const bool held = !keep && parts_.size() > 1 && kept_->Hold();
+    Next found = Next::kEnd;
+    try {
+      found = Step(rowId, row);
+    } catch (...) {
+      if (held) kept_->Release();
+      throw;
+    }
+    if (!keep && found == Next::kRow) sqlite3_reset(parts_[part_]);
+    if (held) kept_->Release();
     return found == Next::kRow;
   }
 
@@ -943,32 +974,38 @@ public:
   // it off the connection's list).
   void End(bool forget) {
     DetachBound();
-    sqlite3_reset(st_);
+    sqlite3_reset(parts_[part_]);
     open_ = false;
     if (forget) kept_->Forget(this);
   }
 
 private:
-  // Step: the next row into rowId and row: bound to the statement when the run is kept,
-  // converted whole otherwise.
+  // Step: the next row (of this part, else of the parts after it) into rowId and row: bound
+  // to the statement when the run is kept, converted whole otherwise.
   Next Step(int64_t& rowId, RowBuffer& row) {
     if (bound_ != &row) DetachBound();  // another buffer's row is converted before the statement moves
-    const int rc = sqlite3_step(st_);
+    int rc = sqlite3_step(parts_[part_]);
+    while (rc == SQLITE_DONE && part_ + 1 < parts_.size()) {
+      sqlite3_reset(parts_[part_]);
+      rc = sqlite3_step(parts_[++part_]);
+    }
     if (rc != SQLITE_ROW) {
       RereadBound();
       if (open_) End(true);
-      sqlite3_reset(st_);
+      sqlite3_reset(parts_[part_]);
       if (rc == SQLITE_DONE) return Next::kEnd;
-      RaiseError(sqlite3_db_handle(st_), rc, displayName_, table_);
+      RaiseError(kept_->db, rc, displayName_, table_);
     }
-    rowId = firstColumn_ > 0 ? sqlite3_column_int64(st_, 0) : 0;
+    sqlite3_stmt* st = parts_[part_];
+    rowId = firstColumn_ > 0 ? sqlite3_column_int64(st, 0) : 0;
     if (open_) {
       row.Bind(*this, static_cast<size_t>(columnCount_));
       bound_ = &row;
       boundRowId_ = rowId;
+      reading_ = st;
     } else {
       std::vector<Value>& values = row.Overwrite(static_cast<size_t>(columnCount_));
-      for (int i = 0; i < columnCount_; ++i) ReadColumn(st_, firstColumn_ + i, values[static_cast<size_t>(i)]);
+      for (int i = 0; i < columnCount_; ++i) ReadColumn(st, firstColumn_ + i, values[static_cast<size_t>(i)]);
     }
     return Next::kRow;
   }
@@ -991,9 +1028,8 @@ private:
   void RereadBound() {
     RowBuffer* row = std::exchange(bound_, nullptr);
     if (row == nullptr || !row->BoundTo(*this)) return;
-    if (rowSt_ == nullptr &&
-        sqlite3_prepare_v3(sqlite3_db_handle(st_), rowSql_.c_str(), static_cast<int>(rowSql_.size()),
-                           SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
+    if (rowSt_ == nullptr && sqlite3_prepare_v3(kept_->db, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
+                                                SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
       sqlite3_finalize(rowSt_);
       rowSt_ = nullptr;
     }
@@ -1003,7 +1039,6 @@ private:
       if (sqlite3_step(rowSt_) == SQLITE_ROW) reading_ = rowSt_;
     }
     row->Detach();
-    reading_ = st_;
     if (rowSt_ != nullptr) sqlite3_reset(rowSt_);
   }
 
@@ -1011,52 +1046,71 @@ private:
     throw EPvDatabaseError(kPvNotOpen, "The database [" + displayName_ + "] is closed");
   }
 
-  sqlite3_stmt* st_;
+  std::vector<sqlite3_stmt*> parts_;  // one statement per part, in the order their rows come
+  size_t part_ = 0;                   // the part being stepped
   int paramCount_;
   int firstColumn_;
   int columnCount_;
   std::string displayName_;
   std::string table_;
-  std::string rowSql_;  // the row of a given id, columns as st_ (empty for a count)
+  std::string rowSql_;  // the row of a given id, columns as the parts (empty for a count)
   std::shared_ptr<KeptReads> kept_;
-  bool open_ = false;              // a kept run stands after the row it answered last
-  RowBuffer* bound_ = nullptr;     // the buffer bound to the kept run's current row
+  bool open_ = false;               // a kept run stands after the row it answered last
+  RowBuffer* bound_ = nullptr;      // the buffer bound to the kept run's current row
   int64_t boundRowId_ = 0;
-  sqlite3_stmt* rowSt_ = nullptr;  // rowSql, prepared when first needed
-  sqlite3_stmt* reading_ = st_;    // the statement bound values are read from
+  sqlite3_stmt* rowSt_ = nullptr;   // rowSql, prepared when first needed
+  sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
 };
 
 void KeptReads::EndAll() {
+  if (open.empty()) return;
   for (SqlitePreparedSelect* s : open) s->End(false);
   open.clear();
-  if (hold != nullptr) sqlite3_reset(hold);
+  Release();
 }
 
-std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const SelectStatement& select,
+std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const std::vector<const SelectStatement*>& parts,
                                                                   std::vector<std::string> paramNames) {
-  Binds binds;
-  binds.slots = &paramNames;
+  if (parts.empty()) throw EPvDatabaseError(kPvSyntaxError, "A select of no parts");
+  const SelectStatement& first = *parts.front();
+  const std::string table = Describe(first.table).name;
+  std::vector<sqlite3_stmt*> statements;
   std::vector<std::string> columns;
-  const std::string sql = SelectSql(select, binds, columns);
-  const std::string table = Describe(select.table).name;
-  sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &st, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(st);
-    Fail(sqlite3_extended_errcode(db_), table);
+  int slots = 0;
+  try {
+    for (const SelectStatement* part : parts) {
+      Binds binds;
+      binds.slots = &paramNames;
+      std::vector<std::string> partColumns;
+      const std::string sql = SelectSql(*part, binds, partColumns);
+      if (statements.empty()) {
+        columns = std::move(partColumns);
+      } else if (partColumns != columns || part->countAll != first.countAll) {
+        throw EPvDatabaseError(kPvSyntaxError, "The parts of a select give different columns");
+      }
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                             nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        Fail(sqlite3_extended_errcode(db_), table);
+      }
+      statements.push_back(st);
+      Bind(st, binds.values, binds.SlotCount() + 1);
+      slots = binds.SlotCount();
+    }
+  } catch (...) {
+    for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+    throw;
   }
   std::string rowSql;
-  if (!select.countAll) {
+  if (!first.countAll) {
     rowSql = "SELECT rowid";
     for (const std::string& c : columns) rowSql += ", " + Quote(c);
     rowSql += " FROM " + Quote(table) + " WHERE rowid = ?1";
   }
-  auto prepared = std::make_unique<SqlitePreparedSelect>(st, binds.SlotCount(), select.countAll ? 0 : 1,
-                                                         static_cast<int>(columns.size()), displayName_, table,
-                                                         std::move(rowSql), kept_);
-  Bind(st, binds.values, binds.SlotCount() + 1);
-  return prepared;
+  return std::make_unique<SqlitePreparedSelect>(std::move(statements), slots, first.countAll ? 0 : 1,
+                                                static_cast<int>(columns.size()), displayName_, table,
+                                                std::move(rowSql), kept_);
 }
 
 }  // namespace

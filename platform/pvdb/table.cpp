@@ -168,11 +168,11 @@ ExprPtr TPvTable::FilterExpr() const {
   return filterExpr_->Clone();
 }
 
-SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending, bool oneRow) const {
+SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending, bool oneRow, bool fromKey) const {
   SelectStatement s;
   s.table = def_.name;
   ExprPtr filter = FilterExpr();
-  if (filter && condition && condition->kind == Expr::Kind::kRowCompare) {
+  if (filter && condition && (fromKey || condition->kind == Expr::Kind::kRowCompare)) {
     // Walking from a key: seek by the key and test the filter row by row, so that a step
     // costs the rows it passes rather than a new search through the filter's rows.
     std::vector<ExprPtr> inner;
@@ -210,13 +210,28 @@ PvPreparedSelect& TPvTable::StepSelect(Step step) {
   }
   // First and Last take the end of the order; Next and Prior go on from the current key.
   const bool descending = step == kLastStep || step == kPriorStep;
-  const bool fromKey = step == kNextStep || step == kPriorStep;
-  const size_t keys = fromKey ? orderColumns_.size() : 0;
-  // Next and Prior read on through the rows that follow (FetchNext); First and Last take one.
-  return Prepared(
-      steps_[step], descending,
-      [&]() -> ExprPtr { return fromKey ? KeyCompare(descending ? "<" : ">", keys, true) : nullptr; }, keys, fromKey,
-      !fromKey);
+  if (step == kFirstStep || step == kLastStep) {
+    return Prepared(steps_[step], descending, [] { return ExprPtr(); }, 0, false);
+  }
+  // Next and Prior read on through the rows that follow (FetchNext), in parts that are each a
+  // plain range of the index, so that the engine tests nothing again row by row: the rows of
+  // the current key after the current row id, then for each key column from the last, the
+  // rows equal on the columns before it and after the current key on it.
+  const size_t n = orderColumns_.size();
+  const std::string op = descending ? "<" : ">";
+  auto keyColumn = [&](size_t i) { return Expr::Column(def_.columns[static_cast<size_t>(orderColumns_[i])].name); };
+  std::vector<SelectStatement> parts;
+  for (size_t after = n + 1; after-- > 0;) {  // after: the key column compared with op (n: the row id)
+    std::vector<ExprPtr> terms;
+    for (size_t i = 0; i < after; ++i) terms.push_back(Expr::Compare("=", keyColumn(i), Expr::Param(KeyParamName(i))));
+    terms.push_back(after == n ? Expr::Compare(op, Expr::Column(std::string(kRowIdColumn)), Expr::Param(std::string(kRowParam)))
+                               : Expr::Compare(op, keyColumn(after), Expr::Param(KeyParamName(after))));
+    parts.push_back(OrderedSelect(And(std::move(terms)), descending, /*oneRow=*/false, /*fromKey=*/true));
+  }
+  std::vector<const SelectStatement*> order;
+  for (const SelectStatement& part : parts) order.push_back(&part);
+  steps_[step] = connection_->PrepareSelect(order, KeyParamNames(n, true));
+  return *steps_[step];
 }
 
 bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params, bool keepOpen) {

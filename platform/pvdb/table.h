@@ -131,8 +131,9 @@ private:
   void ResolveIndex();
   ExprPtr FilterExpr() const;
   // OrderedSelect: the rows that pass the filter and the condition, in the current order (or
-  // its reverse); oneRow limits it to the first.
-  SelectStatement OrderedSelect(ExprPtr condition, bool descending, bool oneRow = true) const;
+  // its reverse); oneRow limits it to the first. fromKey: the condition starts the rows at a
+  // key (a key compare is taken as one), and the engine seeks by it, testing the filter row by row.
+  SelectStatement OrderedSelect(ExprPtr condition, bool descending, bool oneRow = true, bool fromKey = false) const;
   // Prepared: the select in slot, prepared on first use from the condition, whose parameters
   // are keyCount key values and, withRowId, a row id; oneRow limits it to its first row.
   PvPreparedSelect& Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
