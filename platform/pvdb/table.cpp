@@ -224,8 +224,9 @@ PvPreparedSelect& TPvTable::StepSelect(Step step) {
   for (size_t after = n + 1; after-- > 0;) {  // after: the key column compared with op (n: the row id)
     std::vector<ExprPtr> terms;
     for (size_t i = 0; i < after; ++i) terms.push_back(Expr::Compare("=", keyColumn(i), Expr::Param(KeyParamName(i))));
-    terms.push_back(after == n ? Expr::Compare(op, Expr::Column(std::string(kRowIdColumn)), Expr::Param(std::string(kRowParam)))
-                               : Expr::Compare(op, keyColumn(after), Expr::Param(KeyParamName(after))));
+    terms.push_back(after == n
+                        ? Expr::Compare(op, Expr::Column(std::string(kRowIdColumn)), Expr::Param(std::string(kRowParam)))
+                        : Expr::Compare(op, keyColumn(after), Expr::Param(KeyParamName(after))));
     parts.push_back(OrderedSelect(And(std::move(terms)), descending, /*oneRow=*/false, /*fromKey=*/true));
   }
   std::vector<const SelectStatement*> order;

@@ -702,5 +702,59 @@ TEST_F(PvdbTest, WalkedRowsReadAsTheyWereAtTheirStep) {
   }
 }
 
+TEST_F(PvdbTest, WalkThroughEqualKeysKeepsInsertionOrderUnderChanges) {
+  // Rule: rows of equal key are walked in the order they were inserted, also when a row of the
+  // current key is added, the current row is deleted or its key moves while the walk stands on
+  // it (by another cursor or another process), forward and backward.
+  struct Case {
+    const char* what;
+    std::string change;    // '%' stands for the current row's name
+    std::string forward;   // names read after the change, walking on from "b"
+    std::string backward;  // walking back from "d"
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", "", "d|c|e|", "b|a|"},
+      {"a row of the same key added", "insert into Dup (Code, Name) values ('01', 'f')", "d|f|c|e|", "b|a|"},
+      {"the current row deleted", "delete from Dup where Name = '%'", "d|c|e|", "b|a|"},
+      {"the current key moved ahead", "update Dup set Code = '02' where Name = '%'", "d|b|c|e|", "b|a|"},
+      {"the current key moved back", "update Dup set Code = '00' where Name = '%'", "d|c|e|", "b|a|d|"},
+  };
+  Exec("CREATE TABLE Dup (Code CHAR(2), Name CHAR(10))");
+  Exec("CREATE INDEX ByCode ON Dup(Code)");
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  for (const bool otherProcess : {false, true}) {
+    for (const bool forward : {true, false}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (otherProcess ? " (another process" : " (another cursor") +
+                     (forward ? ", forward)" : ", backward)"));
+        Exec("delete from Dup");
+        // In the order of Code, then insertion: a b d (01), c e (02).
+        for (const char* row : {"'01', 'a'", "'01', 'b'", "'02', 'c'", "'01', 'd'", "'02', 'e'"}) {
+          Exec(std::string("insert into Dup (Code, Name) values (") + row + ")");
+        }
+        TPvTable t;
+        OpenTable(t, "Dup");
+        auto move = [&] { forward ? t.Next() : t.Prior(); };
+        forward ? t.First() : t.Last();
+        move();
+        if (!forward) move();
+        const std::string current = t.FieldByName("Name").AsString();
+        ASSERT_EQ(current, forward ? "b" : "d");
+        std::string change = c.change;
+        if (const size_t at = change.find('%'); at != std::string::npos) change.replace(at, 1, current);
+        if (!change.empty() && otherProcess) {
+          std::string out;
+          EXPECT_EQ(testkit::RunStockSqlite(host, change + ";", out), 0) << out;
+        } else if (!change.empty()) {
+          Exec(change);
+        }
+        std::string rest;
+        for (move(); !(forward ? t.Eof() : t.Bof()); move()) rest += t.FieldByName("Name").AsString() + "|";
+        EXPECT_EQ(rest, forward ? c.forward : c.backward);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::pvdb
