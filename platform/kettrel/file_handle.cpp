@@ -81,22 +81,35 @@ Status FileHandle::Insert(std::string_view data) {
   return kSuccess;
 }
 
+Status FileHandle::CurrentId(int64_t& id) {
+  if (!current_) return kNoCurrentRecord;
+  if (*current_ != RecordView::kWalkRecord) {
+    id = *current_;
+    return kSuccess;
+  }
+  const Status status = store_->WalkRecordId(positionKey_, id);
+  if (status == kSuccess) current_ = id;
+  return status;
+}
+
 Status FileHandle::Update(std::string_view data) {
   if (store_ == nullptr) return kFileNotOpen;
   if (readOnly_) return kAccessDenied;
-  if (!current_) return kNoCurrentRecord;
-  const Status status = store_->Update(*current_, data);
+  int64_t id = 0;
+  if (const Status found = CurrentId(id); found != kSuccess) return found;
+  const Status status = store_->Update(id, data);
   if (status == kNoCurrentRecord) current_.reset();
   if (status != kSuccess) return status;
-  Position(*current_, data);
+  Position(id, data);
   return kSuccess;
 }
 
 Status FileHandle::Delete() {
   if (store_ == nullptr) return kFileNotOpen;
   if (readOnly_) return kAccessDenied;
-  if (!current_) return kNoCurrentRecord;
-  const Status status = store_->Delete(*current_);
+  int64_t id = 0;
+  if (const Status found = CurrentId(id); found != kSuccess) return found;
+  const Status status = store_->Delete(id);
   if (status == kSuccess || status == kNoCurrentRecord) current_.reset();
   return status;
 }

@@ -66,6 +66,8 @@ public:
 
 private:
   void Position(int64_t id, std::string_view record);
+  // CurrentId: the current record's id, looked up when a walk read it without one.
+  Status CurrentId(int64_t& id);
   void Forget();
 
   std::unique_ptr<RecordStore> store_;
@@ -74,7 +76,7 @@ private:
   bool positioned_ = false;
   std::string positionKey_;  // the key value on the key path (while positioned_)
   int64_t positionId_ = 0;
-  std::optional<int64_t> current_;          // the current record's id
+  std::optional<int64_t> current_;          // the current record's id (RecordView::kWalkRecord: the walk's)
 };
 
 }  // namespace platform::kettrel

@@ -61,7 +61,8 @@ Status OnHandle(const char* call, int32_t h, Body&& body) noexcept {
   try {
     std::lock_guard<std::mutex> guard(ApiLock());
     HandleEntry* entry = Handles().Find(h);
-    std::string detail = entry == nullptr ? "unknown handle" : "";
+    std::string detail;
+    if (entry == nullptr) detail = "unknown handle";
     const Status status = entry != nullptr ? body(*entry, detail) : kFileNotOpen;
     if (IsFailure(status)) {
       if (status == kIoError && detail.empty()) detail = entry->file.LastError();

@@ -238,6 +238,49 @@ TEST_F(KettrelApiTest, GetNextIsNeitherSkippedNorRepeatedByAnotherHandlesChanges
   CloseAndDestroy(b);
 }
 
+TEST_F(KettrelApiTest, WriteAfterGetNextActsOnTheRecordReadEvenWhenAnotherHandleReplacedIt) {
+  // Rule: update and delete after get-next act on the record get-next read. When another
+  // handle has meanwhile deleted it and inserted a new record with the same key, the write
+  // answers 8 and the other handle's record stays as it was.
+  for (const bool update : {true, false}) {
+    SCOPED_TRACE(update ? "update" : "delete");
+    const std::string path = Create(8, "0+4;4+2 dup", update ? "_update" : "_delete");
+    const int32_t a = Open(path);
+    const int32_t b = Open(path);
+    for (const char* r : {"0001aa-1", "0002aa-2", "0003aa-3"}) ASSERT_EQ(Insert(b, r), 0);
+    char data[8];
+    int32_t len = sizeof data;
+    ASSERT_EQ(K().btrGetFirst(a, data, &len, 0, 0), 0);
+    ASSERT_EQ(K().btrGetNext(a, data, &len, 0), 0);
+    ASSERT_EQ(std::string(data, 8), "0002aa-2");
+
+    std::string record;
+    ASSERT_EQ(ReadEqual(b, "0002", record), 0);
+    ASSERT_EQ(K().btrDelete(b), 0);
+    ASSERT_EQ(Insert(b, "0002bb-B"), 0);
+    len = sizeof data;
+    EXPECT_EQ(update ? K().btrUpdate(a, "0002cc-A", &len) : K().btrDelete(a), 8);
+    ASSERT_EQ(ReadEqual(b, "0002", record), 0);
+    EXPECT_EQ(record, "0002bb-B");
+
+    // Without another writer, the write reaches the record read, and get-next goes on after it.
+    ASSERT_EQ(K().btrGetFirst(a, data, &len, 0, 0), 0);
+    len = sizeof data;
+    ASSERT_EQ(K().btrGetNext(a, data, &len, 0), 0);
+    len = sizeof data;
+    ASSERT_EQ(update ? K().btrUpdate(a, "0002dd-A", &len) : K().btrDelete(a), 0);
+    len = sizeof data;
+    ASSERT_EQ(K().btrGetNext(a, data, &len, 0), 0);
+    EXPECT_EQ(std::string(data, 4), "0003");
+    EXPECT_EQ(ReadEqual(b, "0002", record), update ? 0 : 4);
+    if (update) {
+      EXPECT_EQ(record, "0002dd-A");
+    }
+    CloseAndDestroy(a);
+    CloseAndDestroy(b);
+  }
+}
+
 // Writer: changes a record file through its own handle, in this process or in a child
 // process forked before the test opens the file (commands over a pipe), as another program would.
 class Writer {

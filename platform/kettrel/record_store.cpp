@@ -328,8 +328,12 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
         select + "WHERE " + c + " < ?1 ORDER BY " + c + " DESC, id DESC LIMIT 1",    // kLess
         select + ascending.substr(1),                                                // kFirst
     };
-    opened->walkSql_.emplace_back("SELECT id, data FROM records WHERE " + c + " = ?1 AND id > ?2 ORDER BY " + c + ", id",
-                                  "SELECT id, data FROM records WHERE " + c + " > ?1 ORDER BY " + c + ", id");
+    // A walk along a unique key reads no id: the greater value alone places the next record,
+    // and the id is looked up only for a write (WalkRecordId).
+    opened->walkSql_.emplace_back(
+        "SELECT id, data FROM records WHERE " + c + " = ?1 AND id > ?2 ORDER BY " + c + ", id",
+        keys[k].duplicates ? "SELECT id, data FROM records WHERE " + c + " > ?1 ORDER BY " + c + ", id"
+                           : "SELECT data FROM records WHERE " + c + " > ?1 ORDER BY " + c);
     columns += ", " + c;
     parameters += ", ?" + std::to_string(k + 2);
     assignments += ", " + c + " = ?" + std::to_string(k + 2);
@@ -413,9 +417,9 @@ void RecordStore::EndWalk() {
 Status RecordStore::StepWalk(RecordView& found) {
   const int rc = Step(walk_.statement);
   if (rc == SQLITE_ROW) {
-    found.id = sqlite3_column_int64(walk_.statement, 0);
+    found.id = walk_.withId ? sqlite3_column_int64(walk_.statement, 0) : RecordView::kWalkRecord;
     // The record through its value: one column lookup for both the bytes and their count.
-    sqlite3_value* data = sqlite3_column_value(walk_.statement, 1);
+    sqlite3_value* data = sqlite3_column_value(walk_.statement, walk_.withId ? 1 : 0);
     const void* bytes = sqlite3_value_blob(data);
     found.data = std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(data)));
     walk_.id = found.id;
@@ -440,6 +444,7 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
   walk_.statement = statement;
   walk_.key = keyNumber;
   walk_.sameValue = sameValue;
+  walk_.withId = sameValue || keys_[static_cast<size_t>(keyNumber)].duplicates;
   walk_.value.assign(value);
   return StepWalk(found);
 }
@@ -463,6 +468,19 @@ Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId,
     if (status != kEndOfFile) return status;
   }
   return StartWalk(keyNumber, false, value, 0, found);
+}
+
+Status RecordStore::WalkRecordId(std::string_view value, int64_t& id) {
+  if (walk_.statement == nullptr) return kNoCurrentRecord;
+  if (walk_.withId) {
+    id = walk_.id;
+    return kSuccess;
+  }
+  // The walk's statement is still open, so this lookup reads the same snapshot.
+  StoredRecord found;
+  const Status status = RunFind(findSql_[static_cast<size_t>(walk_.key)][static_cast<size_t>(Seek::kEqual)], value, found);
+  if (status == kSuccess) id = found.id;
+  return status == kEndOfFile ? kNoCurrentRecord : status;
 }
 
 Status RecordStore::RunFind(const std::string& sql, std::string_view value, StoredRecord& found) {

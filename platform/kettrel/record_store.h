@@ -48,8 +48,11 @@ struct StoredRecord {
 };
 
 // RecordView: a record read by a walk, its bytes SQLite's own (no copy), valid until the next
-// call on the store.
+// call on the store. A walk along a unique key reads no ids (the key value alone places a
+// record there): its records answer kWalkRecord, and RecordStore::WalkRecordId finds the id
+// when it is needed.
 struct RecordView {
+  static constexpr int64_t kWalkRecord = 0;  // ids start at 1
   int64_t id = 0;
   std::string_view data;
 };
@@ -90,6 +93,12 @@ public:
   // the next call on the store.
   [[nodiscard]] Status Walk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found);
 
+  // WalkRecordId: the id of the record the walk answered last (a kWalkRecord), found by its
+  // key value inside the walk's read snapshot, so it is that record even when another
+  // connection has changed the file since. value holds the record's key value. Answers
+  // kSuccess, kNoCurrentRecord (no walk in progress) or kIoError.
+  [[nodiscard]] Status WalkRecordId(std::string_view value, int64_t& id);
+
   // Insert: adds a record; id receives its id. Answers kSuccess, kBadDataLength (a length
   // other than the file's), kDuplicateKey, kAccessDenied or kIoError; nothing is written
   // unless kSuccess.
@@ -122,6 +131,7 @@ private:
     sqlite3_stmt* statement = nullptr;  // null: no walk
     int key = -1;
     bool sameValue = false;  // stepping the later duplicates of value; the greater values follow
+    bool withId = false;     // the statement reads the id (column 0) before the record
     std::string value;       // the key value the walk started from
     int64_t id = 0;          // the record answered last
     bool stamped = false;    // stamp was read: without it every step seeks afresh
