@@ -1,6 +1,7 @@
 #include "platform/pvdb/table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
@@ -174,10 +175,24 @@ SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending, bool
   ExprPtr filter = FilterExpr();
   if (filter && condition && (fromKey || condition->kind == Expr::Kind::kRowCompare)) {
     // Walking from a key: seek by the key and test the filter row by row, so that a step
-    // costs the rows it passes rather than a new search through the filter's rows.
-    std::vector<ExprPtr> inner;
-    inner.push_back(std::move(filter));
-    filter = Expr::Node(Expr::Kind::kUnindexed, std::move(inner));
+    // costs the rows it passes rather than a new search through the filter's rows. A term of
+    // the filter that fixes the first key column to a value is left for the engine to seek
+    // by: it narrows the same index range, so the walk ends where that range ends instead of
+    // testing every row after it.
+    std::vector<ExprPtr> terms;
+    if (filter->kind == Expr::Kind::kAnd) {
+      terms = std::move(filter->args);
+    } else {
+      terms.push_back(std::move(filter));
+    }
+    std::vector<ExprPtr> seekBy, rowByRow;
+    for (ExprPtr& term : terms) (FixesFirstKey(*term) ? seekBy : rowByRow).push_back(std::move(term));
+    if (ExprPtr rest = And(std::move(rowByRow))) {
+      std::vector<ExprPtr> inner;
+      inner.push_back(std::move(rest));
+      seekBy.push_back(Expr::Node(Expr::Kind::kUnindexed, std::move(inner)));
+    }
+    filter = And(std::move(seekBy));
   }
   s.where = And([&] {
     std::vector<ExprPtr> parts;
@@ -189,6 +204,23 @@ SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending, bool
   s.orderBy.push_back({std::string(kRowIdColumn), descending});
   s.limit = oneRow ? 1 : -1;
   return s;
+}
+
+bool TPvTable::FixesFirstKey(const Expr& term) const {
+  if (orderColumns_.empty() || term.kind != Expr::Kind::kCompare || term.name != "=" || term.args.size() != 2) {
+    return false;
+  }
+  const Expr* column = term.args[0].get();
+  const Expr* value = term.args[1].get();
+  if (column->kind != Expr::Kind::kColumn) std::swap(column, value);
+  const ColumnDef& key = def_.columns[static_cast<size_t>(orderColumns_.front())];
+  if (column->kind != Expr::Kind::kColumn || value->kind != Expr::Kind::kLiteral || !SameText(column->name, key.name)) {
+    return false;
+  }
+  // Only a value of the column's own kind: the engine compares it alike whether it seeks by
+  // the term or tests it row by row.
+  return (IsTextType(key.type) && value->value.IsText()) ||
+         (key.type == FieldType::kInteger && value->value.IsInteger());
 }
 
 PvPreparedSelect& TPvTable::Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
@@ -224,9 +256,9 @@ PvPreparedSelect& TPvTable::StepSelect(Step step) {
   for (size_t after = n + 1; after-- > 0;) {  // after: the key column compared with op (n: the row id)
     std::vector<ExprPtr> terms;
     for (size_t i = 0; i < after; ++i) terms.push_back(Expr::Compare("=", keyColumn(i), Expr::Param(KeyParamName(i))));
-    terms.push_back(after == n
-                        ? Expr::Compare(op, Expr::Column(std::string(kRowIdColumn)), Expr::Param(std::string(kRowParam)))
-                        : Expr::Compare(op, keyColumn(after), Expr::Param(KeyParamName(after))));
+    ExprPtr column = after == n ? Expr::Column(std::string(kRowIdColumn)) : keyColumn(after);
+    ExprPtr param = Expr::Param(after == n ? std::string(kRowParam) : KeyParamName(after));
+    terms.push_back(Expr::Compare(op, std::move(column), std::move(param)));
     parts.push_back(OrderedSelect(And(std::move(terms)), descending, /*oneRow=*/false, /*fromKey=*/true));
   }
   std::vector<const SelectStatement*> order;

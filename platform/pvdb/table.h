@@ -134,6 +134,8 @@ private:
   // its reverse); oneRow limits it to the first. fromKey: the condition starts the rows at a
   // key (a key compare is taken as one), and the engine seeks by it, testing the filter row by row.
   SelectStatement OrderedSelect(ExprPtr condition, bool descending, bool oneRow = true, bool fromKey = false) const;
+  // FixesFirstKey: term of the filter is "first key column = a value of its kind".
+  bool FixesFirstKey(const Expr& term) const;
   // Prepared: the select in slot, prepared on first use from the condition, whose parameters
   // are keyCount key values and, withRowId, a row id; oneRow limits it to its first row.
   PvPreparedSelect& Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,

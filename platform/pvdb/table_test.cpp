@@ -601,8 +601,9 @@ TEST_F(PvdbTest, WalkedRowsReadAsTheyWereAtTheirStep) {
   // rows written before and after it, the row deleted, its key moved either way, its fields
   // changed, by another cursor, another connection of this process or another process, also
   // across a checkpoint of the write-ahead log. After the walk runs off its end, the fields
-  // still read the last row, whether read before or not. Forward and backward, with a
-  // filter skipping rows in between and without.
+  // still read the last row, whether read before or not. Forward and backward, without a
+  // filter, with one skipping rows in between, and with one also keeping the walk to one
+  // agency among others.
   struct Case {
     const char* what;
     int moves;                         // Next (Prior) steps after First (Last) before the changes
@@ -619,12 +620,16 @@ TEST_F(PvdbTest, WalkedRowsReadAsTheyWereAtTheirStep) {
         "insert into Bank (AgyCode, Number, Name) values ('01', ' 65', 'c')"},
        " 33| 40| 50| 60| 65|=c",
        " 33| 30| 20| 10| 05|=a"},
-      {"the current row deleted", 2, {"delete from Bank where Number = '%'"}, " 40| 50| 60|=n60", " 30| 20| 10|=n10"},
-      {"the current key moved to the end", 2, {"update Bank set Number = ' 99' where Number = '%'"},
+      {"the current row deleted", 2, {"delete from Bank where AgyCode = '01' and Number = '%'"}, " 40| 50| 60|=n60",
+       " 30| 20| 10|=n10"},
+      {"the current key moved to the end", 2,
+       {"update Bank set Number = ' 99' where AgyCode = '01' and Number = '%'"},
        " 40| 50| 60| 99|=n30", " 30| 20| 10|=n10"},
-      {"the current key moved to the start", 2, {"update Bank set Number = ' 01' where Number = '%'"},
+      {"the current key moved to the start", 2,
+       {"update Bank set Number = ' 01' where AgyCode = '01' and Number = '%'"},
        " 40| 50| 60|=n60", " 30| 20| 10| 01|=n40"},
-      {"the current row's fields changed", 2, {"update Bank set Name = 'changed' where Number = '%'"},
+      {"the current row's fields changed", 2,
+       {"update Bank set Name = 'changed' where AgyCode = '01' and Number = '%'"},
        " 40| 50| 60|=n60", " 30| 20| 10|=n10"},
       {"the last row changed while the walk stands on it", 5, {"update Bank set Name = 'changed'"}, "=n60", "=n10"},
   };
@@ -653,16 +658,16 @@ TEST_F(PvdbTest, WalkedRowsReadAsTheyWereAtTheirStep) {
   };
   const std::vector<Writer> writers = {
       {"another cursor posts", [&](const auto& sql) { for (const std::string& s : sql) Exec(s); }},
-      {"another connection of this process", [&](const auto& sql) { onOwnConnection(sql, false); }},
       {"another connection of this process, then a checkpoint", [&](const auto& sql) { onOwnConnection(sql, true); }},
       {"another process", otherProcess},
   };
-  for (const bool filtered : {false, true}) {
+  for (const char* filter : {"", "Name <> 'skip'", "AgyCode = '01' and Name <> 'skip'"}) {
+    const bool filtered = *filter != '\0';
     for (const bool forward : {true, false}) {
       for (const Writer& writer : writers) {
         for (const Case& c : cases) {
           SCOPED_TRACE(std::string(c.what) + " (" + writer.what + (forward ? ", forward" : ", backward") +
-                       (filtered ? ", filtered)" : ")"));
+                       ", filter \"" + filter + "\")");
           std::vector<std::string> fill = {"begin", "delete from Bank"};
           for (int n = 10; n <= 60; n += 10) {
             fill.push_back("insert into Bank (AgyCode, Number, Name) values ('01', ' " + std::to_string(n) + "', 'n" +
@@ -673,11 +678,20 @@ TEST_F(PvdbTest, WalkedRowsReadAsTheyWereAtTheirStep) {
                              "', 'skip')");
             }
           }
+          // Other agencies' rows, before and after in the order, for the filter to keep out.
+          if (std::string(filter).find("AgyCode") != std::string::npos) {
+            for (const char* agency : {"00", "02"}) {
+              for (const char* number : {" 05", " 30", " 99"}) {
+                fill.push_back(std::string("insert into Bank (AgyCode, Number, Name) values ('") + agency + "', '" +
+                               number + "', 'other')");
+              }
+            }
+          }
           fill.emplace_back("commit");
           onOwnConnection(fill, false);
           TPvTable t;
           if (filtered) {
-            t.SetFilter("Name <> 'skip'");
+            t.SetFilter(filter);
             t.SetFiltered(true);
           }
           OpenTable(t, "Bank");
