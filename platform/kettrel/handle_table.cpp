@@ -13,17 +13,19 @@ int32_t HandleTable::Create() {
   } else {
     return 0;
   }
-  live_.emplace(handle, std::make_unique<HandleEntry>());
+  if (live_.size() <= static_cast<size_t>(handle)) live_.resize(static_cast<size_t>(handle) + 1);
+  live_[static_cast<size_t>(handle)] = std::make_unique<HandleEntry>();
   return handle;
 }
 
 HandleEntry* HandleTable::Find(int32_t handle) {
-  auto found = live_.find(handle);
-  return found != live_.end() ? found->second.get() : nullptr;
+  return handle > 0 && static_cast<size_t>(handle) < live_.size() ? live_[static_cast<size_t>(handle)].get() : nullptr;
 }
 
 void HandleTable::Destroy(int32_t handle) {
-  if (live_.erase(handle) > 0) released_.insert(handle);
+  if (Find(handle) == nullptr) return;
+  live_[static_cast<size_t>(handle)].reset();
+  released_.insert(handle);
 }
 
 }  // namespace platform::kettrel

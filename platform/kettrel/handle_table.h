@@ -12,10 +12,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/kettrel/file_handle.h"
 
@@ -37,7 +37,7 @@ public:
   void Destroy(int32_t handle);  // closes its file; an unknown handle is ignored
 
 private:
-  std::map<int32_t, std::unique_ptr<HandleEntry>> live_;
+  std::vector<std::unique_ptr<HandleEntry>> live_;  // by number (every call finds its handle)
   std::set<int32_t> released_;
   int32_t next_ = 1;
 };

@@ -110,8 +110,9 @@ std::string KeyOf(const KeyDef& key, std::string_view record) {
 }
 
 void KeyInto(const KeyDef& key, std::string_view record, std::string& value) {
-  // One resize, then each segment copied in place (a walk makes a key for every record).
-  value.resize(key.Length());
+  // Each segment copied in place, the storage reused (a walk makes a key for every record).
+  const size_t length = key.Length();
+  if (value.size() != length) value.resize(length);
   char* out = value.data();
   for (const KeySegment& s : key.segments) {
     const size_t have = s.offset < record.size() ? std::min<size_t>(s.length, record.size() - s.offset) : 0;

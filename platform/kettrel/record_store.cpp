@@ -98,21 +98,31 @@ struct Connection {
   ~Connection() { sqlite3_close_v2(db); }
 };
 
-// Transaction: one IMMEDIATE transaction, rolled back unless committed.
+// RunOnce: steps a prepared statement that returns no rows, and resets it.
+int RunOnce(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Transaction: one IMMEDIATE transaction, rolled back unless committed. Its three statements
+// are prepared once per file (a write is one transaction).
 class Transaction {
 public:
-  Transaction(sqlite3* db, std::string& lastError) : db_(db), lastError_(lastError) {}
+  // statements: BEGIN IMMEDIATE, COMMIT, ROLLBACK.
+  Transaction(sqlite3* db, sqlite3_stmt* const (&statements)[3], std::string& lastError)
+      : db_(db), statements_(statements), lastError_(lastError) {}
   ~Transaction() {
-    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (open_) RunOnce(statements_[2]);
   }
   int Begin() {
-    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const int rc = RunOnce(statements_[0]);
     open_ = rc == SQLITE_OK;
     if (!open_) lastError_ = sqlite3_errmsg(db_);
     return rc;
   }
   int Commit() {
-    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const int rc = RunOnce(statements_[1]);
     if (rc == SQLITE_OK) open_ = false;
     else lastError_ = sqlite3_errmsg(db_);
     return rc;
@@ -120,6 +130,7 @@ public:
 
 private:
   sqlite3* db_;
+  sqlite3_stmt* const (&statements_)[3];
   std::string& lastError_;
   bool open_ = false;
 };
@@ -313,6 +324,13 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   }
   // The WAL index (opened by the header read above) tells a walk whether anything was written.
   opened->walWatch_.Attach(opened->db_);
+  const char* const transactionSql[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"};
+  for (size_t i = 0; i < 3; ++i) {
+    if ((opened->transaction_[i] = opened->Prepare(transactionSql[i])) == nullptr) {
+      message = opened->lastError_;
+      return kIoError;
+    }
+  }
 
   const std::vector<KeyDef>& keys = opened->keys_;
   opened->findSql_.resize(keys.size());
@@ -516,7 +534,7 @@ void RecordStore::BindRecord(sqlite3_stmt* statement, std::string_view data, std
 }
 
 Status RecordStore::ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after) {
-  Transaction transaction(db_, lastError_);
+  Transaction transaction(db_, transaction_, lastError_);
   int rc = transaction.Begin();
   if (rc == SQLITE_OK) rc = Step(statement);
   Finish(statement);
@@ -548,7 +566,7 @@ Status RecordStore::Insert(std::string_view data, int64_t& id) {
   EndWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
-  Transaction transaction(db_, lastError_);
+  Transaction transaction(db_, transaction_, lastError_);
   if (const int rc = transaction.Begin(); rc != SQLITE_OK) return Fail(rc);
   if (const Status status = InsertOne(data, id); status != kSuccess) return status;
   if (const int rc = transaction.Commit(); rc != SQLITE_OK) return Fail(rc);
@@ -570,7 +588,7 @@ Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& n
   EndWalk();
   failedIndex = kNoRecord;
   if (!writable_) return kAccessDenied;
-  Transaction transaction(db_, lastError_);
+  Transaction transaction(db_, transaction_, lastError_);
   if (const int rc = transaction.Begin(); rc != SQLITE_OK) return Fail(rc);
   std::string record;
   for (size_t i = 0; next(record); ++i) {

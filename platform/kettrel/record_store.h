@@ -171,6 +171,7 @@ private:
   LiveWalk walk_;
   sqlite::WalWatch walWatch_;  // not attached: every walk step seeks
   std::string insertSql_, updateSql_;
+  sqlite3_stmt* transaction_[3] = {};  // BEGIN IMMEDIATE, COMMIT, ROLLBACK (owned by statements_)
   std::string lastError_;
 };
 
