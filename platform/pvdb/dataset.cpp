@@ -51,7 +51,7 @@ bool StoredTextToDate(std::string_view text, TDateTime& value) {
   return true;
 }
 
-const Value& TPvField::Current() const { return owner_.buffer_.at(static_cast<size_t>(index_)); }
+const Value& TPvField::Current() const { return owner_.buffer_.At(static_cast<size_t>(index_)); }
 
 bool TPvField::IsNull() const { return Current().IsNull(); }
 
@@ -262,16 +262,16 @@ void TPvDataSet::BuildFields(const std::vector<ColumnDef>& columns) {
 
 void TPvDataSet::DropFields() {
   fields_.clear();
-  buffer_.clear();
+  buffer_.Clear(0);
 }
 
-void TPvDataSet::ClearBuffer() { buffer_.assign(fields_.size(), Value()); }
+void TPvDataSet::ClearBuffer() { buffer_.Clear(fields_.size()); }
 
 void TPvDataSet::StoreField(int index, Value value) {
   if (state_ != DataSetState::kEdit && state_ != DataSetState::kInsert) {
     throw EPvDatabaseError(kPvNotEditing, name_ + ": Dataset not in edit or insert mode");
   }
-  buffer_.at(static_cast<size_t>(index)) = std::move(value);
+  buffer_.Values().at(static_cast<size_t>(index)) = std::move(value);
   modified_ = true;
 }
 

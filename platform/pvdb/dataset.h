@@ -20,6 +20,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/pvdb/catalog.h"
+#include "platform/pvdb/row_buffer.h"
 #include "platform/pvdb/value.h"
 
 namespace platform::pvdb {
@@ -159,7 +160,7 @@ protected:
   bool eof_ = true;
   bool modified_ = false;
   std::vector<std::unique_ptr<TPvField>> fields_;
-  std::vector<Value> buffer_;
+  RowBuffer buffer_;  // the current row
   std::vector<std::pair<std::string, TPvField::GetTextHook>> hooks_;
 };
 

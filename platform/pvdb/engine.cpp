@@ -3,33 +3,41 @@
 namespace platform::pvdb {
 namespace {
 
-// The prepared select of an engine without its own: Select with the named values each run.
+// The prepared select of an engine without its own: Select with the named values each run,
+// part after part until one gives a row.
 class SelectEachTime final : public PvPreparedSelect {
 public:
-  SelectEachTime(PvConnection& connection, const SelectStatement& select, std::vector<std::string> paramNames)
+  SelectEachTime(PvConnection& connection, const std::vector<const SelectStatement*>& parts,
+                 std::vector<std::string> paramNames)
       : connection_(connection), paramNames_(std::move(paramNames)) {
-    select_.table = select.table;
-    select_.columns = select.columns;
-    select_.countAll = select.countAll;
-    select_.where = select.where ? select.where->Clone() : nullptr;
-    select_.orderBy = select.orderBy;
-    select_.limit = 1;  // only the first row is ever answered
-    select_.offset = select.offset;
+    for (const SelectStatement* select : parts) {
+      SelectStatement& part = parts_.emplace_back();
+      part.table = select->table;
+      part.columns = select->columns;
+      part.countAll = select->countAll;
+      part.where = select->where ? select->where->Clone() : nullptr;
+      part.orderBy = select->orderBy;
+      part.limit = 1;  // only the first row is ever answered
+      part.offset = select->offset;
+    }
   }
 
-  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values, bool) override {
+  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, RowBuffer& row, bool) override {
     ParamValues named;
     for (size_t i = 0; i < paramNames_.size() && i < params.size(); ++i) named.emplace_back(paramNames_[i], params[i]);
-    ResultSet rs = connection_.Select(select_, named);
-    if (rs.rows.empty()) return false;
-    rowId = rs.rows.front().rowId;
-    values = std::move(rs.rows.front().values);
-    return true;
+    for (const SelectStatement& part : parts_) {
+      ResultSet rs = connection_.Select(part, named);
+      if (rs.rows.empty()) continue;
+      rowId = rs.rows.front().rowId;
+      row.Overwrite(0) = std::move(rs.rows.front().values);
+      return true;
+    }
+    return false;
   }
 
 private:
   PvConnection& connection_;
-  SelectStatement select_;
+  std::vector<SelectStatement> parts_;
   std::vector<std::string> paramNames_;
 };
 
@@ -42,9 +50,14 @@ std::vector<std::string> PvConnection::SelectEach(const SelectStatement& select,
   return std::move(rs.columns);
 }
 
-std::unique_ptr<PvPreparedSelect> PvConnection::PrepareSelect(const SelectStatement& select,
+std::vector<std::string> PvConnection::SelectInto(const SelectStatement& select, const ParamValues& params,
+                                                  RowStore& rows) {
+  return SelectEach(select, params, [&](const EngineRow& row) { rows.Append(row.values); });
+}
+
+std::unique_ptr<PvPreparedSelect> PvConnection::PrepareSelect(const std::vector<const SelectStatement*>& parts,
                                                               std::vector<std::string> paramNames) {
-  return std::make_unique<SelectEachTime>(*this, select, std::move(paramNames));
+  return std::make_unique<SelectEachTime>(*this, parts, std::move(paramNames));
 }
 
 }  // namespace platform::pvdb

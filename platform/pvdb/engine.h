@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "platform/pvdb/catalog.h"
+#include "platform/pvdb/row_buffer.h"
+#include "platform/pvdb/row_store.h"
 #include "platform/pvdb/sql_grammar.h"
 #include "platform/pvdb/value.h"
 
@@ -52,18 +54,27 @@ public:
 
   virtual ~PvPreparedSelect() = default;
   // FetchFirst: the first row of the result for these parameter values (given in the order
-  // of the names passed to PrepareSelect) into rowId and values (the result's column order,
-  // reusing the storage values already has). False, with both unchanged, when there is none.
-  // With keepOpen the engine may keep the result open after the row, for FetchNext.
-  virtual bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values,
+  // of the names passed to PrepareSelect) into rowId and row (the result's column order).
+  // False, with both unchanged, when there is none. With keepOpen the engine may keep the
+  // result open after the row, for FetchNext, and may then bind row to the result so that a
+  // value is converted only when it is read; the engine converts the rest before the result
+  // moves off that row (RowBuffer::Detach).
+  virtual bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, RowBuffer& row,
                           bool keepOpen = false) = 0;
+  // FetchFirst into a plain vector: the row converted whole, nothing kept open.
+  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values) {
+    RowBuffer row;
+    if (!FetchFirst(params, rowId, row, false)) return false;
+    values = std::move(row.Values());
+    return true;
+  }
   // FetchNext: the next row of the result FetchFirst kept open, as the rows are now: kRow (into
-  // rowId and values), kEnd (no more rows), or kNotKept when the result is no longer open
-  // (not kept, or anything was written since, by this connection or another), when the
-  // caller seeks afresh. The default keeps nothing.
-  virtual Next FetchNext(int64_t& rowId, std::vector<Value>& values) {
+  // rowId and row, bound as by FetchFirst), kEnd (no more rows; row stays the previous one), or
+  // kNotKept when the result is no longer open (not kept, or anything was written since, by
+  // this connection or another), when the caller seeks afresh. The default keeps nothing.
+  virtual Next FetchNext(int64_t& rowId, RowBuffer& row) {
     (void)rowId;
-    (void)values;
+    (void)row;
     return Next::kNotKept;
   }
 };
@@ -86,10 +97,20 @@ public:
   // to row); answers the column names. The default runs Select.
   virtual std::vector<std::string> SelectEach(const SelectStatement& select, const ParamValues& params,
                                               const std::function<void(const EngineRow&)>& onRow);
+  // SelectInto: the same rows appended to rows (without their row ids); answers the column
+  // names. The default runs SelectEach.
+  virtual std::vector<std::string> SelectInto(const SelectStatement& select, const ParamValues& params,
+                                              RowStore& rows);
   // PrepareSelect: the select made ready to run through PvPreparedSelect; paramNames are its
   // ":name" parameters (case-insensitive), given anew for each run. The result is used only
   // while the connection lives. The default runs Select each time.
-  virtual std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select,
+  std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select, std::vector<std::string> paramNames) {
+    return PrepareSelect(std::vector<const SelectStatement*>{&select}, std::move(paramNames));
+  }
+  // PrepareSelect of parts: one result made of the rows of each part in turn (every part of
+  // the same table and columns, sharing paramNames), all read in one snapshot of the data; a
+  // walk from a key splits its condition so that each part is a plain range of the index.
+  virtual std::unique_ptr<PvPreparedSelect> PrepareSelect(const std::vector<const SelectStatement*>& parts,
                                                           std::vector<std::string> paramNames);
   // Execute: an UPDATE, DELETE, INSERT, CREATE TABLE or CREATE INDEX; answers the rows affected
   // (0 for CREATE). Values written to columns are stored through StoreValue.

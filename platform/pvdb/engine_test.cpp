@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,27 @@ TEST(RowStoreTest, RowsReadBackAsAppended) {
   }
   store.Clear();
   EXPECT_TRUE(store.Empty());
+}
+
+TEST(RowStoreTest, ValuesReadOneAtATimeInAnyOrder) {
+  // Rule: a single value reads back as appended whichever value of whichever row was read
+  // before it (forward, backward, jumping between rows); a column past the row's end is refused.
+  const std::vector<std::vector<Value>> rows = {
+      {Value("first"), Value(), Value(int64_t{7}), Value(std::string(300, 'y')), Value(2.5)},
+      {Value(), Value("")},
+      {Value(int64_t{-1}), Value(std::string("a\0b", 3)), Value(), Value("last")},
+  };
+  RowStore store;
+  for (const auto& row : rows) store.Append(row);
+  const std::vector<std::pair<size_t, size_t>> reads = {{0, 0}, {0, 3}, {0, 4}, {0, 1}, {2, 3}, {2, 1}, {1, 1},
+                                                        {0, 2}, {2, 0}, {2, 3}, {0, 4}, {0, 0}, {1, 0}, {2, 2}};
+  Value out("left over");
+  for (const auto& [row, column] : reads) {
+    ASSERT_EQ(store.Columns(row), rows[row].size());
+    store.ReadValue(row, column, out);
+    EXPECT_EQ(out, rows[row][column]) << "row " << row << " column " << column;
+  }
+  EXPECT_THROW(store.ReadValue(1, 2, out), std::out_of_range);
 }
 
 // Hands every call to another connection except those with a default, as an engine without

@@ -77,7 +77,7 @@ void TPvQuery::Open() {
   std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
   RowStore rows;
   const std::vector<std::string> names =
-      connection->SelectEach(*select, BoundParams(), [&](const EngineRow& row) { rows.Append(row.values); });
+      connection->SelectInto(*select, BoundParams(), rows);
   std::vector<ColumnDef> columns;
   const TableDef& def = connection->Describe(select->table);
   for (const std::string& name : names) {
@@ -127,6 +127,11 @@ void TPvQuery::ExecSQL() {
   rowsAffected_ = connection->Execute(parsed.statement, BoundParams());
 }
 
+void TPvQuery::Show(size_t i) {
+  current_ = i;
+  buffer_.Bind(*this, rows_.Columns(i));
+}
+
 void TPvQuery::First() {
   RequireActive();
   current_ = 0;
@@ -135,7 +140,7 @@ void TPvQuery::First() {
   if (rows_.Empty()) {
     ClearBuffer();
   } else {
-    rows_.Read(0, buffer_);
+    Show(0);
   }
 }
 
@@ -147,8 +152,7 @@ void TPvQuery::Last() {
     ClearBuffer();
     return;
   }
-  current_ = rows_.Size() - 1;
-  rows_.Read(current_, buffer_);
+  Show(rows_.Size() - 1);
 }
 
 void TPvQuery::Next() {
@@ -158,7 +162,7 @@ void TPvQuery::Next() {
     bof_ = rows_.Empty();
     return;
   }
-  rows_.Read(++current_, buffer_);
+  Show(current_ + 1);
   bof_ = eof_ = false;
 }
 
@@ -169,7 +173,7 @@ void TPvQuery::Prior() {
     eof_ = rows_.Empty();
     return;
   }
-  rows_.Read(--current_, buffer_);
+  Show(current_ - 1);
   bof_ = eof_ = false;
 }
 
@@ -186,8 +190,7 @@ int64_t TPvQuery::RecNo() {
 bool TPvQuery::MoveTo(int64_t recNo) {
   RequireActive();
   if (recNo < 0 || static_cast<size_t>(recNo) >= rows_.Size()) return false;
-  current_ = static_cast<size_t>(recNo);
-  rows_.Read(current_, buffer_);
+  Show(static_cast<size_t>(recNo));
   bof_ = eof_ = false;
   return true;
 }

@@ -52,7 +52,7 @@ private:
   Value value_;
 };
 
-class TPvQuery : public TPvDataSet {
+class TPvQuery : public TPvDataSet, private RowBuffer::Source {
 public:
   explicit TPvQuery(std::string name = "PvQuery");
   ~TPvQuery() override;
@@ -92,13 +92,17 @@ public:
 private:
   ParsedSql Parse() const;
   ParamValues BoundParams() const;
+  // Show: row i of the result becomes the current row; its values are read from the result
+  // as the fields are read.
+  void Show(size_t i);
+  void ReadValue(size_t column, Value& out) override { rows_.ReadValue(current_, column, out); }
 
   std::string databaseName_;
   std::string sessionName_;
   std::string sql_;
   std::vector<TPvParam> params_;
   std::shared_ptr<PvConnection> connection_;
-  RowStore rows_;  // the whole result; the current row is read into the buffer
+  RowStore rows_;  // the whole result; the buffer is bound to its current row
   size_t current_ = 0;
   int64_t opened_ = 0;  // counts opens and closes: the rows change only then
   int64_t rowsAffected_ = 0;

@@ -13,10 +13,12 @@
 #include <list>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/text.h"
 #include "platform/pvdb/engine.h"
 #include "platform/pvdb/errors.h"
+#include "platform/pvdb/row_store.h"
 #include "platform/sqlite/wal_watch.h"
 
 namespace platform::pvdb {
@@ -89,15 +91,18 @@ void BindValue(sqlite3_stmt* st, int at, const Value& v, bool keep = false) {
   }
 }
 
-// ReadColumn: column i of the current row into out, reusing out's text storage.
+// ReadColumn: column i of the current row into out, reusing out's text storage. The value is
+// taken once and read directly: a connection is used by one thread at a time (opened without
+// SQLite's mutexes), so reading the unprotected value is safe and spares a call per part.
 void ReadColumn(sqlite3_stmt* st, int i, Value& out) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: out = Value(static_cast<int64_t>(sqlite3_column_int64(st, i))); break;
-    case SQLITE_FLOAT: out = Value(sqlite3_column_double(st, i)); break;
+  sqlite3_value* v = sqlite3_column_value(st, i);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out = Value(static_cast<int64_t>(sqlite3_value_int64(v))); break;
+    case SQLITE_FLOAT: out = Value(sqlite3_value_double(v)); break;
     case SQLITE_NULL: out = Value(); break;
     default: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      out.AssignText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0));
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      out.AssignText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0));
     }
   }
 }
@@ -199,7 +204,9 @@ class SqlitePreparedSelect;
 // on). They share one read snapshot, so they end together: before any write of the
 // connection, and at the next read once anything was committed (this connection's changes
 // counter or the WAL index moved since they began); ending them also ends the snapshot, so
-// every read sees the rows as they are.
+// every read sees the rows as they are. While any is open, a statement of its own (hold)
+// stays stepped, so that the snapshot outlives a kept select reaching its end: the row it
+// last answered can still be read as it was.
 struct KeptReads {
   explicit KeptReads(sqlite3* connection) : db(connection) {}
   // MayKeep: a select may stay open: the connection is in no transaction of its own and
@@ -208,19 +215,56 @@ struct KeptReads {
     if (sqlite3_get_autocommit(db) == 0) return false;
     return watch.Attached() || watch.Attach(db);
   }
-  // Started: s is kept open; the first one marks the moment (before it steps).
-  void Started(SqlitePreparedSelect* s) {
+  // Start: s is to be kept open; the first one marks the moment and takes the snapshot
+  // (before s steps). False when the snapshot cannot be held: s is not kept then.
+  bool Start(SqlitePreparedSelect* s) {
     if (open.empty()) {
-      watch.Read(stamp);
+      watch.Read(stamp);  // before the snapshot: a commit in between ends the reads at once
       changes = sqlite3_total_changes64(db);
+      if (!Hold()) return false;
     }
     open.push_back(s);
+    return true;
   }
-  void Forget(SqlitePreparedSelect* s) { open.erase(std::remove(open.begin(), open.end(), s), open.end()); }
+  void Forget(SqlitePreparedSelect* s) {
+    const auto gone = std::remove(open.begin(), open.end(), s);
+    if (gone == open.end()) return;
+    open.erase(gone, open.end());
+    if (open.empty()) Release();
+  }
   void EndAll();
   // Check: ends them all once anything was committed since they began.
   void Check() {
     if (!open.empty() && (sqlite3_total_changes64(db) != changes || !watch.Unchanged(stamp))) EndAll();
+  }
+  // Hold / Release: the connection's read snapshot stays while anyone holds it (the kept
+  // selects together, or one run of a select of several parts); false when it cannot be held.
+  bool Hold() {
+    if (holds == 0) {
+      if (hold == nullptr && sqlite3_prepare_v3(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1,
+                                                SQLITE_PREPARE_PERSISTENT, &hold, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(hold);
+        hold = nullptr;
+        return false;
+      }
+      if (sqlite3_step(hold) != SQLITE_ROW) {
+        sqlite3_reset(hold);
+        return false;
+      }
+    }
+    ++holds;
+    return true;
+  }
+  void Release() {
+    if (holds > 0 && --holds == 0) sqlite3_reset(hold);
+  }
+  // Close: ends them all for good (the connection closes).
+  void Close() {
+    EndAll();
+    sqlite3_finalize(hold);
+    hold = nullptr;
+    holds = 0;
+    db = nullptr;
   }
 
   sqlite3* db;
@@ -228,6 +272,8 @@ struct KeptReads {
   platform::sqlite::WalWatch::Stamp stamp{};
   int64_t changes = 0;
   std::vector<SqlitePreparedSelect*> open;
+  sqlite3_stmt* hold = nullptr;  // stepped while the snapshot is held
+  int holds = 0;
 };
 
 class SqliteConnection final : public PvConnection {
@@ -236,8 +282,7 @@ public:
       : db_(db), displayName_(std::move(displayName)), kept_(std::make_shared<KeptReads>(db)) {}
 
   ~SqliteConnection() override {
-    kept_->EndAll();
-    kept_->db = nullptr;
+    kept_->Close();
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     sqlite3_close_v2(db_);
   }
@@ -266,30 +311,36 @@ public:
 
   std::vector<std::string> SelectEach(const SelectStatement& select, const ParamValues& params,
                                       const std::function<void(const EngineRow&)>& onRow) override {
-    kept_->Check();
-    Binds binds;
-    binds.params = &params;
-    std::vector<std::string> columns;
-    const std::string sql = SelectSql(select, binds, columns);
-    const std::string table = Describe(select.table).name;
-    Statement_ st(Prepare(sql));
-    Bind(st.get(), binds.values);
-    const int first = select.countAll ? 0 : 1;
-    const int n = static_cast<int>(columns.size());
     EngineRow row;
-    row.values.resize(static_cast<size_t>(n));
-    for (;;) {
-      const int rc = sqlite3_step(st.get());
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) Fail(rc, table);
-      if (!select.countAll) row.rowId = sqlite3_column_int64(st.get(), 0);
-      for (int i = 0; i < n; ++i) ReadColumn(st.get(), first + i, row.values[static_cast<size_t>(i)]);
+    return RunSelect(select, params, [&](sqlite3_stmt* st, int first, int n) {
+      if (first > 0) row.rowId = sqlite3_column_int64(st, 0);
+      row.values.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) ReadColumn(st, first + i, row.values[static_cast<size_t>(i)]);
       onRow(row);
-    }
-    return columns;
+    });
   }
 
-  std::unique_ptr<PvPreparedSelect> PrepareSelect(const SelectStatement& select,
+  std::vector<std::string> SelectInto(const SelectStatement& select, const ParamValues& params,
+                                      RowStore& rows) override {
+    return RunSelect(select, params, [&](sqlite3_stmt* st, int first, int n) {
+      rows.StartRow(static_cast<size_t>(n));
+      for (int i = first; i < first + n; ++i) {
+        sqlite3_value* v = sqlite3_column_value(st, i);  // read directly, as in ReadColumn
+        switch (sqlite3_value_type(v)) {
+          case SQLITE_INTEGER: rows.AddInteger(sqlite3_value_int64(v)); break;
+          case SQLITE_FLOAT: rows.AddFloat(sqlite3_value_double(v)); break;
+          case SQLITE_NULL: rows.AddNull(); break;
+          default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            rows.AddText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0));
+          }
+        }
+      }
+    });
+  }
+
+  using PvConnection::PrepareSelect;
+  std::unique_ptr<PvPreparedSelect> PrepareSelect(const std::vector<const SelectStatement*>& parts,
                                                   std::vector<std::string> paramNames) override;
 
   // SelectSql: the SQL of a select, its values added to binds and its column names to columns.
@@ -510,6 +561,29 @@ public:
 
 private:
   [[noreturn]] void Fail(int rc, const std::string& table) { RaiseError(db_, rc, displayName_, table); }
+
+  // RunSelect: runs a select, calling onRow(statement, first value's column, value count) on
+  // each row; answers the column names.
+  template <typename OnRow>
+  std::vector<std::string> RunSelect(const SelectStatement& select, const ParamValues& params, OnRow&& onRow) {
+    kept_->Check();
+    Binds binds;
+    binds.params = &params;
+    std::vector<std::string> columns;
+    const std::string sql = SelectSql(select, binds, columns);
+    const std::string table = Describe(select.table).name;
+    Statement_ st(Prepare(sql));
+    Bind(st.get(), binds.values);
+    const int first = select.countAll ? 0 : 1;
+    const int n = static_cast<int>(columns.size());
+    for (;;) {
+      const int rc = sqlite3_step(st.get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) Fail(rc, table);
+      onRow(st.get(), first, n);
+    }
+    return columns;
+  }
 
   // RowSql: the row statement of a table for its first n columns, made once by build.
   template <typename Build>
@@ -824,118 +898,219 @@ private:
   std::shared_ptr<KeptReads> kept_;
 };
 
-// A select prepared once: its statement stays compiled; each run binds the parameters and
-// takes the first row. Unless the run is kept open (FetchFirst with keepOpen, outside any
-// transaction), it resets then, so no read transaction outlives the call and every run sees
-// the rows as they are now; a kept one is stepped on by FetchNext until the connection ends
-// its kept reads (KeptReads). It owns its statement; a connection closed before it lingers
-// until the statement is finalized.
-class SqlitePreparedSelect final : public PvPreparedSelect {
+// A select prepared once (of one or several parts, see PvConnection::PrepareSelect): its
+// statements stay compiled; each run binds the parameters and takes the first row. Unless the
+// run is kept open (FetchFirst with keepOpen, outside any transaction), it resets then, so no
+// read transaction outlives the call and every run sees the rows as they are now, and the row
+// is converted whole. A kept one is stepped on by FetchNext until the connection ends its kept
+// reads (KeptReads); its rows are bound to the statement and converted value by value as they
+// are read: before the statement moves off a row it converts what is left (End), and when a
+// step finds no further row, the rest of the previous row is read again by its row id in the
+// same snapshot (rowSql). It owns its statements; a connection closed before it lingers until
+// they are finalized.
+class SqlitePreparedSelect final : public PvPreparedSelect, private RowBuffer::Source {
 public:
-  SqlitePreparedSelect(sqlite3_stmt* st, int paramCount, int firstColumn, int columnCount, std::string displayName,
-                       std::string table, std::shared_ptr<KeptReads> kept)
-      : st_(st),
+  SqlitePreparedSelect(std::vector<sqlite3_stmt*> parts, int paramCount, int firstColumn, int columnCount,
+                       std::string displayName, std::string table, std::string rowSql,
+                       std::shared_ptr<KeptReads> kept)
+      : parts_(std::move(parts)),
         paramCount_(paramCount),
         firstColumn_(firstColumn),
         columnCount_(columnCount),
         displayName_(std::move(displayName)),
         table_(std::move(table)),
+        rowSql_(std::move(rowSql)),
         kept_(std::move(kept)) {}
   ~SqlitePreparedSelect() override {
-    if (open_) kept_->Forget(this);
-    sqlite3_finalize(st_);
+    if (open_) End(true);
+    sqlite3_finalize(rowSt_);
+    for (sqlite3_stmt* st : parts_) sqlite3_finalize(st);
   }
   SqlitePreparedSelect(const SqlitePreparedSelect&) = delete;
   SqlitePreparedSelect& operator=(const SqlitePreparedSelect&) = delete;
 
-  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, std::vector<Value>& values,
-                  bool keepOpen) override {
+  bool FetchFirst(const std::vector<Value>& params, int64_t& rowId, RowBuffer& row, bool keepOpen) override {
     if (kept_->db == nullptr) RaiseClosed();
     kept_->Check();
     if (open_) End(true);
-    // params outlive the run (a kept run binds copies, as they must outlive the call), so
-    // their text is bound in place otherwise; every run binds every parameter anew.
-    const bool keep = keepOpen && kept_->MayKeep();
-    static const Value kMissing;
-    for (int i = 0; i < paramCount_; ++i) {
-      const size_t at = static_cast<size_t>(i);
-      BindValue(st_, i + 1, at < params.size() ? params[at] : kMissing, !keep);
-    }
+    // A kept run needs the row statement and the snapshot held (Start); params outlive the
+    // run otherwise, so their text is bound in place (a kept run binds copies, as they must
+    // outlive the call); every run binds every parameter anew.
+    bool keep = keepOpen && !rowSql_.empty() && kept_->MayKeep();
     if (keep) {
-      kept_->Started(this);
-      open_ = true;
+      keep = kept_->Start(this);
+      open_ = keep;
     }
-    const Next found = Step(rowId, values);
-    if (!keep && found == Next::kRow) sqlite3_reset(st_);
+    static const Value kMissing;
+    for (sqlite3_stmt* st : parts_) {
+      for (int i = 0; i < paramCount_; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        BindValue(st, i + 1, at < params.size() ? params[at] : kMissing, !keep);
+      }
+    }
+    part_ = 0;
+    // A run of several parts that is not kept holds the snapshot from its first part to its last.
+    const bool held = !keep && parts_.size() > 1 && kept_->Hold();
+    Next found = Next::kEnd;
+    try {
+      found = Step(rowId, row);
+    } catch (...) {
+      if (held) kept_->Release();
+      throw;
+    }
+    if (!keep && found == Next::kRow) sqlite3_reset(parts_[part_]);
+    if (held) kept_->Release();
     return found == Next::kRow;
   }
 
-  Next FetchNext(int64_t& rowId, std::vector<Value>& values) override {
+  Next FetchNext(int64_t& rowId, RowBuffer& row) override {
     if (kept_->db == nullptr) return Next::kNotKept;
     kept_->Check();
     if (!open_) return Next::kNotKept;
-    return Step(rowId, values);
+    return Step(rowId, row);
   }
 
-  // End: resets a kept run (forget: also takes it off the connection's list).
+  // End: converts the rest of the row bound to the kept run and resets it (forget: also takes
+  // it off the connection's list).
   void End(bool forget) {
-    sqlite3_reset(st_);
-    if (forget) kept_->Forget(this);
+    DetachBound();
+    sqlite3_reset(parts_[part_]);
     open_ = false;
+    if (forget) kept_->Forget(this);
   }
 
 private:
-  Next Step(int64_t& rowId, std::vector<Value>& values) {
-    const int rc = sqlite3_step(st_);
-    if (rc != SQLITE_ROW) {
-      if (open_) End(true);
-      sqlite3_reset(st_);
-      if (rc == SQLITE_DONE) return Next::kEnd;
-      RaiseError(sqlite3_db_handle(st_), rc, displayName_, table_);
+  // Step: the next row (of this part, else of the parts after it) into rowId and row: bound
+  // to the statement when the run is kept, converted whole otherwise.
+  Next Step(int64_t& rowId, RowBuffer& row) {
+    if (bound_ != &row) DetachBound();  // another buffer's row is converted before the statement moves
+    int rc = sqlite3_step(parts_[part_]);
+    while (rc == SQLITE_DONE && part_ + 1 < parts_.size()) {
+      sqlite3_reset(parts_[part_]);
+      rc = sqlite3_step(parts_[++part_]);
     }
-    rowId = firstColumn_ > 0 ? sqlite3_column_int64(st_, 0) : 0;
-    values.resize(static_cast<size_t>(columnCount_));
-    for (int i = 0; i < columnCount_; ++i) ReadColumn(st_, firstColumn_ + i, values[static_cast<size_t>(i)]);
+    if (rc != SQLITE_ROW) {
+      RereadBound();
+      if (open_) End(true);
+      sqlite3_reset(parts_[part_]);
+      if (rc == SQLITE_DONE) return Next::kEnd;
+      RaiseError(kept_->db, rc, displayName_, table_);
+    }
+    sqlite3_stmt* st = parts_[part_];
+    rowId = firstColumn_ > 0 ? sqlite3_column_int64(st, 0) : 0;
+    if (open_) {
+      row.Bind(*this, static_cast<size_t>(columnCount_));
+      bound_ = &row;
+      boundRowId_ = rowId;
+      reading_ = st;
+    } else {
+      std::vector<Value>& values = row.Overwrite(static_cast<size_t>(columnCount_));
+      for (int i = 0; i < columnCount_; ++i) ReadColumn(st, firstColumn_ + i, values[static_cast<size_t>(i)]);
+    }
     return Next::kRow;
+  }
+
+  // DetachBound: converts the rest of the bound row while the statement still stands on it.
+  void DetachBound() {
+    if (RowBuffer* row = std::exchange(bound_, nullptr); row != nullptr && row->BoundTo(*this)) row->Detach();
+  }
+
+  void ReadValue(size_t column, Value& out) override {
+    if (reading_ == nullptr) {
+      out = Value();
+    } else {
+      ReadColumn(reading_, firstColumn_ + static_cast<int>(column), out);
+    }
+  }
+
+  // RereadBound: the statement went past the bound row without another: its values not read
+  // yet come from the row read again by its id, in the snapshot the kept reads still hold.
+  void RereadBound() {
+    RowBuffer* row = std::exchange(bound_, nullptr);
+    if (row == nullptr || !row->BoundTo(*this)) return;
+    if (rowSt_ == nullptr && sqlite3_prepare_v3(kept_->db, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
+                                                SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(rowSt_);
+      rowSt_ = nullptr;
+    }
+    reading_ = nullptr;
+    if (rowSt_ != nullptr) {
+      sqlite3_bind_int64(rowSt_, 1, boundRowId_);
+      if (sqlite3_step(rowSt_) == SQLITE_ROW) reading_ = rowSt_;
+    }
+    row->Detach();
+    if (rowSt_ != nullptr) sqlite3_reset(rowSt_);
   }
 
   [[noreturn]] void RaiseClosed() const {
     throw EPvDatabaseError(kPvNotOpen, "The database [" + displayName_ + "] is closed");
   }
 
-  sqlite3_stmt* st_;
+  std::vector<sqlite3_stmt*> parts_;  // one statement per part, in the order their rows come
+  size_t part_ = 0;                   // the part being stepped
   int paramCount_;
   int firstColumn_;
   int columnCount_;
   std::string displayName_;
   std::string table_;
+  std::string rowSql_;  // the row of a given id, columns as the parts (empty for a count)
   std::shared_ptr<KeptReads> kept_;
-  bool open_ = false;  // a kept run stands after the row it answered last
+  bool open_ = false;               // a kept run stands after the row it answered last
+  RowBuffer* bound_ = nullptr;      // the buffer bound to the kept run's current row
+  int64_t boundRowId_ = 0;
+  sqlite3_stmt* rowSt_ = nullptr;   // rowSql, prepared when first needed
+  sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
 };
 
 void KeptReads::EndAll() {
+  if (open.empty()) return;
   for (SqlitePreparedSelect* s : open) s->End(false);
   open.clear();
+  Release();
 }
 
-std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const SelectStatement& select,
+std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const std::vector<const SelectStatement*>& parts,
                                                                   std::vector<std::string> paramNames) {
-  Binds binds;
-  binds.slots = &paramNames;
+  if (parts.empty()) throw EPvDatabaseError(kPvSyntaxError, "A select of no parts");
+  const SelectStatement& first = *parts.front();
+  const std::string table = Describe(first.table).name;
+  std::vector<sqlite3_stmt*> statements;
   std::vector<std::string> columns;
-  const std::string sql = SelectSql(select, binds, columns);
-  const std::string table = Describe(select.table).name;
-  sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &st, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(st);
-    Fail(sqlite3_extended_errcode(db_), table);
+  int slots = 0;
+  try {
+    for (const SelectStatement* part : parts) {
+      Binds binds;
+      binds.slots = &paramNames;
+      std::vector<std::string> partColumns;
+      const std::string sql = SelectSql(*part, binds, partColumns);
+      if (statements.empty()) {
+        columns = std::move(partColumns);
+      } else if (partColumns != columns || part->countAll != first.countAll) {
+        throw EPvDatabaseError(kPvSyntaxError, "The parts of a select give different columns");
+      }
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                             nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        Fail(sqlite3_extended_errcode(db_), table);
+      }
+      statements.push_back(st);
+      Bind(st, binds.values, binds.SlotCount() + 1);
+      slots = binds.SlotCount();
+    }
+  } catch (...) {
+    for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+    throw;
   }
-  auto prepared = std::make_unique<SqlitePreparedSelect>(st, binds.SlotCount(), select.countAll ? 0 : 1,
-                                                         static_cast<int>(columns.size()), displayName_, table, kept_);
-  Bind(st, binds.values, binds.SlotCount() + 1);
-  return prepared;
+  std::string rowSql;
+  if (!first.countAll) {
+    rowSql = "SELECT rowid";
+    for (const std::string& c : columns) rowSql += ", " + Quote(c);
+    rowSql += " FROM " + Quote(table) + " WHERE rowid = ?1";
+  }
+  return std::make_unique<SqlitePreparedSelect>(std::move(statements), slots, first.countAll ? 0 : 1,
+                                                static_cast<int>(columns.size()), displayName_, table,
+                                                std::move(rowSql), kept_);
 }
 
 }  // namespace
@@ -957,10 +1132,10 @@ std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, co
   sqlite3_create_function(db, "pv_lower", 1, fnFlags, nullptr, CaseFunction, nullptr, nullptr);
   static int upperTag = 1;
   sqlite3_create_function(db, "pv_upper", 1, fnFlags, &upperTag, CaseFunction, nullptr, nullptr);
-  // A page cache of up to 32 MB (grown only as pages are read): each cursor step is its own
-  // read, and with SQLite's default 2 MB a walk through a large table reads most pages from
-  // the file again.
-  sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+  // Pages are read through a memory map of up to 256 MB (no system call per page, nothing
+  // copied), and a page cache of up to 32 MB (grown only as pages are read) serves the rest:
+  // with SQLite's default 2 MB a walk through a large table reads most pages from the file again.
+  sqlite3_exec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
   // Switching a new file to WAL needs it alone for a moment; SQLite's busy handler does not
   // cover that step, so a process that meets another one doing the same waits here through
   // the engine's own sleep, as the busy handler would (at most the busy time-out).

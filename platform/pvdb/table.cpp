@@ -1,6 +1,7 @@
 #include "platform/pvdb/table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
@@ -168,16 +169,30 @@ ExprPtr TPvTable::FilterExpr() const {
   return filterExpr_->Clone();
 }
 
-SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending, bool oneRow) const {
+SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending, bool oneRow, bool fromKey) const {
   SelectStatement s;
   s.table = def_.name;
   ExprPtr filter = FilterExpr();
-  if (filter && condition && condition->kind == Expr::Kind::kRowCompare) {
+  if (filter && condition && (fromKey || condition->kind == Expr::Kind::kRowCompare)) {
     // Walking from a key: seek by the key and test the filter row by row, so that a step
-    // costs the rows it passes rather than a new search through the filter's rows.
-    std::vector<ExprPtr> inner;
-    inner.push_back(std::move(filter));
-    filter = Expr::Node(Expr::Kind::kUnindexed, std::move(inner));
+    // costs the rows it passes rather than a new search through the filter's rows. A term of
+    // the filter that fixes the first key column to a value is left for the engine to seek
+    // by: it narrows the same index range, so the walk ends where that range ends instead of
+    // testing every row after it.
+    std::vector<ExprPtr> terms;
+    if (filter->kind == Expr::Kind::kAnd) {
+      terms = std::move(filter->args);
+    } else {
+      terms.push_back(std::move(filter));
+    }
+    std::vector<ExprPtr> seekBy, rowByRow;
+    for (ExprPtr& term : terms) (FixesFirstKey(*term) ? seekBy : rowByRow).push_back(std::move(term));
+    if (ExprPtr rest = And(std::move(rowByRow))) {
+      std::vector<ExprPtr> inner;
+      inner.push_back(std::move(rest));
+      seekBy.push_back(Expr::Node(Expr::Kind::kUnindexed, std::move(inner)));
+    }
+    filter = And(std::move(seekBy));
   }
   s.where = And([&] {
     std::vector<ExprPtr> parts;
@@ -191,6 +206,23 @@ SelectStatement TPvTable::OrderedSelect(ExprPtr condition, bool descending, bool
   return s;
 }
 
+bool TPvTable::FixesFirstKey(const Expr& term) const {
+  if (orderColumns_.empty() || term.kind != Expr::Kind::kCompare || term.name != "=" || term.args.size() != 2) {
+    return false;
+  }
+  const Expr* column = term.args[0].get();
+  const Expr* value = term.args[1].get();
+  if (column->kind != Expr::Kind::kColumn) std::swap(column, value);
+  const ColumnDef& key = def_.columns[static_cast<size_t>(orderColumns_.front())];
+  if (column->kind != Expr::Kind::kColumn || value->kind != Expr::Kind::kLiteral || !SameText(column->name, key.name)) {
+    return false;
+  }
+  // Only a value of the column's own kind: the engine compares it alike whether it seeks by
+  // the term or tests it row by row.
+  return (IsTextType(key.type) && value->value.IsText()) ||
+         (key.type == FieldType::kInteger && value->value.IsInteger());
+}
+
 PvPreparedSelect& TPvTable::Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
                                      const std::function<ExprPtr()>& condition, size_t keyCount, bool withRowId,
                                      bool oneRow) {
@@ -201,6 +233,7 @@ PvPreparedSelect& TPvTable::Prepared(std::unique_ptr<PvPreparedSelect>& slot, bo
 }
 
 PvPreparedSelect& TPvTable::StepSelect(Step step) {
+  if (steps_[step]) return *steps_[step];
   if (step == kRowStep) {
     const auto byRowId = [] {
       return Expr::Compare("=", Expr::Column(std::string(kRowIdColumn)), Expr::Param(std::string(kRowParam)));
@@ -209,18 +242,34 @@ PvPreparedSelect& TPvTable::StepSelect(Step step) {
   }
   // First and Last take the end of the order; Next and Prior go on from the current key.
   const bool descending = step == kLastStep || step == kPriorStep;
-  const bool fromKey = step == kNextStep || step == kPriorStep;
-  const size_t keys = fromKey ? orderColumns_.size() : 0;
-  // Next and Prior read on through the rows that follow (FetchNext); First and Last take one.
-  return Prepared(
-      steps_[step], descending,
-      [&]() -> ExprPtr { return fromKey ? KeyCompare(descending ? "<" : ">", keys, true) : nullptr; }, keys, fromKey,
-      !fromKey);
+  if (step == kFirstStep || step == kLastStep) {
+    return Prepared(steps_[step], descending, [] { return ExprPtr(); }, 0, false);
+  }
+  // Next and Prior read on through the rows that follow (FetchNext), in parts that are each a
+  // plain range of the index, so that the engine tests nothing again row by row: the rows of
+  // the current key after the current row id, then for each key column from the last, the
+  // rows equal on the columns before it and after the current key on it.
+  const size_t n = orderColumns_.size();
+  const std::string op = descending ? "<" : ">";
+  auto keyColumn = [&](size_t i) { return Expr::Column(def_.columns[static_cast<size_t>(orderColumns_[i])].name); };
+  std::vector<SelectStatement> parts;
+  for (size_t after = n + 1; after-- > 0;) {  // after: the key column compared with op (n: the row id)
+    std::vector<ExprPtr> terms;
+    for (size_t i = 0; i < after; ++i) terms.push_back(Expr::Compare("=", keyColumn(i), Expr::Param(KeyParamName(i))));
+    ExprPtr column = after == n ? Expr::Column(std::string(kRowIdColumn)) : keyColumn(after);
+    ExprPtr param = Expr::Param(after == n ? std::string(kRowParam) : KeyParamName(after));
+    terms.push_back(Expr::Compare(op, std::move(column), std::move(param)));
+    parts.push_back(OrderedSelect(And(std::move(terms)), descending, /*oneRow=*/false, /*fromKey=*/true));
+  }
+  std::vector<const SelectStatement*> order;
+  for (const SelectStatement& part : parts) order.push_back(&part);
+  steps_[step] = connection_->PrepareSelect(order, KeyParamNames(n, true));
+  return *steps_[step];
 }
 
 bool TPvTable::Seek(PvPreparedSelect& select, const std::vector<Value>& params, bool keepOpen) {
   if (!select.FetchFirst(params, rowId_, buffer_, keepOpen)) return false;
-  buffer_.resize(fields_.size());
+  FitBuffer();
   position_ = Position::kOnRow;
   return true;
 }
@@ -232,7 +281,7 @@ bool TPvTable::Walk(Step step) {
     switch (select.FetchNext(rowId_, buffer_)) {
       case PvPreparedSelect::Next::kRow:
         keptAfter = rowId_;
-        buffer_.resize(fields_.size());
+        FitBuffer();
         position_ = Position::kOnRow;
         return true;
       case PvPreparedSelect::Next::kEnd:
@@ -261,6 +310,15 @@ ExprPtr TPvTable::KeyCompare(const std::string& op, size_t keyCount, bool withRo
   return e;
 }
 
+std::vector<Value> TPvTable::CurrentKeys() {
+  std::vector<Value> keys;
+  keys.reserve(orderColumns_.size() + 1);
+  for (int i : orderColumns_) {
+    keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(i)], buffer_.At(static_cast<size_t>(i))));
+  }
+  return keys;
+}
+
 std::vector<Value> TPvTable::KeysOf(const std::vector<Value>& row) const {
   std::vector<Value> keys;
   keys.reserve(orderColumns_.size() + 1);
@@ -271,8 +329,12 @@ std::vector<Value> TPvTable::KeysOf(const std::vector<Value>& row) const {
 }
 
 void TPvTable::StoredRowToBuffer(const std::vector<Value>& values) {
-  buffer_ = values;
-  buffer_.resize(fields_.size());
+  buffer_.Assign(values);
+  FitBuffer();
+}
+
+void TPvTable::FitBuffer() {
+  if (buffer_.Size() != fields_.size()) buffer_.Values().resize(fields_.size());
 }
 
 void TPvTable::Load(const EngineRow& row) {
@@ -364,9 +426,8 @@ int64_t TPvTable::RecNo() {
   RequireActive();
   // A row being edited counts at its stored place; a row being inserted has none yet.
   if (state_ == DataSetState::kInsert || position_ != Position::kOnRow) return -1;
-  const std::vector<Value>& row = state_ == DataSetState::kEdit ? savedBuffer_ : buffer_;
   const std::vector<std::string> names = KeyParamNames(orderColumns_.size(), true);
-  std::vector<Value> keys = KeysOf(row);
+  std::vector<Value> keys = state_ == DataSetState::kEdit ? KeysOf(savedBuffer_) : CurrentKeys();
   keys.emplace_back(rowId_);
   ParamValues params;
   for (size_t i = 0; i < names.size(); ++i) params.emplace_back(names[i], std::move(keys[i]));
@@ -520,7 +581,7 @@ void TPvTable::SetAfterLast() {
 
 void TPvTable::Insert() {
   CheckBrowseMode();
-  savedBuffer_ = buffer_;
+  savedBuffer_ = buffer_.Values();
   savedRowId_ = rowId_;
   savedPosition_ = position_;
   ClearBuffer();
@@ -538,7 +599,7 @@ void TPvTable::Edit() {
     throw EPvDatabaseError(kPvNoCurrentRecord, name_ + ": The current record was deleted by another user");
   }
   Load(*row);
-  savedBuffer_ = buffer_;
+  savedBuffer_ = buffer_.Values();
   savedRowId_ = rowId_;
   savedPosition_ = position_;
   state_ = DataSetState::kEdit;
@@ -548,7 +609,7 @@ void TPvTable::Edit() {
 void TPvTable::Post() {
   RequireActive();
   if (state_ != DataSetState::kEdit && state_ != DataSetState::kInsert) return;
-  std::vector<Value> row = buffer_;
+  std::vector<Value> row = buffer_.Values();
   for (size_t i = 0; i < def_.columns.size(); ++i) {
     const ColumnDef& c = def_.columns[i];
     if (c.type == FieldType::kAutoInc) continue;
@@ -586,7 +647,7 @@ void TPvTable::Cancel() {
   if (state_ != DataSetState::kEdit && state_ != DataSetState::kInsert) return;
   state_ = DataSetState::kBrowse;
   modified_ = false;
-  buffer_ = savedBuffer_;
+  buffer_.Assign(savedBuffer_);
   rowId_ = savedRowId_;
   position_ = savedPosition_;
 }

@@ -3,7 +3,8 @@
 // component. Several TPvTable objects on one table are independent cursors; each sees the
 // others' posted changes, and other processes' commits, at its next move. Next and Prior read
 // on through a result kept open while nothing was written (see PvPreparedSelect), else seek
-// afresh from the current row's key.
+// afresh from the current row's key; a row they reach converts a field only when it is read,
+// yet reads as it was when the cursor moved to it.
 //
 //   TPvTable t("pvtBank");
 //   t.SetDatabaseName("RIZUZAVA");           // a name of the name table or a Windows path
@@ -130,8 +131,11 @@ private:
   void ResolveIndex();
   ExprPtr FilterExpr() const;
   // OrderedSelect: the rows that pass the filter and the condition, in the current order (or
-  // its reverse); oneRow limits it to the first.
-  SelectStatement OrderedSelect(ExprPtr condition, bool descending, bool oneRow = true) const;
+  // its reverse); oneRow limits it to the first. fromKey: the condition starts the rows at a
+  // key (a key compare is taken as one), and the engine seeks by it, testing the filter row by row.
+  SelectStatement OrderedSelect(ExprPtr condition, bool descending, bool oneRow = true, bool fromKey = false) const;
+  // FixesFirstKey: term of the filter is "first key column = a value of its kind".
+  bool FixesFirstKey(const Expr& term) const;
   // Prepared: the select in slot, prepared on first use from the condition, whose parameters
   // are keyCount key values and, withRowId, a row id; oneRow limits it to its first row.
   PvPreparedSelect& Prepared(std::unique_ptr<PvPreparedSelect>& slot, bool descending,
@@ -147,7 +151,9 @@ private:
   bool Walk(Step step);
   // KeyCompare: the order columns (and the row id) against the key parameters.
   ExprPtr KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const;
-  std::vector<Value> CurrentKeys() const { return KeysOf(buffer_); }
+  // CurrentKeys / KeysOf: the order columns' values of the current row (converting only those)
+  // or of a whole row, as compared in the index.
+  std::vector<Value> CurrentKeys();
   std::vector<Value> KeysOf(const std::vector<Value>& row) const;
   // SetAfterLast: no current row, the cursor after the last one (EOF set).
   void SetAfterLast();
@@ -156,6 +162,8 @@ private:
   void Load(const EngineRow& row);
   void SetEmpty();
   void StoredRowToBuffer(const std::vector<Value>& values);
+  // FitBuffer: the buffer as wide as the fields.
+  void FitBuffer();
 
   std::string databaseName_;
   std::string tableName_;

@@ -1,9 +1,13 @@
 #include "platform/pvdb/table.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/base/text.h"
 #include "platform/pvdb/test_fixture.h"
 #include "testkit/stock_sqlite.h"
 
@@ -587,6 +591,181 @@ TEST_F(PvdbTest, NextSeesEveryChangeMadeWhileATableIsWalked) {
         std::string out;
         EXPECT_EQ(testkit::RunStockSqlite(host, sql + "; PRAGMA wal_checkpoint(PASSIVE);", out), 0) << out;
       });
+    }
+  }
+}
+
+TEST_F(PvdbTest, WalkedRowsReadAsTheyWereAtTheirStep) {
+  // Rule: a walk converts a field only when it is read, yet every field reads as the row was
+  // when the cursor moved to it, and the next move goes on from that row as the rows are now:
+  // rows written before and after it, the row deleted, its key moved either way, its fields
+  // changed, by another cursor, another connection of this process or another process, also
+  // across a checkpoint of the write-ahead log. After the walk runs off its end, the fields
+  // still read the last row, whether read before or not. Forward and backward, without a
+  // filter, with one skipping rows in between, and with one also keeping the walk to one
+  // agency among others.
+  struct Case {
+    const char* what;
+    int moves;                         // Next (Prior) steps after First (Last) before the changes
+    std::vector<std::string> changes;  // '%' stands for the current row's number
+    std::string forward;               // numbers the walk reads after the changes, then the last row's name
+    std::string backward;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", 2, {}, " 40| 50| 60|=n60", " 30| 20| 10|=n10"},
+      {"rows written on both sides",
+       2,
+       {"insert into Bank (AgyCode, Number, Name) values ('01', ' 05', 'a')",
+        "insert into Bank (AgyCode, Number, Name) values ('01', ' 33', 'b')",
+        "insert into Bank (AgyCode, Number, Name) values ('01', ' 65', 'c')"},
+       " 33| 40| 50| 60| 65|=c",
+       " 33| 30| 20| 10| 05|=a"},
+      {"the current row deleted", 2, {"delete from Bank where AgyCode = '01' and Number = '%'"}, " 40| 50| 60|=n60",
+       " 30| 20| 10|=n10"},
+      {"the current key moved to the end", 2,
+       {"update Bank set Number = ' 99' where AgyCode = '01' and Number = '%'"},
+       " 40| 50| 60| 99|=n30", " 30| 20| 10|=n10"},
+      {"the current key moved to the start", 2,
+       {"update Bank set Number = ' 01' where AgyCode = '01' and Number = '%'"},
+       " 40| 50| 60|=n60", " 30| 20| 10| 01|=n40"},
+      {"the current row's fields changed", 2,
+       {"update Bank set Name = 'changed' where AgyCode = '01' and Number = '%'"},
+       " 40| 50| 60|=n60", " 30| 20| 10|=n10"},
+      {"the last row changed while the walk stands on it", 5, {"update Bank set Name = 'changed'"}, "=n60", "=n10"},
+  };
+  const std::shared_ptr<PvConnection> database = ConnectDatabase("RIZUZAVA");  // the file and its tables
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  // Writers: each runs the statements as its kind of writer would.
+  struct Writer {
+    const char* what;
+    std::function<void(const std::vector<std::string>&)> run;
+  };
+  auto onOwnConnection = [&](const std::vector<std::string>& sql, bool checkpoint) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    for (const std::string& statement : sql) {
+      EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    // No busy handler: the checkpoint copies what no reader still needs and answers at once.
+    if (checkpoint) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close(db);
+  };
+  auto otherProcess = [&](const std::vector<std::string>& sql) {
+    std::string script;
+    for (const std::string& statement : sql) script += statement + ";";
+    std::string out;
+    EXPECT_EQ(testkit::RunStockSqlite(host, script, out), 0) << out;
+  };
+  const std::vector<Writer> writers = {
+      {"another cursor posts", [&](const auto& sql) { for (const std::string& s : sql) Exec(s); }},
+      {"another connection of this process, then a checkpoint", [&](const auto& sql) { onOwnConnection(sql, true); }},
+      {"another process", otherProcess},
+  };
+  for (const char* filter : {"", "Name <> 'skip'", "AgyCode = '01' and Name <> 'skip'"}) {
+    const bool filtered = *filter != '\0';
+    for (const bool forward : {true, false}) {
+      for (const Writer& writer : writers) {
+        for (const Case& c : cases) {
+          SCOPED_TRACE(std::string(c.what) + " (" + writer.what + (forward ? ", forward" : ", backward") +
+                       ", filter \"" + filter + "\")");
+          std::vector<std::string> fill = {"begin", "delete from Bank"};
+          for (int n = 10; n <= 60; n += 10) {
+            fill.push_back("insert into Bank (AgyCode, Number, Name) values ('01', ' " + std::to_string(n) + "', 'n" +
+                           std::to_string(n) + "')");
+            // Rows the filter skips, between those the walk reads.
+            if (filtered && n < 60) {
+              fill.push_back("insert into Bank (AgyCode, Number, Name) values ('01', ' " + std::to_string(n + 5) +
+                             "', 'skip')");
+            }
+          }
+          // Other agencies' rows, before and after in the order, for the filter to keep out.
+          if (std::string(filter).find("AgyCode") != std::string::npos) {
+            for (const char* agency : {"00", "02"}) {
+              for (const char* number : {" 05", " 30", " 99"}) {
+                fill.push_back(std::string("insert into Bank (AgyCode, Number, Name) values ('") + agency + "', '" +
+                               number + "', 'other')");
+              }
+            }
+          }
+          fill.emplace_back("commit");
+          onOwnConnection(fill, false);
+          TPvTable t;
+          if (filtered) {
+            t.SetFilter(filter);
+            t.SetFiltered(true);
+          }
+          OpenTable(t, "Bank");
+          auto move = [&] { forward ? t.Next() : t.Prior(); };
+          forward ? t.First() : t.Last();
+          for (int i = 0; i < c.moves; ++i) move();
+          const std::string current = t.FieldByName("Number").AsString();
+          std::vector<std::string> sql;
+          for (std::string s : c.changes) {
+            if (const size_t at = s.find('%'); at != std::string::npos) s.replace(at, 1, current);
+            sql.push_back(s);
+          }
+          writer.run(sql);
+          EXPECT_EQ(t.FieldByName("Name").AsString(), "n" + platform::base::Trim(current));
+          std::string rest;
+          for (move(); !(forward ? t.Eof() : t.Bof()); move()) rest += t.FieldByName("Number").AsString() + "|";
+          rest += "=" + t.FieldByName("Name").AsString();
+          EXPECT_EQ(rest, forward ? c.forward : c.backward);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(PvdbTest, WalkThroughEqualKeysKeepsInsertionOrderUnderChanges) {
+  // Rule: rows of equal key are walked in the order they were inserted, also when a row of the
+  // current key is added, the current row is deleted or its key moves while the walk stands on
+  // it (by another cursor or another process), forward and backward.
+  struct Case {
+    const char* what;
+    std::string change;    // '%' stands for the current row's name
+    std::string forward;   // names read after the change, walking on from "b"
+    std::string backward;  // walking back from "d"
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", "", "d|c|e|", "b|a|"},
+      {"a row of the same key added", "insert into Dup (Code, Name) values ('01', 'f')", "d|f|c|e|", "b|a|"},
+      {"the current row deleted", "delete from Dup where Name = '%'", "d|c|e|", "b|a|"},
+      {"the current key moved ahead", "update Dup set Code = '02' where Name = '%'", "d|b|c|e|", "b|a|"},
+      {"the current key moved back", "update Dup set Code = '00' where Name = '%'", "d|c|e|", "b|a|d|"},
+  };
+  Exec("CREATE TABLE Dup (Code CHAR(2), Name CHAR(10))");
+  Exec("CREATE INDEX ByCode ON Dup(Code)");
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  for (const bool otherProcess : {false, true}) {
+    for (const bool forward : {true, false}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (otherProcess ? " (another process" : " (another cursor") +
+                     (forward ? ", forward)" : ", backward)"));
+        Exec("delete from Dup");
+        // In the order of Code, then insertion: a b d (01), c e (02).
+        for (const char* row : {"'01', 'a'", "'01', 'b'", "'02', 'c'", "'01', 'd'", "'02', 'e'"}) {
+          Exec(std::string("insert into Dup (Code, Name) values (") + row + ")");
+        }
+        TPvTable t;
+        OpenTable(t, "Dup");
+        auto move = [&] { forward ? t.Next() : t.Prior(); };
+        forward ? t.First() : t.Last();
+        move();
+        if (!forward) move();
+        const std::string current = t.FieldByName("Name").AsString();
+        ASSERT_EQ(current, forward ? "b" : "d");
+        std::string change = c.change;
+        if (const size_t at = change.find('%'); at != std::string::npos) change.replace(at, 1, current);
+        if (!change.empty() && otherProcess) {
+          std::string out;
+          EXPECT_EQ(testkit::RunStockSqlite(host, change + ";", out), 0) << out;
+        } else if (!change.empty()) {
+          Exec(change);
+        }
+        std::string rest;
+        for (move(); !(forward ? t.Eof() : t.Bof()); move()) rest += t.FieldByName("Name").AsString() + "|";
+        EXPECT_EQ(rest, forward ? c.forward : c.backward);
+      }
     }
   }
 }
