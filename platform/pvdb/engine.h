@@ -79,6 +79,26 @@ public:
   }
 };
 
+// PvSelectWalk: the rows of a select as they were when it was opened (one snapshot of the
+// data), read forward from the engine one at a time, each value converted when it is read. The
+// engine lets go of the snapshot before any write of the connection and once it sees another
+// connection's commit; it reads the whole result into a store first (the walk answers kStored
+// from then on), so the rows never change.
+class PvSelectWalk {
+public:
+  // What Step found.
+  enum class Next { kRow, kEnd, kStored };
+
+  virtual ~PvSelectWalk() = default;
+  // Step: the next row, bound to row (a value converted when it is read, the rest before the
+  // walk moves off the row): kRow; kEnd when there is no further row (row stays the last one,
+  // every value converted); kStored when the result was read into a store (row unchanged).
+  virtual Next Step(RowBuffer& row) = 0;
+  // Store: every row of the result, from the first, into rows (replacing what they held); a
+  // row still bound to the walk is converted whole first. The walk answers kStored afterwards.
+  virtual void Store(RowStore& rows) = 0;
+};
+
 class PvConnection {
 public:
   virtual ~PvConnection() = default;
@@ -101,6 +121,16 @@ public:
   // names. The default runs SelectEach.
   virtual std::vector<std::string> SelectInto(const SelectStatement& select, const ParamValues& params,
                                               RowStore& rows);
+  // WalkSelect: the select opened as a PvSelectWalk (before its first row), its column names
+  // into columns; null when the engine cannot keep the snapshot open now (a count, or inside
+  // a transaction), when the caller reads the result whole (SelectInto). The default gives null.
+  virtual std::unique_ptr<PvSelectWalk> WalkSelect(const SelectStatement& select, const ParamValues& params,
+                                                   std::vector<std::string>& columns) {
+    (void)select;
+    (void)params;
+    (void)columns;
+    return nullptr;
+  }
   // PrepareSelect: the select made ready to run through PvPreparedSelect; paramNames are its
   // ":name" parameters (case-insensitive), given anew for each run. The result is used only
   // while the connection lives. The default runs Select each time.

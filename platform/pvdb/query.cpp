@@ -75,9 +75,11 @@ void TPvQuery::Open() {
   auto* select = std::get_if<SelectStatement>(&parsed.statement);
   if (!select) throw EPvDatabaseError(kPvSyntaxError, name_ + ": Only a SELECT statement returns rows; use ExecSQL");
   std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
+  const ParamValues params = BoundParams();
+  std::vector<std::string> names;
+  std::unique_ptr<PvSelectWalk> walk = connection->WalkSelect(*select, params, names);
   RowStore rows;
-  const std::vector<std::string> names =
-      connection->SelectInto(*select, BoundParams(), rows);
+  if (!walk) names = connection->SelectInto(*select, params, rows);
   std::vector<ColumnDef> columns;
   const TableDef& def = connection->Describe(select->table);
   for (const std::string& name : names) {
@@ -90,15 +92,27 @@ void TPvQuery::Open() {
   connection_ = std::move(connection);
   BuildFields(columns);
   rows_ = std::move(rows);
+  walk_ = std::move(walk);
   rowsAffected_ = -1;
   state_ = DataSetState::kBrowse;
   ++opened_;
+  if (walk_) {
+    current_ = 0;
+    bof_ = true;
+    eof_ = false;
+    switch (walk_->Step(buffer_)) {
+      case PvSelectWalk::Next::kRow: return;
+      case PvSelectWalk::Next::kEnd: walk_.reset(); break;  // no rows: the empty result stands
+      case PvSelectWalk::Next::kStored: ReadWhole(); break;
+    }
+  }
   First();
 }
 
 void TPvQuery::Close() {
   if (!Active()) return;
   state_ = DataSetState::kInactive;
+  walk_.reset();
   DropFields();
   rows_.Clear();
   connection_.reset();
@@ -132,8 +146,20 @@ void TPvQuery::Show(size_t i) {
   buffer_.Bind(*this, rows_.Columns(i));
 }
 
+void TPvQuery::ReadWhole() {
+  if (!walk_) return;
+  walk_->Store(rows_);
+  walk_.reset();
+}
+
 void TPvQuery::First() {
   RequireActive();
+  if (walk_ && current_ == 0) {  // still on the first row (or past it, the only one)
+    bof_ = true;
+    eof_ = false;
+    return;
+  }
+  ReadWhole();
   current_ = 0;
   bof_ = true;
   eof_ = rows_.Empty();
@@ -146,6 +172,7 @@ void TPvQuery::First() {
 
 void TPvQuery::Last() {
   RequireActive();
+  ReadWhole();
   bof_ = rows_.Empty();
   eof_ = true;
   if (rows_.Empty()) {
@@ -157,6 +184,19 @@ void TPvQuery::Last() {
 
 void TPvQuery::Next() {
   RequireActive();
+  if (walk_) {
+    switch (walk_->Step(buffer_)) {
+      case PvSelectWalk::Next::kRow:
+        ++current_;
+        bof_ = eof_ = false;
+        return;
+      case PvSelectWalk::Next::kEnd:  // the last row stays current
+        bof_ = false;
+        eof_ = true;
+        return;
+      case PvSelectWalk::Next::kStored: ReadWhole(); break;
+    }
+  }
   if (rows_.Empty() || current_ + 1 >= rows_.Size()) {
     eof_ = true;
     bof_ = rows_.Empty();
@@ -168,6 +208,7 @@ void TPvQuery::Next() {
 
 void TPvQuery::Prior() {
   RequireActive();
+  ReadWhole();
   if (rows_.Empty() || current_ == 0) {
     bof_ = true;
     eof_ = rows_.Empty();
@@ -179,16 +220,19 @@ void TPvQuery::Prior() {
 
 int64_t TPvQuery::RecordCount() {
   RequireActive();
+  ReadWhole();
   return static_cast<int64_t>(rows_.Size());
 }
 
 int64_t TPvQuery::RecNo() {
   RequireActive();
+  if (walk_) return static_cast<int64_t>(current_);  // a walked result has rows
   return rows_.Empty() ? -1 : static_cast<int64_t>(current_);
 }
 
 bool TPvQuery::MoveTo(int64_t recNo) {
   RequireActive();
+  ReadWhole();
   if (recNo < 0 || static_cast<size_t>(recNo) >= rows_.Size()) return false;
   Show(static_cast<size_t>(recNo));
   bof_ = eof_ = false;
@@ -202,6 +246,7 @@ TPvBookmark TPvQuery::GetBookmark() {
 
 bool TPvQuery::GotoBookmark(const TPvBookmark& mark) {
   RequireActive();
+  ReadWhole();
   if (mark.row < 0 ? !rows_.Empty() : !MoveTo(mark.row)) return false;
   bof_ = mark.bof;
   eof_ = mark.eof;

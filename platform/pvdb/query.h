@@ -15,7 +15,12 @@
 //   q.ParamByName("agy").SetAsString("01");
 //   q.ExecSQL();                 // q.RowsAffected()
 //
-// Open reads the whole result; the rows are read-only. ExecSQL runs UPDATE, DELETE, INSERT,
+// The result is the rows as they were at Open; later writes, by this program or another, never
+// show in it. A select of rows (not a count) is read as it is walked forward: Next takes the
+// next row from the engine and a field is converted when it is read. Any other move, and
+// RecordCount, first read the whole result (as Open does when the engine cannot walk it, e.g.
+// inside a transaction), as does the engine before the connection writes or once it sees
+// another's commit. The rows are read-only. ExecSQL runs UPDATE, DELETE, INSERT,
 // CREATE TABLE and CREATE INDEX; given a SELECT it opens it afresh (RowsAffected -1).
 #pragma once
 
@@ -95,6 +100,8 @@ private:
   // Show: row i of the result becomes the current row; its values are read from the result
   // as the fields are read.
   void Show(size_t i);
+  // ReadWhole: a result being walked is read whole into rows_ (the current row stays current).
+  void ReadWhole();
   void ReadValue(size_t column, Value& out) override { rows_.ReadValue(current_, column, out); }
 
   std::string databaseName_;
@@ -102,8 +109,9 @@ private:
   std::string sql_;
   std::vector<TPvParam> params_;
   std::shared_ptr<PvConnection> connection_;
-  RowStore rows_;  // the whole result; the buffer is bound to its current row
-  size_t current_ = 0;
+  std::unique_ptr<PvSelectWalk> walk_;  // the result while it is walked forward, else null
+  RowStore rows_;  // the whole result once read; the buffer is bound to its current row
+  size_t current_ = 0;  // the current row's number
   int64_t opened_ = 0;  // counts opens and closes: the rows change only then
   int64_t rowsAffected_ = 0;
 };

@@ -198,10 +198,109 @@ private:
   CachedStatement& s_;
 };
 
-class SqlitePreparedSelect;
+// KeptRead: a statement a connection keeps stepped between calls (KeptReads).
+class KeptRead {
+public:
+  // End: the snapshot is about to go: whatever is still needed of it is read now and the
+  // statement is reset (forget: also taken off the connection's list).
+  virtual void End(bool forget) = 0;
+
+protected:
+  ~KeptRead() = default;
+};
+
+// AppendRow: values first .. first + n - 1 of the statement's current row appended to rows.
+void AppendRow(sqlite3_stmt* st, int first, int n, RowStore& rows) {
+  rows.StartRow(static_cast<size_t>(n));
+  for (int i = first; i < first + n; ++i) {
+    sqlite3_value* v = sqlite3_column_value(st, i);  // read directly, as in ReadColumn
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_INTEGER: rows.AddInteger(sqlite3_value_int64(v)); break;
+      case SQLITE_FLOAT: rows.AddFloat(sqlite3_value_double(v)); break;
+      case SQLITE_NULL: rows.AddNull(); break;
+      default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        rows.AddText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0));
+      }
+    }
+  }
+}
+
+// BoundRow: the row a kept statement stands on, bound to a caller's buffer (RowBuffer::Bind),
+// so that a value is converted when it is read. Before the statement moves off the row,
+// Detach converts the rest; once the statement went past it without another row, Reread
+// converts the rest from the row read again by its id (rowSql), in the snapshot still held.
+class BoundRow final : private RowBuffer::Source {
+public:
+  BoundRow(int firstColumn, int columnCount, std::string rowSql)
+      : firstColumn_(firstColumn), columnCount_(columnCount), rowSql_(std::move(rowSql)) {}
+  ~BoundRow() { sqlite3_finalize(rowSt_); }
+  BoundRow(const BoundRow&) = delete;
+  BoundRow& operator=(const BoundRow&) = delete;
+
+  // RowSql: empty when rows cannot be read again by id (a count).
+  const std::string& RowSql() const { return rowSql_; }
+  bool BoundTo(const RowBuffer& row) const { return bound_ == &row; }
+
+  // Bind: row stands for the row with this id the statement stands on.
+  void Bind(RowBuffer& row, sqlite3_stmt* st, int64_t rowId) {
+    row.Bind(*this, static_cast<size_t>(columnCount_));
+    bound_ = &row;
+    rowId_ = rowId;
+    reading_ = st;
+  }
+
+  // Detach: converts the rest of the bound row while the statement still stands on it.
+  void Detach() {
+    if (RowBuffer* row = std::exchange(bound_, nullptr); row != nullptr && row->BoundTo(*this)) row->Detach();
+  }
+
+  // Reread: the statement went past the bound row: its values not read yet come from the row
+  // read again by its id.
+  void Reread(sqlite3* db) {
+    RowBuffer* row = std::exchange(bound_, nullptr);
+    if (row == nullptr || !row->BoundTo(*this)) return;
+    if (rowSt_ == nullptr && sqlite3_prepare_v3(db, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
+                                                SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(rowSt_);
+      rowSt_ = nullptr;
+    }
+    reading_ = nullptr;
+    if (rowSt_ != nullptr) {
+      sqlite3_bind_int64(rowSt_, 1, rowId_);
+      if (sqlite3_step(rowSt_) == SQLITE_ROW) reading_ = rowSt_;
+    }
+    row->Detach();
+    if (rowSt_ != nullptr) sqlite3_reset(rowSt_);
+  }
+
+private:
+  void ReadValue(size_t column, Value& out) override {
+    if (reading_ == nullptr) {
+      out = Value();
+    } else {
+      ReadColumn(reading_, firstColumn_ + static_cast<int>(column), out);
+    }
+  }
+
+  int firstColumn_;
+  int columnCount_;
+  std::string rowSql_;
+  RowBuffer* bound_ = nullptr;       // the buffer bound to the statement's current row
+  int64_t rowId_ = 0;
+  sqlite3_stmt* rowSt_ = nullptr;    // rowSql, prepared when first needed
+  sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
+};
+
+// RowSqlOf: the row of a given id (?1) of the table, with rowid and the columns.
+std::string RowSqlOf(const std::string& table, const std::vector<std::string>& columns) {
+  std::string sql = "SELECT rowid";
+  for (const std::string& c : columns) sql += ", " + Quote(c);
+  return sql + " FROM " + Quote(table) + " WHERE rowid = ?1";
+}
 
 // KeptReads: the selects of a connection kept open between fetches (table cursors walking
-// on). They share one read snapshot, so they end together: before any write of the
+// on, query results walked forward). They share one read snapshot, so they end together: before any write of the
 // connection, and at the next read once anything was committed (this connection's changes
 // counter or the WAL index moved since they began); ending them also ends the snapshot, so
 // every read sees the rows as they are. While any is open, a statement of its own (hold)
@@ -217,7 +316,7 @@ struct KeptReads {
   }
   // Start: s is to be kept open; the first one marks the moment and takes the snapshot
   // (before s steps). False when the snapshot cannot be held: s is not kept then.
-  bool Start(SqlitePreparedSelect* s) {
+  bool Start(KeptRead* s) {
     if (open.empty()) {
       watch.Read(stamp);  // before the snapshot: a commit in between ends the reads at once
       changes = sqlite3_total_changes64(db);
@@ -226,7 +325,7 @@ struct KeptReads {
     open.push_back(s);
     return true;
   }
-  void Forget(SqlitePreparedSelect* s) {
+  void Forget(KeptRead* s) {
     const auto gone = std::remove(open.begin(), open.end(), s);
     if (gone == open.end()) return;
     open.erase(gone, open.end());
@@ -271,7 +370,7 @@ struct KeptReads {
   platform::sqlite::WalWatch watch;
   platform::sqlite::WalWatch::Stamp stamp{};
   int64_t changes = 0;
-  std::vector<SqlitePreparedSelect*> open;
+  std::vector<KeptRead*> open;
   sqlite3_stmt* hold = nullptr;  // stepped while the snapshot is held
   int holds = 0;
 };
@@ -322,22 +421,11 @@ public:
 
   std::vector<std::string> SelectInto(const SelectStatement& select, const ParamValues& params,
                                       RowStore& rows) override {
-    return RunSelect(select, params, [&](sqlite3_stmt* st, int first, int n) {
-      rows.StartRow(static_cast<size_t>(n));
-      for (int i = first; i < first + n; ++i) {
-        sqlite3_value* v = sqlite3_column_value(st, i);  // read directly, as in ReadColumn
-        switch (sqlite3_value_type(v)) {
-          case SQLITE_INTEGER: rows.AddInteger(sqlite3_value_int64(v)); break;
-          case SQLITE_FLOAT: rows.AddFloat(sqlite3_value_double(v)); break;
-          case SQLITE_NULL: rows.AddNull(); break;
-          default: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            rows.AddText(std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0));
-          }
-        }
-      }
-    });
+    return RunSelect(select, params, [&](sqlite3_stmt* st, int first, int n) { AppendRow(st, first, n, rows); });
   }
+
+  std::unique_ptr<PvSelectWalk> WalkSelect(const SelectStatement& select, const ParamValues& params,
+                                           std::vector<std::string>& columns) override;
 
   using PvConnection::PrepareSelect;
   std::unique_ptr<PvPreparedSelect> PrepareSelect(const std::vector<const SelectStatement*>& parts,
@@ -908,7 +996,7 @@ private:
 // step finds no further row, the rest of the previous row is read again by its row id in the
 // same snapshot (rowSql). It owns its statements; a connection closed before it lingers until
 // they are finalized.
-class SqlitePreparedSelect final : public PvPreparedSelect, private RowBuffer::Source {
+class SqlitePreparedSelect final : public PvPreparedSelect, public KeptRead {
 public:
   SqlitePreparedSelect(std::vector<sqlite3_stmt*> parts, int paramCount, int firstColumn, int columnCount,
                        std::string displayName, std::string table, std::string rowSql,
@@ -919,11 +1007,10 @@ public:
         columnCount_(columnCount),
         displayName_(std::move(displayName)),
         table_(std::move(table)),
-        rowSql_(std::move(rowSql)),
-        kept_(std::move(kept)) {}
+        kept_(std::move(kept)),
+        bound_(firstColumn, columnCount, std::move(rowSql)) {}
   ~SqlitePreparedSelect() override {
     if (open_) End(true);
-    sqlite3_finalize(rowSt_);
     for (sqlite3_stmt* st : parts_) sqlite3_finalize(st);
   }
   SqlitePreparedSelect(const SqlitePreparedSelect&) = delete;
@@ -936,7 +1023,7 @@ public:
     // A kept run needs the row statement and the snapshot held (Start); params outlive the
     // run otherwise, so their text is bound in place (a kept run binds copies, as they must
     // outlive the call); every run binds every parameter anew.
-    bool keep = keepOpen && !rowSql_.empty() && kept_->MayKeep();
+    bool keep = keepOpen && !bound_.RowSql().empty() && kept_->MayKeep();
     if (keep) {
       keep = kept_->Start(this);
       open_ = keep;
@@ -972,8 +1059,8 @@ public:
 
   // End: converts the rest of the row bound to the kept run and resets it (forget: also takes
   // it off the connection's list).
-  void End(bool forget) {
-    DetachBound();
+  void End(bool forget) override {
+    bound_.Detach();
     sqlite3_reset(parts_[part_]);
     open_ = false;
     if (forget) kept_->Forget(this);
@@ -983,14 +1070,14 @@ private:
   // Step: the next row (of this part, else of the parts after it) into rowId and row: bound
   // to the statement when the run is kept, converted whole otherwise.
   Next Step(int64_t& rowId, RowBuffer& row) {
-    if (bound_ != &row) DetachBound();  // another buffer's row is converted before the statement moves
+    if (!bound_.BoundTo(row)) bound_.Detach();  // another buffer's row is converted before the statement moves
     int rc = sqlite3_step(parts_[part_]);
     while (rc == SQLITE_DONE && part_ + 1 < parts_.size()) {
       sqlite3_reset(parts_[part_]);
       rc = sqlite3_step(parts_[++part_]);
     }
     if (rc != SQLITE_ROW) {
-      RereadBound();
+      bound_.Reread(kept_->db);
       if (open_) End(true);
       sqlite3_reset(parts_[part_]);
       if (rc == SQLITE_DONE) return Next::kEnd;
@@ -999,47 +1086,12 @@ private:
     sqlite3_stmt* st = parts_[part_];
     rowId = firstColumn_ > 0 ? sqlite3_column_int64(st, 0) : 0;
     if (open_) {
-      row.Bind(*this, static_cast<size_t>(columnCount_));
-      bound_ = &row;
-      boundRowId_ = rowId;
-      reading_ = st;
+      bound_.Bind(row, st, rowId);
     } else {
       std::vector<Value>& values = row.Overwrite(static_cast<size_t>(columnCount_));
       for (int i = 0; i < columnCount_; ++i) ReadColumn(st, firstColumn_ + i, values[static_cast<size_t>(i)]);
     }
     return Next::kRow;
-  }
-
-  // DetachBound: converts the rest of the bound row while the statement still stands on it.
-  void DetachBound() {
-    if (RowBuffer* row = std::exchange(bound_, nullptr); row != nullptr && row->BoundTo(*this)) row->Detach();
-  }
-
-  void ReadValue(size_t column, Value& out) override {
-    if (reading_ == nullptr) {
-      out = Value();
-    } else {
-      ReadColumn(reading_, firstColumn_ + static_cast<int>(column), out);
-    }
-  }
-
-  // RereadBound: the statement went past the bound row without another: its values not read
-  // yet come from the row read again by its id, in the snapshot the kept reads still hold.
-  void RereadBound() {
-    RowBuffer* row = std::exchange(bound_, nullptr);
-    if (row == nullptr || !row->BoundTo(*this)) return;
-    if (rowSt_ == nullptr && sqlite3_prepare_v3(kept_->db, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
-                                                SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(rowSt_);
-      rowSt_ = nullptr;
-    }
-    reading_ = nullptr;
-    if (rowSt_ != nullptr) {
-      sqlite3_bind_int64(rowSt_, 1, boundRowId_);
-      if (sqlite3_step(rowSt_) == SQLITE_ROW) reading_ = rowSt_;
-    }
-    row->Detach();
-    if (rowSt_ != nullptr) sqlite3_reset(rowSt_);
   }
 
   [[noreturn]] void RaiseClosed() const {
@@ -1053,20 +1105,119 @@ private:
   int columnCount_;
   std::string displayName_;
   std::string table_;
-  std::string rowSql_;  // the row of a given id, columns as the parts (empty for a count)
   std::shared_ptr<KeptReads> kept_;
-  bool open_ = false;               // a kept run stands after the row it answered last
-  RowBuffer* bound_ = nullptr;      // the buffer bound to the kept run's current row
-  int64_t boundRowId_ = 0;
-  sqlite3_stmt* rowSt_ = nullptr;   // rowSql, prepared when first needed
-  sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
+  bool open_ = false;  // a kept run stands after the row it answered last
+  BoundRow bound_;     // the kept run's current row; rowSql: the row of a given id (empty for a count)
 };
 
 void KeptReads::EndAll() {
   if (open.empty()) return;
-  for (SqlitePreparedSelect* s : open) s->End(false);
+  for (KeptRead* s : open) s->End(false);
   open.clear();
   Release();
+}
+
+// A select walked forward (PvSelectWalk): one statement of its own, kept stepped in the
+// connection's kept snapshot (KeptReads) from the moment it is opened. Its rows are bound to
+// the statement and converted value by value as they are read; at the end of the walk the
+// last row's rest is read again by its id, and the snapshot stays held until the result is
+// read whole (Store) or the walk goes. When the connection ends its kept reads, the statement
+// runs again from its first row in the snapshot still held, into a store.
+class SqliteSelectWalk final : public PvSelectWalk, public KeptRead {
+public:
+  SqliteSelectWalk(sqlite3_stmt* st, int columnCount, std::string displayName, std::string table,
+                   std::string rowSql, std::shared_ptr<KeptReads> kept)
+      : st_(st),
+        columnCount_(columnCount),
+        displayName_(std::move(displayName)),
+        table_(std::move(table)),
+        kept_(std::move(kept)),
+        bound_(1, columnCount, std::move(rowSql)) {}
+  ~SqliteSelectWalk() override {
+    if (state_ != State::kStored) {
+      bound_.Detach();
+      kept_->Forget(this);
+    }
+    sqlite3_finalize(st_);
+  }
+  SqliteSelectWalk(const SqliteSelectWalk&) = delete;
+  SqliteSelectWalk& operator=(const SqliteSelectWalk&) = delete;
+
+  Next Step(RowBuffer& row) override {
+    if (state_ != State::kStored && kept_->db != nullptr) kept_->Check();
+    if (state_ == State::kStored) return Next::kStored;
+    if (state_ == State::kDone) return Next::kEnd;
+    if (!bound_.BoundTo(row)) bound_.Detach();
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+      bound_.Bind(row, st_, sqlite3_column_int64(st_, 0));
+      return Next::kRow;
+    }
+    bound_.Reread(kept_->db);
+    sqlite3_reset(st_);
+    state_ = State::kDone;
+    if (rc != SQLITE_DONE) RaiseError(kept_->db, rc, displayName_, table_);
+    return Next::kEnd;
+  }
+
+  void Store(RowStore& rows) override {
+    if (state_ != State::kStored) End(true);
+    if (!failure_.empty()) throw EPvDatabaseError(kPvIoError, failure_);
+    rows = std::move(stored_);
+    stored_ = RowStore();
+  }
+
+  // End: the current row converted while the statement stands on it, then every row again
+  // from the first into the store; an error is kept for Store to raise (a write is waiting).
+  void End(bool forget) override {
+    if (state_ == State::kStored) return;
+    bound_.Detach();
+    sqlite3_reset(st_);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st_)) == SQLITE_ROW) AppendRow(st_, 1, columnCount_, stored_);
+    if (rc != SQLITE_DONE) {
+      failure_ = "Database error in table '" + table_ + "' of database [" + displayName_ +
+                 "]: " + sqlite3_errmsg(kept_->db);
+    }
+    sqlite3_reset(st_);
+    state_ = State::kStored;
+    if (forget) kept_->Forget(this);
+  }
+
+private:
+  enum class State { kLive, kDone, kStored };
+
+  sqlite3_stmt* st_;
+  int columnCount_;
+  std::string displayName_;
+  std::string table_;
+  std::shared_ptr<KeptReads> kept_;
+  BoundRow bound_;
+  State state_ = State::kLive;
+  RowStore stored_;
+  std::string failure_;  // why the result could not be read whole
+};
+
+std::unique_ptr<PvSelectWalk> SqliteConnection::WalkSelect(const SelectStatement& select, const ParamValues& params,
+                                                           std::vector<std::string>& columns) {
+  kept_->Check();
+  if (select.countAll || !kept_->MayKeep()) return nullptr;
+  Binds binds;
+  binds.params = &params;
+  std::vector<std::string> names;
+  const std::string sql = SelectSql(select, binds, names);
+  const std::string table = Describe(select.table).name;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), 0, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    Fail(sqlite3_extended_errcode(db_), table);
+  }
+  Bind(st, binds.values);
+  auto walk = std::make_unique<SqliteSelectWalk>(st, static_cast<int>(names.size()), displayName_, table,
+                                                 RowSqlOf(table, names), kept_);
+  if (!kept_->Start(walk.get())) return nullptr;
+  columns = std::move(names);
+  return walk;
 }
 
 std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const std::vector<const SelectStatement*>& parts,
@@ -1103,11 +1254,7 @@ std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const std::vec
     throw;
   }
   std::string rowSql;
-  if (!first.countAll) {
-    rowSql = "SELECT rowid";
-    for (const std::string& c : columns) rowSql += ", " + Quote(c);
-    rowSql += " FROM " + Quote(table) + " WHERE rowid = ?1";
-  }
+  if (!first.countAll) rowSql = RowSqlOf(table, columns);
   return std::make_unique<SqlitePreparedSelect>(std::move(statements), slots, first.countAll ? 0 : 1,
                                                 static_cast<int>(columns.size()), displayName_, table,
                                                 std::move(rowSql), kept_);
