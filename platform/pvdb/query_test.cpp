@@ -1,12 +1,18 @@
 #include "platform/pvdb/query.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/test_fixture.h"
 #include "platform/winenv/files.h"
+#include "testkit/stock_sqlite.h"
 
 namespace platform::pvdb {
 namespace {
@@ -242,6 +248,217 @@ TEST_F(QueryTest, RecordNumbersAndBookmarksOfAResult) {
   EXPECT_EQ(q.RecNo(), -1);
   EXPECT_FALSE(q.GotoBookmark(last));
   EXPECT_TRUE(q.GotoBookmark(TPvBookmark{}));
+}
+
+// FillBank: agency 01's banks " 10" .. " 60" named "n10" .. "n60", with agency 02's banks
+// around them, written in one transaction by a connection of its own.
+void FillBank(const std::string& host) {
+  std::string sql = "begin; delete from Bank;";
+  for (int n = 10; n <= 60; n += 10) {
+    const std::string number = " " + std::to_string(n);
+    sql += "insert into Bank (AgyCode, Number, Name, NextCheck) values ('01', '" + number + "', 'n" +
+           std::to_string(n) + "', " + std::to_string(n) + ");";
+    sql += "insert into Bank (AgyCode, Number, Name) values ('02', '" + number + "', 'other');";
+  }
+  sql += "commit;";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+constexpr const char* kBankWalk = "Select * from Bank where AgyCode = :agy order by Number";
+
+TEST_F(QueryTest, AWalkedResultStaysAsItWasAtOpen) {
+  // Rule: a query's rows are those of the moment it opened, read as it walks forward: rows
+  // written before and after the current one, the current and the next row deleted or changed,
+  // by this connection (a statement, a table posting), another connection of this process or
+  // another process, mid-walk, never show in it; after Next runs off the end the last row's
+  // fields, read before or not, are as they were; the whole result afterwards (count, moving
+  // back) is the same rows. A second query on the same text walked alongside is not disturbed.
+  struct Case {
+    const char* what;
+    std::vector<std::string> changes;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", {}},
+      {"rows written on both sides",
+       {"insert into Bank (AgyCode, Number, Name) values ('01', ' 05', 'a')",
+        "insert into Bank (AgyCode, Number, Name) values ('01', ' 35', 'b')",
+        "insert into Bank (AgyCode, Number, Name) values ('01', ' 65', 'c')"}},
+      {"the current and the next row deleted", {"delete from Bank where AgyCode = '01' and Number in (' 30', ' 40')"}},
+      {"every row changed", {"update Bank set Name = 'changed', NextCheck = 0"}},
+      {"the next key moved ahead", {"update Bank set Number = ' 99' where AgyCode = '01' and Number = ' 40'"}},
+      {"every row deleted", {"delete from Bank"}},
+  };
+  const std::shared_ptr<PvConnection> database = ConnectDatabase("RIZUZAVA");  // the file and its tables
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  struct Writer {
+    const char* what;
+    std::function<void(const std::vector<std::string>&)> run;
+  };
+  const std::vector<Writer> writers = {
+      {"this connection", [&](const auto& sql) { for (const std::string& s : sql) Exec(s); }},
+      {"this connection's table, then a statement",
+       [&](const auto& sql) {
+         TPvTable t;
+         OpenTable(t, "Bank");
+         t.Edit();
+         t.FieldByName("City").SetAsString("posted");
+         t.Post();
+         for (const std::string& s : sql) Exec(s);
+       }},
+      {"another connection of this process",
+       [&](const auto& sql) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+         for (const std::string& s : sql) {
+           EXPECT_EQ(sqlite3_exec(db, s.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+         }
+         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+      {"another process",
+       [&](const auto& sql) {
+         std::string script;
+         for (const std::string& s : sql) script += s + ";";
+         std::string out;
+         if (!script.empty()) {
+           EXPECT_EQ(testkit::RunStockSqlite(host, script, out), 0) << out;
+         }
+       }},
+  };
+  for (const bool readNameOnTheWay : {true, false}) {
+    for (const Writer& writer : writers) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " (" + writer.what + (readNameOnTheWay ? ", names read)" : ")"));
+        FillBank(host);
+        TPvQuery q("theQuery"), other("other");
+        for (TPvQuery* query : {&q, &other}) {
+          query->SetDatabaseName("RIZUZAVA");
+          query->SetSQL(kBankWalk);
+          query->ParamByName("agy").SetAsString("01");
+          query->Open();
+        }
+        q.Next();
+        q.Next();
+        other.Next();
+        ASSERT_EQ(q.FieldByName("Number").AsString(), " 30");
+        writer.run(c.changes);
+        std::string rest, names;
+        for (; !q.Eof(); q.Next()) {
+          rest += q.FieldByName("Number").AsString() + "|";
+          if (readNameOnTheWay) names += q.FieldByName("Name").AsString() + "|";
+        }
+        EXPECT_EQ(rest, " 30| 40| 50| 60|");
+        if (readNameOnTheWay) {
+          EXPECT_EQ(names, "n30|n40|n50|n60|");
+        }
+        EXPECT_EQ(q.FieldByName("Name").AsString(), "n60") << "the last row stays readable after Eof";
+        EXPECT_EQ(q.FieldByName("NextCheck").AsInteger(), 60);
+        EXPECT_EQ(q.RecNo(), 5);
+        EXPECT_EQ(q.RecordCount(), 6);
+        std::string back;
+        for (q.Last(); !q.Bof(); q.Prior()) back += q.FieldByName("Name").AsString() + "|";
+        EXPECT_EQ(back, "n60|n50|n40|n30|n20|n10|");
+        std::string alongside;
+        for (; !other.Eof(); other.Next()) alongside += other.FieldByName("Name").AsString() + "|";
+        EXPECT_EQ(alongside, "n20|n30|n40|n50|n60|");
+      }
+    }
+  }
+}
+
+TEST_F(QueryTest, MovesInTheMiddleOfAWalkGiveTheWholeResult) {
+  // Rule: any move besides Next (First, Prior, Last, MoveTo, a bookmark) and RecordCount, made
+  // at any point of a walk (on the first row, the middle, the last, past the end), give what
+  // a result read whole at Open gives, every field of every row, also when another process
+  // writes just before; a bookmark taken during the walk leads back to its row.
+  struct Op {
+    const char* what;
+    std::function<std::string(TPvQuery&)> run;  // answers what it saw
+  };
+  const std::vector<Op> ops = {
+      {"First", [](TPvQuery& q) { q.First(); return std::string(); }},
+      {"Prior", [](TPvQuery& q) { q.Prior(); return std::string(); }},
+      {"Last", [](TPvQuery& q) { q.Last(); return std::string(); }},
+      {"RecordCount", [](TPvQuery& q) { return std::to_string(q.RecordCount()); }},
+      {"MoveTo 1", [](TPvQuery& q) { return std::to_string(q.MoveTo(1)); }},
+      {"MoveTo 6", [](TPvQuery& q) { return std::to_string(q.MoveTo(6)); }},
+      {"bookmark", [](TPvQuery& q) {
+         const TPvBookmark mark = q.GetBookmark();
+         q.Next();
+         return std::to_string(q.GotoBookmark(mark)) + "@" + std::to_string(mark.row);
+       }},
+  };
+  // Trace: the place and every field of the current row, then the rows after it and back.
+  auto trace = [](TPvQuery& q) {
+    auto row = [&] {
+      std::string out = std::to_string(q.RecNo()) + (q.Bof() ? "B" : "") + (q.Eof() ? "E" : "") + ":";
+      for (int i = 0; i < q.FieldCount(); ++i) out += q.Fields(i).AsString() + ",";
+      return out + "\n";
+    };
+    std::string out = row();
+    for (q.Next(); !q.Eof(); q.Next()) out += row();
+    for (q.Prior(); !q.Bof(); q.Prior()) out += row();
+    return out;
+  };
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  const std::shared_ptr<PvConnection> database = ConnectDatabase("RIZUZAVA");
+  for (const bool otherWrites : {false, true}) {
+    for (const int steps : {0, 2, 5, 6}) {
+      for (const Op& op : ops) {
+        SCOPED_TRACE(std::string(op.what) + " after " + std::to_string(steps) + " steps" +
+                     (otherWrites ? ", another process writing" : ""));
+        FillBank(host);
+        TPvQuery walked("walked"), whole("whole");
+        for (TPvQuery* query : {&walked, &whole}) {
+          query->SetDatabaseName("RIZUZAVA");
+          query->SetSQL(kBankWalk);
+          query->ParamByName("agy").SetAsString("01");
+        }
+        walked.Open();
+        database->RunInTransaction([&] { whole.Open(); });  // inside a transaction a result is read whole
+        for (TPvQuery* query : {&walked, &whole}) {
+          for (int i = 0; i < steps; ++i) query->Next();
+        }
+        if (otherWrites) {
+          std::string out;
+          EXPECT_EQ(testkit::RunStockSqlite(host, "delete from Bank where Number = ' 20'; update Bank set Name = 'x';", out), 0)
+              << out;
+        }
+        EXPECT_EQ(op.run(walked), op.run(whole));
+        EXPECT_EQ(trace(walked), trace(whole));
+      }
+    }
+  }
+}
+
+TEST_F(QueryTest, EmptyAndCountResultsOfAWalk) {
+  // Rule: a walked query with no rows is empty at once (BOF and EOF, no record number); a
+  // count is one row; reopening starts again from the rows as they are then.
+  const std::shared_ptr<PvConnection> database = ConnectDatabase("RIZUZAVA");
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  FillBank(host);
+  TPvQuery q("theQuery");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL(kBankWalk);
+  q.ParamByName("agy").SetAsString("09");
+  q.Open();
+  EXPECT_TRUE(q.Bof() && q.Eof());
+  EXPECT_EQ(q.RecNo(), -1);
+  EXPECT_EQ(q.RecordCount(), 0);
+  q.Close();
+  q.ParamByName("agy").SetAsString("01");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("Name").AsString(), "n10");
+  Exec("delete from Bank where Number = ' 10'");
+  q.Close();
+  q.Open();
+  EXPECT_EQ(q.FieldByName("Name").AsString(), "n20");
+  q.SetSQL("select count(*) from Bank where AgyCode = '01'");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 5);
 }
 
 }  // namespace
