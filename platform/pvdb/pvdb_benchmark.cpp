@@ -251,5 +251,32 @@ void BM_QueryWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryWalk)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// A lookup: a query of one client by key opened, walked (reading a field) and closed, beside
+// the plain select by the same keys.
+void BM_QueryPoint(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  Fixture& f = Shared(rows);
+  Statement plain(f.plain, "SELECT rowid, * FROM Customer WHERE AgyCode = ?1 AND Number = ?2");
+  TPvQuery q("theQuery");
+  q.SetDatabaseName(f.name);
+  q.SetSQL("Select * from Customer where AgyCode = :agy and Number = :number");
+  testkit::VersusSqlite versus(state, kPointBatch);
+  int i = 0, j = 0;
+  for (auto _ : state) {
+    versus.System([&] {
+      for (int n = 0; n < kPointBatch; ++n) {
+        const std::vector<Value> key = KeyOf(NextClient(i, rows));
+        q.ParamByName("agy").SetValue(key[0]);
+        q.ParamByName("number").SetValue(key[1]);
+        q.Open();
+        for (; !q.Eof(); q.Next()) benchmark::DoNotOptimize(q.FieldByName("Name").AsString());
+        q.Close();
+      }
+    });
+    versus.Sqlite([&] { PlainPoint(plain.st, j, rows); });
+  }
+}
+BENCHMARK(BM_QueryPoint)->Arg(100000)->Arg(400000)->UseManualTime();
+
 }  // namespace
 }  // namespace platform::pvdb

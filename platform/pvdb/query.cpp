@@ -100,10 +100,15 @@ void TPvQuery::Open() {
     current_ = 0;
     bof_ = true;
     eof_ = false;
-    switch (walk_->Step(buffer_)) {
-      case PvSelectWalk::Next::kRow: return;
-      case PvSelectWalk::Next::kEnd: walk_.reset(); break;  // no rows: the empty result stands
-      case PvSelectWalk::Next::kStored: ReadWhole(); break;
+    try {
+      switch (walk_->Step(buffer_)) {
+        case PvSelectWalk::Next::kRow: return;
+        case PvSelectWalk::Next::kEnd: walk_.reset(); break;  // no rows: the empty result stands
+        case PvSelectWalk::Next::kStored: ReadWhole(); break;
+      }
+    } catch (...) {
+      Close();
+      throw;
     }
   }
   First();
@@ -112,8 +117,8 @@ void TPvQuery::Open() {
 void TPvQuery::Close() {
   if (!Active()) return;
   state_ = DataSetState::kInactive;
+  DropFields();    // lets the current row go unconverted
   walk_.reset();
-  DropFields();
   rows_.Clear();
   connection_.reset();
   bof_ = eof_ = true;

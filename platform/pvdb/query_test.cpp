@@ -273,9 +273,9 @@ TEST_F(QueryTest, AWalkedResultStaysAsItWasAtOpen) {
   // Rule: a query's rows are those of the moment it opened, read as it walks forward: rows
   // written before and after the current one, the current and the next row deleted or changed,
   // by this connection (a statement, a table posting), another connection of this process or
-  // another process, mid-walk, never show in it; after Next runs off the end the last row's
-  // fields, read before or not, are as they were; the whole result afterwards (count, moving
-  // back) is the same rows. A second query on the same text walked alongside is not disturbed.
+  // another process, mid-walk or once Next ran off the end, never show in it; after Next ran
+  // off the end the last row's fields, read before or not, are as they were; the whole result
+  // afterwards (count, moving back) is the same rows. A second query on the same text walked alongside is not disturbed.
   struct Case {
     const char* what;
     std::vector<std::string> changes;
@@ -328,42 +328,46 @@ TEST_F(QueryTest, AWalkedResultStaysAsItWasAtOpen) {
          }
        }},
   };
-  for (const bool readNameOnTheWay : {true, false}) {
-    for (const Writer& writer : writers) {
-      for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + " (" + writer.what + (readNameOnTheWay ? ", names read)" : ")"));
-        FillBank(host);
-        TPvQuery q("theQuery"), other("other");
-        for (TPvQuery* query : {&q, &other}) {
-          query->SetDatabaseName("RIZUZAVA");
-          query->SetSQL(kBankWalk);
-          query->ParamByName("agy").SetAsString("01");
-          query->Open();
+  for (const bool atEnd : {false, true}) {
+    for (const bool readNameOnTheWay : {true, false}) {
+      for (const Writer& writer : writers) {
+        for (const Case& c : cases) {
+          SCOPED_TRACE(std::string(c.what) + " (" + writer.what + (readNameOnTheWay ? ", names read" : "") +
+                       (atEnd ? ", at the end)" : ")"));
+          FillBank(host);
+          TPvQuery q("theQuery"), other("other");
+          for (TPvQuery* query : {&q, &other}) {
+            query->SetDatabaseName("RIZUZAVA");
+            query->SetSQL(kBankWalk);
+            query->ParamByName("agy").SetAsString("01");
+            query->Open();
+          }
+          q.Next();
+          q.Next();
+          other.Next();
+          ASSERT_EQ(q.FieldByName("Number").AsString(), " 30");
+          if (!atEnd) writer.run(c.changes);
+          std::string rest, names;
+          for (; !q.Eof(); q.Next()) {
+            rest += q.FieldByName("Number").AsString() + "|";
+            if (readNameOnTheWay) names += q.FieldByName("Name").AsString() + "|";
+          }
+          if (atEnd) writer.run(c.changes);
+          EXPECT_EQ(rest, " 30| 40| 50| 60|");
+          if (readNameOnTheWay) {
+            EXPECT_EQ(names, "n30|n40|n50|n60|");
+          }
+          EXPECT_EQ(q.FieldByName("Name").AsString(), "n60") << "the last row stays readable after Eof";
+          EXPECT_EQ(q.FieldByName("NextCheck").AsInteger(), 60);
+          EXPECT_EQ(q.RecNo(), 5);
+          EXPECT_EQ(q.RecordCount(), 6);
+          std::string back;
+          for (q.Last(); !q.Bof(); q.Prior()) back += q.FieldByName("Name").AsString() + "|";
+          EXPECT_EQ(back, "n60|n50|n40|n30|n20|n10|");
+          std::string alongside;
+          for (; !other.Eof(); other.Next()) alongside += other.FieldByName("Name").AsString() + "|";
+          EXPECT_EQ(alongside, "n20|n30|n40|n50|n60|");
         }
-        q.Next();
-        q.Next();
-        other.Next();
-        ASSERT_EQ(q.FieldByName("Number").AsString(), " 30");
-        writer.run(c.changes);
-        std::string rest, names;
-        for (; !q.Eof(); q.Next()) {
-          rest += q.FieldByName("Number").AsString() + "|";
-          if (readNameOnTheWay) names += q.FieldByName("Name").AsString() + "|";
-        }
-        EXPECT_EQ(rest, " 30| 40| 50| 60|");
-        if (readNameOnTheWay) {
-          EXPECT_EQ(names, "n30|n40|n50|n60|");
-        }
-        EXPECT_EQ(q.FieldByName("Name").AsString(), "n60") << "the last row stays readable after Eof";
-        EXPECT_EQ(q.FieldByName("NextCheck").AsInteger(), 60);
-        EXPECT_EQ(q.RecNo(), 5);
-        EXPECT_EQ(q.RecordCount(), 6);
-        std::string back;
-        for (q.Last(); !q.Bof(); q.Prior()) back += q.FieldByName("Name").AsString() + "|";
-        EXPECT_EQ(back, "n60|n50|n40|n30|n20|n10|");
-        std::string alongside;
-        for (; !other.Eof(); other.Next()) alongside += other.FieldByName("Name").AsString() + "|";
-        EXPECT_EQ(alongside, "n20|n30|n40|n50|n60|");
       }
     }
   }

@@ -226,76 +226,15 @@ void AppendRow(sqlite3_stmt* st, int first, int n, RowStore& rows) {
   }
 }
 
-// BoundRow: the row a kept statement stands on, bound to a caller's buffer (RowBuffer::Bind),
-// so that a value is converted when it is read. Before the statement moves off the row,
-// Detach converts the rest; once the statement went past it without another row, Reread
-// converts the rest from the row read again by its id (rowSql), in the snapshot still held.
-class BoundRow final : private RowBuffer::Source {
-public:
-  BoundRow(int firstColumn, int columnCount, std::string rowSql)
-      : firstColumn_(firstColumn), columnCount_(columnCount), rowSql_(std::move(rowSql)) {}
-  ~BoundRow() { sqlite3_finalize(rowSt_); }
-  BoundRow(const BoundRow&) = delete;
-  BoundRow& operator=(const BoundRow&) = delete;
-
-  // RowSql: empty when rows cannot be read again by id (a count).
-  const std::string& RowSql() const { return rowSql_; }
-  bool BoundTo(const RowBuffer& row) const { return bound_ == &row; }
-
-  // Bind: row stands for the row with this id the statement stands on.
-  void Bind(RowBuffer& row, sqlite3_stmt* st, int64_t rowId) {
-    row.Bind(*this, static_cast<size_t>(columnCount_));
-    bound_ = &row;
-    rowId_ = rowId;
-    reading_ = st;
-  }
-
-  // Detach: converts the rest of the bound row while the statement still stands on it.
-  void Detach() {
-    if (RowBuffer* row = std::exchange(bound_, nullptr); row != nullptr && row->BoundTo(*this)) row->Detach();
-  }
-
-  // Reread: the statement went past the bound row: its values not read yet come from the row
-  // read again by its id.
-  void Reread(sqlite3* db) {
-    RowBuffer* row = std::exchange(bound_, nullptr);
-    if (row == nullptr || !row->BoundTo(*this)) return;
-    if (rowSt_ == nullptr && sqlite3_prepare_v3(db, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
-                                                SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(rowSt_);
-      rowSt_ = nullptr;
-    }
-    reading_ = nullptr;
-    if (rowSt_ != nullptr) {
-      sqlite3_bind_int64(rowSt_, 1, rowId_);
-      if (sqlite3_step(rowSt_) == SQLITE_ROW) reading_ = rowSt_;
-    }
-    row->Detach();
-    if (rowSt_ != nullptr) sqlite3_reset(rowSt_);
-  }
-
-private:
-  void ReadValue(size_t column, Value& out) override {
-    if (reading_ == nullptr) {
-      out = Value();
-    } else {
-      ReadColumn(reading_, firstColumn_ + static_cast<int>(column), out);
-    }
-  }
-
-  int firstColumn_;
-  int columnCount_;
-  std::string rowSql_;
-  RowBuffer* bound_ = nullptr;       // the buffer bound to the statement's current row
-  int64_t rowId_ = 0;
-  sqlite3_stmt* rowSt_ = nullptr;    // rowSql, prepared when first needed
-  sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
-};
-
-// RowSqlOf: the row of a given id (?1) of the table, with rowid and the columns.
-std::string RowSqlOf(const std::string& table, const std::vector<std::string>& columns) {
+// RowSqlOf: the row of a given id (?1) of the table, with rowid and the columns (every
+// column of the table, in its order, when everyColumn).
+std::string RowSqlOf(const std::string& table, const std::vector<std::string>& columns, bool everyColumn) {
   std::string sql = "SELECT rowid";
-  for (const std::string& c : columns) sql += ", " + Quote(c);
+  if (everyColumn) {
+    sql += ", *";
+  } else {
+    for (const std::string& c : columns) sql += ", " + Quote(c);
+  }
   return sql + " FROM " + Quote(table) + " WHERE rowid = ?1";
 }
 
@@ -357,22 +296,159 @@ struct KeptReads {
   void Release() {
     if (holds > 0 && --holds == 0) sqlite3_reset(hold);
   }
+  // Take / Give: a statement of the text for a walk, prepared or one a walk before gave back
+  // (reset, values cleared); Give keeps at most kIdleLimit. Take answers null when the text
+  // does not prepare (the error is the connection's).
+  sqlite3_stmt* Take(const std::string& sql) {
+    if (auto it = idle.find(sql); it != idle.end()) {
+      sqlite3_stmt* st = it->second;
+      idle.erase(it);
+      return st;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_finalize(st);
+      return nullptr;
+    }
+    return st;
+  }
+  void Give(const std::string& sql, sqlite3_stmt* st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (db == nullptr || idle.size() >= kIdleLimit) {
+      sqlite3_finalize(st);
+    } else {
+      idle.emplace(sql, st);
+    }
+  }
+
   // Close: ends them all for good (the connection closes).
   void Close() {
     EndAll();
+    for (auto& [sql, st] : idle) sqlite3_finalize(st);
+    idle.clear();
     sqlite3_finalize(hold);
     hold = nullptr;
     holds = 0;
     db = nullptr;
   }
 
+  static constexpr size_t kIdleLimit = 32;
   sqlite3* db;
+  std::unordered_multimap<std::string, sqlite3_stmt*> idle;  // statements given back, by text
   platform::sqlite::WalWatch watch;
   platform::sqlite::WalWatch::Stamp stamp{};
   int64_t changes = 0;
   std::vector<KeptRead*> open;
   sqlite3_stmt* hold = nullptr;  // stepped while the snapshot is held
   int holds = 0;
+};
+
+// BoundRow: the row a kept statement stands on, bound to a caller's buffer (RowBuffer::Bind),
+// so that a value is converted when it is read. Before the statement moves off the row,
+// Detach converts the rest. Once the statement went past it without another row, the rest
+// comes from the row read again by its id (rowSql) in the snapshot still held: at once
+// (Reread), or when a value is first read (Defer), through a statement of its own or one
+// lent by the connection's kept reads (pool).
+class BoundRow final : private RowBuffer::Source {
+public:
+  BoundRow(int firstColumn, int columnCount, std::string rowSql, KeptReads* pool = nullptr)
+      : firstColumn_(firstColumn), columnCount_(columnCount), rowSql_(std::move(rowSql)), pool_(pool) {}
+  ~BoundRow() {
+    CloseRow();
+    sqlite3_finalize(rowSt_);
+  }
+  BoundRow(const BoundRow&) = delete;
+  BoundRow& operator=(const BoundRow&) = delete;
+
+  // RowSql: empty when rows cannot be read again by id (a count).
+  const std::string& RowSql() const { return rowSql_; }
+  bool BoundTo(const RowBuffer& row) const { return bound_ == &row; }
+
+  // Bind: row stands for the row with this id the statement stands on.
+  void Bind(RowBuffer& row, sqlite3_stmt* st, int64_t rowId) {
+    row.Bind(*this, static_cast<size_t>(columnCount_));
+    bound_ = &row;
+    rowId_ = rowId;
+    reading_ = st;
+    deferred_ = false;
+  }
+
+  // Detach: converts the rest of the bound row (while the statement still stands on it, or
+  // from the row read again by its id when deferred).
+  void Detach() {
+    if (RowBuffer* row = std::exchange(bound_, nullptr); row != nullptr && row->BoundTo(*this)) row->Detach();
+    deferred_ = false;
+    reading_ = nullptr;
+    CloseRow();
+  }
+
+  // Defer: the statement went past the bound row: its values not read yet are read by the
+  // row's id when first needed, in db's snapshot, which the caller holds until Detach.
+  void Defer(sqlite3* db) {
+    db_ = db;
+    reading_ = nullptr;
+    deferred_ = bound_ != nullptr;
+  }
+  // Reread: as Defer, converting the rest at once.
+  void Reread(sqlite3* db) {
+    Defer(db);
+    Detach();
+  }
+
+private:
+  void ReadValue(size_t column, Value& out) override {
+    if (deferred_) {
+      deferred_ = false;
+      reading_ = OpenRow();
+    }
+    if (reading_ == nullptr) {
+      out = Value();
+    } else {
+      ReadColumn(reading_, firstColumn_ + static_cast<int>(column), out);
+    }
+  }
+
+  // OpenRow: the row statement standing on the bound row's id; null when it cannot be read.
+  sqlite3_stmt* OpenRow() {
+    sqlite3_stmt* st = nullptr;
+    if (pool_ != nullptr) {
+      st = pool_->Take(rowSql_);
+    } else {
+      if (rowSt_ == nullptr && sqlite3_prepare_v3(db_, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
+                                                  SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(rowSt_);
+        rowSt_ = nullptr;
+      }
+      st = rowSt_;
+    }
+    if (st == nullptr) return nullptr;
+    rowOpen_ = st;
+    sqlite3_bind_int64(st, 1, rowId_);
+    return sqlite3_step(st) == SQLITE_ROW ? st : nullptr;
+  }
+  void CloseRow() {
+    sqlite3_stmt* st = std::exchange(rowOpen_, nullptr);
+    if (st == nullptr) return;
+    if (pool_ != nullptr) {
+      pool_->Give(rowSql_, st);
+    } else {
+      sqlite3_reset(st);
+    }
+  }
+
+  int firstColumn_;
+  int columnCount_;
+  std::string rowSql_;
+  KeptReads* pool_;                  // lends the row statement, when given
+  RowBuffer* bound_ = nullptr;       // the buffer bound to the statement's current row
+  int64_t rowId_ = 0;
+  sqlite3* db_ = nullptr;
+  bool deferred_ = false;            // the rest is to be read by rowId_ when first needed
+  sqlite3_stmt* rowSt_ = nullptr;    // rowSql, prepared when first needed (no pool)
+  sqlite3_stmt* rowOpen_ = nullptr;  // the row statement in use
+  sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
 };
 
 class SqliteConnection final : public PvConnection {
@@ -1117,28 +1193,30 @@ void KeptReads::EndAll() {
   Release();
 }
 
-// A select walked forward (PvSelectWalk): one statement of its own, kept stepped in the
-// connection's kept snapshot (KeptReads) from the moment it is opened. Its rows are bound to
-// the statement and converted value by value as they are read; at the end of the walk the
-// last row's rest is read again by its id, and the snapshot stays held until the result is
-// read whole (Store) or the walk goes. When the connection ends its kept reads, the statement
-// runs again from its first row in the snapshot still held, into a store.
+// A select walked forward (PvSelectWalk): a statement of its own (lent by the kept reads, so
+// that the next walk of the same text needs no new one), kept stepped in the connection's kept
+// snapshot (KeptReads) from the moment it is opened. Its rows are bound to the statement and
+// converted value by value as they are read; past the end of the walk the last row's values
+// not read yet are read by its id when needed, and the snapshot stays held until the result
+// is read whole (Store) or the walk goes. When the connection ends its kept reads, the
+// statement runs again from its first row in the snapshot still held, into a store.
 class SqliteSelectWalk final : public PvSelectWalk, public KeptRead {
 public:
-  SqliteSelectWalk(sqlite3_stmt* st, int columnCount, std::string displayName, std::string table,
+  SqliteSelectWalk(std::string sql, sqlite3_stmt* st, int columnCount, std::string displayName, std::string table,
                    std::string rowSql, std::shared_ptr<KeptReads> kept)
-      : st_(st),
+      : sql_(std::move(sql)),
+        st_(st),
         columnCount_(columnCount),
         displayName_(std::move(displayName)),
         table_(std::move(table)),
         kept_(std::move(kept)),
-        bound_(1, columnCount, std::move(rowSql)) {}
+        bound_(1, columnCount, std::move(rowSql), kept_.get()) {}
   ~SqliteSelectWalk() override {
     if (state_ != State::kStored) {
       bound_.Detach();
       kept_->Forget(this);
     }
-    sqlite3_finalize(st_);
+    kept_->Give(sql_, st_);
   }
   SqliteSelectWalk(const SqliteSelectWalk&) = delete;
   SqliteSelectWalk& operator=(const SqliteSelectWalk&) = delete;
@@ -1153,7 +1231,7 @@ public:
       bound_.Bind(row, st_, sqlite3_column_int64(st_, 0));
       return Next::kRow;
     }
-    bound_.Reread(kept_->db);
+    bound_.Defer(kept_->db);
     sqlite3_reset(st_);
     state_ = State::kDone;
     if (rc != SQLITE_DONE) RaiseError(kept_->db, rc, displayName_, table_);
@@ -1187,6 +1265,7 @@ public:
 private:
   enum class State { kLive, kDone, kStored };
 
+  std::string sql_;
   sqlite3_stmt* st_;
   int columnCount_;
   std::string displayName_;
@@ -1207,14 +1286,11 @@ std::unique_ptr<PvSelectWalk> SqliteConnection::WalkSelect(const SelectStatement
   std::vector<std::string> names;
   const std::string sql = SelectSql(select, binds, names);
   const std::string table = Describe(select.table).name;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), 0, &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    Fail(sqlite3_extended_errcode(db_), table);
-  }
+  sqlite3_stmt* st = kept_->Take(sql);
+  if (st == nullptr) Fail(sqlite3_extended_errcode(db_), table);
   Bind(st, binds.values);
-  auto walk = std::make_unique<SqliteSelectWalk>(st, static_cast<int>(names.size()), displayName_, table,
-                                                 RowSqlOf(table, names), kept_);
+  auto walk = std::make_unique<SqliteSelectWalk>(sql, st, static_cast<int>(names.size()), displayName_, table,
+                                                 RowSqlOf(table, names, select.columns.empty()), kept_);
   if (!kept_->Start(walk.get())) return nullptr;
   columns = std::move(names);
   return walk;
@@ -1254,7 +1330,7 @@ std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const std::vec
     throw;
   }
   std::string rowSql;
-  if (!first.countAll) rowSql = RowSqlOf(table, columns);
+  if (!first.countAll) rowSql = RowSqlOf(table, columns, first.columns.empty());
   return std::make_unique<SqlitePreparedSelect>(std::move(statements), slots, first.countAll ? 0 : 1,
                                                 static_cast<int>(columns.size()), displayName_, table,
                                                 std::move(rowSql), kept_);
