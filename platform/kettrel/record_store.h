@@ -6,7 +6,8 @@
 // that agree with its bytes. Records keep an id that only grows (above every id ever given,
 // also after the last record is deleted): duplicates of a key stay in insertion order, and a
 // position (key value, id) survives other connections' changes.
-// Every write is one IMMEDIATE transaction; a busy file is waited for on the injected clock.
+// Every write is one transaction that takes the write lock before it reads (one statement, or
+// an IMMEDIATE transaction around several); a busy file is waited for on the injected clock.
 //
 //   RecordStore::Create("/m/c/data/ap", 160, keys);
 //   std::unique_ptr<RecordStore> store;
