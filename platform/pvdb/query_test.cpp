@@ -275,7 +275,8 @@ TEST_F(QueryTest, AWalkedResultStaysAsItWasAtOpen) {
   // by this connection (a statement, a table posting), another connection of this process or
   // another process, mid-walk or once Next ran off the end, never show in it; after Next ran
   // off the end the last row's fields, read before or not, are as they were; the whole result
-  // afterwards (count, moving back) is the same rows. A second query on the same text walked alongside is not disturbed.
+  // afterwards (count, moving back) is the same rows. A second query on the same text walked
+  // alongside is not disturbed.
   struct Case {
     const char* what;
     std::vector<std::string> changes;
@@ -428,7 +429,9 @@ TEST_F(QueryTest, MovesInTheMiddleOfAWalkGiveTheWholeResult) {
         }
         if (otherWrites) {
           std::string out;
-          EXPECT_EQ(testkit::RunStockSqlite(host, "delete from Bank where Number = ' 20'; update Bank set Name = 'x';", out), 0)
+          EXPECT_EQ(
+              testkit::RunStockSqlite(host, "delete from Bank where Number = ' 20'; update Bank set Name = 'x';", out),
+              0)
               << out;
         }
         EXPECT_EQ(op.run(walked), op.run(whole));

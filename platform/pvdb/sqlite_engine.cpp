@@ -239,12 +239,12 @@ std::string RowSqlOf(const std::string& table, const std::vector<std::string>& c
 }
 
 // KeptReads: the selects of a connection kept open between fetches (table cursors walking
-// on, query results walked forward). They share one read snapshot, so they end together: before any write of the
-// connection, and at the next read once anything was committed (this connection's changes
-// counter or the WAL index moved since they began); ending them also ends the snapshot, so
-// every read sees the rows as they are. While any is open, a statement of its own (hold)
-// stays stepped, so that the snapshot outlives a kept select reaching its end: the row it
-// last answered can still be read as it was.
+// on, query results walked forward). They share one read snapshot, so they end together:
+// before any write of the connection, and at the next read once anything was committed (this
+// connection's changes counter or the WAL index moved since they began); ending them also
+// ends the snapshot, so every read sees the rows as they are. While any is open, a statement
+// of its own (hold) stays stepped, so that the snapshot outlives a kept select reaching its
+// end: the row it last answered can still be read as it was.
 struct KeptReads {
   explicit KeptReads(sqlite3* connection) : db(connection) {}
   // MayKeep: a select may stay open: the connection is in no transaction of its own and
@@ -365,6 +365,7 @@ public:
   // RowSql: empty when rows cannot be read again by id (a count).
   const std::string& RowSql() const { return rowSql_; }
   bool BoundTo(const RowBuffer& row) const { return bound_ == &row; }
+  bool Bound() const { return bound_ != nullptr; }
 
   // Bind: row stands for the row with this id the statement stands on.
   void Bind(RowBuffer& row, sqlite3_stmt* st, int64_t rowId) {
@@ -1146,7 +1147,7 @@ private:
   // Step: the next row (of this part, else of the parts after it) into rowId and row: bound
   // to the statement when the run is kept, converted whole otherwise.
   Next Step(int64_t& rowId, RowBuffer& row) {
-    if (!bound_.BoundTo(row)) bound_.Detach();  // another buffer's row is converted before the statement moves
+    if (bound_.Bound() && !bound_.BoundTo(row)) bound_.Detach();  // another buffer's row is converted first
     int rc = sqlite3_step(parts_[part_]);
     while (rc == SQLITE_DONE && part_ + 1 < parts_.size()) {
       sqlite3_reset(parts_[part_]);
