@@ -345,27 +345,20 @@ struct KeptReads {
   int holds = 0;
 };
 
-// BoundRow: the row a kept statement stands on, bound to a caller's buffer (RowBuffer::Bind),
+// BoundRow: the row a walk's statement stands on, bound to a caller's buffer (RowBuffer::Bind),
 // so that a value is converted when it is read. Before the statement moves off the row,
-// Detach converts the rest. Once the statement went past it without another row, the rest
-// comes from the row read again by its id (rowSql) in the snapshot still held: at once
-// (Reread), or when a value is first read (Defer), through a statement of its own or one
-// lent by the connection's kept reads (pool).
+// Detach converts the rest. Once the statement went past it without another row (Defer), the
+// rest comes from the row read again by its id (rowSql, a statement lent by the kept reads)
+// when a value is first read, in the snapshot the caller still holds.
 class BoundRow final : private RowBuffer::Source {
 public:
-  BoundRow(int firstColumn, int columnCount, std::string rowSql, KeptReads* pool = nullptr)
+  BoundRow(int firstColumn, int columnCount, std::string rowSql, KeptReads& pool)
       : firstColumn_(firstColumn), columnCount_(columnCount), rowSql_(std::move(rowSql)), pool_(pool) {}
-  ~BoundRow() {
-    CloseRow();
-    sqlite3_finalize(rowSt_);
-  }
+  ~BoundRow() { CloseRow(); }
   BoundRow(const BoundRow&) = delete;
   BoundRow& operator=(const BoundRow&) = delete;
 
-  // RowSql: empty when rows cannot be read again by id (a count).
-  const std::string& RowSql() const { return rowSql_; }
   bool BoundTo(const RowBuffer& row) const { return bound_ == &row; }
-  bool Bound() const { return bound_ != nullptr; }
 
   // Bind: row stands for the row with this id the statement stands on.
   void Bind(RowBuffer& row, sqlite3_stmt* st, int64_t rowId) {
@@ -386,16 +379,10 @@ public:
   }
 
   // Defer: the statement went past the bound row: its values not read yet are read by the
-  // row's id when first needed, in db's snapshot, which the caller holds until Detach.
-  void Defer(sqlite3* db) {
-    db_ = db;
+  // row's id when first needed.
+  void Defer() {
     reading_ = nullptr;
     deferred_ = bound_ != nullptr;
-  }
-  // Reread: as Defer, converting the rest at once.
-  void Reread(sqlite3* db) {
-    Defer(db);
-    Detach();
   }
 
 private:
@@ -413,41 +400,23 @@ private:
 
   // OpenRow: the row statement standing on the bound row's id; null when it cannot be read.
   sqlite3_stmt* OpenRow() {
-    sqlite3_stmt* st = nullptr;
-    if (pool_ != nullptr) {
-      st = pool_->Take(rowSql_);
-    } else {
-      if (rowSt_ == nullptr && sqlite3_prepare_v3(db_, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
-                                                  SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(rowSt_);
-        rowSt_ = nullptr;
-      }
-      st = rowSt_;
-    }
+    sqlite3_stmt* st = pool_.Take(rowSql_);
     if (st == nullptr) return nullptr;
     rowOpen_ = st;
     sqlite3_bind_int64(st, 1, rowId_);
     return sqlite3_step(st) == SQLITE_ROW ? st : nullptr;
   }
   void CloseRow() {
-    sqlite3_stmt* st = std::exchange(rowOpen_, nullptr);
-    if (st == nullptr) return;
-    if (pool_ != nullptr) {
-      pool_->Give(rowSql_, st);
-    } else {
-      sqlite3_reset(st);
-    }
+    if (sqlite3_stmt* st = std::exchange(rowOpen_, nullptr); st != nullptr) pool_.Give(rowSql_, st);
   }
 
   int firstColumn_;
   int columnCount_;
   std::string rowSql_;
-  KeptReads* pool_;                  // lends the row statement, when given
+  KeptReads& pool_;                  // lends the row statement
   RowBuffer* bound_ = nullptr;       // the buffer bound to the statement's current row
   int64_t rowId_ = 0;
-  sqlite3* db_ = nullptr;
   bool deferred_ = false;            // the rest is to be read by rowId_ when first needed
-  sqlite3_stmt* rowSt_ = nullptr;    // rowSql, prepared when first needed (no pool)
   sqlite3_stmt* rowOpen_ = nullptr;  // the row statement in use
   sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
 };
@@ -1073,7 +1042,7 @@ private:
 // step finds no further row, the rest of the previous row is read again by its row id in the
 // same snapshot (rowSql). It owns its statements; a connection closed before it lingers until
 // they are finalized.
-class SqlitePreparedSelect final : public PvPreparedSelect, public KeptRead {
+class SqlitePreparedSelect final : public PvPreparedSelect, public KeptRead, private RowBuffer::Source {
 public:
   SqlitePreparedSelect(std::vector<sqlite3_stmt*> parts, int paramCount, int firstColumn, int columnCount,
                        std::string displayName, std::string table, std::string rowSql,
@@ -1084,10 +1053,11 @@ public:
         columnCount_(columnCount),
         displayName_(std::move(displayName)),
         table_(std::move(table)),
-        kept_(std::move(kept)),
-        bound_(firstColumn, columnCount, std::move(rowSql)) {}
+        rowSql_(std::move(rowSql)),
+        kept_(std::move(kept)) {}
   ~SqlitePreparedSelect() override {
     if (open_) End(true);
+    sqlite3_finalize(rowSt_);
     for (sqlite3_stmt* st : parts_) sqlite3_finalize(st);
   }
   SqlitePreparedSelect(const SqlitePreparedSelect&) = delete;
@@ -1100,7 +1070,7 @@ public:
     // A kept run needs the row statement and the snapshot held (Start); params outlive the
     // run otherwise, so their text is bound in place (a kept run binds copies, as they must
     // outlive the call); every run binds every parameter anew.
-    bool keep = keepOpen && !bound_.RowSql().empty() && kept_->MayKeep();
+    bool keep = keepOpen && !rowSql_.empty() && kept_->MayKeep();
     if (keep) {
       keep = kept_->Start(this);
       open_ = keep;
@@ -1137,7 +1107,7 @@ public:
   // End: converts the rest of the row bound to the kept run and resets it (forget: also takes
   // it off the connection's list).
   void End(bool forget) override {
-    bound_.Detach();
+    DetachBound();
     sqlite3_reset(parts_[part_]);
     open_ = false;
     if (forget) kept_->Forget(this);
@@ -1147,14 +1117,14 @@ private:
   // Step: the next row (of this part, else of the parts after it) into rowId and row: bound
   // to the statement when the run is kept, converted whole otherwise.
   Next Step(int64_t& rowId, RowBuffer& row) {
-    if (bound_.Bound() && !bound_.BoundTo(row)) bound_.Detach();  // another buffer's row is converted first
+    if (bound_ != &row) DetachBound();  // another buffer's row is converted before the statement moves
     int rc = sqlite3_step(parts_[part_]);
     while (rc == SQLITE_DONE && part_ + 1 < parts_.size()) {
       sqlite3_reset(parts_[part_]);
       rc = sqlite3_step(parts_[++part_]);
     }
     if (rc != SQLITE_ROW) {
-      bound_.Reread(kept_->db);
+      RereadBound();
       if (open_) End(true);
       sqlite3_reset(parts_[part_]);
       if (rc == SQLITE_DONE) return Next::kEnd;
@@ -1163,12 +1133,47 @@ private:
     sqlite3_stmt* st = parts_[part_];
     rowId = firstColumn_ > 0 ? sqlite3_column_int64(st, 0) : 0;
     if (open_) {
-      bound_.Bind(row, st, rowId);
+      row.Bind(*this, static_cast<size_t>(columnCount_));
+      bound_ = &row;
+      boundRowId_ = rowId;
+      reading_ = st;
     } else {
       std::vector<Value>& values = row.Overwrite(static_cast<size_t>(columnCount_));
       for (int i = 0; i < columnCount_; ++i) ReadColumn(st, firstColumn_ + i, values[static_cast<size_t>(i)]);
     }
     return Next::kRow;
+  }
+
+  // DetachBound: converts the rest of the bound row while the statement still stands on it.
+  void DetachBound() {
+    if (RowBuffer* row = std::exchange(bound_, nullptr); row != nullptr && row->BoundTo(*this)) row->Detach();
+  }
+
+  void ReadValue(size_t column, Value& out) override {
+    if (reading_ == nullptr) {
+      out = Value();
+    } else {
+      ReadColumn(reading_, firstColumn_ + static_cast<int>(column), out);
+    }
+  }
+
+  // RereadBound: the statement went past the bound row without another: its values not read
+  // yet come from the row read again by its id, in the snapshot the kept reads still hold.
+  void RereadBound() {
+    RowBuffer* row = std::exchange(bound_, nullptr);
+    if (row == nullptr || !row->BoundTo(*this)) return;
+    if (rowSt_ == nullptr && sqlite3_prepare_v3(kept_->db, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
+                                                SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(rowSt_);
+      rowSt_ = nullptr;
+    }
+    reading_ = nullptr;
+    if (rowSt_ != nullptr) {
+      sqlite3_bind_int64(rowSt_, 1, boundRowId_);
+      if (sqlite3_step(rowSt_) == SQLITE_ROW) reading_ = rowSt_;
+    }
+    row->Detach();
+    if (rowSt_ != nullptr) sqlite3_reset(rowSt_);
   }
 
   [[noreturn]] void RaiseClosed() const {
@@ -1182,9 +1187,13 @@ private:
   int columnCount_;
   std::string displayName_;
   std::string table_;
+  std::string rowSql_;  // the row of a given id, columns as the parts (empty for a count)
   std::shared_ptr<KeptReads> kept_;
-  bool open_ = false;  // a kept run stands after the row it answered last
-  BoundRow bound_;     // the kept run's current row; rowSql: the row of a given id (empty for a count)
+  bool open_ = false;               // a kept run stands after the row it answered last
+  RowBuffer* bound_ = nullptr;      // the buffer bound to the kept run's current row
+  int64_t boundRowId_ = 0;
+  sqlite3_stmt* rowSt_ = nullptr;   // rowSql, prepared when first needed
+  sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
 };
 
 void KeptReads::EndAll() {
@@ -1211,7 +1220,7 @@ public:
         displayName_(std::move(displayName)),
         table_(std::move(table)),
         kept_(std::move(kept)),
-        bound_(1, columnCount, std::move(rowSql), kept_.get()) {}
+        bound_(1, columnCount, std::move(rowSql), *kept_) {}
   ~SqliteSelectWalk() override {
     if (state_ != State::kStored) {
       bound_.Detach();
@@ -1232,7 +1241,7 @@ public:
       bound_.Bind(row, st_, sqlite3_column_int64(st_, 0));
       return Next::kRow;
     }
-    bound_.Defer(kept_->db);
+    bound_.Defer();
     sqlite3_reset(st_);
     state_ = State::kDone;
     if (rc != SQLITE_DONE) RaiseError(kept_->db, rc, displayName_, table_);
