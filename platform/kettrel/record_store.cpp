@@ -462,7 +462,7 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
   walk_.statement = statement;
   walk_.key = keyNumber;
   walk_.sameValue = sameValue;
-  walk_.withId = sameValue || keys_[static_cast<size_t>(keyNumber)].duplicates;
+  walk_.withId = keys_[static_cast<size_t>(keyNumber)].duplicates;  // a unique key places a record by value alone
   walk_.value.assign(value);
   return StepWalk(found);
 }

@@ -1040,9 +1040,9 @@ private:
 // reads (KeptReads); its rows are bound to the statement and converted value by value as they
 // are read: before the statement moves off a row it converts what is left (End), and when a
 // step finds no further row, the rest of the previous row is read again by its row id in the
-// same snapshot (rowSql). It owns its statements; a connection closed before it lingers until
+// same snapshot (BoundRow). It owns its statements; a connection closed before it lingers until
 // they are finalized.
-class SqlitePreparedSelect final : public PvPreparedSelect, public KeptRead, private RowBuffer::Source {
+class SqlitePreparedSelect final : public PvPreparedSelect, public KeptRead {
 public:
   SqlitePreparedSelect(std::vector<sqlite3_stmt*> parts, int paramCount, int firstColumn, int columnCount,
                        std::string displayName, std::string table, std::string rowSql,
@@ -1053,11 +1053,11 @@ public:
         columnCount_(columnCount),
         displayName_(std::move(displayName)),
         table_(std::move(table)),
-        rowSql_(std::move(rowSql)),
-        kept_(std::move(kept)) {}
+        keepable_(!rowSql.empty()),
+        kept_(std::move(kept)),
+        bound_(firstColumn, columnCount, std::move(rowSql), *kept_) {}
   ~SqlitePreparedSelect() override {
     if (open_) End(true);
-    sqlite3_finalize(rowSt_);
     for (sqlite3_stmt* st : parts_) sqlite3_finalize(st);
   }
   SqlitePreparedSelect(const SqlitePreparedSelect&) = delete;
@@ -1070,7 +1070,7 @@ public:
     // A kept run needs the row statement and the snapshot held (Start); params outlive the
     // run otherwise, so their text is bound in place (a kept run binds copies, as they must
     // outlive the call); every run binds every parameter anew.
-    bool keep = keepOpen && !rowSql_.empty() && kept_->MayKeep();
+    bool keep = keepOpen && keepable_ && kept_->MayKeep();
     if (keep) {
       keep = kept_->Start(this);
       open_ = keep;
@@ -1107,7 +1107,7 @@ public:
   // End: converts the rest of the row bound to the kept run and resets it (forget: also takes
   // it off the connection's list).
   void End(bool forget) override {
-    DetachBound();
+    bound_.Detach();
     sqlite3_reset(parts_[part_]);
     open_ = false;
     if (forget) kept_->Forget(this);
@@ -1117,14 +1117,17 @@ private:
   // Step: the next row (of this part, else of the parts after it) into rowId and row: bound
   // to the statement when the run is kept, converted whole otherwise.
   Next Step(int64_t& rowId, RowBuffer& row) {
-    if (bound_ != &row) DetachBound();  // another buffer's row is converted before the statement moves
+    if (!bound_.BoundTo(row)) bound_.Detach();  // another buffer's row is converted before the statement moves
     int rc = sqlite3_step(parts_[part_]);
     while (rc == SQLITE_DONE && part_ + 1 < parts_.size()) {
       sqlite3_reset(parts_[part_]);
       rc = sqlite3_step(parts_[++part_]);
     }
     if (rc != SQLITE_ROW) {
-      RereadBound();
+      // Past the bound row without another: its values not read yet come from the row read
+      // again by its id, in the snapshot the kept reads still hold.
+      bound_.Defer();
+      bound_.Detach();
       if (open_) End(true);
       sqlite3_reset(parts_[part_]);
       if (rc == SQLITE_DONE) return Next::kEnd;
@@ -1133,47 +1136,12 @@ private:
     sqlite3_stmt* st = parts_[part_];
     rowId = firstColumn_ > 0 ? sqlite3_column_int64(st, 0) : 0;
     if (open_) {
-      row.Bind(*this, static_cast<size_t>(columnCount_));
-      bound_ = &row;
-      boundRowId_ = rowId;
-      reading_ = st;
+      bound_.Bind(row, st, rowId);
     } else {
       std::vector<Value>& values = row.Overwrite(static_cast<size_t>(columnCount_));
       for (int i = 0; i < columnCount_; ++i) ReadColumn(st, firstColumn_ + i, values[static_cast<size_t>(i)]);
     }
     return Next::kRow;
-  }
-
-  // DetachBound: converts the rest of the bound row while the statement still stands on it.
-  void DetachBound() {
-    if (RowBuffer* row = std::exchange(bound_, nullptr); row != nullptr && row->BoundTo(*this)) row->Detach();
-  }
-
-  void ReadValue(size_t column, Value& out) override {
-    if (reading_ == nullptr) {
-      out = Value();
-    } else {
-      ReadColumn(reading_, firstColumn_ + static_cast<int>(column), out);
-    }
-  }
-
-  // RereadBound: the statement went past the bound row without another: its values not read
-  // yet come from the row read again by its id, in the snapshot the kept reads still hold.
-  void RereadBound() {
-    RowBuffer* row = std::exchange(bound_, nullptr);
-    if (row == nullptr || !row->BoundTo(*this)) return;
-    if (rowSt_ == nullptr && sqlite3_prepare_v3(kept_->db, rowSql_.c_str(), static_cast<int>(rowSql_.size()),
-                                                SQLITE_PREPARE_PERSISTENT, &rowSt_, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(rowSt_);
-      rowSt_ = nullptr;
-    }
-    reading_ = nullptr;
-    if (rowSt_ != nullptr) {
-      sqlite3_bind_int64(rowSt_, 1, boundRowId_);
-      if (sqlite3_step(rowSt_) == SQLITE_ROW) reading_ = rowSt_;
-    }
-    row->Detach();
-    if (rowSt_ != nullptr) sqlite3_reset(rowSt_);
   }
 
   [[noreturn]] void RaiseClosed() const {
@@ -1187,13 +1155,10 @@ private:
   int columnCount_;
   std::string displayName_;
   std::string table_;
-  std::string rowSql_;  // the row of a given id, columns as the parts (empty for a count)
+  bool keepable_;  // a run may be kept: its rows can be read again by id (not a count)
   std::shared_ptr<KeptReads> kept_;
-  bool open_ = false;               // a kept run stands after the row it answered last
-  RowBuffer* bound_ = nullptr;      // the buffer bound to the kept run's current row
-  int64_t boundRowId_ = 0;
-  sqlite3_stmt* rowSt_ = nullptr;   // rowSql, prepared when first needed
-  sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
+  BoundRow bound_;  // the kept run's current row
+  bool open_ = false;  // a kept run stands after the row it answered last
 };
 
 void KeptReads::EndAll() {

@@ -311,19 +311,14 @@ ExprPtr TPvTable::KeyCompare(const std::string& op, size_t keyCount, bool withRo
 }
 
 std::vector<Value> TPvTable::CurrentKeys() {
-  std::vector<Value> keys;
-  keys.reserve(orderColumns_.size() + 1);
-  for (int i : orderColumns_) {
-    keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(i)], buffer_.At(static_cast<size_t>(i))));
-  }
-  return keys;
+  return KeysOf([this](size_t i) -> const Value& { return buffer_.At(i); });
 }
 
-std::vector<Value> TPvTable::KeysOf(const std::vector<Value>& row) const {
+std::vector<Value> TPvTable::KeysOf(const std::function<const Value&(size_t)>& valueAt) const {
   std::vector<Value> keys;
   keys.reserve(orderColumns_.size() + 1);
   for (int i : orderColumns_) {
-    keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(i)], row[static_cast<size_t>(i)]));
+    keys.push_back(IndexKeyValue(def_.columns[static_cast<size_t>(i)], valueAt(static_cast<size_t>(i))));
   }
   return keys;
 }
@@ -427,7 +422,9 @@ int64_t TPvTable::RecNo() {
   // A row being edited counts at its stored place; a row being inserted has none yet.
   if (state_ == DataSetState::kInsert || position_ != Position::kOnRow) return -1;
   const std::vector<std::string> names = KeyParamNames(orderColumns_.size(), true);
-  std::vector<Value> keys = state_ == DataSetState::kEdit ? KeysOf(savedBuffer_) : CurrentKeys();
+  std::vector<Value> keys = state_ == DataSetState::kEdit
+                                  ? KeysOf([this](size_t i) -> const Value& { return savedBuffer_.at(i); })
+                                  : CurrentKeys();
   keys.emplace_back(rowId_);
   ParamValues params;
   for (size_t i = 0; i < names.size(); ++i) params.emplace_back(names[i], std::move(keys[i]));

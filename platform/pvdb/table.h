@@ -151,10 +151,10 @@ private:
   bool Walk(Step step);
   // KeyCompare: the order columns (and the row id) against the key parameters.
   ExprPtr KeyCompare(const std::string& op, size_t keyCount, bool withRowId) const;
-  // CurrentKeys / KeysOf: the order columns' values of the current row (converting only those)
-  // or of a whole row, as compared in the index.
+  // CurrentKeys / KeysOf: the order columns' values, as compared in the index, of the current
+  // row (converting only those) or of the row whose value i valueAt gives.
   std::vector<Value> CurrentKeys();
-  std::vector<Value> KeysOf(const std::vector<Value>& row) const;
+  std::vector<Value> KeysOf(const std::function<const Value&(size_t)>& valueAt) const;
   // SetAfterLast: no current row, the cursor after the last one (EOF set).
   void SetAfterLast();
   // ForgetSteps: drops the prepared selects (order, filter or connection changes).
