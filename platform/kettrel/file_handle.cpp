@@ -66,7 +66,11 @@ Status FileHandle::GetNext(std::string_view& record) {
     if (status != kEndOfFile) Forget();
     return status;
   }
-  Position(found.id, found.data);
+  // The record read is the store's walk record: its key value and id are asked for only
+  // when a call needs them (PinWalkRecord).
+  positioned_ = true;
+  positionId_ = RecordView::kWalkRecord;
+  current_ = RecordView::kWalkRecord;
   record = found.data;
   return kSuccess;
 }
@@ -74,6 +78,8 @@ Status FileHandle::GetNext(std::string_view& record) {
 Status FileHandle::Insert(std::string_view data) {
   if (store_ == nullptr) return kFileNotOpen;
   if (readOnly_) return kAccessDenied;
+  // A refused insert keeps the current record and the position, which must outlast the walk.
+  if (const Status pinned = PinWalkRecord(); pinned != kSuccess) return pinned;
   int64_t id = 0;
   const Status status = store_->Insert(data, id);
   if (status != kSuccess) return status;
@@ -81,15 +87,26 @@ Status FileHandle::Insert(std::string_view data) {
   return kSuccess;
 }
 
+Status FileHandle::PinWalkRecord() {
+  const bool current = current_ && *current_ == RecordView::kWalkRecord;
+  const bool position = positioned_ && positionId_ == RecordView::kWalkRecord;
+  if (!current && !position) return kSuccess;
+  std::string key;
+  int64_t id = 0;
+  if (const Status status = store_->WalkRecord(key, id); status != kSuccess) return status;
+  if (current) current_ = id;
+  if (position) {
+    positionKey_ = std::move(key);
+    positionId_ = id;
+  }
+  return kSuccess;
+}
+
 Status FileHandle::CurrentId(int64_t& id) {
   if (!current_) return kNoCurrentRecord;
-  if (*current_ != RecordView::kWalkRecord) {
-    id = *current_;
-    return kSuccess;
-  }
-  const Status status = store_->WalkRecordId(positionKey_, id);
-  if (status == kSuccess) current_ = id;
-  return status;
+  if (const Status status = PinWalkRecord(); status != kSuccess) return status;
+  id = *current_;
+  return kSuccess;
 }
 
 Status FileHandle::Update(std::string_view data) {

@@ -66,6 +66,9 @@ public:
 
 private:
   void Position(int64_t id, std::string_view record);
+  // PinWalkRecord: gives the current record and the position the key value and id a walk
+  // left to be looked up, before a call that ends the walk.
+  Status PinWalkRecord();
   // CurrentId: the current record's id, looked up when a walk read it without one.
   Status CurrentId(int64_t& id);
   void Forget();
@@ -74,8 +77,8 @@ private:
   bool readOnly_ = false;
   int keyPath_ = 0;
   bool positioned_ = false;
-  std::string positionKey_;  // the key value on the key path (while positioned_)
-  int64_t positionId_ = 0;
+  std::string positionKey_;  // the key value on the key path (while positioned_, unless the walk's)
+  int64_t positionId_ = 0;   // RecordView::kWalkRecord: the store's walk record
   std::optional<int64_t> current_;          // the current record's id (RecordView::kWalkRecord: the walk's)
 };
 

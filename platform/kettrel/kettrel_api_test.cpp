@@ -281,6 +281,63 @@ TEST_F(KettrelApiTest, WriteAfterGetNextActsOnTheRecordReadEvenWhenAnotherHandle
   }
 }
 
+TEST_F(KettrelApiTest, WritesAfterGetNextAlongDuplicatesReachTheRecordReadAndARefusedInsertKeepsIt) {
+  // Rule: along a duplicate key, update after get-next rewrites the record read even when
+  // another handle has meanwhile deleted an earlier equal record; on either key a refused
+  // insert keeps the current record and the position, and get-next at the end, after another
+  // handle added an equal value, reads only the new record.
+  for (const int16_t key : {int16_t{0}, int16_t{1}}) {
+    SCOPED_TRACE("key " + std::to_string(key));
+    const std::string path = Create(8, "0+4;4+2 dup", "_" + std::to_string(key));
+    const int32_t a = Open(path);
+    const int32_t b = Open(path);
+    for (const char* r : {"0001aa-1", "0002aa-2", "0003aa-3", "0004aa-4", "0005bb-5", "0006bb-6"}) {
+      ASSERT_EQ(Insert(b, r), 0);
+    }
+    char data[8];
+    int32_t len = sizeof data;
+    auto next = [&] {
+      len = sizeof data;
+      const int16_t status = K().btrGetNext(a, data, &len, 0);
+      return status == 0 ? std::string(data, 8) : "status " + std::to_string(status);
+    };
+    ASSERT_EQ(K().btrGetFirst(a, data, &len, key, 0), 0);
+    EXPECT_EQ(next(), "0002aa-2");
+    EXPECT_EQ(next(), "0003aa-3");
+
+    std::string record;
+    ASSERT_EQ(ReadEqual(b, "0002", record), 0);
+    ASSERT_EQ(K().btrDelete(b), 0);
+    len = sizeof data;
+    ASSERT_EQ(K().btrUpdate(a, "0003aa-X", &len), 0);
+    ASSERT_EQ(ReadEqual(b, "0003", record), 0);
+    EXPECT_EQ(record, "0003aa-X");
+    ASSERT_EQ(ReadEqual(b, "0004", record), 0);
+    EXPECT_EQ(record, "0004aa-4") << "the next equal record is untouched";
+
+    EXPECT_EQ(next(), "0004aa-4");
+    EXPECT_EQ(Insert(a, "0001zz-z"), 5);
+    len = sizeof data;
+    EXPECT_EQ(K().btrUpdate(a, "0004aa-Y", &len), 0) << "the refused insert kept the current record";
+    EXPECT_EQ(next(), "0005bb-5");
+    EXPECT_EQ(next(), "0006bb-6");
+    EXPECT_EQ(next(), "status 9");
+
+    // At the end: another handle deletes an earlier equal record and adds a new one.
+    ASSERT_EQ(ReadEqual(b, "0005", record), 0);
+    ASSERT_EQ(K().btrDelete(b), 0);
+    ASSERT_EQ(Insert(b, "0007bb-7"), 0);
+    EXPECT_EQ(next(), "0007bb-7");
+    EXPECT_EQ(next(), "status 9");
+    EXPECT_EQ(Insert(a, "0001zz-z"), 5);
+    EXPECT_EQ(next(), "status 9") << "a refused insert at the end keeps the position";
+    ASSERT_EQ(Insert(b, "0008bb-8"), 0);
+    EXPECT_EQ(next(), "0008bb-8");
+    CloseAndDestroy(a);
+    CloseAndDestroy(b);
+  }
+}
+
 // Writer: changes a record file through its own handle, in this process or in a child
 // process forked before the test opens the file (commands over a pipe), as another program would.
 class Writer {

@@ -109,15 +109,9 @@ std::string KeyOf(const KeyDef& key, std::string_view record) {
   return value;
 }
 
-void KeyInto(const KeyDef& key, std::string_view record, std::string& value) {
-  // Each segment copied in place, the storage reused (a walk makes a key for every record);
-  // the common key of one segment inside the record takes one copy.
-  if (key.segments.size() == 1 && key.segments[0].offset + key.segments[0].length <= record.size()) {
-    const KeySegment& s = key.segments[0];
-    if (value.size() != s.length) value.resize(s.length);
-    std::memcpy(value.data(), record.data() + s.offset, s.length);
-    return;
-  }
+void KeySegmentsInto(const KeyDef& key, std::string_view record, std::string& value) {
+  // Each segment copied in place, the storage reused; a segment past a short record's end is
+  // padded with zero bytes.
   const size_t length = key.Length();
   if (value.size() != length) value.resize(length);
   char* out = value.data();
@@ -127,6 +121,20 @@ void KeyInto(const KeyDef& key, std::string_view record, std::string& value) {
     if (have < s.length) std::memset(out + have, 0, s.length - have);
     out += s.length;
   }
+}
+
+bool KeySegmentsEqual(const KeyDef& key, std::string_view record, std::string_view value) {
+  if (value.size() != key.Length()) return false;
+  const char* in = value.data();
+  for (const KeySegment& s : key.segments) {
+    const size_t have = s.offset < record.size() ? std::min<size_t>(s.length, record.size() - s.offset) : 0;
+    if (have > 0 && std::memcmp(in, record.data() + s.offset, have) != 0) return false;
+    for (size_t i = have; i < s.length; ++i) {
+      if (in[i] != 0) return false;
+    }
+    in += s.length;
+  }
+  return true;
 }
 
 }  // namespace platform::kettrel

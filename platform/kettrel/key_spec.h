@@ -52,6 +52,25 @@ std::string FormatKeySpec(const std::vector<KeyDef>& keys);
 // a shorter record read as zero, so every value of a key has the key's length.
 std::string KeyOf(const KeyDef& key, std::string_view record);
 // KeyInto: the same into value (its storage reused).
-void KeyInto(const KeyDef& key, std::string_view record, std::string& value);
+// KeyEquals: whether the key's bytes in record are value (KeyOf(key, record) == value, no copy).
+// A walk makes or compares a key for every record: the common key of one segment inside the
+// record is handled inline, any other by the segment loops below.
+void KeySegmentsInto(const KeyDef& key, std::string_view record, std::string& value);
+bool KeySegmentsEqual(const KeyDef& key, std::string_view record, std::string_view value);
+
+inline void KeyInto(const KeyDef& key, std::string_view record, std::string& value) {
+  if (key.segments.size() == 1 && key.segments[0].offset + key.segments[0].length <= record.size()) {
+    value.assign(record.data() + key.segments[0].offset, key.segments[0].length);
+  } else {
+    KeySegmentsInto(key, record, value);
+  }
+}
+
+inline bool KeyEquals(const KeyDef& key, std::string_view record, std::string_view value) {
+  if (key.segments.size() == 1 && key.segments[0].offset + key.segments[0].length <= record.size()) {
+    return record.substr(key.segments[0].offset, key.segments[0].length) == value;
+  }
+  return KeySegmentsEqual(key, record, value);
+}
 
 }  // namespace platform::kettrel

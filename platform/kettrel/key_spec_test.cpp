@@ -67,6 +67,20 @@ TEST(KeySpecTest, KeyOfConcatenatesSegmentsAndPadsShortRecordsWithZeros) {
   EXPECT_EQ(value, "ef\0\0"s);
   KeyInto(keys[0], "abcdefghij", value);
   EXPECT_EQ(value, "ghbcd");
+
+  // KeyEquals agrees with KeyOf, also where a short record's missing bytes read as zero.
+  const struct {
+    size_t key;
+    std::string record, value;
+    bool equal;
+  } comparisons[] = {
+      {0, "abcdefghij", "ghbcd", true},   {0, "abcdefghij", "ghbce", false}, {0, "abcdefg", "g\0bcd"s, true},
+      {0, "abcdefg", "gxbcd", false},     {1, "abcdefgh", "efgh", true},     {1, "abcdefgh", "efg", false},
+      {1, "abcdef", "ef\0\0"s, true},   {1, "abcdef", "ef\0x"s, false},   {1, "ab", "\0\0\0\0"s, true},
+  };
+  for (const auto& c : comparisons) {
+    EXPECT_EQ(KeyEquals(keys[c.key], c.record, c.value), c.equal) << c.record << " / key " << c.key;
+  }
 }
 
 TEST(KeySpecTest, KeysPastTheRecordManagersLimitsAreRefused) {

@@ -331,6 +331,10 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
       return kIoError;
     }
   }
+  if ((opened->hold_ = opened->Prepare("SELECT 1 FROM records LIMIT 1")) == nullptr) {
+    message = opened->lastError_;
+    return kIoError;
+  }
 
   const std::vector<KeyDef>& keys = opened->keys_;
   opened->findSql_.resize(keys.size());
@@ -346,12 +350,15 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
         select + "WHERE " + c + " < ?1 ORDER BY " + c + " DESC, id DESC LIMIT 1",    // kLess
         select + ascending.substr(1),                                                // kFirst
     };
-    // A walk along a unique key reads no id: the greater value alone places the next record,
-    // and the id is looked up only for a write (WalkRecordId).
-    opened->walkSql_.emplace_back(
-        "SELECT id, data FROM records WHERE " + c + " = ?1 AND id > ?2 ORDER BY " + c + ", id",
-        keys[k].duplicates ? "SELECT id, data FROM records WHERE " + c + " > ?1 ORDER BY " + c + ", id"
-                           : "SELECT data FROM records WHERE " + c + " > ?1 ORDER BY " + c);
+    // A walk reads the record alone: key value and id are looked up only when needed.
+    const std::string descending = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
+    opened->walkSql_.push_back({
+        "SELECT data FROM records WHERE " + c + " = ?1 AND id > ?2 ORDER BY " + c + ", id",
+        "SELECT data FROM records WHERE " + c + " > ?1 ORDER BY " + c + ", id",
+        "SELECT id FROM records WHERE " + c + " = ?1 AND id > ?2 ORDER BY " + c + ", id LIMIT 1 OFFSET ?3",
+        "SELECT " + c + ", id FROM records WHERE " + c + " = ?1" + descending,
+        "SELECT " + c + ", id FROM records" + descending,
+    });
     columns += ", " + c;
     parameters += ", ?" + std::to_string(k + 2);
     assignments += ", " + c + " = ?" + std::to_string(k + 2);
@@ -421,7 +428,7 @@ Status RecordStore::CheckLength(std::string_view data) const {
 }
 
 Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, StoredRecord& found) {
-  EndWalk();
+  ForgetWalk();
   if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
   const Status status = RunFind(findSql_[keyNumber][static_cast<size_t>(seek)], value, found);
   return status == kEndOfFile && seek == Seek::kEqual ? kKeyNotFound : status;
@@ -430,21 +437,101 @@ Status RecordStore::Find(int keyNumber, Seek seek, std::string_view value, Store
 void RecordStore::EndWalk() {
   if (walk_.statement != nullptr) Finish(walk_.statement);
   walk_.statement = nullptr;
+  if (walk_.holding) sqlite3_reset(hold_);
+  walk_.holding = false;
+  // A current row not looked up is gone with its statement.
+  if (walk_.answered && (!walk_.recordKnown || walk_.id == RecordView::kWalkRecord)) walk_.key = -1;
+  walk_.answered = false;
+}
+
+void RecordStore::ForgetWalk() {
+  EndWalk();
+  walk_.key = -1;
+}
+
+Status RecordStore::KnowWalkRecord() {
+  if (walk_.key < 0) return kNoCurrentRecord;
+  const KeyDef& key = keys_[static_cast<size_t>(walk_.key)];
+  if (!walk_.recordKnown) {
+    sqlite3_value* data = sqlite3_column_value(walk_.statement, 0);
+    const std::string_view row(static_cast<const char*>(sqlite3_value_blob(data)),
+                               static_cast<size_t>(sqlite3_value_bytes(data)));
+    KeyInto(key, row, walk_.recordKey);
+    walk_.recordKnown = true;
+  }
+  if (walk_.id != RecordView::kWalkRecord) return kSuccess;
+  if (!walk_.answered) return kNoCurrentRecord;
+  if (!key.duplicates) {
+    // One record holds the value: this lookup reads the statement's snapshot.
+    StoredRecord found;
+    const Status status =
+        RunFind(findSql_[static_cast<size_t>(walk_.key)][static_cast<size_t>(Seek::kEqual)], walk_.recordKey, found);
+    if (status == kSuccess) walk_.id = found.id;
+    return status == kEndOfFile ? kNoCurrentRecord : status;
+  }
+  sqlite3_stmt* statement = Prepare(walkSql_[static_cast<size_t>(walk_.key)].place);
+  if (statement == nullptr) return kIoError;
+  sqlite3_bind_blob(statement, 1, walk_.anchorValue.data(), static_cast<int>(walk_.anchorValue.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(statement, 2, walk_.anchorId);
+  sqlite3_bind_int64(statement, 3, walk_.count - 1);
+  const int rc = Step(statement);
+  if (rc == SQLITE_ROW) walk_.id = sqlite3_column_int64(statement, 0);
+  Finish(statement);
+  if (rc == SQLITE_ROW) return kSuccess;
+  return rc == SQLITE_DONE ? kNoCurrentRecord : Fail(rc);
+}
+
+Status RecordStore::KnowLastRecord() {
+  const WalkSql& sql = walkSql_[static_cast<size_t>(walk_.key)];
+  sqlite3_stmt* statement = Prepare(walk_.sameValue ? sql.lastOf : sql.last);
+  if (statement == nullptr) return kIoError;
+  if (walk_.sameValue) {
+    sqlite3_bind_blob(statement, 1, walk_.value.data(), static_cast<int>(walk_.value.size()), SQLITE_STATIC);
+  }
+  const int rc = Step(statement);
+  if (rc == SQLITE_ROW) {
+    const void* bytes = sqlite3_column_blob(statement, 0);
+    walk_.recordKey.assign(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    walk_.id = sqlite3_column_int64(statement, 1);
+    walk_.recordKnown = true;
+  }
+  Finish(statement);
+  if (rc == SQLITE_ROW) return kSuccess;
+  if (rc == SQLITE_DONE) lastError_ = "the last record of the walk is gone from its own snapshot";
+  return Fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
 }
 
 Status RecordStore::StepWalk(RecordView& found) {
   const int rc = Step(walk_.statement);
   if (rc == SQLITE_ROW) {
-    found.id = walk_.withId ? sqlite3_column_int64(walk_.statement, 0) : RecordView::kWalkRecord;
     // The record through its value: one column lookup for both the bytes and their count.
-    sqlite3_value* data = sqlite3_column_value(walk_.statement, walk_.withId ? 1 : 0);
+    sqlite3_value* data = sqlite3_column_value(walk_.statement, 0);
     const void* bytes = sqlite3_value_blob(data);
+    found.id = RecordView::kWalkRecord;
     found.data = std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(data)));
-    walk_.id = found.id;
+    walk_.answered = true;
+    walk_.recordKnown = false;
+    walk_.id = RecordView::kWalkRecord;
+    const KeyDef& key = keys_[static_cast<size_t>(walk_.key)];
+    if (key.duplicates) {
+      if (KeyEquals(key, found.data, walk_.anchorValue)) {
+        ++walk_.count;
+      } else {
+        KeyInto(key, found.data, walk_.anchorValue);
+        walk_.anchorId = 0;
+        walk_.count = 1;
+      }
+    }
     return kSuccess;
   }
+  // The statement's end: the last record it answered is looked up while the hold still keeps
+  // its snapshot (a later seek goes on after that record).
+  Status status = rc == SQLITE_DONE ? kEndOfFile : Fail(rc);
+  if (status == kEndOfFile && walk_.answered) {
+    if (const Status known = KnowLastRecord(); known != kSuccess) status = known;
+  }
   EndWalk();
-  return rc == SQLITE_DONE ? kEndOfFile : Fail(rc);
+  return status;
 }
 
 Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId,
@@ -454,29 +541,56 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
   // header, so the next step seeks afresh rather than miss it. Without the WAL index a change
   // cannot be told: the statement only keeps the record readable, and the next step seeks.
   walk_.stamped = walWatch_.Read(walk_.stamp);
-  const auto& [sameSql, greaterSql] = walkSql_[static_cast<size_t>(keyNumber)];
-  sqlite3_stmt* statement = Prepare(sameValue ? sameSql : greaterSql);
+  const WalkSql& sql = walkSql_[static_cast<size_t>(keyNumber)];
+  sqlite3_stmt* statement = Prepare(sameValue ? sql.later : sql.greater);
   if (statement == nullptr) return kIoError;
   sqlite3_bind_blob(statement, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   if (sameValue) sqlite3_bind_int64(statement, 2, afterId);
   walk_.statement = statement;
   walk_.key = keyNumber;
   walk_.sameValue = sameValue;
-  walk_.withId = keys_[static_cast<size_t>(keyNumber)].duplicates;  // a unique key places a record by value alone
   walk_.value.assign(value);
-  return StepWalk(found);
+  // Until the statement answers a record, the walk record is the one it starts after.
+  walk_.recordKey = walk_.value;
+  walk_.recordKnown = true;
+  walk_.id = afterId;
+  walk_.anchorValue = walk_.value;
+  walk_.anchorId = afterId;
+  walk_.count = 0;
+  const Status status = StepWalk(found);
+  if (status != kSuccess) return status;
+  // The hold joins the statement's snapshot and keeps it past the statement's end, when the
+  // last record answered is looked up.
+  const int rc = Step(hold_);
+  walk_.holding = true;
+  if (rc == SQLITE_ROW) return kSuccess;
+  if (rc == SQLITE_DONE) lastError_ = "the walk's read snapshot could not be held";
+  EndWalk();
+  return Fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
 }
 
 Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found) {
   if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
-  if (walk_.statement != nullptr && walk_.stamped && walk_.key == keyNumber && walk_.id == afterId &&
-      walWatch_.Unchanged(walk_.stamp)) {
-    const bool sameValue = walk_.sameValue;
-    const Status status = StepWalk(found);
-    if (status != kEndOfFile || !sameValue) return status;
-    // The later duplicates are done: the greater values follow.
-    const std::string from = walk_.value;
-    return StartWalk(keyNumber, false, from, 0, found);
+  std::string from;
+  if (afterId == RecordView::kWalkRecord) {
+    if (walk_.key != keyNumber) return kNoCurrentRecord;
+    if (walk_.statement != nullptr && walk_.stamped && walWatch_.Unchanged(walk_.stamp)) {
+      const bool sameValue = walk_.sameValue;
+      const Status status = StepWalk(found);
+      if (status != kEndOfFile || !sameValue) return status;
+      // The later duplicates are done: the greater values follow.
+      from = walk_.value;
+      return StartWalk(keyNumber, false, from, walk_.id, found);
+    }
+    // Something was written: the walk record, looked up in the walk's snapshot, is the
+    // position of a fresh seek.
+    if (const Status known = KnowWalkRecord(); known != kSuccess) {
+      EndWalk();
+      return known;
+    }
+    from = walk_.recordKey;
+    value = from;
+    afterId = walk_.id;
   }
   // A fresh seek: a later duplicate of the same value, else the next greater value (two index
   // seeks; one row-value comparison would walk every earlier duplicate). A unique key holds
@@ -485,20 +599,14 @@ Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId,
     const Status status = StartWalk(keyNumber, true, value, afterId, found);
     if (status != kEndOfFile) return status;
   }
-  return StartWalk(keyNumber, false, value, 0, found);
+  return StartWalk(keyNumber, false, value, afterId, found);
 }
 
-Status RecordStore::WalkRecordId(std::string_view value, int64_t& id) {
-  if (walk_.statement == nullptr) return kNoCurrentRecord;
-  if (walk_.withId) {
-    id = walk_.id;
-    return kSuccess;
-  }
-  // The walk's statement is still open, so this lookup reads the same snapshot.
-  StoredRecord found;
-  const Status status = RunFind(findSql_[static_cast<size_t>(walk_.key)][static_cast<size_t>(Seek::kEqual)], value, found);
-  if (status == kSuccess) id = found.id;
-  return status == kEndOfFile ? kNoCurrentRecord : status;
+Status RecordStore::WalkRecord(std::string& value, int64_t& id) {
+  if (const Status known = KnowWalkRecord(); known != kSuccess) return known;
+  value = walk_.recordKey;
+  id = walk_.id;
+  return kSuccess;
 }
 
 Status RecordStore::RunFind(const std::string& sql, std::string_view value, StoredRecord& found) {
@@ -563,7 +671,7 @@ Status RecordStore::InsertOne(std::string_view data, int64_t& id) {
 }
 
 Status RecordStore::Insert(std::string_view data, int64_t& id) {
-  EndWalk();
+  ForgetWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
   // One statement is its own transaction: it takes the write lock before it reads (waiting
@@ -583,7 +691,7 @@ Status RecordStore::InsertAll(const std::vector<std::string>& records, size_t& f
 }
 
 Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& next, size_t& failedIndex) {
-  EndWalk();
+  ForgetWalk();
   failedIndex = kNoRecord;
   if (!writable_) return kAccessDenied;
   Transaction transaction(db_, transaction_, lastError_);
@@ -601,7 +709,7 @@ Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& n
 }
 
 Status RecordStore::Update(int64_t id, std::string_view data) {
-  EndWalk();
+  ForgetWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
   sqlite3_stmt* statement = Prepare(updateSql_);
@@ -613,7 +721,7 @@ Status RecordStore::Update(int64_t id, std::string_view data) {
 }
 
 Status RecordStore::Delete(int64_t id) {
-  EndWalk();
+  ForgetWalk();
   if (!writable_) return kAccessDenied;
   sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1");
   if (statement == nullptr) return kIoError;

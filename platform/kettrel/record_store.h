@@ -49,9 +49,9 @@ struct StoredRecord {
 };
 
 // RecordView: a record read by a walk, its bytes SQLite's own (no copy), valid until the next
-// call on the store. A walk along a unique key reads no ids (the key value alone places a
-// record there): its records answer kWalkRecord, and RecordStore::WalkRecordId finds the id
-// when it is needed.
+// call on the store. A walk reads neither ids nor key values: its records answer kWalkRecord
+// (the walk record), and RecordStore::WalkRecord gives the key value and id when they are
+// needed.
 struct RecordView {
   static constexpr int64_t kWalkRecord = 0;  // ids start at 1
   int64_t id = 0;
@@ -86,19 +86,19 @@ public:
   [[nodiscard]] Status Find(int keyNumber, Seek seek, std::string_view value, StoredRecord& found);
 
   // Walk: the first record after (value, afterId) in key order along key keyNumber (for a
-  // unique key, the first with a greater value, so a value is never read twice). While
-  // nothing has written the file since the previous Walk answered the record (afterId), the
-  // walk steps on the statement that found it (its read snapshot stays open between the
-  // calls) instead of seeking afresh; any change, and every other call, ends it, so no record
-  // is skipped or read twice and every write is seen at the next step. found is valid until
-  // the next call on the store.
+  // unique key, the first with a greater value, so a value is never read twice). afterId
+  // kWalkRecord stands for the walk record (value unused). While nothing has written the file
+  // since the walk record was answered, the walk steps on the statement that found it (its
+  // read snapshot stays open between the calls) instead of seeking afresh; any change, and
+  // every other call, ends it, so no record is skipped or read twice and every write is seen
+  // at the next step. found is valid until the next call on the store.
   [[nodiscard]] Status Walk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found);
 
-  // WalkRecordId: the id of the record the walk answered last (a kWalkRecord), found by its
-  // key value inside the walk's read snapshot, so it is that record even when another
-  // connection has changed the file since. value holds the record's key value. Answers
-  // kSuccess, kNoCurrentRecord (no walk in progress) or kIoError.
-  [[nodiscard]] Status WalkRecordId(std::string_view value, int64_t& id);
+  // WalkRecord: the key value and id of the walk record (the record Walk answered last, or
+  // the position it started from), found inside the walk's read snapshot, so it is that
+  // record even when another connection has changed the file since. Answers kSuccess,
+  // kNoCurrentRecord (no walk record: another call came since) or kIoError.
+  [[nodiscard]] Status WalkRecord(std::string& value, int64_t& id);
 
   // Insert: adds a record; id receives its id. Answers kSuccess, kBadDataLength (a length
   // other than the file's), kDuplicateKey, kAccessDenied or kIoError; nothing is written
@@ -127,21 +127,42 @@ public:
   bool Locked() const { return locked_; }
 
 private:
-  // LiveWalk: the walk in progress, its statement stepped past the record it answered last.
+  // LiveWalk: the walk in progress, its statement stepped past the record it answered last,
+  // and its walk record (kept after the statement ends, until another call).
   struct LiveWalk {
-    sqlite3_stmt* statement = nullptr;  // null: no walk
-    int key = -1;
+    sqlite3_stmt* statement = nullptr;  // null: no statement under way
+    bool holding = false;    // hold_ is stepped: the snapshot outlasts the statement's end
+    int key = -1;            // -1: no walk record
     bool sameValue = false;  // stepping the later duplicates of value; the greater values follow
-    bool withId = false;     // the statement reads the id (column 0) before the record
-    std::string value;       // the key value the walk started from
-    int64_t id = 0;          // the record answered last
+    std::string value;       // the key value the statement started from
+    // The walk record: the statement's current row while answered; otherwise, and once looked
+    // up, recordKey and id.
+    bool answered = false;
+    bool recordKnown = false;
+    std::string recordKey;
+    int64_t id = RecordView::kWalkRecord;  // kWalkRecord: not looked up yet
+    // On a key with duplicates, the current row is the count-th (from 1) of key value
+    // anchorValue after record anchorId, in the statement's order (ids ascend among equals).
+    std::string anchorValue;
+    int64_t anchorId = 0;
+    int64_t count = 0;
     bool stamped = false;    // stamp was read: without it every step seeks afresh
     sqlite::WalWatch::Stamp stamp{};  // the WAL index from before the statement's snapshot began
   };
 
   RecordStore() = default;
+  // EndWalk: ends the statement; a walk record looked up stays.
   void EndWalk();
-  // StartWalk: runs one walk statement from value (and afterId); kEndOfFile when it gives nothing.
+  // ForgetWalk: ends the walk and its record (every call but Walk and WalkRecord).
+  void ForgetWalk();
+  // KnowWalkRecord: makes recordKey and id hold the walk record, looked up while the
+  // statement still answers it (its snapshot open).
+  Status KnowWalkRecord();
+  // KnowLastRecord: the same at the statement's end, while the hold keeps its snapshot: the
+  // last record of its range.
+  Status KnowLastRecord();
+  // StartWalk: runs one walk statement from the record (value, afterId): its later duplicates
+  // (sameValue) or the greater values; kEndOfFile when it gives nothing.
   Status StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId, RecordView& found);
   Status StepWalk(RecordView& found);
   sqlite3_stmt* Prepare(const std::string& sql);
@@ -168,8 +189,16 @@ private:
   uint64_t busySince_ = 0;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::vector<std::vector<std::string>> findSql_;  // [key][Seek]
-  std::vector<std::pair<std::string, std::string>> walkSql_;  // [key]: later duplicates, greater values
+  struct WalkSql {
+    std::string later;    // the later duplicates of a value
+    std::string greater;  // the greater values
+    std::string place;    // the id of the count-th equal record after an id (duplicates)
+    std::string lastOf;   // the key value and id of the last record of a value
+    std::string last;     // the same of the last record of all
+  };
+  std::vector<WalkSql> walkSql_;  // [key]
   LiveWalk walk_;
+  sqlite3_stmt* hold_ = nullptr;  // one row read and kept: holds the snapshot a walk began
   sqlite::WalWatch walWatch_;  // not attached: every walk step seeks
   std::string insertSql_, updateSql_;
   sqlite3_stmt* transaction_[3] = {};  // BEGIN IMMEDIATE, COMMIT, ROLLBACK (owned by statements_)
