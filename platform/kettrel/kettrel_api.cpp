@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/single_threaded.h>
+
 #include "platform/kettrel/handle_table.h"
 #include "platform/kettrel/record_paths.h"
 #include "platform/kettrel/trace.h"
@@ -33,6 +35,24 @@ std::mutex& ApiLock() {
   static std::mutex lock;
   return lock;
 }
+
+// ApiGuard: holds the one lock for a call. A process that has never started a second thread
+// cannot have a call under way elsewhere (only this thread could start one, and no call does),
+// so there the lock is skipped: get-next runs once per record.
+class ApiGuard {
+public:
+  ApiGuard() : locked_(__libc_single_threaded == 0) {
+    if (locked_) ApiLock().lock();
+  }
+  ~ApiGuard() {
+    if (locked_) ApiLock().unlock();
+  }
+  ApiGuard(const ApiGuard&) = delete;
+  ApiGuard& operator=(const ApiGuard&) = delete;
+
+private:
+  bool locked_;
+};
 
 HandleTable& Handles() {
   static HandleTable* table = new HandleTable();  // lives until the process ends
@@ -59,7 +79,7 @@ bool IsFailure(Status status) { return status != kSuccess && status != kKeyNotFo
 template <typename Body>
 Status OnHandle(const char* call, int32_t h, Body&& body) noexcept {
   try {
-    std::lock_guard<std::mutex> guard(ApiLock());
+    ApiGuard guard;
     HandleEntry* entry = Handles().Find(h);
     std::string detail;
     if (entry == nullptr) detail = "unknown handle";
@@ -143,7 +163,7 @@ extern "C" {
 
 int32_t KettrelOapi(void) {
   try {
-    std::lock_guard<std::mutex> guard(ApiLock());
+    ApiGuard guard;
     const int32_t handle = Handles().Create();
     if (handle == 0) TraceNoThrow("KettrelOapi", 0, nullptr, kFileNotOpen, "every handle number is in use");
     return handle;
@@ -258,7 +278,7 @@ int16_t btrClose(int32_t h) {
 
 void btrDestroy(int32_t h) {
   try {
-    std::lock_guard<std::mutex> guard(ApiLock());
+    ApiGuard guard;
     Handles().Destroy(h);
   } catch (...) {
     TraceNoThrow("btrDestroy", h, nullptr, kIoError, "unexpected exception");
@@ -278,7 +298,7 @@ int16_t btrCreateFile(const char* path, int32_t recordLength, const char* keySpe
       status = kInvalidKeyPosition;
       if (detail.empty()) detail = "no key specification given";
     } else if ((status = ResolveRecordPath(path, hostPath, detail)) == kSuccess) {
-      std::lock_guard<std::mutex> guard(ApiLock());
+      ApiGuard guard;
       status = RecordStore::Create(hostPath, recordLength, keys, detail);
     }
   } catch (const std::exception& e) {

@@ -115,7 +115,7 @@ void BM_Insert(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   Machine();
   testkit::VersusSqlite versus(state, records);
-  int run = 0;
+  static int run = 0;  // a new pair of files for every run, also across repetitions
   for (auto _ : state) {
     const std::string name = "bench_insert_" + std::to_string(records) + "_" + std::to_string(run++);
     int32_t h = 0;

@@ -405,9 +405,11 @@ int RecordStore::OnBusy(void* self, int count) {
 
 int RecordStore::Step(sqlite3_stmt* statement) {
   const int rc = sqlite3_step(statement);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) [[unlikely]] NoteError();
   return rc;
 }
+
+void RecordStore::NoteError() { lastError_ = sqlite3_errmsg(db_); }
 
 void RecordStore::Finish(sqlite3_stmt* statement) {
   sqlite3_reset(statement);
@@ -571,31 +573,31 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
 
 Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found) {
   if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
-  std::string from;
-  if (afterId == RecordView::kWalkRecord) {
-    if (walk_.key != keyNumber) return kNoCurrentRecord;
-    if (walk_.statement != nullptr && walk_.stamped && walWatch_.Unchanged(walk_.stamp)) {
-      const bool sameValue = walk_.sameValue;
-      const Status status = StepWalk(found);
-      if (status != kEndOfFile || !sameValue) return status;
-      // The later duplicates are done: the greater values follow.
-      from = walk_.value;
-      return StartWalk(keyNumber, false, from, walk_.id, found);
-    }
-    // Something was written: the walk record, looked up in the walk's snapshot, is the
-    // position of a fresh seek.
-    if (const Status known = KnowWalkRecord(); known != kSuccess) {
-      EndWalk();
-      return known;
-    }
-    from = walk_.recordKey;
-    value = from;
-    afterId = walk_.id;
+  if (afterId != RecordView::kWalkRecord) return SeekWalk(keyNumber, value, afterId, found);
+  if (walk_.key != keyNumber) return kNoCurrentRecord;
+  if (walk_.statement != nullptr && walk_.stamped && walWatch_.Unchanged(walk_.stamp)) {
+    const bool sameValue = walk_.sameValue;
+    const Status status = StepWalk(found);
+    if (status != kEndOfFile || !sameValue) return status;
+    // The later duplicates are done: the greater values follow.
+    const std::string from = walk_.value;
+    return StartWalk(keyNumber, false, from, walk_.id, found);
   }
-  // A fresh seek: a later duplicate of the same value, else the next greater value (two index
-  // seeks; one row-value comparison would walk every earlier duplicate). A unique key holds
-  // one record per value, so a record another handle deleted and inserted again is not read twice.
-  if (keys_[keyNumber].duplicates) {
+  // Something was written: the walk record, looked up in the walk's snapshot, is the position
+  // of a fresh seek.
+  if (const Status known = KnowWalkRecord(); known != kSuccess) {
+    EndWalk();
+    return known;
+  }
+  const std::string from = walk_.recordKey;
+  return SeekWalk(keyNumber, from, walk_.id, found);
+}
+
+Status RecordStore::SeekWalk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found) {
+  // A later duplicate of the same value, else the next greater value (two index seeks; one
+  // row-value comparison would walk every earlier duplicate). A unique key holds one record
+  // per value, so a record another handle deleted and inserted again is not read twice.
+  if (keys_[static_cast<size_t>(keyNumber)].duplicates) {
     const Status status = StartWalk(keyNumber, true, value, afterId, found);
     if (status != kEndOfFile) return status;
   }

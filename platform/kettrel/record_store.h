@@ -161,6 +161,8 @@ private:
   // KnowLastRecord: the same at the statement's end, while the hold keeps its snapshot: the
   // last record of its range.
   Status KnowLastRecord();
+  // SeekWalk: a walk afresh from the record (value, afterId).
+  Status SeekWalk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found);
   // StartWalk: runs one walk statement from the record (value, afterId): its later duplicates
   // (sameValue) or the greater values; kEndOfFile when it gives nothing.
   Status StartWalk(int keyNumber, bool sameValue, std::string_view value, int64_t afterId, RecordView& found);
@@ -174,6 +176,7 @@ private:
   // transaction (kNoCurrentRecord when it touched no record).
   Status ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after);
   int Step(sqlite3_stmt* statement);   // sqlite3_step, keeping the message of a failure
+  [[gnu::noinline]] void NoteError();  // keeps the connection's message (off the stepping path)
   static void Finish(sqlite3_stmt* statement);
   Status Fail(int rc);
   Status RunFind(const std::string& sql, std::string_view value, StoredRecord& found);
