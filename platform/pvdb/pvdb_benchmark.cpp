@@ -123,7 +123,7 @@ void PlainPoint(sqlite3_stmt* st, int& i, int rows) {
 }
 
 // PointOps: batches of one-row moves by client key through the table (step) beside the plain
-// select by the same keys.
+// select by keys spread alike.
 void PointOps(benchmark::State& state, const char* plainSql, void (*step)(TPvTable&, const std::vector<Value>&)) {
   const int rows = static_cast<int>(state.range(0));
   Fixture& f = Shared(rows);
@@ -131,7 +131,9 @@ void PointOps(benchmark::State& state, const char* plainSql, void (*step)(TPvTab
   OpenClients(t, f);
   Statement plain(f.plain, plainSql);
   testkit::VersusSqlite versus(state, kPointBatch);
-  int i = 0, j = 0;
+  // Each side takes its own keys of the same spread: neither finds the rows the other has
+  // just read in the processor's caches (both read the one database file).
+  int i = 0, j = rows / 2;
   for (auto _ : state) {
     versus.System([&] {
       for (int n = 0; n < kPointBatch; ++n) step(t, KeyOf(NextClient(i, rows)));
@@ -252,7 +254,7 @@ void BM_QueryWalk(benchmark::State& state) {
 BENCHMARK(BM_QueryWalk)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A lookup: a query of one client by key opened, walked (reading a field) and closed, beside
-// the plain select by the same keys.
+// the plain select by keys spread alike.
 void BM_QueryPoint(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   Fixture& f = Shared(rows);
@@ -261,7 +263,9 @@ void BM_QueryPoint(benchmark::State& state) {
   q.SetDatabaseName(f.name);
   q.SetSQL("Select * from Customer where AgyCode = :agy and Number = :number");
   testkit::VersusSqlite versus(state, kPointBatch);
-  int i = 0, j = 0;
+  // Each side takes its own keys of the same spread: neither finds the rows the other has
+  // just read in the processor's caches (both read the one database file).
+  int i = 0, j = rows / 2;
   for (auto _ : state) {
     versus.System([&] {
       for (int n = 0; n < kPointBatch; ++n) {
