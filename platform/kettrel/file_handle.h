@@ -4,9 +4,10 @@
 // and record id of that record), from which get-next continues. The position is a value, not
 // a cursor, so other handles' and processes' inserts, updates and deletes never make a scan
 // skip or repeat a record; while nothing writes the file, get-next steps on the statement
-// that read the record (RecordStore::Walk) at the cost of a plain SQLite cursor. A handle
-// left in the middle of a walk holds its read snapshot until its next call or close, so a
-// checkpoint of the write-ahead log copies only up to it meanwhile.
+// that read the record (RecordStore::Walk) at the cost of a plain SQLite cursor; the key
+// value and id of a record get-next read stay with the store (its walk record) until a call
+// needs them. A handle left in the middle of a walk holds its read snapshot until its next
+// call or close, so a checkpoint of the write-ahead log copies only up to it meanwhile.
 //
 //   FileHandle file;
 //   file.Open(hostPath, /*readOnly=*/false, message);

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -967,6 +968,49 @@ TEST_F(KettrelApiTest, TwoProcessesInsertingAtOnceLoseNothing) {
   }
   EXPECT_EQ(count[0], kPerProcess);
   EXPECT_EQ(count[1], kPerProcess);
+  CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, ThreadsCallingAtOnceEachGetTheirOwnHandleAndRecords) {
+  // Rule: calls from several threads at once (each with handles of its own, made and freed
+  // while the others run) answer as they would one after another.
+  const std::string path = Create(16, "0+8");
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 150;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        const int32_t h = K().KettrelOapi();
+        if (h == 0 || K().btrOpen(h, "", path.c_str(), 1, 1, 0) != 0) {
+          ++failures[static_cast<size_t>(t)];
+          continue;
+        }
+        char record[17];
+        std::snprintf(record, sizeof record, "%c%07d-payload", 'a' + t, i);
+        int32_t len = 16;
+        if (K().btrInsert(h, record, &len, 0) != 0) ++failures[static_cast<size_t>(t)];
+        char data[16];
+        len = sizeof data;
+        if (K().btrGetEqual(h, data, &len, record, 0, 0) != 0 || std::memcmp(data, record, 16) != 0) {
+          ++failures[static_cast<size_t>(t)];
+        }
+        K().btrClose(h);
+        K().btrDestroy(h);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  const int32_t h = Open(path);
+  char data[16];
+  int32_t len = sizeof data;
+  int count = 0;
+  for (int16_t s = K().btrGetFirst(h, data, &len, 0, 0); s == 0; len = sizeof data, s = K().btrGetNext(h, data, &len, 0)) {
+    ++count;
+  }
+  EXPECT_EQ(count, kThreads * kPerThread);
   CloseAndDestroy(h);
 }
 
