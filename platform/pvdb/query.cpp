@@ -83,7 +83,10 @@ void TPvQuery::Open() {
   std::vector<ColumnDef> columns;
   const TableDef& def = connection->Describe(select->table);
   for (const std::string& name : names) {
-    if (const ColumnDef* c = def.FindColumn(name)) {
+    // A result usually names the table's columns in the table's order: that one is tried first.
+    const size_t at = columns.size();
+    const ColumnDef* c = at < def.columns.size() && SameText(def.columns[at].name, name) ? &def.columns[at] : nullptr;
+    if (c != nullptr || (c = def.FindColumn(name)) != nullptr) {
       columns.push_back(*c);
     } else {
       columns.push_back(ColumnDef{name, FieldType::kInteger, 0, 0});  // COUNT(*)
