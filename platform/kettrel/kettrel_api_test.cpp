@@ -85,6 +85,14 @@ protected:
     return names;
   }
 
+  // NextText: get-next on h: the first width bytes of the record read, or "status N".
+  std::string NextText(int32_t h, size_t width) const {
+    char buffer[64];
+    int32_t len = sizeof buffer;
+    const int16_t status = K().btrGetNext(h, buffer, &len, 0);
+    return status == 0 ? std::string(buffer, std::min(width, static_cast<size_t>(len))) : "status " + std::to_string(status);
+  }
+
   int16_t ReadEqual(int32_t h, std::string key, std::string& record, int16_t keyNumber = 0) const {
     char buffer[64];
     int32_t len = sizeof buffer;
@@ -206,11 +214,7 @@ TEST_F(KettrelApiTest, GetNextIsNeitherSkippedNorRepeatedByAnotherHandlesChanges
 
   char data[8];
   int32_t len = sizeof data;
-  auto next = [&] {
-    len = sizeof data;
-    const int16_t status = K().btrGetNext(a, data, &len, 0);
-    return status == 0 ? std::string(data, 4) : "status " + std::to_string(status);
-  };
+  auto next = [&] { return NextText(a, 4); };
   ASSERT_EQ(K().btrGetFirst(a, data, &len, 0, 0), 0);
   EXPECT_EQ(next(), "0002");
 
@@ -297,11 +301,7 @@ TEST_F(KettrelApiTest, WritesAfterGetNextAlongDuplicatesReachTheRecordReadAndARe
     }
     char data[8];
     int32_t len = sizeof data;
-    auto next = [&] {
-      len = sizeof data;
-      const int16_t status = K().btrGetNext(a, data, &len, 0);
-      return status == 0 ? std::string(data, 8) : "status " + std::to_string(status);
-    };
+    auto next = [&] { return NextText(a, 8); };
     ASSERT_EQ(K().btrGetFirst(a, data, &len, key, 0), 0);
     EXPECT_EQ(next(), "0002aa-2");
     EXPECT_EQ(next(), "0003aa-3");
