@@ -1,7 +1,7 @@
 // File: platform/kettrel/kettrel_api.cpp
-// The exported calls: each takes the one lock, finds its handle, works through FileHandle,
-// copies results into the caller's buffers, traces a failure and answers a status. No
-// exception leaves an export.
+// The exported calls: each takes the one lock (ApiGuard), finds its handle, works through
+// FileHandle, copies results into the caller's buffers, traces a failure and answers a
+// status. No exception leaves an export.
 #include "platform/kettrel/kettrel_api.h"
 
 #include <algorithm>

@@ -53,8 +53,8 @@ std::string FormatKeySpec(const std::vector<KeyDef>& keys);
 std::string KeyOf(const KeyDef& key, std::string_view record);
 // KeyInto: the same into value (its storage reused).
 // KeyEquals: whether the key's bytes in record are value (KeyOf(key, record) == value, no copy).
-// A walk makes or compares a key for every record: the common key of one segment inside the
-// record is handled inline, any other by the segment loops below.
+// A walk makes or compares a key for every record, so the common key of one segment inside
+// the record is handled inline; KeySegmentsInto and KeySegmentsEqual do any other key.
 void KeySegmentsInto(const KeyDef& key, std::string_view record, std::string& value);
 bool KeySegmentsEqual(const KeyDef& key, std::string_view record, std::string_view value);
 
