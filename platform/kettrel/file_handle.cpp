@@ -91,9 +91,11 @@ Status FileHandle::PinWalkRecord() {
   const bool current = current_ && *current_ == RecordView::kWalkRecord;
   const bool position = positioned_ && positionId_ == RecordView::kWalkRecord;
   if (!current && !position) return kSuccess;
+  // A position on a unique key needs no id: its value places the next record.
+  const bool withId = current || store_->Keys()[keyPath_].duplicates;
   std::string key;
   int64_t id = 0;
-  if (const Status status = store_->WalkRecord(key, id); status != kSuccess) return status;
+  if (const Status status = store_->WalkRecord(withId, key, id); status != kSuccess) return status;
   if (current) current_ = id;
   if (position) {
     positionKey_ = std::move(key);

@@ -78,8 +78,10 @@ private:
   bool readOnly_ = false;
   int keyPath_ = 0;
   bool positioned_ = false;
-  std::string positionKey_;  // the key value on the key path (while positioned_, unless the walk's)
-  int64_t positionId_ = 0;   // RecordView::kWalkRecord: the store's walk record
+  std::string positionKey_;  // the key value on the key path (while positioned_, once pinned)
+  // RecordView::kWalkRecord: the store's walk record, not pinned yet, or pinned on a unique
+  // key without its id.
+  int64_t positionId_ = 0;
   std::optional<int64_t> current_;          // the current record's id (RecordView::kWalkRecord: the walk's)
 };
 

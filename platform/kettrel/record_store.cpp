@@ -441,8 +441,9 @@ void RecordStore::EndWalk() {
   walk_.statement = nullptr;
   if (walk_.holding) sqlite3_reset(hold_);
   walk_.holding = false;
-  // A current row not looked up is gone with its statement.
-  if (walk_.answered && (!walk_.recordKnown || walk_.id == RecordView::kWalkRecord)) walk_.key = -1;
+  // A current row whose key value was not looked up is gone with its statement (an id not
+  // looked up is refused by KnowWalkRecord from now on).
+  if (walk_.answered && !walk_.recordKnown) walk_.key = -1;
   walk_.answered = false;
 }
 
@@ -451,7 +452,7 @@ void RecordStore::ForgetWalk() {
   walk_.key = -1;
 }
 
-Status RecordStore::KnowWalkRecord() {
+Status RecordStore::KnowWalkRecord(bool withId) {
   if (walk_.key < 0) return kNoCurrentRecord;
   const KeyDef& key = keys_[static_cast<size_t>(walk_.key)];
   if (!walk_.recordKnown) {
@@ -461,7 +462,7 @@ Status RecordStore::KnowWalkRecord() {
     KeyInto(key, row, walk_.recordKey);
     walk_.recordKnown = true;
   }
-  if (walk_.id != RecordView::kWalkRecord) return kSuccess;
+  if (!withId || walk_.id != RecordView::kWalkRecord) return kSuccess;
   if (!walk_.answered) return kNoCurrentRecord;
   if (!key.duplicates) {
     // One record holds the value: this lookup reads the statement's snapshot.
@@ -559,10 +560,10 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
   walk_.anchorValue = walk_.value;
   walk_.anchorId = afterId;
   walk_.count = 0;
-  const Status status = StepWalk(found);
-  if (status != kSuccess) return status;
-  // The hold joins the statement's snapshot and keeps it past the statement's end, when the
-  // last record answered is looked up.
+  return StepWalk(found);
+}
+
+Status RecordStore::HoldSnapshot() {
   const int rc = Step(hold_);
   walk_.holding = true;
   if (rc == SQLITE_ROW) return kSuccess;
@@ -573,9 +574,20 @@ Status RecordStore::StartWalk(int keyNumber, bool sameValue, std::string_view va
 
 Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found) {
   if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= keys_.size()) return kInvalidKeyNumber;
+  const bool duplicates = keys_[static_cast<size_t>(keyNumber)].duplicates;
   if (afterId != RecordView::kWalkRecord) return SeekWalk(keyNumber, value, afterId, found);
-  if (walk_.key != keyNumber) return kNoCurrentRecord;
+  if (walk_.key != keyNumber) {
+    // The walk record was given to the caller (WalkRecord) and forgotten here since: on a
+    // unique key its value alone places the next record.
+    if (!duplicates) return SeekWalk(keyNumber, value, afterId, found);
+    return kNoCurrentRecord;
+  }
   if (walk_.statement != nullptr && walk_.stamped && walWatch_.Unchanged(walk_.stamp)) {
+    // Stepping on can end the statement after the walk record: the hold keeps its snapshot
+    // for looking that record up (a walk that writes as it goes never steps on, nor holds).
+    if (!walk_.holding) {
+      if (const Status held = HoldSnapshot(); held != kSuccess) return held;
+    }
     const bool sameValue = walk_.sameValue;
     const Status status = StepWalk(found);
     if (status != kEndOfFile || !sameValue) return status;
@@ -584,8 +596,8 @@ Status RecordStore::Walk(int keyNumber, std::string_view value, int64_t afterId,
     return StartWalk(keyNumber, false, from, walk_.id, found);
   }
   // Something was written: the walk record, looked up in the walk's snapshot, is the position
-  // of a fresh seek.
-  if (const Status known = KnowWalkRecord(); known != kSuccess) {
+  // of a fresh seek (on a unique key its value alone).
+  if (const Status known = KnowWalkRecord(duplicates); known != kSuccess) {
     EndWalk();
     return known;
   }
@@ -604,8 +616,8 @@ Status RecordStore::SeekWalk(int keyNumber, std::string_view value, int64_t afte
   return StartWalk(keyNumber, false, value, afterId, found);
 }
 
-Status RecordStore::WalkRecord(std::string& value, int64_t& id) {
-  if (const Status known = KnowWalkRecord(); known != kSuccess) return known;
+Status RecordStore::WalkRecord(bool withId, std::string& value, int64_t& id) {
+  if (const Status known = KnowWalkRecord(withId); known != kSuccess) return known;
   value = walk_.recordKey;
   id = walk_.id;
   return kSuccess;

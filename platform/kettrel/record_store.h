@@ -96,9 +96,11 @@ public:
 
   // WalkRecord: the key value and id of the walk record (the record Walk answered last, or
   // the position it started from), found inside the walk's read snapshot, so it is that
-  // record even when another connection has changed the file since. Answers kSuccess,
-  // kNoCurrentRecord (no walk record: another call came since) or kIoError.
-  [[nodiscard]] Status WalkRecord(std::string& value, int64_t& id);
+  // record even when another connection has changed the file since. Without withId, id may
+  // stay kWalkRecord on a unique key (not looked up); Walk then takes the value alone once
+  // the walk record is gone. Answers kSuccess, kNoCurrentRecord (no walk record: another
+  // call came since) or kIoError.
+  [[nodiscard]] Status WalkRecord(bool withId, std::string& value, int64_t& id);
 
   // Insert: adds a record; id receives its id. Answers kSuccess, kBadDataLength (a length
   // other than the file's), kDuplicateKey, kAccessDenied or kIoError; nothing is written
@@ -155,12 +157,15 @@ private:
   void EndWalk();
   // ForgetWalk: ends the walk and its record (every call but Walk and WalkRecord).
   void ForgetWalk();
-  // KnowWalkRecord: makes recordKey and id hold the walk record, looked up while the
-  // statement still answers it (its snapshot open).
-  Status KnowWalkRecord();
+  // KnowWalkRecord: makes recordKey and (withId) id hold the walk record, looked up while
+  // the statement still answers it (its snapshot open).
+  Status KnowWalkRecord(bool withId);
   // KnowLastRecord: the same at the statement's end, while the hold keeps its snapshot: the
   // last record of its range.
   Status KnowLastRecord();
+  // HoldSnapshot: steps the hold, which joins the statement's snapshot and keeps it past the
+  // statement's end.
+  Status HoldSnapshot();
   // SeekWalk: a walk afresh from the record (value, afterId).
   Status SeekWalk(int keyNumber, std::string_view value, int64_t afterId, RecordView& found);
   // StartWalk: runs one walk statement from the record (value, afterId): its later duplicates
