@@ -269,6 +269,13 @@ void FillBank(const std::string& host) {
 
 constexpr const char* kBankWalk = "Select * from Bank where AgyCode = :agy order by Number";
 
+// SetBankWalk: the query of an agency's bank rows in number order, not opened.
+void SetBankWalk(TPvQuery& query, const std::string& agency) {
+  query.SetDatabaseName("RIZUZAVA");
+  query.SetSQL(kBankWalk);
+  query.ParamByName("agy").SetAsString(agency);
+}
+
 TEST_F(QueryTest, AWalkedResultStaysAsItWasAtOpen) {
   // Rule: a query's rows are those of the moment it opened, read as it walks forward: rows
   // written before and after the current one, the current and the next row deleted or changed,
@@ -338,9 +345,7 @@ TEST_F(QueryTest, AWalkedResultStaysAsItWasAtOpen) {
           FillBank(host);
           TPvQuery q("theQuery"), other("other");
           for (TPvQuery* query : {&q, &other}) {
-            query->SetDatabaseName("RIZUZAVA");
-            query->SetSQL(kBankWalk);
-            query->ParamByName("agy").SetAsString("01");
+            SetBankWalk(*query, "01");
             query->Open();
           }
           q.Next();
@@ -417,11 +422,8 @@ TEST_F(QueryTest, MovesInTheMiddleOfAWalkGiveTheWholeResult) {
                      (otherWrites ? ", another process writing" : ""));
         FillBank(host);
         TPvQuery walked("walked"), whole("whole");
-        for (TPvQuery* query : {&walked, &whole}) {
-          query->SetDatabaseName("RIZUZAVA");
-          query->SetSQL(kBankWalk);
-          query->ParamByName("agy").SetAsString("01");
-        }
+        SetBankWalk(walked, "01");
+        SetBankWalk(whole, "01");
         walked.Open();
         database->RunInTransaction([&] { whole.Open(); });  // inside a transaction a result is read whole
         for (TPvQuery* query : {&walked, &whole}) {
@@ -448,9 +450,7 @@ TEST_F(QueryTest, EmptyAndCountResultsOfAWalk) {
   const std::string host = DatabaseHostFile("RIZUZAVA");
   FillBank(host);
   TPvQuery q("theQuery");
-  q.SetDatabaseName("RIZUZAVA");
-  q.SetSQL(kBankWalk);
-  q.ParamByName("agy").SetAsString("09");
+  SetBankWalk(q, "09");
   q.Open();
   EXPECT_TRUE(q.Bof() && q.Eof());
   EXPECT_EQ(q.RecNo(), -1);
