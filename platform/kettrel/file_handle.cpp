@@ -19,6 +19,7 @@ void FileHandle::Close() {
 
 void FileHandle::Forget() {
   positioned_ = false;
+  walkPosition_ = false;
   positionKey_.clear();
   positionId_ = 0;
   current_.reset();
@@ -27,6 +28,7 @@ void FileHandle::Forget() {
 void FileHandle::Position(int64_t id, std::string_view record) {
   KeyInto(store_->Keys()[keyPath_], record, positionKey_);
   positioned_ = true;
+  walkPosition_ = false;
   positionId_ = id;
   current_ = id;
 }
@@ -69,6 +71,7 @@ Status FileHandle::GetNext(std::string_view& record) {
   // The record read is the store's walk record: its key value and id are asked for only
   // when a call needs them (PinWalkRecord).
   positioned_ = true;
+  walkPosition_ = true;
   positionId_ = RecordView::kWalkRecord;
   current_ = RecordView::kWalkRecord;
   record = found.data;
@@ -89,7 +92,7 @@ Status FileHandle::Insert(std::string_view data) {
 
 Status FileHandle::PinWalkRecord() {
   const bool current = current_ && *current_ == RecordView::kWalkRecord;
-  const bool position = positioned_ && positionId_ == RecordView::kWalkRecord;
+  const bool position = positioned_ && walkPosition_;
   if (!current && !position) return kSuccess;
   // A position on a unique key needs no id: its value places the next record.
   const bool withId = current || store_->Keys()[keyPath_].duplicates;
@@ -100,6 +103,7 @@ Status FileHandle::PinWalkRecord() {
   if (position) {
     positionKey_ = std::move(key);
     positionId_ = id;
+    walkPosition_ = false;
   }
   return kSuccess;
 }

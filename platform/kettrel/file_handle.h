@@ -78,10 +78,9 @@ private:
   bool readOnly_ = false;
   int keyPath_ = 0;
   bool positioned_ = false;
-  std::string positionKey_;  // the key value on the key path (while positioned_, once pinned)
-  // RecordView::kWalkRecord: the store's walk record, not pinned yet, or pinned on a unique
-  // key without its id.
-  int64_t positionId_ = 0;
+  bool walkPosition_ = false;  // the position is the store's walk record, its key value and id not taken yet
+  std::string positionKey_;    // the key value on the key path (while positioned_, unless walkPosition_)
+  int64_t positionId_ = 0;     // its id; RecordView::kWalkRecord on a unique key when not looked up
   std::optional<int64_t> current_;          // the current record's id (RecordView::kWalkRecord: the walk's)
 };
 

@@ -334,6 +334,14 @@ TEST_F(KettrelApiTest, WritesAfterGetNextAlongDuplicatesReachTheRecordReadAndARe
     EXPECT_EQ(next(), "status 9") << "a refused insert at the end keeps the position";
     ASSERT_EQ(Insert(b, "0008bb-8"), 0);
     EXPECT_EQ(next(), "0008bb-8");
+
+    // Another handle's write makes the last get-next seek afresh to the end; two inserts then
+    // follow, the first refused, the second taken.
+    ASSERT_EQ(Insert(b, "0000aa-0"), 0);
+    EXPECT_EQ(next(), "status 9");
+    EXPECT_EQ(Insert(a, "0001zz-z"), 5);
+    EXPECT_EQ(Insert(a, "0009bb-9"), 0) << "the refused insert kept the position usable";
+    EXPECT_EQ(next(), "status 9");
     CloseAndDestroy(a);
     CloseAndDestroy(b);
   }

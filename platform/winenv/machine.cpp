@@ -212,6 +212,10 @@ std::string CanonicalPath(const MachineState& state, std::string_view path) {
   return normalized;
 }
 
+bool HasFault(const MachineState& state, std::string_view kind) {
+  return std::any_of(state.faults.begin(), state.faults.end(), [&](const Fault& f) { return SameText(f.kind, kind); });
+}
+
 }  // namespace
 
 std::string MachineFolder() { return State()->folder; }
@@ -256,14 +260,11 @@ std::vector<Drive> MachineDrives() { return State()->drives; }
 
 std::optional<Drive> FindDrive(char letter) { return FindDriveIn(State()->drives, letter); }
 
-bool HasMachineFault(std::string_view kind) {
-  std::shared_ptr<const MachineState> state = State();
-  return std::any_of(state->faults.begin(), state->faults.end(), [&](const Fault& f) { return SameText(f.kind, kind); });
-}
+bool HasMachineFault(std::string_view kind) { return HasFault(*State(), kind); }
 
 std::optional<std::string> MachineFault(std::string_view kind, std::string_view subject) {
-  if (!HasMachineFault(kind)) return std::nullopt;
-  std::shared_ptr<const MachineState> state = State();
+  std::shared_ptr<const MachineState> state = State();  // one look at machine.ini for the whole check
+  if (!HasFault(*state, kind)) return std::nullopt;
   const bool isPath = LooksLikePath(subject);
   const std::string canonical = isPath ? CanonicalPath(*state, subject) : std::string();
   std::string host;
