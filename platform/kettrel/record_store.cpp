@@ -365,12 +365,13 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   }
   if (opened->storedKeys_) {
     opened->insertSql_ = "INSERT INTO records(data" + columns + ") VALUES(?1" + parameters + ")";
-    opened->updateSql_ = "UPDATE records SET data = ?1" + assignments + " WHERE id = ?" + std::to_string(keys.size() + 2);
+    opened->updateSql_ = "UPDATE records SET data = ?1" + assignments + " WHERE id = ?" + std::to_string(keys.size() + 2) +
+                         " AND data = ?" + std::to_string(keys.size() + 3);
   } else {
     opened->insertSql_ =
         "INSERT INTO records(id, data) VALUES((SELECT max(coalesce((SELECT max(id) FROM records), 0), last_id) + 1"
         " FROM kettrel_file), ?1)";
-    opened->updateSql_ = "UPDATE records SET data = ?1 WHERE id = ?2";
+    opened->updateSql_ = "UPDATE records SET data = ?1 WHERE id = ?2 AND data = ?3";
   }
   store = std::move(opened);
   return kSuccess;
@@ -616,7 +617,13 @@ Status RecordStore::SeekWalk(int keyNumber, std::string_view value, int64_t afte
   return StartWalk(keyNumber, false, value, afterId, found);
 }
 
-Status RecordStore::WalkRecord(bool withId, std::string& value, int64_t& id) {
+Status RecordStore::WalkRecord(bool withId, std::string& value, int64_t& id, std::string* data) {
+  if (data != nullptr) {
+    // The statement still stands on the record it answered (a lookup below runs beside it).
+    if (!walk_.answered) return kNoCurrentRecord;
+    sqlite3_value* row = sqlite3_column_value(walk_.statement, 0);
+    data->assign(static_cast<const char*>(sqlite3_value_blob(row)), static_cast<size_t>(sqlite3_value_bytes(row)));
+  }
   if (const Status known = KnowWalkRecord(withId); known != kSuccess) return known;
   value = walk_.recordKey;
   id = walk_.id;
@@ -661,7 +668,7 @@ Status RecordStore::ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after) {
   if (rc == SQLITE_OK) rc = Step(statement);
   Finish(statement);
   if (rc != SQLITE_DONE) return Fail(rc);
-  if (sqlite3_changes(db_) == 0) return kNoCurrentRecord;
+  if (sqlite3_changes(db_) == 0) return kRecordConflict;
   if (after != nullptr) {
     rc = Step(after);
     Finish(after);
@@ -722,7 +729,7 @@ Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& n
   return kSuccess;
 }
 
-Status RecordStore::Update(int64_t id, std::string_view data) {
+Status RecordStore::Update(int64_t id, std::string_view read, std::string_view data) {
   ForgetWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
@@ -730,16 +737,19 @@ Status RecordStore::Update(int64_t id, std::string_view data) {
   if (statement == nullptr) return kIoError;
   std::vector<std::string> values;
   BindRecord(statement, data, values);
-  sqlite3_bind_int64(statement, storedKeys_ ? static_cast<int>(keys_.size() + 2) : 2, id);
+  const int idParameter = storedKeys_ ? static_cast<int>(keys_.size() + 2) : 2;
+  sqlite3_bind_int64(statement, idParameter, id);
+  sqlite3_bind_blob(statement, idParameter + 1, read.data(), static_cast<int>(read.size()), SQLITE_STATIC);
   return ChangeOne(statement, nullptr);
 }
 
-Status RecordStore::Delete(int64_t id) {
+Status RecordStore::Delete(int64_t id, std::string_view read) {
   ForgetWalk();
   if (!writable_) return kAccessDenied;
-  sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1");
+  sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1 AND data = ?2");
   if (statement == nullptr) return kIoError;
   sqlite3_bind_int64(statement, 1, id);
+  sqlite3_bind_blob(statement, 2, read.data(), static_cast<int>(read.size()), SQLITE_STATIC);
   if (storedKeys_) return ChangeOne(statement, nullptr);
   // The largest id leaving the file is remembered, so that it is never given again.
   sqlite3_stmt* remember = Prepare(

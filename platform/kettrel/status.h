@@ -26,6 +26,7 @@ constexpr Status kInvalidRecordLength = 28; // a record length outside 0..65536 
 constexpr Status kNotRecordFile = 30;    // the file is not a record file
 constexpr Status kAccessDenied = 46;     // a write on a file opened read-only
 constexpr Status kFileExists = 59;       // the file to create exists already
+constexpr Status kRecordConflict = 80;   // update or delete of a record another handle changed or deleted since it was read
 
 // StatusName: the readable text of a status ("Key value not found"; "Unknown status" for a
 // number without one).
