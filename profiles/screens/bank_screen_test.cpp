@@ -196,8 +196,8 @@ TEST_F(BankScreenTest, NumberExit) {
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
 }
 
-// Saving a bank on file writes the edit audit record before the row, lists the walked
-// controls' changes (not the phone's), updates the row, the "ap" record and the next check.
+// Saving a bank on file updates the row, then writes the edit audit record listing the walked
+// controls' changes (not the phone's), the "ap" record and the next check.
 TEST_F(BankScreenTest, SaveExistingBank) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtBankName", "Fourth National");
@@ -553,8 +553,8 @@ TEST_F(BankScreenTest, ApWriteRefused) {
   EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
 }
 
-// The row is refused: the audit record stays written before it, the refusal is shown and
-// logged, nothing more is written, and the screen keeps the edits (leaving asks to save).
+// The row is refused: the refusal is shown and logged, nothing is written (no audit record
+// either), and the screen keeps the edits (leaving asks to save).
 TEST_F(BankScreenTest, PostRefused) {
   const std::string before = ApRecord(host::ApKey("009", "01", "004"));
   Machine().AddFault("tablefail", RiskDb() + "\\Bank", "post");
@@ -568,7 +568,7 @@ TEST_F(BankScreenTest, PostRefused) {
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   Machine().ClearFaults();
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
   EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
   EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")), before);
   EXPECT_EQ(host::GetExtraField("0090525", "004"), "01000");

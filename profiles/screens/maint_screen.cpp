@@ -562,12 +562,15 @@ bool TMaintScreen::Save() {
   platform::pvdb::TPvTable& table = Table();
   LocateCurrent();
   if (locateRefused_) return false;
+  // The audit record tells what this save changed; it is written once the row is posted.
+  uint8_t auditAction = kActionEdit;
+  std::string auditText;
   if (rowLocated_) {
     if (!EditSec) {
       ShowNotAuthorized(k_.editRefused);
       return false;
     }
-    WriteAuditRecord(kActionEdit, k_.auditKind, kThirdPlain, key, LogText(k_.editLog, key) + ChangedLog());
+    auditText = LogText(k_.editLog, key) + ChangedLog();
     table.Edit();
   } else {
     if (!EntrySec) {
@@ -575,7 +578,8 @@ bool TMaintScreen::Save() {
       return false;
     }
     table.Insert();
-    WriteAuditRecord(kActionAdd, k_.auditKind, kThirdPlain, key, LogText(k_.addLog, key) + ChangedLog());
+    auditAction = kActionAdd;
+    auditText = LogText(k_.addLog, key) + ChangedLog();
     table.FieldByName("AgyCode").SetAsString(agency);
   }
   try {
@@ -595,6 +599,7 @@ bool TMaintScreen::Save() {
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
+  WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
 
   TApImage image{};
   PutApField(image, 0, 3, k_.apType);

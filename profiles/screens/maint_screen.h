@@ -37,8 +37,8 @@
 // The pattern's rules (in the methods below): the number on Save and Delete is the one in the
 // number control, located again; a row is edited or deleted only when located; an "ap"-only
 // profile shows as new with its number; Yes to the save question goes on only after a
-// successful save; the audit record is written before the post, a refused post is shown and
-// logged and nothing more is written; a screen closes its table only when its creation opened
+// successful save; the audit record is written after the post succeeded, a refused post
+// (also a row another user changed meanwhile) is shown and logged and nothing is written; a screen closes its table only when its creation opened
 // it and steps from its own record, located again, so a nested screen on the same table does
 // not disturb it; no exception leaves a handler (LogError with 76).
 //
