@@ -95,12 +95,16 @@ public:
   void ClearField() override;
   // ClearModifiedFlag: also makes the numeric edits' values the ones a change is counted from.
   void ClearModifiedFlag() override;
+  // ChangedLog: the pattern's list without the Federal ID, which stays out of the audit trail
+  // (a change of it still asks to save).
+  std::string ChangedLog() const override;
 
 private:
   void LoadFields(platform::pvdb::TPvTable& table) override;
   bool ValidateForSave() override;
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
+  void BeforeApWrite() override;
   void StoreExtraFields() override;
   std::string ApAgency() const override;
   platform::ui::TComboBox* MakePageList(platform::ui::TWinControl* page, const char* name, const char* hint,
