@@ -393,12 +393,23 @@ void TfrmAgyPro::FillApFields(TApImage& image) {
 }
 
 void TfrmAgyPro::BeforeApWrite() {
-  // The main program learns of the saved agency, made the context agency, before its "ap"
-  // record is written.
+  // The saved agency becomes the context agency and the main program learns of it before its
+  // "ap" record is written; the context stays so until its fields are written.
   const std::string code = Trim(apAgy->Text());
-  TChainAgencySwap swap(code);
+  RestoreChain();
+  savedChain_ = host::GetChainAgy();
+  chainMoved_ = true;
+  host::Calls().SetChainAgy(code.c_str());
   host::Calls().iInitAgency(RightJustify(code, 2).c_str());
 }
+
+void TfrmAgyPro::RestoreChain() {
+  if (!chainMoved_) return;
+  chainMoved_ = false;
+  host::Calls().SetChainAgy(savedChain_.c_str());
+}
+
+TfrmAgyPro::~TfrmAgyPro() { RestoreChain(); }
 
 void TfrmAgyPro::StoreExtraFields() {
   const auto& calls = host::Calls();
@@ -437,8 +448,12 @@ void TfrmAgyPro::StoreExtraFields() {
       {"0041161", cbAllow->Value()},
   };
   {
-    // The saved agency is the context agency while its fields are written.
-    TChainAgencySwap swap(code);
+    // The saved agency is the context agency (since BeforeApWrite) while its fields are
+    // written; the one before comes back however this is left.
+    struct TRestore {
+      TfrmAgyPro& screen;
+      ~TRestore() { screen.RestoreChain(); }
+    } restore{*this};
     calls.OpenDBFiles2();
     for (const auto& [field, value] : fields) host::PutDBDEFN2Data(field, " ", value, key, "");
     calls.CloseDBFiles();
