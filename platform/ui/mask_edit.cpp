@@ -27,6 +27,14 @@ void TCustomMaskEdit::SetMaxLength(int length) {
   if (!IsMasked()) TCustomEdit::SetMaxLength(length);
 }
 
+std::string TCustomMaskEdit::MaskedText() const {
+  std::string text = text_;
+  for (size_t i = 0; i < text.size() && i < spec_.slots.size(); ++i) {
+    if (!spec_.slots[i].literal && text[i] == spec_.blank) text[i] = ' ';
+  }
+  return text;
+}
+
 std::string TCustomMaskEdit::GetText() const {
   if (!IsMasked()) return text_;
   return TextFromEditText(spec_, text_);

@@ -36,6 +36,9 @@ public:
 
   // EditText: the text as shown, with literals and blanks.
   std::string EditText() const { return text_; }
+  // MaskedText: the edit text with a blank in every position nothing was typed in, literals
+  // kept ("60601-1   " where the edit shows "60601-1___").
+  std::string MaskedText() const;
   void SetEditText(std::string_view editText);
   // ValidateEdit: true when the text fits the mask or was not changed; otherwise shows the
   // error box and puts the caret at the first bad position.

@@ -1,9 +1,12 @@
 #include "platform/ui/terminal_driver.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
@@ -78,14 +81,27 @@ char Accelerator(const std::string& caption) {
 }
 
 // GridLines: a grid's titles and then its data rows, numbered from 1, one a line, "> " at
-// the current row (index from 0).
+// the current row (index from 0). A column for which rightAligned answers true has its title
+// and texts padded on the left to the widest of them, so that they end in one place.
 template <typename Title, typename Cell>
-std::string GridLines(int columns, int rows, int current, Title title, Cell cell) {
+std::string GridLines(int columns, int rows, int current, Title title, Cell cell,
+                      const std::function<bool(int column)>& rightAligned = nullptr) {
+  std::vector<size_t> width(static_cast<size_t>(std::max(columns, 0)), 0);
+  for (int c = 0; c < columns; ++c) {
+    if (!rightAligned || !rightAligned(c)) continue;
+    size_t& w = width[static_cast<size_t>(c)];
+    w = title(c).size();
+    for (int r = 0; r < rows; ++r) w = std::max(w, cell(c, r).size());
+  }
+  auto placed = [&](int c, std::string text) {
+    const size_t w = width[static_cast<size_t>(c)];
+    return text.size() < w ? std::string(w - text.size(), ' ') + text : text;
+  };
   std::string text = "\n        ";
-  for (int c = 0; c < columns; ++c) text += " | " + title(c);
+  for (int c = 0; c < columns; ++c) text += " | " + placed(c, title(c));
   for (int r = 0; r < rows; ++r) {
     text += std::string("\n      ") + (r == current ? "> " : "  ") + platform::base::IntToStr(r + 1) + ".";
-    for (int c = 0; c < columns; ++c) text += " | " + cell(c, r);
+    for (int c = 0; c < columns; ++c) text += " | " + placed(c, cell(c, r));
   }
   return text;
 }
@@ -180,7 +196,8 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
           const TListItem& item = lv->Items[row];
           const std::string box = lv->Checkboxes && col == 0 ? (item.Checked() ? "[x] " : "[ ] ") : "";
           return box + item.ColumnText(col);
-        });
+        },
+        [&](int col) { return lv->Columns[static_cast<size_t>(col)].Alignment == TAlignment::taRightJustify; });
   } else if (auto* sb = dynamic_cast<const TStatusBar*>(&c)) {
     kind = "status";
     value = sb->SimpleText;

@@ -16,6 +16,7 @@
 #include "platform/ui/list_controls.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/string_grid.h"
 
 namespace platform::ui {
@@ -113,6 +114,28 @@ TEST_F(TerminalDriverTest, TextColourShowsBesideTheControl) {
     panel.SetEnabled(c.enabled);
     EXPECT_EQ(TerminalDriver::DescribeControl(panel), c.line);
   }
+}
+
+// A list view's right-aligned columns end in one place: their title and texts are padded on
+// the left to the widest; a left-aligned column is shown as it is.
+TEST_F(TerminalDriverTest, ListViewColumnsKeepTheirAlignment) {
+  TForm form(nullptr);
+  TListView list(&form);
+  list.SetName("lstRates");
+  list.AddColumn("Order");
+  list.AddColumn("Upper Limit", 150, TAlignment::taRightJustify);
+  list.AddColumn("APR", 100, TAlignment::taRightJustify);
+  TListItem& first = list.Items.Add();
+  first.Caption = "1";
+  first.SubItems = {"$5,000.00", "12.000%"};
+  TListItem& second = list.Items.Add();
+  second.Caption = "2";
+  second.SubItems = {"$25,000.00", "9.500%"};
+  EXPECT_EQ(TerminalDriver::DescribeControl(list),
+            "lstRates  grid  \n"
+            "         | Order | Upper Limit |     APR\n"
+            "        1. | 1 |   $5,000.00 | 12.000%\n"
+            "        2. | 2 |  $25,000.00 |  9.500%");
 }
 
 // Read everything the child writes to the pseudo-terminal until it closes.

@@ -182,6 +182,8 @@ uint32_t StartDesktopProgram(std::string_view name, const std::vector<std::strin
   return StartHostProgram(program, argv, "", process) == kErrorSuccess ? kErrorSuccess : kShellNoAssociation;
 }
 
+void ClearRecordedShellRequests() { (void)::unlink(RequestsFile().c_str()); }
+
 std::vector<ShellRequest> RecordedShellRequests() {
   std::vector<ShellRequest> requests;
   std::string text;

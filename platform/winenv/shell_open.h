@@ -52,5 +52,7 @@ struct ShellRequest {
 
 // RecordedShellRequests: the requests recorded in the machine, oldest first.
 std::vector<ShellRequest> RecordedShellRequests();
+// ClearRecordedShellRequests: forgets the recorded requests (a test starting clean).
+void ClearRecordedShellRequests();
 
 }  // namespace platform::winenv

@@ -269,7 +269,7 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
             "Added Bank \r   012Name has changed from  to Twelfth Street Savings and Loan\r"
             "Alpha Code has changed from  to TWELFT\rAddress has changed from  to 12 Twelfth Street\r"
             "City has changed from  to Chicago\rState has changed from  to IL\r"
-            "Zipcode has changed from _____-____ to 12345-6789\r");
+            "Zipcode has changed from      -     to 12345-6789\r");
   EXPECT_EQ(BankRow("01", "012", {"Name", "ZipCode", "Phone", "Email", "AlphaCode", "NextCheck", "InactiveAcct"}),
             (std::vector<std::string>{"Twelfth Street Savings and Loan", "12345-6789", "(217)555-0104",
                                       "four@bank.example", "TWELFT", "1", "False"}));
@@ -577,8 +577,8 @@ TEST_F(BankScreenTest, PostRefused) {
   EXPECT_EQ(errors[0].rfind("76: Bank was not saved: ", 0), 0u) << errors[0];
 }
 
-// A handler that raises (the table refuses the delete) logs with 76 and leaves the screen
-// open; nothing else of the delete happens.
+// A handler that raises (the table refuses the delete) shows the failure, logs it with 76 and
+// leaves the screen open; nothing else of the delete happens.
 TEST_F(BankScreenTest, HandlerThrowing) {
   Machine().AddFault("tablefail", RiskDb() + "\\Bank", "delete");
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -587,6 +587,7 @@ TEST_F(BankScreenTest, HandlerThrowing) {
     UserClick(f, "btnExit");
   });
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
+  script_.ExpectBoxContaining("refused the delete", ui::mrOk);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   Machine().ClearFaults();
   const auto errors = host::ReadErrorLog();

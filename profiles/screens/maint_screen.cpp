@@ -158,7 +158,7 @@ platform::pvdb::TPvTable& TMaintScreen::Table() const {
   return DataFiles->*(k_.table);
 }
 
-void TMaintScreen::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
+bool TMaintScreen::Handle(const char* handler, const std::function<void()>& body) { return RunShown(handler, body); }
 
 void TMaintScreen::FormCreate() {
   try {
@@ -265,7 +265,7 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
   const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
     host::WriteDebugLog("In Yes return");
-    return Save();
+    return SaveShown();
   }
   if (answer == ui::mrNo) {
     host::WriteDebugLog("In No return");
@@ -283,7 +283,7 @@ std::string TMaintScreen::ApAgency() const { return host::GetCurrentAgency(); }
 
 bool TMaintScreen::LocateCurrent() {
   locateRefused_ = false;
-  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host::GetChainAgy(), strCurrent);
+  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host::GetCurrentAgency(), strCurrent);
   ApRec = rApRec();
   FillApKey(ApRec, k_.apType, ApAgency(), Trim(strCurrent));
   std::array<char, 19> key{};
@@ -333,7 +333,7 @@ void TMaintScreen::LoadScreen() {
 }
 
 void TMaintScreen::Relocate() {
-  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host::GetChainAgy(), strCurrent);
+  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host::GetCurrentAgency(), strCurrent);
 }
 
 void TMaintScreen::StepList(int direction) {
@@ -536,8 +536,12 @@ void TMaintScreen::btnDeleteClick() {
   });
 }
 
-void TMaintScreen::btnSaveClick() {
-  Handle("btnSaveClick", [&] { Save(); });
+void TMaintScreen::btnSaveClick() { SaveShown(); }
+
+bool TMaintScreen::SaveShown() {
+  bool saved = false;
+  Handle("btnSaveClick", [&] { saved = Save(); });
+  return saved;
 }
 
 bool TMaintScreen::Save() {
@@ -601,6 +605,7 @@ bool TMaintScreen::Save() {
   }
   WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
 
+  BeforeApWrite();
   TApImage image{};
   PutApField(image, 0, 3, k_.apType);
   PutApField(image, 3, 3, "000");
@@ -612,6 +617,7 @@ bool TMaintScreen::Save() {
   FillApFields(image);
   const int16_t written =
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
+  if (k_.traceApWrite) host::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
   if (written != 0) {
     host::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host::InterpretStatus(written));
   }
@@ -633,6 +639,10 @@ void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2,
   PutApField(image, kAddressOffset + 25, 25, add2);
   PutApField(image, kAddressOffset + 50, 14, city);
   PutApField(image, kAddressOffset + 64, 2, state);
+  PutApZip(image, maskedZip);
+}
+
+void PutApZip(TApImage& image, std::string_view maskedZip) {
   host::WriteDebugLog("FullZip a [" + std::string(maskedZip) + "]");
   std::string full(maskedZip);
   if (const size_t dash = full.find('-'); dash != std::string::npos) full.erase(dash, 1);

@@ -236,6 +236,21 @@ TEST_F(ProducerScreenTest, CommissionWindowAsksToSaveFirst) {
   EXPECT_EQ(Row("077", {"City"}), std::vector<std::string>{"Peoria"});
 }
 
+// Leaving the number field with the number unchanged does nothing: the edits made before stay
+// unsaved work, and Exit asks to save them.
+TEST_F(ProducerScreenTest, UnchangedNumberKeepsTheEdits) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtCity", "Chatham");
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "apPrd")));
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtCity")));
+    EXPECT_EQ(Text(f, "edtCity"), "Chatham");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrYes);
+  EXPECT_EQ(Show("ShowPrdProfile", "077"), ui::mrCancel);
+  EXPECT_EQ(Row("077", {"City"}), std::vector<std::string>{"Chatham"});
+}
+
 // The signature buttons call the host with the producer; they need no save.
 TEST_F(ProducerScreenTest, SignatureButtons) {
   script_.ExpectForm(kScreen, [](TForm& f) {

@@ -169,6 +169,7 @@ const TUserCodeKind& TfrmUserCodes::Kind() const { return kUserCodeKinds[static_
 void TfrmUserCodes::ReleaseData() {
   if (!dataAcquired_) return;
   dataAcquired_ = false;
+  keptFilter_.Restore();
   FreeDataFiles();
 }
 
@@ -177,6 +178,7 @@ void TfrmUserCodes::FormShow() {
   dataAcquired_ = true;
   RzStatusBar1->SimpleText = BrandCopyright;
   platform::pvdb::TPvTable& table = Codes();
+  keptFilter_.Keep(table);
   if (!table.Active()) table.SetDatabaseName(riskdb);
   table.SetFiltered(false);
   table.SetFilter(UserCodeFilter(host::GetCurrentAgency(), cType));

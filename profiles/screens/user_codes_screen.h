@@ -22,6 +22,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
+#include "profiles/screens/kept_filter.h"
 
 namespace profiles {
 
@@ -86,6 +87,7 @@ private:
 
   int kindIndex_ = 0;
   bool dataAcquired_ = false;
+  TKeptFilter keptFilter_;  // the shared table's filter, put back on close
   std::string printedPath_;
 };
 

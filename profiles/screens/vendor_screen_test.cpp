@@ -52,6 +52,27 @@ protected:
   }
 };
 
+// Under a comma-decimal locale the 1099 amount shows and is typed with the comma; the table
+// keeps the number and "0030199" the host's "." text.
+TEST_F(VendorScreenTest, CommaDecimalLocale) {
+  platform::base::RegionalSettings comma;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  testing::ScopedTellaryRegional useComma(comma);
+  ASSERT_TRUE(useComma.Installed());
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    Page(f, "1099 Information");
+    EXPECT_EQ(Text(f, "d1099Amt"), "$250,00");
+    UserType(f, "d1099Amt", "1234,5");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
+  EXPECT_EQ(Row("011", {"Ten99Amt"}), std::vector<std::string>{"1234.5"});
+  EXPECT_EQ(host::GetExtraField("0030199", "011"), "1234.5");
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+}
+
 // A company's number is refused when the number is left and when Save is pressed straight
 // after typing it: the message, an emptied screen, nothing written, the company untouched.
 TEST_F(VendorScreenTest, CompanyNumberIsRefused) {
