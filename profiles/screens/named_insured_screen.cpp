@@ -812,11 +812,7 @@ void TfrmNIPro::Delete() {
     // into the freed number would otherwise inherit them), its row last; a failure anywhere
     // takes back the whole delete.
     pvdb::ConnectDatabase(NITable.DatabaseName())->RunInTransaction([&] {
-      const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) + " and CltNum = " +
-                                 host::MakeString(AgentNum) + " and InsNum = " + host::MakeString(number);
-      RLTable.SetFiltered(false);
-      RLTable.SetFilter(filter);
-      RLTable.SetFiltered(true);
+      AttachLocations();  // the list of the insured's locations
       for (int64_t left = RLTable.RecordCount(); left > 0; --left) {
         RLTable.First();
         if (RLTable.IsEmpty()) break;
