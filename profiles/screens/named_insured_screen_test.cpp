@@ -316,20 +316,66 @@ TEST_F(NamedInsuredTest, ARefusedPostWritesNothingElse) {
   EXPECT_TRUE(logged);
 }
 
-// A number another workstation's insured holds in "extap" only (its row gone) is passed
-// over: the new insured takes the next one and the other's record is kept.
+// A number another insured holds is never taken from it: insured 1 has a row only (its
+// records gone), insured 2 a record only (another workstation's, its row not yet posted).
+// The new insured's row, posted under 1 and then 2, is taken back each time by its own
+// AutoID (never by the number, which would name the other's row), and it ends up as 3.
 TEST_F(NamedInsuredTest, ANewInsuredNeverOverwritesAnotherOnesRecords) {
   testkit::AgencyData more;
   more.Item(testkit::kNamedInsured, "01", "18", "1", "Elsewhere").TableOnly();
+  const std::string otherKey = testkit::AgencyData::ExtApKeyOf(testkit::kNamedInsured, "01", "18", "2");
+  more.ExtApRecord(testkit::FixedRecord(138).Text(0, 19, otherKey).Text(37, 25, "Other Workstation"));
   Build(more);
+  const std::string other = Record("18", "2", "00");
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "fldInsName", "Second Insured");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(ShowNI("    18", "").number, "     2");
+  EXPECT_EQ(ShowNI("    18", "").number, "     3");
   EXPECT_EQ(InsuredRow("18", "1", {"Name"}), (std::vector<std::string>{"Elsewhere"}));
-  EXPECT_EQ(InsuredRow("18", "2", {"Name"}), (std::vector<std::string>{"Second Insured"}));
+  EXPECT_TRUE(InsuredRow("18", "2", {"Name"}).empty());
+  EXPECT_EQ(Record("18", "2", "00"), other);
+  EXPECT_EQ(InsuredRow("18", "3", {"Name"}), (std::vector<std::string>{"Second Insured"}));
+  EXPECT_EQ(InsuredCount("18"), 2);
+  EXPECT_EQ(Record("18", "3", "00").substr(37, 14), "Second Insured");
+  EXPECT_EQ(JournalOf("StartNIKeyWordSaving").size(), JournalOf("PostNIKeyWordChanges").size());
+}
+
+// A delete that fails part-way deletes nothing: with the risk location's delete refused, or
+// the insured row's, the row, its records and its location all stay, no audit record is
+// written, the failure is shown and logged, and the screen stays on the insured (whose number
+// is copied back).
+TEST_F(NamedInsuredTest, AFailedDeleteKeepsTheInsuredWhole) {
+  testkit::AgencyData more;
+  more.Item(testkit::kNamedInsured, "01", "17", "3", "Third Insured");
+  more.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     3"}, {"Number", int64_t{1}},
+                       {"Name", "Shop"}});
+  Build(more);
+  for (const char* table : {"\\RiskLoc", "\\Insured"}) {
+    SCOPED_TRACE(table);
+    Machine().ClearFaults();
+    Machine().AddFault("tablefail", RiskDb() + table, "delete");
+    host::ClearLogs();
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      UserClick(f, "btnDelete");
+      EXPECT_EQ(Text(f, "fldInsNum"), "     3");
+      EXPECT_EQ(Text(f, "fldInsName"), "Third Insured");
+      EXPECT_EQ(static_cast<ui::TDBGrid&>(ui::FindControl(f, "RLGrid")).RowCount(), 1);
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectBox(kDeleteQuestion, ui::mrYes);
+    script_.ExpectBoxContaining("Insured was not deleted: ", ui::mrOk);
+    EXPECT_EQ(ShowNI("    17", "3").number, "     3");
+    EXPECT_EQ(InsuredRow("17", "3", {"Name"}), (std::vector<std::string>{"Third Insured"}));
+    EXPECT_FALSE(Record("17", "3", "00").empty());
+    EXPECT_EQ(Locations("17", "3"), (std::vector<std::string>{"1:Shop"}));
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    bool logged = false;
+    for (const auto& line : host::ReadErrorLog()) logged = logged || line.find("Insured was not deleted") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(JournalOf("StartNIKeyWordSaving").size(), JournalOf("PostNIKeyWordChanges").size());
+  }
 }
 
 // Delete: the row, records "00" to "09", the risk locations, the audit record, no extended
