@@ -585,15 +585,16 @@ TEST_F(ChecksLibraryTest, PrintDialogRefusals) {
 }
 
 // Print pressed by Alt+P with the focus still in the operator field checks the text as it
-// stands, not as the field was last left: a code made invalid after leaving is refused, one
-// made valid is taken.
+// stands, not as the field was last left: a code made invalid after leaving is refused, a
+// field emptied after an invalid code (blank: all operators) is taken. (Three characters
+// would advance out of the field, so the texts typed last are shorter.)
 TEST_F(ChecksLibraryTest, PrintByAcceleratorChecksTheFieldsAsTheyStand) {
   struct Case {
     const char* left;   // typed, then the field left
     const char* typed;  // typed afterwards, the focus staying
-    bool printed;
+    const char* oper;   // what the main program is handed; "" when refused
   };
-  for (const Case& c : {Case{"ADM", "ZZZ", false}, Case{"ZZZ", "ADM", true}}) {
+  for (const Case& c : {Case{"ADM", "ZZ", ""}, Case{"ZZ", "", "   "}}) {
     SCOPED_TRACE(c.typed);
     const size_t ranges = Journal("fPrintCheckRange").size();
     PrintChecks("1", "", [&](ui::TForm& f) {
@@ -601,7 +602,8 @@ TEST_F(ChecksLibraryTest, PrintByAcceleratorChecksTheFieldsAsTheyStand) {
       ui::UserType(f, "apOpr", c.left);
       ui::UserKey(f, ui::VK_TAB);
       ui::UserType(f, "apOpr", c.typed);
-      if (c.printed) {
+      if (*c.typed == '\0') ui::UserKey(f, ui::VK_DELETE);  // clears the selected text
+      if (*c.oper != '\0') {
         script_.ExpectBox("Checks Print ok?", ui::mrNo);
       } else {
         script_.ExpectBox("Operator must be valid", ui::mrOk);
@@ -609,9 +611,10 @@ TEST_F(ChecksLibraryTest, PrintByAcceleratorChecksTheFieldsAsTheyStand) {
       ui::UserKey(f, ui::CharKey('P'), ui::ssAlt);
       ui::UserClick(f, "RzButton3");
     });
-    EXPECT_EQ(Journal("fPrintCheckRange").size(), ranges + (c.printed ? 1 : 0));
-    if (c.printed) {
-      EXPECT_EQ(Journal("fPrintCheckRange").back()[7], "ADM");
+    const bool printed = *c.oper != '\0';
+    ASSERT_EQ(Journal("fPrintCheckRange").size(), ranges + (printed ? 1 : 0));
+    if (printed) {
+      EXPECT_EQ(Journal("fPrintCheckRange").back()[7], c.oper);
     }
   }
 }
