@@ -241,15 +241,10 @@ TEST_F(ClientRuns, RefusedWritesAreCountedAndTheRunSaysSo) {
     SharedMachine().AddFault("recordfail", path, c.policies ? "update:5" : "update:2");
     Show();
     if (c.policies) {
-      Page(form_->tsPolicy);
-      Type("edtPolFrom", "1");
-      Type("edtPolTo", "2");
+      RunTab("Pol", "1", "2", c.message);
     } else {
-      Type("edtCltFrom", "3");
-      Type("edtCltTo", "1");
+      RunTab("Clt", "3", "1", c.message);
     }
-    script_.ExpectBox(c.message, mrOk);
-    Click(c.policies ? "btnPolRun" : "btnCltRun");
     SharedMachine().ClearFaults();
     EXPECT_EQ(data.Records(path), before);
     std::vector<std::string> entries = c.errors;
@@ -278,13 +273,9 @@ TEST_F(ClientRuns, ARecordDeletedDuringTheScanIsNotWrittenAgain) {
     btrDestroy(h);
   });
   Show();
-  Page(form_->tsPolicy);
-  Type("edtPolFrom", "1");
-  Type("edtPolTo", "2");
   // The Policy row of the deleted record is still there and changes with the others.
   const std::string message = "Not complete: 1 records changed and 1 failed in the files, 2 rows changed in SQL";
-  script_.ExpectBox(message, mrOk);
-  Click("btnPolRun");
+  RunTab("Pol", "1", "2", message);
   std::vector<std::string> keys;
   for (const std::string& r : data_.Records(data_.PolPath())) keys.push_back(r.substr(0, 25) + "|" + r.substr(47, 3));
   EXPECT_EQ(keys, (std::vector<std::string>{PolRecord(kPolicies[0]).substr(0, 25) + "|  2",

@@ -66,12 +66,8 @@ TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
                             [&](TForm&) { statuses.push_back(form_->StatusText()); });
   }
   Show();
-  Page(form_->tsDiary);
-  Type("edtDiaFrom", "1");
-  Type("edtDiaTo", "2");
   const std::string message = "Not complete: 5 records changed and 0 failed in the files, 4 rows changed in SQL";
-  script_.ExpectBox(message, mrOk);
-  Click("btnDiaRun");
+  RunTab("Dia", "1", "2", message);
 
   std::vector<std::string> file;
   std::vector<std::string> rows;
@@ -127,12 +123,8 @@ TEST_F(DiaryRuns, RefusedDiaryWritesAreCountedAndTheRunSaysSo) {
   const auto before = data_.Records(data_.SuspPath());
   platform::host::testing::SharedMachine().AddFault("recordfail", data_.SuspPath(), "update");
   Show();
-  Page(form_->tsDiary);
-  Type("edtDiaFrom", "1");
-  Type("edtDiaTo", "2");
   const std::string message = "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL";
-  script_.ExpectBox(message, mrOk);
-  Click("btnDiaRun");
+  RunTab("Dia", "1", "2", message);
   platform::host::testing::SharedMachine().ClearFaults();
   EXPECT_EQ(data_.Records(data_.SuspPath()), before);
   const auto entries = Entries(data_);
