@@ -254,6 +254,22 @@ TEST_F(ClientRuns, RefusedWritesAreCountedAndTheRunSaysSo) {
   }
 }
 
+TEST_F(ClientRuns, ClientAndPolicyProducerKeepsSayingWhatTheClientPartLeftUndone) {
+  // A client write that fails leaves the client part incomplete; the policy part still runs
+  // to its end, and the status keeps the client part's counts instead of "Complete".
+  AddClients(data_);
+  for (const Policy& p : kPolicies) data_.AddPolicy(p);
+  SharedMachine().AddFault("recordfail", data_.ApPath(), "update:2");
+  Show();
+  Choose("rgCltChange", "Client and Policy Producer");
+  const std::string message = "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL";
+  RunTab("Clt", "1", "2", message);
+  SharedMachine().ClearFaults();
+  EXPECT_EQ(data_.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"Prd Code"}),
+            (std::vector<std::string>{"  2", "  2", "  2"}));
+  EXPECT_EQ(form_->StatusText(), message);
+}
+
 TEST_F(ClientRuns, ARecordDeletedDuringTheScanIsNotWrittenAgain) {
   // The rewrite reads the record back and updates it: a policy deleted by another
   // workstation after the scan read it is logged as a failed read-back and stays deleted.
