@@ -21,6 +21,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/process.h"
 
 namespace platform::ui {
 
@@ -120,6 +121,11 @@ void TerminalDriver::Write(const std::string& ansiText) {
 }
 
 bool TerminalDriver::ReadLine(std::string& line) {
+  if (hasPending_) {
+    hasPending_ = false;
+    line = std::move(pending_);
+    return true;
+  }
   if (ended_) return false;
   std::string raw;
   if (!std::getline(in_, raw)) {
@@ -129,6 +135,39 @@ bool TerminalDriver::ReadLine(std::string& line) {
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   line = platform::base::Utf8ToAnsi(raw);
   return true;
+}
+
+bool TerminalDriver::InputReady() {
+  if (hasPending_ || ended_) return false;
+  if (in_.rdbuf()->in_avail() > 0) return true;
+  return &in_ == &std::cin && platform::winenv::StandardInputReady();
+}
+
+void TerminalDriver::Turn(const std::vector<TForm*>& showing) {
+  TForm* window = nullptr;  // the last shown of the windows that are not modal
+  for (TForm* form : showing) {
+    if (!form->Modal()) window = form;
+  }
+  if (window == nullptr) return;
+  if (!hasPending_) {
+    if (!InputReady()) return;
+    std::string line;
+    if (!ReadLine(line)) return;
+    pending_ = std::move(line);
+    hasPending_ = true;
+  }
+  const std::string command = platform::base::Trim(pending_);
+  const std::string name = SplitWord(SplitWord(command).second).first;
+  if (name.empty() || window->FindComponent(name) == nullptr) return;
+  hasPending_ = false;
+  pending_.clear();
+  try {
+    RunCommand(*window, command);
+  } catch (const EUiDriverError&) {
+    throw;
+  } catch (const platform::base::Exception& e) {
+    Write(std::string(e.what()) + "\n");
+  }
 }
 
 std::string TerminalDriver::DescribeControl(const TControl& c) {

@@ -22,6 +22,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
+#include "platform/winenv/process_host.h"
 #include "platform/winenv/win_error.h"
 
 namespace platform::winenv {
@@ -618,6 +619,15 @@ uint32_t GetFileSize64(std::string_view winPath, int64_t& size) {
 
 uint32_t GetLastWriteTime(std::string_view winPath, TDateTime& time) { return LastWrite(winPath, time, true); }
 uint32_t GetLastWriteTimeUtc(std::string_view winPath, TDateTime& time) { return LastWrite(winPath, time, false); }
+
+uint32_t GetRunningProgramWriteTime(TDateTime& time) {
+  const std::string host = RunningProgramFile();
+  struct stat st {};
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) return kErrorFileNotFound;
+  time = Seconds(st.st_mtim, true);
+  return kErrorSuccess;
+}
+
 uint32_t SetFileTimes(std::string_view winPath, TDateTime localTime) { return SetTimes(winPath, localTime, true); }
 uint32_t SetFileTimesUtc(std::string_view winPath, TDateTime utcTime) { return SetTimes(winPath, utcTime, false); }
 

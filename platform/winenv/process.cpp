@@ -266,6 +266,13 @@ std::string MappedProgramPath() {
   return path;
 }
 
+bool StandardInputReady() {
+  struct pollfd in {};
+  in.fd = 0;
+  in.events = POLLIN;
+  return ::poll(&in, 1, 0) == 1 && (in.revents & (POLLIN | POLLHUP)) != 0;
+}
+
 std::string RunningProgramPath() {
   if (std::string path = MappedProgramPath(); !path.empty()) return path;
   const std::string self = RunningProgramFile();
