@@ -275,6 +275,18 @@ std::string SpecialFolderPath(int csidl) {
   return EnsureFolder(path);
 }
 
+bool IsLoopbackHost(std::string_view host) {
+  if (platform::base::SameText(host, "localhost")) return true;
+  std::string text(host);
+  if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
+    in6_addr v6{};
+    return inet_pton(AF_INET6, text.substr(1, text.size() - 2).c_str(), &v6) == 1 &&
+           IN6_IS_ADDR_LOOPBACK(&v6);
+  }
+  in_addr v4{};  // inet_pton takes only the four dotted decimal numbers
+  return inet_pton(AF_INET, text.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
 std::string ChooseLocalIPv4(const std::vector<InterfaceAddress>& interfaces) {
   std::string address;
   for (const InterfaceAddress& i : interfaces) {

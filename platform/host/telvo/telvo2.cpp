@@ -10,6 +10,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
+#include "platform/winenv/machine_facts.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ int32_t ToOutbox(const std::string& file, const std::string& outbox, TelvoCallba
   return kTelvoOk;
 }
 
-bool IsLoopbackHost(const std::string& host) {
-  const std::string h = platform::base::AnsiLowerCase(host);
-  return h == "localhost" || h == "::1" || h == "[::1]" || h.rfind("127.", 0) == 0;
-}
-
-// UrlAllowed: https, or http to a loopback host.
+// UrlAllowed: https, or http to a loopback host, the host read as libcurl connects to it.
 bool UrlAllowed(const std::string& url) {
   CURLU* parsed = curl_url();
   if (parsed == nullptr) return false;
@@ -59,7 +55,7 @@ bool UrlAllowed(const std::string& url) {
     if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
         curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
       const std::string s = platform::base::AnsiLowerCase(scheme);
-      allowed = s == "https" || (s == "http" && IsLoopbackHost(host));
+      allowed = s == "https" || (s == "http" && winenv::IsLoopbackHost(host));
     }
     curl_free(scheme);
     curl_free(host);
