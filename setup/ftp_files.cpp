@@ -54,32 +54,6 @@ void CurlGlobal() {
   (void)done;
 }
 
-// ParsedAddress: the scheme and host of an address as libcurl will connect to it (its URL
-// parser, so user names, odd number forms and brackets are read as the transfer reads them).
-struct ParsedAddress {
-  std::string scheme;
-  std::string host;
-};
-bool ParseAddress(const std::string& address, ParsedAddress& out) {
-  CURLU* url = curl_url();
-  if (url == nullptr) return false;
-  bool ok = false;
-  if (curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-      out.scheme = AnsiLowerCase(scheme);
-      out.host = host;
-      ok = true;
-    }
-    curl_free(scheme);
-    curl_free(host);
-  }
-  curl_url_cleanup(url);
-  return ok;
-}
-
 std::string PercentEncode(std::string_view name) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
@@ -172,16 +146,15 @@ std::string DownloadAddress(std::string_view basePath, std::string_view serverNa
   std::string base(basePath);
   if (base.find("://") == std::string::npos) base = "https://" + base;
   const std::string address = base + PercentEncode(serverName);
-  ParsedAddress parsed;
-  if (!ParseAddress(address, parsed)) throw EDownloadError("Not a download address: " + base);
+  std::string scheme, host;
+  if (!winenv::UrlSchemeAndHost(address, scheme, host)) throw EDownloadError("Not a download address: " + base);
   // The compiled-in placeholder names no real server: never ask the network for it.
-  const std::string& host = parsed.host;
   if (host.size() >= 8 && platform::base::SameText(std::string_view(host).substr(host.size() - 8), ".invalid")) {
     throw EDownloadError("No download server is set for " + base + " (machine.ini [Download])");
   }
-  if (parsed.scheme == "http") {
+  if (scheme == "http") {
     if (!winenv::IsLoopbackHost(host)) throw EDownloadError("Plain http download refused: " + base);
-  } else if (parsed.scheme != "https") {
+  } else if (scheme != "https") {
     throw EDownloadError("Download address refused (https only): " + base);
   }
   return address;
@@ -196,9 +169,9 @@ TFTPFiles::TFTPFiles() {
   }
   if (run.G_fSuperLog) {
     const std::string base = BasePath(run.InstallVersion);
-    ParsedAddress parsed;
-    (void)ParseAddress(base.find("://") == std::string::npos ? "https://" + base : base, parsed);
-    WriteLog("Using HTTP: " + parsed.host, false);
+    std::string scheme, host;
+    (void)winenv::UrlSchemeAndHost(base.find("://") == std::string::npos ? "https://" + base : base, scheme, host);
+    WriteLog("Using HTTP: " + host, false);
   }
   CurlGlobal();
   FHTTP = new CurlHandle;
