@@ -206,7 +206,8 @@ TEST_F(SetupMirrorRunTest, InternetUpdateOfTheSampleKit) {
   for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
   EXPECT_TRUE(Logged(std::string("Download folder ") + kRestarted + " taken over from the instance that started this one"));
   EXPECT_TRUE(Logged("Leaving program through finish button."));
-  EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{});
+  EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
+  EXPECT_EQ(Listing(kRestarted), std::vector<std::string>{});
 }
 
 // A mirror answering 302 (with its page) for one file, or for SETUP.LST: a failed download,
