@@ -277,6 +277,7 @@ void ExecuteMoveFiles() {
     // Flushed before the source goes: the source is the only other copy.
     if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
       WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
+      ++SetupRun().G_iErrorCount;  // the run goes on, but does not end as a success
       return false;
     }
     return true;

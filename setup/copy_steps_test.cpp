@@ -287,6 +287,7 @@ TEST_F(ExecuteMoveFilesTest, FailedCopyLeavesTheSource) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\a.txt"), std::string(10000, 'a'));
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\b.txt"), "old b");
   EXPECT_TRUE(Logged("Warning: CopyFile failed, GetLastError()=112"));
+  EXPECT_EQ(run_.G_iErrorCount, 1);  // the run goes on, but cannot end as a success
 }
 
 TEST_F(ExecuteMoveFilesTest, EmptyListLogsNothing) {

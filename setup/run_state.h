@@ -78,6 +78,9 @@ struct RunState {
   // The command line: ParamStr[0] is the running program's Windows path ("" when it lies
   // outside every mapped drive), ParamStr[1..n] its arguments as typed (8-bit text).
   std::vector<std::string> ParamStr;
+  // ParamRefused: per ParamStr index, true for an argument that held a character outside
+  // Windows-1252 (ParamStr holds it with "?" in that place); it is refused, never applied.
+  std::vector<bool> ParamRefused;
 
   // What and where.
   TInstallType InstallType = itNew;

@@ -1,8 +1,9 @@
 // File: setup/setup_main.cpp
 // setup: the installer program. It shows the splash, makes its forms in order (the wizard
 // first), runs the message loop until the wizard ends, sends the setup report when the
-// installation run was started, and exits with 0 when no fatal error was counted, else 1, so
-// that an unattended run tells how it ended. On a machine whose clock is simulated
+// installation run was started, and exits with 0 when neither a fatal error nor an error was
+// counted, else 1 (also for a run that went on past its errors), so that an unattended run
+// tells how it ended. On a machine whose clock is simulated
 // (machine.ini [Machine] Clock = simulated) its timers and waits run on virtual time from the
 // real start, so that unattended test runs cost no real seconds.
 #include <exception>
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   }
   setup::RunState run;
   setup::ScopedSetupRun use(run);
-  run.ParamStr = setup::ProgramParamStr(argc, argv);
+  run.ParamStr = setup::ProgramParamStr(argc, argv, &run.ParamRefused);
   setup::UseInstallLogForCommon();
   ui::Application().Title = "Setup";
   try {
@@ -59,5 +60,5 @@ int main(int argc, char** argv) {
     setup::WriteLog(std::string("Setup ended by an error: ") + e.what());
     ++run.G_iFatalCount;
   }
-  return run.G_iFatalCount == 0 ? 0 : 1;
+  return run.G_iFatalCount == 0 && run.G_iErrorCount == 0 ? 0 : 1;
 }

@@ -300,7 +300,7 @@ int32_t BeginVeskLinkRequest(std::string_view agency, int32_t flags) {
   const std::string ostwick = GetBuildNumber(root + "\\programs\\ostwick.dll");
   const std::string brevik1 = GetBuildNumber(root + "\\programs\\brevik1.dll");
   w.PushTag("Build", "", "");
-  w.LeafTag("Setup", "", GetBuildNumber(run.ParamStr.empty() ? std::string() : run.ParamStr[0]));
+  w.LeafTag("Setup", "", SetupBuildNumber());
   w.LeafTag("Norlmain", "", norlmain);
   w.LeafTag("Ostwick", "", ostwick);
   w.LeafTag("Brevik1", "", brevik1);

@@ -5,6 +5,8 @@
 #include "setup/setup_report.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sys/stat.h>
@@ -307,10 +309,17 @@ TEST_F(SetupReportTest, PostToLoopbackServer) {
   EXPECT_NE(seen[0].body.find("<Title>Setup Report</Title>"), std::string::npos);
   EXPECT_TRUE(Logged("TelvoXML returned 0"));
 
-  machine_.SetSetting("Telvo", "Url", "http://192.0.2.1/report");
-  Messages();
-  SendSetupReport();
-  EXPECT_TRUE(Logged("TelvoXML returned 3"));
+  // Refused without a connection: another host, also behind a loopback name in the user part,
+  // and a name that merely starts with "127.".
+  const char* refused[] = {"http://192.0.2.1/report", "http://localhost:1@192.0.2.2:9/report",
+                           "http://[::1]@192.0.2.2:9/report", "http://127.attacker.invalid/report"};
+  for (const char* url : refused) {
+    machine_.SetSetting("Telvo", "Url", url);
+    Messages();
+    SendSetupReport();
+  }
+  const std::vector<std::string> texts = MemoTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "TelvoXML returned 3"), 4);
   machine_.DeleteSetting("Telvo", "Url");
   Messages();
   SendSetupReport();

@@ -19,6 +19,7 @@
 #include "platform/winenv/process.h"
 #include "platform/winenv/registry.h"
 #include "setup/kit/sample_machine.h"
+#include "testkit/loopback_server.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
 
@@ -163,6 +164,128 @@ TEST_F(SetupRunProgramTest, UnattendedNewInstallStopsWhereAChoiceIsNeeded) {
   EXPECT_EQ(Run(kCommand), 1u);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_TRUE(Listing("C:\\Telvo\\Outbox").empty()) << "the run was never started";
+}
+
+// The kit as a download mirror serves it: the files of both disks side by side, the script as
+// SETUP.LST. Downloads go to C:\TEMP, which the machine reports as its temporary folder.
+class SetupMirrorRunTest : public SetupRunProgramTest {
+protected:
+  static constexpr const char* kRestarted = "C:\\TEMP\\setup-dl-0123456789abcdef";
+
+  void Mirror(testkit::LoopbackServer& server) {
+    machine_.SetSetting("Machine", "TempFolder", "C:\\TEMP");
+    machine_.WriteFile("C:\\TEMP\\keep", "");
+    ASSERT_EQ(winenv::DeleteFileAt("C:\\TEMP\\keep"), 0u);
+    for (const char* disk : {"D:\\disk1", "D:\\disk2"}) {
+      for (const std::string& name : Listing(disk)) {
+        if (name == "setup.exe" || name == "setup.strings") continue;
+        const std::string bytes = machine_.ReadFile(std::string(disk) + "\\" + name);
+        server.AddFile("/kit/" + (name == "setup.lst" ? std::string("SETUP.LST") : name), bytes);
+      }
+    }
+    ASSERT_TRUE(server.Start());
+    machine_.SetSetting("Download", "Release", server.Url("/kit/"));
+  }
+  // RunRestarted: the program as an internet re-start leaves it: setup.exe and SETUP.LST in a
+  // private download folder of C:\TEMP, started from there with -internet2.
+  uint32_t RunRestarted(const std::string& options) {
+    machine_.WriteFile(std::string(kRestarted) + "\\SETUP.LST", "the first instance's copy");
+    std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine_.HostPath(kRestarted) + "/setup.exe");
+    return Run(std::string(kRestarted) + "\\setup.exe -internet2 " + options);
+  }
+};
+
+// An internet update of the sample kit from a loopback mirror, run by the instance a re-start
+// began: the tree equals the kit's expansion, and C:\TEMP is empty afterwards (this run's
+// downloads and the first instance's folder with setup.exe and SETUP.LST are gone).
+TEST_F(SetupMirrorRunTest, InternetUpdateOfTheSampleKit) {
+  Build();
+  testkit::LoopbackServer server;
+  Mirror(server);
+  ASSERT_EQ(RunRestarted("-testmode -nostop -nobackup"), 0u) << Log();
+  for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
+  EXPECT_TRUE(Logged(std::string("Download folder ") + kRestarted + " taken over from the instance that started this one"));
+  EXPECT_TRUE(Logged("Leaving program through finish button."));
+  EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
+  EXPECT_EQ(Listing(kRestarted), std::vector<std::string>{});
+}
+
+// A mirror answering 302 (with its page) for one file, or for SETUP.LST: a failed download,
+// never a file; the run ends with its fatal error and exit status 1, the installed program
+// unchanged and C:\TEMP empty.
+TEST_F(SetupMirrorRunTest, RedirectingMirror) {
+  Build();
+  const std::string old = Installed("programs\\ostwick.dll");
+  for (const char* redirected : {"/kit/ostwick.dl_", "/kit/SETUP.LST"}) {
+    SCOPED_TRACE(redirected);
+    testkit::LoopbackServer server;
+    server.SetFault(redirected, {.status = 302});
+    Mirror(server);
+    EXPECT_EQ(Run("D:\\disk1\\setup.exe -internet2 -testmode -nostop -nobackup"), 1u);
+    EXPECT_TRUE(Logged(std::string(redirected) == "/kit/SETUP.LST"
+                           ? "Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact "
+                             "technical support for more information."
+                           : "Exception during download. Setup cannot continue."))
+        << Log();
+    EXPECT_TRUE(Logged("Exception during get: \"The server answered 302 (redirect refused)\""));
+    EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
+    EXPECT_EQ(Installed("programs\\ostwick.dll"), old);
+    EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{});
+  }
+}
+
+// A one-file distribution: setupkit append puts the script and every file of the kit into the
+// program; the update installs from the program alone, and its restored files are gone after.
+TEST_F(SetupRunProgramTest, OneFileDistribution) {
+  Build();
+  machine_.SetSetting("Machine", "TempFolder", "C:\\TEMP");
+  machine_.WriteFile("C:\\TEMP\\keep", "");
+  ASSERT_EQ(winenv::DeleteFileAt("C:\\TEMP\\keep"), 0u);
+  machine_.WriteFile("F:\\OneFile\\keep", "");
+  std::vector<std::string> args = {"append", testkit::BuiltProgram("setup"), machine_.HostPath("F:\\OneFile") + "/setup.exe"};
+  for (const char* disk : {"D:\\disk1", "D:\\disk2"}) {
+    for (const std::string& name : Listing(disk)) {
+      if (name != "setup.exe" && name != "setup.strings") args.push_back(machine_.HostPath(std::string(disk) + "\\" + name));
+    }
+  }
+  const testkit::ProgramRun made = testkit::RunProgram("setupkit", args);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  winenv::Process process;
+  ASSERT_EQ(winenv::StartProcess("F:\\OneFile\\setup.exe -testmode -nostop -nobackup", "F:\\OneFile", process), 0u);
+  ASSERT_EQ(process.Wait(120000), 0u);
+  uint32_t code = 0;
+  ASSERT_EQ(process.GetExitCode(code), 0u);
+  EXPECT_EQ(code, 0u) << Log();
+  for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
+  EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{});
+}
+
+// Started from outside every drive (the built program itself), the report still names the
+// setup build: the string table beside the program file.
+TEST_F(SetupRunProgramTest, SetupBuildFromOutsideTheDrives) {
+  Build();
+  std::string table;
+  ASSERT_EQ(winenv::HostReadFile(testkit::BuiltProgram("setup") + ".strings", table), 0u);
+  const size_t at = table.find("742=");
+  ASSERT_NE(at, std::string::npos);
+  const std::string build = table.substr(at + 4, table.find_first_of("\r\n", at) - at - 4);
+  const testkit::ProgramRun run = testkit::RunProgram("setup", {"-source=D:\\", "-testmode", "-nostop", "-nobackup"});
+  ASSERT_EQ(run.exitCode, 0) << Log();
+  EXPECT_TRUE(Logged("ParamStr(0)=\"\""));
+  const std::vector<std::string> outbox = Listing("C:\\Telvo\\Outbox");
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_NE(machine_.ReadFile("C:\\Telvo\\Outbox\\" + outbox[0]).find("<Setup>" + build + "</Setup>"), std::string::npos);
+}
+
+// A run that goes on past its errors (pconfig.ini cannot be written) does not end as a
+// success: the done page's error wording, exit status 1.
+TEST_F(SetupRunProgramTest, CountedErrorsEndWithStatusOne) {
+  Build();
+  machine_.AddFault("writefail", "C:\\orlenne\\programs\\pconfig.ini", "0");
+  EXPECT_EQ(Run(std::string(kCommand)), 1u) << Log();
+  EXPECT_TRUE(Logged("Leaving program through finish button."));
+  EXPECT_NE(Log().find(" Done install, G_iErrorCount="), std::string::npos) << Log();
+  EXPECT_FALSE(winenv::FileExists("C:\\orlenne\\programs\\pconfig.ini"));
 }
 
 // Failure runs: each ends with exit status 1 and its fatal error in the log, and leaves the

@@ -52,7 +52,7 @@ protected:
     run_.MainForm = nullptr;
   }
   void Script(const std::string& extra) {
-    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n" + extra);
+    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n" + extra);
   }
   void InstalledTree() { machine_.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ"); }
   // Act: one step of a walk: "next", "back", "halvern", "quillet", or "drive:X" (the grid row
@@ -108,7 +108,7 @@ TEST_F(WizardFlowTest, PageFlow) {
     ui::Application().ResetTerminated();
     SetBrand(false);
     machine.WriteFile("E:\\Kit\\setup.lst",
-                      std::string("*pathlist*\r\n\\programs\r\n*endpathlist*\r\n") + (c.notes ? kReleaseNotes : ""));
+                      std::string("*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n") + (c.notes ? kReleaseNotes : ""));
     if (c.installed) machine.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ");
     std::vector<std::string> pages;
     std::vector<std::string> args = c.args;
@@ -151,7 +151,7 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
     SCOPED_TRACE(marker);
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
-    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
+    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     RunState run;
     ScopedSetupRun use(run);
     ui::Application().ResetTerminated();

@@ -856,7 +856,8 @@ WinFile::~WinFile() { Close(); }
 
 WinFile::WinFile(WinFile&& other) noexcept
     : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
-      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_), crashAt_(other.crashAt_) {
+      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_), crashAt_(other.crashAt_),
+      closeFault_(other.closeFault_) {
   other.fd_ = -1;
 }
 
@@ -870,14 +871,18 @@ WinFile& WinFile::operator=(WinFile&& other) noexcept {
     writeLimit_ = other.writeLimit_;
     written_ = other.written_;
     crashAt_ = other.crashAt_;
+    closeFault_ = other.closeFault_;
     other.fd_ = -1;
   }
   return *this;
 }
 
-void WinFile::Close() {
-  if (fd_ >= 0) ::close(fd_);  // closing drops the flock
+uint32_t WinFile::Close() {
+  if (fd_ < 0) return kErrorSuccess;
+  uint32_t err = ::close(fd_) == 0 ? kErrorSuccess : ErrnoToWinError(errno);  // closing drops the flock
   fd_ = -1;
+  if (err == kErrorSuccess && closeFault_) err = *closeFault_;
+  return err;
 }
 
 uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t shareMode, Disposition disposition) {
@@ -913,6 +918,8 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   canWrite_ = write;
   writeLimit_ = write ? FaultLimit(kFaultWriteFail, t.win) : std::nullopt;
   crashAt_ = write ? CrashLimit(t.win) : std::nullopt;
+  closeFault_.reset();
+  if (const auto limit = write ? FaultLimit(kFaultCloseFail, t.win) : std::nullopt) closeFault_ = limit->second;
   written_ = 0;
   return kErrorSuccess;
 }

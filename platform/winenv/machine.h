@@ -54,6 +54,8 @@
 //   writefail = C:\Orl\install.log | 112  writes to it fail once 112 bytes are written through
 //                                   one open handle (WinFile), one copy onto it or one
 //                                   WriteWholeFile; ":code" as for copyfail (default 112)
+//   closefail = C:\Orl\install.log | :29   closing a handle of it opened for writing answers
+//                                   the code after the ":" (default 112); what was written stays
 //   recordfail = C:\Data\ap | update:2   (libKettrel) an update of that record file answers
 //                                   status 2, nothing written; the argument lists operations
 //                                   (insert, update, delete), each with an optional status
@@ -141,6 +143,7 @@ inline constexpr std::string_view kFaultDenyCreate = "denycreate";
 inline constexpr std::string_view kFaultInUse = "inuse";
 inline constexpr std::string_view kFaultCopyFail = "copyfail";
 inline constexpr std::string_view kFaultWriteFail = "writefail";
+inline constexpr std::string_view kFaultCloseFail = "closefail";
 
 enum class DriveType {
   kFixed,      // DRIVE_FIXED (3)

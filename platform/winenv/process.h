@@ -108,6 +108,11 @@ std::string RunningProgramPath();
 // MappedProgramPath: the same from the first two sources only; "" for a program outside every
 // drive (the installer then knows no source folder of its own).
 std::string MappedProgramPath();
+// ReadRunningProgramCompanion: the bytes of the file beside the running program's own file
+// (links resolved, so also for a program outside every drive) named as the program with its
+// extension replaced by extension (".strings": build/bin/setup -> build/bin/setup.strings).
+// Answers 0 or the Windows code of the failed read (2 when there is none).
+[[nodiscard]] uint32_t ReadRunningProgramCompanion(std::string_view extension, std::string& bytes);
 
 // GetRunningProgramWriteTime: the local last-write time of the running program's own host
 // file (a program outside every drive has no Windows path to ask by). Answers 0 or 2.
