@@ -113,7 +113,7 @@ TEST_F(CommandLineToolsTest, BadInputIsRefusedClearlyAndChangesNothing) {
       {"kettrel", {"load", "C:\\ap", shortLines}, std::nullopt, 1,
        "line 2 refused, nothing loaded: status 22, Data buffer length too short (its length does not fit the file)"},
       {"kettrel", {"create", "C:\\ap", "6", "0+4"}, std::nullopt, 1, "status 59, File already exists"},
-      {"kettrel", {"create", "C:\\new", "6", "0+9"}, std::nullopt, 1, "status 27, Invalid key position"},
+      {"kettrel", {"create", "C:\\new", "6", "0+9"}, std::nullopt, 2, "status 27, Invalid key position"},
       // Usage errors point at the help.
       {"winenv", {"frob"}, std::nullopt, 87, "(winenv --help explains them)"},
       {"kettrel", {"lsit", "C:\\ap"}, std::nullopt, 2, "(kettrel --help explains them)"},

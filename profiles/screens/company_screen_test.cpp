@@ -246,6 +246,22 @@ TEST_F(CompanyScreenTest, CommissionSavedWithoutLeaving) {
             "Edited Company   007\r\nDefault Commission has changed from 0.000% to 12.5\r");
 }
 
+// A commission that is no number, saved without leaving the field, is refused before anything
+// is written: "Invalid Number Entered", and the field has the focus.
+TEST_F(CompanyScreenTest, CommissionThatIsNoNumberIsRefusedAtSave) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtAgyCom", "1x2.5");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, "edtAgyCom"));
+    UserClick(f, "RzToolButton11");
+  });
+  script_.ExpectBox("Invalid Number Entered", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
+  EXPECT_EQ(Row("007", {"AgyCommision"}), std::vector<std::string>{"0"});
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // --- Saving -----------------------------------------------------------------------------------
 
 // A new company's "ap" record, byte for byte: the alpha the host builds from the name's first
