@@ -548,7 +548,6 @@ TEST(TagGenericTextTest, ValuesTheReaderCannotReadAreNotWritten) {
   // outside the years 1 to 9999 and a pointer at or above 2^63 (in any tag's fields, whatever
   // its type) are refused by the writer, which then appends nothing; the largest values that
   // can be written load again.
-  const double inf = std::numeric_limits<double>::infinity();
   const struct Case {
     const char* what;
     void (*set)(TTagGenericList&);

@@ -474,6 +474,26 @@ TEST_F(BankScreenTest, DeleteTakesATypedNumberFirst) {
   EXPECT_EQ(host::ReadAuditTrail().at(0).key, "     8");
 }
 
+// A machine whose data the user may only read opens the screen for viewing: the bank is
+// shown; Save after typing says the data is read-only, and nothing is written.
+TEST_F(BankScreenTest, ReadOnlyDataIsShownAndSaveSaysSo) {
+  const std::string apFolder = ApPath().substr(0, ApPath().find_last_of('\\'));
+  Machine().AddFault("denywrite", RiskDb());
+  Machine().AddFault("denywrite", apFolder);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserType(f, "edtBankName", "Renamed Bank");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBoxContaining("The data is read-only", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // Find by name: the host's name search lists the banks whose name or alpha code starts with
 // what was typed and offers the first; the line chosen, or the offer taken, loads that bank.
 // A text that names no bank (the name itself typed as the answer) is a cancel: the screen

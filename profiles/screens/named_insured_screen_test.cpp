@@ -9,6 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
