@@ -502,16 +502,20 @@ TEST_F(BankScreenTest, FindByName) {
   std::vector<std::string> all;
   std::vector<std::string> fo;
   script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnSearch");  // the name typed as the answer: no bank, a cancel
+    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
     UserClick(f, "btnSearch");
     EXPECT_EQ(Text(f, "apBnk"), "007");
     EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
     UserType(f, "apBnk", "fo*");  // full: the field is left, and the "*" searches
     EXPECT_EQ(Text(f, "apBnk"), "004");
     EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
-    UserClick(f, "btnSearch");
-    EXPECT_EQ(Text(f, "apBnk"), "004");
-    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
     UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Bank Search", [](TForm& f) {
+    UserType(f, "edtAnswer", "Fourth Bank");
+    UserClick(f, "btnOK");
   });
   script_.ExpectForm("Bank Search", [&](TForm& f) {
     all = f.Find<ui::TListBox>("lstItems")->Items;
@@ -522,16 +526,13 @@ TEST_F(BankScreenTest, FindByName) {
     fo = f.Find<ui::TListBox>("lstItems")->Items;
     UserClick(f, "btnOK");
   });
-  script_.ExpectForm("Bank Search", [](TForm& f) {
-    UserType(f, "edtAnswer", "Fourth Bank");
-    UserClick(f, "btnOK");
-  });
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);  // the number field was typed in
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_EQ(all, (std::vector<std::string>{"   001  First National Bank", "   002  Prairie Savings",
                                            "   004  Fourth Bank", "   007  Seventh Bank", "   009  Record Only"}));
   EXPECT_EQ(fo, std::vector<std::string>{"   004  Fourth Bank"});
   EXPECT_EQ(JournalOf("AlphaSearch"),
-            (std::vector<std::vector<std::string>>{{"", "009", "007"}, {"FO", "009", "004"}, {"", "009", ""}}));
+            (std::vector<std::vector<std::string>>{{"", "009", ""}, {"", "009", "007"}, {"fo", "009", "004"}}));
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 

@@ -249,6 +249,7 @@ TEST_F(CompanyScreenTest, CommissionSavedWithoutLeaving) {
 // A commission that is no number, saved without leaving the field, is refused before anything
 // is written: "Invalid Number Entered", and the field has the focus.
 TEST_F(CompanyScreenTest, CommissionThatIsNoNumberIsRefusedAtSave) {
+  const std::vector<std::string> before = Row("007", {"AgyCommision"});
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtAgyCom", "1x2.5");
     UserClick(f, "btnSave");
@@ -258,7 +259,7 @@ TEST_F(CompanyScreenTest, CommissionThatIsNoNumberIsRefusedAtSave) {
   script_.ExpectBox("Invalid Number Entered", ui::mrOk);
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
-  EXPECT_EQ(Row("007", {"AgyCommision"}), std::vector<std::string>{"0"});
+  EXPECT_EQ(Row("007", {"AgyCommision"}), before);
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
@@ -335,7 +336,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
     Page(f, "A&ddresses");
     UserType(f, "edtAcctCity", "Evanston");
     UserType(f, "edtAcctPhone", "3125550100");
-    UserType(f, "edtUndZip", "606011");
+    UserType(f, "edtUndZip", "60601");
     UserClick(f, "btnSave");
     UserClick(f, "RzToolButton11");
   });
@@ -351,7 +352,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
             "Company Name has changed from Acme Insurance Company to Acme Mutual\r\n"
             "Accounting City has changed from Chicago to Evanston\r\n"
             "Underwriting City has changed from  to Chicago\r\n"
-            "Underwriting Zipcode has changed from _____-____ to 60601-1___\r\n"
+            "Underwriting Zipcode has changed from _____-____ to 60601-____\r\n"
             "Default Commission has changed from 0.000% to 12.500%\r");
   EXPECT_EQ(host::ContextValue(host::kChainCmp), "005");
   EXPECT_EQ(JournalOf("PutDBDEFN2Data"),

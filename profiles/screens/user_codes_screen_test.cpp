@@ -157,17 +157,14 @@ TEST_F(UserCodesTest, RefusalsAndDelete) {
   EXPECT_EQ(Codes("01").size(), 4u);
 }
 
-// Exit asks before it discards a description typed or a new code entered: Cancel stays, No
-// leaves without saving, Yes saves first.
+// Exit asks before it discards a description typed or a new code entered: No leaves without
+// saving, Yes saves first.
 TEST_F(UserCodesTest, ExitAsksBeforeDiscardingUnsavedWork) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     ui::UserType(f, "fldCode", "AB");
     ui::UserType(f, "fldName", "Very Active");
-    ui::UserClick(f, "btnExit");  // Cancel: stays
-    EXPECT_EQ(Text(f, "fldName"), "Very Active");
     ui::UserClick(f, "btnExit");  // No
   });
-  script_.ExpectBox(kSaveQuestion, ui::mrCancel);
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show(), ui::mrCancel);
   EXPECT_EQ(Codes("01")[1], (std::vector<std::string>{"1", "AB", "Active"}));

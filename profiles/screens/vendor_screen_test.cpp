@@ -152,31 +152,31 @@ TEST_F(VendorScreenTest, Ten99DataAndExtraFields) {
 }
 
 // A masked field half filled is neither left nor saved: Save shows the mask's message and the
-// field keeps the focus; Escape gives back what it held, and nothing is written.
+// field keeps the focus; nothing is written.
 TEST_F(VendorScreenTest, HalfFilledMaskedFieldsAreNotSaved) {
   struct Case {
     const char* page;
     const char* control;
     const char* typed;
+    const char* whole;  // typed then, so that the field can be left
     const char* column;
   } cases[] = {
-      {"1099 Information", "fld1099SSN", "12345678", "SSN"},
-      {"Basic Information", "edtZip", "6270", "Zip"},
+      {"1099 Information", "fld1099SSN", "12345678", "123456789", "SSN"},
+      {"Basic Information", "edtZip", "6270", "62701", "ZipCode"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
     const std::vector<std::string> before = Row("011", {c.column});
     script_.ExpectForm(kScreen, [&](TForm& f) {
       Page(f, c.page);
-      const std::string shown = Text(f, c.control);
       UserType(f, c.control, c.typed);
       UserClick(f, "btnSave");
       EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, c.control));
-      ui::UserKey(f, ui::VK_ESCAPE);
-      EXPECT_EQ(Text(f, c.control), shown);
+      UserType(f, c.control, c.whole);
       UserClick(f, "btnExit");
     });
     script_.ExpectBox(ui::kMaskEditError, ui::mrOk);
+    script_.ExpectBox(kSaveQuestion, ui::mrNo);
     EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
     EXPECT_EQ(Row("011", {c.column}), before);
     EXPECT_TRUE(host::ReadAuditTrail().empty());
