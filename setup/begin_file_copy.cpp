@@ -15,6 +15,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine_time.h"
 #include "platform/winenv/process.h"
 #include "setup/copy_steps.h"
 #include "setup/critical_handler.h"
@@ -254,9 +255,11 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   // An ignored file keeps the old copy as it was: neither dated nor made read-only, so the
   // next run with the same kit installs it again.
   if (!ignored) {
-    const TDateTime stamp = std::max(f.Date + 0.25, kEarliestFileDate);
+    // The kit's date is the machine's local time: the file is stamped so that the machine
+    // reads that time back (the product reads file times in its own zone).
+    const TDateTime stamp = std::max(f.Date, kEarliestFileDate);
     try {
-      common::SetFileDateTime(destination, stamp);
+      common::SetFileDateTime(destination, winenv::MachineUtcTime(stamp));
     } catch (const std::exception& e) {
       WriteLog("Error setting file date to " + platform::base::DateTimeToStr(stamp) + ": " + e.what(), false);
     }

@@ -84,6 +84,9 @@ protected:
 };
 
 TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
+  // The machine's zone is six hours behind UTC, whatever the host's: a kit's date is stamped
+  // as that local time.
+  machine_.SetSetting("Machine", "TimeZone", "UTC-6");
   const std::string program(30000, 'p');
   const std::string part1 = "first part of the joined file ";
   Kit("ap.exe", program, 1, "r");
@@ -104,6 +107,8 @@ TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\readme.txt") & winenv::kFileAttributeReadOnly, 0u);
   TDateTime stamped = 0;
+  ASSERT_EQ(winenv::GetLastWriteTime("C:\\Orl\\programs\\readme.txt", stamped), 0u);
+  EXPECT_NEAR(stamped, kDate, 0.5 / 86400);
   ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\readme.txt", stamped), 0u);
   EXPECT_NEAR(stamped, kDate + 0.25, 0.5 / 86400);
   EXPECT_TRUE(winenv::DirectoryExists("C:\\Orl\\orltmp"));

@@ -97,10 +97,12 @@ int InstallRow(const InstallFile& f, bool noOverwrite, bool forceOverwrite) {
   if (f.fDataFile) return f.fOldExists ? 9 : 10;
   if (f.fAlwaysInstall) return 11;
   if (f.fOldExists) {
-    // A joined file carries part 1's Date as a DOS date (the join adds no six hours): one with
-    // exactly that date is this kit's own join and is not replaced for being older.
+    // Dates are the machine's local times, as the kit states them and the install step stamps
+    // them (so a file this kit installed is not older than its Date). A joined file carries
+    // part 1's Date as a DOS date: one with exactly that date is this kit's own join and is
+    // not replaced for being older.
     const bool ownJoin = f.ChunkNumber == 1 && WholeSeconds(DosDateTime(f.Date)) == WholeSeconds(f.OldDate);
-    if (!ownJoin && WholeSeconds(f.Date + 0.25) > WholeSeconds(f.OldDate)) return 12;
+    if (!ownJoin && WholeSeconds(f.Date) > WholeSeconds(f.OldDate)) return 12;
     if (f.ChunkNumber == 1) return f.Size == f.OldSize ? 13 : 14;
     return 15;
   }
@@ -137,7 +139,7 @@ void PrepareFileList() {
     f.fOldExists = winenv::GetFileInfo(destination, info) == 0 && !info.IsDirectory();
     if (f.fOldExists) {
       f.OldSize = static_cast<int32_t>(info.size);
-      f.OldDate = info.lastWriteUtc;
+      f.OldDate = info.lastWrite;
       if (run.G_fSuperLog) {
         WriteLog("fOldExists is True", false);
         WriteLog("OldSize=" + std::to_string(f.OldSize) + ", OldDate=" + platform::base::DateTimeToStr(f.OldDate),

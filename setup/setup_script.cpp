@@ -7,6 +7,7 @@
 #include "common/hourglass.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 #include "setup/decimal.h"
 #include "setup/fatal.h"
 #include "setup/ftp_files.h"
@@ -402,6 +403,14 @@ private:
   bool notesByFile_ = false;
 };
 
+// CannotLocateScriptText: the fatal text of a script file not found; a drive the machine does
+// not map is named.
+std::string CannotLocateScriptText(const std::string& scriptFile) {
+  const std::string unmapped = platform::winenv::UnmappedDriveText(scriptFile);
+  return "Cannot locate the setup.lst file" + (unmapped.empty() ? std::string() : ": " + unmapped) +
+         ". Setup cannot continue.";
+}
+
 }  // namespace
 
 ScriptSources& ScriptSourceHooks() {
@@ -430,7 +439,7 @@ void LoadSetupScript() {
     WriteLog("Script file does not exist. Filename is " + Quoted(run.strScriptFile) + ".");
     ShowFatalError(run.G_fInternet ? "Unable to download setup script. Firewall or antivirus software may be "
                                      "preventing setup from connecting to the Internet. Setup cannot continue."
-                                   : "Cannot locate the setup.lst file. Setup cannot continue.");
+                                   : CannotLocateScriptText(run.strScriptFile));
     return;
   }
   platform::base::TDateTime written = 0;

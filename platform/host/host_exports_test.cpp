@@ -17,6 +17,7 @@
 #include "platform/host/exports/siblings.h"
 #include "platform/host/exports/utility.h"
 #include "platform/host/host.h"
+#include "platform/host/host_records.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/host/mail_outbox.h"
 #include "platform/pvdb/table.h"
@@ -241,8 +242,46 @@ TEST_F(HostExports, SearchAnswersANumberOrEmpty) {
   const char* cancelled = search("", "009");
   ASSERT_NE(cancelled, nullptr);
   EXPECT_STREQ(cancelled, "");
-  QueueAnswer("search", true, " 4 ");
-  EXPECT_STREQ(search("Fir", "009"), "4");
+  QueueAnswer("search", true, " 2 ");
+  EXPECT_STREQ(search("Fir", "009"), "002");
+}
+
+// The name search finds a kind's records by the start of their name or alpha code; the answer
+// is a number of that kind as typed (however it is written), and a text that names no record
+// of the kind (the typed name itself, a number not on file) answers empty: a cancel.
+TEST_F(HostExports, SearchFindsByName) {
+  auto search = HOST_ENTRY("Sorvex", AlphaSearch);
+  auto extSearch = HOST_ENTRY("Sorvex", ExtAlphaSearch);
+  ASSERT_TRUE(search && extSearch);
+  auto numbers = [](const std::vector<SearchHit>& hits) {
+    std::vector<std::string> out;
+    for (const SearchHit& h : hits) out.push_back(h.number + " " + h.name);
+    return out;
+  };
+  using List = std::vector<std::string>;
+  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "prai")), List{"002 Prairie Savings"});
+  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "")), (List{"001 First National Bank", "002 Prairie Savings"}));
+  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "Nobody")), List{});
+  EXPECT_EQ(numbers(FindProfilesByName("003", 'C', "01", "Beac")), List{"007 Beacon Mutual"});
+  EXPECT_EQ(numbers(FindProfilesByName("003", 'V', "01", "Beac")), List{});
+  EXPECT_EQ(numbers(FindItemsByName("003", "01", "17", "john")), List{"1 John and Mary Smith"});
+  const struct Case {
+    const char* start;
+    const char* kind;  // "" for a named-insured search under client 17
+    const char* typed;
+    const char* answer;
+  } cases[] = {
+      {"Prai", "009", "2", "002"},      {"", "009", "002", "002"},     {"First", "009", "First", ""},
+      {"", "009", "9", ""},             {"Beac", "003C", "7", "007"},  {"Beac", "003V", "7", ""},
+      {"John", "", "1", "1"},           {"John", "", "First", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.kind + " " + c.typed);
+    QueueAnswer("search", true, c.typed);
+    const char* answer = *c.kind ? search(c.start, c.kind) : extSearch(c.start, "003", "    17");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_STREQ(answer, c.answer);
+  }
 }
 
 TEST_F(HostExports, MainProgramRightsAuditAndNumbers) {

@@ -89,6 +89,7 @@ std::string SchemaSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
 Status StatusOfErrno(int err) {
   if (err == ENOENT || err == ENOTDIR) return kFileNotFound;
   if (err == EACCES || err == EPERM || err == EROFS) return kAccessDenied;
+  if (err == ENOSPC || err == EDQUOT) return kDiskFull;
   return kIoError;
 }
 
@@ -268,15 +269,22 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
     sqlite3_extended_result_codes(opened->db_, 1);
     header = opened->Prepare(kHeaderSql);
   }
+  // A file that cannot be read for want of room (its log cannot be made on a full disk) or
+  // because another holds it is no damaged file.
+  const auto openFailure = [](int code) {
+    if ((code & 0xff) == SQLITE_BUSY) return kIoError;
+    if ((code & 0xff) == SQLITE_FULL) return kDiskFull;
+    return kNotRecordFile;
+  };
   if (header == nullptr) {
     message = opened->lastError_;
-    return (sqlite3_errcode(opened->db_) & 0xff) == SQLITE_BUSY ? kIoError : kNotRecordFile;
+    return openFailure(sqlite3_errcode(opened->db_));
   }
   rc = sqlite3_step(header);
   if (rc != SQLITE_ROW) {
     message = rc == SQLITE_DONE ? "the file has no header" : sqlite3_errmsg(opened->db_);
     sqlite3_reset(header);
-    return (rc & 0xff) == SQLITE_BUSY ? kIoError : kNotRecordFile;
+    return openFailure(rc);
   }
   const auto* magic = reinterpret_cast<const char*>(sqlite3_column_text(header, 0));
   const int format = sqlite3_column_int(header, 1);
@@ -422,6 +430,7 @@ Status RecordStore::Fail(int rc) {
   if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) return kDuplicateKey;
   if ((rc & 0xff) == SQLITE_READONLY) return kAccessDenied;
   if ((rc & 0xff) == SQLITE_NOTADB) return kNotRecordFile;
+  if ((rc & 0xff) == SQLITE_FULL) return kDiskFull;
   return kIoError;
 }
 

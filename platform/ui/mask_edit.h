@@ -1,8 +1,9 @@
 // File: platform/ui/mask_edit.h
 // The masked edit: an edit whose text follows an edit mask (edit_mask.h). The edit text
 // always has the mask's full length; typing overwrites the position at the caret, skips
-// literals and refuses characters the position does not take; Backspace and Delete blank
-// positions. Leaving a changed edit whose text breaks the mask shows "Invalid input value.
+// literals and refuses characters the position does not take (with a beep); Backspace and
+// Delete blank positions. Leaving a changed edit whose text breaks the mask (a required
+// position blank, or a number field such as an SSN's last four only partly filled) shows "Invalid input value.
 // Use escape key to abandon changes" and keeps the focus; Escape restores the text the
 // edit had when it was entered.
 //
@@ -51,6 +52,8 @@ public:
   void DefaultKeyDown(uint16_t key, TShiftState shift) override;
   void DefaultKeyPress(char key) override;
   void SetMaxLength(int length) override;
+  // SetSelText: a pasted text goes in as typed, position by position.
+  void SetSelText(std::string_view text) override;
 
 protected:
   std::string GetText() const override;

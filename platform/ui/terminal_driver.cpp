@@ -20,6 +20,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/string_grid.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/process.h"
 
@@ -134,6 +135,7 @@ bool TerminalDriver::ReadLine(std::string& line) {
   }
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   line = platform::base::Utf8ToAnsi(raw);
+  rawLine_ = std::move(raw);
   return true;
 }
 
@@ -357,10 +359,11 @@ void TerminalDriver::RunCommand(TForm& form, const std::string& line) {
   } else if (SameText(cmd, "check") || SameText(cmd, "uncheck")) {
     UserCheck(winNamed(rest), SameText(cmd, "check"));
   } else if (SameText(cmd, "type")) {
-    auto [name, text] = SplitWord(rest);
-    UserType(winNamed(name), text);
+    // The text goes in as typed, from the line as read (blanks split it the same way).
+    const std::string rawRest = SplitWord(platform::base::Trim(rawLine_)).second;
+    TypeText(form, &winNamed(SplitWord(rest).first), SplitWord(rawRest).second);
   } else if (SameText(cmd, "keys")) {
-    UserKeys(form, rest);
+    TypeText(form, nullptr, SplitWord(platform::base::Trim(rawLine_)).second);
   } else if (SameText(cmd, "select")) {
     auto [name, item] = SplitWord(rest);
     UserSelect(winNamed(name), item);
@@ -384,6 +387,25 @@ void TerminalDriver::RunCommand(TForm& form, const std::string& line) {
     return;
   }
   if (form.ModalResult() == mrNone && form.Visible()) PrintForm(form);
+}
+
+void TerminalDriver::TypeText(TForm& form, TWinControl* control, std::string_view utf8) {
+  if (control != nullptr) UserType(*control, "");
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string_view character = utf8.substr(i, length);
+    i += character.size();
+    std::string ansi;
+    std::string unheld;
+    if (platform::base::Utf8ToAnsiExact(character, ansi, &unheld)) {
+      UserKeys(form, ansi);
+    } else {
+      SystemBeep();
+      out_ << platform::base::UnheldCharacterText(unheld) << "\n";  // already UTF-8
+      out_.flush();
+    }
+  }
 }
 
 void TerminalDriver::PressAccelerator(TForm& form, const std::string& letter) {

@@ -21,12 +21,14 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
 class TControl;
+class TWinControl;
 
 class TerminalDriver : public UiDriver {
 public:
@@ -52,12 +54,17 @@ private:
   void RunCommand(TForm& form, const std::string& line);
   // PressAccelerator: clicks the shown button whose caption marks letter ("&Save": S).
   void PressAccelerator(TForm& form, const std::string& letter);
+  // TypeText: types UTF-8 text, one key a character, into control (focused and selected
+  // first) or whatever has the focus; a character the 8-bit code page cannot hold is refused
+  // as it arrives, with a beep and the refusal's text.
+  void TypeText(TForm& form, TWinControl* control, std::string_view utf8);
 
   std::istream& in_;
   std::ostream& out_;
   bool ended_ = false;
   bool hasPending_ = false;  // a line a turn read but left for what asks next
   std::string pending_;
+  std::string rawLine_;  // the last line read, as typed (UTF-8)
 };
 
 }  // namespace platform::ui

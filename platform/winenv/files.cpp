@@ -21,6 +21,7 @@
 
 #include "platform/base/text.h"
 #include "platform/winenv/machine.h"
+#include "platform/winenv/machine_time.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/process_host.h"
 #include "platform/winenv/win_error.h"
@@ -506,7 +507,8 @@ int LockFor(uint32_t access, uint32_t shareMode) {
 // far as a date-time and the Windows calendar fields hold it).
 TDateTime Seconds(const struct timespec& ts, bool local) {
   const int64_t ms = static_cast<int64_t>(ts.tv_nsec) / 1000000;
-  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local) +
+  const auto seconds = static_cast<int64_t>(ts.tv_sec);
+  return (local ? MachineLocalTime(seconds) : platform::base::UnixToDateTime(seconds, false)) +
          static_cast<double>(ms) / 86400000.0;
 }
 
@@ -526,7 +528,7 @@ uint32_t SetTimes(std::string_view winPath, TDateTime time, bool local) {
   if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
   if (!t.IsDir() && HeldByOther(t.host)) return kErrorSharingViolation;
   struct timespec times[2] = {};
-  times[0].tv_sec = static_cast<time_t>(platform::base::DateTimeToUnix(time, local));
+  times[0].tv_sec = static_cast<time_t>(local ? MachineUnixTime(time) : platform::base::DateTimeToUnix(time, false));
   times[0].tv_nsec = static_cast<long>(platform::base::DecodeDateTime(time).msec) * 1000000L;
   times[1] = times[0];
   if (::utimensat(AT_FDCWD, t.host.c_str(), times, 0) != 0) return LogOsError(errno, "utimensat", t.host);

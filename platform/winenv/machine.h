@@ -27,6 +27,8 @@
 //   PageFileAvailable = 1073741824
 //   UpTimeMs = 3600000              (the clock's tick count)
 //   IPv4 = 192.168.1.20             (the host's first interface up and not loopback)
+//   TimeZone = UTC-6                (the machine's local time: UTC, UTC+N or UTC-N, hours or
+//                                    hours:minutes, no daylight saving; else the host's zone)
 //
 //   [Drives]                      ; letter = host folder[, type][, \\server\share][, label=L][, free=N]
 //   C = c                           (a relative folder lies inside the machine folder and is

@@ -703,6 +703,46 @@ TEST_F(AgentProfileTest, NumberFieldExits) {
   EXPECT_EQ(host::NextClientNumber(), "40");  // the typed number took none
 }
 
+// Find by name: a starred text searches the clients whose name or alpha code starts with it;
+// the offer taken, or the line chosen, loads that client; a text that matches no client
+// answers a cancel and the screen keeps its client.
+TEST_F(AgentProfileTest, FindByName) {
+  std::vector<std::string> smi;
+  std::vector<std::string> none;
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentNum", "bro*");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "fldAgentName"), "Brown Hardware Inc");
+    UserType(f, "fldAgentNum", "smi*");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Smith, John");
+    UserType(f, "fldAgentNum", "zzz*");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Smith, John");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Client Search", [](TForm& f) {
+    UserSelect(f, "lstItems", "    18  Brown Hardware Inc");
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Client Search", [&](TForm& f) {
+    smi = f.Find<ui::TListBox>("lstItems")->Items;
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Client Search", [&](TForm& f) {
+    none = f.Find<ui::TListBox>("lstItems") != nullptr ? f.Find<ui::TListBox>("lstItems")->Items : none;
+    UserClick(f, "btnOK");
+  });
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(smi, std::vector<std::string>{"    17  Smith, John"});
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{
+                                          {"BRO", "001", "18"}, {"SMI", "001", "17"}, {"ZZZ", "001", ""}}));
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // Delete: refused while the client has accounting records; confirmed, it removes the row,
 // the records "00" to "09", the contacts and insureds with their "extap" records and the
 // insureds' risk locations, writes "Deleted Client" and no log entry, and shows the last client.

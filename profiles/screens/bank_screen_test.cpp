@@ -8,6 +8,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/form_state.h"
+#include "platform/ui/list_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
@@ -471,6 +472,68 @@ TEST_F(BankScreenTest, DeleteTakesATypedNumberFirst) {
   EXPECT_EQ(BankRow("01", "8", {"Name"}), std::vector<std::string>{});
   EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
   EXPECT_EQ(host::ReadAuditTrail().at(0).key, "     8");
+}
+
+// A machine whose data the user may only read opens the screen for viewing: the bank is
+// shown; Save after typing says the data is read-only, and nothing is written.
+TEST_F(BankScreenTest, ReadOnlyDataIsShownAndSaveSaysSo) {
+  const std::string apFolder = ApPath().substr(0, ApPath().find_last_of('\\'));
+  Machine().AddFault("denywrite", RiskDb());
+  Machine().AddFault("denywrite", apFolder);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserType(f, "edtBankName", "Renamed Bank");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBoxContaining("The data is read-only", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// Find by name: the host's name search lists the banks whose name or alpha code starts with
+// what was typed and offers the first; the line chosen, or the offer taken, loads that bank.
+// A text that names no bank (the name itself typed as the answer) is a cancel: the screen
+// keeps its bank, and nothing asks to save a blank one.
+TEST_F(BankScreenTest, FindByName) {
+  std::vector<std::string> all;
+  std::vector<std::string> fo;
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnSearch");  // the name typed as the answer: no bank, a cancel
+    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserClick(f, "btnSearch");
+    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
+    UserType(f, "apBnk", "fo*");  // full: the field is left, and the "*" searches
+    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Bank Search", [](TForm& f) {
+    UserType(f, "edtAnswer", "Fourth Bank");
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Bank Search", [&](TForm& f) {
+    all = f.Find<ui::TListBox>("lstItems")->Items;
+    UserSelect(f, "lstItems", "   007  Seventh Bank");
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Bank Search", [&](TForm& f) {
+    fo = f.Find<ui::TListBox>("lstItems")->Items;
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);  // the number field was typed in
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(all, (std::vector<std::string>{"   001  First National Bank", "   002  Prairie Savings",
+                                           "   004  Fourth Bank", "   007  Seventh Bank", "   009  Record Only"}));
+  EXPECT_EQ(fo, std::vector<std::string>{"   004  Fourth Bank"});
+  EXPECT_EQ(JournalOf("AlphaSearch"),
+            (std::vector<std::vector<std::string>>{{"", "009", ""}, {"", "009", "007"}, {"fo", "009", "004"}}));
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
 // Find loads the bank the host's name search gives; History and Print List hand the host the

@@ -758,6 +758,14 @@ bool TfrmCmpPro::Save() {
     ui::ShowMessage("Must enter a Company Code before saving");
     return false;
   }
+  // A commission that is no number is refused before anything is written (a blank one is 0).
+  bool commissionValid = false;
+  (void)host::StringToAmount(edtAgyCom->Text(), commissionValid);
+  if (!commissionValid && !Trim(edtAgyCom->Text()).empty()) {
+    ui::ShowMessage("Invalid Number Entered");
+    FocusIfPossible(edtAgyCom);
+    return false;
+  }
   // The number saved is the one in the number field, whether or not it was left, so the
   // row, the keys, the audit record and the "ap" record all name one company.
   strCmpNum = NumberText();

@@ -279,6 +279,23 @@ TEST_F(CompanyScreenTest, CommissionSavedWithoutLeaving) {
             "Edited Company   007\r\nDefault Commission has changed from 0.000% to 12.5\r");
 }
 
+// A commission that is no number, saved without leaving the field, is refused before anything
+// is written: "Invalid Number Entered", and the field has the focus.
+TEST_F(CompanyScreenTest, CommissionThatIsNoNumberIsRefusedAtSave) {
+  const std::vector<std::string> before = Row("007", {"AgyCommision"});
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtAgyCom", "1x2.5");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, "edtAgyCom"));
+    UserClick(f, "RzToolButton11");
+  });
+  script_.ExpectBox("Invalid Number Entered", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
+  EXPECT_EQ(Row("007", {"AgyCommision"}), before);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // --- Saving -----------------------------------------------------------------------------------
 
 // A new company's "ap" record, byte for byte: the alpha the host builds from the name's first
@@ -352,7 +369,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
     Page(f, "A&ddresses");
     UserType(f, "edtAcctCity", "Evanston");
     UserType(f, "edtAcctPhone", "3125550100");
-    UserType(f, "edtUndZip", "606011");
+    UserType(f, "edtUndZip", "60601");
     UserClick(f, "btnSave");
     UserClick(f, "RzToolButton11");
   });
@@ -368,7 +385,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
             "Company Name has changed from Acme Insurance Company to Acme Mutual\r\n"
             "Accounting City has changed from Chicago to Evanston\r\n"
             "Underwriting City has changed from  to Chicago\r\n"
-            "Underwriting Zipcode has changed from      -     to 60601-1   \r\n"
+            "Underwriting Zipcode has changed from      -     to 60601-    \r\n"
             "Default Commission has changed from 0.000% to 12.500%\r");
   EXPECT_EQ(host::ContextValue(host::kChainCmp), "005");
   EXPECT_EQ(JournalOf("PutDBDEFN2Data"),

@@ -64,6 +64,27 @@ TEST_F(HostOpenTest, PersonAddsABankAtTheTerminal) {
   EXPECT_EQ(trail[0].key, "   012");
 }
 
+// Characters the 8-bit code page cannot hold are refused as they are typed, each with a beep
+// and the refusal's text: the name keeps what was typed that it can hold, never a "?".
+TEST_F(HostOpenTest, CharactersTheCodePageCannotHoldAreRefusedAsTyped) {
+  Machine().SetSetting("Machine", "UIMode", "terminal");
+  host::SetNextNumber("009", 12);
+  const testkit::ProgramRun run =
+      testkit::RunAtTerminal("corvane-host", {"open", "ShowBankProfile", "  1"},
+                             "click btnAdd\ntype edtBankName \xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82w\n"
+                             "click btnSave\nclick btnExit\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  for (const char* refused : {"\"\xC5\x81\" (U+0141)", "\"\xC5\xBB\" (U+017B)", "\"\xC5\x82\" (U+0142)"}) {
+    EXPECT_NE(run.out.find(std::string(refused) + " is not in the system's 8-bit code page (Windows-1252)"),
+              std::string::npos)
+        << refused << "\n" << run.out;
+  }
+  EXPECT_EQ(BankRow("01", "012", {"Name"}), std::vector<std::string>{"ukasz \xF3w"});
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].text.find('?'), std::string::npos) << trail[0].text;
+}
+
 // Unattended, every export that open lists is in the library, ends without a hang, reports
 // its result and changes no file of the agency's data.
 TEST_F(HostOpenTest, UnattendedOpenOfEachExportWritesNothing) {

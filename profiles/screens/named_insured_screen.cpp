@@ -217,6 +217,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   fldFax->SetEditMask("!\\(999\\)999-9999;1;_");
   MakeLabel(this, tsBasic, "lblDBA", "Doing Business As");
   fldDBA = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldDBA", "DBA");
+  fldDBA->SetMaxLength(50);  // the width of the row's DBA column: no more can be kept
   MakeLabel(this, tsBasic, "lblEmail", "Email");
   fldemail = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldemail", "Email");
   fldemail->SetMaxLength(99);

@@ -9,6 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
@@ -276,6 +277,27 @@ TEST_F(NamedInsuredTest, SavingANewInsuredWritesItsRowRecordsAuditAndLog) {
   EXPECT_EQ(JournalOf("PostNIKeyWordChanges").size(), 2u);
   // No social security number reaches a log.
   for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("123-45-6789"), std::string::npos) << line;
+}
+
+// An edit takes no more than its column holds: a DBA of 237 characters pasted keeps 50, and
+// the row and the audit record hold the same 50.
+TEST_F(NamedInsuredTest, ADbaLongerThanItsColumnIsNotTaken) {
+  const std::string dba = "Doing Business As " + std::string(219, 'D');
+  script_.ExpectForm(kScreen, [&](TForm& f) {
+    auto* edit = f.Find<ui::TCustomEdit>("fldDBA");
+    ASSERT_TRUE(ui::UserFocus(*edit));
+    edit->SelectAll();
+    edit->SetSelText(dba);
+    EXPECT_EQ(Text(f, "fldDBA"), dba.substr(0, 50));
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  ShowNI("    17", "1");
+  EXPECT_EQ(InsuredRow("17", "1", {"DBA"}), std::vector<std::string>{dba.substr(0, 50)});
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_NE(trail[0].text.find("DBA changed to " + dba.substr(0, 50) + "\r\n"), std::string::npos) << trail[0].text;
+  EXPECT_EQ(trail[0].text.find(dba.substr(0, 51)), std::string::npos);
 }
 
 // Changing only the type (or the ZIP, phone, fax) saves it with an empty change list.

@@ -139,6 +139,7 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
   fldCode->OnExit = [this](ui::TComponent*) { Handle("fldCodeExit", [&] { CodeExit(); }); };
   OnShow = [this](ui::TComponent*) { Handle("FormShow", [&] { FormShow(); }); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { Handle("FormCloseQuery", [&] { canClose = CheckForSave(); }); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { ReleaseData(); }); };
 
   Handle("FormCreate", [&] {
@@ -231,6 +232,19 @@ void TfrmUserCodes::CodeExit() {
   }
 }
 
+bool TfrmUserCodes::Unsaved() const {
+  return fldName->Modified() || (fNewItem && !Trim(fldCode->Text()).empty());
+}
+
+bool TfrmUserCodes::CheckForSave() {
+  if (!Unsaved() || !btnSave->Enabled()) return true;
+  const int answer = ui::MessageDlg("You have changed this " + std::string(Kind().caption) +
+                                        ". Do you want to save changes?",
+                                    ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) return Save();
+  return answer == ui::mrNo;
+}
+
 void TfrmUserCodes::CreateNew() {
   fNewItem = true;
   fldCode->SetText("");
@@ -271,6 +285,7 @@ bool TfrmUserCodes::Save() {
     return false;
   }
   fNewItem = false;
+  fldName->SetModified(false);
   ui::ShowMessage(std::string(Kind().caption) + " saved");
   return true;
 }

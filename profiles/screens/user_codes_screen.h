@@ -68,6 +68,9 @@ public:
   platform::ui::TStatusBar* RzStatusBar1;
 
   const TUserCodeKind& Kind() const;
+  // Unsaved: a description typed, or a new code entered, since the code was last loaded or
+  // saved.
+  bool Unsaved() const;
   bool Save();
   void Delete();
   void PrintList();
@@ -81,6 +84,9 @@ private:
   void KindClick();
   void Step(int direction);
   void CodeExit();
+  // CheckForSave: before Exit discards unsaved work, the save question: Yes saves (closing
+  // only when the save succeeded), No discards, Cancel stays.
+  bool CheckForSave();
   void CreateNew();
   void ReleaseData();
   void Handle(const char* handler, const std::function<void()>& body);

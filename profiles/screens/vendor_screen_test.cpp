@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/ui/mask_edit.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
@@ -169,6 +170,38 @@ TEST_F(VendorScreenTest, Ten99DataAndExtraFields) {
   // The trail lists walked controls only; the SSN and Federal ID reach no log.
   for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("3456789"), std::string::npos) << line;
   for (const auto& r : host::ReadAuditTrail()) EXPECT_EQ(r.text.find("3456789"), std::string::npos) << r.text;
+}
+
+// A masked field half filled is neither left nor saved: Save shows the mask's message and the
+// field keeps the focus; nothing is written.
+TEST_F(VendorScreenTest, HalfFilledMaskedFieldsAreNotSaved) {
+  struct Case {
+    const char* page;
+    const char* control;
+    const char* typed;
+    const char* whole;  // typed then, so that the field can be left
+    const char* column;
+  } cases[] = {
+      {"1099 Information", "fld1099SSN", "12345678", "123456789", "SSN"},
+      {"Basic Information", "edtZip", "6270", "62701", "ZipCode"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    const std::vector<std::string> before = Row("011", {c.column});
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      Page(f, c.page);
+      UserType(f, c.control, c.typed);
+      UserClick(f, "btnSave");
+      EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, c.control));
+      UserType(f, c.control, c.whole);
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectBox(ui::kMaskEditError, ui::mrOk);
+    script_.ExpectBox(kSaveQuestion, ui::mrNo);
+    EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
+    EXPECT_EQ(Row("011", {c.column}), before);
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+  }
 }
 
 // SSNs as stored: nine digits gain their dashes, anything else shows as stored.

@@ -26,6 +26,24 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+}  // namespace
+
+std::string KitNameProblem(std::string_view name) {
+  const std::string quoted = "the name \"" + std::string(name) + "\"";
+  if (!name.empty() && name.front() == ' ') return quoted + " begins with a blank";
+  if (!name.empty() && name.back() == ' ') return quoted + " ends with a blank";
+  for (char c : name) {
+    if (c == '\r') return quoted + " holds a carriage return (CR)";
+    if (c == '\n') return quoted + " holds a line feed (LF)";
+    if (std::string_view(",:*?<>|\"").find(c) != std::string_view::npos) {
+      return quoted + " holds \"" + std::string(1, c) + "\", which a setup script, extraction or restore cannot carry";
+    }
+  }
+  return {};
+}
+
+namespace {
+
 uint32_t ReadWithDate(const std::string& input, std::string& bytes, platform::base::TDateTime& date) {
   struct stat st {};
   if (::stat(input.c_str(), &st) != 0) return kErrorFileNotFound;

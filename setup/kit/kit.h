@@ -32,6 +32,12 @@ struct KitFileLine {
 
 std::string FormatFileLine(const KitFileLine& line);
 
+// KitNameProblem: why a file name cannot go into a kit, naming the character ("" when it
+// can): the setup script's *files* lines are comma-separated fields with ":" before a chunk
+// number, and extraction and restore make Windows file names, so ",", ":", a leading or
+// trailing blank, CR, LF and * ? < > | " are refused.
+std::string KitNameProblem(std::string_view name);
+
 // CompressKitFile: writes the SZDD form of input to output (a temporary file renamed into
 // place) and fills line (names, size and date of input; disk, path and flags left as given).
 // Answers 0 or a Windows code.
