@@ -9,6 +9,7 @@
 #include "setup/file_list.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
+#include "setup/setup_paths.h"
 #include "setup/szdd.h"
 
 namespace setup {
@@ -38,6 +39,16 @@ void JoinFailed(int step) {
   const std::string shortText = "Error [" + std::to_string(step) + "] dechunking file";
   ShowFatalError(shortText + ". Please contact technical support.");
   if (!SetupRun().G_fNoFatal) TerminateSetup(shortText);
+}
+
+// SameBytes: both files read and hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  int64_t sizeA = -1;
+  int64_t sizeB = -1;
+  if (winenv::GetFileSize64(a, sizeA) != 0 || winenv::GetFileSize64(b, sizeB) != 0 || sizeA != sizeB) return false;
+  std::string bytesA;
+  std::string bytesB;
+  return winenv::ReadWholeFile(a, bytesA) == 0 && winenv::ReadWholeFile(b, bytesB) == 0 && bytesA == bytesB;
 }
 
 }  // namespace
@@ -170,6 +181,16 @@ void DechunkFile(size_t index) {
   // The copy carries part 1's attributes; the new file is made read-only only at the end.
   (void)winenv::SetAttributes(temp, winenv::kFileAttributeNormal);
   auto abandon = [&temp] { (void)winenv::DeleteFileAt(temp); };
+  // Part 1 must hold its Size too, or the joined file would not be the script's.
+  int64_t firstSize = -1;
+  if (uint32_t sizeErr = winenv::GetFileSize64(temp, firstSize); sizeErr != 0 || firstSize != first.Size) {
+    WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(index) +
+                 ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr),
+             false);
+    abandon();
+    JoinFailed(4);
+    return;
+  }
 
   // [1] the installed file must be free to be replaced (another program may hold it).
   uint32_t err = 0;
@@ -291,6 +312,11 @@ void ExecuteMoveFiles() {
   for (const MoveFileRec& move : moves) {
     const std::string s = run.strOrlennePath + move.SourceFile;
     const std::string d = run.strOrlennePath + move.DestFile;
+    // The list only ever moves within the product folder; an entry reaching out of it is refused.
+    if (!IsBelowFolder(run.strOrlennePath, s) || !IsBelowFolder(run.strOrlennePath, d)) {
+      WriteLog("No move: " + s + " to " + d + "; outside the product folder", false);
+      continue;
+    }
     if (!winenv::FileExists(s)) {
       SuperLog("Ignoring move from " + s + "; file does not exist");
       continue;
@@ -303,6 +329,10 @@ void ExecuteMoveFiles() {
         if (copy(s, d)) remove(s);
       } else if (move.fDeleteIfExists) {
         WriteLog("Deleting " + s + "; Dest exists, fDeleteIfExists=True", false);
+        remove(s);
+      } else if (SameBytes(s, d)) {
+        // A move an earlier run copied but was stopped before it deleted the source.
+        WriteLog("Deleting " + s + "; Dest exists and holds the same bytes", false);
         remove(s);
       } else {
         WriteLog("No move: " + s + "; Dest exists", false);

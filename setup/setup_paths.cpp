@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/ui/forms.h"
+#include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 #include "setup/install_log.h"
 
@@ -54,6 +56,14 @@ bool IsPlainFileName(std::string_view name) {
     if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
   }
   return true;
+}
+
+bool IsBelowFolder(std::string_view folder, std::string_view path) {
+  std::string root;
+  std::string full;
+  if (winenv::NormalizeWinPath(folder, root) != 0 || winenv::NormalizeWinPath(path, full) != 0) return false;
+  root = platform::base::ExcludeTrailingBackslash(root) + "\\";
+  return full.size() > root.size() && platform::base::SameText(std::string_view(full).substr(0, root.size()), root);
 }
 
 int64_t GetFileSizeByName(std::string_view path) {

@@ -36,6 +36,10 @@ std::string ParentPath(std::string_view path);
 // ":" or "..", no control character. Names that come from outside (a payload, a server) must be.
 bool IsPlainFileName(std::string_view name);
 
+// IsBelowFolder: path, once normalised ("..", "." and "/" resolved as Windows would), lies
+// inside folder (not the folder itself). False when either cannot be normalised.
+bool IsBelowFolder(std::string_view folder, std::string_view path);
+
 // GetFileSizeByName: the size of the first directory entry matching the path (which may hold
 // wildcards in its last part), or -1 (also for a path longer than 255 characters).
 int64_t GetFileSizeByName(std::string_view path);

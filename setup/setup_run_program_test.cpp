@@ -5,15 +5,19 @@
 // backup, the registry and the outbox. The machine's clock is simulated, so the wizard's
 // timers cost no real time.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
@@ -256,6 +260,43 @@ protected:
     for (const auto& [relative, bytes] : done) {
       EXPECT_EQ(relative.find(".~cv-"), std::string::npos) << relative << " left by the killed run";
     }
+    ExpectBackupsWhole();
+  }
+
+  // ExpectBackupsWhole: every backup folder is either whole and uncompressed (the data folder's
+  // files there, no archive) or holds its own archive alone, which reads back consistent and
+  // holds the same files; no writer's temporary file is left in any of them.
+  void ExpectBackupsWhole() const {
+    const std::filesystem::path root = machine_.HostPath(kRoot);
+    std::set<std::string> reference;  // the data folder's files of one backup
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("data.bak.", 0) != 0) continue;
+      std::set<std::string> files;
+      for (const auto& f : std::filesystem::recursive_directory_iterator(entry.path())) {
+        if (f.is_regular_file()) files.insert(std::filesystem::relative(f.path(), entry.path()).string());
+      }
+      for (const std::string& f : files) EXPECT_EQ(f.find(".~cv-"), std::string::npos) << name << "/" << f;
+      std::set<std::string> data;
+      if (files == std::set<std::string>{name + ".zip"}) {
+        int error = 0;
+        zip_t* za = zip_open((entry.path() / (name + ".zip")).c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+        ASSERT_NE(za, nullptr) << name << ".zip does not read back: " << error;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+          const std::string inside = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+          if (inside.rfind(name + "/data/", 0) == 0 && inside.back() != '/') data.insert(inside.substr(name.size() + 1));
+        }
+        zip_discard(za);
+      } else {
+        for (const std::string& f : files) {
+          EXPECT_FALSE(f.ends_with(".zip")) << name << " holds an archive beside its files: " << f;
+          if (f.rfind("data/", 0) == 0) data.insert(f);
+        }
+      }
+      EXPECT_FALSE(data.empty()) << name << " holds no data files";
+      if (reference.empty()) reference = data;
+      EXPECT_EQ(data, reference) << name << " differs from another backup";
+    }
   }
 };
 
@@ -271,6 +312,18 @@ TEST_F(SetupCrashTest, KilledCopyingAnUncompressedFile) {
 
 TEST_F(SetupCrashTest, KilledJoiningTheSplitFile) {
   KillAndRerun("C:\\orlenne\\programs\\.~cv-forms.dat.join", "3000", "Dechunking forms.dat");
+}
+
+// Killed while it writes the backup's archive: the backup stays whole and uncompressed, and
+// the re-run removes the archive's temporary file and makes its own compressed backup.
+TEST_F(SetupCrashTest, KilledWritingTheBackupArchive) {
+  const std::string today = platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
+  KillAndRerun("C:\\orlenne\\data.bak." + today + "A\\.~cv-data.bak." + today + ".zip.tmp", "200",
+               "Backup: compressing C:\\orlenne\\data.bak." + today + " into data.bak." + today + ".zip");
+  const std::vector<std::string> backups = Listing(kRoot, "data.bak.*");
+  EXPECT_EQ(backups.size(), 2u);
+  EXPECT_TRUE(Logged("Backup: removed C:\\orlenne\\data.bak." + today + "A\\.~cv-data.bak." + today +
+                     ".zip.tmp, left by an earlier run"));
 }
 
 TEST_F(SetupCrashTest, KilledDuringTheMoveList) {
