@@ -22,6 +22,7 @@
 #include "platform/winenv/registry.h"
 #include "platform/winenv/win_error.h"
 #include "setup/install_log.h"
+#include "setup/setup_paths.h"
 
 namespace setup {
 
@@ -355,24 +356,6 @@ std::string CompressToZip(const std::string& backupFolder) {
   return "";
 }
 
-// RemoveAbandonedTemps: writer temporaries that a killed earlier backup left in the backup
-// folders beside this one; a temporary folder left holding nothing else goes too.
-void RemoveAbandonedTemps(const std::string& backupFolder) {
-  const size_t slash = backupFolder.find_last_of('\\');
-  if (slash == std::string::npos) return;
-  const std::string parent = backupFolder.substr(0, slash);
-  std::vector<winenv::FileInfo> folders;
-  if (winenv::ListFolder(parent, "data.bak.*", folders) != 0) return;
-  for (const winenv::FileInfo& f : folders) {
-    if (!f.IsDirectory()) continue;
-    const std::string folder = parent + "\\" + f.name;
-    const std::vector<std::string> removed = winenv::RemoveStaleTempFiles(folder);
-    for (const std::string& path : removed) WriteLog("Backup: removed " + path + ", left by an earlier run");
-    if (!removed.empty() && winenv::RemoveFolder(folder) == 0)
-      WriteLog("Backup: removed the empty folder " + folder + ", left by an earlier run");
-  }
-}
-
 }  // namespace
 
 void SetBackupRoots(uint32_t options, std::string_view source, std::string_view dataDir,
@@ -393,7 +376,9 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
     if (!root.empty() && !winenv::DirectoryExists(root))
       throw platform::base::Exception("Backup: folder not found: " + root);
   }
-  RemoveAbandonedTemps(folder);
+  // Writer temporaries a killed earlier backup left in the backup folders beside this one.
+  if (const size_t slash = folder.find_last_of('\\'); slash != std::string::npos)
+    RemoveAbandonedTemps(folder.substr(0, slash), "data.bak.*");
   bool copyFailed = false;
   const int result = common::CopyTree(
       roots.source, roots.dataDir, roots.attachDir, folder, 1, BackupFilter,

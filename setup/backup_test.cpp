@@ -285,8 +285,8 @@ TEST_F(BackupTest, TemporariesOfAKilledBackupAreRemoved) {
   EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
   EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261213A"));
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data.bak.20261213\\data\\ap"), "yesterday's backup");
-  EXPECT_TRUE(Logged("Backup: removed C:\\Orl\\data.bak.20261213A\\.~cv-data.bak.20261213.zip.tmp, left by an "
-                     "earlier run"));
+  EXPECT_TRUE(Logged("Removed temporary file left by an earlier run: "
+                     "C:\\Orl\\data.bak.20261213A\\.~cv-data.bak.20261213.zip.tmp"));
 }
 
 // With RAR registered, RAR archives in the backup folder; its command line quotes the program

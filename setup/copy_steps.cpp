@@ -5,6 +5,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
+#include "platform/base/text.h"
 #include "setup/fatal.h"
 #include "setup/file_list.h"
 #include "setup/install_log.h"
@@ -169,6 +170,17 @@ void DechunkFile(size_t index) {
   const std::string firstPart = ChunkFirstPartName(target);
   const std::string temp = ChunkJoinTempName(target);
   WriteLog("Dechunking " + first.ExpandedName, false);
+
+  // A part list naming the joined file itself (or part 1's place) would delete it after the
+  // join: such a kit is refused before anything is written.
+  for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
+    const std::string part = FileDestination(i);
+    if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
+      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
+      JoinFailed(3);
+      return;
+    }
+  }
 
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {

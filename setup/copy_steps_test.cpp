@@ -177,6 +177,17 @@ TEST_F(DechunkFileTest, ShortFirstPartStopsWithErrorFour) {
   EXPECT_TRUE(Logged("Dechunking did not copy the correct number of bytes. I=0, TotalCopied=2500, IOResult()=0"));
 }
 
+// A part list naming the joined file itself is refused before anything is written: the join
+// would otherwise delete its own result with the parts.
+TEST_F(DechunkFileTest, PartNamedAsTheTargetIsRefused) {
+  run_.script.files[2].ExpandedName = "big.dat";
+  ExpectFatal("Error [3] dechunking file. Please contact technical support.");
+  DechunkFile(0);
+  ExpectOldTargetIntact();
+  EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
+  EXPECT_TRUE(Logged("Dechunking refused: part \"C:\\Orl\\programs\\big.dat\" is the joined file itself. I=2"));
+}
+
 TEST_F(DechunkFileTest, HeldTargetIsTriedFourTimesTwoSecondsApart) {
   machine_.AddFault("inuse", "C:\\Orl\\programs\\big.dat");
   const platform::base::TDateTime before = clock_.Now();

@@ -66,6 +66,19 @@ bool IsBelowFolder(std::string_view folder, std::string_view path) {
   return full.size() > root.size() && platform::base::SameText(std::string_view(full).substr(0, root.size()), root);
 }
 
+void RemoveAbandonedTemps(const std::string& parent, std::string_view mask) {
+  std::vector<winenv::FileInfo> folders;
+  if (winenv::ListFolder(parent, mask, folders) != 0) return;
+  for (const winenv::FileInfo& f : folders) {
+    if (!f.IsDirectory() || f.name == "." || f.name == "..") continue;
+    const std::string folder = parent + "\\" + f.name;
+    const std::vector<std::string> removed = winenv::RemoveStaleTempFiles(folder);
+    for (const std::string& path : removed) WriteLog("Removed temporary file left by an earlier run: " + path, false);
+    if (!removed.empty() && winenv::RemoveFolder(folder) == 0)
+      WriteLog("Removed folder left by an earlier run: " + folder, false);
+  }
+}
+
 int64_t GetFileSizeByName(std::string_view path) {
   if (path.size() > kMaxShortPath) return -1;
   const size_t slash = path.find_last_of('\\');

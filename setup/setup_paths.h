@@ -40,6 +40,11 @@ bool IsPlainFileName(std::string_view name);
 // inside folder (not the folder itself). False when either cannot be normalised.
 bool IsBelowFolder(std::string_view folder, std::string_view path);
 
+// RemoveAbandonedTemps: in each folder of parent whose name matches mask, the writer
+// temporaries a killed earlier run left (none a running process holds), then the folder itself
+// when that left it empty; each removal is logged.
+void RemoveAbandonedTemps(const std::string& parent, std::string_view mask);
+
 // GetFileSizeByName: the size of the first directory entry matching the path (which may hold
 // wildcards in its last part), or -1 (also for a path longer than 255 characters).
 int64_t GetFileSizeByName(std::string_view path);

@@ -158,6 +158,13 @@ TEST_F(SetupRunProgramTest, UpdateWithTheWorkstationSetUp) {
                          "Microkernel Interface\\Settings"),
             0u);
   EXPECT_NE(machine_.ReadFile(winenv::WindowsFolder() + "\\crw.ini").find("MaxRecordMemory=2048"), std::string::npos);
+  winenv::RegKey environment;
+  winenv::RegValue path;
+  ASSERT_EQ(environment.Open(winenv::RegRoot::kLocalMachine,
+                             "System\\CurrentControlSet\\Control\\Session Manager\\Environment"),
+            0u);
+  ASSERT_EQ(environment.QueryValue("Path", path), 0u) << "the machine had no Path: it gets one";
+  EXPECT_NE(path.text.find("\\Business Objects\\Common\\3.5\\bin"), std::string::npos) << path.text;
 }
 
 // A new install from the new-install kit, unattended, needs a brand and a drive it cannot
@@ -322,8 +329,8 @@ TEST_F(SetupCrashTest, KilledWritingTheBackupArchive) {
                "Backup: compressing C:\\orlenne\\data.bak." + today + " into data.bak." + today + ".zip");
   const std::vector<std::string> backups = Listing(kRoot, "data.bak.*");
   EXPECT_EQ(backups.size(), 2u);
-  EXPECT_TRUE(Logged("Backup: removed C:\\orlenne\\data.bak." + today + "A\\.~cv-data.bak." + today +
-                     ".zip.tmp, left by an earlier run"));
+  EXPECT_TRUE(Logged("Removed temporary file left by an earlier run: C:\\orlenne\\data.bak." + today +
+                     "A\\.~cv-data.bak." + today + ".zip.tmp"));
 }
 
 TEST_F(SetupCrashTest, KilledDuringTheMoveList) {

@@ -73,6 +73,8 @@ uint32_t SplitKitFile(const std::string& input, const std::string& outFolder, co
     char suffix[8];
     std::snprintf(suffix, sizeof suffix, ".%03zu", part);
     const std::string partName = stem + suffix;
+    // A part named as the joined file itself would be deleted with the parts after the join.
+    if (platform::base::SameText(partName, name)) return kErrorInvalidParameter;
     const std::string_view piece = std::string_view(bytes).substr(std::min(offset, bytes.size()), partSize);
     if (uint32_t err = winenv::HostWriteFileAtomic(outFolder + "/" + partName, piece)) return err;
     KitFileLine line;
