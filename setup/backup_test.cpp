@@ -232,7 +232,9 @@ TEST_F(BackupTest, CompressFailuresKeepTheBackupWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     machine_.ClearFaults();
-    if (winenv::PathExists(folder)) ASSERT_EQ(winenv::RemoveTree(folder), 0u);
+    if (winenv::PathExists(folder)) {
+      ASSERT_EQ(winenv::RemoveTree(folder), 0u);
+    }
     run_.log.memo.clear();
     const std::string note = Backup("C:\\Orl", "", "",
                                     [&](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
@@ -305,6 +307,39 @@ TEST_F(BackupTest, CompressWithRar) {
             "a\n-m4\n-s\n-r\n-v100m\n-dh\n-df\ndata.bak.20261214\n*\n");
   EXPECT_TRUE(Logged("Backup: WinRAR failed, exit code 3"));
   EXPECT_FALSE(winenv::PathExists(folder + "\\data.bak.20261214.zip"));
+}
+
+// RAR that does not start or does not finish within two hours leaves the backup uncompressed
+// (no ZIP instead) and says so; one that never ends is ended.
+TEST_F(BackupTest, RarThatFailsToStartOrTimesOut) {
+  MakeProduct();
+  winenv::RegKey key;
+  ASSERT_EQ(key.Create(winenv::RegRoot::kClassesRoot, "WinRAR\\shell\\open\\command"), 0u);
+  ASSERT_EQ(key.SetValue("", winenv::RegValue::String("C:\\WinRAR\\WinRAR.exe")), 0u);
+  const struct {
+    const char* name;
+    std::string program;
+    std::string note;
+    std::string logged;
+  } cases[] = {
+      {"not a program", "plain text, no interpreter",
+       "The backup was not compressed (RAR did not start); it is kept uncompressed in C:\\Orl\\data.bak.20261214.",
+       "Backup: WinRAR spawn failed, GLE="},
+      {"never ends", "#!/bin/sh\nsleep 60\n",
+       "The backup's compression by RAR did not finish; check C:\\Orl\\data.bak.20261214A.",
+       "Backup: WinRAR did not finish within two hours"},
+  };
+  std::string folder = "C:\\Orl\\data.bak.20261214";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.WriteFile("C:\\WinRAR\\RAR.exe", c.program);
+    EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), c.note);
+    const std::vector<std::string> texts = MemoTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(c.logged, 0) == 0; }));
+    EXPECT_TRUE(Copied(folder).count("data\\ap"));
+    EXPECT_FALSE(Copied(folder).count("data.bak.20261214.zip"));
+    folder += "A";
+  }
 }
 
 // The progress model: phases share the bar; the asymptotic position approaches the phase's

@@ -298,32 +298,32 @@ TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
 TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
   const struct {
     const char* name;
-    std::function<void(BeginFileCopyTest&)> kit;
+    std::function<void()> kit;
     std::string destination;
   } cases[] = {
-      {"corrupt stream", [](BeginFileCopyTest& t) {
-         t.Kit("ap.exe", std::string(3000, 'p'));
-         t.machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress(std::string(3000, 'p'), 'e').substr(0, 16));
+      {"corrupt stream", [this] {
+         Kit("ap.exe", std::string(3000, 'p'));
+         machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress(std::string(3000, 'p'), 'e').substr(0, 16));
        }, "ap.exe"},
-      {"missing file", [](BeginFileCopyTest& t) {
-         t.Kit("ap.exe", "program");  // test mode: a missing file reaches the expansion
+      {"missing file", [this] {
+         Kit("ap.exe", "program");  // test mode: a missing file reaches the expansion
          (void)winenv::DeleteFileAt("D:\\kit\\disk1\\ap.ex_");
        }, "ap.exe"},
-      {"stored file short of its Size", [](BeginFileCopyTest& t) {
-         t.Kit("readme.txt", std::string(500, 'r'), 1, "u");
-         t.machine_.WriteFile("D:\\kit\\disk1\\readme.txt", std::string(100, 'r'));
+      {"stored file short of its Size", [this] {
+         Kit("readme.txt", std::string(500, 'r'), 1, "u");
+         machine_.WriteFile("D:\\kit\\disk1\\readme.txt", std::string(100, 'r'));
        }, "readme.txt"},
-      {"part 1 short of its Size", [](BeginFileCopyTest& t) {
-         t.Kit("big.dat", std::string(5000, '1'), 1, "u", 1);
-         t.Kit("big.002", std::string(5000, '2'), 1, "u", 2);
-         t.machine_.WriteFile("D:\\kit\\disk1\\big.dat", std::string(3500, '1'));
+      {"part 1 short of its Size", [this] {
+         Kit("big.dat", std::string(5000, '1'), 1, "u", 1);
+         Kit("big.002", std::string(5000, '2'), 1, "u", 2);
+         machine_.WriteFile("D:\\kit\\disk1\\big.dat", std::string(3500, '1'));
        }, "big.@@@"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     run_.script.files.clear();
     machine_.ClearFaults();
-    c.kit(*this);
+    c.kit();
     const std::string shown = "Error installing file C:\\Orl\\programs\\" + c.destination +
                               ". Possibly the installation file is corrupt.";
     Answer("Error", "btnCancel", shown);

@@ -215,12 +215,13 @@ void DeleteDesktopLinks() {
 
 bool ReplicateTree(int selection, std::string_view from, std::string_view to) {
   FailedCopies().clear();
+  if (SameDiskCheck(from, to)) {
+    EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
+  }
+  // A new folder inside the old tree (a letter mapped into it) would copy the tree into itself.
   if (InsideOrSame(from, to)) {
     EndSetupNow("The new folder (" + std::string(to) + ") lies inside the installation being moved (" +
                 std::string(from) + ").");
-  }
-  if (SameDiskCheck(from, to)) {
-    EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
   }
   if (IsTerminating()) return false;
   SetupRun().strCompareRoot = std::string(from);

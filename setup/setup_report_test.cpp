@@ -277,7 +277,7 @@ TEST_F(SetupReportTest, CommentTextsFromTheIdentityKeepTheRequestWellFormed) {
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     EXPECT_NE(doc, nullptr) << request;
     if (doc != nullptr) xmlFreeDoc(doc);
-    EXPECT_NE(request.find(std::string("<!-- Agency: ") + (code[3] == '>' ? "01- ->X" : "01- -X") + " Score: 0.5 -->"),
+    EXPECT_NE(request.find(std::string("<!-- Agency: ") + (std::string_view(code).find('>') != std::string_view::npos ? "01- ->X" : "01- -X") + " Score: 0.5 -->"),
               std::string::npos)
         << request;
     for (const std::string& name : Outbox()) ASSERT_EQ(winenv::DeleteFileAt("C:\\Outbox\\" + name), 0u);
