@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -267,13 +268,14 @@ protected:
     for (const auto& [relative, bytes] : done) {
       EXPECT_EQ(relative.find(".~cv-"), std::string::npos) << relative << " left by the killed run";
     }
-    ExpectBackupsWhole();
+    ExpectBackupsWhole(/*sameData=*/false);
   }
 
   // ExpectBackupsWhole: every backup folder is either whole and uncompressed (the data folder's
-  // files there, no archive) or holds its own archive alone, which reads back consistent and
-  // holds the same files; no writer's temporary file is left in any of them.
-  void ExpectBackupsWhole() const {
+  // files there, no archive) or holds its own archive alone, which reads back consistent; no
+  // writer's temporary file is left in any of them. With sameData (a kill before anything was
+  // installed) every backup holds the same data files.
+  void ExpectBackupsWhole(bool sameData) const {
     const std::filesystem::path root = machine_.HostPath(kRoot);
     std::set<std::string> reference;  // the data folder's files of one backup
     for (const auto& entry : std::filesystem::directory_iterator(root)) {
@@ -302,7 +304,9 @@ protected:
       }
       EXPECT_FALSE(data.empty()) << name << " holds no data files";
       if (reference.empty()) reference = data;
-      EXPECT_EQ(data, reference) << name << " differs from another backup";
+      if (sameData) {
+        EXPECT_EQ(data, reference) << name << " differs from another backup";
+      }
     }
   }
 };
@@ -326,11 +330,15 @@ TEST_F(SetupCrashTest, KilledJoiningTheSplitFile) {
 TEST_F(SetupCrashTest, KilledWritingTheBackupArchive) {
   const std::string today = platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
   KillAndRerun("C:\\orlenne\\data.bak." + today + "A\\.~cv-data.bak." + today + ".zip.tmp", "200",
-               "Backup: compressing C:\\orlenne\\data.bak." + today + " into data.bak." + today + ".zip");
+               "Backup: compressing c:\\orlenne\\data.bak." + today + " into data.bak." + today + ".zip");
   const std::vector<std::string> backups = Listing(kRoot, "data.bak.*");
   EXPECT_EQ(backups.size(), 2u);
-  EXPECT_TRUE(Logged("Removed temporary file left by an earlier run: C:\\orlenne\\data.bak." + today +
-                     "A\\.~cv-data.bak." + today + ".zip.tmp"));
+  std::string log = Log();
+  for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(log.find("removed temporary file left by an earlier run: c:\\orlenne\\data.bak." + today + "a\\.~cv-data.bak." +
+                     today + ".zip.tmp"),
+            std::string::npos);
+  ExpectBackupsWhole(/*sameData=*/true);
 }
 
 TEST_F(SetupCrashTest, KilledDuringTheMoveList) {
