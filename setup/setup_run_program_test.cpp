@@ -177,6 +177,21 @@ TEST_F(SetupRunProgramTest, UnattendedNewInstallStopsWhereAChoiceIsNeeded) {
   EXPECT_TRUE(Listing("C:\\Telvo\\Outbox").empty()) << "the run was never started";
 }
 
+// A move (-movekiv) run unattended goes to the first other drive offered (D:, the kit's): the
+// tree lands there and the kit is installed there, the old tree keeps its data files only, and
+// the backup is made in the new place.
+TEST_F(SetupRunProgramTest, UnattendedMoveToTheFirstOtherDrive) {
+  Build();
+  const std::string data = Installed("data\\ap");
+  ASSERT_EQ(Run(std::string(kCommand) + " -movekiv"), 0u) << machine_.ReadFile("D:\\orlenne\\install.log");
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_EQ(Installed("data\\ap"), data);
+  EXPECT_EQ(Listing("D:\\orlenne", "data.bak.*").size(), 1u);
+}
+
 // Failure runs: each ends with exit status 1 and its fatal error in the log, and leaves the
 // installed program as it was.
 class SetupFailureRunTest : public SetupRunProgramTest {
