@@ -35,6 +35,17 @@ uint32_t Run(std::string_view commandLine, std::string_view currentDir, uint32_t
   return result;
 }
 
+// RunLogged: Run, then the line ExecAndWait logs.
+uint32_t RunLogged(std::string_view commandLine, std::string_view currentDir, uint32_t timeoutMs, bool endLate,
+                   bool& timedOut) {
+  uint32_t exitCode = 0;
+  uint64_t seconds = 0;
+  timedOut = false;
+  const uint32_t result = Run(commandLine, currentDir, timeoutMs, exitCode, seconds, endLate, &timedOut);
+  LogLine("Executed command [" + std::string(commandLine) + "], took " + std::to_string(seconds) + " sec", true);
+  return result;
+}
+
 constexpr uint32_t kErrorNotAllAssigned = 1300;
 
 }  // namespace
@@ -47,23 +58,13 @@ void LogLine(const std::string& text, bool alsoReport) {
 
 uint32_t ExecAndWait(std::string_view commandLine, int /*showWindow*/, std::string_view currentDir,
                      uint32_t timeoutMs) {
-  uint32_t exitCode = 0;
-  uint64_t seconds = 0;
-  const uint32_t result = Run(commandLine, currentDir, timeoutMs, exitCode, seconds);
-  LogLine("Executed command [" + std::string(commandLine) + "], took " + std::to_string(seconds) + " sec",
-          true);
-  return result;
+  bool timedOut = false;
+  return RunLogged(commandLine, currentDir, timeoutMs, false, timedOut);
 }
 
 uint32_t ExecAndWaitEnding(std::string_view commandLine, int /*showWindow*/,
                            std::string_view currentDir, uint32_t timeoutMs, bool& timedOut) {
-  uint32_t exitCode = 0;
-  uint64_t seconds = 0;
-  timedOut = false;
-  const uint32_t result = Run(commandLine, currentDir, timeoutMs, exitCode, seconds, true, &timedOut);
-  LogLine("Executed command [" + std::string(commandLine) + "], took " + std::to_string(seconds) + " sec",
-          true);
-  return result;
+  return RunLogged(commandLine, currentDir, timeoutMs, true, timedOut);
 }
 
 uint32_t ExecAndWaitExitCode(std::string_view commandLine, int /*showWindow*/,

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <utility>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "common/string_functions.h"
@@ -318,16 +318,12 @@ std::string CompressToZip(const std::string& backupFolder) {
   const std::string kept = "The backup was not compressed; it is kept uncompressed in " + backupFolder + ".";
   if (slash == std::string::npos) {
     CompressFailed(1, backupFolder, backupFolder, zipName);
+    WriteLog("Backup: " + kept, true);
     return kept;
   }
   const std::string parent = backupFolder.substr(0, slash);
   const std::string temp = BackupFolderName(parent);
-  if (winenv::ForceFolders(temp) != 0) {
-    CompressFailed(2, backupFolder, temp, zipName);
-    return kept;
-  }
   const std::string tempZip = temp + "\\" + zipName;
-  WriteLog("Backup: compressing " + backupFolder + " into " + zipName);
   const std::string moved = temp + "\\" + AfterLastBackslash(backupFolder);
   auto giveUp = [&](int step, const std::string& problem) {
     if (!problem.empty()) WriteLog("Backup: " + problem);
@@ -340,6 +336,8 @@ std::string CompressToZip(const std::string& backupFolder) {
     WriteLog("Backup: " + kept, true);
     return kept;
   };
+  if (winenv::ForceFolders(temp) != 0) return giveUp(2, "");
+  WriteLog("Backup: compressing " + backupFolder + " into " + zipName);
   if (std::string problem = CompressFolderToZip(tempZip, backupFolder, false); !problem.empty())
     return giveUp(2, problem);
   if (uint32_t rc = winenv::MoveFileTo(backupFolder, moved))
