@@ -64,6 +64,25 @@ bool Excluded(const InstallFile& f, TInstallType type) {
          (type == itUpdate && f.fExcludeUpdate);
 }
 
+// IsOwnJoin: the installed file of the split file whose part 1 is files[first] is this kit's
+// join: dated to part 1's date as the join dates it, and as long as all parts together.
+bool IsOwnJoin(const std::vector<InstallFile>& files, size_t first) {
+  const InstallFile& f = files[first];
+  if (!f.fOldExists || WholeSeconds(DosDateTime(f.Date)) != WholeSeconds(f.OldDate)) return false;
+  int64_t joined = f.Size;
+  for (size_t i = first + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) joined += files[i].Size;
+  return joined == f.OldSize;
+}
+
+void RemoveLeftPart(const std::string& path) {
+  (void)winenv::SetAttributes(path, winenv::kFileAttributeNormal);
+  if (uint32_t err = winenv::DeleteFileAt(path))
+    WriteLog("Unable to delete chunk file " + path + " left by an earlier run, GetLastError()=" + std::to_string(err),
+             false);
+  else
+    WriteLog("Removed chunk file left by an earlier run: " + path, false);
+}
+
 }  // namespace
 
 std::string FileDestination(size_t index) {
@@ -118,8 +137,10 @@ void PrepareFileList() {
   window.Show();
   common::ScopedHourglass hourglass;
   std::vector<InstallFile>& files = run.script.files;
+  bool ownJoin = false;  // the last part 1 seen is this kit's join, already in place
   for (size_t i = 0; i < files.size(); ++i) {
     InstallFile& f = files[i];
+    if (f.ChunkNumber < 2) ownJoin = false;
     if (Excluded(f, run.InstallType)) {
       f.fInstallThis = false;
       WriteLog("Not installing \"" + f.ExpandedName + "\"" + ExclusionText(run.InstallType), false);
@@ -152,14 +173,23 @@ void PrepareFileList() {
     }
     if (f.ChunkNumber >= 2) {
       f.fInstallThis = i > 0 && files[i - 1].fInstallThis;
-      if (f.fOldExists)
+      if (f.fOldExists && !f.fInstallThis && ownJoin) {
+        // A join that was stopped after its file was in place but before its parts were gone.
+        RemoveLeftPart(destination);
+        f.fOldExists = false;
+        f.OldSize = 0;
+        f.OldDate = 0;
+      } else if (f.fOldExists) {
         WriteLog("Highly unusual situation: A chunked filename is already present for \"" + destination + "\".",
                  false);
+      }
       continue;
     }
     const int row = InstallRow(f, run.G_fNoOverwrite, run.G_fForceOverwrite);
     f.fInstallThis = InstallRowDecision(row);
     WriteLog(destination + InstallRowText(row), false);
+    ownJoin = f.ChunkNumber == 1 && !f.fInstallThis && IsOwnJoin(files, i);
+    if (ownJoin && winenv::FileExists(ChunkFirstPartName(destination))) RemoveLeftPart(ChunkFirstPartName(destination));
   }
   window.Hide();
 }

@@ -9,6 +9,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/engine_api.h"
+#include "platform/winenv/command_line.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
 #include "platform/winenv/library.h"
@@ -438,7 +439,8 @@ void RunCobwright() {
   RunState& run = SetupRun();
   std::string extra;
   if (run.G_fNoCleanTempDirs) extra += " /nocleantempdirs";
-  if (!run.strIndexFile.empty()) extra += " /c " + Quote(run.strIndexFile);
+  // The index file is one argument "/c<path>", quoted as a whole when the path needs it.
+  if (!run.strIndexFile.empty()) extra += " " + winenv::QuoteArgument("/c" + run.strIndexFile);
   if (PConfigIni().RunCobwright) {
     const std::string programs = ProductFolder() + "\\programs";
     const std::string program = Quote(programs + "\\cobwright.exe");

@@ -130,8 +130,8 @@ TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
   SetGetMainAgencyHook([&] { ++asked; });
   RunCobwright();
   EXPECT_EQ(CobwrightArgs(),
-            "/checkcreatetable|/nocleantempdirs|/c|C:\\Orl\\programs\\orl files.ndx|\n"
-            "/adduser|/nocleantempdirs|/c|C:\\Orl\\programs\\orl files.ndx|\n");
+            "/checkcreatetable|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n"
+            "/adduser|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n");
   EXPECT_TRUE(Logged("Create Table problem detected in DDF files, attempting to correct"));
   EXPECT_TRUE(Logged("Fix DDF failed: DDF Path, \"C:\\Orl\\data\\sqltable\", does not exist"));
   EXPECT_EQ(asked, 1);

@@ -5,15 +5,20 @@
 // backup, the registry and the outbox. The machine's clock is simulated, so the wizard's
 // timers cost no real time.
 #include <gtest/gtest.h>
+#include <zip.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
@@ -155,6 +160,13 @@ TEST_F(SetupRunProgramTest, UpdateWithTheWorkstationSetUp) {
                          "Microkernel Interface\\Settings"),
             0u);
   EXPECT_NE(machine_.ReadFile(winenv::WindowsFolder() + "\\crw.ini").find("MaxRecordMemory=2048"), std::string::npos);
+  winenv::RegKey environment;
+  winenv::RegValue path;
+  ASSERT_EQ(environment.Open(winenv::RegRoot::kLocalMachine,
+                             "System\\CurrentControlSet\\Control\\Session Manager\\Environment"),
+            0u);
+  ASSERT_EQ(environment.QueryValue("Path", path), 0u) << "the machine had no Path: it gets one";
+  EXPECT_NE(path.text.find("\\Business Objects\\Common\\3.5\\bin"), std::string::npos) << path.text;
 }
 
 // A new install from the new-install kit, unattended, needs a brand and a drive it cannot
@@ -286,6 +298,20 @@ TEST_F(SetupRunProgramTest, CountedErrorsEndWithStatusOne) {
   EXPECT_TRUE(Logged("Leaving program through finish button."));
   EXPECT_NE(Log().find(" Done install, G_iErrorCount="), std::string::npos) << Log();
   EXPECT_FALSE(winenv::FileExists("C:\\orlenne\\programs\\pconfig.ini"));
+
+// A move (-movekiv) run unattended goes to the first other drive offered (D:, the kit's): the
+// tree lands there and the kit is installed there, the old tree keeps its data files only, and
+// the backup is made in the new place.
+TEST_F(SetupRunProgramTest, UnattendedMoveToTheFirstOtherDrive) {
+  Build();
+  const std::string data = Installed("data\\ap");
+  ASSERT_EQ(Run(std::string(kCommand) + " -movekiv"), 0u) << machine_.ReadFile("D:\\orlenne\\install.log");
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_EQ(Installed("data\\ap"), data);
+  EXPECT_EQ(Listing("D:\\orlenne", "data.bak.*").size(), 1u);
 }
 
 // Failure runs: each ends with exit status 1 and its fatal error in the log, and leaves the
@@ -379,6 +405,46 @@ protected:
     for (const auto& [relative, bytes] : done) {
       EXPECT_EQ(relative.find(".~cv-"), std::string::npos) << relative << " left by the killed run";
     }
+    ExpectBackupsWhole(/*sameData=*/false);
+  }
+
+  // ExpectBackupsWhole: every backup folder is either whole and uncompressed (the data folder's
+  // files there, no archive) or holds its own archive alone, which reads back consistent; no
+  // writer's temporary file is left in any of them. With sameData (a kill before anything was
+  // installed) every backup holds the same data files.
+  void ExpectBackupsWhole(bool sameData) const {
+    const std::filesystem::path root = machine_.HostPath(kRoot);
+    std::set<std::string> reference;  // the data folder's files of one backup
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("data.bak.", 0) != 0) continue;
+      std::set<std::string> files;
+      for (const auto& f : std::filesystem::recursive_directory_iterator(entry.path())) {
+        if (f.is_regular_file()) files.insert(std::filesystem::relative(f.path(), entry.path()).string());
+      }
+      for (const std::string& f : files) EXPECT_EQ(f.find(".~cv-"), std::string::npos) << name << "/" << f;
+      std::set<std::string> data;
+      if (files == std::set<std::string>{name + ".zip"}) {
+        int error = 0;
+        zip_t* za = zip_open((entry.path() / (name + ".zip")).c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+        ASSERT_NE(za, nullptr) << name << ".zip does not read back: " << error;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+          const std::string inside = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+          if (inside.rfind(name + "/data/", 0) == 0 && inside.back() != '/') data.insert(inside.substr(name.size() + 1));
+        }
+        zip_discard(za);
+      } else {
+        for (const std::string& f : files) {
+          EXPECT_FALSE(f.ends_with(".zip")) << name << " holds an archive beside its files: " << f;
+          if (f.rfind("data/", 0) == 0) data.insert(f);
+        }
+      }
+      EXPECT_FALSE(data.empty()) << name << " holds no data files";
+      if (reference.empty()) reference = data;
+      if (sameData) {
+        EXPECT_EQ(data, reference) << name << " differs from another backup";
+      }
+    }
   }
 };
 
@@ -394,6 +460,22 @@ TEST_F(SetupCrashTest, KilledCopyingAnUncompressedFile) {
 
 TEST_F(SetupCrashTest, KilledJoiningTheSplitFile) {
   KillAndRerun("C:\\orlenne\\programs\\.~cv-forms.dat.join", "3000", "Dechunking forms.dat");
+}
+
+// Killed while it writes the backup's archive: the backup stays whole and uncompressed, and
+// the re-run removes the archive's temporary file and makes its own compressed backup.
+TEST_F(SetupCrashTest, KilledWritingTheBackupArchive) {
+  const std::string today = platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
+  KillAndRerun("C:\\orlenne\\data.bak." + today + "A\\.~cv-data.bak." + today + ".zip.tmp", "200",
+               "Backup: compressing c:\\orlenne\\data.bak." + today + " into data.bak." + today + ".zip");
+  const std::vector<std::string> backups = Listing(kRoot, "data.bak.*");
+  EXPECT_EQ(backups.size(), 2u);
+  std::string log = Log();
+  for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(log.find("removed temporary file left by an earlier run: c:\\orlenne\\data.bak." + today + "a\\.~cv-data.bak." +
+                     today + ".zip.tmp"),
+            std::string::npos);
+  ExpectBackupsWhole(/*sameData=*/true);
 }
 
 TEST_F(SetupCrashTest, KilledDuringTheMoveList) {

@@ -46,7 +46,8 @@ std::string KitNameProblem(std::string_view name);
 // SplitKitFile: cuts input into parts of partSize bytes (the last one shorter), written as
 // <stem>.001, <stem>.002 ... into outFolder; lines gets one line per part, part 1 naming the
 // joined file's name, the parts stored uncompressed (flag u added). firstDisk and perDisk
-// (parts per disk, 0: all on one disk) give each part's disk. 0 or a Windows code.
+// (parts per disk, 0: all on one disk) give each part's disk. 0 or a Windows code; 87 when a
+// part's name would be the joined file's own (splitting "a.002"), before anything is written.
 struct SplitOptions {
   int64_t partSize = 0;
   int firstDisk = 1;

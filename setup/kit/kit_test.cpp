@@ -155,6 +155,20 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
 }
 
+// A split whose part names would collide with the joined file's (splitting "a.002": part 2
+// would be named as the file itself) is refused before any part is written.
+TEST_F(SetupKitTest, SplitRefusesAPartNamedAsTheJoinedFile) {
+  machine_.WriteFile("C:\\src\\a.002", RandomBytes(3000, 2));
+  SplitOptions options;
+  options.partSize = 1000;
+  std::vector<KitFileLine> lines;
+  EXPECT_EQ(SplitKitFile(Host("C:\\src\\a.002"), Host("C:\\src"), options, lines), 87u);
+  EXPECT_EQ(machine_.ReadFile("C:\\src\\a.002"), RandomBytes(3000, 2));
+  EXPECT_FALSE(winenv::FileExists("C:\\src\\a.001"));
+  EXPECT_EQ(testkit::RunProgram("setupkit", {"split", Host("C:\\src\\a.002"), "1000", Host("C:\\src")}).exitCode, 1);
+  EXPECT_EQ(machine_.ReadFile("C:\\src\\a.002"), RandomBytes(3000, 2));
+}
+
 // A kit built with setupkit (compressed files, a split file over two disks, its setup.lst
 // from the printed lines) installs whole; a second run with the same kit installs nothing.
 TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
