@@ -306,7 +306,10 @@ void TMaintScreen::LoadScreen() {
   fDoingLoad = true;
   Handle("LoadScreen", [&] {
     if (!LocateCurrent()) return;
+    shownRow_.clear();
+    shownNumber_.clear();
     if (rowLocated_) {
+      KeepShownRow();
       LoadFields(Table());
       number_->SetText(Trim(Table().FieldByName(k_.numberColumn).AsString()));
       fNewItem = false;
@@ -538,6 +541,22 @@ void TMaintScreen::btnDeleteClick() {
 
 void TMaintScreen::btnSaveClick() { SaveShown(); }
 
+void TMaintScreen::KeepShownRow() {
+  platform::pvdb::TPvTable& table = Table();
+  shownRow_.clear();
+  for (int i = 0; i < table.FieldCount(); ++i) shownRow_.push_back(table.Fields(i).AsValue());
+  shownNumber_ = Trim(strCurrent);
+}
+
+bool TMaintScreen::SameShownRow() {
+  platform::pvdb::TPvTable& table = Table();
+  if (static_cast<int>(shownRow_.size()) != table.FieldCount()) return false;
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    if (!(table.Fields(i).AsValue() == shownRow_[static_cast<size_t>(i)])) return false;
+  }
+  return true;
+}
+
 bool TMaintScreen::SaveShown() {
   bool saved = false;
   Handle("btnSaveClick", [&] { saved = Save(); });
@@ -574,6 +593,13 @@ bool TMaintScreen::Save() {
       ShowNotAuthorized(k_.editRefused);
       return false;
     }
+    if (shownNumber_ == Trim(strCurrent) && !SameShownRow()) {
+      // Another workstation saved this row since it was shown: the edits stay on screen.
+      const std::string message = std::string(k_.historyTitle) + " was not saved: Record changed by another user";
+      host::LogError(message, kExportErrorCode);
+      ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+      return false;
+    }
     auditText = LogText(k_.editLog, key) + ChangedLog();
     table.Edit();
   } else {
@@ -604,6 +630,7 @@ bool TMaintScreen::Save() {
     return false;
   }
   WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
+  KeepShownRow();
 
   BeforeApWrite();
   TApImage image{};

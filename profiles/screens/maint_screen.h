@@ -54,6 +54,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/pvdb/table.h"
 #include "platform/ui/form_state.h"
@@ -304,6 +305,10 @@ private:
   std::string NormalisedNumber() const;
   std::string LogText(std::string_view templ, std::string_view key) const;
   void ReleaseResources();
+  // KeepShownRow: the located row's values kept as the row shown; SameShownRow: the located
+  // row still holds them.
+  void KeepShownRow();
+  bool SameShownRow();
   // Relocate: the table back on this screen's own row (before a step from it).
   void Relocate();
 
@@ -320,6 +325,10 @@ private:
   bool rowLocated_ = false;
   bool apLocated_ = false;
   bool locateRefused_ = false;
+  // The row as this screen loaded or last saved it, and its number: a save of that number
+  // over a row another workstation has changed since is refused.
+  std::vector<platform::pvdb::Value> shownRow_;
+  std::string shownNumber_;
 };
 
 }  // namespace profiles
