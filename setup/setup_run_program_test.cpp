@@ -298,6 +298,7 @@ TEST_F(SetupRunProgramTest, CountedErrorsEndWithStatusOne) {
   EXPECT_TRUE(Logged("Leaving program through finish button."));
   EXPECT_NE(Log().find(" Done install, G_iErrorCount="), std::string::npos) << Log();
   EXPECT_FALSE(winenv::FileExists("C:\\orlenne\\programs\\pconfig.ini"));
+}
 
 // A move (-movekiv) run unattended goes to the first other drive offered (D:, the kit's): the
 // tree lands there and the kit is installed there, the old tree keeps its data files only, and
