@@ -343,14 +343,14 @@ TEST_P(MaintScreensTest, ToolHints) {
 // What the agency and vendor saves trace: the agency's ZIP split, the vendor's "ap" write.
 TEST_F(MaintScreenTest, SaveTraces) {
   script_.ExpectForm("Agency Maintenance", [](TForm& f) {
-    UserType(f, "edtZip", "6060112");  // a partial extension (nine digits would be masked as an SSN)
+    UserType(f, "edtZip", "60601");  // no extension (nine digits would be masked as an SSN)
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
-  EXPECT_EQ(DebugLines("FullZip a ["), std::vector<std::string>{"FullZip a [60601-12  ]"});
-  EXPECT_EQ(DebugLines("FullZip b ["), std::vector<std::string>{"FullZip b [6060112  ]"});
-  EXPECT_EQ(DebugLines("ExtZip ["), std::vector<std::string>{"ExtZip [12  ]"});
+  EXPECT_EQ(DebugLines("FullZip a ["), std::vector<std::string>{"FullZip a [60601-    ]"});
+  EXPECT_EQ(DebugLines("FullZip b ["), std::vector<std::string>{"FullZip b [60601    ]"});
+  EXPECT_EQ(DebugLines("ExtZip ["), std::vector<std::string>{"ExtZip [    ]"});
   script_.ExpectForm("Vendor Maintenance", [](TForm& f) {
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");

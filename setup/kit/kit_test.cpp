@@ -118,11 +118,12 @@ TEST_F(SetupKitTest, AppendWritesAOneFileDistribution) {
 
   const std::string colon = Host("C:\\Src") + "/a:b";  // a host name Windows would refuse
   ASSERT_EQ(platform::winenv::HostWriteFileAtomic(colon, "x"), 0u);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, colon},
-        std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\ap.ex_"), Host("C:\\Src\\AP.EX_")}}) {
-    EXPECT_EQ(testkit::RunProgram("setupkit", args).exitCode, 1);
-  }
+  // A name a kit cannot carry is a refused argument (2); two files of one name fail (1).
+  EXPECT_EQ(testkit::RunProgram("setupkit", {"append", Host("C:\\Src\\prog"), out, colon}).exitCode, 2);
+  EXPECT_EQ(testkit::RunProgram("setupkit", {"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\ap.ex_"),
+                                             Host("C:\\Src\\AP.EX_")})
+                .exitCode,
+            1);
   EXPECT_EQ(list.LoadFile(out), "");  // the refused runs left the earlier output alone
   EXPECT_EQ(list.GetCount(), 3);
 }
