@@ -39,7 +39,7 @@ void DebugKeys(ui::TForm& form, std::string_view button, int n, ui::TShiftState 
   for (int i = 0; i < n; ++i) ui::UserKey(form, 'D', shift);
 }
 
-bool DebugLogShown() { return SetupRun().Windows().debugLog && SetupRun().Windows().debugLog->Visible(); }
+bool DebugLogShown() { return RunWindows().debugLog && RunWindows().debugLog->Visible(); }
 
 class DialogsTest : public SetupTest {};
 
@@ -151,7 +151,7 @@ TEST_F(DialogsTest, DebugKeys) {
       {"OK with Cancel hidden", smOkNote, "btnOk", 2, ui::ssCtrl, true},
   };
   for (const Case& c : cases) {
-    if (run_.Windows().debugLog) run_.Windows().debugLog->Hide();
+    if (RunWindows().debugLog) RunWindows().debugLog->Hide();
     script_.ExpectForm("Note", [&c](ui::TForm& form) {
       DebugKeys(form, c.button, c.releases, c.shift);
       EXPECT_EQ(DebugLogShown(), c.opens) << c.what;
@@ -160,7 +160,7 @@ TEST_F(DialogsTest, DebugKeys) {
     SMessage("text", c.kind);
   }
   // One release before a new showing and one after do not add up to two.
-  if (run_.Windows().debugLog) run_.Windows().debugLog->Hide();
+  if (RunWindows().debugLog) RunWindows().debugLog->Hide();
   for (int i = 0; i < 2; ++i) {
     script_.ExpectForm("Warning", [](ui::TForm& form) {
       DebugKeys(form, "btnCancel", 1);
@@ -193,7 +193,7 @@ TEST_F(DialogsTest, DebugKeysOnEveryWatchedButton) {
   };
   run_.G_fNoFatal = true;
   for (const Case& c : cases) {
-    if (run_.Windows().debugLog) run_.Windows().debugLog->Hide();
+    if (RunWindows().debugLog) RunWindows().debugLog->Hide();
     script_.ExpectForm(c.caption, [&c](ui::TForm& form) {
       DebugKeys(form, c.button, 1);
       EXPECT_FALSE(DebugLogShown()) << c.caption;

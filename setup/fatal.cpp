@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
-#include <memory>
 
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/message_loop.h"
@@ -12,23 +11,11 @@
 #include "setup/install_log.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
+#include "setup/window_hooks.h"
 
 namespace setup {
 
 namespace ui = platform::ui;
-
-TfrmFatalError::TfrmFatalError(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("frmFatalError");
-  SetCaption("Fatal Error");
-  BorderStyle = ui::TFormBorderStyle::bsSingle;
-  FormStyle = ui::TFormStyle::fsStayOnTop;
-  Position = ui::TPosition::poScreenCenter;
-  lblMessage = AddControl<ui::TLabel>(this, this, "lblMessage");
-  lblMessage->WordWrap = true;
-  BitBtn1 = AddButton(this, "BitBtn1", "&Close", ui::mrOk);
-  keys_.Watch(*BitBtn1, /*resetAfterOpening=*/true);
-  UnattendedResult = ui::mrOk;
-}
 
 void ShowFatalError(std::string_view text) {
   RunState& run = SetupRun();
@@ -40,9 +27,7 @@ void ShowFatalError(std::string_view text) {
     automatic->Log("Fatal Error: " + std::string(text));
   }
   try {
-    auto window = std::make_unique<TfrmFatalError>(nullptr);
-    window->lblMessage->SetCaption(text);
-    window->ShowModal();
+    if (const auto show = TheWindowHooks().showFatalError) show(text);
   } catch (const std::exception& e) {
     // The error stands whether or not its window could be shown.
     WriteLog(std::string("Fatal error window not shown: ") + e.what(), false);

@@ -12,16 +12,13 @@
 //   CheckOrFatal(FileExists(script), "Script file missing");
 //   if (IsTerminating()) return;
 //
-// Under -nofatal (G_fNoFatal) a fatal error is logged, shown and counted, and the caller goes
+// The window (TfrmFatalError, fatal_window.h) is shown through the window hooks
+// (window_hooks.h). Under -nofatal (G_fNoFatal) a fatal error is logged, shown and counted, and the caller goes
 // on with what it has. None of these raise.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "platform/ui/forms.h"
-#include "platform/ui/std_controls.h"
-#include "setup/form_parts.h"
 
 namespace setup {
 
@@ -34,19 +31,5 @@ bool IsTerminating();
 // at once with exit status 2, without the setup report, whatever -nofatal says.
 [[noreturn]] void EndSetupNow(std::string_view text);
 inline constexpr int kImmediateExitStatus = 2;
-
-// TfrmFatalError: "Fatal Error": the message and a Close button (OK), made for each fatal
-// error. Unattended answer: Close.
-class TfrmFatalError : public platform::ui::TForm {
-public:
-  explicit TfrmFatalError(platform::ui::TComponent* owner);
-  std::string ClassName() const override { return "TfrmFatalError"; }
-
-  platform::ui::TLabel* lblMessage;
-  platform::ui::TButton* BitBtn1;
-
-private:
-  TDebugKeyCount keys_;
-};
 
 }  // namespace setup

@@ -346,18 +346,26 @@ std::string DownloadFolder() {
 
 namespace {
 
+// The run's downloads.
+struct DownloadsPart : RunPart {
+  std::unique_ptr<TFTPFiles> files;
+};
+
 void MakeRunFTPFiles() {
-  RunState& run = SetupRun();
-  run.FTPFiles = std::make_unique<TFTPFiles>();
-  run.FTPFiles->SetProxy(run.strProxy);
-  run.FTPFiles->SetProxyPort(run.iProxyPort);
+  const RunState& run = SetupRun();
+  std::unique_ptr<TFTPFiles>& files = RunDownloads();
+  files = std::make_unique<TFTPFiles>();
+  files->SetProxy(run.strProxy);
+  files->SetProxyPort(run.iProxyPort);
 }
 
 }  // namespace
 
+std::unique_ptr<TFTPFiles>& RunDownloads() { return SetupRun().Part<DownloadsPart>().files; }
+
 TFTPFiles& RunFTPFiles() {
-  if (!SetupRun().FTPFiles) MakeRunFTPFiles();
-  return *SetupRun().FTPFiles;
+  if (!RunDownloads()) MakeRunFTPFiles();
+  return *RunDownloads();
 }
 
 std::string DownloadSetupScript() {
@@ -409,11 +417,11 @@ bool DownloadDistributionFiles() {
             progress.lblProgFileName->SetCaption(lower + " * " + std::to_string(failed));
             WriteLog("Another tedious round of retrying the good 'ole FTP...", false);
             WriteLog("Don't think I don't get tired of this, 'cause son, I DO", false);
-            const int64_t bytes = run.FTPFiles->FBytes;  // the run's total goes on across clients
-            run.FTPFiles.reset();
+            const int64_t bytes = RunDownloads()->FBytes;  // the run's total goes on across clients
+            RunDownloads().reset();
             platform::base::GetClock().Sleep(1000);
             MakeRunFTPFiles();
-            run.FTPFiles->FBytes = bytes;
+            RunDownloads()->FBytes = bytes;
             platform::base::GetClock().Sleep(500);
           }
         }

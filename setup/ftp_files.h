@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,8 +115,10 @@ private:
 // DownloadFolder: the run's private download folder (RunState::strDownloadPath), made on first
 // use; "" when it cannot be made.
 std::string DownloadFolder();
-// RunFTPFiles: the run's TFTPFiles (RunState::FTPFiles), made with strProxy and iProxyPort on
-// first use.
+// RunDownloads: the run's TFTPFiles (null until made), kept as a part of the run.
+std::unique_ptr<TFTPFiles>& RunDownloads();
+// RunFTPFiles: the run's TFTPFiles (RunDownloads), made with strProxy and iProxyPort on first
+// use.
 TFTPFiles& RunFTPFiles();
 
 // DownloadSetupScript: the script loader's download: "SETUP.LST" fetched into the download

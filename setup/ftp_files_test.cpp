@@ -416,8 +416,8 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
   EXPECT_TRUE(Logged("Downloads finished, total transfer 0.003 MB"));
 
   const std::string folder = run_.strDownloadPath;
-  ASSERT_TRUE(run_.FTPFiles);
-  run_.FTPFiles->DeleteLoaded();
+  ASSERT_TRUE(RunDownloads());
+  RunDownloads()->DeleteLoaded();
   EXPECT_FALSE(winenv::DirectoryExists(folder));
   EXPECT_TRUE(run_.strDownloadPath.empty());
   EXPECT_TRUE(Logged("TFTPFiles.DeleteLoaded"));

@@ -15,7 +15,7 @@
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
 #include "setup/text_file.h"
-#include "setup/windows.h"
+#include "setup/window_hooks.h"
 
 namespace setup {
 
@@ -93,7 +93,7 @@ std::string OneLogLine(std::string_view text) {
 void AddDebugLine(const std::string& line) {
   RunState& run = SetupRun();
   run.log.memo.push_back(line);
-  run.Windows().DebugLogLineAdded(line);
+  if (const auto tell = TheWindowHooks().logLineAdded) tell(line);
 }
 
 void WriteLog(std::string_view text, bool report) {

@@ -180,7 +180,7 @@ void TfrmMain::SetDoneTexts() {
 void TfrmMain::Finish() {
   AddCallbackMessage(kReportLog, "Exiting program through finish button");
   WriteLog("Leaving program through finish button.");
-  if (SetupRun().FTPFiles) SetupRun().FTPFiles->DeleteLoaded();
+  if (RunDownloads()) RunDownloads()->DeleteLoaded();
   if (SetupRun().MustReboot &&
       YesNo("Confirm",
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",

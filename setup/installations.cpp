@@ -41,6 +41,8 @@ struct KettrelBinding {
 IndexFileState::IndexFileState() = default;
 IndexFileState::~IndexFileState() = default;
 
+IndexFileState& RunIndexFile() { return SetupRun().Part<IndexFileState>(); }
+
 namespace {
 
 // FieldText: a blank-padded field lower-cased (A-Z) and trimmed.
@@ -72,7 +74,7 @@ std::string FindFileOnDrives(std::string_view folder, std::string_view file) {
 }
 
 bool LoadKettrel() {
-  IndexFileState& index = SetupRun().index;
+  IndexFileState& index = RunIndexFile();
   if (!index.kettrel) index.kettrel = std::make_unique<KettrelBinding>();
   KettrelBinding& k = *index.kettrel;
   if (k.tried) return k.bound;
@@ -94,7 +96,7 @@ bool LoadKettrel() {
 }
 
 void SetOrlfilesName(std::string_view name) {
-  IndexFileState& index = SetupRun().index;
+  IndexFileState& index = RunIndexFile();
   index.name = std::string(name);
   index.loaded = false;
   index.pairs.clear();
@@ -120,7 +122,7 @@ std::string EngineVersionText(const unsigned char* record) {
 
 void ReadOrlfilesIndex() {
   if (!LoadKettrel()) return;
-  IndexFileState& index = SetupRun().index;
+  IndexFileState& index = RunIndexFile();
   KettrelBinding& k = *index.kettrel;
   const int32_t h = k.KettrelOapi();
   const std::string name = index.name.empty() ? std::string("orlfiles.ndx") : index.name;
@@ -158,7 +160,7 @@ void ReadOrlfilesIndex() {
 
 std::string GetOrlfilesEntry(std::string_view key) {
   if (!LoadKettrel()) return {};
-  IndexFileState& index = SetupRun().index;
+  IndexFileState& index = RunIndexFile();
   if (!index.loaded) ReadOrlfilesIndex();
   const std::string wanted = platform::base::LowerCase(key);
   for (const auto& [k, path] : index.pairs) {
@@ -167,7 +169,7 @@ std::string GetOrlfilesEntry(std::string_view key) {
   return {};
 }
 
-std::string OrlfilesEngineVersion() { return SetupRun().index.engineVersion; }
+std::string OrlfilesEngineVersion() { return RunIndexFile().engineVersion; }
 
 void FillDriveGrid(std::vector<DriveRow>& rows) {
   if (!rows.empty()) return;

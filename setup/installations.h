@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "setup/run_state.h"
+
 namespace platform::ui {
 class TStringGrid;
 }
@@ -47,6 +49,9 @@ std::string GetOrlfilesEntry(std::string_view key);
 // EngineVersionText: "Pervasive <engine> version <v>.<r>" of a 5-byte version record
 // (16-bit version, 16-bit revision, platform letter); "" for a letter not known.
 std::string EngineVersionText(const unsigned char* record);
+// RunIndexFile: the run's index reader state, made on first use.
+struct IndexFileState;
+IndexFileState& RunIndexFile();
 // OrlfilesEngineVersion: the engine version text read with the index file ("" until then).
 std::string OrlfilesEngineVersion();
 
@@ -65,11 +70,11 @@ void FillDriveGrid(std::vector<DriveRow>& rows);
 // a drive already).
 void FillDriveGrid(platform::ui::TStringGrid& grid);
 
-// The index reader's state, kept in the run (RunState::index).
+// The index reader's state, kept as a part of the run (RunIndexFile()).
 struct KettrelBinding;
-struct IndexFileState {
+struct IndexFileState : RunPart {
   IndexFileState();
-  ~IndexFileState();
+  ~IndexFileState() override;
   std::string name = "orlfiles.ndx";
   bool loaded = false;
   std::vector<std::pair<std::string, std::string>> pairs;

@@ -55,7 +55,7 @@ TEST_F(InstallationsTest, MoreThan91Records) {
   WriteIndex(kIndex, pairs);
   SetOrlfilesName(kIndex);
   EXPECT_EQ(GetOrlfilesEntry("key99"), "c:\\p99");
-  EXPECT_EQ(run_.index.pairs.size(), 100u);
+  EXPECT_EQ(RunIndexFile().pairs.size(), 100u);
   EXPECT_EQ(MemoTexts().back(), std::string("Orlfiles: 100 entries read from ") + kIndex);
 }
 

@@ -233,7 +233,7 @@ void TfrmMain::TimerTimer() {
     Hide();
     return;
   }
-  if (SetupRun().Windows().splash) SplashWindow().Hide();
+  if (RunWindows().splash) SplashWindow().Hide();
   Timer->SetEnabled(false);
 }
 

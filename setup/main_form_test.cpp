@@ -129,9 +129,9 @@ TEST_F(MainFormTest, DebugKeysOnNext) {
     ui::UserKey(form, 'D', ui::ssCtrl);
     ui::UserClick(*w.btnNext);
     ui::UserKey(form, 'D', ui::ssCtrl);
-    EXPECT_FALSE(run_.Windows().debugLog && run_.Windows().debugLog->Visible());
+    EXPECT_FALSE(RunWindows().debugLog && RunWindows().debugLog->Visible());
     ui::UserKey(form, 'D', ui::ssCtrl);
-    EXPECT_TRUE(run_.Windows().debugLog && run_.Windows().debugLog->Visible());
+    EXPECT_TRUE(RunWindows().debugLog && RunWindows().debugLog->Visible());
     ui::UserClick(*w.btnExit);
   });
   run_.ParamStr = {"E:\\Kit\\setup.exe"};

@@ -161,6 +161,11 @@ void TPackedFileList::DeleteRestored() {
 
 namespace {
 
+// The run's list of appended files.
+struct PayloadPart : RunPart {
+  std::unique_ptr<TPackedFileList> files;
+};
+
 // RestoreFolder: the run's private folder for restored files, made at the first restore.
 const std::string& RestoreFolder() {
   RunState& run = SetupRun();
@@ -170,9 +175,11 @@ const std::string& RestoreFolder() {
 
 }  // namespace
 
+std::unique_ptr<TPackedFileList>& RunPackedFiles() { return SetupRun().Part<PayloadPart>().files; }
+
 std::string RestoreAppendedScript() {
-  RunState& run = SetupRun();
-  TPackedFile* entry = run.PackedFiles ? run.PackedFiles->Find("setup.lst") : nullptr;
+  const std::unique_ptr<TPackedFileList>& files = RunPackedFiles();
+  TPackedFile* entry = files ? files->Find("setup.lst") : nullptr;
   if (entry == nullptr || RestoreFolder().empty()) return {};
   try {
     entry->Restore(RestoreFolder());
@@ -184,8 +191,8 @@ std::string RestoreAppendedScript() {
 }
 
 std::string RestoreAppendedFile(const std::string& name, TDateTime date) {
-  RunState& run = SetupRun();
-  TPackedFile* entry = run.PackedFiles ? run.PackedFiles->Find(name) : nullptr;
+  const std::unique_ptr<TPackedFileList>& files = RunPackedFiles();
+  TPackedFile* entry = files ? files->Find(name) : nullptr;
   if (entry == nullptr || RestoreFolder().empty()) return {};
   try {
     entry->Restore(RestoreFolder(), date);
@@ -199,15 +206,15 @@ std::string RestoreAppendedFile(const std::string& name, TDateTime date) {
 }
 
 void LoadPackedFiles() {
-  RunState& run = SetupRun();
-  run.PackedFiles = std::make_unique<TPackedFileList>();
-  run.PackedFiles->Load();
+  std::unique_ptr<TPackedFileList>& files = RunPackedFiles();
+  files = std::make_unique<TPackedFileList>();
+  files->Load();
 }
 
 void LoadPackedFilesFrom(const std::string& hostPath) {
-  RunState& run = SetupRun();
-  run.PackedFiles = std::make_unique<TPackedFileList>();
-  if (const std::string problem = run.PackedFiles->LoadFile(hostPath); !problem.empty()) {
+  std::unique_ptr<TPackedFileList>& files = RunPackedFiles();
+  files = std::make_unique<TPackedFileList>();
+  if (const std::string problem = files->LoadFile(hostPath); !problem.empty()) {
     WriteLog("Appended files not usable: " + problem, false);
   }
 }

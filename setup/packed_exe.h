@@ -127,7 +127,10 @@ private:
   std::string source_;
 };
 
-// LoadPackedFiles: makes the run's list (RunState::PackedFiles) and loads the running program's
+// RunPackedFiles: the run's list of appended files (null until LoadPackedFiles), kept as a
+// part of the run.
+std::unique_ptr<TPackedFileList>& RunPackedFiles();
+// LoadPackedFiles: makes the run's list (RunPackedFiles) and loads the running program's
 // payload into it; LoadPackedFilesFrom: the same with a program file given by its host path.
 void LoadPackedFiles();
 void LoadPackedFilesFrom(const std::string& hostPath);

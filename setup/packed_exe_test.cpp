@@ -113,8 +113,8 @@ TEST_F(PackedExeTest, UnusablePayloads) {
     SCOPED_TRACE(c.rule);
     run_.log.memo.clear();
     LoadPackedFilesFrom(Program(c.bytes));
-    ASSERT_TRUE(run_.PackedFiles);
-    EXPECT_EQ(run_.PackedFiles->GetCount(), 0);
+    ASSERT_TRUE(RunPackedFiles());
+    EXPECT_EQ(RunPackedFiles()->GetCount(), 0);
     const std::vector<std::string> lines = MemoTexts();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("Appended files not usable: ", 0), 0u) << lines[0];

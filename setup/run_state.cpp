@@ -2,10 +2,7 @@
 #include "setup/run_state.h"
 
 #include "platform/base/errors.h"
-#include "setup/ftp_files.h"
-#include "setup/packed_exe.h"
 #include "setup/private_folder.h"
-#include "setup/windows.h"
 
 namespace setup {
 
@@ -15,20 +12,17 @@ RunState* g_run = nullptr;
 
 RunState::RunState() = default;
 
-// The windows go first: their destructors may still log through this run.
-// The restored payload files go with the run, and so do the downloads of a run that did not
-// reach Finish (a re-start hands its folder to the new instance and forgets it).
+// The parts go first, newest first, each out of the list before it goes: their destructors may
+// still log through this run. The restored payload files go with the run, and so do the
+// downloads of a run that did not reach Finish (a re-start hands its folder to the new instance
+// and forgets it).
 RunState::~RunState() {
-  windows_.reset();
-  FTPFiles.reset();
-  PackedFiles.reset();
+  while (!parts_.empty()) {
+    std::unique_ptr<RunPart> last = std::move(parts_.back());
+    parts_.pop_back();
+  }
   (void)RemovePrivateRunFolder(strRestorePath);
   (void)RemovePrivateRunFolder(strDownloadPath);
-}
-
-SetupWindows& RunState::Windows() {
-  if (!windows_) windows_ = std::make_unique<SetupWindows>();
-  return *windows_;
 }
 
 RunState& SetupRun() {

@@ -2,8 +2,10 @@
 // The installer's run-wide state: what it installs (install type, brand), where (the product
 // root and the other paths), how (the G_f switches of the command line, the support dialog
 // and the script's options), and what happened so far (counters, backup results, the
-// terminating flag, the install log's state, the report's messages, the windows made on first
-// use). Every Part of the installer reads and writes this one object.
+// terminating flag, the install log's state, the report's messages). Every part of the
+// installer reads and writes this one object; what the layers above the core keep for the
+// run (the windows, the payload, the downloads, the index file's pairs) they attach to it as
+// run parts, which it holds without knowing them.
 //
 // The program owns one RunState for the whole run and installs it with ScopedSetupRun; each
 // test makes its own. Code of the library reaches the one in force through SetupRun():
@@ -23,10 +25,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/datetime.h"
-#include "setup/installations.h"
 #include "setup/script_tables.h"
 
 namespace platform::ui {
@@ -65,9 +68,14 @@ struct ReportMessages {
   std::string mainAgencyKey;       // HKCU key cobwright writes the agency under (once per run)
 };
 
-struct SetupWindows;  // the dialogs made on first use (dialogs.h)
-class TPackedFileList;  // packed_exe.h
-class TFTPFiles;        // ftp_files.h
+// RunPart: what a layer above the core keeps for the length of one run (the windows, the
+// payload, the downloads, the index file's pairs). It is made on first use through
+// RunState::Part<T>() by the layer that knows it, and goes when the run ends, newest first,
+// before the run's own state (so its destructor may still log through the run).
+class RunPart {
+public:
+  virtual ~RunPart() = default;
+};
 
 struct RunState {
   RunState();
@@ -179,23 +187,39 @@ struct RunState {
   InstallLogState log;
   ReportMessages report;
   ScriptTables script;             // filled by ParseSetupScript (setup_script.h)
-  IndexFileState index;            // the index file's pairs (installations.h)
 
-  // The appended-file payload and the downloads (packed_exe.h, ftp_files.h). The private folders
-  // are made at their first use and go with their files at Finish (TFTPFiles::DeleteLoaded, the
-  // downloads) or when the run ends.
-  std::unique_ptr<TPackedFileList> PackedFiles;
+  // The private folders of the appended-file payload and of the downloads (private_folder.h):
+  // made at their first use, they go with their files at Finish (the downloads) or when the run
+  // ends.
   std::string strRestorePath;
-  std::unique_ptr<TFTPFiles> FTPFiles;
   std::string strDownloadPath;
 
   // MainForm: the wizard's form once it exists (owner of the dialogs); may stay null.
   platform::ui::TForm* MainForm = nullptr;
-  // Windows: the dialogs, made on first use and kept to the end of the run (dialogs.h).
-  SetupWindows& Windows();
+
+  // Part: the run's part of type T, made on first use (T derives from RunPart and has a default
+  // constructor).
+  template <class T>
+  T& Part() {
+    static_assert(std::is_base_of_v<RunPart, T>);
+    if (T* found = FindPart<T>()) return *found;
+    auto made = std::make_unique<T>();
+    T& part = *made;
+    parts_.push_back(std::move(made));
+    return part;
+  }
+  // FindPart: the run's part of type T, or null when it was not made (or is going).
+  template <class T>
+  T* FindPart() const {
+    for (const std::unique_ptr<RunPart>& part : parts_) {
+      const RunPart& held = *part;
+      if (typeid(held) == typeid(T)) return static_cast<T*>(part.get());
+    }
+    return nullptr;
+  }
 
 private:
-  std::unique_ptr<SetupWindows> windows_;
+  std::vector<std::unique_ptr<RunPart>> parts_;
 };
 
 // SetupRun: the run state in force. Raises EAssertionFailed when none is installed.

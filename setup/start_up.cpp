@@ -337,7 +337,7 @@ void SetupInit() {
   ParseCommandLine();
   if (run.G_fSupport && !run.G_fInternetRespawn) {
     WriteLog("Showing support mode window...");
-    if (run.Windows().splash) SplashWindow().Hide();
+    if (RunWindows().splash) SplashWindow().Hide();
     SupportWindow().ShowModal();
     WriteLog("...Back from support mode window.");
     platform::ui::ProcessMessages();

@@ -4,6 +4,7 @@
 #include "setup/beta_warning_form.h"
 #include "setup/building_list_form.h"
 #include "setup/critical_handler.h"
+#include "setup/fatal_window.h"
 #include "setup/debug_log_form.h"
 #include "setup/file_problem_forms.h"
 #include "setup/progress_form.h"
@@ -13,6 +14,7 @@
 #include "setup/splash_form.h"
 #include "setup/support_form.h"
 #include "setup/view_script_form.h"
+#include "setup/window_hooks.h"
 #include "setup/yes_no.h"
 
 namespace setup {
@@ -24,7 +26,26 @@ void SetupWindows::DebugLogLineAdded(const std::string& line) {
   if (debugLog) debugLog->AddLine(line);
 }
 
+SetupWindows& RunWindows() { return SetupRun().Part<SetupWindows>(); }
+
 namespace {
+
+// The core's ways to the windows, set when this file is part of the program (every program
+// that shows a window of the installer has it).
+void ShowFatalErrorWindow(std::string_view text) {
+  auto window = std::make_unique<TfrmFatalError>(nullptr);
+  window->lblMessage->SetCaption(text);
+  window->ShowModal();
+}
+
+void TellDebugLogWindow(const std::string& line) {
+  if (SetupWindows* windows = SetupRun().FindPart<SetupWindows>()) windows->DebugLogLineAdded(line);
+}
+
+[[maybe_unused]] const bool kHooksSet = [] {
+  TheWindowHooks() = WindowHooks{&ShowFatalErrorWindow, &TellDebugLogWindow};
+  return true;
+}();
 
 template <class T>
 T& MadeOnFirstUse(std::unique_ptr<T>& slot) {
@@ -35,7 +56,7 @@ T& MadeOnFirstUse(std::unique_ptr<T>& slot) {
 }  // namespace
 
 TfrmDebugLog& DebugLogWindow() {
-  SetupWindows& w = SetupRun().Windows();
+  SetupWindows& w = RunWindows();
   if (!w.debugLog) {
     w.debugLog = std::make_unique<TfrmDebugLog>(nullptr);
     w.debugLog->SetLines(SetupRun().log.memo);
@@ -43,21 +64,21 @@ TfrmDebugLog& DebugLogWindow() {
   return *w.debugLog;
 }
 
-TfrmSimpleMessage& SimpleMessageWindow() { return MadeOnFirstUse(SetupRun().Windows().simpleMessage); }
-TfrmYesNoWindow& YesNoWindow() { return MadeOnFirstUse(SetupRun().Windows().yesNo); }
-TfrmCriticalHandler& CriticalHandlerWindow() { return MadeOnFirstUse(SetupRun().Windows().criticalHandler); }
-TfrmLockedFiles& LockedFilesWindow() { return MadeOnFirstUse(SetupRun().Windows().lockedFiles); }
-TfrmCantWriteFiles& CantWriteFilesWindow() { return MadeOnFirstUse(SetupRun().Windows().cantWriteFiles); }
-TfrmProgress& ProgressWindow() { return MadeOnFirstUse(SetupRun().Windows().progress); }
-TfrmReleaseNotes& ReleaseNotesWindow() { return MadeOnFirstUse(SetupRun().Windows().releaseNotes); }
-TfrmViewScript& ViewScriptWindow() { return MadeOnFirstUse(SetupRun().Windows().viewScript); }
-TfrmBuildingList& BuildingListWindow() { return MadeOnFirstUse(SetupRun().Windows().buildingList); }
-TfrmSplash& SplashWindow() { return MadeOnFirstUse(SetupRun().Windows().splash); }
-TfrmBetaWarning& BetaWarningWindow() { return MadeOnFirstUse(SetupRun().Windows().betaWarning); }
+TfrmSimpleMessage& SimpleMessageWindow() { return MadeOnFirstUse(RunWindows().simpleMessage); }
+TfrmYesNoWindow& YesNoWindow() { return MadeOnFirstUse(RunWindows().yesNo); }
+TfrmCriticalHandler& CriticalHandlerWindow() { return MadeOnFirstUse(RunWindows().criticalHandler); }
+TfrmLockedFiles& LockedFilesWindow() { return MadeOnFirstUse(RunWindows().lockedFiles); }
+TfrmCantWriteFiles& CantWriteFilesWindow() { return MadeOnFirstUse(RunWindows().cantWriteFiles); }
+TfrmProgress& ProgressWindow() { return MadeOnFirstUse(RunWindows().progress); }
+TfrmReleaseNotes& ReleaseNotesWindow() { return MadeOnFirstUse(RunWindows().releaseNotes); }
+TfrmViewScript& ViewScriptWindow() { return MadeOnFirstUse(RunWindows().viewScript); }
+TfrmBuildingList& BuildingListWindow() { return MadeOnFirstUse(RunWindows().buildingList); }
+TfrmSplash& SplashWindow() { return MadeOnFirstUse(RunWindows().splash); }
+TfrmBetaWarning& BetaWarningWindow() { return MadeOnFirstUse(RunWindows().betaWarning); }
 
 // The support dialog has no owner.
 TfrmSupport& SupportWindow() {
-  SetupWindows& w = SetupRun().Windows();
+  SetupWindows& w = RunWindows();
   if (!w.support) w.support = std::make_unique<TfrmSupport>(nullptr);
   return *w.support;
 }

@@ -1,7 +1,9 @@
 // File: setup/windows.h
-// The installer's windows that live for the whole run, made on first use and kept in the run
-// state (RunState::Windows()), so each use finds the same window with its counts. The
-// insert-disk and fatal-error windows are made anew for each use by their callers.
+// The installer's windows that live for the whole run, made on first use and kept as a part of
+// the run (RunWindows()), so each use finds the same window with its counts. The insert-disk
+// and fatal-error windows are made anew for each use by their callers. This file also gives
+// the core its ways to the windows (window_hooks.h): the fatal error window and the debug
+// log's new lines.
 //
 //   DebugLogWindow().Show();
 //   ProgressWindow().ChangeCaption("Installing disk 2");
@@ -12,6 +14,8 @@
 
 #include <memory>
 #include <string>
+
+#include "setup/run_state.h"
 
 namespace setup {
 
@@ -29,9 +33,9 @@ class TfrmSplash;
 class TfrmBetaWarning;
 class TfrmSupport;
 
-struct SetupWindows {
+struct SetupWindows : RunPart {
   SetupWindows();
-  ~SetupWindows();
+  ~SetupWindows() override;
   // DebugLogLineAdded: a new log line for the debug log window, when it exists.
   void DebugLogLineAdded(const std::string& line);
 
@@ -49,6 +53,10 @@ struct SetupWindows {
   std::unique_ptr<TfrmBetaWarning> betaWarning;
   std::unique_ptr<TfrmSupport> support;
 };
+
+// RunWindows: the windows of the run in force (the part is made on first use, the windows are
+// not).
+SetupWindows& RunWindows();
 
 // The windows of the run in force, each made on first use.
 TfrmDebugLog& DebugLogWindow();

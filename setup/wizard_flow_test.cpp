@@ -192,9 +192,9 @@ TEST_F(WizardFlowTest, DebugKeysOnNextAreResetByBack) {
     ui::UserClick(*w.btnBack);
     ASSERT_TRUE(ui::UserFocus(*w.btnNext));
     ui::UserKey(w, 'D', ui::ssCtrl);
-    EXPECT_FALSE(run_.Windows().debugLog && run_.Windows().debugLog->Visible());
+    EXPECT_FALSE(RunWindows().debugLog && RunWindows().debugLog->Visible());
     ui::UserKey(w, 'D', ui::ssCtrl);
-    EXPECT_TRUE(run_.Windows().debugLog && run_.Windows().debugLog->Visible());
+    EXPECT_TRUE(RunWindows().debugLog && RunWindows().debugLog->Visible());
   });
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -283,7 +283,7 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
     ui::Application().ResetTerminated();
     run.MustReboot = true;
     run.DonePage = "DoneScreen1";
-    run.FTPFiles = std::make_unique<TFTPFiles>();
+    RunDownloads() = std::make_unique<TFTPFiles>();
     const std::string downloads = DownloadFolder();
     machine.WriteFile(downloads + "\\SETUP.LST", "fetched");
     TfrmMain main(nullptr);

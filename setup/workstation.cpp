@@ -181,7 +181,7 @@ void AddUserInSetup() {
     ~RestorePaths() {
       run.strOrlennePath = orlenne;
       run.strWindowsPath = windows;
-      if (run.Windows().buildingList) BuildingListWindow().Hide();
+      if (RunWindows().buildingList) BuildingListWindow().Hide();
     }
   } restore{run, run.strOrlennePath, run.strWindowsPath};
   run.strOrlennePath += "\\";
