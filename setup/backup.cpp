@@ -396,20 +396,6 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
   return CompressToZip(folder);
 }
 
-std::string BackupFolderName(std::string_view base) {
-  const std::string stem = ExcludeTrailingBackslash(base) + "\\data.bak." +
-                           platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
-  if (!winenv::PathExists(stem)) return stem;
-  for (char c = 'A'; c <= 'Z'; ++c) {
-    const std::string name = stem + c;
-    if (!winenv::PathExists(name)) return name;
-  }
-  for (int n = 1;; ++n) {
-    const std::string name = stem + "." + std::to_string(n);
-    if (!winenv::PathExists(name)) return name;
-  }
-}
-
 bool IsBackupDate(std::string_view text) {
   if (text.size() != 8) return false;
   for (char c : text)

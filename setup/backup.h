@@ -37,10 +37,6 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
             const common::TCopyCallback& progress, uint32_t options,
             std::string_view backupFolder);
 
-// BackupFolderName: base (its trailing backslash removed) + "\data.bak." + today as yyyymmdd,
-// with the first free suffix "A" to "Z", then ".1", ".2", ...; the folder is not created.
-std::string BackupFolderName(std::string_view base);
-
 // IsBackupDate: eight digits yyyymmdd of a valid date from 2001 to 2099.
 bool IsBackupDate(std::string_view text);
 

@@ -57,18 +57,6 @@ protected:
   }
 };
 
-// Backup folders are named by today's date; later ones on the same day take A to Z, then .1.
-TEST_F(BackupTest, FolderNames) {
-  EXPECT_EQ(BackupFolderName("C:\\Orl\\"), "C:\\Orl\\data.bak.20261214");
-  ASSERT_EQ(winenv::ForceFolders("C:\\Orl\\data.bak.20261214"), 0u);
-  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214A");
-  for (char c = 'A'; c <= 'Z'; ++c)
-    ASSERT_EQ(winenv::ForceFolders(std::string("C:\\Orl\\data.bak.20261214") + c), 0u);
-  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214.1");
-  machine_.WriteFile("C:\\Orl\\data.bak.20261214.1", "a file takes the name too");
-  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214.2");
-}
-
 // A backup date is yyyymmdd of a real date from 2001 to 2099.
 TEST(BackupDate, Table) {
   const std::pair<const char*, bool> cases[] = {

@@ -310,22 +310,6 @@ bool AskForDisk(int d, bool& skipped) {
 
 }  // namespace
 
-bool SkipDownload(size_t index) {
-  const RunState& run = SetupRun();
-  const InstallFile& f = run.script.files.at(index);
-  if (f.CompressedName != "setup.exe") return false;
-  // The download folder's copy, or the running program itself when it is a setup.exe that a
-  // re-start fetched into the previous instance's folder.
-  const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
-  const std::string running = winenv::RunningProgramPath();
-  for (const std::string& held : {platform::base::ExcludeTrailingBackslash(folder) + "\\setup.exe", running}) {
-    int64_t size = -1;
-    const bool named = platform::base::SameText(held.substr(held.find_last_of('\\') + 1), "setup.exe");
-    if (named && winenv::GetFileSize64(held, size) == 0 && size == f.Size) return true;
-  }
-  return false;
-}
-
 CopyEngineHooks& EngineHooks() {
   static CopyEngineHooks hooks = DefaultHooks();
   return hooks;

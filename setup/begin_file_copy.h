@@ -36,11 +36,6 @@ struct CopyEngineHooks {
   std::function<void(const std::string& relativePath)> writePvswLoc;
 };
 
-// SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
-// run's download folder, or the running program (fetched before the run restarted itself), is
-// a setup.exe with the entry's Size (a copy of another size is fetched).
-bool SkipDownload(size_t index);
-
 // EngineHooks: the hooks in force.
 CopyEngineHooks& EngineHooks();
 

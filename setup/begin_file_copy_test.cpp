@@ -190,21 +190,6 @@ TEST_F(BeginFileCopyTest, RemovesTemporaryFilesOfAKilledRun) {
   EXPECT_EQ(Installed("ap.exe"), "program");
 }
 
-// "setup.exe" is not fetched again only when the download folder holds it with its Size.
-TEST_F(BeginFileCopyTest, SetupExeIsSkippedOnlyWithItsSize) {
-  Kit("setup.exe", std::string(100, 's'), 1, "u");
-  Kit("other.exe", std::string(100, 'o'), 1, "u");
-  EXPECT_FALSE(SkipDownload(0)) << "not in the download folder";
-  machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(99, 's'));
-  EXPECT_FALSE(SkipDownload(0)) << "another size";
-  machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(100, 's'));
-  machine_.WriteFile("C:\\TEMP\\other.exe", std::string(100, 'o'));
-  EXPECT_TRUE(SkipDownload(0));
-  EXPECT_FALSE(SkipDownload(1)) << "only setup.exe";
-  run_.script.files[0].CompressedName = "SETUP.EXE";
-  EXPECT_FALSE(SkipDownload(0)) << "the name exactly";
-}
-
 TEST_F(BeginFileCopyTest, SpaceCheckOutcomes) {
   run_.G_fNoSpaceCheck = false;
   Kit("ap.exe", std::string(1000, 'a'));

@@ -54,12 +54,6 @@ bool SameBytes(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TDateTime DosDateTime(TDateTime dt) {
-  platform::base::DateParts p = platform::base::DecodeDateTime(dt);
-  return platform::base::EncodeDate(p.year, p.month, p.day) +
-         platform::base::EncodeTime(p.hour, p.minute, p.second & ~1, 0);
-}
-
 bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view codeName) {
   uint32_t attributes = 0;
   if (uint32_t err = winenv::GetAttributes(path, attributes)) {
@@ -145,21 +139,6 @@ winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode, int atte
     }
   }
   return file;
-}
-
-std::string ChunkFirstPartName(std::string_view destination) {
-  const size_t slash = destination.find_last_of('\\');
-  const size_t dot = destination.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-    return std::string(destination) + ".@@@";
-  return std::string(destination.substr(0, dot)) + ".@@@";
-}
-
-std::string ChunkJoinTempName(std::string_view destination) {
-  const size_t slash = destination.find_last_of('\\');
-  const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-  return std::string(destination.substr(0, nameStart)) + ".~cv-" + std::string(destination.substr(nameStart)) +
-         ".join";
 }
 
 void DechunkFile(size_t index) {

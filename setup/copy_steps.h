@@ -52,16 +52,6 @@ enum class FileOpenMode {
 platform::winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode, int attempts,
                                         uint32_t& lastError);
 
-// DosDateTime: a date-time as a DOS date keeps it, to two seconds (the odd second and the
-// milliseconds dropped): the date a joined file gets from its part 1.
-platform::base::TDateTime DosDateTime(platform::base::TDateTime dt);
-
-// ChunkFirstPartName: where part 1 of a split file is installed: the destination with the text
-// from the last "." of its file name on replaced by ".@@@" (".@@@" appended without a ".").
-std::string ChunkFirstPartName(std::string_view destination);
-// ChunkJoinTempName: the temporary file the join builds beside its destination.
-std::string ChunkJoinTempName(std::string_view destination);
-
 // ClearReadOnlyBit: clears the read-only bit of an existing file; failures are logged as
 // prefix + "Unable to get file attributes for <path>; IOResult=<code>" and prefix + "Unable to
 // clear R/O bit for <path>; <codeName>=<code>". False when the bit may still be set.

@@ -10,6 +10,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
+#include "setup/file_list.h"
 #include "setup/setup_test_fixture.h"
 #include "setup/szdd.h"
 
@@ -82,12 +83,6 @@ TEST_F(LZExpandFileTest, SourceAndDestinationFailures) {
   EXPECT_EQ(LZExpandFile("D:\\disk1\\ap.ex_", "C:\\Orl\\held.exe", 0), -2);
   machine_.ClearFaults();
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\held.exe"), "old");
-}
-
-TEST(ChunkNamesTest, FirstPartName) {
-  EXPECT_EQ(ChunkFirstPartName("C:\\Orl\\programs\\big.dat"), "C:\\Orl\\programs\\big.@@@");
-  EXPECT_EQ(ChunkFirstPartName("C:\\Orl\\programs\\a.b.c"), "C:\\Orl\\programs\\a.b.@@@");
-  EXPECT_EQ(ChunkFirstPartName("C:\\Orl.d\\programs\\big"), "C:\\Orl.d\\programs\\big.@@@");
 }
 
 // A split file big.dat of three parts: part 1 on disk 1, parts 2 and 3 on disk 2, already

@@ -9,7 +9,6 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "setup/building_list_form.h"
-#include "setup/copy_steps.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
 #include "setup/windows.h"
@@ -213,6 +212,27 @@ int64_t GetTotalSpaceNeeded() {
   for (const InstallFile& f : SetupRun().script.files)
     if (f.fInstallThis) total += f.fOldExists ? int64_t{f.Size} - f.OldSize : int64_t{f.Size};
   return total;
+}
+
+TDateTime DosDateTime(TDateTime dt) {
+  platform::base::DateParts p = platform::base::DecodeDateTime(dt);
+  return platform::base::EncodeDate(p.year, p.month, p.day) +
+         platform::base::EncodeTime(p.hour, p.minute, p.second & ~1, 0);
+}
+
+std::string ChunkFirstPartName(std::string_view destination) {
+  const size_t slash = destination.find_last_of('\\');
+  const size_t dot = destination.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+    return std::string(destination) + ".@@@";
+  return std::string(destination.substr(0, dot)) + ".@@@";
+}
+
+std::string ChunkJoinTempName(std::string_view destination) {
+  const size_t slash = destination.find_last_of('\\');
+  const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  return std::string(destination.substr(0, nameStart)) + ".~cv-" + std::string(destination.substr(nameStart)) +
+         ".join";
 }
 
 }  // namespace setup

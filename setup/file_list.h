@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "platform/base/datetime.h"
 #include "setup/script_tables.h"
 
 namespace setup {
@@ -40,5 +42,15 @@ void PrepareFileList();
 int64_t GetTotalFileSize();
 int GetInstallFileCount();
 int64_t GetTotalSpaceNeeded();  // Size - OldSize for an existing copy, else Size
+
+// DosDateTime: a date-time as a DOS date keeps it, to two seconds (the odd second and the
+// milliseconds dropped): the date a joined file gets from its part 1.
+platform::base::TDateTime DosDateTime(platform::base::TDateTime dt);
+
+// ChunkFirstPartName: where part 1 of a split file is installed: the destination with the text
+// from the last "." of its file name on replaced by ".@@@" (".@@@" appended without a ".").
+std::string ChunkFirstPartName(std::string_view destination);
+// ChunkJoinTempName: the temporary file the join builds beside its destination.
+std::string ChunkJoinTempName(std::string_view destination);
 
 }  // namespace setup

@@ -177,5 +177,11 @@ TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
   EXPECT_FALSE(run_.script.files[3].fOldExists);
 }
 
+TEST(ChunkNamesTest, FirstPartName) {
+  EXPECT_EQ(ChunkFirstPartName("C:\\Orl\\programs\\big.dat"), "C:\\Orl\\programs\\big.@@@");
+  EXPECT_EQ(ChunkFirstPartName("C:\\Orl\\programs\\a.b.c"), "C:\\Orl\\programs\\a.b.@@@");
+  EXPECT_EQ(ChunkFirstPartName("C:\\Orl.d\\programs\\big"), "C:\\Orl.d\\programs\\big.@@@");
+}
+
 }  // namespace
 }  // namespace setup

@@ -11,10 +11,10 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
-#include "setup/backup.h"
 #include "setup/install_log.h"
 #include "setup/pff_file.h"
 #include "setup/run_state.h"
+#include "setup/setup_paths.h"
 
 namespace setup {
 

@@ -14,7 +14,6 @@
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/win_error.h"
-#include "setup/begin_file_copy.h"
 #include "setup/fatal.h"
 #include "setup/install_log.h"
 #include "setup/private_folder.h"
@@ -366,6 +365,22 @@ std::unique_ptr<TFTPFiles>& RunDownloads() { return SetupRun().Part<DownloadsPar
 TFTPFiles& RunFTPFiles() {
   if (!RunDownloads()) MakeRunFTPFiles();
   return *RunDownloads();
+}
+
+bool SkipDownload(size_t index) {
+  const RunState& run = SetupRun();
+  const InstallFile& f = run.script.files.at(index);
+  if (f.CompressedName != "setup.exe") return false;
+  // The download folder's copy, or the running program itself when it is a setup.exe that a
+  // re-start fetched into the previous instance's folder.
+  const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
+  const std::string running = winenv::RunningProgramPath();
+  for (const std::string& held : {platform::base::ExcludeTrailingBackslash(folder) + "\\setup.exe", running}) {
+    int64_t size = -1;
+    const bool named = platform::base::SameText(held.substr(held.find_last_of('\\') + 1), "setup.exe");
+    if (named && winenv::GetFileSize64(held, size) == 0 && size == f.Size) return true;
+  }
+  return false;
 }
 
 std::string DownloadSetupScript() {

@@ -125,6 +125,10 @@ TFTPFiles& RunFTPFiles();
 // folder; its Windows path, or "" (a failed fetch is the fatal error "Unable to download
 // setup.lst: ...").
 std::string DownloadSetupScript();
+// SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
+// run's download folder, or the running program (fetched before the run restarted itself), is
+// a setup.exe with the entry's Size (a copy of another size is fetched).
+bool SkipDownload(size_t index);
 // DownloadDistributionFiles: the copy engine's download step: every entry to install fetched
 // into the download folder, each tried up to 11 times (the client re-made between attempts);
 // false when one failed for good or the run is ending.

@@ -140,6 +140,26 @@ TEST_F(FtpFilesTest, RefusedFetches) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
+// "setup.exe" is not fetched again only when the download folder holds it with its Size.
+TEST_F(FtpFilesTest, SetupExeIsSkippedOnlyWithItsSize) {
+  for (const char* name : {"setup.exe", "other.exe"}) {
+    InstallFile f;
+    f.ExpandedName = f.CompressedName = name;
+    f.fDontCompress = true;
+    f.Size = 100;
+    run_.script.files.push_back(f);
+  }
+  EXPECT_FALSE(SkipDownload(0)) << "not in the download folder";
+  machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(99, 's'));
+  EXPECT_FALSE(SkipDownload(0)) << "another size";
+  machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(100, 's'));
+  machine_.WriteFile("C:\\TEMP\\other.exe", std::string(100, 'o'));
+  EXPECT_TRUE(SkipDownload(0));
+  EXPECT_FALSE(SkipDownload(1)) << "only setup.exe";
+  run_.script.files[0].CompressedName = "SETUP.EXE";
+  EXPECT_FALSE(SkipDownload(0)) << "the name exactly";
+}
+
 // A loopback mirror of the download server: the release base path is its folder /kit/, and a
 // stall fails after one second.
 class DownloadTest : public FtpFilesTest {

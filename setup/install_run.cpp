@@ -25,6 +25,7 @@
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
 #include "setup/setup_paths.h"
+#include "setup/setup_report.h"
 #include "setup/temp_dirs.h"
 #include "setup/windows.h"
 #include "setup/workstation.h"
@@ -111,7 +112,7 @@ void TfrmMain::RunSteps(bool& ok) {
     if (IsTerminating()) return;
   }
   if (run.G_fRunCobwright && run.InstallType != itNew) {
-    RunCobwright();
+    RunCobwright(GetMainAgency);
     if (IsTerminating()) return;
   }
   if (!run.G_fNoCleanTempDirs) {

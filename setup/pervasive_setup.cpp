@@ -19,7 +19,6 @@
 #include "setup/fix_ddf.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
-#include "setup/setup_report.h"
 #include "setup/setup_paths.h"
 
 namespace setup {
@@ -31,11 +30,6 @@ namespace {
 constexpr std::string_view kSettings = "Settings";
 constexpr uint32_t kCheckTimeoutMs = 3600000;
 constexpr int kCreateTableProblem = 1;
-
-std::function<void()>& MainAgencyHook() {
-  static std::function<void()> hook;
-  return hook;
-}
 
 std::string ProductFolder() { return StripTrailingBackslash(SetupRun().strOrlennePath); }
 
@@ -431,9 +425,7 @@ int WinExecAndWait32(std::string_view fileName, uint16_t /*showWindow*/,
   return result;
 }
 
-void SetGetMainAgencyHook(std::function<void()> hook) { MainAgencyHook() = std::move(hook); }
-
-void RunCobwright() {
+void RunCobwright(const std::function<void()>& getMainAgency) {
   WriteLog("RunCobwright()");
   ReadPConfig();
   RunState& run = SetupRun();
@@ -457,8 +449,7 @@ void RunCobwright() {
         WriteLog("DDF fixer does not need to be run", true);
       }
     }
-    if (MainAgencyHook()) MainAgencyHook()();
-    else GetMainAgency();
+    if (getMainAgency) getMainAgency();
     if (WinExecAndWait32(program + " /adduser" + extra, common::kShowNormal, programs) == 0) {
       PConfigIni().RunCobwright = false;
       SetPConfigIniEntry(kSettings, "RunCobwright", "0");

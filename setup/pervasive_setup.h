@@ -7,7 +7,7 @@
 //
 //   SetupPConfig();            // pconfig.ini exists afterwards, RunCobwright=1
 //   WritePVSWLoc("\\programs");  // programs\~PVSW~.LOC holds "=>..\data\"
-//   RunCobwright();
+//   RunCobwright(GetMainAgency);
 #pragma once
 
 #include <cstdint>
@@ -71,12 +71,9 @@ int WinExecAndWait32(std::string_view fileName, uint16_t showWindow,
                      std::string_view currentDirectory);
 
 // RunCobwright: the file utility's dictionary check (exit code 1 starts FixDDF), the
-// main-agency query and the user set-up; RunCobwright=0 is written only when the user set-up
-// ran to its end.
-void RunCobwright();
-// SetGetMainAgencyHook: what RunCobwright calls to ask for the main agency instead of
-// GetMainAgency (setup_report.h); empty restores GetMainAgency.
-void SetGetMainAgencyHook(std::function<void()> hook);
+// main-agency query (getMainAgency: the run's steps pass GetMainAgency, setup_report.h) and
+// the user set-up; RunCobwright=0 is written only when the user set-up ran to its end.
+void RunCobwright(const std::function<void()>& getMainAgency);
 
 // FindFolderOnDrives: the first drive (skipping A:, B:, removable, CD-ROM, RAM and unmapped
 // drives) holding folder, as "X:\folder"; "" when none does. FindPVSWFolder: for "PVSW".

@@ -18,13 +18,11 @@ class PervasiveSetupTest : public SetupTest {
 protected:
   PervasiveSetupTest() {
     PConfigIni() = {};
-    SetGetMainAgencyHook({});
     run_.strOrlennePath = "C:\\Orl\\";
     EXPECT_EQ(winenv::ForceFolders("C:\\Orl\\programs"), 0u);
   }
   ~PervasiveSetupTest() override {
     PConfigIni() = {};
-    SetGetMainAgencyHook({});
   }
   std::string Pconfig() { return machine_.ReadFile("C:\\Orl\\programs\\pconfig.ini"); }
   std::string Value(const char* key) {
@@ -127,8 +125,7 @@ TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
   run_.G_fNoCleanTempDirs = true;
   MakeCobwright(1);
   int asked = 0;
-  SetGetMainAgencyHook([&] { ++asked; });
-  RunCobwright();
+  RunCobwright([&] { ++asked; });
   EXPECT_EQ(CobwrightArgs(),
             "/checkcreatetable|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n"
             "/adduser|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n");
@@ -141,29 +138,31 @@ TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
 TEST_F(PervasiveSetupTest, RunCobwrightOtherExitAndNoFixDDF) {
   SetupPConfig();
   MakeCobwright(2);
-  RunCobwright();
+  // The main agency is asked for between the check and the user set-up.
+  std::string ranBeforeAsking;
+  RunCobwright([&] { ranBeforeAsking = CobwrightArgs(); });
   EXPECT_TRUE(Logged("DDF fixer does not need to be run"));
-  EXPECT_TRUE(Logged("Calling [\"C:\\Orl\\programs\\cobwright.exe\" \"/fma=Software\\Halvern\\Cobwright\\20261214100000\"]"));
+  EXPECT_EQ(ranBeforeAsking, "/checkcreatetable|\n");
   EXPECT_FALSE(Logged("Create Table problem detected in DDF files, attempting to correct"));
-  EXPECT_EQ(CobwrightArgs(), "/checkcreatetable|\n/fma=Software\\Halvern\\Cobwright\\20261214100000|\n/adduser|\n");
+  EXPECT_EQ(CobwrightArgs(), "/checkcreatetable|\n/adduser|\n");
 
   PConfigIni() = {};
   SetupPConfig();
   (void)winenv::DeleteFileAt("C:\\Orl\\programs\\cobwright.args");
   run_.G_fNoFixDDF = true;
-  RunCobwright();
+  RunCobwright({});
   EXPECT_EQ(CobwrightArgs(), "/adduser|\n");
 }
 
 // A user set-up that does not start leaves RunCobwright=1; with the flag off nothing runs.
 TEST_F(PervasiveSetupTest, RunCobwrightNotStarted) {
   SetupPConfig();
-  RunCobwright();
+  RunCobwright({});
   EXPECT_EQ(Value("RunCobwright"), "1");
   EXPECT_TRUE(Logged("RunCobwright: the user set-up did not run; RunCobwright stays 1"));
   PConfigIni().RunCobwright = false;
   MakeCobwright(0);
-  RunCobwright();
+  RunCobwright({});
   EXPECT_EQ(CobwrightArgs(), "");
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/ui/forms.h"
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/paths.h"
@@ -124,6 +126,20 @@ int64_t GetDiskFreeMB(int drive) {
 void PlaceAtProgressCorner(platform::ui::TForm& dialog, const platform::ui::TForm& progress) {
   dialog.Left = progress.Left + progress.Width - dialog.Width;
   dialog.Top = progress.Top + progress.Height - dialog.Height;
+}
+
+std::string BackupFolderName(std::string_view base) {
+  const std::string stem = platform::base::ExcludeTrailingBackslash(base) + "\\data.bak." +
+                           platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
+  if (!winenv::PathExists(stem)) return stem;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const std::string name = stem + c;
+    if (!winenv::PathExists(name)) return name;
+  }
+  for (int n = 1;; ++n) {
+    const std::string name = stem + "." + std::to_string(n);
+    if (!winenv::PathExists(name)) return name;
+  }
 }
 
 }  // namespace setup

@@ -62,6 +62,10 @@ int64_t GetDiskFreeBytes(int drive);
 // (logged).
 int64_t GetDiskFreeMB(int drive);
 
+// BackupFolderName: base (its trailing backslash removed) + "\data.bak." + today as yyyymmdd,
+// with the first free suffix "A" to "Z", then ".1", ".2", ...; the folder is not created.
+std::string BackupFolderName(std::string_view base);
+
 // PlaceAtProgressCorner: moves dialog so that its bottom-right corner meets progress's.
 void PlaceAtProgressCorner(platform::ui::TForm& dialog, const platform::ui::TForm& progress);
 

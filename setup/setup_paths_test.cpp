@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/forms.h"
+#include "platform/winenv/files.h"
 #include "setup/setup_test_fixture.h"
 
 namespace setup {
@@ -58,6 +59,18 @@ TEST_F(SetupFilesTest, FilesAndFreeSpace) {
   EXPECT_EQ(MemoTexts().back(), "GetDiskFreeSpace(achDrive=Q:\\) returned error, GetLastError()=3");
   EXPECT_EQ(GetDiskFreeMB(17), 0);
   EXPECT_EQ(MemoTexts().back(), "GetDiskFreeSpace() returned error, GetLastError()=3");
+}
+
+// Backup folders are named by today's date; later ones on the same day take A to Z, then .1.
+TEST_F(SetupFilesTest, BackupFolderNames) {
+  EXPECT_EQ(BackupFolderName("C:\\Orl\\"), "C:\\Orl\\data.bak.20261214");
+  ASSERT_EQ(platform::winenv::ForceFolders("C:\\Orl\\data.bak.20261214"), 0u);
+  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214A");
+  for (char c = 'A'; c <= 'Z'; ++c)
+    ASSERT_EQ(platform::winenv::ForceFolders(std::string("C:\\Orl\\data.bak.20261214") + c), 0u);
+  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214.1");
+  machine_.WriteFile("C:\\Orl\\data.bak.20261214.1", "a file takes the name too");
+  EXPECT_EQ(BackupFolderName("C:\\Orl"), "C:\\Orl\\data.bak.20261214.2");
 }
 
 // A dialog placed at the progress window's corner shares its bottom-right corner.
