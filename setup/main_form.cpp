@@ -17,6 +17,7 @@
 #include "setup/packed_exe.h"
 #include "setup/release_notes_form.h"
 #include "setup/run_state.h"
+#include "setup/script_tables.h"
 #include "setup/simple_message.h"
 #include "setup/splash_form.h"
 #include "setup/start_up.h"
@@ -68,30 +69,30 @@ struct PageLabel {
   const char* text;
 };
 struct PageSpec {
-  const char* page;
+  std::string_view page;
   std::vector<PageLabel> labels;
 };
 
 const std::vector<PageSpec>& PageSpecs() {
   static const std::vector<PageSpec> pages = {
-      {"WelcomeScreen1",
+      {kPageWelcomeScreen1,
        {{"lblGW1", "Welcome to the Brantis setup program."},
         {"lblGW2", "This program will install the Brantis software."},
         {"lblGW3", "Press the Next button to begin the installation."}}},
-      {"UpdateWelcome", {{"lblUD1", ""}, {"lblUD2", ""}}},
-      {"UpgradeWelcome",
+      {kPageUpdateWelcome, {{"lblUD1", ""}, {"lblUD2", ""}}},
+      {kPageUpgradeWelcome,
        {{"lblUG1", "Welcome to Brantis setup. This program will upgrade your Orlenne system to Brantis"},
         {"lblUG2", "Before installing this software, make sure all users have logged out of Orlenne. Setup cannot "
                    "install the software if users are running the program."}}},
-      {"NewWelcome", {{"lblNW1", ""}, {"lblNW2", "Press Next to begin installation."}}},
-      {"MoveWelcome", {{"lblMW1", ""}, {"lblMW2", ""}}},
-      {"SelectSystem",
+      {kPageNewWelcome, {{"lblNW1", ""}, {"lblNW2", "Press Next to begin installation."}}},
+      {kPageMoveWelcome, {{"lblMW1", ""}, {"lblMW2", ""}}},
+      {kPageSelectSystem,
        {{"lblSS1", "This setup program can be used to install Halvern or Quillet. Select a system to install."}}},
-      {"SelectOrlenneDrive", {{"lblSED1", ""}}},
-      {"ReleaseNotes", {{"lblRN1", "If you want to view the release notes for this install, press the button below."}}},
-      {"ReadyToBegin", {{"lblRTB1", ""}, {"lblRTB2", ""}}},
-      {"CustomMessage", {{"lblcmLabel", ""}}},
-      {"DoneScreen1",
+      {kPageSelectOrlenneDrive, {{"lblSED1", ""}}},
+      {kPageReleaseNotes, {{"lblRN1", "If you want to view the release notes for this install, press the button below."}}},
+      {kPageReadyToBegin, {{"lblRTB1", ""}, {"lblRTB2", ""}}},
+      {kPageCustomMessage, {{"lblcmLabel", ""}}},
+      {kPageDoneScreen1,
        {{"lblDone", "Thank you for installing the Brantis."},
         {"lblErr2", "Please press the Finish button to exit the setup program."}}},
   };
@@ -109,20 +110,20 @@ TfrmMain::TfrmMain(ui::TComponent* owner) : ui::TForm(owner) {
   Notebook = AddControl<ui::TPageControl>(this, this, "Notebook");
   for (const PageSpec& spec : PageSpecs()) {
     auto* page = new ui::TTabSheet(this);
-    page->SetName(spec.page);
+    page->SetName(std::string(spec.page));
     page->SetCaption(spec.page);
     page->SetPageControl(Notebook);
     for (const PageLabel& label : spec.labels) {
       AddControl<ui::TLabel>(this, page, label.name, label.text)->WordWrap = true;
     }
   }
-  radSSHalvern = AddControl<ui::TRadioButton>(this, Page("SelectSystem"), "radSSHalvern", "&Halvern");
-  radSSQuillet = AddControl<ui::TRadioButton>(this, Page("SelectSystem"), "radSSQuillet", "&Quillet");
-  grdDrives = AddControl<ui::TStringGrid>(this, Page("SelectOrlenneDrive"), "grdDrives");
+  radSSHalvern = AddControl<ui::TRadioButton>(this, Page(kPageSelectSystem), "radSSHalvern", "&Halvern");
+  radSSQuillet = AddControl<ui::TRadioButton>(this, Page(kPageSelectSystem), "radSSQuillet", "&Quillet");
+  grdDrives = AddControl<ui::TStringGrid>(this, Page(kPageSelectOrlenneDrive), "grdDrives");
   grdDrives->SetColCount(3);
   grdDrives->SetRowCount(2);
   grdDrives->ColWidths = {39, 140, 95};
-  btnRNView = AddControl<ui::TButton>(this, Page("ReleaseNotes"), "btnRNView", "&View release notes");
+  btnRNView = AddControl<ui::TButton>(this, Page(kPageReleaseNotes), "btnRNView", "&View release notes");
   btnExit = AddButton(this, "btnExit", "E&xit", ui::mrNone);
   btnBack = AddButton(this, "btnBack", "<< &Back", ui::mrNone);
   btnBack->SetEnabled(false);
@@ -188,10 +189,11 @@ void TfrmMain::FormCreate() {
   LoadPackedFiles();
 }
 
-void TfrmMain::BrandMe() {
-  const RunState& run = SetupRun();
-  if (run.SystemType != kSystemNone) {
-    SetBrand(run.SystemType == kSystemQuillet);
+void TfrmMain::BrandMe() { BrandMe(SetupRun().SystemType); }
+
+void TfrmMain::BrandMe(int systemType) {
+  if (systemType != kSystemNone) {
+    SetBrand(systemType == kSystemQuillet);
     const std::string& b = BrandName;
     SetLabel("lblGW1", "Welcome to the " + b + " setup program.");
     SetLabel("lblGW2", "This program will install the " + b + " software.");
@@ -260,14 +262,14 @@ void TfrmMain::DoShow() {
     }
     if (run.WelcomePage.empty()) {
       if (run.G_fMoveTree) {
-        run.WelcomePage = "MoveWelcome";
+        run.WelcomePage = kPageMoveWelcome;
       } else {
-        run.WelcomePage = run.InstallType == itNew       ? "NewWelcome"
-                          : run.InstallType == itUpgrade ? "UpgradeWelcome"
-                                                         : "UpdateWelcome";
+        run.WelcomePage = run.InstallType == itNew       ? kPageNewWelcome
+                          : run.InstallType == itUpgrade ? kPageUpgradeWelcome
+                                                         : kPageUpdateWelcome;
       }
     }
-    if (run.DonePage.empty()) run.DonePage = "DoneScreen1";
+    if (run.DonePage.empty()) run.DonePage = kPageDoneScreen1;
     GoToPage(run.WelcomePage);
   }
   if (btnNext->Visible() && btnNext->Enabled()) SetActiveControl(btnNext);
@@ -302,17 +304,17 @@ void TfrmMain::NotebookPageChanged() {
   const std::string page = ActivePageName();
   if (page == run.WelcomePage) {
     btnBack->SetEnabled(platform::winenv::FileExists(AutorunPath()));
-  } else if (page == "SelectOrlenneDrive") {
+  } else if (page == kPageSelectOrlenneDrive) {
     FillDriveGrid(*grdDrives);
     SetLabel("lblSED1", run.G_fMoveTree
                             ? "Please select a destination for the current " + BrandName + " installation to move to."
                             : "Please select a destination drive for the " + BrandName + ".");
-  } else if (page == "ReadyToBegin") {
+  } else if (page == kPageReadyToBegin) {
     SetLabel("lblRTB1", "The " + BrandName + " setup program is now ready to install your software.");
     SetLabel("lblRTB2", "Press Next to begin installation of " + BrandName + ".");
-  } else if (page == "CustomMessage") {
+  } else if (page == kPageCustomMessage) {
     SetLabel("lblcmLabel", run.script.customMessage);
-  } else if (page == "DoneScreen1" && run.G_fMoveTree) {
+  } else if (page == kPageDoneScreen1 && run.G_fMoveTree) {
     SetLabel("lblDone", "Your " + BrandName + " installation has been moved.");
   }
   if (const ui::TTabSheet* shown = Notebook->ActivePage()) PrintPage(*this, *shown);
@@ -326,26 +328,26 @@ void TfrmMain::btnNextClick() {
   const bool rootKnown = run.G_fOrlennePathSet;
   if (page == run.WelcomePage) {
     btnBack->SetEnabled(true);
-    if (run.G_fReleaseNotes) GoToPage("ReleaseNotes");
-    else if (!rootKnown && run.SystemType == kSystemNone) GoToPage("SelectSystem");
-    else if (!rootKnown) GoToPage("SelectOrlenneDrive");
-    else if (run.SystemType != kSystemNone) GoToPage("ReadyToBegin");
-    else GoToPage("SelectSystem");
-  } else if (page == "ReleaseNotes") {
-    if (run.SystemType == kSystemNone) GoToPage("SelectSystem");
-    else if (!rootKnown) GoToPage("SelectOrlenneDrive");
-    else GoToPage("ReadyToBegin");
-  } else if (page == "SelectSystem") {
+    if (run.G_fReleaseNotes) GoToPage(kPageReleaseNotes);
+    else if (!rootKnown && run.SystemType == kSystemNone) GoToPage(kPageSelectSystem);
+    else if (!rootKnown) GoToPage(kPageSelectOrlenneDrive);
+    else if (run.SystemType != kSystemNone) GoToPage(kPageReadyToBegin);
+    else GoToPage(kPageSelectSystem);
+  } else if (page == kPageReleaseNotes) {
+    if (run.SystemType == kSystemNone) GoToPage(kPageSelectSystem);
+    else if (!rootKnown) GoToPage(kPageSelectOrlenneDrive);
+    else GoToPage(kPageReadyToBegin);
+  } else if (page == kPageSelectSystem) {
     if (run.SystemType != kSystemNone || radSSHalvern->Checked() || radSSQuillet->Checked()) {
       if (run.SystemType == kSystemNone) {
         run.SystemType = radSSHalvern->Checked() ? kSystemHalvern : kSystemQuillet;
         BrandMe();
       }
-      GoToPage(rootKnown ? "ReadyToBegin" : "SelectOrlenneDrive");
+      GoToPage(rootKnown ? kPageReadyToBegin : kPageSelectOrlenneDrive);
     } else {
       ui::SystemBeep();
     }
-  } else if (page == "SelectOrlenneDrive") {
+  } else if (page == kPageSelectOrlenneDrive) {
     const std::string drive = grdDrives->Cell(0, grdDrives->Row());
     const std::string root = drive + "\\orlenne";
     if (platform::winenv::FileExists(root + "\\install.log") ||
@@ -354,11 +356,11 @@ void TfrmMain::btnNextClick() {
       SMessage("There is already a copy of " + BrandName + " on this drive. You must select a different drive.",
                smOkError);
     } else {
-      GoToPage("ReadyToBegin");
+      GoToPage(kPageReadyToBegin);
     }
-  } else if (page == "ReadyToBegin") {
+  } else if (page == kPageReadyToBegin) {
     RunInstallation();
-  } else if (page == "CustomMessage") {
+  } else if (page == kPageCustomMessage) {
     btnNext->SetCaption("&Finish");
     btnBack->SetEnabled(true);
     GoToPage(run.DonePage);
@@ -385,19 +387,19 @@ void TfrmMain::btnBackClick() {
     } else {
       WriteLog("Back button is on at welcome screen but autorun.exe is not found.");
     }
-  } else if (page == "ReleaseNotes") {
+  } else if (page == kPageReleaseNotes) {
     GoToPage(run.WelcomePage);
-  } else if (page == "SelectSystem" || page == "SelectOrlenneDrive") {
-    GoToPage(run.G_fReleaseNotes ? "ReleaseNotes" : run.WelcomePage);
-  } else if (page == "ReadyToBegin") {
-    if (!run.G_fOrlennePathSet) GoToPage("SelectOrlenneDrive");
-    else GoToPage(run.G_fReleaseNotes ? "ReleaseNotes" : run.WelcomePage);
+  } else if (page == kPageSelectSystem || page == kPageSelectOrlenneDrive) {
+    GoToPage(run.G_fReleaseNotes ? kPageReleaseNotes : run.WelcomePage);
+  } else if (page == kPageReadyToBegin) {
+    if (!run.G_fOrlennePathSet) GoToPage(kPageSelectOrlenneDrive);
+    else GoToPage(run.G_fReleaseNotes ? kPageReleaseNotes : run.WelcomePage);
   } else if (page == run.DonePage) {
     CheckOrFatal(run.G_fShowCustomMessage, "Inconsistent flags: Please contact technical support.");
     if (IsTerminating()) return;
     btnNext->SetCaption("&Next >>");
     btnBack->SetEnabled(false);
-    GoToPage("CustomMessage");
+    GoToPage(kPageCustomMessage);
   }
 }
 
@@ -417,7 +419,7 @@ void TfrmMain::timAutoNextTimer() {
   // An unattended run cannot loop: a page that two automatic Nexts in a row could not leave,
   // or a run that came back to the ready page, ends setup.
   const std::string after = ActivePageName();
-  if (before == "ReadyToBegin" && after == "ReadyToBegin") {
+  if (before == kPageReadyToBegin && after == kPageReadyToBegin) {
     ShowUnattendedStop(after);
     return;
   }
@@ -432,11 +434,8 @@ void TfrmMain::grdDrivesClick() {
 // PreviewBrand: the pages' texts in the brand of a checked radio button; the choice itself is
 // taken on Next.
 void TfrmMain::PreviewBrand(const ui::TRadioButton& radio, int systemType) {
-  RunState& run = SetupRun();
-  if (!radio.Checked() || run.SystemType != kSystemNone) return;
-  run.SystemType = systemType;
-  BrandMe();
-  run.SystemType = kSystemNone;
+  if (!radio.Checked() || SetupRun().SystemType != kSystemNone) return;
+  BrandMe(systemType);
 }
 
 void TfrmMain::radSSHalvernClick() { PreviewBrand(*radSSHalvern, kSystemHalvern); }

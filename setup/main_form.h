@@ -9,7 +9,7 @@
 //   Application().Run(main);          // FormShow: start-up, then the welcome page
 //
 // Next and Back walk the page flow (btnNextClick, btnBackClick); Next on "ReadyToBegin" starts
-// the installation run (RunInstallation, install_run.cpp); Next on the done page finishes.
+// the installation run (RunInstallation, run_steps.cpp); Next on the done page finishes.
 // Unattended, the form leaves through its Exit button, unless -nostop lets the auto-next
 // timer walk the pages (a page that an automatic Next cannot leave ends setup). Under the
 // automatic and terminal drivers every page shown is printed with its labels and buttons.
@@ -42,6 +42,8 @@ public:
 
   void FormCreate();
   void BrandMe();
+  // BrandMe(systemType): the same for a brand given (kSystemNone: the neutral texts).
+  void BrandMe(int systemType);
   void btnExitClick();
   void TimerTimer();
   // The page flow.

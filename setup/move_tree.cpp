@@ -224,11 +224,10 @@ bool ReplicateTree(int selection, std::string_view from, std::string_view to) {
                 std::string(from) + ").");
   }
   if (IsTerminating()) return false;
-  SetupRun().strCompareRoot = std::string(from);
   WriteLog("Replicating tree structure from " + std::string(from) + " to " + std::string(to), false);
   if (!ReplicateDirs(from, to)) return false;
   WriteLog("Copying files from " + std::string(from) + " to " + std::string(to), false);
-  CopyTreeFiles(selection, from, to);
+  CopyTreeFiles(selection, from, from, to);
   return true;
 }
 
@@ -268,13 +267,13 @@ bool ReplicateDirs(std::string_view fromPath, std::string_view toPath) {
   return true;
 }
 
-void CopyTreeFiles(int selection, std::string_view from, std::string_view to) {
-  CopyFiles(TreeSelection(SetupRun().strCompareRoot), selection, WithoutTrailingBackslash(from),
+void CopyTreeFiles(int selection, std::string_view compareRoot, std::string_view from, std::string_view to) {
+  CopyFiles(TreeSelection(compareRoot), selection, WithoutTrailingBackslash(from),
             WithoutTrailingBackslash(to));
 }
 
-bool ShouldCopyFile(std::string_view path, int selection) {
-  return TreeSelection(SetupRun().strCompareRoot).ShouldCopy(path, selection);
+bool ShouldCopyFile(std::string_view compareRoot, std::string_view path, int selection) {
+  return TreeSelection(compareRoot).ShouldCopy(path, selection);
 }
 
 void EraseTree(int selection, std::string_view root) {
@@ -282,18 +281,17 @@ void EraseTree(int selection, std::string_view root) {
   panel.panWorking->SetCaption("Erasing Files...");
   platform::ui::ProcessMessages();
   WriteLog("Nuking path " + std::string(root) + "...", false);
-  SetupRun().strCompareRoot = std::string(root);
-  EraseTreeFiles(selection, root);
+  EraseTreeFiles(selection, root, root);
   WriteLog("..." + std::string(root) + " has been nuked.", false);
   FailedCopies().clear();
 }
 
-void EraseTreeFiles(int selection, std::string_view folder) {
-  EraseFiles(TreeSelection(SetupRun().strCompareRoot), selection, folder);
+void EraseTreeFiles(int selection, std::string_view compareRoot, std::string_view folder) {
+  EraseFiles(TreeSelection(compareRoot), selection, folder);
 }
 
-bool ShouldEraseFile(std::string_view path, int selection) {
-  return TreeSelection(SetupRun().strCompareRoot).ShouldErase(path, selection);
+bool ShouldEraseFile(std::string_view compareRoot, std::string_view path, int selection) {
+  return TreeSelection(compareRoot).ShouldErase(path, selection);
 }
 
 void DeleteFileLogged(std::string_view pathView) {

@@ -46,11 +46,13 @@ bool SameDiskCheck(std::string_view a, std::string_view b);
 // ReplicateDirs: to and every folder below from, made under to when missing. False (and the
 // fatal error shown) when one cannot be made.
 bool ReplicateDirs(std::string_view from, std::string_view to);
-void CopyTreeFiles(int selection, std::string_view from, std::string_view to);
-bool ShouldCopyFile(std::string_view path, int selection);
+// The walks below compare paths with the script's tables under compareRoot: the tree being
+// copied (ReplicateTree's from) or erased (EraseTree's root).
+void CopyTreeFiles(int selection, std::string_view compareRoot, std::string_view from, std::string_view to);
+bool ShouldCopyFile(std::string_view compareRoot, std::string_view path, int selection);
 void EraseTree(int selection, std::string_view root);
-void EraseTreeFiles(int selection, std::string_view folder);
-bool ShouldEraseFile(std::string_view path, int selection);
+void EraseTreeFiles(int selection, std::string_view compareRoot, std::string_view folder);
+bool ShouldEraseFile(std::string_view compareRoot, std::string_view path, int selection);
 void DeleteFileLogged(std::string_view path);
 
 }  // namespace setup

@@ -96,7 +96,6 @@ struct RunState {
   std::string strOrlennePath;      // product root
   bool G_fOrlennePathSet = false;
   std::string strMovePath;         // a move: the old root
-  std::string strCompareRoot;      // a move's walks: the tree the script's tables are compared under
   std::string strSourcePath;       // the distribution's folder
   std::string strTempPath;         // temporary folder (as Windows reports it, trailing backslash)
   std::string strWindowsPath;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -71,10 +72,23 @@ struct ScriptTables {
   std::string releaseNotesParameters;       // "file=" notes: WordPad's argument (one)
 };
 
-// The wizard's page names, as the script's *welcomescreen* and *DoneScreen* name them
-// (compared with their case).
-inline constexpr const char* kWizardPageNames[] = {
-    "WelcomeScreen1", "UpdateWelcome", "UpgradeWelcome",     "NewWelcome",   "MoveWelcome", "SelectSystem",
-    "SelectOrlenneDrive", "ReleaseNotes", "ReadyToBegin", "CustomMessage", "DoneScreen1"};
+// The wizard's pages by name (a page is found and logged by its name); the script's
+// *welcomescreen* and *DoneScreen* name one of them (compared with their case).
+inline constexpr std::string_view kPageWelcomeScreen1 = "WelcomeScreen1";
+inline constexpr std::string_view kPageUpdateWelcome = "UpdateWelcome";
+inline constexpr std::string_view kPageUpgradeWelcome = "UpgradeWelcome";
+inline constexpr std::string_view kPageNewWelcome = "NewWelcome";
+inline constexpr std::string_view kPageMoveWelcome = "MoveWelcome";
+inline constexpr std::string_view kPageSelectSystem = "SelectSystem";
+inline constexpr std::string_view kPageSelectOrlenneDrive = "SelectOrlenneDrive";
+inline constexpr std::string_view kPageReleaseNotes = "ReleaseNotes";
+inline constexpr std::string_view kPageReadyToBegin = "ReadyToBegin";
+inline constexpr std::string_view kPageCustomMessage = "CustomMessage";
+inline constexpr std::string_view kPageDoneScreen1 = "DoneScreen1";
+
+inline constexpr std::string_view kWizardPageNames[] = {
+    kPageWelcomeScreen1, kPageUpdateWelcome,   kPageUpgradeWelcome, kPageNewWelcome,
+    kPageMoveWelcome,    kPageSelectSystem,    kPageSelectOrlenneDrive, kPageReleaseNotes,
+    kPageReadyToBegin,   kPageCustomMessage,   kPageDoneScreen1};
 
 }  // namespace setup

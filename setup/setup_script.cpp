@@ -17,6 +17,7 @@
 #include "setup/release_notes_form.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
+#include "setup/script_tables.h"
 #include "setup/setup_paths.h"
 #include "setup/text_file.h"
 #include "setup/view_script_form.h"
@@ -99,7 +100,7 @@ bool UnsafeFileName(std::string_view name) {
 }
 
 bool IsPageName(std::string_view name) {
-  for (const char* page : kWizardPageNames) {
+  for (const std::string_view page : kWizardPageNames) {
     if (name == page) return true;
   }
   return false;
@@ -192,8 +193,8 @@ private:
         return FileLine(t);
       case Section::kMoveFiles: return MoveLine(t);
       case Section::kDataFiles: return DataLine(t);
-      case Section::kWelcomeScreen: return PageName(t, run_.WelcomePage, "welcome", "WelcomeScreen1");
-      case Section::kDoneScreen: return PageName(t, run_.DonePage, "done", "DoneScreen1");
+      case Section::kWelcomeScreen: return PageName(t, run_.WelcomePage, "welcome", kPageWelcomeScreen1);
+      case Section::kDoneScreen: return PageName(t, run_.DonePage, "done", kPageDoneScreen1);
       case Section::kReleaseNotes: return ReleaseNotesLine(t, first);
       case Section::kCustomMessage:
         run_.script.customMessage = t;
@@ -223,12 +224,12 @@ private:
     run_.script.paths.push_back(path);
   }
 
-  void PageName(const std::string& name, std::string& page, const char* kind, const char* fallback) {
+  void PageName(const std::string& name, std::string& page, const char* kind, std::string_view fallback) {
     if (IsPageName(name)) {
       page = name;
       return;
     }
-    WriteLog(std::string("Requested ") + kind + " screen " + Quoted(name) + " is not on file. Using " + fallback + ".");
+    WriteLog(std::string("Requested ") + kind + " screen " + Quoted(name) + " is not on file. Using " + std::string(fallback) + ".");
     page = fallback;
   }
 

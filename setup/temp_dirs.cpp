@@ -64,11 +64,10 @@ void DeleteOldFiles(std::string_view folder, std::string_view mask, int64_t maxA
   }
 }
 
-void CleanTempDirs() {
+void CleanTempDirs(std::string_view root) {
   if (ReadKivIniInt("Settings", "G_fNoCleanTempDirs") != 0) return;
-  const std::string& root = SetupRun().strOrlennePath;
   for (const char* sub : {"orltmp", "temp"}) {
-    const std::string folder = root + sub;
+    const std::string folder = std::string(root) + sub;
     if (winenv::DirectoryExists(folder)) DeleteOldFiles(folder, "", kTempFileMaxAgeSeconds);
   }
 }

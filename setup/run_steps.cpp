@@ -1,5 +1,6 @@
-// File: setup/install_run.cpp
-// TfrmMain's installation run (Next on "ReadyToBegin"), its done texts and Finish.
+// File: setup/run_steps.cpp
+// The installation run of TfrmMain step by step (Next on "ReadyToBegin": RunSteps, in the order
+// the run takes them), its done texts and Finish.
 #include <exception>
 
 #include "common/exec.h"
@@ -24,6 +25,7 @@
 #include "setup/progress_form.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
+#include "setup/script_tables.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_report.h"
 #include "setup/temp_dirs.h"
@@ -116,10 +118,7 @@ void TfrmMain::RunSteps(bool& ok) {
     if (IsTerminating()) return;
   }
   if (!run.G_fNoCleanTempDirs) {
-    const std::string saved = run.strOrlennePath;
-    run.strOrlennePath = StripTrailingBackslash(saved) + "\\";
-    CleanTempDirs();
-    run.strOrlennePath = saved;
+    CleanTempDirs(StripTrailingBackslash(run.strOrlennePath) + "\\");
     if (IsTerminating()) return;
   }
   Show();
@@ -127,7 +126,7 @@ void TfrmMain::RunSteps(bool& ok) {
   SetDoneTexts();
   btnBack->SetEnabled(false);
   if (run.G_fShowCustomMessage) {
-    GoToPage("CustomMessage");
+    GoToPage(kPageCustomMessage);
   } else {
     btnNext->SetCaption("&Finish");
     GoToPage(run.DonePage);
