@@ -8,51 +8,15 @@
 #include <vector>
 
 #include "platform/winenv/files.h"
-#include "setup/begin_file_copy.h"
 #include "setup/fatal.h"
-#include "setup/file_list.h"
-#include "setup/setup_script.h"
+#include "setup/payload_test_fixture.h"
 #include "setup/setup_test_fixture.h"
-#include "setup/szdd.h"
-#include "setup/view_script_form.h"
-#include "setup/windows.h"
 
 namespace setup {
 namespace {
 
 namespace winenv = platform::winenv;
 using platform::base::TDateTime;
-
-std::string LittleEndian(uint32_t v) {
-  std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  return out;
-}
-
-// Payload: a program file whose first entry is the program itself, then the files, the
-// directory and the trailer. directory overrides the directory text when given.
-std::string Payload(const std::vector<std::pair<std::string, std::string>>& entries, std::string directory = {},
-                    uint32_t magic = kPackedExeMagic) {
-  std::string bytes, dir;
-  for (const auto& [name, data] : entries) {
-    bytes += data;
-    dir += name + ":" + std::to_string(data.size()) + ":";
-  }
-  if (directory.empty()) directory = dir;
-  return bytes + directory + LittleEndian(magic) + LittleEndian(static_cast<uint32_t>(directory.size()));
-}
-
-class PackedExeTest : public SetupTest {
-protected:
-  PackedExeTest() { run_.strTempPath = "C:\\TEMP\\"; machine_.WriteFile("C:\\TEMP\\keep", ""); }
-  // Program: writes the program file and answers its host path.
-  std::string Program(const std::string& bytes) {
-    machine_.WriteFile("C:\\Kit\\setup.exe", bytes);
-    return machine_.HostPath("C:\\Kit\\setup.exe");
-  }
-  const std::vector<std::pair<std::string, std::string>> kEntries{
-      {"setup.exe", "\x7F" "ELF program"}, {"setup.lst", "*files*\r\n*endfiles*\r\n"}, {"NORLMAIN.EX_", "compressed"}};
-};
 
 // A program file without the magic number in its last eight bytes loads as an empty list.
 TEST_F(PackedExeTest, NoMagicGivesAnEmptyList) {
@@ -174,47 +138,6 @@ TEST_F(PackedExeTest, RestoredFilesGoWithTheRun) {
   EXPECT_FALSE(winenv::FileExists(restored));
   EXPECT_FALSE(winenv::DirectoryExists(folder));
   EXPECT_TRUE(winenv::FileExists("C:\\TEMP\\keep"));
-}
-
-// LoadSetupScript takes setup.lst from the payload when the script is not on disk.
-TEST_F(PackedExeTest, ScriptFromThePayload) {
-  run_.strSourcePath = "D:\\Nothing";
-  LoadPackedFilesFrom(Program(Payload(kEntries)));
-  LoadSetupScript();
-  EXPECT_FALSE(IsTerminating());
-  EXPECT_EQ(run_.strScriptFile, run_.strRestorePath + "\\setup.lst");
-  EXPECT_EQ(ViewScriptWindow().Script, (std::vector<std::string>{"*files*", "*endfiles*"}));
-}
-
-// A one-file distribution: the files missing at the source are restored from the payload and
-// installed, with the script's date.
-TEST_F(PackedExeTest, OneFileDistributionInstalls) {
-  const std::string program(5000, 'p');
-  const std::string script =
-      "*pathlist*\r\n\\\r\n\\programs\r\n*endpathlist*\r\n"
-      "*files*\r\n"
-      "ap.ex_,1,1," + std::to_string(program.size()) + ",20251209120000,,ap.exe\r\n"
-      "readme.txt,1,1,10,20251209120000,u,readme.txt\r\n"
-      "*endfiles*\r\n";
-  LoadPackedFilesFrom(Program(Payload({{"setup.exe", "\x7F" "ELF"},
-                                       {"setup.lst", script},
-                                       {"ap.ex_", SzddCompress(program, 'e')},
-                                       {"readme.txt", "plain text"}})));
-  run_.strSourcePath = "D:\\Empty";
-  run_.strOrlennePath = "C:\\Orl";
-  run_.G_fOrlennePathSet = true;
-  run_.G_fNoSpaceCheck = true;
-  run_.InstallType = itUpdate;
-  machine_.WriteFile("C:\\Orl\\keep", "");
-  LoadSetupScript();
-  ParseSetupScript();
-  ASSERT_FALSE(IsTerminating());
-  PrepareFileList();
-  EXPECT_TRUE(BeginFileCopy());
-  EXPECT_FALSE(IsTerminating());
-  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
-  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\readme.txt"), "plain text");
-  EXPECT_TRUE(Logged("Installing D:\\Empty\\ap.ex_ to C:\\Orl\\programs\\ap.exe"));
 }
 
 }  // namespace
