@@ -7,8 +7,8 @@
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/winenv/files.h"
-#include "setup/copy_steps.h"
-#include "setup/run_state.h"
+#include "setup/core/run_state.h"
+#include "setup/engine/copy_steps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();

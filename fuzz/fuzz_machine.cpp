@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
-#include "setup/run_state.h"
+#include "setup/core/run_state.h"
 
 namespace fuzz {
 

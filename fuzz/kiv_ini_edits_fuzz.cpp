@@ -7,8 +7,8 @@
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/base/text.h"
-#include "setup/kiv_ini.h"
-#include "setup/run_state.h"
+#include "setup/core/run_state.h"
+#include "setup/script/kiv_ini.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/base/errors.h"
 #include "platform/winenv/files.h"
-#include "setup/pff_file.h"
+#include "setup/database/pff_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();

@@ -8,11 +8,11 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/message_loop.h"
-#include "setup/run_state.h"
-#include "setup/setup_script.h"
-#include "setup/text_file.h"
-#include "setup/view_script_form.h"
-#include "setup/windows.h"
+#include "setup/core/run_state.h"
+#include "setup/core/text_file.h"
+#include "setup/script/setup_script.h"
+#include "setup/ui/view_script_form.h"
+#include "setup/ui/windows.h"
 
 namespace {
 

@@ -76,7 +76,9 @@ TEST(ToolProbesTest, RefusalsAndFailuresSayWhyWithTheirExitStatus) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
     const std::string& said = c.exitCode == 0 ? run.out : run.err;
     EXPECT_EQ(Count(said, c.message), 1u) << said;
-    if (c.unchanged) EXPECT_TRUE(testkit::FolderSnapshot(machine.Folder()) == before) << "the machine changed";
+    if (c.unchanged) {
+      EXPECT_TRUE(testkit::FolderSnapshot(machine.Folder()) == before) << "the machine changed";
+    }
   }
 }
 

@@ -9,9 +9,9 @@
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
-#include "setup/packed_exe.h"
-#include "setup/setup_paths.h"
-#include "setup/szdd.h"
+#include "setup/core/setup_paths.h"
+#include "setup/sources/packed_exe.h"
+#include "setup/sources/szdd.h"
 
 namespace setup::kit {
 

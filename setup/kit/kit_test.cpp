@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "platform/winenv/files.h"
-#include "setup/begin_file_copy.h"
-#include "setup/copy_steps.h"
-#include "setup/fatal.h"
-#include "setup/packed_exe.h"
-#include "setup/file_list.h"
-#include "setup/setup_script.h"
-#include "setup/setup_test_fixture.h"
-#include "setup/szdd.h"
+#include "setup/core/fatal.h"
+#include "setup/core/setup_test_fixture.h"
+#include "setup/engine/begin_file_copy.h"
+#include "setup/engine/copy_steps.h"
+#include "setup/script/file_list.h"
+#include "setup/script/setup_script.h"
+#include "setup/sources/packed_exe.h"
+#include "setup/sources/szdd.h"
 #include "testkit/run_program.h"
 
 namespace setup::kit {

@@ -6,8 +6,8 @@
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/win_error.h"
+#include "setup/database/pff_file.h"
 #include "setup/kit/kit.h"
-#include "setup/pff_file.h"
 
 namespace setup::kit {
 

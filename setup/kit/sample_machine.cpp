@@ -11,14 +11,14 @@
 #include "platform/base/errors.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/winenv/files.h"
-#include "platform/winenv/machine_facts.h"
 #include "platform/winenv/library.h"
 #include "platform/winenv/machine.h"
+#include "platform/winenv/machine_facts.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
-#include "setup/installations.h"
+#include "setup/database/pff_file.h"
 #include "setup/kit/kit.h"
-#include "setup/pff_file.h"
+#include "setup/script/installations.h"
 
 namespace setup::kit {
 

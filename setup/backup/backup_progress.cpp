@@ -1,0 +1,117 @@
+// File: setup/backup/backup_progress.cpp
+#include "setup/backup/backup_progress.h"
+
+#include <cmath>
+
+#include "common/string_functions.h"
+#include "common/tree_copier.h"
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "platform/ui/message_loop.h"
+#include "platform/winenv/win_error.h"
+#include "setup/backup/backup.h"
+#include "setup/core/fatal.h"
+#include "setup/core/install_log.h"
+#include "setup/core/report_messages.h"
+#include "setup/core/run_state.h"
+#include "setup/ui/progress_form.h"
+#include "setup/ui/windows.h"
+
+namespace setup {
+
+namespace {
+
+constexpr int64_t kFileWeight = 200000;
+constexpr double kGigabyte = 1073741824.0;
+
+std::string Gb3(int64_t bytes) { return common::FormatFloat3Commas(static_cast<double>(bytes) / kGigabyte); }
+std::string Gb6(int64_t bytes) { return common::FormatFloat6Commas(static_cast<double>(bytes) / kGigabyte); }
+
+std::string ErrorText(int64_t code) {
+  return platform::winenv::Win32ErrorText(static_cast<uint32_t>(code));
+}
+
+void SetPosition(int32_t position) { ProgressWindow().ProgressBar->SetPosition(position); }
+
+void Fail(RunState& run, const std::string& reason) {
+  run.BackupFailed = true;
+  if (!reason.empty()) run.BackupFailReason = reason;
+}
+
+void FolderFailed(RunState& run, int64_t code, const std::string& folder) {
+  WriteLog("Backup: Create directory failed: " + ErrorText(code) + " [" + folder + "]");
+  Fail(run, "Create directory failed: " + ErrorText(code));
+}
+
+}  // namespace
+
+void BackupProgress(int32_t code, int32_t filesDone, int32_t filesTotal, int64_t bytesDone,
+                    int64_t bytesTotal, const std::string& fileText) {
+  RunState& run = SetupRun();
+  CheckOrFatal(run.MainForm != nullptr, "No Main Window");
+  platform::base::Clock& clock = platform::base::GetClock();
+  if (run.BackupStartTime == 0) run.BackupStartTime = clock.Now();
+  const int64_t done = kFileWeight * filesDone + bytesDone;
+  const int64_t total = kFileWeight * filesTotal + bytesTotal;
+  switch (code) {
+    case common::kCopyListing:
+      SetPosition(AsymptoticProgressPosition(static_cast<double>(bytesDone), 20));
+      if (run.G_fSuperLog)
+        WriteLog("Backup: Gathering file list [" + std::to_string(bytesDone) + "] " + fileText);
+      break;
+    case common::kCopyProgress:
+      if (CompletedFraction() == 0) NextProgressPhase(0.95);
+      SetPosition(LinearProgressPosition(static_cast<double>(done), static_cast<double>(total)));
+      if (run.G_fSuperLog)
+        WriteLog("Backup: Copying files, done " + Gb3(bytesDone) + " GB of " + Gb3(bytesTotal) +
+                 " GB: Current file " + fileText);
+      break;
+    case common::kCopyComplete: {
+      SetPosition(ProgressWindow().ProgressBar->Max);
+      const double seconds = (clock.Now() - run.BackupStartTime) * 86400.0;
+      const std::string text = "Backup: Copying complete, copied " + Gb3(bytesDone) + " GB, " +
+                               std::to_string(filesTotal) + " files, took " +
+                               std::to_string(std::lround(seconds)) + " sec";
+      WriteLog(text);
+      AddCallbackMessage(kReportLog, text);
+      break;
+    }
+    case common::kCopyFileFailed: {
+      WriteLog("Backup: Copy Failed: " + ErrorText(bytesDone) + " [" + fileText + "]");
+      const size_t to = fileText.find(" to ");
+      const std::string dest =
+          platform::base::LowerCase(to == std::string::npos ? fileText : fileText.substr(to + 4));
+      const size_t slash = dest.find_last_of('\\');
+      const std::string name = slash == std::string::npos ? dest : dest.substr(slash + 1);
+      if (IsImportantDataFile(name) && dest.find("data") != std::string::npos)
+        Fail(run, "Failed to back up file \"" + name + "\"");
+      break;
+    }
+    case common::kCopyNoSpace:
+      WriteLog("Backup: Insufficient space for backup: Need " + Gb6(bytesDone) + " GB, have " +
+               Gb6(bytesTotal) + " GB");
+      Fail(run, "Insufficient disk space for backup.");
+      break;
+    case common::kCopyNoFreeSpace:
+      WriteLog("Backup: Can't determine free space of backup directory: " + ErrorText(bytesDone));
+      Fail(run, "");
+      break;
+    case common::kCopyFolderFailed:
+    case common::kCopyDestFailed:  // the backup folder itself: as any folder not created
+      FolderFailed(run, bytesDone, fileText);
+      break;
+    case common::kCopyDestExists:  // information only: the copy goes on into it
+      WriteLog("Backup: Backup folder exists already [" + fileText + "]");
+      break;
+    case 10:
+      WriteLog("Backup: Error, unspecified");
+      Fail(run, "");
+      break;
+    default:
+      CheckOrFatal(false, "Backup: Unknown code " + std::to_string(code));
+      break;
+  }
+  platform::ui::ProcessMessages();
+}
+
+}  // namespace setup

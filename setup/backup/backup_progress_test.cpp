@@ -1,0 +1,105 @@
+#include "setup/backup/backup_progress.h"
+
+#include <gtest/gtest.h>
+
+#include "common/tree_copier.h"
+#include "setup/backup/backup.h"
+#include "setup/core/setup_test_fixture.h"
+#include "setup/ui/progress_form.h"
+#include "setup/ui/windows.h"
+
+namespace setup {
+namespace {
+
+class BackupProgressTest : public SetupTest {
+protected:
+  BackupProgressTest() {
+    run_.MainForm = &main_;
+    ProgressWindow().ProgressBar->Max = 1000;
+    BeginProgress(1000, true);
+    NextProgressPhase(0.05);
+  }
+  int Position() { return ProgressWindow().ProgressBar->Position(); }
+
+  platform::ui::TForm main_{nullptr};
+};
+
+// Listing moves the bar asymptotically within the listing share; the first copying call opens
+// the copy phase; completion fills the bar, logs and reports the totals.
+TEST_F(BackupProgressTest, PhasesMoveTheBar) {
+  run_.G_fSuperLog = true;
+  BackupProgress(common::kCopyListing, 0, 0, 20, 0, "C:\\Orl");
+  EXPECT_EQ(Position(), 25);
+  EXPECT_TRUE(Logged("Backup: Gathering file list [20] C:\\Orl"));
+  BackupProgress(common::kCopyProgress, 1, 2, 0, 400000, "ap");
+  // done 200000 of 800000 in the 0.95 share after 0.05.
+  EXPECT_EQ(Position(), 50 + 238);
+  EXPECT_TRUE(Logged("Backup: Copying files, done 0.000 GB of 0.000 GB: Current file ap"));
+  clock_.AdvanceTime(61500);
+  BackupProgress(common::kCopyComplete, 2, 2, 400000, 400000, "");
+  EXPECT_EQ(Position(), 1000);
+  const std::string done = "Backup: Copying complete, copied 0.000 GB, 2 files, took 62 sec";
+  EXPECT_TRUE(Logged(done));
+  ASSERT_FALSE(run_.report.second.empty());
+  EXPECT_EQ(run_.report.second.back(), done);
+  EXPECT_FALSE(run_.BackupFailed);
+}
+
+// A failed copy of an important file into a "data" destination fails the backup; any other
+// failed file only logs.
+TEST_F(BackupProgressTest, FileFailures) {
+  BackupProgress(common::kCopyFileFailed, 0, 0, 5, 0,
+                 "C:\\Orl\\readme.txt to C:\\Orl\\data.bak.20261214\\readme.txt");
+  EXPECT_TRUE(Logged("Backup: Copy Failed: Access is denied. [C:\\Orl\\readme.txt to "
+                     "C:\\Orl\\data.bak.20261214\\readme.txt]"));
+  EXPECT_FALSE(run_.BackupFailed);
+  BackupProgress(common::kCopyFileFailed, 0, 0, 5, 0, "D:\\Agy\\AP to E:\\Bk\\B\\AP");
+  EXPECT_FALSE(run_.BackupFailed) << "no \"data\" in the destination";
+  BackupProgress(common::kCopyFileFailed, 0, 0, 32, 0, "C:\\Orl\\data\\AP to C:\\Orl\\data.bak.20261214\\data\\AP");
+  EXPECT_TRUE(run_.BackupFailed);
+  EXPECT_EQ(run_.BackupFailReason, "Failed to back up file \"ap\"");
+}
+
+// Codes 5 to 10: each logs; all but 9 fail the backup, with their reasons.
+TEST_F(BackupProgressTest, OtherCodes) {
+  struct Case {
+    int32_t code;
+    int64_t amount;
+    int64_t total;
+    const char* text;
+    const char* log;
+    bool fails;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {5, 3LL << 30, 1LL << 29, "", "Backup: Insufficient space for backup: Need 3.000000 GB, have 0.500000 GB",
+       true, "Insufficient disk space for backup."},
+      {6, 21, 0, "", "Backup: Can't determine free space of backup directory: The device is not ready.",
+       true, ""},
+      {7, 5, 0, "C:\\Bk\\data", "Backup: Create directory failed: Access is denied. [C:\\Bk\\data]", true,
+       "Create directory failed: Access is denied."},
+      {8, 3, 0, "C:\\Bk", "Backup: Create directory failed: The system cannot find the path specified. [C:\\Bk]",
+       true, "Create directory failed: The system cannot find the path specified."},
+      {9, 0, 0, "C:\\Bk", "Backup: Backup folder exists already [C:\\Bk]", false, ""},
+      {10, 0, 0, "", "Backup: Error, unspecified", true, ""},
+  };
+  for (const Case& c : cases) {
+    run_.BackupFailed = false;
+    run_.BackupFailReason.clear();
+    BackupProgress(c.code, 0, 0, c.amount, c.total, c.text);
+    EXPECT_TRUE(Logged(c.log)) << c.code;
+    EXPECT_EQ(run_.BackupFailed, c.fails) << c.code;
+    EXPECT_EQ(run_.BackupFailReason, c.reason) << c.code;
+  }
+}
+
+// A code the copier never sends is a failed assertion.
+TEST_F(BackupProgressTest, UnknownCodeAsserts) {
+  run_.G_fNoFatal = true;
+  ExpectFatal("Backup: Unknown code 11");
+  BackupProgress(11, 0, 0, 0, 0, "");
+  EXPECT_EQ(run_.G_iFatalCount, 1);
+}
+
+}  // namespace
+}  // namespace setup

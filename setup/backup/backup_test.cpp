@@ -1,0 +1,353 @@
+#include "setup/backup/backup.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/registry.h"
+#include "setup/core/setup_test_fixture.h"
+
+namespace setup {
+namespace {
+
+namespace winenv = platform::winenv;
+
+class BackupTest : public SetupTest {
+protected:
+  // A product root with every kind of entry the filter decides on.
+  void MakeProduct() {
+    for (const char* path :
+         {"C:\\Orl\\install.log", "C:\\Orl\\go.BAT", "C:\\Orl\\readme.txt",
+          "C:\\Orl\\data\\ap", "C:\\Orl\\data\\sqltable\\field.ddf",
+          "C:\\Orl\\data\\sqltable\\deep\\x.dat", "C:\\Orl\\data\\mdb\\x\\y\\z.mdb",
+          "C:\\Orl\\data\\archive\\old.dat", "C:\\Orl\\programs\\sub\\p.exe",
+          "C:\\Orl\\static\\Fixer.pff", "C:\\Orl\\misc\\m.txt",
+          "C:\\Orl\\data.bak.20210215\\ap", "C:\\Orl\\data.bak.old\\ap"})
+      machine_.WriteFile(path, std::string("bytes of ") + path);
+  }
+
+  // Copied: the files below folder, relative, lower case, sorted.
+  std::set<std::string> Copied(const std::string& folder) {
+    std::set<std::string> out;
+    Walk(folder, "", out);
+    return out;
+  }
+  void Walk(const std::string& folder, const std::string& rel, std::set<std::string>& out) {
+    std::vector<winenv::FileInfo> entries;
+    if (winenv::ListFolder(folder, "*.*", entries) != 0) return;
+    for (const winenv::FileInfo& e : entries) {
+      if (e.name == "." || e.name == "..") continue;
+      const std::string r = rel.empty() ? e.name : rel + "\\" + e.name;
+      if (e.IsDirectory()) Walk(folder + "\\" + e.name, r, out);
+      else out.insert(r);
+    }
+  }
+
+  std::vector<int32_t> kinds_;
+  common::TCopyCallback Recorder() {
+    return [this](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
+      kinds_.push_back(kind);
+    };
+  }
+};
+
+// A backup date is yyyymmdd of a real date from 2001 to 2099.
+TEST(BackupDate, Table) {
+  const std::pair<const char*, bool> cases[] = {
+      {"20210215", true}, {"20990101", true},  {"20000229", false}, {"21000101", false},
+      {"20210230", false}, {"2021021", false}, {"202102150", false}, {"2021O215", false},
+      {"20240229", true}, {"20230229", false}, {"", false},         {"2021-2-1", false}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(IsBackupDate(text), expected) << text;
+}
+
+TEST(BackupImportant, Names) {
+  for (const char* name : {"field.ddf", "X.DDF", "a.mkd", "ap", "desc", "jcki", "trans.ndx", "pol"})
+    EXPECT_TRUE(IsImportantDataFile(name)) << name;
+  for (const char* name : {"ap.dat", "trans", "ddf", "x.ddf.bak", "pol.txt", ""})
+    EXPECT_FALSE(IsImportantDataFile(name)) << name;
+}
+
+// Without options: the root's log and batch files, the six folders' wanted parts; no earlier
+// backup, no other folder, no data\archive, nothing below data\sqltable's own files.
+TEST_F(BackupTest, FilterWithoutOptions) {
+  MakeProduct();
+  Backup("C:\\Orl\\", "", "", Recorder(), 0, "C:\\Orl\\data.bak.20261214");
+  const std::set<std::string> expected = {
+      "install.log", "go.BAT", "data\\ap", "data\\sqltable\\field.ddf",
+      "data\\mdb\\x\\y\\z.mdb", "programs\\sub\\p.exe",
+      "static\\Fixer.pff"};
+  EXPECT_EQ(Copied("C:\\Orl\\data.bak.20261214"), expected);
+  EXPECT_EQ(kinds_.back(), common::kCopyComplete);
+}
+
+// GetAll: everything but earlier backups (data.bak.old is not one).
+TEST_F(BackupTest, FilterGetAll) {
+  MakeProduct();
+  Backup("C:\\Orl", "", "", Recorder(), kBackupGetAll, "C:\\Orl\\data.bak.20261214");
+  const std::set<std::string> copied = Copied("C:\\Orl\\data.bak.20261214");
+  EXPECT_TRUE(copied.count("readme.txt"));
+  EXPECT_TRUE(copied.count("misc\\m.txt"));
+  EXPECT_TRUE(copied.count("data\\archive\\old.dat"));
+  EXPECT_TRUE(copied.count("data.bak.old\\ap"));
+  EXPECT_FALSE(copied.count("data.bak.20210215\\ap"));
+}
+
+// An outside data root and attachments: each root in its own subfolder; without options the
+// data root gives what lies directly in it and in its sqltable and mdb folders.
+TEST_F(BackupTest, FilterDataAndAttachmentRoots) {
+  MakeProduct();
+  for (const char* path : {"D:\\Agy\\ap", "D:\\Agy\\sqltable\\f.ddf", "D:\\Agy\\sqltable\\sub\\s.dat",
+                           "D:\\Agy\\mdb\\m.mdb", "D:\\Agy\\other\\o.dat", "D:\\Att\\a\\b.pdf"})
+    machine_.WriteFile(path, "x");
+  Backup("C:\\Orl", "D:\\Agy", "D:\\Att", Recorder(), 0, "C:\\Orl\\data.bak.20261214");
+  const std::set<std::string> copied = Copied("C:\\Orl\\data.bak.20261214");
+  EXPECT_TRUE(copied.count("A\\install.log"));
+  EXPECT_TRUE(copied.count("B\\ap"));
+  EXPECT_TRUE(copied.count("B\\sqltable\\f.ddf"));
+  EXPECT_TRUE(copied.count("B\\mdb\\m.mdb"));
+  EXPECT_FALSE(copied.count("B\\sqltable\\sub\\s.dat"));
+  EXPECT_FALSE(copied.count("B\\other\\o.dat"));
+  EXPECT_TRUE(copied.count("C\\a\\b.pdf"));
+}
+
+// A missing root stops the backup before anything is copied.
+TEST_F(BackupTest, MissingRootRaises) {
+  MakeProduct();
+  EXPECT_THROW(Backup("C:\\Orl", "D:\\Nowhere", "", Recorder(), 0, "C:\\Orl\\data.bak.20261214"),
+               platform::base::Exception);
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214"));
+  EXPECT_TRUE(kinds_.empty());
+}
+
+// Compress without RAR: data.bak.<date>.zip inside the backup folder, holding the folder's
+// files under its own name, and the temporary folder gone.
+TEST_F(BackupTest, CompressToZip) {
+  MakeProduct();
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
+  EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A"));
+  int error = 0;
+  const std::string host = machine_.HostPath(folder + "\\data.bak.20261214.zip");
+  zip_t* za = zip_open(host.c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat(za, "data.bak.20261214/data/sqltable/field.ddf", 0, &st), 0);
+  const std::string expected = "bytes of C:\\Orl\\data\\sqltable\\field.ddf";
+  ASSERT_EQ(st.size, expected.size());
+  std::string read(expected.size(), '\0');
+  zip_file_t* f = zip_fopen(za, "data.bak.20261214/data/sqltable/field.ddf", 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(zip_fread(f, read.data(), read.size()), static_cast<zip_int64_t>(read.size()));
+  zip_fclose(f);
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(zip_name_locate(za, "data.bak.20261214/readme.txt", 0), -1);
+  zip_discard(za);
+}
+
+// An empty folder gives the 22-byte empty archive; an existing archive is never overwritten.
+TEST_F(BackupTest, CompressEmptyFolder) {
+  ASSERT_EQ(winenv::ForceFolders("C:\\B\\empty"), 0u);
+  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+  EXPECT_EQ(CompressFolderToZip("C:\\T\\e.zip", "C:\\B\\empty", false), "");
+  EXPECT_TRUE(winenv::DirectoryExists("C:\\B\\empty"));
+  EXPECT_EQ(machine_.ReadFile("C:\\T\\e.zip"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  machine_.WriteFile("C:\\T\\taken.zip", "x");
+  EXPECT_THROW((void)CompressFolderToZip("C:\\T\\taken.zip", "C:\\B\\empty", false),
+               platform::base::EAssertionFailed);
+}
+
+// A failing archive write keeps the uncompressed folder whole, deletes the half archive and
+// logs the failure with the report flag.
+TEST_F(BackupTest, CompressWriteFailureKeepsFolder) {
+  MakeProduct();
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  machine_.AddFault("writefail", "C:\\Orl\\data.bak.20261214A\\.~cv-data.bak.20261214.zip.tmp", "10");
+  EXPECT_NE(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
+  EXPECT_EQ(Copied(folder).size(), 7u);
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A"));
+  EXPECT_TRUE(Logged("Backup: Compress failed 2 [C:\\Orl\\data.bak.20261214]"
+                     "[C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"));
+  EXPECT_FALSE(SetupRun().report.second.empty());
+}
+
+// Read-only files in the tree (an installed program is) are archived and removed like any
+// other: the backup folder ends holding its archive alone, the temporary folder gone.
+TEST_F(BackupTest, CompressArchivesReadOnlyFiles) {
+  MakeProduct();
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\sub\\p.exe", winenv::kFileAttributeReadOnly), 0u);
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\data\\ap", winenv::kFileAttributeReadOnly), 0u);
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A"));
+  int error = 0;
+  zip_t* za = zip_open(machine_.HostPath(folder + "\\data.bak.20261214.zip").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  EXPECT_GE(zip_name_locate(za, "data.bak.20261214/programs/sub/p.exe", 0), 0);
+  EXPECT_GE(zip_name_locate(za, "data.bak.20261214/data/ap", 0), 0);
+  zip_discard(za);
+}
+
+// Whatever fails after the copy, the uncompressed backup folder stays whole where it was, no
+// archive or temporary folder is left, and the log and the answered note say so. The faults
+// are set when the copy is complete, so they hit the compression only.
+TEST_F(BackupTest, CompressFailuresKeepTheBackupWhole) {
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  const struct {
+    const char* name;
+    const char* kind;
+    std::string subject;
+    const char* argument;
+    const char* logged;
+  } cases[] = {
+      {"the archive's write fails", "writefail", folder + "A\\.~cv-data.bak.20261214.zip.tmp", "100",
+       "Backup: Compress failed 2 [C:\\Orl\\data.bak.20261214][C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"},
+      {"the backup folder cannot be moved aside", "denywrite", folder, "",
+       "Backup: Compress failed 3 [C:\\Orl\\data.bak.20261214][C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"},
+      {"the archive cannot be verified", "inuse", folder + "\\data\\sqltable\\field.ddf", "",
+       "Backup: Compress failed 2 [C:\\Orl\\data.bak.20261214][C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"},
+  };
+  MakeProduct();
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\data\\ap", winenv::kFileAttributeReadOnly), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.ClearFaults();
+    if (winenv::PathExists(folder)) {
+      ASSERT_EQ(winenv::RemoveTree(folder), 0u);
+    }
+    run_.log.memo.clear();
+    const std::string note = Backup("C:\\Orl", "", "",
+                                    [&](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
+                                      if (kind == common::kCopyComplete) machine_.AddFault(c.kind, c.subject, c.argument);
+                                    },
+                                    kBackupCompress, folder);
+    machine_.ClearFaults();
+    EXPECT_EQ(note, "The backup was not compressed; it is kept uncompressed in " + folder + ".");
+    EXPECT_EQ(Copied(folder).size(), 7u);
+    EXPECT_EQ(machine_.ReadFile(folder + "\\data\\ap"), "bytes of C:\\Orl\\data\\ap");
+    EXPECT_FALSE(winenv::PathExists(folder + "A"));
+    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_TRUE(Logged("Backup: " + note));
+  }
+}
+
+// A copy that failed is never archived: the note says the backup is incomplete and no ZIP is
+// made, under the backup's name or any other.
+TEST_F(BackupTest, IncompleteCopyIsNotCompressed) {
+  MakeProduct();
+  machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  const std::string note = Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
+  EXPECT_EQ(note, "The backup copy is incomplete; it was not compressed and is left in " + folder + ".");
+  EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), common::kCopyFileFailed), 1);
+  EXPECT_FALSE(Copied(folder).count("data.bak.20261214.zip"));
+  EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
+  EXPECT_FALSE(winenv::PathExists(folder + "A"));
+}
+
+// A failed verification deletes the archive and leaves the folder as it was.
+TEST_F(BackupTest, FailedVerificationDeletesTheArchive) {
+  machine_.WriteFile("C:\\B\\f\\one.dat", "one");
+  machine_.WriteFile("C:\\B\\f\\two.dat", "two");
+  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+  machine_.AddFault("inuse", "C:\\B\\f\\two.dat");
+  EXPECT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", true), "verify: f/two.dat differs");
+  machine_.ClearFaults();
+  EXPECT_EQ(Copied("C:\\T"), std::set<std::string>{});
+  EXPECT_EQ(Copied("C:\\B\\f"), (std::set<std::string>{"one.dat", "two.dat"}));
+}
+
+// Writer temporaries a killed backup left in the backup folders are removed by the next
+// backup, with a temporary folder left holding nothing else; backups themselves stay.
+TEST_F(BackupTest, TemporariesOfAKilledBackupAreRemoved) {
+  MakeProduct();
+  machine_.WriteFile("C:\\Orl\\data.bak.20261213\\data\\ap", "yesterday's backup");
+  machine_.WriteFile("C:\\Orl\\data.bak.20261213A\\.~cv-data.bak.20261213.zip.tmp", "half an archive");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261213A"));
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data.bak.20261213\\data\\ap"), "yesterday's backup");
+  EXPECT_TRUE(Logged("Removed temporary file left by an earlier run: "
+                     "C:\\Orl\\data.bak.20261213A\\.~cv-data.bak.20261213.zip.tmp"));
+}
+
+// With RAR registered, RAR archives in the backup folder; its command line quotes the program
+// and the archive name; a failing exit and a failed start are logged and no ZIP is made.
+TEST_F(BackupTest, CompressWithRar) {
+  MakeProduct();
+  winenv::RegKey key;
+  ASSERT_EQ(key.Create(winenv::RegRoot::kClassesRoot, "WinRAR\\shell\\open\\command"), 0u);
+  ASSERT_EQ(key.SetValue("", winenv::RegValue::String("\"C:\\Program Files\\WinRAR\\WinRAR.exe\" \"%1\"")), 0u);
+  EXPECT_EQ(FindRarFolder(), "C:\\Program Files\\WinRAR");
+  machine_.WriteFile("C:\\Program Files\\WinRAR\\RAR.exe",
+                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > rar.args\nexit 3\n");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
+  EXPECT_EQ(machine_.ReadFile(folder + "\\rar.args"),
+            "a\n-m4\n-s\n-r\n-v100m\n-dh\n-df\ndata.bak.20261214\n*\n");
+  EXPECT_TRUE(Logged("Backup: WinRAR failed, exit code 3"));
+  EXPECT_FALSE(winenv::PathExists(folder + "\\data.bak.20261214.zip"));
+}
+
+// RAR that does not start or does not finish within two hours leaves the backup uncompressed
+// (no ZIP instead) and says so; one that never ends is ended.
+TEST_F(BackupTest, RarThatFailsToStartOrTimesOut) {
+  MakeProduct();
+  winenv::RegKey key;
+  ASSERT_EQ(key.Create(winenv::RegRoot::kClassesRoot, "WinRAR\\shell\\open\\command"), 0u);
+  ASSERT_EQ(key.SetValue("", winenv::RegValue::String("C:\\WinRAR\\WinRAR.exe")), 0u);
+  const struct {
+    const char* name;
+    std::string program;
+    std::string note;
+    std::string logged;
+  } cases[] = {
+      {"not a program", "plain text, no interpreter",
+       "The backup was not compressed (RAR did not start); it is kept uncompressed in C:\\Orl\\data.bak.20261214.",
+       "Backup: WinRAR spawn failed, GLE="},
+      {"never ends", "#!/bin/sh\nsleep 60\n",
+       "The backup's compression by RAR did not finish; check C:\\Orl\\data.bak.20261214A.",
+       "Backup: WinRAR did not finish within two hours"},
+  };
+  std::string folder = "C:\\Orl\\data.bak.20261214";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.WriteFile("C:\\WinRAR\\RAR.exe", c.program);
+    EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), c.note);
+    const std::vector<std::string> texts = MemoTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(c.logged, 0) == 0; }));
+    EXPECT_TRUE(Copied(folder).count("data\\ap"));
+    EXPECT_FALSE(Copied(folder).count("data.bak.20261214.zip"));
+    folder += "A";
+  }
+}
+
+// The progress model: phases share the bar; the asymptotic position approaches the phase's
+// end; monotonic positions never go back.
+TEST(BackupProgressModel, Positions) {
+  BeginProgress(1000, true);
+  NextProgressPhase(0.05);
+  EXPECT_EQ(AsymptoticProgressPosition(20, 20), 25);
+  EXPECT_EQ(AsymptoticProgressPosition(0, 20), 25) << "monotonic clamp";
+  EXPECT_DOUBLE_EQ(CompletedFraction(), 0);
+  NextProgressPhase(0.95);
+  EXPECT_DOUBLE_EQ(CompletedFraction(), 0.05);
+  EXPECT_EQ(LinearProgressPosition(1, 2), 525);
+  EXPECT_EQ(LinearProgressPosition(2, 2), 1000);
+  EXPECT_THROW(NextProgressPhase(0.5), platform::base::EAssertionFailed);
+  BeginProgress(100, false);
+  NextProgressPhase(1);
+  EXPECT_EQ(LinearProgressPosition(1, 2), 50);
+  EXPECT_EQ(LinearProgressPosition(1, 4), 25) << "not monotonic: goes back";
+}
+
+}  // namespace
+}  // namespace setup

@@ -1,0 +1,313 @@
+// File: setup/backup/move_tree.cpp
+#include "setup/backup/move_tree.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "common/file_names.h"
+#include "common/hourglass.h"
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "platform/ui/message_loop.h"
+#include "platform/winenv/dde.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/machine_facts.h"
+#include "platform/winenv/paths.h"
+#include "setup/core/brand.h"
+#include "setup/core/fatal.h"
+#include "setup/core/install_log.h"
+#include "setup/core/run_state.h"
+#include "setup/ui/building_list_form.h"
+#include "setup/ui/windows.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+using platform::base::AnsiLowerCase;
+
+namespace {
+
+constexpr const char* kInstallLog = "install.log";
+constexpr size_t kMaxShellPath = 255;
+constexpr size_t kMaxMacro = 512;
+constexpr int kMaxProbes = 1000;
+constexpr size_t kShortestErasable = 5;
+
+std::string WithoutTrailingBackslash(std::string_view path) {
+  std::string result(path);
+  if (!result.empty() && result.back() == '\\') result.pop_back();
+  return result;
+}
+
+void Wait(uint32_t ms) { platform::base::GetClock().Sleep(ms); }
+
+// Subfolders: the folders directly in folder (not "." and "..", not links, which a walk must
+// not follow), and its files, in listing order.
+void ListEntries(const std::string& folder, std::vector<winenv::FileInfo>& files,
+                 std::vector<winenv::FileInfo>& folders) {
+  std::vector<winenv::FileInfo> entries;
+  if (winenv::ListFolder(folder, "*", entries) != 0) return;
+  for (winenv::FileInfo& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    if (!entry.IsDirectory()) {
+      files.push_back(std::move(entry));
+    } else if ((entry.attributes & winenv::kFileAttributeReparsePoint) == 0) {
+      folders.push_back(std::move(entry));
+    }
+  }
+}
+
+// FailedCopies: the lower-cased sources of this move whose copy failed; the erase keeps them.
+std::set<std::string>& FailedCopies() {
+  static std::set<std::string> failed;
+  return failed;
+}
+
+// InsideOrSame: the folder to is the folder from or lies inside it, on the host's disks (two
+// drive letters may map one into the other).
+bool InsideOrSame(std::string_view from, std::string_view to) {
+  std::string hostFrom;
+  std::string hostTo;
+  if (winenv::ResolvePath(WithoutTrailingBackslash(from), hostFrom) != 0 ||
+      winenv::ResolvePath(WithoutTrailingBackslash(to), hostTo) != 0)
+    return false;
+  std::error_code error;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(hostFrom, error);
+  if (error) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(hostTo, error);
+  if (error) return false;
+  const auto [end, rest] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return end == a.end();
+}
+
+void SetPanel(const char* text) {
+  TfrmBuildingList& panel = BuildingListWindow();
+  panel.panWorking->SetCaption(text);
+  panel.Show();
+  platform::ui::ProcessMessages();
+}
+
+void CopyFiles(const TreeSelection& selection, int kind, const std::string& from, const std::string& to) {
+  RunState& run = SetupRun();
+  std::vector<winenv::FileInfo> files, folders;
+  ListEntries(from, files, folders);
+  for (const winenv::FileInfo& file : files) {
+    const std::string source = from + "\\" + file.name;
+    if (file.name == kInstallLog || !selection.ShouldCopy(source, kind)) continue;
+    const std::string target = to + "\\" + file.name;
+    WriteLog("Copying " + source + " to " + target, false);
+    if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/true); code != 0) {
+      WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code), false);
+      ++run.G_iErrorCount;
+      FailedCopies().insert(AnsiLowerCase(source));
+      continue;
+    }
+    const uint32_t attributes = file.attributes & ~winenv::kFileAttributeReparsePoint;
+    if (const uint32_t code = winenv::SetAttributes(target, attributes != 0 ? attributes : winenv::kFileAttributeNormal);
+        code != 0) {
+      WriteLog("Unable to set attributes on " + target + "; iTemp=" + std::to_string(code), false);
+    }
+  }
+  for (const winenv::FileInfo& folder : folders) {
+    CopyFiles(selection, kind, from + "\\" + folder.name, to + "\\" + folder.name);
+  }
+}
+
+void EraseFiles(const TreeSelection& selection, int kind, std::string_view folderPath) {
+  if (folderPath.size() < kShortestErasable) {
+    EndSetupNow("Erasing directory with path too short: Path=\"" + std::string(folderPath) + "\".");
+  }
+  const std::string folder = WithoutTrailingBackslash(folderPath);
+  std::vector<winenv::FileInfo> files, folders;
+  ListEntries(folder, files, folders);
+  for (const winenv::FileInfo& file : files) {
+    const std::string path = folder + "\\" + file.name;
+    if (AnsiLowerCase(file.name) == kInstallLog || !selection.ShouldErase(path, kind)) continue;
+    if (FailedCopies().count(AnsiLowerCase(path)) != 0) {
+      // Its copy to the new place failed: this is the only copy.
+      WriteLog("Keeping " + path + "; it was not copied to the new folder", false);
+      continue;
+    }
+    DeleteFileLogged(path);
+  }
+  for (const winenv::FileInfo& sub : folders) EraseFiles(selection, kind, folder + "\\" + sub.name);
+}
+
+}  // namespace
+
+// ---- TreeSelection ----
+
+TreeSelection::TreeSelection(std::string_view root) {
+  const RunState& run = SetupRun();
+  const std::string base = WithoutTrailingBackslash(root);
+  const std::vector<std::string>& paths = run.script.paths;
+  for (const InstallFile& f : run.script.files) {
+    const std::string folder =
+        f.Path >= 0 && static_cast<size_t>(f.Path) < paths.size() ? paths[static_cast<size_t>(f.Path)] : "";
+    programFiles_.insert(AnsiLowerCase(base + folder + "\\" + f.ExpandedName));
+  }
+  for (const DataFileRec& d : run.script.dataFiles) dataFiles_.insert(AnsiLowerCase(base + "\\" + d.FileName));
+}
+
+bool TreeSelection::ShouldCopy(std::string_view, int selection) const { return selection == kCopyEveryFile; }
+
+bool TreeSelection::ShouldErase(std::string_view path, int selection) const {
+  if (selection != kEraseProgramFiles) return false;
+  const std::string lower = AnsiLowerCase(path);
+  if (dataFiles_.count(lower) != 0) return false;
+  return programFiles_.count(lower) != 0 || programFiles_.count(lower + ".") != 0;
+}
+
+// ---- the move ----
+
+bool MoveInstallation() {
+  RunState& run = SetupRun();
+  SetPanel("Working...");
+  common::ScopedHourglass hourglass;
+  DeleteProgramGroup();
+  DeleteDesktopLinks();
+  SetPanel("Moving Files...");
+  if (!ReplicateTree(kCopyEveryFile, run.strMovePath, run.strOrlennePath)) return false;
+  EraseTree(kEraseProgramFiles, run.strMovePath);
+  return true;
+}
+
+void DeleteProgramGroup() {
+  winenv::DdeConversation progman;
+  if (const uint32_t code = progman.Open("PROGMAN", "PROGMAN"); code != 0) {
+    WriteLog("Unable to open link to program manager; iRet=" + std::to_string(code), false);
+    return;
+  }
+  Wait(2000);
+  const std::string macro = ("[DeleteGroup(\"" + BrandTheName + "\")]").substr(0, kMaxMacro);
+  if (progman.ExecuteMacro(macro) != 0) WriteLog("ExecuteMacro call to build groups has failed.", false);
+  Wait(5000);
+  progman.Close();
+  Wait(1000);
+}
+
+void DeleteDesktopLinks() {
+  const RunState& run = SetupRun();
+  const std::string link = BrandName + ".lnk";
+  const std::string profile = run.strWindowsPath + "\\profiles\\" + winenv::UserName() + "\\";
+  std::vector<std::string> paths = {run.strWindowsPath + "\\desktop\\" + link, profile + "desktop\\" + link,
+                                    run.strWindowsPath + "\\profiles\\all users\\desktop\\" + link};
+  // The shell's own desktop folders, the user's and the common one, where the workstation
+  // set-up puts the brand's program and help links; they point into the old tree.
+  for (int csidl : {winenv::kCsidlDesktopDirectory, winenv::kCsidlCommonDesktopDirectory}) {
+    const std::string folder = WithoutTrailingBackslash(common::GetSpecialFolderPath(csidl));
+    if (folder.empty()) continue;
+    for (const std::string& name : {BrandName, BrandHelpCaption}) {
+      const std::string path = folder + "\\" + name + ".lnk";
+      if (std::find_if(paths.begin(), paths.end(), [&](const std::string& p) {
+            return platform::base::SameText(p, path);
+          }) == paths.end())
+        paths.push_back(path);
+    }
+  }
+  for (const std::string& path : paths) {
+    if (path.size() > kMaxShellPath || !winenv::FileExists(path)) continue;
+    if (winenv::DeleteFileAt(path) != 0) WriteLog("Error: Unable to delete " + path, false);
+  }
+}
+
+bool ReplicateTree(int selection, std::string_view from, std::string_view to) {
+  FailedCopies().clear();
+  if (SameDiskCheck(from, to)) {
+    EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
+  }
+  // A new folder inside the old tree (a letter mapped into it) would copy the tree into itself.
+  if (InsideOrSame(from, to)) {
+    EndSetupNow("The new folder (" + std::string(to) + ") lies inside the installation being moved (" +
+                std::string(from) + ").");
+  }
+  if (IsTerminating()) return false;
+  WriteLog("Replicating tree structure from " + std::string(from) + " to " + std::string(to), false);
+  if (!ReplicateDirs(from, to)) return false;
+  WriteLog("Copying files from " + std::string(from) + " to " + std::string(to), false);
+  CopyTreeFiles(selection, from, from, to);
+  return true;
+}
+
+bool SameDiskCheck(std::string_view aPath, std::string_view bPath) {
+  const std::string a = WithoutTrailingBackslash(aPath);
+  const std::string b = WithoutTrailingBackslash(bPath);
+  const auto probe = [](const std::string& folder, int n) { return folder + "\\chk321_z." + std::to_string(n); };
+  int n = 1;
+  while (n < kMaxProbes && (winenv::FileExists(probe(a, n)) || winenv::FileExists(probe(b, n)))) ++n;
+  if (n >= kMaxProbes) {
+    CheckOrFatal(false, "Error: Improbable number of temporary files present.");
+    return false;
+  }
+  const std::string mine = probe(a, n);
+  if (winenv::WriteWholeFile(mine, "") != 0) {
+    CheckOrFatal(false, "Error: Unable to verify that the two paths are not mapped to the same physical disk.");
+    return false;
+  }
+  CheckOrFatal(winenv::FileExists(mine), "Error: File just created apparently does not exist.");
+  const bool same = winenv::FileExists(probe(b, n));
+  (void)winenv::DeleteFileAt(mine);
+  return same;
+}
+
+bool ReplicateDirs(std::string_view fromPath, std::string_view toPath) {
+  const std::string from = WithoutTrailingBackslash(fromPath);
+  const std::string to = WithoutTrailingBackslash(toPath);
+  if (!winenv::DirectoryExists(to) && winenv::ForceFolders(to) != 0) {
+    ShowFatalError("Unable to create \"" + to + "\" while moving; the old installation is left in place.");
+    return false;
+  }
+  std::vector<winenv::FileInfo> files, folders;
+  ListEntries(from, files, folders);
+  for (const winenv::FileInfo& folder : folders) {
+    if (!ReplicateDirs(from + "\\" + folder.name, to + "\\" + folder.name)) return false;
+  }
+  return true;
+}
+
+void CopyTreeFiles(int selection, std::string_view compareRoot, std::string_view from, std::string_view to) {
+  CopyFiles(TreeSelection(compareRoot), selection, WithoutTrailingBackslash(from),
+            WithoutTrailingBackslash(to));
+}
+
+bool ShouldCopyFile(std::string_view compareRoot, std::string_view path, int selection) {
+  return TreeSelection(compareRoot).ShouldCopy(path, selection);
+}
+
+void EraseTree(int selection, std::string_view root) {
+  TfrmBuildingList& panel = BuildingListWindow();
+  panel.panWorking->SetCaption("Erasing Files...");
+  platform::ui::ProcessMessages();
+  WriteLog("Nuking path " + std::string(root) + "...", false);
+  EraseTreeFiles(selection, root, root);
+  WriteLog("..." + std::string(root) + " has been nuked.", false);
+  FailedCopies().clear();
+}
+
+void EraseTreeFiles(int selection, std::string_view compareRoot, std::string_view folder) {
+  EraseFiles(TreeSelection(compareRoot), selection, folder);
+}
+
+bool ShouldEraseFile(std::string_view compareRoot, std::string_view path, int selection) {
+  return TreeSelection(compareRoot).ShouldErase(path, selection);
+}
+
+void DeleteFileLogged(std::string_view pathView) {
+  const std::string path(pathView);
+  uint32_t attributes = 0;
+  if (const uint32_t code = winenv::GetAttributes(path, attributes); code != 0) {
+    WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code), false);
+  } else if ((attributes & winenv::kFileAttributeReadOnly) != 0) {
+    if (const uint32_t code = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly); code != 0) {
+      WriteLog("Unable to clear R/O bit for " + path + "; iRet=" + std::to_string(code), false);
+    }
+  }
+  WriteLog("Deleting file " + path, false);
+  if (const uint32_t code = winenv::DeleteFileAt(path); code != 0) {
+    WriteLog("Warning: DeleteFile of " + path + " failed, GetLastError()=" + std::to_string(code), false);
+  }
+}
+
+}  // namespace setup

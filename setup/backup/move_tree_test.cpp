@@ -1,0 +1,173 @@
+#include "setup/backup/move_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/winenv/dde.h"
+#include "platform/winenv/files.h"
+#include "setup/core/fatal.h"
+#include "setup/core/setup_test_fixture.h"
+
+namespace setup {
+namespace {
+
+namespace winenv = platform::winenv;
+
+struct ExitedAtOnce {
+  int status;
+};
+
+class MoveTreeTest : public SetupTest {
+protected:
+  MoveTreeTest() {
+    run_.strMovePath = "C:\\orlenne";
+    run_.strOrlennePath = "E:\\orlenne";
+    run_.strWindowsPath = "C:\\WINDOWS";
+    run_.ExitProcess = [](int status) { throw ExitedAtOnce{status}; };
+    machine_.SetDrive('E', "e");
+    run_.script.paths = {"", "\\programs", "\\data"};
+    AddFile("norlmain.exe", 1);
+    AddFile("README.", 0);
+    AddFile("ap.dat", 2);
+    run_.script.dataFiles.push_back({"data\\ap.dat"});
+    for (const char* path : {"C:\\orlenne\\programs\\norlmain.exe", "C:\\orlenne\\README", "C:\\orlenne\\data\\ap.dat",
+                             "C:\\orlenne\\data\\notes.txt", "C:\\orlenne\\install.log",
+                             "C:\\orlenne\\data\\archive\\old.dat"}) {
+      machine_.WriteFile(path, std::string("old ") + path);
+    }
+    machine_.WriteFile("C:\\orlenne\\programs\\secret.cfg", "hidden");
+    EXPECT_EQ(winenv::SetAttributes("C:\\orlenne\\programs\\secret.cfg",
+                                    winenv::kFileAttributeHidden | winenv::kFileAttributeReadOnly),
+              0u);
+  }
+  void AddFile(const std::string& name, int path) {
+    InstallFile f;
+    f.CompressedName = name;
+    f.ExpandedName = name;
+    f.Path = path;
+    run_.script.files.push_back(f);
+  }
+  bool Exists(const std::string& path) const { return winenv::FileExists(path); }
+};
+
+// The move copies every file (hidden ones too, install.log not) without overwriting what the
+// new place holds, then erases from the old tree only the program files the script names:
+// data files, unnamed files, install.log and every folder stay. The old group and the one
+// desktop link present go.
+TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
+  machine_.WriteFile("E:\\orlenne\\programs\\norlmain.exe", "already there");
+  machine_.WriteFile("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk", "link");
+
+  EXPECT_TRUE(MoveInstallation());
+
+  EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "already there");
+  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_TRUE(Logged("Unable to copy C:\\orlenne\\programs\\norlmain.exe to E:\\orlenne\\programs\\norlmain.exe, "
+                     "GetLastError()=80"));
+  for (const char* path : {"E:\\orlenne\\README", "E:\\orlenne\\data\\ap.dat", "E:\\orlenne\\data\\notes.txt",
+                           "E:\\orlenne\\data\\archive\\old.dat"}) {
+    EXPECT_TRUE(Exists(path)) << path;
+  }
+  EXPECT_EQ(winenv::GetFileAttributesOf("E:\\orlenne\\programs\\secret.cfg") &
+                (winenv::kFileAttributeHidden | winenv::kFileAttributeReadOnly),
+            winenv::kFileAttributeHidden | winenv::kFileAttributeReadOnly);
+  // install.log is the log's own business (it carries the old one over), not the walk's.
+  EXPECT_FALSE(Logged("Copying C:\\orlenne\\install.log to E:\\orlenne\\install.log"));
+
+  // Its copy failed (the new place held one already): the old tree keeps its only copy.
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
+  EXPECT_TRUE(Logged("Keeping C:\\orlenne\\programs\\norlmain.exe; it was not copied to the new folder"));
+  EXPECT_FALSE(Exists("C:\\orlenne\\README"));  // named "README." in the script
+  for (const char* path : {"C:\\orlenne\\data\\ap.dat", "C:\\orlenne\\data\\notes.txt", "C:\\orlenne\\install.log",
+                           "C:\\orlenne\\programs\\secret.cfg", "C:\\orlenne\\data\\archive\\old.dat"}) {
+    EXPECT_TRUE(Exists(path)) << path;
+  }
+  EXPECT_TRUE(winenv::DirectoryExists("C:\\orlenne\\programs"));
+  EXPECT_TRUE(Logged("Deleting file C:\\orlenne\\README"));
+  EXPECT_TRUE(Logged("...C:\\orlenne has been nuked."));
+
+  EXPECT_EQ(winenv::RecordedDdeMacros(), std::vector<std::string>{"[DeleteGroup(\"The Halvern\")]"});
+  EXPECT_FALSE(Exists("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk"));
+}
+
+// A program file whose copy failed for another reason (the disk filled) is kept too, while
+// the others are erased.
+TEST_F(MoveTreeTest, AProgramFileNotCopiedStaysInTheOldTree) {
+  machine_.AddFault("copyfail", "C:\\orlenne\\programs\\norlmain.exe", "4");
+  EXPECT_TRUE(MoveInstallation());
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
+  EXPECT_FALSE(Exists("E:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_FALSE(Exists("C:\\orlenne\\README"));
+  EXPECT_EQ(run_.G_iErrorCount, 1);
+}
+
+// The brand's links go from the shell's user and common desktop folders too, where the
+// workstation set-up makes them; other links there stay.
+TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {
+  machine_.SetSetting("SpecialFolders", "16", "C:\\Users\\tester\\Desktop");
+  machine_.SetSetting("SpecialFolders", "25", "C:\\Users\\Public\\Desktop");
+  for (const char* path : {"C:\\Users\\tester\\Desktop\\Halvern.lnk", "C:\\Users\\tester\\Desktop\\Halvern Help.lnk",
+                           "C:\\Users\\Public\\Desktop\\Halvern.lnk", "C:\\Users\\Public\\Desktop\\Other.lnk"})
+    machine_.WriteFile(path, "link");
+  DeleteDesktopLinks();
+  EXPECT_FALSE(Exists("C:\\Users\\tester\\Desktop\\Halvern.lnk"));
+  EXPECT_FALSE(Exists("C:\\Users\\tester\\Desktop\\Halvern Help.lnk"));
+  EXPECT_FALSE(Exists("C:\\Users\\Public\\Desktop\\Halvern.lnk"));
+  EXPECT_TRUE(Exists("C:\\Users\\Public\\Desktop\\Other.lnk"));
+}
+
+// A new folder inside the tree being moved (a letter mapped into it) is refused before any
+// folder is made or file copied.
+TEST_F(MoveTreeTest, TargetInsideTheSourceIsRefusedFirst) {
+  machine_.SetDrive('E', "c/orlenne");
+  ExpectFatal("The new folder (E:\\orlenne) lies inside the installation being moved (C:\\orlenne).");
+  EXPECT_THROW(MoveInstallation(), ExitedAtOnce);
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orlenne"));
+  EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
+}
+
+// A second letter for C:'s folder is the same place: the move ends setup at once with status
+// 2 and the old tree whole, as does an erase of a path too short to be a product folder.
+TEST_F(MoveTreeTest, ImmediateEnds) {
+  machine_.SetDrive('E', "c");
+  ExpectFatal("From path (C:\\orlenne) and to path (E:\\orlenne) map to same drive.");
+  try {
+    MoveInstallation();
+    ADD_FAILURE() << "setup went on";
+  } catch (const ExitedAtOnce& e) {
+    EXPECT_EQ(e.status, kImmediateExitStatus);
+  }
+  EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_FALSE(Exists("C:\\orlenne\\chk321_z.1"));
+
+  ExpectFatal("Erasing directory with path too short: Path=\"C:\\o\".");
+  EXPECT_THROW(EraseTreeFiles(kEraseProgramFiles, "C:\\o", "C:\\o"), ExitedAtOnce);
+}
+
+// A folder that cannot be made stops the move: the fatal error names it, what was copied so
+// far stays, and nothing of the old tree is erased.
+TEST_F(MoveTreeTest, AFolderNotMadeKeepsTheOldTree) {
+  machine_.AddFault("denycreate", "E:\\orlenne\\data");
+  run_.G_fNoFatal = true;
+  ExpectFatal("Unable to create \"E:\\orlenne\\data\" while moving; the old installation is left in place.");
+  EXPECT_FALSE(MoveInstallation());
+  EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_TRUE(Exists("C:\\orlenne\\README"));
+  EXPECT_FALSE(Logged("Nuking path C:\\orlenne..."));
+}
+
+// DeleteFileLogged clears read-only first; a file it cannot delete is logged and stays.
+TEST_F(MoveTreeTest, DeleteFileLogged) {
+  ASSERT_EQ(winenv::SetAttributes("C:\\orlenne\\README", winenv::kFileAttributeReadOnly), 0u);
+  DeleteFileLogged("C:\\orlenne\\README");
+  EXPECT_FALSE(Exists("C:\\orlenne\\README"));
+  machine_.AddFault("inuse", "C:\\orlenne\\data\\ap.dat");
+  DeleteFileLogged("C:\\orlenne\\data\\ap.dat");
+  EXPECT_TRUE(Logged("Warning: DeleteFile of C:\\orlenne\\data\\ap.dat failed, GetLastError()=32"));
+  EXPECT_TRUE(Exists("C:\\orlenne\\data\\ap.dat"));
+}
+
+}  // namespace
+}  // namespace setup

@@ -1,0 +1,35 @@
+// File: setup/core/fatal.h
+// The installer's one failure path and its one way to end.
+//   ShowFatalError(text)   logs "Fatal Error:" and the text, shows TfrmFatalError, counts it
+//                          (G_iFatalCount) and, unless -nofatal, ends setup (TerminateSetup).
+//   CheckOrFatal(ok, text) an assertion: when ok is false, "--- Assertion failed ---", then
+//                          ShowFatalError(text).
+//   TerminateSetup(note)   marks the run as terminating (for good), puts a non-empty note first
+//                          in the setup report, and asks the message loop to end. It returns:
+//                          the caller stops its own work.
+//   IsTerminating()        every step, page and timer asks it after each step and stops.
+//
+//   CheckOrFatal(FileExists(script), "Script file missing");
+//   if (IsTerminating()) return;
+//
+// The window (TfrmFatalError, fatal_window.h) is shown through the window hooks
+// (window_hooks.h). Under -nofatal (G_fNoFatal) a fatal error is logged, shown and counted, and the caller goes
+// on with what it has. None of these raise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+void ShowFatalError(std::string_view text);
+void CheckOrFatal(bool condition, std::string_view text);
+void TerminateSetup(std::string_view note = {});
+bool IsTerminating();
+// EndSetupNow: an end that cannot wait for the run to wind down (a move onto the same disk,
+// an erase of a path too short): the fatal message is logged and shown, then the process ends
+// at once with exit status 2, without the setup report, whatever -nofatal says.
+[[noreturn]] void EndSetupNow(std::string_view text);
+inline constexpr int kImmediateExitStatus = 2;
+
+}  // namespace setup

@@ -1,0 +1,243 @@
+// File: setup/core/install_log.cpp
+#include "setup/core/install_log.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "common/exec.h"
+#include "common/machine_info.h"
+#include "platform/base/clock.h"
+#include "platform/base/errors.h"
+#include "platform/base/regional.h"
+#include "platform/base/text.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "setup/core/report_messages.h"
+#include "setup/core/run_state.h"
+#include "setup/core/text_file.h"
+#include "setup/core/window_hooks.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+using platform::base::TDateTime;
+
+namespace {
+
+std::string LogPath(const std::string& root) { return root + "\\install.log"; }
+
+// PruningScope: marks the run as pruning for its lifetime, so that its own lines reach the
+// memo only (pruning cannot start itself again).
+class PruningScope {
+public:
+  explicit PruningScope(InstallLogState& log) : log_(log) { log_.pruning = true; }
+  ~PruningScope() { log_.pruning = false; }
+  PruningScope(const PruningScope&) = delete;
+  PruningScope& operator=(const PruningScope&) = delete;
+
+private:
+  InstallLogState& log_;
+};
+
+// OpenForAppend: install.log of the root opened at its end; in a move, the old root's log is
+// copied to the new root first (never over an existing file).
+uint32_t OpenForAppend(const RunState& run, winenv::WinFile& file) {
+  const std::string path = LogPath(run.strOrlennePath);
+  if (!winenv::FileExists(path) && !run.strMovePath.empty()) {
+    const std::string oldLog = LogPath(run.strMovePath);
+    if (winenv::FileExists(oldLog)) {
+      // A failed copy leaves no file behind; the log then starts afresh.
+      (void)winenv::CopyFileTo(oldLog, path, /*failIfExists=*/true);
+    }
+  }
+  if (uint32_t err = file.Open(path, winenv::kGenericWrite, winenv::kShareRead, winenv::Disposition::kOpenAlways)) {
+    return err;
+  }
+  int64_t size = 0;
+  if (uint32_t err = file.Size(size)) return err;
+  return file.Seek(size);
+}
+
+bool SeparatorIn(std::string_view word, char usual, char regional) {
+  return word.find(usual) != std::string_view::npos || word.find(regional) != std::string_view::npos;
+}
+
+}  // namespace
+
+void LogComputerUser() {
+  SetupRun().log.computerUser = common::GetComputerNameStr().substr(0, 255) + ":" +
+                                common::GetUserNameStr().substr(0, 255);
+}
+
+std::string LogLine(std::string_view text) {
+  const TDateTime now = platform::base::GetClock().Now();
+  return SetupRun().log.computerUser + " " + platform::base::FormatDateTime("yyyy/mm/dd hh:nn:ss", now) + " " +
+         OneLogLine(text);
+}
+
+std::string OneLogLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r') {
+      out += "<CR>";
+    } else if (c == '\n') {
+      out += "<LF>";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void AddDebugLine(const std::string& line) {
+  RunState& run = SetupRun();
+  run.log.memo.push_back(line);
+  if (const auto tell = TheWindowHooks().logLineAdded) tell(line);
+}
+
+void WriteLog(std::string_view text, bool report) {
+  RunState& run = SetupRun();
+  if (report) AddCallbackMessageFmt(kReportLog, "%s", {text});
+  if (run.log.computerUser.empty()) LogComputerUser();
+  if (run.strOrlennePath.empty() || run.log.pruning) {
+    AddDebugLine(LogLine(text));
+    return;
+  }
+  if (run.log.firstWrite && !run.log.pruned) PruneInstallLog();
+
+  const std::string line = LogLine(text);
+  winenv::WinFile file;
+  if (OpenForAppend(run, file) != 0) {
+    AddDebugLine(line);
+    return;
+  }
+  std::string chunk;
+  if (run.log.firstWrite) {
+    for (const std::string& earlier : run.log.memo) chunk += earlier + "\r\n";
+  }
+  chunk += line + "\r\n";
+  int64_t before = 0;
+  const bool sized = file.Size(before) == 0;
+  if (file.Write(chunk.data(), chunk.size()) != 0) {
+    // Nothing of a failed write stays in the file, so the next call can write it all again.
+    if (sized && file.Seek(before) == 0) (void)file.Truncate();
+    AddDebugLine(line);
+    return;
+  }
+  file.Close();
+  run.log.firstWrite = false;
+  AddDebugLine(line);
+}
+
+void UseInstallLogForCommon() {
+  common::SetLogProc([](const std::string& text, bool report) { WriteLog(text, report); });
+}
+
+std::string NextLogBackupName() {
+  const std::string& root = SetupRun().strOrlennePath;
+  winenv::MachineSnapshot machine;  // one look at the machine for the whole search
+  for (int n = 1; n < kMaxLogBackups; ++n) {
+    std::string name = "install." + std::to_string(n);
+    if (!winenv::PathExists(root + "\\" + name)) return name;
+  }
+  WriteLog("Error: Improbable number of backup install log files present.", false);
+  return {};
+}
+
+void PruneInstallLog() {
+  RunState& run = SetupRun();
+  PruningScope scope(run.log);
+  const std::string path = LogPath(run.strOrlennePath);
+  if (!winenv::FileExists(path)) return;
+  const std::string name = NextLogBackupName();
+  if (name.empty()) return;
+  const std::string numbered = run.strOrlennePath + "\\" + name;
+  if (winenv::MoveFileTo(path, numbered) != 0) return;
+  run.log.pruned = true;
+
+  std::string bytes;
+  if (winenv::ReadWholeFile(numbered, bytes) != 0) return;
+  winenv::WinFile out;
+  if (out.Open(path, winenv::kGenericWrite, winenv::kShareRead, winenv::Disposition::kCreateNew) != 0) return;
+  std::string kept;
+  for (const std::string& line : TextFileLines(bytes)) {
+    if (KeepLogLine(line)) kept += line + "\r\n";
+  }
+  if (out.Write(kept.data(), kept.size()) != 0) {
+    // The numbered copy keeps every line; the new log starts empty rather than with half a line.
+    if (out.Seek(0) == 0) (void)out.Truncate();
+    return;
+  }
+  if (const uint32_t err = out.Close(); err != 0) {
+    // What the new log holds may not have reached the disk: the numbered copy keeps every line.
+    WriteLog("Unable to close " + path + ", error " + std::to_string(err) + "; " + numbered + " kept", false);
+    return;
+  }
+  if (winenv::DeleteFileAt(numbered) != 0) {
+    WriteLog("Unable to delete " + numbered, false);
+  }
+}
+
+TDateTime ParseLogDate(std::string_view text) {
+  const char regional = platform::base::Regional().DateSeparator;
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (c == '/' || c == regional) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  auto bad = [&] { return platform::base::EConvertError("'" + std::string(text) + "' is not a valid date"); };
+  if (parts.size() != 3) throw bad();
+  int v[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const std::string& p = parts[static_cast<size_t>(i)];
+    if (p.empty() || p.size() > 9) throw bad();
+    for (char c : p) {
+      if (!platform::base::IsAsciiDigit(c)) throw bad();
+    }
+    v[i] = std::stoi(p);
+  }
+  TDateTime date = 0;
+  if (!platform::base::TryEncodeDate(v[0], v[1], v[2], date)) throw bad();
+  return date;
+}
+
+bool KeepLogLine(std::string_view line) {
+  const std::string t = platform::base::Trim(line);
+  std::string_view rest = t;
+  std::string_view words[3];
+  for (std::string_view& word : words) {
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    const size_t blank = rest.find(' ');
+    word = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank);
+  }
+  const auto& regional = platform::base::Regional();
+  if (words[0].empty() || words[1].empty() || words[2].empty()) return true;
+  if (!SeparatorIn(words[0], ':', regional.TimeSeparator) || !SeparatorIn(words[2], ':', regional.TimeSeparator) ||
+      !SeparatorIn(words[1], '/', regional.DateSeparator)) {
+    return true;
+  }
+  TDateTime date = 0;
+  if (!platform::base::TryStrToDate(words[1], date)) {
+    try {
+      date = ParseLogDate(words[1]);
+    } catch (const platform::base::EConvertError&) {
+      return true;
+    }
+  }
+  const TDateTime today = platform::base::DateOf(platform::base::GetClock().Now());
+  if (today - platform::base::DateOf(date) <= kLogKeepDays) return true;
+  for (const char* marker : kLogRunMarkers) {
+    if (t.find(marker) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace setup

@@ -1,0 +1,39 @@
+// File: setup/core/run_state.cpp
+#include "setup/core/run_state.h"
+
+#include "platform/base/errors.h"
+#include "setup/core/private_folder.h"
+
+namespace setup {
+
+namespace {
+RunState* g_run = nullptr;
+}  // namespace
+
+RunState::RunState() = default;
+
+// The parts go first, newest first, each out of the list before it goes: their destructors may
+// still log through this run. The restored payload files go with the run, and so do the
+// downloads of a run that did not reach Finish (a re-start hands its folder to the new instance
+// and forgets it).
+RunState::~RunState() {
+  while (!parts_.empty()) {
+    std::unique_ptr<RunPart> last = std::move(parts_.back());
+    parts_.pop_back();
+  }
+  (void)RemovePrivateRunFolder(strRestorePath);
+  (void)RemovePrivateRunFolder(strDownloadPath);
+}
+
+RunState& SetupRun() {
+  platform::base::Assert(g_run != nullptr, "No setup run state is installed");
+  return *g_run;
+}
+
+bool HasSetupRun() { return g_run != nullptr; }
+
+ScopedSetupRun::ScopedSetupRun(RunState& run) : saved_(g_run) { g_run = &run; }
+
+ScopedSetupRun::~ScopedSetupRun() { g_run = saved_; }
+
+}  // namespace setup

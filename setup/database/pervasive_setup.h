@@ -1,0 +1,83 @@
+// File: setup/database/pervasive_setup.h
+// The database engine's side of an installation: the settings file "programs\pconfig.ini"
+// (engine computer, data path, data-source names, whether the file utility still has to run),
+// the file utility cobwright.exe with its dictionary check (which can start FixDDF), and the
+// engine's locator files "~PVSW~.LOC". Every failure is logged and the run goes on; nothing
+// here raises to the wizard. Setup thread only.
+//
+//   SetupPConfig();            // pconfig.ini exists afterwards, RunCobwright=1
+//   WritePVSWLoc("\\programs");  // programs\~PVSW~.LOC holds "=>..\data\"
+//   RunCobwright(GetMainAgency);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+enum class TDatabaseEngine { deWorkgroup, deNTServer, deNetWareServer, deInvalid };
+
+// The name a data source keeps when the settings do not name another.
+inline constexpr std::string_view kDefaultDSN = "RIZUZAVA";
+// A value read from pconfig.ini holds at most this many characters.
+inline constexpr size_t kPConfigValueMax = 1024;
+
+// TPConfigIni: pconfig.ini held in memory for the run.
+struct TPConfigIni {
+  bool Read = false;   // the file was looked for in this run
+  bool Found = false;  // and existed then
+  std::string DBPath;
+  std::string DBHostName;
+  std::string DBHostIP;
+  std::string DBHostDSN;
+  std::string DBLocalDSN;
+  TDatabaseEngine DBEngine = TDatabaseEngine::deWorkgroup;
+  bool RunCobwright = false;
+};
+
+// PConfigIni: the run's record (tests reset it with PConfigIni() = {}).
+TPConfigIni& PConfigIni();
+// PConfigIniPath: product folder + "\programs\pconfig.ini".
+std::string PConfigIniPath();
+
+void ReadPConfig();
+// WritePConfig: the record written back; a key that could not be written into an existing
+// programs folder counts one error of the run (G_iErrorCount) for the whole write.
+void WritePConfig();
+void SetupPConfig();
+// SetPConfigIniEntry: one key written; false (logged) when the write failed.
+bool SetPConfigIniEntry(std::string_view group, std::string_view setting, std::string_view value);
+std::string GetPConfigIniEntry(std::string_view group, std::string_view setting);
+
+std::string GetThisComputerName();
+std::string DatabaseEngineToName(TDatabaseEngine engine);
+TDatabaseEngine NameToDatabaseEngine(std::string_view name);
+
+// InstallRizuzavaDSN: on the engine computer (this computer is DBHostName) creates the
+// database DBHostDSN in the product's data\sqltable folder and its data source; on a
+// workstation adds the system data source DBLocalDSN for the server's DBHostDSN through the
+// ODBC installer. Nothing is done when the data source exists. Through w3dbav78.dll and
+// odbccp32.dll; every failure is logged.
+void InstallRizuzavaDSN();
+
+// WritePVSWLoc: the locator file of one folder below the product folder ("\download").
+void WritePVSWLoc(std::string_view directory);
+
+// WinExecAndWait32: runs a command line and waits without a limit: 0 after it ended, -1 when it
+// did not start. Logs the run for the report.
+int WinExecAndWait32(std::string_view fileName, uint16_t showWindow,
+                     std::string_view currentDirectory);
+
+// RunCobwright: the file utility's dictionary check (exit code 1 starts FixDDF), the
+// main-agency query (getMainAgency: the run's steps pass GetMainAgency, setup_report.h) and
+// the user set-up; RunCobwright=0 is written only when the user set-up ran to its end.
+void RunCobwright(const std::function<void()>& getMainAgency);
+
+// FindFolderOnDrives: the first drive (skipping A:, B:, removable, CD-ROM, RAM and unmapped
+// drives) holding folder, as "X:\folder"; "" when none does. FindPVSWFolder: for "PVSW".
+std::string FindFolderOnDrives(std::string_view folder);
+std::string FindPVSWFolder();
+
+}  // namespace setup

@@ -1,0 +1,170 @@
+#include "setup/database/pervasive_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/winenv/files.h"
+#include "platform/winenv/ini_file.h"
+#include "platform/winenv/machine_facts.h"
+#include "setup/core/setup_test_fixture.h"
+
+namespace setup {
+namespace {
+
+namespace winenv = platform::winenv;
+
+class PervasiveSetupTest : public SetupTest {
+protected:
+  PervasiveSetupTest() {
+    PConfigIni() = {};
+    run_.strOrlennePath = "C:\\Orl\\";
+    EXPECT_EQ(winenv::ForceFolders("C:\\Orl\\programs"), 0u);
+  }
+  ~PervasiveSetupTest() override {
+    PConfigIni() = {};
+  }
+  std::string Pconfig() { return machine_.ReadFile("C:\\Orl\\programs\\pconfig.ini"); }
+  std::string Value(const char* key) {
+    return winenv::IniFile("C:\\Orl\\programs\\pconfig.ini").ReadString("Settings", key, "<none>");
+  }
+  // A cobwright.exe stub: records its arguments, answers checkExit to /checkcreatetable.
+  void MakeCobwright(int checkExit) {
+    machine_.WriteFile("C:\\Orl\\programs\\cobwright.exe",
+                       "#!/bin/sh\nprintf '%s|' \"$@\" >> cobwright.args\necho >> cobwright.args\n"
+                       "[ \"$1\" = /checkcreatetable ] && exit " + std::to_string(checkExit) + "\nexit 0\n");
+  }
+  std::string CobwrightArgs() { return machine_.ReadFile("C:\\Orl\\programs\\cobwright.args"); }
+};
+
+// No pconfig.ini: the first values, no DSN keys, RunCobwright=1.
+TEST_F(PervasiveSetupTest, FirstSetUp) {
+  SetupPConfig();
+  EXPECT_EQ(Value("DBPath"), "\\orlenne\\data\\sqltable");
+  EXPECT_EQ(Value("DBHostName"), winenv::ComputerName());
+  EXPECT_EQ(Value("DBEngine"), "Workgroup");
+  EXPECT_EQ(Value("RunCobwright"), "1");
+  EXPECT_EQ(Value("DBHostDSN"), "<none>");
+  EXPECT_EQ(Value("DBLocalDSN"), "<none>");
+  EXPECT_TRUE(Logged("PConfig.ini not found"));
+}
+
+// A pconfig.ini that cannot be written is one error of the run for each write (the run goes
+// on without it, but does not end as a success).
+TEST_F(PervasiveSetupTest, UnwritableFileCountsAnError) {
+  machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "0");
+  SetupPConfig();
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\pconfig.ini"));
+  EXPECT_EQ(run_.G_iErrorCount, 1);
+  SetupPConfig();
+  EXPECT_EQ(run_.G_iErrorCount, 2);
+  machine_.ClearFaults();
+  SetupPConfig();
+  EXPECT_EQ(run_.G_iErrorCount, 2);
+  EXPECT_EQ(Value("RunCobwright"), "1");
+}
+
+// Stored values are taken as they are: engine names in any case, a DSN of another name written
+// back, an existing RIZUZAVA key left alone.
+TEST_F(PervasiveSetupTest, ExistingFile) {
+  struct Case {
+    const char* engine;
+    const char* written;
+  };
+  for (const Case& c : {Case{"NTSERVER", "NTServer"}, Case{"SQL", "Invalid"}, Case{"", "Invalid"},
+                        Case{"netwareserver", "NetWareServer"}}) {
+    PConfigIni() = {};
+    machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini",
+                       std::string("[Settings]\r\nDBEngine=") + c.engine +
+                           "\r\nDBHostDSN=agyforms\r\nDBLocalDSN=RIZUZAVA\r\nRunCobwright=0\r\n");
+    SetupPConfig();
+    EXPECT_EQ(Value("DBEngine"), c.written) << c.engine;
+    EXPECT_EQ(Value("DBHostDSN"), "agyforms");
+    EXPECT_EQ(Value("DBLocalDSN"), "RIZUZAVA");
+    EXPECT_EQ(Value("RunCobwright"), "1");
+    EXPECT_EQ(Value("DBHostName"), "") << "missing keys are written back empty";
+  }
+  EXPECT_EQ(NameToDatabaseEngine("WorkGroup"), TDatabaseEngine::deWorkgroup);
+}
+
+// Locator files: a relative pointer to data\ per folder level, the engine computer's name in
+// the data folder itself; read-only afterwards, also over an earlier read-only one.
+TEST_F(PervasiveSetupTest, WritePVSWLoc) {
+  machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini", "[Settings]\r\nDBHostName=ENGINEPC\r\n");
+  ASSERT_EQ(winenv::ForceFolders("C:\\Orl\\data\\sqltable"), 0u);
+  WritePVSWLoc("\\data\\sqltable");
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data\\sqltable\\~PVSW~.LOC"), "=>..\\..\\data\\\r\n");
+  WritePVSWLoc("programs\\");
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\~PVSW~.LOC"), "=>..\\data\\\r\n");
+  WritePVSWLoc("DATA");
+  WritePVSWLoc("DATA");
+  const std::string loc = "C:\\Orl\\data\\~PVSW~.LOC";
+  EXPECT_EQ(machine_.ReadFile(loc), "ENGINEPC\r\n");
+  EXPECT_NE(winenv::GetFileAttributesOf(loc) & winenv::kFileAttributeReadOnly, 0u);
+  WritePVSWLoc("");
+  EXPECT_TRUE(Logged("WritePVSWLoc(Directory=\"\")"));
+}
+
+// Drives of the wrong kind are skipped.
+TEST_F(PervasiveSetupTest, FindFolderOnDrives) {
+  machine_.SetDrive('D', "d2, cdrom");
+  machine_.SetDrive('E', "e2, removable");
+  machine_.SetDrive('G', "g2");
+  for (const char* path : {"D:\\PVSW\\x", "E:\\PVSW\\x", "G:\\PVSW\\x"}) machine_.WriteFile(path, "");
+  EXPECT_EQ(FindPVSWFolder(), "G:\\PVSW");
+  EXPECT_EQ(FindFolderOnDrives("nowhere\\"), "");
+  machine_.WriteFile("C:\\PVSW\\x", "");
+  EXPECT_EQ(FindFolderOnDrives("PVSW\\"), "C:\\PVSW");
+}
+
+// The check's exit code 1 starts the repair; other codes do not. The user set-up runs with the
+// same quoted arguments and resets the flag.
+TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
+  SetupPConfig();
+  run_.strIndexFile = "C:\\Orl\\programs\\orl files.ndx";
+  run_.G_fNoCleanTempDirs = true;
+  MakeCobwright(1);
+  int asked = 0;
+  RunCobwright([&] { ++asked; });
+  EXPECT_EQ(CobwrightArgs(),
+            "/checkcreatetable|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n"
+            "/adduser|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n");
+  EXPECT_TRUE(Logged("Create Table problem detected in DDF files, attempting to correct"));
+  EXPECT_TRUE(Logged("Fix DDF failed: DDF Path, \"C:\\Orl\\data\\sqltable\", does not exist"));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Value("RunCobwright"), "0");
+}
+
+TEST_F(PervasiveSetupTest, RunCobwrightOtherExitAndNoFixDDF) {
+  SetupPConfig();
+  MakeCobwright(2);
+  // The main agency is asked for between the check and the user set-up.
+  std::string ranBeforeAsking;
+  RunCobwright([&] { ranBeforeAsking = CobwrightArgs(); });
+  EXPECT_TRUE(Logged("DDF fixer does not need to be run"));
+  EXPECT_EQ(ranBeforeAsking, "/checkcreatetable|\n");
+  EXPECT_FALSE(Logged("Create Table problem detected in DDF files, attempting to correct"));
+  EXPECT_EQ(CobwrightArgs(), "/checkcreatetable|\n/adduser|\n");
+
+  PConfigIni() = {};
+  SetupPConfig();
+  (void)winenv::DeleteFileAt("C:\\Orl\\programs\\cobwright.args");
+  run_.G_fNoFixDDF = true;
+  RunCobwright({});
+  EXPECT_EQ(CobwrightArgs(), "/adduser|\n");
+}
+
+// A user set-up that does not start leaves RunCobwright=1; with the flag off nothing runs.
+TEST_F(PervasiveSetupTest, RunCobwrightNotStarted) {
+  SetupPConfig();
+  RunCobwright({});
+  EXPECT_EQ(Value("RunCobwright"), "1");
+  EXPECT_TRUE(Logged("RunCobwright: the user set-up did not run; RunCobwright stays 1"));
+  PConfigIni().RunCobwright = false;
+  MakeCobwright(0);
+  RunCobwright({});
+  EXPECT_EQ(CobwrightArgs(), "");
+}
+
+}  // namespace
+}  // namespace setup

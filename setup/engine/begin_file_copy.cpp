@@ -1,0 +1,422 @@
+// File: setup/engine/begin_file_copy.cpp
+#include "setup/engine/begin_file_copy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "common/file_utilities.h"
+#include "common/hourglass.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/machine_time.h"
+#include "platform/winenv/process.h"
+#include "setup/core/fatal.h"
+#include "setup/core/install_log.h"
+#include "setup/core/run_state.h"
+#include "setup/core/setup_paths.h"
+#include "setup/database/pervasive_setup.h"
+#include "setup/engine/copy_steps.h"
+#include "setup/engine/lock_check.h"
+#include "setup/script/file_list.h"
+#include "setup/script/kiv_ini.h"
+#include "setup/sources/ftp_files.h"
+#include "setup/sources/packed_exe.h"
+#include "setup/ui/critical_handler.h"
+#include "setup/ui/insert_form.h"
+#include "setup/ui/progress_form.h"
+#include "setup/ui/simple_message.h"
+#include "setup/ui/windows.h"
+#include "setup/ui/yes_no.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+namespace ui = platform::ui;
+using platform::base::TDateTime;
+
+namespace {
+
+constexpr int kProgressMax = 65000;
+constexpr size_t kMaxDestinationLength = 255;
+constexpr uint32_t kErrorFileNameTooLong = 206;
+constexpr TDateTime kEarliestFileDate = 29280.0;  // 1980-02-29 00:00
+constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
+
+CopyEngineHooks DefaultHooks() {
+  CopyEngineHooks hooks;
+  hooks.restoreAppended = RestoreAppendedFile;
+  hooks.downloadFiles = DownloadDistributionFiles;
+  hooks.writePvswLoc = [](const std::string& path) { WritePVSWLoc(path); };
+  return hooks;
+}
+
+void CloseProgress() { ProgressWindow().Hide(); }
+
+void SetBar(int64_t done, int64_t total) {
+  if (total <= 0) return;
+  ProgressWindow().ProgressBar->SetPosition(
+      static_cast<int>(std::llround(static_cast<double>(done) * kProgressMax / static_cast<double>(total))));
+}
+
+// Space check (step 1): false when the run cannot go on here.
+bool EnoughSpace(bool& backToDriveChoice) {
+  RunState& run = SetupRun();
+  uint64_t freeToCaller = 0, totalBytes = 0, totalFree = 0;
+  if (winenv::GetDiskFreeSpace(run.strOrlennePath, freeToCaller, totalBytes, totalFree) == 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Dest drive free space:%10.5f GB", static_cast<double>(freeToCaller) / 1073741824.0);
+    WriteLog(text, true);
+  }
+  const char letter = run.strOrlennePath.empty() ? 'C' : run.strOrlennePath[0];
+  const int drive = std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1;
+  const int64_t free = GetDiskFreeBytes(drive);
+  const int64_t needed = GetTotalSpaceNeeded();
+  WriteLog("iFree=" + std::to_string(free), false);
+  WriteLog("GetTotalSpaceNeeded()=" + std::to_string(needed), true);
+  if (free >= needed + kSpareInstallBytes) return true;
+  if (!run.G_fOrlennePathSet) {
+    PlaceAtProgressCorner(SimpleMessageWindow(), ProgressWindow());
+    SMessage("There is not enough space on this drive to install the program. Please select a different drive.",
+             smOkError);
+    backToDriveChoice = true;
+    return false;
+  }
+  PlaceAtProgressCorner(SimpleMessageWindow(), ProgressWindow());
+  ShowFatalError(
+      "There is not enough space remaining on the drive for this installation. Please contact technical support for "
+      "more information.");
+  if (run.G_fNoFatal) return true;
+  TerminateSetup("Not enough space on drive for installation");
+  return false;
+}
+
+void LogSettings() {
+  const RunState& run = SetupRun();
+  WriteLog("Settings at start of BeginFileCopy():", false);
+  WriteLog(run.InstallType == itNew      ? "InstallType is itNew"
+           : run.InstallType == itUpdate ? "InstallType is itUpdate"
+                                         : "InstallType is itUpgrade",
+           false);
+  const std::pair<const char*, const std::string*> paths[] = {
+      {"strOrlennePath=", &run.strOrlennePath}, {"strWindowsPath=", &run.strWindowsPath},
+      {"strTempPath=", &run.strTempPath},       {"strSourcePath=", &run.strSourcePath},
+      {"strScriptFile=", &run.strScriptFile}};
+  for (const auto& [name, value] : paths) WriteLog(std::string(name) + "\"" + *value + "\"", false);
+  const std::pair<const char*, bool> flags[] = {
+      {"G_fTestMode", run.G_fTestMode},         {"G_fDebug", run.G_fDebug},
+      {"G_fForceOPath", run.G_fForceOPath},     {"G_fForceBMethod", run.G_fForceBMethod},
+      {"G_fForceMicrokernel", run.G_fForceMicrokernel}, {"G_fForceNew", run.G_fForceNew},
+      {"G_fForceUpgrade", run.G_fForceUpgrade}, {"G_fForceUpdate", run.G_fForceUpdate},
+      {"G_fForceRequester", run.G_fForceRequester}, {"G_fForceOverwrite", run.G_fForceOverwrite},
+      {"G_fNoFatal", run.G_fNoFatal},           {"G_fNoLockCheck", run.G_fNoLockCheck},
+      {"G_fNoWriteCheck", run.G_fNoWriteCheck}, {"G_fNoSpaceCheck", run.G_fNoSpaceCheck},
+      {"G_fNoOverwrite", run.G_fNoOverwrite},   {"G_fForceSourcePath", run.G_fForceSourcePath},
+      {"G_fForceWPath", run.G_fForceWPath},     {"G_fSuperLog", run.G_fSuperLog},
+      {"G_fSupport", run.G_fSupport},           {"G_fRequester", run.G_fRequester},
+      {"G_fOrlennePathSet", run.G_fOrlennePathSet}, {"G_fReleaseNotes", run.G_fReleaseNotes},
+      {"G_fShowCustomMessage", run.G_fShowCustomMessage}};
+  for (const auto& [name, set] : flags)
+    if (set) WriteLog(std::string(name) + " is True", false);
+}
+
+// RemoveLeftTempFiles: the temporary files a killed earlier run left in a folder the engine
+// writes into (none that a running process still holds).
+void RemoveLeftTempFiles(const std::string& folder) {
+  for (const std::string& path : winenv::RemoveStaleTempFiles(folder))
+    WriteLog("Removed temporary file left by an earlier run: " + path, false);
+}
+
+// One folder of step 3: false when the user cancelled (the run ends).
+bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
+  RunState& run = SetupRun();
+  const std::string folder = run.strOrlennePath + relative;
+  RemoveLeftTempFiles(folder);
+  if (!winenv::DirectoryExists(folder)) {
+    WriteLog("Making directory \"" + folder + "\"", false);
+    const uint32_t err = winenv::CreateFolder(folder);
+    if (err != 0 && err != 183) {
+      const int answer = SMessage("Unable to make directory \"" + folder +
+                                      "\". Press Ok to attempt to continue, or Cancel to exit install.",
+                                  smOkCancelError);
+      if (answer == ui::mrCancel) {
+        WriteLog("User cancel after mkdir failure", false);
+        CloseProgress();
+        ShowFatalError("User canceled install after directory make failed.");
+        if (!run.G_fNoFatal) {
+          TerminateSetup(cancelNote);
+          return false;
+        }
+      } else {
+        ++run.G_iErrorCount;
+      }
+    }
+  }
+  if (run.G_fWritePVSWLoc) EngineHooks().writePvswLoc(relative);
+  return true;
+}
+
+bool MakeFolders() {
+  RunState& run = SetupRun();
+  RemoveLeftTempFiles(run.strOrlennePath);
+  for (const std::string& path : run.script.paths)
+    if (!MakeFolder(path, "User cancelled install after directory make failed.")) return false;
+  if (!MakeFolder("\\orltmp", "User canceled install after directory make failed.")) return false;
+  const std::string archive = run.strOrlennePath + "\\download\\archive";
+  if (!winenv::DirectoryExists(archive)) {
+    WriteLog("Making directory \"" + archive + "\"", false);
+    if (uint32_t err = winenv::ForceFolders(archive))
+      WriteLog("Exception making " + archive + ": " + std::string("error ") + std::to_string(err), false);
+  }
+  if (run.G_fWritePVSWLoc) {
+    EngineHooks().writePvswLoc("\\download");
+    EngineHooks().writePvswLoc("\\download\\archive");
+  }
+  return true;
+}
+
+enum class StepResult { kDone, kStop };
+
+// The install step of one entry (step 8.2).
+StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
+  RunState& run = SetupRun();
+  const InstallFile& f = run.script.files[index];
+  if (f.ExpandedName.empty()) {
+    ShowFatalError("ExpandedName not defined.");
+    return StepResult::kStop;
+  }
+  if (f.Path < 0 || static_cast<size_t>(f.Path) > run.script.paths.size()) {
+    ShowFatalError("Path out of range.");
+    return StepResult::kStop;
+  }
+  std::string destination = FileDestination(index);
+  if (f.fOldExists) ClearReadOnlyBit(destination, "", "iResult");
+  if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
+  ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
+
+  bool ignored = false;
+  for (;;) {
+    std::string source = FileSource(index);
+    WriteLog("Installing " + source + " to " + destination, false);
+    if (f.fDataFile && winenv::FileExists(destination)) {
+      ShowFatalError("Error: Setup attempted to write a data file over an existing copy. Please contact and report "
+                     "this error.");
+      TerminateSetup("Data file overwrite.");
+      return StepResult::kStop;
+    }
+    if (!winenv::FileExists(source)) {
+      const std::string name = source.substr(source.find_last_of('\\') + 1);
+      if (std::string restored = EngineHooks().restoreAppended(name, f.Date); !restored.empty()) source = restored;
+    }
+    if (!winenv::FileExists(source) && !run.G_fTestMode) {
+      WriteLog("Can't find file \"" + source + "\" on disc, terminating setup", false);
+      ShowFatalError("Error: A required file is not present on the installation disk.");
+      TerminateSetup("File missing from installation: " + source);
+      return StepResult::kStop;
+    }
+    std::string problem;
+    int64_t sourceSize = -1;
+    if (f.fDontCompress && winenv::FileExists(source) && winenv::GetFileSize64(source, sourceSize) == 0 &&
+        sourceSize != f.Size) {
+      // A stored file is installed as it is: one whose size is not the script's is damaged.
+      WriteLog("Error copying file " + source + " to " + destination + ": it holds " + std::to_string(sourceSize) +
+                   " bytes, the script says " + std::to_string(f.Size),
+               false);
+      problem = "Error installing file " + destination + kCorruptHint;
+    } else if (f.fDontCompress) {
+      const uint32_t err = destination.size() > kMaxDestinationLength ? kErrorFileNameTooLong
+                                                                        : winenv::CopyFileTo(source, destination, false,
+                                                                                             winenv::Flush::kNoFlush);
+      if (err != 0) {
+        WriteLog("Error copying file " + source + " to " + destination + ", GetLastError()=" + std::to_string(err),
+                 false);
+        problem = "Error installing file " + destination + ".";
+      }
+    } else {
+      const int rc = LZExpandFile(source, destination, f.ChunkNumber > 0 ? kOfShareDenyNone : kOfShareExclusive);
+      if (rc != 0) {
+        WriteLog("Error expanding file " + source + " to " + destination, false);
+        problem = "Error installing file " + destination +
+                  (rc == kLzErrorBadInHandle || rc == kLzErrorRead ? kCorruptHint : ".");
+      }
+    }
+    if (problem.empty()) break;
+    PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
+    const int answer = CriticalHandler(problem);
+    if (answer == ui::mrRetry) continue;
+    if (answer == ui::mrIgnore) {
+      ++run.G_iErrorCount;
+      ignored = true;
+      break;
+    }
+    CloseProgress();
+    ShowFatalError("User canceled install following file copy error.");
+    TerminateSetup("User canceled install following file copy error.");
+    return StepResult::kStop;
+  }
+
+  // An ignored file keeps the old copy as it was: neither dated nor made read-only, so the
+  // next run with the same kit installs it again.
+  if (!ignored) {
+    // The kit's date is the machine's local time: the file is stamped so that the machine
+    // reads that time back (the product reads file times in its own zone).
+    const TDateTime stamp = std::max(f.Date, kEarliestFileDate);
+    try {
+      common::SetFileDateTime(destination, winenv::MachineUtcTime(stamp));
+    } catch (const std::exception& e) {
+      WriteLog("Error setting file date to " + platform::base::DateTimeToStr(stamp) + ": " + e.what(), false);
+    }
+  }
+  done += f.Size;
+  SetBar(done, total);
+  if (!ignored && f.fReadOnly && f.ChunkNumber == 0) SetReadOnlyBit(destination, "", "[2] ");
+  return StepResult::kDone;
+}
+
+// Step 8.1: asks for disk d; false when the user chose to leave.
+bool AskForDisk(int d, bool& skipped) {
+  RunState& run = SetupRun();
+  if (run.G_fTestMode) {
+    WriteLog("Running in test mode; not asking for disk.", false);
+  } else {
+    if (!run.G_fNoBeeps) ui::SystemBeep();
+    auto window = std::make_unique<TfrmInsert>(nullptr);
+    std::string text = "Please insert disk " + std::to_string(d) + ".";
+    if (skipped && d != 2) text += " Disk " + std::to_string(d - 1) + " is not needed.";
+    skipped = false;
+    window->lblDisk->SetCaption(text);
+    WriteLog("Asking for disk.", false);
+    if (window->ShowModal() != ui::mrOk) {
+      PlaceAtProgressCorner(YesNoWindow(), ProgressWindow());
+      if (YesNo("Question", "Do you want to exit the installer?", ui::mrYes) == ui::mrYes) {
+        WriteLog("Leaving program through cancel on request disk.", false);
+        CloseProgress();
+        ShowFatalError("User terminated program.");
+        TerminateSetup("User terminated program.");
+        return false;
+      }
+    }
+  }
+  ProgressWindow().SetCaption("Installing Disk " + std::to_string(d));
+  ProgressWindow().ChangeCaption("Installing:");
+  return true;
+}
+
+}  // namespace
+
+CopyEngineHooks& EngineHooks() {
+  static CopyEngineHooks hooks = DefaultHooks();
+  return hooks;
+}
+
+bool BeginFileCopy() {
+  RunState& run = SetupRun();
+  // 1. Space.
+  if (!run.G_fNoSpaceCheck) {
+    bool backToDriveChoice = false;
+    if (!EnoughSpace(backToDriveChoice)) return !backToDriveChoice;
+  }
+  // 2. Settings.
+  LogSettings();
+  // 3. Folders.
+  if (!MakeFolders()) return true;
+  // 4. kiv.ini.
+  ApplyKivIniSection();
+  if (IsTerminating()) return true;
+  // 5. Locks and write access.
+  if (!run.G_fNoLockCheck && !CheckLockedFiles() && !run.G_fNoFatal) {
+    TerminateSetup("Lock check failed.");
+    return true;
+  }
+  if (!run.G_fNoWriteCheck && !CheckWritableFiles() && !run.G_fNoFatal) {
+    TerminateSetup("Can't install, files are not writable.");
+    return true;
+  }
+  // 6. Progress window.
+  TfrmProgress& progress = ProgressWindow();
+  if (run.script.diskCount <= 1) progress.SetCaption("Installing Files");
+  progress.ProgressBar->Max = kProgressMax;
+  progress.ProgressBar->SetPosition(0);
+  progress.ChangeCaption("Installing:");
+  progress.Show();
+  if (run.G_fDebug) progress.Top /= 3;
+  common::ScopedHourglass hourglass;
+  int64_t done = 0;
+  const int64_t total = GetTotalFileSize();
+  WriteLog("iTotFileSize=" + std::to_string(total), false);
+
+  // 7. Downloads.
+  if (run.G_fInternet) {
+    progress.SetCaption("Downloading Files");
+    progress.ChangeCaption("Downloading:");
+    if (!EngineHooks().downloadFiles()) {
+      if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
+      CloseProgress();
+      return false;
+    }
+    progress.SetCaption("Installing Files");
+    progress.ChangeCaption("Installing:");
+    progress.ProgressBar->SetPosition(0);
+    if (!run.G_fNoWriteCheck && !CheckWritableFiles() && !run.G_fNoFatal) {
+      TerminateSetup("Can't install, files are not writable.");
+      CloseProgress();
+      return true;
+    }
+  }
+
+  // 8. Disks. The files are written without flushing each; the product's file system is
+  // flushed once when the engine leaves, however it leaves.
+  struct FlushOnExit {
+    std::string folder;
+    ~FlushOnExit() {
+      if (uint32_t err = winenv::FlushFileSystem(folder))
+        WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err), false);
+    }
+  } flushOnExit{SetupRun().strOrlennePath};
+  std::vector<InstallFile>& files = run.script.files;
+  bool skipped = false;
+  for (int d = 1; d <= run.script.diskCount; ++d) {
+    WriteLog("--- Installing disk " + std::to_string(d), false);
+    const bool needed = std::any_of(files.begin(), files.end(),
+                                    [d](const InstallFile& f) { return f.fInstallThis && f.Disk == d; });
+    if (!needed) {
+      WriteLog("This disk is not required; skipping.", false);
+      skipped = true;
+      continue;
+    }
+    if (d > 1 && !AskForDisk(d, skipped)) return true;
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (!files[i].fInstallThis || files[i].Disk != d) continue;
+      ui::ProcessMessages();
+      if (InstallEntry(i, done, total) == StepResult::kStop) {
+        CloseProgress();
+        return true;
+      }
+    }
+  }
+  // 9. Joins, 10. the move list.
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].fInstallThis && files[i].ChunkNumber == 1) {
+      DechunkFile(i);
+      if (IsTerminating()) {
+        CloseProgress();
+        return true;
+      }
+    }
+  }
+  ExecuteMoveFiles();
+  // 11. Totals.
+  CloseProgress();
+  WriteLog("Installation complete, " + std::to_string(GetInstallFileCount()) + " files, " +
+               std::to_string(GetTotalFileSize()) + " bytes",
+           true);
+  return true;
+}
+
+}  // namespace setup

@@ -1,0 +1,46 @@
+// File: setup/engine/begin_file_copy.h
+// BeginFileCopy: the installation proper, after PrepareFileList (file_list.h): the space
+// check, the folders, the kiv.ini edits, the lock and write checks, the downloads of an
+// Internet installation, the files disk by disk (expanded or copied, never written onto the
+// installed file in place), the joins of split files, the move list and the totals line,
+// behind the progress window.
+//
+//   PrepareFileList();
+//   if (!BeginFileCopy()) ...;          // back to the drive choice, or a download failed
+//   if (IsTerminating()) return;        // a fatal error or the user ended the run
+//
+// The appended-file payload (packed_exe.h) and the downloads (ftp_files.h) are reached through
+// CopyEngineHooks, which tests may replace. The engine's locator files are written by
+// WritePVSWLoc (pervasive_setup.h) unless a test sets its own hook.
+// Who may call it: the wizard, on the UI thread, with a run state installed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/base/datetime.h"
+
+namespace setup {
+
+// Spare bytes the space check asks for beyond the files' own needs (512 MiB).
+inline constexpr int64_t kSpareInstallBytes = 536870912;
+
+struct CopyEngineHooks {
+  // restoreAppended: restores the payload entry name with date as its file time; its Windows
+  // path, or "" when the payload does not hold it.
+  std::function<std::string(const std::string& name, platform::base::TDateTime date)> restoreAppended;
+  // downloadFiles: fetches every entry to install into the temporary folder (step 7); false
+  // when a download failed for good.
+  std::function<bool()> downloadFiles;
+  // writePvswLoc: records a folder below the product folder for the database engine.
+  std::function<void(const std::string& relativePath)> writePvswLoc;
+};
+
+// EngineHooks: the hooks in force.
+CopyEngineHooks& EngineHooks();
+
+// BeginFileCopy: false when the space check sends the user back to choose another drive or a
+// download failed for good; true otherwise (also when the run is ending: IsTerminating).
+bool BeginFileCopy();
+
+}  // namespace setup

@@ -1,0 +1,406 @@
+// File: setup/engine/begin_file_copy_test.cpp
+#include "setup/engine/begin_file_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/datetime.h"
+#include "platform/ui/scripted_driver.h"
+#include "platform/ui/user_input.h"
+#include "platform/winenv/files.h"
+#include "setup/core/fatal.h"
+#include "setup/core/setup_test_fixture.h"
+#include "setup/engine/copy_steps.h"
+#include "setup/script/file_list.h"
+#include "setup/sources/szdd.h"
+
+namespace setup {
+namespace {
+
+namespace winenv = platform::winenv;
+namespace ui = platform::ui;
+using platform::base::TDateTime;
+
+constexpr TDateTime kDate = 46000.5;  // 2025-12-09 12:00
+
+// A product folder C:\Orl and a kit on D:\kit, one folder per disk (test mode) or all in one.
+class BeginFileCopyTest : public SetupTest {
+protected:
+  BeginFileCopyTest() {
+    run_.strOrlennePath = "C:\\Orl";
+    run_.strSourcePath = "D:\\kit";
+    run_.strTempPath = "C:\\TEMP\\";
+    run_.G_fOrlennePathSet = true;
+    run_.G_fNoSpaceCheck = true;
+    run_.G_fTestMode = true;
+    run_.InstallType = itUpdate;
+    run_.script.paths = {"", "\\programs"};
+    machine_.WriteFile("C:\\Orl\\keep", "");
+  }
+  // Kit: adds an entry and its distribution file (compressed unless flags hold u).
+  InstallFile& Kit(const std::string& name, const std::string& bytes, int disk = 1, const std::string& flags = "",
+                   int chunk = 0) {
+    InstallFile f;
+    f.ExpandedName = name;
+    f.fDontCompress = flags.find('u') != std::string::npos;
+    f.fReadOnly = flags.find('r') != std::string::npos;
+    f.fDataFile = flags.find('d') != std::string::npos;
+    f.CompressedName = f.fDontCompress ? name : name.substr(0, name.size() - 1) + "_";
+    f.Disk = disk;
+    f.Path = 1;
+    f.ChunkNumber = chunk;
+    f.Size = static_cast<int32_t>(bytes.size());
+    f.Date = kDate;
+    machine_.WriteFile(KitPath(f), f.fDontCompress ? bytes : SzddCompress(bytes, name.back()));
+    run_.script.files.push_back(f);
+    run_.script.diskCount = std::max(run_.script.diskCount, disk);
+    return run_.script.files.back();
+  }
+  std::string KitPath(const InstallFile& f) const {
+    return run_.G_fTestMode ? "D:\\kit\\disk" + std::to_string(f.Disk) + "\\" + f.CompressedName
+                            : "D:\\kit\\" + f.CompressedName;
+  }
+  bool Run() {
+    PrepareFileList();
+    return BeginFileCopy();
+  }
+  std::string Installed(const std::string& name) const { return machine_.ReadFile("C:\\Orl\\programs\\" + name); }
+  void Answer(const std::string& caption, const std::string& button, const std::string& text = {}) {
+    script_.ExpectForm(caption, [button, text](ui::TForm& form) {
+      if (!text.empty()) {
+        const std::string shown = ui::FindControl(form, "lblMessage").Caption();
+        EXPECT_EQ(shown, text);
+      }
+      ui::UserClick(form, button);
+    });
+  }
+  void AnswerInsert(const std::string& text, const std::string& button) {
+    script_.ExpectForm("Insert Disk", [text, button](ui::TForm& form) {
+      EXPECT_EQ(ui::FindControl(form, "lblDisk").Caption(), text);
+      ui::UserClick(form, button);
+    });
+  }
+};
+
+TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
+  // The machine's zone is six hours behind UTC, whatever the host's: a kit's date is stamped
+  // as that local time.
+  machine_.SetSetting("Machine", "TimeZone", "UTC-6");
+  const std::string program(30000, 'p');
+  const std::string part1 = "first part of the joined file ";
+  Kit("ap.exe", program, 1, "r");
+  Kit("readme.txt", "plain text", 1, "u");
+  Kit("big.dat", part1, 1, "ru", 1);
+  Kit("big.002", "second part", 2, "u", 2);
+  machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "old program");
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\ap.exe", kDate - 10), 0u);
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\ap.exe", winenv::kFileAttributeReadOnly), 0u);
+
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(IsTerminating());
+  EXPECT_EQ(Installed("ap.exe"), program);
+  EXPECT_EQ(Installed("readme.txt"), "plain text");
+  EXPECT_EQ(Installed("big.dat"), part1 + "second part");
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
+  EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
+  EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\readme.txt") & winenv::kFileAttributeReadOnly, 0u);
+  TDateTime stamped = 0;
+  ASSERT_EQ(winenv::GetLastWriteTime("C:\\Orl\\programs\\readme.txt", stamped), 0u);
+  EXPECT_NEAR(stamped, kDate, 0.5 / 86400);
+  ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\readme.txt", stamped), 0u);
+  EXPECT_NEAR(stamped, kDate + 0.25, 0.5 / 86400);
+  EXPECT_TRUE(winenv::DirectoryExists("C:\\Orl\\orltmp"));
+  EXPECT_TRUE(winenv::DirectoryExists("C:\\Orl\\download\\archive"));
+  EXPECT_TRUE(Logged("Running in test mode; not asking for disk."));
+  EXPECT_TRUE(Logged("Installation complete, 4 files, " + std::to_string(30000 + 10 + part1.size() + 11) + " bytes"));
+  EXPECT_EQ(run_.G_iErrorCount, 0);
+
+  // The same kit again installs nothing, the joined file (dated to part 1's date) included.
+  run_.log.memo.clear();
+  EXPECT_TRUE(Run());
+  for (const InstallFile& f : run_.script.files) EXPECT_FALSE(f.fInstallThis) << f.ExpandedName;
+  EXPECT_TRUE(Logged("C:\\Orl\\programs\\big.dat: fInstallThis=FALSE: fDataFile=False, fOldExists=True, Our date is "
+                     "older, Chunk is 1, sizes different."));
+  EXPECT_TRUE(Logged("Installation complete, 0 files, 0 bytes"));
+  EXPECT_EQ(Installed("big.dat"), part1 + "second part");
+}
+
+// A joined file keeps part 1's date to the two seconds of a DOS date; with an odd-second script
+// date a second run still takes it for this kit's own.
+TEST_F(BeginFileCopyTest, JoinedFileOfAnOddSecondDateIsNotInstalledAgain) {
+  const TDateTime odd = kDate + 37.0 / 86400;  // 12:00:37
+  Kit("big.dat", "part one, ", 1, "u", 1).Date = odd;
+  Kit("big.002", "part two", 1, "u", 2).Date = odd;
+  EXPECT_TRUE(Run());
+  TDateTime stamped = 0;
+  ASSERT_EQ(winenv::GetLastWriteTime("C:\\Orl\\programs\\big.dat", stamped), 0u);
+  EXPECT_NEAR(stamped, kDate + 36.0 / 86400, 0.001 / 86400);
+  PrepareFileList();
+  EXPECT_FALSE(run_.script.files[0].fInstallThis);
+  EXPECT_FALSE(run_.script.files[1].fInstallThis);
+}
+
+// A run killed after the join put its file in place but before it deleted the parts: the next
+// run removes the parts of this kit's join; parts beside a file that is not this kit's join stay.
+TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
+  Kit("big.dat", "part one, ", 1, "u", 1);
+  Kit("big.002", "part two", 1, "u", 2);
+  ASSERT_TRUE(Run());
+  machine_.WriteFile("C:\\Orl\\programs\\big.@@@", "part one, ");
+  machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
+  run_.log.memo.clear();
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
+  EXPECT_EQ(Installed("big.dat"), "part one, part two");
+  EXPECT_TRUE(Logged("Removed chunk file left by an earlier run: C:\\Orl\\programs\\big.002"));
+  for (const std::string& line : MemoTexts()) EXPECT_EQ(line.find("Highly unusual"), std::string::npos) << line;
+
+  // A joined file of another length is not this kit's: its neighbour stays and is reported.
+  machine_.WriteFile("C:\\Orl\\programs\\big.dat", "part one, part two!");
+  ASSERT_EQ(winenv::SetFileTimes("C:\\Orl\\programs\\big.dat", DosDateTime(kDate)), 0u);
+  machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
+  run_.log.memo.clear();
+  PrepareFileList();
+  EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
+  EXPECT_TRUE(Logged("Highly unusual situation: A chunked filename is already present for "
+                     "\"C:\\Orl\\programs\\big.002\"."));
+}
+
+// Temporary files a killed earlier run left in the product's folders are removed before the
+// engine writes there; one a running process holds stays.
+TEST_F(BeginFileCopyTest, RemovesTemporaryFilesOfAKilledRun) {
+  Kit("ap.exe", "program");
+  machine_.WriteFile("C:\\Orl\\programs\\.~cv-big.dat.join", "half a join");
+  machine_.WriteFile("C:\\Orl\\.~cv-ap.exe.tmp", "half a copy");
+  machine_.WriteFile("C:\\Orl\\programs\\.~cv-held.tmp", "");
+  winenv::WinFile held;
+  ASSERT_EQ(held.Open("C:\\Orl\\programs\\.~cv-held.tmp", winenv::kGenericRead | winenv::kGenericWrite, 0,
+                      winenv::Disposition::kOpenExisting),
+            0u);
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\.~cv-big.dat.join"));
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\.~cv-ap.exe.tmp"));
+  EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\.~cv-held.tmp"));
+  EXPECT_TRUE(Logged("Removed temporary file left by an earlier run: C:\\Orl\\programs\\.~cv-big.dat.join"));
+  EXPECT_EQ(Installed("ap.exe"), "program");
+}
+
+TEST_F(BeginFileCopyTest, SpaceCheckOutcomes) {
+  run_.G_fNoSpaceCheck = false;
+  Kit("ap.exe", std::string(1000, 'a'));
+  machine_.SetDrive('C', machine_.DriveFolder('C') + ", free=536872000");  // the files, the spare 512 MiB and 88 bytes
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Installed("ap.exe"), std::string(1000, 'a'));
+  EXPECT_TRUE(Logged("GetTotalSpaceNeeded()=1000"));
+  EXPECT_TRUE(Logged("Dest drive free space:   0.50000 GB"));
+
+  ASSERT_EQ(winenv::DeleteFileAt("C:\\Orl\\programs\\ap.exe"), 0u);
+  machine_.SetDrive('C', machine_.DriveFolder('C') + ", free=536871000");  // 912 bytes short
+  run_.G_fOrlennePathSet = false;
+  Answer("Error", "btnOk",
+         "There is not enough space on this drive to install the program. Please select a different drive.");
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(IsTerminating());
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.exe"));
+
+  run_.G_fOrlennePathSet = true;
+  ExpectFatal("There is not enough space remaining on the drive for this installation. Please contact technical "
+              "support for more information.");
+  EXPECT_TRUE(Run());  // the run ends through TerminateSetup
+  EXPECT_TRUE(IsTerminating());
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.exe"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+TEST_F(BeginFileCopyTest, FolderThatCannotBeMade) {
+  Kit("ap.exe", "abc");
+  run_.script.paths.push_back("\\reports");
+  machine_.WriteFile("C:\\Orl\\programs\\keep", "");
+  machine_.WriteFile("C:\\Orl\\orltmp\\keep", "");
+  machine_.WriteFile("C:\\Orl\\download\\archive\\keep", "");
+  machine_.AddFault("denycreate", "C:\\Orl");
+  Answer("Error", "btnOk",
+         "Unable to make directory \"C:\\Orl\\reports\". Press Ok to attempt to continue, or Cancel to exit install.");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(Installed("ap.exe"), "abc");
+
+  ASSERT_EQ(winenv::DeleteFileAt("C:\\Orl\\programs\\ap.exe"), 0u);
+  Answer("Error", "btnCancel");
+  ExpectFatal("User canceled install after directory make failed.");
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(IsTerminating());
+  EXPECT_TRUE(Logged("User cancel after mkdir failure"));
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.exe"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
+  run_.G_fNoWriteCheck = true;  // the held file reaches the install step
+  Kit("ap.exe", "new bytes");
+  machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "old bytes");
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\ap.exe", kDate - 10), 0u);
+  machine_.AddFault("inuse", "C:\\Orl\\programs\\ap.exe");
+  // Retry while it is held, then it is free.
+  script_.ExpectForm("Error", [this](ui::TForm& form) { ui::UserClick(form, "btnRetry"); });
+  script_.ExpectForm("Error", [this](ui::TForm& form) {
+    machine_.ClearFaults();
+    ui::UserClick(form, "btnRetry");
+  });
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Installed("ap.exe"), "new bytes");
+  EXPECT_EQ(run_.G_iErrorCount, 0);
+
+  // Ignore keeps the old bytes and neither dates nor protects them.
+  machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "old bytes");
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\ap.exe", kDate - 10), 0u);
+  run_.script.files[0].fReadOnly = true;
+  machine_.AddFault("inuse", "C:\\Orl\\programs\\ap.exe");
+  Answer("Error", "btnIgnore");
+  EXPECT_TRUE(Run());
+  machine_.ClearFaults();
+  EXPECT_EQ(Installed("ap.exe"), "old bytes");
+  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
+  PrepareFileList();
+  EXPECT_TRUE(run_.script.files[0].fInstallThis);
+
+  // A corrupt distribution file, then Cancel.
+  machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress("new bytes", 'e').substr(0, 16));
+  Answer("Error", "btnCancel");
+  ExpectFatal("User canceled install following file copy error.");
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(IsTerminating());
+  EXPECT_EQ(Installed("ap.exe"), "old bytes");
+  EXPECT_TRUE(Logged("Error expanding file D:\\kit\\disk1\\ap.ex_ to C:\\Orl\\programs\\ap.exe"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// A distribution file that cannot give the script's bytes is a file problem with the corruption
+// hint, and nothing of it is installed: a damaged compressed stream (-3), a missing one (-1), a
+// stored file shorter than its Size, and a part 1 of a split file short of its Size (which
+// would otherwise join into a file shorter than the script's).
+TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
+  const struct {
+    const char* name;
+    std::function<void()> kit;
+    std::string destination;
+  } cases[] = {
+      {"corrupt stream", [this] {
+         Kit("ap.exe", std::string(3000, 'p'));
+         machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress(std::string(3000, 'p'), 'e').substr(0, 16));
+       }, "ap.exe"},
+      {"missing file", [this] {
+         Kit("ap.exe", "program");  // test mode: a missing file reaches the expansion
+         (void)winenv::DeleteFileAt("D:\\kit\\disk1\\ap.ex_");
+       }, "ap.exe"},
+      {"stored file short of its Size", [this] {
+         Kit("readme.txt", std::string(500, 'r'), 1, "u");
+         machine_.WriteFile("D:\\kit\\disk1\\readme.txt", std::string(100, 'r'));
+       }, "readme.txt"},
+      {"part 1 short of its Size", [this] {
+         Kit("big.dat", std::string(5000, '1'), 1, "u", 1);
+         Kit("big.002", std::string(5000, '2'), 1, "u", 2);
+         machine_.WriteFile("D:\\kit\\disk1\\big.dat", std::string(3500, '1'));
+       }, "big.@@@"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.script.files.clear();
+    machine_.ClearFaults();
+    c.kit();
+    const std::string shown = "Error installing file C:\\Orl\\programs\\" + c.destination +
+                              ". Possibly the installation file is corrupt.";
+    Answer("Error", "btnCancel", shown);
+    ExpectFatal("User canceled install following file copy error.");
+    EXPECT_TRUE(Run());
+    EXPECT_TRUE(IsTerminating());
+    EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\" + c.destination));
+    EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\big.dat"));
+    EXPECT_EQ(script_.Problems(), "");
+    platform::ui::Application().ResetTerminated();
+    run_.terminating = false;
+    run_.log.memo.clear();
+  }
+}
+
+TEST_F(BeginFileCopyTest, FatalEntries) {
+  struct Case {
+    const char* name;
+    std::function<void(InstallFile&)> change;
+    const char* fatal;
+    bool terminates;  // every case ends the run
+  };
+  const std::vector<Case> cases = {
+      {"missing source", [this](InstallFile& f) { ASSERT_EQ(winenv::DeleteFileAt(KitPath(f)), 0u); },
+       "Error: A required file is not present on the installation disk.", true},
+      {"data file over a copy", [this](InstallFile& f) {
+         f.fDataFile = true;
+         f.fAlwaysInstall = true;
+         run_.G_fForceOverwrite = false;
+         run_.G_fNoOverwrite = false;
+         machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "data");
+       },
+       "Error: Setup attempted to write a data file over an existing copy. Please contact and report this error.",
+       true},
+      {"path above the count", [](InstallFile& f) { f.Path = 3; }, "Path out of range.", true},
+      {"no name", [](InstallFile& f) { f.ExpandedName.clear(); }, "ExpandedName not defined.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.script.files.clear();
+    run_.terminating = false;
+    run_.G_fTestMode = false;
+    Kit("ap.exe", "abc");
+    c.change(run_.script.files[0]);
+    if (c.fatal) ExpectFatal(c.fatal);
+    PrepareFileList();
+    run_.script.files[0].fInstallThis = true;
+    EXPECT_TRUE(BeginFileCopy());
+    EXPECT_EQ(IsTerminating(), c.terminates);
+    EXPECT_EQ(script_.Problems(), "");
+  }
+}
+
+TEST_F(BeginFileCopyTest, PathEqualToTheCountIsTheProductFolder) {
+  Kit("root.txt", "in the root", 1, "u").Path = 2;
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\root.txt"), "in the root");
+}
+
+TEST_F(BeginFileCopyTest, DiskPrompts) {
+  run_.G_fTestMode = false;
+  Kit("one.txt", "1", 1, "u");
+  Kit("three.txt", "3", 3, "u");
+  Kit("four.txt", "4", 4, "u");
+  run_.script.files.push_back(run_.script.files[0]);  // disk 2 holds only an excluded file
+  run_.script.files.back().Disk = 2;
+  run_.script.files.back().fExcludeUpdate = true;
+  AnswerInsert("Please insert disk 3. Disk 2 is not needed.", "btnOk");
+  AnswerInsert("Please insert disk 4.", "btnCancel");
+  script_.ExpectForm("Question", [](ui::TForm& form) { ui::UserClick(form, "btnNo"); });
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\four.txt"), "4");
+  EXPECT_EQ(ui::GetUiDriver().Beeps(), 2);
+  EXPECT_TRUE(Logged("This disk is not required; skipping."));
+
+  run_.G_fNoBeeps = true;
+  AnswerInsert("Please insert disk 3. Disk 2 is not needed.", "btnCancel");
+  script_.ExpectForm("Question", [](ui::TForm& form) { ui::UserClick(form, "btnYes"); });
+  ExpectFatal("User terminated program.");
+  for (const char* name : {"C:\\Orl\\programs\\three.txt", "C:\\Orl\\programs\\four.txt"})
+    ASSERT_EQ(winenv::DeleteFileAt(name), 0u);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(IsTerminating());
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\four.txt"));
+  EXPECT_EQ(ui::GetUiDriver().Beeps(), 2);
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+}  // namespace
+}  // namespace setup

@@ -1,0 +1,341 @@
+// File: setup/engine/copy_steps.cpp
+#include "setup/engine/copy_steps.h"
+
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "setup/core/fatal.h"
+#include "setup/core/install_log.h"
+#include "setup/core/run_state.h"
+#include "setup/core/setup_paths.h"
+#include "setup/script/file_list.h"
+#include "setup/sources/szdd.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+using platform::base::TDateTime;
+
+namespace {
+
+constexpr size_t kMaxPathLength = 255;
+constexpr size_t kJoinBlockSize = 16384;
+constexpr uint32_t kFileOpenRetryWaitMs = 2000;
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string FolderOf(std::string_view path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+void SuperLog(std::string_view text) {
+  if (SetupRun().G_fSuperLog) WriteLog(text, false);
+}
+
+// The fatal error of a failed join: shown and counted; the run ends unless -nofatal.
+void JoinFailed(int step) {
+  const std::string shortText = "Error [" + std::to_string(step) + "] dechunking file";
+  ShowFatalError(shortText + ". Please contact technical support.");
+  if (!SetupRun().G_fNoFatal) TerminateSetup(shortText);
+}
+
+// SameBytes: both files read and hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  int64_t sizeA = -1;
+  int64_t sizeB = -1;
+  if (winenv::GetFileSize64(a, sizeA) != 0 || winenv::GetFileSize64(b, sizeB) != 0 || sizeA != sizeB) return false;
+  std::string bytesA;
+  std::string bytesB;
+  return winenv::ReadWholeFile(a, bytesA) == 0 && winenv::ReadWholeFile(b, bytesB) == 0 && bytesA == bytesB;
+}
+
+}  // namespace
+
+bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view codeName) {
+  uint32_t attributes = 0;
+  if (uint32_t err = winenv::GetAttributes(path, attributes)) {
+    WriteLog(std::string(prefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err),
+             false);
+    return false;
+  }
+  if ((attributes & winenv::kFileAttributeReadOnly) == 0) return true;
+  if (uint32_t err = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly)) {
+    WriteLog(std::string(prefix) + "Unable to clear R/O bit for " + path + "; " + std::string(codeName) + "=" +
+                 std::to_string(err),
+             false);
+    return false;
+  }
+  return true;
+}
+
+void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view getPrefix) {
+  uint32_t attributes = 0;
+  if (uint32_t err = winenv::GetAttributes(path, attributes)) {
+    WriteLog(std::string(getPrefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err),
+             false);
+    return;
+  }
+  if (attributes & winenv::kFileAttributeReadOnly) {
+    SuperLog(std::string(prefix) + "Read-Only bit is already set. iResult=" + std::to_string(attributes));
+    return;
+  }
+  SuperLog(std::string(prefix) + "Setting Read-Only bit.");
+  if (uint32_t err = winenv::SetAttributes(path, attributes | winenv::kFileAttributeReadOnly))
+    WriteLog(std::string(prefix) + "Unable to set R/O bit for " + path + "; iResult=" + std::to_string(err), false);
+}
+
+int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode) {
+  // The destination is written whole under a temporary name and renamed into place, so the
+  // share mode asked for has no one to keep out while it is written.
+  (void)shareMode;
+  const std::string src(source);
+  const std::string dst(destination);
+
+  std::string packed;
+  if (winenv::ReadWholeFile(src, packed) != 0) {
+    WriteLog("LZOpenFile for " + src + " failed, iFileSource=" + std::to_string(kLzErrorBadInHandle), false);
+    WriteLog("iFileSource means LZERROR_BADINHANDLE", false);
+    return kLzErrorBadInHandle;
+  }
+
+  auto destinationFailed = [&dst] {
+    WriteLog("LZOpenFile for " + dst + " failed, iFileDest=" + std::to_string(kLzErrorBadInHandle), false);
+    WriteLog("iFileDest means LZERROR_BADINHANDLE", false);
+    return kLzErrorBadOutHandle;
+  };
+  if (dst.size() > kMaxPathLength || !winenv::DirectoryExists(FolderOf(dst))) return destinationFailed();
+
+  std::string expanded;
+  const std::string* bytes = &packed;  // a file without the signature is copied as it is
+  if (IsSzdd(packed)) {
+    if (SzddExpand(packed, expanded) != SzddStatus::kOk) {
+      WriteLog("LZCopy for " + src + " to " + dst + " failed, iResult=" + std::to_string(kLzErrorRead), false);
+      WriteLog("iReturn means LZERROR_READ", false);
+      return kLzErrorRead;
+    }
+    bytes = &expanded;
+  }
+  // The engine flushes the product's file system once, after the last file.
+  if (winenv::WriteWholeFile(dst, *bytes, winenv::Flush::kNoFlush) != 0) return destinationFailed();
+  return 0;
+}
+
+winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode, int attempts, uint32_t& lastError) {
+  const uint32_t access =
+      mode == FileOpenMode::kRead ? winenv::kGenericRead : winenv::kGenericRead | winenv::kGenericWrite;
+  const uint32_t share = mode == FileOpenMode::kRead ? winenv::kShareRead : 0;
+  winenv::WinFile file;
+  lastError = 0;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    lastError = file.Open(path, access, share, winenv::Disposition::kOpenExisting);
+    if (lastError == 0) return file;
+    WriteLog("FileOpen failed, GetLastError()=" + std::to_string(lastError), false);
+    if (attempt < attempts) {
+      platform::base::GetClock().Sleep(kFileOpenRetryWaitMs);
+      WriteLog("Retrying open.", false);
+    }
+  }
+  return file;
+}
+
+void DechunkFile(size_t index) {
+  RunState& run = SetupRun();
+  const std::vector<InstallFile>& files = run.script.files;
+  const InstallFile& first = files.at(index);
+  const std::string target = FileDestination(index);
+  const std::string firstPart = ChunkFirstPartName(target);
+  const std::string temp = ChunkJoinTempName(target);
+  WriteLog("Dechunking " + first.ExpandedName, false);
+
+  // A part list naming the joined file itself (or part 1's place) would delete it after the
+  // join: such a kit is refused before anything is written.
+  for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
+    const std::string part = FileDestination(i);
+    if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
+      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
+      JoinFailed(3);
+      return;
+    }
+  }
+
+  // [0] part 1 becomes the start of the new file.
+  if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
+    WriteLog("CopyFile() failed on " + Quoted(firstPart) + " to " + Quoted(temp) + ". GetLastError=" +
+                 std::to_string(err),
+             false);
+    JoinFailed(0);
+    return;
+  }
+  // The copy carries part 1's attributes; the new file is made read-only only at the end.
+  (void)winenv::SetAttributes(temp, winenv::kFileAttributeNormal);
+  auto abandon = [&temp] { (void)winenv::DeleteFileAt(temp); };
+  // Part 1 must hold its Size too, or the joined file would not be the script's.
+  int64_t firstSize = -1;
+  if (uint32_t sizeErr = winenv::GetFileSize64(temp, firstSize); sizeErr != 0 || firstSize != first.Size) {
+    WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(index) +
+                 ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr),
+             false);
+    abandon();
+    JoinFailed(4);
+    return;
+  }
+
+  // [1] the installed file must be free to be replaced (another program may hold it).
+  uint32_t err = 0;
+  if (winenv::FileExists(target)) {
+    winenv::WinFile held = FileOpenRetry(target, FileOpenMode::kRead, 4, err);
+    held.Close();
+    if (err != 0) {
+      WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1", false);
+      abandon();
+      JoinFailed(1);
+      return;
+    }
+  }
+  winenv::WinFile out = FileOpenRetry(temp, FileOpenMode::kWrite, 4, err);
+  if (!out.IsOpen()) {
+    WriteLog("FileOpen() failed on " + Quoted(temp) + ". Ret=-1", false);
+    abandon();
+    JoinFailed(1);
+    return;
+  }
+  // [2] the later parts are appended at its end.
+  int64_t end = 0;
+  err = out.Size(end);
+  if (err == 0) err = out.Seek(end);
+  if (err != 0) {
+    WriteLog("FileSeek() failed. Ret=-1, GetLastError()=" + std::to_string(err), false);
+    out.Close();
+    abandon();
+    JoinFailed(2);
+    return;
+  }
+
+  std::vector<std::string> laterParts;
+  std::vector<char> block(kJoinBlockSize);
+  for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
+    const std::string part = FileDestination(i);
+    // [3] each later part is read from where the install step put it.
+    winenv::WinFile in = FileOpenRetry(part, FileOpenMode::kRead, 4, err);
+    if (!in.IsOpen()) {
+      WriteLog("FileOpen() [2] failed on " + Quoted(part) + ". Ret=-1, GetLastError()=" + std::to_string(err), false);
+      out.Close();
+      abandon();
+      JoinFailed(3);
+      return;
+    }
+    // [4] ... and must hold exactly its Size.
+    int64_t total = 0;
+    size_t lastRead = 0;
+    size_t lastWritten = 0;
+    uint32_t ioResult = 0;
+    do {
+      ioResult = in.Read(block.data(), block.size(), lastRead);
+      if (ioResult != 0) break;
+      ioResult = out.Write(block.data(), lastRead);
+      lastWritten = ioResult == 0 ? lastRead : 0;
+      total += static_cast<int64_t>(lastWritten);
+    } while (ioResult == 0 && lastWritten == kJoinBlockSize);
+    in.Close();
+    if (ioResult != 0 || total != files[i].Size) {
+      WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(i) + ", Count1=" +
+                   std::to_string(lastRead) + ", Count2=" + std::to_string(lastWritten) + ", TotalCopied=" +
+                   std::to_string(total) + ", IOResult()=" + std::to_string(ioResult),
+               false);
+      out.Close();
+      abandon();
+      JoinFailed(4);
+      return;
+    }
+    laterParts.push_back(part);
+  }
+  out.Close();
+
+  if (uint32_t dateErr = winenv::SetFileTimes(temp, DosDateTime(first.Date)))
+    WriteLog("Warning: Unable to set date of unchunked file " + Quoted(target) + ". IOResult=" +
+                 std::to_string(dateErr),
+             false);
+  // The new file replaces the installed one only now that it is complete.
+  if (winenv::FileExists(target)) ClearReadOnlyBit(target, "[AC] ", "iRet");
+  if (uint32_t moveErr = winenv::MoveFileTo(temp, target, winenv::kMoveReplaceExisting)) {
+    WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1", false);
+    WriteLog("MoveFile() failed, GetLastError()=" + std::to_string(moveErr), false);
+    abandon();
+    JoinFailed(1);
+    return;
+  }
+  (void)winenv::DeleteFileAt(firstPart);
+  for (const std::string& part : laterParts) {
+    if (uint32_t delErr = winenv::DeleteFileAt(part))
+      WriteLog("Warning: Unable to delete intermediate chunk file " + Quoted(part) + ". IOResult=" +
+                   std::to_string(delErr),
+               false);
+  }
+  if (first.fReadOnly) SetReadOnlyBit(target, "[AC] ", "[AC] ");
+}
+
+void ExecuteMoveFiles() {
+  RunState& run = SetupRun();
+  const std::vector<MoveFileRec>& moves = run.script.moves;
+  if (moves.empty()) return;
+  WriteLog("--- MoveListCount=" + std::to_string(moves.size()), false);
+
+  auto copy = [](const std::string& s, const std::string& d) {
+    WriteLog("Copying file from " + s + " to " + d + ".", false);
+    if (winenv::FileExists(d)) ClearReadOnlyBit(d, "", "iRet");
+    // Flushed before the source goes: the source is the only other copy.
+    if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
+      WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
+      ++SetupRun().G_iErrorCount;  // the run goes on, but does not end as a success
+      return false;
+    }
+    return true;
+  };
+  auto remove = [](const std::string& s) {
+    WriteLog("Deleting file " + s, false);
+    ClearReadOnlyBit(s, "", "iRet");
+    if (uint32_t err = winenv::DeleteFileAt(s))
+      WriteLog("Warning: DeleteFile failed, GetLastError()=" + std::to_string(err), false);
+  };
+
+  for (const MoveFileRec& move : moves) {
+    const std::string s = run.strOrlennePath + move.SourceFile;
+    const std::string d = run.strOrlennePath + move.DestFile;
+    // The list only ever moves within the product folder; an entry reaching out of it is refused.
+    if (!IsBelowFolder(run.strOrlennePath, s) || !IsBelowFolder(run.strOrlennePath, d)) {
+      WriteLog("No move: " + s + " to " + d + "; outside the product folder", false);
+      continue;
+    }
+    if (!winenv::FileExists(s)) {
+      SuperLog("Ignoring move from " + s + "; file does not exist");
+      continue;
+    }
+    if (winenv::FileExists(d)) {
+      if (move.fOverwrite || move.fIfExists) {
+        WriteLog("Moving from " + s + " to " + d + (move.fOverwrite ? "; Dest exists, fOverwrite=True"
+                                                                     : "; Dest exists, fIfExists=True"),
+                 false);
+        if (copy(s, d)) remove(s);
+      } else if (move.fDeleteIfExists) {
+        WriteLog("Deleting " + s + "; Dest exists, fDeleteIfExists=True", false);
+        remove(s);
+      } else if (SameBytes(s, d)) {
+        // A move an earlier run copied but was stopped before it deleted the source.
+        WriteLog("Deleting " + s + "; Dest exists and holds the same bytes", false);
+        remove(s);
+      } else {
+        WriteLog("No move: " + s + "; Dest exists", false);
+      }
+    } else if (move.fIfExists) {
+      WriteLog("No move: " + s + "; Dest does not exist, fIfExists=True", false);
+    } else {
+      WriteLog("Moving from " + s + " to " + d + "; Dest does not exist, fIfExists=False", false);
+      if (copy(s, d)) remove(s);
+    }
+  }
+}
+
+}  // namespace setup

@@ -1,0 +1,77 @@
+// File: setup/engine/copy_steps.h
+// Three steps of the installation proper and the open-with-retries they share:
+//   LZExpandFile     expands one distribution file (SZDD, setup/szdd.h) to its destination; a
+//                    file without the SZDD signature is copied as it is.
+//   DechunkFile      after the last disk, joins the parts of a split file into its destination.
+//   ExecuteMoveFiles carries out the script's move list inside the product folder.
+//   FileOpenRetry    opens a file, waiting two seconds between attempts.
+//
+// None of them ever writes onto an installed file in place: the new bytes go to a temporary
+// file in the destination's folder that is renamed over the destination only when complete,
+// so a failure leaves the old file as it was.
+//
+//   if (int rc = LZExpandFile("E:\\disk1\\ap.ex_", "C:\\Orl\\programs\\ap.exe", 0); rc != 0)
+//     ...;   // -1 source, -2 destination, -3 corrupt or truncated stream (already logged)
+//
+// Who may call it: the copy engine, with a run state installed (setup/run_state.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/winenv/files.h"
+
+namespace setup {
+
+// LZ error codes as the expansion service answers them.
+inline constexpr int kLzErrorBadInHandle = -1;
+inline constexpr int kLzErrorBadOutHandle = -2;
+inline constexpr int kLzErrorRead = -3;
+inline constexpr int kLzErrorGlobalAlloc = -5;
+inline constexpr int kLzErrorGlobalLock = -6;
+
+// Share modes the install step passes (OF_SHARE_*).
+inline constexpr uint32_t kOfShareExclusive = 0;
+inline constexpr uint32_t kOfShareDenyNone = 64;
+
+// LZExpandFile: 0, or -1 (source cannot be read), -2 (destination cannot be made or written),
+// -3 (truncated or corrupt stream, or an expanded length other than the header's). Each
+// failure is logged with the expansion service's texts. shareMode is the destination's while
+// it is written (kOfShareDenyNone or kOfShareExclusive).
+int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode);
+
+enum class FileOpenMode {
+  kRead,   // read, others may read
+  kWrite,  // read and write, no one else
+};
+
+// FileOpenRetry: opens an existing file, up to attempts times, two seconds apart (the clock's
+// Sleep); each failure logs "FileOpen failed, GetLastError()=<code>". The file is open on
+// success; otherwise lastError holds the last code.
+platform::winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode, int attempts,
+                                        uint32_t& lastError);
+
+// ClearReadOnlyBit: clears the read-only bit of an existing file; failures are logged as
+// prefix + "Unable to get file attributes for <path>; IOResult=<code>" and prefix + "Unable to
+// clear R/O bit for <path>; <codeName>=<code>". False when the bit may still be set.
+bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view codeName);
+// SetReadOnlyBit: sets it, superlogging prefix + "Setting Read-Only bit." (or "... is already
+// set. iResult=<attributes>"); a failed read logs getPrefix + "Unable to get file attributes
+// for ...", a failed change prefix + "Unable to set R/O bit for ...; iResult=<code>".
+void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view getPrefix);
+
+// DechunkFile: joins the split file whose part 1 is script.files[index] into its destination:
+// part 1 (at its ".@@@" name) and each later part, each checked against its Size, are written
+// to a temporary file that then replaces the destination, dated to part 1's Date (to the two
+// seconds of a DOS date) and read-only when part 1 has the flag r. The part files are deleted
+// only after that. Failures are fatal errors "Error [0]" .. "Error [4] dechunking file"; the
+// destination is left as it was.
+void DechunkFile(size_t index);
+
+// ExecuteMoveFiles: the move list (script.moves), each entry by its flags; a copy goes through
+// a temporary file and the source is deleted only once the copy is in place. Problems are
+// only logged.
+void ExecuteMoveFiles();
+
+}  // namespace setup

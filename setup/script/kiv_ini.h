@@ -1,0 +1,42 @@
+// File: setup/script/kiv_ini.h
+// Edits of the product's settings file kiv.ini: the script's *kivini* section (applied by the
+// copy run just before its lock check), the brand the wizard records after the copy, and the
+// integer keys the start-up and the clean-up read.
+//
+//   SetKivIni("Settings;G_fDownLoadSystem;1");           // the second brand
+//   SetKivIni("Settings;G_fUseX;UPDATE:1");              // only during an update
+//   ReadKivIniInt("Settings", "G_fNoCleanTempDirs");     // 0 when missing or not a number
+//
+// An edit line is Section;Key;Value (the value may hold further ";"; only the first 500
+// characters after the first ";" count). Value forms: "*delete*" removes the key; "UPDATE:",
+// "UPGRADE:" and "NEW:" write the rest only for that install type; anything else is written
+// as it is. The file is -kivini='s when given, else "\programs\kiv.ini" under the root.
+// Who may call it: the start-up, the copy run and the workstation set-up.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+inline constexpr size_t kKivIniEditLimit = 500;
+
+// KivIniFileName: the kiv.ini the edits and reads go to.
+std::string KivIniFileName();
+
+// SetKivIni: applies one edit; true when applied, skipped by its prefix or by -nokivini; false
+// when it could not be split (a fatal error) or written (logged, counted in G_iErrorCount,
+// with one warning per run).
+bool SetKivIni(std::string_view line);
+
+// ReadKivIniInt: the key's value as a decimal integer; 0 when missing, empty or not a number.
+// Reads even under -nokivini.
+int ReadKivIniInt(std::string_view section, std::string_view key);
+
+// ReadKivIniString: the key's value (trimmed), or fallback when missing or blank.
+std::string ReadKivIniString(std::string_view section, std::string_view key, std::string_view fallback);
+
+// ApplyKivIniSection: every edit of every *kivini* section of the loaded script, in order.
+void ApplyKivIniSection();
+
+}  // namespace setup

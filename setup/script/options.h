@@ -1,0 +1,40 @@
+// File: setup/script/options.h
+// The installer's options: on the command line and, written the same way, as lines of the
+// script's options section. Each sets run-wide settings (RunState) that the wizard and the
+// engine read later.
+//
+//   SetupRun().ParamStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode", "/NOSTOP"};
+//   ParseCommandLine();         // strSourcePath "E:\Kit", G_fTestMode, G_fNoStop
+//   ProcessOption("-backup=ac") // the script loader: one trimmed, lower-cased line
+//
+// An option is lower-cased by its caller; a leading "_", "/" or "\" stands for "-", and one
+// without a leading "-" gets one. The table (options.cpp) is matched top to bottom, the first
+// row wins; a prefix row takes every option that begins with its text.
+// Who may call it: the start-up (ParseCommandLine, once) and the script loader (ProcessOption).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setup {
+
+// ProgramParamStr: the program's ParamStr for RunState::ParamStr: [0] the running program's
+// Windows path through the machine's drive table ("" when it lies outside every mapped drive,
+// so that only -source= gives a source folder), then argv[1..] as 8-bit text. refused, when
+// given, receives RunState::ParamRefused: true where an argument held a character that
+// Windows-1252 cannot (that argument is kept with "?" for the log only).
+std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std::vector<bool>* refused = nullptr);
+
+// ParseCommandLine: the source folder from the program's path (ParamStr[0]), then every
+// argument through ProcessOption; an argument not known, or refused (ParamRefused), gets the
+// note "Command-line option \"<as typed>\" is not known." (not while G_fInternetRespawn is
+// set). Then the test-layout and "setup" subfolder rules of the source folder.
+void ParseCommandLine();
+
+// ProcessOption: applies one option; false for one that matches no row (logged "Unknown
+// option: \"<option>\""), a bad backup letter, a "-startdisk=" or "-proxyport=" value that is
+// not a decimal integer (the setting stays) and an empty option.
+bool ProcessOption(std::string_view option);
+
+}  // namespace setup

@@ -1,0 +1,43 @@
+// File: setup/script/setup_script.h
+// The setup script, setup.lst: LoadSetupScript finds it and loads its lines into the script
+// holder (TfrmViewScript::Script, kept for the whole run: the kiv.ini edits walk it again);
+// ParseSetupScript reads those lines into the run's tables (RunState::script, script_tables.h)
+// and page settings, and applies its options through ProcessOption.
+//
+//   LoadSetupScript();
+//   if (!IsTerminating()) ParseSetupScript();
+//
+// Sections run from an opening marker ("*files*") to its closing marker ("*endfiles*"), both
+// matched without case after trimming. Names from the script stay inside the product folder:
+// a drive, a leading "\\" or a ".." (and, in a file's own names, any "\" or "/"), a path-list
+// or move-list entry without its leading "\" (it is joined to the root as it stands), a disk
+// below 1 or a negative size stops the parse with the fatal error "Error in setup.lst, line N:
+// ...", as does every malformed line. A data file is relative to the root with or without a
+// leading "\".
+// Who may call it: the start-up, once, after the command line and the index file.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace setup {
+
+// ScriptSources: where LoadSetupScript fetches a script that is not on disk: the download
+// server under -internet (DownloadSetupScript, ftp_files.h), and the payload appended to the
+// program (RestoreAppendedScript, packed_exe.h). Each answers the Windows path where it put
+// "setup.lst", or "" when it found none. Tests may replace them.
+struct ScriptSources {
+  std::function<std::string()> download;
+  std::function<std::string()> appended;
+};
+ScriptSources& ScriptSourceHooks();
+
+void LoadSetupScript();
+void ParseSetupScript();
+// CheckScriptFiles: after the parse, a script that lists no files (no *files* section, or an
+// empty one: a mirror's stand-in page, a cut download) is the fatal error "Error downloading
+// setup script: ..." under -internet, else "Error in setup.lst: the script lists no files to
+// install. ...", so that no run installs nothing and calls it done.
+void CheckScriptFiles();
+
+}  // namespace setup

@@ -1,0 +1,457 @@
+// File: setup/sources/ftp_files.cpp
+#include "setup/sources/ftp_files.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/file_utilities.h"
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/machine_facts.h"
+#include "platform/winenv/process.h"
+#include "platform/winenv/win_error.h"
+#include "setup/core/fatal.h"
+#include "setup/core/install_log.h"
+#include "setup/core/private_folder.h"
+#include "setup/core/run_state.h"
+#include "setup/core/setup_paths.h"
+#include "setup/ui/progress_form.h"
+#include "setup/ui/windows.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+using platform::base::AnsiLowerCase;
+using platform::base::TDateTime;
+
+namespace {
+
+// The compiled-in base paths, stored shifted up by ShiftText: a placeholder host that never
+// resolves (".invalid"), release, daily, patch, beta1, beta2, beta3.
+constexpr const char* kStoredBasePaths[kInstallVersionCount] = {
+    "grzqordg1fruydqh1lqydolg2uhohdvh2", "grzqordg1fruydqh1lqydolg2gdlo|2", "grzqordg1fruydqh1lqydolg2sdwfk2",
+    "grzqordg1fruydqh1lqydolg2ehwd42",   "grzqordg1fruydqh1lqydolg2ehwd52", "grzqordg1fruydqh1lqydolg2ehwd62",
+};
+constexpr const char* kBasePathKeys[kInstallVersionCount] = {"Release", "Daily", "Patch", "Beta1", "Beta2", "Beta3"};
+
+constexpr long kConnectTimeoutRespawnMs = 600000;   // 10 minutes
+constexpr long kConnectTimeoutMs = 7200000;         // 2 hours
+constexpr long kStallBytesPerSecond = 1024;
+constexpr long kDefaultStallSeconds = 60;
+constexpr int kDownloadAttempts = 11;
+constexpr int kProgressMax = 65000;
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// CurlGlobal: libcurl's process-wide set-up, once.
+void CurlGlobal() {
+  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+  (void)done;
+}
+
+std::string PercentEncode(std::string_view name) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+long StallSeconds() {
+  const std::string text = winenv::MachineSetting("Download", "StallSeconds");
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return !text.empty() && *end == '\0' && value > 0 ? value : kDefaultStallSeconds;
+}
+
+}  // namespace
+
+// CurlHandle: the HTTP client of one TFTPFiles, and what the callbacks of the fetch under way
+// need.
+struct CurlHandle {
+  CURL* curl = nullptr;
+  winenv::WinFile* out = nullptr;
+  uint32_t writeError = 0;
+  int64_t received = 0;
+  bool workBegun = false;
+};
+
+namespace {
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* h = static_cast<CurlHandle*>(user);
+  const size_t bytes = size * count;
+  if (!h->workBegun) {
+    h->workBegun = true;
+    curl_off_t expected = -1;
+    curl_easy_getinfo(h->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    WriteLog("WorkBegin - Reading " + std::to_string(expected < 0 ? 0 : expected), false);
+  }
+  if (const uint32_t err = h->out->Write(data, bytes); err != 0) {
+    h->writeError = err;
+    return 0;  // libcurl ends the transfer with CURLE_WRITE_ERROR
+  }
+  h->received += static_cast<int64_t>(bytes);
+  return bytes;
+}
+
+// Debug: libcurl's informational lines as the status events of the fetch.
+int Debug(CURL*, curl_infotype type, char* data, size_t size, void*) {
+  if (type != CURLINFO_TEXT) return 0;
+  std::string text(data, size);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const char* state = nullptr;
+  if (text.starts_with("Trying ")) state = "Connecting";
+  else if (text.starts_with("Connected to ")) state = "Connected";
+  else if (text.starts_with("Closing connection")) state = "Disconnected";
+  else if (text.starts_with("Re-using existing connection")) state = "Connected";
+  if (state == nullptr && !(HasSetupRun() && SetupRun().G_fSuperLog)) return 0;
+  char line[600];
+  std::snprintf(line, sizeof line, "Status - %s %s", state != nullptr ? state : "StatusText", text.c_str());
+  WriteLog(line, false);
+  return 0;
+}
+
+}  // namespace
+
+std::string ShiftText(std::string_view text, int direction) {
+  std::string out(text);
+  for (char& c : out) {
+    const int shift = direction == kShiftUp ? kShiftOffset : -kShiftOffset;
+    c = static_cast<char>(static_cast<unsigned char>(static_cast<unsigned char>(c) + shift));
+  }
+  return out;
+}
+
+std::string BasePath(int installVersion) {
+  if (installVersion < 0 || installVersion >= kInstallVersionCount) return {};
+  const std::string configured = winenv::MachineSetting("Download", kBasePathKeys[installVersion]);
+  return !configured.empty() ? configured : ShiftText(kStoredBasePaths[installVersion], kShiftDown);
+}
+
+std::string DownloadAddress(std::string_view basePath, std::string_view serverName) {
+  std::string base(basePath);
+  if (base.find("://") == std::string::npos) base = "https://" + base;
+  const std::string address = base + PercentEncode(serverName);
+  std::string scheme, host;
+  if (!winenv::UrlSchemeAndHost(address, scheme, host)) throw EDownloadError("Not a download address: " + base);
+  // The compiled-in placeholder names no real server: never ask the network for it.
+  if (host.size() >= 8 && platform::base::SameText(std::string_view(host).substr(host.size() - 8), ".invalid")) {
+    throw EDownloadError("No download server is set for " + base + " (machine.ini [Download])");
+  }
+  if (scheme == "http") {
+    if (!winenv::IsLoopbackHost(host)) throw EDownloadError("Plain http download refused: " + base);
+  } else if (scheme != "https") {
+    throw EDownloadError("Download address refused (https only): " + base);
+  }
+  return address;
+}
+
+TFTPFiles::TFTPFiles() {
+  WriteLog("TFTPFiles.Create", false);
+  const RunState& run = SetupRun();
+  if (run.G_fFTP) {
+    CheckOrFatal(false, "FTP Not Supported");
+    return;
+  }
+  if (run.G_fSuperLog) {
+    const std::string base = BasePath(run.InstallVersion);
+    std::string scheme, host;
+    (void)winenv::UrlSchemeAndHost(base.find("://") == std::string::npos ? "https://" + base : base, scheme, host);
+    WriteLog("Using HTTP: " + host, false);
+  }
+  CurlGlobal();
+  FHTTP = new CurlHandle;
+  Connect();
+}
+
+void TFTPFiles::Connect() {
+  const RunState& run = SetupRun();
+  FHTTP->curl = curl_easy_init();
+  if (FHTTP->curl == nullptr) return;
+  CURL* c = FHTTP->curl;
+  curl_easy_setopt(c, CURLOPT_COOKIEFILE, nullptr);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, run.G_fInternetRespawn ? kConnectTimeoutRespawnMs : kConnectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds());
+  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  if (const std::string ca = winenv::MachineSetting("Download", "CAFile"); !ca.empty()) {
+    curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+  }
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, FHTTP);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_PROXY, proxy_.c_str());  // "" : no proxy, whatever the environment says
+  if (proxyPort_ != 0) curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
+}
+
+TFTPFiles::~TFTPFiles() {
+  if (HasSetupRun()) WriteLog("TFTPFiles.Destroy", false);
+  if (FHTTP != nullptr) {
+    if (FHTTP->curl != nullptr) curl_easy_cleanup(FHTTP->curl);
+    delete FHTTP;
+  }
+}
+
+void TFTPFiles::SetProxy(std::string_view proxy) {
+  proxy_ = proxy;
+  if (FHTTP != nullptr && FHTTP->curl != nullptr) curl_easy_setopt(FHTTP->curl, CURLOPT_PROXY, proxy_.c_str());
+}
+
+void TFTPFiles::SetProxyPort(int port) {
+  proxyPort_ = port;
+  if (FHTTP != nullptr && FHTTP->curl != nullptr) curl_easy_setopt(FHTTP->curl, CURLOPT_PROXYPORT, static_cast<long>(port));
+}
+
+bool TFTPFiles::Ping(std::string_view) {
+  if (!SetupRun().G_fFTP) return true;
+  CheckOrFatal(false, "FTP not supported");
+  return false;
+}
+
+int TFTPFiles::GetCount() const { return SetupRun().G_fFTP ? static_cast<int>(L.size()) : -1; }
+
+std::string TFTPFiles::GetDownloadMB() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(FBytes) / 1024.0 / 1024.0);
+  return text;
+}
+
+void TFTPFiles::Disconnect() {
+  // A new handle: the old one's kept-alive connection is closed with it.
+  if (FHTTP == nullptr || FHTTP->curl == nullptr) return;
+  curl_easy_cleanup(FHTTP->curl);
+  FHTTP->curl = nullptr;
+  Connect();
+}
+
+void TFTPFiles::DeleteLoaded() {
+  WriteLog("TFTPFiles.DeleteLoaded", false);
+  RunState& run = SetupRun();
+  if (run.strDownloadPath.empty()) return;
+  // Everything goes, also a setup.exe this instance runs from (fetched by the instance that
+  // started it, whose folder this one took over).
+  if (const uint32_t err = RemovePrivateRunFolder(run.strDownloadPath); err != 0) {
+    WriteLog("Unable to remove " + run.strDownloadPath + ": " + winenv::Win32ErrorText(err), false);
+  }
+  run.strDownloadPath.clear();
+  Gotten.clear();
+}
+
+void TFTPFiles::Fetch(const std::string& address, const std::string& target, int64_t expectedSize) {
+  if (FHTTP == nullptr || FHTTP->curl == nullptr) throw EDownloadError("No HTTP client");
+  winenv::WinFile out;
+  if (const uint32_t err = out.Open(target, winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew); err != 0) {
+    throw EDownloadError("Unable to create " + target + ": " + winenv::Win32ErrorText(err));
+  }
+  FHTTP->out = &out;
+  FHTTP->writeError = 0;
+  FHTTP->received = 0;
+  FHTTP->workBegun = false;
+  char error[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(FHTTP->curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, error);
+  const CURLcode rc = curl_easy_perform(FHTTP->curl);
+  curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, nullptr);
+  long status = 0;
+  curl_easy_getinfo(FHTTP->curl, CURLINFO_RESPONSE_CODE, &status);
+  FHTTP->out = nullptr;
+  const uint32_t closed = out.Close();
+  FBytes += FHTTP->received;
+  // Only a whole 200 answer is the file: an error status, a redirect (never followed), a body
+  // shorter than the script says or an empty one leave nothing behind.
+  std::string why;
+  if (rc != CURLE_OK) {
+    why = error[0] != '\0' ? error : curl_easy_strerror(rc);
+    if (FHTTP->writeError != 0) why = "Unable to write " + target + ": " + winenv::Win32ErrorText(FHTTP->writeError);
+  } else if (status != 200) {
+    why = "The server answered " + std::to_string(status) + (status >= 300 && status < 400 ? " (redirect refused)" : "");
+  } else if (FHTTP->received == 0 && expectedSize != 0) {
+    why = "The server sent an empty file";
+  } else if (expectedSize > 0 && FHTTP->received < expectedSize) {
+    why = "The server sent " + std::to_string(FHTTP->received) + " of " + std::to_string(expectedSize) + " bytes";
+  } else if (closed != 0) {
+    why = "Unable to write " + target + ": " + winenv::Win32ErrorText(closed);
+  }
+  if (!why.empty()) {
+    (void)winenv::DeleteFileAt(target);
+    throw EDownloadError(why);
+  }
+  if (!FHTTP->workBegun) WriteLog("WorkBegin - Reading 0", false);
+  WriteLog("WorkEnd - Reading", false);
+}
+
+void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDateTime date, bool snapLower,
+                        int64_t expectedSize) {
+  RunState& run = SetupRun();
+  WriteLog("Downloading " + Quoted(name) + " to " + std::string(destination), false);
+  const std::string serverName = platform::base::SameText(name, "setup.lst") ? std::string("SETUP.LST")
+                                 : snapLower                                  ? AnsiLowerCase(name)
+                                                                              : std::string(name);
+  const std::string target = platform::base::ExcludeTrailingBackslash(destination) + "\\" + std::string(name);
+  try {
+    if (!IsPlainFileName(name)) throw EDownloadError("Not a plain file name: " + Quoted(name));
+    if (winenv::PathExists(target)) {
+      (void)winenv::SetAttributes(target, winenv::kFileAttributeNormal);
+      if (winenv::DeleteFileAt(target) != 0) WriteLog("Error: Can't delete destination file " + std::string(name), false);
+    }
+    if (run.G_fFTP) {
+      CheckOrFatal(false, "FTP Not Supported");
+      return;
+    }
+    if (run.InstallVersion < 0 || run.InstallVersion >= kInstallVersionCount) {
+      CheckOrFatal(false, "Bad InstallVersion");
+      throw EDownloadError("Bad InstallVersion");
+    }
+    std::string address;
+    try {
+      address = DownloadAddress(BasePath(run.InstallVersion), serverName);
+    } catch (const EDownloadError& e) {
+      ShowFatalError(e.Message());  // a refused base path, before any connection
+      throw;
+    }
+    Fetch(address, target, expectedSize);
+    if (date != 0) common::SetFileDateTime(target, date);
+    Gotten.push_back(target);
+  } catch (const platform::base::Exception& e) {
+    WriteLog("Exception during get: " + Quoted(e.Message()), false);
+    throw;
+  }
+}
+
+std::string DownloadFolder() {
+  RunState& run = SetupRun();
+  if (run.strDownloadPath.empty()) run.strDownloadPath = MakePrivateRunFolder("dl");
+  return run.strDownloadPath;
+}
+
+namespace {
+
+// The run's downloads.
+struct DownloadsPart : RunPart {
+  std::unique_ptr<TFTPFiles> files;
+};
+
+void MakeRunFTPFiles() {
+  const RunState& run = SetupRun();
+  std::unique_ptr<TFTPFiles>& files = RunDownloads();
+  files = std::make_unique<TFTPFiles>();
+  files->SetProxy(run.strProxy);
+  files->SetProxyPort(run.iProxyPort);
+}
+
+}  // namespace
+
+std::unique_ptr<TFTPFiles>& RunDownloads() { return SetupRun().Part<DownloadsPart>().files; }
+
+TFTPFiles& RunFTPFiles() {
+  if (!RunDownloads()) MakeRunFTPFiles();
+  return *RunDownloads();
+}
+
+bool SkipDownload(size_t index) {
+  const RunState& run = SetupRun();
+  const InstallFile& f = run.script.files.at(index);
+  if (f.CompressedName != "setup.exe") return false;
+  // The download folder's copy, or the running program itself when it is a setup.exe that a
+  // re-start fetched into the previous instance's folder.
+  const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
+  const std::string running = winenv::RunningProgramPath();
+  for (const std::string& held : {platform::base::ExcludeTrailingBackslash(folder) + "\\setup.exe", running}) {
+    int64_t size = -1;
+    const bool named = platform::base::SameText(held.substr(held.find_last_of('\\') + 1), "setup.exe");
+    if (named && winenv::GetFileSize64(held, size) == 0 && size == f.Size) return true;
+  }
+  return false;
+}
+
+std::string DownloadSetupScript() {
+  TFTPFiles& files = RunFTPFiles();
+  if (IsTerminating()) return {};
+  if (!files.Ping("setup.lst")) {
+    WriteLog("Ping setup.lst failed", false);
+    return {};
+  }
+  const std::string folder = DownloadFolder();
+  try {
+    if (folder.empty()) throw EDownloadError("No download folder");
+    files.GetFile("SETUP.LST", folder, 0, false);
+  } catch (const platform::base::Exception&) {
+    if (!IsTerminating()) {
+      ShowFatalError("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact "
+                     "technical support for more information.");
+    }
+    return {};
+  }
+  return folder + "\\setup.lst";
+}
+
+bool DownloadDistributionFiles() {
+  RunState& run = SetupRun();
+  TfrmProgress& progress = ProgressWindow();
+  const std::string folder = DownloadFolder();
+  if (folder.empty()) return false;
+  int64_t total = 0;
+  for (const InstallFile& f : run.script.files) {
+    if (f.fInstallThis) total += f.Size;
+  }
+  int64_t done = 0;
+  for (size_t i = 0; i < run.script.files.size(); ++i) {
+    const InstallFile& f = run.script.files[i];
+    if (!f.fInstallThis) continue;
+    const std::string lower = AnsiLowerCase(f.CompressedName);
+    progress.lblProgFileName->SetCaption(lower);
+    if (!SkipDownload(i)) {
+      if (RunFTPFiles().Ping(f.CompressedName)) {
+        for (int failed = 0;;) {
+          try {
+            // An uncompressed file's size is known from the script; a packed one's is not.
+            RunFTPFiles().GetFile(f.CompressedName, folder, f.Date, !f.fDontCompress, f.fDontCompress ? f.Size : -1);
+            break;
+          } catch (const platform::base::Exception& e) {
+            WriteLog(e.Message(), false);
+            if (IsTerminating() || ++failed >= kDownloadAttempts) return false;
+            progress.lblProgFileName->SetCaption(lower + " * " + std::to_string(failed));
+            WriteLog("Another tedious round of retrying the good 'ole FTP...", false);
+            WriteLog("Don't think I don't get tired of this, 'cause son, I DO", false);
+            const int64_t bytes = RunDownloads()->FBytes;  // the run's total goes on across clients
+            RunDownloads().reset();
+            platform::base::GetClock().Sleep(1000);
+            MakeRunFTPFiles();
+            RunDownloads()->FBytes = bytes;
+            platform::base::GetClock().Sleep(500);
+          }
+        }
+      } else {
+        WriteLog("FTPFiles.Ping(" + f.CompressedName + ") returns False", false);
+      }
+    }
+    done += f.Size;
+    if (total > 0) {
+      progress.ProgressBar->SetPosition(
+          static_cast<int>(std::llround(static_cast<double>(done) * kProgressMax / static_cast<double>(total))));
+    }
+  }
+  WriteLog("Downloads finished, total transfer " + RunFTPFiles().GetDownloadMB() + " MB", false);
+  return true;
+}
+
+}  // namespace setup

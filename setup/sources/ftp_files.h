@@ -1,0 +1,137 @@
+// File: setup/sources/ftp_files.h
+// TFTPFiles: the download of an Internet installation ("-internet", "-internet2"): the script
+// and every distribution file fetched from the maker's download server instead of disks, and a
+// newer setup program fetched for the re-start. Built on libcurl.
+//
+//   TFTPFiles files;                                   // "TFTPFiles.Create"
+//   files.SetProxy(run.strProxy); files.SetProxyPort(run.iProxyPort);
+//   files.GetFile("NORLMAIN.EX_", DownloadFolder(), date, true);   // asks for norlmain.ex_
+//   files.GetDownloadMB();                             // "1.500"
+//
+// Addresses are "https://" + the base path of the run's InstallVersion + the file name
+// (percent-encoded), with the server's certificate and host name checked against the system's
+// certificates, or the file machine.ini [Download] CAFile names (a host path). The six base
+// paths are compiled in (stored shifted by ShiftText, naming a neutral placeholder host) and
+// machine.ini [Download] Release, Daily, Patch, Beta1, Beta2, Beta3 override them. A base path
+// written with "http://" is used only when its host, read as libcurl connects to it, is a
+// loopback address (127.0.0.0/8, localhost, [::1]); any other is refused with a fatal error
+// before any connection, as is the placeholder host itself (a ".invalid" name: the download
+// server must be set).
+//
+// A fetch fails (EDownloadError, its partial file deleted) on a connection failure, any answer
+// but 200 (an error page is never saved; a redirect is never followed), a body cut short, an
+// empty body, a body shorter than the size the caller expects, a file that cannot be written
+// or closed, or a transfer slower than 1 KiB/s for machine.ini [Download] StallSeconds
+// (default 60).
+// Who may call it: the installer's main thread, with a run state installed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/datetime.h"
+#include "platform/base/errors.h"
+
+namespace setup {
+
+// EDownloadError: a fetch that failed.
+class EDownloadError : public platform::base::Exception {
+public:
+  using Exception::Exception;
+};
+
+inline constexpr int kShiftOffset = 3;
+inline constexpr int kShiftDown = 0;  // stored text -> readable text
+inline constexpr int kShiftUp = 1;    // readable text -> stored text
+// ShiftText: every character of the text shifted by kShiftOffset, down or up (modulo 256).
+std::string ShiftText(std::string_view text, int direction);
+
+inline constexpr int kInstallVersionCount = 6;  // 0 release, 1 daily, 2 patch, 3-5 beta 1-3
+// BasePath: the base path of an InstallVersion (0 .. 5): machine.ini [Download] overrides the
+// compiled-in default. "" outside the range.
+std::string BasePath(int installVersion);
+// DownloadAddress: the address of a file under a base path: "https://" + base + the name
+// percent-encoded (a base path given with its scheme keeps it). Raises EDownloadError for an
+// address libcurl cannot parse, a scheme but https or http, and plain http to a host that is
+// not a loopback address.
+std::string DownloadAddress(std::string_view basePath, std::string_view serverName);
+
+struct CurlHandle;
+
+class TFTPFiles {
+public:
+  // Create: "TFTPFiles.Create"; with G_fFTP the fatal check "FTP Not Supported" and no client.
+  TFTPFiles();
+  // Destroy: "TFTPFiles.Destroy".
+  ~TFTPFiles();
+  TFTPFiles(const TFTPFiles&) = delete;
+  TFTPFiles& operator=(const TFTPFiles&) = delete;
+
+  std::string GetProxy() const { return proxy_; }
+  void SetProxy(std::string_view proxy);
+  int GetProxyPort() const { return proxyPort_; }
+  void SetProxyPort(int port);
+
+  // Ping: true over HTTP (a missing file shows as a failed fetch); with G_fFTP the listing
+  // would be needed: the fatal check "FTP not supported", false.
+  bool Ping(std::string_view fileName);
+  // GetFile: fetches one file into destination + "\" + name (name one plain file name).
+  // SnapLower: the name is asked for in lower case ("setup.lst" is always "SETUP.LST").
+  // date 0 leaves the file's time alone. expectedSize: the file's size when the caller knows it
+  // (a shorter body fails; 0 allows an empty one), -1 when not. Raises EDownloadError (or the
+  // file-time error) after logging "Exception during get: "<message>"".
+  void GetFile(std::string_view name, std::string_view destination, platform::base::TDateTime date, bool snapLower,
+               int64_t expectedSize = -1);
+  // GetCount: -1 (no listing over HTTP).
+  int GetCount() const;
+  int Count() const { return GetCount(); }
+  bool Loaded() const { return FLoaded; }
+  // GetDownloadMB: FBytes / 1024 / 1024 as "%.3f".
+  std::string GetDownloadMB() const;
+  std::string DownloadMB() const { return GetDownloadMB(); }
+  // DeleteLoaded: deletes the run's download folder with every file in it (the files this run
+  // fetched and, after an internet re-start, those of the instance that started this one).
+  void DeleteLoaded();
+  // Disconnect: closes the connection kept open between fetches.
+  void Disconnect();
+
+  std::vector<std::string> L;       // the server listing (FTP only; never filled over HTTP)
+  std::vector<std::string> Gotten;  // full paths of every fetched file
+  bool FLoaded = false;
+  int64_t FBytes = 0;               // bytes received by all fetches of this object
+
+private:
+  void Connect();
+  void Fetch(const std::string& address, const std::string& target, int64_t expectedSize);
+
+  CurlHandle* FHTTP = nullptr;
+  std::string proxy_;
+  int proxyPort_ = 0;
+};
+
+// DownloadFolder: the run's private download folder (RunState::strDownloadPath), made on first
+// use; "" when it cannot be made.
+std::string DownloadFolder();
+// RunDownloads: the run's TFTPFiles (null until made), kept as a part of the run.
+std::unique_ptr<TFTPFiles>& RunDownloads();
+// RunFTPFiles: the run's TFTPFiles (RunDownloads), made with strProxy and iProxyPort on first
+// use.
+TFTPFiles& RunFTPFiles();
+
+// DownloadSetupScript: the script loader's download: "SETUP.LST" fetched into the download
+// folder; its Windows path, or "" (a failed fetch is the fatal error "Unable to download
+// setup.lst: ...").
+std::string DownloadSetupScript();
+// SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
+// run's download folder, or the running program (fetched before the run restarted itself), is
+// a setup.exe with the entry's Size (a copy of another size is fetched).
+bool SkipDownload(size_t index);
+// DownloadDistributionFiles: the copy engine's download step: every entry to install fetched
+// into the download folder, each tried up to 11 times (the client re-made between attempts);
+// false when one failed for good or the run is ending.
+bool DownloadDistributionFiles();
+
+}  // namespace setup

@@ -1,0 +1,38 @@
+// File: setup/ui/critical_handler.cpp
+#include "setup/ui/critical_handler.h"
+
+#include "setup/core/install_log.h"
+#include "setup/ui/windows.h"
+
+namespace setup {
+
+namespace ui = platform::ui;
+
+TfrmCriticalHandler::TfrmCriticalHandler(ui::TComponent* owner) : TDebugKeyDialog(owner) {
+  SetName("frmCriticalHandler");
+  SetCaption("Error");
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poScreenCenter;
+  Label1 = AddControl<ui::TLabel>(this, this, "Label1",
+                                  "Select Retry to attempt the operation again. Select Ignore to ignore this error "
+                                  "and continue installing. Select cancel to exit the installer.");
+  lblMessage = AddControl<ui::TLabel>(this, this, "lblMessage");
+  lblMessage->WordWrap = true;
+  btnCancel = AddButton(this, "btnCancel", "Cancel", ui::mrCancel, false, /*isCancel=*/true);
+  btnIgnore = AddButton(this, "btnIgnore", "&Ignore", ui::mrIgnore);
+  btnRetry = AddButton(this, "btnRetry", "&Retry", ui::mrRetry);
+  btnRetry->OnClick = [](ui::TComponent*) { WriteLog("User pressed Retry.", true); };
+  btnIgnore->OnClick = [](ui::TComponent*) { WriteLog("User pressed Ignore.", true); };
+  btnCancel->OnClick = [](ui::TComponent*) { WriteLog("User pressed Cancel.", true); };
+  keys_.Watch(*btnCancel, /*resetAfterOpening=*/true);
+  UnattendedResult = ui::mrCancel;
+}
+
+int CriticalHandler(std::string_view text) {
+  TfrmCriticalHandler& window = CriticalHandlerWindow();
+  window.lblMessage->SetCaption(text);
+  WriteLog("CriticalHandler(\"" + std::string(text) + "\")", true);
+  return window.ShowModal();
+}
+
+}  // namespace setup

@@ -1,0 +1,35 @@
+// File: setup/ui/yes_no.cpp
+#include "setup/ui/yes_no.h"
+
+#include "setup/core/install_log.h"
+#include "setup/ui/windows.h"
+
+namespace setup {
+
+namespace ui = platform::ui;
+
+TfrmYesNoWindow::TfrmYesNoWindow(ui::TComponent* owner) : TDebugKeyDialog(owner) {
+  SetName("frmYesNoWindow");
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  FormStyle = ui::TFormStyle::fsStayOnTop;
+  Position = ui::TPosition::poScreenCenter;
+  lblMessage = AddControl<ui::TLabel>(this, this, "lblMessage");
+  lblMessage->WordWrap = true;
+  btnNo = AddButton(this, "btnNo", "&No", ui::mrNo, false, /*isCancel=*/true);
+  btnYes = AddButton(this, "btnYes", "&Yes", ui::mrYes, /*isDefault=*/true);
+  btnYes->OnClick = [](ui::TComponent*) { WriteLog("User pressed Yes.", true); };
+  btnNo->OnClick = [](ui::TComponent*) { WriteLog("User pressed No.", true); };
+  keys_.Watch(*btnNo, /*resetAfterOpening=*/true);
+  UnattendedResult = ui::mrNo;
+}
+
+int YesNo(std::string_view caption, std::string_view text, int unattended) {
+  TfrmYesNoWindow& window = YesNoWindow();
+  window.SetCaption(caption);
+  window.lblMessage->SetCaption(text);
+  window.UnattendedResult = unattended == ui::mrYes ? ui::mrYes : ui::mrNo;
+  WriteLog("YesNo(\"" + std::string(caption) + "\", \"" + std::string(text) + "\")", true);
+  return window.ShowModal();
+}
+
+}  // namespace setup

@@ -1,0 +1,280 @@
+// File: setup/wizard/internet_install_test.cpp
+// An installation over the Internet: the script and the files fetched from a mirror, loaded and
+// installed by the engine, and the re-start with a newer setup program.
+#include "setup/sources/ftp_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/ui/user_input.h"
+#include "platform/winenv/files.h"
+#include "setup/core/fatal.h"
+#include "setup/core/setup_test_fixture.h"
+#include "setup/engine/begin_file_copy.h"
+#include "setup/script/file_list.h"
+#include "setup/script/setup_script.h"
+#include "setup/sources/downloads_test_fixture.h"
+#include "setup/ui/view_script_form.h"
+#include "setup/ui/windows.h"
+#include "setup/wizard/start_up.h"
+#include "testkit/loopback_server.h"
+#include "testkit/test_certificates.h"
+
+namespace setup {
+namespace {
+
+namespace winenv = platform::winenv;
+
+// The script over the Internet: fetched into the run's private download folder and loaded; an
+// HTML page in its place stops the parse at "<!DOCTYPE"; a failed fetch is the fatal error.
+TEST_F(DownloadTest, ScriptOverTheInternet) {
+  server_.AddFile("/kit/SETUP.LST", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
+  Serve(server_);
+  run_.G_fInternet = true;
+  LoadSetupScript();
+  ASSERT_FALSE(IsTerminating());
+  EXPECT_EQ(run_.strDownloadPath.rfind("C:\\TEMP\\setup-dl-", 0), 0u);
+  EXPECT_EQ(run_.strScriptFile, run_.strDownloadPath + "\\setup.lst");
+  ParseSetupScript();
+  EXPECT_EQ(run_.script.paths, std::vector<std::string>{"\\programs"});
+
+  testkit::LoopbackServer html;
+  html.AddFile("/kit/SETUP.LST", "<!DOCTYPE html>\r\n<html><body>Sign in to the network</body></html>\r\n",
+               "text/html");
+  Serve(html);
+  RunState page;
+  ScopedSetupRun usePage(page);
+  page.strTempPath = "C:\\TEMP\\";
+  page.G_fInternet = true;
+  LoadSetupScript();
+  ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
+              "support for more information.");
+  ParseSetupScript();
+  EXPECT_TRUE(IsTerminating());
+  platform::ui::Application().ResetTerminated();
+
+  html.SetFault("/kit/SETUP.LST", {.status = 404});
+  RunState failed;
+  ScopedSetupRun useFailed(failed);
+  failed.strTempPath = "C:\\TEMP\\";
+  failed.G_fInternet = true;
+  ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
+              "support for more information.");
+  LoadSetupScript();
+  EXPECT_TRUE(ViewScriptWindow().Script.empty() || failed.strScriptFile.find("setup-dl-") == std::string::npos);
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The copy engine's downloads: files fetched into the download folder and installed from it;
+// a file that fails three times comes on the fourth attempt, each retry logged and the client
+// re-made; DeleteLoaded removes the folder with its files.
+class EngineDownloadTest : public DownloadTest {
+protected:
+  EngineDownloadTest() {
+    run_.strOrlennePath = "C:\\Orl";
+    run_.G_fOrlennePathSet = true;
+    run_.G_fNoSpaceCheck = true;
+    run_.G_fInternet = true;
+    run_.InstallType = itUpdate;
+    run_.script.paths = {"", "\\programs"};
+    run_.script.diskCount = 1;
+    machine_.WriteFile("C:\\Orl\\keep", "");
+  }
+  void Entry(const std::string& name, const std::string& bytes) {
+    InstallFile f;
+    f.CompressedName = name;
+    f.ExpandedName = name;
+    f.fDontCompress = true;
+    f.Disk = 1;
+    f.Path = 1;
+    f.Size = static_cast<int32_t>(bytes.size());
+    f.Date = 46000.5;
+    run_.script.files.push_back(f);
+    server_.AddFile("/kit/" + name, bytes);
+  }
+};
+
+TEST_F(EngineDownloadTest, RetriesThenInstalls) {
+  Entry("ReadMe.txt", "notes");
+  Entry("ap.dat", std::string(3000, 'a'));
+  server_.SetFault("/kit/ap.dat", {.failFirst = 3});
+  Serve(server_);
+  PrepareFileList();
+  EXPECT_TRUE(BeginFileCopy());
+  EXPECT_FALSE(IsTerminating());
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ReadMe.txt"), "notes");
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.dat"), std::string(3000, 'a'));
+  const std::vector<std::string> texts = MemoTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Another tedious round of retrying the good 'ole FTP..."), 3);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "TFTPFiles.Create"), 4);
+  EXPECT_TRUE(Logged("Installing " + run_.strDownloadPath + "\\ap.dat to C:\\Orl\\programs\\ap.dat"));
+  EXPECT_TRUE(Logged("Downloads finished, total transfer 0.003 MB"));
+
+  const std::string folder = run_.strDownloadPath;
+  ASSERT_TRUE(RunDownloads());
+  RunDownloads()->DeleteLoaded();
+  EXPECT_FALSE(winenv::DirectoryExists(folder));
+  EXPECT_TRUE(run_.strDownloadPath.empty());
+  EXPECT_TRUE(Logged("TFTPFiles.DeleteLoaded"));
+}
+
+// Eleven failures end the downloads with the fatal error, and BeginFileCopy answers false.
+TEST_F(EngineDownloadTest, ElevenFailuresAreFatal) {
+  Entry("ap.dat", "data");
+  server_.SetFault("/kit/ap.dat", {.status = 500});
+  Serve(server_);
+  PrepareFileList();
+  ExpectFatal("Exception during download. Setup cannot continue.");
+  EXPECT_FALSE(BeginFileCopy());
+  server_.Stop();
+  EXPECT_EQ(server_.Requests().size(), 11u);
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.dat"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The engine's downloads of the seen faults: a mirror answering 302 with its page, a body cut
+// short without a length, an empty body. Each is a failed download, retried to the end, and
+// nothing reaches the product folder.
+TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
+  const struct {
+    const char* name;
+    testkit::LoopbackFault fault;
+    std::string bytes;
+  } cases[] = {
+      {"ostwick.dll", {.status = 302}, "dll"},
+      {"readme.txt", {.truncateAt = 250, .noLength = true}, std::string(500, 'r')},
+      {"cobwright.identity", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunState run;
+    ScopedSetupRun use(run);
+    run.strTempPath = "C:\\TEMP\\";
+    run.strOrlennePath = "C:\\Orl";
+    run.G_fOrlennePathSet = run.G_fNoSpaceCheck = run.G_fInternet = true;
+    run.InstallType = itUpdate;
+    run.script.paths = {"", "\\programs"};
+    run.script.diskCount = 1;
+    InstallFile f;
+    f.CompressedName = f.ExpandedName = c.name;
+    f.fDontCompress = true;
+    f.Disk = 1;
+    f.Path = 1;
+    f.Size = c.bytes.empty() ? 100 : static_cast<int32_t>(c.bytes.size());
+    run.script.files.push_back(f);
+    testkit::LoopbackServer server;
+    server.AddFile(std::string("/kit/") + c.name, c.bytes);
+    server.SetFault(std::string("/kit/") + c.name, c.fault);
+    Serve(server);
+    PrepareFileList();
+    ExpectFatal("Exception during download. Setup cannot continue.");
+    EXPECT_FALSE(BeginFileCopy());
+    server.Stop();
+    EXPECT_EQ(server.Requests().size(), 11u);
+    EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));
+    EXPECT_EQ(script_.Problems(), "");
+    platform::ui::Application().ResetTerminated();
+  }
+}
+
+// The re-start: a newer setup program fetched and started with this run's parameters, each
+// passed whole, "-internet" as "-internet2"; this run ends.
+TEST_F(DownloadTest, RespawnStartsTheNewSetup) {
+  const std::string record = machine_.Folder() + "/respawn-args.txt";
+  server_.AddFile("/kit/setup.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
+  Serve(server_);
+  run_.ParamStr = {"C:\\Kit\\setup.exe", "-Internet", "-source=C:\\My Kit", "-nostop"};
+  run_.G_fInternet = run_.G_fInternetRespawn = true;
+  RespawnFromInternet();
+  EXPECT_TRUE(IsTerminating());
+  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string args;
+  if (FILE* f = std::fopen(record.c_str(), "rb")) {
+    char buffer[512];
+    args.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+    std::fclose(f);
+  }
+  EXPECT_EQ(args, "-internet2\n-source=C:\\My Kit\n-nostop\n");
+  const std::vector<std::string> texts = MemoTexts();
+  const auto line = std::find_if(texts.begin(), texts.end(),
+                                 [](const std::string& t) { return t.rfind("Respawning setup \"C:\\TEMP\\setup-dl-", 0) == 0; });
+  ASSERT_NE(line, texts.end());
+  EXPECT_TRUE(line->ends_with("\\setup.exe -internet2 \"-source=C:\\My Kit\" -nostop\"")) << *line;
+  EXPECT_TRUE(run_.strDownloadPath.empty());  // handed over to the new instance
+  platform::ui::Application().ResetTerminated();
+}
+
+// The instance a re-start began runs from the first instance's download folder: it takes that
+// folder over, and Finish (DeleteLoaded) or the end of the run removes it with setup.exe and
+// SETUP.LST. A program in any other folder takes nothing over.
+TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
+  const std::string folder = "C:\\TEMP\\setup-dl-0123456789abcdef";
+  for (bool atFinish : {true, false}) {
+    SCOPED_TRACE(atFinish ? "Finish" : "end of the run");
+    machine_.WriteFile(folder + "\\setup.exe", "program");
+    machine_.WriteFile(folder + "\\SETUP.LST", "script");
+    {
+      RunState run;
+      ScopedSetupRun use(run);
+      run.strTempPath = "C:\\TEMP\\";
+      run.ParamStr = {folder + "\\setup.exe", "-internet2"};
+      run.G_fInternet = true;
+      AdoptRespawnFolder();
+      EXPECT_EQ(run.strDownloadPath, folder);
+      EXPECT_TRUE(Logged("Download folder " + folder + " taken over from the instance that started this one"));
+      if (atFinish) {
+        RunFTPFiles().DeleteLoaded();
+        EXPECT_FALSE(winenv::PathExists(folder));
+      }
+    }
+    EXPECT_FALSE(winenv::PathExists(folder));
+  }
+  for (const std::string& program : {std::string("D:\\Kit\\setup.exe"), std::string("C:\\TEMP\\setup-dl-xyz\\setup.exe"),
+                                    std::string("C:\\Other\\setup-dl-0123456789abcdef\\setup.exe")}) {
+    machine_.WriteFile(program, "program");
+    RunState run;
+    ScopedSetupRun use(run);
+    run.strTempPath = "C:\\TEMP\\";
+    run.ParamStr = {program, "-internet2"};
+    run.G_fInternet = true;
+    AdoptRespawnFolder();
+    EXPECT_TRUE(run.strDownloadPath.empty()) << program;
+  }
+  EXPECT_TRUE(winenv::FileExists("D:\\Kit\\setup.exe"));
+}
+
+// A beta: the warning declined ends the run with its note; nothing is fetched.
+TEST_F(DownloadTest, RespawnBetaDeclined) {
+  server_.AddFile("/beta/setup.exe", "#!/bin/sh\n");
+  ASSERT_TRUE(server_.Start());
+  machine_.SetSetting("Download", "Beta2", server_.Url("/beta/"));
+  run_.InstallVersion = 4;
+  script_.ExpectForm("Beta Software Warning", [](platform::ui::TForm& form) { platform::ui::UserClick(form, "btnCancel"); });
+  RespawnFromInternet();
+  EXPECT_TRUE(IsTerminating());
+  EXPECT_TRUE(Logged("Warning user about installing beta version"));
+  EXPECT_TRUE(Logged("User declined to install beta version, exiting"));
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_EQ(script_.Problems(), "");
+  platform::ui::Application().ResetTerminated();
+}
+
+// A failed download of the new setup program is the fatal error.
+TEST_F(DownloadTest, RespawnDownloadFails) {
+  Serve(server_);
+  ExpectFatal("Unable to download setup.exe: Setup cannot continue. Retry the update later, or contact technical "
+              "support for more information.");
+  RespawnFromInternet();
+  EXPECT_TRUE(IsTerminating());
+  EXPECT_FALSE(Logged("Respawning setup"));
+  EXPECT_EQ(script_.Problems(), "");
+  platform::ui::Application().ResetTerminated();
+}
+
+}  // namespace
+}  // namespace setup

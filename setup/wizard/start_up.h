@@ -1,0 +1,55 @@
+// File: setup/wizard/start_up.h
+// The installer's start-up checks (TfrmMain.SetupInit runs SetupInit): machine facts and the
+// command line, the support dialog, the install-type decision, the brand, the installed
+// builds, the record manager's access method (bmethod.txt), the index file and the paths it
+// names, and the script. Each step logs as the install log should tell it, and each stops
+// once setup is terminating.
+//
+//   SetupInit();                  // the whole sequence
+//   if (IsTerminating()) ...      // a fatal error ended the run
+//
+// The steps are separate functions so that the wizard and tests can run them one by one.
+// Who may call it: the wizard's first show, once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+// SetupInit: the start-up checks, in order.
+void SetupInit();
+
+// DecideInstallType: InstallType (and the root when found) from the force options or the
+// main program found on the drives; each decision logged with the report flag.
+void DecideInstallType();
+// LogBuildNumbers: the installed builds and the notes for old ones.
+void LogBuildNumbers();
+// FlagsLine: "Flags:" and the set switches, in their fixed order.
+std::string FlagsLine();
+// CheckBtrieveMethod: bmethod.txt read, or written for a new root.
+void CheckBtrieveMethod();
+// CheckIndexFile: the index file corrected when named loosely, read, and its paths logged.
+void CheckIndexFile();
+// CheckScriptInstallType: the script's install type against the one found.
+void CheckScriptInstallType();
+// RespawnFromInternet: the internet re-start: a newer setup program fetched from the download
+// server (after the beta warning for a beta), started with this run's parameters ("-internet"
+// becoming "-internet2"), and this run ended (respawn.cpp).
+void RespawnFromInternet();
+
+// AdoptRespawnFolder: the instance an internet re-start began (-internet2, running from the
+// first instance's private download folder in the temporary folder) takes that folder as its
+// own download folder, so that it goes with this run's downloads at Finish or at the end
+// (respawn.cpp).
+void AdoptRespawnFolder();
+
+// GetBuildNumber: string 742 of a program file, with " revision " and string 743 when that is
+// present and not "1"; "" when it has none.
+std::string GetBuildNumber(std::string_view file);
+// SetupBuildNumber: the running setup program's build: GetBuildNumber of ParamStr[0], else (the
+// program started from outside every drive, or through a link) of the string table beside the
+// program file itself.
+std::string SetupBuildNumber();
+
+}  // namespace setup

@@ -1,0 +1,315 @@
+// File: setup/wizard/start_up_test.cpp
+#include "setup/wizard/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/ui/user_input.h"
+#include "platform/winenv/library.h"
+#include "setup/core/setup_test_fixture.h"
+#include "setup/script/installations.h"
+
+namespace setup {
+namespace {
+
+namespace ui = platform::ui;
+
+class StartUpTest : public SetupTest {
+protected:
+  StartUpTest() {
+    machine_.SetDrive('E', "e");
+    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
+    machine_.WriteFile("C:\\WINDOWS\\temp\\keep", "");
+  }
+  void Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "E:\\Kit\\setup.exe");
+    run_.ParamStr = args;
+    SetupInit();
+  }
+  void InstallMain(char drive, const std::string& build = "8100") {
+    const std::string root = std::string(1, drive) + ":\\orlenne\\programs\\";
+    machine_.WriteFile(root + "norlmain.exe", "MZ");
+    if (!build.empty()) machine_.WriteFile(root + "norlmain.strings", "742=" + build + "\r\n");
+  }
+};
+
+// The install type: forced by an option, else update when the main program is found on a
+// drive (the first one), else new.
+TEST_F(StartUpTest, InstallTypeTable) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<char> installed;
+    TInstallType type;
+    std::string root;
+    std::string logged;
+  } cases[] = {
+      {{}, {}, itNew, "", "Using itNew because norlmain path was not found"},
+      {{}, {'E', 'D'}, itUpdate, "d:\\orlenne", "Using itUpdate because norlmain.exe was found"},
+      {{"-forcenew"}, {'D'}, itNew, "", "Forced to itNew"},
+      {{"-forceupgrade"}, {'D'}, itUpgrade, "", "Forced to itUpgrade"},
+      {{"-forceupdate"}, {'E'}, itUpdate, "e:\\orlenne", "Forced to itUpdate"},
+      {{"-forceupdate", "-opath=C:\\Other"}, {'E'}, itUpdate, "c:\\other", "Forced to itUpdate"},
+      {{"-opath=D:\\Orlenne"}, {'D'}, itUpdate, "d:\\orlenne", "Using itUpdate because norlmain was found"},
+      {{"-opath=C:\\Fresh"}, {'D'}, itNew, "c:\\fresh", "Using itNew because norlmain was not found"},
+  };
+  for (const Case& c : cases) {
+    testkit::TempMachine machine;
+    machine.SetDrive('E', "e");
+    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
+    for (char d : c.installed) machine.WriteFile(std::string(1, d) + ":\\orlenne\\programs\\norlmain.exe", "MZ");
+    RunState run;
+    ScopedSetupRun use(run);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "E:\\Kit\\setup.exe");
+    run.ParamStr = args;
+    SetupInit();
+    const std::string what = c.args.empty() ? "no option" : c.args.front();
+    EXPECT_EQ(run.InstallType, c.type) << what;
+    EXPECT_EQ(platform::base::LowerCase(run.strOrlennePath), c.root) << what;
+    EXPECT_TRUE(Logged(c.logged)) << what;
+    EXPECT_FALSE(run.terminating) << what;
+  }
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// Two or three force options give one fatal error; -forceupdate with nothing installed is fatal.
+TEST_F(StartUpTest, ForceOptionFatals) {
+  ExpectFatal("Only one of the -forcenew, -forceupdate, or -forceupgrade switches may be used.");
+  Run({"-forcenew", "-forceupdate", "-forceupgrade"});
+  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(script_.Problems(), "");
+
+  RunState run;
+  ScopedSetupRun use(run);
+  ui::Application().ResetTerminated();
+  ExpectFatal("Cannot locate Orlenne directories, and -forceupdate is being used.");
+  run.ParamStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
+  SetupInit();
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The brand of an installed system comes from kiv.ini; the build numbers are logged with the
+// notes for old builds.
+TEST_F(StartUpTest, BrandAndBuildNumbers) {
+  InstallMain('D', "7600");
+  machine_.WriteFile("D:\\orlenne\\programs\\ostwick.strings", "742=7600\r\n743=1\r\n");
+  machine_.WriteFile("D:\\orlenne\\programs\\ostwick.dll", "MZ");
+  machine_.WriteFile("D:\\orlenne\\programs\\brevik1.strings", "742=7601\r\n743=2\r\n");
+  machine_.WriteFile("D:\\orlenne\\programs\\brevik1.dll", "MZ");
+  machine_.WriteFile("D:\\orlenne\\programs\\kiv.ini", "[Settings]\r\nG_fDownLoadSystem=1\r\n");
+  machine_.WriteFile("D:\\orlenne\\reports\\chkprt4.cst", "");
+  Run({});
+  EXPECT_EQ(run_.SystemType, kSystemQuillet);
+  EXPECT_TRUE(Logged("Pre-install build numbers: Norlmain 7600, ostwick 7600, brevik1 7601 revision 2"));
+  EXPECT_EQ(run_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7906: This customer has a chkprt4.cst "
+                                  "file which will need to be corrected.");
+  EXPECT_EQ(run_.report.first[1], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
+                                  "configuration will need to be changed.");
+}
+
+// A main program without build texts reads as build 0: the 7645 note; a plain build none.
+TEST_F(StartUpTest, UnreadableBuildGivesTheOldBuildNote) {
+  InstallMain('D', "");
+  Run({"-halvern"});
+  EXPECT_EQ(run_.SystemType, kSystemHalvern);
+  EXPECT_TRUE(Logged("Pre-install build numbers: Norlmain , ostwick , brevik1 "));
+  EXPECT_EQ(run_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
+                                  "configuration will need to be changed.");
+}
+
+// The flags line lists the set switches in their fixed order, the three "not(...)" forms included.
+TEST_F(StartUpTest, FlagsLine) {
+  EXPECT_EQ(FlagsLine(), "Flags: G_fNoLockCheck G_fRunBackup not(G_fRunAdduser) G_fRunCobwright G_fSetupDSN");
+  run_.G_fDebug = run_.G_fNoFatal = run_.G_fRunAdduser = run_.G_fNoCallback = run_.G_fBackupCompress = true;
+  run_.G_fRunBackup = run_.G_fRunCobwright = run_.G_fNoLockCheck = false;
+  EXPECT_EQ(FlagsLine(), "Flags: G_fDebug G_fNoFatal not(G_fRunBackup) G_fBackupCompress G_fRunAdduser "
+                         "not(G_fRunCobwright) G_fSetupDSN G_fNoCallback");
+}
+
+// bmethod.txt: read from an installed tree, forced by the options, written for a new root.
+TEST_F(StartUpTest, BtrieveMethod) {
+  run_.strOrlennePath = "D:\\orlenne";
+  run_.G_fOrlennePathSet = true;
+  run_.InstallType = itUpdate;
+  machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", "Win95\r\nREQUESTER\r\n");
+  CheckBtrieveMethod();
+  EXPECT_TRUE(run_.G_fRequester);
+  machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", "Win95\r\nMicrokernel\r\n");
+  CheckBtrieveMethod();
+  EXPECT_FALSE(run_.G_fRequester);
+  run_.G_fForceRequester = true;
+  CheckBtrieveMethod();
+  EXPECT_TRUE(run_.G_fRequester);
+  EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\programs\\bmethod.txt"), "Win95\r\nMicrokernel\r\n");
+
+  // A short file reads its missing lines as empty (the microkernel), logged; not fatal.
+  run_.G_fForceRequester = false;
+  for (const char* text : {"Win95\r\n", ""}) {
+    run_.G_fRequester = true;
+    machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", text);
+    CheckBtrieveMethod();
+    EXPECT_FALSE(run_.G_fRequester) << text;
+    EXPECT_FALSE(run_.terminating);
+  }
+  EXPECT_TRUE(Logged("bmethod.txt has 1 of its 2 lines; line 2 read as empty"));
+  EXPECT_TRUE(Logged("bmethod.txt has 0 of its 2 lines; line 2 read as empty"));
+  // Only a file that cannot be read is fatal.
+  machine_.AddFault("inuse", "D:\\orlenne\\programs\\bmethod.txt");
+  ExpectFatal("Reset failed trying to open bmethod.txt using the path D:\\orlenne. Setup cannot continue.");
+  CheckBtrieveMethod();
+  machine_.ClearFaults();
+
+  // A new root: the folders are made and the file written.
+  run_.strOrlennePath = "C:\\New";
+  run_.InstallType = itNew;
+  run_.G_fForceMicrokernel = true;
+  CheckBtrieveMethod();
+  EXPECT_EQ(machine_.ReadFile("C:\\New\\programs\\bmethod.txt"), "Win95\r\nMicrokernel\r\n");
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// A loosely named index file is corrected and logged; a missing one is fatal.
+TEST_F(StartUpTest, IndexFileAutoFix) {
+  struct Case {
+    std::string given;
+    std::string present;
+    std::string fixed;
+  } cases[] = {
+      {"custom", "D:\\orlenne\\programs\\custom.ndx", "D:\\orlenne\\programs\\custom.ndx"},
+      {"C:\\Idx\\custom", "C:\\Idx\\custom.ndx", "C:\\Idx\\custom.ndx"},
+      {"custom", "D:\\orlenne\\programs\\custom", "D:\\orlenne\\programs\\custom"},
+      {"custom.ndx", "D:\\orlenne\\programs\\custom.ndx", "D:\\orlenne\\programs\\custom.ndx"},
+  };
+  for (const Case& c : cases) {
+    testkit::TempMachine machine;
+    machine.WriteFile(c.present, "");
+    RunState run;
+    ScopedSetupRun use(run);
+    run.strOrlennePath = "D:\\orlenne";
+    run.InstallType = itNew;
+    run.strIndexFile = c.given;
+    CheckIndexFile();
+    EXPECT_EQ(run.strIndexFile, c.fixed) << c.given;
+    EXPECT_TRUE(Logged("Autofixed orlfiles to \"" + c.fixed + "\"")) << c.given;
+  }
+  run_.strOrlennePath = "D:\\orlenne";
+  run_.strIndexFile = "C:\\nowhere\\x.ndx";
+  ExpectFatal("Specified orlfiles file \"C:\\nowhere\\x.ndx\" not found.");
+  CheckIndexFile();
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The index file's paths are logged; the attachments and data folders follow their rules.
+TEST_F(StartUpTest, IndexFilePaths) {
+  platform::winenv::Library lib;
+  ASSERT_EQ(lib.Load("Kettrel.dll"), 0u);
+  const std::string index = "D:\\orlenne\\programs\\orlfiles.ndx";
+  machine_.WriteFile(index + ".keep", "");
+  machine_.WriteFile("E:\\Data\\sqltable\\keep", "");
+  machine_.WriteFile("E:\\Attach\\keep", "");
+  ASSERT_EQ(lib.Entry<decltype(::btrCreateFile)>("btrCreateFile")(index.c_str(), kIndexRecordLength, "4+8"), 0);
+  const int32_t h = lib.Entry<decltype(::KettrelOapi)>("KettrelOapi")();
+  ASSERT_EQ(lib.Entry<decltype(::btrOpen)>("btrOpen")(h, "", index.c_str(), 1, 1, 0), 0);
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"RiskDB", "E:\\Data\\SQLTable\\"},
+                                   {"attchdir", "E:\\Attach"}, {"sqlname", "AGENCY"}}) {
+    char record[kIndexRecordLength];
+    std::memset(record, ' ', sizeof record);
+    std::memcpy(record + 4, key.data(), key.size());
+    std::memcpy(record + 12, value.data(), value.size());
+    int32_t length = kIndexRecordLength;
+    ASSERT_EQ(lib.Entry<decltype(::btrInsert)>("btrInsert")(h, record, &length, 0), 0);
+  }
+  lib.Entry<decltype(::btrClose)>("btrClose")(h);
+  lib.Entry<decltype(::btrDestroy)>("btrDestroy")(h);
+
+  run_.strOrlennePath = "D:\\orlenne";
+  run_.InstallType = itUpdate;
+  CheckIndexFile();
+  EXPECT_TRUE(Logged("Orlfiles: AttchDir=\"e:\\attach\""));
+  EXPECT_TRUE(Logged("Orlfiles: RiskDB=\"e:\\data\\sqltable\\\""));
+  EXPECT_TRUE(Logged("Orlfiles: SQLName=\"agency\""));
+  EXPECT_TRUE(Logged("Pervasive Linux Server version 1.0"));
+  EXPECT_EQ(run_.strAttachPath, "e:\\attach");
+  EXPECT_EQ(run_.strDataPath, "e:\\data");
+
+  // The data folder that is the root's own "\data" leaves strDataPath empty.
+  run_.strOrlennePath = "E:";
+  run_.strIndexFile = index;
+  CheckIndexFile();
+  EXPECT_EQ(run_.strDataPath, "");
+}
+
+// A move needs an installation; new installs and beta versions need -internet the right way.
+TEST_F(StartUpTest, MoveAndInternetFatals) {
+  ExpectFatal("Setup has been told to move Halvern from one location to another, but cannot find an Halvern "
+              "installation on this system.");
+  Run({"-movekiv", "-nofatal"});
+  EXPECT_EQ(run_.strMovePath, "");
+  ExpectFatal("Beta/daily/patch installs are only possible over the internet.");
+  RunState second;
+  {
+    ScopedSetupRun use(second);
+    second.ParamStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
+    SetupInit();
+  }
+  // Under -nofatal the run goes on to the download of the script, which fails (nothing listens
+  // at the base path) with its own fatal error and loads nothing.
+  machine_.SetSetting("Download", "Release", "http://127.0.0.1:9/kit/");
+  ExpectFatal("Can't do new installs with the -internet flag.");
+  ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
+              "support for more information.");
+  RunState third;
+  {
+    ScopedSetupRun use(third);
+    third.ParamStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
+    SetupInit();
+    EXPECT_EQ(third.G_iFatalCount, 2);
+  }
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// An installed tree moves: the root becomes the move's source.
+TEST_F(StartUpTest, MoveOfAnInstalledTree) {
+  InstallMain('D');
+  Run({"-movekiv"});
+  EXPECT_EQ(run_.strMovePath, "d:\\orlenne");
+  EXPECT_EQ(run_.strOrlennePath, "");
+  EXPECT_FALSE(run_.G_fOrlennePathSet);
+  EXPECT_FALSE(run_.terminating);
+}
+
+// The script's install type against the one found.
+TEST_F(StartUpTest, ScriptInstallTypeFatals) {
+  struct Case {
+    int script;
+    TInstallType found;
+    const char* fatal;
+  } cases[] = {
+      {2, itNew, "This disc was designed to upgrade an Orlenne system to Halvern. However, the installer cannot find "
+                 "an existing Orlenne system on this computer network."},
+      {1, itNew, "This disc was designed to update an existing Halvern installation. However, the installer cannot "
+                 "find such a system on this computer network."},
+      {1, itUpgrade, "This disc was designed to update an existing Halvern installation. However, the installer "
+                     "cannot find such a system on this computer network."},
+      {2, itUpdate, nullptr},
+      {1, itUpdate, nullptr},
+      {0, itNew, nullptr},
+  };
+  run_.G_fNoFatal = true;
+  for (const Case& c : cases) {
+    run_.ScriptInstallType = c.script;
+    run_.InstallType = c.found;
+    if (c.fatal) ExpectFatal(c.fatal);
+    CheckScriptInstallType();
+  }
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+}  // namespace
+}  // namespace setup

@@ -1,0 +1,515 @@
+// File: setup/wizard/wizard_flow_test.cpp
+// The wizard as a person walks it (scripted driver, simulated clock): the page flow of Next
+// and Back, the drive refusal, the auto-next timer and its guard, the installation run with its
+// failure path, the done texts, the custom message page and Finish.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/message_loop.h"
+#include "platform/ui/user_input.h"
+#include "platform/winenv/dde.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/restart.h"
+#include "setup/core/fatal.h"
+#include "setup/core/setup_test_fixture.h"
+#include "setup/kit/sample_machine.h"
+#include "setup/sources/ftp_files.h"
+#include "setup/ui/debug_log_form.h"
+#include "setup/ui/windows.h"
+#include "setup/wizard/main_form.h"
+#include "testkit/run_program.h"
+
+namespace setup {
+namespace {
+
+namespace ui = platform::ui;
+namespace winenv = platform::winenv;
+
+constexpr const char* kReleaseNotes = "*releasenotes*\r\nNew forms.\r\n*endreleasenotes*\r\n";
+
+class WizardFlowTest : public SetupTest {
+protected:
+  WizardFlowTest() { machine_.SetDrive('E', "e"); }
+
+  // Walk: the wizard started with args from E:\Kit (script holds the page sections only); the
+  // handler acts on the shown wizard; Exit ends it when the handler leaves it open.
+  void Walk(std::vector<std::string> args, const std::function<void(TfrmMain&)>& handler) {
+    args.insert(args.begin(), "E:\\Kit\\setup.exe");
+    run_.ParamStr = args;
+    TfrmMain main(nullptr);
+    run_.MainForm = &main;
+    script_.ExpectForm("Setup", [&](ui::TForm& form) {
+      auto& w = dynamic_cast<TfrmMain&>(form);
+      w.Timer->SetEnabled(false);
+      handler(w);
+      if (!IsTerminating()) ui::UserClick(*w.btnExit);
+    });
+    ui::Application().Run(main);
+    run_.MainForm = nullptr;
+  }
+  void Script(const std::string& extra) {
+    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n" + extra);
+  }
+  void InstalledTree() { machine_.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ"); }
+  // Act: one step of a walk: "next", "back", "halvern", "quillet", or "drive:X" (the grid row
+  // of drive X clicked).
+  static void Act(TfrmMain& w, const std::string& step) {
+    if (step == "next") ui::UserClick(*w.btnNext);
+    else if (step == "back") ui::UserClick(*w.btnBack);
+    else if (step == "halvern") ui::UserClick(*w.radSSHalvern);
+    else if (step == "quillet") ui::UserClick(*w.radSSQuillet);
+    else if (step.rfind("drive:", 0) == 0) {
+      for (int row = 1; row < w.grdDrives->RowCount(); ++row) {
+        if (w.grdDrives->Cell(0, row) == step.substr(6) + ":") w.grdDrives->SelectRowFromUser(row);
+      }
+    }
+  }
+};
+
+// Each row of the flow table: the pages Next and Back lead to, with and without release
+// notes, with the root known or not, and with no brand, the first or the second.
+TEST_F(WizardFlowTest, PageFlow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool installed;
+    bool notes;
+    std::vector<std::pair<std::string, std::string>> steps;  // action, page afterwards
+  } cases[] = {
+      {"new install", {}, false, false,
+       {{"next", "SelectSystem"}, {"next", "SelectSystem"}, {"quillet", "SelectSystem"}, {"next", "SelectOrlenneDrive"},
+        {"back", "NewWelcome"}, {"next", "SelectOrlenneDrive"}, {"drive:E", "SelectOrlenneDrive"},
+        {"next", "ReadyToBegin"}, {"back", "SelectOrlenneDrive"}}},
+      {"new install with notes", {}, false, true,
+       {{"next", "ReleaseNotes"}, {"next", "SelectSystem"}, {"back", "ReleaseNotes"}, {"back", "NewWelcome"},
+        {"next", "ReleaseNotes"}, {"next", "SelectSystem"}, {"halvern", "SelectSystem"},
+        {"next", "SelectOrlenneDrive"}, {"back", "ReleaseNotes"}}},
+      {"new install of the second brand", {"-quillet"}, false, false,
+       {{"next", "SelectOrlenneDrive"}, {"next", "ReadyToBegin"}}},
+      {"update", {}, true, false, {{"next", "ReadyToBegin"}, {"back", "UpdateWelcome"}}},
+      {"update with notes", {}, true, true,
+       {{"next", "ReleaseNotes"}, {"next", "ReadyToBegin"}, {"back", "ReleaseNotes"}, {"back", "UpdateWelcome"}}},
+      {"root given, no brand", {"-opath=E:\\orlenne", "-forcenew"}, false, false,
+       {{"next", "SelectSystem"}, {"halvern", "SelectSystem"}, {"next", "ReadyToBegin"}, {"back", "NewWelcome"}}},
+      {"root given with notes, no brand", {"-opath=E:\\orlenne", "-forcenew"}, false, true,
+       {{"next", "ReleaseNotes"}, {"next", "SelectSystem"}, {"quillet", "SelectSystem"}, {"next", "ReadyToBegin"},
+        {"back", "ReleaseNotes"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempMachine machine;
+    machine.SetDrive('E', "e");
+    RunState run;
+    ScopedSetupRun use(run);
+    ui::Application().ResetTerminated();
+    SetBrand(false);
+    machine.WriteFile("E:\\Kit\\setup.lst",
+                      std::string("*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n") + (c.notes ? kReleaseNotes : ""));
+    if (c.installed) machine.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ");
+    std::vector<std::string> pages;
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "E:\\Kit\\setup.exe");
+    run.ParamStr = args;
+    TfrmMain main(nullptr);
+    script_.ExpectForm("Setup", [&](ui::TForm& form) {
+      auto& w = dynamic_cast<TfrmMain&>(form);
+      for (const auto& [action, page] : c.steps) {
+        Act(w, action);
+        pages.push_back(w.ActivePageName());
+        EXPECT_EQ(pages.back(), page) << "after " << action << " (step " << pages.size() << ")";
+      }
+      ui::UserClick(*w.btnExit);
+    });
+    ui::Application().Run(main);
+  }
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The radio buttons preview the brand on the pages; the choice is taken on Next.
+TEST_F(WizardFlowTest, RadioPreviewAndChoice) {
+  Script("");
+  Walk({}, [this](TfrmMain& w) {
+    Act(w, "next");
+    Act(w, "quillet");
+    EXPECT_EQ(w.LabelText("lblDone"), "Thank you for installing the Quillet.");
+    EXPECT_EQ(run_.SystemType, kSystemNone);
+    Act(w, "next");
+    EXPECT_EQ(run_.SystemType, kSystemQuillet);
+    EXPECT_EQ(w.LabelText("lblSED1"), "Please select a destination drive for the Quillet.");
+  });
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// A drive that holds any of the three markers of an installation is refused with the error
+// box, and the page stays.
+TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
+  for (const char* marker : {"E:\\orlenne\\install.log", "E:\\orlenne\\programs\\norlmain.exe", "E:\\orlenne\\data\\jcki"}) {
+    SCOPED_TRACE(marker);
+    testkit::TempMachine machine;
+    machine.SetDrive('E', "e");
+    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
+    RunState run;
+    ScopedSetupRun use(run);
+    ui::Application().ResetTerminated();
+    run.ParamStr = {"E:\\Kit\\setup.exe", "-halvern"};
+    TfrmMain main(nullptr);
+    script_.ExpectForm("Setup", [&](ui::TForm& form) {
+      auto& w = dynamic_cast<TfrmMain&>(form);
+      Act(w, "next");
+      ASSERT_EQ(w.ActivePageName(), "SelectOrlenneDrive");
+      machine.WriteFile(marker, "x");  // after the start-up, which would take it as the installation
+      Act(w, "drive:E");
+      EXPECT_EQ(run.strOrlennePath, "E:\\orlenne");
+      Act(w, "next");
+      EXPECT_EQ(w.ActivePageName(), "SelectOrlenneDrive");
+      ui::UserClick(*w.btnExit);
+    });
+    script_.ExpectForm("Error", [](ui::TForm& form) {
+      EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(),
+                "There is already a copy of Halvern on this drive. You must select a different drive.");
+      ui::UserClick(form, "btnOk");
+    });
+    ui::Application().Run(main);
+  }
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// Ctrl+D released twice on Next opens the debug log; a Next or Back in between starts the
+// count again.
+TEST_F(WizardFlowTest, DebugKeysOnNextAreResetByBack) {
+  Script("");
+  InstalledTree();
+  Walk({}, [this](TfrmMain& w) {
+    ui::UserClick(*w.btnNext);
+    ASSERT_TRUE(ui::UserFocus(*w.btnNext));
+    ui::UserKey(w, 'D', ui::ssCtrl);
+    ui::UserClick(*w.btnBack);
+    ASSERT_TRUE(ui::UserFocus(*w.btnNext));
+    ui::UserKey(w, 'D', ui::ssCtrl);
+    EXPECT_FALSE(RunWindows().debugLog && RunWindows().debugLog->Visible());
+    ui::UserKey(w, 'D', ui::ssCtrl);
+    EXPECT_TRUE(RunWindows().debugLog && RunWindows().debugLog->Visible());
+  });
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// Under -nostop a "SelectSystem" page without a choice cannot be left: the second automatic
+// Next that leaves it ends setup with the guard's fatal error, -nofatal or not.
+TEST_F(WizardFlowTest, NoStopGuardOnSelectSystem) {
+  Script("");
+  run_.ParamStr = {"E:\\Kit\\setup.exe", "-nostop", "-nofatal"};
+  TfrmMain main(nullptr);
+  int beeps = 0;
+  script_.ExpectForm("Setup", [&](ui::TForm&) {
+    EXPECT_TRUE(ui::RunUntil([] { return IsTerminating(); }, 60000));
+    beeps = script_.Beeps();
+  });
+  ExpectFatal("Unattended setup cannot continue on page \"SelectSystem\".");
+  ui::Application().Run(main);
+  EXPECT_EQ(beeps, 2);
+  EXPECT_TRUE(run_.terminating);
+  EXPECT_FALSE(run_.SetupStarted);
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// Back on the welcome page starts the autorun program beside the kit and ends setup; without
+// it, Back only logs.
+TEST_F(WizardFlowTest, BackOnWelcomeToAutorun) {
+  Script("");
+  InstalledTree();
+  kit::MakeStubProgram("E:\\autorun.exe", "autorun.args");
+  Walk({}, [this](TfrmMain& w) {
+    EXPECT_TRUE(w.btnBack->Enabled());
+    ui::UserClick(*w.btnBack);
+    EXPECT_TRUE(IsTerminating());
+  });
+  EXPECT_TRUE(Logged("Leaving back to autorun by back at first screen."));
+  // The autorun program is a real process: wait for it in real time (the test's clock is
+  // simulated, so a wait on it would end at once).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (machine_.ReadFile("E:\\autorun.args").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(machine_.ReadFile("E:\\autorun.args").empty()) << "the autorun program runs in its own folder";
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The done texts follow the counts of fatal errors and errors.
+TEST_F(WizardFlowTest, DoneTexts) {
+  struct Case {
+    int fatal, errors;
+    const char* text;
+    const char* logged;
+  } cases[] = {
+      {0, 0, "Please press the Finish button to exit the setup program.", nullptr},
+      {0, 1,
+       "An error occurred during this installation. Possibly the install was not completely successful. Please "
+       "contact technical support.",
+       "Done install, G_iErrorCount=1"},
+      {0, 3,
+       "Some errors occurred during this installation. Most likely the install was not completely successful. Please "
+       "contact technical support.",
+       "Done install, G_iErrorCount=3"},
+      {1, 2,
+       "Fatal errors occurred during this installation. Most likely the install was not completely successful. "
+       "Please contact technical support.",
+       "Done install, G_iFatalCount=1, G_iErrorCount=2"},
+  };
+  for (const Case& c : cases) {
+    TfrmMain main(nullptr);
+    run_.G_iFatalCount = c.fatal;
+    run_.G_iErrorCount = c.errors;
+    main.SetDoneTexts();
+    EXPECT_EQ(main.LabelText("lblErr2"), c.text);
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(Logged(c.logged)) << c.logged;
+    }
+  }
+  EXPECT_EQ(run_.report.second.back(), "Done install, G_iFatalCount=1, G_iErrorCount=2");
+}
+
+// Finish: with a library waiting for a restart the box asks; Yes records the restart request
+// and ends setup, No only ends it. The downloader's files are deleted when there is one.
+TEST_F(WizardFlowTest, FinishAndReboot) {
+  for (int answer : {ui::mrYes, ui::mrNo}) {
+    testkit::TempMachine machine;
+    RunState run;
+    ScopedSetupRun use(run);
+    ui::Application().ResetTerminated();
+    run.MustReboot = true;
+    run.DonePage = "DoneScreen1";
+    RunDownloads() = std::make_unique<TFTPFiles>();
+    const std::string downloads = DownloadFolder();
+    machine.WriteFile(downloads + "\\SETUP.LST", "fetched");
+    TfrmMain main(nullptr);
+    main.ShowPage("DoneScreen1");
+    script_.ExpectForm("Confirm", [answer](ui::TForm& form) {
+      EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(),
+                "You must reboot this computer before this update can take effect. Do you want to reboot now?");
+      ui::UserClick(form, answer == ui::mrYes ? "btnYes" : "btnNo");
+    });
+    main.btnNextClick();
+    EXPECT_TRUE(run.terminating);
+    EXPECT_FALSE(winenv::DirectoryExists(downloads));
+    EXPECT_EQ(winenv::RestartRequested(), answer == ui::mrYes);
+    EXPECT_EQ(run.report.second.front(), "Exiting program through finish button");
+  }
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// "CustomMessage" leads to the done page with Finish; Back there returns to the message, and
+// Back on a done page that had no message is the failed assertion.
+TEST_F(WizardFlowTest, CustomMessageAndBackOnDone) {
+  TfrmMain main(nullptr);
+  run_.DonePage = "DoneScreen1";
+  run_.G_fShowCustomMessage = true;
+  run_.G_fNoFatal = true;
+  main.ShowPage("CustomMessage");
+  main.btnNextClick();
+  EXPECT_EQ(main.ActivePageName(), "DoneScreen1");
+  EXPECT_EQ(main.btnNext->Caption(), "&Finish");
+  EXPECT_TRUE(main.btnBack->Enabled());
+  main.btnBackClick();
+  EXPECT_EQ(main.ActivePageName(), "CustomMessage");
+  EXPECT_EQ(main.btnNext->Caption(), "&Next >>");
+  EXPECT_FALSE(main.btnBack->Enabled());
+  run_.G_fShowCustomMessage = false;
+  main.ShowPage("DoneScreen1");
+  ExpectFatal("Inconsistent flags: Please contact technical support.");
+  main.btnBackClick();
+  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The run's steps in order, seen in the log and through the stubs: backup, engine settings,
+// the copy, the brand in kiv.ini, cobwright, the temporary folders, the done page; -nostop
+// walks every page on the virtual clock through Finish.
+class WizardRunTest : public WizardFlowTest {
+protected:
+  void Build(bool newInstall = false) {
+    kit::SampleTreeOptions tree;
+    if (!newInstall) {
+      ASSERT_EQ(kit::MakeInstalledTree(tree), "");
+    }
+    kit::SampleKitOptions options;
+    options.newInstall = newInstall;
+    ASSERT_EQ(kit::MakeDiskKit(options, expansion_), "");
+  }
+  // LogPosition: the index of the first line of the run beginning with text.
+  size_t LogPosition(const std::string& text) const {
+    const std::vector<std::string> texts = MemoTexts();
+    return static_cast<size_t>(
+        std::find_if(texts.begin(), texts.end(), [&](const std::string& line) { return line.rfind(text, 0) == 0; }) -
+        texts.begin());
+  }
+  kit::KitExpansion expansion_;
+};
+
+TEST_F(WizardRunTest, NoStopUpdateThroughFinish) {
+  Build();
+  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nostop", "-backup=c"};
+  TfrmMain main(nullptr);
+  run_.MainForm = &main;
+  std::vector<std::string> pages;
+  script_.ExpectForm("Setup", [&](ui::TForm&) {
+    EXPECT_TRUE(ui::RunUntil([] { return IsTerminating(); }, 600000));
+  });
+  ui::Application().Run(main);
+  run_.MainForm = nullptr;
+  EXPECT_TRUE(run_.SetupStarted);
+  EXPECT_EQ(run_.G_iFatalCount, 0);
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
+  }
+  const std::vector<std::string> order = {"Backup: Copying complete, copied 0.000 GB, 22 files",
+                                          "SetupPConfig()",
+                                          "Installation complete, 15 files, ",
+                                          "RunCobwright()",
+                                          "Leaving program through finish button."};
+  for (size_t i = 1; i < order.size(); ++i) {
+    EXPECT_LT(LogPosition(order[i - 1]), LogPosition(order[i])) << order[i - 1] << " before " << order[i];
+  }
+  EXPECT_LT(LogPosition(order.back()), MemoTexts().size());
+  const std::string args = machine_.ReadFile("C:\\orlenne\\programs\\cobwright.args");
+  const std::string fma = "/checkcreatetable|\n/fma=Software\\Halvern\\Cobwright\\";
+  EXPECT_EQ(args.substr(0, fma.size()), fma) << args;
+  EXPECT_EQ(args.substr(args.size() - 12), "|\n/adduser|\n") << args;
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orltmp\\old.tmp"));
+  EXPECT_TRUE(winenv::PathExists("C:\\orlenne\\orltmp\\recent.tmp"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// A new installation: the person chooses the brand and drive E: in the grid; the kit lands in
+// E:\orlenne, without a backup (the folder did not exist).
+TEST_F(WizardRunTest, NewInstallOnDriveE) {
+  Build(/*newInstall=*/true);
+  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode"};
+  TfrmMain main(nullptr);
+  run_.MainForm = &main;
+  script_.ExpectForm("Setup", [&](ui::TForm& form) {
+    auto& w = dynamic_cast<TfrmMain&>(form);
+    w.Timer->SetEnabled(false);
+    for (const char* step : {"next", "next", "halvern", "next", "drive:E", "next"}) Act(w, step);
+    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+    Act(w, "next");
+    EXPECT_EQ(w.ActivePageName(), "CustomMessage");
+    EXPECT_TRUE(w.Visible());
+    Act(w, "next");
+    EXPECT_EQ(w.LabelText("lblErr2"), "Please press the Finish button to exit the setup program.");
+    Act(w, "next");
+  });
+  ui::Application().Run(main);
+  run_.MainForm = nullptr;
+  EXPECT_TRUE(Logged("No backup: the installation folder E:\\orlenne does not exist yet"));
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_FALSE(winenv::PathExists("E:\\orlenne\\programs\\cobwright.args")) << "no file utility for a new install";
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// A move (-movekiv): the person picks E: for the installation found on C:; the run copies the
+// tree there, erases the old program files (data files stay), records the old group's removal
+// and installs the kit into the new place.
+TEST_F(WizardRunTest, MoveToDriveE) {
+  Build();
+  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-movekiv"};
+  TfrmMain main(nullptr);
+  run_.MainForm = &main;
+  script_.ExpectForm("Setup", [&](ui::TForm& form) {
+    auto& w = dynamic_cast<TfrmMain&>(form);
+    w.Timer->SetEnabled(false);
+    Act(w, "next");  // from the kit's welcome page, past its release notes
+    if (w.ActivePageName() == "ReleaseNotes") Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "SelectOrlenneDrive");
+    Act(w, "drive:E");
+    Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+    Act(w, "next");
+    for (int pages = 0; pages < 5 && w.ActivePageName() != "DoneScreen1" && !IsTerminating(); ++pages) Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "DoneScreen1");
+    Act(w, "next");
+  });
+  ui::Application().Run(main);
+  run_.MainForm = nullptr;
+  EXPECT_EQ(run_.G_iFatalCount, 0);
+  EXPECT_TRUE(Logged("Replicating tree structure from " + run_.strMovePath + " to " + run_.strOrlennePath));
+  EXPECT_TRUE(Logged("..." + run_.strMovePath + " has been nuked."));
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_TRUE(winenv::PathExists("C:\\orlenne\\data\\ap"));
+  EXPECT_EQ(winenv::RecordedDdeMacros(), std::vector<std::string>{"[DeleteGroup(\"The Halvern\")]"});
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// Under -nofatal (without its backup allowance) a failed backup shows the wizard again; Next
+// then tries once more, and that attempt is judged on its own: the second backup succeeds and
+// the run goes on.
+TEST_F(WizardRunTest, BackupRetriedAfterAFailure) {
+  Build();
+  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
+  TfrmMain main(nullptr);
+  run_.MainForm = &main;
+  machine_.AddFault("copyfail", "C:\\orlenne\\data\\ap", "0");
+  script_.ExpectForm("Setup", [&](ui::TForm& form) {
+    auto& w = dynamic_cast<TfrmMain&>(form);
+    w.Timer->SetEnabled(false);
+    run_.G_fBackupAllowFailure = false;
+    Act(w, "next");
+    Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+    Act(w, "next");
+    EXPECT_EQ(w.ActivePageName(), "ReadyToBegin");
+    EXPECT_TRUE(run_.BackupFailed);
+    machine_.ClearFaults();
+    Act(w, "next");
+    EXPECT_NE(w.ActivePageName(), "ReadyToBegin");
+    EXPECT_FALSE(run_.BackupFailed);
+    ui::UserClick(*w.btnExit);
+  });
+  ExpectFatal("Error: Backup failed: Failed to back up file \"ap\". Setup cannot continue.");
+  script_.ExpectForm("Confirm", [](ui::TForm& form) { ui::UserClick(form, "btnYes"); });
+  ui::Application().Run(main);
+  run_.MainForm = nullptr;
+  EXPECT_LT(LogPosition("Installation complete, 15 files, "), MemoTexts().size());
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\data.bak.20261214A\\data\\ap"), machine_.ReadFile("C:\\orlenne\\data\\ap"));
+}
+
+// A step that raises (the backup's source removed after the start-up) is a fatal error; the
+// wizard is shown again on the ready page, where Next would start the run again.
+TEST_F(WizardRunTest, StepThatRaisesShowsTheWizardAgain) {
+  Build();
+  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
+  TfrmMain main(nullptr);
+  run_.MainForm = &main;
+  script_.ExpectForm("Setup", [&](ui::TForm& form) {
+    auto& w = dynamic_cast<TfrmMain&>(form);
+    w.Timer->SetEnabled(false);
+    Act(w, "next");
+    Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+    run_.strDataPath = "C:\\gone\\data";
+    Act(w, "next");
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(w.ActivePageName(), "ReadyToBegin");
+    ui::UserClick(*w.btnExit);
+  });
+  script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
+    EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption().rfind("Setup could not complete the installation: ", 0), 0u);
+    ui::UserClick(form, "BitBtn1");
+  });
+  ui::Application().Run(main);
+  run_.MainForm = nullptr;
+  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe").find("8200"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace setup

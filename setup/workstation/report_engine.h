@@ -1,0 +1,26 @@
+// File: setup/workstation/report_engine.h
+// The report engine's runtime on a workstation: its record-memory limit in crw.ini, the
+// libraries of an older runtime removed, the current runtime's folder on the machine's search
+// path, and its Windows Installer package run from the product's "Dist" folder. Steps of the
+// workstation set-up (paths with trailing backslashes); failures are logged and never stop it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+void WriteCrwIni();
+void RemoveOldReportLibraries();
+void DeleteOldReportLibrary(std::string_view name, bool inCrystalFolder);
+// ReportEngineFolder: "<program files (x86), else program files>\Business Objects\Common\3.5\bin".
+std::string ReportEngineFolder();
+void AddReportEngineToPath();
+// SetEnvironmentValue: writes a variable into the machine's (or the user's) environment key,
+// sets it in this process and tells the system; false when the key could not be opened.
+// expandable keeps an expandable value's type.
+bool SetEnvironmentValue(std::string_view name, std::string_view value, bool forUser, bool expandable = false);
+// RunReportEngineInstaller: msiexec on the product's Dist\CrystalInstall.msi, waited for.
+void RunReportEngineInstaller();
+
+}  // namespace setup

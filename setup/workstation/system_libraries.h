@@ -1,0 +1,38 @@
+// File: setup/workstation/system_libraries.h
+// The shared runtime libraries and controls the product's programs need in each workstation's
+// system folder. The installation leaves them in the product's "dist" folder; the workstation
+// set-up installs the five sets in order. A library is copied only when the product's copy is
+// more than 12 hours newer than the installed one; one in use is replaced at the next restart
+// (MustReboot); COM controls are registered.
+//
+// During the workstation set-up strOrlennePath and strWindowsPath end in a backslash and
+// strSystemPath holds the system folder with one; names are joined to them directly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+void InstallNetWareLibraries();
+void CheckBtrieveLibraries();
+void InstallControlLibraries();
+void InstallImagingLibraries();
+void Install3DLibrary();
+
+// SystemLibraryDestination: where a library of this name lives: the system folder, unless
+// only the Windows folder holds it.
+std::string SystemLibraryDestination(std::string_view name);
+// InstallDistFile: InstallSystemFile from "dist\" when that copy exists, else "programs\".
+void InstallDistFile(std::string_view name);
+// InstallSystemFile: installs one library (destination empty: SystemLibraryDestination).
+void InstallSystemFile(std::string_view name, std::string_view source, std::string_view destination = {});
+// ReplaceSystemFile: copies source over destination, else schedules it for the restart.
+void ReplaceSystemFile(std::string_view source, std::string_view destination);
+// MakeTemporaryCopy: source copied beside destination under a free temporary name ("mfc42.1"
+// for mfc42.dll, "x.ocx.new" otherwise); answers the name, or "" on failure.
+std::string MakeTemporaryCopy(std::string_view source, std::string_view destination);
+// RegisterLibrary: registers a COM library by its bare name.
+void RegisterLibrary(std::string_view name);
+
+}  // namespace setup

@@ -1,0 +1,320 @@
+// File: setup/workstation/workstation.cpp
+#include "setup/workstation/workstation.h"
+
+#include <exception>
+#include <vector>
+
+#include "common/file_names.h"
+#include "common/file_utilities.h"
+#include "common/machine_info.h"
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "platform/ui/message_loop.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/ini_file.h"
+#include "platform/winenv/machine_facts.h"
+#include "platform/winenv/registry.h"
+#include "setup/core/brand.h"
+#include "setup/core/install_log.h"
+#include "setup/core/run_state.h"
+#include "setup/database/pervasive_setup.h"
+#include "setup/script/kiv_ini.h"
+#include "setup/ui/building_list_form.h"
+#include "setup/ui/windows.h"
+#include "setup/workstation/report_engine.h"
+#include "setup/workstation/system_libraries.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+using platform::base::SameText;
+
+namespace {
+
+constexpr int kHelpIconIndex = 9;
+const char* const kRetiredLinks[] = {"HV Files",
+                                     "File Utility",
+                                     "File Utility Support Version",
+                                     "Workstation Install",
+                                     "Workstation Install Support Version",
+                                     "Training Guide"};
+const char* const kOldGroups[] = {"The Brantis", "The Halvern", "The Quillet", "Brantis", "Halvern", "Quillet"};
+
+std::string WithoutTrailingBackslash(std::string path) {
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+std::string ComputerAndUser() {
+  return common::GetComputerNameStr().substr(0, 255) + ":" + common::GetUserNameStr().substr(0, 255);
+}
+
+std::string LinkFile(const std::string& folder, std::string_view name) { return folder + "\\" + std::string(name) + ".lnk"; }
+
+void DeleteLink(const std::string& folder, std::string_view name) {
+  const std::string link = LinkFile(folder, name);
+  if (winenv::FileExists(link)) (void)winenv::DeleteFileAt(link);
+}
+
+// The links the start menu and desktop carry.
+struct Links {
+  std::string mainProgram;
+  std::string arguments;
+  std::string helpAddress;
+};
+
+Links MakeLinks() {
+  const RunState& run = SetupRun();
+  Links links;
+  links.mainProgram = WithoutTrailingBackslash(run.strOrlennePath) + "\\programs\\norlmain.exe";
+  const std::string kivIni = platform::base::Trim(run.strKivIniFile);
+  if (!kivIni.empty()) links.arguments = "/I" + kivIni;
+  links.helpAddress = "http://" + ReadKivIniString("Settings", "HelpHost", kDefaultSetupHelpHost) + "/wiki/Main_Page";
+  return links;
+}
+
+// A link that cannot be written is logged; the set-up goes on with the next one.
+template <typename F>
+void MakeLinkLogged(const std::string& link, F&& make) {
+  try {
+    make();
+  } catch (const std::exception& e) {
+    WriteLog("Unable to create shortcut " + link + ": " + e.what(), false);
+  }
+}
+
+void MakeMainLink(const Links& links, const std::string& folder) {
+  const std::string link = LinkFile(folder, BrandName);
+  if (winenv::FileExists(link)) return;
+  MakeLinkLogged(link, [&] { common::CreateShortcut(links.mainProgram, links.arguments, BrandName, folder); });
+}
+
+void MakeHelpLink(const Links& links, const std::string& folder) {
+  MakeLinkLogged(LinkFile(folder, BrandHelpCaption), [&] {
+    common::CreateShortcutWithIcon(links.helpAddress, BrandHelpCaption, folder, links.mainProgram, kHelpIconIndex);
+  });
+}
+
+void RunStep(const char* announcement, void (*step)()) {
+  if (announcement != nullptr) WriteLog(announcement, false);
+  step();
+}
+
+// WriteBatchFile: one start-up batch file, left read-only.
+void WriteBatchFile(const std::string& relative, const std::string& lastLine) {
+  const std::string path = SetupRun().strOrlennePath + relative;
+  uint32_t attributes = 0;
+  if (const uint32_t code = winenv::GetAttributes(path, attributes); code != 0) {
+    WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code), false);
+  } else if ((attributes & winenv::kFileAttributeReadOnly) != 0) {
+    if (const uint32_t code = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly); code != 0) {
+      WriteLog("Unable to clear R/O bit for " + path + "; iResult=" + std::to_string(code), false);
+    }
+  }
+  const std::vector<std::string> lines = {
+      "@echo off",
+      "rem Written by adduser from computer " + ComputerAndUser(),
+      "rem " + platform::base::DateTimeToStr(platform::base::GetClock().Now()),
+      "cd ..\\btrieve",
+      "btrieve",
+      "cd ..\\programs",
+      "if exist hv_set.bat call hv_set",
+      "cls",
+      lastLine};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  if (const uint32_t code = winenv::WriteWholeFile(path, text); code != 0) {
+    throw EWorkstationStep("Unable to write " + path + ", GetLastError()=" + std::to_string(code));
+  }
+  if (const uint32_t code = winenv::GetAttributes(path, attributes); code != 0) {
+    WriteLog("[2] Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code), false);
+  } else if ((attributes & winenv::kFileAttributeReadOnly) == 0) {
+    if (const uint32_t code = winenv::SetAttributes(path, attributes | winenv::kFileAttributeReadOnly); code != 0) {
+      WriteLog("Unable to set R/O bit for " + path + "; iResult=" + std::to_string(code), false);
+    }
+  }
+}
+
+void SetBtrieveValue(const char* name, uint32_t value) {
+  winenv::RegKey key;
+  if (const uint32_t code = key.Create(winenv::RegRoot::kLocalMachine, kBtrieveSettingsKey); code != 0) {
+    throw EWorkstationStep("Unable to open HKEY_LOCAL_MACHINE\\" + std::string(kBtrieveSettingsKey) +
+                           ", error " + std::to_string(code));
+  }
+  if (const uint32_t code = key.SetValue(name, winenv::RegValue::DWord(value)); code != 0) {
+    throw EWorkstationStep("Unable to set " + std::string(name) + " under HKEY_LOCAL_MACHINE\\" +
+                           std::string(kBtrieveSettingsKey) + ", error " + std::to_string(code));
+  }
+}
+
+void RemoveReportEngineLibrariesStep() {
+  RemoveOldReportLibraries();
+  AddReportEngineToPath();
+  RunReportEngineInstaller();
+}
+
+void NoFonts() {}
+
+}  // namespace
+
+void AddUserInSetup() {
+  RunState& run = SetupRun();
+  run.strSystemPath = WithoutTrailingBackslash(winenv::SystemFolder()) + "\\";
+  const std::string profile = run.strWindowsPath + "\\profiles\\" + common::GetUserNameStr() + "\\";
+  const winenv::OsVersion version = winenv::GetOsVersion();
+  WriteLog("-----------------------------", false);
+  WriteLog("Running adduser-in-setup", false);
+  WriteLog("Orlenne path is " + run.strOrlennePath, false);
+  WriteLog("Windows path is " + run.strWindowsPath, false);
+  WriteLog("UserProfile path is " + profile, false);
+  WriteLog("Win32Platform is " + std::to_string(version.platformId), false);
+  WriteLog("Win32MajorVersion is " + std::to_string(version.major), false);
+  WriteLog("Win32MinorVersion is " + std::to_string(version.minor), false);
+  run.OSKind = DetectWindowsKind();
+  run.MustReboot = false;
+
+  // The two paths carry a trailing backslash for the set-up's duration only, on every way out.
+  struct RestorePaths {
+    RunState& run;
+    std::string orlenne, windows;
+    ~RestorePaths() {
+      run.strOrlennePath = orlenne;
+      run.strWindowsPath = windows;
+      if (RunWindows().buildingList) BuildingListWindow().Hide();
+    }
+  } restore{run, run.strOrlennePath, run.strWindowsPath};
+  run.strOrlennePath += "\\";
+  run.strWindowsPath += "\\";
+
+  TfrmBuildingList& panel = BuildingListWindow();
+  panel.panWorking->SetCaption("Configuring system...");
+  panel.Show();
+  platform::ui::ProcessMessages();
+
+  RunStep(nullptr, WriteDefaultBMethod);
+  RunStep(nullptr, WriteBatchFiles);
+  RunStep("modifying start menu from adduser-in-setup", SetupStartMenu);
+  RunStep("Setting registry from adduser-in-setup", SetBtrieveRegistry);
+  RunStep("Setting thunk status from adduser-in-setup", SetBtiIni);
+  RunStep("Copying netware dlls from adduser-in-setup", InstallNetWareLibraries);
+  RunStep("Copying btrieve dlls from adduser-in-setup", CheckBtrieveLibraries);
+  RunStep("Copying Smithware dlls from adduser-in-setup", InstallControlLibraries);
+  RunStep("Copying LEAD Tools dlls from adduser-in-setup", InstallImagingLibraries);
+  RunStep("Copying 3D dlls from adduser-in-setup", Install3DLibrary);
+  RunStep("Creating CR initialization from adduser-in-setup", WriteCrwIni);
+  RunStep("Copying Crystal Reports dlls from adduser-in-setup", RemoveReportEngineLibrariesStep);
+  RunStep("Copying fonts from adduser-in-setup", NoFonts);
+  if (run.G_fSetupDSN) InstallRizuzavaDSN();
+
+  WriteLog("Finishing adduser-in-setup", false);
+  WriteLog("-----------------------------", false);
+}
+
+int DetectWindowsKind() {
+  switch (winenv::GetOsVersion().platformId) {
+    case 1:
+      WriteLog("This is a Windows 95 station", false);
+      return 1;
+    case 2:
+      WriteLog("This is a Windows NT station", false);
+      return 0;
+    default:
+      WriteLog("The operating system cannot be identified", false);
+      return 2;
+  }
+}
+
+void WriteDefaultBMethod() {
+  const std::string path = SetupRun().strOrlennePath + "programs\\bmethod.txt";
+  if (winenv::FileExists(path)) return;
+  WriteLog("Setting BMethod to Microkernel from adduser-in-setup", false);
+  if (const uint32_t code = winenv::WriteWholeFile(path, "Win95\r\nMicrokernel\r\n"); code != 0) {
+    throw EWorkstationStep("Unable to write " + path + ", GetLastError()=" + std::to_string(code));
+  }
+}
+
+void WriteBatchFiles() {
+  WriteBatchFile("programs\\orlfrw.bat", "orlform %1 %2 %3 %4 %5 %6 %7 %8 %9");
+  WriteBatchFile("programs\\orldos.bat", "%1 %2 %3 %4");
+}
+
+void SetupStartMenu() {
+  const RunState& run = SetupRun();
+  const bool win95 = run.OSKind != 0;
+  const Links links = MakeLinks();
+  platform::ui::ProcessMessages();
+  const auto shellFolder = [](int csidl) { return WithoutTrailingBackslash(common::GetSpecialFolderPath(csidl)); };
+
+  const std::string programs = shellFolder(win95 ? winenv::kCsidlPrograms : winenv::kCsidlCommonPrograms);
+  const std::string group = programs + "\\" + BrandTheName;
+  if (!winenv::DirectoryExists(group) && winenv::ForceFolders(group) != 0) {
+    WriteLog("Unable to create directory \"" + group + "\"", false);
+    return;
+  }
+  DeleteLink(group, BrandHelpCaption);
+  MakeHelpLink(links, group);
+  MakeMainLink(links, group);
+  for (const char* name : kRetiredLinks) {
+    DeleteLink(group, name);
+    platform::ui::ProcessMessages();
+  }
+
+  // Old program groups (every brand's, old and new names) go with everything in them.
+  for (const char* name : kOldGroups) {
+    if (SameText(name, BrandTheName)) continue;
+    std::vector<std::string> menus;
+    if (!win95) menus.push_back(shellFolder(winenv::kCsidlCommonPrograms));
+    menus.push_back(shellFolder(winenv::kCsidlPrograms));
+    for (const std::string& menu : menus) {
+      const std::string old = menu + "\\" + name;
+      if (!menu.empty() && winenv::DirectoryExists(old)) (void)winenv::RemoveTree(old);
+    }
+  }
+
+  const std::string userDesktop = shellFolder(winenv::kCsidlDesktopDirectory);
+  std::string desktop = userDesktop;
+  if (!win95) {
+    const std::string common = shellFolder(winenv::kCsidlCommonDesktopDirectory);
+    if (!common.empty()) {
+      DeleteLink(userDesktop, BrandName);
+      desktop = common;
+    }
+  }
+  MakeMainLink(links, desktop);
+  MakeHelpLink(links, desktop);
+
+  std::vector<std::string> desktops;
+  if (!win95) desktops.push_back(shellFolder(winenv::kCsidlCommonDesktopDirectory));
+  desktops.push_back(userDesktop);
+  for (const std::string& folder : desktops) {
+    if (folder.empty()) continue;
+    DeleteLink(folder, "Brantis");
+    if (BrandName != "Halvern") DeleteLink(folder, "Halvern");
+    if (BrandName != "Quillet") DeleteLink(folder, "Quillet");
+  }
+}
+
+void SetBtrieveRegistry() {
+  platform::ui::ProcessMessages();
+  WriteLog("Setting Btrieve registry variable 1", false);
+  SetBtrieveValue("Requester", 0);
+  WriteLog("Setting Btrieve registry variable 2", false);
+  SetBtrieveValue("Local", 1);
+}
+
+void SetBtiIni() {
+  platform::ui::ProcessMessages();
+  winenv::IniFile bti(SetupRun().strWindowsPath + "bti.ini");
+  if (bti.WriteString("Btrieve", "Thunk", "Yes") != 0) {
+    WriteLog("Error reported on WritePrivateProfileString for thunk=yes", false);
+  }
+  if (bti.WriteString("Btrieve", "Requester", "No") != 0) {
+    WriteLog("Error reported on WritePrivateProfileString for requester=no", false);
+  }
+  if (bti.WriteString("Btrieve", "Local", "No") != 0) {
+    WriteLog("Error reported on WritePrivateProfileString for local=no", false);
+  }
+}
+
+}  // namespace setup

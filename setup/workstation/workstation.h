@@ -1,0 +1,39 @@
+// File: setup/workstation/workstation.h
+// The workstation set-up (-runadduser): the Btrieve client settings in the registry and
+// bti.ini, the access-method file, the two start-up batch files, the program group and desktop
+// shortcuts, the system libraries, the report engine and, on the engine computer, the agency
+// data source, in one step of the installation run.
+//
+// A step that cannot write what the workstation needs (a registry key denied, a batch file or
+// bmethod.txt that cannot be written) raises EWorkstationStep: the set-up ends there and the run
+// reports it as it reports every failed step. The product and Windows paths carry a trailing
+// backslash for the set-up's duration and are put back on every way out.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace setup {
+
+class EWorkstationStep : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The help web site's host: kiv.ini [Settings] "HelpHost", else this neutral default (the
+// profile library reads the same setting).
+inline constexpr const char* kDefaultSetupHelpHost = "help.example.com";
+
+void AddUserInSetup();
+// DetectWindowsKind: 1 the Windows 95 family, 0 the NT family, 2 neither (logged).
+int DetectWindowsKind();
+void WriteDefaultBMethod();
+void WriteBatchFiles();
+void SetupStartMenu();
+void SetBtrieveRegistry();
+void SetBtiIni();
+
+inline constexpr const char* kBtrieveSettingsKey =
+    "SOFTWARE\\Btrieve Technologies\\Microkernel Workstation Engine\\Version  6.15\\Microkernel Interface\\Settings";
+
+}  // namespace setup
