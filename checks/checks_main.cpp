@@ -6,12 +6,12 @@
 // (checks/host_table.h); a binding that fails is written to standard error, and the exports
 // then refuse their work. Last it takes the profile screens of Tellary, which it is linked
 // against by name, into its dispatch table.
-#include <dlfcn.h>
-
 #include <cstdio>
+#include <type_traits>
 
 #include "checks/host_table.h"
 #include "platform/ui/message_loop.h"
+#include "platform/winenv/library.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
 
@@ -29,19 +29,20 @@ namespace {
 // unregistered and answers "no screen", logged.
 void RegisterTellaryShows() {
   using profiles::TShowExport;
-  void* tellary = dlopen("libTellary.so", RTLD_LAZY | RTLD_NOLOAD);
-  if (tellary == nullptr) {
+  platform::winenv::Library tellary;
+  if (tellary.Attach("Tellary.dll") != 0) {
     std::fprintf(stderr, "checks: libTellary.so is not loaded; profile screens cannot be opened\n");
     return;
   }
   for (TShowExport which : {TShowExport::ShowBankProfile, TShowExport::ShowClsProfile, TShowExport::ShowCmpProfile,
                             TShowExport::ShowDptProfile, TShowExport::ShowGLProfile, TShowExport::ShowPrdProfile,
                             TShowExport::ShowTrnProfile, TShowExport::ShowVendorProfile}) {
-    if (void* fn = dlsym(tellary, profiles::ShowExportName(which))) {
-      (void)profiles::RegisterShowExport(which, reinterpret_cast<profiles::TShowNumberExport>(fn));
+    using Export = std::remove_pointer_t<profiles::TShowNumberExport>;
+    if (auto* fn = tellary.Entry<Export>(profiles::ShowExportName(which))) {
+      (void)profiles::RegisterShowExport(which, fn);
     }
   }
-  dlclose(tellary);  // only this handle: the library stays loaded as this one's dependency
+  // Only this handle goes with tellary: the library stays loaded as this one's dependency.
 }
 
 __attribute__((constructor)) void ChecksLoad() {

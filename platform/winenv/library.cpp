@@ -72,6 +72,19 @@ uint32_t Library::Load(std::string_view windowsName) {
   return kErrorSuccess;
 }
 
+uint32_t Library::Attach(std::string_view windowsName) {
+  Unload();
+  const std::string base(BaseName(windowsName));
+  if (base.empty() || MachineFault(kFaultMissingLib, base)) return kErrorModNotFound;
+  const std::string fileName = SharedLibraryName(windowsName);
+  void* handle = ::dlopen(fileName.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (handle == nullptr) return kErrorModNotFound;
+  handle_ = handle;
+  windowsName_ = base;
+  hostPath_ = fileName;
+  return kErrorSuccess;
+}
+
 void Library::Unload() {
   if (handle_ != nullptr) ::dlclose(handle_);
   handle_ = nullptr;

@@ -43,6 +43,9 @@ public:
   // no exact match exists). Answers 0, 126 (not found, or named missing by the fault table)
   // or 193 (found but it cannot be loaded; the loader's message goes to stderr).
   [[nodiscard]] uint32_t Load(std::string_view windowsName);
+  // Attach: the library as this process has it loaded already (linked against it by name), as
+  // Windows' GetModuleHandle finds it; never loads it. Answers 0 or 126 (not loaded).
+  [[nodiscard]] uint32_t Attach(std::string_view windowsName);
   void Unload();
   bool IsLoaded() const { return handle_ != nullptr; }
   // HostPath: the file that was loaded.

@@ -94,5 +94,14 @@ TEST_F(LibraryTest, FaultTableMakesLibrariesAndEntriesMissing) {
   EXPECT_EQ(other.Load("Mathy.dll"), 126u);
 }
 
+// Attach finds a library only when the process has it loaded already by its name (a library
+// it is linked against); it never loads one.
+TEST_F(LibraryTest, AttachNeverLoads) {
+  Library lib;
+  EXPECT_EQ(lib.Attach("Mathy.dll"), 126u);
+  EXPECT_FALSE(lib.IsLoaded());
+  EXPECT_EQ(lib.Attach(""), 126u);
+}
+
 }  // namespace
 }  // namespace platform::winenv

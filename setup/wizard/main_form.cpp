@@ -150,7 +150,7 @@ TfrmMain::TfrmMain(ui::TComponent* owner) : ui::TForm(owner) {
   timAutoNext->SetEnabled(false);
   timAutoNext->SetInterval(kTimerInterval);
   timAutoNext->OnTimer = [this](ui::TComponent*) { timAutoNextTimer(); };
-  rnLaunch = new common::TLauncher(this);
+  rnLaunch = new ui::TLauncher(this);
   rnLaunch->SetName("rnLaunch");
   // Unattended: with -nostop the auto-next timer walks the pages until setup ends (its guard
   // ends a page it cannot leave); otherwise nobody is there to walk them, and Exit leaves.

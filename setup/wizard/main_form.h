@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/launcher.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/launcher.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
@@ -72,7 +72,7 @@ public:
   platform::ui::TButton* btnRNView;
   platform::ui::TTimer* Timer;
   platform::ui::TTimer* timAutoNext;
-  common::TLauncher* rnLaunch;
+  platform::ui::TLauncher* rnLaunch;
 
 protected:
   void DoShow() override;

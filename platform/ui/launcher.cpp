@@ -1,4 +1,4 @@
-#include "common/launcher.h"
+#include "platform/ui/launcher.h"
 
 #include <array>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/shell_open.h"
 
-namespace common {
+namespace platform::ui {
 namespace {
 
 namespace winenv = platform::winenv;
@@ -62,11 +62,11 @@ std::string LaunchErrorMessage(int32_t code) {
   return {};
 }
 
-TLauncher::TLauncher(platform::ui::TComponent* owner)
-    : TComponent(owner), FTimer(new platform::ui::TTimer(this)) {
+TLauncher::TLauncher(TComponent* owner)
+    : TComponent(owner), FTimer(new TTimer(this)) {
   FTimer->SetEnabled(false);
   FTimer->SetInterval(kPollInterval);
-  FTimer->OnTimer = [this](platform::ui::TComponent*) { Poll(); };
+  FTimer->OnTimer = [this](TComponent*) { Poll(); };
 }
 
 TLauncher::~TLauncher() {
@@ -97,6 +97,6 @@ void TLauncher::Poll() {
   Finished();
 }
 
-void TLauncher::Finished() { platform::ui::Fire(OnFinished, this); }
+void TLauncher::Finished() { Fire(OnFinished, this); }
 
-}  // namespace common
+}  // namespace platform::ui

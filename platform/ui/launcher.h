@@ -1,4 +1,4 @@
-// File: common/launcher.h
+// File: platform/ui/launcher.h
 // TLauncher: a non-visual component that starts a program (with parameters, a start folder
 // and a show mode) without blocking, watches it on a 1000 ms timer of the message loop and
 // fires OnFinished once the program has ended. A refused start raises ELaunchError with the
@@ -28,7 +28,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/process.h"
 
-namespace common {
+namespace platform::ui {
 
 // TShowMode: the show state of the started program's first window.
 enum class TShowMode { smNormal, smMaximized, smMinimized };
@@ -46,10 +46,10 @@ public:
   int32_t ErrorCode;
 };
 
-class TLauncher : public platform::ui::TComponent {
+class TLauncher : public TComponent {
 public:
   // A launcher idle: ShowMode smNormal, HInstance 0, its poll timer disabled at 1000 ms.
-  explicit TLauncher(platform::ui::TComponent* owner);
+  explicit TLauncher(TComponent* owner);
   // Stops the polling; a running program goes on (and is reaped when it ends); no OnFinished.
   ~TLauncher() override;
   std::string ClassName() const override { return "TLauncher"; }
@@ -59,7 +59,7 @@ public:
   std::u16string Parameters;    // its command-line parameters, by Windows quoting rules
   TShowMode ShowMode = TShowMode::smNormal;
   std::u16string StartDir;      // its working folder (empty: this process's)
-  platform::ui::TNotifyEvent OnFinished;
+  TNotifyEvent OnFinished;
 
   // HInstance: the shell's value for the last successful start; 0 before a start, while
   // starting and after the end.
@@ -78,7 +78,7 @@ private:
 
   intptr_t FHInstance = 0;
   platform::winenv::Process FProcess;
-  platform::ui::TTimer* FTimer;
+  TTimer* FTimer;
 };
 
-}  // namespace common
+}  // namespace platform::ui

@@ -1,4 +1,4 @@
-#include "common/launcher.h"
+#include "platform/ui/launcher.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "platform/winenv/shell_open.h"
 #include "testkit/temp_machine.h"
 
-namespace common {
+namespace platform::ui {
 namespace {
 
 namespace winenv = platform::winenv;
@@ -234,4 +234,4 @@ TEST_F(LauncherTest, DestroyWhileRunningStopsPolling) {
 }
 
 }  // namespace
-}  // namespace common
+}  // namespace platform::ui
