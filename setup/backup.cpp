@@ -274,6 +274,23 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
   return problem;
 }
 
+// FirstFileInUse: the first file below folder that another handle holds (or that cannot be
+// listed), or "".
+std::string FirstFileInUse(const std::string& folder) {
+  std::vector<winenv::FileInfo> entries;
+  if (winenv::ListFolder(folder, "*.*", entries) != 0) return folder;
+  for (const winenv::FileInfo& e : entries) {
+    if (e.name == "." || e.name == "..") continue;
+    const std::string path = folder + "\\" + e.name;
+    if (e.IsDirectory()) {
+      if (std::string busy = FirstFileInUse(path); !busy.empty()) return busy;
+    } else if (winenv::FileInUse(path)) {
+      return path;
+    }
+  }
+  return "";
+}
+
 void CompressFailed(int step, const std::string& folder, const std::string& other,
                     const std::string& zipName) {
   WriteLog("Backup: Compress failed " + std::to_string(step) + " [" + folder + "][" + other +
@@ -340,6 +357,10 @@ std::string CompressToZip(const std::string& backupFolder) {
   WriteLog("Backup: compressing " + backupFolder + " into " + zipName);
   if (std::string problem = CompressFolderToZip(tempZip, backupFolder, false); !problem.empty())
     return giveUp(2, problem);
+  // A file of the backup another program holds (a scanner, an indexer) could not be removed
+  // after the swap, leaving the uncompressed copy half deleted: the backup stays as it is.
+  if (const std::string busy = FirstFileInUse(backupFolder); !busy.empty())
+    return giveUp(3, "cannot move " + backupFolder + " aside: " + busy + " is in use");
   if (uint32_t rc = winenv::MoveFileTo(backupFolder, moved))
     return giveUp(3, "cannot move " + backupFolder + " aside: " + winenv::Win32ErrorText(rc));
   if (uint32_t rc = winenv::CreateFolder(backupFolder))
@@ -349,8 +370,13 @@ std::string CompressToZip(const std::string& backupFolder) {
     return giveUp(4, "cannot move the archive in: " + winenv::Win32ErrorText(rc));
   }
   // The archive is in place: the uncompressed copy in the temporary folder goes.
-  if (uint32_t rc = winenv::RemoveTree(temp))
-    WriteLog("Backup: archived, but " + temp + " not removed: " + winenv::Win32ErrorText(rc), true);
+  if (uint32_t rc = winenv::RemoveTree(temp)) {
+    const std::string note = "The backup was compressed into " + backupFolder + "\\" + zipName +
+                             ", but its uncompressed copy in " + temp + " was not all removed (" +
+                             winenv::Win32ErrorText(rc) + ").";
+    WriteLog("Backup: " + note, true);
+    return note;
+  }
   return "";
 }
 

@@ -251,6 +251,94 @@ TEST_F(BackupTest, CompressFailuresKeepTheBackupWhole) {
   }
 }
 
+// Files in use: one of the data tree the product holds open sharing reads and writes is
+// backed up, archived and removed like any other; one held exclusively cannot be copied, so
+// the backup stays uncompressed with what it has and says so. A program holding a file of the
+// backup copy itself (a scanner) keeps the copy whole and uncompressed, as it could not be
+// removed after the swap; a file of the uncompressed copy that still cannot be removed once
+// the archive is in place is named in the log and the note.
+TEST_F(BackupTest, CompressWithFilesInUse) {
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  const std::string zip = "data.bak.20261214.zip";
+  const struct {
+    const char* name;
+    std::string held;             // held while the backup runs
+    uint32_t share;               // how it is held
+    std::string heldAfterCopy;    // held (sharing all) once the copy is complete
+    std::string faultAfterCopy;   // an inuse fault set once the copy is complete
+    std::string note;             // "" when it was archived
+    const char* logged;
+  } cases[] = {
+      {"a data file the product holds, sharing", "C:\\Orl\\data\\ap", winenv::kShareRead | winenv::kShareWrite,
+       "", "", "", nullptr},
+      {"a data file held exclusively", "C:\\Orl\\data\\ap", 0, "", "",
+       "The backup copy is incomplete; it was not compressed and is left in " + folder + ".", nullptr},
+      {"a file of the backup copy in use", "", 0, folder + "\\data\\ap", "",
+       "The backup was not compressed; it is kept uncompressed in " + folder + ".",
+       "Backup: cannot move C:\\Orl\\data.bak.20261214 aside: C:\\Orl\\data.bak.20261214\\data\\ap is in use"},
+      {"the moved copy cannot be removed", "", 0, "", folder + "A\\data.bak.20261214\\data\\ap",
+       "The backup was compressed into " + folder + "\\" + zip + ", but its uncompressed copy in " + folder +
+           "A was not all removed (The process cannot access the file because it is being used by another process.).",
+       nullptr},
+  };
+  MakeProduct();
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\sub\\p.exe", winenv::kFileAttributeReadOnly), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& f : {folder, folder + "A"}) {
+      if (winenv::PathExists(f)) {
+        ASSERT_EQ(winenv::RemoveTree(f), 0u);
+      }
+    }
+    run_.log.memo.clear();
+    winenv::WinFile held, heldAfterCopy;
+    if (!c.held.empty()) {
+      ASSERT_EQ(held.Open(c.held, winenv::kGenericRead | winenv::kGenericWrite, c.share,
+                          winenv::Disposition::kOpenExisting), 0u);
+    }
+    const std::string note = Backup(
+        "C:\\Orl", "", "",
+        [&](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
+          if (kind != common::kCopyComplete) return;
+          if (!c.heldAfterCopy.empty()) {
+            ASSERT_EQ(heldAfterCopy.Open(c.heldAfterCopy, winenv::kGenericRead, winenv::kShareRead | winenv::kShareWrite,
+                                         winenv::Disposition::kOpenExisting), 0u);
+          }
+          if (!c.faultAfterCopy.empty()) machine_.AddFault("inuse", c.faultAfterCopy);
+        },
+        kBackupCompress, folder);
+    held.Close();
+    heldAfterCopy.Close();
+    machine_.ClearFaults();
+    EXPECT_EQ(note, c.note);
+    if (!note.empty()) {
+      EXPECT_TRUE(Logged("Backup: " + note));
+      EXPECT_FALSE(SetupRun().report.second.empty());
+    }
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(Logged(c.logged));
+    }
+    if (note.empty() || note.rfind("The backup was compressed", 0) == 0) {
+      // Archived: the backup folder holds the archive alone, with every file of the copy.
+      EXPECT_EQ(Copied(folder), std::set<std::string>{zip});
+      int error = 0;
+      zip_t* za = zip_open(machine_.HostPath(folder + "\\" + zip).c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+      ASSERT_NE(za, nullptr) << error;
+      EXPECT_GE(zip_name_locate(za, "data.bak.20261214/data/ap", 0), 0);
+      EXPECT_GE(zip_name_locate(za, "data.bak.20261214/programs/sub/p.exe", 0), 0);
+      zip_discard(za);
+      EXPECT_EQ(winenv::PathExists(folder + "A"), !note.empty());
+    } else {
+      // Not archived: no archive anywhere, the copy in its folder as it was made.
+      EXPECT_FALSE(Copied(folder).count(zip));
+      EXPECT_FALSE(winenv::PathExists(folder + "A"));
+      EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
+      EXPECT_TRUE(Copied(folder).count("programs\\sub\\p.exe"));
+      EXPECT_EQ(Copied(folder).count("data\\ap"), c.held.empty() ? 1u : 0u);
+    }
+  }
+}
+
 // A copy that failed is never archived: the note says the backup is incomplete and no ZIP is
 // made, under the backup's name or any other.
 TEST_F(BackupTest, IncompleteCopyIsNotCompressed) {
