@@ -15,6 +15,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/dde.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/registry.h"
 #include "platform/winenv/restart.h"
 #include "setup/fatal.h"
 #include "setup/ftp_files.h"
@@ -23,6 +24,7 @@
 #include "setup/setup_test_fixture.h"
 #include "setup/debug_log_form.h"
 #include "setup/windows.h"
+#include "setup/workstation.h"
 #include "testkit/run_program.h"
 
 namespace setup {
@@ -480,6 +482,48 @@ TEST_F(WizardRunTest, BackupRetriedAfterAFailure) {
   run_.MainForm = nullptr;
   EXPECT_LT(LogPosition("Installation complete, 15 files, "), MemoTexts().size());
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\data.bak.20261214A\\data\\ap"), machine_.ReadFile("C:\\orlenne\\data\\ap"));
+}
+
+// A registry the person may not change (no administrative rights) ends the workstation set-up
+// at its registry step: a fatal error names the key, the kit is installed, the steps after
+// it are not done, and the wizard is shown again on the ready page.
+TEST_F(WizardRunTest, RegistryDenialInTheWorkstationSetUp) {
+  Build();
+  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal", "-runadduser"};
+  TfrmMain main(nullptr);
+  run_.MainForm = &main;
+  machine_.AddFault("regdeny", "HKLM\\SOFTWARE\\Btrieve Technologies");
+  script_.ExpectForm("Setup", [&](ui::TForm& form) {
+    auto& w = dynamic_cast<TfrmMain&>(form);
+    w.Timer->SetEnabled(false);
+    Act(w, "next");
+    Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+    Act(w, "next");
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(w.ActivePageName(), "ReadyToBegin");
+    ui::UserClick(*w.btnExit);
+  });
+  script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
+    EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(),
+              "Setup could not complete the installation: Unable to open HKEY_LOCAL_MACHINE\\" +
+                  std::string(kBtrieveSettingsKey) + ", error 5");
+    ui::UserClick(form, "BitBtn1");
+  });
+  ui::Application().Run(main);
+  run_.MainForm = nullptr;
+  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_LT(LogPosition("Installation complete, 15 files, "), LogPosition("Running adduser-in-setup"));
+  EXPECT_LT(LogPosition("Exception in the installation run: Unable to open HKEY_LOCAL_MACHINE"), MemoTexts().size());
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
+  }
+  machine_.ClearFaults();
+  winenv::RegKey key;
+  EXPECT_NE(key.Open(winenv::RegRoot::kLocalMachine, "SOFTWARE\\Btrieve Technologies"), 0u);
+  EXPECT_FALSE(winenv::PathExists("C:\\WINDOWS\\bti.ini")) << "the steps after the registry are not done";
+  EXPECT_EQ(LogPosition("Setting thunk status"), MemoTexts().size());
+  EXPECT_EQ(script_.Problems(), "");
 }
 
 // A step that raises (the backup's source removed after the start-up) is a fatal error; the
