@@ -162,6 +162,35 @@ std::string ChunkJoinTempName(std::string_view destination) {
          ".join";
 }
 
+namespace {
+
+// PartsApart: no later part of the split file whose part 1 is files[index] lies at the joined
+// file's place or part 1's; else the refusal is logged and shown (false).
+bool PartsApart(size_t index) {
+  const std::vector<InstallFile>& files = SetupRun().script.files;
+  const std::string target = FileDestination(index);
+  const std::string firstPart = ChunkFirstPartName(target);
+  for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
+    const std::string part = FileDestination(i);
+    if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
+      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
+      JoinFailed(3);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckChunkParts() {
+  const std::vector<InstallFile>& files = SetupRun().script.files;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].fInstallThis && files[i].ChunkNumber == 1 && !PartsApart(i)) return false;
+  }
+  return true;
+}
+
 void DechunkFile(size_t index) {
   RunState& run = SetupRun();
   const std::vector<InstallFile>& files = run.script.files;
@@ -171,16 +200,8 @@ void DechunkFile(size_t index) {
   const std::string temp = ChunkJoinTempName(target);
   WriteLog("Dechunking " + first.ExpandedName, false);
 
-  // A part list naming the joined file itself (or part 1's place) would delete it after the
-  // join: such a kit is refused before anything is written.
-  for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
-    const std::string part = FileDestination(i);
-    if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
-      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
-      JoinFailed(3);
-      return;
-    }
-  }
+  // The copy engine refused such a kit before writing anything; this guards a direct call.
+  if (!PartsApart(index)) return;
 
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
