@@ -23,6 +23,7 @@
 #include "platform/winenv/win_error.h"
 #include "setup/install_log.h"
 #include "setup/setup_paths.h"
+#include "setup/temp_dirs.h"
 
 namespace setup {
 
@@ -97,14 +98,18 @@ struct ZipItem {
   std::string hostPath;
   std::string name;      // inside the archive; folders end with "/"
   int64_t size = 0;
+  platform::base::TDateTime lastWrite = 0;  // the machine's local time, as the entry keeps it
 };
 
 // ListTree: the folders and files below folder (its own name first), depth first.
 uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
                   std::vector<ZipItem>& items) {
-  items.push_back({"", "", zipName + "/", 0});
+  platform::base::TDateTime folderTime = 0;
+  uint32_t rc = winenv::GetLastWriteTime(winFolder, folderTime);
+  if (rc != 0) return rc;
+  items.push_back({"", "", zipName + "/", 0, folderTime});
   std::vector<winenv::FileInfo> entries;
-  uint32_t rc = winenv::ListFolder(winFolder, "*.*", entries);
+  rc = winenv::ListFolder(winFolder, "*.*", entries);
   if (rc != 0) return rc;
   for (const winenv::FileInfo& e : entries) {
     if (e.name == "." || e.name == "..") continue;
@@ -114,7 +119,7 @@ uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
       if (rc != 0) return rc;
       continue;
     }
-    ZipItem item{winPath, "", zipName + "/" + e.name, e.size};
+    ZipItem item{winPath, "", zipName + "/" + e.name, e.size, e.lastWrite};
     rc = winenv::ResolvePath(winPath, item.hostPath);
     if (rc != 0) return rc;
     items.push_back(std::move(item));
@@ -241,6 +246,15 @@ private:
   zip_int64_t size_ = 0;
   zip_error_t error_;
 };
+
+// SetEntryTime: the entry's DOS date and time are the machine's local time of its file (libzip
+// would take the host's zone); dates before 1980 become 1980-01-01 00:00.
+bool SetEntryTime(zip_t* za, zip_uint64_t index, platform::base::TDateTime local) {
+  uint32_t dos = DateTimeToDosTime(local);
+  if (dos == 0) dos = 0x00210000;
+  return zip_file_set_dostime(za, index, static_cast<zip_uint16_t>(dos & 0xFFFF),
+                              static_cast<zip_uint16_t>(dos >> 16), 0) == 0;
+}
 
 std::string ZipErrorText(zip_t* za) {
   return za != nullptr ? zip_strerror(za) : "cannot open";
@@ -517,16 +531,16 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
     zip_error_fini(&error);
     for (const ZipItem& item : items) {
       if (!problem.empty()) break;
+      zip_int64_t added = -1;
       if (item.winPath.empty()) {
-        if (zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW) < 0)
-          problem = "cannot add " + item.name + ": " + ZipErrorText(za);
-        continue;
+        added = zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW);
+      } else {
+        zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
+        if (src != nullptr && (added = zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW)) < 0)
+          zip_source_free(src);
       }
-      zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
-      if (src == nullptr || zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW) < 0) {
-        if (src != nullptr) zip_source_free(src);
+      if (added < 0 || !SetEntryTime(za, static_cast<zip_uint64_t>(added), item.lastWrite))
         problem = "cannot add " + item.name + ": " + ZipErrorText(za);
-      }
     }
     if (za != nullptr) {
       if (problem.empty() && zip_close(za) != 0) {

@@ -4,10 +4,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/base/datetime.h"
 #include "platform/base/errors.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/registry.h"
@@ -160,6 +162,40 @@ TEST_F(BackupTest, CompressToZip) {
   zip_fclose(f);
   EXPECT_EQ(read, expected);
   EXPECT_EQ(zip_name_locate(za, "data.bak.20261214/readme.txt", 0), -1);
+  zip_discard(za);
+}
+
+// The archive's entries carry the files' times as the machine's local time (its zone, not the
+// host's): a file written at 03:00:10 UTC on a machine at UTC+09:30 is dated 12:30:10.
+TEST_F(BackupTest, EntryTimesAreTheMachinesLocalTime) {
+  machine_.SetSetting("Machine", "TimeZone", "UTC+09:30");
+  machine_.WriteFile("C:\\B\\f\\one.dat", "one");
+  const platform::base::TDateTime utc = platform::base::EncodeDate(2026, 7, 1) + platform::base::EncodeTime(3, 0, 10, 0);
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\B\\f\\one.dat", utc), 0u);
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\B\\f", utc + 1), 0u);
+  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+  ASSERT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", false), "");
+  int error = 0;
+  zip_t* za = zip_open(machine_.HostPath("C:\\T\\f.zip").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  const struct {
+    const char* entry;
+    int day;
+  } entries[] = {{"f/one.dat", 1}, {"f/", 2}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.entry);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, e.entry, 0, &st), 0);
+    // libzip reads the DOS fields back as the host's local time.
+    struct tm fields {};
+    ASSERT_NE(localtime_r(&st.mtime, &fields), nullptr);
+    EXPECT_EQ(fields.tm_year + 1900, 2026);
+    EXPECT_EQ(fields.tm_mon + 1, 7);
+    EXPECT_EQ(fields.tm_mday, e.day);
+    EXPECT_EQ(fields.tm_hour, 12);
+    EXPECT_EQ(fields.tm_min, 30);
+    EXPECT_EQ(fields.tm_sec, 10);
+  }
   zip_discard(za);
 }
 
