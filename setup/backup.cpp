@@ -247,6 +247,28 @@ private:
   zip_error_t error_;
 };
 
+// The archive is deflated at zlib's fastest level: a backup is about keeping the data, and
+// the higher levels cost several times the time for a few percent.
+constexpr zip_uint32_t kZipDeflateLevel = 1;
+
+// Compresses: whether deflating the file is worth it, judged on a sample from its start
+// deflated at the archive's level: data that shrinks by less than a tenth (archives, images,
+// already compressed files) is stored as it is. A file that cannot be read is left to the
+// archive's own read to report.
+bool Compresses(const std::string& winPath) {
+  constexpr size_t kSample = 32 * 1024;
+  winenv::WinFile f;
+  if (f.Open(winPath, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0) return true;
+  std::vector<Bytef> sample(kSample);
+  size_t read = 0;
+  if (f.Read(sample.data(), sample.size(), read) != 0 || read == 0) return read != 0;
+  uLongf packed = compressBound(static_cast<uLong>(read));
+  std::vector<Bytef> out(packed);
+  if (compress2(out.data(), &packed, sample.data(), static_cast<uLong>(read), static_cast<int>(kZipDeflateLevel)) != Z_OK)
+    return true;
+  return packed * 10 < read * 9;
+}
+
 // SetEntryTime: the entry's DOS date and time are the machine's local time of its file (libzip
 // would take the host's zone); dates before 1980 become 1980-01-01 00:00.
 bool SetEntryTime(zip_t* za, zip_uint64_t index, platform::base::TDateTime local) {
@@ -538,6 +560,11 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
         zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
         if (src != nullptr && (added = zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW)) < 0)
           zip_source_free(src);
+        const bool deflate = Compresses(item.winPath);
+        if (added >= 0 && zip_set_file_compression(za, static_cast<zip_uint64_t>(added),
+                                                   deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                                   deflate ? kZipDeflateLevel : 0) != 0)
+          added = -1;
       }
       if (added < 0 || !SetEntryTime(za, static_cast<zip_uint64_t>(added), item.lastWrite))
         problem = "cannot add " + item.name + ": " + ZipErrorText(za);

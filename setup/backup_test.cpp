@@ -199,6 +199,52 @@ TEST_F(BackupTest, EntryTimesAreTheMachinesLocalTime) {
   zip_discard(za);
 }
 
+// Entries whose data does not compress (random bytes, as in archives and images) are stored;
+// the others are deflated; every entry reads back as written.
+TEST_F(BackupTest, EntriesThatDoNotCompressAreStored) {
+  std::string random(100000, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : random) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  std::string text;
+  while (text.size() < 100000) text += "policy 000123 renewal premium 1234.56\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t method;
+  } files[] = {{"random.jpg", random, ZIP_CM_STORE},
+               {"text.dat", text, ZIP_CM_DEFLATE},
+               {"empty.dat", "", ZIP_CM_STORE},
+               {"small.txt", "x", ZIP_CM_STORE}};
+  for (const auto& f : files) machine_.WriteFile(std::string("C:\\B\\f\\") + f.name, f.bytes);
+  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+  ASSERT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", false), "");
+  int error = 0;
+  zip_t* za = zip_open(machine_.HostPath("C:\\T\\f.zip").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string entry = std::string("f/") + f.name;
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, entry.c_str(), 0, &st), 0);
+    EXPECT_EQ(st.comp_method, f.method);
+    if (f.method == ZIP_CM_DEFLATE) {
+      EXPECT_LT(st.comp_size * 4, st.size);
+    }
+    std::string read(f.bytes.size(), '\0');
+    zip_file_t* zf = zip_fopen(za, entry.c_str(), 0);
+    ASSERT_NE(zf, nullptr);
+    EXPECT_EQ(zip_fread(zf, read.data(), read.size()), static_cast<zip_int64_t>(read.size()));
+    zip_fclose(zf);
+    EXPECT_EQ(read, f.bytes);
+  }
+  zip_discard(za);
+}
+
 // An empty folder gives the 22-byte empty archive; an existing archive is never overwritten.
 TEST_F(BackupTest, CompressEmptyFolder) {
   ASSERT_EQ(winenv::ForceFolders("C:\\B\\empty"), 0u);
