@@ -94,14 +94,16 @@ void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::strin
 }
 
 int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode) {
-  // The destination is written whole under a temporary name and renamed into place, so the
-  // share mode asked for has no one to keep out while it is written.
+  // The destination is written under a temporary name and renamed into place, so the share
+  // mode asked for has no one to keep out while it is written.
   (void)shareMode;
   const std::string src(source);
   const std::string dst(destination);
 
-  std::string packed;
-  if (winenv::ReadWholeFile(src, packed) != 0) {
+  winenv::WinFile in;
+  int64_t packedSize = 0;
+  if (in.Open(src, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0 ||
+      in.Size(packedSize) != 0) {
     WriteLog("LZOpenFile for " + src + " failed, iFileSource=" + std::to_string(kLzErrorBadInHandle), false);
     WriteLog("iFileSource means LZERROR_BADINHANDLE", false);
     return kLzErrorBadInHandle;
@@ -112,20 +114,39 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
     WriteLog("iFileDest means LZERROR_BADINHANDLE", false);
     return kLzErrorBadOutHandle;
   };
+  auto readFailed = [&src, &dst] {
+    WriteLog("LZCopy for " + src + " to " + dst + " failed, iResult=" + std::to_string(kLzErrorRead), false);
+    WriteLog("iReturn means LZERROR_READ", false);
+    return kLzErrorRead;
+  };
   if (dst.size() > kMaxPathLength || !winenv::DirectoryExists(FolderOf(dst))) return destinationFailed();
+  winenv::FileReplacement out;
+  if (out.Open(dst) != 0) return destinationFailed();
 
-  std::string expanded;
-  const std::string* bytes = &packed;  // a file without the signature is copied as it is
-  if (IsSzdd(packed)) {
-    if (SzddExpand(packed, expanded) != SzddStatus::kOk) {
-      WriteLog("LZCopy for " + src + " to " + dst + " failed, iResult=" + std::to_string(kLzErrorRead), false);
-      WriteLog("iReturn means LZERROR_READ", false);
-      return kLzErrorRead;
+  // Written out as it is decoded (or read, for a file without the signature, which is copied
+  // as it is): only the buffers are held, whatever the file's length.
+  const SzddRead read = [&in](void* buffer, size_t size, size_t& done) { return in.Read(buffer, size, done) == 0; };
+  const SzddWrite write = [&out](const char* data, size_t size) { return out.Write(data, size) == 0; };
+  char head[kSzddHeaderSize];
+  size_t got = 0;
+  if (!read(head, sizeof head, got)) return readFailed();
+  if (IsSzdd(std::string_view(head, got))) {
+    if (in.Seek(0) != 0) return readFailed();
+    switch (SzddExpandStream(static_cast<uint64_t>(packedSize), read, write)) {
+      case SzddStatus::kOk: break;
+      case SzddStatus::kWriteFailed: return destinationFailed();
+      default: return readFailed();
     }
-    bytes = &expanded;
+  } else {
+    if (!write(head, got)) return destinationFailed();
+    std::vector<char> buffer(64 * 1024);
+    for (size_t done = got; done != 0;) {
+      if (!read(buffer.data(), buffer.size(), done)) return readFailed();
+      if (!write(buffer.data(), done)) return destinationFailed();
+    }
   }
   // The engine flushes the product's file system once, after the last file.
-  if (winenv::WriteWholeFile(dst, *bytes, winenv::Flush::kNoFlush) != 0) return destinationFailed();
+  if (out.Commit(winenv::Flush::kNoFlush) != 0) return destinationFailed();
   return 0;
 }
 
