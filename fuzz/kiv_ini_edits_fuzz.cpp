@@ -1,6 +1,6 @@
-// kiv.ini edits: any edit line of the form section;key;value applies without a crash, keeps the
-// rest of the file (a sentinel section the edit does not name stays readable), and a plain
-// value reads back as written.
+// kiv.ini edits: any edit line of the form section;key;value applies without a crash when its
+// section and key are not blank (else it is refused), keeps the rest of the file (a sentinel
+// section the edit does not name stays readable), and a plain value reads back as written.
 #include <string>
 #include <string_view>
 
@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t semi2 = line.find(';', semi1 + 1);
   if (semi2 == std::string_view::npos || semi2 == semi1 + 1) return 0;
   fuzz::WriteMachineFile("C:\\Orl\\programs\\kiv.ini", "[Sentinel]\r\nKept=yes\r\n");
-  fuzz::Check(setup::SetKivIni(line), "an edit of three parts applies");
   const std::string_view section = line.substr(0, semi1);
   const std::string_view key = line.substr(semi1 + 1, semi2 - semi1 - 1);
+  // A section or key of blanks alone names nothing: the edit is refused (a fatal error).
+  const bool named = !platform::base::Trim(section).empty() && !platform::base::Trim(key).empty();
+  fuzz::Check(setup::SetKivIni(line) == named, named ? "an edit of three parts applies" : "a blank name is refused");
   const std::string_view value = line.substr(semi2 + 1);
   if (!platform::base::SameText(section, "Sentinel"))
     fuzz::Check(setup::ReadKivIniString("Sentinel", "Kept", "") == "yes", "the rest of the file is kept");

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kettrel/key_spec.h"
+#include "platform/kettrel/status.h"
 #include "platform/kettrel/kettrel_test_library.h"
 #include "platform/kettrel/trace.h"
 #include "platform/winenv/paths.h"
@@ -668,6 +669,37 @@ TEST_F(KettrelApiTest, MachineFaultsFailChosenWritesOfAnApFileAndWriteNothing) {
   CloseAndDestroy(other);
 }
 
+TEST_F(KettrelApiTest, FullDiskAnswersDiskFullNotNotARecordFile) {
+  // Rule: a record file whose disk is full (the machine's diskfull fault: SQLite meets its own
+  // "disk full") answers 18 "Disk full" to the write that needs room, never 30 "Not a record
+  // file"; what was stored stays readable, and writes go on once there is room again.
+  struct ClearFaultsAtEnd {
+    ~ClearFaultsAtEnd() { SharedMachine().ClearFaults(); }
+  } clearAtEnd;
+  const std::string path = Create(20, "0+4", "_full");
+  auto key = [](int n) {
+    return std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                       static_cast<char>(n)};
+  };
+  int32_t h = Open(path);
+  ASSERT_EQ(Insert(h, Rec(key(0), "xx", "aa", "001", "R0")), 0);
+  CloseAndDestroy(h);
+  SharedMachine().AddFault("diskfull", path);
+  h = Open(path);
+  int16_t status = 0;
+  int n = 1;
+  for (; n < 20000 && status == 0; ++n) status = Insert(h, Rec(key(n), "xx", "aa", "001", "RN"));
+  EXPECT_EQ(status, kDiskFull) << "after " << n << " inserts";
+  EXPECT_EQ(StatusName(status), "Disk full");
+  std::string record;
+  EXPECT_EQ(ReadEqual(h, key(0), record), 0);
+  CloseAndDestroy(h);
+  SharedMachine().ClearFaults();
+  h = Open(path);
+  EXPECT_EQ(Insert(h, Rec(key(n), "xx", "aa", "001", "RN")), 0) << "writes go on once there is room";
+  CloseAndDestroy(h);
+}
+
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
   std::string out = "X'";
@@ -1030,7 +1062,9 @@ TEST_F(KettrelApiTest, UpdateOrDeleteOfARecordAnotherHandleWroteSinceItWasReadAn
       ASSERT_EQ(K().btrUpdate(b, "0002bb-B", &len), 0);
     } else {
       ASSERT_EQ(K().btrDelete(b), 0);
-      if (c.other == Other::kReplace) ASSERT_EQ(Insert(b, "0002bb-B"), 0);
+      if (c.other == Other::kReplace) {
+        ASSERT_EQ(Insert(b, "0002bb-B"), 0);
+      }
     }
     const std::string others = c.other == Other::kDelete ? "" : "0002bb-B";
 
@@ -1102,7 +1136,9 @@ TEST_F(KettrelApiTest, WorkstationsCountingOnOneRecordLoseNoUpdate) {
             written = -1;
             break;
           }
-          std::snprintf(data + 4, 13, "%012ld", std::strtol(data + 4, nullptr, 10) + 1);
+          char digits[24];
+          std::snprintf(digits, sizeof digits, "%012ld", std::strtol(std::string(data + 4, 12).c_str(), nullptr, 10) + 1);
+          std::memcpy(data + 4, digits, 12);
           len = 16;
           const int16_t status = K().btrUpdate(h, data, &len);
           if (status == 0) ++written;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/base/clock.h"
+#include "platform/sqlite/disk_full_fault.h"
 
 namespace platform::kettrel {
 
@@ -239,6 +240,7 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   sqlite3_extended_result_codes(opened->db_, 1);
   sqlite3_busy_handler(opened->db_, &RecordStore::OnBusy, opened.get());
   opened->writable_ = sqlite3_db_readonly(opened->db_, "main") == 0;
+  platform::sqlite::CapAtDiskFullFault(opened->db_, hostPath);
 
   const char* kHeaderSql = "SELECT magic, format, record_length, key_spec FROM kettrel_file";
   sqlite3_stmt* header = opened->Prepare(kHeaderSql);

@@ -22,6 +22,7 @@
 #include "platform/pvdb/engine.h"
 #include "platform/pvdb/errors.h"
 #include "platform/pvdb/row_store.h"
+#include "platform/sqlite/disk_full_fault.h"
 #include "platform/sqlite/wal_watch.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/paths.h"
@@ -1403,6 +1404,7 @@ std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, co
     sqlite3_close_v2(db);
     throw EPvDatabaseError(kPvIoError, "Unable to open database [" + displayName + "]: " + detail);
   }
+  platform::sqlite::CapAtDiskFullFault(db, hostFile);
   return std::make_shared<SqliteConnection>(db, displayName);
 }
 

@@ -540,6 +540,43 @@ TEST_F(TableTest, DataStampMovesWithRowsOrderAndFilterOnly) {
   }
 }
 
+TEST_F(TableTest, FullDiskGivesTheDiskFullText) {
+  // Rule: a database whose disk is full (the machine's diskfull fault on its folder: SQLite
+  // meets its own "disk full") refuses the post that needs room with the disk-full text,
+  // stores nothing of it, and keeps what was stored; posts go on once there is room again.
+  struct ClearFaultsAtEnd {
+    testkit::TempMachine& machine;
+    ~ClearFaultsAtEnd() { machine.ClearFaults(); }
+  } clearAtEnd{machine_};
+  machine_.AddFault("diskfull", "c:\\data\\SQLTABLE");
+  std::string message;
+  int n = 10;
+  {
+    TPvTable t;
+    OpenTable(t, "Bank");
+    for (; n < 20000 && message.empty(); ++n) {
+      t.Append();
+      t.FieldByName("AgyCode").SetAsString("03");
+      t.FieldByName("Number").SetAsString(std::to_string(n));
+      t.FieldByName("Name").SetAsString(std::string(40, 'N'));
+      try {
+        t.Post();
+      } catch (const EPvDatabaseError& e) {
+        EXPECT_EQ(e.Code(), kPvIoError);
+        message = e.what();
+        t.Cancel();
+      }
+    }
+    t.Close();
+  }
+  EXPECT_EQ(message.rfind("There is not enough space on the disk for table 'Bank'", 0), 0u) << message;
+  machine_.ClearFaults();
+  EXPECT_EQ(Exec("delete from Bank where AgyCode = '03' and Number = '" + std::to_string(n - 1) + "'"), 0)
+      << "the refused row was not stored";
+  EXPECT_EQ(Exec("update Bank set Name = 'Still here' where Number = '  1'"), 1);
+  EXPECT_EQ(Exec("insert into Bank (AgyCode, Number, Name) values ('04', '  9', 'Room again')"), 1);
+}
+
 TEST_F(TableTest, MachineFaultRefusesAPostAndStoresNothing) {
   // Rule: a tablefail fault names a table of a database (by name or folder, any case); the
   // operations it lists (post, delete, statement) raise its code and store nothing, a refused

@@ -816,7 +816,37 @@ uint32_t ReadWholeFile(std::string_view winPath, std::string& bytes) {
 }
 
 uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes, Flush flush) {
-  Target t;
+  FileReplacement out;
+  if (uint32_t err = out.Open(winPath)) return err;
+  if (uint32_t err = out.Write(bytes.data(), bytes.size())) return err;
+  return out.Commit(flush);
+}
+
+// ---- FileReplacement ----
+
+struct FileReplacement::State {
+  Target target;
+  bool present = false;   // the target's stored attributes
+  uint32_t stored = 0;
+  std::string tempPath;   // removed unless committed
+  Fd fd;
+  std::optional<std::pair<int64_t, uint32_t>> writeLimit;
+  std::optional<int64_t> crashAt;
+  int64_t written = 0;
+  uint32_t failed = kErrorSuccess;  // a write that failed: the replacement cannot be committed
+};
+
+FileReplacement::FileReplacement() = default;
+
+FileReplacement::~FileReplacement() {
+  if (state_ && !state_->tempPath.empty()) ::unlink(state_->tempPath.c_str());
+}
+
+uint32_t FileReplacement::Open(std::string_view winPath) {
+  if (state_ && !state_->tempPath.empty()) ::unlink(state_->tempPath.c_str());
+  state_.reset();
+  auto s = std::make_unique<State>();
+  Target& t = s->target;
   if (uint32_t err = Locate(winPath, t)) return err;
   if (FaultInUse(t.win)) return kErrorSharingViolation;
   if (FaultDenyWrite(t.win)) return kErrorAccessDenied;
@@ -826,17 +856,45 @@ uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes, Flush 
   } else if (FaultDenyCreate(t.win)) {
     return kErrorAccessDenied;
   }
-  if (auto limit = FaultLimit(kFaultWriteFail, t.win); limit && static_cast<int64_t>(bytes.size()) > limit->first) {
-    return limit->second;  // the old contents stay, as after any failed replace
-  }
+  s->writeLimit = FaultLimit(kFaultWriteFail, t.win);
+  s->crashAt = CrashLimit(t.win);
   // The attributes survive the replace; only the contents change.
-  bool present = false;
-  const uint32_t stored = t.exists ? StoredAttributes(t.host, present) : 0;
-  if (uint32_t err = WriteFileAtomic(t.host, bytes, flush, CrashLimit(t.win))) return err;
+  s->stored = t.exists ? StoredAttributes(t.host, s->present) : 0;
+  std::string tempPath;
+  if (uint32_t err = CreateTempBeside(t.host, tempPath, s->fd)) return err;
+  s->tempPath = std::move(tempPath);
+  state_ = std::move(s);
+  return kErrorSuccess;
+}
+
+uint32_t FileReplacement::Write(const void* data, size_t size) {
+  if (!state_) return kErrorInvalidHandle;
+  State& s = *state_;
+  if (s.failed != kErrorSuccess) return s.failed;
+  if (s.writeLimit && s.written + static_cast<int64_t>(size) > s.writeLimit->first) {
+    return s.failed = s.writeLimit->second;  // the old contents stay, as after any failed replace
+  }
+  if (uint32_t err = WriteCrashing(s.fd.Get(), static_cast<const char*>(data), size, s.crashAt, s.written)) {
+    return s.failed = err;
+  }
+  s.written += static_cast<int64_t>(size);
+  return kErrorSuccess;
+}
+
+uint32_t FileReplacement::Commit(Flush flush) {
+  if (!state_) return kErrorInvalidHandle;
+  State& s = *state_;
+  if (s.failed != kErrorSuccess) return s.failed;
+  const Target& t = s.target;
+  if (uint32_t err = FlushOrStart(s.fd.Get(), flush, s.tempPath)) return s.failed = err;
+  // The temporary file stays open (and locked) until it has been renamed.
+  if (::rename(s.tempPath.c_str(), t.host.c_str()) != 0) return s.failed = LogOsError(errno, "rename", t.host);
+  s.tempPath.clear();
   if (t.exists) {
     ::chmod(t.host.c_str(), t.st.st_mode & 07777);
-    if (present) StoreAttributes(t.host, stored);
+    if (s.present) StoreAttributes(t.host, s.stored);
   }
+  state_.reset();
   return kErrorSuccess;
 }
 

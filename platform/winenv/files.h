@@ -17,6 +17,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -171,6 +172,31 @@ constexpr uint32_t kMoveCopyAllowed = 0x2;
 // contents stay on failure). 5 for a read-only file, 32 when in use.
 [[nodiscard]] uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes,
                                       Flush flush = Flush::kFlush);
+
+// FileReplacement: a file written in pieces that creates or replaces winPath only at Commit,
+// as WriteWholeFile does in one call (which is one Open, Write and Commit): Open makes the same
+// checks (5 for a read-only file, 32 when in use, ...) and a temporary file beside the target;
+// the writefail and crash faults count the bytes of all pieces; Commit renames the temporary
+// file into place, keeping an existing file's attributes. Anything short of a Commit that
+// succeeded leaves the old file as it was and removes the temporary file.
+//
+//   FileReplacement out;
+//   if (out.Open("C:\\Orl\\ap.exe") == 0 && out.Write(piece, n) == 0 && out.Commit(Flush::kNoFlush) == 0) ...
+class FileReplacement {
+public:
+  FileReplacement();
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  [[nodiscard]] uint32_t Open(std::string_view winPath);
+  [[nodiscard]] uint32_t Write(const void* data, size_t size);
+  [[nodiscard]] uint32_t Commit(Flush flush = Flush::kFlush);
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Open files with Windows access and share modes.
 constexpr uint32_t kGenericRead = 0x80000000;

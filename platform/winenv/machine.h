@@ -64,6 +64,10 @@
 //                                   (default 2): "insert:5, delete"; none: every write.
 //                                   A denywrite fault on a record file (or its folder) makes
 //                                   its inserts, updates and deletes answer 46.
+//   diskfull = C:\Data\ap            (libKettrel, pvdb) the record file or database file (or
+//                                   every one in that folder) cannot grow past its size when
+//                                   opened: a write that needs room meets SQLite's own "disk
+//                                   full" and answers as on a full disk (platform/sqlite)
 //   tablefail = RIZUZAVA\Bank | post      (pvdb) a post (insert or edit) on table Bank of the
 //                                   database named RIZUZAVA (a name of the name table or a
 //                                   database folder's Windows path) raises error 2, nothing

@@ -23,6 +23,7 @@
 #include "platform/winenv/win_error.h"
 #include "setup/core/install_log.h"
 #include "setup/core/setup_paths.h"
+#include "setup/engine/temp_dirs.h"
 
 namespace setup {
 
@@ -97,14 +98,18 @@ struct ZipItem {
   std::string hostPath;
   std::string name;      // inside the archive; folders end with "/"
   int64_t size = 0;
+  platform::base::TDateTime lastWrite = 0;  // the machine's local time, as the entry keeps it
 };
 
 // ListTree: the folders and files below folder (its own name first), depth first.
 uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
                   std::vector<ZipItem>& items) {
-  items.push_back({"", "", zipName + "/", 0});
+  platform::base::TDateTime folderTime = 0;
+  uint32_t rc = winenv::GetLastWriteTime(winFolder, folderTime);
+  if (rc != 0) return rc;
+  items.push_back({"", "", zipName + "/", 0, folderTime});
   std::vector<winenv::FileInfo> entries;
-  uint32_t rc = winenv::ListFolder(winFolder, "*.*", entries);
+  rc = winenv::ListFolder(winFolder, "*.*", entries);
   if (rc != 0) return rc;
   for (const winenv::FileInfo& e : entries) {
     if (e.name == "." || e.name == "..") continue;
@@ -114,7 +119,7 @@ uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
       if (rc != 0) return rc;
       continue;
     }
-    ZipItem item{winPath, "", zipName + "/" + e.name, e.size};
+    ZipItem item{winPath, "", zipName + "/" + e.name, e.size, e.lastWrite};
     rc = winenv::ResolvePath(winPath, item.hostPath);
     if (rc != 0) return rc;
     items.push_back(std::move(item));
@@ -242,6 +247,37 @@ private:
   zip_error_t error_;
 };
 
+// The archive is deflated at zlib's fastest level: a backup is about keeping the data, and
+// the higher levels cost several times the time for a few percent.
+constexpr zip_uint32_t kZipDeflateLevel = 1;
+
+// Compresses: whether deflating the file is worth it, judged on a sample from its start
+// deflated at the archive's level: data that shrinks by less than a tenth (archives, images,
+// already compressed files) is stored as it is. A file that cannot be read is left to the
+// archive's own read to report.
+bool Compresses(const std::string& winPath) {
+  constexpr size_t kSample = 32 * 1024;
+  winenv::WinFile f;
+  if (f.Open(winPath, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0) return true;
+  std::vector<Bytef> sample(kSample);
+  size_t read = 0;
+  if (f.Read(sample.data(), sample.size(), read) != 0 || read == 0) return read != 0;
+  uLongf packed = compressBound(static_cast<uLong>(read));
+  std::vector<Bytef> out(packed);
+  if (compress2(out.data(), &packed, sample.data(), static_cast<uLong>(read), static_cast<int>(kZipDeflateLevel)) != Z_OK)
+    return true;
+  return packed * 10 < read * 9;
+}
+
+// SetEntryTime: the entry's DOS date and time are the machine's local time of its file (libzip
+// would take the host's zone); dates before 1980 become 1980-01-01 00:00.
+bool SetEntryTime(zip_t* za, zip_uint64_t index, platform::base::TDateTime local) {
+  uint32_t dos = DateTimeToDosTime(local);
+  if (dos == 0) dos = 0x00210000;
+  return zip_file_set_dostime(za, index, static_cast<zip_uint16_t>(dos & 0xFFFF),
+                              static_cast<zip_uint16_t>(dos >> 16), 0) == 0;
+}
+
 std::string ZipErrorText(zip_t* za) {
   return za != nullptr ? zip_strerror(za) : "cannot open";
 }
@@ -272,6 +308,23 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
   }
   zip_discard(za);
   return problem;
+}
+
+// FirstFileInUse: the first file below folder that another handle holds (or that cannot be
+// listed), or "".
+std::string FirstFileInUse(const std::string& folder) {
+  std::vector<winenv::FileInfo> entries;
+  if (winenv::ListFolder(folder, "*.*", entries) != 0) return folder;
+  for (const winenv::FileInfo& e : entries) {
+    if (e.name == "." || e.name == "..") continue;
+    const std::string path = folder + "\\" + e.name;
+    if (e.IsDirectory()) {
+      if (std::string busy = FirstFileInUse(path); !busy.empty()) return busy;
+    } else if (winenv::FileInUse(path)) {
+      return path;
+    }
+  }
+  return "";
 }
 
 void CompressFailed(int step, const std::string& folder, const std::string& other,
@@ -340,6 +393,10 @@ std::string CompressToZip(const std::string& backupFolder) {
   WriteLog("Backup: compressing " + backupFolder + " into " + zipName);
   if (std::string problem = CompressFolderToZip(tempZip, backupFolder, false); !problem.empty())
     return giveUp(2, problem);
+  // A file of the backup another program holds (a scanner, an indexer) could not be removed
+  // after the swap, leaving the uncompressed copy half deleted: the backup stays as it is.
+  if (const std::string busy = FirstFileInUse(backupFolder); !busy.empty())
+    return giveUp(3, "cannot move " + backupFolder + " aside: " + busy + " is in use");
   if (uint32_t rc = winenv::MoveFileTo(backupFolder, moved))
     return giveUp(3, "cannot move " + backupFolder + " aside: " + winenv::Win32ErrorText(rc));
   if (uint32_t rc = winenv::CreateFolder(backupFolder))
@@ -349,8 +406,13 @@ std::string CompressToZip(const std::string& backupFolder) {
     return giveUp(4, "cannot move the archive in: " + winenv::Win32ErrorText(rc));
   }
   // The archive is in place: the uncompressed copy in the temporary folder goes.
-  if (uint32_t rc = winenv::RemoveTree(temp))
-    WriteLog("Backup: archived, but " + temp + " not removed: " + winenv::Win32ErrorText(rc), true);
+  if (uint32_t rc = winenv::RemoveTree(temp)) {
+    const std::string note = "The backup was compressed into " + backupFolder + "\\" + zipName +
+                             ", but its uncompressed copy in " + temp + " was not all removed (" +
+                             winenv::Win32ErrorText(rc) + ").";
+    WriteLog("Backup: " + note, true);
+    return note;
+  }
   return "";
 }
 
@@ -477,16 +539,21 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
     zip_error_fini(&error);
     for (const ZipItem& item : items) {
       if (!problem.empty()) break;
+      zip_int64_t added = -1;
       if (item.winPath.empty()) {
-        if (zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW) < 0)
-          problem = "cannot add " + item.name + ": " + ZipErrorText(za);
-        continue;
+        added = zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW);
+      } else {
+        zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
+        if (src != nullptr && (added = zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW)) < 0)
+          zip_source_free(src);
+        const bool deflate = Compresses(item.winPath);
+        if (added >= 0 && zip_set_file_compression(za, static_cast<zip_uint64_t>(added),
+                                                   deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                                   deflate ? kZipDeflateLevel : 0) != 0)
+          added = -1;
       }
-      zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
-      if (src == nullptr || zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW) < 0) {
-        if (src != nullptr) zip_source_free(src);
+      if (added < 0 || !SetEntryTime(za, static_cast<zip_uint64_t>(added), item.lastWrite))
         problem = "cannot add " + item.name + ": " + ZipErrorText(za);
-      }
     }
     if (za != nullptr) {
       if (problem.empty() && zip_close(za) != 0) {

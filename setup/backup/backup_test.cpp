@@ -4,10 +4,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/base/datetime.h"
 #include "platform/base/errors.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/registry.h"
@@ -151,6 +153,86 @@ TEST_F(BackupTest, CompressToZip) {
   zip_discard(za);
 }
 
+// The archive's entries carry the files' times as the machine's local time (its zone, not the
+// host's): a file written at 03:00:10 UTC on a machine at UTC+09:30 is dated 12:30:10.
+TEST_F(BackupTest, EntryTimesAreTheMachinesLocalTime) {
+  machine_.SetSetting("Machine", "TimeZone", "UTC+09:30");
+  machine_.WriteFile("C:\\B\\f\\one.dat", "one");
+  const platform::base::TDateTime utc = platform::base::EncodeDate(2026, 7, 1) + platform::base::EncodeTime(3, 0, 10, 0);
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\B\\f\\one.dat", utc), 0u);
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\B\\f", utc + 1), 0u);
+  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+  ASSERT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", false), "");
+  int error = 0;
+  zip_t* za = zip_open(machine_.HostPath("C:\\T\\f.zip").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  const struct {
+    const char* entry;
+    int day;
+  } entries[] = {{"f/one.dat", 1}, {"f/", 2}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.entry);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, e.entry, 0, &st), 0);
+    // libzip reads the DOS fields back as the host's local time.
+    struct tm fields {};
+    ASSERT_NE(localtime_r(&st.mtime, &fields), nullptr);
+    EXPECT_EQ(fields.tm_year + 1900, 2026);
+    EXPECT_EQ(fields.tm_mon + 1, 7);
+    EXPECT_EQ(fields.tm_mday, e.day);
+    EXPECT_EQ(fields.tm_hour, 12);
+    EXPECT_EQ(fields.tm_min, 30);
+    EXPECT_EQ(fields.tm_sec, 10);
+  }
+  zip_discard(za);
+}
+
+// Entries whose data does not compress (random bytes, as in archives and images) are stored;
+// the others are deflated; every entry reads back as written.
+TEST_F(BackupTest, EntriesThatDoNotCompressAreStored) {
+  std::string random(100000, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : random) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  std::string text;
+  while (text.size() < 100000) text += "policy 000123 renewal premium 1234.56\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t method;
+  } files[] = {{"random.jpg", random, ZIP_CM_STORE},
+               {"text.dat", text, ZIP_CM_DEFLATE},
+               {"empty.dat", "", ZIP_CM_STORE},
+               {"small.txt", "x", ZIP_CM_STORE}};
+  for (const auto& f : files) machine_.WriteFile(std::string("C:\\B\\f\\") + f.name, f.bytes);
+  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+  ASSERT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", false), "");
+  int error = 0;
+  zip_t* za = zip_open(machine_.HostPath("C:\\T\\f.zip").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string entry = std::string("f/") + f.name;
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, entry.c_str(), 0, &st), 0);
+    EXPECT_EQ(st.comp_method, f.method);
+    if (f.method == ZIP_CM_DEFLATE) {
+      EXPECT_LT(st.comp_size * 4, st.size);
+    }
+    std::string read(f.bytes.size(), '\0');
+    zip_file_t* zf = zip_fopen(za, entry.c_str(), 0);
+    ASSERT_NE(zf, nullptr);
+    EXPECT_EQ(zip_fread(zf, read.data(), read.size()), static_cast<zip_int64_t>(read.size()));
+    zip_fclose(zf);
+    EXPECT_EQ(read, f.bytes);
+  }
+  zip_discard(za);
+}
+
 // An empty folder gives the 22-byte empty archive; an existing archive is never overwritten.
 TEST_F(BackupTest, CompressEmptyFolder) {
   ASSERT_EQ(winenv::ForceFolders("C:\\B\\empty"), 0u);
@@ -236,6 +318,94 @@ TEST_F(BackupTest, CompressFailuresKeepTheBackupWhole) {
     EXPECT_FALSE(winenv::PathExists(folder + "A"));
     EXPECT_TRUE(Logged(c.logged));
     EXPECT_TRUE(Logged("Backup: " + note));
+  }
+}
+
+// Files in use: one of the data tree the product holds open sharing reads and writes is
+// backed up, archived and removed like any other; one held exclusively cannot be copied, so
+// the backup stays uncompressed with what it has and says so. A program holding a file of the
+// backup copy itself (a scanner) keeps the copy whole and uncompressed, as it could not be
+// removed after the swap; a file of the uncompressed copy that still cannot be removed once
+// the archive is in place is named in the log and the note.
+TEST_F(BackupTest, CompressWithFilesInUse) {
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  const std::string zip = "data.bak.20261214.zip";
+  const struct {
+    const char* name;
+    std::string held;             // held while the backup runs
+    uint32_t share;               // how it is held
+    std::string heldAfterCopy;    // held (sharing all) once the copy is complete
+    std::string faultAfterCopy;   // an inuse fault set once the copy is complete
+    std::string note;             // "" when it was archived
+    const char* logged;
+  } cases[] = {
+      {"a data file the product holds, sharing", "C:\\Orl\\data\\ap", winenv::kShareRead | winenv::kShareWrite,
+       "", "", "", nullptr},
+      {"a data file held exclusively", "C:\\Orl\\data\\ap", 0, "", "",
+       "The backup copy is incomplete; it was not compressed and is left in " + folder + ".", nullptr},
+      {"a file of the backup copy in use", "", 0, folder + "\\data\\ap", "",
+       "The backup was not compressed; it is kept uncompressed in " + folder + ".",
+       "Backup: cannot move C:\\Orl\\data.bak.20261214 aside: C:\\Orl\\data.bak.20261214\\data\\ap is in use"},
+      {"the moved copy cannot be removed", "", 0, "", folder + "A\\data.bak.20261214\\data\\ap",
+       "The backup was compressed into " + folder + "\\" + zip + ", but its uncompressed copy in " + folder +
+           "A was not all removed (The process cannot access the file because it is being used by another process.).",
+       nullptr},
+  };
+  MakeProduct();
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\sub\\p.exe", winenv::kFileAttributeReadOnly), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& f : {folder, folder + "A"}) {
+      if (winenv::PathExists(f)) {
+        ASSERT_EQ(winenv::RemoveTree(f), 0u);
+      }
+    }
+    run_.log.memo.clear();
+    winenv::WinFile held, heldAfterCopy;
+    if (!c.held.empty()) {
+      ASSERT_EQ(held.Open(c.held, winenv::kGenericRead | winenv::kGenericWrite, c.share,
+                          winenv::Disposition::kOpenExisting), 0u);
+    }
+    const std::string note = Backup(
+        "C:\\Orl", "", "",
+        [&](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
+          if (kind != common::kCopyComplete) return;
+          if (!c.heldAfterCopy.empty()) {
+            ASSERT_EQ(heldAfterCopy.Open(c.heldAfterCopy, winenv::kGenericRead, winenv::kShareRead | winenv::kShareWrite,
+                                         winenv::Disposition::kOpenExisting), 0u);
+          }
+          if (!c.faultAfterCopy.empty()) machine_.AddFault("inuse", c.faultAfterCopy);
+        },
+        kBackupCompress, folder);
+    held.Close();
+    heldAfterCopy.Close();
+    machine_.ClearFaults();
+    EXPECT_EQ(note, c.note);
+    if (!note.empty()) {
+      EXPECT_TRUE(Logged("Backup: " + note));
+      EXPECT_FALSE(SetupRun().report.second.empty());
+    }
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(Logged(c.logged));
+    }
+    if (note.empty() || note.rfind("The backup was compressed", 0) == 0) {
+      // Archived: the backup folder holds the archive alone, with every file of the copy.
+      EXPECT_EQ(Copied(folder), std::set<std::string>{zip});
+      int error = 0;
+      zip_t* za = zip_open(machine_.HostPath(folder + "\\" + zip).c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+      ASSERT_NE(za, nullptr) << error;
+      EXPECT_GE(zip_name_locate(za, "data.bak.20261214/data/ap", 0), 0);
+      EXPECT_GE(zip_name_locate(za, "data.bak.20261214/programs/sub/p.exe", 0), 0);
+      zip_discard(za);
+      EXPECT_EQ(winenv::PathExists(folder + "A"), !note.empty());
+    } else {
+      // Not archived: no archive anywhere, the copy in its folder as it was made.
+      EXPECT_FALSE(Copied(folder).count(zip));
+      EXPECT_FALSE(winenv::PathExists(folder + "A"));
+      EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
+      EXPECT_TRUE(Copied(folder).count("programs\\sub\\p.exe"));
+      EXPECT_EQ(Copied(folder).count("data\\ap"), c.held.empty() ? 1u : 0u);
+    }
   }
 }
 

@@ -317,6 +317,8 @@ CopyEngineHooks& EngineHooks() {
 
 bool BeginFileCopy() {
   RunState& run = SetupRun();
+  // A split file whose part would be installed over the joined file: nothing is written.
+  if (!CheckChunkParts()) return false;
   // 1. Space.
   if (!run.G_fNoSpaceCheck) {
     bool backToDriveChoice = false;

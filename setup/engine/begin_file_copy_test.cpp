@@ -171,6 +171,32 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
                      "\"C:\\Orl\\programs\\big.002\"."));
 }
 
+// A split file whose later part is named like the joined file (or like part 1's ".@@@" place)
+// would be installed over the installed file before the join could refuse it: the kit is
+// refused before anything is written, and the installed file stays as it was.
+TEST_F(BeginFileCopyTest, PartNamedLikeTheJoinedFileIsRefusedBeforeAnythingIsWritten) {
+  for (const char* partName : {"big.dat", "BIG.@@@"}) {
+    SCOPED_TRACE(partName);
+    run_.script.files.clear();
+    run_.log.memo.clear();
+    run_.G_iFatalCount = 0;
+    run_.G_fNoFatal = true;
+    machine_.WriteFile("C:\\Orl\\programs\\big.dat", "the installed big.dat");
+    ASSERT_EQ(winenv::SetFileTimes("C:\\Orl\\programs\\big.dat", kDate - 10), 0u);
+    Kit("big.dat", "part one, ", 1, "u", 1);
+    Kit("big.002", "part two", 1, "u", 2).ExpandedName = partName;
+    ExpectFatal("Error [3] dechunking file. Please contact technical support.");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(run_.G_iFatalCount, 1);
+    EXPECT_EQ(Installed("big.dat"), "the installed big.dat");
+    EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
+    EXPECT_FALSE(winenv::DirectoryExists("C:\\Orl\\orltmp"));
+    EXPECT_TRUE(Logged(std::string("Dechunking refused: part \"C:\\Orl\\programs\\") + partName +
+                       "\" is the joined file itself. I=1"));
+  }
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 // Temporary files a killed earlier run left in the product's folders are removed before the
 // engine writes there; one a running process holds stays.
 TEST_F(BeginFileCopyTest, RemovesTemporaryFilesOfAKilledRun) {

@@ -88,14 +88,16 @@ void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::strin
 }
 
 int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode) {
-  // The destination is written whole under a temporary name and renamed into place, so the
-  // share mode asked for has no one to keep out while it is written.
+  // The destination is written under a temporary name and renamed into place, so the share
+  // mode asked for has no one to keep out while it is written.
   (void)shareMode;
   const std::string src(source);
   const std::string dst(destination);
 
-  std::string packed;
-  if (winenv::ReadWholeFile(src, packed) != 0) {
+  winenv::WinFile in;
+  int64_t packedSize = 0;
+  if (in.Open(src, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0 ||
+      in.Size(packedSize) != 0) {
     WriteLog("LZOpenFile for " + src + " failed, iFileSource=" + std::to_string(kLzErrorBadInHandle), false);
     WriteLog("iFileSource means LZERROR_BADINHANDLE", false);
     return kLzErrorBadInHandle;
@@ -106,20 +108,39 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
     WriteLog("iFileDest means LZERROR_BADINHANDLE", false);
     return kLzErrorBadOutHandle;
   };
+  auto readFailed = [&src, &dst] {
+    WriteLog("LZCopy for " + src + " to " + dst + " failed, iResult=" + std::to_string(kLzErrorRead), false);
+    WriteLog("iReturn means LZERROR_READ", false);
+    return kLzErrorRead;
+  };
   if (dst.size() > kMaxPathLength || !winenv::DirectoryExists(FolderOf(dst))) return destinationFailed();
+  winenv::FileReplacement out;
+  if (out.Open(dst) != 0) return destinationFailed();
 
-  std::string expanded;
-  const std::string* bytes = &packed;  // a file without the signature is copied as it is
-  if (IsSzdd(packed)) {
-    if (SzddExpand(packed, expanded) != SzddStatus::kOk) {
-      WriteLog("LZCopy for " + src + " to " + dst + " failed, iResult=" + std::to_string(kLzErrorRead), false);
-      WriteLog("iReturn means LZERROR_READ", false);
-      return kLzErrorRead;
+  // Written out as it is decoded (or read, for a file without the signature, which is copied
+  // as it is): only the buffers are held, whatever the file's length.
+  const SzddRead read = [&in](void* buffer, size_t size, size_t& done) { return in.Read(buffer, size, done) == 0; };
+  const SzddWrite write = [&out](const char* data, size_t size) { return out.Write(data, size) == 0; };
+  char head[kSzddHeaderSize];
+  size_t got = 0;
+  if (!read(head, sizeof head, got)) return readFailed();
+  if (IsSzdd(std::string_view(head, got))) {
+    if (in.Seek(0) != 0) return readFailed();
+    switch (SzddExpandStream(static_cast<uint64_t>(packedSize), read, write)) {
+      case SzddStatus::kOk: break;
+      case SzddStatus::kWriteFailed: return destinationFailed();
+      default: return readFailed();
     }
-    bytes = &expanded;
+  } else {
+    if (!write(head, got)) return destinationFailed();
+    std::vector<char> buffer(64 * 1024);
+    for (size_t done = got; done != 0;) {
+      if (!read(buffer.data(), buffer.size(), done)) return readFailed();
+      if (!write(buffer.data(), done)) return destinationFailed();
+    }
   }
   // The engine flushes the product's file system once, after the last file.
-  if (winenv::WriteWholeFile(dst, *bytes, winenv::Flush::kNoFlush) != 0) return destinationFailed();
+  if (out.Commit(winenv::Flush::kNoFlush) != 0) return destinationFailed();
   return 0;
 }
 
@@ -141,6 +162,35 @@ winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode, int atte
   return file;
 }
 
+namespace {
+
+// PartsApart: no later part of the split file whose part 1 is files[index] lies at the joined
+// file's place or part 1's; else the refusal is logged and shown (false).
+bool PartsApart(size_t index) {
+  const std::vector<InstallFile>& files = SetupRun().script.files;
+  const std::string target = FileDestination(index);
+  const std::string firstPart = ChunkFirstPartName(target);
+  for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
+    const std::string part = FileDestination(i);
+    if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
+      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
+      JoinFailed(3);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckChunkParts() {
+  const std::vector<InstallFile>& files = SetupRun().script.files;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].fInstallThis && files[i].ChunkNumber == 1 && !PartsApart(i)) return false;
+  }
+  return true;
+}
+
 void DechunkFile(size_t index) {
   RunState& run = SetupRun();
   const std::vector<InstallFile>& files = run.script.files;
@@ -150,16 +200,8 @@ void DechunkFile(size_t index) {
   const std::string temp = ChunkJoinTempName(target);
   WriteLog("Dechunking " + first.ExpandedName, false);
 
-  // A part list naming the joined file itself (or part 1's place) would delete it after the
-  // join: such a kit is refused before anything is written.
-  for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
-    const std::string part = FileDestination(i);
-    if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
-      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
-      JoinFailed(3);
-      return;
-    }
-  }
+  // The copy engine refused such a kit before writing anything; this guards a direct call.
+  if (!PartsApart(index)) return;
 
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {

@@ -61,6 +61,12 @@ bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::str
 // for ...", a failed change prefix + "Unable to set R/O bit for ...; iResult=<code>".
 void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view getPrefix);
 
+// CheckChunkParts: true when no later part of a split file to install is installed at its
+// joined file's place or at part 1's ".@@@" place (it would be written over the installed
+// file, and deleted after the join); otherwise logs the part, shows "Error [3] dechunking
+// file" and answers false. The copy engine asks before writing anything.
+[[nodiscard]] bool CheckChunkParts();
+
 // DechunkFile: joins the split file whose part 1 is script.files[index] into its destination:
 // part 1 (at its ".@@@" name) and each later part, each checked against its Size, are written
 // to a temporary file that then replaces the destination, dated to part 1's Date (to the two

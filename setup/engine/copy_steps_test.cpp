@@ -64,6 +64,29 @@ TEST_F(LZExpandFileTest, BadStreamsAnswerReadErrorAndKeepTheOldFile) {
   }
 }
 
+// A file larger than the expansion's buffers comes out whole; a write that fails part-way
+// (a full disk) answers -2, keeps the old file and leaves no temporary file.
+TEST_F(LZExpandFileTest, LargeFilesAndAFailedWrite) {
+  const std::string text = TextLike(1 << 20);
+  machine_.WriteFile("C:\\Orl\\big.dat", "old bytes");
+  machine_.WriteFile("D:\\disk1\\big.da_", SzddCompress(text, 'a'));
+  machine_.WriteFile("D:\\disk1\\plain.dat", text);
+  EXPECT_EQ(LZExpandFile("D:\\disk1\\big.da_", "C:\\Orl\\big.dat", 0), 0);
+  EXPECT_TRUE(machine_.ReadFile("C:\\Orl\\big.dat") == text);
+  EXPECT_EQ(LZExpandFile("D:\\disk1\\plain.dat", "C:\\Orl\\plain.dat", 0), 0);
+  EXPECT_TRUE(machine_.ReadFile("C:\\Orl\\plain.dat") == text);
+
+  for (const char* source : {"D:\\disk1\\big.da_", "D:\\disk1\\plain.dat"}) {
+    SCOPED_TRACE(source);
+    machine_.WriteFile("C:\\Orl\\big.dat", "old bytes");
+    machine_.AddFault("writefail", "C:\\Orl\\big.dat", "300000");
+    EXPECT_EQ(LZExpandFile(source, "C:\\Orl\\big.dat", 0), -2);
+    machine_.ClearFaults();
+    EXPECT_EQ(machine_.ReadFile("C:\\Orl\\big.dat"), "old bytes");
+    EXPECT_TRUE(winenv::StaleTempFiles("C:\\Orl").empty());
+  }
+}
+
 TEST_F(LZExpandFileTest, SourceAndDestinationFailures) {
   EXPECT_EQ(LZExpandFile("D:\\disk1\\gone.ex_", "C:\\Orl\\gone.exe", 0), -1);
   EXPECT_TRUE(Logged("LZOpenFile for D:\\disk1\\gone.ex_ failed, iFileSource=-1"));

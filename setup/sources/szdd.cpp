@@ -1,8 +1,11 @@
 // File: setup/sources/szdd.cpp
 #include "setup/sources/szdd.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace setup {
@@ -40,47 +43,110 @@ size_t SzddMaxExpandedLength(size_t packedSize) {
 
 SzddStatus SzddExpand(std::string_view packed, std::string& out) {
   out.clear();
-  if (!IsSzdd(packed)) return SzddStatus::kNotSzdd;
-  if (packed.size() < kSzddHeaderSize) return SzddStatus::kTruncated;
-  const auto* in = reinterpret_cast<const unsigned char*>(packed.data());
-  if (in[8] != 'A') return SzddStatus::kCorrupt;
-  const size_t expected = Le32(in + 10);
+  // Room for the announced length is reserved (when the packed size can give it), never
+  // filled in advance.
+  if (const size_t expected = SzddExpandedLength(packed); expected <= SzddMaxExpandedLength(packed.size()))
+    out.reserve(expected);
+  size_t at = 0;
+  return SzddExpandStream(
+      packed.size(),
+      [&](void* buffer, size_t size, size_t& done) {
+        done = std::min(size, packed.size() - at);
+        std::memcpy(buffer, packed.data() + at, done);
+        at += done;
+        return true;
+      },
+      [&](const char* data, size_t size) {
+        out.append(data, size);
+        return true;
+      });
+}
+
+SzddStatus SzddExpandStream(uint64_t packedSize, const SzddRead& read, const SzddWrite& write) {
+  constexpr size_t kInSize = 64 * 1024;
+  constexpr size_t kOutSize = 64 * 1024;
+  // A flag byte and its eight items take at most 17 packed bytes and give at most 144.
+  constexpr size_t kGroupIn = 1 + 8 * 2;
+  constexpr size_t kGroupOut = 8 * kMaxMatch;
+
+  // Input: a buffer refilled when less than a group is left, so that inside a group the bytes
+  // run out only at the stream's end.
+  const std::unique_ptr<unsigned char[]> inBuffer(new unsigned char[kInSize]);
+  const unsigned char* p = inBuffer.get();
+  const unsigned char* end = p;
+  bool atEnd = false;
+  auto refill = [&] {
+    const auto left = static_cast<size_t>(end - p);
+    std::memmove(inBuffer.get(), p, left);
+    size_t filled = left;
+    while (!atEnd && filled < kInSize) {
+      size_t done = 0;
+      if (!read(inBuffer.get() + filled, kInSize - filled, done)) return false;
+      atEnd = done < kInSize - filled;
+      filled += done;
+    }
+    p = inBuffer.get();
+    end = p + filled;
+    return true;
+  };
+  if (!refill()) return SzddStatus::kReadFailed;
+  const auto inHand = static_cast<size_t>(end - p);
+  if (!IsSzdd(std::string_view(reinterpret_cast<const char*>(p), inHand))) return SzddStatus::kNotSzdd;
+  if (inHand < kSzddHeaderSize) return SzddStatus::kTruncated;
+  if (p[8] != 'A') return SzddStatus::kCorrupt;
+  const size_t expected = Le32(p + 10);
   // The header's length is only a claim: more than the packed bytes can give is a damaged
-  // header, refused before anything is set aside for it.
-  if (expected > SzddMaxExpandedLength(packed.size())) return SzddStatus::kCorrupt;
-  // The output is the window: a match reads back from what was written, or from the initial
-  // blanks before the start. It grows as it is decoded (room for the announced length is
-  // reserved, never filled in advance).
-  out.reserve(expected);
+  // header, refused before anything is decoded.
+  if (packedSize > SIZE_MAX || expected > SzddMaxExpandedLength(static_cast<size_t>(packedSize)))
+    return SzddStatus::kCorrupt;
+  p += kSzddHeaderSize;
+
+  // Output: the window's 4096 bytes (blanks before the first byte written) followed by the
+  // bytes not yet written out; a match reads back from both. Written out when full, keeping
+  // the last 4096 bytes as the window.
+  const std::unique_ptr<char[]> outBuffer(new char[kWindow + kOutSize]);
+  char* const window = outBuffer.get();
+  std::memset(window, ' ', kWindow);
+  size_t fill = kWindow;
+  size_t remaining = expected;  // bytes the header still announces
+  auto flush = [&] {
+    if (fill > kWindow && !write(window + kWindow, fill - kWindow)) return false;
+    std::memmove(window, window + fill - kWindow, kWindow);
+    fill = kWindow;
+    return true;
+  };
+
+  // stop: what was decoded is written out, then the status answered.
+  auto stop = [&](SzddStatus status) { return flush() ? status : SzddStatus::kWriteFailed; };
+
   size_t pos = kStartPos;  // the window position of the next byte written
-  const unsigned char* p = in + kSzddHeaderSize;
-  const unsigned char* const end = in + packed.size();
-  while (p < end) {
+  for (;;) {
+    if (static_cast<size_t>(end - p) < kGroupIn && !atEnd && !refill()) return SzddStatus::kReadFailed;
+    if (p >= end) break;
+    if (fill + kGroupOut > kWindow + kOutSize && !flush()) return SzddStatus::kWriteFailed;
     unsigned flags = *p++;
     for (int bit = 0; bit < 8 && p < end; ++bit, flags >>= 1) {
       if (flags & 1) {
-        if (out.size() == expected) return SzddStatus::kCorrupt;
-        out.push_back(static_cast<char>(*p++));
+        if (remaining == 0) return stop(SzddStatus::kCorrupt);
+        window[fill++] = static_cast<char>(*p++);
+        --remaining;
         ++pos;
         continue;
       }
-      if (end - p < 2) return SzddStatus::kTruncated;
+      if (end - p < 2) return stop(SzddStatus::kTruncated);
       const size_t matchPos = static_cast<size_t>(p[0]) | (static_cast<size_t>(p[1] & 0xF0) << 4);
       const size_t length = (p[1] & 0x0F) + kMinMatch;
       p += 2;
-      if (expected - out.size() < length) return SzddStatus::kCorrupt;
-      // Distance back from the write position within the 4096-byte window; the window's
-      // bytes before the first one written are blanks.
+      if (remaining < length) return stop(SzddStatus::kCorrupt);
+      // Distance back from the write position within the 4096-byte window.
       const size_t distance = (pos - matchPos) & kWindowMask;
       const size_t back = distance == 0 ? kWindow : distance;
-      for (size_t i = 0; i < length; ++i) {
-        const size_t at = out.size();
-        out.push_back(at >= back ? out[at - back] : ' ');
-      }
+      for (size_t i = 0; i < length; ++i, ++fill) window[fill] = window[fill - back];
+      remaining -= length;
       pos += length;
     }
   }
-  return out.size() == expected ? SzddStatus::kOk : SzddStatus::kTruncated;
+  return stop(remaining == 0 ? SzddStatus::kOk : SzddStatus::kTruncated);
 }
 
 std::string SzddCompress(std::string_view data, char lastChar) {

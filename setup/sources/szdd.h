@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,14 @@ enum class SzddStatus {
   kTruncated,  // the stream ends inside a match, or before the header's length is reached
   kCorrupt,    // the header is damaged or announces more than the packed bytes can give, or
                // the stream holds more than the header's length
+  kReadFailed,   // SzddExpandStream: reading the packed bytes failed
+  kWriteFailed,  // SzddExpandStream: writing the output failed
 };
+
+// Where a streamed expansion reads its packed bytes (up to size into buffer; done < size only
+// at the end; false when the read failed) and writes its output (false when that failed).
+using SzddRead = std::function<bool(void* buffer, size_t size, size_t& done)>;
+using SzddWrite = std::function<bool(const char* data, size_t size)>;
 
 // SzddMaxExpandedLength: the most a stream of packedSize bytes (header included) can expand
 // to: nine bytes for every byte after the header.
@@ -44,6 +52,14 @@ uint32_t SzddExpandedLength(std::string_view bytes);
 // decodes to exactly the header's length; otherwise out holds what was decoded. A header
 // length above SzddMaxExpandedLength is kCorrupt at once.
 [[nodiscard]] SzddStatus SzddExpand(std::string_view packed, std::string& out);
+
+// SzddExpandStream: expands the SZDD stream of packedSize bytes (header included) that read
+// gives, from its start, writing the output through write in pieces as it is decoded: only
+// the 4096-byte window and two buffers of 64 KiB are held, whatever the file's length. The
+// statuses of SzddExpand (the header's length checked against packedSize before anything is
+// decoded), plus kReadFailed and kWriteFailed; a stream found damaged has had what was decoded
+// before the damage written.
+[[nodiscard]] SzddStatus SzddExpandStream(uint64_t packedSize, const SzddRead& read, const SzddWrite& write);
 
 // SzddCompress: the SZDD form of data, with real matches (greedy, longest match within the
 // window); lastChar is the character the compressed file's name replaces by "_".

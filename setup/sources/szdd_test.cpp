@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <mspack.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,6 +144,50 @@ TEST(SzddTest, CompressedFilesRoundTripAndShrink) {
   }
   EXPECT_LT(SzddCompress(TextLike(200000, 4), 't').size(), 200000u / 2) << "text compresses with real matches";
   EXPECT_EQ(SzddCompress("abc", 't')[9], 't');
+}
+
+// A streamed expansion holds only its buffers: a file of 1 MiB (its packed bytes several times
+// the input buffer) comes out in pieces of at most 64 KiB whose concatenation is the file; a
+// failed read or write stops it with its own status; a damaged stream has what was decoded
+// before the damage written.
+TEST(SzddTest, StreamedExpansionWritesInPieces) {
+  const std::string data = TextLike(1 << 20, 5) + std::string(300000, ' ');
+  const std::string packed = SzddCompress(data, 't');
+  ASSERT_GT(packed.size(), 3u * 65536);
+  size_t at = 0;
+  const SzddRead read = [&](void* buffer, size_t size, size_t& done) {
+    done = std::min(size, packed.size() - at);
+    std::memcpy(buffer, packed.data() + at, done);
+    at += done;
+    return true;
+  };
+  std::string out;
+  size_t largest = 0;
+  size_t pieces = 0;
+  const SzddWrite write = [&](const char* bytes, size_t size) {
+    out.append(bytes, size);
+    largest = std::max(largest, size);
+    ++pieces;
+    return true;
+  };
+  ASSERT_EQ(SzddExpandStream(packed.size(), read, write), SzddStatus::kOk);
+  EXPECT_TRUE(out == data);
+  EXPECT_LE(largest, 65536u);
+  EXPECT_GT(pieces, data.size() / 65536);
+
+  at = 0;
+  out.clear();
+  EXPECT_EQ(SzddExpandStream(packed.size(), [](void*, size_t, size_t&) { return false; }, write),
+            SzddStatus::kReadFailed);
+  EXPECT_EQ(SzddExpandStream(packed.size(), read, [](const char*, size_t) { return false; }),
+            SzddStatus::kWriteFailed);
+
+  // Cut inside the stream: the bytes decoded before the cut are written, and it is truncated.
+  const std::string cut = packed.substr(0, packed.size() - 100);
+  std::string part;
+  EXPECT_EQ(SzddExpand(cut, part), SzddStatus::kTruncated);
+  EXPECT_GT(part.size(), data.size() / 2);
+  EXPECT_TRUE(part == data.substr(0, part.size()));
 }
 
 }  // namespace

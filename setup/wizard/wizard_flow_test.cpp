@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/dde.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/registry.h"
 #include "platform/winenv/restart.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
@@ -23,6 +25,7 @@
 #include "setup/ui/debug_log_form.h"
 #include "setup/ui/windows.h"
 #include "setup/wizard/main_form.h"
+#include "setup/workstation/workstation.h"
 #include "testkit/run_program.h"
 
 namespace setup {
@@ -347,6 +350,35 @@ protected:
         std::find_if(texts.begin(), texts.end(), [&](const std::string& line) { return line.rfind(text, 0) == 0; }) -
         texts.begin());
   }
+  // RunThatFailsOnTheReadyPage: a -nofatal run (with more options) taken to the ready page,
+  // where beforeRun runs and Next starts the run; its fatal error (checked by fatalText) shows
+  // the wizard again on that page, and Exit ends setup.
+  void RunThatFailsOnTheReadyPage(const std::vector<std::string>& options, const std::function<void()>& beforeRun,
+                                  const std::function<void(const std::string&)>& fatalText) {
+    run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
+    run_.ParamStr.insert(run_.ParamStr.end(), options.begin(), options.end());
+    TfrmMain main(nullptr);
+    run_.MainForm = &main;
+    script_.ExpectForm("Setup", [&](ui::TForm& form) {
+      auto& w = dynamic_cast<TfrmMain&>(form);
+      w.Timer->SetEnabled(false);
+      Act(w, "next");
+      Act(w, "next");
+      ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+      beforeRun();
+      Act(w, "next");
+      EXPECT_TRUE(w.Visible());
+      EXPECT_EQ(w.ActivePageName(), "ReadyToBegin");
+      ui::UserClick(*w.btnExit);
+    });
+    script_.ExpectForm("Fatal Error", [&](ui::TForm& form) {
+      fatalText(ui::FindControl(form, "lblMessage").Caption());
+      ui::UserClick(form, "BitBtn1");
+    });
+    ui::Application().Run(main);
+    run_.MainForm = nullptr;
+    EXPECT_EQ(run_.G_iFatalCount, 1);
+  }
   kit::KitExpansion expansion_;
 };
 
@@ -482,32 +514,37 @@ TEST_F(WizardRunTest, BackupRetriedAfterAFailure) {
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\data.bak.20261214A\\data\\ap"), machine_.ReadFile("C:\\orlenne\\data\\ap"));
 }
 
+// A registry the person may not change (no administrative rights) ends the workstation set-up
+// at its registry step: a fatal error names the key, the kit is installed, the steps after
+// it are not done, and the wizard is shown again on the ready page.
+TEST_F(WizardRunTest, RegistryDenialInTheWorkstationSetUp) {
+  Build();
+  RunThatFailsOnTheReadyPage(
+      {"-runadduser"}, [&] { machine_.AddFault("regdeny", "HKLM\\SOFTWARE\\Btrieve Technologies"); },
+      [](const std::string& text) {
+        EXPECT_EQ(text, "Setup could not complete the installation: Unable to open HKEY_LOCAL_MACHINE\\" +
+                            std::string(kBtrieveSettingsKey) + ", error 5");
+      });
+  EXPECT_LT(LogPosition("Installation complete, 15 files, "), LogPosition("Running adduser-in-setup"));
+  EXPECT_LT(LogPosition("Exception in the installation run: Unable to open HKEY_LOCAL_MACHINE"), MemoTexts().size());
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
+  }
+  machine_.ClearFaults();
+  winenv::RegKey key;
+  EXPECT_NE(key.Open(winenv::RegRoot::kLocalMachine, "SOFTWARE\\Btrieve Technologies"), 0u);
+  EXPECT_FALSE(winenv::PathExists("C:\\WINDOWS\\bti.ini")) << "the steps after the registry are not done";
+  EXPECT_EQ(LogPosition("Setting thunk status"), MemoTexts().size());
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 // A step that raises (the backup's source removed after the start-up) is a fatal error; the
 // wizard is shown again on the ready page, where Next would start the run again.
 TEST_F(WizardRunTest, StepThatRaisesShowsTheWizardAgain) {
   Build();
-  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
-  TfrmMain main(nullptr);
-  run_.MainForm = &main;
-  script_.ExpectForm("Setup", [&](ui::TForm& form) {
-    auto& w = dynamic_cast<TfrmMain&>(form);
-    w.Timer->SetEnabled(false);
-    Act(w, "next");
-    Act(w, "next");
-    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
-    run_.strDataPath = "C:\\gone\\data";
-    Act(w, "next");
-    EXPECT_TRUE(w.Visible());
-    EXPECT_EQ(w.ActivePageName(), "ReadyToBegin");
-    ui::UserClick(*w.btnExit);
-  });
-  script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
-    EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption().rfind("Setup could not complete the installation: ", 0), 0u);
-    ui::UserClick(form, "BitBtn1");
-  });
-  ui::Application().Run(main);
-  run_.MainForm = nullptr;
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  RunThatFailsOnTheReadyPage(
+      {}, [&] { run_.strDataPath = "C:\\gone\\data"; },
+      [](const std::string& text) { EXPECT_EQ(text.rfind("Setup could not complete the installation: ", 0), 0u); });
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe").find("8200"), std::string::npos);
 }
 

@@ -1,0 +1,158 @@
+// File: setup/backup/backup_benchmark.cpp
+// The backup's ZIP against Info-ZIP's fastest level on the same tree, in the same run:
+//   BM_BackupZipVsZip1   CompressFolderToZip of a mixed data tree (record-file-like data that
+//                        compresses, attachments of random bytes that do not, and many small
+//                        files; about 48 MiB) against `zip -1 -r -q` of the same folder. The
+//                        counters "ratio" (our time / zip's) and "size_ratio" (our archive's
+//                        bytes / zip's) are printed. Skipped when zip is not installed.
+// Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Backup.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/winenv/files.h"
+#include "setup/backup/backup.h"
+#include "setup/core/run_state.h"
+#include "testkit/temp_machine.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// FindZip: the host path of the zip program on PATH, or "".
+std::string FindZip() {
+  const char* path = std::getenv("PATH");
+  std::string list = path != nullptr ? path : "/usr/bin:/bin";
+  size_t from = 0;
+  while (from <= list.size()) {
+    const size_t colon = std::min(list.find(':', from), list.size());
+    const std::string candidate = list.substr(from, colon - from) + "/zip";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = colon + 1;
+  }
+  return "";
+}
+
+// RunIn: runs a program by argument vector in folder and waits; false unless it exits with 0.
+bool RunIn(const std::string& folder, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The tree: one machine for the whole run (removed at exit) with the folder C:\Orl\data.bak.
+struct BackupTree {
+  testkit::TempMachine machine;
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+
+  BackupTree() {
+    std::mt19937_64 rng(11);
+    // Record-file-like data: fixed-length records of words, numbers and blank padding.
+    static const char* words[] = {"SMITH", "JONES", "AUTO", "HOME", "RENEWAL", "00123", "1234.56", "IL", "62704"};
+    auto records = [&](size_t size) {
+      std::string s;
+      s.reserve(size + 128);
+      while (s.size() < size) {
+        std::string record;
+        for (int f = 0; f < 6; ++f) {
+          std::string field = words[rng() % 9];
+          field.resize(12 + rng() % 10, ' ');
+          record += field;
+        }
+        s += record;
+      }
+      s.resize(size);
+      return s;
+    };
+    auto random = [&](size_t size) {
+      std::string s(size, '\0');
+      for (size_t i = 0; i + 8 <= size; i += 8) {
+        const uint64_t v = rng();
+        s.replace(i, 8, reinterpret_cast<const char*>(&v), 8);
+      }
+      return s;
+    };
+    for (int i = 0; i < 8; ++i) machine.WriteFile(folder + "\\data\\file" + std::to_string(i) + ".dat", records(3 << 20));
+    for (int i = 0; i < 6; ++i) machine.WriteFile(folder + "\\attach\\scan" + std::to_string(i) + ".jpg", random(4 << 20));
+    for (int i = 0; i < 400; ++i)
+      machine.WriteFile(folder + "\\forms\\f" + std::to_string(i) + ".rpt",
+                        i % 4 == 0 ? random(1024 + i * 7) : records(2048 + i * 13));
+  }
+};
+
+BackupTree& TheTree() {
+  static BackupTree tree;
+  return tree;
+}
+
+int64_t HostSize(const std::string& host) {
+  std::error_code ec;
+  const auto size = fs::file_size(host, ec);
+  return ec ? 0 : static_cast<int64_t>(size);
+}
+
+void BM_BackupZipVsZip1(benchmark::State& state) {
+  const std::string zip = FindZip();
+  if (zip.empty()) {
+    state.SkipWithError("zip is not installed (apt-get install zip)");
+    return;
+  }
+  BackupTree& tree = TheTree();
+  setup::RunState run;
+  setup::ScopedSetupRun useRun(run);
+  (void)platform::winenv::ForceFolders("C:\\Out");
+  const std::string ours = "C:\\Out\\ours.zip";
+  const std::string oursHost = tree.machine.HostPath("C:\\Out") + "/ours.zip";
+  const std::string theirsHost = tree.machine.HostPath("C:\\Out") + "/zip1.zip";
+  const std::string parentHost = tree.machine.HostPath("C:\\Orl");
+  double oursTotal = 0, zipTotal = 0;
+  int64_t oursBytes = 0, zipBytes = 0;
+  bool zipFirst = true;  // the order alternates, so neither side always finds the cache warm
+  for (auto _ : state) {
+    fs::remove(oursHost);
+    fs::remove(theirsHost);
+    auto runZip = [&] {
+      const auto start = Clock::now();
+      if (!RunIn(parentHost, {zip, "-1", "-r", "-q", theirsHost, "data.bak.20261214"})) state.SkipWithError("zip failed");
+      zipTotal += Seconds(start);
+    };
+    if (zipFirst) runZip();
+    const auto start = Clock::now();
+    if (!setup::CompressFolderToZip(ours, tree.folder, false).empty()) state.SkipWithError("CompressFolderToZip failed");
+    oursTotal += Seconds(start);
+    if (!zipFirst) runZip();
+    zipFirst = !zipFirst;
+    oursBytes = HostSize(oursHost);
+    zipBytes = HostSize(theirsHost);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = oursTotal / n * 1000;
+  state.counters["zip1_ms"] = zipTotal / n * 1000;
+  state.counters["ratio"] = oursTotal / zipTotal;
+  state.counters["size_ratio"] = zipBytes > 0 ? static_cast<double>(oursBytes) / static_cast<double>(zipBytes) : 0;
+}
+BENCHMARK(BM_BackupZipVsZip1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
