@@ -9,6 +9,7 @@
 #include "platform/host/host_files.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
+#include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 
@@ -27,6 +28,7 @@ class KeptIni {
 public:
   // Load: the file's text (empty when it cannot be read); readable tells whether it could.
   IniText Load(const std::string& winPath, bool* readable = nullptr) {
+    platform::winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole load
     std::string hostPath;
     const bool resolved = platform::winenv::ResolvePath(winPath, hostPath) == 0;
     std::lock_guard<std::mutex> guard(lock_);

@@ -194,6 +194,7 @@ bool FaultsReachLogs() {
 }  // namespace
 
 uint32_t AppendRecord(std::string_view winPath, const Fields& fields) {
+  winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole append
   const std::string line = JoinFields(fields) + "\n";
   const std::string path(winPath);
   std::string hostPath;

@@ -13,6 +13,7 @@
 #include "platform/kettrel/record_version.h"
 #include "platform/kettrel/status.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
 
 namespace platform::host {
@@ -147,6 +148,7 @@ KeptIndex& Kept() {
 // WithIndex: runs use on the index file's pairs, read again when the file changed.
 template <typename Use>
 auto WithIndex(Use use) {
+  platform::winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole look-up
   const std::string winPath = IndexFilePath();
   std::string hostPath;
   const bool resolved = platform::winenv::ResolvePath(winPath, hostPath) == 0;
@@ -252,6 +254,7 @@ class KeptReaders {
 public:
   // GetEqual: the record of key (key 0) in the file at winPath: 0, 4, or the open's status.
   int16_t GetEqual(const std::string& winPath, std::string_view key, std::string& record) {
+    platform::winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole look-up
     std::lock_guard<std::mutex> guard(lock_);
     std::string hostPath;
     const bool resolved = platform::winenv::ResolvePath(winPath, hostPath) == 0;
