@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/base/text.h"
 #include "platform/host/host_files.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 
 namespace platform::host {
@@ -19,17 +22,62 @@ using platform::winenv::IniText;
 constexpr std::string_view kContextFile = "context.ini";
 constexpr std::string_view kRightsFile = "rights.txt";
 
-IniText LoadContext() {
-  std::string bytes;
-  if (platform::winenv::ReadWholeFile(StatePath(kContextFile), bytes) != 0) return IniText();
-  return IniText(bytes);
+// KeptIni: an INI file of the host's as this process last read it, kept while the file is
+// unchanged (a save renames a new file over it).
+class KeptIni {
+public:
+  // Load: the file's text (empty when it cannot be read); readable tells whether it could.
+  IniText Load(const std::string& winPath, bool* readable = nullptr) {
+    platform::winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole load
+    std::string hostPath;
+    const bool resolved = platform::winenv::ResolvePath(winPath, hostPath) == 0;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!resolved || winPath_ != winPath || !version_.Unchanged(hostPath)) {
+      winPath_.clear();
+      // The version is taken before the read: a save meanwhile shows at the next look.
+      if (resolved) version_.Remember(hostPath);
+      std::string bytes;
+      const uint32_t err = platform::winenv::ReadWholeFile(winPath, bytes);
+      ini_ = err == 0 ? IniText(bytes) : IniText();
+      readable_ = err == 0;
+      if (resolved && (err == 0 || err == platform::winenv::kErrorFileNotFound)) winPath_ = winPath;
+    }
+    if (readable != nullptr) *readable = readable_;
+    return ini_;
+  }
+  // Forget: read afresh at the next Load (this process saves the file: another may save
+  // between that save and the next look).
+  void Forget() {
+    std::lock_guard<std::mutex> guard(lock_);
+    winPath_.clear();
+  }
+
+private:
+  std::mutex lock_;
+  std::string winPath_;  // empty: nothing kept
+  platform::winenv::HostFileVersion version_;
+  IniText ini_;
+  bool readable_ = false;
+};
+
+KeptIni& KeptContext() {
+  static KeptIni* kept = new KeptIni();  // lives until the process ends
+  return *kept;
 }
+
+KeptIni& KeptGlobalIni() {
+  static KeptIni* kept = new KeptIni();
+  return *kept;
+}
+
+IniText LoadContext() { return KeptContext().Load(StatePath(kContextFile)); }
 
 // SaveContext: false (and the reason on standard error) when the context cannot be saved.
 bool SaveContext(const IniText& ini) {
   std::string path = StatePath(kContextFile);
   std::string folder = path.substr(0, path.find_last_of('\\'));
   uint32_t err = platform::winenv::ForceFolders(folder);
+  KeptContext().Forget();
   if (err == 0) err = platform::winenv::WriteWholeFile(path, ini.Text());
   if (err != 0) {
     std::fprintf(stderr, "corvane host: cannot save %s: %s (error %u)\n",
@@ -103,16 +151,16 @@ std::string IndexFilePath() {
 std::string GlobalIniPath() { return ProgramsPath("kiv.ini"); }
 
 std::optional<std::string> GlobalSetting(std::string_view section, std::string_view key) {
-  std::string bytes;
-  if (platform::winenv::ReadWholeFile(GlobalIniPath(), bytes) != 0) return std::nullopt;
-  return IniText(bytes).Value(section, key);
+  bool readable = false;
+  IniText ini = KeptGlobalIni().Load(GlobalIniPath(), &readable);
+  if (!readable) return std::nullopt;
+  return ini.Value(section, key);
 }
 
 void SetGlobalSetting(std::string_view section, std::string_view key, std::string_view value) {
-  std::string bytes;
-  (void)platform::winenv::ReadWholeFile(GlobalIniPath(), bytes);
-  IniText ini(bytes);
+  IniText ini = KeptGlobalIni().Load(GlobalIniPath());
   ini.WriteString(section, key, value);
+  KeptGlobalIni().Forget();
   if (uint32_t err = platform::winenv::WriteWholeFile(GlobalIniPath(), ini.Text())) {
     std::fprintf(stderr, "corvane host: cannot save the settings file (error %u)\n", err);
   }

@@ -1,12 +1,23 @@
 // File: platform/host/host_files.cpp
 #include "platform/host/host_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
+#include "platform/winenv/win_error.h"
 
 namespace platform::host {
 
@@ -87,14 +98,115 @@ std::string FolderOf(std::string_view winPath) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kAppendAttempts = 50;  // a log held by another writer is waited for 50 x 20 ms
+
+// KeptLogs: the logs this process appends to, each kept open between appends while its path
+// names the file opened (a log deleted or replaced is opened afresh). An append takes the file
+// exclusively for its one write, as an exclusive open would, so writers of other processes
+// (which open it per line) and readers wait for it and no line is interleaved.
+class KeptLogs {
+public:
+  // Append: the line appended through the kept descriptor; false when the log is not kept
+  // (then the caller opens it) or the kept file is no longer the one the path names.
+  bool Append(const std::string& winPath, const std::string& hostPath, const std::string& line, uint32_t& err) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = logs_.find(winPath);
+    if (found == logs_.end()) return false;
+    Kept& kept = found->second;
+    struct stat now {};
+    if (kept.hostPath != hostPath || ::stat(hostPath.c_str(), &now) != 0 || now.st_dev != kept.dev ||
+        now.st_ino != kept.ino) {
+      ::close(kept.fd);
+      logs_.erase(found);
+      return false;
+    }
+    err = 32;
+    for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
+      if (::flock(kept.fd, LOCK_EX | LOCK_NB) == 0) {
+        err = WriteAll(kept.fd, line);
+        ::flock(kept.fd, LOCK_UN);
+        return true;
+      }
+      if (errno != EWOULDBLOCK) {
+        err = winenv::ErrnoToWinError(errno);
+        return true;
+      }
+      platform::base::GetClock().Sleep(20);
+    }
+    return true;
+  }
+  // Keep: keeps the log at hostPath open for the next appends (after an append opened it).
+  void Keep(const std::string& winPath, const std::string& hostPath) {
+    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) return;
+    if (::fstat(fd, &st) != 0) {
+      ::close(fd);
+      return;
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    if (logs_.size() >= kMaxKept) {
+      for (auto& [path, kept] : logs_) ::close(kept.fd);
+      logs_.clear();
+    }
+    if (const auto old = logs_.find(winPath); old != logs_.end()) ::close(old->second.fd);
+    logs_[winPath] = Kept{hostPath, fd, st.st_dev, st.st_ino};
+  }
+
+private:
+  static constexpr size_t kMaxKept = 16;
+  struct Kept {
+    std::string hostPath;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  static uint32_t WriteAll(int fd, const std::string& line) {
+    for (size_t done = 0; done < line.size();) {
+      const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return winenv::ErrnoToWinError(errno);
+      done += static_cast<size_t>(n);
+    }
+    return 0;
+  }
+  std::mutex lock_;
+  std::map<std::string, Kept> logs_;
+};
+
+KeptLogs& Kept() {
+  static KeptLogs* logs = new KeptLogs();  // lives until the process ends
+  return *logs;
+}
+
+// FaultsReachLogs: whether the machine's fault table could touch a log's writes; then every
+// append opens the log as any file is opened, so that the faults apply.
+bool FaultsReachLogs() {
+  for (std::string_view kind : {winenv::kFaultDenyWrite, winenv::kFaultInUse, winenv::kFaultWriteFail,
+                                winenv::kFaultCloseFail, winenv::kFaultCrash}) {
+    if (winenv::HasMachineFault(kind)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 uint32_t AppendRecord(std::string_view winPath, const Fields& fields) {
+  winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole append
+  const std::string line = JoinFields(fields) + "\n";
+  const std::string path(winPath);
+  std::string hostPath;
+  const bool keep = !FaultsReachLogs() && winenv::ResolvePath(path, hostPath) == 0;
+  uint32_t err = 0;
+  if (keep && Kept().Append(path, hostPath, line, err)) return err;
+
   std::string folder = FolderOf(winPath);
   if (!folder.empty()) {
-    if (uint32_t err = winenv::ForceFolders(folder)) return err;
+    if ((err = winenv::ForceFolders(folder)) != 0) return err;
   }
-  std::string line = JoinFields(fields) + "\n";
-  uint32_t err = 0;
-  for (int attempt = 0; attempt < 50; ++attempt) {
+  for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
     winenv::WinFile file;
     // Exclusive while appending, so two writers never interleave their lines.
     err = file.Open(winPath, winenv::kGenericWrite, 0, winenv::Disposition::kOpenAlways);
@@ -106,7 +218,10 @@ uint32_t AppendRecord(std::string_view winPath, const Fields& fields) {
     int64_t size = 0;
     if ((err = file.Size(size)) != 0) return err;
     if ((err = file.Seek(size)) != 0) return err;
-    return file.Write(line.data(), line.size());
+    if ((err = file.Write(line.data(), line.size())) != 0) return err;
+    (void)file.Close();  // the line is written; the close's answer was never the append's
+    if (keep) Kept().Keep(path, hostPath);
+    return 0;
   }
   return err;
 }

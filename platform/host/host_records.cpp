@@ -1,13 +1,20 @@
 // File: platform/host/host_records.cpp
 #include "platform/host/host_records.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/kettrel/record_version.h"
 #include "platform/kettrel/status.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
 
 namespace platform::host {
 namespace {
@@ -105,9 +112,12 @@ std::string FieldText(const std::string& record, size_t offset, size_t width) {
 
 }  // namespace
 
-std::map<std::string, std::string> IndexEntries() {
+namespace {
+
+// ReadIndex: every pair of the index file at path (see IndexEntries).
+std::map<std::string, std::string> ReadIndex(const std::string& path) {
   std::map<std::string, std::string> entries;
-  OpenFile file(IndexFilePath(), false);
+  OpenFile file(path, false);
   if (file.Status() != 0) return entries;
   char record[kIndexRecordLength];
   int32_t len = sizeof record;
@@ -122,10 +132,56 @@ std::map<std::string, std::string> IndexEntries() {
   return entries;
 }
 
+// KeptIndex: the index file's pairs as last read, kept while the file is unchanged.
+struct KeptIndex {
+  std::mutex lock;
+  std::string winPath;  // empty: nothing kept
+  platform::kettrel::RecordFileVersion version;
+  std::map<std::string, std::string> entries;
+};
+
+KeptIndex& Kept() {
+  static KeptIndex* kept = new KeptIndex();  // lives until the process ends
+  return *kept;
+}
+
+// WithIndex: runs use on the index file's pairs, read again when the file changed.
+template <typename Use>
+auto WithIndex(Use use) {
+  platform::winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole look-up
+  const std::string winPath = IndexFilePath();
+  std::string hostPath;
+  const bool resolved = platform::winenv::ResolvePath(winPath, hostPath) == 0;
+  KeptIndex& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  if (!resolved || kept.winPath != winPath || !kept.version.Unchanged(hostPath)) {
+    // The version is taken before the read: a write meanwhile shows at the next look.
+    kept.winPath.clear();
+    if (resolved) kept.version.Remember(hostPath);
+    kept.entries = ReadIndex(winPath);
+    if (resolved) kept.winPath = winPath;
+  }
+  return use(kept.entries);
+}
+
+void ForgetIndex() {
+  KeptIndex& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  kept.winPath.clear();
+}
+
+}  // namespace
+
+std::map<std::string, std::string> IndexEntries() {
+  return WithIndex([](const std::map<std::string, std::string>& entries) { return entries; });
+}
+
 std::string IndexEntry(std::string_view key) {
-  auto entries = IndexEntries();
-  auto it = entries.find(platform::base::LowerCase(Trim(key)));
-  return it == entries.end() ? std::string() : it->second;
+  const std::string wanted = platform::base::LowerCase(Trim(key));
+  return WithIndex([&](const std::map<std::string, std::string>& entries) {
+    const auto it = entries.find(wanted);
+    return it == entries.end() ? std::string() : it->second;
+  });
 }
 
 int16_t SetIndexEntry(std::string_view key, std::string_view path) {
@@ -146,9 +202,13 @@ int16_t SetIndexEntry(std::string_view key, std::string_view path) {
   std::string keyBuffer = record.substr(4, 8);
   int16_t status = btrGetEqual(file.Handle(), found, &len, keyBuffer.data(), 0, 0);
   len = kIndexRecordLength;
-  if (status == 0) return btrUpdate(file.Handle(), record.data(), &len);
-  if (status != 4) return status;
-  return btrInsert(file.Handle(), record.data(), &len, 0);
+  if (status == 0) {
+    status = btrUpdate(file.Handle(), record.data(), &len);
+  } else if (status == 4) {
+    status = btrInsert(file.Handle(), record.data(), &len, 0);
+  }
+  ForgetIndex();  // also when the file's version cannot tell the write from the read before it
+  return status;
 }
 
 std::string StatusText(int32_t status) { return platform::kettrel::StatusText(status); }
@@ -185,18 +245,81 @@ std::string ExtApKey(std::string_view fileNum, std::string_view agency, std::str
          PadRight(seq, 2);
 }
 
+namespace {
+
+// KeptReaders: the record files the host looks records up in ("ap", "extap"), each kept open
+// read-only on one handle between look-ups while its path names the file opened, so that a
+// look-up is one read rather than an open. A look-up leaves no read under way on the handle.
+class KeptReaders {
+public:
+  // GetEqual: the record of key (key 0) in the file at winPath: 0, 4, or the open's status.
+  int16_t GetEqual(const std::string& winPath, std::string_view key, std::string& record) {
+    platform::winenv::MachineSnapshot snapshot;  // one look at machine.ini for the whole look-up
+    std::lock_guard<std::mutex> guard(lock_);
+    std::string hostPath;
+    const bool resolved = platform::winenv::ResolvePath(winPath, hostPath) == 0;
+    auto found = files_.find(winPath);
+    if (found != files_.end() && (!resolved || found->second.hostPath != hostPath || !SameFile(found->second, hostPath))) {
+      files_.erase(found);
+      found = files_.end();
+    }
+    std::unique_ptr<OpenFile> once;
+    int32_t handle = 0;
+    if (found != files_.end()) {
+      handle = found->second.file->Handle();
+    } else {
+      // Kept only when the file opened is the one the path named before and after the open.
+      struct stat before {};
+      const bool known = resolved && ::stat(hostPath.c_str(), &before) == 0;
+      auto file = std::make_unique<OpenFile>(winPath, false);
+      if (file->Status() != 0) return file->Status();
+      handle = file->Handle();
+      struct stat after {};
+      if (known && ::stat(hostPath.c_str(), &after) == 0 && after.st_dev == before.st_dev &&
+          after.st_ino == before.st_ino) {
+        if (files_.size() >= kMaxKept) files_.clear();
+        files_[winPath] = Kept{hostPath, before.st_dev, before.st_ino, std::move(file)};
+      } else {
+        once = std::move(file);
+      }
+    }
+    char buffer[512] = {};
+    int32_t len = sizeof buffer;
+    std::string keyBuffer(key);
+    keyBuffer.resize(64, ' ');
+    const int16_t status = btrGetEqual(handle, buffer, &len, keyBuffer.data(), 0, 0);
+    if (status == 0) record.assign(buffer, static_cast<size_t>(len));
+    return status;
+  }
+
+private:
+  static constexpr size_t kMaxKept = 8;
+  struct Kept {
+    std::string hostPath;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::unique_ptr<OpenFile> file;
+  };
+  static bool SameFile(const Kept& kept, const std::string& hostPath) {
+    struct stat now {};
+    return ::stat(hostPath.c_str(), &now) == 0 && now.st_dev == kept.dev && now.st_ino == kept.ino;
+  }
+
+  std::mutex lock_;
+  std::map<std::string, Kept> files_;  // by Windows path
+};
+
+KeptReaders& Readers() {
+  static KeptReaders* readers = new KeptReaders();  // lives until the process ends
+  return *readers;
+}
+
+}  // namespace
+
 int16_t ReadRecord(std::string_view fileKey, std::string_view key, std::string& record) {
   std::string path = IndexEntry(fileKey);
   if (path.empty()) return 12;
-  OpenFile file(path, false);
-  if (file.Status() != 0) return file.Status();
-  char buffer[512] = {};
-  int32_t len = sizeof buffer;
-  std::string keyBuffer(key);
-  keyBuffer.resize(64, ' ');
-  int16_t status = btrGetEqual(file.Handle(), buffer, &len, keyBuffer.data(), 0, 0);
-  if (status == 0) record.assign(buffer, static_cast<size_t>(len));
-  return status;
+  return Readers().GetEqual(path, key, record);
 }
 
 int16_t LookupApName(uint8_t apType, std::string_view agency, std::string_view number, std::string& name) {

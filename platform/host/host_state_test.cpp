@@ -2,12 +2,20 @@
 // The host's state in the machine: record files of escaped fields, logs with secrets masked,
 // numbering, alpha codes, rights, the index file, profile look-ups and the host's dialogs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
+#include <set>
+
+#include "platform/base/text.h"
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
+#include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/files.h"
 #include "testkit/agency/sample_agency.h"
 
 namespace platform::host {
@@ -210,6 +218,124 @@ TEST_F(HostState, IndexFileEntries) {
   EXPECT_EQ(SetIndexEntry("toolongkey", "x"), 28);
   EXPECT_EQ(SetIndexEntry("ap", std::string(64, 'x')), 28);
   EXPECT_EQ(IndexEntries().size(), 1u);
+}
+
+// InChild: runs work in a forked process (another program on the machine); its exit status.
+int InChild(const std::function<int()>& work) {
+  const pid_t child = fork();
+  if (child == 0) _exit(work());
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// RewriteIndexEntry: the index pair of key rewritten straight through the record manager (as
+// another program would), not through SetIndexEntry.
+int RewriteIndexEntry(const std::string& key, const std::string& path) {
+  const int32_t h = KettrelOapi();
+  int status = btrOpen(h, "", IndexFilePath().c_str(), 1, 1, 0);
+  char record[kIndexRecordLength];
+  std::string wanted = platform::base::PadRight(key, 8);
+  int32_t len = sizeof record;
+  if (status == 0) status = btrGetEqual(h, record, &len, wanted.data(), 0, 0);
+  const std::string changed = "    " + wanted + platform::base::PadRight(path, 63);
+  len = kIndexRecordLength;
+  if (status == 0) status = btrUpdate(h, changed.data(), &len);
+  btrClose(h);
+  btrDestroy(h);
+  return status;
+}
+
+TEST_F(HostState, KeptIndexAndLookupsFollowEveryWriter) {
+  // Rule: the host keeps the index file's pairs and its look-up files open between calls, and
+  // reads each change however it was made: through the record manager in this process or in
+  // another, or by a new file put in place of the old.
+  SeedOrFail();
+  const std::string riskdb = IndexEntry("riskdb");
+  ASSERT_FALSE(riskdb.empty());
+  ASSERT_EQ(RewriteIndexEntry("riskdb", "C:\\HERE"), 0);
+  EXPECT_EQ(IndexEntry("riskdb"), "C:\\HERE") << "written in this process";
+  EXPECT_EQ(InChild([] { return RewriteIndexEntry("riskdb", "C:\\THERE"); }), 0);
+  EXPECT_EQ(IndexEntry("riskdb"), "C:\\THERE") << "written by another process";
+  ASSERT_EQ(SetIndexEntry("riskdb", riskdb), 0);
+  EXPECT_EQ(IndexEntry("riskdb"), riskdb);
+
+  std::string name;
+  ASSERT_EQ(LookupApName(0, "01", "17", name), 0);
+  EXPECT_EQ(name, "Smith, John");
+  const std::string apPath = IndexEntry("ap");
+  const std::string key = ApKey("001", "01", "17");
+  auto rename = [&](const std::string& newName) {
+    const int32_t h = KettrelOapi();
+    int status = btrOpen(h, "", apPath.c_str(), 1, 1, 0);
+    char record[512];
+    int32_t len = sizeof record;
+    std::string keyBuffer = key;
+    keyBuffer.resize(64, ' ');
+    if (status == 0) status = btrGetEqual(h, record, &len, keyBuffer.data(), 0, 0);
+    std::string changed(record, static_cast<size_t>(len));
+    changed.replace(25, 25, platform::base::PadRight(newName, 25));
+    if (status == 0) status = btrUpdate(h, changed.data(), &len);
+    btrClose(h);
+    btrDestroy(h);
+    return status;
+  };
+  ASSERT_EQ(InChild([&] { return rename("Smith, Jane"); }), 0);
+  ASSERT_EQ(LookupApName(0, "01", "17", name), 0);
+  EXPECT_EQ(name, "Smith, Jane") << "written by another process";
+
+  // A new, empty "ap" file in place of the one read: the look-up reads the new file.
+  const std::string apHost = testing::SharedMachine().HostPath(apPath);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((apHost + suffix).c_str());
+  ASSERT_EQ(btrCreateFile(apPath.c_str(), 160, "0+16"), 0);
+  EXPECT_EQ(LookupApName(0, "01", "17", name), 4);
+}
+
+TEST_F(HostState, KeptContextAndSettingsFollowFilesSavedElsewhere) {
+  // Rule: the context and the global settings file are read again once another program has
+  // saved a new file in their place.
+  SeedOrFail();
+  ASSERT_TRUE(SetContext(kChainOpr, "JD"));
+  EXPECT_EQ(ContextValue(kChainOpr), "JD");
+  SetGlobalSetting("Settings", "Probe", "1");
+  EXPECT_EQ(GlobalSetting("Settings", "Probe"), "1");
+  EXPECT_EQ(InChild([] {
+              if (!SetContext(kChainOpr, "KL")) return 1;
+              SetGlobalSetting("Settings", "Probe", "2");
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(ContextValue(kChainOpr), "KL");
+  EXPECT_EQ(GlobalSetting("Settings", "Probe"), "2");
+  ASSERT_EQ(winenv::WriteWholeFile(StatePath("context.ini"), "[Context]\r\nChainOpr=MN\r\n"), 0u);
+  EXPECT_EQ(ContextValue(kChainOpr), "MN");
+  ASSERT_EQ(winenv::DeleteFileAt(GlobalIniPath()), 0u);
+  EXPECT_EQ(GlobalSetting("Settings", "Probe"), std::nullopt);
+}
+
+TEST_F(HostState, KeptDebugLogTakesEveryLineOfEveryWriter) {
+  // Rule: the debug log kept open between lines loses no line: not while another process
+  // writes lines at the same time, nor after the log was cleared or moved away.
+  constexpr int kLines = 200;
+  WriteDebugLine("first");
+  const int child = InChild([] {
+    for (int i = 0; i < kLines; ++i) WriteDebugLine("child " + std::to_string(i));
+    return 0;
+  });
+  ASSERT_EQ(child, 0);
+  for (int i = 0; i < kLines; ++i) WriteDebugLine("parent " + std::to_string(i));
+  std::vector<std::string> lines = ReadDebugLog();
+  ASSERT_EQ(lines.size(), 1u + 2 * kLines);
+  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size());
+  EXPECT_EQ(lines.back(), "parent " + std::to_string(kLines - 1));
+
+  ClearLogs();
+  WriteDebugLine("after clear");
+  EXPECT_EQ(ReadDebugLog(), std::vector<std::string>{"after clear"});
+  ASSERT_EQ(winenv::MoveFileTo(StatePath("debug.log"), StatePath("debug.old")), 0u);
+  WriteDebugLine("after move");
+  EXPECT_EQ(ReadDebugLog(), std::vector<std::string>{"after move"});
+  EXPECT_EQ(ReadRecords(StatePath("debug.old")).size(), 1u);
 }
 
 TEST_F(HostState, ProfileLookupsByKind) {

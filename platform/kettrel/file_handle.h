@@ -1,5 +1,5 @@
 // File: platform/kettrel/file_handle.h
-// One handle's view of a record file: its own connection, its current record (the one last
+// One handle's view of a record file: its current record (the one last
 // read or inserted, which update and delete act on) and its position (key path, key value
 // and record id of that record), from which get-next continues. The position is a value, not
 // a cursor, so other handles' and processes' inserts, updates and deletes never make a scan
@@ -8,6 +8,8 @@
 // value and id of a record get-next read stay with the store (its walk record) until a call
 // needs them. A handle left in the middle of a walk holds its read snapshot until its next
 // call or close, so a checkpoint of the write-ahead log copies only up to it meanwhile.
+// The handles of one file in one process share its store (one connection, see RecordStore):
+// another handle's call first takes this handle's walk record from the walk (YieldWalk).
 //
 //   FileHandle file;
 //   file.Open(hostPath, /*readOnly=*/false, message);
@@ -28,8 +30,13 @@
 
 namespace platform::kettrel {
 
-class FileHandle {
+class FileHandle final : public WalkOwner {
 public:
+  FileHandle() = default;
+  ~FileHandle() { Close(); }
+  FileHandle(const FileHandle&) = delete;  // the store knows the handle by address
+  FileHandle& operator=(const FileHandle&) = delete;
+
   // Open: opens the record file at hostPath (closing any file open before). With readOnly,
   // insert, update and delete answer kAccessDenied. Answers as RecordStore::Open.
   [[nodiscard]] Status Open(const std::string& hostPath, bool readOnly, std::string& message);
@@ -69,6 +76,7 @@ public:
   std::string LastError() const { return store_ != nullptr ? store_->LastError() : std::string(); }
 
 private:
+  void YieldWalk() override;
   void Position(int64_t id, std::string_view record);
   // PinWalkRecord: gives the current record and the position the key value and id a walk
   // left to be looked up, before a call that ends the walk.
@@ -77,7 +85,7 @@ private:
   Status CurrentId(int64_t& id);
   void Forget();
 
-  std::unique_ptr<RecordStore> store_;
+  std::shared_ptr<RecordStore> store_;
   bool readOnly_ = false;
   int keyPath_ = 0;
   bool positioned_ = false;

@@ -244,6 +244,74 @@ TEST_F(KettrelApiTest, GetNextIsNeitherSkippedNorRepeatedByAnotherHandlesChanges
   CloseAndDestroy(b);
 }
 
+TEST_F(KettrelApiTest, HandlesOfOneFileCalledInTurnEachKeepTheirPlace) {
+  // Rule: handles of one file in one process, called in turn, each keep their own current
+  // record and position. Walk a (key 0) and walk b (key 1, duplicates) each read every record
+  // once while handle w rewrites every second record a read (get-equal, then update): a's
+  // update of such a record answers 80 and writes nothing, of the others it goes through.
+  const std::string path = Create(8, "0+4;4+2 dup");
+  const int32_t a = Open(path);
+  const int32_t b = Open(path);
+  const int32_t w = Open(path);
+  constexpr int kRecords = 40;
+  for (int i = 0; i < kRecords; ++i) {
+    char record[9];
+    std::snprintf(record, sizeof record, "%04d%s--", i, i % 3 == 0 ? "aa" : "bb");
+    ASSERT_EQ(Insert(w, record), 0);
+  }
+  std::vector<std::string> walkA, walkB;
+  char data[8], other[8];
+  int32_t len = sizeof data, otherLen = sizeof other;
+  int16_t statusA = K().btrGetFirst(a, data, &len, 0, 0);
+  int16_t statusB = K().btrGetFirst(b, other, &otherLen, 1, 0);
+  while (statusA == 0) {
+    const std::string read(data, 8);
+    walkA.push_back(read.substr(0, 4));
+    if (statusB == 0) walkB.push_back(std::string(other, 6));
+    otherLen = sizeof other;
+    statusB = K().btrGetNext(b, other, &otherLen, 0);
+    const bool byOther = walkA.size() % 2 == 1;
+    if (byOther) {
+      std::string stored;
+      ASSERT_EQ(ReadEqual(w, read.substr(0, 4), stored), 0);
+      stored[7] = 'W';
+      int32_t storedLen = 8;
+      ASSERT_EQ(K().btrUpdate(w, stored.data(), &storedLen), 0);
+    }
+    std::string mine = read;
+    mine[6] = 'A';
+    len = 8;
+    EXPECT_EQ(K().btrUpdate(a, mine.data(), &len), byOther ? 80 : 0) << read;
+    len = sizeof data;
+    statusA = K().btrGetNext(a, data, &len, 0);
+  }
+  EXPECT_EQ(statusA, 9);
+  while (statusB == 0) {
+    walkB.push_back(std::string(other, 6));
+    otherLen = sizeof other;
+    statusB = K().btrGetNext(b, other, &otherLen, 0);
+  }
+  EXPECT_EQ(statusB, 9);
+  ASSERT_EQ(walkA.size(), static_cast<size_t>(kRecords));
+  ASSERT_EQ(walkB.size(), static_cast<size_t>(kRecords));
+  EXPECT_TRUE(std::is_sorted(walkA.begin(), walkA.end()));
+  EXPECT_EQ(std::set<std::string>(walkB.begin(), walkB.end()).size(), walkB.size()) << "no record read twice";
+  const auto byKey1 = [](const std::string& x, const std::string& y) {
+    return std::make_pair(x.substr(4, 2), x.substr(0, 4)) < std::make_pair(y.substr(4, 2), y.substr(0, 4));
+  };
+  EXPECT_TRUE(std::is_sorted(walkB.begin(), walkB.end(), byKey1));
+  for (int i = 0; i < kRecords; ++i) {
+    char key[5];
+    std::snprintf(key, sizeof key, "%04d", i);
+    std::string stored;
+    ASSERT_EQ(ReadEqual(b, key, stored), 0);
+    EXPECT_EQ(stored.substr(6), i % 2 == 0 ? "-W" : "A-") << key;
+  }
+  CloseAndDestroy(a);
+  CloseAndDestroy(b);
+  CloseAndDestroy(w);
+}
+
 TEST_F(KettrelApiTest, WriteAfterGetNextActsOnTheRecordReadEvenWhenAnotherHandleReplacedIt) {
   // Rule: update and delete after get-next act on the record get-next read. When another
   // handle has meanwhile deleted it and inserted a new record with the same key, the write
@@ -964,51 +1032,66 @@ TEST_F(KettrelApiTest, VersionAnswersThreeFiveByteRecords) {
 
 TEST_F(KettrelApiTest, TwoProcessesInsertingAtOnceLoseNothing) {
   // Rule: two processes inserting into one file at the same time both succeed for every
-  // record, and every record is there afterwards.
-  const std::string path = Create(16, "0+8");
-  constexpr int kPerProcess = 400;
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  auto insertAll = [&](char prefix) {
-    const int32_t h = K().KettrelOapi();
-    int failures = K().btrOpen(h, "", path.c_str(), 1, 1, 0) != 0 ? 1 : 0;
-    for (int i = 0; i < kPerProcess; ++i) {
-      char record[17];
-      std::snprintf(record, sizeof record, "%c%07d-payload", prefix, i);
-      int32_t len = 16;
-      if (K().btrInsert(h, record, &len, 0) != 0) ++failures;
+  // record, and every record is there afterwards; also when the second is forked while the
+  // first has the file open in the middle of a walk (the child opens a file of its own).
+  for (const bool openBeforeFork : {false, true}) {
+    SCOPED_TRACE(openBeforeFork ? "file open before the fork" : "file opened after the fork");
+    const std::string path = Create(16, "0+8", openBeforeFork ? "_open" : "_closed");
+    constexpr int kPerProcess = 400;
+    int32_t early = 0;
+    if (openBeforeFork) {
+      early = Open(path);
+      for (const char* r : {"a0000000-payload", "a0000001-payload"}) ASSERT_EQ(Insert(early, r), 0);
+      char data[16];
+      int32_t len = sizeof data;
+      ASSERT_EQ(K().btrGetFirst(early, data, &len, 0, 0), 0);
+      len = sizeof data;
+      ASSERT_EQ(K().btrGetNext(early, data, &len, 0), 0);
     }
-    K().btrClose(h);
-    K().btrDestroy(h);
-    return failures;
-  };
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    char go = 0;
-    const bool started = read(ready[0], &go, 1) == 1;
-    _exit(started ? std::min(insertAll('c'), 100) : 101);
-  }
-  ASSERT_EQ(write(ready[1], "g", 1), 1);
-  const int parentFailures = insertAll('p');
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  close(ready[0]);
-  close(ready[1]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "child failures";
-  EXPECT_EQ(parentFailures, 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    auto insertAll = [&](char prefix) {
+      const int32_t h = K().KettrelOapi();
+      int failures = K().btrOpen(h, "", path.c_str(), 1, 1, 0) != 0 ? 1 : 0;
+      for (int i = 0; i < kPerProcess; ++i) {
+        char record[17];
+        std::snprintf(record, sizeof record, "%c%07d-payload", prefix, i);
+        int32_t len = 16;
+        if (K().btrInsert(h, record, &len, 0) != 0) ++failures;
+      }
+      K().btrClose(h);
+      K().btrDestroy(h);
+      return failures;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      char go = 0;
+      const bool started = read(ready[0], &go, 1) == 1;
+      _exit(started ? std::min(insertAll('c'), 100) : 101);
+    }
+    ASSERT_EQ(write(ready[1], "g", 1), 1);
+    const int parentFailures = insertAll('p');
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "child failures";
+    EXPECT_EQ(parentFailures, 0);
+    if (early != 0) CloseAndDestroy(early);
 
-  const int32_t h = Open(path);
-  char data[16];
-  int32_t len = sizeof data;
-  int count[2] = {0, 0};
-  for (int16_t s = K().btrGetFirst(h, data, &len, 0, 0); s == 0; len = sizeof data, s = K().btrGetNext(h, data, &len, 0)) {
-    ++count[data[0] == 'c' ? 0 : 1];
+    const int32_t h = Open(path);
+    char data[16];
+    int32_t len = sizeof data;
+    int count[2] = {0, 0};
+    for (int16_t s = K().btrGetFirst(h, data, &len, 0, 0); s == 0; len = sizeof data, s = K().btrGetNext(h, data, &len, 0)) {
+      if (data[0] != 'a') ++count[data[0] == 'c' ? 0 : 1];
+    }
+    EXPECT_EQ(count[0], kPerProcess);
+    EXPECT_EQ(count[1], kPerProcess);
+    CloseAndDestroy(h);
   }
-  EXPECT_EQ(count[0], kPerProcess);
-  EXPECT_EQ(count[1], kPerProcess);
-  CloseAndDestroy(h);
 }
 
 TEST_F(KettrelApiTest, UpdateOrDeleteOfARecordAnotherHandleWroteSinceItWasReadAnswers80) {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -243,5 +244,68 @@ BENCHMARK(BM_WalkKey0)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)-
 
 void BM_WalkDuplicateKey(benchmark::State& state) { Walk(state, 1, "SELECT data FROM records ORDER BY k1, id"); }
 BENCHMARK(BM_WalkDuplicateKey)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A walk along key 0 that rewrites every second record of 20,000, the rewrite through a second
+// handle of the file (get-equal, then update, as a program with a read and a write handle
+// does) against the same through the walking handle: "ratio" is the two handles' time over
+// the one handle's.
+void BM_WalkUpdatingThroughSecondHandle(benchmark::State& state) {
+  constexpr int kRecords = 20000;
+  Machine();
+  const std::string path = "C:\\bench_walk_update";
+  int32_t loader = 0;
+  if (!FillSystem(path, kRecords, loader)) state.SkipWithError("fill failed");
+  btrClose(loader);
+  btrDestroy(loader);
+  const int32_t walker = KettrelOapi();
+  const int32_t writer = KettrelOapi();
+  btrOpen(walker, "", path.c_str(), 1, 1, 0);
+  btrOpen(writer, "", path.c_str(), 1, 1, 0);
+  // Run: walks the file with h, rewriting every second record through `through`; the updates
+  // that answered 0.
+  auto run = [&](int32_t h, int32_t through, char mark) {
+    int updated = 0;
+    char record[kRecordLength];
+    char scratch[kRecordLength];
+    int32_t len = kRecordLength;
+    int i = 0;
+    for (int16_t s = btrGetFirst(h, record, &len, 0, 0); s == 0; len = kRecordLength, s = btrGetNext(h, record, &len, 0)) {
+      if (i++ % 2 != 0) continue;
+      record[30] = mark;
+      if (through != h) {
+        int32_t scratchLen = kRecordLength;
+        char key[16];
+        std::memcpy(key, record, sizeof key);
+        if (btrGetEqual(through, scratch, &scratchLen, key, 0, 0) != 0) continue;
+      }
+      int32_t writeLen = kRecordLength;
+      if (btrUpdate(through, record, &writeLen) == 0) ++updated;
+    }
+    return updated;
+  };
+  double two = 0, one = 0;
+  int round = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ok = run(walker, writer, static_cast<char>('A' + round++ % 26)) == kRecords / 2 && ok;
+    const auto middle = std::chrono::steady_clock::now();
+    ok = run(walker, walker, static_cast<char>('A' + round++ % 26)) == kRecords / 2 && ok;
+    const auto end = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(middle - start).count();
+    two += seconds;
+    one += std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(seconds);
+  }
+  for (int32_t h : {walker, writer}) {
+    btrClose(h);
+    btrDestroy(h);
+  }
+  if (!ok) state.SkipWithError("an update failed");
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  if (one > 0) state.counters["ratio"] = two / one;
+  if (state.iterations() > 0) state.counters["one_handle_ms"] = one * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WalkUpdatingThroughSecondHandle)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace

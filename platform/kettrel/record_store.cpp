@@ -464,6 +464,19 @@ void RecordStore::ForgetWalk() {
   walk_.key = -1;
 }
 
+void RecordStore::Enter(WalkOwner* owner) {
+  if (walker_ == owner) return;
+  if (walker_ != nullptr) walker_->YieldWalk();
+  ForgetWalk();
+  walker_ = owner;
+}
+
+void RecordStore::Leave(WalkOwner* owner) {
+  if (walker_ != owner) return;
+  ForgetWalk();
+  walker_ = nullptr;
+}
+
 Status RecordStore::KnowWalkRecord(bool withId) {
   if (walk_.key < 0) return kNoCurrentRecord;
   const KeyDef& key = keys_[static_cast<size_t>(walk_.key)];

@@ -15,6 +15,12 @@
 //   std::unique_ptr<RecordStore> store;
 //   if (RecordStore::Open("/m/c/data/ap", store) == kSuccess) store->Insert(record, id);
 //
+// The handles of one file in one process share its store (one connection): a commit through
+// one of them then leaves the others' page cache and memory map valid. The store's walk
+// belongs to one handle at a time (Enter); another handle's call first lets the walking one
+// take what it needs of its walk (WalkOwner::YieldWalk), then ends the walk, so every call
+// but a walk's next step reads the file as it is now.
+//
 // Callers: FileHandle (the handle semantics) and the kettrel tool. Paths are host paths.
 #pragma once
 
@@ -58,6 +64,17 @@ struct RecordView {
   static constexpr int64_t kWalkRecord = 0;  // ids start at 1
   int64_t id = 0;
   std::string_view data;
+};
+
+// WalkOwner: a handle on a store, whose walk another handle's call may end.
+class WalkOwner {
+public:
+  // YieldWalk: takes the key value, id and bytes of the walk record the handle still needs
+  // (RecordStore::WalkRecord), before the walk ends.
+  virtual void YieldWalk() = 0;
+
+protected:
+  ~WalkOwner() = default;
 };
 
 class RecordStore {
@@ -128,6 +145,11 @@ public:
   // Delete: removes record id, provided it still holds read. Answers kSuccess,
   // kRecordConflict, kAccessDenied or kIoError.
   [[nodiscard]] Status Delete(int64_t id, std::string_view read);
+
+  // Enter: owner's calls follow. The walk of another owner is yielded and ended first.
+  void Enter(WalkOwner* owner);
+  // Leave: owner is done with the store (closed); its walk ends.
+  void Leave(WalkOwner* owner);
 
   // LastError: the SQLite message behind the last kIoError (for the trace).
   const std::string& LastError() const { return lastError_; }
@@ -212,6 +234,7 @@ private:
   };
   std::vector<WalkSql> walkSql_;  // [key]
   LiveWalk walk_;
+  WalkOwner* walker_ = nullptr;  // the handle whose calls came last
   sqlite3_stmt* hold_ = nullptr;  // one row read and kept: holds the snapshot a walk began
   sqlite::WalWatch walWatch_;  // not attached: every walk step seeks
   std::string insertSql_, updateSql_;

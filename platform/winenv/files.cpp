@@ -1173,6 +1173,11 @@ bool HostFileVersion::Unchanged(const std::string& hostPath) const {
 void HostFileVersion::Remember(const std::string& hostPath) {
   Forget();
   Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0 && errno == ENOENT) {
+    path_ = hostPath;
+    known_ = true;
+    return;
+  }
   struct stat st {};
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) return;
   stamp_ = StampOf(st);

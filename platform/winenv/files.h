@@ -286,7 +286,8 @@ public:
   [[nodiscard]] uint32_t Read(const std::string& hostPath, std::string& bytes);
   // Unchanged: true when hostPath still names the file Read last read (or is still missing).
   bool Unchanged(const std::string& hostPath) const;
-  // Remember: takes the file hostPath names now as the one read (after writing it oneself).
+  // Remember: takes the file hostPath names now as the one read (after writing it oneself, or
+  // before reading it another way); a missing file is remembered as missing.
   void Remember(const std::string& hostPath);
 
 private:

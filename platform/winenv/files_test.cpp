@@ -645,6 +645,12 @@ TEST_F(FilesTest, HostFileVersionSeesEveryKindOfChange) {
   EXPECT_FALSE(missing.Unchanged(path));
   missing.Remember(path);
   EXPECT_TRUE(missing.Unchanged(path));
+  std::filesystem::remove(path);
+  EXPECT_FALSE(missing.Unchanged(path));
+  missing.Remember(path);
+  EXPECT_TRUE(missing.Unchanged(path)) << "remembered as missing";
+  ASSERT_EQ(HostWriteFileAtomic(path, ""), kErrorSuccess);
+  EXPECT_FALSE(missing.Unchanged(path));
 }
 
 }  // namespace

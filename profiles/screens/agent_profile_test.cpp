@@ -18,6 +18,7 @@
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
+#include "testkit/file_opens.h"
 
 namespace profiles {
 namespace {
@@ -183,6 +184,27 @@ TEST_F(AgentProfileTest, LoadsTheRowAndTheDetailRecord) {
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Open("17"), ui::mrOk);
+}
+
+// Opening the screen again finds the host's index file, context and debug log as the host
+// kept them: no open of the index file or the debug log, and of the context file only as
+// the screen's own context saves need.
+TEST_F(AgentProfileTest, ReopenedScreenOpensNeitherTheIndexFileNorTheDebugLog) {
+  auto open = [&] {
+    script_.ExpectForm("Client: Smith, John", [](TForm& f) { UserClick(f, "btnExit"); });
+    EXPECT_EQ(Open("17"), ui::mrOk);
+  };
+  open();
+  testkit::FileOpens opens({Machine().HostPath(host::IndexFilePath()), Machine().HostPath(host::StatePath("debug.log")),
+                            Machine().HostPath(host::StatePath("context.ini"))});
+  ASSERT_TRUE(opens.Watching());
+  constexpr int kOpens = 3;
+  for (int i = 0; i < kOpens; ++i) open();
+  const std::vector<int> counts = opens.Take();
+  EXPECT_EQ(counts[0], 0) << "index file";
+  EXPECT_EQ(counts[1], 0) << "debug log";
+  EXPECT_LE(counts[2], 2 * kOpens) << "context file";
+  EXPECT_FALSE(host::ReadDebugLog().empty()) << "the debug lines still reach the log";
 }
 
 // --- Saving: the seven records ------------------------------------------------------------

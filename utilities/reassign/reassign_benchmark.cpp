@@ -2,9 +2,12 @@
 // producer run (every second policy matching) and "Client Prd to Pol Prd" (every second
 // policy, over 20,000 clients). Beside each, the floor: the same scan and updates straight
 // through the record manager, plus one SQL update. Twice the data should take at most
-// 2.2 times the time.
+// 2.2 times the time. The policy producer run also prints its time over the floor's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,46 +90,63 @@ struct Swap {
   void Next() { std::swap(from, to); }
 };
 
+// FloorPass: the scan and the updates straight through the record manager, then one SQL update.
+void FloorPass(Agency& agency, const Swap& swap) {
+  int32_t h = KettrelOapi();
+  btrOpen(h, "", agency.Data().PolPath().c_str(), 1, 1, 0);
+  std::vector<char> record(240);
+  std::vector<char> key(256, ' ');
+  std::memcpy(key.data(), "01", 2);
+  int32_t len = static_cast<int32_t>(record.size());
+  int16_t status = btrGetGreater(h, record.data(), &len, key.data(), 0, 0);
+  while (status == 0 && std::memcmp(record.data(), "01", 2) == 0) {
+    if (std::memcmp(record.data() + 59, swap.from.data(), 3) == 0) {
+      std::memcpy(record.data() + 59, swap.to.data(), 3);
+      btrUpdate(h, record.data(), &len);
+    }
+    len = static_cast<int32_t>(record.size());
+    status = btrGetNext(h, record.data(), &len, 0);
+  }
+  btrClose(h);
+  btrDestroy(h);
+  platform::pvdb::TPvQuery q;
+  q.SetDatabaseName(agency.Data().SqlName());
+  q.SetSQL("Update Policy set \"Prd Code\" = :t where AgyCode = :a and \"Prd Code\" = :f");
+  q.ParamByName("t").SetAsString(swap.to);
+  q.ParamByName("a").SetAsString("01");
+  q.ParamByName("f").SetAsString(swap.from);
+  q.ExecSQL();
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_PolicyProducerRun(benchmark::State& state) {
+  // Each iteration moves the producer one way by the run and back by the floor's pass, which
+  // changes as many records: "floor_ratio" is the run's time over the floor's.
   Agency agency(static_cast<int>(state.range(0)));
   Swap swap;
+  double run = 0, floor = 0;
   for (auto _ : state) {
-    agency.Form().ChangePolCodes("01", swap.from, tChange::chgPolPrd, swap.to);
+    const double seconds = Seconds([&] { agency.Form().ChangePolCodes("01", swap.from, tChange::chgPolPrd, swap.to); });
+    run += seconds;
+    state.SetIterationTime(seconds);
+    swap.Next();
+    floor += Seconds([&] { FloorPass(agency, swap); });
     swap.Next();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  if (floor > 0) state.counters["floor_ratio"] = run / floor;
 }
 
 void BM_PolicyProducerFloor(benchmark::State& state) {
-  // The scan and the updates straight through the record manager, then one SQL update.
   Agency agency(static_cast<int>(state.range(0)));
-  const std::string path = agency.Data().PolPath();
   Swap swap;
   for (auto _ : state) {
-    int32_t h = KettrelOapi();
-    btrOpen(h, "", path.c_str(), 1, 1, 0);
-    std::vector<char> record(240);
-    std::vector<char> key(256, ' ');
-    std::memcpy(key.data(), "01", 2);
-    int32_t len = static_cast<int32_t>(record.size());
-    int16_t status = btrGetGreater(h, record.data(), &len, key.data(), 0, 0);
-    while (status == 0 && std::memcmp(record.data(), "01", 2) == 0) {
-      if (std::memcmp(record.data() + 59, swap.from.data(), 3) == 0) {
-        std::memcpy(record.data() + 59, swap.to.data(), 3);
-        btrUpdate(h, record.data(), &len);
-      }
-      len = static_cast<int32_t>(record.size());
-      status = btrGetNext(h, record.data(), &len, 0);
-    }
-    btrClose(h);
-    btrDestroy(h);
-    platform::pvdb::TPvQuery q;
-    q.SetDatabaseName(agency.Data().SqlName());
-    q.SetSQL("Update Policy set \"Prd Code\" = :t where AgyCode = :a and \"Prd Code\" = :f");
-    q.ParamByName("t").SetAsString(swap.to);
-    q.ParamByName("a").SetAsString("01");
-    q.ParamByName("f").SetAsString(swap.from);
-    q.ExecSQL();
+    FloorPass(agency, swap);
     swap.Next();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -139,7 +159,7 @@ void BM_ClientProducerFromPolicies(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) / 2);
 }
 
-BENCHMARK(BM_PolicyProducerRun)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PolicyProducerRun)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_PolicyProducerFloor)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ClientProducerFromPolicies)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
