@@ -20,7 +20,7 @@ void AddAgency01(AgencyData& d) {
       .Column("Email", "admin@mainstreet.example");
   d.Profile(kProducer, "01", "JD", "Jane Doe").Address("12 Oak Lane", "", "Springfield", "IL", "62702")
       .Column("Email", "jane.doe@mainstreet.example")
-      .Column("DefDpt", "01");
+      .Column("DefDpt", " 1");
   d.Profile(kProducer, "01", "CSR", "Carl Service").Column("OnlyCSR", int64_t{1});
   d.Profile(kBank, "01", "001", "First National Bank").Address("1 Bank Plaza", "", "Springfield", "IL", "62701")
       .Column("NextCheck", int64_t{1004});
@@ -52,7 +52,7 @@ void AddAgency01(AgencyData& d) {
       .Address("17 Elm Street", "", "Springfield", "IL", "62704")
       .Column("Phone1", "2175550117")
       .Column("CSR", "CSR")
-      .Column("Underwriter", "JD");
+      .Column("Underwriter", " JD");
   // The client's detail record (sequence "01"): phone, producer, sub-producer and CSR codes.
   d.ApRecord(FixedRecord(160, '\0')
                  .Text(0, 16, AgencyData::ApKeyOf(kClient, "01", "17").substr(0, 14) + "01")
@@ -79,16 +79,16 @@ void AddAgency01(AgencyData& d) {
   d.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "2"}, {"UserCode", "BB"}, {"UserDesc", "Referral"}});
   d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "ABCDEFGH"}, {"TagDesc", "Signed application"}});
   d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "HGFEDCBA"}, {"TagDesc", "Loss runs"}});
-  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "001"}, {"Title", "Quoted"}, {"IsClosed", false}});
-  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "002"}, {"Title", "Bound"}, {"IsClosed", true}});
-  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"dUpLimit", 1000.0}, {"dAPR", 18.5}});
-  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"dUpLimit", 5000.0}, {"dAPR", 14.0}});
-  d.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", "ADM"}, {"UserID", "mainstreet"}});
+  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "  1"}, {"Title", "Quoted"}, {"IsClosed", false}});
+  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "  2"}, {"Title", "Bound"}, {"IsClosed", true}});
+  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"dUpLimit", 1000.0}, {"dAPR", 18.5}});
+  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"dUpLimit", 5000.0}, {"dAPR", 14.0}});
+  d.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"OprCode", "ADM"}, {"UserID", "mainstreet"}});
   d.Row("Policy", {{"AgyCode", "01"}, {"PolNum", "AUTO-17-1"}, {"PolSeq", "00"}, {"CltNum", "    17"},
-                   {"DptCode", "01"}, {"CmpCode", "005"}, {"ClsCode", "001"}, {"TrnCode", "001"},
-                   {"Prd Code", "JD"}});
-  d.Row("SuspItem", {{"AgyCode", "01"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "001"},
-                     {"AssignedTo", "JD"}});
+                   {"DptCode", " 1"}, {"CmpCode", "  5"}, {"ClsCode", "  1"}, {"TrnCode", "  1"},
+                   {"Prd Code", " JD"}});
+  d.Row("SuspItem", {{"AgyCode", "01"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "  1"},
+                     {"AssignedTo", " JD"}});
 }
 
 void AddAgency02(AgencyData& d) {
@@ -117,19 +117,19 @@ void AddAgency02(AgencyData& d) {
                     {"FirstName", "Robert"}, {"LastName", "Jones"}, {"State", "IL"}});
   d.Row("UserCodes", {{"AgyCode", "02"}, {"UserType", "1"}, {"UserCode", "LK"}, {"UserDesc", "Lake Club"}});
   d.Row("AttachTags", {{"AgyCode", "02"}, {"TagType", " "}, {"Number", "QWERTYUI"}, {"TagDesc", "Survey"}});
-  d.Row("SubStat", {{"AgyCode", "02"}, {"Number", "001"}, {"Title", "Quoted"}, {"IsClosed", false}});
-  d.Row("RateTbl", {{"AgyCode", "02"}, {"CmpCode", "004"}, {"dUpLimit", 5000.0}, {"dAPR", 12.0}});
-  d.Row("CmpPrdView", {{"AgyCode", "02"}, {"CmpCode", "004"}, {"OprCode", "ADM"}, {"UserID", "lakeside"}});
+  d.Row("SubStat", {{"AgyCode", "02"}, {"Number", "  1"}, {"Title", "Quoted"}, {"IsClosed", false}});
+  d.Row("RateTbl", {{"AgyCode", "02"}, {"CmpCode", "  4"}, {"dUpLimit", 5000.0}, {"dAPR", 12.0}});
+  d.Row("CmpPrdView", {{"AgyCode", "02"}, {"CmpCode", "  4"}, {"OprCode", "ADM"}, {"UserID", "lakeside"}});
   d.Row("Policy", {{"AgyCode", "02"}, {"PolNum", "BOAT-21-1"}, {"PolSeq", "00"}, {"CltNum", "    21"},
-                   {"DptCode", "01"}, {"CmpCode", "004"}, {"ClsCode", "001"}, {"TrnCode", "001"},
+                   {"DptCode", " 1"}, {"CmpCode", "  4"}, {"ClsCode", "  1"}, {"TrnCode", "  1"},
                    {"Prd Code", "ADM"}});
-  d.Row("SuspItem", {{"AgyCode", "02"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "001"},
+  d.Row("SuspItem", {{"AgyCode", "02"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "  1"},
                      {"AssignedTo", "ADM"}});
 }
 
 void AddShared(AgencyData& d) {
-  d.Row("StatusType", {{"StatType", "D"}, {"Number", "001"}, {"Desc", "Open"}, {"IsClosed", false}});
-  d.Row("StatusType", {{"StatType", "D"}, {"Number", "002"}, {"Desc", "Done"}, {"IsClosed", true}});
+  d.Row("StatusType", {{"StatType", "D"}, {"Number", "  1"}, {"Desc", "Open"}, {"IsClosed", false}});
+  d.Row("StatusType", {{"StatType", "D"}, {"Number", "  2"}, {"Desc", "Done"}, {"IsClosed", true}});
   d.Row("ZipCodesExt", {{"ZipCode", "62701"}, {"ZipExt", "0001"}, {"ZipRange", "9999"}, {"CityName", "Springfield"},
                         {"StateAbbr", "IL"}, {"CountyFIPS", "17167"}});
   d.Row("ZipCodesExt", {{"ZipCode", "60601"}, {"ZipExt", "0001"}, {"ZipRange", "9999"}, {"CityName", "Chicago"},
