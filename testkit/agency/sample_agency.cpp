@@ -22,9 +22,12 @@ void AddAgency01(AgencyData& d) {
       .Column("Email", "jane.doe@mainstreet.example")
       .Column("DefDpt", " 1");
   d.Profile(kProducer, "01", "CSR", "Carl Service").Column("OnlyCSR", int64_t{1});
-  d.Profile(kBank, "01", "001", "First National Bank").Address("1 Bank Plaza", "", "Springfield", "IL", "62701")
+  // Banks as their screen writes them: the masked ZIP and phone texts, the active flag.
+  d.Profile(kBank, "01", "1", "First National Bank").Address("1 Bank Plaza", "", "Springfield", "IL", "62701-")
+      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
       .Column("NextCheck", int64_t{1004});
-  d.Profile(kBank, "01", "002", "Prairie Savings").Address("2 Savings Row", "", "Peoria", "IL", "61602")
+  d.Profile(kBank, "01", "2", "Prairie Savings").Address("2 Savings Row", "", "Peoria", "IL", "61602-")
+      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
       .Column("NextCheck", int64_t{501});
   d.Profile(kDepartment, "01", "01", "Personal Lines").Address("100 Main Street", "", "Springfield", "IL", "62701")
       .Column("Contact", "Pat Personal");
@@ -95,7 +98,8 @@ void AddAgency02(AgencyData& d) {
   d.Profile(kAgency, "02", "02", "Lakeside Agency").Address("2 Lake Shore Drive", "", "Chicago", "IL", "60611")
       .Column("AgyType", "M");
   d.Profile(kProducer, "02", "ADM", "Lakeside Administrator");
-  d.Profile(kBank, "02", "001", "Lakeshore Bank").Address("9 Wacker Drive", "", "Chicago", "IL", "60601")
+  d.Profile(kBank, "02", "1", "Lakeshore Bank").Address("9 Wacker Drive", "", "Chicago", "IL", "60601-")
+      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
       .Column("NextCheck", int64_t{2001});
   d.Profile(kDepartment, "02", "01", "All Lines");
   d.Profile(kClass, "02", "001", "Boats").Column("ClassType", "P");
