@@ -142,6 +142,28 @@ std::shared_ptr<PvConnection> ConnectDatabase(std::string_view nameOrPath) {
   return ConnectDatabaseFile(DatabaseHostFile(nameOrPath), Trim(nameOrPath));
 }
 
+std::shared_ptr<PvConnection> KeptConnection::Connect(std::string_view nameOrPath) {
+  const std::string tablePath = NameTablePath();
+  if (connection_ && nameOrPath == name_ && tablePath == tablePath_ &&
+      (IsDatabasePath(nameOrPath) || table_.Unchanged(tablePath))) {
+    return connection_;
+  }
+  Reset();
+  // The table's version is taken before the name is resolved through it: a change made
+  // meanwhile shows at the next connect.
+  table_.Remember(tablePath);
+  connection_ = ConnectDatabase(nameOrPath);
+  name_ = std::string(nameOrPath);
+  tablePath_ = tablePath;
+  return connection_;
+}
+
+void KeptConnection::Reset() {
+  connection_.reset();
+  name_.clear();
+  tablePath_.clear();
+}
+
 void CheckTableFault(std::string_view database, std::string_view table, std::string_view operation) {
   constexpr std::string_view kFaultTableFail = "tablefail";
   const std::vector<std::pair<std::string, std::string>> faults = platform::winenv::MachineFaults(kFaultTableFail);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/pvdb/engine.h"
+#include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
 
 namespace platform::pvdb {
@@ -66,6 +67,23 @@ std::string DatabaseHostFile(std::string_view nameOrPath);
 std::shared_ptr<PvConnection> ConnectDatabase(std::string_view nameOrPath);
 // ConnectDatabaseFile: the same for a host file (tests and benchmarks).
 std::shared_ptr<PvConnection> ConnectDatabaseFile(const std::string& hostFile, const std::string& displayName);
+
+// KeptConnection: a database's connection held for a component that connects to the same name
+// again and again (a query opened once a record): it resolves the name anew only when the
+// name, the machine or the name table changed since, so a re-registered name takes effect at
+// the next connect. Holds the connection (and so the database file) until it is reset,
+// destroyed or given another name. Not thread-safe.
+class KeptConnection {
+public:
+  std::shared_ptr<PvConnection> Connect(std::string_view nameOrPath);
+  void Reset();
+
+private:
+  std::string name_;       // the name or path as given
+  std::string tablePath_;  // the name table it was resolved through
+  platform::winenv::HostFileVersion table_;
+  std::shared_ptr<PvConnection> connection_;
+};
 
 // CheckTableFault: raises the error a tablefail fault of the machine's table (winenv/machine.h)
 // gives this operation ("post", "delete" or "statement") on the table of the database (a name

@@ -245,11 +245,35 @@ void TPvDataSet::SetOnGetText(std::string_view fieldName, TPvField::GetTextHook 
     }
   }
   if (!replaced) hooks_.emplace_back(std::string(fieldName), hook);
-  if (TPvField* f = FindField(fieldName)) f->OnGetText = std::move(hook);
+  for (auto* list : {&fields_, &spareFields_}) {
+    for (auto& f : *list) {
+      if (platform::base::SameText(f->FieldName(), fieldName)) f->OnGetText = hook;
+    }
+  }
 }
 
 void TPvDataSet::BuildFields(const std::vector<ColumnDef>& columns) {
+  // A dataset opened again on the same columns (a query run once a record) takes back the
+  // fields of its last close, hooks and all, instead of making them anew.
+  const auto same = [&] {
+    if (spareFields_.size() != columns.size()) return false;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const ColumnDef& c = spareFields_[i]->Column();
+      if (c.name != columns[i].name || c.type != columns[i].type || c.width != columns[i].width ||
+          c.flags != columns[i].flags) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (fields_.empty() && same()) {
+    fields_ = std::move(spareFields_);
+    spareFields_.clear();
+    ClearBuffer();
+    return;
+  }
   fields_.clear();
+  spareFields_.clear();
   for (size_t i = 0; i < columns.size(); ++i) {
     auto f = std::make_unique<TPvField>(*this, static_cast<int>(i), columns[i]);
     for (const auto& [n, h] : hooks_) {
@@ -261,6 +285,7 @@ void TPvDataSet::BuildFields(const std::vector<ColumnDef>& columns) {
 }
 
 void TPvDataSet::DropFields() {
+  spareFields_ = std::move(fields_);
   fields_.clear();
   buffer_.Clear(0);
 }

@@ -160,6 +160,7 @@ protected:
   bool eof_ = true;
   bool modified_ = false;
   std::vector<std::unique_ptr<TPvField>> fields_;
+  std::vector<std::unique_ptr<TPvField>> spareFields_;  // the fields of the last close
   RowBuffer buffer_;  // the current row
   std::vector<std::pair<std::string, TPvField::GetTextHook>> hooks_;
 };

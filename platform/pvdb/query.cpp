@@ -27,9 +27,11 @@ void TPvQuery::SetDatabaseName(std::string_view name) {
 void TPvQuery::SetSQL(std::string_view text) {
   Close();
   sql_ = text;
+  parsed_.reset();
   std::vector<std::string> names;
   try {
-    names = ParseSql(sql_).params;
+    parsed_ = std::make_unique<ParsedSql>(ParseSql(sql_));
+    names = parsed_->params;
   } catch (const EPvDatabaseError&) {
     // An unfinished or foreign text has no parameters; Open and ExecSQL report the error.
   }
@@ -58,9 +60,10 @@ TPvParam& TPvQuery::ParamByName(std::string_view name) {
   throw EPvDatabaseError(kPvFieldNotFound, name_ + ": Parameter '" + std::string(name) + "' not found");
 }
 
-ParsedSql TPvQuery::Parse() const {
+const ParsedSql& TPvQuery::Parse() {
   if (platform::base::Trim(sql_).empty()) throw EPvDatabaseError(kPvSyntaxError, name_ + ": No SQL statement");
-  return ParseSql(sql_);
+  if (!parsed_) parsed_ = std::make_unique<ParsedSql>(ParseSql(sql_));  // raises the text's error
+  return *parsed_;
 }
 
 ParamValues TPvQuery::BoundParams() const {
@@ -71,10 +74,10 @@ ParamValues TPvQuery::BoundParams() const {
 
 void TPvQuery::Open() {
   if (Active()) return;
-  ParsedSql parsed = Parse();
-  auto* select = std::get_if<SelectStatement>(&parsed.statement);
+  const ParsedSql& parsed = Parse();
+  const auto* select = std::get_if<SelectStatement>(&parsed.statement);
   if (!select) throw EPvDatabaseError(kPvSyntaxError, name_ + ": Only a SELECT statement returns rows; use ExecSQL");
-  std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
+  std::shared_ptr<PvConnection> connection = kept_.Connect(databaseName_);
   const ParamValues params = BoundParams();
   std::vector<std::string> names;
   std::unique_ptr<PvSelectWalk> walk = connection->WalkSelect(*select, params, names);
@@ -129,7 +132,7 @@ void TPvQuery::Close() {
 }
 
 void TPvQuery::ExecSQL() {
-  ParsedSql parsed = Parse();
+  const ParsedSql& parsed = Parse();
   if (std::holds_alternative<SelectStatement>(parsed.statement)) {
     Close();
     Open();
@@ -145,7 +148,7 @@ void TPvQuery::ExecSQL() {
         }
       },
       parsed.statement);
-  std::shared_ptr<PvConnection> connection = ConnectDatabase(databaseName_);
+  std::shared_ptr<PvConnection> connection = kept_.Connect(databaseName_);
   rowsAffected_ = connection->Execute(parsed.statement, BoundParams());
 }
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/pvdb/databases.h"
 #include "platform/pvdb/dataset.h"
 #include "platform/pvdb/engine.h"
 #include "platform/pvdb/row_store.h"
@@ -95,7 +96,8 @@ public:
   int64_t DataStamp() override { return opened_; }
 
 private:
-  ParsedSql Parse() const;
+  // Parse: the statement, parsed once per text.
+  const ParsedSql& Parse();
   ParamValues BoundParams() const;
   // Show: row i of the result becomes the current row; its values are read from the result
   // as the fields are read.
@@ -108,6 +110,8 @@ private:
   std::string sessionName_;
   std::string sql_;
   std::vector<TPvParam> params_;
+  std::unique_ptr<ParsedSql> parsed_;  // the text parsed, null until it parses
+  KeptConnection kept_;  // the database's connection, kept across Close and Open
   std::shared_ptr<PvConnection> connection_;
   std::unique_ptr<PvSelectWalk> walk_;  // the result while it is walked forward, else null
   RowStore rows_;  // the whole result once read; the buffer is bound to its current row

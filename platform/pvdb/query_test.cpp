@@ -145,6 +145,38 @@ TEST_F(QueryTest, NamedDatabases) {
   EXPECT_EQ(LookupDatabaseName("RizUzava2"), std::nullopt);
 }
 
+TEST_F(QueryTest, AQueryOpenedAgainFollowsItsNameAndKeepsItsHooks) {
+  // Rule: a query opened once a record keeps what it resolved across Close and Open, but a
+  // name given another folder, or another name, is resolved anew at the next Open; a display
+  // hook set once stays on the field through every Open, and a new column list gets new fields.
+  Exec("insert into Agency (AgyCode, AgencyName) values ('01', 'Main')");
+  machine_.WriteFile("C:\\Data\\second\\x.txt", "");
+  RegisterDatabaseName("Moving", "C:\\Data\\sqltable");
+  TPvQuery q("theQuery");
+  q.SetDatabaseName("Moving");
+  q.SetSQL("select * from Agency where AgyCode = :agy");
+  q.SetOnGetText("AgencyName", [](const TPvField& f, std::string& text, bool) { text = "<" + f.AsString() + ">"; });
+  const auto name = [&] {
+    q.ParamByName("agy").SetAsString("01");
+    q.Open();
+    const std::string text = q.Eof() ? "none" : q.FieldByName("AgencyName").Text();
+    q.Close();
+    return text;
+  };
+  EXPECT_EQ(name(), "<Main>");
+  EXPECT_EQ(name(), "<Main>");
+  RegisterDatabaseName("Moving", "C:\\Data\\second");
+  EXPECT_EQ(name(), "none");  // the new folder's database, made empty on first use
+  q.SetDatabaseName("RIZUZAVA");
+  EXPECT_EQ(name(), "<Main>");
+  q.SetSQL("select AgencyName, AgyCode from Agency where AgyCode = :agy");
+  q.ParamByName("agy").SetAsString("01");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).FieldName(), "AgencyName");
+  EXPECT_EQ(q.Fields(1).AsString(), "01");
+  EXPECT_EQ(q.Fields(0).Text(), "<Main>");
+}
+
 TEST_F(QueryTest, NameTableEditsKeepTheRestOfTheFile) {
   // Rule: registering replaces a name's folder in place and unregistering removes it; comments,
   // other sections and other names in the name table stay as they were.

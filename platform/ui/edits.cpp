@@ -35,6 +35,15 @@ void TCustomEdit::SetTextValue(std::string text) {
   Change();
 }
 
+void TCustomEdit::AppendTextValue(std::string_view text) {
+  if (text.empty()) return;
+  text_ += CaseOf(text);
+  modified_ = false;
+  selStart_ = 0;
+  selLength_ = 0;
+  Change();
+}
+
 void TCustomEdit::SetSelStart(int start) {
   const int len = static_cast<int>(text_.size());
   selStart_ = std::clamp(start, 0, len);
@@ -136,10 +145,14 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
   SetText(t);
 }
 
+// Appends in time proportional to the line: the text before it stays as it is (a text that
+// does not end in a line break gets one first, as Lines() reads it).
 void TMemo::AddLine(std::string_view line) {
-  auto lines = Lines();
-  lines.emplace_back(line);
-  SetLines(lines);
+  std::string tail;
+  if (!text_.empty() && text_.back() != '\n') tail = "\r\n";
+  tail += line;
+  tail += "\r\n";
+  AppendTextValue(tail);
 }
 
 bool TMemo::WantsKey(uint16_t key) const {

@@ -66,6 +66,9 @@ protected:
   // UserReplace: the selection replaced by typed text (modified flag, Change).
   void UserReplace(std::string_view text);
   void SetTextRaw(std::string text) { text_ = std::move(text); }
+  // AppendTextValue: text added at the end as SetText would set the whole (case rule on the
+  // added text only, modified flag cleared, one Change), in time proportional to the addition.
+  void AppendTextValue(std::string_view text);
 
 private:
   int maxLength_ = 0;

@@ -374,5 +374,23 @@ TEST_F(FormsTest, GridColumnTextRowColourAndTitleClick) {
   EXPECT_EQ(titles, std::vector<int>{1});
 }
 
+// Adding a line keeps the text before it byte for byte, breaks a last line left open, applies
+// the case rule to the new line and fires one change a line.
+TEST_F(FormsTest, MemoAddLineAppends) {
+  TfrmSample form(&log_);
+  int changes = 0;
+  form.mmoNotes->OnChange = [&](TComponent*) { ++changes; };
+  form.mmoNotes->SetText("first\r\nopen");
+  changes = 0;
+  form.mmoNotes->AddLine("second");
+  form.mmoNotes->SetCharCase(TEditCharCase::ecUpperCase);
+  changes = 0;
+  form.mmoNotes->AddLine("third");
+  EXPECT_EQ(form.mmoNotes->Text(), "FIRST\r\nOPEN\r\nSECOND\r\nTHIRD\r\n");
+  EXPECT_EQ(form.mmoNotes->Lines(), (std::vector<std::string>{"FIRST", "OPEN", "SECOND", "THIRD"}));
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(form.mmoNotes->Modified());
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -308,6 +308,10 @@ std::string MakeDiskKit(const SampleKitOptions& o, KitExpansion& e) {
       if (winenv::ReadWholeFile(o.source + "\\scratch\\Fixer.pff", bytes) != 0) return "Fixer.pff not readable";
       kit.Add("Fixer.pff", bytes, 2, 3, "u", "static\\Fixer.pff");
     }
+    for (int i = 0; i < o.extraFiles; ++i) {
+      const std::string name = "extra" + std::to_string(100000 + i).substr(1) + ".dat";
+      kit.Add(name, Content(name, b, 1024), 1, 1, "u", "programs\\" + name);
+    }
     if (!o.newInstall) {
       // The move list renames old.dll; what it held moves with it.
       e.files["programs\\old.bak"] = Content("old.dll", "8100", 700);

@@ -41,6 +41,7 @@ struct SampleKitOptions {
   std::string build = "8200";
   bool newInstall = false;            // *InstallType* New and the new-install welcome page
   std::string winenvProgram;          // as above, for the kit's own cobwright.exe
+  int extraFiles = 0;                 // more small files in the programs folder (1 KiB each, uncompressed)
 };
 
 // What a complete run leaves below the root: files (relative paths, e.g. "programs\ap.exe")

@@ -1,0 +1,86 @@
+// File: setup/setup_program_benchmark.cpp
+// The setup program over kits of many small files, to show how its time grows with the number
+// of files (it must grow linearly: the install log, the debug-log memo and the copy engine do
+// work per file, never per file already done):
+//   BM_SetupManyFiles/N   an unattended update (build 8100 to 8200, the sample kit plus N
+//                         files of 1 KiB) run as the program is run from the kit; counters:
+//                         wall and CPU milliseconds of the program, and per_file_us.
+// Compare per_file_us between N=500 and N=2000: a linear run keeps it about the same.
+// Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Many.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/winenv/process.h"
+#include "setup/kit/sample_machine.h"
+#include "testkit/run_program.h"
+#include "testkit/temp_machine.h"
+
+namespace {
+
+double ChildCpuSeconds() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The programs are found beside this benchmark when CORVANE_BUILD_BIN is not set.
+void FindBuiltPrograms() {
+  if (std::getenv("CORVANE_BUILD_BIN") != nullptr) return;
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) ::setenv("CORVANE_BUILD_BIN", self.parent_path().c_str(), 1);
+}
+
+void BM_SetupManyFiles(benchmark::State& state) {
+  FindBuiltPrograms();
+  const int files = static_cast<int>(state.range(0));
+  double wall = 0, cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    testkit::TempMachine machine;
+    machine.SetSetting("Machine", "UIMode", "automatic");
+    machine.SetSetting("Machine", "Clock", "simulated");
+    setup::kit::SampleTreeOptions tree;
+    tree.winenvProgram = testkit::BuiltProgram("winenv");
+    setup::kit::SampleKitOptions kit;
+    kit.winenvProgram = tree.winenvProgram;
+    kit.extraFiles = files;
+    setup::kit::KitExpansion expansion;
+    if (!setup::kit::MakeInstalledTree(tree).empty() || !setup::kit::MakeDiskKit(kit, expansion).empty()) {
+      state.SkipWithError("sample machine not made");
+      break;
+    }
+    machine.WriteFile("D:\\disk1\\setup.strings", "742=8200\r\n743=1\r\n");
+    std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine.HostPath("D:\\disk1") + "/setup.exe");
+    state.ResumeTiming();
+
+    const double cpuBefore = ChildCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    platform::winenv::Process process;
+    uint32_t code = 1;
+    if (platform::winenv::StartProcess("D:\\disk1\\setup.exe -source=D:\\ -testmode -nostop", "D:\\disk1",
+                                       process) == 0 &&
+        process.Wait(600000) == 0) {
+      (void)process.GetExitCode(code);
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ChildCpuSeconds() - cpuBefore;
+    if (code != 0) {
+      state.SkipWithError("setup failed");
+      break;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["wall_ms"] = wall / n * 1000;
+  state.counters["cpu_ms"] = cpu / n * 1000;
+  state.counters["per_file_us"] = wall / n / files * 1e6;
+}
+BENCHMARK(BM_SetupManyFiles)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
