@@ -1237,7 +1237,7 @@ int32_t ShowCmpProfile(char* number) {
       screen->Close();
       return platform::ui::mrCancel;
     }
-    screen->strCmpNum = requested;
+    screen->strCmpNum = platform::base::StoredCode(requested, platform::base::kProfileCodeWidth);
     if (!platform::base::Trim(requested).empty()) {
       host::WriteDebugLog("Calling LoadScreen");
       screen->LoadScreen();

@@ -339,7 +339,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
             "Underwriting City has changed from  to Chicago\r\n"
             "Underwriting Zipcode has changed from _____-____ to 60601-1___\r\n"
             "Default Commission has changed from 0.000% to 12.500%\r");
-  EXPECT_EQ(host::ContextValue(host::kChainCmp), "005");
+  EXPECT_EQ(host::ContextValue(host::kChainCmp), "5");
   EXPECT_EQ(JournalOf("PutDBDEFN2Data"),
             (Rows{{"0030231", " ", "3125550100", "", ""},
                   {"0030235", " ", "     -   ", "", ""},
@@ -618,8 +618,8 @@ TEST_F(CompanyScreenTest, PrintHistoryAndWiki) {
   script_.ExpectForm("Company History", [](TForm& f) { UserClick(f, "btnOK"); });
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
-  EXPECT_EQ(JournalOf("vPrintProfileReport"), (Rows{{"003C", "   005", "   007", "L", "Z"}}));
-  EXPECT_EQ(JournalOf("vShowHistoryList"), (Rows{{"148", "Company", "   005"}}));
+  EXPECT_EQ(JournalOf("vPrintProfileReport"), (Rows{{"003C", "     5", "     7", "L", "Z"}}));
+  EXPECT_EQ(JournalOf("vShowHistoryList"), (Rows{{"148", "Company", "     5"}}));
   const auto shell = platform::winenv::RecordedShellRequests();
   EXPECT_FALSE(shell.empty());
 }
@@ -732,7 +732,7 @@ TEST_F(CompanyScreenTest, ReferringCompanies) {
     EXPECT_EQ(f.Height, 450);
     EXPECT_EQ(Text(f, "btnListRefers"), "Hide");
     ASSERT_EQ(list.Items.Count(), 1);
-    EXPECT_EQ(list.Items[0].Caption, "012");
+    EXPECT_EQ(list.Items[0].Caption, "12");
     EXPECT_EQ(list.Items[0].ColumnText(1), "Referrer Co");
     UserClick(f, "btnListRefers");
     EXPECT_FALSE(list.Visible());
