@@ -307,6 +307,11 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
            edtUndFax, edtAcctZip, edtUndZip, edtAlphaCode, edtNYIDCode, edtWebSite, apRefersTo, apParent}) {
     c->OnKeyPress = [this](ui::TComponent*, char&) { MarkNeedToSave(); };
   }
+  apCmp->OnKeyPress = [this](ui::TComponent*, char&) {
+    if (!numberTyped_) needToSaveBeforeNumber_ = fNeedToSave;
+    numberTyped_ = true;
+    MarkNeedToSave();
+  };
   for (ui::TComboBox* c : std::initializer_list<ui::TComboBox*>{cbBillingMethod, cbBalMethod, edtAcctState,
                                                                 edtUndState, cbActiveStatus}) {
     c->OnChange = [this](ui::TComponent*) { MarkNeedToSave(); };
@@ -699,6 +704,8 @@ void TfrmCmpPro::apCmpExit() {
   RunLogged("apCmpExit", [&] {
     const std::string old = strCmpNum;
     const std::string number = NumberText();
+    const bool typed = numberTyped_;
+    numberTyped_ = false;
     if (number == strLastNum) return;
     strLastNum = number;
     strCmpNum = number;
@@ -715,6 +722,7 @@ void TfrmCmpPro::apCmpExit() {
       strCmpNum = old;
       apCmp->SetText(Trim(old));
       strLastNum = NumberText();
+      if (typed) fNeedToSave = needToSaveBeforeNumber_;
       FocusIfPossible(apCmp);
     }
   });

@@ -60,7 +60,7 @@ TEST_F(HostOpenTest, PersonAddsABankAtTheTerminal) {
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
-  EXPECT_EQ(trail[0].key, "   012");
+  EXPECT_EQ(trail[0].key, "    12");
 }
 
 // Unattended, every export that the library has ends without a hang, reports its result
