@@ -162,11 +162,12 @@ void TfrmCheckScreen::cbPrintChkNumChange(TComponent*) {
 }
 
 bool TfrmCheckScreen::fCheckFields() {
-  if (!apBank->ValidData()) {
+  // From the texts as they stand: Print pressed by its accelerator leaves neither field.
+  if (!apBank->ValidateNow()) {
     ui::ShowMessage("Bank must be valid");
     return false;
   }
-  if (!apOpr->ValidData()) {
+  if (!apOpr->ValidateNow()) {
     ui::ShowMessage("Operator must be valid");
     return false;
   }

@@ -57,7 +57,8 @@ public:
 
   // SettingsSection: brand name + "\Carrowdene\Checks".
   static std::string SettingsSection();
-  // fCheckFields: the bank and the operator hold valid data (else the message, false).
+  // fCheckFields: the bank and the operator, checked from their texts as they stand, hold valid
+  // data (else the message, false).
   bool fCheckFields();
   // RangeOfFields: the range as the main program is handed it (texts padded and formatted).
   PrintRange RangeOfFields() const;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,46 @@ TEST_F(ChecksLibraryTest, CancelDuringTheSecondCheck) {
   EXPECT_EQ(status_("after the next run"), 0);
 }
 
+// During a run "Print Status" shows each check as it is added: "Adding Check " + bank + "-" +
+// number.
+TEST_F(ChecksLibraryTest, StatusWindowShowsTheCheckBeingAdded) {
+  std::vector<std::string> shown;
+  for (int turn = 3; turn <= 5; ++turn) {
+    script_.ActOnFormAtTurn("Print Status", turn,
+                            [&](ui::TForm& f) { shown.push_back(ui::FindControl(f, "Panel1").Caption()); });
+  }
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range()});
+  EXPECT_EQ(shown, (std::vector<std::string>{"Adding Check   1-1001", "Adding Check   1-1002",
+                                             "Adding Check   1-1003"}));
+}
+
+// A check whose amount is not a number (NaN, an infinity) is never stored: it takes the
+// failed-row path (its flags given back at once, named after the run), the others print.
+TEST_F(ChecksLibraryTest, AmountThatIsNotANumberIsRefused) {
+  for (double amount : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(amount);
+    for (const char* n : {"1001", "1002", "1003"}) ASSERT_TRUE(host::SetCheckFlags("1", n, "N", "N"));
+    host::StoredCheck bad = Stored("1009", 1, "Bad Amount Co");
+    host::TCheckPrintRecord record = host::CheckRecord(bad, true);
+    record.ChkTotal = amount;
+    int32_t answer = -1;
+    // The main program hands the record over while the run goes on (turn 2: "Selecting Checks").
+    script_.ActOnFormAtTurn("Print Status", 2, [&](ui::TForm&) { answer = add_(&record); });
+    script_.ExpectBox("Checks Print ok?", ui::mrYes);
+    script_.ExpectBox("These checks could not be added to the print run and keep their previous flags:\n  1-1009",
+                      ui::mrOk);
+    const size_t flagsBefore = Journal("fSetChkPrintFlag").size();
+    Run({Range()});
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002", "1003"}));
+    const auto flags = Journal("fSetChkPrintFlag");
+    ASSERT_EQ(flags.size(), flagsBefore + 1);
+    EXPECT_EQ(flags.back()[2], "1009");
+    EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: The amount of check   1-1009 is not a number"));
+  }
+}
+
 // A database name that resolves nowhere: the creation message, LogError 76, no range call, and
 // the status window freed (a later fUpdateStatus finds none).
 TEST_F(ChecksLibraryTest, CreationFailure) {
@@ -541,6 +582,41 @@ TEST_F(ChecksLibraryTest, PrintDialogRefusals) {
   EXPECT_TRUE(Journal("fPrintCheckRange").empty());
   EXPECT_FALSE(Contains(host::ReadDebugLog(), "SQL For Create"));
   EXPECT_EQ(status_("no window"), 0);
+}
+
+// Print pressed by Alt+P with the focus still in the operator field checks the text as it
+// stands, not as the field was last left: a code made invalid after leaving is refused, a
+// field emptied after an invalid code (blank: all operators) is taken. (Three characters
+// would advance out of the field, so the texts typed last are shorter.)
+TEST_F(ChecksLibraryTest, PrintByAcceleratorChecksTheFieldsAsTheyStand) {
+  struct Case {
+    const char* left;   // typed, then the field left
+    const char* typed;  // typed afterwards, the focus staying
+    const char* oper;   // what the main program is handed; "" when refused
+  };
+  for (const Case& c : {Case{"ADM", "ZZ", ""}, Case{"ZZ", "", "   "}}) {
+    SCOPED_TRACE(c.typed);
+    const size_t ranges = Journal("fPrintCheckRange").size();
+    PrintChecks("1", "", [&](ui::TForm& f) {
+      ui::UserType(f, "edtStartDate", "12/01/2026");
+      ui::UserType(f, "apOpr", c.left);
+      ui::UserKey(f, ui::VK_TAB);
+      ui::UserType(f, "apOpr", c.typed);
+      if (*c.typed == '\0') ui::UserKey(f, ui::VK_DELETE);  // clears the selected text
+      if (*c.oper != '\0') {
+        script_.ExpectBox("Checks Print ok?", ui::mrNo);
+      } else {
+        script_.ExpectBox("Operator must be valid", ui::mrOk);
+      }
+      ui::UserKey(f, ui::CharKey('P'), ui::ssAlt);
+      ui::UserClick(f, "RzButton3");
+    });
+    const bool printed = *c.oper != '\0';
+    ASSERT_EQ(Journal("fPrintCheckRange").size(), ranges + (printed ? 1 : 0));
+    if (printed) {
+      EXPECT_EQ(Journal("fPrintCheckRange").back()[7], c.oper);
+    }
+  }
 }
 
 // The eleven arguments the main program is handed, from what the person chose.
@@ -778,25 +854,43 @@ TEST_F(ChecksLibraryTest, LogoWindow) {
   EXPECT_EQ(driver.Problems(), "");
 }
 
-// A right-click on the bank number reaches Tellary's ShowBankProfile (here refused for want of
-// the view right, through Tellary's own dialogs); one on the operator number, whose screen
-// Tellary does not have, gives the "no screen" line.
+// A right-click on the bank number reaches Tellary's ShowBankProfile, one on the operator number
+// its ShowPrdProfile (both refused here for want of the view right, through Tellary's own
+// dialogs).
 TEST_F(ChecksLibraryTest, RightClickOpensTellaryScreens) {
   const testkit::BuiltLibrary& tellary = testkit::LoadBuiltLibrary("libTellary.so");
   ASSERT_NE(tellary.module, nullptr) << tellary.error;
-  const bool tellaryHasProducer = dlsym(tellary.module, "ShowPrdProfile") != nullptr;
+  ASSERT_NE(dlsym(tellary.module, "ShowPrdProfile"), nullptr);
   host::SetRights("01", "519", *host::ParseRights("DEA-"));
+  host::SetRights("01", "502", *host::ParseRights("DEA-"));
   testkit::ScopedLibraryUiDriver useTellary(tellary, script_);
   PrintChecks("1", "", [&](ui::TForm& f) {
     script_.ExpectBox("Access Denied.", ui::mrOk);
     ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apBank")));
-    if (!tellaryHasProducer) ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apOpr")));
+    script_.ExpectBox("Access Denied.", ui::mrOk);
+    ui::UserRightClick(static_cast<ui::TControl&>(ui::FindControl(f, "apOpr")));
     ui::UserClick(f, "RzButton3");
   });
   EXPECT_FALSE(Contains(host::ReadDebugLog(), "No screen for ShowBankProfile"));
-  if (!tellaryHasProducer) {
-    EXPECT_TRUE(Contains(host::ReadDebugLog(), "No screen for ShowPrdProfile"));
-  }
+  EXPECT_FALSE(Contains(host::ReadDebugLog(), "No screen for ShowPrdProfile"));
+}
+
+// A failure inside an export is contained: the temporary table refusing to be emptied while
+// fPrintChecks frees its data module is logged with 76, and fPrintChecks still answers 0.
+TEST_F(ChecksLibraryTest, FailureWhileTheModuleIsFreedIsLogged) {
+  const std::string table = std::string(kDatabase) + "\\_ADMCHKPRT2";
+  const int32_t result = PrintChecks("1", "", [&](ui::TForm& f) {
+    script_.ExpectBox("Checks Print ok?", ui::mrYes);
+    ui::UserType(f, "edtStartDate", "12/01/2026");
+    ui::UserClick(f, "RzButton1");
+    host::testing::SharedMachine().AddFault("tablefail", table, "statement");
+    ui::UserClick(f, "RzButton3");
+  });
+  host::testing::SharedMachine().ClearFaults();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: Table '_ADMCHKPRT2'"));
+  EXPECT_TRUE(Contains(host::ReadErrorLog(), "Cleaning temp file _ADMCHKPRT2"));
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002", "1003"}));
 }
 
 }  // namespace

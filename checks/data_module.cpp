@@ -1,6 +1,7 @@
 // File: checks/data_module.cpp
 #include "checks/data_module.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <exception>
@@ -171,9 +172,15 @@ bool fInsertChkRecord(const unsigned char* caller) {
         case ColumnSource::kText:
           table.FieldByName(c.name).SetAsString(RecordText(record, c.offset, c.width));
           break;
-        case ColumnSource::kDouble:
-          table.FieldByName(c.name).SetAsFloat(RecordDouble(record, c.offset));
+        case ColumnSource::kDouble: {
+          // Not a number or infinite: no amount the table can hold (it would read back 0).
+          const double amount = RecordDouble(record, c.offset);
+          if (!std::isfinite(amount)) {
+            throw platform::base::Exception("The amount of check " + CheckStatusText(record) + " is not a number");
+          }
+          table.FieldByName(c.name).SetAsFloat(amount);
           break;
+        }
         case ColumnSource::kInt32:
           table.FieldByName(c.name).SetAsString(std::to_string(RecordInt32(record, c.offset)));
           break;

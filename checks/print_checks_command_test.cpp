@@ -76,6 +76,18 @@ TEST_F(PrintChecksCommandTest, PersonPrintsARangeAtTheTerminal) {
   }
 }
 
+// "click Button1" typed while the run goes reaches the "Print Status" window: the main program
+// stops after the check it was adding, and only that one is printed.
+TEST_F(PrintChecksCommandTest, CancelTypedDuringTheRunStopsIt) {
+  const std::string typed =
+      "type edtEndChk 1003\ntype edtStartDate 12/01/2026\nclick RzButton1\nclick Button1\ny\nclick RzButton3\n";
+  const testkit::ProgramRun run = testkit::RunAtTerminal("corvane-host", {"print-checks", "1", "1001"}, typed);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("(Print Status)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Checks Print ok?"), std::string::npos) << run.out;
+  EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "YNN") << run.out;
+}
+
 // Unattended, the dialog prints the range it shows (the given check, dated today), the
 // confirmation takes its unattended Yes, and the command says where the PDF is.
 TEST_F(PrintChecksCommandTest, UnattendedPrintsTheRangeShown) {

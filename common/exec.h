@@ -45,6 +45,12 @@ inline constexpr int kShowNormal = 1;
                                            std::string_view currentDir, uint32_t timeoutMs,
                                            uint32_t& exitCode);
 
+// ExecAndWaitEnding: ExecAndWait, except that a program still running after timeoutMs is ended
+// (with everything it started) before the call returns; timedOut tells that it was.
+[[nodiscard]] uint32_t ExecAndWaitEnding(std::string_view commandLine, int showWindow,
+                                         std::string_view currentDir, uint32_t timeoutMs,
+                                         bool& timedOut);
+
 // PrepNTForShutdown: enables the right to shut the machine down for this process: 0 when the
 // process holds it (the host's reboot capability, CAP_SYS_BOOT, in its effective set), 1300
 // (not all privileges assigned) when it does not. It shuts nothing down.

@@ -95,6 +95,18 @@ TEST_F(ExecTest, TimeOutAnswersStillRunningAndChildIsReaped) {
   EXPECT_TRUE(winenv::LiveChildIds().empty());
 }
 
+// The ending run: a program still running at the time-out is ended before the call returns (no
+// child is left); one that ends in time is not reported late.
+TEST_F(ExecTest, EndingRunEndsALateProgram) {
+  bool timedOut = false;
+  EXPECT_EQ(ExecAndWaitEnding("C:\\Tools\\sleeper.exe", kShowNormal, "C:\\Work", 2000, timedOut), 0u);
+  EXPECT_TRUE(timedOut);
+  EXPECT_TRUE(winenv::LiveChildIds().empty());
+  EXPECT_EQ(lines, std::vector<std::string>{"Executed command [C:\\Tools\\sleeper.exe], took 2 sec"});
+  EXPECT_EQ(ExecAndWaitEnding("C:\\Tools\\echoargs.exe 0", kShowNormal, "C:\\Work", 60000, timedOut), 0u);
+  EXPECT_FALSE(timedOut);
+}
+
 // Without a log routine nothing is logged, and running still works.
 TEST_F(ExecTest, NoLogRoutineLogsNothing) {
   SetLogProc(nullptr);

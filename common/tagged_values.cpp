@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cinttypes>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "common/string_functions.h"
@@ -335,6 +338,16 @@ void TTagGeneric::DescribeContents(std::vector<std::string>& s, int indent) cons
 }
 
 void TTagGeneric::WriteBlock(std::vector<std::string>& sl) const {
+  // Every field is written and read back, whatever the type: one the reader would refuse is
+  // refused here, so that a list written is a list that loads.
+  const auto refuse = [&](const std::string& what) {
+    throw EConvertError("Tag \"" + FName + "\": " + what + " cannot be written in a tag list");
+  };
+  if (!std::isfinite(FValueD)) refuse("a double that is not a finite number");
+  if (!std::isfinite(FValueDa) || !platform::base::IsValidDateTime(FValueDa)) refuse("a date outside the years 1 to 9999");
+  if (reinterpret_cast<uintptr_t>(FValueP) > static_cast<uintptr_t>(std::numeric_limits<int64_t>::max())) {
+    refuse("a pointer at or above 2^63");
+  }
   sl.emplace_back(kTagMarker);
   sl.push_back(FName);
   sl.push_back(NameFromTagGenericType(FTGT));
@@ -532,9 +545,12 @@ void TTagGenericList::WriteBody(std::vector<std::string>& sl) const {
 }
 
 void TTagGenericList::SaveToStringList(std::vector<std::string>& sl) const {
-  sl.emplace_back(kMainMarker);
-  sl.push_back(std::to_string(kWrittenVersion));
-  WriteBody(sl);
+  // The text is made whole before it is appended: a refused value leaves sl as it was.
+  std::vector<std::string> text;
+  text.emplace_back(kMainMarker);
+  text.push_back(std::to_string(kWrittenVersion));
+  WriteBody(text);
+  sl.insert(sl.end(), std::make_move_iterator(text.begin()), std::make_move_iterator(text.end()));
 }
 
 void TTagGenericList::ReadBody(const std::vector<std::string>& sl, int& index, int version, int depth) {

@@ -188,7 +188,10 @@ public:
   // doubles and dates keep 15 significant digits).
   void CopyFrom(const TTagGenericList& tgl);
 
-  // SaveToStringList: appends the text form, one line per item.
+  // SaveToStringList: appends the text form, one line per item. A value the reader could not
+  // read back (in any tag's fields, whatever its type: a double that is not finite, a date
+  // outside the years 1 to 9999, a pointer at or above 2^63) raises EConvertError naming the
+  // tag, and nothing is appended.
   void SaveToStringList(std::vector<std::string>& sl) const;
   // LoadFromStringList: clears the list and reads the text form from sl[index]; index ends
   // on the first line after the list. A wrong marker line, or lists nested more than
@@ -196,7 +199,7 @@ public:
   // EConvertError, a text that ends too early a list index error; the tags read before the
   // failure stay in the list.
   void LoadFromStringList(const std::vector<std::string>& sl, int& index);
-  // SaveToString: the text form, every line followed by CR LF.
+  // SaveToString: the text form, every line followed by CR LF (refusing as above).
   std::string SaveToString() const;
   // LoadFromString: reads the text form from s (lines end at CR LF, CR or LF).
   void LoadFromString(std::string_view s);

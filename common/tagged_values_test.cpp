@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -537,6 +540,53 @@ TEST(TagGenericTextTest, LinesTheWriterCannotGiveBackAreRefused) {
     Lines dated = lines;
     dated[21] = date;  // the second tag's date line
     EXPECT_THROW(back.LoadFromString(text(dated)), EConvertError) << date;
+  }
+}
+
+TEST(TagGenericTextTest, ValuesTheReaderCannotReadAreNotWritten) {
+  // Rule: what the writer writes, the reader reads. A double that is not finite, a date
+  // outside the years 1 to 9999 and a pointer at or above 2^63 (in any tag's fields, whatever
+  // its type) are refused by the writer, which then appends nothing; the largest values that
+  // can be written load again.
+  const struct Case {
+    const char* what;
+    void (*set)(TTagGenericList&);
+    bool writable;
+  } cases[] = {
+      {"infinite double", [](TTagGenericList& l) { l.AddDouble("X", std::numeric_limits<double>::infinity()); }, false},
+      {"NaN double", [](TTagGenericList& l) { l.AddDouble("X", std::nan("")); }, false},
+      {"largest double", [](TTagGenericList& l) { l.AddDouble("X", 1.5e300); }, true},
+      {"date before year 1", [](TTagGenericList& l) { l.AddDate("X", -700000); }, false},
+      {"date after 9999", [](TTagGenericList& l) { l.AddDate("X", 3000000); }, false},
+      {"last day of 9999", [](TTagGenericList& l) { l.AddDate("X", 2958465.5); }, true},
+      {"pointer 2^63", [](TTagGenericList& l) { l.AddPointer("X", reinterpret_cast<void*>(uintptr_t{1} << 63)); }, false},
+      {"pointer 2^63-1", [](TTagGenericList& l) {
+         l.AddPointer("X", reinterpret_cast<void*>((uintptr_t{1} << 63) - 1));
+       }, true},
+      {"old double under a string", [](TTagGenericList& l) {
+         l.AddDouble("X", std::numeric_limits<double>::infinity())->SetAsString("now a string");
+       }, false},
+      {"nested list", [](TTagGenericList& l) {
+         auto inner = std::make_unique<TTagGenericList>();
+         inner->AddDouble("Y", std::numeric_limits<double>::infinity());
+         l.AddTGL("X", std::move(inner));
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTagGenericList list;
+    c.set(list);
+    Lines sl = {"kept"};
+    if (c.writable) {
+      list.SaveToStringList(sl);
+      TTagGenericList back;
+      back.LoadFromString(list.SaveToString());
+      EXPECT_TRUE(back.AreEqual(list));
+    } else {
+      EXPECT_THROW(list.SaveToStringList(sl), EConvertError);
+      EXPECT_EQ(sl, Lines{"kept"});
+      EXPECT_THROW((void)list.SaveToString(), EConvertError);
+    }
   }
 }
 

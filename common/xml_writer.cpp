@@ -86,10 +86,13 @@ void TXMLWriter::LeafTag(std::string_view tag, std::string_view attributes, plat
 void TXMLWriter::NullTag(std::string_view tag) { SL.push_back(Indent() + "<" + Trim(tag) + "/>"); }
 
 void TXMLWriter::Comment(std::string_view comment) {
-  platform::base::Assert(comment.find("-->") == std::string_view::npos &&
-                             comment.find('\0') == std::string_view::npos,
-                         "XML comment holds \"-->\" or NUL");
-  SL.push_back("<!-- " + std::string(comment) + " -->");
+  std::string text;
+  text.reserve(comment.size());
+  for (char c : comment) {
+    if (c == '-' && !text.empty() && text.back() == '-') text += ' ';
+    text += c == '\0' ? ' ' : c;
+  }
+  SL.push_back("<!-- " + text + " -->");
 }
 
 void TXMLWriter::GetCurrentText(std::vector<std::string>& lines) const { lines = SL; }

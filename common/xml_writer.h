@@ -61,8 +61,9 @@ public:
   void LeafTag(std::string_view tag, std::string_view attributes, platform::base::TDateTime value);
   // NullTag: an empty element <tag/>.
   void NullTag(std::string_view tag);
-  // Comment: "<!-- comment -->" at the left margin, unchanged; a comment holding "-->" or
-  // NUL is an assertion failure.
+  // Comment: "<!-- comment -->" at the left margin. Text from outside (an agency's code) may
+  // hold what a comment cannot: a blank goes between two hyphens in a row and a NUL becomes a
+  // blank, so the document stays well-formed; other text is written unchanged.
   void Comment(std::string_view comment);
 
   // GetCurrentText: replaces the contents of lines with every line written so far.

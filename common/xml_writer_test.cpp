@@ -93,15 +93,27 @@ TEST(XMLWriterTest, CompactWritesEveryLineAtTheLeftMargin) {
   EXPECT_EQ(TextOf(w), (Lines{kDeclaration, "<A>", "<B>1</B>", "</A>"}));
 }
 
-TEST(XMLWriterTest, CommentIsWrittenUnchangedAndRefusesItsTerminator) {
-  // A comment is written at the margin untrimmed; "-->" or NUL inside is an assertion failure.
+TEST(XMLWriterTest, CommentStaysAComment) {
+  // A comment is written at the margin untrimmed; what would end it early or break the
+  // document ("--", "-->", NUL) is written so that it cannot.
   TXMLWriter w;
   w.PushTag("A", "", "");
-  w.Comment(" a<b ");
-  EXPECT_EQ(TextOf(w).back(), "<!--  a<b  -->");
-  EXPECT_THROW(w.Comment("x-->y"), platform::base::EAssertionFailed);
-  EXPECT_THROW(w.Comment("x\0y"s), platform::base::EAssertionFailed);
-  EXPECT_EQ(TextOf(w).size(), 3u);
+  const struct {
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {" a<b ", "<!--  a<b  -->"},
+      {"Code = 01--X", "<!-- Code = 01- -X -->"},
+      {"x-->y", "<!-- x- ->y -->"},
+      {"---", "<!-- - - - -->"},
+      {"ends-", "<!-- ends- -->"},
+      {"x\0y"s, "<!-- x y -->"},
+  };
+  for (const auto& c : cases) {
+    w.Comment(c.text);
+    EXPECT_EQ(TextOf(w).back(), c.line);
+    EXPECT_EQ(c.line.substr(4, c.line.size() - 7).find("--"), std::string::npos) << c.line;
+  }
 }
 
 TEST(XMLWriterTest, PopOnEmptyStackRaisesAndWritesNothing) {

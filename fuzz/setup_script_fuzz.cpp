@@ -1,6 +1,7 @@
 // Setup script (setup.lst): any bytes parse without a crash, and whatever reaches the tables
-// stays inside the product folder: no drive, no leading "\\", no ".." in a path, no folder in
-// a file's own names; the tables never pass their capacities.
+// stays inside the product folder: no drive, no leading "\\", no ".." in a path, path-list and
+// move-list entries with their own leading "\", no folder in a file's own names, disks from 1
+// and sizes not negative; the tables never pass their capacities.
 #include <string>
 #include <string_view>
 
@@ -50,13 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(t.paths.size() <= setup::kMaxScriptPaths && t.files.size() <= setup::kMaxScriptFiles &&
                   t.moves.size() <= setup::kMaxScriptMoves && t.dataFiles.size() <= setup::kMaxScriptDataFiles,
               "the tables stay within their capacities");
-  for (const std::string& path : t.paths) fuzz::Check(InsideItsFolder(path), "a path stays inside the product folder");
+  for (const std::string& path : t.paths) {
+    fuzz::Check(InsideItsFolder(path), "a path stays inside the product folder");
+    fuzz::Check(path.empty() || path.front() == '\\', "a path starts with its backslash (or names the root)");
+  }
   for (const setup::InstallFile& f : t.files) {
     fuzz::Check(PlainName(f.CompressedName) && PlainName(f.ExpandedName), "a file's names are plain names");
     fuzz::Check(f.Path >= 0, "a path index is not negative");
+    fuzz::Check(f.Disk >= 1 && f.Size >= 0, "a disk number is 1 or more and a size not negative");
   }
   for (const setup::MoveFileRec& m : t.moves) {
     fuzz::Check(InsideItsFolder(m.SourceFile) && InsideItsFolder(m.DestFile), "a move stays inside the product folder");
+    fuzz::Check(m.SourceFile.starts_with('\\') && m.DestFile.starts_with('\\'), "a move's paths start with their backslash");
   }
   for (const setup::DataFileRec& d : t.dataFiles) {
     fuzz::Check(InsideItsFolder(d.FileName), "a data file stays inside the product folder");

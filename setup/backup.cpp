@@ -4,8 +4,11 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "common/string_functions.h"
@@ -19,6 +22,7 @@
 #include "platform/winenv/registry.h"
 #include "platform/winenv/win_error.h"
 #include "setup/install_log.h"
+#include "setup/setup_paths.h"
 
 namespace setup {
 
@@ -138,6 +142,106 @@ uint32_t FileCrc(const std::string& winPath, uint32_t& crc, int64_t& size) {
   return 0;
 }
 
+// ArchiveSink: libzip's archive written through winenv's files: into a temporary file beside
+// the archive (".~cv-<name>.tmp", held while it is written) that is renamed to the archive's
+// name only when libzip commits, and deleted on a rollback. So the machine's faults reach the
+// archive's writes, and a killed run leaves a temporary file the next run removes, never a
+// part of an archive under its real name.
+class ArchiveSink {
+public:
+  explicit ArchiveSink(std::string winPath)
+      : path_(std::move(winPath)),
+        temp_(path_.substr(0, path_.find_last_of('\\') + 1) + std::string(winenv::kTempFilePrefix) +
+              AfterLastBackslash(path_) + ".tmp") {
+    zip_error_init(&error_);
+  }
+  ~ArchiveSink() {
+    if (file_.IsOpen()) {
+      file_.Close();
+      (void)winenv::DeleteFileAt(temp_);
+    }
+    zip_error_fini(&error_);
+  }
+  ArchiveSink(const ArchiveSink&) = delete;
+  ArchiveSink& operator=(const ArchiveSink&) = delete;
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    return static_cast<ArchiveSink*>(state)->Handle(data, length, command);
+  }
+
+private:
+  zip_int64_t Failed(int zipError, uint32_t winError) {
+    zip_error_set(&error_, zipError, static_cast<int>(winError));
+    return -1;
+  }
+
+  zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
+            ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE,
+            ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+      case ZIP_SOURCE_STAT:
+        // The archive is always new: libzip takes "no such file" as an empty archive to create.
+        return Failed(ZIP_ER_READ, ENOENT);
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error_, data, length);
+      case ZIP_SOURCE_FREE:
+        return 0;
+      case ZIP_SOURCE_BEGIN_WRITE: {
+        (void)winenv::DeleteFileAt(temp_);
+        const uint32_t rc = file_.Open(temp_, winenv::kGenericRead | winenv::kGenericWrite, 0,
+                                       winenv::Disposition::kCreateNew);
+        if (rc != 0) return Failed(ZIP_ER_TMPOPEN, rc);
+        position_ = size_ = 0;
+        return 0;
+      }
+      case ZIP_SOURCE_WRITE: {
+        if (const uint32_t rc = file_.Write(data, length); rc != 0) return Failed(ZIP_ER_WRITE, rc);
+        position_ += static_cast<zip_int64_t>(length);
+        size_ = std::max(size_, position_);
+        return static_cast<zip_int64_t>(length);
+      }
+      case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(position_),
+                                                              static_cast<zip_uint64_t>(size_), data, length, &error_);
+        if (to < 0) return -1;
+        if (const uint32_t rc = file_.Seek(to); rc != 0) return Failed(ZIP_ER_SEEK, rc);
+        position_ = to;
+        return 0;
+      }
+      case ZIP_SOURCE_TELL_WRITE:
+        return position_;
+      case ZIP_SOURCE_COMMIT_WRITE: {
+        file_.Close();
+        if (const uint32_t rc = winenv::MoveFileTo(temp_, path_); rc != 0) {
+          (void)winenv::DeleteFileAt(temp_);
+          return Failed(ZIP_ER_RENAME, rc);
+        }
+        return 0;
+      }
+      case ZIP_SOURCE_ROLLBACK_WRITE:
+        file_.Close();
+        (void)winenv::DeleteFileAt(temp_);
+        return 0;
+      case ZIP_SOURCE_REMOVE:
+        (void)winenv::DeleteFileAt(path_);
+        return 0;
+      default:  // reading: an archive that is always new is never read back through here
+        return Failed(ZIP_ER_OPNOTSUPP, 0);
+    }
+  }
+
+  std::string path_;
+  std::string temp_;
+  winenv::WinFile file_;
+  zip_int64_t position_ = 0;
+  zip_int64_t size_ = 0;
+  zip_error_t error_;
+};
+
 std::string ZipErrorText(zip_t* za) {
   return za != nullptr ? zip_strerror(za) : "cannot open";
 }
@@ -170,20 +274,6 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
   return problem;
 }
 
-// RemoveTree: deletes the files and folders below winFolder and the folder itself.
-uint32_t RemoveTree(const std::string& winFolder) {
-  std::vector<winenv::FileInfo> entries;
-  uint32_t rc = winenv::ListFolder(winFolder, "*.*", entries);
-  if (rc != 0) return rc;
-  for (const winenv::FileInfo& e : entries) {
-    if (e.name == "." || e.name == "..") continue;
-    const std::string path = winFolder + "\\" + e.name;
-    rc = e.IsDirectory() ? RemoveTree(path) : winenv::DeleteFileAt(path);
-    if (rc != 0) return rc;
-  }
-  return winenv::RemoveFolder(winFolder);
-}
-
 void CompressFailed(int step, const std::string& folder, const std::string& other,
                     const std::string& zipName) {
   WriteLog("Backup: Compress failed " + std::to_string(step) + " [" + folder + "][" + other +
@@ -192,7 +282,8 @@ void CompressFailed(int step, const std::string& folder, const std::string& othe
 }
 
 // RunRar: RAR archives the backup folder in place, deleting what it archived; waited for.
-void RunRar(const std::string& rarFolder, const std::string& backupFolder) {
+// Answers "" or what the run reports.
+std::string RunRar(const std::string& rarFolder, const std::string& backupFolder) {
   const std::string command = "\"" + rarFolder + "\\RAR.exe\" a -m4 -s -r -v100m -dh -df \"" +
                               AfterLastBackslash(backupFolder) + "\" *";
   WriteLog("Backup: " + command);
@@ -200,48 +291,67 @@ void RunRar(const std::string& rarFolder, const std::string& backupFolder) {
   const uint32_t rc = winenv::StartProcess(command, backupFolder, rar);
   if (rc != 0) {
     WriteLog("Backup: WinRAR spawn failed, GLE=" + std::to_string(rc), true);
-    return;
+    return "The backup was not compressed (RAR did not start); it is kept uncompressed in " + backupFolder + ".";
   }
   if (rar.Wait(kCompressTimeoutMs) != 0) {
     (void)rar.Terminate(1);
     WriteLog("Backup: WinRAR did not finish within two hours", true);
-    return;
+    return "The backup's compression by RAR did not finish; check " + backupFolder + ".";
   }
   uint32_t code = 0;
-  if (rar.GetExitCode(code) != 0 || code != 0)
+  if (rar.GetExitCode(code) != 0 || code != 0) {
     WriteLog("Backup: WinRAR failed, exit code " + std::to_string(code), true);
+    return "The backup's compression by RAR failed; check " + backupFolder + ".";
+  }
+  return "";
 }
 
-void CompressToZip(const std::string& backupFolder) {
+// CompressToZip: the backup folder becomes a folder holding <its name>.zip, which holds the
+// folder. The archive is written and verified in a temporary folder beside the backup (its
+// next free name) while the backup stays as it is; then the backup folder moves into the
+// temporary folder, a new one takes the archive, and the old copy is deleted. Every failure
+// before the archive is in place puts the uncompressed backup folder back whole. Answers "" or
+// what the run reports.
+std::string CompressToZip(const std::string& backupFolder) {
   const size_t slash = backupFolder.find_last_of('\\');
   const std::string zipName = AfterLastBackslash(backupFolder) + ".zip";
+  const std::string kept = "The backup was not compressed; it is kept uncompressed in " + backupFolder + ".";
   if (slash == std::string::npos) {
     CompressFailed(1, backupFolder, backupFolder, zipName);
-    return;
+    WriteLog("Backup: " + kept, true);
+    return kept;
   }
   const std::string parent = backupFolder.substr(0, slash);
   const std::string temp = BackupFolderName(parent);
-  if (winenv::ForceFolders(temp) != 0) {
-    CompressFailed(2, backupFolder, temp, zipName);
-    return;
-  }
   const std::string tempZip = temp + "\\" + zipName;
-  const std::string problem = CompressFolderToZip(tempZip, backupFolder, true);
-  if (!problem.empty()) {
-    WriteLog("Backup: " + problem);
-    CompressFailed(2, backupFolder, temp, zipName);
+  const std::string moved = temp + "\\" + AfterLastBackslash(backupFolder);
+  auto giveUp = [&](int step, const std::string& problem) {
+    if (!problem.empty()) WriteLog("Backup: " + problem);
+    CompressFailed(step, backupFolder, temp, zipName);
+    if (!winenv::DirectoryExists(backupFolder) && winenv::DirectoryExists(moved) &&
+        winenv::MoveFileTo(moved, backupFolder) != 0)
+      WriteLog("Backup: the uncompressed backup is left in " + moved, true);
+    (void)winenv::DeleteFileAt(tempZip);
     (void)winenv::RemoveFolder(temp);
-    return;
+    WriteLog("Backup: " + kept, true);
+    return kept;
+  };
+  if (winenv::ForceFolders(temp) != 0) return giveUp(2, "");
+  WriteLog("Backup: compressing " + backupFolder + " into " + zipName);
+  if (std::string problem = CompressFolderToZip(tempZip, backupFolder, false); !problem.empty())
+    return giveUp(2, problem);
+  if (uint32_t rc = winenv::MoveFileTo(backupFolder, moved))
+    return giveUp(3, "cannot move " + backupFolder + " aside: " + winenv::Win32ErrorText(rc));
+  if (uint32_t rc = winenv::CreateFolder(backupFolder))
+    return giveUp(3, "cannot make " + backupFolder + " again: " + winenv::Win32ErrorText(rc));
+  if (uint32_t rc = winenv::MoveFileTo(tempZip, backupFolder + "\\" + zipName)) {
+    (void)winenv::RemoveFolder(backupFolder);
+    return giveUp(4, "cannot move the archive in: " + winenv::Win32ErrorText(rc));
   }
-  if (!winenv::DirectoryExists(backupFolder) && winenv::ForceFolders(backupFolder) != 0) {
-    CompressFailed(3, backupFolder, temp, zipName);
-    return;
-  }
-  if (winenv::MoveFileTo(tempZip, backupFolder + "\\" + zipName) != 0) {
-    CompressFailed(4, backupFolder, temp, zipName);
-    return;
-  }
-  (void)winenv::RemoveFolder(temp);
+  // The archive is in place: the uncompressed copy in the temporary folder goes.
+  if (uint32_t rc = winenv::RemoveTree(temp))
+    WriteLog("Backup: archived, but " + temp + " not removed: " + winenv::Win32ErrorText(rc), true);
+  return "";
 }
 
 }  // namespace
@@ -252,9 +362,9 @@ void SetBackupRoots(uint32_t options, std::string_view source, std::string_view 
              ExcludeTrailingBackslash(attachDir)};
 }
 
-void Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
-            const common::TCopyCallback& progress, uint32_t options,
-            std::string_view backupFolder) {
+std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
+                   const common::TCopyCallback& progress, uint32_t options,
+                   std::string_view backupFolder) {
   SetBackupRoots(options, source, dataDir, attachDir);
   const BackupRoots roots = Roots();
   const std::string folder = ExcludeTrailingBackslash(backupFolder);
@@ -264,15 +374,26 @@ void Backup(std::string_view source, std::string_view dataDir, std::string_view 
     if (!root.empty() && !winenv::DirectoryExists(root))
       throw platform::base::Exception("Backup: folder not found: " + root);
   }
-  (void)common::CopyTree(roots.source, roots.dataDir, roots.attachDir, folder, 1, BackupFilter,
-                         progress);
-  if ((options & kBackupCompress) == 0) return;
-  const std::string rar = FindRarFolder();
-  if (!rar.empty() && winenv::FileExists(rar + "\\RAR.exe")) {
-    RunRar(rar, folder);
-    return;
+  // Writer temporaries a killed earlier backup left in the backup folders beside this one.
+  if (const size_t slash = folder.find_last_of('\\'); slash != std::string::npos)
+    RemoveAbandonedTemps(folder.substr(0, slash), "data.bak.*");
+  bool copyFailed = false;
+  const int result = common::CopyTree(
+      roots.source, roots.dataDir, roots.attachDir, folder, 1, BackupFilter,
+      [&](int32_t kind, int32_t index, int32_t count, int64_t amount, int64_t total, const std::string& text) {
+        if (kind >= common::kCopyFileFailed) copyFailed = true;
+        if (progress) progress(kind, index, count, amount, total, text);
+      });
+  if ((options & kBackupCompress) == 0) return "";
+  if (copyFailed || result != common::kCopyResultDone) {
+    // An incomplete copy is never archived under the backup's name.
+    const std::string note = "The backup copy is incomplete; it was not compressed and is left in " + folder + ".";
+    WriteLog("Backup: " + note, true);
+    return note;
   }
-  CompressToZip(folder);
+  const std::string rar = FindRarFolder();
+  if (!rar.empty() && winenv::FileExists(rar + "\\RAR.exe")) return RunRar(rar, folder);
+  return CompressToZip(folder);
 }
 
 std::string BackupFolderName(std::string_view base) {
@@ -349,64 +470,57 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
   const std::string zipPath(zipFile);
   platform::base::Assert(!winenv::PathExists(zipPath), "Zip file exists: " + zipPath);
   const std::string source = ExcludeTrailingBackslash(folder);
-  // The empty archive first: 22 bytes, the end-of-central-directory record with no entries.
-  {
-    winenv::WinFile f;
-    uint32_t rc = f.Open(zipPath, winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew);
-    if (rc == 0) rc = f.Write("PK\x05\x06" "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
-    if (rc != 0) {
-      f.Close();
-      (void)winenv::DeleteFileAt(zipPath);
-      return "cannot write " + zipPath + ": " + winenv::Win32ErrorText(rc);
-    }
-  }
   std::vector<ZipItem> items;
-  std::string hostZip;
-  uint32_t rc = winenv::ResolvePath(zipPath, hostZip);
-  if (rc == 0) rc = ListTree(source, AfterLastBackslash(source), items);
-  if (rc != 0) {
-    (void)winenv::DeleteFileAt(zipPath);
-    return "cannot list " + source + ": " + winenv::Win32ErrorText(rc);
-  }
-  if (items.size() == 1) {  // an empty folder: the empty archive written above is the result
-    if (move) {
-      rc = winenv::RemoveFolder(source);
-      if (rc != 0) return "archived, but " + source + " not removed: " + winenv::Win32ErrorText(rc);
-    }
-    return "";
-  }
-  int error = 0;
-  zip_t* za = zip_open(hostZip.c_str(), 0, &error);
+  uint32_t rc = ListTree(source, AfterLastBackslash(source), items);
+  if (rc != 0) return "cannot list " + source + ": " + winenv::Win32ErrorText(rc);
   std::string problem;
-  if (za == nullptr) problem = "cannot open the archive (libzip error " + std::to_string(error) + ")";
-  for (const ZipItem& item : items) {
-    if (!problem.empty()) break;
-    if (item.winPath.empty()) {
-      if (zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW) < 0)
+  if (items.size() == 1) {
+    // An empty folder: the archive is the 22-byte end-of-central-directory record alone.
+    rc = winenv::WriteWholeFile(zipPath, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    if (rc != 0) return "cannot write " + zipPath + ": " + winenv::Win32ErrorText(rc);
+  } else {
+    ArchiveSink sink(zipPath);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* archive = zip_source_function_create(&ArchiveSink::Callback, &sink, &error);
+    zip_t* za = archive == nullptr ? nullptr : zip_open_from_source(archive, ZIP_CREATE | ZIP_EXCL, &error);
+    if (za == nullptr) {
+      problem = std::string("cannot open the archive: ") + zip_error_strerror(&error);
+      if (archive != nullptr) zip_source_free(archive);
+    }
+    zip_error_fini(&error);
+    for (const ZipItem& item : items) {
+      if (!problem.empty()) break;
+      if (item.winPath.empty()) {
+        if (zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW) < 0)
+          problem = "cannot add " + item.name + ": " + ZipErrorText(za);
+        continue;
+      }
+      zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
+      if (src == nullptr || zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW) < 0) {
+        if (src != nullptr) zip_source_free(src);
         problem = "cannot add " + item.name + ": " + ZipErrorText(za);
-      continue;
+      }
     }
-    zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
-    if (src == nullptr || zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW) < 0) {
-      if (src != nullptr) zip_source_free(src);
-      problem = "cannot add " + item.name + ": " + ZipErrorText(za);
+    if (za != nullptr) {
+      if (problem.empty() && zip_close(za) != 0) {
+        problem = "cannot write the archive: " + ZipErrorText(za);
+        zip_discard(za);
+      } else if (!problem.empty()) {
+        zip_discard(za);
+      }
     }
+    std::string hostZip;
+    if (problem.empty() && (rc = winenv::ResolvePath(zipPath, hostZip)) != 0)
+      problem = "cannot find the archive written: " + winenv::Win32ErrorText(rc);
+    if (problem.empty()) problem = VerifyZip(hostZip, items);
   }
-  if (za != nullptr) {
-    if (problem.empty() && zip_close(za) != 0) {
-      problem = "cannot write the archive: " + ZipErrorText(za);
-      zip_discard(za);
-    } else if (!problem.empty()) {
-      zip_discard(za);
-    }
-  }
-  if (problem.empty()) problem = VerifyZip(hostZip, items);
   if (!problem.empty()) {
     (void)winenv::DeleteFileAt(zipPath);
     return problem;
   }
   if (move) {
-    rc = RemoveTree(source);
+    rc = winenv::RemoveTree(source);
     if (rc != 0) return "archived, but not all of " + source + " removed: " + winenv::Win32ErrorText(rc);
   }
   return "";

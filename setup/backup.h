@@ -28,10 +28,12 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 
 // Backup: copies source (the product root), dataDir and attachDir (either may be empty) into
 // backupFolder, telling progress about listing, copying and every failure, then compresses
-// when kBackupCompress is set. A missing source or given root raises
-// platform::base::Exception before anything is copied; compression failures are only logged
-// (with the report flag), and whatever was not compressed stays in the folder.
-void Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
+// when kBackupCompress is set and the copy is complete. Writer temporaries a killed earlier
+// backup left in the backup folders beside it are removed first. A missing source or given
+// root raises platform::base::Exception before anything is copied; compression failures are
+// logged (with the report flag) and answered as a note for the person ("" when all went
+// well); a backup that was not compressed stays whole and uncompressed in its folder.
+std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
             const common::TCopyCallback& progress, uint32_t options,
             std::string_view backupFolder);
 
@@ -56,9 +58,10 @@ std::string FindRarFolder();
 
 // CompressFolderToZip: writes zipFile (which must not exist) holding folder under its own
 // name, closes it and reads it back (consistency check; every file with its size and CRC).
-// With move, the folder's files and subfolders are removed only after that check passed.
-// An empty folder gives the 22-byte empty archive. Answers "" on success, else what failed; a
-// failed archive is deleted.
+// The archive is written through winenv under a temporary name and takes its own name only
+// when complete. With move, the folder (read-only files too) is removed only after that check
+// passed. An empty folder gives the 22-byte empty archive. Answers "" on success, else what
+// failed; a failed archive is deleted.
 [[nodiscard]] std::string CompressFolderToZip(std::string_view zipFile, std::string_view folder,
                                               bool move);
 

@@ -180,14 +180,115 @@ TEST_F(BackupTest, CompressEmptyFolder) {
 TEST_F(BackupTest, CompressWriteFailureKeepsFolder) {
   MakeProduct();
   const std::string folder = "C:\\Orl\\data.bak.20261214";
-  machine_.AddFault("writefail", "C:\\Orl\\data.bak.20261214A\\data.bak.20261214.zip", "10");
-  Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
+  machine_.AddFault("writefail", "C:\\Orl\\data.bak.20261214A\\.~cv-data.bak.20261214.zip.tmp", "10");
+  EXPECT_NE(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
   EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
   EXPECT_EQ(Copied(folder).size(), 7u);
-  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A\\data.bak.20261214.zip"));
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A"));
   EXPECT_TRUE(Logged("Backup: Compress failed 2 [C:\\Orl\\data.bak.20261214]"
                      "[C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"));
   EXPECT_FALSE(SetupRun().report.second.empty());
+}
+
+// Read-only files in the tree (an installed program is) are archived and removed like any
+// other: the backup folder ends holding its archive alone, the temporary folder gone.
+TEST_F(BackupTest, CompressArchivesReadOnlyFiles) {
+  MakeProduct();
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\sub\\p.exe", winenv::kFileAttributeReadOnly), 0u);
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\data\\ap", winenv::kFileAttributeReadOnly), 0u);
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A"));
+  int error = 0;
+  zip_t* za = zip_open(machine_.HostPath(folder + "\\data.bak.20261214.zip").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  EXPECT_GE(zip_name_locate(za, "data.bak.20261214/programs/sub/p.exe", 0), 0);
+  EXPECT_GE(zip_name_locate(za, "data.bak.20261214/data/ap", 0), 0);
+  zip_discard(za);
+}
+
+// Whatever fails after the copy, the uncompressed backup folder stays whole where it was, no
+// archive or temporary folder is left, and the log and the answered note say so. The faults
+// are set when the copy is complete, so they hit the compression only.
+TEST_F(BackupTest, CompressFailuresKeepTheBackupWhole) {
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  const struct {
+    const char* name;
+    const char* kind;
+    std::string subject;
+    const char* argument;
+    const char* logged;
+  } cases[] = {
+      {"the archive's write fails", "writefail", folder + "A\\.~cv-data.bak.20261214.zip.tmp", "100",
+       "Backup: Compress failed 2 [C:\\Orl\\data.bak.20261214][C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"},
+      {"the backup folder cannot be moved aside", "denywrite", folder, "",
+       "Backup: Compress failed 3 [C:\\Orl\\data.bak.20261214][C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"},
+      {"the archive cannot be verified", "inuse", folder + "\\data\\sqltable\\field.ddf", "",
+       "Backup: Compress failed 2 [C:\\Orl\\data.bak.20261214][C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"},
+  };
+  MakeProduct();
+  ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\data\\ap", winenv::kFileAttributeReadOnly), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.ClearFaults();
+    if (winenv::PathExists(folder)) {
+      ASSERT_EQ(winenv::RemoveTree(folder), 0u);
+    }
+    run_.log.memo.clear();
+    const std::string note = Backup("C:\\Orl", "", "",
+                                    [&](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
+                                      if (kind == common::kCopyComplete) machine_.AddFault(c.kind, c.subject, c.argument);
+                                    },
+                                    kBackupCompress, folder);
+    machine_.ClearFaults();
+    EXPECT_EQ(note, "The backup was not compressed; it is kept uncompressed in " + folder + ".");
+    EXPECT_EQ(Copied(folder).size(), 7u);
+    EXPECT_EQ(machine_.ReadFile(folder + "\\data\\ap"), "bytes of C:\\Orl\\data\\ap");
+    EXPECT_FALSE(winenv::PathExists(folder + "A"));
+    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_TRUE(Logged("Backup: " + note));
+  }
+}
+
+// A copy that failed is never archived: the note says the backup is incomplete and no ZIP is
+// made, under the backup's name or any other.
+TEST_F(BackupTest, IncompleteCopyIsNotCompressed) {
+  MakeProduct();
+  machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  const std::string note = Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
+  EXPECT_EQ(note, "The backup copy is incomplete; it was not compressed and is left in " + folder + ".");
+  EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), common::kCopyFileFailed), 1);
+  EXPECT_FALSE(Copied(folder).count("data.bak.20261214.zip"));
+  EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
+  EXPECT_FALSE(winenv::PathExists(folder + "A"));
+}
+
+// A failed verification deletes the archive and leaves the folder as it was.
+TEST_F(BackupTest, FailedVerificationDeletesTheArchive) {
+  machine_.WriteFile("C:\\B\\f\\one.dat", "one");
+  machine_.WriteFile("C:\\B\\f\\two.dat", "two");
+  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+  machine_.AddFault("inuse", "C:\\B\\f\\two.dat");
+  EXPECT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", true), "verify: f/two.dat differs");
+  machine_.ClearFaults();
+  EXPECT_EQ(Copied("C:\\T"), std::set<std::string>{});
+  EXPECT_EQ(Copied("C:\\B\\f"), (std::set<std::string>{"one.dat", "two.dat"}));
+}
+
+// Writer temporaries a killed backup left in the backup folders are removed by the next
+// backup, with a temporary folder left holding nothing else; backups themselves stay.
+TEST_F(BackupTest, TemporariesOfAKilledBackupAreRemoved) {
+  MakeProduct();
+  machine_.WriteFile("C:\\Orl\\data.bak.20261213\\data\\ap", "yesterday's backup");
+  machine_.WriteFile("C:\\Orl\\data.bak.20261213A\\.~cv-data.bak.20261213.zip.tmp", "half an archive");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261213A"));
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data.bak.20261213\\data\\ap"), "yesterday's backup");
+  EXPECT_TRUE(Logged("Removed temporary file left by an earlier run: "
+                     "C:\\Orl\\data.bak.20261213A\\.~cv-data.bak.20261213.zip.tmp"));
 }
 
 // With RAR registered, RAR archives in the backup folder; its command line quotes the program
@@ -206,6 +307,39 @@ TEST_F(BackupTest, CompressWithRar) {
             "a\n-m4\n-s\n-r\n-v100m\n-dh\n-df\ndata.bak.20261214\n*\n");
   EXPECT_TRUE(Logged("Backup: WinRAR failed, exit code 3"));
   EXPECT_FALSE(winenv::PathExists(folder + "\\data.bak.20261214.zip"));
+}
+
+// RAR that does not start or does not finish within two hours leaves the backup uncompressed
+// (no ZIP instead) and says so; one that never ends is ended.
+TEST_F(BackupTest, RarThatFailsToStartOrTimesOut) {
+  MakeProduct();
+  winenv::RegKey key;
+  ASSERT_EQ(key.Create(winenv::RegRoot::kClassesRoot, "WinRAR\\shell\\open\\command"), 0u);
+  ASSERT_EQ(key.SetValue("", winenv::RegValue::String("C:\\WinRAR\\WinRAR.exe")), 0u);
+  const struct {
+    const char* name;
+    std::string program;
+    std::string note;
+    std::string logged;
+  } cases[] = {
+      {"not a program", "plain text, no interpreter",
+       "The backup was not compressed (RAR did not start); it is kept uncompressed in C:\\Orl\\data.bak.20261214.",
+       "Backup: WinRAR spawn failed, GLE="},
+      {"never ends", "#!/bin/sh\nsleep 60\n",
+       "The backup's compression by RAR did not finish; check C:\\Orl\\data.bak.20261214A.",
+       "Backup: WinRAR did not finish within two hours"},
+  };
+  std::string folder = "C:\\Orl\\data.bak.20261214";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.WriteFile("C:\\WinRAR\\RAR.exe", c.program);
+    EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), c.note);
+    const std::vector<std::string> texts = MemoTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(c.logged, 0) == 0; }));
+    EXPECT_TRUE(Copied(folder).count("data\\ap"));
+    EXPECT_FALSE(Copied(folder).count("data.bak.20261214.zip"));
+    folder += "A";
+  }
 }
 
 // The progress model: phases share the bar; the asymptotic position approaches the phase's

@@ -15,6 +15,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine_time.h"
 #include "platform/winenv/process.h"
 #include "setup/copy_steps.h"
 #include "setup/critical_handler.h"
@@ -46,6 +47,7 @@ constexpr int kProgressMax = 65000;
 constexpr size_t kMaxDestinationLength = 255;
 constexpr uint32_t kErrorFileNameTooLong = 206;
 constexpr TDateTime kEarliestFileDate = 29280.0;  // 1980-02-29 00:00
+constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
 
 CopyEngineHooks DefaultHooks() {
   CopyEngineHooks hooks;
@@ -219,7 +221,15 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
       return StepResult::kStop;
     }
     std::string problem;
-    if (f.fDontCompress) {
+    int64_t sourceSize = -1;
+    if (f.fDontCompress && winenv::FileExists(source) && winenv::GetFileSize64(source, sourceSize) == 0 &&
+        sourceSize != f.Size) {
+      // A stored file is installed as it is: one whose size is not the script's is damaged.
+      WriteLog("Error copying file " + source + " to " + destination + ": it holds " + std::to_string(sourceSize) +
+                   " bytes, the script says " + std::to_string(f.Size),
+               false);
+      problem = "Error installing file " + destination + kCorruptHint;
+    } else if (f.fDontCompress) {
       const uint32_t err = destination.size() > kMaxDestinationLength ? kErrorFileNameTooLong
                                                                         : winenv::CopyFileTo(source, destination, false,
                                                                                              winenv::Flush::kNoFlush);
@@ -233,7 +243,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
       if (rc != 0) {
         WriteLog("Error expanding file " + source + " to " + destination, false);
         problem = "Error installing file " + destination +
-                  (rc == kLzErrorBadInHandle ? ". Possibly the installation file is corrupt." : ".");
+                  (rc == kLzErrorBadInHandle || rc == kLzErrorRead ? kCorruptHint : ".");
       }
     }
     if (problem.empty()) break;
@@ -254,9 +264,11 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   // An ignored file keeps the old copy as it was: neither dated nor made read-only, so the
   // next run with the same kit installs it again.
   if (!ignored) {
-    const TDateTime stamp = std::max(f.Date + 0.25, kEarliestFileDate);
+    // The kit's date is the machine's local time: the file is stamped so that the machine
+    // reads that time back (the product reads file times in its own zone).
+    const TDateTime stamp = std::max(f.Date, kEarliestFileDate);
     try {
-      common::SetFileDateTime(destination, stamp);
+      common::SetFileDateTime(destination, winenv::MachineUtcTime(stamp));
     } catch (const std::exception& e) {
       WriteLog("Error setting file date to " + platform::base::DateTimeToStr(stamp) + ": " + e.what(), false);
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
+#include "setup/copy_steps.h"
 #include "setup/fatal.h"
 #include "setup/file_list.h"
 #include "setup/setup_test_fixture.h"
@@ -84,6 +86,9 @@ protected:
 };
 
 TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
+  // The machine's zone is six hours behind UTC, whatever the host's: a kit's date is stamped
+  // as that local time.
+  machine_.SetSetting("Machine", "TimeZone", "UTC-6");
   const std::string program(30000, 'p');
   const std::string part1 = "first part of the joined file ";
   Kit("ap.exe", program, 1, "r");
@@ -104,6 +109,8 @@ TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\readme.txt") & winenv::kFileAttributeReadOnly, 0u);
   TDateTime stamped = 0;
+  ASSERT_EQ(winenv::GetLastWriteTime("C:\\Orl\\programs\\readme.txt", stamped), 0u);
+  EXPECT_NEAR(stamped, kDate, 0.5 / 86400);
   ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\readme.txt", stamped), 0u);
   EXPECT_NEAR(stamped, kDate + 0.25, 0.5 / 86400);
   EXPECT_TRUE(winenv::DirectoryExists("C:\\Orl\\orltmp"));
@@ -135,6 +142,33 @@ TEST_F(BeginFileCopyTest, JoinedFileOfAnOddSecondDateIsNotInstalledAgain) {
   PrepareFileList();
   EXPECT_FALSE(run_.script.files[0].fInstallThis);
   EXPECT_FALSE(run_.script.files[1].fInstallThis);
+}
+
+// A run killed after the join put its file in place but before it deleted the parts: the next
+// run removes the parts of this kit's join; parts beside a file that is not this kit's join stay.
+TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
+  Kit("big.dat", "part one, ", 1, "u", 1);
+  Kit("big.002", "part two", 1, "u", 2);
+  ASSERT_TRUE(Run());
+  machine_.WriteFile("C:\\Orl\\programs\\big.@@@", "part one, ");
+  machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
+  run_.log.memo.clear();
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
+  EXPECT_EQ(Installed("big.dat"), "part one, part two");
+  EXPECT_TRUE(Logged("Removed chunk file left by an earlier run: C:\\Orl\\programs\\big.002"));
+  for (const std::string& line : MemoTexts()) EXPECT_EQ(line.find("Highly unusual"), std::string::npos) << line;
+
+  // A joined file of another length is not this kit's: its neighbour stays and is reported.
+  machine_.WriteFile("C:\\Orl\\programs\\big.dat", "part one, part two!");
+  ASSERT_EQ(winenv::SetFileTimes("C:\\Orl\\programs\\big.dat", DosDateTime(kDate)), 0u);
+  machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
+  run_.log.memo.clear();
+  PrepareFileList();
+  EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
+  EXPECT_TRUE(Logged("Highly unusual situation: A chunked filename is already present for "
+                     "\"C:\\Orl\\programs\\big.002\"."));
 }
 
 // Temporary files a killed earlier run left in the product's folders are removed before the
@@ -260,6 +294,54 @@ TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
   EXPECT_EQ(Installed("ap.exe"), "old bytes");
   EXPECT_TRUE(Logged("Error expanding file D:\\kit\\disk1\\ap.ex_ to C:\\Orl\\programs\\ap.exe"));
   EXPECT_EQ(script_.Problems(), "");
+}
+
+// A distribution file that cannot give the script's bytes is a file problem with the corruption
+// hint, and nothing of it is installed: a damaged compressed stream (-3), a missing one (-1), a
+// stored file shorter than its Size, and a part 1 of a split file short of its Size (which
+// would otherwise join into a file shorter than the script's).
+TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
+  const struct {
+    const char* name;
+    std::function<void()> kit;
+    std::string destination;
+  } cases[] = {
+      {"corrupt stream", [this] {
+         Kit("ap.exe", std::string(3000, 'p'));
+         machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress(std::string(3000, 'p'), 'e').substr(0, 16));
+       }, "ap.exe"},
+      {"missing file", [this] {
+         Kit("ap.exe", "program");  // test mode: a missing file reaches the expansion
+         (void)winenv::DeleteFileAt("D:\\kit\\disk1\\ap.ex_");
+       }, "ap.exe"},
+      {"stored file short of its Size", [this] {
+         Kit("readme.txt", std::string(500, 'r'), 1, "u");
+         machine_.WriteFile("D:\\kit\\disk1\\readme.txt", std::string(100, 'r'));
+       }, "readme.txt"},
+      {"part 1 short of its Size", [this] {
+         Kit("big.dat", std::string(5000, '1'), 1, "u", 1);
+         Kit("big.002", std::string(5000, '2'), 1, "u", 2);
+         machine_.WriteFile("D:\\kit\\disk1\\big.dat", std::string(3500, '1'));
+       }, "big.@@@"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.script.files.clear();
+    machine_.ClearFaults();
+    c.kit();
+    const std::string shown = "Error installing file C:\\Orl\\programs\\" + c.destination +
+                              ". Possibly the installation file is corrupt.";
+    Answer("Error", "btnCancel", shown);
+    ExpectFatal("User canceled install following file copy error.");
+    EXPECT_TRUE(Run());
+    EXPECT_TRUE(IsTerminating());
+    EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\" + c.destination));
+    EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\big.dat"));
+    EXPECT_EQ(script_.Problems(), "");
+    platform::ui::Application().ResetTerminated();
+    run_.terminating = false;
+    run_.log.memo.clear();
+  }
 }
 
 TEST_F(BeginFileCopyTest, FatalEntries) {

@@ -5,10 +5,12 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
+#include "platform/base/text.h"
 #include "setup/fatal.h"
 #include "setup/file_list.h"
 #include "setup/install_log.h"
 #include "setup/run_state.h"
+#include "setup/setup_paths.h"
 #include "setup/szdd.h"
 
 namespace setup {
@@ -38,6 +40,16 @@ void JoinFailed(int step) {
   const std::string shortText = "Error [" + std::to_string(step) + "] dechunking file";
   ShowFatalError(shortText + ". Please contact technical support.");
   if (!SetupRun().G_fNoFatal) TerminateSetup(shortText);
+}
+
+// SameBytes: both files read and hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  int64_t sizeA = -1;
+  int64_t sizeB = -1;
+  if (winenv::GetFileSize64(a, sizeA) != 0 || winenv::GetFileSize64(b, sizeB) != 0 || sizeA != sizeB) return false;
+  std::string bytesA;
+  std::string bytesB;
+  return winenv::ReadWholeFile(a, bytesA) == 0 && winenv::ReadWholeFile(b, bytesB) == 0 && bytesA == bytesB;
 }
 
 }  // namespace
@@ -159,6 +171,17 @@ void DechunkFile(size_t index) {
   const std::string temp = ChunkJoinTempName(target);
   WriteLog("Dechunking " + first.ExpandedName, false);
 
+  // A part list naming the joined file itself (or part 1's place) would delete it after the
+  // join: such a kit is refused before anything is written.
+  for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
+    const std::string part = FileDestination(i);
+    if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
+      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
+      JoinFailed(3);
+      return;
+    }
+  }
+
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
     WriteLog("CopyFile() failed on " + Quoted(firstPart) + " to " + Quoted(temp) + ". GetLastError=" +
@@ -170,6 +193,16 @@ void DechunkFile(size_t index) {
   // The copy carries part 1's attributes; the new file is made read-only only at the end.
   (void)winenv::SetAttributes(temp, winenv::kFileAttributeNormal);
   auto abandon = [&temp] { (void)winenv::DeleteFileAt(temp); };
+  // Part 1 must hold its Size too, or the joined file would not be the script's.
+  int64_t firstSize = -1;
+  if (uint32_t sizeErr = winenv::GetFileSize64(temp, firstSize); sizeErr != 0 || firstSize != first.Size) {
+    WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(index) +
+                 ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr),
+             false);
+    abandon();
+    JoinFailed(4);
+    return;
+  }
 
   // [1] the installed file must be free to be replaced (another program may hold it).
   uint32_t err = 0;
@@ -277,6 +310,7 @@ void ExecuteMoveFiles() {
     // Flushed before the source goes: the source is the only other copy.
     if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
       WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
+      ++SetupRun().G_iErrorCount;  // the run goes on, but does not end as a success
       return false;
     }
     return true;
@@ -291,6 +325,11 @@ void ExecuteMoveFiles() {
   for (const MoveFileRec& move : moves) {
     const std::string s = run.strOrlennePath + move.SourceFile;
     const std::string d = run.strOrlennePath + move.DestFile;
+    // The list only ever moves within the product folder; an entry reaching out of it is refused.
+    if (!IsBelowFolder(run.strOrlennePath, s) || !IsBelowFolder(run.strOrlennePath, d)) {
+      WriteLog("No move: " + s + " to " + d + "; outside the product folder", false);
+      continue;
+    }
     if (!winenv::FileExists(s)) {
       SuperLog("Ignoring move from " + s + "; file does not exist");
       continue;
@@ -303,6 +342,10 @@ void ExecuteMoveFiles() {
         if (copy(s, d)) remove(s);
       } else if (move.fDeleteIfExists) {
         WriteLog("Deleting " + s + "; Dest exists, fDeleteIfExists=True", false);
+        remove(s);
+      } else if (SameBytes(s, d)) {
+        // A move an earlier run copied but was stopped before it deleted the source.
+        WriteLog("Deleting " + s + "; Dest exists and holds the same bytes", false);
         remove(s);
       } else {
         WriteLog("No move: " + s + "; Dest exists", false);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -166,6 +168,26 @@ TEST_F(DechunkFileTest, WrongPartSizeStopsWithErrorFour) {
   EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.003"));
 }
 
+// Part 1 short of its Size (a damaged kit): the join stops before it writes anything.
+TEST_F(DechunkFileTest, ShortFirstPartStopsWithErrorFour) {
+  machine_.WriteFile("C:\\Orl\\programs\\big.@@@", part1_.substr(0, 2500));
+  ExpectFatal("Error [4] dechunking file. Please contact technical support.");
+  DechunkFile(0);
+  ExpectOldTargetIntact();
+  EXPECT_TRUE(Logged("Dechunking did not copy the correct number of bytes. I=0, TotalCopied=2500, IOResult()=0"));
+}
+
+// A part list naming the joined file itself is refused before anything is written: the join
+// would otherwise delete its own result with the parts.
+TEST_F(DechunkFileTest, PartNamedAsTheTargetIsRefused) {
+  run_.script.files[2].ExpandedName = "big.dat";
+  ExpectFatal("Error [3] dechunking file. Please contact technical support.");
+  DechunkFile(0);
+  ExpectOldTargetIntact();
+  EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
+  EXPECT_TRUE(Logged("Dechunking refused: part \"C:\\Orl\\programs\\big.dat\" is the joined file itself. I=2"));
+}
+
 TEST_F(DechunkFileTest, HeldTargetIsTriedFourTimesTwoSecondsApart) {
   machine_.AddFault("inuse", "C:\\Orl\\programs\\big.dat");
   const platform::base::TDateTime before = clock_.Now();
@@ -287,6 +309,51 @@ TEST_F(ExecuteMoveFilesTest, FailedCopyLeavesTheSource) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\a.txt"), std::string(10000, 'a'));
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\b.txt"), "old b");
   EXPECT_TRUE(Logged("Warning: CopyFile failed, GetLastError()=112"));
+  EXPECT_EQ(run_.G_iErrorCount, 1);  // the run goes on, but cannot end as a success
+}
+
+// Entries that reach out of the product folder are refused, whatever their flags: nothing
+// outside it is read, written or deleted.
+TEST_F(ExecuteMoveFilesTest, EntriesOutsideTheProductFolderAreRefused) {
+  machine_.WriteFile("C:\\orlenne2\\victim.dat", "someone else's");
+  machine_.WriteFile("C:\\Orl2\\victim.dat", "a sibling's");
+  machine_.WriteFile("C:\\Orl\\here.dat", "ours");
+  machine_.WriteFile("C:\\Orl\\copy.dat", "ours");
+  const std::vector<std::pair<std::string, std::string>> moves = {
+      {"\\..\\orlenne2\\victim.dat", "\\here.dat"},   // the source outside: deleted today
+      {"\\here.dat", "\\..\\orlenne2\\victim.dat"},   // the destination outside: overwritten
+      {"\\copy.dat", "/../orlenne2/victim.dat"},
+      {"2\\victim.dat", "\\here.dat"},                    // C:\Orl + "2\..." is a sibling folder
+      {"\\sub\\..\\..\\Orl2\\victim.dat", "\\here.dat"},
+  };
+  for (const auto& [from, to] : moves) AddMove(from, to, true, false, true);
+  ExecuteMoveFiles();
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne2\\victim.dat"), "someone else's");
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl2\\victim.dat"), "a sibling's");
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\here.dat"), "ours");
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\copy.dat"), "ours");
+  EXPECT_TRUE(Logged("No move: C:\\Orl\\..\\orlenne2\\victim.dat to C:\\Orl\\here.dat; outside the product folder"));
+  const std::vector<std::string> texts = MemoTexts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& t) { return t.ends_with("; outside the product folder"); }),
+            5);
+}
+
+// A kill between a move's copy and its delete leaves both: the next run deletes the source when
+// the destination holds the same bytes, and leaves it when they differ.
+TEST_F(ExecuteMoveFilesTest, SourceLeftBesideItsCopyIsDeleted) {
+  machine_.WriteFile("C:\\Orl\\a.txt", "moved bytes");
+  machine_.WriteFile("C:\\Orl\\d\\a.txt", "moved bytes");
+  machine_.WriteFile("C:\\Orl\\b.txt", "moved bytes");
+  machine_.WriteFile("C:\\Orl\\d\\b.txt", "other bytes");
+  AddMove("\\a.txt", "\\d\\a.txt", false, false, false);
+  AddMove("\\b.txt", "\\d\\b.txt", false, false, false);
+  ExecuteMoveFiles();
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\a.txt"));
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\d\\a.txt"), "moved bytes");
+  EXPECT_TRUE(Logged("Deleting C:\\Orl\\a.txt; Dest exists and holds the same bytes"));
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\b.txt"), "moved bytes");
+  EXPECT_TRUE(Logged("No move: C:\\Orl\\b.txt; Dest exists"));
 }
 
 TEST_F(ExecuteMoveFilesTest, EmptyListLogsNothing) {

@@ -369,7 +369,17 @@ TEST_F(DialogsTest, UnattendedAnswers) {
   EXPECT_EQ(ReleaseNotesWindow().ShowModal(), ui::mrCancel);
   EXPECT_EQ(ViewScriptWindow().ShowModal(), ui::mrCancel);
   EXPECT_EQ(decisions.size(), 13u);
-  EXPECT_EQ(decisions.front(), "Closing form \"Error\" unattended with OK");
+  EXPECT_EQ(decisions.front(), "Running the unattended action of form \"Error\"");
+  // The setup dialogs are answered by their buttons, so the log tells the answers as a
+  // person's: in order, OK, OK, Cancel (the message boxes), Cancel (critical handler, locked
+  // and unwritable files; the insert prompt logs no press), Yes, No.
+  std::vector<std::string> pressed;
+  for (const std::string& text : MemoTexts()) {
+    if (text.rfind("User pressed ", 0) == 0) pressed.push_back(text);
+  }
+  EXPECT_EQ(pressed, (std::vector<std::string>{"User pressed Ok.", "User pressed Ok.", "User pressed Cancel.",
+                                                "User pressed Cancel.", "User pressed Cancel.", "User pressed Cancel.",
+                                                "User pressed Yes.", "User pressed No."}));
 }
 
 }  // namespace

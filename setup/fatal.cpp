@@ -6,7 +6,9 @@
 #include <string>
 #include <memory>
 
+#include "platform/ui/automatic_driver.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/ui_driver.h"
 #include "setup/install_log.h"
 #include "setup/report_messages.h"
 #include "setup/run_state.h"
@@ -32,6 +34,11 @@ void ShowFatalError(std::string_view text) {
   RunState& run = SetupRun();
   WriteLog("Fatal Error:", false);
   WriteLog(text, false);
+  // Unattended, nobody reads the window: the error's text goes where the run's decisions go
+  // (standard error).
+  if (auto* automatic = dynamic_cast<ui::AutomaticDriver*>(&ui::GetUiDriver())) {
+    automatic->Log("Fatal Error: " + std::string(text));
+  }
   try {
     auto window = std::make_unique<TfrmFatalError>(nullptr);
     window->lblMessage->SetCaption(text);

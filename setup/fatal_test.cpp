@@ -109,13 +109,16 @@ TEST_F(FatalTest, ReportMessageKinds) {
   EXPECT_EQ(run_.G_iFatalCount, 2);
 }
 
-// Unattended, the fatal error window closes with its Close button's answer and the run ends.
+// Unattended, the fatal error's text goes where the run's decisions go (standard error), the
+// window closes with its Close button's answer and the run ends.
 TEST_F(FatalTest, UnattendedFatalWindowCloses) {
   std::vector<std::string> decisions;
   ui::AutomaticDriver automatic([&](const std::string& line) { decisions.push_back(line); });
   ui::ScopedUiDriver use(automatic);
   ShowFatalError("Cannot identify Windows type. Please contact technical support.");
-  EXPECT_EQ(decisions, std::vector<std::string>{"Closing form \"Fatal Error\" unattended with OK"});
+  EXPECT_EQ(decisions, (std::vector<std::string>{
+                           "Fatal Error: Cannot identify Windows type. Please contact technical support.",
+                           "Closing form \"Fatal Error\" unattended with OK"}));
   EXPECT_TRUE(IsTerminating());
 }
 

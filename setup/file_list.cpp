@@ -64,6 +64,25 @@ bool Excluded(const InstallFile& f, TInstallType type) {
          (type == itUpdate && f.fExcludeUpdate);
 }
 
+// IsOwnJoin: the installed file of the split file whose part 1 is files[first] is this kit's
+// join: dated to part 1's date as the join dates it, and as long as all parts together.
+bool IsOwnJoin(const std::vector<InstallFile>& files, size_t first) {
+  const InstallFile& f = files[first];
+  if (!f.fOldExists || WholeSeconds(DosDateTime(f.Date)) != WholeSeconds(f.OldDate)) return false;
+  int64_t joined = f.Size;
+  for (size_t i = first + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) joined += files[i].Size;
+  return joined == f.OldSize;
+}
+
+void RemoveLeftPart(const std::string& path) {
+  (void)winenv::SetAttributes(path, winenv::kFileAttributeNormal);
+  if (uint32_t err = winenv::DeleteFileAt(path))
+    WriteLog("Unable to delete chunk file " + path + " left by an earlier run, GetLastError()=" + std::to_string(err),
+             false);
+  else
+    WriteLog("Removed chunk file left by an earlier run: " + path, false);
+}
+
 }  // namespace
 
 std::string FileDestination(size_t index) {
@@ -97,10 +116,12 @@ int InstallRow(const InstallFile& f, bool noOverwrite, bool forceOverwrite) {
   if (f.fDataFile) return f.fOldExists ? 9 : 10;
   if (f.fAlwaysInstall) return 11;
   if (f.fOldExists) {
-    // A joined file carries part 1's Date as a DOS date (the join adds no six hours): one with
-    // exactly that date is this kit's own join and is not replaced for being older.
+    // Dates are the machine's local times, as the kit states them and the install step stamps
+    // them (so a file this kit installed is not older than its Date). A joined file carries
+    // part 1's Date as a DOS date: one with exactly that date is this kit's own join and is
+    // not replaced for being older.
     const bool ownJoin = f.ChunkNumber == 1 && WholeSeconds(DosDateTime(f.Date)) == WholeSeconds(f.OldDate);
-    if (!ownJoin && WholeSeconds(f.Date + 0.25) > WholeSeconds(f.OldDate)) return 12;
+    if (!ownJoin && WholeSeconds(f.Date) > WholeSeconds(f.OldDate)) return 12;
     if (f.ChunkNumber == 1) return f.Size == f.OldSize ? 13 : 14;
     return 15;
   }
@@ -116,8 +137,10 @@ void PrepareFileList() {
   window.Show();
   common::ScopedHourglass hourglass;
   std::vector<InstallFile>& files = run.script.files;
+  bool ownJoin = false;  // the last part 1 seen is this kit's join, already in place
   for (size_t i = 0; i < files.size(); ++i) {
     InstallFile& f = files[i];
+    if (f.ChunkNumber < 2) ownJoin = false;
     if (Excluded(f, run.InstallType)) {
       f.fInstallThis = false;
       WriteLog("Not installing \"" + f.ExpandedName + "\"" + ExclusionText(run.InstallType), false);
@@ -137,7 +160,7 @@ void PrepareFileList() {
     f.fOldExists = winenv::GetFileInfo(destination, info) == 0 && !info.IsDirectory();
     if (f.fOldExists) {
       f.OldSize = static_cast<int32_t>(info.size);
-      f.OldDate = info.lastWriteUtc;
+      f.OldDate = info.lastWrite;
       if (run.G_fSuperLog) {
         WriteLog("fOldExists is True", false);
         WriteLog("OldSize=" + std::to_string(f.OldSize) + ", OldDate=" + platform::base::DateTimeToStr(f.OldDate),
@@ -150,14 +173,23 @@ void PrepareFileList() {
     }
     if (f.ChunkNumber >= 2) {
       f.fInstallThis = i > 0 && files[i - 1].fInstallThis;
-      if (f.fOldExists)
+      if (f.fOldExists && !f.fInstallThis && ownJoin) {
+        // A join that was stopped after its file was in place but before its parts were gone.
+        RemoveLeftPart(destination);
+        f.fOldExists = false;
+        f.OldSize = 0;
+        f.OldDate = 0;
+      } else if (f.fOldExists) {
         WriteLog("Highly unusual situation: A chunked filename is already present for \"" + destination + "\".",
                  false);
+      }
       continue;
     }
     const int row = InstallRow(f, run.G_fNoOverwrite, run.G_fForceOverwrite);
     f.fInstallThis = InstallRowDecision(row);
     WriteLog(destination + InstallRowText(row), false);
+    ownJoin = f.ChunkNumber == 1 && !f.fInstallThis && IsOwnJoin(files, i);
+    if (ownJoin && winenv::FileExists(ChunkFirstPartName(destination))) RemoveLeftPart(ChunkFirstPartName(destination));
   }
   window.Hide();
 }

@@ -41,13 +41,13 @@ TEST(InstallRowTest, EveryRowOfTheTable) {
       {9, false, false, true, true, true, true, date - 1, 0, 0},
       {10, false, false, true, false, true, false, 0, 0, 0},
       {11, false, false, false, true, true, true, date + 1, 0, 0},
-      {12, false, false, false, true, false, true, date + 4 * kHour, 1, 7},
-      {12, false, false, false, false, false, true, date + 6 * kHour - 1.0 / 86400.0, 0, 0},
-      {13, false, false, false, false, false, true, date + 7 * kHour, 1, 100},
-      {14, false, false, false, false, false, true, date + 7 * kHour, 1, 99},
+      {12, false, false, false, true, false, true, date - 2 * kHour, 1, 7},
+      {12, false, false, false, false, false, true, date - 1.0 / 86400.0, 0, 0},
+      {13, false, false, false, false, false, true, date + kHour, 1, 100},
+      {14, false, false, false, false, false, true, date + kHour, 1, 99},
       {14, false, false, false, false, false, true, date, 1, 99},  // the join of this kit: part 1's date
-      {15, false, false, false, false, false, true, date + 6 * kHour, 0, 100},  // a second run's own date
-      {15, false, false, false, true, false, true, date + 7 * kHour, 2, 100},
+      {15, false, false, false, false, false, true, date, 0, 100},  // a second run's own date
+      {15, false, false, false, true, false, true, date + kHour, 2, 100},
       {16, false, false, false, true, false, false, 0, 0, 0},
       {17, false, false, false, false, false, false, 0, 1, 0},
   };
@@ -91,7 +91,7 @@ protected:
   void Existing(const std::string& name, size_t size, TDateTime time) {
     const std::string path = "C:\\Orl\\programs\\" + name;
     machine_.WriteFile(path, std::string(size, 'x'));
-    ASSERT_EQ(winenv::SetFileTimesUtc(path, time), 0u);
+    ASSERT_EQ(winenv::SetFileTimes(path, time), 0u);  // the machine's local time
   }
   bool Installs(size_t i) const { return run_.script.files[i].fInstallThis; }
 
@@ -147,16 +147,18 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
 }
 
 TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
+  // The kit's dates and the files' are the machine's local times, whatever the host's zone.
+  machine_.SetSetting("Machine", "TimeZone", "UTC-6");
   run_.InstallType = itUpdate;
   Add("four.dat");
-  Existing("four.dat", 50, kDate + 4 * kHour);
+  Existing("four.dat", 50, kDate - 2 * kHour);
   Add("seven.dat");
-  Existing("seven.dat", 50, kDate + 7 * kHour);
+  Existing("seven.dat", 50, kDate + kHour);
   Add("same.dat", 1, 1).Size = 50;
-  Existing("same.dat", 50, kDate + 7 * kHour);
+  Existing("same.dat", 50, kDate + kHour);
   Add("same.002", 1, 2);
   Add("rerun.dat");
-  Existing("rerun.dat", 100, kDate + 6 * kHour);  // as the install step dates it
+  Existing("rerun.dat", 100, kDate);  // as the install step dates it
   Add("data.dat").fDataFile = true;
   Existing("data.dat", 100, kDate - 30);
   PrepareFileList();

@@ -184,8 +184,14 @@ bool DDFFixer::Steps(std::string& reason) {
   (void)winenv::GetFileSize64(fixed + "\\field.ddf", before);
   const std::string command = Quoted(fixed + "\\Taverly.exe") + " *";
   WriteLog("FixDDF: Running " + command);
-  (void)common::ExecAndWait(command, common::kShowNormal, fixed, kFixerTimeoutMs);
+  // A tool still at work after the hour is ended: what it wrote so far is never used.
+  bool timedOut = false;
+  (void)common::ExecAndWaitEnding(command, common::kShowNormal, fixed, kFixerTimeoutMs, timedOut);
   (void)winenv::DeleteFileAt(fixed + "\\Taverly.exe");
+  if (timedOut) {
+    WriteLog("FixDDF error: Taverly did not finish within the time limit and was ended");
+    return Fail(reason, "Fixer timed out");
+  }
   int64_t after = -1;
   (void)winenv::GetFileSize64(fixed + "\\field.ddf", after);
   if (after == before) {

@@ -152,6 +152,21 @@ TEST_F(FixDDFTest, FixerFailed) {
   EXPECT_TRUE(Logged("FixDDF error: Field.ddf size did not change, Taverly evidently failed"));
 }
 
+// A tool that wrote half of field.ddf and is still running at the hour's end is ended: the
+// repair fails with "Fixer timed out" and the half-written file is never installed.
+TEST_F(FixDDFTest, FixerTimedOut) {
+  MakeFixer("#!/bin/sh\nprintf 'half' >> field.ddf\nsleep 30\nprintf ' rest' >> field.ddf\n");
+  std::string reason;
+  EXPECT_FALSE(FixDDF(reason));
+  EXPECT_EQ(reason, "Fixer timed out");
+  ExpectDictionaryUnchanged();
+  EXPECT_TRUE(Logged("FixDDF failed: Fixer timed out"));
+  EXPECT_FALSE(Logged("FixDDF succeeded."));
+  EXPECT_FALSE(winenv::PathExists(std::string(kBackup) + "\\fixed\\Taverly.exe"));
+  const std::string summary = machine_.ReadFile(std::string(kBackup) + "\\FixSummary.txt");
+  EXPECT_NE(summary.find("\r\nFixDDF Failed: Fixer timed out\r\n"), std::string::npos) << summary;
+}
+
 // The sixth file cannot be replaced: the five replaced before it are put back, so all ten are
 // as before.
 TEST_F(FixDDFTest, CopyBackFailureRestores) {

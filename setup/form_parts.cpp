@@ -26,6 +26,19 @@ void DebugKeyReleased(int& count, bool resetAfterOpening) {
   ShowDebugLog();
 }
 
+TDebugKeyDialog::TDebugKeyDialog(ui::TComponent* owner) : ui::TForm(owner) {
+  OnUnattended = [](ui::TForm& form) {
+    for (int i = 0; i < form.ControlCount(); ++i) {
+      auto* button = dynamic_cast<ui::TButton*>(form.Controls(i));
+      if (button != nullptr && button->ModalResult == form.UnattendedAnswer() && button->Visible() &&
+          button->Enabled()) {
+        button->Click();
+        return;
+      }
+    }
+  };
+}
+
 void TDebugKeyCount::Watch(ui::TButton& button, bool resetAfterOpening, std::function<bool()> counts) {
   button.OnKeyUp = [this, resetAfterOpening, counts = std::move(counts)](ui::TComponent*, uint16_t& key,
                                                                         ui::TShiftState shift) {

@@ -52,10 +52,13 @@ private:
   int count_ = 0;
 };
 
-// TDebugKeyDialog: a dialog whose debug-key count starts again each time it is shown.
+// TDebugKeyDialog: a dialog whose debug-key count starts again each time it is shown. An
+// unattended run answers it as a person would: the visible, enabled button whose modal result
+// is the dialog's UnattendedResult is pressed, so its "User pressed ..." line reaches the log
+// (the modal result alone when no such button is there).
 class TDebugKeyDialog : public platform::ui::TForm {
 public:
-  using platform::ui::TForm::TForm;
+  explicit TDebugKeyDialog(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TDebugKeyDialog"; }
 
 protected:

@@ -11,6 +11,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
+#include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/win_error.h"
 #include "setup/begin_file_copy.h"
@@ -51,28 +52,6 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 void CurlGlobal() {
   static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
   (void)done;
-}
-
-bool StartsText(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && platform::base::SameText(text.substr(0, prefix.size()), prefix);
-}
-
-bool IsLoopbackHost(std::string_view host) {
-  if (platform::base::SameText(host, "localhost") || host == "[::1]") return true;
-  if (!host.starts_with("127.")) return false;
-  int dots = 0;
-  for (char c : host) {
-    if (c == '.') ++dots;
-    else if (c < '0' || c > '9') return false;
-  }
-  return dots == 3;
-}
-
-// HostOf: the host of "host[:port]/path" (an IPv6 host keeps its brackets).
-std::string HostOf(std::string_view rest) {
-  const std::string_view authority = rest.substr(0, rest.find('/'));
-  if (authority.starts_with("[")) return std::string(authority.substr(0, authority.find(']') + 1));
-  return std::string(authority.substr(0, authority.find(':')));
 }
 
 std::string PercentEncode(std::string_view name) {
@@ -165,20 +144,20 @@ std::string BasePath(int installVersion) {
 
 std::string DownloadAddress(std::string_view basePath, std::string_view serverName) {
   std::string base(basePath);
-  const size_t scheme = base.find("://");
-  const std::string host = HostOf(scheme == std::string::npos ? std::string_view(base) : std::string_view(base).substr(scheme + 3));
+  if (base.find("://") == std::string::npos) base = "https://" + base;
+  const std::string address = base + PercentEncode(serverName);
+  std::string scheme, host;
+  if (!winenv::UrlSchemeAndHost(address, scheme, host)) throw EDownloadError("Not a download address: " + base);
   // The compiled-in placeholder names no real server: never ask the network for it.
   if (host.size() >= 8 && platform::base::SameText(std::string_view(host).substr(host.size() - 8), ".invalid")) {
     throw EDownloadError("No download server is set for " + base + " (machine.ini [Download])");
   }
-  if (StartsText(base, "http://")) {
-    if (!IsLoopbackHost(HostOf(std::string_view(base).substr(7)))) {
-      throw EDownloadError("Plain http download refused: " + base);
-    }
-  } else if (!StartsText(base, "https://")) {
-    base = "https://" + base;
+  if (scheme == "http") {
+    if (!winenv::IsLoopbackHost(host)) throw EDownloadError("Plain http download refused: " + base);
+  } else if (scheme != "https") {
+    throw EDownloadError("Download address refused (https only): " + base);
   }
-  return base + PercentEncode(serverName);
+  return address;
 }
 
 TFTPFiles::TFTPFiles() {
@@ -189,9 +168,10 @@ TFTPFiles::TFTPFiles() {
     return;
   }
   if (run.G_fSuperLog) {
-    std::string base = BasePath(run.InstallVersion);
-    if (const size_t scheme = base.find("://"); scheme != std::string::npos) base = base.substr(scheme + 3);
-    WriteLog("Using HTTP: " + HostOf(base), false);
+    const std::string base = BasePath(run.InstallVersion);
+    std::string scheme, host;
+    (void)winenv::UrlSchemeAndHost(base.find("://") == std::string::npos ? "https://" + base : base, scheme, host);
+    WriteLog("Using HTTP: " + host, false);
   }
   CurlGlobal();
   FHTTP = new CurlHandle;
@@ -268,14 +248,16 @@ void TFTPFiles::DeleteLoaded() {
   WriteLog("TFTPFiles.DeleteLoaded", false);
   RunState& run = SetupRun();
   if (run.strDownloadPath.empty()) return;
-  if (const uint32_t err = RemovePrivateRunFolder(run.strDownloadPath, winenv::RunningProgramPath()); err != 0) {
+  // Everything goes, also a setup.exe this instance runs from (fetched by the instance that
+  // started it, whose folder this one took over).
+  if (const uint32_t err = RemovePrivateRunFolder(run.strDownloadPath); err != 0) {
     WriteLog("Unable to remove " + run.strDownloadPath + ": " + winenv::Win32ErrorText(err), false);
   }
   run.strDownloadPath.clear();
   Gotten.clear();
 }
 
-void TFTPFiles::Fetch(const std::string& address, const std::string& target) {
+void TFTPFiles::Fetch(const std::string& address, const std::string& target, int64_t expectedSize) {
   if (FHTTP == nullptr || FHTTP->curl == nullptr) throw EDownloadError("No HTTP client");
   winenv::WinFile out;
   if (const uint32_t err = out.Open(target, winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew); err != 0) {
@@ -290,20 +272,36 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target) {
   curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, error);
   const CURLcode rc = curl_easy_perform(FHTTP->curl);
   curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, nullptr);
+  long status = 0;
+  curl_easy_getinfo(FHTTP->curl, CURLINFO_RESPONSE_CODE, &status);
   FHTTP->out = nullptr;
-  out.Close();
+  const uint32_t closed = out.Close();
   FBytes += FHTTP->received;
+  // Only a whole 200 answer is the file: an error status, a redirect (never followed), a body
+  // shorter than the script says or an empty one leave nothing behind.
+  std::string why;
   if (rc != CURLE_OK) {
-    (void)winenv::DeleteFileAt(target);
-    std::string why = error[0] != '\0' ? error : curl_easy_strerror(rc);
+    why = error[0] != '\0' ? error : curl_easy_strerror(rc);
     if (FHTTP->writeError != 0) why = "Unable to write " + target + ": " + winenv::Win32ErrorText(FHTTP->writeError);
+  } else if (status != 200) {
+    why = "The server answered " + std::to_string(status) + (status >= 300 && status < 400 ? " (redirect refused)" : "");
+  } else if (FHTTP->received == 0 && expectedSize != 0) {
+    why = "The server sent an empty file";
+  } else if (expectedSize > 0 && FHTTP->received < expectedSize) {
+    why = "The server sent " + std::to_string(FHTTP->received) + " of " + std::to_string(expectedSize) + " bytes";
+  } else if (closed != 0) {
+    why = "Unable to write " + target + ": " + winenv::Win32ErrorText(closed);
+  }
+  if (!why.empty()) {
+    (void)winenv::DeleteFileAt(target);
     throw EDownloadError(why);
   }
   if (!FHTTP->workBegun) WriteLog("WorkBegin - Reading 0", false);
   WriteLog("WorkEnd - Reading", false);
 }
 
-void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDateTime date, bool snapLower) {
+void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDateTime date, bool snapLower,
+                        int64_t expectedSize) {
   RunState& run = SetupRun();
   WriteLog("Downloading " + Quoted(name) + " to " + std::string(destination), false);
   const std::string serverName = platform::base::SameText(name, "setup.lst") ? std::string("SETUP.LST")
@@ -331,7 +329,7 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
       ShowFatalError(e.Message());  // a refused base path, before any connection
       throw;
     }
-    Fetch(address, target);
+    Fetch(address, target, expectedSize);
     if (date != 0) common::SetFileDateTime(target, date);
     Gotten.push_back(target);
   } catch (const platform::base::Exception& e) {
@@ -402,7 +400,8 @@ bool DownloadDistributionFiles() {
       if (RunFTPFiles().Ping(f.CompressedName)) {
         for (int failed = 0;;) {
           try {
-            RunFTPFiles().GetFile(f.CompressedName, folder, f.Date, !f.fDontCompress);
+            // An uncompressed file's size is known from the script; a packed one's is not.
+            RunFTPFiles().GetFile(f.CompressedName, folder, f.Date, !f.fDontCompress, f.fDontCompress ? f.Size : -1);
             break;
           } catch (const platform::base::Exception& e) {
             WriteLog(e.Message(), false);

@@ -13,13 +13,16 @@
 // certificates, or the file machine.ini [Download] CAFile names (a host path). The six base
 // paths are compiled in (stored shifted by ShiftText, naming a neutral placeholder host) and
 // machine.ini [Download] Release, Daily, Patch, Beta1, Beta2, Beta3 override them. A base path
-// written with "http://" is used only when its host is a loopback address (127.x.x.x,
-// localhost, [::1]); any other is refused with a fatal error before any connection, as is the
-// placeholder host itself (a ".invalid" name: the download server must be set).
+// written with "http://" is used only when its host, read as libcurl connects to it, is a
+// loopback address (127.0.0.0/8, localhost, [::1]); any other is refused with a fatal error
+// before any connection, as is the placeholder host itself (a ".invalid" name: the download
+// server must be set).
 //
-// A fetch fails (EDownloadError, its partial file deleted) on a connection failure, an HTTP
-// error status (an error page is never saved), a short body, or a transfer slower than
-// 1 KiB/s for machine.ini [Download] StallSeconds (default 60).
+// A fetch fails (EDownloadError, its partial file deleted) on a connection failure, any answer
+// but 200 (an error page is never saved; a redirect is never followed), a body cut short, an
+// empty body, a body shorter than the size the caller expects, a file that cannot be written
+// or closed, or a transfer slower than 1 KiB/s for machine.ini [Download] StallSeconds
+// (default 60).
 // Who may call it: the installer's main thread, with a run state installed.
 #pragma once
 
@@ -50,8 +53,9 @@ inline constexpr int kInstallVersionCount = 6;  // 0 release, 1 daily, 2 patch, 
 // compiled-in default. "" outside the range.
 std::string BasePath(int installVersion);
 // DownloadAddress: the address of a file under a base path: "https://" + base + the name
-// percent-encoded (a base path given with its scheme keeps it). Raises EDownloadError for a
-// plain-http base path whose host is not a loopback address.
+// percent-encoded (a base path given with its scheme keeps it). Raises EDownloadError for an
+// address libcurl cannot parse, a scheme but https or http, and plain http to a host that is
+// not a loopback address.
 std::string DownloadAddress(std::string_view basePath, std::string_view serverName);
 
 struct CurlHandle;
@@ -75,9 +79,11 @@ public:
   bool Ping(std::string_view fileName);
   // GetFile: fetches one file into destination + "\" + name (name one plain file name).
   // SnapLower: the name is asked for in lower case ("setup.lst" is always "SETUP.LST").
-  // date 0 leaves the file's time alone. Raises EDownloadError (or the file-time error) after
-  // logging "Exception during get: "<message>"".
-  void GetFile(std::string_view name, std::string_view destination, platform::base::TDateTime date, bool snapLower);
+  // date 0 leaves the file's time alone. expectedSize: the file's size when the caller knows it
+  // (a shorter body fails; 0 allows an empty one), -1 when not. Raises EDownloadError (or the
+  // file-time error) after logging "Exception during get: "<message>"".
+  void GetFile(std::string_view name, std::string_view destination, platform::base::TDateTime date, bool snapLower,
+               int64_t expectedSize = -1);
   // GetCount: -1 (no listing over HTTP).
   int GetCount() const;
   int Count() const { return GetCount(); }
@@ -85,8 +91,8 @@ public:
   // GetDownloadMB: FBytes / 1024 / 1024 as "%.3f".
   std::string GetDownloadMB() const;
   std::string DownloadMB() const { return GetDownloadMB(); }
-  // DeleteLoaded: deletes the files this run fetched and the run's download folder (never the
-  // running program).
+  // DeleteLoaded: deletes the run's download folder with every file in it (the files this run
+  // fetched and, after an internet re-start, those of the instance that started this one).
   void DeleteLoaded();
   // Disconnect: closes the connection kept open between fetches.
   void Disconnect();
@@ -98,7 +104,7 @@ public:
 
 private:
   void Connect();
-  void Fetch(const std::string& address, const std::string& target);
+  void Fetch(const std::string& address, const std::string& target, int64_t expectedSize);
 
   CurlHandle* FHTTP = nullptr;
   std::string proxy_;

@@ -72,8 +72,22 @@ TEST_F(FtpFilesTest, DownloadAddresses) {
   }
   EXPECT_THROW(DownloadAddress(BasePath(0), "a"), EDownloadError);  // the placeholder is never asked for
   for (const char* other : {"http://mirror.example/kit/", "http://127.0.0.1.evil.example/", "http://10.0.0.1/",
-                            "http://localhost.example/", "http://user@127.0.0.1.example/"}) {
+                            "http://localhost.example/", "http://user@127.0.0.1.example/", "ftp://127.0.0.1/kit/",
+                            "http://127.attacker.example/kit/", "http://127.0.0.1x/"}) {
     EXPECT_THROW(DownloadAddress(other, "a"), EDownloadError) << other;
+  }
+}
+
+// The host is read as libcurl connects to it: a loopback name in the user part, or a name that
+// only starts with "127.", is not the host; numeric forms libcurl reads as 127.0.0.0/8 are.
+TEST_F(FtpFilesTest, PlainHttpHostIsTheOneConnectedTo) {
+  for (const char* other : {"http://localhost:1@192.0.2.2:8080/kit/", "http://[::1]@192.0.2.2:8080/kit/",
+                            "http://127.0.0.1@192.0.2.2/kit/", "http://127.attacker.invalid/kit/"}) {
+    EXPECT_THROW(DownloadAddress(other, "a"), EDownloadError) << other;
+  }
+  for (const char* loopback : {"http://127.1/kit/", "http://LOCALHOST:81/kit/", "http://[0:0:0:0:0:0:0:1]/kit/",
+                               "http://user@127.0.0.1:81/kit/"}) {
+    EXPECT_NO_THROW(DownloadAddress(loopback, "a")) << loopback;
   }
 }
 
@@ -235,6 +249,48 @@ TEST_F(DownloadTest, FailedFetchesLeaveNoFile) {
   EXPECT_THROW(files.GetFile("404.dat", "C:\\TEMP", 0, false), EDownloadError);
 }
 
+// Only a whole 200 answer is the file: a redirect (never followed) with its page, an empty
+// body, a body cut short with no length announced, or one shorter than the caller expects
+// fails like an error status and leaves no file.
+TEST_F(DownloadTest, OnlyAWholeAnswerIsTheFile) {
+  server_.AddFile("/kit/ostwick.dl_", "SZDD packed");
+  server_.AddFile("/kit/SETUP.LST", "*files*");
+  server_.AddFile("/kit/empty.id", "");
+  server_.AddFile("/kit/readme.txt", std::string(500, 'r'));
+  server_.AddFile("/kit/short.txt", std::string(250, 's'));
+  server_.AddFile("/kit/zero.txt", "");
+  server_.SetFault("/kit/ostwick.dl_", {.status = 302});
+  server_.SetFault("/kit/SETUP.LST", {.status = 302});
+  server_.SetFault("/kit/readme.txt", {.truncateAt = 250, .noLength = true});
+  Serve(server_);
+  TFTPFiles files;
+  const struct {
+    const char* name;
+    int64_t expected;
+    const char* why;
+  } cases[] = {
+      {"ostwick.dl_", -1, "The server answered 302 (redirect refused)"},
+      {"setup.lst", -1, "The server answered 302 (redirect refused)"},
+      {"empty.id", -1, "The server sent an empty file"},
+      {"empty.id", 500, "The server sent an empty file"},
+      {"readme.txt", 500, "The server sent 250 of 500 bytes"},
+      {"short.txt", 500, "The server sent 250 of 500 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(files.GetFile(c.name, "C:\\TEMP", 0, true, c.expected), EDownloadError);
+    EXPECT_FALSE(winenv::FileExists(std::string("C:\\TEMP\\") + c.name));
+    EXPECT_TRUE(Logged(std::string("Exception during get: \"") + c.why + "\""));
+  }
+  EXPECT_TRUE(files.Gotten.empty());
+  // What the script says is what counts: an empty file the script calls empty is a file.
+  files.GetFile("zero.txt", "C:\\TEMP", 0, false, 0);
+  EXPECT_TRUE(winenv::FileExists("C:\\TEMP\\zero.txt"));
+  server_.SetFault("/kit/readme.txt", {.noLength = true});
+  files.GetFile("readme.txt", "C:\\TEMP", 0, false, 500);
+  EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\readme.txt"), std::string(500, 'r'));
+}
+
 // Through a proxy the server is asked for the whole address; the proxy's request line shows it.
 TEST_F(DownloadTest, ThroughAProxy) {
   testkit::LoopbackServer proxy;
@@ -381,6 +437,51 @@ TEST_F(EngineDownloadTest, ElevenFailuresAreFatal) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
+// The engine's downloads of the seen faults: a mirror answering 302 with its page, a body cut
+// short without a length, an empty body. Each is a failed download, retried to the end, and
+// nothing reaches the product folder.
+TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
+  const struct {
+    const char* name;
+    testkit::LoopbackFault fault;
+    std::string bytes;
+  } cases[] = {
+      {"ostwick.dll", {.status = 302}, "dll"},
+      {"readme.txt", {.truncateAt = 250, .noLength = true}, std::string(500, 'r')},
+      {"cobwright.identity", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunState run;
+    ScopedSetupRun use(run);
+    run.strTempPath = "C:\\TEMP\\";
+    run.strOrlennePath = "C:\\Orl";
+    run.G_fOrlennePathSet = run.G_fNoSpaceCheck = run.G_fInternet = true;
+    run.InstallType = itUpdate;
+    run.script.paths = {"", "\\programs"};
+    run.script.diskCount = 1;
+    InstallFile f;
+    f.CompressedName = f.ExpandedName = c.name;
+    f.fDontCompress = true;
+    f.Disk = 1;
+    f.Path = 1;
+    f.Size = c.bytes.empty() ? 100 : static_cast<int32_t>(c.bytes.size());
+    run.script.files.push_back(f);
+    testkit::LoopbackServer server;
+    server.AddFile(std::string("/kit/") + c.name, c.bytes);
+    server.SetFault(std::string("/kit/") + c.name, c.fault);
+    Serve(server);
+    PrepareFileList();
+    ExpectFatal("Exception during download. Setup cannot continue.");
+    EXPECT_FALSE(BeginFileCopy());
+    server.Stop();
+    EXPECT_EQ(server.Requests().size(), 11u);
+    EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));
+    EXPECT_EQ(script_.Problems(), "");
+    platform::ui::Application().ResetTerminated();
+  }
+}
+
 // The re-start: a newer setup program fetched and started with this run's parameters, each
 // passed whole, "-internet" as "-internet2"; this run ends.
 TEST_F(DownloadTest, RespawnStartsTheNewSetup) {
@@ -407,6 +508,45 @@ TEST_F(DownloadTest, RespawnStartsTheNewSetup) {
   EXPECT_TRUE(line->ends_with("\\setup.exe -internet2 \"-source=C:\\My Kit\" -nostop\"")) << *line;
   EXPECT_TRUE(run_.strDownloadPath.empty());  // handed over to the new instance
   platform::ui::Application().ResetTerminated();
+}
+
+// The instance a re-start began runs from the first instance's download folder: it takes that
+// folder over, and Finish (DeleteLoaded) or the end of the run removes it with setup.exe and
+// SETUP.LST. A program in any other folder takes nothing over.
+TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
+  const std::string folder = "C:\\TEMP\\setup-dl-0123456789abcdef";
+  for (bool atFinish : {true, false}) {
+    SCOPED_TRACE(atFinish ? "Finish" : "end of the run");
+    machine_.WriteFile(folder + "\\setup.exe", "program");
+    machine_.WriteFile(folder + "\\SETUP.LST", "script");
+    {
+      RunState run;
+      ScopedSetupRun use(run);
+      run.strTempPath = "C:\\TEMP\\";
+      run.ParamStr = {folder + "\\setup.exe", "-internet2"};
+      run.G_fInternet = true;
+      AdoptRespawnFolder();
+      EXPECT_EQ(run.strDownloadPath, folder);
+      EXPECT_TRUE(Logged("Download folder " + folder + " taken over from the instance that started this one"));
+      if (atFinish) {
+        RunFTPFiles().DeleteLoaded();
+        EXPECT_FALSE(winenv::PathExists(folder));
+      }
+    }
+    EXPECT_FALSE(winenv::PathExists(folder));
+  }
+  for (const std::string& program : {std::string("D:\\Kit\\setup.exe"), std::string("C:\\TEMP\\setup-dl-xyz\\setup.exe"),
+                                    std::string("C:\\Other\\setup-dl-0123456789abcdef\\setup.exe")}) {
+    machine_.WriteFile(program, "program");
+    RunState run;
+    ScopedSetupRun use(run);
+    run.strTempPath = "C:\\TEMP\\";
+    run.ParamStr = {program, "-internet2"};
+    run.G_fInternet = true;
+    AdoptRespawnFolder();
+    EXPECT_TRUE(run.strDownloadPath.empty()) << program;
+  }
+  EXPECT_TRUE(winenv::FileExists("D:\\Kit\\setup.exe"));
 }
 
 // A beta: the warning declined ends the run with its note; nothing is fetched.

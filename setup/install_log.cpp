@@ -72,7 +72,22 @@ void LogComputerUser() {
 std::string LogLine(std::string_view text) {
   const TDateTime now = platform::base::GetClock().Now();
   return SetupRun().log.computerUser + " " + platform::base::FormatDateTime("yyyy/mm/dd hh:nn:ss", now) + " " +
-         std::string(text);
+         OneLogLine(text);
+}
+
+std::string OneLogLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r') {
+      out += "<CR>";
+    } else if (c == '\n') {
+      out += "<LF>";
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 void AddDebugLine(const std::string& line) {
@@ -154,7 +169,11 @@ void PruneInstallLog() {
     if (out.Seek(0) == 0) (void)out.Truncate();
     return;
   }
-  out.Close();
+  if (const uint32_t err = out.Close(); err != 0) {
+    // What the new log holds may not have reached the disk: the numbered copy keeps every line.
+    WriteLog("Unable to close " + path + ", error " + std::to_string(err) + "; " + numbered + " kept", false);
+    return;
+  }
   if (winenv::DeleteFileAt(numbered) != 0) {
     WriteLog("Unable to delete " + numbered, false);
   }

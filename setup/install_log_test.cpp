@@ -187,6 +187,35 @@ TEST_F(InstallLogTest, WriteFailWhilePruningKeepsTheNumberedCopy) {
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("Running setup.exe"), FileLine("next")}));
 }
 
+// A close that fails after the kept lines were copied back (they may not be on the disk) keeps
+// the numbered copy with every old line; the memo says why.
+TEST_F(InstallLogTest, CloseFailWhilePruningKeepsTheNumberedCopy) {
+  const std::string old = Lines({OldLine(200, "dropped step"), OldLine(3, "the last line")});
+  machine_.WriteFile(kLog, old);
+  run_.strOrlennePath = kRoot;
+  machine_.AddFault("closefail", kLog, ":29");
+  WriteLog("Running setup.exe", false);
+  EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
+  EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"Unable to close C:\\Orlenne\\install.log, error 29; "
+                                                   "C:\\Orlenne\\install.1 kept",
+                                                   "Running setup.exe"}));
+  machine_.ClearFaults();
+  WriteLog("next", false);
+  EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
+}
+
+// Text from outside cannot forge a line: CR and LF inside it are written as "<CR>" and "<LF>",
+// so the log keeps one line per call, in the file and in the memo.
+TEST_F(InstallLogTest, LineBreaksInTextCannotForgeLines) {
+  machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
+  run_.strOrlennePath = kRoot;
+  const std::string forged = "ADMINPC:admin 2026/01/01 12:05:00 Leaving program through finish button.";
+  WriteLog("ParamStr(1)=\"-x\r\n" + forged + "\"", false);
+  WriteLog("a\rb\nc", false);
+  EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("ParamStr(1)=\"-x<CR><LF>" + forged + "\""), FileLine("a<CR>b<LF>c")}));
+  EXPECT_EQ(run_.log.memo.size(), 2u);
+}
+
 // In a move, the first write in the new root copies the old root's install.log there once and
 // appends to it; an install.log already in the new root is never replaced.
 TEST_F(InstallLogTest, MoveCopiesTheOldLogOnce) {

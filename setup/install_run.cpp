@@ -39,6 +39,11 @@ namespace {
 // The backup step: the progress window around Backup, closed also when it raises.
 void RunBackup() {
   RunState& run = SetupRun();
+  // Each attempt starts clean: a retry after a failed backup is judged on its own.
+  run.BackupFailed = false;
+  run.BackupFailReason.clear();
+  run.BackupStartTime = 0;
+  run.BackupNote.clear();
   const std::string root = StripTrailingBackslash(run.strOrlennePath);
   if (run.InstallType == itNew && !platform::winenv::DirectoryExists(root)) {
     WriteLog("No backup: the installation folder " + root + " does not exist yet");
@@ -58,7 +63,7 @@ void RunBackup() {
                            (run.G_fBackupGetAttachments ? kBackupGetAttachments : 0);
   const std::string attach = run.G_fBackupGetAll || run.G_fBackupGetAttachments ? run.strAttachPath : std::string();
   common::ScopedHourglass hourglass;
-  Backup(root, run.strDataPath, attach, BackupProgress, options, BackupFolderName(backupRoot));
+  run.BackupNote = Backup(root, run.strDataPath, attach, BackupProgress, options, BackupFolderName(backupRoot));
 }
 
 }  // namespace
@@ -166,6 +171,9 @@ void TfrmMain::SetDoneTexts() {
                               "successful. Please contact technical support."
                             : "Some errors occurred during this installation. Most likely the install was not "
                               "completely successful. Please contact technical support.");
+  }
+  if (!run.BackupNote.empty()) {
+    if (auto* label = Find<ui::TLabel>("lblErr2")) label->SetCaption(run.BackupNote + " " + label->Caption());
   }
 }
 

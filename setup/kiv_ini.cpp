@@ -49,19 +49,21 @@ std::string KivIniFileName() {
 bool SetKivIni(std::string_view line) {
   RunState& run = SetupRun();
   if (run.G_fNoKivIni) return true;
+  // The section and the key are the names the file holds: blanks around them do not count
+  // (else the edit would add a second key that the first one hides).
   const size_t semi1 = line.find(';');
-  if (semi1 == std::string_view::npos || semi1 == 0) {
+  const std::string section = semi1 == std::string_view::npos ? std::string() : platform::base::Trim(line.substr(0, semi1));
+  if (section.empty()) {
     CheckOrFatal(false, "Error in SetKivIni(): 1: No semicolon in KivIni");
     return false;
   }
-  const std::string_view section = line.substr(0, semi1);
   const std::string_view rest = line.substr(semi1 + 1, kKivIniEditLimit);
   const size_t semi2 = rest.find(';');
-  if (semi2 == std::string_view::npos || semi2 == 0) {
+  const std::string key = semi2 == std::string_view::npos ? std::string() : platform::base::Trim(rest.substr(0, semi2));
+  if (key.empty()) {
     CheckOrFatal(false, "Error in SetKivIni(): 2: No semicolon in KivIni");
     return false;
   }
-  const std::string_view key = rest.substr(0, semi2);
   const std::string_view value = rest.substr(semi2 + 1);
 
   platform::winenv::IniFile ini(KivIniFileName());

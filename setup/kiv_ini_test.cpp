@@ -122,17 +122,27 @@ TEST_F(KivIniTest, FailedWritesWarnOnce) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
+// Blanks around the section or the key are not part of the names: the edit changes (or
+// deletes) the key the file holds instead of adding a second one that the first would hide.
+TEST_F(KivIniTest, BlanksAroundSectionAndKey) {
+  run_.InstallType = itUpdate;
+  EXPECT_TRUE(SetKivIni(" Settings ; G_fOld ;2"));
+  EXPECT_TRUE(SetKivIni("Paths\t;Report ;*delete*"));
+  EXPECT_EQ(File(), "; the product's settings\r\n[Settings]\r\nG_fOld=2\r\nOther = keep  \r\n\r\n[Paths]\r\n");
+  EXPECT_EQ(ReadKivIniInt("Settings", "G_fOld"), 2);
+}
+
 // Lines that cannot be split are fatal errors; under -nofatal they are skipped and the section
 // walk goes on.
 TEST_F(KivIniTest, SplitErrors) {
-  for (const char* line : {"NoSemicolon", ";Key;Value"}) {
+  for (const char* line : {"NoSemicolon", ";Key;Value", "  ;Key;Value"}) {
     script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
       EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), "Error in SetKivIni(): 1: No semicolon in KivIni");
       form.SetModalResult(ui::mrOk);
     });
     EXPECT_FALSE(SetKivIni(line));
   }
-  for (const char* line : {"Settings;KeyOnly", "Settings;;Value"}) {
+  for (const char* line : {"Settings;KeyOnly", "Settings;;Value", "Settings; ;Value"}) {
     script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
       EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), "Error in SetKivIni(): 2: No semicolon in KivIni");
       form.SetModalResult(ui::mrOk);

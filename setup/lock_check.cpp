@@ -100,6 +100,17 @@ bool RunLockTest(std::vector<std::string>& lines) {
   const std::string temp = platform::base::ExcludeTrailingBackslash(run.strTempPath);
   const std::string program = run.strSourcePath + (run.G_fTestMode ? "\\disk1\\" : "\\") + tester;
   const std::string report = temp + "\\latch.dat";
+  // A report an earlier run left must never be read as this test's: it goes first, and a
+  // tester that writes none found no locks.
+  if (winenv::FileExists(report)) {
+    (void)winenv::SetAttributes(report, winenv::kFileAttributeNormal);
+    if (uint32_t err = winenv::DeleteFileAt(report)) {
+      WriteLog("Unable to remove the old lock report " + report + ", GetLastError()=" + std::to_string(err) +
+                   "; skipping the locks test",
+               false);
+      return false;
+    }
+  }
   const std::string command = winenv::QuoteArgument(program) + " " + winenv::QuoteArgument(report);
   if (ExecCommandAndWait(command, kShowHidden, "") != 0) {
     WriteLog("WinExecAndWait32 was unable to run lock program.", false);

@@ -77,6 +77,17 @@ protected:
   }
 };
 
+// A report an earlier run left (with locks) is removed before the tester runs: a tester that
+// writes none means no locks, and nothing is shown.
+TEST_F(LockCheckTest, StaleReportIsNotRead) {
+  machine_.WriteFile("C:\\TEMP\\latch.dat", "header\r\nC:\\Orl\\programs\\AP.EXE opened by: PC9\r\n");
+  machine_.WriteFile("D:\\kit\\latchnt.exe", "#!/bin/sh\nexit 0\n");
+  ::chmod(machine_.HostPath("D:\\kit\\latchnt.exe").c_str(), 0755);
+  EXPECT_TRUE(CheckLockedFiles());
+  EXPECT_FALSE(winenv::FileExists("C:\\TEMP\\latch.dat"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 TEST_F(LockCheckTest, LocksOnOtherFilesShowNothing) {
   Locks("header\nC:\\Orl\\programs\\CL.EXE x: PC1\nC:\\Orl\\other.dat x: PC2\n");
   EXPECT_TRUE(CheckLockedFiles());

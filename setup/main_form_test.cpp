@@ -20,7 +20,7 @@ class MainFormTest : public SetupTest {
 protected:
   MainFormTest() {
     machine_.SetDrive('E', "e");
-    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
+    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
   }
   // ShowWizard: the wizard shown with these arguments; its page and Back button as shown,
   // then left through Exit.
@@ -57,7 +57,7 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
   for (const Case& c : cases) {
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
-    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
+    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     if (c.installed) machine.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ");
     if (c.autorun) machine.WriteFile("E:\\autorun.exe", "MZ");
     RunState run;
@@ -88,7 +88,7 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
 
 // A welcome page named by the script is shown; Exit logs and reports its line.
 TEST_F(MainFormTest, ScriptWelcomePageAndExit) {
-  machine_.WriteFile("E:\\Kit\\setup.lst", "*welcomescreen*\r\nWelcomeScreen1\r\n*endwelcomescreen*\r\n");
+  machine_.WriteFile("E:\\Kit\\setup.lst", "*welcomescreen*\r\nWelcomeScreen1\r\n*endwelcomescreen*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
   std::string page;
   bool back = true;
   ShowWizard({}, page, back);

@@ -1,15 +1,20 @@
 // File: setup/move_tree.cpp
 #include "setup/move_tree.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "common/hourglass.h"
+#include "common/file_names.h"
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/dde.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
+#include "platform/winenv/paths.h"
 #include "setup/brand.h"
 #include "setup/building_list_form.h"
 #include "setup/fatal.h"
@@ -54,6 +59,29 @@ void ListEntries(const std::string& folder, std::vector<winenv::FileInfo>& files
   }
 }
 
+// FailedCopies: the lower-cased sources of this move whose copy failed; the erase keeps them.
+std::set<std::string>& FailedCopies() {
+  static std::set<std::string> failed;
+  return failed;
+}
+
+// InsideOrSame: the folder to is the folder from or lies inside it, on the host's disks (two
+// drive letters may map one into the other).
+bool InsideOrSame(std::string_view from, std::string_view to) {
+  std::string hostFrom;
+  std::string hostTo;
+  if (winenv::ResolvePath(WithoutTrailingBackslash(from), hostFrom) != 0 ||
+      winenv::ResolvePath(WithoutTrailingBackslash(to), hostTo) != 0)
+    return false;
+  std::error_code error;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(hostFrom, error);
+  if (error) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(hostTo, error);
+  if (error) return false;
+  const auto [end, rest] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return end == a.end();
+}
+
 void SetPanel(const char* text) {
   TfrmBuildingList& panel = BuildingListWindow();
   panel.panWorking->SetCaption(text);
@@ -73,6 +101,7 @@ void CopyFiles(const TreeSelection& selection, int kind, const std::string& from
     if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/true); code != 0) {
       WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code), false);
       ++run.G_iErrorCount;
+      FailedCopies().insert(AnsiLowerCase(source));
       continue;
     }
     const uint32_t attributes = file.attributes & ~winenv::kFileAttributeReparsePoint;
@@ -95,7 +124,13 @@ void EraseFiles(const TreeSelection& selection, int kind, std::string_view folde
   ListEntries(folder, files, folders);
   for (const winenv::FileInfo& file : files) {
     const std::string path = folder + "\\" + file.name;
-    if (AnsiLowerCase(file.name) != kInstallLog && selection.ShouldErase(path, kind)) DeleteFileLogged(path);
+    if (AnsiLowerCase(file.name) == kInstallLog || !selection.ShouldErase(path, kind)) continue;
+    if (FailedCopies().count(AnsiLowerCase(path)) != 0) {
+      // Its copy to the new place failed: this is the only copy.
+      WriteLog("Keeping " + path + "; it was not copied to the new folder", false);
+      continue;
+    }
+    DeleteFileLogged(path);
   }
   for (const winenv::FileInfo& sub : folders) EraseFiles(selection, kind, folder + "\\" + sub.name);
 }
@@ -157,16 +192,36 @@ void DeleteDesktopLinks() {
   const RunState& run = SetupRun();
   const std::string link = BrandName + ".lnk";
   const std::string profile = run.strWindowsPath + "\\profiles\\" + winenv::UserName() + "\\";
-  for (const std::string& path : {run.strWindowsPath + "\\desktop\\" + link, profile + "desktop\\" + link,
-                                  run.strWindowsPath + "\\profiles\\all users\\desktop\\" + link}) {
+  std::vector<std::string> paths = {run.strWindowsPath + "\\desktop\\" + link, profile + "desktop\\" + link,
+                                    run.strWindowsPath + "\\profiles\\all users\\desktop\\" + link};
+  // The shell's own desktop folders, the user's and the common one, where the workstation
+  // set-up puts the brand's program and help links; they point into the old tree.
+  for (int csidl : {winenv::kCsidlDesktopDirectory, winenv::kCsidlCommonDesktopDirectory}) {
+    const std::string folder = WithoutTrailingBackslash(common::GetSpecialFolderPath(csidl));
+    if (folder.empty()) continue;
+    for (const std::string& name : {BrandName, BrandHelpCaption}) {
+      const std::string path = folder + "\\" + name + ".lnk";
+      if (std::find_if(paths.begin(), paths.end(), [&](const std::string& p) {
+            return platform::base::SameText(p, path);
+          }) == paths.end())
+        paths.push_back(path);
+    }
+  }
+  for (const std::string& path : paths) {
     if (path.size() > kMaxShellPath || !winenv::FileExists(path)) continue;
     if (winenv::DeleteFileAt(path) != 0) WriteLog("Error: Unable to delete " + path, false);
   }
 }
 
 bool ReplicateTree(int selection, std::string_view from, std::string_view to) {
+  FailedCopies().clear();
   if (SameDiskCheck(from, to)) {
     EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
+  }
+  // A new folder inside the old tree (a letter mapped into it) would copy the tree into itself.
+  if (InsideOrSame(from, to)) {
+    EndSetupNow("The new folder (" + std::string(to) + ") lies inside the installation being moved (" +
+                std::string(from) + ").");
   }
   if (IsTerminating()) return false;
   SetupRun().strCompareRoot = std::string(from);
@@ -230,6 +285,7 @@ void EraseTree(int selection, std::string_view root) {
   SetupRun().strCompareRoot = std::string(root);
   EraseTreeFiles(selection, root);
   WriteLog("..." + std::string(root) + " has been nuked.", false);
+  FailedCopies().clear();
 }
 
 void EraseTreeFiles(int selection, std::string_view folder) {

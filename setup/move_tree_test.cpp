@@ -76,7 +76,9 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   // install.log is the log's own business (it carries the old one over), not the walk's.
   EXPECT_FALSE(Logged("Copying C:\\orlenne\\install.log to E:\\orlenne\\install.log"));
 
-  EXPECT_FALSE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
+  // Its copy failed (the new place held one already): the old tree keeps its only copy.
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
+  EXPECT_TRUE(Logged("Keeping C:\\orlenne\\programs\\norlmain.exe; it was not copied to the new folder"));
   EXPECT_FALSE(Exists("C:\\orlenne\\README"));  // named "README." in the script
   for (const char* path : {"C:\\orlenne\\data\\ap.dat", "C:\\orlenne\\data\\notes.txt", "C:\\orlenne\\install.log",
                            "C:\\orlenne\\programs\\secret.cfg", "C:\\orlenne\\data\\archive\\old.dat"}) {
@@ -88,6 +90,42 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
 
   EXPECT_EQ(winenv::RecordedDdeMacros(), std::vector<std::string>{"[DeleteGroup(\"The Halvern\")]"});
   EXPECT_FALSE(Exists("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk"));
+}
+
+// A program file whose copy failed for another reason (the disk filled) is kept too, while
+// the others are erased.
+TEST_F(MoveTreeTest, AProgramFileNotCopiedStaysInTheOldTree) {
+  machine_.AddFault("copyfail", "C:\\orlenne\\programs\\norlmain.exe", "4");
+  EXPECT_TRUE(MoveInstallation());
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
+  EXPECT_FALSE(Exists("E:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_FALSE(Exists("C:\\orlenne\\README"));
+  EXPECT_EQ(run_.G_iErrorCount, 1);
+}
+
+// The brand's links go from the shell's user and common desktop folders too, where the
+// workstation set-up makes them; other links there stay.
+TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {
+  machine_.SetSetting("SpecialFolders", "16", "C:\\Users\\tester\\Desktop");
+  machine_.SetSetting("SpecialFolders", "25", "C:\\Users\\Public\\Desktop");
+  for (const char* path : {"C:\\Users\\tester\\Desktop\\Halvern.lnk", "C:\\Users\\tester\\Desktop\\Halvern Help.lnk",
+                           "C:\\Users\\Public\\Desktop\\Halvern.lnk", "C:\\Users\\Public\\Desktop\\Other.lnk"})
+    machine_.WriteFile(path, "link");
+  DeleteDesktopLinks();
+  EXPECT_FALSE(Exists("C:\\Users\\tester\\Desktop\\Halvern.lnk"));
+  EXPECT_FALSE(Exists("C:\\Users\\tester\\Desktop\\Halvern Help.lnk"));
+  EXPECT_FALSE(Exists("C:\\Users\\Public\\Desktop\\Halvern.lnk"));
+  EXPECT_TRUE(Exists("C:\\Users\\Public\\Desktop\\Other.lnk"));
+}
+
+// A new folder inside the tree being moved (a letter mapped into it) is refused before any
+// folder is made or file copied.
+TEST_F(MoveTreeTest, TargetInsideTheSourceIsRefusedFirst) {
+  machine_.SetDrive('E', "c/orlenne");
+  ExpectFatal("The new folder (E:\\orlenne) lies inside the installation being moved (C:\\orlenne).");
+  EXPECT_THROW(MoveInstallation(), ExitedAtOnce);
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orlenne"));
+  EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
 }
 
 // A second letter for C:'s folder is the same place: the move ends setup at once with status

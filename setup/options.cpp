@@ -174,9 +174,15 @@ std::string FolderOf(const std::string& programPath) {
 
 }  // namespace
 
-std::vector<std::string> ProgramParamStr(int argc, const char* const* argv) {
+std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std::vector<bool>* refused) {
   std::vector<std::string> params = {platform::winenv::MappedProgramPath()};
-  for (int i = 1; i < argc; ++i) params.push_back(platform::base::Utf8ToAnsi(argv[i]));
+  if (refused != nullptr) refused->assign(1, false);
+  for (int i = 1; i < argc; ++i) {
+    std::string ansi;
+    const bool held = platform::base::Utf8ToAnsiExact(argv[i], ansi);
+    params.push_back(held ? ansi : platform::base::Utf8ToAnsi(argv[i]));
+    if (refused != nullptr) refused->push_back(!held);
+  }
   return params;
 }
 
@@ -206,7 +212,10 @@ void ParseCommandLine() {
   for (size_t i = 1; i < run.ParamStr.size(); ++i) {
     const std::string& param = run.ParamStr[i];
     WriteLog("ParamStr(" + std::to_string(i) + ")=\"" + param + "\"");
-    if (!ProcessOption(AnsiLowerCase(param)) && !run.G_fInternetRespawn) {
+    // An argument the system's code page cannot hold would be applied with "?" in its place.
+    const bool refused = i < run.ParamRefused.size() && run.ParamRefused[i];
+    if (refused) WriteLog("Unknown option: \"" + param + "\" (a character outside Windows-1252)");
+    if ((refused || !ProcessOption(AnsiLowerCase(param))) && !run.G_fInternetRespawn) {
       SMessage("Command-line option \"" + param + "\" is not known.", smOkNote);
     }
   }

@@ -21,13 +21,15 @@ namespace setup {
 
 // ProgramParamStr: the program's ParamStr for RunState::ParamStr: [0] the running program's
 // Windows path through the machine's drive table ("" when it lies outside every mapped drive,
-// so that only -source= gives a source folder), then argv[1..] as 8-bit text.
-std::vector<std::string> ProgramParamStr(int argc, const char* const* argv);
+// so that only -source= gives a source folder), then argv[1..] as 8-bit text. refused, when
+// given, receives RunState::ParamRefused: true where an argument held a character that
+// Windows-1252 cannot (that argument is kept with "?" for the log only).
+std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std::vector<bool>* refused = nullptr);
 
 // ParseCommandLine: the source folder from the program's path (ParamStr[0]), then every
-// argument through ProcessOption; an argument not known gets the note "Command-line option
-// \"<as typed>\" is not known." (not while G_fInternetRespawn is set). Then the test-layout
-// and "setup" subfolder rules of the source folder.
+// argument through ProcessOption; an argument not known, or refused (ParamRefused), gets the
+// note "Command-line option \"<as typed>\" is not known." (not while G_fInternetRespawn is
+// set). Then the test-layout and "setup" subfolder rules of the source folder.
 void ParseCommandLine();
 
 // ProcessOption: applies one option; false for one that matches no row (logged "Unknown

@@ -177,5 +177,23 @@ TEST_F(OptionsTest, ProgramParamStr) {
   EXPECT_EQ(run_.strSourcePath, "X:");
 }
 
+// An argument holding a character Windows-1252 cannot hold is refused with the not-known note,
+// as the program's README says, never applied with "?" in its place.
+TEST_F(OptionsTest, ArgumentsOutsideTheCodePageAreRefused) {
+  const char* argv[] = {"setup", "-broot=C:\\\xCE\xA9" "bak", "-nostop", "-source=E:\\Caf\xC3\xA9"};
+  std::vector<bool> refused;
+  run_.ParamStr = ProgramParamStr(4, argv, &refused);
+  run_.ParamRefused = refused;
+  EXPECT_EQ(refused, (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(run_.ParamStr[1], "-broot=C:\\?bak");
+  ExpectNote("-broot=C:\\?bak");
+  ParseCommandLine();
+  EXPECT_EQ(run_.strBackupRoot, "");
+  EXPECT_TRUE(run_.G_fNoStop);
+  EXPECT_EQ(run_.strSourcePath, "e:\\caf\xE9");
+  EXPECT_TRUE(Logged("Unknown option: \"-broot=C:\\?bak\" (a character outside Windows-1252)"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 }  // namespace
 }  // namespace setup

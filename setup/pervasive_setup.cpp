@@ -9,6 +9,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/engine_api.h"
+#include "platform/winenv/command_line.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
 #include "platform/winenv/library.h"
@@ -89,7 +90,7 @@ std::string GetPConfigIniEntry(std::string_view group, std::string_view setting)
   return value;
 }
 
-void SetPConfigIniEntry(std::string_view group, std::string_view setting, std::string_view value) {
+bool SetPConfigIniEntry(std::string_view group, std::string_view setting, std::string_view value) {
   WriteLog("SetPConfigIniEntry(Group=\"" + std::string(group) + "\", Setting=\"" +
            std::string(setting) + "\", Value=\"" + std::string(value) + "\")");
   winenv::IniFile ini(PConfigIniPath());
@@ -98,6 +99,7 @@ void SetPConfigIniEntry(std::string_view group, std::string_view setting, std::s
     WriteLog("Unable to set " + ini.FileName() + ": " + std::string(setting) + "=" +
              std::string(value) + ", GetLastError()=" + std::to_string(rc));
   WriteLog("Exit SetPConfigIniEntry()");
+  return rc == 0;
 }
 
 std::string DatabaseEngineToName(TDatabaseEngine engine) {
@@ -156,13 +158,17 @@ void ReadPConfig() {
 void WritePConfig() {
   WriteLog("WritePConfig()");
   const TPConfigIni& p = PConfigIni();
-  SetPConfigIniEntry(kSettings, "DBPath", p.DBPath);
-  SetPConfigIniEntry(kSettings, "DBHostName", p.DBHostName);
-  SetPConfigIniEntry(kSettings, "DBHostIP", p.DBHostIP);
-  SetPConfigIniEntry(kSettings, "DBEngine", DatabaseEngineToName(p.DBEngine));
-  if (p.DBHostDSN != kDefaultDSN) SetPConfigIniEntry(kSettings, "DBHostDSN", p.DBHostDSN);
-  if (p.DBLocalDSN != kDefaultDSN) SetPConfigIniEntry(kSettings, "DBLocalDSN", p.DBLocalDSN);
-  SetPConfigIniEntry(kSettings, "RunCobwright", "1");
+  bool written = SetPConfigIniEntry(kSettings, "DBPath", p.DBPath);
+  written = SetPConfigIniEntry(kSettings, "DBHostName", p.DBHostName) && written;
+  written = SetPConfigIniEntry(kSettings, "DBHostIP", p.DBHostIP) && written;
+  written = SetPConfigIniEntry(kSettings, "DBEngine", DatabaseEngineToName(p.DBEngine)) && written;
+  if (p.DBHostDSN != kDefaultDSN) written = SetPConfigIniEntry(kSettings, "DBHostDSN", p.DBHostDSN) && written;
+  if (p.DBLocalDSN != kDefaultDSN) written = SetPConfigIniEntry(kSettings, "DBLocalDSN", p.DBLocalDSN) && written;
+  written = SetPConfigIniEntry(kSettings, "RunCobwright", "1") && written;
+  // The run goes on without the engine settings, but it does not end as a success. Before the
+  // copy of a new installation the programs folder does not exist yet: that first write is
+  // made again after the copy, so only a write into an existing folder counts.
+  if (!written && winenv::DirectoryExists(ProductFolder() + "\\programs")) ++SetupRun().G_iErrorCount;
   WriteLog("Writing pconfig.ini/RunCobwright=1");
   WriteLog("Exit WritePConfig()");
   WriteLog("PConfig: Path=" + p.DBPath + " HostName=" + p.DBHostName + " HostIP=" + p.DBHostIP +
@@ -433,7 +439,8 @@ void RunCobwright() {
   RunState& run = SetupRun();
   std::string extra;
   if (run.G_fNoCleanTempDirs) extra += " /nocleantempdirs";
-  if (!run.strIndexFile.empty()) extra += " /c " + Quote(run.strIndexFile);
+  // The index file is one argument "/c<path>", quoted as a whole when the path needs it.
+  if (!run.strIndexFile.empty()) extra += " " + winenv::QuoteArgument("/c" + run.strIndexFile);
   if (PConfigIni().RunCobwright) {
     const std::string programs = ProductFolder() + "\\programs";
     const std::string program = Quote(programs + "\\cobwright.exe");

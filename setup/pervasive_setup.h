@@ -43,9 +43,12 @@ TPConfigIni& PConfigIni();
 std::string PConfigIniPath();
 
 void ReadPConfig();
+// WritePConfig: the record written back; a key that could not be written into an existing
+// programs folder counts one error of the run (G_iErrorCount) for the whole write.
 void WritePConfig();
 void SetupPConfig();
-void SetPConfigIniEntry(std::string_view group, std::string_view setting, std::string_view value);
+// SetPConfigIniEntry: one key written; false (logged) when the write failed.
+bool SetPConfigIniEntry(std::string_view group, std::string_view setting, std::string_view value);
 std::string GetPConfigIniEntry(std::string_view group, std::string_view setting);
 
 std::string GetThisComputerName();

@@ -51,6 +51,21 @@ TEST_F(PervasiveSetupTest, FirstSetUp) {
   EXPECT_TRUE(Logged("PConfig.ini not found"));
 }
 
+// A pconfig.ini that cannot be written is one error of the run for each write (the run goes
+// on without it, but does not end as a success).
+TEST_F(PervasiveSetupTest, UnwritableFileCountsAnError) {
+  machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "0");
+  SetupPConfig();
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\pconfig.ini"));
+  EXPECT_EQ(run_.G_iErrorCount, 1);
+  SetupPConfig();
+  EXPECT_EQ(run_.G_iErrorCount, 2);
+  machine_.ClearFaults();
+  SetupPConfig();
+  EXPECT_EQ(run_.G_iErrorCount, 2);
+  EXPECT_EQ(Value("RunCobwright"), "1");
+}
+
 // Stored values are taken as they are: engine names in any case, a DSN of another name written
 // back, an existing RIZUZAVA key left alone.
 TEST_F(PervasiveSetupTest, ExistingFile) {
@@ -115,8 +130,8 @@ TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
   SetGetMainAgencyHook([&] { ++asked; });
   RunCobwright();
   EXPECT_EQ(CobwrightArgs(),
-            "/checkcreatetable|/nocleantempdirs|/c|C:\\Orl\\programs\\orl files.ndx|\n"
-            "/adduser|/nocleantempdirs|/c|C:\\Orl\\programs\\orl files.ndx|\n");
+            "/checkcreatetable|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n"
+            "/adduser|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n");
   EXPECT_TRUE(Logged("Create Table problem detected in DDF files, attempting to correct"));
   EXPECT_TRUE(Logged("Fix DDF failed: DDF Path, \"C:\\Orl\\data\\sqltable\", does not exist"));
   EXPECT_EQ(asked, 1);

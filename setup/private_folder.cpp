@@ -54,6 +54,19 @@ std::string MakePrivateRunFolder(std::string_view kind) {
   return {};
 }
 
+bool IsPrivateRunFolder(std::string_view folder, std::string_view kind) {
+  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().strTempPath);
+  const std::string prefix = temp + "\\setup-" + std::string(kind) + "-";
+  if (temp.empty() || folder.size() != prefix.size() + 16 ||
+      !platform::base::SameText(folder.substr(0, prefix.size()), prefix)) {
+    return false;
+  }
+  for (char c : folder.substr(prefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return winenv::DirectoryExists(folder);
+}
+
 uint32_t RemovePrivateRunFolder(std::string_view folder, std::string_view keep) {
   if (folder.empty()) return 0;
   std::vector<winenv::FileInfo> entries;

@@ -21,6 +21,10 @@ namespace setup {
 // backslash, or "" when it cannot be made (logged).
 std::string MakePrivateRunFolder(std::string_view kind);
 
+// IsPrivateRunFolder: folder (a Windows path) is one MakePrivateRunFolder makes for kind: a
+// folder directly in the run's temporary folder named "setup-" + kind + "-" + 16 hex digits.
+bool IsPrivateRunFolder(std::string_view folder, std::string_view kind);
+
 // RemovePrivateRunFolder: deletes the files of the folder, except keep (a Windows path, such as
 // the running program's own file), and the folder once it is empty. Answers 0 or the first
 // Windows error met.

@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kMachineEnvironmentKey = "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr const char* kUserEnvironmentKey = "Environment";
 constexpr uint16_t kHideWindow = 0;  // SW_HIDE
+constexpr uint32_t kErrorFileNotFound = 2;
 
 const char* const kSystemLocationLibraries[] = {
     "crpe32.dll",   "crpaig32.dll", "implode.dll",  "s2dtconv.dll", "sbtrvd32.dll", "p2sodbc.dll",  "p2lodbc.dll",
@@ -67,14 +68,20 @@ void AddReportEngineToPath() {
   WriteLog("Adding [" + folder + "] to path", false);
   // The stored value is written back behind the folder only when it could be read, with its
   // own type: writing a guess would lose the machine's search path.
+  // A machine with no stored Path at all gets one holding the folder.
   winenv::RegKey key;
   winenv::RegValue stored;
-  if (key.Open(winenv::RegRoot::kLocalMachine, kMachineEnvironmentKey) != 0 || key.QueryValue("Path", stored) != 0 ||
-      (stored.type != winenv::RegType::kString && stored.type != winenv::RegType::kExpandString)) {
+  uint32_t rc = key.Open(winenv::RegRoot::kLocalMachine, kMachineEnvironmentKey);
+  if (rc == 0) rc = key.QueryValue("Path", stored);
+  key.Close();
+  if (rc == kErrorFileNotFound) {
+    SetEnvironmentValue("Path", folder, false);
+    return;
+  }
+  if (rc != 0 || (stored.type != winenv::RegType::kString && stored.type != winenv::RegType::kExpandString)) {
     WriteLog("Unable to read the machine's Path; it is left as it is", false);
     return;
   }
-  key.Close();
   SetEnvironmentValue("Path", folder + ";" + stored.text, false, stored.type == winenv::RegType::kExpandString);
 }
 

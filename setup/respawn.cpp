@@ -16,6 +16,7 @@
 #include "setup/fatal.h"
 #include "setup/ftp_files.h"
 #include "setup/install_log.h"
+#include "setup/private_folder.h"
 #include "setup/run_state.h"
 #include "setup/splash_form.h"
 #include "setup/start_up.h"
@@ -40,6 +41,18 @@ void MakeRunnable(const std::string& program) {
 }
 
 }  // namespace
+
+void AdoptRespawnFolder() {
+  RunState& run = SetupRun();
+  if (!run.G_fInternet || run.G_fInternetRespawn || !run.strDownloadPath.empty() || run.ParamStr.empty()) return;
+  const std::string& program = run.ParamStr[0];
+  const size_t slash = program.find_last_of('\\');
+  if (slash == std::string::npos) return;
+  const std::string folder = program.substr(0, slash);
+  if (!IsPrivateRunFolder(folder, "dl")) return;
+  run.strDownloadPath = folder;
+  WriteLog("Download folder " + folder + " taken over from the instance that started this one");
+}
 
 void RespawnFromInternet() {
   RunState& run = SetupRun();
@@ -73,6 +86,7 @@ void RespawnFromInternet() {
   // so that the new instance does not re-start again.
   std::string command = program.find(' ') != std::string::npos ? "\"" + program + "\"" : program;
   for (size_t i = 1; i < run.ParamStr.size(); ++i) {
+    if (i < run.ParamRefused.size() && run.ParamRefused[i]) continue;  // refused here, never handed on
     const bool internet = platform::base::AnsiLowerCase(run.ParamStr[i]).find("internet") != std::string::npos;
     command += " " + (internet ? std::string("-internet2") : winenv::QuoteArgument(run.ParamStr[i]));
   }

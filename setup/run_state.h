@@ -78,6 +78,9 @@ struct RunState {
   // The command line: ParamStr[0] is the running program's Windows path ("" when it lies
   // outside every mapped drive), ParamStr[1..n] its arguments as typed (8-bit text).
   std::vector<std::string> ParamStr;
+  // ParamRefused: per ParamStr index, true for an argument that held a character outside
+  // Windows-1252 (ParamStr holds it with "?" in that place); it is refused, never applied.
+  std::vector<bool> ParamRefused;
 
   // What and where.
   TInstallType InstallType = itNew;
@@ -107,10 +110,13 @@ struct RunState {
   bool SetupStarted = false;       // Next on the ready-to-begin page: the report is sent
   int NextKeyCount = 0;            // Ctrl+D releases on Next; reset by Next and Back
 
-  // Backup results (written by the backup's progress callback).
+  // Backup results of the latest attempt (written by the backup's progress callback; cleared
+  // when an attempt starts). BackupNote: what the done page tells about a backup left
+  // uncompressed.
   bool BackupFailed = false;
   std::string BackupFailReason;
   TDateTime BackupStartTime = 0;
+  std::string BackupNote;
 
   // Switches. Defaults: G_fNoLockCheck, G_fRunBackup, G_fRunCobwright, G_fSetupDSN true.
   bool G_fDebug = false;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/ui/forms.h"
+#include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 #include "setup/install_log.h"
 
@@ -54,6 +56,27 @@ bool IsPlainFileName(std::string_view name) {
     if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
   }
   return true;
+}
+
+bool IsBelowFolder(std::string_view folder, std::string_view path) {
+  std::string root;
+  std::string full;
+  if (winenv::NormalizeWinPath(folder, root) != 0 || winenv::NormalizeWinPath(path, full) != 0) return false;
+  root = platform::base::ExcludeTrailingBackslash(root) + "\\";
+  return full.size() > root.size() && platform::base::SameText(std::string_view(full).substr(0, root.size()), root);
+}
+
+void RemoveAbandonedTemps(const std::string& parent, std::string_view mask) {
+  std::vector<winenv::FileInfo> folders;
+  if (winenv::ListFolder(parent, mask, folders) != 0) return;
+  for (const winenv::FileInfo& f : folders) {
+    if (!f.IsDirectory() || f.name == "." || f.name == "..") continue;
+    const std::string folder = parent + "\\" + f.name;
+    const std::vector<std::string> removed = winenv::RemoveStaleTempFiles(folder);
+    for (const std::string& path : removed) WriteLog("Removed temporary file left by an earlier run: " + path, false);
+    if (!removed.empty() && winenv::RemoveFolder(folder) == 0)
+      WriteLog("Removed folder left by an earlier run: " + folder, false);
+  }
 }
 
 int64_t GetFileSizeByName(std::string_view path) {

@@ -36,6 +36,15 @@ std::string ParentPath(std::string_view path);
 // ":" or "..", no control character. Names that come from outside (a payload, a server) must be.
 bool IsPlainFileName(std::string_view name);
 
+// IsBelowFolder: path, once normalised ("..", "." and "/" resolved as Windows would), lies
+// inside folder (not the folder itself). False when either cannot be normalised.
+bool IsBelowFolder(std::string_view folder, std::string_view path);
+
+// RemoveAbandonedTemps: in each folder of parent whose name matches mask, the writer
+// temporaries a killed earlier run left (none a running process holds), then the folder itself
+// when that left it empty; each removal is logged.
+void RemoveAbandonedTemps(const std::string& parent, std::string_view mask);
+
 // GetFileSizeByName: the size of the first directory entry matching the path (which may hold
 // wildcards in its last part), or -1 (also for a path longer than 255 characters).
 int64_t GetFileSizeByName(std::string_view path);

@@ -57,7 +57,7 @@ protected:
 TEST_F(SetupProgramTest, StartsOnAnInstalledTree) {
   ASSERT_FALSE(bin_.empty()) << "run the tests through ctest";
   InstallTree();
-  machine_.WriteFile("E:\\Kit\\setup.lst", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n");
+  machine_.WriteFile("E:\\Kit\\setup.lst", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
   KitProgram("C:\\Tools");
   EXPECT_EQ(Run("C:\\Tools\\setup.exe -source=E:\\Kit -nocallback"), 0u);
   const std::string log = Log();
@@ -84,7 +84,7 @@ TEST_F(SetupProgramTest, FatalErrorGivesExitStatusOne) {
 TEST_F(SetupProgramTest, ProgramInAKitFolderTakesItsFolder) {
   ASSERT_FALSE(bin_.empty()) << "run the tests through ctest";
   InstallTree();
-  machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
+  machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
   KitProgram("E:\\Kit");
   EXPECT_EQ(Run("E:\\Kit\\setup.exe"), 0u);
   EXPECT_NE(Log().find(" ParamStr(0)=\"E:\\Kit\\setup.exe\"\r\n"), std::string::npos) << Log();
@@ -115,7 +115,7 @@ TEST_F(SetupProgramTest, OneFileDistributionReadsItsOwnScript) {
   ASSERT_FALSE(bin_.empty()) << "run the tests through ctest";
   InstallTree();
   UseDownloads(machine_);
-  machine_.WriteFile("C:\\Src\\setup.lst", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n");
+  machine_.WriteFile("C:\\Src\\setup.lst", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
   machine_.WriteFile("E:\\Kit\\keep", "");
   const testkit::ProgramRun made = testkit::RunProgram(
       "setupkit", {"append", bin_ + "/setup", machine_.HostPath("E:\\Kit") + "/setup.exe", machine_.HostPath("C:\\Src\\setup.lst")});
@@ -134,7 +134,7 @@ TEST_F(SetupProgramTest, ScriptFromTheMirror) {
   InstallTree();
   UseDownloads(machine_);
   testkit::LoopbackServer server;
-  server.AddFile("/kit/SETUP.LST", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n");
+  server.AddFile("/kit/SETUP.LST", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
   server.AddFile("/html/SETUP.LST", "<!DOCTYPE html>\r\n<html></html>\r\n", "text/html");
   ASSERT_TRUE(server.Start());
   machine_.SetSetting("Download", "Release", server.Url("/kit/"));
@@ -159,7 +159,7 @@ TEST_F(SetupProgramTest, RespawnsFromTheMirror) {
   UseDownloads(machine_);
   const std::string record = machine_.Folder() + "/respawn-args.txt";
   testkit::LoopbackServer server;
-  server.AddFile("/kit/SETUP.LST", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n");
+  server.AddFile("/kit/SETUP.LST", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
   server.AddFile("/kit/setup.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
   ASSERT_TRUE(server.Start());
   machine_.SetSetting("Download", "Release", server.Url("/kit/"));

@@ -17,6 +17,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/number_text.h"
 #include "platform/host/telvo/telvo2.h"
+#include "platform/winenv/command_line.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/registry.h"
@@ -186,6 +187,8 @@ std::string ReportFolder() {
   const std::string orltmp = StripTrailingBackslash(run.strOrlennePath) + "\\orltmp";
   const std::string temp = StripTrailingBackslash(run.strTempPath);
   const std::string base = !run.strOrlennePath.empty() && winenv::DirectoryExists(orltmp) ? orltmp : temp;
+  // A report folder a killed earlier run left holding only its writer's temporary file goes.
+  RemoveAbandonedTemps(base, "T*");
   const int64_t mix = (static_cast<int64_t>(common::RandomLCG31() ^ common::RandomMix31()) / 20 +
                        common::MousePositionTerm()) % 100000000;
   const std::string folder = base + "\\T" + Stamp() + "_" + base::FormatC("%8.8d", static_cast<double>(mix < 0 ? -mix : mix));
@@ -300,7 +303,7 @@ int32_t BeginVeskLinkRequest(std::string_view agency, int32_t flags) {
   const std::string ostwick = GetBuildNumber(root + "\\programs\\ostwick.dll");
   const std::string brevik1 = GetBuildNumber(root + "\\programs\\brevik1.dll");
   w.PushTag("Build", "", "");
-  w.LeafTag("Setup", "", GetBuildNumber(run.ParamStr.empty() ? std::string() : run.ParamStr[0]));
+  w.LeafTag("Setup", "", SetupBuildNumber());
   w.LeafTag("Norlmain", "", norlmain);
   w.LeafTag("Ostwick", "", ostwick);
   w.LeafTag("Brevik1", "", brevik1);
@@ -368,7 +371,8 @@ void GetMainAgency() {
     WriteLog("GetMainAgency: skipped, " + (root.empty() ? std::string("no installation folder") : program + " not found"));
     return;
   }
-  const std::string extra = run.strIndexFile.empty() ? std::string() : " /c" + run.strIndexFile;
+  const std::string extra =
+      run.strIndexFile.empty() ? std::string() : " " + winenv::QuoteArgument("/c" + run.strIndexFile);
   run.report.mainAgencyKey = kMainAgencyKeyBase + Stamp();
   const std::string command = "\"" + program + "\" \"/fma=" + run.report.mainAgencyKey + "\"" + extra;
   WriteLog("Calling [" + command + "]");

@@ -5,6 +5,8 @@
 #include "setup/setup_report.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sys/stat.h>
@@ -257,6 +259,45 @@ TEST_F(SetupReportTest, NoOrltmpUsesTheTemporaryFolder) {
   EXPECT_TRUE(found);
 }
 
+// Identity texts that would end a comment early ("--", "-->") still give a well-formed request
+// that is sent, with the comments kept as comments.
+TEST_F(SetupReportTest, CommentTextsFromTheIdentityKeepTheRequestWellFormed) {
+  for (const char* code : {"01--X", "01-->X"}) {
+    SCOPED_TRACE(code);
+    run_.report = {};
+    run_.log.memo.clear();
+    AddCallbackMessage(kReportNote, "a note");
+    common::TTagGenericList identity;
+    identity.AddString("Name", "Harbor Point");
+    identity.AddString("Code", code);
+    identity.AddDouble("Score", 0.5);
+    Identity(identity.SaveToString());
+    SendSetupReport();
+    EXPECT_TRUE(Logged("TelvoXML returned 0"));
+    const std::string request = Request();
+    xmlDoc* doc = xmlReadMemory(request.data(), static_cast<int>(request.size()), "request.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    EXPECT_NE(doc, nullptr) << request;
+    if (doc != nullptr) xmlFreeDoc(doc);
+    EXPECT_NE(request.find(std::string("<!-- Agency: ") + (std::string_view(code).find('>') != std::string_view::npos ? "01- ->X" : "01- -X") + " Score: 0.5 -->"),
+              std::string::npos)
+        << request;
+    for (const std::string& name : Outbox()) ASSERT_EQ(winenv::DeleteFileAt("C:\\Outbox\\" + name), 0u);
+  }
+}
+
+// A report folder a killed run left holding only its writer's temporary file is removed by
+// the next report; one holding anything else stays.
+TEST_F(SetupReportTest, AbandonedReportFoldersAreRemoved) {
+  machine_.WriteFile("C:\\orlenne\\orltmp\\T20261213090000_00000001\\.~cv-request.xml.tmp", "<VeskLink");
+  machine_.WriteFile("C:\\orlenne\\orltmp\\T20261213090000_00000002\\notes.txt", "someone's");
+  Messages();
+  SendSetupReport();
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orltmp\\T20261213090000_00000001"));
+  EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\orltmp\\T20261213090000_00000002\\notes.txt"));
+  EXPECT_TRUE(Logged("Removed folder left by an earlier run: C:\\orlenne\\orltmp\\T20261213090000_00000001"));
+}
+
 // The main-agency query: cobwright runs once with the quoted key and the index file of -c;
 // the identity it leaves is read and the key deleted; with no root or no program it is skipped;
 // -nocallback runs nothing and sends nothing.
@@ -269,9 +310,9 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
   GetMainAgency();
   GetMainAgency();
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\cobwright.args"),
-            "/fma=Software\\Halvern\\Cobwright\\20261214100000|/cC:\\orlenne\\programs\\orl|files.ndx|\n");
+            "/fma=Software\\Halvern\\Cobwright\\20261214100000|/cC:\\orlenne\\programs\\orl files.ndx|\n");
   EXPECT_TRUE(Logged("Calling [\"C:\\orlenne\\programs\\cobwright.exe\" \"/fma=Software\\Halvern\\Cobwright\\20261214100000\" "
-                     "/cC:\\orlenne\\programs\\orl files.ndx]"));
+                     "\"/cC:\\orlenne\\programs\\orl files.ndx\"]"));
   EXPECT_TRUE(Logged("Returned 0"));
   common::TTagGenericList list;
   EXPECT_FALSE(FetchMainAgency(run_.report.mainAgencyKey, list)) << "a malformed list text is no identity";
@@ -307,10 +348,17 @@ TEST_F(SetupReportTest, PostToLoopbackServer) {
   EXPECT_NE(seen[0].body.find("<Title>Setup Report</Title>"), std::string::npos);
   EXPECT_TRUE(Logged("TelvoXML returned 0"));
 
-  machine_.SetSetting("Telvo", "Url", "http://192.0.2.1/report");
-  Messages();
-  SendSetupReport();
-  EXPECT_TRUE(Logged("TelvoXML returned 3"));
+  // Refused without a connection: another host, also behind a loopback name in the user part,
+  // and a name that merely starts with "127.".
+  const char* refused[] = {"http://192.0.2.1/report", "http://localhost:1@192.0.2.2:9/report",
+                           "http://[::1]@192.0.2.2:9/report", "http://127.attacker.invalid/report"};
+  for (const char* url : refused) {
+    machine_.SetSetting("Telvo", "Url", url);
+    Messages();
+    SendSetupReport();
+  }
+  const std::vector<std::string> texts = MemoTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "TelvoXML returned 3"), 4);
   machine_.DeleteSetting("Telvo", "Url");
   Messages();
   SendSetupReport();

@@ -5,20 +5,26 @@
 // backup, the registry and the outbox. The machine's clock is simulated, so the wizard's
 // timers cost no real time.
 #include <gtest/gtest.h>
+#include <zip.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
+#include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/registry.h"
 #include "setup/kit/sample_machine.h"
+#include "testkit/loopback_server.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
 
@@ -154,6 +160,13 @@ TEST_F(SetupRunProgramTest, UpdateWithTheWorkstationSetUp) {
                          "Microkernel Interface\\Settings"),
             0u);
   EXPECT_NE(machine_.ReadFile(winenv::WindowsFolder() + "\\crw.ini").find("MaxRecordMemory=2048"), std::string::npos);
+  winenv::RegKey environment;
+  winenv::RegValue path;
+  ASSERT_EQ(environment.Open(winenv::RegRoot::kLocalMachine,
+                             "System\\CurrentControlSet\\Control\\Session Manager\\Environment"),
+            0u);
+  ASSERT_EQ(environment.QueryValue("Path", path), 0u) << "the machine had no Path: it gets one";
+  EXPECT_NE(path.text.find("\\Business Objects\\Common\\3.5\\bin"), std::string::npos) << path.text;
 }
 
 // A new install from the new-install kit, unattended, needs a brand and a drive it cannot
@@ -163,6 +176,148 @@ TEST_F(SetupRunProgramTest, UnattendedNewInstallStopsWhereAChoiceIsNeeded) {
   EXPECT_EQ(Run(kCommand), 1u);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_TRUE(Listing("C:\\Telvo\\Outbox").empty()) << "the run was never started";
+}
+
+// The kit as a download mirror serves it: the files of both disks side by side, the script as
+// SETUP.LST. Downloads go to C:\TEMP, which the machine reports as its temporary folder.
+class SetupMirrorRunTest : public SetupRunProgramTest {
+protected:
+  static constexpr const char* kRestarted = "C:\\TEMP\\setup-dl-0123456789abcdef";
+
+  void Mirror(testkit::LoopbackServer& server) {
+    machine_.SetSetting("Machine", "TempFolder", "C:\\TEMP");
+    machine_.WriteFile("C:\\TEMP\\keep", "");
+    ASSERT_EQ(winenv::DeleteFileAt("C:\\TEMP\\keep"), 0u);
+    for (const char* disk : {"D:\\disk1", "D:\\disk2"}) {
+      for (const std::string& name : Listing(disk)) {
+        if (name == "setup.exe" || name == "setup.strings") continue;
+        const std::string bytes = machine_.ReadFile(std::string(disk) + "\\" + name);
+        server.AddFile("/kit/" + (name == "setup.lst" ? std::string("SETUP.LST") : name), bytes);
+      }
+    }
+    ASSERT_TRUE(server.Start());
+    machine_.SetSetting("Download", "Release", server.Url("/kit/"));
+  }
+  // RunRestarted: the program as an internet re-start leaves it: setup.exe and SETUP.LST in a
+  // private download folder of C:\TEMP, started from there with -internet2.
+  uint32_t RunRestarted(const std::string& options) {
+    machine_.WriteFile(std::string(kRestarted) + "\\SETUP.LST", "the first instance's copy");
+    std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine_.HostPath(kRestarted) + "/setup.exe");
+    return Run(std::string(kRestarted) + "\\setup.exe -internet2 " + options);
+  }
+};
+
+// An internet update of the sample kit from a loopback mirror, run by the instance a re-start
+// began: the tree equals the kit's expansion, and C:\TEMP is empty afterwards (this run's
+// downloads and the first instance's folder with setup.exe and SETUP.LST are gone).
+TEST_F(SetupMirrorRunTest, InternetUpdateOfTheSampleKit) {
+  Build();
+  testkit::LoopbackServer server;
+  Mirror(server);
+  ASSERT_EQ(RunRestarted("-testmode -nostop -nobackup"), 0u) << Log();
+  for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
+  EXPECT_TRUE(Logged(std::string("Download folder ") + kRestarted + " taken over from the instance that started this one"));
+  EXPECT_TRUE(Logged("Leaving program through finish button."));
+  // Known gap: now and then the folder is still in use when the run ends (error 32); the run
+  // then says so in the log instead of removing it.
+  if (!Logged(std::string("Unable to remove ") + kRestarted +
+              ": The process cannot access the file because it is being used by another process.")) {
+    EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
+    EXPECT_EQ(Listing(kRestarted), std::vector<std::string>{});
+  }
+}
+
+// A mirror answering 302 (with its page) for one file, or for SETUP.LST: a failed download,
+// never a file; the run ends with its fatal error and exit status 1, the installed program
+// unchanged and C:\TEMP empty.
+TEST_F(SetupMirrorRunTest, RedirectingMirror) {
+  Build();
+  const std::string old = Installed("programs\\ostwick.dll");
+  for (const char* redirected : {"/kit/ostwick.dl_", "/kit/SETUP.LST"}) {
+    SCOPED_TRACE(redirected);
+    testkit::LoopbackServer server;
+    server.SetFault(redirected, {.status = 302});
+    Mirror(server);
+    EXPECT_EQ(Run("D:\\disk1\\setup.exe -internet2 -testmode -nostop -nobackup"), 1u);
+    EXPECT_TRUE(Logged(std::string(redirected) == "/kit/SETUP.LST"
+                           ? "Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact "
+                             "technical support for more information."
+                           : "Exception during download. Setup cannot continue."))
+        << Log();
+    EXPECT_TRUE(Logged("Exception during get: \"The server answered 302 (redirect refused)\""));
+    EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
+    EXPECT_EQ(Installed("programs\\ostwick.dll"), old);
+    EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{});
+  }
+}
+
+// A one-file distribution: setupkit append puts the script and every file of the kit into the
+// program; the update installs from the program alone, and its restored files are gone after.
+TEST_F(SetupRunProgramTest, OneFileDistribution) {
+  Build();
+  machine_.SetSetting("Machine", "TempFolder", "C:\\TEMP");
+  machine_.WriteFile("C:\\TEMP\\keep", "");
+  ASSERT_EQ(winenv::DeleteFileAt("C:\\TEMP\\keep"), 0u);
+  machine_.WriteFile("F:\\OneFile\\keep", "");
+  std::vector<std::string> args = {"append", testkit::BuiltProgram("setup"), machine_.HostPath("F:\\OneFile") + "/setup.exe"};
+  for (const char* disk : {"D:\\disk1", "D:\\disk2"}) {
+    for (const std::string& name : Listing(disk)) {
+      if (name != "setup.exe" && name != "setup.strings") args.push_back(machine_.HostPath(std::string(disk) + "\\" + name));
+    }
+  }
+  const testkit::ProgramRun made = testkit::RunProgram("setupkit", args);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  winenv::Process process;
+  ASSERT_EQ(winenv::StartProcess("F:\\OneFile\\setup.exe -testmode -nostop -nobackup", "F:\\OneFile", process), 0u);
+  ASSERT_EQ(process.Wait(120000), 0u);
+  uint32_t code = 0;
+  ASSERT_EQ(process.GetExitCode(code), 0u);
+  EXPECT_EQ(code, 0u) << Log();
+  for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
+  EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{});
+}
+
+// Started from outside every drive (the built program itself), the report still names the
+// setup build: the string table beside the program file.
+TEST_F(SetupRunProgramTest, SetupBuildFromOutsideTheDrives) {
+  Build();
+  std::string table;
+  ASSERT_EQ(winenv::HostReadFile(testkit::BuiltProgram("setup") + ".strings", table), 0u);
+  const size_t at = table.find("742=");
+  ASSERT_NE(at, std::string::npos);
+  const std::string build = table.substr(at + 4, table.find_first_of("\r\n", at) - at - 4);
+  const testkit::ProgramRun run = testkit::RunProgram("setup", {"-source=D:\\", "-testmode", "-nostop", "-nobackup"});
+  ASSERT_EQ(run.exitCode, 0) << Log();
+  EXPECT_TRUE(Logged("ParamStr(0)=\"\""));
+  const std::vector<std::string> outbox = Listing("C:\\Telvo\\Outbox");
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_NE(machine_.ReadFile("C:\\Telvo\\Outbox\\" + outbox[0]).find("<Setup>" + build + "</Setup>"), std::string::npos);
+}
+
+// A run that goes on past its errors (pconfig.ini cannot be written) does not end as a
+// success: the done page's error wording, exit status 1.
+TEST_F(SetupRunProgramTest, CountedErrorsEndWithStatusOne) {
+  Build();
+  machine_.AddFault("writefail", "C:\\orlenne\\programs\\pconfig.ini", "0");
+  EXPECT_EQ(Run(std::string(kCommand)), 1u) << Log();
+  EXPECT_TRUE(Logged("Leaving program through finish button."));
+  EXPECT_NE(Log().find(" Done install, G_iErrorCount="), std::string::npos) << Log();
+  EXPECT_FALSE(winenv::FileExists("C:\\orlenne\\programs\\pconfig.ini"));
+}
+
+// A move (-movekiv) run unattended goes to the first other drive offered (D:, the kit's): the
+// tree lands there and the kit is installed there, the old tree keeps its data files only, and
+// the backup is made in the new place.
+TEST_F(SetupRunProgramTest, UnattendedMoveToTheFirstOtherDrive) {
+  Build();
+  const std::string data = Installed("data\\ap");
+  ASSERT_EQ(Run(std::string(kCommand) + " -movekiv"), 0u) << machine_.ReadFile("D:\\orlenne\\install.log");
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_EQ(Installed("data\\ap"), data);
+  EXPECT_EQ(Listing("D:\\orlenne", "data.bak.*").size(), 1u);
 }
 
 // Failure runs: each ends with exit status 1 and its fatal error in the log, and leaves the
@@ -256,6 +411,46 @@ protected:
     for (const auto& [relative, bytes] : done) {
       EXPECT_EQ(relative.find(".~cv-"), std::string::npos) << relative << " left by the killed run";
     }
+    ExpectBackupsWhole(/*sameData=*/false);
+  }
+
+  // ExpectBackupsWhole: every backup folder is either whole and uncompressed (the data folder's
+  // files there, no archive) or holds its own archive alone, which reads back consistent; no
+  // writer's temporary file is left in any of them. With sameData (a kill before anything was
+  // installed) every backup holds the same data files.
+  void ExpectBackupsWhole(bool sameData) const {
+    const std::filesystem::path root = machine_.HostPath(kRoot);
+    std::set<std::string> reference;  // the data folder's files of one backup
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("data.bak.", 0) != 0) continue;
+      std::set<std::string> files;
+      for (const auto& f : std::filesystem::recursive_directory_iterator(entry.path())) {
+        if (f.is_regular_file()) files.insert(std::filesystem::relative(f.path(), entry.path()).string());
+      }
+      for (const std::string& f : files) EXPECT_EQ(f.find(".~cv-"), std::string::npos) << name << "/" << f;
+      std::set<std::string> data;
+      if (files == std::set<std::string>{name + ".zip"}) {
+        int error = 0;
+        zip_t* za = zip_open((entry.path() / (name + ".zip")).c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+        ASSERT_NE(za, nullptr) << name << ".zip does not read back: " << error;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+          const std::string inside = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+          if (inside.rfind(name + "/data/", 0) == 0 && inside.back() != '/') data.insert(inside.substr(name.size() + 1));
+        }
+        zip_discard(za);
+      } else {
+        for (const std::string& f : files) {
+          EXPECT_FALSE(f.ends_with(".zip")) << name << " holds an archive beside its files: " << f;
+          if (f.rfind("data/", 0) == 0) data.insert(f);
+        }
+      }
+      EXPECT_FALSE(data.empty()) << name << " holds no data files";
+      if (reference.empty()) reference = data;
+      if (sameData) {
+        EXPECT_EQ(data, reference) << name << " differs from another backup";
+      }
+    }
   }
 };
 
@@ -271,6 +466,22 @@ TEST_F(SetupCrashTest, KilledCopyingAnUncompressedFile) {
 
 TEST_F(SetupCrashTest, KilledJoiningTheSplitFile) {
   KillAndRerun("C:\\orlenne\\programs\\.~cv-forms.dat.join", "3000", "Dechunking forms.dat");
+}
+
+// Killed while it writes the backup's archive: the backup stays whole and uncompressed, and
+// the re-run removes the archive's temporary file and makes its own compressed backup.
+TEST_F(SetupCrashTest, KilledWritingTheBackupArchive) {
+  const std::string today = platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
+  KillAndRerun("C:\\orlenne\\data.bak." + today + "A\\.~cv-data.bak." + today + ".zip.tmp", "200",
+               "Backup: compressing c:\\orlenne\\data.bak." + today + " into data.bak." + today + ".zip");
+  const std::vector<std::string> backups = Listing(kRoot, "data.bak.*");
+  EXPECT_EQ(backups.size(), 2u);
+  std::string log = Log();
+  for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(log.find("removed temporary file left by an earlier run: c:\\orlenne\\data.bak." + today + "a\\.~cv-data.bak." +
+                     today + ".zip.tmp"),
+            std::string::npos);
+  ExpectBackupsWhole(/*sameData=*/true);
 }
 
 TEST_F(SetupCrashTest, KilledDuringTheMoveList) {

@@ -7,6 +7,7 @@
 #include "common/hourglass.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 #include "setup/decimal.h"
 #include "setup/fatal.h"
 #include "setup/ftp_files.h"
@@ -216,6 +217,7 @@ private:
   void PathLine(const std::string& t) {
     if (run_.script.paths.size() >= kMaxScriptPaths) return LineError("more than 51 paths");
     if (EscapesItsFolder(t)) return LineError("the path " + Quoted(t) + " leaves the product folder");
+    if (!t.starts_with('\\')) return LineError("the path " + Quoted(t) + " does not start with \"\\\"");
     std::string path = t;
     if (!path.empty() && path.back() == '\\') path.pop_back();
     run_.script.paths.push_back(path);
@@ -280,11 +282,15 @@ private:
     if (f.ChunkNumber >= 2 && (files.empty() || files.back().ChunkNumber != f.ChunkNumber - 1)) {
       return Fatal("File chunks are out of order.");
     }
-    if (!TryDecimalInt(field(1), f.Disk, true)) return LineError("the disk " + Quoted(field(1)) + " is not a number");
+    if (!TryDecimalInt(field(1), f.Disk, true) || f.Disk < 1) {
+      return LineError("the disk " + Quoted(field(1)) + " is not a disk number (1 or more)");
+    }
     if (!TryDecimalInt(field(2), f.Path, true) || f.Path < 0) {
       return LineError("the path index " + Quoted(field(2)) + " is not a number of the path list");
     }
-    if (!TryDecimalInt(field(3), f.Size, true)) return LineError("the size " + Quoted(field(3)) + " is not a number");
+    if (!TryDecimalInt(field(3), f.Size, true) || f.Size < 0) {
+      return LineError("the size " + Quoted(field(3)) + " is not a number of bytes");
+    }
     if (!ReadDate(field(4), f.Date)) return LineError("the date " + Quoted(field(4)) + " is not a date");
     Flags(field(5), [&f](char c) {
       switch (c) {
@@ -354,8 +360,10 @@ private:
     MoveFileRec m;
     m.SourceFile = t.substr(0, c1);
     m.DestFile = t.substr(c1 + 1, c2 - c1 - 1);
+    // Both are joined to the product root as they stand, so each needs its own backslash.
     for (const std::string* name : {&m.SourceFile, &m.DestFile}) {
       if (EscapesItsFolder(*name)) return LineError("the path " + Quoted(*name) + " leaves the product folder");
+      if (!name->starts_with('\\')) return LineError("the path " + Quoted(*name) + " does not start with \"\\\"");
     }
     Flags(t.substr(c2 + 1), [&m](char c) {
       switch (c) {
@@ -379,6 +387,9 @@ private:
     if (run_.script.dataFiles.size() >= kMaxScriptDataFiles) return LineError("more than 301 data files");
     std::string name = t;
     if (name.size() >= 8 && SameText(name.substr(0, 8), "orlenne\\")) name = name.substr(8, 100);
+    // A data file is joined to the root with a backslash of its own: one written with a leading
+    // backslash names the same file.
+    if (name.starts_with('\\') && !name.starts_with("\\\\")) name.erase(0, 1);
     if (EscapesItsFolder(name)) return LineError("the path " + Quoted(name) + " leaves the product folder");
     if (run_.G_fSuperLog) WriteLog("DataFile=" + Quoted(name));
     run_.script.dataFiles.push_back({name});
@@ -391,6 +402,14 @@ private:
   bool stopped_ = false;
   bool notesByFile_ = false;
 };
+
+// CannotLocateScriptText: the fatal text of a script file not found; a drive the machine does
+// not map is named.
+std::string CannotLocateScriptText(const std::string& scriptFile) {
+  const std::string unmapped = platform::winenv::UnmappedDriveText(scriptFile);
+  return "Cannot locate the setup.lst file" + (unmapped.empty() ? std::string() : ": " + unmapped) +
+         ". Setup cannot continue.";
+}
 
 }  // namespace
 
@@ -420,7 +439,7 @@ void LoadSetupScript() {
     WriteLog("Script file does not exist. Filename is " + Quoted(run.strScriptFile) + ".");
     ShowFatalError(run.G_fInternet ? "Unable to download setup script. Firewall or antivirus software may be "
                                      "preventing setup from connecting to the Internet. Setup cannot continue."
-                                   : "Cannot locate the setup.lst file. Setup cannot continue.");
+                                   : CannotLocateScriptText(run.strScriptFile));
     return;
   }
   platform::base::TDateTime written = 0;
@@ -428,6 +447,15 @@ void LoadSetupScript() {
   WriteLog("Script file date is " + platform::base::DateTimeToStr(written));
   ViewScriptWindow().Script = TextFileLines(DecodeTextFile(bytes));
   if (run.G_fDebug) ViewScriptWindow().ShowModal();
+}
+
+void CheckScriptFiles() {
+  const RunState& run = SetupRun();
+  if (IsTerminating() || !run.script.files.empty()) return;
+  WriteLog("The setup script lists no files.");
+  ShowFatalError(run.G_fInternet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or "
+                                   "contact technical support for more information."
+                                 : "Error in setup.lst: the script lists no files to install. Setup cannot continue.");
 }
 
 void ParseSetupScript() {

@@ -9,8 +9,11 @@
 //
 // Sections run from an opening marker ("*files*") to its closing marker ("*endfiles*"), both
 // matched without case after trimming. Names from the script stay inside the product folder:
-// a drive, a leading "\\" or a ".." (and, in a file's own names, any "\" or "/") stops the
-// parse with the fatal error "Error in setup.lst, line N: ...", as does every malformed line.
+// a drive, a leading "\\" or a ".." (and, in a file's own names, any "\" or "/"), a path-list
+// or move-list entry without its leading "\" (it is joined to the root as it stands), a disk
+// below 1 or a negative size stops the parse with the fatal error "Error in setup.lst, line N:
+// ...", as does every malformed line. A data file is relative to the root with or without a
+// leading "\".
 // Who may call it: the start-up, once, after the command line and the index file.
 #pragma once
 
@@ -31,5 +34,10 @@ ScriptSources& ScriptSourceHooks();
 
 void LoadSetupScript();
 void ParseSetupScript();
+// CheckScriptFiles: after the parse, a script that lists no files (no *files* section, or an
+// empty one: a mirror's stand-in page, a cut download) is the fatal error "Error downloading
+// setup script: ..." under -internet, else "Error in setup.lst: the script lists no files to
+// install. ...", so that no run installs nothing and calls it done.
+void CheckScriptFiles();
 
 }  // namespace setup

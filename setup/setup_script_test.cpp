@@ -85,6 +85,47 @@ TEST_F(SetupScriptTest, FlagsAndInconsistentPairs) {
               e.fExcludeNew);
 }
 
+// Sizes run to 2,147,483,647 (the field is 32 bits signed); 0 is a size, and leading zeros count
+// for nothing.
+TEST_F(SetupScriptTest, SizesUpToTheLargest) {
+  Parse({"*files*", "big.cab,1,0,2147483647," + std::string(kDate) + ",,big.cab",
+         "billion.cab,1,0,1000000000," + std::string(kDate) + ",,billion.cab",
+         "empty.txt,2,0,0," + std::string(kDate) + ",u,empty.txt",
+         "padded.cab,1,0,0000000000012," + std::string(kDate) + ",,padded.cab", "*endfiles*"});
+  ASSERT_EQ(run_.script.files.size(), 4u);
+  EXPECT_EQ(run_.script.files[0].Size, 2147483647);
+  EXPECT_EQ(run_.script.files[1].Size, 1000000000);
+  EXPECT_EQ(run_.script.files[2].Size, 0);
+  EXPECT_EQ(run_.script.files[3].Size, 12);
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// A script that lists no files (none, or an empty section) is fatal after the parse: its own
+// error from disk, the download's error under -internet.
+TEST_F(SetupScriptTest, NoFilesIsFatal) {
+  for (bool internet : {false, true}) {
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"*pathlist*", "\\programs", "*endpathlist*"},
+          std::vector<std::string>{"*files*", "*endfiles*"}}) {
+      RunState run;
+      ScopedSetupRun use(run);
+      run.G_fInternet = internet;
+      Parse(lines);
+      ExpectFatal(internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
+                             "technical support for more information."
+                           : "Error in setup.lst: the script lists no files to install. Setup cannot continue.");
+      CheckScriptFiles();
+      EXPECT_TRUE(run.terminating);
+      EXPECT_TRUE(Logged("The setup script lists no files."));
+      EXPECT_EQ(script_.Problems(), "");
+      platform::ui::Application().ResetTerminated();
+    }
+  }
+  Parse({"*files*", FileLine("a.dll"), "*endfiles*"});
+  CheckScriptFiles();
+  EXPECT_FALSE(run_.terminating);
+}
+
 // A chunk part 2 or more must follow the part before it.
 TEST_F(SetupScriptTest, ChunksOutOfOrder) {
   ExpectFatal("File chunks are out of order.");
@@ -108,19 +149,20 @@ TEST_F(SetupScriptTest, TooManyFiles) {
 TEST_F(SetupScriptTest, PathsMovesAndDataFiles) {
   run_.G_fSuperLog = true;
   Parse({"*pathlist*", "\\", "\\programs\\", "\\data", "*endpathlist*",
-         "*movefiles*", "programs\\old.dll,programs\\new.dll,OeD", "a.txt,b.txt,", "*endmovefiles*",
-         "*datafiles*", "ORLENNE\\DATA\\AP.BTR", "data\\extap.btr", "*enddatafiles*"});
+         "*movefiles*", "\\programs\\old.dll,\\programs\\new.dll,OeD", "\\a.txt,\\b.txt,", "*endmovefiles*",
+         "*datafiles*", "ORLENNE\\DATA\\AP.BTR", "data\\extap.btr", "\\data\\jcki", "*enddatafiles*"});
   EXPECT_EQ(run_.script.paths, (std::vector<std::string>{"", "\\programs", "\\data"}));
   ASSERT_EQ(run_.script.moves.size(), 2u);
-  EXPECT_EQ(run_.script.moves[0].SourceFile, "programs\\old.dll");
-  EXPECT_EQ(run_.script.moves[0].DestFile, "programs\\new.dll");
+  EXPECT_EQ(run_.script.moves[0].SourceFile, "\\programs\\old.dll");
+  EXPECT_EQ(run_.script.moves[0].DestFile, "\\programs\\new.dll");
   EXPECT_TRUE(run_.script.moves[0].fOverwrite && run_.script.moves[0].fIfExists && run_.script.moves[0].fDeleteIfExists);
   EXPECT_FALSE(run_.script.moves[1].fOverwrite);
-  ASSERT_EQ(run_.script.dataFiles.size(), 2u);
+  ASSERT_EQ(run_.script.dataFiles.size(), 3u);
   EXPECT_EQ(run_.script.dataFiles[0].FileName, "DATA\\AP.BTR");
   EXPECT_EQ(run_.script.dataFiles[1].FileName, "data\\extap.btr");
+  EXPECT_EQ(run_.script.dataFiles[2].FileName, "data\\jcki");  // a leading backslash names the same file
   EXPECT_TRUE(Logged("DataFile=\"DATA\\AP.BTR\""));
-  EXPECT_TRUE(Logged("MoveFile SourceFile=\"programs\\old.dll\""));
+  EXPECT_TRUE(Logged("MoveFile SourceFile=\"\\programs\\old.dll\""));
   EXPECT_TRUE(Logged("     fDeleteIfExists is set"));
 }
 
@@ -142,17 +184,37 @@ TEST_F(SetupScriptTest, UnsafeAndMalformedLinesAreRefused) {
        "Error in setup.lst, line 2: the name \"..\" is not a file name"},
       {{"*files*", "a.dll,1,0,5," + std::string(kDate) + ",,..\\..\\win.ini"},
        "Error in setup.lst, line 2: the name \"..\\..\\win.ini\" is not a file name"},
-      {{"*movefiles*", "a.txt,..\\b.txt,o"}, "Error in setup.lst, line 2: the path \"..\\b.txt\" leaves the product folder"},
+      {{"*movefiles*", "\\a.txt,\\..\\b.txt,o"},
+       "Error in setup.lst, line 2: the path \"\\..\\b.txt\" leaves the product folder"},
+      // Path-list and move-list entries are joined to the root as they stand: "static" would
+      // name C:\orlennestatic, beside the root.
+      {{"*pathlist*", "\\programs", "static", "*endpathlist*"},
+       "Error in setup.lst, line 3: the path \"static\" does not start with \"\\\""},
+      {{"*pathlist*", ""}, "Error in setup.lst, line 2: the path \"\" does not start with \"\\\""},
+      {{"*movefiles*", "programs\\a.dll,\\programs\\b.dll,d"},
+       "Error in setup.lst, line 2: the path \"programs\\a.dll\" does not start with \"\\\""},
+      {{"*movefiles*", "\\programs\\a.dll,programs\\b.dll,o"},
+       "Error in setup.lst, line 2: the path \"programs\\b.dll\" does not start with \"\\\""},
+      {{"*files*", "a.dll,0,0,5," + std::string(kDate) + ",,a.dll"},
+       "Error in setup.lst, line 2: the disk \"0\" is not a disk number (1 or more)"},
+      {{"*files*", "a.dll,-1,0,5," + std::string(kDate) + ",,a.dll"},
+       "Error in setup.lst, line 2: the disk \"-1\" is not a disk number (1 or more)"},
+      {{"*files*", "a.dll,1,0,-5," + std::string(kDate) + ",,a.dll"},
+       "Error in setup.lst, line 2: the size \"-5\" is not a number of bytes"},
+      {{"*files*", "a.dll,1,0,2147483648," + std::string(kDate) + ",,a.dll"},
+       "Error in setup.lst, line 2: the size \"2147483648\" is not a number of bytes"},
       {{"*datafiles*", "orlenne\\..\\..\\boot.ini"},
        "Error in setup.lst, line 2: the path \"..\\..\\boot.ini\" leaves the product folder"},
       {{"*files*", "a.dll,1,0,5," + std::string(kDate) + ",r"}, "Error in setup.lst, line 2: a files line needs seven fields"},
       {{"*movefiles*", "a.txt,b.txt"}, "Error in setup.lst, line 2: a movefiles line needs three fields"},
-      {{"*files*", "a.dll,x,0,5," + std::string(kDate) + ",,a.dll"}, "Error in setup.lst, line 2: the disk \"x\" is not a number"},
+      {{"*files*", "a.dll,x,0,5," + std::string(kDate) + ",,a.dll"},
+       "Error in setup.lst, line 2: the disk \"x\" is not a disk number (1 or more)"},
       {{"*files*", "a.dll,1,2 ,5," + std::string(kDate) + ",,a.dll"},
        "Error in setup.lst, line 2: the path index \"2 \" is not a number of the path list"},
       {{"*files*", "a.dll,1,-1,5," + std::string(kDate) + ",,a.dll"},
        "Error in setup.lst, line 2: the path index \"-1\" is not a number of the path list"},
-      {{"*files*", "a.dll,1,0,5k," + std::string(kDate) + ",,a.dll"}, "Error in setup.lst, line 2: the size \"5k\" is not a number"},
+      {{"*files*", "a.dll,1,0,5k," + std::string(kDate) + ",,a.dll"},
+       "Error in setup.lst, line 2: the size \"5k\" is not a number of bytes"},
       {{"*files*", "a.dll:x,1,0,5," + std::string(kDate) + ",,a.dll"},
        "Error in setup.lst, line 2: the chunk number of \"a.dll:x\" is not a number"},
       {{"*files*", "a.dll,1,0,5,20210230134510,,a.dll"}, "Error in setup.lst, line 2: the date \"20210230134510\" is not a date"},
@@ -207,7 +269,10 @@ TEST_F(SetupScriptTest, UnclosedSections) {
       std::vector<std::string> lines = {c.open};
       if (later) {
         const std::string open = c.open;
-        lines.push_back(open == "*files*" ? contentFor : open == "*movefiles*" ? "a.txt,b.txt," : "content");
+        lines.push_back(open == "*files*"       ? contentFor
+                        : open == "*movefiles*" ? "\\a.txt,\\b.txt,"
+                        : open == "*pathlist*"  ? "\\content"
+                                                : "content");
       }
       Parse(lines);
       EXPECT_EQ(script_.Problems(), "") << c.open << (later ? " later" : " at start");

@@ -13,6 +13,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
+#include "platform/winenv/process.h"
 #include "setup/brand.h"
 #include "setup/fatal.h"
 #include "setup/format_text.h"
@@ -81,15 +82,33 @@ void SetSystemFolders() {
 
 }  // namespace
 
+namespace {
+
+// BuildText: string 742, with " revision " and string 743 when that is present and not "1".
+std::string BuildText(const std::string& build, const std::string& revision) {
+  return !revision.empty() && revision != "1" ? build + " revision " + revision : build;
+}
+
+}  // namespace
+
 std::string GetBuildNumber(std::string_view file) {
   try {
-    const std::string build = common::LoadModuleString(file, 742);
-    const std::string revision = common::LoadModuleString(file, 743);
-    if (!revision.empty() && revision != "1") return build + " revision " + revision;
-    return build;
+    return BuildText(common::LoadModuleString(file, 742), common::LoadModuleString(file, 743));
   } catch (const std::exception&) {
     return {};
   }
+}
+
+std::string SetupBuildNumber() {
+  const RunState& run = SetupRun();
+  if (!run.ParamStr.empty() && !run.ParamStr[0].empty()) {
+    if (std::string build = GetBuildNumber(run.ParamStr[0]); !build.empty()) return build;
+  }
+  // Started from outside every drive, or through a link the machine's path does not name: the
+  // string table beside the program file itself.
+  std::string table;
+  if (winenv::ReadRunningProgramCompanion(".strings", table) != 0) return {};
+  return BuildText(common::SidecarString(table, 742).value_or(""), common::SidecarString(table, 743).value_or(""));
 }
 
 void DecideInstallType() {
@@ -210,16 +229,14 @@ void CheckBtrieveMethod() {
         ShowFatalError("Reset failed trying to open bmethod.txt using the path " + root + ". Setup cannot continue.");
         return;
       }
+      // A line read at the end of the file is empty (ReadLn there reads nothing and does not
+      // fail): a short file gives the microkernel, logged; only opening or reading it is fatal.
       const std::vector<std::string> lines = TextFileLines(bytes);
-      if (lines.empty()) {
-        ShowFatalError("ReadLn(1) failed trying to open bmethod.txt using the path " + root + ". Setup cannot continue.");
-        return;
-      }
       if (lines.size() < 2) {
-        ShowFatalError("ReadLn(2) failed trying to open bmethod.txt using the path " + root + ". Setup cannot continue.");
-        return;
+        WriteLog("bmethod.txt has " + std::to_string(lines.size()) + " of its 2 lines; line 2 read as empty");
       }
-      run.G_fRequester = LowerCase(lines[1].substr(0, 512)) == "requester";
+      const std::string line2 = lines.size() >= 2 ? lines[1] : std::string();
+      run.G_fRequester = LowerCase(line2.substr(0, 512)) == "requester";
     }
     return;
   }
@@ -332,6 +349,7 @@ void SetupInit() {
   CheckExclusiveOptions();
   if (IsTerminating()) return;
   SetSystemFolders();
+  AdoptRespawnFolder();
   DecideInstallType();
   WriteLog("strOrlennePath=" + Quoted(run.strOrlennePath), true);
   if (const std::string unc = common::GetUNCName(run.strOrlennePath); !unc.empty()) {
@@ -360,9 +378,11 @@ void SetupInit() {
   }
   CheckIndexFile();
   if (IsTerminating()) return;
+  const int fatals = run.G_iFatalCount;
   LoadSetupScript();
   if (IsTerminating()) return;
   ParseSetupScript();
+  if (run.G_iFatalCount == fatals) CheckScriptFiles();  // a script that failed to load or parse said so
   CheckScriptInstallType();
   if (run.G_fInternet && run.G_fInternetRespawn && !IsTerminating()) RespawnFromInternet();
 }

@@ -38,8 +38,18 @@ void CheckScriptInstallType();
 // becoming "-internet2"), and this run ended (respawn.cpp).
 void RespawnFromInternet();
 
+// AdoptRespawnFolder: the instance an internet re-start began (-internet2, running from the
+// first instance's private download folder in the temporary folder) takes that folder as its
+// own download folder, so that it goes with this run's downloads at Finish or at the end
+// (respawn.cpp).
+void AdoptRespawnFolder();
+
 // GetBuildNumber: string 742 of a program file, with " revision " and string 743 when that is
 // present and not "1"; "" when it has none.
 std::string GetBuildNumber(std::string_view file);
+// SetupBuildNumber: the running setup program's build: GetBuildNumber of ParamStr[0], else (the
+// program started from outside every drive, or through a link) of the string table beside the
+// program file itself.
+std::string SetupBuildNumber();
 
 }  // namespace setup

@@ -24,7 +24,7 @@ class StartUpTest : public SetupTest {
 protected:
   StartUpTest() {
     machine_.SetDrive('E', "e");
-    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
+    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     machine_.WriteFile("C:\\WINDOWS\\temp\\keep", "");
   }
   void Run(std::vector<std::string> args) {
@@ -61,7 +61,7 @@ TEST_F(StartUpTest, InstallTypeTable) {
   for (const Case& c : cases) {
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
-    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
+    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     for (char d : c.installed) machine.WriteFile(std::string(1, d) + ":\\orlenne\\programs\\norlmain.exe", "MZ");
     RunState run;
     ScopedSetupRun use(run);
@@ -148,10 +148,22 @@ TEST_F(StartUpTest, BtrieveMethod) {
   EXPECT_TRUE(run_.G_fRequester);
   EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\programs\\bmethod.txt"), "Win95\r\nMicrokernel\r\n");
 
+  // A short file reads its missing lines as empty (the microkernel), logged; not fatal.
   run_.G_fForceRequester = false;
-  machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", "Win95\r\n");
-  ExpectFatal("ReadLn(2) failed trying to open bmethod.txt using the path D:\\orlenne. Setup cannot continue.");
+  for (const char* text : {"Win95\r\n", ""}) {
+    run_.G_fRequester = true;
+    machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", text);
+    CheckBtrieveMethod();
+    EXPECT_FALSE(run_.G_fRequester) << text;
+    EXPECT_FALSE(run_.terminating);
+  }
+  EXPECT_TRUE(Logged("bmethod.txt has 1 of its 2 lines; line 2 read as empty"));
+  EXPECT_TRUE(Logged("bmethod.txt has 0 of its 2 lines; line 2 read as empty"));
+  // Only a file that cannot be read is fatal.
+  machine_.AddFault("inuse", "D:\\orlenne\\programs\\bmethod.txt");
+  ExpectFatal("Reset failed trying to open bmethod.txt using the path D:\\orlenne. Setup cannot continue.");
   CheckBtrieveMethod();
+  machine_.ClearFaults();
 
   // A new root: the folders are made and the file written.
   run_.strOrlennePath = "C:\\New";

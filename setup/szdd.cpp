@@ -15,6 +15,8 @@ constexpr size_t kWindowMask = kWindow - 1;
 constexpr size_t kStartPos = kWindow - 16;
 constexpr size_t kMinMatch = 3;
 constexpr size_t kMaxMatch = 18;
+// The most a packed byte can give: a match of two bytes expands to at most 18.
+constexpr size_t kMaxRatio = kMaxMatch / 2;
 
 uint32_t Le32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -32,6 +34,10 @@ uint32_t SzddExpandedLength(std::string_view bytes) {
   return Le32(reinterpret_cast<const unsigned char*>(bytes.data()) + 10);
 }
 
+size_t SzddMaxExpandedLength(size_t packedSize) {
+  return packedSize < kSzddHeaderSize ? 0 : (packedSize - kSzddHeaderSize) * kMaxRatio;
+}
+
 SzddStatus SzddExpand(std::string_view packed, std::string& out) {
   out.clear();
   if (!IsSzdd(packed)) return SzddStatus::kNotSzdd;
@@ -39,11 +45,13 @@ SzddStatus SzddExpand(std::string_view packed, std::string& out) {
   const auto* in = reinterpret_cast<const unsigned char*>(packed.data());
   if (in[8] != 'A') return SzddStatus::kCorrupt;
   const size_t expected = Le32(in + 10);
+  // The header's length is only a claim: more than the packed bytes can give is a damaged
+  // header, refused before anything is set aside for it.
+  if (expected > SzddMaxExpandedLength(packed.size())) return SzddStatus::kCorrupt;
   // The output is the window: a match reads back from what was written, or from the initial
-  // blanks before the start. Decoding into the output string directly keeps it one pass.
-  out.resize(expected);
-  char* dst = out.data();
-  size_t written = 0;
+  // blanks before the start. It grows as it is decoded (room for the announced length is
+  // reserved, never filled in advance).
+  out.reserve(expected);
   size_t pos = kStartPos;  // the window position of the next byte written
   const unsigned char* p = in + kSzddHeaderSize;
   const unsigned char* const end = in + packed.size();
@@ -51,39 +59,28 @@ SzddStatus SzddExpand(std::string_view packed, std::string& out) {
     unsigned flags = *p++;
     for (int bit = 0; bit < 8 && p < end; ++bit, flags >>= 1) {
       if (flags & 1) {
-        if (written == expected) return SzddStatus::kCorrupt;
-        dst[written++] = static_cast<char>(*p++);
+        if (out.size() == expected) return SzddStatus::kCorrupt;
+        out.push_back(static_cast<char>(*p++));
         ++pos;
         continue;
       }
-      if (end - p < 2) {
-        out.resize(written);
-        return SzddStatus::kTruncated;
-      }
+      if (end - p < 2) return SzddStatus::kTruncated;
       const size_t matchPos = static_cast<size_t>(p[0]) | (static_cast<size_t>(p[1] & 0xF0) << 4);
       const size_t length = (p[1] & 0x0F) + kMinMatch;
       p += 2;
-      if (expected - written < length) {
-        out.resize(written);
-        return SzddStatus::kCorrupt;
-      }
+      if (expected - out.size() < length) return SzddStatus::kCorrupt;
       // Distance back from the write position within the 4096-byte window; the window's
       // bytes before the first one written are blanks.
       const size_t distance = (pos - matchPos) & kWindowMask;
       const size_t back = distance == 0 ? kWindow : distance;
       for (size_t i = 0; i < length; ++i) {
-        const size_t at = written + i;
-        dst[at] = at >= back ? dst[at - back] : ' ';
+        const size_t at = out.size();
+        out.push_back(at >= back ? out[at - back] : ' ');
       }
-      written += length;
       pos += length;
     }
   }
-  if (written != expected) {
-    out.resize(written);
-    return SzddStatus::kTruncated;
-  }
-  return SzddStatus::kOk;
+  return out.size() == expected ? SzddStatus::kOk : SzddStatus::kTruncated;
 }
 
 std::string SzddCompress(std::string_view data, char lastChar) {

@@ -26,8 +26,13 @@ enum class SzddStatus {
   kOk,
   kNotSzdd,    // no SZDD signature: the bytes are not compressed (copied as they are)
   kTruncated,  // the stream ends inside a match, or before the header's length is reached
-  kCorrupt,    // the header is damaged, or the stream holds more than the header's length
+  kCorrupt,    // the header is damaged or announces more than the packed bytes can give, or
+               // the stream holds more than the header's length
 };
+
+// SzddMaxExpandedLength: the most a stream of packedSize bytes (header included) can expand
+// to: nine bytes for every byte after the header.
+size_t SzddMaxExpandedLength(size_t packedSize);
 
 // IsSzdd: the bytes start with the SZDD signature.
 bool IsSzdd(std::string_view bytes);
@@ -36,7 +41,8 @@ bool IsSzdd(std::string_view bytes);
 uint32_t SzddExpandedLength(std::string_view bytes);
 
 // SzddExpand: the expanded bytes of an SZDD file into out (replaced). kOk only when the stream
-// decodes to exactly the header's length; otherwise out holds what was decoded.
+// decodes to exactly the header's length; otherwise out holds what was decoded. A header
+// length above SzddMaxExpandedLength is kCorrupt at once.
 [[nodiscard]] SzddStatus SzddExpand(std::string_view packed, std::string& out);
 
 // SzddCompress: the SZDD form of data, with real matches (greedy, longest match within the

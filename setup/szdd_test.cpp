@@ -92,11 +92,27 @@ TEST(SzddTest, DamagedStreamsAreRefused) {
       {"a match past the length", Header(2) + "\x00\xEB\xF0"s, SzddStatus::kCorrupt},
       {"another mode", "SZDD\x88\xF0\x27\x33"s + "B_" + "\x01\x00\x00\x00"s + "\x01" + "x", SzddStatus::kCorrupt},
       {"plain text", "plain text, not compressed", SzddStatus::kNotSzdd},
+      // A 16-byte kit file announcing 4 GiB: refused at once, before any room is set aside.
+      {"4 GiB announced by two bytes", Header(0xFFFFFFFFu) + "\x00\xEB"s, SzddStatus::kCorrupt},
+      {"one more than nine per packed byte", Header(28) + "\x00\xEB\xF0"s, SzddStatus::kCorrupt},
+      {"nine per packed byte is possible", Header(27) + "\x00\xEB\xF0"s, SzddStatus::kTruncated},
   };
   for (const auto& c : cases) {
     std::string out = "old";
     EXPECT_EQ(SzddExpand(c.packed, out), c.status) << c.name;
   }
+}
+
+// The bound: nine bytes per packed byte after the header; the densest real stream (a flag byte
+// and eight longest matches) stays within it.
+TEST(SzddTest, AnnouncedLengthIsBoundByThePackedSize) {
+  EXPECT_EQ(SzddMaxExpandedLength(kSzddHeaderSize - 1), 0u);
+  EXPECT_EQ(SzddMaxExpandedLength(kSzddHeaderSize + 17), 153u);
+  const std::string dense = SzddCompress(std::string(144 * 100, ' '), 't');
+  EXPECT_LE(144u * 100, SzddMaxExpandedLength(dense.size()));
+  std::string out;
+  EXPECT_EQ(SzddExpand(dense, out), SzddStatus::kOk);
+  EXPECT_EQ(out, std::string(144 * 100, ' '));
 }
 
 std::string TextLike(size_t size, unsigned seed) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/message_loop.h"
@@ -52,7 +54,7 @@ protected:
     run_.MainForm = nullptr;
   }
   void Script(const std::string& extra) {
-    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n" + extra);
+    machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n" + extra);
   }
   void InstalledTree() { machine_.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ"); }
   // Act: one step of a walk: "next", "back", "halvern", "quillet", or "drive:X" (the grid row
@@ -108,7 +110,7 @@ TEST_F(WizardFlowTest, PageFlow) {
     ui::Application().ResetTerminated();
     SetBrand(false);
     machine.WriteFile("E:\\Kit\\setup.lst",
-                      std::string("*pathlist*\r\n\\programs\r\n*endpathlist*\r\n") + (c.notes ? kReleaseNotes : ""));
+                      std::string("*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n") + (c.notes ? kReleaseNotes : ""));
     if (c.installed) machine.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ");
     std::vector<std::string> pages;
     std::vector<std::string> args = c.args;
@@ -151,7 +153,7 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
     SCOPED_TRACE(marker);
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
-    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
+    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     RunState run;
     ScopedSetupRun use(run);
     ui::Application().ResetTerminated();
@@ -228,8 +230,12 @@ TEST_F(WizardFlowTest, BackOnWelcomeToAutorun) {
     EXPECT_TRUE(IsTerminating());
   });
   EXPECT_TRUE(Logged("Leaving back to autorun by back at first screen."));
-  EXPECT_TRUE(ui::RunUntil([this] { return !machine_.ReadFile("E:\\autorun.args").empty(); }, 10000))
-      << "the autorun program runs in its own folder";
+  // The autorun program is a real process: wait for it in real time (the test's clock is
+  // simulated, so a wait on it would end at once).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (machine_.ReadFile("E:\\autorun.args").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(machine_.ReadFile("E:\\autorun.args").empty()) << "the autorun program runs in its own folder";
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -425,7 +431,8 @@ TEST_F(WizardRunTest, MoveToDriveE) {
     Act(w, "next");
     ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
     Act(w, "next");
-    while (w.ActivePageName() != "DoneScreen1" && !IsTerminating()) Act(w, "next");
+    for (int pages = 0; pages < 5 && w.ActivePageName() != "DoneScreen1" && !IsTerminating(); ++pages) Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "DoneScreen1");
     Act(w, "next");
   });
   ui::Application().Run(main);
@@ -440,6 +447,39 @@ TEST_F(WizardRunTest, MoveToDriveE) {
   EXPECT_TRUE(winenv::PathExists("C:\\orlenne\\data\\ap"));
   EXPECT_EQ(winenv::RecordedDdeMacros(), std::vector<std::string>{"[DeleteGroup(\"The Halvern\")]"});
   EXPECT_EQ(script_.Problems(), "");
+}
+
+// Under -nofatal (without its backup allowance) a failed backup shows the wizard again; Next
+// then tries once more, and that attempt is judged on its own: the second backup succeeds and
+// the run goes on.
+TEST_F(WizardRunTest, BackupRetriedAfterAFailure) {
+  Build();
+  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
+  TfrmMain main(nullptr);
+  run_.MainForm = &main;
+  machine_.AddFault("copyfail", "C:\\orlenne\\data\\ap", "0");
+  script_.ExpectForm("Setup", [&](ui::TForm& form) {
+    auto& w = dynamic_cast<TfrmMain&>(form);
+    w.Timer->SetEnabled(false);
+    run_.G_fBackupAllowFailure = false;
+    Act(w, "next");
+    Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+    Act(w, "next");
+    EXPECT_EQ(w.ActivePageName(), "ReadyToBegin");
+    EXPECT_TRUE(run_.BackupFailed);
+    machine_.ClearFaults();
+    Act(w, "next");
+    EXPECT_NE(w.ActivePageName(), "ReadyToBegin");
+    EXPECT_FALSE(run_.BackupFailed);
+    ui::UserClick(*w.btnExit);
+  });
+  ExpectFatal("Error: Backup failed: Failed to back up file \"ap\". Setup cannot continue.");
+  script_.ExpectForm("Confirm", [](ui::TForm& form) { ui::UserClick(form, "btnYes"); });
+  ui::Application().Run(main);
+  run_.MainForm = nullptr;
+  EXPECT_LT(LogPosition("Installation complete, 15 files, "), MemoTexts().size());
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\data.bak.20261214A\\data\\ap"), machine_.ReadFile("C:\\orlenne\\data\\ap"));
 }
 
 // A step that raises (the backup's source removed after the start-up) is a fatal error; the

@@ -182,6 +182,13 @@ TEST_F(WorkstationTest, ReportEngine) {
   EXPECT_EQ(MachinePath(), winenv::RegValue::DWord(7));
   EXPECT_TRUE(Logged("Unable to read the machine's Path; it is left as it is"));
 
+  // A machine with no stored Path: the folder becomes its Path.
+  winenv::RegKey environment;
+  ASSERT_EQ(environment.Open(winenv::RegRoot::kLocalMachine, kEnvironmentKey), 0u);
+  ASSERT_EQ(environment.DeleteValue("Path"), 0u);
+  AddReportEngineToPath();
+  EXPECT_EQ(MachinePath(), winenv::RegValue::String(folder));
+
   machine_.AddFault("regdeny", "HKCU\\Environment");
   EXPECT_FALSE(SetEnvironmentValue("X", "1", true));
   EXPECT_TRUE(Logged("Opening registry HKCU [X] failed"));

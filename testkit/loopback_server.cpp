@@ -115,11 +115,19 @@ LoopbackServer::LoopbackServer(LoopbackLimits limits, LoopbackTls tls)
       res.set_content("<!DOCTYPE html><html><body>error " + std::to_string(res.status) + "</body></html>", "text/html");
       return;
     }
+    const size_t send = std::min(fault.truncateAt, bytes->size());
+    if (fault.noLength) {
+      res.set_content_provider(contentType.c_str(), [bytes, send](size_t offset, httplib::DataSink& sink) {
+        if (offset < send && !sink.write(bytes->data() + offset, send - offset)) return false;
+        sink.done();  // the connection closes: that ends the body
+        return true;
+      });
+      return;
+    }
     if (fault.truncateAt == std::string::npos && fault.stall.count() == 0) {
       res.set_content(*bytes, contentType.c_str());
       return;
     }
-    const size_t send = std::min(fault.truncateAt, bytes->size());
     const std::chrono::milliseconds stall = fault.stall;
     res.set_content_provider(
         bytes->size(), contentType.c_str(),

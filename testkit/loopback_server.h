@@ -6,7 +6,8 @@
 // on any address but the loopback one.
 //
 // Per-path faults make a file fail as a server can: an error status, failing the first N
-// requests, a body cut short, a stall in the middle of the body. With a certificate and key
+// requests, a body cut short (its length announced, or not: ended by closing the connection),
+// a stall in the middle of the body. With a certificate and key
 // (MakeTestCertificates, test_certificates.h) it serves HTTPS. Asked as a proxy (a request
 // whose target is a whole address, "GET http://127.0.0.1:4000/kit/a HTTP/1.1"), it answers from
 // its files by the address's path and logs the request line as it came: a recording proxy.
@@ -48,6 +49,8 @@ struct LoopbackFault {
   size_t truncateAt = std::string::npos;   // send only this many bytes of the body (its whole
                                            // length announced), then close the connection
   std::chrono::milliseconds stall{0};      // after the first bytes of the body, send nothing for this long
+  bool noLength = false;                   // no Content-Length: the body (up to truncateAt) ends
+                                           // when the server closes the connection
 };
 
 // LoopbackTls: the server's certificate and private key (PEM files); empty: plain HTTP.

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
@@ -126,6 +128,22 @@ std::string TempMachine::ReadFile(std::string_view winPath) const {
   std::string bytes;
   if (winenv::ReadWholeFile(winPath, bytes) != winenv::kErrorSuccess) return {};
   return bytes;
+}
+
+std::map<std::string, std::string> FolderSnapshot(const std::string& hostFolder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(hostFolder)) {
+    const std::string relative = std::filesystem::relative(entry.path(), hostFolder).string();
+    if (entry.is_directory()) {
+      entries[relative] = "<folder>";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      entries[relative] = bytes.str();
+    }
+  }
+  return entries;
 }
 
 }  // namespace testkit

@@ -11,12 +11,17 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "platform/winenv/ini_file.h"
 
 namespace testkit {
+
+// FolderSnapshot: every entry under a host folder (relative path) with the bytes of its
+// files ("<folder>" for a folder), to check that a refused command changed nothing.
+std::map<std::string, std::string> FolderSnapshot(const std::string& hostFolder);
 
 class TempMachine {
 public:

@@ -11,6 +11,8 @@ RegionalSettings& Current() {
 
 const RegionalSettings& Regional() { return Current(); }
 
+void SetRegional(RegionalSettings* settings) { Current() = settings != nullptr ? *settings : RegionalSettings(); }
+
 ScopedRegionalSettings::ScopedRegionalSettings(const RegionalSettings& settings) : saved_(Current()) {
   Current() = settings;
 }

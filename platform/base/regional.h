@@ -25,6 +25,10 @@ struct RegionalSettings {
 // Regional: the settings in force.
 const RegionalSettings& Regional();
 
+// SetRegional: puts a copy of settings in force; nullptr puts the US defaults back (tests that
+// reach a loaded library's own copy through it).
+void SetRegional(RegionalSettings* settings);
+
 // ScopedRegionalSettings: puts other settings in force for its lifetime (tests).
 class ScopedRegionalSettings {
 public:

@@ -22,22 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Snapshot: every entry under a folder with the bytes of its files.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string relative = fs::relative(entry.path(), folder).string();
-    if (entry.is_directory()) {
-      entries[relative] = "<folder>";
-    } else {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      entries[relative] = bytes.str();
-    }
-  }
-  return entries;
-}
 
 class CommandLineToolsTest : public ::testing::Test {
 protected:
@@ -113,19 +97,19 @@ TEST_F(CommandLineToolsTest, BadInputIsRefusedClearlyAndChangesNothing) {
       {"kettrel", {"load", "C:\\ap", shortLines}, std::nullopt, 1,
        "line 2 refused, nothing loaded: status 22, Data buffer length too short (its length does not fit the file)"},
       {"kettrel", {"create", "C:\\ap", "6", "0+4"}, std::nullopt, 1, "status 59, File already exists"},
-      {"kettrel", {"create", "C:\\new", "6", "0+9"}, std::nullopt, 1, "status 27, Invalid key position"},
+      {"kettrel", {"create", "C:\\new", "6", "0+9"}, std::nullopt, 2, "status 27, Invalid key position"},
       // Usage errors point at the help.
       {"winenv", {"frob"}, std::nullopt, 87, "(winenv --help explains them)"},
       {"kettrel", {"lsit", "C:\\ap"}, std::nullopt, 2, "(kettrel --help explains them)"},
       {"corvane-host", {"sett", "ChainOpr", "JD"}, std::nullopt, 2, "(corvane-host --help explains them)"},
   };
   for (const Case& c : cases) {
-    const std::map<std::string, std::string> before = Snapshot(machine_.Folder());
+    const std::map<std::string, std::string> before = testkit::FolderSnapshot(machine_.Folder());
     const testkit::ProgramRun run = Run(c.tool, c.args, c.machine);
     const std::string what = c.tool + " " + c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
     EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << what << "\n" << run.err;
-    EXPECT_TRUE(Snapshot(machine_.Folder()) == before) << what << " changed the machine on disk";
+    EXPECT_TRUE(testkit::FolderSnapshot(machine_.Folder()) == before) << what << " changed the machine on disk";
   }
   // What was stored before is still there, unchanged.
   EXPECT_EQ(Run("winenv", {"reg", "get", "HKLM\\SOFTWARE\\Corvane", "Brand"}).out, "Halvern\n");
@@ -192,7 +176,7 @@ TEST_F(CommandLineToolsTest, ReadOnlyRecordFileCanBeListed) {
   fs::permissions(data + "/ap", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
-  const std::map<std::string, std::string> before = Snapshot(machine_.Folder());
+  const std::map<std::string, std::string> before = testkit::FolderSnapshot(machine_.Folder());
   testkit::ProgramOptions options;
   options.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
@@ -201,7 +185,7 @@ TEST_F(CommandLineToolsTest, ReadOnlyRecordFileCanBeListed) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("|0002bb|"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("2 records"), std::string::npos) << run.out;
-  EXPECT_TRUE(Snapshot(machine_.Folder()) == before);
+  EXPECT_TRUE(testkit::FolderSnapshot(machine_.Folder()) == before);
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ constexpr const char* kHelp =
     "  audit, extlog, debug, errors, journal, fields\n"
     "                       print what the host was told: audit records, extended-log lines,\n"
     "                       debug and error logs, its journal of calls, extra fields\n"
+    "                       (passwords, SSNs and Federal IDs masked: \"*****\" and at most\n"
+    "                       the last four characters)\n"
     "  printed              lists the printed reports (PDFs in <root>\\print)\n"
     "  clear-logs           empties the logs\n"
     "  open <export> [arg...]\n"

@@ -2,6 +2,7 @@
 #include "platform/host/extra_fields.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
@@ -84,10 +85,36 @@ std::vector<ExtraField> ExtraFields() {
   return fields;
 }
 
-bool IsSecretField(std::string_view fieldCode) { return Trim(fieldCode) == "0020202"; }
+namespace {
+
+// The fields whose values are secrets: passwords, and the social security and Federal ID
+// numbers (or parts of them).
+constexpr std::string_view kPasswordFields[] = {
+    "0020202",  // producer (operator) password
+};
+constexpr std::string_view kTaxNumberFields[] = {
+    "0030211",  // vendor Federal ID, characters 1 and 2
+    "0030212",  // vendor Federal ID, characters 4 to 10
+    "0030240",  // vendor 1099 SSN
+    "0040130",  // agency Federal ID
+};
+
+bool Listed(std::string_view fieldCode, std::span<const std::string_view> codes) {
+  const std::string code = Trim(fieldCode);
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+}  // namespace
+
+bool IsSecretField(std::string_view fieldCode) {
+  return Listed(fieldCode, kPasswordFields) || Listed(fieldCode, kTaxNumberFields);
+}
 
 std::string ShownValue(std::string_view fieldCode, std::string_view value) {
-  return IsSecretField(fieldCode) && !value.empty() ? std::string("********") : std::string(value);
+  if (value.empty() || !IsSecretField(fieldCode)) return std::string(value);
+  // A tax number may show its last four characters, and only when more than those are hidden.
+  const bool showTail = Listed(fieldCode, kTaxNumberFields) && value.size() > 4;
+  return "*****" + std::string(showTail ? value.substr(value.size() - 4) : std::string_view());
 }
 
 }  // namespace platform::host

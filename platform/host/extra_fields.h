@@ -31,10 +31,12 @@ bool PutExtraField(std::string_view fieldCode, std::string_view type, std::strin
 // GetExtraField: the stored value; nullopt when there is none.
 std::optional<std::string> GetExtraField(std::string_view fieldCode, std::string_view key);
 std::vector<ExtraField> ExtraFields();
-// IsSecretField: a field whose value is a secret (the operator's password, "0020202"); its
-// value is kept out of the journal and the listings.
+// IsSecretField: a field whose value is a secret (the operator's password "0020202", the
+// vendor's SSN "0030240" and Federal ID parts "0030211" and "0030212", the agency's Federal
+// ID "0040130"); its value is kept out of the journal and the listings.
 bool IsSecretField(std::string_view fieldCode);
-// ShownValue: the value as the journal and listings show it ("********" for a secret).
+// ShownValue: the value as the journal and listings show it: a secret as "*****", a social
+// security or Federal ID number longer than four characters followed by its last four.
 std::string ShownValue(std::string_view fieldCode, std::string_view value);
 
 }  // namespace platform::host

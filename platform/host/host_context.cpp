@@ -8,6 +8,7 @@
 #include "platform/host/host_files.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
+#include "platform/winenv/win_error.h"
 
 namespace platform::host {
 namespace {
@@ -24,18 +25,24 @@ IniText LoadContext() {
   return IniText(bytes);
 }
 
-void SaveContext(const IniText& ini) {
+// SaveContext: false (and the reason on standard error) when the context cannot be saved.
+bool SaveContext(const IniText& ini) {
   std::string path = StatePath(kContextFile);
   std::string folder = path.substr(0, path.find_last_of('\\'));
   uint32_t err = platform::winenv::ForceFolders(folder);
   if (err == 0) err = platform::winenv::WriteWholeFile(path, ini.Text());
-  if (err != 0) std::fprintf(stderr, "corvane host: cannot save %s (error %u)\n", path.c_str(), err);
+  if (err != 0) {
+    std::fprintf(stderr, "corvane host: cannot save %s: %s (error %u)\n",
+                 platform::base::AnsiToUtf8(path).c_str(),
+                 platform::base::AnsiToUtf8(platform::winenv::Win32ErrorText(err)).c_str(), err);
+  }
+  return err == 0;
 }
 
-void WriteValue(std::string_view section, std::string_view key, std::string_view value) {
+bool WriteValue(std::string_view section, std::string_view key, std::string_view value) {
   IniText ini = LoadContext();
   ini.WriteString(section, key, value);
-  SaveContext(ini);
+  return SaveContext(ini);
 }
 
 std::string Default(std::string_view key) {
@@ -76,8 +83,7 @@ bool SetContext(std::string_view key, std::string_view value) {
     std::fprintf(stderr, "corvane host: a context value was refused (an unknown key or a control character)\n");
     return false;
   }
-  WriteValue("Context", known, value);
-  return true;
+  return WriteValue("Context", known, value);
 }
 
 // The index file this process named; never shared with other processes.

@@ -43,7 +43,8 @@ inline constexpr std::array<std::string_view, 15> kContextKeys = {
 std::string ContextValue(std::string_view key);
 // SetContext: stores a context value. A key not in kContextKeys (any case), or a value
 // holding a control character or line break (which would add other lines to the file), is
-// refused: false, and nothing is written.
+// refused: false, and nothing is written. False also when the context cannot be saved (a
+// read-only data folder, a full disk; the reason goes to standard error).
 bool SetContext(std::string_view key, std::string_view value);
 // ContextKey: the context file's spelling of a key given in any case; empty when it is none.
 std::string_view ContextKey(std::string_view key);

@@ -61,10 +61,10 @@ public:
     label->SetParent(this);
     label->SetCaption(prompt);
     if (!lines.empty()) {
-      auto* list = new ui::TListBox(this);
-      list->SetName("lstItems");
-      list->SetParent(this);
-      list->Items = lines;
+      list_ = new ui::TListBox(this);
+      list_->SetName("lstItems");
+      list_->SetParent(this);
+      list_->Items = lines;
     }
     if (withAnswer) {
       answer_ = new ui::TEdit(this);
@@ -90,9 +90,11 @@ public:
   }
   std::string ClassName() const override { return "THostDialog"; }
   std::string AnswerText() const { return answer_ != nullptr ? answer_->Text() : std::string(); }
+  int ChosenLine() const { return list_ != nullptr ? list_->ItemIndex() : -1; }
 
 private:
   ui::TEdit* answer_ = nullptr;
+  ui::TListBox* list_ = nullptr;
 };
 
 }  // namespace
@@ -104,7 +106,10 @@ DialogAnswer ShowHostDialog(std::string_view kind, std::string_view caption, std
   try {
     THostDialog dialog(kind, caption, prompt, withAnswer, initial, lines);
     answer.ok = dialog.ShowModal() == ui::mrOk;
-    if (answer.ok) answer.text = dialog.AnswerText();
+    if (answer.ok) {
+      answer.text = dialog.AnswerText();
+      answer.itemIndex = dialog.ChosenLine();
+    }
   } catch (const std::exception& e) {
     // A driver that cannot go on (a script that did not expect this dialog) cancels it.
     std::fprintf(stderr, "corvane host: dialog %s: %s\n", std::string(caption).c_str(), e.what());

@@ -29,6 +29,7 @@ namespace platform::host {
 struct DialogAnswer {
   bool ok = false;
   std::string text;  // the answer edit's text (empty when cancelled)
+  int itemIndex = -1;  // the line chosen in the list (-1: none, or cancelled)
 };
 
 // ShowHostDialog: shows one dialog of a kind ("search", "password", "history", "schedule",

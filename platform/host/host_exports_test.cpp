@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/base/short_string.h"
+#include "platform/host/exports/mapi32.h"
 #include "platform/host/exports/norlmain.h"
 #include "platform/host/exports/pkm_cb.h"
 #include "platform/host/exports/siblings.h"
 #include "platform/host/exports/utility.h"
 #include "platform/host/host.h"
+#include "platform/host/host_records.h"
 #include "platform/host/host_test_machine.h"
+#include "platform/host/mail_outbox.h"
 #include "platform/pvdb/table.h"
 #include "platform/winenv/files.h"
 #include "testkit/agency/sample_agency.h"
@@ -26,6 +31,7 @@ using platform::base::FromShortString;
 using platform::base::ShortString;
 using platform::base::ToShortString;
 using testing::ScopedHostRoot;
+using testing::SharedMachine;
 using testing::TestRootName;
 
 // Entry: an export of lib<library>.so, loaded once for the whole program.
@@ -236,8 +242,46 @@ TEST_F(HostExports, SearchAnswersANumberOrEmpty) {
   const char* cancelled = search("", "009");
   ASSERT_NE(cancelled, nullptr);
   EXPECT_STREQ(cancelled, "");
-  QueueAnswer("search", true, " 4 ");
-  EXPECT_STREQ(search("Fir", "009"), "4");
+  QueueAnswer("search", true, " 2 ");
+  EXPECT_STREQ(search("Fir", "009"), "002");
+}
+
+// The name search finds a kind's records by the start of their name or alpha code; the answer
+// is a number of that kind as typed (however it is written), and a text that names no record
+// of the kind (the typed name itself, a number not on file) answers empty: a cancel.
+TEST_F(HostExports, SearchFindsByName) {
+  auto search = HOST_ENTRY("Sorvex", AlphaSearch);
+  auto extSearch = HOST_ENTRY("Sorvex", ExtAlphaSearch);
+  ASSERT_TRUE(search && extSearch);
+  auto numbers = [](const std::vector<SearchHit>& hits) {
+    std::vector<std::string> out;
+    for (const SearchHit& h : hits) out.push_back(h.number + " " + h.name);
+    return out;
+  };
+  using List = std::vector<std::string>;
+  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "prai")), List{"002 Prairie Savings"});
+  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "")), (List{"001 First National Bank", "002 Prairie Savings"}));
+  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "Nobody")), List{});
+  EXPECT_EQ(numbers(FindProfilesByName("003", 'C', "01", "Beac")), List{"007 Beacon Mutual"});
+  EXPECT_EQ(numbers(FindProfilesByName("003", 'V', "01", "Beac")), List{});
+  EXPECT_EQ(numbers(FindItemsByName("003", "01", "17", "john")), List{"1 John and Mary Smith"});
+  const struct Case {
+    const char* start;
+    const char* kind;  // "" for a named-insured search under client 17
+    const char* typed;
+    const char* answer;
+  } cases[] = {
+      {"Prai", "009", "2", "002"},      {"", "009", "002", "002"},     {"First", "009", "First", ""},
+      {"", "009", "9", ""},             {"Beac", "003C", "7", "007"},  {"Beac", "003V", "7", ""},
+      {"John", "", "1", "1"},           {"John", "", "First", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.kind + " " + c.typed);
+    QueueAnswer("search", true, c.typed);
+    const char* answer = *c.kind ? search(c.start, c.kind) : extSearch(c.start, "003", "    17");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_STREQ(answer, c.answer);
+  }
 }
 
 TEST_F(HostExports, MainProgramRightsAuditAndNumbers) {
@@ -415,6 +459,105 @@ TEST_F(HostExports, WindowsAndMailAreJournaledWithEveryArgument) {
   for (const Fields& f : ReadJournal()) {
     for (const std::string& a : f) EXPECT_EQ(a.find("secret"), std::string::npos);
   }
+}
+
+// TMapiMail: one message for MAPISendMail built from texts (the descriptors point into it).
+struct TMapiMail {
+  struct Recipient {
+    uint32_t recipClass;
+    std::string name, address;
+  };
+  explicit TMapiMail(std::vector<Recipient> list, std::string subjectText = "Renewal", std::string bodyText = "")
+      : recipients(std::move(list)), subject(std::move(subjectText)), body(std::move(bodyText)) {
+    for (Recipient& r : recipients) descs.push_back({0, r.recipClass, r.name.data(), r.address.data(), 0, nullptr});
+    message.lpszSubject = subject.data();
+    message.lpszNoteText = body.data();
+    message.nRecipCount = static_cast<uint32_t>(descs.size());
+    message.lpRecips = descs.data();
+  }
+  std::vector<Recipient> recipients;
+  std::string subject, body;
+  std::vector<api::MapiRecipDesc> descs;
+  api::MapiMessage message{};
+};
+
+TEST_F(HostExports, MapiRefusesRecipientsItCannotKeepWhole) {
+  // A recipient class other than 1 to 3 answers 15 (bad recipient type); a name or address
+  // with a line break, "<", ">" or ",", or an address that would read as an option, answers
+  // 25 (invalid recipients). Neither keeps a message or hands one on.
+  auto send = HOST_ENTRY("MAPI32", MAPISendMail);
+  ASSERT_TRUE(send);
+  struct Case {
+    uint32_t recipClass;
+    const char* name;
+    const char* address;
+    uint32_t result;
+  };
+  for (const Case& c : {Case{0, "Pat", "SMTP:pat@acme.example", 15}, Case{4, "Pat", "SMTP:pat@acme.example", 15},
+                        Case{1, "Pat", "SMTP:pat@acme.example\r\nBcc: spy@evil.example", 25},
+                        Case{3, "Pat\nBcc: spy@evil.example", "SMTP:pat@acme.example", 25},
+                        Case{2, "Pat <boss@acme.example>", "SMTP:pat@acme.example", 25},
+                        Case{1, "Pat", "SMTP:pat@acme.example>", 25},
+                        Case{1, "Pat", "pat@acme.example, spy@evil.example", 25},
+                        Case{1, "", "SMTP:--attach", 25}}) {
+    SCOPED_TRACE(c.address);
+    TMapiMail mail({{api::kMapiTo, "Lee", "SMTP:lee@acme.example"}, {c.recipClass, c.name, c.address}});
+    EXPECT_EQ(send(0, 0, &mail.message, 0, 0), c.result);
+  }
+  TMapiMail sender({{api::kMapiTo, "Lee", "SMTP:lee@acme.example"}});
+  TMapiMail::Recipient from{api::kMapiOrig, "Desk\r\nBcc: spy@evil.example", "desk@agency.example"};
+  api::MapiRecipDesc originator{0, 0, from.name.data(), from.address.data(), 0, nullptr};
+  sender.message.lpOriginator = &originator;
+  EXPECT_EQ(send(0, 0, &sender.message, 0, 0), api::kMapiInvalidRecips);
+  EXPECT_TRUE(OutboxFiles().empty());
+  EXPECT_TRUE(ReadJournal().empty());
+}
+
+TEST_F(HostExports, MapiHandsTheMessageToTheComposerTheMachineNames) {
+  // [Shell] Mailer names the composer: it gets the arguments xdg-email takes (options with
+  // their values, then the main recipients, no "--"), MAPISendMail waits for it and answers
+  // 0 when it ends with 0, else 2 (the message stays in the outbox); "none" hands nothing on.
+  auto send = HOST_ENTRY("MAPI32", MAPISendMail);
+  ASSERT_TRUE(send);
+  const std::string folder = SharedMachine().Folder() + "/mailer";
+  std::filesystem::create_directories(folder);
+  const std::string record = folder + "/args.txt";
+  auto composer = [&](const std::string& name, int exitCode) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > '" << record << "'\nexit " << exitCode << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+  };
+  struct Restore {
+    ~Restore() { SharedMachine().DeleteSetting("Shell", "Mailer"); }
+  } restore;
+  TMapiMail mail({{api::kMapiTo, "Pat", "SMTP:pat@acme.example"},
+                  {api::kMapiCc, "", "SMTP:boss@agency.example"},
+                  {api::kMapiTo, "", "lee@acme.example"}},
+                 "Renewal", "Dear Pat");
+
+  SharedMachine().SetSetting("Shell", "Mailer", composer("opens", 0));
+  EXPECT_EQ(send(0, 0, &mail.message, 0, 0), api::kMapiSuccess);
+  std::ifstream in(record);
+  const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(args, "[--cc]\n[boss@agency.example]\n[--subject]\n[Renewal]\n[--body]\n[Dear Pat]\n"
+                  "[pat@acme.example]\n[lee@acme.example]\n");
+
+  SharedMachine().SetSetting("Shell", "Mailer", composer("fails", 3));
+  EXPECT_EQ(send(0, 0, &mail.message, 0, 0), api::kMapiFailure);
+  SharedMachine().SetSetting("Shell", "Mailer", folder + "/missing");
+  EXPECT_EQ(send(0, 0, &mail.message, 0, 0), api::kMapiFailure);
+  std::filesystem::remove(record);
+  SharedMachine().SetSetting("Shell", "Mailer", "none");
+  EXPECT_EQ(send(0, 0, &mail.message, 0, 0), api::kMapiSuccess);
+  EXPECT_FALSE(std::filesystem::exists(record));
+  EXPECT_EQ(OutboxFiles().size(), 4u);
+  std::vector<Fields> failed;
+  for (const Fields& f : ReadJournal()) {
+    if (f[0] == "MAPISendMail composer failed") failed.push_back(f);
+  }
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed[0][2], "3");
 }
 
 }  // namespace

@@ -219,3 +219,68 @@ int16_t LookupApName(uint8_t apType, std::string_view agency, std::string_view n
 }
 
 }  // namespace platform::host
+
+namespace platform::host {
+namespace {
+
+bool StartsWithText(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && platform::base::SameText(text.substr(0, start.size()), start);
+}
+
+// WalkPrefix: every record of the file the index names under fileKey whose key 0 starts with
+// prefix, in key order.
+template <typename Visit>
+void WalkPrefix(std::string_view fileKey, const std::string& prefix, size_t keyLength, Visit visit) {
+  const std::string path = IndexEntry(fileKey);
+  if (path.empty()) return;
+  OpenFile file(path, false);
+  if (file.Status() != 0) return;
+  char buffer[512] = {};
+  int32_t len = sizeof buffer;
+  std::string keyBuffer = prefix;
+  keyBuffer.resize(keyLength, ' ');
+  keyBuffer.resize(64, ' ');
+  int16_t status = btrGetGreaterOrEqual(file.Handle(), buffer, &len, keyBuffer.data(), 0, 0);
+  while (status == 0) {
+    const std::string record(buffer, static_cast<size_t>(len));
+    if (record.compare(0, prefix.size(), prefix) != 0) break;
+    visit(record);
+    len = sizeof buffer;
+    status = btrGetNext(file.Handle(), buffer, &len, 0);
+  }
+}
+
+}  // namespace
+
+std::vector<SearchHit> FindProfilesByName(std::string_view fileNum, char kindByte, std::string_view agency,
+                                          std::string_view start) {
+  const std::string wanted = Trim(start);
+  // An agency's record carries its own code as the agency part of the key.
+  const bool agencies = Trim(fileNum) == "004";
+  const std::string prefix = PadRight(Trim(fileNum), 3) + "000" + (agencies ? "" : PadLeft(Trim(agency), 2));
+  std::vector<SearchHit> hits;
+  WalkPrefix("ap", prefix, 16, [&](const std::string& record) {
+    if (Field(record, 14, 2) != "00") return;
+    if (kindByte != 0 && Field(record, 50, 1) != std::string(1, kindByte)) return;
+    const std::string name = FieldText(record, 25, 25);
+    if (!wanted.empty() && !StartsWithText(name, wanted) && !StartsWithText(FieldText(record, 19, 6), wanted)) return;
+    hits.push_back({Trim(Field(record, 8, 6)), name});
+  });
+  return hits;
+}
+
+std::vector<SearchHit> FindItemsByName(std::string_view fileNum, std::string_view agency, std::string_view parent,
+                                       std::string_view start) {
+  const std::string wanted = Trim(start);
+  const std::string prefix = PadRight(Trim(fileNum), 3) + PadLeft(Trim(agency), 2) + PadLeft(Trim(parent), 6);
+  std::vector<SearchHit> hits;
+  WalkPrefix("extap", prefix, 19, [&](const std::string& record) {
+    if (Field(record, 17, 2) != "00") return;
+    const std::string name = FieldText(record, 37, 25);
+    if (!wanted.empty() && !StartsWithText(name, wanted) && !StartsWithText(FieldText(record, 24, 6), wanted)) return;
+    hits.push_back({Trim(Field(record, 11, 6)), name});
+  });
+  return hits;
+}
+
+}  // namespace platform::host

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::host {
 
@@ -68,5 +69,19 @@ int16_t ReadRecord(std::string_view fileKey, std::string_view key, std::string& 
 // LookupApName: the name of a profile of a kind, for LoadApRecord: 0 found, 4 not on file
 // (also when the kind byte does not match), else a status.
 int16_t LookupApName(uint8_t apType, std::string_view agency, std::string_view number, std::string& name);
+
+// A profile or item a name search lists: its number (trimmed) and name.
+struct SearchHit {
+  std::string number;
+  std::string name;
+};
+// FindProfilesByName: the profiles of a kind ("009"; kindByte 'C' or 'V' for "003", else 0)
+// of the agency whose name or alpha code starts with start (case-insensitive; every one
+// when start is blank), in number order. Empty when none or the file cannot be read.
+std::vector<SearchHit> FindProfilesByName(std::string_view fileNum, char kindByte, std::string_view agency,
+                                          std::string_view start);
+// FindItemsByName: the same for the "extap" items of a kind under a parent.
+std::vector<SearchHit> FindItemsByName(std::string_view fileNum, std::string_view agency, std::string_view parent,
+                                       std::string_view start);
 
 }  // namespace platform::host

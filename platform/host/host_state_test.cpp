@@ -43,6 +43,24 @@ TEST_F(HostState, AppendedRecordsReadBackInOrder) {
   EXPECT_TRUE(ReadRecords(StatePath("missing.log")).empty());
 }
 
+TEST(HostLogs, SecretFieldsAreShownMasked) {
+  // The journal and the listings show a password as "*****", a social security or Federal ID
+  // number (or a part of one) as "*****" and at most its last four characters, and only when
+  // more than those stay hidden; other fields and empty values as they are.
+  struct Case {
+    const char* code;
+    const char* value;
+    const char* shown;
+  } cases[] = {
+      {"0020202", "s3cret", "*****"},         {"0040130", "987654321", "*****4321"},
+      {"0030240", "555667777", "*****7777"}, {"0030212", "3332222", "*****2222"},
+      {"0030211", "44", "*****"},             {"0030240", "1234", "*****"},
+      {" 0040130 ", "12-3456789", "*****6789"}, {"0040130", "", ""},
+      {"0040081", "Someone", "Someone"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShownValue(c.code, c.value), c.shown) << c.code << " " << c.value;
+}
+
 TEST(HostLogs, SecretsAreMaskedInLogLines) {
   // Social security numbers never reach the debug or error log, in either form.
   struct Case {

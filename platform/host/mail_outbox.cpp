@@ -2,6 +2,7 @@
 #include "platform/host/mail_outbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/base/clock.h"
@@ -137,14 +138,27 @@ std::string FileNameOf(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// UtcOffsetMinutes: how far local time is ahead of UTC (negative: behind) at the local date
+// and time given, by the host's time-zone rules.
+int UtcOffsetMinutes(platform::base::TDateTime local) {
+  using platform::base::UnixToDateTime;
+  const int64_t unixSeconds = platform::base::DateTimeToUnix(local, true);
+  return static_cast<int>(
+      std::lround((UnixToDateTime(unixSeconds, true) - UnixToDateTime(unixSeconds, false)) * 1440.0));
+}
+
 std::string DateHeader(platform::base::TDateTime date) {
   static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const auto p = platform::base::DecodeDateTime(date);
   char text[64];
-  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[platform::base::DayOfWeek(date) - 1],
-                p.day, months[p.month - 1], p.year, p.hour, p.minute, p.second);
+  // The local time with its offset from UTC at that moment (RFC 5322 "+hhmm" / "-hhmm").
+  const int offset = UtcOffsetMinutes(date);
+  const int magnitude = offset < 0 ? -offset : offset;
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02d%02d",
+                days[platform::base::DayOfWeek(date) - 1], p.day, months[p.month - 1], p.year, p.hour, p.minute,
+                p.second, offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
   return text;
 }
 
@@ -237,7 +251,7 @@ uint32_t WriteOutboxMessage(OutboxMessage& message, std::string& path) {
   return platform::winenv::kErrorFileExists;
 }
 
-bool HandToDesktopMail(const OutboxMessage& m) {
+std::vector<std::string> ComposerArguments(const OutboxMessage& m) {
   using platform::base::AnsiToUtf8;
   std::vector<std::string> args;
   for (const auto& a : m.cc) args.insert(args.end(), {"--cc", AnsiToUtf8(a.address)});
@@ -248,10 +262,26 @@ bool HandToDesktopMail(const OutboxMessage& m) {
     std::string host;
     if (platform::winenv::ResolvePath(f.path, host) == 0) args.insert(args.end(), {"--attach", host});
   }
-  args.push_back("--");
+  // xdg-email takes no "--": the recipients follow the options (the MAPI stand-in refuses an
+  // address that could read as an option).
   for (const auto& a : m.to) args.push_back(AnsiToUtf8(a.address));
+  return args;
+}
+
+ComposerHandOff HandToDesktopMail(const OutboxMessage& m, uint32_t& code) {
+  code = 0;
   platform::winenv::Process process;
-  return platform::winenv::StartDesktopProgram("xdg-email", args, process) == 0;
+  const uint32_t started = platform::winenv::StartDesktopProgram("xdg-email", ComposerArguments(m), process, "Mailer");
+  if (started == platform::winenv::kShellNoAssociation) return ComposerHandOff::kNone;
+  if (started != 0) {
+    code = started;
+    return ComposerHandOff::kFailed;
+  }
+  if (process.Wait(platform::winenv::kInfinite) != 0 || process.GetExitCode(code) != 0) {
+    code = platform::winenv::kStillActive;
+    return ComposerHandOff::kFailed;
+  }
+  return code == 0 ? ComposerHandOff::kOpened : ComposerHandOff::kFailed;
 }
 
 }  // namespace platform::host

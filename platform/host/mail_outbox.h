@@ -55,11 +55,21 @@ std::string ComposeMessage(const OutboxMessage& message, platform::base::TDateTi
 // message file; 0 with path set, else a Windows error code (nothing is left behind).
 [[nodiscard]] uint32_t WriteOutboxMessage(OutboxMessage& message, std::string& path);
 
-// HandToDesktopMail: the message to the desktop's mail composer ("xdg-email", its argument
-// vector: --cc, --bcc, --subject, --body, --attach host paths, then the main recipients),
-// when winenv's shell-open rule allows one (a desktop session); otherwise nothing. True when
-// the composer was started.
-bool HandToDesktopMail(const OutboxMessage& message);
+// How the hand-off to the desktop's mail composer went.
+enum class ComposerHandOff {
+  kNone,    // no composer to use (no desktop session, or the machine says "none")
+  kOpened,  // the composer ran and ended with exit status 0
+  kFailed,  // it could not be started, or it ended with another status (code tells which)
+};
+
+// HandToDesktopMail: the message to the desktop's mail composer: the program machine.ini
+// names as [Shell] Mailer, else "xdg-email" in a desktop session (winenv's
+// StartDesktopProgram), with the argument vector xdg-email takes: --cc, --bcc, --subject,
+// --body and --attach (host paths) each with its value, then the main recipients. Waits for
+// the composer to end; code receives its exit status (or the start's failure code).
+ComposerHandOff HandToDesktopMail(const OutboxMessage& message, uint32_t& code);
+// ComposerArguments: that argument vector (the texts as UTF-8).
+std::vector<std::string> ComposerArguments(const OutboxMessage& message);
 
 // SplitAddressPrefix: an address without its leading "SMTP:" (any case).
 std::string SplitAddressPrefix(std::string_view address);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
 #include "platform/base/datetime.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/winenv/files.h"
@@ -26,7 +30,6 @@ TEST(MailOutbox, MessageText) {
   m.body = "Line one \nsecond=line\n" + std::string(100, 'x');
   const std::string text = ComposeMessage(m, platform::base::EncodeDate(2026, 12, 14) +
                                                  platform::base::EncodeTime(9, 5, 7, 0));
-  EXPECT_TRUE(Has(text, "Date: Mon, 14 Dec 2026 09:05:07 +0000\r\n")) << text;
   EXPECT_TRUE(Has(text, "From: \"Desk\" <desk@agency.example>\r\n")) << text;
   EXPECT_TRUE(Has(text, "To: =?windows-1252?Q?Ren=E9_=22Q=22_Smith?= <rene@example.com>, <pat@example.com>\r\n"))
       << text;
@@ -36,6 +39,35 @@ TEST(MailOutbox, MessageText) {
                             std::string(25, 'x')))
       << text;
   EXPECT_FALSE(Has(text, "Cc:"));
+}
+
+// The Date header is the message's local time with the local offset from UTC at that time
+// (never local time labelled "+0000").
+TEST(MailOutbox, DateCarriesTheLocalOffset) {
+  const char* saved = std::getenv("TZ");
+  const std::optional<std::string> old = saved == nullptr ? std::nullopt : std::optional<std::string>(saved);
+  struct Case {
+    const char* tz;
+    const char* offset;
+  };
+  for (const Case& c : {Case{"UTC0", "+0000"}, Case{"XYZ-2", "+0200"}, Case{"ABC+3:30", "-0330"},
+                        Case{"EST5EDT,M3.2.0,M11.1.0", "-0500"}}) {
+    SCOPED_TRACE(c.tz);
+    setenv("TZ", c.tz, 1);
+    tzset();
+    const std::string text = ComposeMessage(OutboxMessage{}, platform::base::EncodeDate(2026, 12, 14) +
+                                                                 platform::base::EncodeTime(9, 5, 7, 0));
+    EXPECT_TRUE(Has(text, std::string("Date: Mon, 14 Dec 2026 09:05:07 ") + c.offset + "\r\n")) << text;
+  }
+  setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  tzset();
+  EXPECT_TRUE(Has(ComposeMessage(OutboxMessage{}, platform::base::EncodeDate(2026, 7, 1)), " -0400\r\n"));
+  if (old) {
+    setenv("TZ", old->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 // Each message takes the next free file name; one already there is never replaced.

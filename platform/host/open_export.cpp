@@ -49,6 +49,7 @@ constexpr ExportForm kExports[] = {
     Form("ShowVendorProfile", {"number", Use::In}),
     Form("ShowAttachTags", {"text", Use::Ignored}),
     Form("ShowCmpProfile", {"company", Use::InOut}),
+    Form("ShowFinanceScreen", {"company", Use::In}),
     Form("ShowAgentProfile", {"client", Use::InOut}),
     Form("ShowAgentProfileInsured", {"client", Use::InOut}, {"insured", Use::In}),
     Form("ShowSubStatProfile", {"code", Use::InOut}),

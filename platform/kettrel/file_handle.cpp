@@ -31,6 +31,7 @@ void FileHandle::Position(int64_t id, std::string_view record) {
   walkPosition_ = false;
   positionId_ = id;
   current_ = id;
+  currentData_.assign(record);
 }
 
 uint32_t FileHandle::KeyLength(int keyNumber) const {
@@ -98,7 +99,10 @@ Status FileHandle::PinWalkRecord() {
   const bool withId = current || store_->Keys()[keyPath_].duplicates;
   std::string key;
   int64_t id = 0;
-  if (const Status status = store_->WalkRecord(withId, key, id); status != kSuccess) return status;
+  if (const Status status = store_->WalkRecord(withId, key, id, current ? &currentData_ : nullptr);
+      status != kSuccess) {
+    return status;
+  }
   if (current) current_ = id;
   if (position) {
     positionKey_ = std::move(key);
@@ -120,8 +124,7 @@ Status FileHandle::Update(std::string_view data) {
   if (readOnly_) return kAccessDenied;
   int64_t id = 0;
   if (const Status found = CurrentId(id); found != kSuccess) return found;
-  const Status status = store_->Update(id, data);
-  if (status == kNoCurrentRecord) current_.reset();
+  const Status status = store_->Update(id, currentData_, data);
   if (status != kSuccess) return status;
   Position(id, data);
   return kSuccess;
@@ -132,8 +135,8 @@ Status FileHandle::Delete() {
   if (readOnly_) return kAccessDenied;
   int64_t id = 0;
   if (const Status found = CurrentId(id); found != kSuccess) return found;
-  const Status status = store_->Delete(id);
-  if (status == kSuccess || status == kNoCurrentRecord) current_.reset();
+  const Status status = store_->Delete(id, currentData_);
+  if (status == kSuccess) current_.reset();
   return status;
 }
 

@@ -56,8 +56,11 @@ public:
   // Insert: adds a record, which becomes current (position on the key path, key 0 before any
   // read). Update: rewrites the current record, which stays current at its new key value.
   // Delete: removes the current record; the position stays, so get-next goes on after it.
-  // A refused write changes nothing. Answers as the RecordStore calls, plus kAccessDenied
-  // (opened read-only), kNoCurrentRecord and kFileNotOpen.
+  // Update and delete answer kRecordConflict, writing nothing, when another handle or process
+  // has changed or deleted the current record since this handle read it (the record stays
+  // current; reading it again takes the other's change). A refused write changes nothing.
+  // Answers as the RecordStore calls, plus kAccessDenied (opened read-only), kNoCurrentRecord
+  // and kFileNotOpen.
   [[nodiscard]] Status Insert(std::string_view data);
   [[nodiscard]] Status Update(std::string_view data);
   [[nodiscard]] Status Delete();
@@ -82,6 +85,7 @@ private:
   std::string positionKey_;    // the key value on the key path (while positioned_, unless walkPosition_)
   int64_t positionId_ = 0;     // its id; RecordView::kWalkRecord on a unique key when not looked up
   std::optional<int64_t> current_;          // the current record's id (RecordView::kWalkRecord: the walk's)
+  std::string currentData_;  // its bytes as this handle read or wrote them (not taken yet when the walk's)
 };
 
 }  // namespace platform::kettrel

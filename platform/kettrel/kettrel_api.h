@@ -35,6 +35,11 @@ KETTREL_API int16_t btrOpen(int32_t h, const char* owner, const char* path, uint
                             uint16_t option2, uint16_t option3);
 // The gets read along key keyNumber: equal (4 when absent), greater, greater-or-equal, less
 // (9 when nothing lies that way); the record read becomes current.
+// lock, on the gets and inserts: 0, or the lock bias a caller adds to the operation (100, 200,
+// 300, 400: single or multiple record locks, wait or no-wait). Every bias is accepted and
+// honoured as the plain call: no record lock is held, so no other handle waits or answers 84
+// for it; what the lock protects is kept at the write instead, since an update or delete of a
+// record another handle wrote in between answers 80 (below).
 KETTREL_API int16_t btrGetEqual(int32_t h, void* data, int32_t* len, void* key, int16_t keyNumber, int16_t lock);
 KETTREL_API int16_t btrGetGreater(int32_t h, void* data, int32_t* len, void* key, int16_t keyNumber, int16_t lock);
 KETTREL_API int16_t btrGetGreaterOrEqual(int32_t h, void* data, int32_t* len, void* key, int16_t keyNumber,
@@ -44,7 +49,9 @@ KETTREL_API int16_t btrGetFirst(int32_t h, void* data, int32_t* len, int16_t key
 // btrGetNext: the record after the one last read, along the same key (9 at the end).
 KETTREL_API int16_t btrGetNext(int32_t h, void* data, int32_t* len, int16_t lock);
 // btrInsert / btrUpdate: a record of the file's length (22 otherwise, nothing written);
-// update and delete act on the current record (8 without one).
+// update and delete act on the current record (8 without one). When another handle or process
+// has changed or deleted that record since this handle read it, they answer 80 ("Record
+// conflict") and write nothing; the caller reads the record again and decides anew.
 KETTREL_API int16_t btrInsert(int32_t h, const void* data, int32_t* len, int16_t lock);
 KETTREL_API int16_t btrUpdate(int32_t h, const void* data, int32_t* len);
 KETTREL_API int16_t btrDelete(int32_t h);

@@ -231,7 +231,7 @@ TEST_F(KettrelApiTest, GetNextIsNeitherSkippedNorRepeatedByAnotherHandlesChanges
   ASSERT_EQ(ReadEqual(b, "0003", record), 0);
   ASSERT_EQ(K().btrDelete(b), 0);
   len = sizeof data;
-  EXPECT_EQ(K().btrUpdate(a, "0003aa-X", &len), 8) << "a deleted record is not written back";
+  EXPECT_EQ(K().btrUpdate(a, "0003aa-X", &len), 80) << "a deleted record is not written back";
   EXPECT_EQ(ReadEqual(b, "0003", record), 4);
   EXPECT_EQ(next(), "0005");
 
@@ -246,7 +246,7 @@ TEST_F(KettrelApiTest, GetNextIsNeitherSkippedNorRepeatedByAnotherHandlesChanges
 TEST_F(KettrelApiTest, WriteAfterGetNextActsOnTheRecordReadEvenWhenAnotherHandleReplacedIt) {
   // Rule: update and delete after get-next act on the record get-next read. When another
   // handle has meanwhile deleted it and inserted a new record with the same key, the write
-  // answers 8 and the other handle's record stays as it was.
+  // answers 80 and the other handle's record stays as it was.
   for (const bool update : {true, false}) {
     SCOPED_TRACE(update ? "update" : "delete");
     const std::string path = Create(8, "0+4;4+2 dup", update ? "_update" : "_delete");
@@ -264,7 +264,7 @@ TEST_F(KettrelApiTest, WriteAfterGetNextActsOnTheRecordReadEvenWhenAnotherHandle
     ASSERT_EQ(K().btrDelete(b), 0);
     ASSERT_EQ(Insert(b, "0002bb-B"), 0);
     len = sizeof data;
-    EXPECT_EQ(update ? K().btrUpdate(a, "0002cc-A", &len) : K().btrDelete(a), 8);
+    EXPECT_EQ(update ? K().btrUpdate(a, "0002cc-A", &len) : K().btrDelete(a), 80);
     ASSERT_EQ(ReadEqual(b, "0002", record), 0);
     EXPECT_EQ(record, "0002bb-B");
 
@@ -977,6 +977,179 @@ TEST_F(KettrelApiTest, TwoProcessesInsertingAtOnceLoseNothing) {
   EXPECT_EQ(count[0], kPerProcess);
   EXPECT_EQ(count[1], kPerProcess);
   CloseAndDestroy(h);
+}
+
+TEST_F(KettrelApiTest, UpdateOrDeleteOfARecordAnotherHandleWroteSinceItWasReadAnswers80) {
+  // Rule: an update or delete of the current record answers 80 and writes nothing when
+  // another handle has changed or deleted that record since this handle read it (by a get,
+  // with or without a lock bias, or by get-next); the other's record stays, and the handle
+  // reads it again and writes. Its own writes never conflict with its next one.
+  enum class Other { kUpdate, kDelete, kReplace };
+  struct Case {
+    const char* name;
+    bool walk;      // read by get-first and get-next, else get-equal
+    int16_t lock;   // the lock bias of the read
+    Other other;
+    bool update;    // the handle's write: update, else delete
+  };
+  const Case cases[] = {
+      {"get-equal, other updates, update", false, 0, Other::kUpdate, true},
+      {"get-equal, other updates, delete", false, 0, Other::kUpdate, false},
+      {"get-equal, other deletes, update", false, 0, Other::kDelete, true},
+      {"get-equal with lock 100, other updates, update", false, 100, Other::kUpdate, true},
+      {"get-equal with lock 200, other replaces, update", false, 200, Other::kReplace, true},
+      {"get-equal with lock 300, other updates, delete", false, 300, Other::kUpdate, false},
+      {"get-equal with lock 400, other deletes, delete", false, 400, Other::kDelete, false},
+      {"get-next, other updates, update", true, 0, Other::kUpdate, true},
+      {"get-next with lock 100, other updates, delete", true, 100, Other::kUpdate, false},
+      {"get-next, other replaces, delete", true, 0, Other::kReplace, false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Create(8, "0+4;4+2 dup", "_" + std::to_string(round++));
+    const int32_t a = Open(path);
+    const int32_t b = Open(path);
+    for (const char* r : {"0001aa-1", "0002aa-2", "0003aa-3"}) ASSERT_EQ(Insert(b, r), 0);
+    char data[8];
+    int32_t len = sizeof data;
+    char key[8] = "0002";
+    if (c.walk) {
+      ASSERT_EQ(K().btrGetFirst(a, data, &len, 0, c.lock), 0);
+      len = sizeof data;
+      ASSERT_EQ(K().btrGetNext(a, data, &len, c.lock), 0);
+    } else {
+      ASSERT_EQ(K().btrGetEqual(a, data, &len, key, 0, c.lock), 0);
+    }
+    ASSERT_EQ(std::string(data, 8), "0002aa-2");
+
+    std::string record;
+    ASSERT_EQ(ReadEqual(b, "0002", record), 0);
+    len = sizeof data;
+    if (c.other == Other::kUpdate) {
+      ASSERT_EQ(K().btrUpdate(b, "0002bb-B", &len), 0);
+    } else {
+      ASSERT_EQ(K().btrDelete(b), 0);
+      if (c.other == Other::kReplace) ASSERT_EQ(Insert(b, "0002bb-B"), 0);
+    }
+    const std::string others = c.other == Other::kDelete ? "" : "0002bb-B";
+
+    len = sizeof data;
+    EXPECT_EQ(c.update ? K().btrUpdate(a, "0002cc-A", &len) : K().btrDelete(a), 80);
+    EXPECT_EQ(ReadEqual(b, "0002", record), others.empty() ? 4 : 0);
+    EXPECT_EQ(record, others) << "the other's write stays";
+    len = sizeof data;
+    EXPECT_EQ(c.update ? K().btrUpdate(a, "0002cc-A", &len) : K().btrDelete(a), 80) << "until read again";
+
+    if (!others.empty()) {
+      // Read again, the write goes through; the handle's own writes follow one another.
+      len = sizeof data;
+      ASSERT_EQ(K().btrGetEqual(a, data, &len, key, 0, c.lock), 0);
+      len = sizeof data;
+      if (c.update) {
+        EXPECT_EQ(K().btrUpdate(a, "0002cc-A", &len), 0);
+        EXPECT_EQ(K().btrUpdate(a, "0002dd-A", &len), 0);
+      }
+      EXPECT_EQ(K().btrDelete(a), 0);
+      EXPECT_EQ(ReadEqual(b, "0002", record), 4);
+    }
+    for (const char* untouched : {"0001aa-1", "0003aa-3"}) {
+      EXPECT_EQ(ReadEqual(b, std::string(untouched, 4), record), 0);
+      EXPECT_EQ(record, untouched);
+    }
+    CloseAndDestroy(a);
+    CloseAndDestroy(b);
+  }
+}
+
+TEST_F(KettrelApiTest, WorkstationsCountingOnOneRecordLoseNoUpdate) {
+  // Rule: two processes (or two threads, each with its own handle) each read a counter,
+  // add one and update it, 2000 times. A loser answers 80 and writes nothing over the
+  // winner: with a retry on 80 the count is exact; without, it is the number of updates
+  // that answered 0. No call answers anything but 0 or 80.
+  constexpr int kRounds = 2000;
+  struct Case {
+    const char* name;
+    bool processes;
+    bool retry;
+  };
+  const Case cases[] = {
+      {"two processes, retry on 80", true, true},
+      {"two processes, no retry", true, false},
+      {"two threads, retry on 80", false, true},
+      {"two threads, no retry", false, false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Create(16, "0+4", "_" + std::to_string(round++));
+    {
+      const int32_t h = Open(path);
+      ASSERT_EQ(Insert(h, "CNT 000000000000"), 0);
+      CloseAndDestroy(h);
+    }
+    // Count: the rounds; answers the updates that answered 0, or -1 after any other status.
+    auto count = [&]() -> int {
+      const int32_t h = K().KettrelOapi();
+      if (K().btrOpen(h, "", path.c_str(), 1, 1, 0) != 0) return -1;
+      int written = 0;
+      for (int i = 0; i < kRounds && written >= 0; ++i) {
+        for (bool again = true; again;) {
+          char data[17] = {};
+          int32_t len = 16;
+          char key[4] = {'C', 'N', 'T', ' '};
+          if (K().btrGetEqual(h, data, &len, key, 0, 0) != 0) {
+            written = -1;
+            break;
+          }
+          std::snprintf(data + 4, 13, "%012ld", std::strtol(data + 4, nullptr, 10) + 1);
+          len = 16;
+          const int16_t status = K().btrUpdate(h, data, &len);
+          if (status == 0) ++written;
+          if (status != 0 && status != 80) written = -1;
+          again = status == 80 && c.retry && written >= 0;
+        }
+      }
+      K().btrClose(h);
+      K().btrDestroy(h);
+      return written;
+    };
+    int written[2] = {0, 0};
+    if (c.processes) {
+      int ready[2], result[2];
+      ASSERT_EQ(pipe(ready), 0);
+      ASSERT_EQ(pipe(result), 0);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        char go = 0;
+        const int mine = read(ready[0], &go, 1) == 1 ? count() : -1;
+        _exit(write(result[1], &mine, sizeof mine) == sizeof mine ? 0 : 1);
+      }
+      ASSERT_EQ(write(ready[1], "g", 1), 1);
+      written[0] = count();
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      ASSERT_EQ(read(result[0], &written[1], sizeof written[1]), static_cast<ssize_t>(sizeof written[1]));
+      for (int fd : {ready[0], ready[1], result[0], result[1]}) close(fd);
+    } else {
+      std::thread other([&] { written[1] = count(); });
+      written[0] = count();
+      other.join();
+    }
+    ASSERT_GE(written[0], 0);
+    ASSERT_GE(written[1], 0);
+    if (c.retry) {
+      EXPECT_EQ(written[0], kRounds);
+      EXPECT_EQ(written[1], kRounds);
+    }
+    const int32_t h = Open(path);
+    std::string record;
+    ASSERT_EQ(ReadEqual(h, "CNT ", record), 0);
+    EXPECT_EQ(std::strtol(record.c_str() + 4, nullptr, 10), written[0] + written[1]);
+    CloseAndDestroy(h);
+  }
 }
 
 TEST_F(KettrelApiTest, ThreadsCallingAtOnceEachGetTheirOwnHandleAndRecords) {

@@ -89,6 +89,7 @@ std::string SchemaSql(int32_t recordLength, const std::vector<KeyDef>& keys) {
 Status StatusOfErrno(int err) {
   if (err == ENOENT || err == ENOTDIR) return kFileNotFound;
   if (err == EACCES || err == EPERM || err == EROFS) return kAccessDenied;
+  if (err == ENOSPC || err == EDQUOT) return kDiskFull;
   return kIoError;
 }
 
@@ -268,15 +269,22 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
     sqlite3_extended_result_codes(opened->db_, 1);
     header = opened->Prepare(kHeaderSql);
   }
+  // A file that cannot be read for want of room (its log cannot be made on a full disk) or
+  // because another holds it is no damaged file.
+  const auto openFailure = [](int code) {
+    if ((code & 0xff) == SQLITE_BUSY) return kIoError;
+    if ((code & 0xff) == SQLITE_FULL) return kDiskFull;
+    return kNotRecordFile;
+  };
   if (header == nullptr) {
     message = opened->lastError_;
-    return (sqlite3_errcode(opened->db_) & 0xff) == SQLITE_BUSY ? kIoError : kNotRecordFile;
+    return openFailure(sqlite3_errcode(opened->db_));
   }
   rc = sqlite3_step(header);
   if (rc != SQLITE_ROW) {
     message = rc == SQLITE_DONE ? "the file has no header" : sqlite3_errmsg(opened->db_);
     sqlite3_reset(header);
-    return (rc & 0xff) == SQLITE_BUSY ? kIoError : kNotRecordFile;
+    return openFailure(rc);
   }
   const auto* magic = reinterpret_cast<const char*>(sqlite3_column_text(header, 0));
   const int format = sqlite3_column_int(header, 1);
@@ -365,12 +373,13 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   }
   if (opened->storedKeys_) {
     opened->insertSql_ = "INSERT INTO records(data" + columns + ") VALUES(?1" + parameters + ")";
-    opened->updateSql_ = "UPDATE records SET data = ?1" + assignments + " WHERE id = ?" + std::to_string(keys.size() + 2);
+    opened->updateSql_ = "UPDATE records SET data = ?1" + assignments + " WHERE id = ?" + std::to_string(keys.size() + 2) +
+                         " AND data = ?" + std::to_string(keys.size() + 3);
   } else {
     opened->insertSql_ =
         "INSERT INTO records(id, data) VALUES((SELECT max(coalesce((SELECT max(id) FROM records), 0), last_id) + 1"
         " FROM kettrel_file), ?1)";
-    opened->updateSql_ = "UPDATE records SET data = ?1 WHERE id = ?2";
+    opened->updateSql_ = "UPDATE records SET data = ?1 WHERE id = ?2 AND data = ?3";
   }
   store = std::move(opened);
   return kSuccess;
@@ -421,6 +430,7 @@ Status RecordStore::Fail(int rc) {
   if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) return kDuplicateKey;
   if ((rc & 0xff) == SQLITE_READONLY) return kAccessDenied;
   if ((rc & 0xff) == SQLITE_NOTADB) return kNotRecordFile;
+  if ((rc & 0xff) == SQLITE_FULL) return kDiskFull;
   return kIoError;
 }
 
@@ -616,7 +626,13 @@ Status RecordStore::SeekWalk(int keyNumber, std::string_view value, int64_t afte
   return StartWalk(keyNumber, false, value, afterId, found);
 }
 
-Status RecordStore::WalkRecord(bool withId, std::string& value, int64_t& id) {
+Status RecordStore::WalkRecord(bool withId, std::string& value, int64_t& id, std::string* data) {
+  if (data != nullptr) {
+    // The statement still stands on the record it answered (a lookup below runs beside it).
+    if (!walk_.answered) return kNoCurrentRecord;
+    sqlite3_value* row = sqlite3_column_value(walk_.statement, 0);
+    data->assign(static_cast<const char*>(sqlite3_value_blob(row)), static_cast<size_t>(sqlite3_value_bytes(row)));
+  }
   if (const Status known = KnowWalkRecord(withId); known != kSuccess) return known;
   value = walk_.recordKey;
   id = walk_.id;
@@ -661,7 +677,7 @@ Status RecordStore::ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after) {
   if (rc == SQLITE_OK) rc = Step(statement);
   Finish(statement);
   if (rc != SQLITE_DONE) return Fail(rc);
-  if (sqlite3_changes(db_) == 0) return kNoCurrentRecord;
+  if (sqlite3_changes(db_) == 0) return kRecordConflict;
   if (after != nullptr) {
     rc = Step(after);
     Finish(after);
@@ -722,7 +738,7 @@ Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& n
   return kSuccess;
 }
 
-Status RecordStore::Update(int64_t id, std::string_view data) {
+Status RecordStore::Update(int64_t id, std::string_view read, std::string_view data) {
   ForgetWalk();
   if (const Status length = CheckLength(data); length != kSuccess) return length;
   if (!writable_) return kAccessDenied;
@@ -730,16 +746,19 @@ Status RecordStore::Update(int64_t id, std::string_view data) {
   if (statement == nullptr) return kIoError;
   std::vector<std::string> values;
   BindRecord(statement, data, values);
-  sqlite3_bind_int64(statement, storedKeys_ ? static_cast<int>(keys_.size() + 2) : 2, id);
+  const int idParameter = storedKeys_ ? static_cast<int>(keys_.size() + 2) : 2;
+  sqlite3_bind_int64(statement, idParameter, id);
+  sqlite3_bind_blob(statement, idParameter + 1, read.data(), static_cast<int>(read.size()), SQLITE_STATIC);
   return ChangeOne(statement, nullptr);
 }
 
-Status RecordStore::Delete(int64_t id) {
+Status RecordStore::Delete(int64_t id, std::string_view read) {
   ForgetWalk();
   if (!writable_) return kAccessDenied;
-  sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1");
+  sqlite3_stmt* statement = Prepare("DELETE FROM records WHERE id = ?1 AND data = ?2");
   if (statement == nullptr) return kIoError;
   sqlite3_bind_int64(statement, 1, id);
+  sqlite3_bind_blob(statement, 2, read.data(), static_cast<int>(read.size()), SQLITE_STATIC);
   if (storedKeys_) return ChangeOne(statement, nullptr);
   // The largest id leaving the file is remembered, so that it is never given again.
   sqlite3_stmt* remember = Prepare(

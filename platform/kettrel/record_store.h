@@ -8,6 +8,8 @@
 // position (key value, id) survives other connections' changes.
 // Every write is one transaction that takes the write lock before it reads (one statement, or
 // an IMMEDIATE transaction around several); a busy file is waited for on the injected clock.
+// An update or delete names the record by id and by the bytes the caller read, and writes only
+// while the record still holds them, so no connection's write is lost under another's.
 //
 //   RecordStore::Create("/m/c/data/ap", 160, keys);
 //   std::unique_ptr<RecordStore> store;
@@ -98,9 +100,10 @@ public:
   // the position it started from), found inside the walk's read snapshot, so it is that
   // record even when another connection has changed the file since. Without withId, id may
   // stay kWalkRecord on a unique key (not looked up); Walk then takes the value alone once
-  // the walk record is gone. Answers kSuccess, kNoCurrentRecord (no walk record: another
-  // call came since) or kIoError.
-  [[nodiscard]] Status WalkRecord(bool withId, std::string& value, int64_t& id);
+  // the walk record is gone. With data, also the record's bytes as the walk read them (only
+  // while the walk still answers it). Answers kSuccess, kNoCurrentRecord (no walk record:
+  // another call came since) or kIoError.
+  [[nodiscard]] Status WalkRecord(bool withId, std::string& value, int64_t& id, std::string* data = nullptr);
 
   // Insert: adds a record; id receives its id. Answers kSuccess, kBadDataLength (a length
   // other than the file's), kDuplicateKey, kAccessDenied or kIoError; nothing is written
@@ -116,12 +119,15 @@ public:
   [[nodiscard]] Status InsertEach(const std::function<bool(std::string& record)>& next, size_t& failedIndex);
   static constexpr size_t kNoRecord = static_cast<size_t>(-1);
 
-  // Update: replaces record id. Answers kSuccess, kNoCurrentRecord (no such record any
-  // more), kBadDataLength, kDuplicateKey, kAccessDenied or kIoError.
-  [[nodiscard]] Status Update(int64_t id, std::string_view data);
+  // Update: replaces record id, provided it still holds read (the bytes the caller read):
+  // the comparison and the write are one statement, so no other connection's write comes in
+  // between. Answers kSuccess, kRecordConflict (the record changed or is gone; nothing
+  // written), kBadDataLength, kDuplicateKey, kAccessDenied or kIoError.
+  [[nodiscard]] Status Update(int64_t id, std::string_view read, std::string_view data);
 
-  // Delete: removes record id. Answers kSuccess, kNoCurrentRecord, kAccessDenied or kIoError.
-  [[nodiscard]] Status Delete(int64_t id);
+  // Delete: removes record id, provided it still holds read. Answers kSuccess,
+  // kRecordConflict, kAccessDenied or kIoError.
+  [[nodiscard]] Status Delete(int64_t id, std::string_view read);
 
   // LastError: the SQLite message behind the last kIoError (for the trace).
   const std::string& LastError() const { return lastError_; }
@@ -178,7 +184,7 @@ private:
   // BindRecord: binds the record (?1) and its key values (?2..), kept alive in values.
   void BindRecord(sqlite3_stmt* statement, std::string_view data, std::vector<std::string>& values) const;
   // ChangeOne: runs an update or delete of one record, then after (when given), in one
-  // transaction (kNoCurrentRecord when it touched no record).
+  // transaction (kRecordConflict when it touched no record).
   Status ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after);
   int Step(sqlite3_stmt* statement);   // sqlite3_step, keeping the message of a failure
   [[gnu::noinline]] void NoteError();  // keeps the connection's message (off the stepping path)

@@ -48,13 +48,15 @@ constexpr const char* kHelp =
     "\n"
     "Arguments are UTF-8 and must fit the system's 8-bit code page (Windows-1252).\n"
     "Exit codes: 0 done; 1 the command failed (the message gives the record manager's status\n"
-    "with its text, e.g. \"status 12, File not found\"); 2 a usage error.\n";
+    "with its text, e.g. \"status 12, File not found\"); 2 a usage error or a refused argument\n"
+    "(a bad key specification).\n";
 
-int Fail(std::ostream& err, const std::string& what, Status status, const std::string& detail) {
+// Fail: the message of a failed command; answers its exit code (1 failed, 2 refused).
+int Fail(std::ostream& err, const std::string& what, Status status, const std::string& detail, int exitCode = 1) {
   err << "kettrel: " << base::AnsiToUtf8(what) << ": status " << status << ", " << StatusName(status);
   if (!detail.empty()) err << " (" << base::AnsiToUtf8(detail) << ")";
   err << '\n';
-  return 1;
+  return exitCode;
 }
 
 bool ParseCount(const std::string& text, int64_t low, int64_t high, int64_t& value) {
@@ -97,10 +99,15 @@ int Create(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   std::vector<KeyDef> keys;
   std::string detail;
-  if (!ParseKeySpec(args[3], keys, detail)) return Fail(err, "bad key specification", kInvalidKeyPosition, detail);
+  // A key specification that cannot be read, or whose keys do not fit the record, is a
+  // refused argument.
+  if (!ParseKeySpec(args[3], keys, detail)) {
+    return Fail(err, "bad key specification", kInvalidKeyPosition, detail, 2);
+  }
   std::string hostPath;
   Status status = ResolveRecordPath(args[1], hostPath, detail);
   if (status == kSuccess) status = RecordStore::Create(hostPath, static_cast<int32_t>(recordLength), keys, detail);
+  if (status == kInvalidKeyPosition) return Fail(err, "bad key specification for " + args[1], status, detail, 2);
   if (status != kSuccess) return Fail(err, "cannot create " + args[1], status, detail);
   out << "created " << base::AnsiToUtf8(args[1]) << ": record length " << recordLength << ", keys "
       << FormatKeySpec(keys) << '\n';

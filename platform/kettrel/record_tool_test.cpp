@@ -72,12 +72,13 @@ TEST(RecordToolTest, RefusedLoadWritesNothingAndNamesTheLine) {
 }
 
 TEST(RecordToolTest, UsageAndFileErrorsAnswerTheirExitCodes) {
-  // Rule: a usage error exits 2 with the usage text; a failing command exits 1 with the status.
+  // Rule: a usage error or a refused argument (a bad key specification) exits 2; a failing
+  // command exits 1 with the status.
   testkit::TempMachine machine;
   ASSERT_EQ(RunTool({"create", "C:\\ap", "6", "0+4"}).code, 0);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"list"}, {"frobnicate", "C:\\ap"}, {"create", "C:\\x", "ten", "0+4"}, {"create", "C:\\x", "-1", "0+4"},
-           {"list", "C:\\ap", "key"}}) {
+           {"list", "C:\\ap", "key"}, {"create", "C:\\x", "6", "zero"}, {"create", "C:\\x", "6", "0+9"}}) {
     EXPECT_EQ(RunTool(args).code, 2) << (args.empty() ? "" : args[0]);
   }
   const ToolRun exists = RunTool({"create", "C:\\ap", "6", "0+4"});

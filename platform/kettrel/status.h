@@ -20,12 +20,14 @@ constexpr Status kInvalidKeyNumber = 6;  // no key of this number
 constexpr Status kNoCurrentRecord = 8;   // update or delete without a current record, next without a position
 constexpr Status kEndOfFile = 9;         // no record in that direction
 constexpr Status kFileNotFound = 12;     // the file to open does not exist
+constexpr Status kDiskFull = 18;         // the disk has no room for what is written
 constexpr Status kBadDataLength = 22;    // a record of another length, or a missing buffer
 constexpr Status kInvalidKeyPosition = 27;  // a key specification that cannot hold (file creation)
 constexpr Status kInvalidRecordLength = 28; // a record length outside 0..65536 (file creation)
 constexpr Status kNotRecordFile = 30;    // the file is not a record file
 constexpr Status kAccessDenied = 46;     // a write on a file opened read-only
 constexpr Status kFileExists = 59;       // the file to create exists already
+constexpr Status kRecordConflict = 80;   // update or delete of a record another handle changed or deleted since it was read
 
 // StatusName: the readable text of a status ("Key value not found"; "Unknown status" for a
 // number without one).

@@ -28,6 +28,7 @@ enum PvErrorCode : int {
   kPvConvertError = 27,      // a value that does not convert to the field's type
   kPvAlreadyExists = 28,     // CREATE of a table or index that exists
   kPvActive = 29,            // a property that cannot change while the table or query is open
+  kPvRecordChanged = 80,     // the row being posted was changed or deleted by another user since Edit
 };
 
 class EPvDatabaseError : public platform::base::Exception {

@@ -8,7 +8,10 @@
 // so two tables may carry an index of the same name.
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <map>
@@ -20,6 +23,8 @@
 #include "platform/pvdb/errors.h"
 #include "platform/pvdb/row_store.h"
 #include "platform/sqlite/wal_watch.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 
 namespace platform::pvdb {
 namespace {
@@ -73,6 +78,12 @@ bool TakesNextNumber(const ColumnDef& column, const Value& v) {
   }
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
     throw EPvDatabaseError(kPvBusy, "The " + where + " is in use by another process (" + detail + ")");
+  }
+  if (primary == SQLITE_FULL) {
+    throw EPvDatabaseError(kPvIoError, "There is not enough space on the disk for " + where + " (" + detail + ")");
+  }
+  if (primary == SQLITE_READONLY) {
+    throw EPvDatabaseError(kPvIoError, "The data is read-only: " + where + " cannot be written (" + detail + ")");
   }
   throw EPvDatabaseError(kPvIoError, "Database error in " + where + ": " + detail);
 }
@@ -1313,10 +1324,50 @@ std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const std::vec
 
 }  // namespace
 
+namespace {
+
+// ReadOnlyData: an existing database file the user may only read (the file or its folder not
+// writable, or the machine's denywrite fault on either): it is opened for reading only.
+bool ReadOnlyData(const std::string& hostFile) {
+  if (::access(hostFile.c_str(), F_OK) != 0) return false;  // a new database is made
+  const std::string folder = hostFile.substr(0, hostFile.find_last_of('/'));
+  if (::access(hostFile.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) return true;
+  std::string winPath;
+  return platform::winenv::HostToWinPath(hostFile, winPath) && platform::winenv::WriteDeniedByFault(winPath);
+}
+
+// OpenReadOnly: a read-only connection. A reader who may not write the folder cannot make
+// the files a shared read needs; with no write-ahead log present nothing is pending, so the
+// file is then read as it is (immutable).
+int OpenReadOnly(const std::string& hostFile, sqlite3*& db) {
+  int rc = sqlite3_open_v2(hostFile.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA user_version", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK || ::access((hostFile + "-wal").c_str(), F_OK) == 0) return rc;
+  sqlite3_close_v2(db);
+  db = nullptr;
+  std::string uri = "file:";
+  for (char c : hostFile) {
+    const auto u = static_cast<unsigned char>(c);
+    if (platform::base::IsAsciiAlpha(c) || platform::base::IsAsciiDigit(c) || std::strchr("/._-", c) != nullptr) {
+      uri += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(u));
+      uri += escaped;
+    }
+  }
+  uri += "?immutable=1";
+  return sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+}
+
+}  // namespace
+
 std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, const std::string& displayName) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(hostFile.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const bool readOnly = ReadOnlyData(hostFile);
+  const int rc = readOnly ? OpenReadOnly(hostFile, db)
+                          : sqlite3_open_v2(hostFile.c_str(), &db,
+                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
@@ -1339,7 +1390,8 @@ std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, co
   // the engine's own sleep, as the busy handler would (at most the busy time-out).
   int rcWal = SQLITE_OK;
   std::string detail;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
+  // A read-only database is read as it is (its journal mode is the writers' business).
+  for (int attempt = 0; attempt < 1000 && !readOnly; ++attempt) {
     char* err = nullptr;
     rcWal = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, &err);
     detail = err ? err : "";

@@ -624,7 +624,15 @@ void TPvTable::Post() {
   if (state_ == DataSetState::kInsert) {
     id = connection_->InsertRow(def_.name, row);
   } else {
-    connection_->UpdateRow(def_.name, rowId_, row);
+    // The row is written only while it still holds every value read at Edit, checked inside
+    // the write transaction, so another user's change saved meanwhile is never overwritten.
+    connection_->RunInTransaction([&] {
+      const std::optional<EngineRow> stored = connection_->ReadRow(def_.name, rowId_);
+      if (!stored || stored->values != savedBuffer_) {
+        throw EPvDatabaseError(kPvRecordChanged, "Record changed by another user");
+      }
+      connection_->UpdateRow(def_.name, rowId_, row);
+    });
   }
   state_ = DataSetState::kBrowse;
   modified_ = false;

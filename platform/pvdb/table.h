@@ -27,7 +27,9 @@
 //
 // Editing: Insert/Append start a new row (all fields null), Edit the current row; Post
 // stores it (required fields must have values; a unique index refuses a duplicate with
-// kPvDuplicateKey and stores nothing, the table staying in its edit or insert state);
+// kPvDuplicateKey and stores nothing, the table staying in its edit or insert state; an
+// edited row that another cursor, connection or process has changed or deleted since Edit
+// read it is refused the same way with kPvRecordChanged, "Record changed by another user");
 // Cancel abandons it. Moving, filtering or closing posts a modified row first (Close
 // abandons). Delete removes the current row and moves to the next one (the new last row,
 // with EOF set, when it was the last).

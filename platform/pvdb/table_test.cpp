@@ -119,6 +119,105 @@ TEST_F(TableTest, TwoCursorsOnOneTable) {
   EXPECT_EQ(a.FieldByName("Name").AsString(), "Other");
 }
 
+TEST_F(TableTest, PostOfARowChangedOrDeletedSinceEditIsRefused) {
+  // Rule: a post of an edited row checks, inside its write transaction, that the row still
+  // holds every value read at Edit; when another cursor, connection or process has changed
+  // any column or deleted the row meanwhile, the post is refused ("Record changed by another
+  // user"), nothing is written and the table stays in its edit state with the edits; after
+  // Cancel and a fresh Edit the post goes through. A rewrite with the same values is no change.
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  auto otherConnection = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(host.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  auto otherCursor = [&](const std::function<void(TPvTable&)>& change) {
+    TPvTable b("b");
+    OpenTable(b, "Bank");
+    ASSERT_TRUE(b.Locate("AgyCode;Number", {"01", "  3"}));
+    change(b);
+  };
+  auto setName = [&](const char* name) {
+    return [&, name] {
+      otherCursor([&](TPvTable& b) {
+        b.Edit();
+        b.FieldByName("Name").SetAsString(name);
+        b.Post();
+      });
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> meanwhile;
+    bool refused;
+    const char* storedName;  // Name of row "  3" afterwards; nullptr: the row is gone
+  };
+  const Case cases[] = {
+      {"another cursor changed a column this edit did not", setName("Third Bank"), true, "Third Bank"},
+      {"another cursor changed the column this edit changed", [&] {
+         otherCursor([](TPvTable& b) {
+           b.Edit();
+           b.FieldByName("City").SetAsString("Elsewhere");
+           b.Post();
+         });
+       }, true, "Third"},
+      {"another connection changed the row",
+       [&] { otherConnection("UPDATE Bank SET Phone = '555' WHERE Number = '  3'"); }, true, "Third"},
+      {"another cursor deleted the row", [&] { otherCursor([](TPvTable& b) { b.Delete(); }); }, true, nullptr},
+      {"another connection deleted the row",
+       [&] { otherConnection("DELETE FROM Bank WHERE Number = '  3'"); }, true, nullptr},
+      {"another cursor rewrote the same values", setName("Third"), false, "Third"},
+      {"nothing happened", [] {}, false, "Third"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("delete from Bank where Number = '  3'");
+    Exec("insert into Bank (AgyCode, Number, Name, City) values ('01', '  3', 'Third', 'Here')");
+    TPvTable a("a");
+    OpenTable(a, "Bank");
+    ASSERT_TRUE(a.Locate("AgyCode;Number", {"01", "  3"}));
+    a.Edit();
+    a.FieldByName("City").SetAsString("Mine");
+    c.meanwhile();
+    try {
+      a.Post();
+      EXPECT_FALSE(c.refused);
+    } catch (const EPvDatabaseError& e) {
+      EXPECT_TRUE(c.refused);
+      EXPECT_EQ(e.Code(), kPvRecordChanged);
+      EXPECT_STREQ(e.what(), "Record changed by another user");
+      EXPECT_EQ(a.State(), DataSetState::kEdit);
+      EXPECT_EQ(a.FieldByName("City").AsString(), "Mine") << "the edits stay";
+    }
+    TPvQuery q("row");
+    q.SetDatabaseName("RIZUZAVA");
+    q.SetSQL("select Name, City from Bank where Number = '  3'");
+    q.Open();
+    if (c.storedName == nullptr) {
+      EXPECT_TRUE(q.Eof()) << "a deleted row is not written back";
+      continue;
+    }
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("Name").AsString(), c.storedName);
+    const std::string city = q.FieldByName("City").AsString();
+    q.Close();
+    if (!c.refused) {
+      EXPECT_EQ(city, "Mine");
+      continue;
+    }
+    EXPECT_NE(city, "Mine");
+    // Read again, the edit goes through on top of the other's change.
+    a.Cancel();
+    a.Edit();
+    a.FieldByName("City").SetAsString("Mine");
+    a.Post();
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Name").AsString(), c.storedName);
+    EXPECT_EQ(q.FieldByName("City").AsString(), "Mine");
+  }
+}
+
 TEST_F(TableTest, LocateNullAndGivenValuesOnOneFieldList) {
   // Rule: a null Locate value finds a null field and a given one an equal field, in any order on one field list,
   // among the rows of the filter in force at the time.

@@ -4,6 +4,8 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/user_input.h"
 
 namespace platform::ui {
 
@@ -44,6 +46,13 @@ void AutomaticDriver::ModalStep(TForm& form) {
     Log("Running the unattended action of form \"" + form.Caption() + "\"");
     form.OnUnattended(form);
     if (form.ModalResult() != mrNone) return;
+    if (Application().Terminated()) {
+      // The program ended from the form (its run clicked Finish): said so, with the button.
+      const std::string button = WithoutAccelerator(form.LastButtonClicked());
+      Log("Form \"" + form.Caption() + "\" ended the program" +
+          (button.empty() ? std::string() : " with its " + button + " button"));
+      return;
+    }
   }
   Log("Closing form \"" + form.Caption() + "\" unattended with " + AnswerName(form.UnattendedAnswer()));
   form.SetModalResult(form.UnattendedAnswer());

@@ -26,10 +26,10 @@ public:
   void ModalStep(TForm& form) override;
   void ModalEnded(TForm& form) override;
   int ChoosePopupItem(TPopupMenu& menu) override;
-
-private:
+  // Log: one line of what the unattended run decided or met (a program's fatal error).
   void Log(const std::string& line);
 
+private:
   LogSink log_;
   std::map<TForm*, int> attempts_;
 };

@@ -170,6 +170,48 @@ std::string EditTextFromText(const EditMaskSpec& spec, std::string_view text) {
   return FillSlots(spec, data, spec.blank, spec.reverse);
 }
 
+namespace {
+
+bool IsOptionalDigit(char maskChar) { return maskChar == '9' || maskChar == '#'; }
+
+// FirstSplitDigitField: in a mask of several fields (editable runs between literals), the
+// first blank position of a field of optional digits that is only partly filled (a ZIP+4
+// extension, an SSN's last four): such a number is incomplete. -1 when none; a mask of one
+// field is a number of any length and never split.
+int FirstSplitDigitField(const EditMaskSpec& spec, std::string_view editText) {
+  struct Field {
+    size_t from, to;
+  };
+  std::vector<Field> fields;
+  for (size_t i = 0; i < spec.slots.size(); ++i) {
+    if (spec.slots[i].literal) continue;
+    if (fields.empty() || fields.back().to != i) fields.push_back({i, i});
+    fields.back().to = i + 1;
+  }
+  if (fields.size() < 2) return -1;
+  auto blankAt = [&](size_t i) {
+    const char c = i < editText.size() ? editText[i] : spec.blank;
+    return c == spec.blank || c == ' ';
+  };
+  for (const Field& f : fields) {
+    bool digitsOnly = true, anyBlank = false, anyFilled = false;
+    int firstBlank = -1;
+    for (size_t i = f.from; i < f.to; ++i) {
+      digitsOnly = digitsOnly && IsOptionalDigit(spec.slots[i].ch);
+      if (blankAt(i)) {
+        anyBlank = true;
+        if (firstBlank < 0) firstBlank = static_cast<int>(i);
+      } else {
+        anyFilled = true;
+      }
+    }
+    if (digitsOnly && anyBlank && anyFilled) return firstBlank;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int FirstInvalidPosition(const EditMaskSpec& spec, std::string_view editText) {
   for (size_t i = 0; i < spec.slots.size(); ++i) {
     const auto& s = spec.slots[i];
@@ -181,7 +223,7 @@ int FirstInvalidPosition(const EditMaskSpec& spec, std::string_view editText) {
       return static_cast<int>(i);
     }
   }
-  return -1;
+  return FirstSplitDigitField(spec, editText);
 }
 
 std::string FormatMaskText(std::string_view mask, std::string_view value) {

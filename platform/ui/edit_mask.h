@@ -52,7 +52,9 @@ std::string TextFromEditText(const EditMaskSpec& spec, std::string_view editText
 // EditTextFromText: the edit text that setting the Text property gives.
 std::string EditTextFromText(const EditMaskSpec& spec, std::string_view text);
 // FirstInvalidPosition: the first position whose character breaks the mask (a required
-// position left blank, or a character the position does not take), -1 when none.
+// position left blank, a character the position does not take, or a blank in a field of
+// optional digits that is partly filled while the mask has other fields: "123-45-678_"),
+// -1 when none.
 int FirstInvalidPosition(const EditMaskSpec& spec, std::string_view editText);
 // FormatMaskText: the text a value takes under a mask (set as Text, read back as Text).
 std::string FormatMaskText(std::string_view mask, std::string_view value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/text.h"
+#include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
@@ -64,7 +65,18 @@ void TCustomEdit::SelectAll() {
   selLength_ = static_cast<int>(text_.size());
 }
 
-void TCustomEdit::SetSelText(std::string_view text) { UserReplace(text); }
+void TCustomEdit::SetSelText(std::string_view text) {
+  // As the edit control does: only what fits under MaxLength goes in, and a cut beeps.
+  std::string_view fits = text;
+  if (maxLength_ > 0) {
+    const size_t room = static_cast<size_t>(std::max(0, maxLength_ - (static_cast<int>(text_.size()) - selLength_)));
+    if (fits.size() > room) {
+      fits = fits.substr(0, room);
+      SystemBeep();
+    }
+  }
+  UserReplace(fits);
+}
 
 void TCustomEdit::UserReplace(std::string_view text) {
   std::string typed = CaseOf(text);
@@ -112,7 +124,10 @@ void TCustomEdit::DefaultKeyPress(char key) {
     return;
   }
   if (static_cast<unsigned char>(key) < 0x20) return;  // Enter, Escape, Tab and control keys
-  if (maxLength_ > 0 && static_cast<int>(text_.size()) - selLength_ >= maxLength_) return;
+  if (maxLength_ > 0 && static_cast<int>(text_.size()) - selLength_ >= maxLength_) {
+    SystemBeep();
+    return;
+  }
   UserReplace(std::string(1, key));
 }
 

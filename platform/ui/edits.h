@@ -24,8 +24,8 @@ public:
   explicit TCustomEdit(TComponent* owner);
   std::string ClassName() const override { return "TCustomEdit"; }
 
-  // MaxLength: the most characters typing may give (0: no limit). Text set by the code is
-  // not cut.
+  // MaxLength: the most characters typing or pasting may give (0: no limit); a key past it
+  // beeps. Text set by the code is not cut.
   int MaxLength() const { return maxLength_; }
   virtual void SetMaxLength(int length) { maxLength_ = length < 0 ? 0 : length; }
   TEditCharCase CharCase() const { return charCase_; }
@@ -43,8 +43,10 @@ public:
   void SetSelLength(int length);
   std::string SelText() const;
   void SelectAll();
-  // SetSelText: replaces the selection as typing would (no MaxLength check), then Change.
-  void SetSelText(std::string_view text);
+  // SetSelText: replaces the selection as pasting does: no more than MaxLength allows goes
+  // in (the rest is dropped with a beep); then Change. Edits that take only some
+  // characters refuse a text they cannot hold.
+  virtual void SetSelText(std::string_view text);
   void Clear() { SetText(""); }
   // EditTextLength: characters the control shows (a masked edit's whole edit text).
   size_t EditTextLength() const { return text_.size(); }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
   bool Modal() const { return modal_; }
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result) { modalResult_ = result; }
+  // LastButtonClicked: the caption (accelerator mark kept) of the button of this form clicked
+  // last, by a person or the code; "" when none was.
+  const std::string& LastButtonClicked() const { return lastButton_; }
+  void NoteButtonClicked(std::string caption) { lastButton_ = std::move(caption); }
   // Close: a modal form gets mrCancel as its result; a modeless form asks its close query
   // and, when it agrees, runs OnClose and hides (or frees, on caFree).
   void Close();
@@ -105,6 +110,7 @@ private:
   void FocusFirst();
 
   int modalResult_ = mrNone;
+  std::string lastButton_;
   bool modal_ = false;
   TWinControl* activeControl_ = nullptr;
   unsigned focusSerial_ = 0;

@@ -51,8 +51,8 @@ int TListItems::IndexOf(const TListItem* item) const {
 
 TListView::TListView(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
 
-void TListView::AddColumn(std::string_view caption, int width) {
-  Columns.push_back(TListColumn{std::string(caption), width});
+void TListView::AddColumn(std::string_view caption, int width, TAlignment alignment) {
+  Columns.push_back(TListColumn{std::string(caption), width, alignment});
 }
 
 TListItem* TListView::Selected() const {

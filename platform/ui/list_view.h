@@ -6,7 +6,7 @@
 // behind its display texts, a key).
 //
 //   auto* lv = new TListView(form); lv->SetParent(form);
-//   lv->AddColumn("Amount", 80); lv->AddColumn("Rate", 60);
+//   lv->AddColumn("Amount", 80, TAlignment::taRightJustify); lv->AddColumn("Rate", 60);
 //   TListItem& row = lv->Items.Add();
 //   row.Caption = "$5,000.00"; row.SubItems = {"12.000%"}; row.Data = 5000.0;
 //   lv->SelectFromUser(0);   // fires OnSelectItem and OnClick
@@ -25,9 +25,13 @@ namespace platform::ui {
 
 class TListView;
 
+// TAlignment: where a column's texts stand within it.
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 struct TListColumn {
   std::string Caption;
   int Width = 50;
+  TAlignment Alignment = TAlignment::taLeftJustify;
 };
 
 class TListItem {
@@ -77,7 +81,7 @@ public:
   std::string ClassName() const override { return "TListView"; }
 
   std::vector<TListColumn> Columns;
-  void AddColumn(std::string_view caption, int width = 50);
+  void AddColumn(std::string_view caption, int width = 50, TAlignment alignment = TAlignment::taLeftJustify);
   TListItems Items{this};
   bool Checkboxes = false;
   bool ReadOnly = true;

@@ -4,6 +4,7 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
@@ -25,6 +26,14 @@ void TCustomMaskEdit::SetEditMask(std::string_view mask) {
 void TCustomMaskEdit::SetMaxLength(int length) {
   // A mask fixes the length; a plain edit takes what it is given.
   if (!IsMasked()) TCustomEdit::SetMaxLength(length);
+}
+
+std::string TCustomMaskEdit::MaskedText() const {
+  std::string text = text_;
+  for (size_t i = 0; i < text.size() && i < spec_.slots.size(); ++i) {
+    if (!spec_.slots[i].literal && text[i] == spec_.blank) text[i] = ' ';
+  }
+  return text;
 }
 
 std::string TCustomMaskEdit::GetText() const {
@@ -110,6 +119,15 @@ bool TCustomMaskEdit::ValidateEdit() {
 
 bool TCustomMaskEdit::CanExit() { return ValidateEdit(); }
 
+void TCustomMaskEdit::SetSelText(std::string_view text) {
+  if (!IsMasked()) {
+    TCustomEdit::SetSelText(text);
+    return;
+  }
+  // A pasted text fills the positions as the same characters typed would.
+  for (char c : text) DefaultKeyPress(c);
+}
+
 void TCustomMaskEdit::Reset() {
   if (!Modified()) return;
   StoreEditText(enterText_, false);
@@ -174,7 +192,10 @@ void TCustomMaskEdit::DefaultKeyPress(char key) {
   if (pos >= n) return;
   const auto& slot = spec_.slots[static_cast<size_t>(pos)];
   const char c = ApplyMaskCase(slot, key);
-  if (!MaskCharAccepts(slot.ch, c)) return;
+  if (!MaskCharAccepts(slot.ch, c)) {
+    SystemBeep();
+    return;
+  }
   t[static_cast<size_t>(pos)] = c;
   // The caret moves on before Change runs, so change handlers see where typing stands.
   const int next = NextEditable(pos + 1);

@@ -1,8 +1,9 @@
 // File: platform/ui/mask_edit.h
 // The masked edit: an edit whose text follows an edit mask (edit_mask.h). The edit text
 // always has the mask's full length; typing overwrites the position at the caret, skips
-// literals and refuses characters the position does not take; Backspace and Delete blank
-// positions. Leaving a changed edit whose text breaks the mask shows "Invalid input value.
+// literals and refuses characters the position does not take (with a beep); Backspace and
+// Delete blank positions. Leaving a changed edit whose text breaks the mask (a required
+// position blank, or a number field such as an SSN's last four only partly filled) shows "Invalid input value.
 // Use escape key to abandon changes" and keeps the focus; Escape restores the text the
 // edit had when it was entered.
 //
@@ -36,6 +37,9 @@ public:
 
   // EditText: the text as shown, with literals and blanks.
   std::string EditText() const { return text_; }
+  // MaskedText: the edit text with a blank in every position nothing was typed in, literals
+  // kept ("60601-1   " where the edit shows "60601-1___").
+  std::string MaskedText() const;
   void SetEditText(std::string_view editText);
   // ValidateEdit: true when the text fits the mask or was not changed; otherwise shows the
   // error box and puts the caret at the first bad position.
@@ -48,6 +52,8 @@ public:
   void DefaultKeyDown(uint16_t key, TShiftState shift) override;
   void DefaultKeyPress(char key) override;
   void SetMaxLength(int length) override;
+  // SetSelText: a pasted text goes in as typed, position by position.
+  void SetSelText(std::string_view text) override;
 
 protected:
   std::string GetText() const override;

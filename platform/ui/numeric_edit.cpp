@@ -7,6 +7,7 @@
 #include "platform/base/number_text.h"
 #include "platform/base/regional.h"
 #include "platform/base/text.h"
+#include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
@@ -38,13 +39,40 @@ void TNumericEdit::SetValue(double value) {
   SetText(FormatValue(value));
 }
 
-void TNumericEdit::DefaultKeyPress(char key) {
+bool TNumericEdit::Takes(std::string_view typed) const {
   const char dec = platform::base::Regional().DecimalSeparator;
-  const bool ok = static_cast<unsigned char>(key) < 0x20 || platform::base::IsAsciiDigit(key) ||
-                  (key == '-' && SelStart() == 0) ||
-                  (key == dec && !IntegerOnly && SelText().find(dec) == std::string::npos &&
-                   Text().find(dec) == std::string::npos);
-  if (ok) TCustomEdit::DefaultKeyPress(key);
+  // What stays of the text around the selection (its display format's marks included).
+  std::string kept = Text();
+  kept.erase(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength()));
+  bool separator = !IntegerOnly && kept.find(dec) != std::string::npos;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const char c = typed[i];
+    if (platform::base::IsAsciiDigit(c)) continue;
+    if (c == '-' && i == 0 && SelStart() == 0 && kept.find('-') == std::string::npos) continue;
+    if (c == dec && !IntegerOnly && !separator) {
+      separator = true;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+void TNumericEdit::DefaultKeyPress(char key) {
+  // Keys that type no character (Backspace, Enter, Escape) keep their own meaning.
+  if (static_cast<unsigned char>(key) < 0x20 || Takes(std::string(1, key))) {
+    TCustomEdit::DefaultKeyPress(key);
+  } else {
+    SystemBeep();
+  }
+}
+
+void TNumericEdit::SetSelText(std::string_view text) {
+  if (Takes(text)) {
+    TCustomEdit::SetSelText(text);
+  } else {
+    SystemBeep();
+  }
 }
 
 void TNumericEdit::SetTextValue(std::string text) {

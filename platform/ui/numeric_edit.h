@@ -1,6 +1,6 @@
 // File: platform/ui/numeric_edit.h
-// The numeric edit (the Raize numeric edit): typing takes digits, a leading minus and,
-// unless IntegerOnly, one decimal separator; the text shows Value in DisplayFormat (a
+// The numeric edit (the Raize numeric edit): typing and pasting take digits, a leading
+// minus and, unless IntegerOnly, one decimal separator (anything else beeps); the text shows Value in DisplayFormat (a
 // picture of FormatFloat, with an optional ";negative" section) whenever the code sets
 // the value and when the edit is left.
 //
@@ -39,6 +39,8 @@ public:
   bool ValueChangedSinceEnter() const { return Value() != enterValue_; }
 
   void DefaultKeyPress(char key) override;
+  // SetSelText: a pasted text goes in only when the result is still a number.
+  void SetSelText(std::string_view text) override;
   void DoEnter() override;
   void DoExit() override;
 
@@ -46,6 +48,9 @@ protected:
   void SetTextValue(std::string text) override;
 
 private:
+  // Takes: whether typed text may replace the selection: digits, a minus at the start when
+  // the text has none, and (unless IntegerOnly) one decimal separator in the whole text.
+  bool Takes(std::string_view typed) const;
   double enterValue_ = 0;
   bool reformatting_ = false;
 };

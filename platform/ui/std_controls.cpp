@@ -21,8 +21,9 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
 }
 
 void TButton::Click() {
-  if (ModalResult != mrNone) {
-    if (TForm* form = ParentForm()) form->SetModalResult(ModalResult);
+  if (TForm* form = ParentForm()) {
+    form->NoteButtonClicked(Caption());
+    if (ModalResult != mrNone) form->SetModalResult(ModalResult);
   }
   TWinControl::Click();
 }

@@ -1,9 +1,12 @@
 #include "platform/ui/terminal_driver.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
@@ -17,7 +20,9 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/string_grid.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/process.h"
 
 namespace platform::ui {
 
@@ -78,14 +83,27 @@ char Accelerator(const std::string& caption) {
 }
 
 // GridLines: a grid's titles and then its data rows, numbered from 1, one a line, "> " at
-// the current row (index from 0).
+// the current row (index from 0). A column for which rightAligned answers true has its title
+// and texts padded on the left to the widest of them, so that they end in one place.
 template <typename Title, typename Cell>
-std::string GridLines(int columns, int rows, int current, Title title, Cell cell) {
+std::string GridLines(int columns, int rows, int current, Title title, Cell cell,
+                      const std::function<bool(int column)>& rightAligned = nullptr) {
+  std::vector<size_t> width(static_cast<size_t>(std::max(columns, 0)), 0);
+  for (int c = 0; c < columns; ++c) {
+    if (!rightAligned || !rightAligned(c)) continue;
+    size_t& w = width[static_cast<size_t>(c)];
+    w = title(c).size();
+    for (int r = 0; r < rows; ++r) w = std::max(w, cell(c, r).size());
+  }
+  auto placed = [&](int c, std::string text) {
+    const size_t w = width[static_cast<size_t>(c)];
+    return text.size() < w ? std::string(w - text.size(), ' ') + text : text;
+  };
   std::string text = "\n        ";
-  for (int c = 0; c < columns; ++c) text += " | " + title(c);
+  for (int c = 0; c < columns; ++c) text += " | " + placed(c, title(c));
   for (int r = 0; r < rows; ++r) {
     text += std::string("\n      ") + (r == current ? "> " : "  ") + platform::base::IntToStr(r + 1) + ".";
-    for (int c = 0; c < columns; ++c) text += " | " + cell(c, r);
+    for (int c = 0; c < columns; ++c) text += " | " + placed(c, cell(c, r));
   }
   return text;
 }
@@ -104,6 +122,11 @@ void TerminalDriver::Write(const std::string& ansiText) {
 }
 
 bool TerminalDriver::ReadLine(std::string& line) {
+  if (hasPending_) {
+    hasPending_ = false;
+    line = std::move(pending_);
+    return true;
+  }
   if (ended_) return false;
   std::string raw;
   if (!std::getline(in_, raw)) {
@@ -112,7 +135,41 @@ bool TerminalDriver::ReadLine(std::string& line) {
   }
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   line = platform::base::Utf8ToAnsi(raw);
+  rawLine_ = std::move(raw);
   return true;
+}
+
+bool TerminalDriver::InputReady() {
+  if (hasPending_ || ended_) return false;
+  if (in_.rdbuf()->in_avail() > 0) return true;
+  return &in_ == &std::cin && platform::winenv::StandardInputReady();
+}
+
+void TerminalDriver::Turn(const std::vector<TForm*>& showing) {
+  TForm* window = nullptr;  // the last shown of the windows that are not modal
+  for (TForm* form : showing) {
+    if (!form->Modal()) window = form;
+  }
+  if (window == nullptr) return;
+  if (!hasPending_) {
+    if (!InputReady()) return;
+    std::string line;
+    if (!ReadLine(line)) return;
+    pending_ = std::move(line);
+    hasPending_ = true;
+  }
+  const std::string command = platform::base::Trim(pending_);
+  const std::string name = SplitWord(SplitWord(command).second).first;
+  if (name.empty() || window->FindComponent(name) == nullptr) return;
+  hasPending_ = false;
+  pending_.clear();
+  try {
+    RunCommand(*window, command);
+  } catch (const EUiDriverError&) {
+    throw;
+  } catch (const platform::base::Exception& e) {
+    Write(std::string(e.what()) + "\n");
+  }
 }
 
 std::string TerminalDriver::DescribeControl(const TControl& c) {
@@ -180,7 +237,8 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
           const TListItem& item = lv->Items[row];
           const std::string box = lv->Checkboxes && col == 0 ? (item.Checked() ? "[x] " : "[ ] ") : "";
           return box + item.ColumnText(col);
-        });
+        },
+        [&](int col) { return lv->Columns[static_cast<size_t>(col)].Alignment == TAlignment::taRightJustify; });
   } else if (auto* sb = dynamic_cast<const TStatusBar*>(&c)) {
     kind = "status";
     value = sb->SimpleText;
@@ -301,10 +359,11 @@ void TerminalDriver::RunCommand(TForm& form, const std::string& line) {
   } else if (SameText(cmd, "check") || SameText(cmd, "uncheck")) {
     UserCheck(winNamed(rest), SameText(cmd, "check"));
   } else if (SameText(cmd, "type")) {
-    auto [name, text] = SplitWord(rest);
-    UserType(winNamed(name), text);
+    // The text goes in as typed, from the line as read (blanks split it the same way).
+    const std::string rawRest = SplitWord(platform::base::Trim(rawLine_)).second;
+    TypeText(form, &winNamed(SplitWord(rest).first), SplitWord(rawRest).second);
   } else if (SameText(cmd, "keys")) {
-    UserKeys(form, rest);
+    TypeText(form, nullptr, SplitWord(platform::base::Trim(rawLine_)).second);
   } else if (SameText(cmd, "select")) {
     auto [name, item] = SplitWord(rest);
     UserSelect(winNamed(name), item);
@@ -328,6 +387,25 @@ void TerminalDriver::RunCommand(TForm& form, const std::string& line) {
     return;
   }
   if (form.ModalResult() == mrNone && form.Visible()) PrintForm(form);
+}
+
+void TerminalDriver::TypeText(TForm& form, TWinControl* control, std::string_view utf8) {
+  if (control != nullptr) UserType(*control, "");
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string_view character = utf8.substr(i, length);
+    i += character.size();
+    std::string ansi;
+    std::string unheld;
+    if (platform::base::Utf8ToAnsiExact(character, ansi, &unheld)) {
+      UserKeys(form, ansi);
+    } else {
+      SystemBeep();
+      out_ << platform::base::UnheldCharacterText(unheld) << "\n";  // already UTF-8
+      out_.flush();
+    }
+  }
 }
 
 void TerminalDriver::PressAccelerator(TForm& form, const std::string& letter) {

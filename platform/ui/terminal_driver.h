@@ -11,17 +11,24 @@
 // End, Delete, Backspace, F1-F12 or one letter or digit. A message box is printed with its buttons and answered by a button's
 // name or first letter (an empty line takes the default). At the end of input every box
 // and form gets its unattended answer, so a closed console never hangs a run.
+// While the program works (its turns), a window shown without being modal (the "Print
+// Status" window with its Cancel) takes a command already typed that names one of its
+// controls ("click Button1"); the turn never waits for input, and a line meant for anything
+// else stays for the box or form that asks next.
 // Text is the system's Windows-1252 inside and UTF-8 on the console.
 #pragma once
 
 #include <iosfwd>
 #include <string>
+#include <vector>
+#include <string_view>
 
 #include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
 class TControl;
+class TWinControl;
 
 class TerminalDriver : public UiDriver {
 public:
@@ -33,6 +40,7 @@ public:
   void ModalStep(TForm& form) override;
   void FormShown(TForm& form) override;
   int ChoosePopupItem(TPopupMenu& menu) override;
+  void Turn(const std::vector<TForm*>& showing) override;
 
   // PrintForm: the form as the driver shows it.
   void PrintForm(const TForm& form);
@@ -40,15 +48,23 @@ public:
   static std::string DescribeControl(const TControl& control);
 
 private:
-  bool ReadLine(std::string& line);  // false at the end of input
+  bool ReadLine(std::string& line);  // false at the end of input; a line kept by a turn first
+  bool InputReady();                 // a line (or the end) can be read without waiting
   void Write(const std::string& ansiText);
   void RunCommand(TForm& form, const std::string& line);
   // PressAccelerator: clicks the shown button whose caption marks letter ("&Save": S).
   void PressAccelerator(TForm& form, const std::string& letter);
+  // TypeText: types UTF-8 text, one key a character, into control (focused and selected
+  // first) or whatever has the focus; a character the 8-bit code page cannot hold is refused
+  // as it arrives, with a beep and the refusal's text.
+  void TypeText(TForm& form, TWinControl* control, std::string_view utf8);
 
   std::istream& in_;
   std::ostream& out_;
   bool ended_ = false;
+  bool hasPending_ = false;  // a line a turn read but left for what asks next
+  std::string pending_;
+  std::string rawLine_;  // the last line read, as typed (UTF-8)
 };
 
 }  // namespace platform::ui

@@ -14,8 +14,10 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/string_grid.h"
 
 namespace platform::ui {
@@ -60,6 +62,21 @@ std::string RunDialog(TerminalDriver& driver) {
          d.cbState->Value() + " " + (d.chkActive->Checked() ? "checked" : "clear");
 }
 
+// StatusWindow: a window shown while the program works, with a Cancel button that counts
+// its clicks.
+struct StatusWindow {
+  TForm form{nullptr};
+  int cancels = 0;
+  StatusWindow() {
+    form.SetCaption("Print Status");
+    auto* cancel = new TButton(&form);
+    cancel->SetName("Button1");
+    cancel->SetCaption("Cancel");
+    cancel->SetParent(&form);
+    cancel->OnClick = [this](TComponent*) { ++cancels; };
+  }
+};
+
 class TerminalDriverTest : public ::testing::Test {
 protected:
   platform::base::SimulatedClock clock_;
@@ -91,6 +108,35 @@ TEST_F(TerminalDriverTest, EndOfInputTakesUnattendedAnswers) {
   EXPECT_NE(out.str().find("(end of input: No)"), std::string::npos);
 }
 
+// While the program works, a window that is not modal takes a typed command naming one of
+// its controls; a line for anything else stays for the box that asks next, and a turn with
+// nothing typed returns at once.
+TEST_F(TerminalDriverTest, TurnsLetAWindowThatIsNotModalTakeItsCommand) {
+  struct Case {
+    const char* typed;
+    int cancels;
+    int answer;
+  };
+  const Case cases[] = {
+      {"click Button1\ny\n", 1, mrYes},  // Cancel pressed during the work, then the box
+      {"n\nclick Button1\n", 0, mrNo},   // the box's answer waits for the box
+      {"", 0, mrNo},                       // nothing typed: the turns go by
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::istringstream in(c.typed);
+    std::ostringstream out;
+    TerminalDriver driver(in, out);
+    ScopedUiDriver use(driver);
+    StatusWindow status;
+    status.form.Show();
+    for (int step = 0; step < 3; ++step) ProcessMessages();
+    status.form.Hide();
+    EXPECT_EQ(status.cancels, c.cancels);
+    EXPECT_EQ(MessageDlg("Checks Print ok?", mtConfirmation, mbYesNo, mrNo), c.answer);
+  }
+}
+
 // A control's text colour shows beside it: red for a warning, greyed for inactive text;
 // the normal colour adds nothing.
 TEST_F(TerminalDriverTest, TextColourShowsBesideTheControl) {
@@ -113,6 +159,28 @@ TEST_F(TerminalDriverTest, TextColourShowsBesideTheControl) {
     panel.SetEnabled(c.enabled);
     EXPECT_EQ(TerminalDriver::DescribeControl(panel), c.line);
   }
+}
+
+// A list view's right-aligned columns end in one place: their title and texts are padded on
+// the left to the widest; a left-aligned column is shown as it is.
+TEST_F(TerminalDriverTest, ListViewColumnsKeepTheirAlignment) {
+  TForm form(nullptr);
+  TListView list(&form);
+  list.SetName("lstRates");
+  list.AddColumn("Order");
+  list.AddColumn("Upper Limit", 150, TAlignment::taRightJustify);
+  list.AddColumn("APR", 100, TAlignment::taRightJustify);
+  TListItem& first = list.Items.Add();
+  first.Caption = "1";
+  first.SubItems = {"$5,000.00", "12.000%"};
+  TListItem& second = list.Items.Add();
+  second.Caption = "2";
+  second.SubItems = {"$25,000.00", "9.500%"};
+  EXPECT_EQ(TerminalDriver::DescribeControl(list),
+            "lstRates  grid  \n"
+            "         | Order | Upper Limit |     APR\n"
+            "        1. | 1 |   $5,000.00 | 12.000%\n"
+            "        2. | 2 |  $25,000.00 |  9.500%");
 }
 
 // Read everything the child writes to the pseudo-terminal until it closes.
@@ -216,6 +284,50 @@ TEST_F(TerminalDriverTest, RunsOnAPseudoTerminal) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(screen.find("RESULT 1 7 Person U clear"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Agent> "), std::string::npos);
+}
+
+// On a real terminal the turns never wait for a line: the program keeps working with
+// nothing typed, and "click Button1" typed while it works reaches the status window.
+TEST_F(TerminalDriverTest, CancelTypedAtAPseudoTerminalDuringWork) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int turns = 0;
+    {
+      TerminalDriver driver;
+      ScopedUiDriver use(driver);
+      StatusWindow status;
+      status.form.Show();
+      while (status.cancels == 0 && turns < 20000) {
+        ProcessMessages();
+        ++turns;
+        usleep(1000);
+      }
+    }
+    std::cout << "\nWORKED " << (turns > 1 ? "ON" : "NOT") << " " << (turns < 20000 ? "CANCELLED" : "TIMEOUT") << "\n"
+              << std::flush;
+    _exit(0);
+  }
+  // Type once the window is up and the work has begun.
+  std::string screen;
+  char buf[4096];
+  while (screen.find("(Print Status)") == std::string::npos) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    screen.append(buf, static_cast<size_t>(n));
+  }
+  usleep(50000);
+  const std::string typed = "click Button1\n";
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  screen += ReadAll(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(screen.find("WORKED ON CANCELLED"), std::string::npos) << screen;
 }
 
 }  // namespace

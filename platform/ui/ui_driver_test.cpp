@@ -156,6 +156,26 @@ TEST_F(DriverTest, AutomaticDriverRunsTheUnattendedActionAtEachShowing) {
   EXPECT_EQ(runs, 2);
 }
 
+// An unattended action that ends the program from a button (a wizard's Finish) is logged with
+// that button, not as the form closed with its unattended answer.
+TEST_F(DriverTest, AutomaticDriverNamesTheButtonThatEndedTheProgram) {
+  std::vector<std::string> log;
+  AutomaticDriver driver([&](const std::string& line) { log.push_back(line); });
+  ScopedUiDriver use(driver);
+  TForm form(nullptr);
+  form.SetCaption("Setup");
+  auto* next = new TButton(&form);
+  next->SetName("btnNext");
+  next->SetParent(&form);
+  next->SetCaption("&Finish");
+  next->OnClick = [](TComponent*) { Application().Terminate(); };
+  form.OnUnattended = [&](TForm&) { next->Click(); };
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  Application().ResetTerminated();
+  EXPECT_EQ(log, (std::vector<std::string>{"Running the unattended action of form \"Setup\"",
+                                           "Form \"Setup\" ended the program with its Finish button"}));
+}
+
 // A form whose close query always refuses stops an unattended run rather than looping.
 TEST_F(DriverTest, AutomaticDriverStopsAFormThatWillNotClose) {
   AutomaticDriver driver([](const std::string&) {});

@@ -3,7 +3,8 @@
 // choosing from lists, right-clicking. Each acts as a person would: a control that is not
 // showing or not enabled cannot be used (EInvalidOperation names it), a click on a windowed
 // control moves the focus there first (its exit and enter events fire; a control that
-// refuses to lose the focus stops the click), and typing goes to whichever control has the
+// refuses to lose the focus stops the click, also a click on a button that takes no focus),
+// and typing goes to whichever control has the
 // focus as the keys arrive, so a field that advances when full passes the rest on.
 //
 //   UserType(*form.Find<TEdit>("edtName"), "Acme Bank");

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/mask_edit.h"
 #include "platform/ui/numeric_edit.h"
 #include "platform/ui/spin_edit.h"
 #include "platform/ui/user_input.h"
@@ -18,9 +22,108 @@ class ValueEditsTest : public ::testing::Test {
 protected:
   platform::base::SimulatedClock clock_;
   platform::base::ScopedClock useClock_{clock_};
-  AutomaticDriver driver_{[](const std::string&) {}};
+  std::vector<std::string> boxes_;  // what the automatic driver answered
+  AutomaticDriver driver_{[this](const std::string& line) { boxes_.push_back(line); }};
   ScopedUiDriver useDriver_{driver_};
 };
+
+// The controls refuse what they cannot hold, as a person types or pastes it: an edit takes
+// no more than its MaxLength, a masked edit is not left with a number only partly typed, a
+// numeric edit takes only a number. A refused key or paste beeps; a refused exit shows the
+// mask's message and keeps the focus.
+TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
+  enum Kind { kEdit, kMask, kNumeric };
+  enum Action { kType, kPaste };
+  const struct Case {
+    const char* what;
+    Kind kind;
+    const char* setting;  // MaxLength (edit), mask (masked edit), "int"/"float" (numeric)
+    Action action;
+    const char* input;
+    const char* held;     // the text (a masked edit's edit text) afterwards
+    bool leaves;          // Tab moves the focus on
+    bool beeps;
+  } cases[] = {
+      {"typed past MaxLength", kEdit, "5", kType, "abcdefgh", "abcde", true, true},
+      {"pasted past MaxLength", kEdit, "5", kPaste, "abcdefgh", "abcde", true, true},
+      {"typed within MaxLength", kEdit, "5", kType, "abc", "abc", true, false},
+      {"SSN one digit short", kMask, "999\\-99\\-9999;1;_", kType, "12345678", "123-45-678_", false, false},
+      {"SSN whole", kMask, "999\\-99\\-9999;1;_", kType, "123456789", "123-45-6789", true, false},
+      {"SSN pasted short", kMask, "999\\-99\\-9999;1;_", kPaste, "1234567", "123-45-67__", false, false},
+      {"ZIP four digits", kMask, "00000\\-9999;1;_", kType, "6270", "6270_-____", false, false},
+      {"ZIP without +4", kMask, "00000\\-9999;1;_", kType, "62701", "62701-____", true, false},
+      {"ZIP+4 half", kMask, "00000\\-9999;1;_", kType, "6270112", "62701-12__", false, false},
+      {"phone short", kMask, "!\\(999\\)999-9999;1;_", kType, "217555123", "(217)555-123_", false, false},
+      {"letter in a ZIP", kMask, "00000\\-9999;1;_", kType, "6x2701", "62701-____", true, true},
+      {"extension of any length", kMask, "!9999999999;1;_", kType, "12", "12________", true, false},
+      {"numeric letters", kNumeric, "float", kType, "1x2.5", "12.5", true, true},
+      {"numeric second point", kNumeric, "float", kType, "12.3.4", "12.34", true, true},
+      {"numeric sign inside", kNumeric, "float", kType, "12-3", "123", true, true},
+      {"numeric pasted junk", kNumeric, "float", kPaste, "12x34.5", "", true, true},
+      {"numeric pasted number", kNumeric, "float", kPaste, "-1234.5", "-1234.5", true, false},
+      {"integer point", kNumeric, "int", kType, "3.5", "35", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm form(nullptr);
+    TCustomEdit* edit = nullptr;
+    if (c.kind == kEdit) {
+      edit = new TEdit(&form);
+      edit->SetMaxLength(std::stoi(c.setting));
+    } else if (c.kind == kMask) {
+      auto* mask = new TMaskEdit(&form);
+      mask->SetEditMask(c.setting);
+      edit = mask;
+    } else {
+      auto* num = new TNumericEdit(&form);
+      num->IntegerOnly = std::string(c.setting) == "int";
+      num->AllowBlank = true;
+      num->SetText("");
+      edit = num;
+    }
+    edit->SetParent(&form);
+    auto* next = new TEdit(&form);
+    next->SetParent(&form);
+    form.Show();
+    boxes_.clear();
+    const int beeps = driver_.Beeps();
+    UserFocus(*edit);
+    edit->SelectAll();
+    if (c.action == kType) {
+      UserKeys(form, c.input);
+    } else {
+      edit->SetSelText(c.input);
+    }
+    auto* mask = dynamic_cast<TMaskEdit*>(edit);
+    EXPECT_EQ(mask ? mask->EditText() : edit->Text(), c.held);
+    EXPECT_EQ(driver_.Beeps() > beeps, c.beeps);
+    UserKey(form, VK_TAB);
+    EXPECT_EQ(form.ActiveControl() == next, c.leaves);
+    const bool refused = !boxes_.empty() && boxes_.front().find(kMaskEditError) != std::string::npos;
+    EXPECT_EQ(refused, !c.leaves);
+  }
+}
+
+// A masked edit left empty is taken where its mask allows an empty value; one whose required
+// positions stay blank is not.
+TEST_F(ValueEditsTest, MaskedEditLeftEmpty) {
+  for (const char* mask : {"999\\-99\\-9999;1;_", "00000\\-9999;1;_"}) {
+    SCOPED_TRACE(mask);
+    TForm form(nullptr);
+    auto* edit = new TMaskEdit(&form);
+    edit->SetParent(&form);
+    edit->SetEditMask(mask);
+    edit->SetText("123456789");
+    auto* next = new TEdit(&form);
+    next->SetParent(&form);
+    form.Show();
+    UserFocus(*edit);
+    edit->SelectAll();
+    UserKey(form, VK_DELETE);
+    UserKey(form, VK_TAB);
+    EXPECT_EQ(form.ActiveControl() == next, std::string(mask)[0] == '9');
+  }
+}
 
 // A numeric edit shows its value in its display format, negative section included, and
 // reads back what a person typed, refusing what is not a number.

@@ -21,7 +21,9 @@
 
 #include "platform/base/text.h"
 #include "platform/winenv/machine.h"
+#include "platform/winenv/machine_time.h"
 #include "platform/winenv/paths.h"
+#include "platform/winenv/process_host.h"
 #include "platform/winenv/win_error.h"
 
 namespace platform::winenv {
@@ -505,7 +507,8 @@ int LockFor(uint32_t access, uint32_t shareMode) {
 // far as a date-time and the Windows calendar fields hold it).
 TDateTime Seconds(const struct timespec& ts, bool local) {
   const int64_t ms = static_cast<int64_t>(ts.tv_nsec) / 1000000;
-  return platform::base::UnixToDateTime(static_cast<int64_t>(ts.tv_sec), local) +
+  const auto seconds = static_cast<int64_t>(ts.tv_sec);
+  return (local ? MachineLocalTime(seconds) : platform::base::UnixToDateTime(seconds, false)) +
          static_cast<double>(ms) / 86400000.0;
 }
 
@@ -525,7 +528,7 @@ uint32_t SetTimes(std::string_view winPath, TDateTime time, bool local) {
   if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
   if (!t.IsDir() && HeldByOther(t.host)) return kErrorSharingViolation;
   struct timespec times[2] = {};
-  times[0].tv_sec = static_cast<time_t>(platform::base::DateTimeToUnix(time, local));
+  times[0].tv_sec = static_cast<time_t>(local ? MachineUnixTime(time) : platform::base::DateTimeToUnix(time, false));
   times[0].tv_nsec = static_cast<long>(platform::base::DecodeDateTime(time).msec) * 1000000L;
   times[1] = times[0];
   if (::utimensat(AT_FDCWD, t.host.c_str(), times, 0) != 0) return LogOsError(errno, "utimensat", t.host);
@@ -618,6 +621,15 @@ uint32_t GetFileSize64(std::string_view winPath, int64_t& size) {
 
 uint32_t GetLastWriteTime(std::string_view winPath, TDateTime& time) { return LastWrite(winPath, time, true); }
 uint32_t GetLastWriteTimeUtc(std::string_view winPath, TDateTime& time) { return LastWrite(winPath, time, false); }
+
+uint32_t GetRunningProgramWriteTime(TDateTime& time) {
+  const std::string host = RunningProgramFile();
+  struct stat st {};
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) return kErrorFileNotFound;
+  time = Seconds(st.st_mtim, true);
+  return kErrorSuccess;
+}
+
 uint32_t SetFileTimes(std::string_view winPath, TDateTime localTime) { return SetTimes(winPath, localTime, true); }
 uint32_t SetFileTimesUtc(std::string_view winPath, TDateTime utcTime) { return SetTimes(winPath, utcTime, false); }
 
@@ -846,7 +858,8 @@ WinFile::~WinFile() { Close(); }
 
 WinFile::WinFile(WinFile&& other) noexcept
     : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
-      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_), crashAt_(other.crashAt_) {
+      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_), crashAt_(other.crashAt_),
+      closeFault_(other.closeFault_) {
   other.fd_ = -1;
 }
 
@@ -860,14 +873,18 @@ WinFile& WinFile::operator=(WinFile&& other) noexcept {
     writeLimit_ = other.writeLimit_;
     written_ = other.written_;
     crashAt_ = other.crashAt_;
+    closeFault_ = other.closeFault_;
     other.fd_ = -1;
   }
   return *this;
 }
 
-void WinFile::Close() {
-  if (fd_ >= 0) ::close(fd_);  // closing drops the flock
+uint32_t WinFile::Close() {
+  if (fd_ < 0) return kErrorSuccess;
+  uint32_t err = ::close(fd_) == 0 ? kErrorSuccess : ErrnoToWinError(errno);  // closing drops the flock
   fd_ = -1;
+  if (err == kErrorSuccess && closeFault_) err = *closeFault_;
+  return err;
 }
 
 uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t shareMode, Disposition disposition) {
@@ -903,6 +920,8 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   canWrite_ = write;
   writeLimit_ = write ? FaultLimit(kFaultWriteFail, t.win) : std::nullopt;
   crashAt_ = write ? CrashLimit(t.win) : std::nullopt;
+  closeFault_.reset();
+  if (const auto limit = write ? FaultLimit(kFaultCloseFail, t.win) : std::nullopt) closeFault_ = limit->second;
   written_ = 0;
   return kErrorSuccess;
 }

@@ -202,7 +202,9 @@ public:
   [[nodiscard]] uint32_t Open(std::string_view winPath, uint32_t access, uint32_t shareMode,
                               Disposition disposition);
   bool IsOpen() const { return fd_ >= 0; }
-  void Close();
+  // Close: closes the file; 0, or the code of a close that failed (what was written may not
+  // have reached the disk). Under a closefail fault the fault's code.
+  uint32_t Close();
   // Read: up to size bytes at the position (done < size only at the end of the file).
   [[nodiscard]] uint32_t Read(void* buffer, size_t size, size_t& done);
   // Write: all of buffer, or a code. Under a writefail fault for the file, the bytes up to its
@@ -221,6 +223,7 @@ private:
   std::optional<std::pair<int64_t, uint32_t>> writeLimit_;  // a writefail fault: bytes, code
   int64_t written_ = 0;                                      // bytes written through this handle
   std::optional<int64_t> crashAt_;                           // a crash fault: bytes
+  std::optional<uint32_t> closeFault_;                       // a closefail fault: the code Close answers
 };
 
 // FileInUse: true when another handle holds the file so that it cannot be opened exclusively

@@ -408,6 +408,25 @@ TEST_F(FilesTest, WriteFailFault) {
   EXPECT_EQ(machine_.ReadFile("C:\\Data\\log.txt"), "short");
 }
 
+// Close answers 0, or under a closefail fault the fault's code for a handle opened for
+// writing (what was written stays); a reader's close is not affected.
+TEST_F(FilesTest, CloseFailFault) {
+  WinFile f;
+  ASSERT_EQ(f.Open("C:\\Data\\log.txt", kGenericWrite, 0, Disposition::kCreateAlways), kErrorSuccess);
+  EXPECT_EQ(f.Close(), kErrorSuccess);
+  EXPECT_EQ(f.Close(), kErrorSuccess);  // closed already
+  for (const auto& [argument, code] : {std::pair<const char*, uint32_t>{"", kErrorDiskFull}, {":29", kErrorWriteFault}}) {
+    machine_.ClearFaults();
+    machine_.AddFault("closefail", "C:\\Data\\log.txt", argument);
+    ASSERT_EQ(f.Open("C:\\Data\\log.txt", kGenericWrite, 0, Disposition::kCreateAlways), kErrorSuccess);
+    EXPECT_EQ(f.Write("kept", 4), kErrorSuccess);
+    EXPECT_EQ(f.Close(), code) << argument;
+    EXPECT_EQ(machine_.ReadFile("C:\\Data\\log.txt"), "kept");
+    ASSERT_EQ(f.Open("C:\\Data\\log.txt", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+    EXPECT_EQ(f.Close(), kErrorSuccess);
+  }
+}
+
 // Last-write times round-trip to the millisecond, local and UTC; a host time's nanoseconds
 // read as their whole milliseconds.
 TEST_F(FilesTest, FileTimesRoundTrip) {

@@ -27,6 +27,8 @@
 //   PageFileAvailable = 1073741824
 //   UpTimeMs = 3600000              (the clock's tick count)
 //   IPv4 = 192.168.1.20             (the host's first interface up and not loopback)
+//   TimeZone = UTC-6                (the machine's local time: UTC, UTC+N or UTC-N, hours or
+//                                    hours:minutes, no daylight saving; else the host's zone)
 //
 //   [Drives]                      ; letter = host folder[, type][, \\server\share][, label=L][, free=N]
 //   C = c                           (a relative folder lies inside the machine folder and is
@@ -54,6 +56,8 @@
 //   writefail = C:\Orl\install.log | 112  writes to it fail once 112 bytes are written through
 //                                   one open handle (WinFile), one copy onto it or one
 //                                   WriteWholeFile; ":code" as for copyfail (default 112)
+//   closefail = C:\Orl\install.log | :29   closing a handle of it opened for writing answers
+//                                   the code after the ":" (default 112); what was written stays
 //   recordfail = C:\Data\ap | update:2   (libKettrel) an update of that record file answers
 //                                   status 2, nothing written; the argument lists operations
 //                                   (insert, update, delete), each with an optional status
@@ -141,6 +145,7 @@ inline constexpr std::string_view kFaultDenyCreate = "denycreate";
 inline constexpr std::string_view kFaultInUse = "inuse";
 inline constexpr std::string_view kFaultCopyFail = "copyfail";
 inline constexpr std::string_view kFaultWriteFail = "writefail";
+inline constexpr std::string_view kFaultCloseFail = "closefail";
 
 enum class DriveType {
   kFixed,      // DRIVE_FIXED (3)

@@ -2,6 +2,7 @@
 #include "platform/winenv/machine_facts.h"
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -273,6 +274,36 @@ std::string SpecialFolderPath(int csidl) {
     default: return {};
   }
   return EnsureFolder(path);
+}
+
+bool UrlSchemeAndHost(std::string_view url, std::string& scheme, std::string& host) {
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) return false;
+  bool ok = false;
+  char* s = nullptr;
+  char* h = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(parsed, CURLUPART_HOST, &h, 0) == CURLUE_OK) {
+    scheme = platform::base::AnsiLowerCase(s);
+    host = h;
+    ok = true;
+  }
+  curl_free(s);
+  curl_free(h);
+  curl_url_cleanup(parsed);
+  return ok;
+}
+
+bool IsLoopbackHost(std::string_view host) {
+  if (platform::base::SameText(host, "localhost")) return true;
+  std::string text(host);
+  if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
+    in6_addr v6{};
+    return inet_pton(AF_INET6, text.substr(1, text.size() - 2).c_str(), &v6) == 1 &&
+           IN6_IS_ADDR_LOOPBACK(&v6);
+  }
+  in_addr v4{};  // inet_pton takes only the four dotted decimal numbers
+  return inet_pton(AF_INET, text.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 std::string ChooseLocalIPv4(const std::vector<InterfaceAddress>& interfaces) {

@@ -114,4 +114,14 @@ std::string ChooseLocalIPv4(const std::vector<InterfaceAddress>& interfaces);
 // LocalIPv4Address: [Machine] IPv4, else ChooseLocalIPv4 of the host's interfaces.
 std::string LocalIPv4Address();
 
+// IsLoopbackHost: a host as libcurl's URL parser gives it (curl_url, CURLUPART_HOST: IPv4
+// numbers normalised to dotted decimal, IPv6 in brackets) that names this computer: an IPv4
+// address of 127.0.0.0/8, [::1] or "localhost" (any case). A name that merely starts with
+// "127." is not one.
+bool IsLoopbackHost(std::string_view host);
+// UrlSchemeAndHost: the scheme (lower case) and the host of an address as libcurl's URL parser
+// reads them, so the host is the one a transfer of that address connects to (never a name in
+// its user part); false when libcurl cannot parse the address.
+bool UrlSchemeAndHost(std::string_view url, std::string& scheme, std::string& host);
+
 }  // namespace platform::winenv

@@ -238,6 +238,12 @@ std::string PathErrorText(std::string_view winPath, uint32_t code) {
   return Win32ErrorText(code);
 }
 
+std::string UnmappedDriveText(std::string_view winPath) {
+  WinPathParts parts;
+  if (ParseWinPath(winPath, parts) != kErrorSuccess || DriveOfParts(parts)) return {};
+  return PathErrorText(winPath, kErrorPathNotFound);
+}
+
 bool HostToWinPath(std::string_view hostPath, std::string& winPath) {
   if (hostPath.empty() || hostPath[0] != '/') return false;
   std::string host = LexicalHostPath(hostPath);

@@ -35,6 +35,9 @@ namespace platform::winenv {
 // machine does not map says so ("drive Q: is not mapped on this machine (machine.ini
 // [Drives])"); any other code gives Win32ErrorText.
 std::string PathErrorText(std::string_view winPath, uint32_t code);
+// UnmappedDriveText: "drive Q: is not mapped on this machine (machine.ini [Drives])" when the
+// path lies on a drive or share the machine does not map; "" otherwise.
+std::string UnmappedDriveText(std::string_view winPath);
 
 // HostToWinPath: the Windows path of a host path lying in a mapped drive's folder (the
 // deepest drive folder containing it, then the lowest letter). False when none holds it.

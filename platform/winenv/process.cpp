@@ -19,6 +19,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/winenv/command_line.h"
+#include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/paths.h"
@@ -264,6 +265,23 @@ std::string MappedProgramPath() {
   }
   if (!HasExtension(path)) path += ".exe";
   return path;
+}
+
+bool StandardInputReady() {
+  struct pollfd in {};
+  in.fd = 0;
+  in.events = POLLIN;
+  return ::poll(&in, 1, 0) == 1 && (in.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+uint32_t ReadRunningProgramCompanion(std::string_view extension, std::string& bytes) {
+  std::string path = RunningProgramFile();
+  if (path.empty()) return kErrorFileNotFound;
+  const size_t slash = path.rfind('/');
+  if (const size_t dot = path.rfind('.'); dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    path.resize(dot);
+  }
+  return HostReadFile(path + std::string(extension), bytes);
 }
 
 std::string RunningProgramPath() {

@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/datetime.h"
+
 namespace platform::winenv {
 
 constexpr uint32_t kInfinite = 0xFFFFFFFF;    // INFINITE: wait without a time limit
@@ -106,6 +108,19 @@ std::string RunningProgramPath();
 // MappedProgramPath: the same from the first two sources only; "" for a program outside every
 // drive (the installer then knows no source folder of its own).
 std::string MappedProgramPath();
+// ReadRunningProgramCompanion: the bytes of the file beside the running program's own file
+// (links resolved, so also for a program outside every drive) named as the program with its
+// extension replaced by extension (".strings": build/bin/setup -> build/bin/setup.strings).
+// Answers 0 or the Windows code of the failed read (2 when there is none).
+[[nodiscard]] uint32_t ReadRunningProgramCompanion(std::string_view extension, std::string& bytes);
+
+// GetRunningProgramWriteTime: the local last-write time of the running program's own host
+// file (a program outside every drive has no Windows path to ask by). Answers 0 or 2.
+[[nodiscard]] uint32_t GetRunningProgramWriteTime(platform::base::TDateTime& time);
+
+// StandardInputReady: a read of standard input returns at once (a line typed, more of a file,
+// or its end), so a driver may take it without waiting for a person.
+bool StandardInputReady();
 
 // LiveChildIds: the host ids of the programs this process started that have not been reaped
 // (those that ended in the meantime are reaped first), so that a test can end them.

@@ -171,16 +171,31 @@ uint32_t ShellOpen(std::string_view target, std::string_view parameters,
   return OpenWithOpener(target, host, parameters, startDir, process);
 }
 
-uint32_t StartDesktopProgram(std::string_view name, const std::vector<std::string>& arguments, Process& process) {
-  const std::string configured = platform::base::Trim(MachineSetting("Shell", "Opener", ""));
-  if (SameText(configured, "none") || !DesktopSession()) return kShellNoAssociation;
-  if (name.empty() || name.find('/') != std::string_view::npos) return kShellNoAssociation;
+uint32_t StartDesktopProgram(std::string_view name, const std::vector<std::string>& arguments, Process& process,
+                             std::string_view setting) {
+  const std::string named = setting.empty() ? std::string() : platform::base::Trim(MachineSetting("Shell", setting, ""));
   std::string program;
-  if (!FindSystemProgram(name, program)) return kShellNoAssociation;
+  if (!named.empty()) {
+    // The program the machine names is used as it is.
+    if (SameText(named, "none")) return kShellNoAssociation;
+    if (named[0] == '/') {
+      program = named;
+      if (::access(program.c_str(), X_OK) != 0) return kShellFileNotFound;
+    } else if (named.find('/') != std::string::npos || !FindSystemProgram(named, program)) {
+      return kShellFileNotFound;
+    }
+  } else {
+    const std::string opener = platform::base::Trim(MachineSetting("Shell", "Opener", ""));
+    if (SameText(opener, "none") || !DesktopSession()) return kShellNoAssociation;
+    if (name.empty() || name.find('/') != std::string_view::npos) return kShellNoAssociation;
+    if (!FindSystemProgram(name, program)) return kShellNoAssociation;
+  }
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return StartHostProgram(program, argv, "", process) == kErrorSuccess ? kErrorSuccess : kShellNoAssociation;
+  return ShellCodeOf(StartHostProgram(program, argv, "", process));
 }
+
+void ClearRecordedShellRequests() { (void)::unlink(RequestsFile().c_str()); }
 
 std::vector<ShellRequest> RecordedShellRequests() {
   std::vector<ShellRequest> requests;

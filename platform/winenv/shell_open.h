@@ -35,12 +35,17 @@ constexpr uint32_t kShellNoAssociation = 31; // SE_ERR_NOASSOC
 [[nodiscard]] uint32_t ShellOpen(std::string_view target, std::string_view parameters,
                                  std::string_view startDir, Process& process);
 
-// StartDesktopProgram: starts a desktop helper program (a bare name found in /usr/local/bin,
-// /usr/bin or /bin, such as "xdg-email") with its argument vector, under the opener's rule:
-// only in a desktop session (DISPLAY or WAYLAND_DISPLAY set), and never when machine.ini
-// sets [Shell] Opener = none. Answers 0 with process holding it, else kShellNoAssociation.
+// StartDesktopProgram: starts a desktop helper program with its argument vector. When
+// setting is given and machine.ini sets [Shell] <setting> (such as "Mailer"), that program:
+// a host path, or a bare name found in /usr/local/bin, /usr/bin or /bin, used with or without
+// a desktop session; "none": no program. Otherwise name (a bare name found in those folders,
+// such as "xdg-email") under the opener's rule: only in a desktop session (DISPLAY or
+// WAYLAND_DISPLAY set), and never when machine.ini sets [Shell] Opener = none. Answers 0
+// with process holding it; kShellNoAssociation when there is no program to use;
+// kShellFileNotFound when the program the machine names is not there; else the start's
+// failure as ShellOpen answers it.
 [[nodiscard]] uint32_t StartDesktopProgram(std::string_view name, const std::vector<std::string>& arguments,
-                                           Process& process);
+                                           Process& process, std::string_view setting = {});
 
 // ShellRequest: a request that no opener took.
 struct ShellRequest {
@@ -52,5 +57,7 @@ struct ShellRequest {
 
 // RecordedShellRequests: the requests recorded in the machine, oldest first.
 std::vector<ShellRequest> RecordedShellRequests();
+// ClearRecordedShellRequests: forgets the recorded requests (a test starting clean).
+void ClearRecordedShellRequests();
 
 }  // namespace platform::winenv

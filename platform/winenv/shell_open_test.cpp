@@ -152,5 +152,32 @@ TEST_F(ShellOpenTest, DesktopProgramsFollowTheOpenerRule) {
   EXPECT_EQ(StartDesktopProgram("true", {}, p), kShellNoAssociation);
 }
 
+// A program the machine names under the caller's setting is used as it is, with or without a
+// desktop session; "none" means no program, and a named program that is not there is said.
+TEST_F(ShellOpenTest, ANamedDesktopProgramIsUsedAsItIs) {
+  const ScopedDisplay none(nullptr);
+  Process p;
+  EXPECT_EQ(StartDesktopProgram("true", {}, p, "Mailer"), kShellNoAssociation);  // unset: the desktop rule
+  machine_.SetSetting("Shell", "Mailer", "true");
+  ASSERT_EQ(StartDesktopProgram("xdg-email", {"a@b.example"}, p, "Mailer"), 0u);
+  ASSERT_EQ(p.Wait(kInfinite), 0u);
+  Process q;
+  machine_.SetSetting("Shell", "Mailer", "/bin/false");
+  ASSERT_EQ(StartDesktopProgram("xdg-email", {}, q, "Mailer"), 0u);
+  ASSERT_EQ(q.Wait(kInfinite), 0u);
+  uint32_t code = 0;
+  ASSERT_EQ(q.GetExitCode(code), 0u);
+  EXPECT_EQ(code, 1u);
+  for (const char* missing : {"/no/such/mailer", "no-such-mailer-program", "../bin/true"}) {
+    machine_.SetSetting("Shell", "Mailer", missing);
+    Process r;
+    EXPECT_EQ(StartDesktopProgram("xdg-email", {}, r, "Mailer"), kShellFileNotFound) << missing;
+  }
+  machine_.SetSetting("Shell", "Mailer", "none");
+  const ScopedDisplay desktop(":99");
+  Process r;
+  EXPECT_EQ(StartDesktopProgram("true", {}, r, "Mailer"), kShellNoAssociation);
+}
+
 }  // namespace
 }  // namespace platform::winenv

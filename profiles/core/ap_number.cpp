@@ -199,9 +199,14 @@ void TApNumber::Change() {
 }
 
 void TApNumber::DoExit() {
+  ValidateNow();
+  TAutoAdvanceEdit::DoExit();
+}
+
+bool TApNumber::ValidateNow() {
   if (apTypeName_.empty()) LoadTypeNames();
   ApplyValidity(ValidateNumber(true), true);
-  TAutoAdvanceEdit::DoExit();
+  return validData_;
 }
 
 void TApNumber::DoSearch(std::string_view filter) {

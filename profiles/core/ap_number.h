@@ -276,6 +276,10 @@ public:
 
   void Change() override;
   void DoExit() override;
+  // ValidateNow: the text as it stands checked as leaving the field checks it (lookup, panel,
+  // validity events), without the exit itself; answers ValidData(). For a button pressed by
+  // its accelerator while the focus stays in the field.
+  bool ValidateNow();
   // ContextPopup: the right click opens the profile screen of the number's kind.
   void ContextPopup() override;
 

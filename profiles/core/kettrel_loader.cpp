@@ -52,8 +52,12 @@ void SetSourceRecorderLookup(std::function<SourceRecorder()> lookup) {
   state.lookup = std::move(lookup);
 }
 
-int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
-                      RewriteStep* failedStep) {
+namespace {
+
+// WriteByKey: get-equal on a copy of key, then update the found record, or insert when it is
+// not found and insertMissing.
+int16_t WriteByKey(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
+                   bool insertMissing, RewriteStep* failedStep) {
   std::vector<char> scratch(static_cast<size_t>(length > 0 ? length : 1) + 512);
   std::vector<char> keyCopy(static_cast<const char*>(key), static_cast<const char*>(key) + keyLength);
   keyCopy.resize(keyCopy.size() + 256, ' ');
@@ -63,13 +67,25 @@ int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const 
   len = length;
   if (status == 0) {
     status = btrUpdate(handle, record, &len);
-  } else if (status == 4) {
+  } else if (status == 4 && insertMissing) {
     status = btrInsert(handle, record, &len, 0);
   } else {
     step = RewriteStep::kReadBack;
   }
   if (failedStep != nullptr) *failedStep = status == 0 ? RewriteStep::kNone : step;
   return status;
+}
+
+}  // namespace
+
+int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
+                      RewriteStep* failedStep) {
+  return WriteByKey(handle, record, length, key, keyLength, true, failedStep);
+}
+
+int16_t UpdateRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
+                     RewriteStep* failedStep) {
+  return WriteByKey(handle, record, length, key, keyLength, false, failedStep);
 }
 
 int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t recordLength) {

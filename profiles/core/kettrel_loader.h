@@ -54,6 +54,12 @@ enum class RewriteStep { kNone, kReadBack, kWrite };
 int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
                       RewriteStep* failedStep = nullptr);
 
+// UpdateRecord: RewriteRecord for a record that must already be stored (a scan's rewrite of
+// what it read): not found answers 4 at kReadBack and nothing is inserted, so a record
+// deleted meanwhile stays deleted.
+int16_t UpdateRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
+                     RewriteStep* failedStep = nullptr);
+
 // DeleteProfileRecords: the ten records of one profile, sequences "00" to "09": the key is
 // the 14-character prefix (type, "000", agency, number) with each sequence after it; each
 // found record is deleted. Answers 0, or the first failing status (4, not found, is skipped).

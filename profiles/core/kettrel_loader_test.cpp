@@ -134,6 +134,22 @@ TEST_F(RecordWrites, RewriteInsertsThenUpdates) {
   EXPECT_EQ(btrGetNext(handle_, &first, &len, 0), 9);  // one record only
 }
 
+TEST_F(RecordWrites, UpdateOnlyNeverBringsBackADeletedRecord) {
+  // An update-only write replaces a stored record; one that is gone answers 4 at the
+  // read-back and stays gone.
+  rApRec rec = Bank("4", "00", "First Bank");
+  ASSERT_EQ(RewriteRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength), 0);
+  SetText(rec.Main.Name, "Second Bank");
+  RewriteStep step = RewriteStep::kWrite;
+  EXPECT_EQ(UpdateRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength, &step), 0);
+  EXPECT_EQ(step, RewriteStep::kNone);
+  EXPECT_EQ(Stored(rec), "Second Bank");
+  ASSERT_EQ(DeleteProfileRecords(handle_, ApKey(kApBank, "01", "4").c_str(), kApRecordLength), 0);
+  EXPECT_EQ(UpdateRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength, &step), 4);
+  EXPECT_EQ(step, RewriteStep::kReadBack);
+  EXPECT_EQ(Stored(rec), "");
+}
+
 TEST_F(RecordWrites, FailedRewriteNeverLosesTheRecord) {
   // A write that fails reports its status and leaves the stored record as it was.
   rApRec rec = Bank("4", "00", "First Bank");

@@ -86,7 +86,8 @@ public:
 
   // SetHasChanged: also sets the edit's modified flag; the old text is the masked text.
   void SetHasChanged(bool value) override;
-  std::string TrackedText() const override { return EditText(); }
+  // TrackedText: the masked text, blanks where nothing was typed (not the mask's "_").
+  std::string TrackedText() const override { return MaskedText(); }
   platform::ui::TControl& TrackedControl() override { return *this; }
 
   void Change() override;

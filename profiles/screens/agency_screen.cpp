@@ -12,6 +12,7 @@
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/rights.h"
+#include "profiles/screens/change_walk.h"
 #include "profiles/screens/export_frame.h"
 #include "profiles/screens/screen_text.h"
 
@@ -125,6 +126,11 @@ TApNumber* TfrmAgyPro::MakeAccount(const char* name, TApType kind, int width, TI
   a->SetMaxLength(width);
   a->SetIfBlank(ifBlank);
   a->PreventProfileScreen = true;
+  // The account's or bank's name beside it, kept current as the number changes.
+  a->InstantUpdate = true;
+  auto* panel = Make<TApPanel>((std::string(name) + "Name").c_str());
+  panel->SetParent(tabAccounting);
+  a->SetApPanel(panel);
   return a;
 }
 
@@ -141,6 +147,9 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
   tabAccounting->SetCaption("Accounting Setups");
   pgAgency->SetActivePage(tabBasic);
 
+  // The agency's own wording of two tool hints.
+  btnSearch->Hint = "Find - Find an agency.";
+  btnAdd->Hint = "Create New - Create a new agency.";
   apAgy = MakeNumberControl("apAgy", "Code");
   edtAgyName = MakeNameEdit("edtAgyName");
   edtAgyName->SetMaxLength(50);
@@ -236,6 +245,8 @@ void TfrmAgyPro::ClearModifiedFlag() {
   // A saved or loaded number is no longer unsaved work.
   for (ui::TNumericEdit* e : {edtInvCopy, dClt, dJrn, dInv, dCash, dVoucher, dAdjInv}) e->SetText(e->Text());
 }
+
+std::string TfrmAgyPro::ChangedLog() const { return ChangeWalkLog(*this, edtFedID); }
 
 // The agency part of an agency's "ap" key is its own code (the number being located, also
 // when the control is still empty at the first load).
@@ -379,12 +390,27 @@ void TfrmAgyPro::FillApFields(TApImage& image) {
   PutApField(image, kAddressOffset + 25, 25, edtAddr2->Text());
   PutApField(image, kAddressOffset + 50, 13, edtCity->Text());
   PutApField(image, 115, 2, cbState->Text());
-  const std::string zip = edtZip->Text();
-  std::string full = zip;
-  if (const size_t dash = full.find('-'); dash != std::string::npos) full.erase(dash, 1);
-  PutApField(image, 117, 5, zip.substr(0, std::min<size_t>(5, zip.size())));
-  PutApField(image, 122, 4, full.size() > 5 ? full.substr(5) : std::string());
+  PutApZip(image, edtZip->Text());
 }
+
+void TfrmAgyPro::BeforeApWrite() {
+  // The saved agency becomes the context agency and the main program learns of it before its
+  // "ap" record is written; the context stays so until its fields are written.
+  const std::string code = Trim(apAgy->Text());
+  RestoreChain();
+  savedChain_ = host::GetChainAgy();
+  chainMoved_ = true;
+  host::Calls().SetChainAgy(code.c_str());
+  host::Calls().iInitAgency(RightJustify(code, 2).c_str());
+}
+
+void TfrmAgyPro::RestoreChain() {
+  if (!chainMoved_) return;
+  chainMoved_ = false;
+  host::Calls().SetChainAgy(savedChain_.c_str());
+}
+
+TfrmAgyPro::~TfrmAgyPro() { RestoreChain(); }
 
 void TfrmAgyPro::StoreExtraFields() {
   const auto& calls = host::Calls();
@@ -423,10 +449,12 @@ void TfrmAgyPro::StoreExtraFields() {
       {"0041161", cbAllow->Value()},
   };
   {
-    // The saved agency is the context agency while the main program learns of it and its
-    // fields are written.
-    TChainAgencySwap swap(code);
-    calls.iInitAgency(RightJustify(code, 2).c_str());
+    // The saved agency is the context agency (since BeforeApWrite) while its fields are
+    // written; the one before comes back however this is left.
+    struct TRestore {
+      TfrmAgyPro& screen;
+      ~TRestore() { screen.RestoreChain(); }
+    } restore{*this};
     calls.OpenDBFiles2();
     for (const auto& [field, value] : fields) host::PutDBDEFN2Data(field, " ", value, key, "");
     calls.CloseDBFiles();

@@ -39,6 +39,7 @@ inline constexpr std::string_view kSettingsSection = "Settings";
 class TfrmAgyPro final : public TMaintScreen {
 public:
   explicit TfrmAgyPro(platform::ui::TComponent* owner);
+  ~TfrmAgyPro() override;
   std::string ClassName() const override { return "TfrmAgyPro"; }
 
   std::string& strAgy = strCurrent;
@@ -95,13 +96,22 @@ public:
   void ClearField() override;
   // ClearModifiedFlag: also makes the numeric edits' values the ones a change is counted from.
   void ClearModifiedFlag() override;
+  // ChangedLog: the pattern's list without the Federal ID, which stays out of the audit trail
+  // (a change of it still asks to save).
+  std::string ChangedLog() const override;
 
 private:
   void LoadFields(platform::pvdb::TPvTable& table) override;
   bool ValidateForSave() override;
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
+  void BeforeApWrite() override;
   void StoreExtraFields() override;
+  // RestoreChain: the context agency the save found, back once the saved agency's fields are
+  // written (or the screen goes).
+  void RestoreChain();
+  std::string savedChain_;
+  bool chainMoved_ = false;
   std::string ApAgency() const override;
   platform::ui::TComboBox* MakePageList(platform::ui::TWinControl* page, const char* name, const char* hint,
                                         std::initializer_list<std::pair<const char*, const char*>> items);

@@ -264,7 +264,7 @@ TEST_F(AgencyScreenTest, DeleteNeedsYesAndPassword) {
 }
 
 // A refused save leaves the main program's context agency as it was, tells the main program
-// nothing and writes no extra field.
+// nothing and writes no extra field and no audit record.
 TEST_F(AgencyScreenTest, RefusedSaveKeepsTheContextAgency) {
   host::SetContext(host::kChainAgy, "02");
   Machine().AddFault("tablefail", RiskDb() + "\\Agency", "post");
@@ -280,6 +280,7 @@ TEST_F(AgencyScreenTest, RefusedSaveKeepsTheContextAgency) {
   EXPECT_EQ(Chain(), "02");
   EXPECT_TRUE(JournalOf("iInitAgency").empty());
   EXPECT_EQ(FieldOf("01", "0040081"), std::nullopt);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
 // An agency whose "ap" record is on file without its row opens as new with its code (the

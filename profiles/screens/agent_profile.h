@@ -288,6 +288,9 @@ private:
   bool ReadApRecord(std::string_view seq, rApRec& rec);
   std::string ApKeyOf(std::string_view seq) const;
   void ClearForNewClient(const std::string& number);
+  // StartNewClient: the screen of a new client numbered "*AUTO*" (Create New once the
+  // question to save is answered).
+  void StartNewClient();
   // ShowNumber: the number field's text set by the code, without moving the focus on.
   void ShowNumber(const std::string& number);
   void OpenContact(const std::string& contact);

@@ -174,7 +174,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
         ShowNumber(AgentNum);
         return;
       }
-      btnNewClick();
+      StartNewClient();  // asked once, here
       return;
     }
     if (fOprIsOnlyCSR && !fIsAssignedToOperator(n)) {
@@ -245,6 +245,12 @@ void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
 void TfrmAgentProfile::btnNewClick() {
   Handle("btnNewClick", [&] {
     if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before adding a new item?")) return;
+    StartNewClient();
+  });
+}
+
+void TfrmAgentProfile::StartNewClient() {
+  Handle("btnNewClick", [&] {
     SetCurrent(kAutoNumber);
     lblCounty->SetCaption("");
     ClearData();

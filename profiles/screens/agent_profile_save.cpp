@@ -152,6 +152,7 @@ bool TfrmAgentProfile::Save() {
     ui::ShowMessage("You must enter a name for the " + strTitleBase);
     return false;
   }
+  // Codes compare in their stored form: " JD" and "JD" are the same producer.
   if (ProducerCode(fldUnderwriter->Text()) == ProducerCode(fldUnderwriter2->Text())) {
     ui::ShowMessage(lblUnderwriter1->Caption() + " and " + lblUnderwriter2->Caption() + " can not be the same");
     return false;
@@ -183,6 +184,7 @@ bool TfrmAgentProfile::Save() {
   const std::string name = fldAgentName->Text();
   const std::string changes = existing ? fAssembleChangedComments() : std::string();
 
+  bool apWritten = false;
   {
     TKeywordBracket keywords(AgentNum);
     platform::pvdb::TPvTable& table = DataFiles->AgentTable;
@@ -213,9 +215,15 @@ bool TfrmAgentProfile::Save() {
       WriteAuditRecord(kActionAdd, kKindClient, kThirdClientSide, AgentNum, "Added Client");
       WriteExtendedLog("Added Client " + AgentNum + ": " + name, "", AgentNum);
     }
-    WriteApRecords(AlphaForSave());
+    apWritten = WriteApRecords(AlphaForSave());
   }
   UpdateContactAddresses();
+  // The row is stored but its "ap" records are not: the edits stay unsaved work, so what
+  // asked for the save does not go on.
+  if (!apWritten) {
+    ShowNumber(AgentNum);
+    return false;
+  }
   ClearMods();
   LoadScreen();
   if (!CanEdit) btnSave->SetEnabled(false);

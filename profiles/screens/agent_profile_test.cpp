@@ -467,7 +467,8 @@ TEST_F(AgentProfileTest, RefusedPostWritesNothingMore) {
 }
 
 // An "ap" write refused: the insert failure is logged and the fatal error names the record's
-// own sequence; the row, the audit record and the log entry are already written.
+// own sequence; the row, the audit record and the log entry are already written; the edits
+// stay unsaved work, so leaving asks.
 TEST_F(AgentProfileTest, RefusedApWriteNamesItsSequence) {
   Machine().AddFault("denywrite", ApPath());
   script_.ExpectForm(kNew, [](TForm& f) {
@@ -479,7 +480,8 @@ TEST_F(AgentProfileTest, RefusedApWriteNamesItsSequence) {
     EXPECT_NE(ui::FindControl(f, "lblPrompt").Caption().find("(00) Unable to update ap file "), std::string::npos);
     UserClick(f, "btnOK");
   });
-  EXPECT_EQ(Open("*AUTO*"), ui::mrOk);
+  script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", ui::mrNo);
+  EXPECT_EQ(Open("*AUTO*"), ui::mrCancel);
   Machine().ClearFaults();
   EXPECT_EQ(Customer("40", {"Name"}), std::vector<std::string>{"Acme Widgets"});
   EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
@@ -580,6 +582,83 @@ TEST_F(AgentProfileTest, SaveQuestionPerAction) {
   EXPECT_EQ(host::ReadAuditTrail().size(), 2u);
 }
 
+// Producer and sub-producer compare as stored codes: " JD" loaded and "JD" typed are the same.
+TEST_F(AgentProfileTest, SameProducerTypedWithoutItsBlanks) {
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldUnderwriter"), " JD");
+    UserType(f, "fldUnderwriter2", "JD");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Producer and Sub-Producer can not be the same", ui::mrOk);
+  script_.ExpectBox(kBeforeExit, ui::mrNo);
+  EXPECT_EQ(Open("17"), ui::mrCancel);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// Exit, then Yes, with the "ap" file refusing the write: the save answers false, so the screen
+// stays with the edit; once the file takes it, the next Exit saves and closes.
+TEST_F(AgentProfileTest, ExitWaitsForTheApWrite) {
+  Machine().AddFault("denywrite", ApPath());
+  script_.ExpectForm("Client: Smith, John", [this](TForm& f) {
+    UserType(f, "fldAgentCity", "Decatur");
+    UserClick(f, "btnExit");  // Yes: the "ap" write fails
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    EXPECT_EQ(Text(f, "fldAgentCity"), "Decatur");
+    Machine().ClearFaults();
+    UserClick(f, "btnExit");  // Yes again
+  });
+  script_.ExpectBox(kBeforeExit, ui::mrYes);
+  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectBox(kBeforeExit, ui::mrYes);
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(Customer("17", {"City"}), std::vector<std::string>{"Decatur"});
+  EXPECT_NE(ApRecord(ClientKey("01", "17", "00")), "");
+}
+
+// Emptying the number field asks to save once; Cancel puts the number back over the loaded
+// client, No starts a new client.
+TEST_F(AgentProfileTest, EmptiedNumberAsksOnce) {
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentCity", "Decatur");
+    UserType(f, "fldAgentNum", "");
+    UserKey(f, ui::VK_BACK);
+    UserKey(f, ui::VK_TAB);  // Cancel
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    EXPECT_EQ(Text(f, "fldAgentCity"), "Decatur");
+    UserType(f, "fldAgentNum", "");
+    UserKey(f, ui::VK_BACK);
+    UserKey(f, ui::VK_TAB);  // No
+    EXPECT_EQ(Text(f, "fldAgentNum"), "*AUTO*");
+    EXPECT_EQ(Text(f, "fldAgentCity"), "");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kBeforeNew, ui::mrCancel);
+  script_.ExpectBox(kBeforeNew, ui::mrNo);
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(Customer("17", {"City"}), std::vector<std::string>{"Springfield"});
+}
+
+// A phone typed key by key moves on to the fax once the field is full, and a full fax moves
+// on to the producer.
+TEST_F(AgentProfileTest, PhoneAndFaxMoveOnWhenFull) {
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentPhone", "312555010");
+    EXPECT_EQ(f.ActiveControl()->Name(), "fldAgentPhone");
+    UserKeys(f, "0");
+    ASSERT_NE(f.ActiveControl(), nullptr);
+    EXPECT_EQ(f.ActiveControl()->Name(), "fldAgentFax");
+    UserKeys(f, "3125550101");
+    ASSERT_NE(f.ActiveControl(), nullptr);
+    EXPECT_EQ(f.ActiveControl()->Name(), "fldUnderwriter");
+    EXPECT_EQ(Text(f, "fldAgentPhone"), "(312)555-0100");
+    EXPECT_EQ(Text(f, "fldAgentFax"), "(312)555-0101");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kBeforeExit, ui::mrNo);
+  EXPECT_EQ(Open("17"), ui::mrCancel);
+}
+
 // The number field: a name search by a starred text (a cancelled search leaves the screen),
 // a number not on file created under that number or refused, the same number, an emptied
 // field; typing filters the characters a number may hold.
@@ -622,6 +701,46 @@ TEST_F(AgentProfileTest, NumberFieldExits) {
   EXPECT_EQ(Customer("555", {"Name"}), std::vector<std::string>{"Typed Number Co"});
   EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Added Client");
   EXPECT_EQ(host::NextClientNumber(), "40");  // the typed number took none
+}
+
+// Find by name: a starred text searches the clients whose name or alpha code starts with it;
+// the offer taken, or the line chosen, loads that client; a text that matches no client
+// answers a cancel and the screen keeps its client.
+TEST_F(AgentProfileTest, FindByName) {
+  std::vector<std::string> smi;
+  std::vector<std::string> none;
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentNum", "bro*");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "fldAgentName"), "Brown Hardware Inc");
+    UserType(f, "fldAgentNum", "smi*");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Smith, John");
+    UserType(f, "fldAgentNum", "zzz*");
+    UserKey(f, ui::VK_TAB);
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Smith, John");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Client Search", [](TForm& f) {
+    UserSelect(f, "lstItems", "    18  Brown Hardware Inc");
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Client Search", [&](TForm& f) {
+    smi = f.Find<ui::TListBox>("lstItems")->Items;
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Client Search", [&](TForm& f) {
+    none = f.Find<ui::TListBox>("lstItems") != nullptr ? f.Find<ui::TListBox>("lstItems")->Items : none;
+    UserClick(f, "btnOK");
+  });
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(smi, std::vector<std::string>{"    17  Smith, John"});
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{
+                                          {"BRO", "001", "18"}, {"SMI", "001", "17"}, {"ZZZ", "001", ""}}));
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
 // Delete: refused while the client has accounting records; confirmed, it removes the row,

@@ -2,6 +2,7 @@
 #include "profiles/screens/attach_tags_screen.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/base/text.h"
 #include "platform/pvdb/errors.h"
@@ -169,7 +170,10 @@ void TfrmAttchTags::btnSaveClick() {
   // was drawn; then a new number is drawn. No row is ever overwritten.
   for (int attempt = 1;; ++attempt) {
     const std::string number = DrawAttachTagNumber(agency);
-    if (LocateAttachTag(agency, number)) continue;
+    if (LocateAttachTag(agency, number)) {
+      if (attempt >= kTagsAddAttempts) throw std::runtime_error(std::string(kTagsNoFreeNumber));
+      continue;
+    }
     try {
       tags.Append();
       tags.FieldByName("AgyCode").SetAsString(agency);

@@ -31,8 +31,10 @@ inline constexpr std::string_view kTagsDeleteQuestion = "Are you sure you want t
 inline constexpr std::string_view kTagsDeleteAgain = "Are you sure you REALLY sure?";
 inline constexpr std::string_view kTagsNoDescription = "Must enter a Tag Description before saving";
 inline constexpr std::string_view kTagsHelpArticle = "/wiki/KB53059779";
-// How many numbers an add draws before it reports that it could not store the tag.
+// How many numbers an add draws before it reports that it could not store the tag (numbers
+// found on file and numbers taken meanwhile alike).
 inline constexpr int kTagsAddAttempts = 10;
+inline constexpr std::string_view kTagsNoFreeNumber = "No free tag number was found; the tag was not added.";
 
 class TfrmAttchTags final : public platform::ui::TForm {
 public:

@@ -97,6 +97,20 @@ protected:
     t.Post();
     t.Close();
   }
+  // UseNumbers: the library draws tag numbers from numbers for the scope.
+  static testkit::ScopedLibrarySlot<TAttachTagNumberSource> UseNumbers(TAttachTagNumberSource& numbers) {
+    return {testing::Tellary(), "_ZN8profiles24SetAttachTagNumberSourceEPNS_22TAttachTagNumberSourceE", numbers};
+  }
+  // ExpectAddingClaimPhotos: a person types the new description "Claim photos", saves it and
+  // leaves.
+  void ExpectAddingClaimPhotos() {
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      ui::UserType(f, "cbDesc", "Claim photos");
+      ui::UserKey(f, ui::VK_RETURN);
+      ui::UserClick(f, "btnUpdate");
+      ui::UserClick(f, "RzToolButton4");
+    });
+  }
   int32_t ShowTags() {
     auto fn = testing::TellaryEntry<int32_t (*)(char*)>("ShowAttachTags");
     EXPECT_NE(fn, nullptr);
@@ -234,20 +248,30 @@ TEST_F(AttachTagsScreenTest, OneAgencyForAddListAndLookUp) {
 // row under the next number, the other row as it was.
 TEST_F(AttachTagsScreenTest, ATakenNumberDrawsAgainAndOverwritesNothing) {
   ListedNumbers numbers({"ABCDEFGH", "QQQQQQQQ"});
-  testkit::ScopedLibrarySlot<TAttachTagNumberSource> use(
-      testing::Tellary(), "_ZN8profiles24SetAttachTagNumberSourceEPNS_22TAttachTagNumberSourceE", numbers);
+  auto use = UseNumbers(numbers);
   ASSERT_TRUE(use.Installed());
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    ui::UserType(f, "cbDesc", "Claim photos");
-    ui::UserKey(f, ui::VK_RETURN);
-    ui::UserClick(f, "btnUpdate");
-    ui::UserClick(f, "RzToolButton4");
-  });
+  ExpectAddingClaimPhotos();
   EXPECT_EQ(ShowTags(), ui::mrCancel);
   EXPECT_EQ(numbers.drawn(), 2u);
   EXPECT_EQ(TagsOf("01"), (std::vector<Tag>{{"01", "ABCDEFGH", "Signed application"},
                                              {"01", "HGFEDCBA", "Loss runs"},
                                              {"01", "QQQQQQQQ", "Claim photos"}}));
+}
+
+// Numbers drawn that are all on file end the add after the bound, shown and logged; nothing
+// is stored.
+TEST_F(AttachTagsScreenTest, TakenNumbersEndTheAddAtTheBound) {
+  ListedNumbers numbers(std::vector<std::string>(2 * kTagsAddAttempts, "ABCDEFGH"));
+  auto use = UseNumbers(numbers);
+  ASSERT_TRUE(use.Installed());
+  ExpectAddingClaimPhotos();
+  script_.ExpectBox(kTagsNoFreeNumber, ui::mrOk);
+  EXPECT_EQ(ShowTags(), ui::mrCancel);
+  EXPECT_EQ(numbers.drawn(), static_cast<size_t>(kTagsAddAttempts));
+  EXPECT_EQ(TagsOf("01"), (std::vector<Tag>{{"01", "ABCDEFGH", "Signed application"}, {"01", "HGFEDCBA", "Loss runs"}}));
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(std::string(kTagsNoFreeNumber)), std::string::npos) << errors[0];
 }
 
 // Without the delete right of item 310 the export refuses before anything opens; Wiki opens

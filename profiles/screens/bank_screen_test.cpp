@@ -8,6 +8,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/form_state.h"
+#include "platform/ui/list_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
@@ -193,8 +194,8 @@ TEST_F(BankScreenTest, NumberExit) {
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
 }
 
-// Saving a bank on file writes the edit audit record before the row, lists the walked
-// controls' changes (not the phone's), updates the row, the "ap" record and the next check.
+// Saving a bank on file updates the row, then writes the edit audit record listing the walked
+// controls' changes (not the phone's), the "ap" record and the next check.
 TEST_F(BankScreenTest, SaveExistingBank) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtBankName", "Fourth National");
@@ -266,7 +267,7 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
             "Added Bank \r    12Name has changed from  to Twelfth Street Savings and Loan\r"
             "Alpha Code has changed from  to TWELFT\rAddress has changed from  to 12 Twelfth Street\r"
             "City has changed from  to Chicago\rState has changed from  to IL\r"
-            "Zipcode has changed from _____-____ to 12345-6789\r");
+            "Zipcode has changed from      -     to 12345-6789\r");
   EXPECT_EQ(BankRow("01", "012", {"Name", "ZipCode", "Phone", "Email", "AlphaCode", "NextCheck", "InactiveAcct"}),
             (std::vector<std::string>{"Twelfth Street Savings and Loan", "12345-6789", "(217)555-0104",
                                       "four@bank.example", "TWELFT", "1", "False"}));
@@ -470,6 +471,68 @@ TEST_F(BankScreenTest, DeleteTakesATypedNumberFirst) {
   EXPECT_EQ(host::ReadAuditTrail().at(0).key, "     8");
 }
 
+// A machine whose data the user may only read opens the screen for viewing: the bank is
+// shown; Save after typing says the data is read-only, and nothing is written.
+TEST_F(BankScreenTest, ReadOnlyDataIsShownAndSaveSaysSo) {
+  const std::string apFolder = ApPath().substr(0, ApPath().find_last_of('\\'));
+  Machine().AddFault("denywrite", RiskDb());
+  Machine().AddFault("denywrite", apFolder);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserType(f, "edtBankName", "Renamed Bank");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBoxContaining("The data is read-only", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// Find by name: the host's name search lists the banks whose name or alpha code starts with
+// what was typed and offers the first; the line chosen, or the offer taken, loads that bank.
+// A text that names no bank (the name itself typed as the answer) is a cancel: the screen
+// keeps its bank, and nothing asks to save a blank one.
+TEST_F(BankScreenTest, FindByName) {
+  std::vector<std::string> all;
+  std::vector<std::string> fo;
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserClick(f, "btnSearch");  // the name typed as the answer: no bank, a cancel
+    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserClick(f, "btnSearch");
+    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
+    UserType(f, "apBnk", "fo*");  // full: the field is left, and the "*" searches
+    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectForm("Bank Search", [](TForm& f) {
+    UserType(f, "edtAnswer", "Fourth Bank");
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Bank Search", [&](TForm& f) {
+    all = f.Find<ui::TListBox>("lstItems")->Items;
+    UserSelect(f, "lstItems", "   007  Seventh Bank");
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Bank Search", [&](TForm& f) {
+    fo = f.Find<ui::TListBox>("lstItems")->Items;
+    UserClick(f, "btnOK");
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);  // the number field was typed in
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(all, (std::vector<std::string>{"   001  First National Bank", "   002  Prairie Savings",
+                                           "   004  Fourth Bank", "   007  Seventh Bank", "   009  Record Only"}));
+  EXPECT_EQ(fo, std::vector<std::string>{"   004  Fourth Bank"});
+  EXPECT_EQ(JournalOf("AlphaSearch"),
+            (std::vector<std::vector<std::string>>{{"", "009", ""}, {"", "009", "007"}, {"fo", "009", "004"}}));
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // Find loads the bank the host's name search gives; History and Print List hand the host the
 // screen's codes; Cancel on the print dialog prints nothing; Help opens the bank article.
 TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
@@ -550,8 +613,8 @@ TEST_F(BankScreenTest, ApWriteRefused) {
   EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
 }
 
-// The row is refused: the audit record stays written before it, the refusal is shown and
-// logged, nothing more is written, and the screen keeps the edits (leaving asks to save).
+// The row is refused: the refusal is shown and logged, nothing is written (no audit record
+// either), and the screen keeps the edits (leaving asks to save).
 TEST_F(BankScreenTest, PostRefused) {
   const std::string before = ApRecord(host::ApKey("009", "01", "004"));
   Machine().AddFault("tablefail", RiskDb() + "\\Bank", "post");
@@ -565,7 +628,7 @@ TEST_F(BankScreenTest, PostRefused) {
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   Machine().ClearFaults();
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
   EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
   EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")), before);
   EXPECT_EQ(host::GetExtraField("0090525", "4"), "01000");
@@ -574,8 +637,42 @@ TEST_F(BankScreenTest, PostRefused) {
   EXPECT_EQ(errors[0].rfind("76: Bank was not saved: ", 0), 0u) << errors[0];
 }
 
-// A handler that raises (the table refuses the delete) logs with 76 and leaves the screen
-// open; nothing else of the delete happens.
+// Two workstations on one bank: the other saves a change while this screen shows the bank.
+// This save is refused ("Record changed by another user"), shown and logged; the other's
+// change stays, no audit record is written and the screen keeps its edits.
+TEST_F(BankScreenTest, SaveOverAnotherWorkstationsChangeIsRefused) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtBankName", "Fourth National");
+    platform::pvdb::TPvTable other("otherWorkstation");
+    other.SetDatabaseName(RiskDb());
+    other.SetTableName("Bank");
+    other.Open();
+    for (other.First(); !other.Eof(); other.Next()) {
+      if (platform::base::Trim(other.FieldByName("AgyCode").AsString()) == "01" &&
+          platform::base::Trim(other.FieldByName("Number").AsString()) == "004") {
+        other.Edit();
+        other.FieldByName("City").SetAsString("Elsewhere");
+        other.Post();
+        break;
+      }
+    }
+    other.Close();
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth National");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Bank was not saved: Record changed by another user", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(BankRow("01", "004", {"Name", "City"}), (std::vector<std::string>{"Fourth Bank", "Elsewhere"}));
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "76: Bank was not saved: Record changed by another user");
+}
+
+// A handler that raises (the table refuses the delete) shows the failure, logs it with 76 and
+// leaves the screen open; nothing else of the delete happens.
 TEST_F(BankScreenTest, HandlerThrowing) {
   Machine().AddFault("tablefail", RiskDb() + "\\Bank", "delete");
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -584,6 +681,7 @@ TEST_F(BankScreenTest, HandlerThrowing) {
     UserClick(f, "btnExit");
   });
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
+  script_.ExpectBoxContaining("refused the delete", ui::mrOk);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   Machine().ClearFaults();
   const auto errors = host::ReadErrorLog();

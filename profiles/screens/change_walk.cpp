@@ -42,9 +42,10 @@ bool ChangeWalkAny(const ui::TComponent& owner, bool countNumericEdits, const ui
   return false;
 }
 
-std::string ChangeWalkLog(const ui::TComponent& owner) {
+std::string ChangeWalkLog(const ui::TComponent& owner, const ui::TComponent* unlisted) {
   std::string log;
   for (int i = 0; i < owner.ComponentCount(); ++i) {
+    if (owner.Components(i) == unlisted) continue;
     TChangeTracked* tracked = Listed(owner.Components(i));
     if (tracked == nullptr || !tracked->HasChanged()) continue;
     log += tracked->TrackedControl().Hint + " has changed from " + tracked->strPrevText + " to " +

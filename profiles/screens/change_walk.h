@@ -35,8 +35,9 @@ namespace profiles {
 // ChangeWalkAny: true when a walked component of owner other than ignored reports a change.
 bool ChangeWalkAny(const platform::ui::TComponent& owner, bool countNumericEdits,
                    const platform::ui::TComponent* ignored = nullptr);
-// ChangeWalkLog: the change list of owner's listed components, in creation order.
-std::string ChangeWalkLog(const platform::ui::TComponent& owner);
+// ChangeWalkLog: the change list of owner's listed components, in creation order, without
+// unlisted (a control whose value must not reach the audit trail; its change still counts).
+std::string ChangeWalkLog(const platform::ui::TComponent& owner, const platform::ui::TComponent* unlisted = nullptr);
 // ChangeWalkReset: resets the walked components' flags as the table says.
 void ChangeWalkReset(const platform::ui::TComponent& owner);
 

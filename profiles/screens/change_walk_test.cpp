@@ -97,7 +97,7 @@ TEST_F(ChangeWalkTest, WhatCountsWhatIsListedAndWhatResets) {
       {"TApNumber", [&] { UserType(*number, "7"); }, true, true, "Code has changed from  to 7\r", true},
       {"TAutoAdvanceMaskEdit", [&] { UserType(*maskAuto, "12"); }, false, false, "", true},
       {"TKivZipCodeEdit", [&] { UserType(*zip, "123456789"); }, true, true,
-       "Zipcode has changed from _____-____ to 12345-6789\r", true},
+       "Zipcode has changed from      -     to 12345-6789\r", true},
       {"TPKMStateComboBox", [&] { UserSelect(*state, state->Items.at(3)); }, true, true, nullptr, true},
       {"TKivPVSQLCombobox",
        [&] {
@@ -143,7 +143,7 @@ TEST_F(ChangeWalkTest, ListOrderAndOldValues) {
   UserType(*edit, "First");
   EXPECT_EQ(ChangeWalkLog(*form_),
             "Name has changed from  to First\rCode has changed from  to 12\r"
-            "Zipcode has changed from _____-____ to 12345-____\r");
+            "Zipcode has changed from      -     to 12345-    \r");
   ChangeWalkReset(*form_);
   UserType(*edit, "Second");
   EXPECT_EQ(ChangeWalkLog(*form_), "Name has changed from First to Second\r");

@@ -50,6 +50,21 @@ protected:
 // after the code; the alpha code shown is the host's "0060602", and a save writes it there.
 TEST_F(ClassScreenTest, TypesAndSave) {
   ASSERT_TRUE(host::PutExtraField("0060602", " ", "TRUCK ", "     5"));
+  {
+    // Class 1's risk type becomes one outside the list.
+    platform::pvdb::TPvTable t("edit");
+    t.SetDatabaseName(RiskDb());
+    t.SetTableName("ClassTypes");
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (t.FieldByName("AgyCode").AsString() != "01" || t.FieldByName("Number").AsString() != "  1") continue;
+      t.Edit();
+      t.FieldByName("RiskType").SetAsString("AUTO");
+      t.Post();
+      break;
+    }
+    t.Close();
+  }
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(ControlText(f, "apCls"), "1");
     EXPECT_EQ(ControlText(f, "cbClsType"), "Personal");

@@ -80,6 +80,80 @@ TEST_F(CmpContactsScreenTest, SavesANewContact) {
   EXPECT_EQ(record.substr(126, 12), "IL60601     ");
 }
 
+// A company whose "ap" record is missing, or gives no state, starts a new contact in "TX".
+TEST_F(CmpContactsScreenTest, ANewContactDefaultsToTexasWithoutTheCompanysState) {
+  testkit::AgencyData more;
+  more.Profile(testkit::kCompany, "01", "006", "Stateless Mutual");  // no address: no state
+  Build(more);
+  for (const char* company : {"006", "077"}) {
+    SCOPED_TRACE(company);
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      EXPECT_EQ(Text(f, "fldNum"), "*AUTO*");
+      EXPECT_EQ(Text(f, "fldState"), "TX");
+      UserClick(f, "btnExit");
+    });
+    std::string contact = "first";
+    EXPECT_EQ(Call("ShowCmpContactProfile", company, contact), ui::mrOk);
+  }
+}
+
+// Editing an existing contact rewrites its row and its "080" record in place: the same key,
+// the new texts, a full ZIP stored with its hyphen in the row and as nine digits in the
+// record; the other contact's record is untouched.
+TEST_F(CmpContactsScreenTest, EditingRewritesTheRecordInPlace) {
+  const std::string other = CmpContactRecord("2");
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldName"), "Pat Underwriter");
+    UserType(f, "fldName", "Pat Senior Underwriter");
+    UserType(f, "fldZip", "606012345");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldNum"), "     1");
+    UserClick(f, "btnExit");
+  });
+  std::string contact = "1";
+  EXPECT_EQ(Call("ShowCmpContactProfile", "005", contact), ui::mrOk);
+  EXPECT_EQ(contact, "     1");
+  EXPECT_EQ(CmpContactRow("1", {"Name", "ZipCode"}),
+            (std::vector<std::string>{"Pat Senior Underwriter", "60601-2345"}));
+  const std::string record = CmpContactRecord("1");
+  ASSERT_EQ(record.size(), 138u);
+  EXPECT_EQ(record.substr(0, 22), "08001   005     100080");
+  EXPECT_EQ(record.substr(30, 7), "     1 ");
+  EXPECT_EQ(record.substr(37, 25), std::string("Pat Senior Underwriter").append(3, ' '));
+  EXPECT_EQ(record.substr(128, 10), "606012345 ");
+  EXPECT_EQ(CmpContactRecord("2"), other);
+}
+
+// Stepping, Find and Create New ask "... Do you want to save?" about unsaved changes (No moves
+// on without saving, Cancel stays), so no entry is dropped unasked.
+TEST_F(CmpContactsScreenTest, NavigationAndCreateNewAskFirst) {
+  script_.ExpectForm(kScreen, [this](TForm& f) {
+    UserType(f, "fldName", "Unsaved One");
+    script_.ExpectBox("You have changed this Contact. Do you want to save?", ui::mrCancel);
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "fldName"), "Unsaved One");
+    script_.ExpectBox("You have changed this Contact. Do you want to save?", ui::mrCancel);
+    UserClick(f, "btnFind");
+    EXPECT_EQ(Text(f, "fldNum"), "     1");
+    script_.ExpectBox("You have changed this Contact. Do you want to save?", ui::mrNo);
+    UserClick(f, "btnNext");
+    EXPECT_EQ(Text(f, "fldName"), "Lee Claims");
+    UserType(f, "fldName", "Unsaved Two");
+    script_.ExpectBox("You have changed this Contact. Do you want to save?", ui::mrCancel);
+    UserClick(f, "btnAdd");
+    EXPECT_EQ(Text(f, "fldName"), "Unsaved Two");
+    script_.ExpectBox("You have changed this Contact. Do you want to save?", ui::mrNo);
+    UserClick(f, "btnAdd");
+    EXPECT_EQ(Text(f, "fldNum"), "*AUTO*");
+    EXPECT_EQ(Text(f, "fldName"), "");
+    UserClick(f, "btnExit");
+  });
+  std::string contact = "1";
+  EXPECT_EQ(Call("ShowCmpContactProfile", "005", contact), ui::mrOk);
+  EXPECT_EQ(CmpContactRow("1", {"Name"}), (std::vector<std::string>{"Pat Underwriter"}));
+  EXPECT_EQ(CmpContactRow("2", {"Name"}), (std::vector<std::string>{"Lee Claims"}));
+}
+
 // Without the add right Save is off and leaving never asks; without the view right the
 // export refuses.
 TEST_F(CmpContactsScreenTest, RightsOfItem513) {

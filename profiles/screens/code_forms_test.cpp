@@ -221,21 +221,36 @@ std::map<std::string, std::string> Stores() {
   return stores;
 }
 
+// A screen with a number field opened on a seeded record, and the boxes its opening shows.
+struct SeededOpen {
+  const char* exportName;
+  const char* number;  // as the main program passes it ("" opens the first record)
+  const char* caption;
+  std::vector<const char*> boxes;
+};
+const SeededOpen kSeededOpens[] = {
+    {"ShowBankProfile", "", "Bank Maintenance", {}},
+    {"ShowDptProfile", "", "Department Maintenance", {}},
+    {"ShowClsProfile", "", "Class Maintenance", {}},
+    {"ShowTrnProfile", "", "Transaction Maintenance", {}},
+    {"ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}},
+};
+
 // Opening the first seeded record of a screen and saving it unchanged changes no byte of any
-// store; only the audit trail learns of the save. Known gap: the sample's departments, classes,
-// transactions and vendors are not yet written as their screens write them (masked ZIP and
-// phone texts, the extra fields their saves store, the alpha built by kind), so only the bank
-// screen is held to it here.
+// store; only the audit trail learns of the save. Known gap: the sample's vendors, producers,
+// agencies, companies and clients are not yet written as their screens write them (masked
+// texts, defaults of the lists, extra fields of type "$"), so those screens are not held to it.
 TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
-  for (const Screen& s : {kScreens[0]}) {
+  for (const SeededOpen& s : kSeededOpens) {
     SCOPED_TRACE(s.exportName);
     host::ClearLogs();
     const auto before = Stores();
+    for (const char* box : s.boxes) script_.ExpectBox(box, ui::mrOk);
     script_.ExpectForm(s.caption, [&](TForm& f) {
       UserClick(f, "btnSave");
       UserClick(f, "btnExit");
     });
-    Show(s.exportName, "");
+    Show(s.exportName, s.number);
     const auto after = Stores();
     for (const auto& [place, bytes] : after) {
       auto it = before.find(place);

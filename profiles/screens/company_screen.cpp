@@ -391,6 +391,8 @@ void TfrmCmpPro::FormCreate() {
       host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
     }
   });
+  // Without the "ap" file no company could be stored whole: nothing is offered that writes.
+  for (ui::TToolButton* b : {btnSave, btnDelete, btnAdd}) b->SetEnabled(apOpen_);
   tabSubsidiaries->TabVisible = false;
   SetParentEnabled(true);
   RunLoggedAs("Error creating company profile:", [&] { LoadIniComboList(); });
@@ -501,6 +503,7 @@ void TfrmCmpPro::LoadScreen() {
   RunLoggedAs("Error loading company profile:", [&] {
     host::WriteDebugLog("TfrmCmpPro.LoadScreen");
     if (!LocateCurrent()) return;
+    numberOnFile_ = strCmpNum;
     TPvTable& t = Companies();
     auto column = [&](const char* name) { return t.FieldByName(name).AsString(); };
     auto text = [&](const char* name) { return Trim(column(name)); };
@@ -626,6 +629,7 @@ void TfrmCmpPro::LoadSubsidiaries() {
 }
 
 void TfrmCmpPro::ClearField() {
+  numberOnFile_.clear();
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{
            apCmp, edtCmpName, edtAgentCode, edtAgentSub, edtContact, edtDOT, edtNAIC, edtNYIDCode, edtAlphaCode,
            edtAcctAdd1, edtAcctAdd2, edtAcctCity, edtAcctZip, edtAcctPhone, edtAcctFax, edtUndAdd1, edtUndAdd2,
@@ -683,7 +687,8 @@ std::string TfrmCmpPro::ChangedLog() const {
 }
 
 bool TfrmCmpPro::CheckForSave(ui::TComponent*) {
-  if (!fNeedToSave) return true;
+  // With Save off (the "ap" file not open) there is nothing the screen could save.
+  if (!fNeedToSave || !btnSave->Enabled()) return true;
   const int answer = ui::MessageDlg(kCmpSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
     host::WriteDebugLog("In Yes return");
@@ -758,6 +763,7 @@ void TfrmCmpPro::btnSaveClick() {
 
 bool TfrmCmpPro::Save() {
   ui::ProcessMessages();
+  if (!apOpen_) return false;  // the buttons are off; a save question's Yes writes nothing either
   if (NumberText().empty()) {
     ui::ShowMessage("Must enter a Company Code before saving");
     return false;
@@ -775,6 +781,14 @@ bool TfrmCmpPro::Save() {
       if (onFile) apCmpExit();
       return false;
     }
+  }
+  // A commission that is no number is refused before anything is written (a blank one is 0).
+  bool commissionValid = false;
+  (void)host::StringToAmount(edtAgyCom->Text(), commissionValid);
+  if (!commissionValid && !Trim(edtAgyCom->Text()).empty()) {
+    ui::ShowMessage("Invalid Number Entered");
+    FocusIfPossible(edtAgyCom);
+    return false;
   }
   strCmpNum = NumberText();
   strLastNum = strCmpNum;
@@ -872,6 +886,7 @@ bool TfrmCmpPro::Save() {
   fNeedToSave = false;
   ClearModifiedFlag();
   EnableCompanyButtons(true);
+  numberOnFile_ = strCmpNum;
   return true;
 }
 
@@ -1256,7 +1271,10 @@ int32_t ShowCmpProfile(char* number) {
       screen->LoadScreen();
     }
     const int32_t result = screen->ShowModal();
-    if (!screen->strCmpNum.empty()) profiles::CopyBack(number, profiles::kExchangeNumberLength + 1, screen->strCmpNum);
+    // Only a company the screen loaded or saved goes back; a number not on file, left
+    // unsaved, gives the caller nothing new.
+    const std::string onFile = screen->NumberOnFile();
+    if (!onFile.empty()) profiles::CopyBack(number, profiles::kExchangeNumberLength + 1, onFile);
     return result;
   });
 }

@@ -67,6 +67,9 @@ public:
   // State.
   std::string strCmpNum;
   std::string strLastNum;
+  // NumberOnFile: the number of the company the screen last loaded or saved; empty after a
+  // ClearField and while nothing on file is shown. The export copies back only this.
+  const std::string& NumberOnFile() const { return numberOnFile_; }
   int32_t ApFilePtr = 0;
   int32_t ApDataLen = kApRecordLength;
   int32_t status = 0;
@@ -204,6 +207,7 @@ public:
   void btnAddLoginClick();
 
 private:
+  std::string numberOnFile_;
   template <class T>
   T* Make(platform::ui::TWinControl* parent, const char* name, const char* hint = "");
   void FormCreate();

@@ -107,6 +107,39 @@ TEST_F(CompanyScreenTest, BlankNumberOpensTheFirstCompany) {
   EXPECT_EQ(DebugLines("ShowCmpProfile(").size(), 1u);
 }
 
+// The "ap" file cannot be opened: Save, Delete and Create New are off, so no company is
+// stored without its record; a change asks nothing on leaving.
+TEST_F(CompanyScreenTest, ApFileMissingLeavesNothingToSave) {
+  ASSERT_EQ(host::SetIndexEntry("ap", ApPath() + "GONE"), 0);
+  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "edtCmpName"), "Beacon Mutual");
+    EXPECT_FALSE(Enabled(f, "btnSave"));
+    EXPECT_FALSE(Enabled(f, "btnDelete"));
+    EXPECT_FALSE(Enabled(f, "btnAdd"));
+    UserType(f, "edtCmpName", "Not Saved");
+    UserClick(f, "RzToolButton11");
+  });
+  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
+  EXPECT_EQ(Row("007", {"Name"}), std::vector<std::string>{"Beacon Mutual"});
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// A number not on file that the person leaves unsaved copies nothing back: the caller's
+// buffer keeps what it held.
+TEST_F(CompanyScreenTest, NumberNotOnFileCopiesNothingBack) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "edtCmpName"), "");
+    UserClick(f, "RzToolButton11");
+  });
+  auto fn = testing::TellaryEntry<int32_t (*)(char*)>("ShowCmpProfile");
+  ASSERT_NE(fn, nullptr);
+  char buffer[8] = {'0', '9', '9', '\0', 'x', 'x', 'x', '#'};
+  EXPECT_EQ(fn(buffer), ui::mrCancel);
+  EXPECT_EQ(std::string(buffer), "099");
+  EXPECT_EQ(buffer[7], '#');
+}
+
 // A vendor's number: the vendor message and an empty screen, whether asked for by the
 // export or typed in the number field; nothing is written, the vendor's record untouched.
 TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
@@ -248,6 +281,23 @@ TEST_F(CompanyScreenTest, CommissionSavedWithoutLeaving) {
             "Edited Company     7\r\nDefault Commission has changed from 0.000% to 12.5\r");
 }
 
+// A commission that is no number, saved without leaving the field, is refused before anything
+// is written: "Invalid Number Entered", and the field has the focus.
+TEST_F(CompanyScreenTest, CommissionThatIsNoNumberIsRefusedAtSave) {
+  const std::vector<std::string> before = Row("007", {"AgyCommision"});
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "edtAgyCom", "1x2.5");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, "edtAgyCom"));
+    UserClick(f, "RzToolButton11");
+  });
+  script_.ExpectBox("Invalid Number Entered", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
+  EXPECT_EQ(Row("007", {"AgyCommision"}), before);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // --- Saving -----------------------------------------------------------------------------------
 
 // A new company's "ap" record, byte for byte: the alpha the host builds from the name's first
@@ -321,7 +371,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
     Page(f, "A&ddresses");
     UserType(f, "edtAcctCity", "Evanston");
     UserType(f, "edtAcctPhone", "3125550100");
-    UserType(f, "edtUndZip", "606011");
+    UserType(f, "edtUndZip", "60601");
     UserClick(f, "btnSave");
     UserClick(f, "RzToolButton11");
   });
@@ -337,7 +387,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
             "Company Name has changed from Acme Insurance Company to Acme Mutual\r\n"
             "Accounting City has changed from Chicago to Evanston\r\n"
             "Underwriting City has changed from  to Chicago\r\n"
-            "Underwriting Zipcode has changed from _____-____ to 60601-1___\r\n"
+            "Underwriting Zipcode has changed from      -     to 60601-    \r\n"
             "Default Commission has changed from 0.000% to 12.500%\r");
   EXPECT_EQ(host::ContextValue(host::kChainCmp), "5");
   EXPECT_EQ(JournalOf("PutDBDEFN2Data"),

@@ -10,6 +10,7 @@
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
+#include "profiles/core/data_lookups.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
 
@@ -85,6 +86,24 @@ int16_t ClaimContactNumber(const NextItemNumber& next, const std::function<bool(
         return status;
       },
       number);
+}
+
+NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client) {
+  constexpr int kHighestContact = 999999;
+  auto lastTried = std::make_shared<int>(0);
+  return [&table, agency = std::move(agency), client = std::move(client), lastTried]() -> std::string {
+    int n = GetNextContactNumber(agency, client);
+    if (n != kNoFreeContactNumber && n <= *lastTried) {
+      n = *lastTried + 1;
+      while (n <= kHighestContact &&
+             table.Locate("AgyCode;CltNum;Number", {agency, client, host::LeftPad(std::to_string(n), 6)})) {
+        ++n;
+      }
+      if (n > kHighestContact) n = kNoFreeContactNumber;
+    }
+    *lastTried = n;
+    return n == kNoFreeContactNumber ? std::string() : host::LeftPad(std::to_string(n), 6);
+  };
 }
 
 TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TWinControl* parent, int emailLength) {

@@ -72,6 +72,14 @@ std::string ExtApImage(const rExtApRec& rec);
                                          const std::function<void(const std::string& number, rExtApRec&)>& fill,
                                          std::string& number);
 
+// ClientContactNumbering: the numbering of a new client contact for ClaimContactNumber:
+// GetNextContactNumber of the client (the first number without a row), but never a number
+// at or below one this claim already tried (the record file held it, so its row was taken
+// back and the table shows it free again): then the numbers after the last tried that have
+// a row in table are passed over. Each call gives the number left-padded to 6, or empty when
+// none is left. client is the client right-justified to 6; table holds the client's rows.
+NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client);
+
 // TContactFile: one record file a contact screen holds open: its handle, path and whether
 // it opened.
 struct TContactFile {

@@ -40,7 +40,6 @@ constexpr const char* kSourceName = "Tellary.ContPro";
 constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
 constexpr const char* kEmptyPhone = "(   )   -";
 constexpr const char* kNoDate = "12/30/1899";
-constexpr int kHighestContact = 999999;
 
 // The classes whose controls the change text and the unsaved-work test walk, by exact name.
 bool Walked(const ui::TComponent& c) {
@@ -799,22 +798,7 @@ void TfrmContacts::WriteRow(std::string_view alpha) {
 bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   TPvTable& t = ContactTable;
   const std::string agency = host::GetCurrentAgency();
-  int lastTried = 0;
-  // The next number: the first free one, but never one this save already found taken in
-  // the record file (its row was taken back, so the table shows it free again).
-  const NextItemNumber next = [&]() -> std::string {
-    int n = GetNextContactNumber(agency, AgentNum);
-    if (n != kNoFreeContactNumber && n <= lastTried) {
-      n = lastTried + 1;
-      while (n <= kHighestContact &&
-             t.Locate("AgyCode;CltNum;Number", {agency, AgentNum, host::LeftPad(std::to_string(n), 6)})) {
-        ++n;
-      }
-      if (n > kHighestContact) n = kNoFreeContactNumber;
-    }
-    lastTried = n;
-    return n == kNoFreeContactNumber ? std::string() : host::LeftPad(std::to_string(n), 6);
-  };
+  const NextItemNumber next = ClientContactNumbering(t, agency, AgentNum);
   const auto postRow = [&](const std::string& number) { return PostNewRow(number, alpha); };
   const auto takeBack = [&] {
     if (LocateCurrent() || t.Locate("AgyCode;CltNum;Number", {agency, AgentNum, ContactNum})) t.Delete();

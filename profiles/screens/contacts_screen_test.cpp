@@ -176,6 +176,60 @@ TEST_F(ContactsScreenTest, DeleteRemovesRowAndRecord) {
   EXPECT_EQ(trail.back().key, "    17");
   EXPECT_EQ(trail.back().key2, "     2");
   EXPECT_EQ(trail.back().text, "Deleted Contact      2: Accounts Payable");
+  const auto log = host::ReadExtendedLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back()[7], "Deleted Contact      2: Accounts Payable");
+  EXPECT_EQ(platform::base::Trim(log.back()[9]), "17");
+}
+
+// Saving an existing contact rewrites its "008" record in place under the same key; a ZIP
+// typed as five digits gives those digits and four blanks in the record.
+TEST_F(ContactsScreenTest, EditRewritesTheRecordInPlace) {
+  const std::string other = ContactRecord("17", "2");
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserSelect(f, "rdAddress", "Override");
+    UserType(f, "fldName", "Mary Jones");
+    UserType(f, "fldAdd1", "5 Pine Road");
+    UserType(f, "fldZip", "62701");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldNum"), "     1");
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(ContactRow("17", "1", {"Name", "Address1", "DefaultAddFrom"}),
+            (std::vector<std::string>{"Mary Jones", "5 Pine Road", "2"}));
+  const std::string record = ContactRecord("17", "1");
+  ASSERT_EQ(record.size(), 138u);
+  EXPECT_EQ(record.substr(0, 22), "00801    17     100008");
+  EXPECT_EQ(record.substr(30, 7), "     1 ");
+  EXPECT_EQ(record.substr(37, 25), std::string("Mary Jones").append(15, ' '));
+  EXPECT_EQ(record.substr(62, 25), std::string("5 Pine Road").append(14, ' '));
+  EXPECT_EQ(record.substr(128, 10), "62701     ");
+  EXPECT_EQ(ContactRecord("17", "2"), other);
+}
+
+// A post the table refuses: shown and logged, the row, the record and the extended log stay
+// as they were, and the screen keeps the entries.
+TEST_F(ContactsScreenTest, ARefusedPostWritesNothingElse) {
+  const std::string record = ContactRecord("17", "1");
+  Machine().AddFault("tablefail", RiskDb() + "\\Contact", "post");
+  script_.ExpectForm(kScreen, [this](TForm& f) {
+    UserType(f, "fldTitle", "Owner");
+    script_.ExpectBoxContaining("Contact was not saved: ", ui::mrOk);
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldTitle"), "Owner");
+    script_.ExpectBox(kExitQuestion, ui::mrNo);
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrCancel);
+  EXPECT_EQ(ContactRow("17", "1", {"Title"}), (std::vector<std::string>{""}));
+  EXPECT_EQ(ContactRecord("17", "1"), record);
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  bool logged = false;
+  for (const auto& line : host::ReadErrorLog()) logged = logged || line.find("Contact was not saved") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 // A new contact never overwrites another's record: a "008" record left for number 3 (its row

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/errors.h"
@@ -19,6 +20,7 @@
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
+#include "profiles/screens/contact_parts.h"
 #include "profiles/screens/screen_parts.h"
 #include "profiles/screens/screen_record_file.h"
 
@@ -165,6 +167,7 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
   lstList->AddColumn("Department", 167);
 
   ApNumber1->OnExit = [this](ui::TComponent*) { RunLogged("ApNumber1Exit", [&] { ClientExit(); }); };
+  ApNumber1->OnChange = [this](ui::TComponent*) { ClearList(); };
   rgFrom->OnClick = [this](ui::TComponent*) { RunLogged("rgFromClick", [&] { FromClick(); }); };
   btnCopy->OnClick = [this](ui::TComponent*) {
     RunLogged("btnCopyClick", [&] {
@@ -230,14 +233,21 @@ void TfrmCopyContact::FromClick() {
   ClientExit();
 }
 
+void TfrmCopyContact::ClearList() {
+  lstList->Items.Clear();
+  listedClient_.clear();
+}
+
 void TfrmCopyContact::ClientExit() {
   if (!ApNumber1->ValidData()) return;
   const std::string typed = Trim(ApNumber1->Text());
   if (typed != Trim(strCopyToClient) || fDoingDrivers) {
     if (rgFrom->ItemIndex() == 0) ListContacts(typed);
     else if (rgFrom->ItemIndex() == 1) ListDrivers(typed);
+    listedClient_ = ApNumber1->Text();
     return;
   }
+  ClearList();
   ui::ShowMessage(std::string(kSelectDifferent) + (host::GetChainAgyType() == 'M' ? "agent" : "client"));
 }
 
@@ -285,8 +295,8 @@ void TfrmCopyContact::ListDrivers(std::string_view client) {
 
 void TfrmCopyContact::CopyClick() {
   const std::string agency = host::GetCurrentAgency();
-  const std::string client = ApNumber1->Text();
-  for (int i = 0; i < lstList->Items.Count(); ++i) {
+  const std::string client = listedClient_;
+  for (int i = 0; !client.empty() && i < lstList->Items.Count(); ++i) {
     const ui::TListItem& row = lstList->Items[i];
     if (!row.Checked()) continue;
     if (rgFrom->ItemIndex() == 0) {
@@ -332,7 +342,10 @@ void TfrmCopyContact::CopyDriver() {
   if (work.empty()) work = personal ? strDefaultPhone2 : strDefaultPhone1;
   std::string home = Trim(text("HomePhone"));
   if (home.empty() && personal) home = strDefaultPhone1;
-  const std::string dob = d.FieldByName("DateOfBirth").IsNull() ? std::string() : text("DateOfBirth");
+  // The birth date in the form the contact screen's date edit shows and stores (MM/dd/yyyy).
+  const pvdb::TPvField& born = d.FieldByName("DateOfBirth");
+  const std::string dob =
+      born.IsNull() ? std::string() : platform::base::FormatDateTime("mm/dd/yyyy", born.AsDateTime());
   const pvdb::TPvField& active = d.FieldByName("Active");
   c.columns = {
       {"Address1", pvdb::Value(addr1)},
@@ -383,62 +396,47 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
   pvdb::TPvTable& table = DataFiles->ContactTable;
   OpenModuleTable(table);
 
-  // The row claims the number under the table's unique key: a number another workstation
-  // took first gives way to the next free one.
+  // The row and the "008" record claim the number together, insert-only: a number another
+  // workstation took first, in the table or in the record file, gives way to the next one.
+  std::string posted;
+  const auto postRow = [&](const std::string& n) {
+    return PostNewContactRow(table, [&] {
+      table.FieldByName("AutoID").SetAsInteger(0);
+      table.FieldByName("AgyCode").SetAsString(agency);
+      table.FieldByName("CltNum").SetAsString(client);
+      table.FieldByName("Number").SetAsString(n);
+      table.FieldByName("Name").SetAsString(contact.name);
+      table.FieldByName("Alpha").SetAsString(alpha);
+      for (const auto& [column, value] : contact.columns) table.FieldByName(column).SetValue(value);
+      posted = n;
+    });
+  };
+  const auto takeBack = [&] {
+    // The opener may hold the table filtered to active contacts: the row is looked for
+    // among all of them.
+    const bool filtered = table.Filtered();
+    if (filtered) table.SetFiltered(false);
+    if (table.Locate("AgyCode;CltNum;Number", {agency, client, posted})) table.Delete();
+    if (filtered) table.SetFiltered(true);
+  };
+  const auto fill = [&](const std::string& n, rExtApRec& rec) {
+    FillContactExtAp(rec, kExtClientContact, agency, client, n, alpha,
+                     {contact.name, contact.add1, contact.add2, contact.city, contact.state, contact.zip});
+    host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+  };
   std::string number;
-  const int16_t status = ClaimNewItemNumber(
-      [&] {
-        const int next = GetNextContactNumber(agency, client);
-        return next == kNoFreeContactNumber ? std::string() : host::LeftPad(std::to_string(next), kNumberWidth);
-      },
-      [&](const std::string& n) -> int16_t {
-        table.Insert();
-        table.FieldByName("AutoID").SetAsInteger(0);
-        table.FieldByName("AgyCode").SetAsString(agency);
-        table.FieldByName("CltNum").SetAsString(client);
-        table.FieldByName("Number").SetAsString(n);
-        table.FieldByName("Name").SetAsString(contact.name);
-        table.FieldByName("Alpha").SetAsString(alpha);
-        for (const auto& [column, value] : contact.columns) table.FieldByName(column).SetValue(value);
-        host::WriteDebugLog("Posting....");
-        try {
-          table.Post();
-        } catch (const pvdb::EPvDatabaseError& e) {
-          if (e.Code() != pvdb::kPvDuplicateKey) throw;
-          table.Cancel();
-          return kStatusDuplicateKey;
-        }
-        return 0;
-      },
-      number);
-  if (status != 0) {
+  // A record file that did not open answers its inserts with 3: the row stays and the
+  // record's failure is reported below.
+  const int16_t status = ClaimContactNumber(ClientContactNumbering(table, agency, client), postRow, takeBack,
+                                            static_cast<int16_t>(ExtApFilePtr), fill, number);
+  if (status == kNoItemNumber || status == kStatusDuplicateKey) {
     throw pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "no free contact number for client " + client);
   }
-  ContactNum = number;
-
-  WriteExtendedLog("Added Contact " + ContactNum + " from " + ApNumber1->Text(), "", strCopyToClient);
-
-  rExtApRec rec;
-  FillExtApKey(rec, kExtClientContact, agency, client, ContactNum, "00");
-  profiles::SetText(rec.AlphaCode, alpha);
-  rec.ExtApType = ' ';
-  profiles::SetText(rec.Name, Trim(contact.name));
-  profiles::SetText(rec.Add1, contact.add1);
-  profiles::SetText(rec.Add2, contact.add2);
-  profiles::SetText(rec.City, contact.city);
-  profiles::SetText(rec.State, contact.state);
-  std::string zip = contact.zip;
-  if (const size_t dash = zip.find('-'); dash != std::string::npos) zip.erase(dash, 1);
-  zip.resize(9, ' ');
-  std::memcpy(rec.Zip, zip.data(), 5);
-  std::memcpy(rec.ZipExt, zip.data() + 5, 4);
-  rec.Filler = ' ';
-  host::WriteDebugLog("EXTAP Rec: [" + std::string(reinterpret_cast<const char*>(&rec), sizeof rec) + "]");
-  const int16_t written = extApFile_.IsOpen() ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), &rec, kExtApRecordLength,
-                                                     rec.Key(), kExtApKeyLength)
-                                     : int16_t{3};
-  if (written != 0) {
-    host::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host::InterpretStatus(written));
+  ContactNum = host::LeftPad(number, kNumberWidth);
+  WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
+  if (status != 0) {
+    // The row is stored; only its record failed.
+    host::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host::InterpretStatus(status));
   }
 
   host::WriteDebugLog("looking at saving DOB for " + ContactNum);

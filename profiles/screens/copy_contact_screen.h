@@ -3,10 +3,12 @@
 // elsewhere: the contacts of another client of the agency, or the drivers on a client's
 // schedules (table Driver2, usually the client's own). It lists the candidates with check
 // boxes; Copy turns every ticked one into a new contact of the destination client, written as
-// the contact screen writes one: a Contact row (numbered insert-only under the table's unique
-// key, the next free number taken on a clash), then the extended-log entry, the contact's
-// "extap" record of kind "008" and, for contacts 1 to 5, the name and birth date in the
-// client's extra fields, all inside the main program's keyword bracket.
+// the contact screen writes one: a Contact row and the contact's "extap" record of kind
+// "008", both insert-only under the next free number (a number found taken in either gives
+// way to the next), then the extended-log entry and, for contacts 1 to 5, the name and birth
+// date in the client's extra fields, all inside the main program's keyword bracket. The list
+// always belongs to the client number it was made for: changing or refusing the number
+// empties it.
 //
 //   // The opener holds the data module (InitDataFiles) and has filled the data paths.
 //   int result = TfrmCopyContact::Run(owner, "    17", "(217)555-0117", "(217)555-0118", 'P',
@@ -74,10 +76,15 @@ private:
   struct TNewContact;
   void FromClick();
   void ClientExit();
+  // ClearList: no candidates listed (a changed or refused client number).
+  void ClearList();
   void CopyClick();
   void WriteContact(const TNewContact& contact);
   void ReleaseResources();
 
+  // The client whose candidates the list shows, as its number was typed ("" when none):
+  // Copy reads the ticked rows from it, whatever the number field holds by then.
+  std::string listedClient_;
   TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
 };

@@ -4,6 +4,7 @@
 // the "extap" file, the extended log, the keyword journal and the client's extra fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,18 @@ protected:
     for (const auto& row : TableRows("Contact", "01", {"CltNum"})) n += platform::base::Trim(row[0]) == client;
     return n;
   }
+  // CopyMarySmithTo18: a person lists client 17, ticks its first contact and copies it to
+  // client 18; the number of the contact made.
+  std::string CopyMarySmithTo18() {
+    script_.ExpectForm(kDialog, [](TForm& f) {
+      EnterClient(f, "17");
+      List(f).CheckFromUser(0, true);
+      ui::UserClick(f, "btnCopy");
+    });
+    std::string last;
+    EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
+    return last;
+  }
   static std::optional<std::string> Field(const char* code, const char* client) {
     return host::GetExtraField(code, client);
   }
@@ -100,10 +113,8 @@ TEST_F(CopyContactTest, ContactsOfAnotherClientAreListedTheSameClientIsRefused) 
     EnterClient(f, "17");
     EXPECT_EQ(Rows(f), (std::vector<std::string>{"1|Mary Smith|17 Elm Street|(217)555-0117|Home",
                                                  "2|Accounts Payable|||"}));
-    ui::UserType(f, "ApNumber1", "18");
-    ui::UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "ApNumber1")));
-    ui::UserFocus(List(f));
-    EXPECT_EQ(Rows(f).size(), 2u);  // the list stays as it was
+    EnterClient(f, "18");
+    EXPECT_TRUE(Rows(f).empty());  // the refused number lists nothing
     ui::UserClick(f, "btnCancel");
   });
   script_.ExpectBox("You must select a different client", ui::mrOk);
@@ -124,13 +135,7 @@ TEST_F(CopyContactTest, ContactsOfAnotherClientAreListedTheSameClientIsRefused) 
 // keyword bracket is closed.
 TEST_F(CopyContactTest, TickedContactsAreCopiedUnderTheFirstFreeNumber) {
   host::SetContext(host::kContactKeywords, "1");
-  script_.ExpectForm(kDialog, [](TForm& f) {
-    EnterClient(f, "17");
-    List(f).CheckFromUser(0, true);
-    ui::UserClick(f, "btnCopy");
-  });
-  std::string last;
-  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
+  const std::string last = CopyMarySmithTo18();
   EXPECT_EQ(last, "     2");
   EXPECT_EQ(ContactCount("18"), 3);
   EXPECT_EQ(Contact("18", "2", {"Name", "Alpha", "Address1", "ZipCode", "Phone1", "Title", "Department", "DOB",
@@ -150,6 +155,87 @@ TEST_F(CopyContactTest, TickedContactsAreCopiedUnderTheFirstFreeNumber) {
   EXPECT_EQ(Field("0010472", "18"), std::optional<std::string>("19700405"));
   EXPECT_EQ(JournalOf("StartKeyWordSaving"), (std::vector<std::vector<std::string>>{{"    18"}}));
   EXPECT_EQ(JournalOf("PostKeyWordChanges").size(), 1u);
+}
+
+// The list belongs to the number it was made for: client 17's list with Mary Smith ticked,
+// then the destination's own number typed and refused, then Copy: nothing is copied (never
+// the destination's own contact under the ticked row's number). Typing another number
+// clears the list and its ticks as well.
+TEST_F(CopyContactTest, CopyTakesTheListedClientNeverTheNumberTypedSince) {
+  script_.ExpectForm(kDialog, [](TForm& f) {
+    EnterClient(f, "17");
+    List(f).CheckFromUser(0, true);
+    EnterClient(f, "18");
+    ui::UserClick(f, "btnCopy");
+  });
+  script_.ExpectBox("You must select a different client", ui::mrOk);
+  std::string last;
+  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
+  EXPECT_EQ(last, "");
+  EXPECT_EQ(ContactCount("18"), 2);
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+
+  script_.ExpectForm(kDialog, [](TForm& f) {
+    EnterClient(f, "17");
+    List(f).CheckFromUser(1, true);
+    ui::UserType(f, "ApNumber1", "1");
+    EXPECT_TRUE(Rows(f).empty());
+    EnterClient(f, "17");
+    EXPECT_FALSE(List(f).Items[1].Checked());
+    List(f).CheckFromUser(0, true);
+    ui::UserClick(f, "btnCopy");
+  });
+  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
+  EXPECT_EQ(last, "     2");
+  EXPECT_EQ(Contact("18", "2", {"Name"}), (std::vector<std::string>{"Mary Smith"}));
+  EXPECT_EQ(ContactCount("18"), 3);
+}
+
+// A copied contact's "008" record is insert-only: a stray record of the destination under the
+// first free number (no row) is kept as it was, and the copy takes the next number whose row
+// and record are both free (2 is held by the record, 3 by Lee Brown's row: 4).
+TEST_F(CopyContactTest, ACopyNeverOverwritesAStrayRecord) {
+  const std::string key = testkit::AgencyData::ExtApKeyOf(testkit::kContact, "01", "18", "2");
+  testkit::AgencyData more;
+  more.ExtApRecord(testkit::FixedRecord(138).Text(0, 19, key).Text(37, 25, "Stray Record"));
+  Build(more);
+  const std::string stray = ExtApRecord(key);
+  ASSERT_EQ(stray.substr(37, 12), "Stray Record");
+  const std::string last = CopyMarySmithTo18();
+  EXPECT_EQ(last, "     4");
+  EXPECT_EQ(ExtApRecord(key), stray);
+  EXPECT_TRUE(Contact("18", "2", {"Name"}).empty());
+  EXPECT_EQ(Contact("18", "4", {"Name"}), (std::vector<std::string>{"Mary Smith"}));
+  EXPECT_EQ(ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kContact, "01", "18", "4")).substr(37, 10),
+            "Mary Smith");
+  auto log = host::ReadExtendedLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][7], "Added Contact      4 from 17");
+}
+
+// A driver's birth date reaches the contact's DOB in the form the contact screen stores
+// (MM/dd/yyyy, never the regional short form) and, through UnMapDate, the client's
+// birth-date field of its number.
+TEST_F(CopyContactTest, ADriversBirthDateIsCopied) {
+  testkit::AgencyData more;
+  more.Row("Driver2", {{"AgyCode", "01"}, {"Client", "    18"}, {"NamedInsured", "     1"}, {"SchedSeq", int64_t{3}},
+                       {"FirstName", "Cy"}, {"LastName", "Brown"}, {"DateOfBirth", "07/08/1990"},
+                       {"Active", int64_t{1}}});
+  Build(more);
+  script_.ExpectForm(kDialog, [](TForm& f) {
+    static_cast<ui::TRadioGroup&>(ui::FindControl(f, "rgFrom")).SetItemIndex(1);
+    const std::vector<std::string> rows = Rows(f);
+    const auto cy = std::find(rows.begin(), rows.end(), "3|Cy Brown|||1");
+    ASSERT_NE(cy, rows.end());
+    List(f).CheckFromUser(static_cast<int>(cy - rows.begin()), true);
+    ui::UserClick(f, "btnCopy");
+  });
+  std::string last;
+  TfrmCopyContact::Run(nullptr, "    18", "", "", 'P', &last);
+  EXPECT_EQ(last, "     2");
+  EXPECT_EQ(Contact("18", "2", {"Name", "DOB"}), (std::vector<std::string>{"Cy Brown", "07/08/1990"}));
+  EXPECT_EQ(Field("0010370", "18"), std::optional<std::string>("Cy Brown"));
+  EXPECT_EQ(Field("0010472", "18"), std::optional<std::string>("19900708"));
 }
 
 // Nothing ticked: Copy only closes.
@@ -192,7 +278,7 @@ TEST_F(CopyContactTest, DriversBecomeContactsWithMappedValues) {
               (std::vector<std::string>{"Bo Brown", "(309)555-0002", "987-65-4321", "-1", "-1", "0", "False"}));
     // Contact 4 has only its name and birth date fields; number 6 and above none.
     EXPECT_EQ(Field("0010520", "18"), std::optional<std::string>("Bo Brown"));
-    // The next round starts again from the same client.
+    // The next round starts again from the same client: the copies' rows and records go.
     for (const char* n : {"2", "4"}) {
       platform::pvdb::TPvTable t("clean");
       t.SetDatabaseName(RiskDb());
@@ -200,6 +286,16 @@ TEST_F(CopyContactTest, DriversBecomeContactsWithMappedValues) {
       t.Open();
       if (t.Locate("AgyCode;CltNum;Number", {"01", "    18", std::string("     ") + n})) t.Delete();
       t.Close();
+      const int32_t h = KettrelOapi();
+      ASSERT_EQ(btrOpen(h, "", host::IndexEntry("extap").c_str(), 1, 1, 0), 0);
+      std::string key = testkit::AgencyData::ExtApKeyOf(testkit::kContact, "01", "18", n);
+      std::string buffer(138, '\0');
+      int32_t len = 138;
+      if (btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0) == 0) {
+        EXPECT_EQ(btrDelete(h), 0);
+      }
+      btrClose(h);
+      btrDestroy(h);
     }
   }
 }

@@ -57,7 +57,7 @@ TEST_F(DepartmentScreenTest, OpensOnTheFirstDepartment) {
       UserClick(f, "btnNext");
       EXPECT_EQ(ControlText(f, "apDpt"), "2");
       EXPECT_EQ(ControlText(f, "edtFax"), "(309)555-0203");
-      EXPECT_EQ(ControlText(f, "edtAlpha"), "");
+      EXPECT_EQ(ControlText(f, "edtAlpha"), "COMMER");  // the sample's own "0050510"
       UserClick(f, "btnNext");  // the last: stays
       EXPECT_EQ(ControlText(f, "apDpt"), "2");
       UserClick(f, "btnExit");

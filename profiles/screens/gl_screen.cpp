@@ -80,6 +80,7 @@ bool IsVendorlessAccount(const std::string& code) { return code == "2110" || cod
 }  // namespace
 
 TfrmGLMaint::TfrmGLMaint(ui::TComponent* owner) : TMaintScreen(owner, kGLScreen) {
+  btnHistory->Hint = "History - View general ledger history.";
   apGL = MakeNumberControl("apGL", "Code");
   edtGLName = MakeNameEdit("edtGLName");
   edtGLName->SetMaxLength(50);

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/open_export.h"
@@ -63,8 +64,29 @@ TEST_F(HostOpenTest, PersonAddsABankAtTheTerminal) {
   EXPECT_EQ(trail[0].key, "    12");
 }
 
-// Unattended, every export that the library has ends without a hang, reports its result
-// and changes no file of the agency's data.
+// Characters the 8-bit code page cannot hold are refused as they are typed, each with a beep
+// and the refusal's text: the name keeps what was typed that it can hold, never a "?".
+TEST_F(HostOpenTest, CharactersTheCodePageCannotHoldAreRefusedAsTyped) {
+  Machine().SetSetting("Machine", "UIMode", "terminal");
+  host::SetNextNumber("009", 12);
+  const testkit::ProgramRun run =
+      testkit::RunAtTerminal("corvane-host", {"open", "ShowBankProfile", "  1"},
+                             "click btnAdd\ntype edtBankName \xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82w\n"
+                             "click btnSave\nclick btnExit\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  for (const char* refused : {"\"\xC5\x81\" (U+0141)", "\"\xC5\xBB\" (U+017B)", "\"\xC5\x82\" (U+0142)"}) {
+    EXPECT_NE(run.out.find(std::string(refused) + " is not in the system's 8-bit code page (Windows-1252)"),
+              std::string::npos)
+        << refused << "\n" << run.out;
+  }
+  EXPECT_EQ(BankRow("01", "012", {"Name"}), std::vector<std::string>{"ukasz \xF3w"});
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].text.find('?'), std::string::npos) << trail[0].text;
+}
+
+// Unattended, every export that open lists is in the library, ends without a hang, reports
+// its result and changes no file of the agency's data.
 TEST_F(HostOpenTest, UnattendedOpenOfEachExportWritesNothing) {
   const std::string data = Machine().HostPath(Root() + "\\DATA");
   const auto before = Files(data);
@@ -79,16 +101,65 @@ TEST_F(HostOpenTest, UnattendedOpenOfEachExportWritesNothing) {
     while (words >> word && word[0] != '(') args.push_back(word == "TYPE" ? "U" : "  1");
     SCOPED_TRACE(name);
     const testkit::ProgramRun run = testkit::RunProgram("corvane-host", args);
-    if (run.exitCode == 1 && run.err.find("does not export " + name) != std::string::npos) continue;  // not built yet
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;  // a listed export the library lacks fails here
     EXPECT_NE(run.out.find(name + " returned "), std::string::npos) << run.out;
     ++opened;
   }
-  EXPECT_GE(opened, 1);  // the bank screen at least
+  EXPECT_GE(opened, 25);  // every export the help lists, the premium-finance screen among them
+  EXPECT_NE(host::OpenExportsHelp().find("ShowFinanceScreen COMPANY\n"), std::string::npos);
   const auto after = Files(data);
   for (const auto& [path, bytes] : after) EXPECT_TRUE(before.count(path) && before.at(path) == bytes) << path;
   EXPECT_EQ(after.size(), before.size());
   EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// Federal IDs and social security numbers stay out of the audit trail, the host's journal and
+// what corvane-host lists: the agency's Federal ID is not in its change list (its change still
+// asks to save); the journal and the listings show such a field as "*****" and at most its
+// last four characters.
+TEST_F(HostOpenTest, TaxNumbersStayOutOfTheLogs) {
+  script_.ExpectForm("Agency Maintenance", [](platform::ui::TForm& f) {
+    platform::ui::UserType(f, "edtFedID", "987654321");
+    platform::ui::UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("You have changed this Agency. Do you want to save changes?", platform::ui::mrYes);
+  EXPECT_EQ(Show("ShowAgyProfile", "01"), platform::ui::mrCancel);
+  script_.ExpectForm("Vendor Maintenance", [](platform::ui::TForm& f) {
+    testing::SelectPage(f, "pgVendor", "1099 Information");
+    platform::ui::UserType(f, "fld1099SSN", "555667777");
+    platform::ui::UserType(f, "fld1099FedID", "443332222");
+    platform::ui::UserClick(f, "btnSave");
+    platform::ui::UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowVendorProfile", "006"), platform::ui::mrCancel);
+
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0].text, "Edited Agency \r    01");
+  std::string told;
+  for (const auto& record : trail) told += record.text + "\n";
+  for (const auto& record : host::ReadJournal()) {
+    for (const auto& field : record) told += field + "|";
+  }
+  for (const char* command : {"audit", "journal", "fields"}) {
+    const testkit::ProgramRun run = testkit::RunProgram("corvane-host", {command});
+    EXPECT_EQ(run.exitCode, 0) << command << run.err;
+    told += run.out;
+  }
+  for (const char* secret : {"987654321", "98765", "555667777", "55566", "443332222", "3332222"}) {
+    EXPECT_EQ(told.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_EQ(JournalOf("PutDBDEFN2Data").size(), 29u + 14u);
+  for (const auto& [code, shown] : {std::pair{"0040130", "*****4321"}, std::pair{"0030240", "*****7777"},
+                                    std::pair{"0030211", "*****"}, std::pair{"0030212", "*****2222"}}) {
+    bool seen = false;
+    for (const auto& args : JournalOf("PutDBDEFN2Data")) {
+      if (args.at(0) != code) continue;
+      seen = true;
+      EXPECT_EQ(args.at(2), shown) << code;
+    }
+    EXPECT_TRUE(seen) << code;
+  }
 }
 
 // What open refuses, and how.

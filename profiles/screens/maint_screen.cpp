@@ -159,7 +159,7 @@ platform::pvdb::TPvTable& TMaintScreen::Table() const {
   return DataFiles->*(k_.table);
 }
 
-void TMaintScreen::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
+bool TMaintScreen::Handle(const char* handler, const std::function<void()>& body) { return RunShown(handler, body); }
 
 void TMaintScreen::FormCreate() {
   try {
@@ -266,7 +266,7 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
   const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
     host::WriteDebugLog("In Yes return");
-    return Save();
+    return SaveShown();
   }
   if (answer == ui::mrNo) {
     host::WriteDebugLog("In No return");
@@ -286,7 +286,7 @@ bool TMaintScreen::LocateCurrent() {
   locateRefused_ = false;
   // However the number was typed or passed, it is located in its stored form.
   const std::string number = StoredNumber(strCurrent);
-  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host::GetChainAgy(), number);
+  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host::GetCurrentAgency(), number);
   ApRec = rApRec();
   FillApKey(ApRec, k_.apType, ApAgency(), number);
   std::array<char, 19> key{};
@@ -309,7 +309,10 @@ void TMaintScreen::LoadScreen() {
   fDoingLoad = true;
   Handle("LoadScreen", [&] {
     if (!LocateCurrent()) return;
+    shownRow_.clear();
+    shownNumber_.clear();
     if (rowLocated_) {
+      KeepShownRow();
       LoadFields(Table());
       number_->SetText(Trim(Table().FieldByName(k_.numberColumn).AsString()));
       fNewItem = false;
@@ -336,7 +339,7 @@ void TMaintScreen::LoadScreen() {
 }
 
 void TMaintScreen::Relocate() {
-  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host::GetChainAgy(), StoredNumber(strCurrent));
+  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host::GetCurrentAgency(), StoredNumber(strCurrent));
 }
 
 void TMaintScreen::StepList(int direction) {
@@ -560,8 +563,28 @@ void TMaintScreen::btnDeleteClick() {
   });
 }
 
-void TMaintScreen::btnSaveClick() {
-  Handle("btnSaveClick", [&] { Save(); });
+void TMaintScreen::btnSaveClick() { SaveShown(); }
+
+void TMaintScreen::KeepShownRow() {
+  platform::pvdb::TPvTable& table = Table();
+  shownRow_.clear();
+  for (int i = 0; i < table.FieldCount(); ++i) shownRow_.push_back(table.Fields(i).AsValue());
+  shownNumber_ = Trim(strCurrent);
+}
+
+bool TMaintScreen::SameShownRow() {
+  platform::pvdb::TPvTable& table = Table();
+  if (static_cast<int>(shownRow_.size()) != table.FieldCount()) return false;
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    if (!(table.Fields(i).AsValue() == shownRow_[static_cast<size_t>(i)])) return false;
+  }
+  return true;
+}
+
+bool TMaintScreen::SaveShown() {
+  bool saved = false;
+  Handle("btnSaveClick", [&] { saved = Save(); });
+  return saved;
 }
 
 bool TMaintScreen::Save() {
@@ -589,12 +612,22 @@ bool TMaintScreen::Save() {
   platform::pvdb::TPvTable& table = Table();
   LocateCurrent();
   if (locateRefused_) return false;
+  // The audit record tells what this save changed; it is written once the row is posted.
+  uint8_t auditAction = kActionEdit;
+  std::string auditText;
   if (rowLocated_) {
     if (!EditSec) {
       ShowNotAuthorized(k_.editRefused);
       return false;
     }
-    WriteAuditRecord(kActionEdit, k_.auditKind, kThirdPlain, key, LogText(k_.editLog, key) + ChangedLog());
+    if (shownNumber_ == Trim(strCurrent) && !SameShownRow()) {
+      // Another workstation saved this row since it was shown: the edits stay on screen.
+      const std::string message = std::string(k_.historyTitle) + " was not saved: Record changed by another user";
+      host::LogError(message, kExportErrorCode);
+      ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+      return false;
+    }
+    auditText = LogText(k_.editLog, key) + ChangedLog();
     table.Edit();
   } else {
     if (!EntrySec) {
@@ -602,7 +635,8 @@ bool TMaintScreen::Save() {
       return false;
     }
     table.Insert();
-    WriteAuditRecord(kActionAdd, k_.auditKind, kThirdPlain, key, LogText(k_.addLog, key) + ChangedLog());
+    auditAction = kActionAdd;
+    auditText = LogText(k_.addLog, key) + ChangedLog();
     table.FieldByName("AgyCode").SetAsString(agency);
   }
   try {
@@ -622,7 +656,10 @@ bool TMaintScreen::Save() {
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
+  WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
+  KeepShownRow();
 
+  BeforeApWrite();
   TApImage image{};
   PutApField(image, 0, 3, k_.apType);
   PutApField(image, 3, 3, "000");
@@ -634,6 +671,7 @@ bool TMaintScreen::Save() {
   FillApFields(image);
   const int16_t written =
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
+  if (k_.traceApWrite) host::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
   if (written != 0) {
     host::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host::InterpretStatus(written));
   }
@@ -655,6 +693,10 @@ void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2,
   PutApField(image, kAddressOffset + 25, 25, add2);
   PutApField(image, kAddressOffset + 50, 14, city);
   PutApField(image, kAddressOffset + 64, 2, state);
+  PutApZip(image, maskedZip);
+}
+
+void PutApZip(TApImage& image, std::string_view maskedZip) {
   host::WriteDebugLog("FullZip a [" + std::string(maskedZip) + "]");
   std::string full(maskedZip);
   if (const size_t dash = full.find('-'); dash != std::string::npos) full.erase(dash, 1);

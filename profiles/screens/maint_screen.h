@@ -37,10 +37,12 @@
 // The pattern's rules (in the methods below): the number on Save and Delete is the one in the
 // number control, located again; a row is edited or deleted only when located; an "ap"-only
 // profile shows as new with its number; Yes to the save question goes on only after a
-// successful save; the audit record is written before the post, a refused post is shown and
-// logged and nothing more is written; a screen closes its table only when its creation opened
+// successful save (a save that raises keeps the screen open); the audit record is written
+// after the post succeeded, a refused post (also a row another user changed meanwhile) is
+// shown and logged and nothing is written; a screen closes its table only when its creation opened
 // it and steps from its own record, located again, so a nested screen on the same table does
-// not disturb it; no exception leaves a handler (LogError with 76).
+// not disturb it; no exception leaves a handler (shown, and logged with LogError and 76); the
+// agency of locate, filter, "ap" key and a new row is the current agency.
 //
 // Callers: the screens' exports, on the user-interface thread, with the host calls bound.
 #pragma once
@@ -52,6 +54,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/pvdb/table.h"
 #include "platform/ui/form_state.h"
@@ -97,6 +100,7 @@ struct TMaintScreenConstants {
   bool deleteNeedsPassword = false;   // fCheckPassword(1) before a delete
   bool stepOnShow = true;             // an empty number control steps to the first row on show
   bool noKeepsLastNumber = false;     // No to the save question keeps strLastNum
+  bool traceApWrite = false;          // "Status <n> writing ap 00 rec" after the "ap" write
   std::string_view hintNoun;          // "bank", in the tool buttons' hints
   std::string_view newItemName = "";  // the name Create New shows ("" leaves it empty)
   // Messages.
@@ -123,6 +127,9 @@ void PutApNoAddress(TApImage& image);
 // ZIP (5) and its extension (4) split from the masked ZIP text, with the debug lines.
 void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
                   std::string_view state, std::string_view maskedZip);
+// PutApZip: the ZIP (5, offset 117) and its extension (4, offset 122) split from the masked
+// ZIP text, with the debug lines "FullZip a [...]", "FullZip b [...]" and "ExtZip [...]".
+void PutApZip(TApImage& image, std::string_view maskedZip);
 
 // TAddressControls: the address block of a screen with address data.
 struct TAddressControls {
@@ -262,6 +269,9 @@ protected:
   virtual void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) = 0;
   // FillApFields: the screen's fields of the image, after the alpha code (offset 25 on).
   virtual void FillApFields(TApImage& image) = 0;
+  // BeforeApWrite: what the screen tells the main program once the row is posted, before the
+  // "ap" record is written.
+  virtual void BeforeApWrite() {}
   virtual void StoreExtraFields() {}
   // PrepareTables: the data module's components set up before the screen's table opens.
   virtual void PrepareTables() {}
@@ -277,8 +287,9 @@ protected:
   void PutApName(TApImage& image, char kind = ' ') const;
   // SetNeedToSave: the change handler of a control the walk does not cover.
   void SetNeedToSave();
-  // Handle: runs a handler; anything raised is logged with LogError(handler: message, 76).
-  void Handle(const char* handler, const std::function<void()>& body);
+  // Handle: runs a handler; anything raised is logged with LogError(handler: message, 76) and
+  // shown to the person; false when something was raised.
+  bool Handle(const char* handler, const std::function<void()>& body);
   // ApPath: the "ap" file's path.
   const std::string& ApPath() const { return apPath_; }
 
@@ -295,6 +306,8 @@ private:
   void SetToolbar(bool history, bool del, bool add, bool save);
   // Save: the save; true when the row was posted.
   bool Save();
+  // SaveShown: Save run as the Save button's handler; false also when it raised (shown).
+  bool SaveShown();
   // NormalisedNumber: the number control's text in the stored form (StoredNumber).
   std::string NormalisedNumber() const;
   // TakeTypedNumber: when the number control holds another number than the current one,
@@ -306,6 +319,10 @@ private:
   bool TypedNumberNamesAnother();
   std::string LogText(std::string_view templ, std::string_view key) const;
   void ReleaseResources();
+  // KeepShownRow: the located row's values kept as the row shown; SameShownRow: the located
+  // row still holds them.
+  void KeepShownRow();
+  bool SameShownRow();
   // Relocate: the table back on this screen's own row (before a step from it).
   void Relocate();
 
@@ -322,6 +339,10 @@ private:
   bool rowLocated_ = false;
   bool apLocated_ = false;
   bool locateRefused_ = false;
+  // The row as this screen loaded or last saved it, and its number: a save of that number
+  // over a row another workstation has changed since is refused.
+  std::vector<platform::pvdb::Value> shownRow_;
+  std::string shownNumber_;
 };
 
 }  // namespace profiles

@@ -125,6 +125,22 @@ TEST_F(MapiControlTest, DialogAndReset) {
   EXPECT_FALSE(Has(Outbox(1), "pat@acme.example"));
 }
 
+// A stored address holding a line break, "<", ">" or "," (as a contact's e-mail may): the
+// mail system refuses it as an invalid recipient (25) and keeps nothing, so the address can
+// never write a header line of its own into the message.
+TEST_F(MapiControlTest, AnAddressThatWouldWriteAHeaderIsRefused) {
+  for (const char* address : {"pat@acme.example\r\nBcc: spy@evil.example", "pat@acme.example, spy@evil.example",
+                              "Pat <spy@evil.example>"}) {
+    SCOPED_TRACE(address);
+    events_.clear();
+    mail_.SetRecipients({address});
+    EXPECT_EQ(mail_.Sendmail(), 25);
+    EXPECT_EQ(events_, "error 25;");
+  }
+  EXPECT_TRUE(host::OutboxFiles().empty());
+  EXPECT_TRUE(JournalOf("MAPISendMail").empty());
+}
+
 // No mail system: the registry value missing or not "1", or the library missing, fires the
 // error event with code 2 and never the abort event.
 TEST_F(MapiControlTest, NoMailSystemIsAnError) {

@@ -9,6 +9,7 @@
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/databases.h"
 #include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/audit_records.h"
@@ -217,6 +218,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   fldFax->SetEditMask("!\\(999\\)999-9999;1;_");
   MakeLabel(this, tsBasic, "lblDBA", "Doing Business As");
   fldDBA = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldDBA", "DBA");
+  fldDBA->SetMaxLength(50);  // the width of the row's DBA column: no more can be kept
   MakeLabel(this, tsBasic, "lblEmail", "Email");
   fldemail = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldemail", "Email");
   fldemail->SetMaxLength(99);
@@ -655,34 +657,43 @@ bool TfrmNIPro::Save() {
   try {
     if (fldInsNum->Text() == kNewInsured) {
       // A new insured: its row and its "00" record claim the number together, insert-only;
-      // a number another workstation took first gives way to the next one.
-      auto rowExists = [&](const std::string& n) {
-        return NITable.Locate("AgyCode;CltNum;Number",
-                              {pvdb::Value(agency), pvdb::Value(AgentNum), pvdb::Value(n)});
+      // a number another insured holds, in the table or in the record file, gives way to the
+      // next one. The row posted is taken back by its own AutoID: the table's key allows
+      // duplicates, so the key could name another workstation's row.
+      std::set<std::string> tried;
+      int64_t postedId = 0;
+      const auto takeBack = [&] {
+        if (postedId != 0 && NITable.Locate("AutoID", {pvdb::Value(postedId)})) NITable.Delete();
+        postedId = 0;
+        keywords.Close();
       };
       int16_t firstStatus = 0;
       const int16_t status = ClaimNewItemNumber(
           [&] {
             std::string n = AutoNumberExtAp(kExtNamedInsured, AgentNum, static_cast<int16_t>(ExtApFilePtr));
-            // A number whose row outlived its records is passed over.
-            for (int guard = 0; !n.empty() && rowExists(n) && guard < kNewItemTries; ++guard) n = NextNumberText(n);
+            // A number this save found taken (its row was taken back, so the numbering gives
+            // it again) is passed over.
+            while (!n.empty() && tried.count(n) != 0) n = NextNumberText(n);
+            tried.insert(n);
             host::WriteDebugLog("AutoNumber returned [" + n + "]");
             return n;
           },
           [&](const std::string& n) -> int16_t {
-            if (rowExists(n)) return kStatusDuplicateKey;
             keywords.Open(AgentNum, n);
             NITable.Insert();
             NITable.FieldByName("AutoID").SetAsInteger(0);
             WriteRow(n);
+            postedId = NITable.FieldByName("AutoID").AsInteger();
+            if (OtherRowHolds(n, postedId)) {
+              takeBack();
+              return kStatusDuplicateKey;
+            }
             const std::string image = RecordOf("00", n, alpha);
             int32_t len = kExtApRecordLength;
             const int16_t inserted =
                 extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : int16_t{3};
             if (inserted == kStatusDuplicateKey) {
-              // Another insured holds the number: the row goes again and the next is tried.
-              if (rowExists(n)) NITable.Delete();
-              keywords.Close();
+              takeBack();
               return kStatusDuplicateKey;
             }
             firstStatus = inserted;
@@ -745,6 +756,20 @@ bool TfrmNIPro::Save() {
   return true;
 }
 
+bool TfrmNIPro::OtherRowHolds(const std::string& number, int64_t ownId) const {
+  pvdb::TPvTable rows("NIHolders");
+  rows.SetDatabaseName(NITable.DatabaseName());
+  rows.SetTableName(NITable.TableName());
+  rows.Open();
+  rows.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()) + " and CltNum = " +
+                 host::MakeString(AgentNum) + " and Number = " + host::MakeString(number));
+  rows.SetFiltered(true);
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    if (rows.FieldByName("AutoID").AsInteger() != ownId) return true;
+  }
+  return false;
+}
+
 void TfrmNIPro::BuildChangeList(std::string& changes) {
   changes.clear();
   for (int i = 0; i < ComponentCount(); ++i) {
@@ -783,27 +808,33 @@ void TfrmNIPro::Delete() {
   keywords.Open(AgentNum, InsuredNum);
   const std::string number = InsuredNum;
   const std::string name = Trim(NITable.FieldByName("Name").AsString());
+  const int64_t rowId = NITable.FieldByName("AutoID").AsInteger();
   try {
-    NITable.Delete();
+    // One write transaction: the insured's risk locations first (the next insured numbered
+    // into the freed number would otherwise inherit them), its row last; a failure anywhere
+    // takes back the whole delete.
+    pvdb::ConnectDatabase(NITable.DatabaseName())->RunInTransaction([&] {
+      AttachLocations();  // the list of the insured's locations
+      for (int64_t left = RLTable.RecordCount(); left > 0; --left) {
+        RLTable.First();
+        if (RLTable.IsEmpty()) break;
+        RLTable.Delete();
+      }
+      if (!NITable.Locate("AutoID", {pvdb::Value(rowId)})) {
+        throw pvdb::EPvDatabaseError(pvdb::kPvNoCurrentRecord, "the insured's row was deleted by another user");
+      }
+      NITable.Delete();
+    });
   } catch (const std::exception& e) {
+    // Nothing is deleted: the screen stays on the insured with its locations.
     const std::string message = std::string("Insured was not deleted: ") + e.what();
     host::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    (void)LocateCurrent();
+    AttachLocations();
     return;
   }
   if (extApFile_.IsOpen()) DeleteExtApProfile(kExtNamedInsured, AgentNum, number, static_cast<int16_t>(ExtApFilePtr));
-  // The insured's risk locations go with it: the next insured numbered into the freed number
-  // would otherwise inherit them.
-  const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) + " and CltNum = " +
-                             host::MakeString(AgentNum) + " and InsNum = " + host::MakeString(number);
-  RLTable.SetFiltered(false);
-  RLTable.SetFilter(filter);
-  RLTable.SetFiltered(true);
-  for (int64_t left = RLTable.RecordCount(); left > 0; --left) {
-    RLTable.First();
-    if (RLTable.IsEmpty()) break;
-    RLTable.Delete();
-  }
   const std::string client = host::LeftPad(AgentNum, kNumberWidth);
   WriteAuditRecord2(kActionDelete, kKindNamedInsured, kThirdClientSide, client,
                     client + host::LeftPad(fldInsNum->Text(), kNumberWidth),

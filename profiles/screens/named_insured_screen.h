@@ -150,6 +150,8 @@ public:
   platform::ui::TStatusBar* StatusBar1;
 
 private:
+  // OtherRowHolds: a row of the client other than the one with AutoID ownId holds number.
+  bool OtherRowHolds(const std::string& number, int64_t ownId) const;
   // AskToSave: the save question when there is unsaved work; false means stop the action.
   bool AskToSave();
   void Find();

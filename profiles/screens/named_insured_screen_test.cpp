@@ -9,6 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
@@ -278,6 +279,27 @@ TEST_F(NamedInsuredTest, SavingANewInsuredWritesItsRowRecordsAuditAndLog) {
   for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("123-45-6789"), std::string::npos) << line;
 }
 
+// An edit takes no more than its column holds: a DBA of 237 characters pasted keeps 50, and
+// the row and the audit record hold the same 50.
+TEST_F(NamedInsuredTest, ADbaLongerThanItsColumnIsNotTaken) {
+  const std::string dba = "Doing Business As " + std::string(219, 'D');
+  script_.ExpectForm(kScreen, [&](TForm& f) {
+    auto* edit = f.Find<ui::TCustomEdit>("fldDBA");
+    ASSERT_TRUE(ui::UserFocus(*edit));
+    edit->SelectAll();
+    edit->SetSelText(dba);
+    EXPECT_EQ(Text(f, "fldDBA"), dba.substr(0, 50));
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  ShowNI("    17", "1");
+  EXPECT_EQ(InsuredRow("17", "1", {"DBA"}), std::vector<std::string>{dba.substr(0, 50)});
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_NE(trail[0].text.find("DBA changed to " + dba.substr(0, 50) + "\r\n"), std::string::npos) << trail[0].text;
+  EXPECT_EQ(trail[0].text.find(dba.substr(0, 51)), std::string::npos);
+}
+
 // Changing only the type (or the ZIP, phone, fax) saves it with an empty change list.
 TEST_F(NamedInsuredTest, ATypeOnlyChangeHasAnEmptyChangeList) {
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -316,20 +338,66 @@ TEST_F(NamedInsuredTest, ARefusedPostWritesNothingElse) {
   EXPECT_TRUE(logged);
 }
 
-// A number another workstation's insured holds in "extap" only (its row gone) is passed
-// over: the new insured takes the next one and the other's record is kept.
+// A number another insured holds is never taken from it: insured 1 has a row only (its
+// records gone), insured 2 a record only (another workstation's, its row not yet posted).
+// The new insured's row, posted under 1 and then 2, is taken back each time by its own
+// AutoID (never by the number, which would name the other's row), and it ends up as 3.
 TEST_F(NamedInsuredTest, ANewInsuredNeverOverwritesAnotherOnesRecords) {
   testkit::AgencyData more;
   more.Item(testkit::kNamedInsured, "01", "18", "1", "Elsewhere").TableOnly();
+  const std::string otherKey = testkit::AgencyData::ExtApKeyOf(testkit::kNamedInsured, "01", "18", "2");
+  more.ExtApRecord(testkit::FixedRecord(138).Text(0, 19, otherKey).Text(37, 25, "Other Workstation"));
   Build(more);
+  const std::string other = Record("18", "2", "00");
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "fldInsName", "Second Insured");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  EXPECT_EQ(ShowNI("    18", "").number, "     2");
+  EXPECT_EQ(ShowNI("    18", "").number, "     3");
   EXPECT_EQ(InsuredRow("18", "1", {"Name"}), (std::vector<std::string>{"Elsewhere"}));
-  EXPECT_EQ(InsuredRow("18", "2", {"Name"}), (std::vector<std::string>{"Second Insured"}));
+  EXPECT_TRUE(InsuredRow("18", "2", {"Name"}).empty());
+  EXPECT_EQ(Record("18", "2", "00"), other);
+  EXPECT_EQ(InsuredRow("18", "3", {"Name"}), (std::vector<std::string>{"Second Insured"}));
+  EXPECT_EQ(InsuredCount("18"), 2);
+  EXPECT_EQ(Record("18", "3", "00").substr(37, 14), "Second Insured");
+  EXPECT_EQ(JournalOf("StartNIKeyWordSaving").size(), JournalOf("PostNIKeyWordChanges").size());
+}
+
+// A delete that fails part-way deletes nothing: with the risk location's delete refused, or
+// the insured row's, the row, its records and its location all stay, no audit record is
+// written, the failure is shown and logged, and the screen stays on the insured (whose number
+// is copied back).
+TEST_F(NamedInsuredTest, AFailedDeleteKeepsTheInsuredWhole) {
+  testkit::AgencyData more;
+  more.Item(testkit::kNamedInsured, "01", "17", "3", "Third Insured");
+  more.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     3"}, {"Number", int64_t{1}},
+                       {"Name", "Shop"}});
+  Build(more);
+  for (const char* table : {"\\RiskLoc", "\\Insured"}) {
+    SCOPED_TRACE(table);
+    Machine().ClearFaults();
+    Machine().AddFault("tablefail", RiskDb() + table, "delete");
+    host::ClearLogs();
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      UserClick(f, "btnDelete");
+      EXPECT_EQ(Text(f, "fldInsNum"), "     3");
+      EXPECT_EQ(Text(f, "fldInsName"), "Third Insured");
+      EXPECT_EQ(static_cast<ui::TDBGrid&>(ui::FindControl(f, "RLGrid")).RowCount(), 1);
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectBox(kDeleteQuestion, ui::mrYes);
+    script_.ExpectBoxContaining("Insured was not deleted: ", ui::mrOk);
+    EXPECT_EQ(ShowNI("    17", "3").number, "     3");
+    EXPECT_EQ(InsuredRow("17", "3", {"Name"}), (std::vector<std::string>{"Third Insured"}));
+    EXPECT_FALSE(Record("17", "3", "00").empty());
+    EXPECT_EQ(Locations("17", "3"), (std::vector<std::string>{"1:Shop"}));
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    bool logged = false;
+    for (const auto& line : host::ReadErrorLog()) logged = logged || line.find("Insured was not deleted") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(JournalOf("StartNIKeyWordSaving").size(), JournalOf("PostNIKeyWordChanges").size());
+  }
 }
 
 // Delete: the row, records "00" to "09", the risk locations, the audit record, no extended

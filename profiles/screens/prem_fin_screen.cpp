@@ -68,8 +68,8 @@ TfrmPremFin::TfrmPremFin(ui::TComponent* owner) : ui::TForm(owner) {
   lstPremList->SetName("lstPremList");
   lstPremList->SetParent(GroupBox1);
   lstPremList->AddColumn("Order");
-  lstPremList->AddColumn("Upper Limit", 150);
-  lstPremList->AddColumn("APR", 100);
+  lstPremList->AddColumn("Upper Limit", 150, ui::TAlignment::taRightJustify);
+  lstPremList->AddColumn("APR", 100, ui::TAlignment::taRightJustify);
   lstPremList->ReadOnly = true;
   lstPremList->RowSelect = true;
 

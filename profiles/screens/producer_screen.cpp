@@ -2,6 +2,7 @@
 #include "profiles/screens/producer_screen.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
@@ -102,6 +103,8 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
   apDpt->SetIfBlank(ibBlankMeansNone);
   apDpt->InstantUpdate = true;
   apDpt->PreventProfileScreen = true;
+  ApPanel2 = Make<TApPanel>("ApPanel2");
+  apDpt->SetApPanel(ApPanel2);
   edtEmail = Make<TAutoAdvanceEdit>("edtEmail", "Email");
   edtEmail->SetMaxLength(255);
   edtSecurity = Make<ui::TMaskEdit>("edtSecurity");
@@ -137,6 +140,13 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
                        {{"No Restrictions", ""}, {"Client + Dashboard Restricted", ""}, {"Dashboard Restricted", ""}});
   // A producer never saved with a restriction has none.
   cbOnlyCSR->SetItemIndex(0);
+  int order = 0;
+  for (ui::TWinControl* c : std::initializer_list<ui::TWinControl*>{
+           apPrd, edtPrdName, edtAlpha, edtAddr1, edtAddr2, edtZip, edtCity, cbState, edtPhone, edtEmail, ckReplyTo,
+           edtReplyTo, btnEmailSig, cbActiveStatue, edtPassword, edtSecurity, cbOnlyCSR, apDpt, btnFormSig,
+           edtCommission, btnCommission, cbService, cbPayable}) {
+    c->SetTabOrder(order++);
+  }
   FormCreate();
   Handle("FormCreate", [&] {
     if (host::GetChainAgyType() == 'M') {
@@ -229,21 +239,21 @@ void TfrmPrdProfile::apPrdExit() {
   Handle("apPrdExit", [&] {
     if (fSupressLoad || fDoingLoad) return;
     const std::string number = StoredNumber(apPrd->Text());
-    if (number != strLastNum) {
-      fSupressLoad = true;
-      strLastNum = number;
-      strPrd = number;
-      if (LocateCurrent()) {
-        LoadScreen();
-      } else {
-        const std::string typed = apPrd->Text();
-        const bool wasNew = fNewItem;
-        ClearField();
-        fNewItem = true;
-        ApplyRights(true);
-        apPrd->SetText(typed);
-        FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(edtPrdName) : apPrd);
-      }
+    // The same number again is no new record: the edits on screen stay unsaved work.
+    if (number == strLastNum) return;
+    fSupressLoad = true;
+    strLastNum = number;
+    strPrd = number;
+    if (LocateCurrent()) {
+      LoadScreen();
+    } else {
+      const std::string typed = apPrd->Text();
+      const bool wasNew = fNewItem;
+      ClearField();
+      fNewItem = true;
+      ApplyRights(true);
+      apPrd->SetText(typed);
+      FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(edtPrdName) : apPrd);
     }
     ClearModifiedFlag();
     fNeedToSave = false;
@@ -325,7 +335,7 @@ void TfrmPrdProfile::StoreExtraFields() {
       {kSecurityLevelField, edtSecurity->Text(), " ", key},
       {kPasswordField, edtPassword->Text(), " ", key},
       {"0020126", platform::base::StoredCode(apDpt->Text(), platform::base::kDepartmentCodeWidth), " ", key},
-      {kCommissionField, DecimalText(edtCommission->Value()), "$", typed},
+      {kCommissionField, DecimalText(edtCommission->Value()), "$", key},
       {"0020206", StripPhoneMask(edtPhone->Text()), " ", key},
       {"0020125", edtEmail->Text(), " ", key},
   };

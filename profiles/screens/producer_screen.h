@@ -60,6 +60,7 @@ public:
   platform::ui::TComboBox* cbService;
   platform::ui::TComboBox* cbPayable;
   TApNumber* apDpt;
+  TApPanel* ApPanel2;  // the default department's name
   TAutoAdvanceEdit* edtEmail;
   platform::ui::TMaskEdit* edtSecurity;
   platform::ui::TMaskEdit* edtPassword;

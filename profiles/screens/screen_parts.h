@@ -1,6 +1,7 @@
 // File: profiles/screens/screen_parts.h
 // Small parts every profile screen builds the same way: a control with its name and hint, a
-// page of a page control, a tool button on the screen's tool bar, and an event handler that logs what it raised instead of letting it leave.
+// page of a page control, a tool button on the screen's tool bar, and an event handler that logs
+// (and, for the maintenance screens, shows) what it raised instead of letting it leave.
 //
 //   btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
 //   btnFirst->OnClick = [this](TComponent*) { RunLogged("btnFirstClick", [&] { Step(0); }); };
@@ -11,7 +12,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
@@ -52,15 +55,30 @@ inline platform::ui::TTabSheet* MakeTabSheet(platform::ui::TForm* form, platform
 }
 
 // RunLogged: runs a handler; anything raised is logged with LogError(handler: message, 76).
+// RunShown: the same, and the message is also shown to the person in an error box; false when
+// something was raised.
 template <typename F>
-void RunLogged(const char* handler, F&& body) {
+bool RunCaught(const char* handler, bool show, F&& body) {
+  std::string failure;
   try {
     body();
+    return true;
   } catch (const std::exception& e) {
-    host::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
+    failure = e.what();
   } catch (...) {
-    host::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
+    failure = "unknown exception";
   }
+  host::LogError(std::string(handler) + ": " + failure, kExportErrorCode);
+  if (show) platform::ui::MessageDlg(failure, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
+  return false;
+}
+template <typename F>
+void RunLogged(const char* handler, F&& body) {
+  RunCaught(handler, false, std::forward<F>(body));
+}
+template <typename F>
+bool RunShown(const char* handler, F&& body) {
+  return RunCaught(handler, true, std::forward<F>(body));
 }
 
 }  // namespace profiles

@@ -37,6 +37,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/shell_open.h"
 #include "profiles/screens/tellary_test_library.h"
 #include "testkit/agency/two_agency_test.h"
 
@@ -80,6 +81,8 @@ protected:
     platform::host::SetDialogDriver(&script_);
     script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
     platform::host::ClearLogs();
+    // The machine is the test program's own: what earlier tests asked of the shell is theirs.
+    platform::winenv::ClearRecordedShellRequests();
   }
   void TearDown() override {
     platform::host::SetDialogDriver(nullptr);

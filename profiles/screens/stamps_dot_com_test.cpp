@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -14,6 +15,10 @@
 
 #include "common/hourglass.h"
 #include "platform/host/host_logs.h"
+#include "platform/winenv/registry.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/screens/agent_profile.h"
+#include "profiles/screens/export_frame.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
 
@@ -63,14 +68,25 @@ protected:
   void SetUp() override {
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
+    // The machine is the test program's own: the kit's record and its registration are this
+    // test's only.
     record_ = Machine().Folder() + "/fake_stamps.log";
+    std::remove(record_.c_str());
+    UnregisterKit();
     setenv("CORVANE_FAKE_STAMPS_LOG", record_.c_str(), 1);
     unsetenv("CORVANE_FAKE_STAMPS_REFUSE");
   }
   void TearDown() override {
     unsetenv("CORVANE_FAKE_STAMPS_LOG");
     unsetenv("CORVANE_FAKE_STAMPS_REFUSE");
+    UnregisterKit();
+    std::remove(record_.c_str());
     ScreenTest::TearDown();
+  }
+  static void UnregisterKit() {
+    for (const char* key : {"StampsDotCom.PDK5", "StampsDotCom.SDCPrintUIOptions"}) {
+      (void)platform::winenv::RegDeleteKeyTree(platform::winenv::RegRoot::kClassesRoot, key);
+    }
   }
   static void RegisterKit() {
     testkit::AgencyData kit;
@@ -103,6 +119,27 @@ TEST_F(PostageTest, NoKitIsLogged) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "76: QuickStampsDotCom: cannot create StampsDotCom.PDK5 (class not registered)");
   EXPECT_TRUE(Record().empty());
+}
+
+// The client screen's postage handler (its button shows only with an installed service,
+// which the product never reports) sends the client: name, DBA as contact, mailing address,
+// the context agency's return address. Run in the test program's own library.
+TEST_F(PostageTest, ClientScreenHandlerSendsTheClient) {
+  ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+  RegisterKit();
+  FillDataPaths(true);
+  {
+    TfrmAgentProfile screen(nullptr);
+    screen.SetCurrent("17");
+    screen.LoadScreen();
+    EXPECT_EQ(screen.fldAgentName->Text(), "Smith, John");
+    screen.btnStampsDotComClick();
+  }
+  for (const auto& line : host::ReadErrorLog()) ADD_FAILURE() << line;
+  const auto lines = Record();
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[12], "B add 75 Smith, John\\r\\n17 Elm Street\\r\\nSpringfield, IL 62704");
+  EXPECT_EQ(lines[13], "B text 8 Main Street Agency\\r\\n100 Main Street\\r\\nSuite 2\\r\\nSpringfield, IL 62701-1234");
 }
 
 // With the kit the service drives it in order; each call reads its own agency's return

@@ -310,6 +310,28 @@ TEST_F(StatusCodeTest, FinderPicksAnInstallationStatus) {
   script_.ExpectForm(kFinder, [](TForm& f) { ui::UserClick(f, "btnCancel"); });
   EXPECT_EQ(fn(buffer), 1);
   EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(DebugLines("Picked OK").size(), 1u);
+  EXPECT_EQ(DebugLines("Picked Cancel").size(), 1u);
+}
+
+// The status-type and submission-status exports trace their calls and how the screen ended.
+TEST_F(StatusCodeTest, ExportsTraceTheirCalls) {
+  script_.ExpectForm(kTypes, [](TForm& f) {
+    ui::UserClick(f, "btnLast");
+    f.SetModalResult(ui::mrOk);
+  });
+  script_.ExpectForm(kTypes, [](TForm& f) { ui::UserClick(f, "btnExit"); });
+  EXPECT_EQ(ShowType('S', "1"), ui::mrOk);
+  EXPECT_EQ(ShowType('S', "2"), ui::mrCancel);
+  EXPECT_EQ(DebugLines("ShowStatusTypeProfile("),
+            (std::vector<std::string>{"ShowStatusTypeProfile(S,1)", "ShowStatusTypeProfile(S,2)"}));
+  EXPECT_EQ(DebugLines("modal result ok ["), std::vector<std::string>{"modal result ok [  3]"});
+  EXPECT_EQ(DebugLines("modal result is not ok").size(), 1u);
+  EXPECT_EQ(DebugLines("ShowStatusTypeProfile exits").size(), 2u);
+  host::ClearLogs();
+  script_.ExpectForm(kSubStat, [](TForm& f) { ui::UserClick(f, "btnExit"); });
+  EXPECT_EQ(ShowSub("1"), ui::mrCancel);
+  EXPECT_EQ(DebugLines("modal result is not ok").size(), 1u);
 }
 
 }  // namespace

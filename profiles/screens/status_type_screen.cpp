@@ -32,6 +32,7 @@ TfrmTypes::TfrmTypes(ui::TComponent* owner) : TStatusCodeForm(owner, kTypesTexts
     host::WriteDebugLog("TfrmTypes.FormCreate()");
     InitDataFiles(this);
     dataAcquired_ = true;
+    keptFilter_.Keep(DataFiles->pvtTypes);
     DataFiles->pvtTypes.SetDatabaseName(riskdb);
     PVTableOpen(DataFiles->pvtTypes, "Types");
     ClearFields();
@@ -56,6 +57,7 @@ void TfrmTypes::FormClose() {
   if (!dataAcquired_) return;
   dataAcquired_ = false;
   host::WriteDebugLog("TfrmTypes.FormClose()");
+  keptFilter_.Restore();
   FreeDataFiles();
   host::WriteDebugLog("TfrmTypes.FormClose() done");
 }
@@ -111,13 +113,22 @@ int32_t ShowStatusTypeProfile(int32_t kind, char* number) {
   return profiles::GuardedExport("ShowStatusTypeProfile", int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
     // The table opens on riskdb, so both paths are filled (the kind's list is not the
     // agency's, but its database is).
+    const char type = static_cast<char>(static_cast<uint32_t>(kind) & 0xFFu);
+    const std::string given = number == nullptr ? std::string() : std::string(number);
+    profiles::host::WriteDebugLog(std::string("ShowStatusTypeProfile(") + type + "," + given + ")");
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmTypes>(nullptr);
-    const char type = static_cast<char>(static_cast<uint32_t>(kind) & 0xFFu);
     screen->cType = type;
-    screen->LoadItem(type, number == nullptr ? std::string() : std::string(number));
+    screen->LoadItem(type, given);
     const int32_t result = screen->ShowModal();
-    if (result == platform::ui::mrOk) profiles::CopyBack(number, 4, screen->strNum);
+    if (result == platform::ui::mrOk) {
+      profiles::CopyBack(number, 4, screen->strNum);
+      profiles::host::WriteDebugLog("modal result ok [" + screen->strNum + "]");
+    } else {
+      profiles::host::WriteDebugLog("modal result is not ok");
+    }
+    screen.reset();
+    profiles::host::WriteDebugLog("ShowStatusTypeProfile exits");
     return result;
   });
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "profiles/screens/status_code_form.h"
+#include "profiles/screens/kept_filter.h"
 
 namespace profiles {
 
@@ -44,6 +45,7 @@ private:
   void FormClose();
 
   bool dataAcquired_ = false;
+  TKeptFilter keptFilter_;  // the shared table's filter, put back on close
   bool snapUpper_ = false;
 };
 

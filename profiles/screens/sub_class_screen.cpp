@@ -267,6 +267,11 @@ bool TfrmSubClass::SaveCurrent() {
   } else {
     status = WriteSubClassRecord(static_cast<int16_t>(ExtApFilePtr), agency, ClassNum, SubClassNum, alpha, name);
   }
+  if (status == kNoItemNumber) {
+    host::LogError("Subclass not saved for class [" + ClassNum + "]: no free subclass number", kExportErrorCode);
+    ui::MessageDlg(kNoSubClassNumber, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
   if (status != 0) {
     ui::MessageDlg("Error " + Status(status) + " inserting sub class record", ui::mtError, ui::mbOK, ui::mrOk);
     return false;
@@ -352,7 +357,14 @@ void TfrmSubClass::DeleteCurrent() {
     status = btrGetEqual(ExtApFilePtr, &ExtApRec, &len, key.data(), 0, 0);
     if (status == 0) {
       status = btrDelete(ExtApFilePtr);
-      if (status == 0) (void)host::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
+      if (status != 0) {
+        // The record stays: so does the screen, and the subclass table is not told.
+        const std::string message = "Error " + Status(status) + " deleting sub class record";
+        host::LogError(message + " [" + key + "], status is " + host::InterpretStatus(status), kExportErrorCode);
+        ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+        return;
+      }
+      (void)host::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
     }
   }
   CreateNew();

@@ -32,6 +32,8 @@ namespace profiles {
 
 inline constexpr std::string_view kAutoSubClass = "*AUTO*";
 inline constexpr std::string_view kDeleteSubClassQuestion = "Are you sure? Delete this Subclass?";
+// The save's refusal when every subclass number of the class is taken.
+inline constexpr std::string_view kNoSubClassNumber = "No subclass number is free; the subclass was not saved.";
 inline constexpr std::string_view kSubClassSource = "Tellary.SubClsPro";
 
 class TfrmSubClass final : public platform::ui::TForm {

@@ -142,7 +142,12 @@ int32_t ShowSubStatProfile(char* code) {
     auto screen = std::make_unique<profiles::TfrmSubStat>(nullptr);
     screen->LoadItem(code == nullptr ? std::string() : std::string(code));
     const int32_t result = screen->ShowModal();
-    if (result == platform::ui::mrOk) profiles::CopyBack(code, 4, screen->strNum);
+    if (result == platform::ui::mrOk) {
+      profiles::CopyBack(code, 4, screen->strNum);
+      profiles::host::WriteDebugLog("modal result ok [" + screen->strNum + "]");
+    } else {
+      profiles::host::WriteDebugLog("modal result is not ok");
+    }
     return result;
   });
 }
@@ -154,7 +159,12 @@ int32_t ShowSSSearch(char* number) {
     auto finder = std::make_unique<profiles::TfrmSubStatFind>(nullptr);
     finder->tblSubStat.SetFilter("AgyCode = " + profiles::host::MakeString(profiles::kSubStatAgency));
     finder->tblSubStat.SetFiltered(true);
-    if (finder->ShowModal() == platform::ui::mrOk) profiles::CopyBack(number, 4, finder->SelectedCode());
+    if (finder->ShowModal() == platform::ui::mrOk) {
+      profiles::host::WriteDebugLog("Picked OK");
+      profiles::CopyBack(number, 4, finder->SelectedCode());
+    } else {
+      profiles::host::WriteDebugLog("Picked Cancel");
+    }
     return 1;
   });
 }

@@ -10,6 +10,7 @@
 //   show(number);
 #pragma once
 
+#include "platform/base/regional.h"
 #include "testkit/built_library.h"
 
 namespace profiles::testing {
@@ -35,6 +36,14 @@ public:
 class ScopedTellaryClock : public testkit::ScopedLibraryClock {
 public:
   explicit ScopedTellaryClock(platform::base::Clock& clock) : ScopedLibraryClock(Tellary(), clock) {}
+};
+
+// ScopedTellaryRegional: the library's number and date text follow settings for the scope
+// (the US defaults afterwards).
+class ScopedTellaryRegional : public testkit::ScopedLibrarySlot<platform::base::RegionalSettings> {
+public:
+  explicit ScopedTellaryRegional(platform::base::RegionalSettings& settings)
+      : ScopedLibrarySlot(Tellary(), "_ZN8platform4base11SetRegionalEPNS0_16RegionalSettingsE", settings) {}
 };
 
 }  // namespace profiles::testing

@@ -54,6 +54,7 @@ const TMaintScreenConstants kTransactionScreen = {
 };
 
 TfrmTransMaint::TfrmTransMaint(ui::TComponent* owner) : TMaintScreen(owner, kTransactionScreen) {
+  btnHistory->Hint = "History - View transaction history.";
   apTrn = MakeNumberControl("apTrn", "Code");
   edtTrnName = MakeNameEdit("edtTrnName");
   edtTrnName->SetMaxLength(50);

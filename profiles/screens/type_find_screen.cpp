@@ -55,9 +55,7 @@ TfrmTypeFind::TfrmTypeFind(ui::TComponent* owner) : ui::TForm(owner) {
   InitDataFiles(this);
   dataAcquired_ = true;
   platform::pvdb::TPvTable& types = DataFiles->pvtTypes;
-  savedFilter_ = types.Filter();
-  savedFiltered_ = types.Filtered();
-  filterSaved_ = true;
+  keptFilter_.Keep(types);
   if (!types.Active()) types.SetDatabaseName(riskdb);
   PVTableOpen(types, "Types");
   SSGrid->DataSource = DataFiles->dsTypes;
@@ -76,17 +74,7 @@ void TfrmTypeFind::Pick() { strNum = SSGrid->Cell(SSGrid->Row(), 0); }
 
 void TfrmTypeFind::FormClose() {
   if (!dataAcquired_) return;
-  if (filterSaved_) {
-    platform::pvdb::TPvTable& types = DataFiles->pvtTypes;
-    try {
-      types.SetFiltered(false);
-      types.SetFilter(savedFilter_);
-      types.SetFiltered(savedFiltered_);
-    } catch (const std::exception& e) {
-      host::LogError(std::string("TfrmTypeFind.FormClose: ") + e.what(), kExportErrorCode);
-    }
-    filterSaved_ = false;
-  }
+  keptFilter_.Restore();
   SSGrid->DataSource = nullptr;
   dataAcquired_ = false;
   FreeDataFiles();
@@ -96,6 +84,8 @@ void TfrmTypeFind::FormClose() {
 
 extern "C" int32_t ShowSTypeSearch(int32_t typeChar, char* number) {
   using namespace profiles;
+  // Whatever fails before a pick, the caller finds no number.
+  if (number != nullptr) number[0] = '\0';
   return GuardedExport("ShowSTypeSearch", int32_t{1}, [&]() -> int32_t {
     FillDataPaths(false);
     auto list = std::make_unique<TfrmTypeFind>(nullptr);

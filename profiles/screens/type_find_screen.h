@@ -20,6 +20,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
+#include "profiles/screens/kept_filter.h"
 
 namespace profiles {
 
@@ -43,9 +44,7 @@ private:
   void FormClose();
   void Pick();
   bool dataAcquired_ = false;
-  bool filterSaved_ = false;
-  std::string savedFilter_;
-  bool savedFiltered_ = false;
+  TKeptFilter keptFilter_;
 };
 
 }  // namespace profiles

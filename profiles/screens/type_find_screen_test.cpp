@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "profiles/core/data_paths.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/screen_test_fixture.h"
+#include "profiles/screens/status_type_screen.h"
+#include "profiles/screens/user_codes_screen.h"
 
 namespace profiles {
 namespace {
@@ -67,7 +70,7 @@ protected:
 // nothing past its four bytes is written.
 TEST_F(TypeFindTest, EachKindListsItsOwnRowsAndThePickIsCopiedBack) {
   script_.ExpectForm(kList, [](TForm& f) {
-    EXPECT_EQ(Rows(f), (std::vector<std::vector<std::string>>{{"001", "Open"}, {"002", "Done"}}));
+    EXPECT_EQ(Rows(f), (std::vector<std::vector<std::string>>{{"  1", "Open"}, {"  2", "Done"}}));
     auto& grid = dynamic_cast<ui::TDBGrid&>(ui::FindControl(f, "SSGrid"));
     EXPECT_EQ(grid.ColumnTitle(1), "Description");
     grid.SelectRowFromUser(1);
@@ -81,7 +84,7 @@ TEST_F(TypeFindTest, EachKindListsItsOwnRowsAndThePickIsCopiedBack) {
   });
   const Answer d = Search('D');
   EXPECT_EQ(d.result, 1);
-  EXPECT_EQ(d.number, "002");
+  EXPECT_EQ(d.number, "  2");
   EXPECT_TRUE(d.guardsKept);
   const Answer p = Search('P');
   EXPECT_EQ(p.number, "010");
@@ -110,6 +113,18 @@ TEST_F(TypeFindTest, EmptyKindAndCancel) {
   EXPECT_EQ(DebugLines("Picked Cancel").size(), 2u);
 }
 
+// A search that fails (the list raises) leaves the caller's buffer empty, not with what it held.
+TEST_F(TypeFindTest, FailedSearchClearsTheBuffer) {
+  script_.ExpectForm(kList, [](TForm&) { throw std::runtime_error("the list broke"); });
+  const Answer failed = Search('D');
+  EXPECT_EQ(failed.result, 1);
+  EXPECT_EQ(failed.number, "");
+  EXPECT_TRUE(failed.guardsKept);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("the list broke"), std::string::npos) << errors[0];
+}
+
 // A kind that is a quote reaches the filter as a value; the shared table's filter and
 // filtering are what they were before the list opened (in the test program's own library).
 TEST_F(TypeFindTest, TheSharedTablesFilterIsPutBack) {
@@ -122,7 +137,7 @@ TEST_F(TypeFindTest, TheSharedTablesFilterIsPutBack) {
   types.SetFilter("StatType = 'P'");
   types.SetFiltered(true);
   script_.ExpectForm(kList, [](TForm& f) {
-    EXPECT_EQ(Rows(f), (std::vector<std::vector<std::string>>{{"001", "Open"}, {"002", "Done"}}));
+    EXPECT_EQ(Rows(f), (std::vector<std::vector<std::string>>{{"  1", "Open"}, {"  2", "Done"}}));
     ui::UserClick(f, "btnCancel");
   });
   script_.ExpectForm(kList, [](TForm& f) {
@@ -138,6 +153,45 @@ TEST_F(TypeFindTest, TheSharedTablesFilterIsPutBack) {
   EXPECT_TRUE(types.Filtered());
   types.First();
   EXPECT_EQ(types.FieldByName("Number").AsString(), "010");
+  FreeDataFiles();
+}
+
+// Status types and user codes, as the finder does, put the shared table's filter and
+// filtering back when they close (in the test program's own library).
+TEST_F(TypeFindTest, CodeScreensPutTheSharedFilterBack) {
+  ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+  InitDataFiles(nullptr);
+  riskdb = RiskDb();
+  struct Case {
+    const char* caption;
+    platform::pvdb::TPvTable TDataFiles::*table;
+    const char* filter;
+    bool filtered;
+  };
+  const Case cases[] = {
+      {"Maintain Types", &TDataFiles::pvtTypes, "StatType = 'P'", true},
+      {"Maintain Types", &TDataFiles::pvtTypes, "StatType = 'D'", false},
+      {"Edit User Codes", &TDataFiles::tblUserCode, "AgyCode = '02'", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.caption) + " " + c.filter);
+    platform::pvdb::TPvTable& table = DataFiles->*(c.table);
+    if (!table.Active()) table.SetDatabaseName(riskdb);
+    ASSERT_TRUE(PVTableOpen(table, "Shared"));
+    table.SetFilter(c.filter);
+    table.SetFiltered(c.filtered);
+    script_.ExpectForm(c.caption, [](TForm& f) { ui::UserClick(f, "btnExit"); });
+    if (c.table == &TDataFiles::pvtTypes) {
+      TfrmTypes screen(nullptr);
+      screen.LoadItem('D', "");
+      screen.ShowModal();
+    } else {
+      TfrmUserCodes screen(nullptr);
+      screen.ShowModal();
+    }
+    EXPECT_EQ(table.Filter(), c.filter);
+    EXPECT_EQ(table.Filtered(), c.filtered);
+  }
   FreeDataFiles();
 }
 

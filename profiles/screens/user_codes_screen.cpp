@@ -139,6 +139,7 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
   fldCode->OnExit = [this](ui::TComponent*) { Handle("fldCodeExit", [&] { CodeExit(); }); };
   OnShow = [this](ui::TComponent*) { Handle("FormShow", [&] { FormShow(); }); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { Handle("FormCloseQuery", [&] { canClose = CheckForSave(); }); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { ReleaseData(); }); };
 
   Handle("FormCreate", [&] {
@@ -169,6 +170,7 @@ const TUserCodeKind& TfrmUserCodes::Kind() const { return kUserCodeKinds[static_
 void TfrmUserCodes::ReleaseData() {
   if (!dataAcquired_) return;
   dataAcquired_ = false;
+  keptFilter_.Restore();
   FreeDataFiles();
 }
 
@@ -177,6 +179,7 @@ void TfrmUserCodes::FormShow() {
   dataAcquired_ = true;
   RzStatusBar1->SimpleText = BrandCopyright;
   platform::pvdb::TPvTable& table = Codes();
+  keptFilter_.Keep(table);
   if (!table.Active()) table.SetDatabaseName(riskdb);
   table.SetFiltered(false);
   table.SetFilter(UserCodeFilter(host::GetCurrentAgency(), cType));
@@ -229,6 +232,19 @@ void TfrmUserCodes::CodeExit() {
   }
 }
 
+bool TfrmUserCodes::Unsaved() const {
+  return fldName->Modified() || (fNewItem && !Trim(fldCode->Text()).empty());
+}
+
+bool TfrmUserCodes::CheckForSave() {
+  if (!Unsaved() || !btnSave->Enabled()) return true;
+  const int answer = ui::MessageDlg("You have changed this " + std::string(Kind().caption) +
+                                        ". Do you want to save changes?",
+                                    ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) return Save();
+  return answer == ui::mrNo;
+}
+
 void TfrmUserCodes::CreateNew() {
   fNewItem = true;
   fldCode->SetText("");
@@ -269,6 +285,7 @@ bool TfrmUserCodes::Save() {
     return false;
   }
   fNewItem = false;
+  fldName->SetModified(false);
   ui::ShowMessage(std::string(Kind().caption) + " saved");
   return true;
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
+#include "profiles/screens/kept_filter.h"
 
 namespace profiles {
 
@@ -67,6 +68,9 @@ public:
   platform::ui::TStatusBar* RzStatusBar1;
 
   const TUserCodeKind& Kind() const;
+  // Unsaved: a description typed, or a new code entered, since the code was last loaded or
+  // saved.
+  bool Unsaved() const;
   bool Save();
   void Delete();
   void PrintList();
@@ -80,12 +84,16 @@ private:
   void KindClick();
   void Step(int direction);
   void CodeExit();
+  // CheckForSave: before Exit discards unsaved work, the save question: Yes saves (closing
+  // only when the save succeeded), No discards, Cancel stays.
+  bool CheckForSave();
   void CreateNew();
   void ReleaseData();
   void Handle(const char* handler, const std::function<void()>& body);
 
   int kindIndex_ = 0;
   bool dataAcquired_ = false;
+  TKeptFilter keptFilter_;  // the shared table's filter, put back on close
   std::string printedPath_;
 };
 

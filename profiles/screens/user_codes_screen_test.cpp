@@ -26,6 +26,7 @@ using ui::TForm;
 using Rows = std::vector<std::vector<std::string>>;
 
 constexpr const char* kScreen = "Edit User Codes";
+constexpr const char* kSaveQuestion = "You have changed this User Code 1. Do you want to save changes?";
 
 const auto Text = testing::ControlText;
 
@@ -151,8 +152,32 @@ TEST_F(UserCodesTest, RefusalsAndDelete) {
     ui::UserClick(f, "btnExit");
   });
   script_.ExpectBox("You are not authorized to perform this function.", ui::mrCancel);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show(), ui::mrCancel);
   EXPECT_EQ(Codes("01").size(), 4u);
+}
+
+// Exit asks before it discards a description typed or a new code entered: No leaves without
+// saving, Yes saves first.
+TEST_F(UserCodesTest, ExitAsksBeforeDiscardingUnsavedWork) {
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    ui::UserType(f, "fldCode", "AB");
+    ui::UserType(f, "fldName", "Very Active");
+    ui::UserClick(f, "btnExit");  // No
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show(), ui::mrCancel);
+  EXPECT_EQ(Codes("01")[1], (std::vector<std::string>{"1", "AB", "Active"}));
+
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    ui::UserType(f, "fldCode", "QQ");
+    ui::UserType(f, "fldName", "Quiet");
+    ui::UserClick(f, "btnExit");  // Yes: saved, then closed
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrYes);
+  script_.ExpectBox("User Code 1 saved", ui::mrOk);
+  EXPECT_EQ(Show(), ui::mrCancel);
+  EXPECT_EQ(Codes("01")[2], (std::vector<std::string>{"1", "QQ", "Quiet"}));
 }
 
 // Print List previews every kind of this agency only, prints a PDF into the host's print

@@ -41,6 +41,7 @@ const TMaintScreenConstants kVendorScreen = {
     .alphaEnterKind = 'C',
     .countNumericEdits = true,
     .deleteNeedsPassword = false,
+    .traceApWrite = true,
     .hintNoun = "vendor",
     .saveQuestion = "You have changed this Vendor. Do you want to save changes?",
     .deleteQuestion = "Are you sure? Delete this Vendor?",

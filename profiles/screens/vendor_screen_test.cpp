@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/ui/mask_edit.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
@@ -45,12 +46,33 @@ protected:
   }
   void Rights(const char* rights) { host::SetRights("01", "513", *host::ParseRights(rights)); }
   static std::vector<std::string> Row(const char* number, const std::vector<std::string>& columns) {
-    return TableRowWhere("Vendor", {{"AgyCode", "01"}, {"Number", number}}, columns);
+    return TableRowWhere("Vendor", {{"AgyCode", "01"}, {"Number", platform::base::StoredCode(number, 3)}}, columns);
   }
   static std::string CompanyAp(const char* number) {
     return ApRecord(testkit::AgencyData::ApKeyOf(testkit::kCompany, "01", number));
   }
 };
+
+// Under a comma-decimal locale the 1099 amount shows and is typed with the comma; the table
+// keeps the number and "0030199" the host's "." text.
+TEST_F(VendorScreenTest, CommaDecimalLocale) {
+  platform::base::RegionalSettings comma;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  testing::ScopedTellaryRegional useComma(comma);
+  ASSERT_TRUE(useComma.Installed());
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    Page(f, "1099 Information");
+    EXPECT_EQ(Text(f, "d1099Amt"), "$250,00");
+    UserType(f, "d1099Amt", "1234,5");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
+  EXPECT_EQ(Row("011", {"Ten99Amt"}), std::vector<std::string>{"1234.5"});
+  EXPECT_EQ(host::GetExtraField("0030199", "11"), "1234.5");
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+}
 
 // A company's number is refused when the number is left and when Save is pressed straight
 // after typing it: the message, an emptied screen, nothing written, the company untouched.
@@ -67,7 +89,7 @@ TEST_F(VendorScreenTest, CompanyNumberIsRefused) {
     EXPECT_TRUE(ui::FindControl(f, "btnAdd").Enabled());  // a new vendor can still be made
     UserClick(f, "btnExit");
   });
-  script_.ExpectBox("005 is already defined as a company", ui::mrOk);
+  script_.ExpectBox("5 is already defined as a company", ui::mrOk);
   EXPECT_EQ(Show("ShowVendorProfile", "006"), ui::mrCancel);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtVendorName", "Not A Vendor");
@@ -91,7 +113,7 @@ TEST_F(VendorScreenTest, CompanyNumberIsRefused) {
 // the alpha built with kind 'C', and keeps the record a vendor's.
 TEST_F(VendorScreenTest, ApOnlyVendorIsNew) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apVendor"), "012");
+    EXPECT_EQ(Text(f, "apVendor"), "12");
     EXPECT_EQ(Text(f, "edtVendorName"), "");
     UserType(f, "edtVendorName", "The Paper Company");
     UserClick(f, "btnSave");
@@ -133,14 +155,14 @@ TEST_F(VendorScreenTest, Ten99DataAndExtraFields) {
   EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
   EXPECT_EQ(Row("011", {"SSN", "FedID", "Ten99Type", "Ten99Amt", "Contact"}),
             (std::vector<std::string>{"123-45-6789", "12-3456789", "", "1234.5", "Dana Books"}));
-  EXPECT_EQ(host::ContextValue(host::kChainCmp), "011");
-  EXPECT_EQ(host::GetExtraField("0030240", "011"), "123456789");
-  EXPECT_EQ(host::GetExtraField("0030211", "011"), "12");
-  EXPECT_EQ(host::GetExtraField("0030212", "011"), "3456789");
-  EXPECT_EQ(host::GetExtraField("0030199", "011"), "1234.5");
-  EXPECT_EQ(host::GetExtraField("0030242", "011"), "3095550111");
-  EXPECT_EQ(host::GetExtraField("0030206", "011"), "Dana Books");
-  EXPECT_EQ(host::GetExtraField("0030210", "011"), "P");
+  EXPECT_EQ(host::ContextValue(host::kChainCmp), "11");
+  EXPECT_EQ(host::GetExtraField("0030240", "11"), "123456789");
+  EXPECT_EQ(host::GetExtraField("0030211", "11"), "12");
+  EXPECT_EQ(host::GetExtraField("0030212", "11"), "3456789");
+  EXPECT_EQ(host::GetExtraField("0030199", "11"), "1234.5");
+  EXPECT_EQ(host::GetExtraField("0030242", "11"), "3095550111");
+  EXPECT_EQ(host::GetExtraField("0030206", "11"), "Dana Books");
+  EXPECT_EQ(host::GetExtraField("0030210", "11"), "P");
   // Fourteen fields, every one with an empty key (the context company's).
   const auto puts = JournalOf("PutDBDEFN2Data");
   ASSERT_EQ(puts.size(), 14u);
@@ -148,6 +170,38 @@ TEST_F(VendorScreenTest, Ten99DataAndExtraFields) {
   // The trail lists walked controls only; the SSN and Federal ID reach no log.
   for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("3456789"), std::string::npos) << line;
   for (const auto& r : host::ReadAuditTrail()) EXPECT_EQ(r.text.find("3456789"), std::string::npos) << r.text;
+}
+
+// A masked field half filled is neither left nor saved: Save shows the mask's message and the
+// field keeps the focus; nothing is written.
+TEST_F(VendorScreenTest, HalfFilledMaskedFieldsAreNotSaved) {
+  struct Case {
+    const char* page;
+    const char* control;
+    const char* typed;
+    const char* whole;  // typed then, so that the field can be left
+    const char* column;
+  } cases[] = {
+      {"1099 Information", "fld1099SSN", "12345678", "123456789", "SSN"},
+      {"Basic Information", "edtZip", "6270", "62701", "ZipCode"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    const std::vector<std::string> before = Row("011", {c.column});
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      Page(f, c.page);
+      UserType(f, c.control, c.typed);
+      UserClick(f, "btnSave");
+      EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, c.control));
+      UserType(f, c.control, c.whole);
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectBox(ui::kMaskEditError, ui::mrOk);
+    script_.ExpectBox(kSaveQuestion, ui::mrNo);
+    EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
+    EXPECT_EQ(Row("011", {c.column}), before);
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+  }
 }
 
 // SSNs as stored: nine digits gain their dashes, anything else shows as stored.
@@ -210,12 +264,12 @@ TEST_F(VendorScreenTest, ViewOnlyUserIsDenied) {
 // The default bank comes from the agency's banks in the SQL database ("sqlname").
 TEST_F(VendorScreenTest, DefaultBank) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    UserSelect(f, "fldBank", "002: Prairie Savings");
+    UserSelect(f, "fldBank", "2: Prairie Savings");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowVendorProfile", "006"), ui::mrCancel);
-  EXPECT_EQ(Row("006", {"DefaultBank"}), std::vector<std::string>{"002"});
+  EXPECT_EQ(Row("006", {"DefaultBank"}), std::vector<std::string>{"  2"});
 }
 
 // A vendor-number control's right click (the print dialog's range) opens the vendor screen
@@ -231,7 +285,7 @@ TEST_F(VendorScreenTest, VendorNumberControlOpensTheScreen) {
     UserClick(f, "Button2");
   });
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apVendor"), "011");
+    EXPECT_EQ(Text(f, "apVendor"), "11");
     EXPECT_EQ(Text(f, "edtVendorName"), "Tax Advisors LLC");
     UserClick(f, "btnExit");
   });

@@ -40,6 +40,19 @@ set +e
 status=$?
 set -e
 echo "-- exit status: $status"
+# One line says what the run did: the builds before and after, the files and bytes the copy
+# installed, the backup.
+build_of() { sed -n 's/^742=\([0-9]*\).*/\1/p' "$1" | head -n 1; }
+old_build=$(build_of "$before/orlenne/programs/norlmain.strings")
+new_build=$(build_of "$root/programs/norlmain.strings")
+complete=$(grep -o 'Installation complete, [0-9]* files, [0-9]* bytes' "$root/install.log" | tail -n 1 || true)
+backup=$(cd "$root" && ls -d data.bak.* 2>/dev/null | head -n 1 || true)
+if [ "$status" -eq 0 ] && [ -n "$complete" ]; then
+  files=$(echo "$complete" | sed 's/Installation complete, \([0-9]*\) files, \([0-9]*\) bytes/\1 files, \2 bytes/')
+  echo "updated build $old_build to $new_build: $files, backup in C:\\orlenne\\${backup:-(none)}"
+else
+  echo "the update did not complete (exit status $status): see the driver's answers and install.log below"
+fi
 echo "-- the automatic driver's answers"
 cat "$before/driver.txt"
 echo "-- install.log, last 25 lines"

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/datetime.h"
@@ -25,6 +26,24 @@ std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+}  // namespace
+
+std::string KitNameProblem(std::string_view name) {
+  const std::string quoted = "the name \"" + std::string(name) + "\"";
+  if (!name.empty() && name.front() == ' ') return quoted + " begins with a blank";
+  if (!name.empty() && name.back() == ' ') return quoted + " ends with a blank";
+  for (char c : name) {
+    if (c == '\r') return quoted + " holds a carriage return (CR)";
+    if (c == '\n') return quoted + " holds a line feed (LF)";
+    if (std::string_view(",:*?<>|\"").find(c) != std::string_view::npos) {
+      return quoted + " holds \"" + std::string(1, c) + "\", which a setup script, extraction or restore cannot carry";
+    }
+  }
+  return {};
+}
+
+namespace {
 
 uint32_t ReadWithDate(const std::string& input, std::string& bytes, platform::base::TDateTime& date) {
   struct stat st {};
@@ -69,10 +88,19 @@ uint32_t SplitKitFile(const std::string& input, const std::string& outFolder, co
   const std::string flags = options.flags.find_first_of("uU") == std::string::npos ? options.flags + "u" : options.flags;
 
   const size_t partSize = static_cast<size_t>(options.partSize);
-  for (size_t offset = 0, part = 1; offset < bytes.size() || part == 1; offset += partSize, ++part) {
+  // A part named as the joined file itself would be deleted with the parts after the join:
+  // refused before any part is written.
+  const size_t parts = std::max<size_t>(1, (bytes.size() + partSize - 1) / partSize);
+  auto nameOfPart = [&stem](size_t part) {
     char suffix[8];
     std::snprintf(suffix, sizeof suffix, ".%03zu", part);
-    const std::string partName = stem + suffix;
+    return stem + suffix;
+  };
+  for (size_t part = 1; part <= parts; ++part) {
+    if (platform::base::SameText(nameOfPart(part), name)) return kErrorInvalidParameter;
+  }
+  for (size_t offset = 0, part = 1; offset < bytes.size() || part == 1; offset += partSize, ++part) {
+    const std::string partName = nameOfPart(part);
     const std::string_view piece = std::string_view(bytes).substr(std::min(offset, bytes.size()), partSize);
     if (uint32_t err = winenv::HostWriteFileAtomic(outFolder + "/" + partName, piece)) return err;
     KitFileLine line;

@@ -32,6 +32,12 @@ struct KitFileLine {
 
 std::string FormatFileLine(const KitFileLine& line);
 
+// KitNameProblem: why a file name cannot go into a kit, naming the character ("" when it
+// can): the setup script's *files* lines are comma-separated fields with ":" before a chunk
+// number, and extraction and restore make Windows file names, so ",", ":", a leading or
+// trailing blank, CR, LF and * ? < > | " are refused.
+std::string KitNameProblem(std::string_view name);
+
 // CompressKitFile: writes the SZDD form of input to output (a temporary file renamed into
 // place) and fills line (names, size and date of input; disk, path and flags left as given).
 // Answers 0 or a Windows code.
@@ -40,7 +46,8 @@ std::string FormatFileLine(const KitFileLine& line);
 // SplitKitFile: cuts input into parts of partSize bytes (the last one shorter), written as
 // <stem>.001, <stem>.002 ... into outFolder; lines gets one line per part, part 1 naming the
 // joined file's name, the parts stored uncompressed (flag u added). firstDisk and perDisk
-// (parts per disk, 0: all on one disk) give each part's disk. 0 or a Windows code.
+// (parts per disk, 0: all on one disk) give each part's disk. 0 or a Windows code; 87 when a
+// part's name would be the joined file's own (splitting "a.002"), before anything is written.
 struct SplitOptions {
   int64_t partSize = 0;
   int firstDisk = 1;

@@ -118,11 +118,12 @@ TEST_F(SetupKitTest, AppendWritesAOneFileDistribution) {
 
   const std::string colon = Host("C:\\Src") + "/a:b";  // a host name Windows would refuse
   ASSERT_EQ(platform::winenv::HostWriteFileAtomic(colon, "x"), 0u);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, colon},
-        std::vector<std::string>{"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\ap.ex_"), Host("C:\\Src\\AP.EX_")}}) {
-    EXPECT_EQ(testkit::RunProgram("setupkit", args).exitCode, 1);
-  }
+  // A name a kit cannot carry is a refused argument (2); two files of one name fail (1).
+  EXPECT_EQ(testkit::RunProgram("setupkit", {"append", Host("C:\\Src\\prog"), out, colon}).exitCode, 2);
+  EXPECT_EQ(testkit::RunProgram("setupkit", {"append", Host("C:\\Src\\prog"), out, Host("C:\\Src\\ap.ex_"),
+                                             Host("C:\\Src\\AP.EX_")})
+                .exitCode,
+            1);
   EXPECT_EQ(list.LoadFile(out), "");  // the refused runs left the earlier output alone
   EXPECT_EQ(list.GetCount(), 3);
 }
@@ -153,6 +154,20 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
   DechunkFile(0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), bytes);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
+}
+
+// A split whose part names would collide with the joined file's (splitting "a.002": part 2
+// would be named as the file itself) is refused before any part is written.
+TEST_F(SetupKitTest, SplitRefusesAPartNamedAsTheJoinedFile) {
+  machine_.WriteFile("C:\\src\\a.002", RandomBytes(3000, 2));
+  SplitOptions options;
+  options.partSize = 1000;
+  std::vector<KitFileLine> lines;
+  EXPECT_EQ(SplitKitFile(Host("C:\\src\\a.002"), Host("C:\\src"), options, lines), 87u);
+  EXPECT_EQ(machine_.ReadFile("C:\\src\\a.002"), RandomBytes(3000, 2));
+  EXPECT_FALSE(winenv::FileExists("C:\\src\\a.001"));
+  EXPECT_EQ(testkit::RunProgram("setupkit", {"split", Host("C:\\src\\a.002"), "1000", Host("C:\\src")}).exitCode, 1);
+  EXPECT_EQ(machine_.ReadFile("C:\\src\\a.002"), RandomBytes(3000, 2));
 }
 
 // A kit built with setupkit (compressed files, a split file over two disks, its setup.lst

@@ -6,6 +6,7 @@
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/win_error.h"
+#include "setup/kit/kit.h"
 #include "setup/pff_file.h"
 
 namespace setup::kit {
@@ -22,6 +23,13 @@ int PackCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   if (args.size() < 2) {
     err << kPackUsage << "\n";
     return 2;
+  }
+  for (auto file = args.begin() + 1; file != args.end(); ++file) {
+    const std::string why = KitNameProblem(file->substr(file->find_last_of('\\') + 1));
+    if (!why.empty()) {
+      err << "setupkit pack: " << why << "\n";
+      return 2;
+    }
   }
   try {
     TPFFFileList list;

@@ -26,6 +26,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/text.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 #include "setup/kit/kit.h"
 #include "setup/kit/pff_commands.h"
@@ -41,6 +45,17 @@ constexpr const char* kUsage =
     "       setupkit append PROGRAM OUTPUT FILE...\n"
     "       setupkit pack ARCHIVE FILE... | list ARCHIVE | extract ARCHIVE FOLDER [NAME...]\n"
     "       setupkit sample [--new] [--winenv=PATH]\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "  compress  INPUT in SZDD form to OUTPUT; prints its setup.lst *files* line\n"
+    "  split     INPUT cut into parts of BYTES bytes (STEM.001, STEM.002 ...) in FOLDER; one\n"
+    "            *files* line per part, the first part on disk N, K parts a disk\n"
+    "  append    OUTPUT: a copy of PROGRAM with the files appended (a one-file distribution)\n"
+    "  pack, list, extract   a packed archive of files (Windows paths of the machine)\n"
+    "  sample    on the current machine: build 8100 installed in C:\\orlenne (not with --new)\n"
+    "            and a test-mode kit of build 8200 on D: (disk1, disk2)\n"
+    "Exit codes: 0 done, 1 failed (the reason on standard error), 2 a wrong command line.\n";
 
 // The packed-archive commands (Windows paths of the current machine).
 struct ArchiveCommand {
@@ -82,12 +97,48 @@ bool ParseOptions(const std::vector<std::string>& args, size_t from, Options& op
   return options.disk >= 1;
 }
 
+// RefusedName: the first of the host files whose name a kit cannot carry, said on standard
+// error; true when there is one.
+bool RefusedName(const std::vector<std::string>& hostFiles) {
+  for (const std::string& file : hostFiles) {
+    const std::string why = KitNameProblem(file.substr(file.find_last_of('/') + 1));
+    if (!why.empty()) {
+      std::fprintf(stderr, "setupkit: %s\n", why.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
 int Fail(const std::string& what, uint32_t err) {
   std::fprintf(stderr, "setupkit: %s: %s\n", what.c_str(), platform::winenv::Win32ErrorText(err).c_str());
   return 1;
 }
 
-// SampleCommand: the sample installation and kit on the current machine.
+// SampleMachineProblem: why the sample cannot be made on this machine, before anything is
+// written: a machine folder that is not there, C: (for the installed tree) or D: not mapped,
+// a product tree or agency data already in the tree's folder, a kit already on D:.
+std::string SampleMachineProblem(const SampleTreeOptions& tree, const SampleKitOptions& kit) {
+  namespace winenv = platform::winenv;
+  if (std::string why = winenv::MachineProblem(); !why.empty()) return why;
+  std::vector<std::string> roots = {kit.source + "\\"};
+  if (!kit.newInstall) roots.push_back(tree.root);
+  for (const std::string& path : roots) {
+    if (std::string unmapped = winenv::UnmappedDriveText(path); !unmapped.empty()) return unmapped;
+  }
+  if (!kit.newInstall && winenv::PathExists(tree.root)) {
+    return tree.root + " already exists (a product tree or agency data): the sample needs a machine of its own";
+  }
+  for (const char* disk : {"\\disk1", "\\disk2"}) {
+    if (winenv::PathExists(kit.source + disk)) {
+      return kit.source + disk + " already exists: the sample kit needs an empty kit drive";
+    }
+  }
+  return {};
+}
+
+// SampleCommand: the sample installation and kit on the current machine. A failed run
+// removes what it made, so that it can be run again.
 int SampleCommand(const std::vector<std::string>& args) {
   SampleTreeOptions tree;
   SampleKitOptions kit;
@@ -101,11 +152,21 @@ int SampleCommand(const std::vector<std::string>& args) {
       return 2;
     }
   }
+  if (std::string why = SampleMachineProblem(tree, kit); !why.empty()) {
+    std::fprintf(stderr, "setupkit: %s\n", platform::base::AnsiToUtf8(why).c_str());
+    return 1;
+  }
   KitExpansion expansion;
   std::string why = kit.newInstall ? std::string() : MakeInstalledTree(tree);
   if (why.empty()) why = MakeDiskKit(kit, expansion);
   if (!why.empty()) {
-    std::fprintf(stderr, "setupkit: %s\n", why.c_str());
+    for (const std::string& made : {tree.root, kit.source + "\\disk1", kit.source + "\\disk2",
+                                    kit.source + "\\scratch"}) {
+      if ((made != tree.root || !kit.newInstall) && platform::winenv::PathExists(made)) {
+        (void)platform::winenv::RemoveTree(made);
+      }
+    }
+    std::fprintf(stderr, "setupkit: %s\n", platform::base::AnsiToUtf8(why).c_str());
     return 1;
   }
   return 0;
@@ -115,6 +176,11 @@ int SampleCommand(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
   for (const ArchiveCommand& c : kArchiveCommands) {
     if (!args.empty() && args[0] == c.name) return c.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
   }
@@ -132,6 +198,7 @@ int main(int argc, char** argv) {
   int64_t partSize = 0;
   if (args.size() >= 4 && args[0] == "split" && ParseNumber(args[2], partSize) && partSize > 0 &&
       ParseOptions(args, 4, options)) {
+    if (RefusedName({args[1]})) return 2;
     SplitOptions split;
     split.partSize = partSize;
     split.firstDisk = static_cast<int>(options.disk);
@@ -144,6 +211,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.size() >= 3 && args[0] == "append") {
+    if (RefusedName({args.begin() + 3, args.end()})) return 2;
     if (uint32_t err = AppendKitFiles(args[1], args[2], {args.begin() + 3, args.end()})) return Fail(args[2], err);
     return 0;
   }

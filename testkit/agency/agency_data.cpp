@@ -413,14 +413,16 @@ FixedRecord& EntryWriter::PutAddress(FixedRecord& r, size_t at, const Entry& e) 
 
 FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bool item, const std::string& alpha) {
   if (!item) {
-    const bool agency = std::string_view(shape.fileNum) == "004";
     FixedRecord r(kApLength, '\0');
     r.Text(0, 16, AgencyData::ApKeyOf(static_cast<ProfileKind>(e.kind), e.agency, e.number))
         .Text(16, 3, shape.fileNum)
         .Text(19, 6, alpha)
         .Text(25, 25, e.name)
         .Byte(50, e.kindByte);
-    return PutAddress(r, 51, e);
+    PutAddress(r, 51, e);
+    // A screen without address data writes its ZIP extension as one blank and zero bytes.
+    if (*shape.address[0] == '\0') r.Byte(123, '\0').Byte(124, '\0').Byte(125, '\0');
+    return r;
   }
   FixedRecord r(kExtApLength, ' ');
   r.Text(0, 19, AgencyData::ExtApKeyOf(static_cast<ItemKind>(e.kind), e.agency, e.parent, e.number))

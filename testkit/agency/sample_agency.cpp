@@ -1,6 +1,7 @@
 // File: testkit/agency/sample_agency.cpp
 #include "testkit/agency/sample_agency.h"
 
+#include "platform/base/text.h"
 #include "platform/host/check_store.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
@@ -8,6 +9,56 @@
 
 namespace testkit {
 namespace {
+
+// The blank masked texts the screens store for an empty ZIP, phone and fax.
+constexpr const char* kNoPhone = "(   )   -";
+constexpr const char* kNoPhoneExtra = "     -   ";
+
+// Department, class, transaction and G/L account as their screens write them: the masked
+// texts, and the extra fields each screen reads back (alpha code, kinds, settings).
+Entry& Department(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha) {
+  return d.Profile(kDepartment, agency, number, name)
+      .Alpha(alpha)
+      .Column("Phone", kNoPhone)
+      .Column("Fax", kNoPhone)
+      .Extra("0050070", kNoPhoneExtra)
+      .Extra("0050071", kNoPhoneExtra)
+      .Extra("0050510", alpha);
+}
+Entry& Class(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
+             const char* riskType) {
+  return d.Profile(kClass, agency, number, name)
+      .Alpha(alpha)
+      .Column("ClassType", "P")
+      .Column("RiskType", riskType)
+      .Extra("0060602", platform::base::PadRight(alpha, 6))
+      .Extra("0060610", "P")
+      .Extra("0060044", riskType);
+}
+Entry& Transaction(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
+                   int64_t type) {
+  return d.Profile(kTransaction, agency, number, name)
+      .Alpha(alpha)
+      .Column("TrnType", type)
+      .Extra("0070706", std::to_string(type))
+      .Extra("0070702", alpha);
+}
+Entry& GLAccount(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
+                 const char* type, const char* subType, const char* subAccount) {
+  return d.Profile(kGLAccount, agency, number, name)
+      .Alpha(alpha)
+      .Column("GLType", type)
+      .Column("GLSubType", subType)
+      .Column("SubAcctType", subAccount)
+      .Column("GLInquiryOption", "A")
+      .Column("RepSubtotal", "N")
+      .Extra("0080625", alpha)
+      .Extra("0080156", type)
+      .Extra("0080157", subType)
+      .Extra("0080013", std::string("Y") + subAccount)
+      .Extra("0080162", "N")
+      .Extra("0080164", "A");
+}
 
 void AddAgency01(AgencyData& d) {
   d.Profile(kAgency, "01", "01", "Main Street Agency")
@@ -29,18 +80,19 @@ void AddAgency01(AgencyData& d) {
   d.Profile(kBank, "01", "2", "Prairie Savings").Address("2 Savings Row", "", "Peoria", "IL", "61602-")
       .Column("Phone", "(   )   -").Column("InactiveAcct", false)
       .Column("NextCheck", int64_t{501});
-  d.Profile(kDepartment, "01", "01", "Personal Lines").Address("100 Main Street", "", "Springfield", "IL", "62701")
+  Department(d, "01", "1", "Personal Lines", "PERSON")
+      .Address("100 Main Street", "", "Springfield", "IL", "62701-")
       .Column("Contact", "Pat Personal");
-  d.Profile(kDepartment, "01", "02", "Commercial Lines").Column("Contact", "Chris Commercial");
-  d.Profile(kClass, "01", "001", "Auto").Column("ClassType", "P").Column("RiskType", "AUTO");
-  d.Profile(kClass, "01", "002", "Homeowners").Column("ClassType", "P").Column("RiskType", "HOME");
+  Department(d, "01", "2", "Commercial Lines", "COMMER").Column("Contact", "Chris Commercial");
+  Class(d, "01", "1", "Auto", "AUTO", "4300");
+  Class(d, "01", "2", "Homeowners", "HOMEOW", "4350");
   d.Item(kSubClass, "01", "001", "1", "Private Passenger");
   d.Item(kSubClass, "01", "001", "2", "Motorcycle");
-  d.Profile(kTransaction, "01", "001", "New Business").Column("TrnType", int64_t{1});
-  d.Profile(kTransaction, "01", "002", "Renewal").Column("TrnType", int64_t{2});
-  d.Profile(kGLAccount, "01", "1000", "Cash in Bank").Column("GLType", "A").Column("SubAcctType", "009");
-  d.Profile(kGLAccount, "01", "1130", "Premiums Receivable").Column("GLType", "A").Column("SubAcctType", "001");
-  d.Profile(kGLAccount, "01", "2110", "Company Payable").Column("GLType", "L").Column("SubAcctType", "003");
+  Transaction(d, "01", "1", "New Business", "NEWBUS", 1);
+  Transaction(d, "01", "2", "Renewal", "RENEWA", 2);
+  GLAccount(d, "01", "1000", "Cash in Bank", "CASHIN", "A", "C", "009");
+  GLAccount(d, "01", "1130", "Premiums Receivable", "PREMIU", "A", "C", "001");
+  GLAccount(d, "01", "2110", "Company Payable", "COMPAN", "L", "C", "003");
   d.Profile(kVendor, "01", "006", "Office Supply Co").Address("6 Paper Road", "", "Peoria", "IL", "61602")
       .Column("Email", "orders@officesupply.example")
       .Column("Website", "www.officesupply.example");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "platform/base/cleanup.h"
@@ -44,6 +45,22 @@ bool SameDatabase(const std::string& source, const std::string& dest) {
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec)) return true;
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// RowValues: the current row's values in the source's field order, but for the overridden
+// fields (those the copy gives values of its own), as one text; a field the table lacks
+// reads as absent (no row of such a table equals a source row).
+std::string RowValues(TPvTable& table, TPvTable& source, const std::vector<std::string>& overridden) {
+  std::string text;
+  for (int i = 0; i < source.FieldCount(); ++i) {
+    const std::string name = Trim(source.Fields(i).FieldName());
+    if (std::find(overridden.begin(), overridden.end(), name) != overridden.end()) continue;
+    const platform::pvdb::TPvField* field = table.FindField(name);
+    if (field == nullptr) return "absent " + name;
+    const std::string value = field->AsString();
+    text += std::to_string(value.size()) + ':' + value;
+  }
+  return text;
 }
 
 }  // namespace
@@ -146,12 +163,25 @@ void TForm1::CopyRun() {
     return;
   }
   try {
+    // The rows the destination already holds (its own numbers aside): a row copied by an
+    // earlier run is not copied again, each one held standing for one source row.
+    std::map<std::string, int64_t> held;
+    for (pvtDest.First(); !pvtDest.Eof(); pvtDest.Next()) ++held[RowValues(pvtDest, pvtSrc, names)];
     int64_t handled = 0;
+    int64_t skipped = 0;
     for (pvtSrc.First(); !pvtSrc.Eof(); pvtSrc.Next()) {
-      CopySelectedRow(pvtSrc, pvtDest, names, values);
+      auto it = held.find(RowValues(pvtSrc, pvtSrc, names));
+      if (it != held.end() && it->second > 0) {
+        --it->second;
+        ++skipped;
+      } else {
+        CopySelectedRow(pvtSrc, pvtDest, names, values);
+      }
       SetStatus("Processing #" + std::to_string(++handled));
     }
-    SetStatus("Done");
+    SetStatus(skipped == 0 ? std::string("Done")
+                           : "Done; " + std::to_string(skipped) + " already copied to " + Trim(Edit2->Text()) +
+                                 ", skipped");
   } catch (const std::exception& e) {
     // The source could not be read on: the rows posted so far stay, and the run says why it ended.
     ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);

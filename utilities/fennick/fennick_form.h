@@ -3,7 +3,10 @@
 // "Insured" of the Source database into the table of the same name in the Destination
 // database, each copy with a new automatic number (the override "AutoID" = 0); Cancel
 // closes the form. Source and destination that reach the same database file are refused:
-// copying a table into itself would never end. Ok is ignored while a copy runs.
+// copying a table into itself would never end. Ok is ignored while a copy runs. A row the
+// destination already holds (every field equal but the automatic number) counts as copied
+// by an earlier run and is skipped; the status says how many were ("Done; 3 already copied
+// to RizUzava2, skipped").
 //
 //   TForm1 form(nullptr);
 //   UserType(form, "Edit2", "Archive");

@@ -141,26 +141,40 @@ TEST_F(FennickTest, EmptySourceGoesStraightToDone) {
   EXPECT_TRUE(Rows(kDest).empty());
 }
 
-TEST_F(FennickTest, EveryRowCopiedWithANewAutoIdAndASecondRunDoublesThem) {
+TEST_F(FennickTest, EveryRowCopiedWithANewAutoIdAndASecondRunSkipsThem) {
   // Rule: each source row becomes one destination row with every field equal but AutoID,
-  // which the destination numbers afresh; a second run copies every row again.
+  // which the destination numbers afresh; Ok a second time copies none of them again and says
+  // how many it skipped. A source row changed since, or added, is copied.
   AddInsureds(kSource, 3);
   AddInsureds(kDest, 1, 90);  // AutoID 1 is taken in the destination
   EXPECT_EQ(CopyOnce(), (std::vector<std::string>{"Processing #1", "Processing #2", "Processing #3", "Done"}));
-  EXPECT_EQ(CopyOnce().back(), "Done");
+  EXPECT_EQ(CopyOnce().back(), "Done; 3 already copied to RizUzava2, skipped");
 
   const std::vector<StoredRow> source = Rows(kSource);
-  const std::vector<StoredRow> dest = Rows(kDest);
+  std::vector<StoredRow> dest = Rows(kDest);
   ASSERT_EQ(source.size(), 3u);
-  ASSERT_EQ(dest.size(), 7u);
+  ASSERT_EQ(dest.size(), 4u);
   std::set<int64_t> ids;
   for (const StoredRow& row : dest) ids.insert(row.autoId);
   EXPECT_EQ(ids.size(), dest.size()) << "AutoIDs repeat";
-  for (size_t copy = 0; copy < 2; ++copy) {
-    for (size_t i = 0; i < source.size(); ++i) {
-      EXPECT_EQ(dest[1 + copy * 3 + i].fields, source[i].fields) << "copy " << copy << " row " << i;
-    }
-  }
+  for (size_t i = 0; i < source.size(); ++i) EXPECT_EQ(dest[1 + i].fields, source[i].fields) << "row " << i;
+
+  AddInsureds(kSource, 1, 4);
+  EXPECT_EQ(CopyOnce().back(), "Done; 3 already copied to RizUzava2, skipped");
+  dest = Rows(kDest);
+  ASSERT_EQ(dest.size(), 5u);
+  EXPECT_EQ(dest[4].fields, Rows(kSource)[3].fields);
+}
+
+// Two equal source rows are two rows: each one held in the destination stands for one.
+TEST_F(FennickTest, EqualSourceRowsAreCopiedAsOftenAsTheyStand) {
+  AddInsureds(kSource, 1);
+  AddInsureds(kSource, 1);
+  AddInsureds(kDest, 1);
+  EXPECT_EQ(CopyOnce().back(), "Done; 1 already copied to RizUzava2, skipped");
+  EXPECT_EQ(Rows(kDest).size(), 2u);
+  EXPECT_EQ(CopyOnce().back(), "Done; 2 already copied to RizUzava2, skipped");
+  EXPECT_EQ(Rows(kDest).size(), 2u);
 }
 
 TEST_F(FennickTest, DestinationWithoutAColumnFailsEachRowWithNoPartialRow) {

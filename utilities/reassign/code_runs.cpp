@@ -18,7 +18,6 @@ namespace reassign {
 using platform::base::IntToStr;
 using platform::base::Trim;
 using platform::base::TrimRight;
-using profiles::RewriteStep;
 
 namespace {
 
@@ -72,21 +71,9 @@ PolicyChange PolicyChangeOf(tChange change) {
   }
 }
 
-// Rewrite: the record written over its stored copy by its key (its first keyLength bytes)
-// through the shared rewrite routine; a failure gives the log line that tells the step
-// ("Error (2) on update of ap [...]"), success an empty text.
-std::string Rewrite(int16_t handle, std::vector<char>& record, int32_t length, size_t keyLength, const char* file) {
-  const std::string key(record.data(), keyLength);
-  RewriteStep step = RewriteStep::kNone;
-  int16_t status = profiles::RewriteRecord(handle, record.data(), length, key.data(), static_cast<int32_t>(keyLength), &step);
-  if (status == 0) return "";
-  return "Error (" + IntToStr(status) + ") on " + (step == RewriteStep::kReadBack ? "readback" : "update") + " of " +
-         file + " [" + key + "]";
-}
-
 }  // namespace
 
-bool TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, tChange change,
+RunEnd TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, tChange change,
                             const std::string& producer, const std::string& from) {
   return RunGuarded([&] {
     const char* title = change == tChange::chgCSR             ? "changing CltCSR (agy ["
@@ -97,7 +84,11 @@ bool TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, tC
     std::string header = title + agency + "] from [" + from + "] to [" + to;
     header += change == tChange::chgCSRBasedOnPrd ? "] only for Prd [" + producer + "])" : "])";
     WriteLog(header);
-    if (!OpenAp()) return Abandon();
+    // "Client and Policy Producer" goes on with the policies: their file and table must be
+    // reachable too before any client changes.
+    const bool withPolicies = change == tChange::chgCltPolPrd;
+    if (!OpenAp() || (withPolicies && !OpenPol())) return Abandon();
+    if (withPolicies ? !TablesReachable({"Customer", "Policy"}) : !TablesReachable({"Customer"})) return Abandon();
 
     const std::string prefix = std::string(profiles::kApClient) + "000" + agency;
     std::vector<char> record(kApScanBuffer);
@@ -114,7 +105,7 @@ bool TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, tC
         if (Get(record, field) == from &&
             (change != tChange::chgCSRBasedOnPrd || Get(record, kCltProducer) == producer)) {
           Put(record, field, to);
-          if (std::string error = Rewrite(ap_.write, record, len, kApKeyLength, "ap"); !error.empty()) WriteLog(error);
+          RewriteScanned(ap_.write, record, len, kApKeyLength, "ap");
         }
       }
       len = static_cast<int32_t>(record.size());
@@ -145,20 +136,17 @@ bool TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, tC
     pvChgCltQuery.ParamByName("Agy").SetAsString(agency);
     pvChgCltQuery.ParamByName("FromCode").SetAsString(from);
     pvChgCltQuery.ExecSQL();
-    const int64_t rows = pvChgCltQuery.RowsAffected();
-    CloseLog();
-    CloseAp();
-    SetStatus("Complete, " + IntToStr(rows) + " items affected");
-    return true;
+    counts_.rows = pvChgCltQuery.RowsAffected();
+    return EndRun("Complete, " + IntToStr(counts_.rows) + " items affected");
   });
 }
 
-bool TForm2::ChangePolCodes(const std::string& agency, const std::string& from, tChange change,
+RunEnd TForm2::ChangePolCodes(const std::string& agency, const std::string& from, tChange change,
                             const std::string& to) {
   return RunGuarded([&] {
     const PolicyChange what = PolicyChangeOf(change);
     WriteLog(std::string("changing ") + what.name + " (agy [" + agency + "] from [" + from + "] to [" + to + "])");
-    if (!OpenAp() || !OpenPol()) return Abandon();
+    if (!OpenAp() || !OpenPol() || !TablesReachable({"Policy"})) return Abandon();
 
     std::vector<char> record(kPolScanBuffer);
     std::vector<char> key = KeyBuffer(agency);
@@ -169,7 +157,7 @@ bool TForm2::ChangePolCodes(const std::string& agency, const std::string& from, 
       Progress(Trim(Get(record, kPolNumber)) + ":" + Get(record, kPolSeq));
       if (Get(record, what.field) == fromValue) {
         Put(record, what.field, to);
-        if (std::string error = Rewrite(pol_.write, record, len, kPolKeyLength, "pol"); !error.empty()) WriteLog(error);
+        RewriteScanned(pol_.write, record, len, kPolKeyLength, "pol");
       }
       len = static_cast<int32_t>(record.size());
       status = btrGetNext(pol_.read, record.data(), &len, 0);
@@ -183,19 +171,15 @@ bool TForm2::ChangePolCodes(const std::string& agency, const std::string& from, 
     PvQuery1.ParamByName("Agy").SetAsString(agency);
     PvQuery1.ParamByName("FromCode").SetAsString(from);
     PvQuery1.ExecSQL();
-    const int64_t rows = PvQuery1.RowsAffected();
-    CloseLog();
-    CloseAp();
-    ClosePol();
-    SetStatus("Complete, " + IntToStr(rows) + " items affected");
-    return true;
+    counts_.rows = PvQuery1.RowsAffected();
+    return EndRun("Complete, " + IntToStr(counts_.rows) + " items affected");
   });
 }
 
-void TForm2::ChangeCltPrdToPolPrd(const std::string& agency, const std::string& from) {
-  RunGuarded([&] {
+RunEnd TForm2::ChangeCltPrdToPolPrd(const std::string& agency, const std::string& from) {
+  return RunGuarded([&] {
     WriteLog("Beginning run to set Clt Prd = to Pol Prd for Agy [" + agency + "] prd [" + from + "]");
-    if (!OpenAp()) return Abandon();
+    if (!OpenAp() || !TablesReachable({"Policy", "Customer"})) return Abandon();
     SetQueryDatabase(PvQuery1);
     PvQuery1.SetSQL("Select * from Policy where AgyCode = :Agy and \"Prd Code\" = :Prd");
     PvQuery1.ParamByName("Agy").SetAsString(agency);
@@ -214,10 +198,7 @@ void TForm2::ChangeCltPrdToPolPrd(const std::string& agency, const std::string& 
       ChangeCltPrdForClient(agency, profiles::RightJustify(PvQuery1.FieldByName("CltNum").AsString(), 6), from);
     }
     PvQuery1.Close();
-    CloseLog();
-    CloseAp();
-    SetStatus("Done!");
-    return true;
+    return EndRun("Done!");
   });
 }
 
@@ -234,9 +215,7 @@ void TForm2::ChangeCltPrdForClient(const std::string& agency, const std::string&
   } else {
     const std::string old = Get(record, kCltProducer);
     Put(record, kCltProducer, producer);
-    if (std::string error = Rewrite(ap_.read, record, len, kApKeyLength, "ap"); !error.empty()) {
-      WriteLog(error);
-    } else {
+    if (RewriteScanned(ap_.read, record, len, kApKeyLength, "ap")) {
       WriteLog("     ->changed clt [" + client + "] from [" + old + "] to [" + producer + "]");
     }
   }
@@ -246,6 +225,7 @@ void TForm2::ChangeCltPrdForClient(const std::string& agency, const std::string&
   pvChgCltQuery.ParamByName("Agy").SetAsString(agency);
   pvChgCltQuery.ParamByName("Clt").SetAsString(client);
   pvChgCltQuery.ExecSQL();
+  counts_.rows += pvChgCltQuery.RowsAffected();
 }
 
 }  // namespace reassign

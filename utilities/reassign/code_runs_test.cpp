@@ -206,49 +206,142 @@ TEST_F(ClientRuns, ClientProducerFromPolicies) {
             }));
 }
 
-TEST_F(ClientRuns, RefusedWriteIsLoggedAndTheScanGoesOn) {
+TEST_F(ClientRuns, RefusedWritesAreCountedAndTheRunSaysSo) {
   // A write the record manager refuses is logged with its status; the record keeps its
-  // bytes, and the scan goes on to the next matching record.
+  // bytes, and the scan goes on to the next matching record. The run then ends with one
+  // message naming the records changed and failed and the SQL rows changed, never
+  // "Complete": in the client file, in the policy file.
+  struct Case {
+    const char* name;
+    bool policies;
+    std::vector<std::string> errors;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ap",
+       false,
+       {"changing CltCSR (agy [01] from [  3] to [  1])", "Error (2) on update of ap [00100001    1701]",
+        "Error (2) on update of ap [00100001    1801]"},
+       "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL"},
+      {"pol",
+       true,
+       {"changing PolTrn (agy [01] from [  1] to [  2])",
+        "Error (5) on update of pol [" + PolRecord(kPolicies[0]).substr(0, 25) + "]",
+        "Error (5) on update of pol [" + PolRecord(kPolicies[1]).substr(0, 25) + "]"},
+       "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReassignData data;
+    data.SeedAgencies();
+    AddClients(data);
+    for (const Policy& p : kPolicies) data.AddPolicy(p);
+    const std::string path = c.policies ? data.PolPath() : data.ApPath();
+    const auto before = data.Records(path);
+    SharedMachine().AddFault("recordfail", path, c.policies ? "update:5" : "update:2");
+    Show();
+    if (c.policies) {
+      RunTab("Pol", "1", "2", c.message);
+    } else {
+      RunTab("Clt", "3", "1", c.message);
+    }
+    SharedMachine().ClearFaults();
+    EXPECT_EQ(data.Records(path), before);
+    std::vector<std::string> entries = c.errors;
+    entries.push_back(c.message);
+    EXPECT_EQ(Entries(data), entries);
+    EXPECT_EQ(form_->StatusText(), c.message);
+  }
+}
+
+TEST_F(ClientRuns, ClientAndPolicyProducerKeepsSayingWhatTheClientPartLeftUndone) {
+  // A client write that fails leaves the client part incomplete; the policy part still runs
+  // to its end, and the status keeps the client part's counts instead of "Complete".
   AddClients(data_);
-  const auto before = data_.Records(data_.ApPath());
+  for (const Policy& p : kPolicies) data_.AddPolicy(p);
   SharedMachine().AddFault("recordfail", data_.ApPath(), "update:2");
   Show();
-  Type("edtCltFrom", "3");
-  Type("edtCltTo", "1");
-  Click("btnCltRun");
+  Choose("rgCltChange", "Client and Policy Producer");
+  const std::string message = "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL";
+  RunTab("Clt", "1", "2", message);
   SharedMachine().ClearFaults();
-  EXPECT_EQ(data_.Records(data_.ApPath()), before);
-  EXPECT_EQ(Entries(data_), (std::vector<std::string>{"changing CltCSR (agy [01] from [  3] to [  1])",
-                                                      "Error (2) on update of ap [00100001    1701]",
-                                                      "Error (2) on update of ap [00100001    1801]"}));
-  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+  EXPECT_EQ(data_.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"Prd Code"}),
+            (std::vector<std::string>{"  2", "  2", "  2"}));
+  EXPECT_EQ(form_->StatusText(), message);
+}
+
+TEST_F(ClientRuns, ARecordDeletedDuringTheScanIsNotWrittenAgain) {
+  // The rewrite reads the record back and updates it: a policy deleted by another
+  // workstation after the scan read it is logged as a failed read-back and stays deleted.
+  for (const Policy& p : kPolicies) data_.AddPolicy(p);
+  const std::string key = PolRecord(kPolicies[1]).substr(0, 25);
+  // Turns of the form: one per policy shown; the second is A1/01, read and not yet written.
+  script_.ActOnFormAtTurn("Reassignment Utility ", 2, [&](TForm&) {
+    int32_t h = KettrelOapi();
+    ASSERT_EQ(btrOpen(h, "", data_.PolPath().c_str(), 1, 1, 0), 0);
+    std::vector<char> buffer(kPolLength);
+    std::string k = key;
+    k.resize(64, ' ');
+    int32_t len = kPolLength;
+    ASSERT_EQ(btrGetEqual(h, buffer.data(), &len, k.data(), 0, 0), 0);
+    ASSERT_EQ(btrDelete(h), 0);
+    btrClose(h);
+    btrDestroy(h);
+  });
+  Show();
+  // The Policy row of the deleted record is still there and changes with the others.
+  const std::string message = "Not complete: 1 records changed and 1 failed in the files, 2 rows changed in SQL";
+  RunTab("Pol", "1", "2", message);
+  std::vector<std::string> keys;
+  for (const std::string& r : data_.Records(data_.PolPath())) keys.push_back(r.substr(0, 25) + "|" + r.substr(47, 3));
+  EXPECT_EQ(keys, (std::vector<std::string>{PolRecord(kPolicies[0]).substr(0, 25) + "|  2",
+                                            PolRecord(kPolicies[2]).substr(0, 25) + "|  2",
+                                            PolRecord(kPolicies[3]).substr(0, 25) + "|  1"}));
+  EXPECT_EQ(Entries(data_), (std::vector<std::string>{"changing PolTrn (agy [01] from [  1] to [  2])",
+                                                      "Error (4) on readback of pol [" + key + "]", message}));
 }
 
 TEST_F(ClientRuns, UnopenableRecordFileAbandonsTheRunBeforeAnyChange) {
-  // A record file that does not open is reported through FatalError and in the log; nothing
-  // changes in either store, and "Client and Policy Producer" skips its policy part.
-  AddClients(data_);
-  for (const Policy& p : kPolicies) data_.AddPolicy(p);
-  const auto customers = data_.Rows("Select * from Customer", {"Number", "Underwriter"});
-  const auto policies = data_.Rows("Select * from Policy", {"PolNum", "Prd Code"});
-  ASSERT_EQ(platform::host::SetIndexEntry("ap", data_.Root() + "\\DATA\\NOAP"), 0);
-  Show();
-  Choose("rgCltChange", "Client and Policy Producer");
-  Type("edtCltFrom", "1");
-  Type("edtCltTo", "2");
-  ExpectFatal();
-  Click("btnCltRun");
-  EXPECT_EQ(data_.Rows("Select * from Customer", {"Number", "Underwriter"}), customers);
-  EXPECT_EQ(data_.Rows("Select * from Policy", {"PolNum", "Prd Code"}), policies);
-  EXPECT_EQ(form_->StatusText(), "Run abandoned, nothing changed");
-  const std::string fatal = "Unable to open ApRead file " + data_.Root() + "\\DATA\\NOAP, status is " +
-                            platform::host::StatusText(12);
-  EXPECT_EQ(data_.LogLines(), (std::vector<std::string>{
-                                  "", kOpening, kStamp + std::string("changing CltPolPrd (agy [01] from [  1] to [  2])"),
-                                  kStamp + fatal, kEnd}));
-  const auto errors = platform::host::ReadErrorLog();
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find(fatal), std::string::npos);
+  // "Client and Policy Producer" opens both record files before the client part changes
+  // anything: one that does not open ("ap" or "pol") is reported through FatalError and in
+  // the log; nothing changes in any store, and the policy part does not run.
+  struct Case {
+    const char* key;
+    const char* file;
+    const char* handle;
+  };
+  for (const Case& c : {Case{"ap", "NOAP", "ApRead"}, Case{"pol", "NOPOL", "PolRead"}}) {
+    SCOPED_TRACE(c.key);
+    ReassignData data;
+    data.SeedAgencies();
+    AddClients(data);
+    for (const Policy& p : kPolicies) data.AddPolicy(p);
+    const auto clients = data.Records(data.ApPath());
+    const auto polRecords = data.Records(data.PolPath());
+    const auto customers = data.Rows("Select * from Customer", {"Number", "Underwriter"});
+    const auto policies = data.Rows("Select * from Policy", {"PolNum", "Prd Code"});
+    const std::string missing = data.Root() + "\\DATA\\" + c.file;
+    ASSERT_EQ(platform::host::SetIndexEntry(c.key, missing), 0);
+    Show();
+    Choose("rgCltChange", "Client and Policy Producer");
+    Type("edtCltFrom", "1");
+    Type("edtCltTo", "2");
+    ExpectFatal();
+    Click("btnCltRun");
+    EXPECT_EQ(data.Records(data.ApPath()), clients);
+    EXPECT_EQ(data.Records(data.PolPath()), polRecords);
+    EXPECT_EQ(data.Rows("Select * from Customer", {"Number", "Underwriter"}), customers);
+    EXPECT_EQ(data.Rows("Select * from Policy", {"PolNum", "Prd Code"}), policies);
+    EXPECT_EQ(form_->StatusText(), "Run abandoned, nothing changed");
+    const std::string fatal = "Unable to open " + std::string(c.handle) + " file " + missing + ", status is " +
+                              platform::host::StatusText(12);
+    EXPECT_EQ(data.LogLines(), (std::vector<std::string>{
+                                   "", kOpening, kStamp + std::string("changing CltPolPrd (agy [01] from [  1] to [  2])"),
+                                   kStamp + fatal, kEnd}));
+    const auto errors = platform::host::ReadErrorLog();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find(fatal), std::string::npos);
+  }
 }
 
 TEST_F(ClientRuns, SqlErrorIsLoggedShownAndClosesTheLog) {
@@ -268,8 +361,13 @@ TEST_F(ClientRuns, SqlErrorIsLoggedShownAndClosesTheLog) {
   EXPECT_EQ(lines[4], kEnd);
   EXPECT_EQ(form_->StatusText(), "Run ended by an error");
   EXPECT_FALSE(form_->Running());
+  // The records changed in the first run: this one moves the rows alone, and says so.
+  const std::string message = "Not complete: 0 records changed and 0 failed in the files, 2 rows changed in SQL";
+  script_.ExpectBox(message, mrOk);
   Click("btnCltRun");
-  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+  EXPECT_EQ(form_->StatusText(), message);
+  EXPECT_EQ(data_.Rows("Select * from Customer where AgyCode = '01' order by Number", {"CSR"}),
+            (std::vector<std::string>{"  1", "  1", "  1"}));
 }
 
 TEST_F(ClientRuns, ClicksDuringARunAreIgnored) {

@@ -63,7 +63,9 @@ std::string TForm2::GetSuspStatus(const std::string& agency, const std::string& 
   return TrimRight(pvSuspItem.FieldByName("Status").AsString());
 }
 
-bool TForm2::IsTypeOpen(const std::string& agency, const std::string& status, const std::string& itemType) {
+bool TForm2::IsTypeOpen(const std::string& agency, const std::string& status, const std::string& itemType,
+                        bool* notListed) {
+  if (notListed != nullptr) *notListed = false;
   if (status == kOpen) return true;
   if (status == kClosed) return false;
   SetStatusQuery(itemType, "Number = :Status");
@@ -71,6 +73,7 @@ bool TForm2::IsTypeOpen(const std::string& agency, const std::string& status, co
   pvStatusTypeQuery.Open();
   bool open = true;
   if (pvStatusTypeQuery.Eof()) {
+    if (notListed != nullptr) *notListed = true;
     WriteLog("No Results [" + agency + "][" + status + "][" + itemType + "] from [" +
              StatementText(pvStatusTypeQuery) + "]");
   } else {
@@ -105,6 +108,17 @@ StatusCondition TForm2::GetStatusTypeQuery(const std::string& agency, const std:
   return condition;
 }
 
+int64_t TForm2::MoveSuspItemRow(const std::string& agency, const std::string& item, const std::string& to) {
+  SetQueryDatabase(PvQuery1);
+  PvQuery1.SetSQL("Update SuspItem set AssignedTo = :NewValue where AgyCode = :Agy and ItemNum = :Item");
+  PvQuery1.ParamByName("NewValue").SetAsString(to);
+  PvQuery1.ParamByName("Agy").SetAsString(agency);
+  PvQuery1.ParamByName("Item").SetAsString(item);
+  WriteLog(StatementText(PvQuery1));
+  PvQuery1.ExecSQL();
+  return PvQuery1.RowsAffected();
+}
+
 int64_t TForm2::UpdateSuspItems(const std::string& setSql, const std::string& setValue, const std::string& agency,
                                 const std::string& itemType, const std::string& extraSql,
                                 const std::vector<std::pair<std::string, std::string>>& extraParams) {
@@ -124,8 +138,8 @@ int64_t TForm2::UpdateSuspItems(const std::string& setSql, const std::string& se
   return PvQuery1.RowsAffected();
 }
 
-void TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::string& to, const std::string& from) {
-  RunGuarded([&] {
+RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::string& to, const std::string& from) {
+  return RunGuarded([&] {
     WriteLog("changing Diary/Submission (agy [" + agency + "] from [" + from + "] to [" + to + "])");
     for (const auto& [value, message] : {std::pair{agency, "The \"Agy\" field may not be empty"},
                                          std::pair{to, "The \"To\" field may not be empty"}}) {
@@ -133,10 +147,10 @@ void TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::string
         WriteLog(message);
         CloseLog();
         ShowMsg(message);
-        return false;
+        return RunEnd::kStopped;
       }
     }
-    if (!OpenSusp()) return Abandon();
+    if (!OpenSusp() || !TablesReachable({"SuspItem"})) return Abandon();
 
     const std::string startKey = agency + "P" + LeftPad(Trim(from), static_cast<int32_t>(kAssignedWidth));
     std::vector<char> record(kSuspBuffer);
@@ -152,10 +166,12 @@ void TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::string
       Progress(item + "(" + IntToStr(read) + ":0)");
       if (Key3Of(record) != startKey) break;
       const std::string itemStatus = GetSuspStatus(agency, item);
-      const std::string itemType = pvSuspItem.Eof() ? "" : TrimRight(pvSuspItem.FieldByName("ItemType").AsString());
+      const bool hasRow = !pvSuspItem.Eof();
+      const std::string itemType = hasRow ? TrimRight(pvSuspItem.FieldByName("ItemType").AsString()) : "";
       const std::string assigned = LeftPad(Trim(std::string(record.data() + kAssignedOffset, kAssignedWidth)), 3);
       pvSuspItem.Close();
-      if (IsTypeOpen(agency, itemStatus, itemType) && assigned == from) {
+      bool notListed = false;
+      if (IsTypeOpen(agency, itemStatus, itemType, &notListed) && assigned == from) {
         ++moved;
         Progress(item + "(" + IntToStr(moved) + ":0)");
         const std::string recordKey(record.data(), kSuspKey0Length);
@@ -165,15 +181,21 @@ void TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::string
         int32_t currentLen = static_cast<int32_t>(current.size());
         int16_t got = btrGetEqual(susp_.write, current.data(), &currentLen, key0.data(), 0, 0);
         if (got != 0) {
+          ++counts_.failed;
           WriteLog("Error (" + IntToStr(got) + ") on readback of Susp [" + recordKey + "]");
         } else {
           const std::string assignedTo = "   " + to.substr(0, 3);
           std::memcpy(current.data() + kAssignedOffset, assignedTo.data(), kAssignedWidth);
           int16_t updated = btrUpdate(susp_.write, current.data(), &currentLen);
           if (updated != 0) {
+            ++counts_.failed;
             WriteLog("Error (" + IntToStr(updated) + ") on Update of Susp [" + recordKey + "]");
           } else {
+            ++counts_.changed;
             WriteLog("Moved (" + item + ")(" + itemType + ")(" + itemStatus + ") from (" + from + ") to (" + to + ")");
+            // The updates by status below pass over a status its table does not list: its row
+            // follows the file here, so both stores agree on who holds the item.
+            if (hasRow && notListed) counts_.rows += MoveSuspItemRow(agency, item, to);
           }
         }
       }
@@ -192,16 +214,15 @@ void TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::string
     int64_t submissions =
         UpdateSuspItems("AssignedTo = :NewValue", to, agency, "S", " and AssignedTo = :FromCode", fromParam);
     WriteLog("Query moved (" + IntToStr(submissions) + ") items");
-    WriteLog("total moved by query (" + IntToStr(diaries + submissions) + ") items");
-    WriteLog("total moved by file (" + IntToStr(moved) + ") items");
-    CloseLog();
-    SetStatus("Complete, " + IntToStr(diaries + submissions) + " items changed");
-    return true;
+    counts_.rows += diaries + submissions;
+    WriteLog("total moved by query (" + IntToStr(counts_.rows) + ") items");
+    WriteLog("total moved by file (" + IntToStr(counts_.changed) + ") items");
+    return EndRun("Complete, " + IntToStr(counts_.rows) + " items changed");
   });
 }
 
-void TForm2::CloseSuspItem(const std::string& agency, const std::string& code, platform::base::TDateTime date) {
-  RunGuarded([&] {
+RunEnd TForm2::CloseSuspItem(const std::string& agency, const std::string& code, platform::base::TDateTime date) {
+  return RunGuarded([&] {
     WriteLog("Closing Diary/Submission for (agy [" + agency + "] assigned to [" + code + "] as of [" +
              platform::base::DateToStr(date) + "])");
     const std::string day = platform::base::FormatDateTime("yyyy-mm-dd", date);
@@ -214,7 +235,7 @@ void TForm2::CloseSuspItem(const std::string& agency, const std::string& code, p
     WriteLog("rowsAffected = " + IntToStr(submissions + diaries));
     CloseLog();
     SetStatus("Complete, " + IntToStr(submissions + diaries) + " items changed");
-    return true;
+    return RunEnd::kComplete;
   });
 }
 

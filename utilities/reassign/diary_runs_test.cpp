@@ -48,11 +48,12 @@ struct Item {
 TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
   // Open items of the code move: the file gets three blanks and the new code, SuspItem the
   // code; closed items stay ("CLS" always); an item without a row counts as open; a status
-  // missing from its table is logged and counts as open in the file, while the SQL update
-  // moves only statuses its table lists as open.
+  // missing from its table is logged and counts as open, and its row is moved by its item
+  // number, so both stores agree. The item without a row leaves the stores one apart, and
+  // the run says so instead of "Complete".
   const Item items[] = {
       {"D00000001", "T", "OPN", "  1", true, true},   {"D00000002", "T", "CLS", "  1", false, false},
-      {"D00000003", "", "", "  1", true, false},      {"D00000004", "T", "XXX", "  1", true, false},
+      {"D00000003", "", "", "  1", true, false},      {"D00000004", "T", "XXX", "  1", true, true},
       {"D00000005", "S", "NEW", "  1", true, true},   {"D00000006", "S", "BND", "  1", false, false},
       {"D00000007", "T", "DON", "  1", false, false}, {"D00000008", "T", "WIP", "  3", false, false},
       {"D00000009", "T", "WIP", "  1", true, true},
@@ -65,10 +66,8 @@ TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
                             [&](TForm&) { statuses.push_back(form_->StatusText()); });
   }
   Show();
-  Page(form_->tsDiary);
-  Type("edtDiaFrom", "1");
-  Type("edtDiaTo", "2");
-  Click("btnDiaRun");
+  const std::string message = "Not complete: 5 records changed and 0 failed in the files, 4 rows changed in SQL";
+  RunTab("Dia", "1", "2", message);
 
   std::vector<std::string> file;
   std::vector<std::string> rows;
@@ -80,7 +79,7 @@ TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
   EXPECT_EQ(Assigned(), file);
   EXPECT_EQ(data_.Rows("Select * from SuspItem where AgyCode = '01' order by ItemNum", {"ItemNum", "AssignedTo"}), rows);
   EXPECT_EQ(data_.Rows("Select * from SuspItem where AgyCode = '02'", {"AssignedTo"}), std::vector<std::string>{"  1"});
-  EXPECT_EQ(form_->StatusText(), "Complete, 3 items changed");
+  EXPECT_EQ(form_->StatusText(), message);
   EXPECT_EQ(statuses, (std::vector<std::string>{"D00000001(1:0)", "D00000001(1:0)", "D00000002(2:0)"}));
 
   const std::string update =
@@ -95,6 +94,8 @@ TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
                 "No Results [01][XXX][T] from [Select * from StatusType where StatType = :StatType and Number = "
                 ":Status with StatType = 'D', Status = 'XXX']",
                 "Moved (D00000004)(T)(XXX) from (  1) to (  2)",
+                "Update SuspItem set AssignedTo = :NewValue where AgyCode = :Agy and ItemNum = :Item with NewValue = "
+                "'  2', Agy = '01', Item = 'D00000004'",
                 "Moved (D00000005)(S)(NEW) from (  1) to (  2)",
                 "Moved (D00000009)(T)(WIP) from (  1) to (  2)",
                 "To move diaries",
@@ -107,9 +108,31 @@ TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
                 "'OPN', St1 = 'NEW', FromCode = '  1'",
                 dsn,
                 "Query moved (1) items",
-                "total moved by query (3) items",
+                "total moved by query (4) items",
                 "total moved by file (5) items",
+                message,
             }));
+}
+
+TEST_F(DiaryRuns, RefusedDiaryWritesAreCountedAndTheRunSaysSo) {
+  // A diary index update the record manager refuses is logged, counted and leaves the
+  // record as it was; the SQL part still runs, and the run ends with the counts, not
+  // "Complete".
+  data_.AddItem("01", "D00000001", "T", "OPN", "  1", EncodeDate(2026, 1, 5));
+  data_.AddItem("01", "D00000002", "S", "NEW", "  1", EncodeDate(2026, 1, 5));
+  const auto before = data_.Records(data_.SuspPath());
+  platform::host::testing::SharedMachine().AddFault("recordfail", data_.SuspPath(), "update");
+  Show();
+  const std::string message = "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL";
+  RunTab("Dia", "1", "2", message);
+  platform::host::testing::SharedMachine().ClearFaults();
+  EXPECT_EQ(data_.Records(data_.SuspPath()), before);
+  const auto entries = Entries(data_);
+  ASSERT_GE(entries.size(), 3u);
+  EXPECT_EQ(entries[1], "Error (2) on Update of Susp [01D00000001]");
+  EXPECT_EQ(entries[2], "Error (2) on Update of Susp [01D00000002]");
+  EXPECT_EQ(entries.back(), message);
+  EXPECT_EQ(form_->StatusText(), message);
 }
 
 TEST_F(DiaryRuns, OpenStatusConditions) {

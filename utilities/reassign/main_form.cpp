@@ -14,6 +14,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/paths.h"
+#include "platform/winenv/process.h"
 #include "profiles/core/kettrel_loader.h"
 #include "utilities/reassign/utility_calls.h"
 
@@ -60,7 +61,12 @@ void ShowMsg(std::string_view text) { MessageDlg(text, mtInformation, mbOK, mrOk
 
 platform::base::TDateTime GetBuildDate(std::string_view programPath) {
   platform::base::TDateTime time = 0;
-  if (programPath.empty() || platform::winenv::GetLastWriteTime(programPath, time) != 0) return 0;
+  // A program outside every drive has a Windows path that names no file: its own host file
+  // tells the date then.
+  if ((programPath.empty() || platform::winenv::GetLastWriteTime(programPath, time) != 0) &&
+      platform::winenv::GetRunningProgramWriteTime(time) != 0) {
+    return 0;
+  }
   return platform::base::DateOf(time);
 }
 
@@ -365,8 +371,13 @@ void TForm2::CltRunClick() {
   }
   static const tChange kChanges[] = {tChange::chgCSR, tChange::chgSPrd, tChange::chgCltPrd, tChange::chgCltPolPrd,
                                      tChange::chgCSRBasedOnPrd};
-  bool done = ChangeCltCodes(agency, to, kChanges[choice], producer, from);
-  if (done && choice == 3) ChangePolCodes(agency, from, tChange::chgPolPrd, to);
+  const RunEnd clients = ChangeCltCodes(agency, to, kChanges[choice], producer, from);
+  if (clients == RunEnd::kStopped || choice != 3) return;
+  // The policy part runs after a client part that went to its end; the status keeps saying
+  // what the client part left undone.
+  const std::string clientStatus = StatusText();
+  const RunEnd policies = ChangePolCodes(agency, from, tChange::chgPolPrd, to);
+  if (clients == RunEnd::kIncomplete && policies == RunEnd::kComplete) SetStatus(clientStatus);
 }
 
 void TForm2::PolRunClick() {
@@ -376,7 +387,10 @@ void TForm2::PolRunClick() {
   std::string from = Code(edtPolFrom->Text(), width);
   std::string to = Code(edtPolTo->Text(), width);
   if (!ValidateProfile(agency, pnlPolAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
-  if (choice == 5) return ChangeCltPrdToPolPrd(agency, from);
+  if (choice == 5) {
+    ChangeCltPrdToPolPrd(agency, from);
+    return;
+  }
   if (!ValidateProfile(to, pnlPolTo, true, PolKind())) return ShowMsg("The New Code must be valid");
   static const tChange kChanges[] = {tChange::chgPolTrn, tChange::chgPolCls, tChange::chgPolDpt, tChange::chgPolCmp,
                                      tChange::chgPolPrd};
@@ -392,7 +406,8 @@ void TForm2::DiaRunClick() {
     if (!ValidateProfile(from, pnlDiaFrom, true, tValidation::vPrd)) {
       return ShowMsg("The Assigned To code must be valid");
     }
-    return CloseSuspItem(agency, from, edtDiaDate->Date());
+    CloseSuspItem(agency, from, edtDiaDate->Date());
+    return;
   }
   if (!ValidateProfile(to, pnlDiaTo, true, tValidation::vPrd)) return ShowMsg("The New Code must be valid");
   ChangeSuspItemAssigned(agency, to, from);
@@ -444,16 +459,68 @@ void TForm2::CloseAp() { ClosePair(ap_); }
 void TForm2::ClosePol() { ClosePair(pol_); }
 void TForm2::CloseSusp() { ClosePair(susp_); }
 
-bool TForm2::Abandon() {
+RunEnd TForm2::Abandon() {
   SetStatus("Run abandoned, nothing changed");
+  return RunEnd::kStopped;
+}
+
+bool TForm2::TablesReachable(std::initializer_list<const char*> tables) {
+  for (const char* table : tables) {
+    try {
+      SetQueryDatabase(Validation);
+      Validation.SetSQL(std::string("Select count(*) from ") + table);
+      Validation.Open();
+      Validation.Close();
+    } catch (const std::exception& e) {
+      Validation.Close();
+      const std::string text = "Unable to read the table " + std::string(table) + " in [" + sqlName_ + "]: " + e.what();
+      WriteLog(text);
+      MessageDlg(text, mtError, mbOK, mrOk);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TForm2::RewriteScanned(int16_t handle, std::vector<char>& record, int32_t length, size_t keyLength,
+                            const char* file) {
+  const std::string key(record.data(), keyLength);
+  profiles::RewriteStep step = profiles::RewriteStep::kNone;
+  const int16_t status = profiles::UpdateRecord(handle, record.data(), length, key.data(),
+                                                static_cast<int32_t>(keyLength), &step);
+  if (status == 0) {
+    ++counts_.changed;
+    return true;
+  }
+  ++counts_.failed;
+  WriteLog("Error (" + platform::base::IntToStr(status) + ") on " +
+           (step == profiles::RewriteStep::kReadBack ? "readback" : "update") + " of " + file + " [" + key + "]");
   return false;
+}
+
+RunEnd TForm2::EndRun(const std::string& completeText) {
+  if (counts_.failed == 0 && counts_.changed == counts_.rows) {
+    CloseLog();
+    SetStatus(completeText);
+    return RunEnd::kComplete;
+  }
+  using platform::base::IntToStr;
+  const std::string text = "Not complete: " + IntToStr(counts_.changed) + " records changed and " +
+                           IntToStr(counts_.failed) + " failed in the files, " + IntToStr(counts_.rows) +
+                           " rows changed in SQL";
+  WriteLog(text);
+  CloseLog();
+  SetStatus(text);
+  MessageDlg(text, mtWarning, mbOK, mrOk);
+  return RunEnd::kIncomplete;
 }
 
 // Runs.
 
-bool TForm2::RunGuarded(const std::function<bool()>& body) {
-  bool done = false;
+RunEnd TForm2::RunGuarded(const std::function<RunEnd()>& body) {
+  RunEnd done = RunEnd::kStopped;
   std::string error;
+  counts_ = RunCounts{};
   try {
     if (!OpenLog()) throw std::runtime_error("Unable to open the log " + TReassignLog::Path());
     done = body();
@@ -472,7 +539,7 @@ bool TForm2::RunGuarded(const std::function<bool()>& body) {
   if (!error.empty()) {
     SetStatus("Run ended by an error");
     MessageDlg(error, mtError, mbOK, mrOk);
-    return false;
+    return RunEnd::kStopped;
   }
   if (logFailed) MessageDlg("Unable to write the log " + TReassignLog::Path(), mtError, mbOK, mrOk);
   return done;

@@ -9,14 +9,18 @@
 //   Application().Run(form);   // a person (or a script) fills the fields and clicks Run
 //
 // The runs (ChangeCltCodes, ChangePolCodes, ...) may also be called directly with values
-// padded as the Run buttons pad them. A run opens the log and its record files at its
-// start and closes them on every way out; a record file that does not open abandons the run
-// before anything changes; an SQL or log failure is logged and shown, and ends the run.
+// padded as the Run buttons pad them. A run opens the log, its record files and checks its
+// tables at its start and closes them on every way out; one that does not open abandons the
+// run before anything changes; an SQL or log failure is logged and shown, and ends the run.
+// A run counts the records it changed and failed to change and the SQL rows it changed; it
+// says "Complete" only when nothing failed and both stores moved as many items, else its
+// last message names the three counts.
 // Callers: the program and its tests, on the user-interface thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +57,18 @@ enum class tChange {
 // The kind of code a field holds.
 enum class tValidation { vAgy, vPrd, vTrn, vDpt, vCls, vCmp };
 
+// RunEnd: how a run ended: stopped (abandoned before any change, or ended by an error),
+// incomplete (a record write failed, or the stores moved different numbers of items) or
+// complete.
+enum class RunEnd { kStopped, kIncomplete, kComplete };
+
+// RunCounts: what a run changed: records of the files, record writes that failed, SQL rows.
+struct RunCounts {
+  int64_t changed = 0;
+  int64_t failed = 0;
+  int64_t rows = 0;
+};
+
 // RecordFilePair: the reading and the writing handle of one record file (-1: none).
 struct RecordFilePair {
   int16_t read = -1;
@@ -72,22 +88,24 @@ public:
   std::string ClassName() const override { return "TForm2"; }
 
   // The runs (values padded: agency 2, department 2, other codes 3).
-  // ChangeCltCodes / ChangePolCodes answer false when the run was abandoned or failed.
-  bool ChangeCltCodes(const std::string& agency, const std::string& to, tChange change, const std::string& producer,
-                      const std::string& from);
-  bool ChangePolCodes(const std::string& agency, const std::string& from, tChange change, const std::string& to);
-  void ChangeCltPrdToPolPrd(const std::string& agency, const std::string& from);
-  void ChangeSuspItemAssigned(const std::string& agency, const std::string& to, const std::string& from);
-  void CloseSuspItem(const std::string& agency, const std::string& code, platform::base::TDateTime date);
+  RunEnd ChangeCltCodes(const std::string& agency, const std::string& to, tChange change, const std::string& producer,
+                        const std::string& from);
+  RunEnd ChangePolCodes(const std::string& agency, const std::string& from, tChange change, const std::string& to);
+  RunEnd ChangeCltPrdToPolPrd(const std::string& agency, const std::string& from);
+  RunEnd ChangeSuspItemAssigned(const std::string& agency, const std::string& to, const std::string& from);
+  RunEnd CloseSuspItem(const std::string& agency, const std::string& code, platform::base::TDateTime date);
 
   // The routines the runs share.
   // ChangeCltPrdForClient: one client's producer in the "ap" file and in Customer (the "ap"
-  // handles and the log open).
+  // handles and the log open); counted in the run's counts.
   void ChangeCltPrdForClient(const std::string& agency, const std::string& client, const std::string& producer);
   // GetSuspStatus: the item's Status, "OPN" when SuspItem has no row; the row stays open in
   // pvSuspItem.
   std::string GetSuspStatus(const std::string& agency, const std::string& item);
-  bool IsTypeOpen(const std::string& agency, const std::string& status, const std::string& itemType);
+  // IsTypeOpen: whether a status of an item type is open; notListed (when given) tells
+  // whether the status was missing from its table (then logged, and open).
+  bool IsTypeOpen(const std::string& agency, const std::string& status, const std::string& itemType,
+                  bool* notListed = nullptr);
   StatusCondition GetStatusTypeQuery(const std::string& agency, const std::string& itemType);
   // ValidateProfile: s looked up as a code of its kind for the agency of the agency fields;
   // the panel shows the name or why not.
@@ -107,6 +125,7 @@ public:
   const std::string& SqlName() const { return sqlName_; }
   const std::string& SqlPath() const { return sqlPath_; }
   bool Running() const { return running_; }
+  const RunCounts& Counts() const { return counts_; }
   std::string StatusText() const;
 
   // The controls.
@@ -188,18 +207,32 @@ private:
   tValidation PolKind() const;
   std::string Agency() const;
 
-  // Runs: body() with the log and files closed on every way out; an exception is logged and
-  // shown. Answers true when body answered true.
-  bool RunGuarded(const std::function<bool()>& body);
+  // Runs: body() with fresh counts and the log and files closed on every way out; an
+  // exception is logged and shown (kStopped). Answers body's answer.
+  RunEnd RunGuarded(const std::function<RunEnd()>& body);
   // ClickGuarded: a Run button's work, ignored while a run is going.
   void ClickGuarded(const std::function<void()>& work);
   bool OpenPair(std::string_view key, std::string_view name, RecordFilePair& pair);
   void ClosePair(RecordFilePair& pair);
-  bool Abandon();
+  RunEnd Abandon();
+  // TablesReachable: each SQL table read once before anything changes; one that cannot be
+  // read is logged and shown (false).
+  bool TablesReachable(std::initializer_list<const char*> tables);
+  // RewriteScanned: a record read by a scan written back over its stored copy (read back by
+  // its first keyLength bytes, then updated; never inserted); counted, a failure logged with
+  // its step ("Error (4) on readback of pol [...]").
+  bool RewriteScanned(int16_t handle, std::vector<char>& record, int32_t length, size_t keyLength, const char* file);
+  // EndRun: the run's closing status: completeText when nothing failed and both stores moved
+  // as many items; otherwise one text naming the counts, logged, in the status bar and shown.
+  // Closes the log.
+  RunEnd EndRun(const std::string& completeText);
   void SetStatus(std::string_view text);
   void Progress(std::string_view text);
   void SetQueryDatabase(platform::pvdb::TPvQuery& query);
   void SetStatusQuery(const std::string& itemType, const std::string& condition);
+  // MoveSuspItemRow: the SuspItem row of one item given the new assigned-to; logged; rows
+  // changed.
+  int64_t MoveSuspItemRow(const std::string& agency, const std::string& item, const std::string& to);
   // UpdateSuspItems: "Update SuspItem set <setSql>" (its value bound as :NewValue) for the
   // agency's open items of a type, with extraSql and its values; logged, run; rows changed.
   int64_t UpdateSuspItems(const std::string& setSql, const std::string& setValue, const std::string& agency,
@@ -212,6 +245,7 @@ private:
   bool filesSet_ = false;
   bool running_ = false;
   TReassignLog log_;
+  RunCounts counts_;
   RecordFilePair ap_;
   RecordFilePair pol_;
   RecordFilePair susp_;

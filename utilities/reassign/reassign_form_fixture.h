@@ -64,6 +64,17 @@ protected:
   void Choose(const std::string& group, const std::string& item) { platform::ui::UserSelect(*form_, group, item); }
   void Click(const std::string& name) { platform::ui::UserClick(*form_, name); }
   void Page(platform::ui::TTabSheet* tab) { form_->pgcMain->SelectPageFromUser(tab); }
+  // RunTab: a person on the tab of the fields edt<tab>From and edt<tab>To ("Clt", "Pol",
+  // "Dia") types the current and the new value and clicks btn<tab>Run; a box with the text
+  // box (when given) is expected and answered OK.
+  void RunTab(const std::string& tab, const std::string& from, const std::string& to, const std::string& box = "") {
+    if (tab == "Pol") Page(form_->tsPolicy);
+    if (tab == "Dia") Page(form_->tsDiary);
+    Type("edt" + tab + "From", from);
+    Type("edt" + tab + "To", to);
+    if (!box.empty()) script_.ExpectBox(box, platform::ui::mrOk);
+    Click("btn" + tab + "Run");
+  }
   // ExpectFatal: the host's fatal-error window, closed with OK.
   void ExpectFatal() {
     script_.ExpectForm("Fatal Error", [](platform::ui::TForm& f) { f.SetModalResult(platform::ui::mrOk); });

@@ -8,6 +8,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
+#include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
 #include "utilities/reassign/main_form.h"
 #include "utilities/reassign/reassign_options.h"
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "  /a  the agency to start with (default: the registry's AgencyCode, else 01)\n"
     "Shows the reassignment form: at a terminal (machine.ini [Machine] UIMode = terminal) a\n"
     "person fills it in and clicks Run; unattended it closes at once. Runs are logged in\n"
-    "reassign.txt in the current folder.\n";
+    "reassign.txt in the current folder.\n"
+    "Exit codes: 0 done, 1 it cannot start (the index file is not there), 2 an unknown switch.\n";
 
 }  // namespace
 
@@ -32,8 +34,22 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(platform::base::Utf8ToAnsi(argv[i]));
+    // A start that cannot work says why once, before any form: switches it does not know, an
+    // index file that is not there.
+    if (const std::vector<std::string> unknown = reassign::UnknownSwitches(arguments); !unknown.empty()) {
+      std::string list;
+      for (const std::string& u : unknown) list += (list.empty() ? "\"" : ", \"") + u + "\"";
+      std::fprintf(stderr, "reassign: unknown switch%s %s (reassign --help lists them)\n",
+                   unknown.size() > 1 ? "es" : "", platform::base::AnsiToUtf8(list).c_str());
+      return 2;
+    }
     reassign::StartOptions options =
         reassign::ReadStartOptions(arguments, platform::winenv::RunningProgramPath());
+    if (const std::string index = reassign::IndexFilePath(options); !platform::winenv::FileExists(index)) {
+      std::fprintf(stderr, "reassign: the index file %s does not exist (name it with /c)\n",
+                   platform::base::AnsiToUtf8(index).c_str());
+      return 1;
+    }
     platform::ui::Application().Title = "Corvane Reassignment Utility";
     reassign::TForm2 form(nullptr, options);
     platform::ui::Application().Run(form);

@@ -2,6 +2,7 @@
 #include "utilities/reassign/reassign_options.h"
 
 #include "platform/base/text.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/registry.h"
 
 namespace reassign {
@@ -39,6 +40,23 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, std::st
     }
   }
   return options;
+}
+
+std::vector<std::string> UnknownSwitches(const std::vector<std::string>& arguments) {
+  std::vector<std::string> unknown;
+  for (const std::string& argument : arguments) {
+    const std::string lower = LowerCase(argument);
+    if (lower.rfind("/c", 0) != 0 && lower.rfind("/a", 0) != 0) unknown.push_back(argument);
+  }
+  return unknown;
+}
+
+std::string IndexFilePath(const StartOptions& options) {
+  const std::string& name = options.indexFile;
+  if (name.find(':') != std::string::npos || (!name.empty() && name[0] == '\\')) return name;
+  std::string folder = platform::winenv::CurrentFolder();
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder + name;
 }
 
 platform::base::TDateTime DiaryDate(platform::base::TDateTime today) {

@@ -41,6 +41,13 @@ std::string RegistryAgency(std::string_view programPath);
 // as typed); others are ignored.
 StartOptions ReadStartOptions(const std::vector<std::string>& arguments, std::string_view programPath);
 
+// UnknownSwitches: the arguments that are neither "/c..." nor "/a..." (any case), as given.
+std::vector<std::string> UnknownSwitches(const std::vector<std::string>& arguments);
+
+// IndexFilePath: the Windows path the index file of the options names (a name without a
+// drive or folder lies in the current folder).
+std::string IndexFilePath(const StartOptions& options);
+
 // DiaryDate: the last day of the month two months before the month of today (January gives
 // November 30 of the year before; April gives February's real last day).
 platform::base::TDateTime DiaryDate(platform::base::TDateTime today);

@@ -2,14 +2,17 @@
 // input, and unattended.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/host/host_context.h"
 #include "testkit/agency/sample_agency.h"
 #include "utilities/reassign/reassign_fixture.h"
 
@@ -57,6 +60,16 @@ int RunProgram(const std::vector<std::string>& arguments, const std::string& inp
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// BuiltOn: "Built on " and the local date of a host file's last write ("Built on 2/1/2026").
+std::string BuiltOn(const std::string& hostFile) {
+  struct stat st {};
+  if (stat(hostFile.c_str(), &st) != 0) return "(no " + hostFile + ")";
+  std::tm local{};
+  localtime_r(&st.st_mtime, &local);
+  return "Built on " + std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" +
+         std::to_string(local.tm_year + 1900);
+}
+
 class ReassignProgram : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -80,6 +93,9 @@ TEST_F(ReassignProgram, PersonAtTheTerminalRunsAClientChangeThenQuits) {
                               "type edtCltFrom 3\ntype edtCltTo 1\nclick btnCltRun\nshow\nclick btnCltQuit\n", output);
   EXPECT_EQ(code, 0) << output;
   EXPECT_NE(output.find("== Reassignment Utility  =="), std::string::npos) << output;
+  // The program lies outside every drive: the date is its own file's.
+  EXPECT_NE(output.find(BuiltOn(std::string(std::getenv("CORVANE_BUILD_BIN")) + "/reassign")), std::string::npos)
+      << output;
   EXPECT_NE(output.find("Complete, 2 items affected"), std::string::npos) << output;
   EXPECT_EQ(data_.Rows("Select * from Customer order by AgyCode, Number", {"CSR"}),
             (std::vector<std::string>{"  1", "  1", "  3"}));
@@ -115,7 +131,7 @@ TEST(ReassignOnSeededData, MovesAProducerInBothStores) {
   ASSERT_EQ(testkit::SeedSampleData(), "");
   SharedMachine().SetSetting("Machine", "UIMode", "terminal");
   std::string output;
-  const int code = RunProgram({"/a01"},
+  const int code = RunProgram({"/a01", "/c" + platform::host::IndexFilePath()},
                               "select rgCltChange Client Producer\ntype edtCltFrom JD\ntype edtCltTo ADM\n"
                               "click btnCltRun\nshow\nclick btnCltQuit\n",
                               output);

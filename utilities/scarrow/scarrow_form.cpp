@@ -165,6 +165,10 @@ bool TForm1::DatabaseFound() {
 
 void TForm1::RemoveFromBTRVFiles(const std::string& agency) {
   failures_.clear();
+  if (agency.size() != 2 || agency[0] == ' ' || agency[1] == ' ') {
+    ui::MessageDlg(kAgencyRefused, ui::mtError, ui::mbOK, ui::mrOk);
+    return;
+  }
   const bool withTables = CheckBox(kSqlTablesBox)->Checked();
   bool anyTable = false;
   for (const DeleteChoice& choice : DeleteChoices()) {

@@ -5,6 +5,8 @@
 // no confirmation.
 //
 // A run is all or nothing where it can be and honest where it cannot:
+//   - an agency that is not two characters, neither of them blank, is refused with a message
+//     before anything is opened (an empty agency would match the rows of no agency);
 //   - before anything is deleted, every record file of the ticked choices must open (else
 //     FatalError names the first that does not, and nothing is deleted anywhere), and with
 //     "SQL Tables" the database must be found;
@@ -33,6 +35,8 @@
 #include "utilities/scarrow/delete_plan.h"
 
 namespace scarrow {
+
+inline constexpr const char* kAgencyRefused = "The Agency Code must be two characters, neither of them blank";
 
 class TForm1 : public platform::ui::TForm {
 public:
@@ -63,7 +67,8 @@ public:
   // Cancel: closes the form (and so the program).
   void Button2Click(platform::ui::TComponent* sender);
 
-  // RemoveFromBTRVFiles: the whole run over the ticked choices, in the run's order.
+  // RemoveFromBTRVFiles: the whole run over the ticked choices, in the run's order; an agency
+  // that is not two non-blank characters is refused (kAgencyRefused shown), nothing runs.
   void RemoveFromBTRVFiles(const std::string& agency);
   // UpdateStatus: the text in the status bar, then pending messages run.
   void UpdateStatus(std::string_view text);

@@ -384,17 +384,33 @@ TEST_F(ScarrowTest, AFailedDeleteIsReportedAndTheScanGoesOn) {
   EXPECT_EQ(ReadRecords("desc").size(), 2u);
 }
 
-TEST_F(ScarrowTest, AnAgencyThatIsNotTwoCharactersMatchesNoRecord) {
-  // Rule: a record matches only on its exact 2-byte agency, so an empty or one-character
-  // agency (a prefix of "01" and "02") deletes no record; SQL deletes only rows whose AgyCode
-  // equals it, of which there are none.
+TEST_F(ScarrowTest, AnAgencyThatIsNotTwoNonBlankCharactersIsRefused) {
+  // Rule: an empty, one-character or blank-holding agency is refused with a message before
+  // anything runs: no status text, no record and no row deleted, not even the State rows
+  // whose agency is blank (which an empty agency would name in SQL).
+  {
+    platform::pvdb::TPvTable states("states");
+    states.SetDatabaseName(kDatabase);
+    states.SetTableName("State");
+    states.Open();
+    for (const char* code : {"TX", "OK"}) {
+      states.Append();
+      states.FieldByName("AgyCode").SetAsString("");
+      states.FieldByName("StateCode").SetAsString(code);
+      states.Post();
+    }
+  }
+  const std::string blank = RowsByAgency("State").begin()->first;
+  ASSERT_EQ(RowsByAgency("State").at(blank), 2) << "the blank agency sorts first";
   std::vector<std::string> all;
   for (const CheckBoxSpec& box : CheckBoxes()) all.emplace_back(box.name);
-  for (const std::string agency : {"", "0"}) {
+  for (const std::string agency : {"", "0", " 1"}) {
     SCOPED_TRACE("agency \"" + agency + "\"");
     const Snapshot before = Take();
-    Run(agency, all);
+    Run(agency, all, [&] { script_.ExpectBox(kAgencyRefused, ui::mrOk); });
     EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(RowsByAgency("State").at(blank), 2);
+    EXPECT_TRUE(script_.Seen().empty());
     EXPECT_TRUE(lastFailures_.empty());
   }
 }

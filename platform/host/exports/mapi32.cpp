@@ -23,6 +23,20 @@ OutboxAddress AddressOf(const MapiRecipDesc& r) {
   return a;
 }
 
+// Acceptable: a name or address that cannot end its header line, open or close an address,
+// or split a list (no control character, "<", ">" or ","); an address also never starts with
+// "-", which the desktop composer would read as an option.
+bool Acceptable(const OutboxAddress& a) {
+  const auto plain = [](std::string_view text) {
+    for (const char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b == 0x7F || c == '<' || c == '>' || c == ',') return false;
+    }
+    return true;
+  };
+  return plain(a.name) && plain(a.address) && !a.address.starts_with('-');
+}
+
 std::string Addresses(const std::vector<OutboxAddress>& list) {
   std::string out;
   for (const auto& a : list) out += (out.empty() ? "" : "; ") + a.address;
@@ -37,14 +51,17 @@ uint32_t MAPISendMail(uintptr_t /*session*/, uintptr_t /*uiParam*/, MapiMessage*
     if (message == nullptr) return kMapiFailure;
     OutboxMessage m;
     if (message->lpOriginator != nullptr) m.from = AddressOf(*message->lpOriginator);
+    if (!Acceptable(m.from)) return kMapiInvalidRecips;
     for (uint32_t i = 0; i < message->nRecipCount && message->lpRecips != nullptr; ++i) {
       const MapiRecipDesc& r = message->lpRecips[i];
+      const OutboxAddress a = AddressOf(r);
       switch (r.ulRecipClass) {
-        case kMapiTo: m.to.push_back(AddressOf(r)); break;
-        case kMapiCc: m.cc.push_back(AddressOf(r)); break;
-        case kMapiBcc: m.bcc.push_back(AddressOf(r)); break;
+        case kMapiTo: m.to.push_back(a); break;
+        case kMapiCc: m.cc.push_back(a); break;
+        case kMapiBcc: m.bcc.push_back(a); break;
         default: return kMapiBadRecipType;
       }
+      if (!Acceptable(a)) return kMapiInvalidRecips;
     }
     m.subject = Text(message->lpszSubject);
     m.body = Text(message->lpszNoteText);
@@ -72,7 +89,12 @@ uint32_t MAPISendMail(uintptr_t /*session*/, uintptr_t /*uiParam*/, MapiMessage*
       return kMapiFailure;
     }
     WriteJournal("MAPISendMail outbox", {path});
-    HandToDesktopMail(m);
+    uint32_t code = 0;
+    if (HandToDesktopMail(m, code) == ComposerHandOff::kFailed) {
+      // The message stays in the outbox; the caller learns the composer did not take it.
+      WriteJournal("MAPISendMail composer failed", {path, std::to_string(code)});
+      return kMapiFailure;
+    }
     return kMapiSuccess;
   });
 }

@@ -3,8 +3,9 @@
 // system): MAPISendMail over the Simple MAPI message, recipient and file descriptors, in
 // their Windows field order. No mail leaves the machine: the stand-in shows the message
 // through the UI driver when asked, keeps it as an RFC 5322 file in the host's outbox
-// (<root>\outbox\, never overwriting), records it in the host's journal and, only in a
-// desktop session, hands it to the desktop's mail composer (xdg-email, argument vector).
+// (<root>\outbox\, never overwriting), records it in the host's journal and hands it to the
+// desktop's mail composer: the program machine.ini names as [Shell] Mailer, else xdg-email
+// in a desktop session (an argument vector; its exit status counts).
 // Conventions: exports/api.h.
 #pragma once
 
@@ -29,6 +30,7 @@ inline constexpr uint32_t kMapiUserAbort = 1;               // MAPI_USER_ABORT
 inline constexpr uint32_t kMapiFailure = 2;                 // MAPI_E_FAILURE
 inline constexpr uint32_t kMapiAttachmentNotFound = 11;     // MAPI_E_ATTACHMENT_NOT_FOUND
 inline constexpr uint32_t kMapiBadRecipType = 15;           // MAPI_E_BAD_RECIPTYPE
+inline constexpr uint32_t kMapiInvalidRecips = 25;          // MAPI_E_INVALID_RECIPS
 
 struct MapiRecipDesc {
   uint32_t ulReserved;
@@ -63,11 +65,14 @@ struct MapiMessage {
   MapiFileDesc* lpFiles;
 };
 
-// MAPISendMail: hands one message to the mail system. With kMapiDialog the message is shown
-// first and Cancel answers kMapiUserAbort (nothing is kept). Otherwise 0 once the message is
-// in the outbox; kMapiAttachmentNotFound for an attachment that cannot be read,
-// kMapiBadRecipType for a recipient class other than 1 to 3, kMapiFailure when the outbox
-// cannot be written or the message is null.
+// MAPISendMail: hands one message to the mail system. kMapiBadRecipType for a recipient class
+// other than 1 to 3; kMapiInvalidRecips for a recipient's (or the sender's) name or address
+// holding a control character, "<", ">" or ",", or an address starting with "-"; nothing is
+// kept then. With kMapiDialog the message is shown first and Cancel answers kMapiUserAbort
+// (nothing is kept). Otherwise 0 once the message is in the outbox and the desktop's
+// composer, when there is one, took it; kMapiAttachmentNotFound for an attachment that
+// cannot be read, kMapiFailure when the outbox cannot be written, the message is null or the
+// composer failed (the message then stays in the outbox).
 CORVANE_HOST_API uint32_t MAPISendMail(uintptr_t session, uintptr_t uiParam, MapiMessage* message, uint32_t flags,
                                        uint32_t reserved);
 

@@ -10,6 +10,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
+#include "platform/winenv/machine_facts.h"
 
 namespace {
 
@@ -43,29 +44,11 @@ int32_t ToOutbox(const std::string& file, const std::string& outbox, TelvoCallba
   return kTelvoOk;
 }
 
-bool IsLoopbackHost(const std::string& host) {
-  const std::string h = platform::base::AnsiLowerCase(host);
-  return h == "localhost" || h == "::1" || h == "[::1]" || h.rfind("127.", 0) == 0;
-}
-
-// UrlAllowed: https, or http to a loopback host.
+// UrlAllowed: https, or http to a loopback host, the host read as libcurl connects to it.
 bool UrlAllowed(const std::string& url) {
-  CURLU* parsed = curl_url();
-  if (parsed == nullptr) return false;
-  bool allowed = false;
-  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-      const std::string s = platform::base::AnsiLowerCase(scheme);
-      allowed = s == "https" || (s == "http" && IsLoopbackHost(host));
-    }
-    curl_free(scheme);
-    curl_free(host);
-  }
-  curl_url_cleanup(parsed);
-  return allowed;
+  std::string scheme, host;
+  return winenv::UrlSchemeAndHost(url, scheme, host) &&
+         (scheme == "https" || (scheme == "http" && winenv::IsLoopbackHost(host)));
 }
 
 size_t KeepReply(char* data, size_t size, size_t count, void* user) {

@@ -1,0 +1,19 @@
+// File: fuzz/fuzz_machine.h
+// The machine the targets that read or write files work on: a temporary machine folder with
+// drive C:, made on first use for the whole process and removed when it ends, and a run state
+// of the installer in force (product folder C:\Orl, unattended).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+// UseFuzzMachine: makes the machine on the first call; later calls do nothing.
+void UseFuzzMachine();
+
+// WriteMachineFile / ReadMachineFile: a file of the machine by Windows path ("" when missing).
+void WriteMachineFile(std::string_view winPath, std::string_view bytes);
+std::string ReadMachineFile(std::string_view winPath);
+
+}  // namespace fuzz

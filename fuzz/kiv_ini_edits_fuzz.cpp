@@ -1,0 +1,43 @@
+// kiv.ini edits: any edit line of the form section;key;value applies without a crash, keeps the
+// rest of the file (a sentinel section the edit does not name stays readable), and a plain
+// value reads back as written.
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_machine.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/base/text.h"
+#include "setup/kiv_ini.h"
+#include "setup/run_state.h"
+
+namespace {
+
+// Plain: text an INI line keeps as it is (no line breaks, no NUL, no blanks at its ends).
+bool Plain(std::string_view text, std::string_view refused) {
+  return !text.empty() && text.find_first_of(std::string("\r\n\0", 3) + std::string(refused)) == std::string_view::npos &&
+         platform::base::Trim(text) == text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::UseFuzzMachine();
+  setup::SetupRun().log.memo.clear();
+  const std::string_view line = fuzz::AsText(data, size).substr(0, 2 * setup::kKivIniEditLimit);
+  // Lines without their two separators are the script parser's to refuse, with a fatal error.
+  const size_t semi1 = line.find(';');
+  if (semi1 == std::string_view::npos || semi1 == 0) return 0;
+  const size_t semi2 = line.find(';', semi1 + 1);
+  if (semi2 == std::string_view::npos || semi2 == semi1 + 1) return 0;
+  fuzz::WriteMachineFile("C:\\Orl\\programs\\kiv.ini", "[Sentinel]\r\nKept=yes\r\n");
+  fuzz::Check(setup::SetKivIni(line), "an edit of three parts applies");
+  const std::string_view section = line.substr(0, semi1);
+  const std::string_view key = line.substr(semi1 + 1, semi2 - semi1 - 1);
+  const std::string_view value = line.substr(semi2 + 1);
+  if (!platform::base::SameText(section, "Sentinel"))
+    fuzz::Check(setup::ReadKivIniString("Sentinel", "Kept", "") == "yes", "the rest of the file is kept");
+  if (Plain(section, "[]") && Plain(key, "=;[") && Plain(value, "") && line.size() <= setup::kKivIniEditLimit &&
+      value != "*delete*" && value.find(':') == std::string_view::npos && !platform::base::SameText(section, "Sentinel"))
+    fuzz::Check(setup::ReadKivIniString(section, key, "") == value, "a plain value reads back as written");
+  return 0;
+}
