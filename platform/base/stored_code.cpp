@@ -25,4 +25,11 @@ std::string StoredCode(std::string_view code, size_t width) {
   return std::string(width - t.size(), ' ') + t;
 }
 
+std::string StoredAgencyCode(std::string_view code) {
+  const std::string t = Trim(code);
+  if (IsDigitCode(t) && t.size() < kAgencyCodeWidth) return std::string(kAgencyCodeWidth - t.size(), '0') + t;
+  if (t.size() >= kAgencyCodeWidth) return t;
+  return std::string(kAgencyCodeWidth - t.size(), ' ') + t;
+}
+
 }  // namespace platform::base

@@ -10,7 +10,7 @@
 //
 // Who may call it: every place that stores, locates or keys a code (screens, the host
 // stand-in, the check library, the utilities, the sample data). Agency codes are the host's
-// context value and keep their own two-character form; they do not pass through here.
+// context value and keep their own two-character form ("01"): StoredAgencyCode.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,7 @@
 namespace platform::base {
 
 // Widths of the code kinds.
+inline constexpr size_t kAgencyCodeWidth = 2;
 inline constexpr size_t kDepartmentCodeWidth = 2;
 inline constexpr size_t kGLCodeWidth = 4;
 inline constexpr size_t kProfileCodeWidth = 3;  // producer, bank, class, transaction, vendor, company, ...
@@ -29,6 +30,12 @@ inline constexpr size_t kItemCodeWidth = 6;     // client, contact, insured, sub
 // leading zeros ("000" is "0"); right-justified with blanks to width. A longer code is kept
 // whole, never cut; an empty code stays empty.
 std::string StoredCode(std::string_view code, size_t width);
+
+// StoredAgencyCode: an agency code as typed, in the two-character form agencies are held in:
+// a code of digits names the same agency however it is typed ("1", " 1", "01" are "01");
+// another code is trimmed and right-justified with blanks to 2 ("A" is " A", "" is two
+// blanks); a longer code is kept whole.
+std::string StoredAgencyCode(std::string_view code);
 
 // IsDigitCode: true when the trimmed code is not empty and holds only the digits 0-9.
 bool IsDigitCode(std::string_view code);

@@ -43,5 +43,13 @@ TEST(StoredCode, DigitCodes) {
   EXPECT_FALSE(IsDigitCode("1 2"));
 }
 
+TEST(StoredCode, AgencyCodesKeepTheirTwoCharacterForm) {
+  for (const char* typed : {"1", " 1", "1 ", "01"}) EXPECT_EQ(StoredAgencyCode(typed), "01") << typed;
+  EXPECT_EQ(StoredAgencyCode("12"), "12");
+  EXPECT_EQ(StoredAgencyCode("A"), " A");
+  EXPECT_EQ(StoredAgencyCode(" AB "), "AB");
+  EXPECT_EQ(StoredAgencyCode(""), "  ");
+}
+
 }  // namespace
 }  // namespace platform::base

@@ -272,7 +272,7 @@ void TForm2::AgencyExit(TEdit* source) {
   ValidateProfile(edtDiaAgy->Text(), pnlDiaAgy, true, tValidation::vAgy);
 }
 
-std::string TForm2::Agency() const { return LeftPad(Trim(edtCltAgy->Text()), 2); }
+std::string TForm2::Agency() const { return platform::base::StoredAgencyCode(edtCltAgy->Text()); }
 
 tValidation TForm2::PolKind() const {
   switch (rgPolChange->ItemIndex()) {
@@ -356,7 +356,7 @@ void TForm2::ClickGuarded(const std::function<void()>& work) {
 }
 
 void TForm2::CltRunClick() {
-  std::string agency = LeftPad(Trim(edtCltAgy->Text()), 2);
+  std::string agency = platform::base::StoredAgencyCode(edtCltAgy->Text());
   std::string from = Code(edtCltFrom->Text(), 3);
   std::string to = Code(edtCltTo->Text(), 3);
   std::string producer = Code(edtCltPrd->Text(), 3);
@@ -383,7 +383,7 @@ void TForm2::CltRunClick() {
 void TForm2::PolRunClick() {
   int choice = rgPolChange->ItemIndex();
   int width = choice == 2 ? 2 : 3;
-  std::string agency = LeftPad(Trim(edtPolAgy->Text()), 2);
+  std::string agency = platform::base::StoredAgencyCode(edtPolAgy->Text());
   std::string from = Code(edtPolFrom->Text(), width);
   std::string to = Code(edtPolTo->Text(), width);
   if (!ValidateProfile(agency, pnlPolAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
@@ -398,7 +398,7 @@ void TForm2::PolRunClick() {
 }
 
 void TForm2::DiaRunClick() {
-  std::string agency = LeftPad(Trim(edtDiaAgy->Text()), 2);
+  std::string agency = platform::base::StoredAgencyCode(edtDiaAgy->Text());
   std::string from = Code(edtDiaFrom->Text(), 3);
   std::string to = Code(edtDiaTo->Text(), 3);
   if (!ValidateProfile(agency, pnlDiaAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
