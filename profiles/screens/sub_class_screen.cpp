@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
@@ -186,9 +187,9 @@ bool TfrmSubClass::SetCurrent(std::string_view cls, std::string_view subClass) {
   const std::string old = ClassNum;
   ClassNum = std::string(cls);
   host::WriteDebugLog("1 Class Num is [" + ClassNum + "] was [" + old + "]");
-  ClassNum = host::RightJust(ClassNum, static_cast<int32_t>(kClassWidth));
+  ClassNum = host::RightJust(platform::base::StoredCode(ClassNum, kClassWidth), static_cast<int32_t>(kClassWidth));
   host::WriteDebugLog("2 Class Num is [" + ClassNum + "] was [" + old + "]");
-  SubClassNum = host::RightJust(subClass, static_cast<int32_t>(kItemWidth));
+  SubClassNum = host::RightJust(platform::base::StoredCode(subClass, kItemWidth), static_cast<int32_t>(kItemWidth));
   host::WriteDebugLog("SubClassNum is [" + SubClassNum + "]");
   if (ClassNum == old) return true;
   host::WriteDebugLog("Class changed, verifying it");
@@ -326,7 +327,7 @@ void TfrmSubClass::StepList(int direction) {
     host::WriteDebugLog("Wrong Agy [" + agy + "]");
     return;
   }
-  if (cls != RightJustify(ClassNum, kItemWidth)) {
+  if (cls != platform::base::StoredCode(ClassNum, kItemWidth)) {
     host::WriteDebugLog("Wrong Cls [" + cls + "]");
     return;
   }
@@ -397,7 +398,7 @@ void TfrmSubClass::NumberExit() {
     fldNumber->SetText(std::string(kAutoSubClass));
     return;
   }
-  if (host::RightJust(text, static_cast<int32_t>(kItemWidth)) != SubClassNum) {
+  if (platform::base::StoredCode(text, kItemWidth) != SubClassNum) {
     GetCurrent();
     LoadScreen();
   }
