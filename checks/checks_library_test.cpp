@@ -34,7 +34,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 #include "testkit/built_library.h"
 
 namespace checks {
@@ -108,10 +108,10 @@ protected:
     ASSERT_TRUE(run_ && add_ && status_ && print_ && reset_);
     // The agency's paths: "riskdb" <root>\DATA, "rptdir" <root>\REPORTS, and the SQL name on the
     // same database as "riskdb".
-    testkit::AgencyData agency;
+    platform::host::agency::AgencyData agency;
     agency.SqlName(kDatabase);
-    agency.Profile(testkit::kBank, "01", "1", "First Bank");
-    agency.Profile(testkit::kProducer, "01", "ADM", "Admin Producer");
+    agency.Profile(platform::host::agency::kBank, "01", "1", "First Bank");
+    agency.Profile(platform::host::agency::kProducer, "01", "ADM", "Admin Producer");
     ASSERT_EQ(agency.Build(), "");
     data_ = host::IndexEntry("riskdb");
     ASSERT_EQ(data_, root_.Root() + "\\DATA");

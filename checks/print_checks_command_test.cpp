@@ -11,8 +11,8 @@
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/winenv/files.h"
-#include "testkit/agency/agency_data.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/agency_data.h"
+#include "platform/host/agency/sample_agency.h"
 #include "testkit/run_program.h"
 
 namespace checks {
@@ -37,9 +37,9 @@ class PrintChecksCommandTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    testkit::AgencyData agency;
+    platform::host::agency::AgencyData agency;
     agency.SqlName("CHECKSDB");
-    agency.Profile(testkit::kBank, "01", "1", "First Bank");
+    agency.Profile(platform::host::agency::kBank, "01", "1", "First Bank");
     ASSERT_EQ(agency.Build(), "");
     ASSERT_EQ(platform::winenv::ForceFolders(root_.Root() + "\\REPORTS"), 0u);
     host::SetContext(host::kChainOpr, "ADM");
@@ -121,7 +121,7 @@ TEST(PrintChecksOnSeededMachine, TheSampleChecksPrintForEveryFormOfTheBank) {
   for (const Case& c : {Case{"1", "y", "YYY"}, Case{"  1", "y", "YYY"}, Case{"001", "y", "YYY"},
                         Case{"001", "n", "NNY"}}) {
     SCOPED_TRACE(std::string("[") + c.bank + "] " + c.answer);
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
     for (const char* n : {"1001", "1002"}) ASSERT_TRUE(host::SetCheckFlags("1", n, "N", "N"));
     host::ClearLogs();
     const std::string typed = std::string("type edtEndChk 1002\ntype edtStartDate 11/01/2026\n") +

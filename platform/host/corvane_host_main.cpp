@@ -28,7 +28,7 @@
 #include "platform/host/host.h"
 #include "platform/host/open_export.h"
 #include "platform/winenv/machine.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "seed" && args.size() == 1) {
-    if (std::string error = testkit::SeedSampleData(); !error.empty()) {
+    if (std::string error = platform::host::agency::SeedSampleData(); !error.empty()) {
       std::fprintf(stderr, "corvane-host: %s\n", AnsiToUtf8(error).c_str());
       return 1;
     }

@@ -7,7 +7,7 @@
 // corvane-host command use it; the host's libraries (exports/) answer the system's calls from
 // the same state. Sample agency data comes from testkit's builder (testkit/agency).
 //
-//   ASSERT_EQ(testkit::SeedSampleData(), "");
+//   ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
 //   platform::host::SetContext(platform::host::kCurrentAgency, "01");
 //   platform::host::SetRights("01", "502", *platform::host::ParseRights("-EAV"));
 //   ... load libTellary.so, call its exports ...

@@ -22,7 +22,7 @@
 #include "platform/host/mail_outbox.h"
 #include "platform/pvdb/table.h"
 #include "platform/winenv/files.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 
 namespace platform::host {
 namespace {
@@ -54,7 +54,7 @@ class HostExports : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
   }
   ScopedHostRoot root_{TestRootName()};
 };
@@ -339,10 +339,10 @@ TEST_F(HostExports, RimdellAnswersTheClientsStoredFields) {
   // when the table has no row; an unknown field or client answers 1 and an empty text.
   auto field = HOST_ENTRY("Rimdell", iGetDBData);
   ASSERT_NE(field, nullptr);
-  testkit::AgencyData apOnly;
-  apOnly.Profile(testkit::kClient, "01", "40", "Record, Only").Address("40 Pine Road", "", "Peoria", "IL", "61602-0040")
+  platform::host::agency::AgencyData apOnly;
+  apOnly.Profile(platform::host::agency::kClient, "01", "40", "Record, Only").Address("40 Pine Road", "", "Peoria", "IL", "61602-0040")
       .ApOnly();
-  apOnly.ApRecord(testkit::FixedRecord(160).Text(0, 16, testkit::AgencyData::ApKeyOf(testkit::kClient, "01", "40")
+  apOnly.ApRecord(platform::host::agency::FixedRecord(160).Text(0, 16, platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kClient, "01", "40")
                                                             .substr(0, 14) + "01").Text(27, 10, "3095550140"));
   ASSERT_EQ(apOnly.Build(), "");
   struct Case {
@@ -411,8 +411,8 @@ TEST_F(HostExports, FindSubGLApTypeReadsTheAccountsSubAccountType) {
   // The sub-account kind of a G/L account comes from its GLCodes row of the current agency.
   auto find = HOST_ENTRY("utility", FindSubGLApType);
   ASSERT_NE(find, nullptr);
-  testkit::AgencyData more;
-  more.Profile(testkit::kGLAccount, "01", "3000", "Capital").Column("SubAcctType", "000");
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kGLAccount, "01", "3000", "Capital").Column("SubAcctType", "000");
   ASSERT_EQ(more.Build(), "");
   const std::pair<const char*, uint8_t> cases[] = {
       {"1000", 10}, {"1130", 0}, {"2110", 3}, {"3000", kAtInvalid}, {"4444", kAtInvalid}, {"", kAtInvalid},

@@ -16,7 +16,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 
 namespace platform::host {
 namespace {
@@ -27,7 +27,7 @@ using testing::TestRootName;
 class HostState : public ::testing::Test {
 protected:
   void SeedOrFail() {
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
   }
   ScopedHostRoot root_{TestRootName()};
 };
@@ -136,13 +136,13 @@ TEST_F(HostState, NextProfileNumberPerKind) {
   // numbering; a number is never answered twice; a kind whose width is used up answers ""
   // rather than wrapping to a code of another profile.
   SeedOrFail();
-  testkit::AgencyData more;
-  more.Profile(testkit::kBank, "01", "3", "Typed Bank").ApOnly();
-  more.Profile(testkit::kBank, "01", "004", "Row Without Record").TableOnly();
-  more.Profile(testkit::kClass, "01", "003", "Typed Class").TableOnly();  // row "  3"
-  more.Profile(testkit::kDepartment, "01", "99", "Last Department").ApOnly();
-  more.Profile(testkit::kGLAccount, "01", "9999", "Last Account").ApOnly();
-  more.Profile(testkit::kAgency, "99", "99", "Last Agency").ApOnly();
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kBank, "01", "3", "Typed Bank").ApOnly();
+  more.Profile(platform::host::agency::kBank, "01", "004", "Row Without Record").TableOnly();
+  more.Profile(platform::host::agency::kClass, "01", "003", "Typed Class").TableOnly();  // row "  3"
+  more.Profile(platform::host::agency::kDepartment, "01", "99", "Last Department").ApOnly();
+  more.Profile(platform::host::agency::kGLAccount, "01", "9999", "Last Account").ApOnly();
+  more.Profile(platform::host::agency::kAgency, "99", "99", "Last Agency").ApOnly();
   ASSERT_EQ(more.Build(), "");
   struct Case {
     const char* code;

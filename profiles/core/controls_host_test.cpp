@@ -17,7 +17,7 @@
 #include "profiles/core/ext_ap_number.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 
 namespace profiles {
 namespace {
@@ -29,7 +29,7 @@ class ControlsOnHost : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
     platform::host::SetContext(platform::host::kCurrentAgency, "01");
     platform::host::SetContext(platform::host::kChainAgy, "01");
     platform::host::SetContext(platform::host::kChainClt, "    17");

@@ -15,8 +15,8 @@
 #include "platform/kettrel/kettrel_api.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/tellary_test_library.h"
-#include "testkit/agency/agency_data.h"
-#include "testkit/agency/two_agency_test.h"
+#include "platform/host/agency/agency_data.h"
+#include "testkit/two_agency_test.h"
 
 namespace profiles {
 namespace {
@@ -56,7 +56,7 @@ protected:
   // Items: "008" records of the given items under parent in agency.
   static void Items(std::string_view agency, std::string_view parent, const std::vector<std::string>& items,
                     std::string_view kind = kExtClientContact) {
-    testkit::AgencyData data;
+    platform::host::agency::AgencyData data;
     for (const auto& item : items) data.ExtApRecord(ItemRecord(kind, agency, parent, item, "Item " + item));
     ASSERT_EQ(data.Build(), "");
   }
@@ -259,7 +259,7 @@ TEST(ClaimNewItemNumber, RetriesOnlyOnClashAndIsBounded) {
 TEST_F(ExtApItems, DeleteRemovesOneItemsSequencesOnly) {
   // The item's sequences that exist go; other items of the parent, the same item in another
   // agency and under another kind stay.
-  testkit::AgencyData data;
+  platform::host::agency::AgencyData data;
   for (const char* seq : {"00", "01", "09"}) data.ExtApRecord(ItemRecord("008", "01", "950", "2", "Gone", seq));
   data.ExtApRecord(ItemRecord("008", "01", "950", "1", "Stays"));
   data.ExtApRecord(ItemRecord("008", "01", "950", "3", "Stays"));

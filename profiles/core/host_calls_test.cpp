@@ -10,7 +10,7 @@
 #include "platform/host/host_test_machine.h"
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_paths.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 
 namespace profiles {
 namespace {
@@ -23,7 +23,7 @@ class HostBinding : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
     host::ResetHostCalls();
   }
   void TearDown() override {

@@ -13,7 +13,7 @@
 #include "platform/host/host_test_machine.h"
 #include "platform/ui/scripted_driver.h"
 #include "profiles/screens/tellary_test_library.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 
 namespace profiles {
 namespace {
@@ -35,7 +35,7 @@ class TellaryLibrary : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
   }
   void TearDown() override { SharedMachine().ClearFaults(); }
   // Load: the library, once per test program (CTest runs each test in a process of its own).

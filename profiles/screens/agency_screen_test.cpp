@@ -10,7 +10,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -154,7 +154,7 @@ TEST_F(AgencyScreenTest, StatementSettingIsProductWide) {
   });
   EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
   EXPECT_EQ(host::GlobalSetting("Settings", "G_fUse2015ClientStatement"), "1");
-  Build(testkit::AgencyData().Row("Agency", {{"AgyCode", "02"}, {"AgencyName", "Lakeside Agency"},
+  Build(platform::host::agency::AgencyData().Row("Agency", {{"AgyCode", "02"}, {"AgencyName", "Lakeside Agency"},
                                              {"StatementForm", "2"}}));
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(Text(f, "cbStateForm"), "Default");
@@ -203,7 +203,7 @@ TEST_F(AgencyScreenTest, CreateNewAndSave) {
   const std::string expected = std::string("00400003    0300004RIVERS") + "Riverside Insurance Agenc" +
                                std::string(1, '\0') + "3 River Road             " + std::string(25, ' ') +
                                "Bloomington H" + std::string(1, '\0') + "IL617011234" + std::string(34, '\0');
-  EXPECT_EQ(ApRecord(testkit::AgencyData::ApKeyOf(testkit::kAgency, "03", "03")), expected);
+  EXPECT_EQ(ApRecord(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kAgency, "03", "03")), expected);
   EXPECT_EQ(FieldOf("03", "0041186"), "000000");
   EXPECT_EQ(FieldOf("03", "0041044"), "2130");
   const auto trail = host::ReadAuditTrail();
@@ -255,7 +255,7 @@ TEST_F(AgencyScreenTest, DeleteNeedsYesAndPassword) {
   script_.ExpectForm("Password", password("secret"));
   EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
   EXPECT_TRUE(TableRowWhere("Agency", {{"AgyCode", "01"}}, {"AgencyName"}).empty());
-  EXPECT_EQ(ApRecord(testkit::AgencyData::ApKeyOf(testkit::kAgency, "01", "01")), "");
+  EXPECT_EQ(ApRecord(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kAgency, "01", "01")), "");
   EXPECT_EQ(TableRowWhere("Agency", {{"AgyCode", "02"}}, {"AgencyName"}), std::vector<std::string>{"Lakeside Agency"});
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
@@ -286,8 +286,8 @@ TEST_F(AgencyScreenTest, RefusedSaveKeepsTheContextAgency) {
 // An agency whose "ap" record is on file without its row opens as new with its code (the
 // record is found under the agency's own code).
 TEST_F(AgencyScreenTest, ApOnlyAgencyIsNew) {
-  testkit::AgencyData more;
-  more.Profile(testkit::kAgency, "05", "05", "Record Only").ApOnly();
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kAgency, "05", "05", "Record Only").ApOnly();
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(Text(f, "apAgy"), "05");
@@ -298,7 +298,7 @@ TEST_F(AgencyScreenTest, ApOnlyAgencyIsNew) {
   });
   EXPECT_EQ(Show("ShowAgyProfile", "05"), ui::mrCancel);
   EXPECT_EQ(TableRowWhere("Agency", {{"AgyCode", "05"}}, {"AgencyName"}), std::vector<std::string>{"Fifth Agency"});
-  EXPECT_EQ(ApRecord(testkit::AgencyData::ApKeyOf(testkit::kAgency, "05", "05")).substr(25, 12), "Fifth Agency");
+  EXPECT_EQ(ApRecord(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kAgency, "05", "05")).substr(25, 12), "Fifth Agency");
 }
 
 // Without the view right the export refuses.

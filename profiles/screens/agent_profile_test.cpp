@@ -17,7 +17,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 #include "testkit/file_opens.h"
 
 namespace profiles {
@@ -25,7 +25,7 @@ namespace {
 
 namespace ui = platform::ui;
 namespace host = platform::host;
-using testkit::FixedRecord;
+using platform::host::agency::FixedRecord;
 using ui::TForm;
 
 constexpr const char* kNew = "Clients";  // the caption of a new client at a retail agency
@@ -315,8 +315,8 @@ TEST_F(AgentProfileTest, NewClientGoldenRecords) {
 // social security number; the extended log's own form.
 TEST_F(AgentProfileTest, ExistingClientKeepsForeignBytesAndListsChanges) {
   const std::string n = "30";
-  testkit::AgencyData data;
-  data.Profile(testkit::kClient, "01", n, "Old Name")
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", n, "Old Name")
       .Address("9 Oak St", "", "DALLAS", "TX", "75201")
       .Column("Phone1", "2145550000")
       .Column("CustType", int64_t{1})
@@ -517,17 +517,17 @@ TEST_F(AgentProfileTest, RefusedApWriteNamesItsSequence) {
 // The contacts that take their address from the client follow it on save: 0 the mailing,
 // 1 the physical address; any other value keeps its own. The first contact names "01".
 TEST_F(AgentProfileTest, ContactAddressesFollowTheClient) {
-  testkit::AgencyData data;
-  data.Profile(testkit::kClient, "01", "32", "Address Co")
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", "32", "Address Co")
       .Address("1 Mail Rd", "Box 2", "Springfield", "IL", "62701")
       .Column("PhysicalAddr1", "9 Plant Way")
       .Column("PhysicalCity", "Decatur")
       .Column("PhysicalState", "IL")
       .Column("PhysicalZip", "62521")
       .Column("Underwriter", "JD");
-  data.Item(testkit::kContact, "01", "32", "1", "Mail Person").Column("DefaultAddFrom", int64_t{0});
-  data.Item(testkit::kContact, "01", "32", "2", "Plant Person").Column("DefaultAddFrom", int64_t{1});
-  data.Item(testkit::kContact, "01", "32", "3", "Own Person")
+  data.Item(platform::host::agency::kContact, "01", "32", "1", "Mail Person").Column("DefaultAddFrom", int64_t{0});
+  data.Item(platform::host::agency::kContact, "01", "32", "2", "Plant Person").Column("DefaultAddFrom", int64_t{1});
+  data.Item(platform::host::agency::kContact, "01", "32", "3", "Own Person")
       .Address("5 Own St", "", "Joliet", "IL", "60431")
       .Column("DefaultAddFrom", int64_t{2});
   Build(data);
@@ -556,8 +556,8 @@ constexpr const char* kBeforeExit = "You have changed this Client. Do you want t
 // The save question of each action: Cancel keeps the screen and the edit, No goes on without
 // saving, Yes saves and goes on.
 TEST_F(AgentProfileTest, SaveQuestionPerAction) {
-  testkit::AgencyData data;
-  data.Profile(testkit::kClient, "01", "18", "Brown Hardware Inc")
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", "18", "Brown Hardware Inc")
       .Address("18 Market Square", "", "Springfield", "IL", "62701")
       .Column("CustType", int64_t{1})
       .Column("Underwriter", "JD");
@@ -857,10 +857,10 @@ TEST_F(AgentProfileTest, SmallActions) {
 // With the support switch the Internal tab shows, its fields load and save, the labels read
 // as the support desk names them, and Ctrl+W opens the client's internal wiki page.
 TEST_F(AgentProfileTest, SupportSwitchShowsTheInternalTab) {
-  testkit::AgencyData data;
+  platform::host::agency::AgencyData data;
   data.Setting("Settings", "G_fHVSupport", "1");
   data.Setting("Settings", "InternalWikiBase", "https://desk.example.test/");
-  data.Profile(testkit::kClient, "01", "33", "Support Co")
+  data.Profile(platform::host::agency::kClient, "01", "33", "Support Co")
       .Column("Underwriter", "JD")
       .Column("PVVersion", "Pervasive 11.3")
       .Column("LocCount", int64_t{4})
@@ -891,9 +891,9 @@ TEST_F(AgentProfileTest, SupportSwitchShowsTheInternalTab) {
 // Loading, client by client through the number field: list and text mappings of the row,
 // blank states taking the agency's state, a missing detail record, a number not on file.
 TEST_F(AgentProfileTest, LoadMappings) {
-  testkit::AgencyData data;
-  data.Profile(testkit::kClient, "01", "50", "Blank States").Column("Underwriter", "JD");
-  data.Profile(testkit::kClient, "01", "51", "Mapped Lists")
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", "50", "Blank States").Column("Underwriter", "JD");
+  data.Profile(platform::host::agency::kClient, "01", "51", "Mapped Lists")
       .Address("5 Way", "", "Peoria", "IL", "61602")
       .Column("ARType", int64_t{2})
       .Column("FormsType", int64_t{5})
@@ -976,7 +976,7 @@ TEST_F(AgentProfileTest, WholesaleAgencyTitles) {
   host::SetContext(host::kChainAgy, "02");
   host::SetContext(host::kChainAgyType, "M");
   // The agency's own profile record without a state.
-  testkit::AgencyData data;
+  platform::host::agency::AgencyData data;
   data.ApRecord(FixedRecord(160).Text(0, 16, host::ApKey("004", "02", "02")).Text(16, 3, "004"));
   Build(data);
   script_.ExpectForm("Agents", [](TForm& f) {
@@ -1010,8 +1010,8 @@ TEST_F(AgentProfileTest, CsrOnlyOperator) {
 // The bill type of a client with accounting records: locked for "Broker Billed"; reduced to
 // the two regular entries otherwise; unlocked by "Change Line" for an operator who may.
 TEST_F(AgentProfileTest, BillTypeLock) {
-  testkit::AgencyData data;
-  data.Profile(testkit::kClient, "01", "52", "Personal Co").Column("CustType", int64_t{2}).Column("Underwriter", "JD");
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", "52", "Personal Co").Column("CustType", int64_t{2}).Column("Underwriter", "JD");
   Build(data);
   host::SetClientHasStuff("    17", true);
   host::SetClientHasStuff("    52", true);
@@ -1032,7 +1032,7 @@ TEST_F(AgentProfileTest, BillTypeLock) {
   EXPECT_EQ(Open("17"), ui::mrOk);
   EXPECT_EQ(Customer("52", {"CustType"}), std::vector<std::string>{"1"});
 
-  testkit::AgencyData settings;
+  platform::host::agency::AgencyData settings;
   settings.Setting("Settings", "G_fUsePKMSupportFlag", "1");
   Build(settings);
   host::SetContext(host::kChainPrdSec, "9");

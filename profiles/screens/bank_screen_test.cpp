@@ -12,7 +12,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -43,15 +43,15 @@ protected:
     if (HasFatalFailure()) return;
     // Agency 01 holds the sample's banks 001 (First National Bank) and 002; this adds 004 and
     // 007 and the "ap" record of 009, whose row is missing. Agency 02 holds its own bank 001.
-    testkit::AgencyData more;
-    more.Profile(testkit::kBank, "01", "004", "Fourth Bank")
+    platform::host::agency::AgencyData more;
+    more.Profile(platform::host::agency::kBank, "01", "004", "Fourth Bank")
         .Address("4 Main St", "", "Springfield", "IL", "62704-1234")
         .Alpha("FOURTH")
         .Column("Phone", "(217)555-0104")
         .Column("Email", "four@bank.example")
         .Column("NextCheck", int64_t{1001});
-    more.Profile(testkit::kBank, "01", "007", "Seventh Bank").Alpha("SEVENT").Column("InactiveAcct", true);
-    more.Profile(testkit::kBank, "01", "009", "Record Only").ApOnly();
+    more.Profile(platform::host::agency::kBank, "01", "007", "Seventh Bank").Alpha("SEVENT").Column("InactiveAcct", true);
+    more.Profile(platform::host::agency::kBank, "01", "009", "Record Only").ApOnly();
     Build(more);  // the next check of 4 is kept as the builder writes it: "01000", the last used
   }
   void Rights(const char* rights) { host::SetRights("01", "519", *host::ParseRights(rights)); }
@@ -376,9 +376,9 @@ TEST_F(BankScreenTest, SaveQuestionAnswers) {
 // Delete removes the row and every "ap" sequence 00 to 09 of the bank and writes the audit
 // record; No deletes nothing; without the right the refusal box comes and nothing goes.
 TEST_F(BankScreenTest, Delete) {
-  testkit::AgencyData more;
+  platform::host::agency::AgencyData more;
   for (const char* seq : {"03", "09"})
-    more.ApRecord(testkit::FixedRecord(160).Text(0, 16, host::ApKey("009", "01", "004", seq)));
+    more.ApRecord(platform::host::agency::FixedRecord(160).Text(0, 16, host::ApKey("009", "01", "004", seq)));
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnDelete");  // No
@@ -454,8 +454,8 @@ TEST_F(BankScreenTest, ApOnlyBank) {
 // Delete with a number typed but not taken runs the number exit first and stops: the bank
 // shown is then the typed one, and nothing is deleted until asked again.
 TEST_F(BankScreenTest, DeleteTakesATypedNumberFirst) {
-  testkit::AgencyData more;
-  more.Profile(testkit::kBank, "01", "8", "Eighth Bank");
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kBank, "01", "8", "Eighth Bank");
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "apBnk", "8");  // not full: not taken yet

@@ -15,7 +15,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -36,8 +36,8 @@ protected:
     // Agency 01 holds the sample's classes 001 (Auto) and 002 (Homeowners), whose risk types
     // are none of the 24, and the subclasses 1 and 2 of 001; this adds class 5 (stored as "  5",
     // shown unpadded) of a commercial type and a known risk screen.
-    testkit::AgencyData more;
-    more.Profile(testkit::kClass, "01", "5", "Trucking").Column("ClassType", "C").Column("RiskType", "8020");
+    platform::host::agency::AgencyData more;
+    more.Profile(platform::host::agency::kClass, "01", "5", "Trucking").Column("ClassType", "C").Column("RiskType", "8020");
     Build(more);
   }
   static std::vector<std::string> Row(const std::string& number, const std::vector<std::string>& columns) {
@@ -96,8 +96,8 @@ TEST_F(ClassScreenTest, TypesAndSave) {
 // A class type and a risk type outside the lists both show nothing; the save writes both
 // empty, to the row and to "0060610" and "0060044".
 TEST_F(ClassScreenTest, UnknownTypesSaveEmpty) {
-  testkit::AgencyData odd;
-  odd.Profile(testkit::kClass, "01", "009", "Odd Class").Column("ClassType", "X").Column("RiskType", "1234");
+  platform::host::agency::AgencyData odd;
+  odd.Profile(platform::host::agency::kClass, "01", "009", "Odd Class").Column("ClassType", "X").Column("RiskType", "1234");
   Build(odd);
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(ControlText(f, "cbClsType"), "");
@@ -152,7 +152,7 @@ TEST_F(ClassScreenTest, DeleteLeavesSubclasses) {
   EXPECT_EQ(ApRecord(host::ApKey("006", "01", "001")), "");
   EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Class \r\n     1 Auto");
   EXPECT_EQ(TableRows("SubClass", "01", {"Number"}).size(), 2u);
-  EXPECT_NE(ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kSubClass, "01", "001", "1")), "");
+  EXPECT_NE(ExtApRecord(platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kSubClass, "01", "001", "1")), "");
 }
 
 // Sub Class through the library: the dispatch opens the subclass screen on the class shown,

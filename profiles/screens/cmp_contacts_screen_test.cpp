@@ -12,7 +12,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -48,7 +48,7 @@ protected:
     return TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "  5"}, {"Number", number}}, columns);
   }
   static std::string CmpContactRecord(const std::string& number) {
-    return ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kCompanyContact, "01", "005", number));
+    return ExtApRecord(platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kCompanyContact, "01", "005", number));
   }
 };
 
@@ -82,8 +82,8 @@ TEST_F(CmpContactsScreenTest, SavesANewContact) {
 
 // A company whose "ap" record is missing, or gives no state, starts a new contact in "TX".
 TEST_F(CmpContactsScreenTest, ANewContactDefaultsToTexasWithoutTheCompanysState) {
-  testkit::AgencyData more;
-  more.Profile(testkit::kCompany, "01", "006", "Stateless Mutual");  // no address: no state
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kCompany, "01", "006", "Stateless Mutual");  // no address: no state
   Build(more);
   for (const char* company : {"006", "077"}) {
     SCOPED_TRACE(company);
@@ -192,8 +192,8 @@ TEST_F(CmpContactsScreenTest, DeleteRemovesRowAndRecords) {
 // The client search lists active contacts only (inactive ones with "Show Inactive", in red),
 // Select copies the chosen number back; a cancel copies six blanks.
 TEST_F(CmpContactsScreenTest, ClientSearchListsActiveContacts) {
-  testkit::AgencyData more;
-  more.Item(testkit::kContact, "01", "17", "3", "Former Partner").Column("InactiveAcct", true);
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kContact, "01", "17", "3", "Former Partner").Column("InactiveAcct", true);
   Build(more);
   script_.ExpectForm("Contacts for [ ... ]", [](TForm& f) {
     auto& grid = dynamic_cast<ui::TDBGrid&>(ui::FindControl(f, "ContactGrid"));

@@ -19,7 +19,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -50,18 +50,18 @@ protected:
     // Agency 01 holds the sample's companies 005 (master, two contacts, a login) and 007 and
     // vendor 006; this adds a parent 010 with its subsidiary 011, company 012 that refers to
     // 005, company 013 whose parent column is filled with the flag off, and operator 7.
-    testkit::AgencyData more;
-    more.Profile(testkit::kCompany, "01", "010", "Parent Holding").Column("AgyCommision", 12.5);
-    more.Profile(testkit::kCompany, "01", "011", "Child Company")
+    platform::host::agency::AgencyData more;
+    more.Profile(platform::host::agency::kCompany, "01", "010", "Parent Holding").Column("AgyCommision", 12.5);
+    more.Profile(platform::host::agency::kCompany, "01", "011", "Child Company")
         .Column("MyParentCmp", " 10")
         .Column("fHasParentCmp", true);
-    more.Profile(testkit::kCompany, "01", "012", "Referrer Co")
+    more.Profile(platform::host::agency::kCompany, "01", "012", "Referrer Co")
         .Column("CmpRefersTo", "  5")
         .Column("IsMasterCmp", false)
         .Column("PolViewName", "Portal B")
         .Column("UserID", "refuser");
-    more.Profile(testkit::kCompany, "01", "013", "Orphan Co").Column("MyParentCmp", " 10");
-    more.Profile(testkit::kProducer, "01", "7", "Operator Seven");
+    more.Profile(platform::host::agency::kCompany, "01", "013", "Orphan Co").Column("MyParentCmp", " 10");
+    more.Profile(platform::host::agency::kProducer, "01", "7", "Operator Seven");
     Build(more);
     Machine().WriteFile(Root() + "\\CmpPolList.pcf", kPolList);
     host::SetGlobalSetting("Settings", "G_fUsePolicyView", "1");
@@ -597,9 +597,9 @@ TEST_F(CompanyScreenTest, StepEndsSearchCancelAndCreateNew) {
 // Delete removes the row and the "ap" records of every sequence 00 to 09, writes its audit
 // text and empties the screen; the company's contacts and logins stay.
 TEST_F(CompanyScreenTest, DeleteRemovesEverySequence) {
-  testkit::AgencyData more;
+  platform::host::agency::AgencyData more;
   for (const char* seq : {"01", "05", "09"}) {
-    more.ApRecord(testkit::FixedRecord(160, '\0').Text(0, 16, host::ApKey("003", "01", "005", seq)));
+    more.ApRecord(platform::host::agency::FixedRecord(160, '\0').Text(0, 16, host::ApKey("003", "01", "005", seq)));
   }
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -770,9 +770,9 @@ TEST_F(CompanyScreenTest, MasterRule) {
 // List shows the companies that refer to this one and are not masters themselves; the button
 // toggles the list and the height; the screen's company table keeps its filter and its place.
 TEST_F(CompanyScreenTest, ReferringCompanies) {
-  testkit::AgencyData more;
-  more.Profile(testkit::kCompany, "02", "012", "Other Agency").Column("CmpRefersTo", "  5");
-  more.Profile(testkit::kCompany, "01", "014", "Own Master").Column("CmpRefersTo", "  5").Column("IsMasterCmp", true);
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kCompany, "02", "012", "Other Agency").Column("CmpRefersTo", "  5");
+  more.Profile(platform::host::agency::kCompany, "01", "014", "Own Master").Column("CmpRefersTo", "  5").Column("IsMasterCmp", true);
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     Page(f, "&Web");
@@ -816,8 +816,8 @@ TEST_F(CompanyScreenTest, WebTabOffKeepsItsValues) {
 // A missing list file: logged with its path and shown at creation; the stored type is not in
 // the list, and choosing one then says so again.
 TEST_F(CompanyScreenTest, MissingListFile) {
-  testkit::AgencyData more;
-  more.Profile(testkit::kCompany, "01", "015", "Lost Portal").Column("PolViewName", "Gone");
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kCompany, "01", "015", "Lost Portal").Column("PolViewName", "Gone");
   Build(more);
   ASSERT_EQ(platform::winenv::DeleteFileAt(Root() + "\\CmpPolList.pcf"), 0u);
   script_.ExpectBox("Could not locate policy view configuration file.", ui::mrOk);
@@ -851,7 +851,7 @@ TEST_F(CompanyScreenTest, AddLoginNeedsTheEditRight) {
 // that row; operator 7 is stored as "  7" with an empty password; an operator that is not one
 // is refused; Delete removes a login. Passwords show masked and reach no log.
 TEST_F(CompanyScreenTest, OperatorLogins) {
-  testkit::AgencyData more;
+  platform::host::agency::AgencyData more;
   more.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"OprCode", " JD"}, {"UserID", "jdoe"},
                           {"Password", "s3cret"}});
   Build(more);

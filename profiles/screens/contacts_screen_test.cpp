@@ -17,7 +17,7 @@
 #include "profiles/core/data_paths.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -57,7 +57,7 @@ protected:
     return TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", client}, {"Number", number}}, columns);
   }
   static std::string ContactRecord(const std::string& client, const std::string& number) {
-    return ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kContact, "01", client, number));
+    return ExtApRecord(platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kContact, "01", client, number));
   }
 };
 
@@ -235,8 +235,8 @@ TEST_F(ContactsScreenTest, ARefusedPostWritesNothingElse) {
 // A new contact never overwrites another's record: a "008" record left for number 3 (its row
 // missing) makes the save take number 4, and the stray record stays as it was.
 TEST_F(ContactsScreenTest, NewContactSkipsATakenRecordNumber) {
-  testkit::AgencyData more;
-  more.Item(testkit::kContact, "01", "17", "3", "Stray Record").ApOnly();
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kContact, "01", "17", "3", "Stray Record").ApOnly();
   Build(more);
   const std::string stray = ContactRecord("17", "3");
   ASSERT_FALSE(stray.empty());
@@ -277,7 +277,7 @@ TEST_F(ContactsScreenTest, ExitQuestionFollowsTheSaveButton) {
 // The e-mail goes to the host's mail library by default; with internal mail off it goes
 // through Simple MAPI into the outbox.
 TEST_F(ContactsScreenTest, EmailThroughTheHostOrTheMailSystem) {
-  testkit::AgencyData internal;
+  platform::host::agency::AgencyData internal;
   internal.Setting("Settings", "G_fUseInternalEmail", "1");
   Build(internal);
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -294,7 +294,7 @@ TEST_F(ContactsScreenTest, EmailThroughTheHostOrTheMailSystem) {
 
   // Without the mail system's registry value nothing is handed over (the component's error
   // event, which the screen does not handle).
-  testkit::AgencyData settings;
+  platform::host::agency::AgencyData settings;
   settings.Setting("Settings", "G_fUseInternalEmail", "0");
   Build(settings);
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -323,8 +323,8 @@ TEST_F(ContactsScreenTest, EmailThroughTheHostOrTheMailSystem) {
 // While the screen is open the data module's contact table holds the client's active
 // contacts; roles of inactive contacts are cleared on open; Primary moves.
 TEST_F(ContactsScreenTest, PrimaryMovesAndInactiveRolesAreCleared) {
-  testkit::AgencyData more;
-  more.Item(testkit::kContact, "01", "17", "5", "Gone Person").Column("InactiveAcct", true).Column("IsAccounting", true);
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kContact, "01", "17", "5", "Gone Person").Column("InactiveAcct", true).Column("IsAccounting", true);
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserCheck(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "ckPrimary")), true);
@@ -344,8 +344,8 @@ TEST_F(ContactsScreenTest, PrimaryMovesAndInactiveRolesAreCleared) {
 // second the fax; the mailing address with "Use Mailing" chosen; a client without an "ap"
 // record gives "TX".
 TEST_F(ContactsScreenTest, NewContactDefaultsFromTheClient) {
-  testkit::AgencyData more;
-  more.Profile(testkit::kClient, "01", "19", "Corner Shop LLC").KindByte('C')
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kClient, "01", "19", "Corner Shop LLC").KindByte('C')
       .Address("19 Main Street", "", "Peoria", "IL", "61602")
       .Column("Phone1", "3095550119")
       .Column("Phone2", "3095550190");
@@ -387,18 +387,18 @@ TEST_F(ContactsScreenTest, NewContactDefaultsFromTheClient) {
 // amounts in currency form; a contact on the client's physical address shows that address,
 // not its own, with the address controls off.
 TEST_F(ContactsScreenTest, LoadMapsTheRow) {
-  testkit::AgencyData more;
+  platform::host::agency::AgencyData more;
   more.Row("Customer", {{"AgyCode", "01"}, {"Number", "    17"}, {"Name", "Smith, John"}, {"Address1", "17 Elm Street"},
                         {"City", "Springfield"}, {"State", "IL"}, {"Zip", "62704"}, {"Phone1", "2175550117"},
                         {"PhysicalAddr1", "400 Farm Road"}, {"PhysicalCity", "Chatham"}, {"PhysicalState", "IL"},
                         {"PhysicalZip", "62629"}});
-  more.Item(testkit::kContact, "01", "17", "6", "Own Address")
+  more.Item(platform::host::agency::kContact, "01", "17", "6", "Own Address")
       .Address("6 Side Street", "", "Sprngfld", "IL", "62704")
       .Column("City_big", "Springfield Heights")
       .Column("DOB", "12/30/1899")
       .Column("Income", 1234567.5)
       .Column("DefaultAddFrom", int64_t{2});
-  more.Item(testkit::kContact, "01", "17", "7", "Farm Hand")
+  more.Item(platform::host::agency::kContact, "01", "17", "7", "Farm Hand")
       .Address("7 Stored Street", "", "Elsewhere", "IL", "62704")
       .Column("DOB", "07/04/1990")
       .Column("DefaultAddFrom", int64_t{1});
@@ -458,8 +458,8 @@ TEST_F(ContactsScreenTest, ChoicesCountAsUnsavedWork) {
 // The extra fields a save writes by contact number: 1 only the birth date, 2 to 5 name and
 // birth date, 7 none.
 TEST_F(ContactsScreenTest, ExtraFieldsByContactNumber) {
-  testkit::AgencyData more;
-  more.Item(testkit::kContact, "01", "17", "7", "Seventh Person");
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kContact, "01", "17", "7", "Seventh Person");
   Build(more);
   for (const char* number : {"1", "2", "7"}) {
     script_.ExpectForm(kScreen, [](TForm& f) {
@@ -479,7 +479,7 @@ TEST_F(ContactsScreenTest, ExtraFieldsByContactNumber) {
 // Which actions a person finds, with the messaging and certificate-agent switches on: a saved
 // contact with an e-mail can be sent to Outlook, invited and enrolled; a new one cannot.
 TEST_F(ContactsScreenTest, ActionAvailability) {
-  testkit::AgencyData settings;
+  platform::host::agency::AgencyData settings;
   settings.Setting("Settings", "G_fEnableVesk", "1").Setting("Settings", "G_fEnableCertAgent", "1");
   Build(settings);
   auto state = [](const TForm& f) {
@@ -503,7 +503,7 @@ TEST_F(ContactsScreenTest, ActionAvailability) {
 // Enrolment reports the host's answer; the text-message button does nothing for an empty
 // cell phone; Send to Outlook asks to save first and hands the host the client and contact.
 TEST_F(ContactsScreenTest, MessagingActions) {
-  testkit::AgencyData settings;
+  platform::host::agency::AgencyData settings;
   settings.Setting("Settings", "G_fEnableCertAgent", "1");
   Build(settings);
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -552,8 +552,8 @@ TEST_F(ContactsScreenTest, CopyShowsTheLastCopiedContact) {
 // the module's contact table to the client's active contacts while it is open and gives the
 // table back as it found it.
 TEST_F(ContactsScreenTest, DataModuleTableIsGivenBack) {
-  testkit::AgencyData more;
-  more.Item(testkit::kContact, "01", "17", "5", "Gone Person").Column("InactiveAcct", true);
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kContact, "01", "17", "5", "Gone Person").Column("InactiveAcct", true);
   Build(more);
   ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
   riskdb = RiskDb();

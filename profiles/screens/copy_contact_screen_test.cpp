@@ -18,7 +18,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/copy_contact_screen.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -53,9 +53,9 @@ protected:
     if (HasFatalFailure()) return;
     // Client 18 has contacts 1 and 3 (2 is free) and two drivers; client 17 has the sample's
     // contacts 1 (Mary Smith) and 2.
-    testkit::AgencyData more;
-    more.Item(testkit::kContact, "01", "18", "1", "Pat Brown");
-    more.Item(testkit::kContact, "01", "18", "3", "Lee Brown");
+    platform::host::agency::AgencyData more;
+    more.Item(platform::host::agency::kContact, "01", "18", "1", "Pat Brown");
+    more.Item(platform::host::agency::kContact, "01", "18", "3", "Lee Brown");
     more.Row("Contact", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"Number", "     1"}, {"Name", "Mary Smith"},
                          {"Address1", "17 Elm Street"}, {"City", "Springfield"}, {"City_big", "Springfield"},
                          {"State", "IL"}, {"ZipCode", "62704-1234"}, {"Phone1", "(217)555-0117"},
@@ -195,9 +195,9 @@ TEST_F(CopyContactTest, CopyTakesTheListedClientNeverTheNumberTypedSince) {
 // first free number (no row) is kept as it was, and the copy takes the next number whose row
 // and record are both free (2 is held by the record, 3 by Lee Brown's row: 4).
 TEST_F(CopyContactTest, ACopyNeverOverwritesAStrayRecord) {
-  const std::string key = testkit::AgencyData::ExtApKeyOf(testkit::kContact, "01", "18", "2");
-  testkit::AgencyData more;
-  more.ExtApRecord(testkit::FixedRecord(138).Text(0, 19, key).Text(37, 25, "Stray Record"));
+  const std::string key = platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kContact, "01", "18", "2");
+  platform::host::agency::AgencyData more;
+  more.ExtApRecord(platform::host::agency::FixedRecord(138).Text(0, 19, key).Text(37, 25, "Stray Record"));
   Build(more);
   const std::string stray = ExtApRecord(key);
   ASSERT_EQ(stray.substr(37, 12), "Stray Record");
@@ -206,7 +206,7 @@ TEST_F(CopyContactTest, ACopyNeverOverwritesAStrayRecord) {
   EXPECT_EQ(ExtApRecord(key), stray);
   EXPECT_TRUE(Contact("18", "2", {"Name"}).empty());
   EXPECT_EQ(Contact("18", "4", {"Name"}), (std::vector<std::string>{"Mary Smith"}));
-  EXPECT_EQ(ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kContact, "01", "18", "4")).substr(37, 10),
+  EXPECT_EQ(ExtApRecord(platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kContact, "01", "18", "4")).substr(37, 10),
             "Mary Smith");
   auto log = host::ReadExtendedLog();
   ASSERT_EQ(log.size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(CopyContactTest, ACopyNeverOverwritesAStrayRecord) {
 // (MM/dd/yyyy, never the regional short form) and, through UnMapDate, the client's
 // birth-date field of its number.
 TEST_F(CopyContactTest, ADriversBirthDateIsCopied) {
-  testkit::AgencyData more;
+  platform::host::agency::AgencyData more;
   more.Row("Driver2", {{"AgyCode", "01"}, {"Client", "    18"}, {"NamedInsured", "     1"}, {"SchedSeq", int64_t{3}},
                        {"FirstName", "Cy"}, {"LastName", "Brown"}, {"DateOfBirth", "07/08/1990"},
                        {"Active", int64_t{1}}});
@@ -288,7 +288,7 @@ TEST_F(CopyContactTest, DriversBecomeContactsWithMappedValues) {
       t.Close();
       const int32_t h = KettrelOapi();
       ASSERT_EQ(btrOpen(h, "", host::IndexEntry("extap").c_str(), 1, 1, 0), 0);
-      std::string key = testkit::AgencyData::ExtApKeyOf(testkit::kContact, "01", "18", n);
+      std::string key = platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kContact, "01", "18", n);
       std::string buffer(138, '\0');
       int32_t len = 138;
       if (btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0) == 0) {

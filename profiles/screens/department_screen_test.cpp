@@ -8,7 +8,7 @@
 
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -29,8 +29,8 @@ protected:
     if (HasFatalFailure()) return;
     // Agency 01 holds the sample's departments 01 (Personal Lines) and 02; this gives 02 a
     // phone, e-mail and fax. Agency 02 holds its own 01.
-    testkit::AgencyData more;
-    more.Profile(testkit::kDepartment, "01", "02", "Commercial Lines")
+    platform::host::agency::AgencyData more;
+    more.Profile(platform::host::agency::kDepartment, "01", "02", "Commercial Lines")
         .Column("Contact", "Chris Commercial")
         .Column("Phone", "(309)555-0202")
         .Column("Fax", "(309)555-0203")

@@ -10,7 +10,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -41,21 +41,21 @@ protected:
     // Agency 01 holds the sample's accounts 1000 (asset, bank sub-accounts), 1130 (asset,
     // clients) and 2110 (liability, companies); this adds 3000, an asset with company
     // sub-accounts used as vendors, 4000 with options outside the lists, and 5000 with no type.
-    testkit::AgencyData more;
-    more.Profile(testkit::kGLAccount, "01", "3000", "Agency Vendors")
+    platform::host::agency::AgencyData more;
+    more.Profile(platform::host::agency::kGLAccount, "01", "3000", "Agency Vendors")
         .Column("GLType", "A")
         .Column("GLSubType", "F")
         .Column("SubAcctType", "003")
         .Column("CmpAsVen", "Y")
         .Column("GLInquiryOption", "M")
         .Column("RepSubtotal", "D");
-    more.Profile(testkit::kGLAccount, "01", "4000", "Odd Options")
+    more.Profile(platform::host::agency::kGLAccount, "01", "4000", "Odd Options")
         .Column("GLType", "I")
         .Column("GLSubType", "M")
         .Column("SubAcctType", "000")
         .Column("GLInquiryOption", "X")
         .Column("RepSubtotal", "Q");
-    more.Profile(testkit::kGLAccount, "01", "5000", "No Type").Column("GLSubType", "Z").Column("SubAcctType", "042");
+    more.Profile(platform::host::agency::kGLAccount, "01", "5000", "No Type").Column("GLSubType", "Z").Column("SubAcctType", "042");
     Build(more);
   }
   static std::vector<std::string> Row(const std::string& agency, const std::string& number) {

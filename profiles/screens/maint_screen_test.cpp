@@ -15,7 +15,7 @@
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -193,7 +193,7 @@ struct TScreenCase {
   const char* name;
   const char* caption;
   const char* exportName;
-  testkit::ProfileKind kind;
+  platform::host::agency::ProfileKind kind;
   const char* table;
   const char* nameColumn;
   const char* number;       // agency 01's profile, as the export is given it
@@ -212,32 +212,32 @@ struct TScreenCase {
 void PrintTo(const TScreenCase& c, std::ostream* os) { *os << c.name; }
 
 const TScreenCase kScreens[] = {
-    {"Producer", "Producer Maintenance", "ShowPrdProfile", testkit::kProducer, "Producer", "Name", "ADM", "ADM",
+    {"Producer", "Producer Maintenance", "ShowPrdProfile", platform::host::agency::kProducer, "Producer", "Name", "ADM", "ADM",
      "edtPrdName", "Administrator", "Lakeside Administrator", "Are you sure? Delete this Producer?", false,
      "Find - Find a producer.", "Create New - Create a new producer profile.",
      "History - View producer profile history."},
-    {"Bank", "Bank Maintenance", "ShowBankProfile", testkit::kBank, "Bank", "Name", "001", "001", "edtBankName",
+    {"Bank", "Bank Maintenance", "ShowBankProfile", platform::host::agency::kBank, "Bank", "Name", "001", "001", "edtBankName",
      "First National Bank", "Lakeshore Bank", "Are you sure? Delete this Bank?", false,
      "Find - Find a bank.", "Create New - Create a new bank profile.", "History - View bank profile history."},
-    {"Department", "Department Maintenance", "ShowDptProfile", testkit::kDepartment, "Department", "Name", "01", "01",
+    {"Department", "Department Maintenance", "ShowDptProfile", platform::host::agency::kDepartment, "Department", "Name", "01", "01",
      "edtDptName", "Personal Lines", "All Lines", "Are you sure? Delete this Department?", false,
      "Find - Find a department.", "Create New - Create a new department profile.",
      "History - View department profile history."},
-    {"Transaction", "Transaction Maintenance", "ShowTrnProfile", testkit::kTransaction, "Trans", "Name", "002", "001",
+    {"Transaction", "Transaction Maintenance", "ShowTrnProfile", platform::host::agency::kTransaction, "Trans", "Name", "002", "001",
      "edtTrnName", "Renewal", "New Business", "Are you sure? Delete this Transaction?", false,
      "Find - Find a transaction.", "Create New - Create a new transaction profile.",
      "History - View transaction history."},
-    {"Class", "Class Maintenance", "ShowClsProfile", testkit::kClass, "ClassTypes", "Name", "001", "001",
+    {"Class", "Class Maintenance", "ShowClsProfile", platform::host::agency::kClass, "ClassTypes", "Name", "001", "001",
      "edtClsName", "Auto", "Boats", "Are you sure? Delete this Class?", false,
      "Find - Find a class.", "Create New - Create a new class profile.", "History - View class profile history."},
-    {"GLAccount", "General Ledger (G/L) Maintenance", "ShowGLProfile", testkit::kGLAccount, "GLCodes", "Name", "1000",
+    {"GLAccount", "General Ledger (G/L) Maintenance", "ShowGLProfile", platform::host::agency::kGLAccount, "GLCodes", "Name", "1000",
      "1000", "edtGLName", "Cash in Bank", "Operating Cash", "Are you sure? Delete this G/L?", true,
      "Find - Find a general ledger.", "Create New - Create a new general ledger profile.",
      "History - View general ledger history."},
-    {"Agency", "Agency Maintenance", "ShowAgyProfile", testkit::kAgency, "Agency", "AgencyName", "01", "02",
+    {"Agency", "Agency Maintenance", "ShowAgyProfile", platform::host::agency::kAgency, "Agency", "AgencyName", "01", "02",
      "edtAgyName", "Main Street Agency", "Lakeside Agency", "Are you sure? Delete this Agency?", true,
      "Find - Find an agency.", "Create New - Create a new agency.", "History - View agency profile history."},
-    {"Vendor", "Vendor Maintenance", "ShowVendorProfile", testkit::kVendor, "Vendor", "Name", "006", "003",
+    {"Vendor", "Vendor Maintenance", "ShowVendorProfile", platform::host::agency::kVendor, "Vendor", "Name", "006", "003",
      "edtVendorName", "Office Supply Co", "Lake Printing", "Are you sure? Delete this Vendor?", false,
      "Find - Find a vendor.", "Create New - Create a new vendor profile.", "History - View vendor profile history."},
 };
@@ -247,13 +247,13 @@ protected:
   // Name: the stored name of agency's profile number, from its row.
   static std::string Name(const char* agency, const char* number) {
     const TScreenCase& c = GetParam();
-    const auto row = c.kind == testkit::kAgency
+    const auto row = c.kind == platform::host::agency::kAgency
                          ? TableRowWhere(c.table, {{"AgyCode", number}}, {c.nameColumn})
                          : TableRowWhere(c.table, {{"AgyCode", agency}, {"Number", number}}, {c.nameColumn});
     return row.empty() ? std::string("(none)") : platform::base::Trim(row[0]);
   }
   static std::string ApName(const char* agency, const char* number) {
-    const std::string record = ApRecord(testkit::AgencyData::ApKeyOf(GetParam().kind, agency, number));
+    const std::string record = ApRecord(platform::host::agency::AgencyData::ApKeyOf(GetParam().kind, agency, number));
     return record.empty() ? std::string("(none)") : platform::base::Trim(record.substr(25, 25));
   }
 };

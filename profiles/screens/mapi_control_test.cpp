@@ -11,7 +11,7 @@
 #include "platform/host/host.h"
 #include "platform/winenv/files.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -32,7 +32,7 @@ protected:
     mail_.OnMapiError = [this](ui::TComponent*, int code) { events_ += "error " + std::to_string(code) + ";"; };
   }
   void EnableMail(const char* value) {
-    testkit::AgencyData d;
+    platform::host::agency::AgencyData d;
     d.RegistryValue(kMessagingKey, "MAPI", value);
     Build(d);
   }

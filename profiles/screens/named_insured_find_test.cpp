@@ -9,7 +9,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -37,8 +37,8 @@ protected:
   void SetUp() override {
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    testkit::AgencyData more;
-    more.Item(testkit::kNamedInsured, "01", "17", "3", "Acme Storage");
+    platform::host::agency::AgencyData more;
+    more.Item(platform::host::agency::kNamedInsured, "01", "17", "3", "Acme Storage");
     Build(more);
   }
   Answer Search(const std::string& client, const std::string& before = "keep") {

@@ -14,7 +14,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -68,7 +68,7 @@ protected:
     return numbers;
   }
   static std::string Record(const std::string& client, const std::string& insured, const std::string& seq) {
-    std::string key = testkit::AgencyData::ExtApKeyOf(testkit::kNamedInsured, "01", client, insured);
+    std::string key = platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kNamedInsured, "01", client, insured);
     return ExtApRecord(key.substr(0, 17) + seq);
   }
   // NewInsured: a person fills the new insured's fields (the client's state stays).
@@ -124,8 +124,8 @@ TEST_F(NamedInsuredTest, FirstOpensTheClientsFirstInsuredOrANewOne) {
 // A blank number is a new insured with the client's state; a client without an "ap" record
 // (or a blank state there) gives "TX".
 TEST_F(NamedInsuredTest, ANewInsuredTakesTheClientsStateElseTexas) {
-  testkit::AgencyData more;
-  more.Profile(testkit::kClient, "01", "30", "No State Client");
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kClient, "01", "30", "No State Client");
   Build(more);
   for (const auto& [client, state] : std::vector<std::pair<std::string, std::string>>{
            {"    17", "IL"}, {"    30", "TX"}}) {
@@ -151,8 +151,8 @@ TEST_F(NamedInsuredTest, ANewInsuredTakesTheClientsStateElseTexas) {
 
 // An insured with its "extap" records but no Insured row opens as a new insured.
 TEST_F(NamedInsuredTest, RecordsWithoutARowOpenAsANewInsured) {
-  testkit::AgencyData more;
-  more.Item(testkit::kNamedInsured, "01", "17", "5", "Only In Extap").ApOnly();
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kNamedInsured, "01", "17", "5", "Only In Extap").ApOnly();
   Build(more);
   ASSERT_FALSE(Record("17", "5", "00").empty());
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -343,10 +343,10 @@ TEST_F(NamedInsuredTest, ARefusedPostWritesNothingElse) {
 // The new insured's row, posted under 1 and then 2, is taken back each time by its own
 // AutoID (never by the number, which would name the other's row), and it ends up as 3.
 TEST_F(NamedInsuredTest, ANewInsuredNeverOverwritesAnotherOnesRecords) {
-  testkit::AgencyData more;
-  more.Item(testkit::kNamedInsured, "01", "18", "1", "Elsewhere").TableOnly();
-  const std::string otherKey = testkit::AgencyData::ExtApKeyOf(testkit::kNamedInsured, "01", "18", "2");
-  more.ExtApRecord(testkit::FixedRecord(138).Text(0, 19, otherKey).Text(37, 25, "Other Workstation"));
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kNamedInsured, "01", "18", "1", "Elsewhere").TableOnly();
+  const std::string otherKey = platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kNamedInsured, "01", "18", "2");
+  more.ExtApRecord(platform::host::agency::FixedRecord(138).Text(0, 19, otherKey).Text(37, 25, "Other Workstation"));
   Build(more);
   const std::string other = Record("18", "2", "00");
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -369,8 +369,8 @@ TEST_F(NamedInsuredTest, ANewInsuredNeverOverwritesAnotherOnesRecords) {
 // written, the failure is shown and logged, and the screen stays on the insured (whose number
 // is copied back).
 TEST_F(NamedInsuredTest, AFailedDeleteKeepsTheInsuredWhole) {
-  testkit::AgencyData more;
-  more.Item(testkit::kNamedInsured, "01", "17", "3", "Third Insured");
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kNamedInsured, "01", "17", "3", "Third Insured");
   more.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     3"}, {"Number", int64_t{1}},
                        {"Name", "Shop"}});
   Build(more);
@@ -403,9 +403,9 @@ TEST_F(NamedInsuredTest, AFailedDeleteKeepsTheInsuredWhole) {
 // Delete: the row, records "00" to "09", the risk locations, the audit record, no extended
 // log; a new insured that takes the freed number starts without locations.
 TEST_F(NamedInsuredTest, DeleteRemovesRowRecordsAndLocations) {
-  testkit::AgencyData more;
-  more.Item(testkit::kNamedInsured, "01", "17", "3", "Third Insured");
-  more.ExtApRecord(testkit::FixedRecord(138).Text(0, 19, testkit::AgencyData::ExtApKeyOf(testkit::kNamedInsured, "01",
+  platform::host::agency::AgencyData more;
+  more.Item(platform::host::agency::kNamedInsured, "01", "17", "3", "Third Insured");
+  more.ExtApRecord(platform::host::agency::FixedRecord(138).Text(0, 19, platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kNamedInsured, "01",
                                                                                       "17", "3").substr(0, 17) + "07"));
   more.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     3"}, {"Number", int64_t{1}},
                        {"Name", "Shop"}});
@@ -442,7 +442,7 @@ TEST_F(NamedInsuredTest, DeleteRemovesRowRecordsAndLocations) {
 // Risk locations through the screen: numbered 1, then the highest plus one (not the last row
 // in table order); deleting the top number frees it again.
 TEST_F(NamedInsuredTest, RiskLocationsAreNumberedFromTheHighest) {
-  testkit::AgencyData more;
+  platform::host::agency::AgencyData more;
   // Locations stored out of number order: 3 before 2.
   for (int n : {3, 2}) {
     more.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     2"}, {"Number", int64_t{n}},

@@ -16,7 +16,7 @@
 #include "platform/ui/user_input.h"
 #include "profiles/screens/prem_fin_screen.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -53,7 +53,7 @@ protected:
     if (HasFatalFailure()) return;
     // Agency 01, company "  7": two tiers; company "  8" one; the defaults one. Agency 02 has
     // its own tiers for "  7" and defaults, which no save of agency 01 may touch.
-    testkit::AgencyData more;
+    platform::host::agency::AgencyData more;
     Tier(more, "01", "  7", 5000, 12);
     Tier(more, "01", "  7", 20000, 9.5);
     Tier(more, "01", "  8", 1000, 3);
@@ -62,7 +62,7 @@ protected:
     Tier(more, "02", "!@$", 50000, 6);
     Build(more);
   }
-  static void Tier(testkit::AgencyData& data, const char* agency, const char* company, double upper, double apr) {
+  static void Tier(platform::host::agency::AgencyData& data, const char* agency, const char* company, double upper, double apr) {
     data.Row("RateTbl", {{"AgyCode", agency}, {"CmpCode", company}, {"dUpLimit", upper}, {"dAPR", apr}});
   }
   // Tiers: "upper@apr" of an agency's company, in the order of the upper limits.

@@ -12,7 +12,7 @@
 #include "platform/ui/list_controls.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -35,8 +35,8 @@ protected:
     if (HasFatalFailure()) return;
     // Agency 01 holds the sample's producers ADM, JD and CSR; this adds 077 with a default
     // commission of 5, and the security level and password of 077 in the dictionary.
-    testkit::AgencyData more;
-    more.Profile(testkit::kProducer, "01", "077", "Pat Keller")
+    platform::host::agency::AgencyData more;
+    more.Profile(platform::host::agency::kProducer, "01", "077", "Pat Keller")
         .Address("7 Elm Street", "", "Springfield", "IL", "62704")
         .Alpha("KELLER")
         .Column("Email", "pat@mainstreet.example")
@@ -196,7 +196,7 @@ TEST_F(ProducerScreenTest, NewProducer) {
   EXPECT_EQ(host::GetExtraField("0020991", "88"), "0");
   EXPECT_EQ(host::GetExtraField("0020206", "88"), "2175550188");
   EXPECT_EQ(host::GetExtraField("0020201", "88"), "0");
-  EXPECT_EQ(ApRecord(testkit::AgencyData::ApKeyOf(testkit::kProducer, "01", "088")).substr(25, 12), "Lee Newcomer");
+  EXPECT_EQ(ApRecord(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kProducer, "01", "088")).substr(25, 12), "Lee Newcomer");
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);

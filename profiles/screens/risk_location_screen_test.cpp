@@ -9,7 +9,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -77,7 +77,7 @@ TEST_F(RiskLocationTest, ANewLocationTakesTheHighestNumberPlusOne) {
       t.Close();
     }
     if (!c.stored.empty()) {
-      testkit::AgencyData more;
+      platform::host::agency::AgencyData more;
       for (int n : c.stored) {
         more.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     2"}, {"Number", int64_t{n}},
                              {"Name", "Loc " + std::to_string(n)}});

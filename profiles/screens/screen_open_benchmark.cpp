@@ -17,7 +17,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/tellary_test_library.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 #include "testkit/file_opens.h"
 
 namespace profiles {
@@ -41,7 +41,7 @@ class Session {
 public:
   Session() {
     SetBuildBin();
-    error_ = testkit::SeedSampleData();
+    error_ = platform::host::agency::SeedSampleData();
     host::SetContext(host::kCurrentAgency, "01");
     host::SetContext(host::kChainAgy, "01");
     host::SetDialogDriver(&script_);

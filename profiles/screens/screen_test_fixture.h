@@ -7,8 +7,8 @@
 //
 //   class BankScreenTest : public ScreenTest {};
 //   TEST_F(BankScreenTest, ...) {
-//     testkit::AgencyData more;
-//     more.Profile(testkit::kBank, "01", "004", "Fourth Bank");
+//     platform::host::agency::AgencyData more;
+//     more.Profile(platform::host::agency::kBank, "01", "004", "Fourth Bank");
 //     ASSERT_EQ(more.Build(), "");
 //     script_.ExpectForm("Bank Maintenance", [](TForm& f) { UserClick(f, "btnExit"); });
 //     EXPECT_EQ(Show("ShowBankProfile", "004"), 2);
@@ -39,7 +39,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/tellary_test_library.h"
-#include "testkit/agency/two_agency_test.h"
+#include "testkit/two_agency_test.h"
 
 namespace profiles::testing {
 
@@ -119,7 +119,7 @@ protected:
   static std::string ApPath() { return platform::host::IndexEntry("ap"); }
 
   // Build: writes what data holds; the test stops when that fails.
-  static void Build(const testkit::AgencyData& data) { ASSERT_EQ(data.Build(), ""); }
+  static void Build(const platform::host::agency::AgencyData& data) { ASSERT_EQ(data.Build(), ""); }
   // ApRecord / ExtApRecord: the "ap" (160 bytes) / "extap" (138 bytes) record of a key as
   // stored, empty when there is none; read through libKettrel.
   static std::string ApRecord(const std::string& key) { return StoredRecord(ApPath(), key, 160); }

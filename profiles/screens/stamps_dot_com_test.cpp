@@ -20,7 +20,7 @@
 #include "profiles/screens/agent_profile.h"
 #include "profiles/screens/export_frame.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -89,7 +89,7 @@ protected:
     }
   }
   static void RegisterKit() {
-    testkit::AgencyData kit;
+    platform::host::agency::AgencyData kit;
     kit.RegistryValue("HKCR\\StampsDotCom.PDK5\\InprocServer32", "", "FakeStamps.dll");
     kit.RegistryValue("HKCR\\StampsDotCom.SDCPrintUIOptions\\InprocServer32", "", "FakeStamps.dll");
     Build(kit);

@@ -14,7 +14,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -42,7 +42,7 @@ protected:
     // sample's kind D stays as it is.
     // The installation's submission statuses (agency "99") are "  1" Quoted and "  4" Lost;
     // the sample's rows under agencies 01 and 02 are not the installation's.
-    testkit::AgencyData more;
+    platform::host::agency::AgencyData more;
     more.Row("StatusType", {{"StatType", "S"}, {"Number", "  1"}, {"Desc", "Open"}, {"IsClosed", false}});
     more.Row("StatusType", {{"StatType", "S"}, {"Number", "  2"}, {"Desc", "Done"}, {"IsClosed", true}});
     more.Row("StatusType", {{"StatType", "S"}, {"Number", "  3"}, {"Desc", "Held"}, {"IsClosed", false}});
@@ -137,7 +137,7 @@ TEST_F(StatusCodeTest, TypesStayInsideTheirKind) {
 // stored " AB" in the screen's kind; a code typed and saved without leaving the field saves
 // that code, not the one shown before; a blank code is refused and nothing is stored.
 TEST_F(StatusCodeTest, TypesSaveTheCodeInTheField) {
-  testkit::AgencyData settings;
+  platform::host::agency::AgencyData settings;
   settings.Setting("Settings", "G_fSnapUpperOthers", "1");
   Build(settings);
   script_.ExpectForm(kTypes, [](TForm& f) {

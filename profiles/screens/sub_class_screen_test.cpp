@@ -19,14 +19,14 @@
 #include "profiles/screens/screen_text.h"
 #include "profiles/screens/sub_class_screen.h"
 #include "profiles/screens/sub_class_record.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
 
 namespace ui = platform::ui;
 namespace host = platform::host;
-using testkit::AgencyData;
+using platform::host::agency::AgencyData;
 using ui::TForm;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -50,10 +50,10 @@ protected:
     // Motorcycle; its neighbours 000 and 003 hold one each; 002 (Homeowners) none. Agency
     // 02's class 001 holds 1 Sailboat.
     AgencyData more;
-    more.Profile(testkit::kClass, "01", "000", "Misc");
-    more.Profile(testkit::kClass, "01", "003", "Marine");
-    more.Item(testkit::kSubClass, "01", "000", "7", "Other");
-    more.Item(testkit::kSubClass, "01", "003", "1", "Yacht");
+    more.Profile(platform::host::agency::kClass, "01", "000", "Misc");
+    more.Profile(platform::host::agency::kClass, "01", "003", "Marine");
+    more.Item(platform::host::agency::kSubClass, "01", "000", "7", "Other");
+    more.Item(platform::host::agency::kSubClass, "01", "003", "1", "Yacht");
     Build(more);
   }
 
@@ -71,7 +71,7 @@ protected:
     return result;
   }
   static std::string Record(const char* agency, const char* cls, const char* number) {
-    return ExtApRecord(AgencyData::ExtApKeyOf(testkit::kSubClass, agency, cls, number));
+    return ExtApRecord(AgencyData::ExtApKeyOf(platform::host::agency::kSubClass, agency, cls, number));
   }
   static Rows SubClasses(const std::string& agency) { return TableRows("SubClass", agency, {"ClsNum", "Number", "Name"}); }
   // PutRecord: a stored record replaced by bytes (through libKettrel).
@@ -195,7 +195,7 @@ TEST_F(SubClassTest, SavingInPlaceKeepsTheRecordsOwnBytes) {
   std::string old = Record("01", "001", "1");
   ASSERT_EQ(old.size(), 138u);
   std::memcpy(&old[62], "FOREIGN-BYTES", 13);  // Add1
-  PutRecord(AgencyData::ExtApKeyOf(testkit::kSubClass, "01", "001", "1"), old);
+  PutRecord(AgencyData::ExtApKeyOf(platform::host::agency::kSubClass, "01", "001", "1"), old);
   script_.ExpectForm(kAuto, [](TForm& f) {
     ui::UserClick(f, "btnLast");  // the screen reads subclass 2 first
     ui::UserClick(f, "btnFirst");
@@ -234,8 +234,8 @@ TEST_F(SubClassTest, NoFreeNumberIsSaidInWords) {
   // Rule: when every subclass number of the class is taken (its top item is 999999), Save
   // says so in words, logs it, writes nothing and keeps the entries.
   AgencyData more;
-  more.Item(testkit::kSubClass, "01", "002", "1", "Dwelling");
-  more.Item(testkit::kSubClass, "01", "002", "999999", "Top");
+  more.Item(platform::host::agency::kSubClass, "01", "002", "1", "Dwelling");
+  more.Item(platform::host::agency::kSubClass, "01", "002", "999999", "Top");
   Build(more);
   script_.ExpectForm(kHome, [this](TForm& f) {
     ui::UserClick(f, "btnAdd");
@@ -344,7 +344,7 @@ TEST_F(SubClassTest, CopyFillsTheClass) {
   // numbers, rebuilds the alpha codes from the names, and overwrites a number the
   // destination holds (row and record alike).
   AgencyData more;
-  more.Item(testkit::kSubClass, "01", "002", "2", "Old Name That Is Long");
+  more.Item(platform::host::agency::kSubClass, "01", "002", "2", "Old Name That Is Long");
   Build(more);
   script_.ExpectForm(kHome, [this](TForm& f) {
     ui::UserClick(f, "btnCopy");

@@ -8,7 +8,7 @@
 
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -29,9 +29,9 @@ protected:
     if (HasFatalFailure()) return;
     // Agency 01 holds the sample's transactions 001 (type 1) and 002 (type 2); this adds 007
     // (type 7) and 012 with a type outside 1 to 9.
-    testkit::AgencyData more;
-    more.Profile(testkit::kTransaction, "01", "007", "Cancel Flat").Column("TrnType", int64_t{7});
-    more.Profile(testkit::kTransaction, "01", "012", "Legacy Code").Column("TrnType", int64_t{12});
+    platform::host::agency::AgencyData more;
+    more.Profile(platform::host::agency::kTransaction, "01", "007", "Cancel Flat").Column("TrnType", int64_t{7});
+    more.Profile(platform::host::agency::kTransaction, "01", "012", "Legacy Code").Column("TrnType", int64_t{12});
     Build(more);
   }
   static std::vector<std::string> Row(const std::string& number, const std::vector<std::string>& columns) {
@@ -138,8 +138,8 @@ TEST_F(TransactionScreenTest, CreateNewAndGoldenApRecord) {
 // A code whose "ap" record is on file without its row shows as new with its number; Save
 // adds its row (the add audit record) and rewrites the record, nothing else is touched.
 TEST_F(TransactionScreenTest, ApOnlyCodeSavesItsRow) {
-  testkit::AgencyData more;
-  more.Profile(testkit::kTransaction, "01", "030", "Record Only").ApOnly();
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kTransaction, "01", "030", "Record Only").ApOnly();
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(ControlText(f, "apTrn"), "30");

@@ -41,7 +41,7 @@ protected:
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
     // The sample's kind D: 001 Open, 002 Done; this adds kind P.
-    testkit::AgencyData more;
+    platform::host::agency::AgencyData more;
     more.Row("StatusType", {{"StatType", "P"}, {"Number", "010"}, {"Desc", "Pending"}, {"IsClosed", false}});
     more.Row("StatusType", {{"StatType", "P"}, {"Number", "020"}, {"Desc", "Paid"}, {"IsClosed", true}});
     Build(more);

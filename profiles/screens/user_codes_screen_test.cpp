@@ -15,7 +15,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/paths.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -37,7 +37,7 @@ protected:
     if (HasFatalFailure()) return;
     // Agency 01: "1" AA Preferred (sample), "1" AB Active, "2" BB Referral (sample), "T" NE
     // North East, "S" WEB Web Site. Agency 02: "1" LK Lake Club (sample), "T" SW South West.
-    testkit::AgencyData more;
+    platform::host::agency::AgencyData more;
     more.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AB"}, {"UserDesc", "Active"}});
     more.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "T"}, {"UserCode", "NE"}, {"UserDesc", "North East"}});
     more.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "S"}, {"UserCode", "WEB"}, {"UserDesc", "Web Site"}});

@@ -11,7 +11,7 @@
 #include "platform/ui/mask_edit.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace profiles {
 namespace {
@@ -33,15 +33,15 @@ protected:
     if (HasFatalFailure()) return;
     // Agency 01 holds the sample's vendor 006 and companies 005 and 007; this adds company 9,
     // vendor 011 with its 1099 data, and the "ap" record of vendor 012 whose row is missing.
-    testkit::AgencyData more;
-    more.Profile(testkit::kCompany, "01", "9", "Ninth Mutual");
-    more.Profile(testkit::kVendor, "01", "011", "Tax Advisors LLC")
+    platform::host::agency::AgencyData more;
+    more.Profile(platform::host::agency::kCompany, "01", "9", "Ninth Mutual");
+    more.Profile(platform::host::agency::kVendor, "01", "011", "Tax Advisors LLC")
         .Column("SSN", "123456789")
         .Column("FedID", "98-7654321")
         .Column("Ten99Type", "N")
         .Column("Ten99Amt", 250.0)
         .Column("Ten99OrganType", "P");
-    more.Profile(testkit::kVendor, "01", "012", "Record Only").ApOnly();
+    more.Profile(platform::host::agency::kVendor, "01", "012", "Record Only").ApOnly();
     Build(more);
   }
   void Rights(const char* rights) { host::SetRights("01", "513", *host::ParseRights(rights)); }
@@ -49,7 +49,7 @@ protected:
     return TableRowWhere("Vendor", {{"AgyCode", "01"}, {"Number", platform::base::StoredCode(number, 3)}}, columns);
   }
   static std::string CompanyAp(const char* number) {
-    return ApRecord(testkit::AgencyData::ApKeyOf(testkit::kCompany, "01", number));
+    return ApRecord(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kCompany, "01", number));
   }
 };
 
@@ -122,7 +122,7 @@ TEST_F(VendorScreenTest, ApOnlyVendorIsNew) {
   EXPECT_EQ(Show("ShowVendorProfile", "012"), ui::mrCancel);
   const std::string alpha = platform::base::PadRight(host::AlphaKey("The Paper Company", 'C'), 6);
   EXPECT_EQ(Row("012", {"Name", "AlphaCode"}), (std::vector<std::string>{"The Paper Company", alpha}));
-  const std::string record = ApRecord(testkit::AgencyData::ApKeyOf(testkit::kVendor, "01", "012"));
+  const std::string record = ApRecord(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kVendor, "01", "012"));
   ASSERT_EQ(record.size(), 160u);
   EXPECT_EQ(record.substr(19, 6), alpha);
   EXPECT_EQ(record[50], 'V');
@@ -212,8 +212,8 @@ TEST_F(VendorScreenTest, SsnAsStored) {
   } cases[] = {{"123456789", "123-45-6789"}, {"987-65-4321", "987-65-4321"}, {" 555443333 ", "555-44-3333"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    testkit::AgencyData vendor;
-    vendor.Profile(testkit::kVendor, "01", "011", "Tax Advisors LLC").Column("SSN", c.stored);
+    platform::host::agency::AgencyData vendor;
+    vendor.Profile(platform::host::agency::kVendor, "01", "011", "Tax Advisors LLC").Column("SSN", c.stored);
     Build(vendor);
     script_.ExpectForm(kScreen, [&](TForm& f) {
       EXPECT_EQ(Text(f, "fld1099SSN"), c.shown);

@@ -42,7 +42,7 @@ public:
     data_.InTransaction([&] {
       for (int c = 0; c < kClients && c < policies; ++c) {
         const std::string number = std::to_string(c + 1);
-        testkit::FixedRecord main(160);
+        platform::host::agency::FixedRecord main(160);
         main.Text(0, 16, ApClientKey("01", number, "00")).Text(16, 3, "001").Text(25, 25, "Client " + number);
         for (std::string record : {main.Bytes(), ApClientDetail("01", number, "  2", "  2", "  2").Bytes()}) {
           int32_t len = static_cast<int32_t>(record.size());

@@ -34,7 +34,7 @@
 #include "platform/pvdb/query.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/paths.h"
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 namespace reassign::testing {
 
@@ -48,14 +48,14 @@ inline constexpr const char* kSuspKeys = "0+11;2+9 dup;16+6 dup;0+2,15+1,16+6 du
 
 // ApClientKey: the key of a client's "ap" record of a sequence.
 inline std::string ApClientKey(const std::string& agency, const std::string& number, const std::string& seq) {
-  return testkit::AgencyData::ApKeyOf(testkit::kClient, agency, number).substr(0, 14) + seq;
+  return platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kClient, agency, number).substr(0, 14) + seq;
 }
 
 // ApClientDetail: a client's sequence "01" record with its producer, sub-producer and CSR.
-inline testkit::FixedRecord ApClientDetail(const std::string& agency, const std::string& number,
+inline platform::host::agency::FixedRecord ApClientDetail(const std::string& agency, const std::string& number,
                                            const std::string& producer, const std::string& subProducer,
                                            const std::string& csr) {
-  testkit::FixedRecord r(160);
+  platform::host::agency::FixedRecord r(160);
   r.Text(0, 16, ApClientKey(agency, number, "01")).Text(16, 3, "001");
   r.Text(62, 3, producer).Text(69, 3, subProducer).Text(72, 3, csr);
   return r;
@@ -78,14 +78,14 @@ struct Policy {
 };
 
 inline std::string PolRecord(const Policy& p) {
-  testkit::FixedRecord r(kPolLength);
+  platform::host::agency::FixedRecord r(kPolLength);
   r.Text(0, 2, p.agency).Text(2, 20, p.number).Text(22, 2, p.seq);
   r.Text(39, 2, p.dpt).Text(41, 3, p.cmp).Text(44, 3, p.cls).Text(47, 3, p.trn).Text(59, 3, p.prd);
   return r.Bytes();
 }
 
 inline std::string SuspRecord(const std::string& agency, const std::string& item, const std::string& assigned) {
-  testkit::FixedRecord r(kSuspLength);
+  platform::host::agency::FixedRecord r(kSuspLength);
   r.Text(0, 2, agency).Text(2, 9, item).Byte(15, 'P').Number(16, 6, assigned);
   return r.Bytes();
 }
@@ -127,16 +127,16 @@ public:
   // The two agencies and their codes (rows and, for producers, "ap" records).
   void SeedAgencies() {
     dirty_ = true;
-    pending_.Profile(testkit::kAgency, "01", "01", "Main Street Agency");
-    pending_.Profile(testkit::kAgency, "02", "02", "Harbor Agency");
+    pending_.Profile(platform::host::agency::kAgency, "01", "01", "Main Street Agency");
+    pending_.Profile(platform::host::agency::kAgency, "02", "02", "Harbor Agency");
     for (const auto& [agency, number, name] : std::vector<std::tuple<std::string, std::string, std::string>>{
              {"01", "1", "Alice Archer"}, {"01", "2", "Bob Baker"}, {"01", "3", "Carol Cole"},
              {"01", "12", "Dora Dale"}, {"02", "1", "Zed Zimmer"}, {"02", "2", "Yan Young"}}) {
-      pending_.Profile(testkit::kProducer, agency, number, name);
+      pending_.Profile(platform::host::agency::kProducer, agency, number, name);
     }
-    for (const auto& [kind, table] : {std::pair{testkit::kTransaction, "Trans"}, std::pair{testkit::kClass, "ClassTypes"},
-                                      std::pair{testkit::kCompany, "Company"}, std::pair{testkit::kDepartment, "Department"}}) {
-      const bool department = kind == testkit::kDepartment;
+    for (const auto& [kind, table] : {std::pair{platform::host::agency::kTransaction, "Trans"}, std::pair{platform::host::agency::kClass, "ClassTypes"},
+                                      std::pair{platform::host::agency::kCompany, "Company"}, std::pair{platform::host::agency::kDepartment, "Department"}}) {
+      const bool department = kind == platform::host::agency::kDepartment;
       for (const char* number : {"1", "2"}) {
         pending_.Profile(kind, "01", number, std::string(table) + (department ? " " : "  ") + number).TableOnly();
       }
@@ -160,7 +160,7 @@ public:
   void AddClient(const std::string& agency, const std::string& number, const std::string& producer,
                  const std::string& subProducer, const std::string& csr, const std::string& name = "Client") {
     dirty_ = true;
-    pending_.Profile(testkit::kClient, agency, number, name)
+    pending_.Profile(platform::host::agency::kClient, agency, number, name)
         .Column("Underwriter", producer)
         .Column("SubPrdCode", subProducer)
         .Column("CSR", csr);
@@ -274,15 +274,15 @@ public:
 
 private:
   // Fresh: a builder that knows the fixture's record files.
-  testkit::AgencyData Fresh() const {
-    testkit::AgencyData data;
+  platform::host::agency::AgencyData Fresh() const {
+    platform::host::agency::AgencyData data;
     data.RecordFile("pol", PolPath(), kPolLength, kPolKeys);
     data.RecordFile("diandx", SuspPath(), kSuspLength, kSuspKeys);
     return data;
   }
 
   platform::host::testing::ScopedHostRoot root_;
-  testkit::AgencyData pending_ = Fresh();
+  platform::host::agency::AgencyData pending_ = Fresh();
   bool dirty_ = true;
   std::vector<int32_t> holders_;
   std::shared_ptr<platform::pvdb::PvConnection> database_;

@@ -13,7 +13,7 @@
 
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 #include "utilities/reassign/reassign_fixture.h"
 
 namespace reassign::testing {
@@ -128,7 +128,7 @@ TEST_F(ReassignProgram, UnattendedItQuitsChangingNothing) {
 TEST(ReassignOnSeededData, MovesAProducerInBothStores) {
   ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
   platform::host::testing::ScopedHostRoot root(platform::host::testing::TestRootName());
-  ASSERT_EQ(testkit::SeedSampleData(), "");
+  ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
   SharedMachine().SetSetting("Machine", "UIMode", "terminal");
   std::string output;
   const int code = RunProgram({"/a01", "/c" + platform::host::IndexFilePath()},

@@ -21,8 +21,8 @@
 #include "platform/pvdb/table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/user_input.h"
-#include "testkit/agency/two_agency_test.h"
-#include "testkit/agency/utility_files.h"
+#include "testkit/two_agency_test.h"
+#include "platform/host/agency/utility_files.h"
 #include "testkit/run_program.h"
 #include "testkit/turn_recorder.h"
 #include "utilities/scarrow/scarrow_form.h"
@@ -57,7 +57,7 @@ using StoredRow = std::vector<std::pair<std::string, platform::pvdb::Value>>;
 size_t AgencyOffset(const std::string& file) {
   if (file == "ap") return 6;
   if (file == "extap") return 3;
-  for (const testkit::UtilityFile& f : testkit::kUtilityFiles) {
+  for (const platform::host::agency::UtilityFile& f : platform::host::agency::kUtilityFiles) {
     if (file == f.name) return f.agencyOffset;
   }
   return 0;
@@ -105,9 +105,9 @@ protected:
     TwoAgencyTest::SetUp();
     if (HasFatalFailure()) return;
     dataFolder_ = Root() + "\\DATA\\";
-    testkit::AgencyData more;
-    testkit::AddUtilityData(more, dataFolder_, "01", "17");
-    testkit::AddUtilityData(more, dataFolder_, "02", "21");
+    platform::host::agency::AgencyData more;
+    platform::host::agency::AddUtilityData(more, dataFolder_, "01", "17");
+    platform::host::agency::AddUtilityData(more, dataFolder_, "02", "21");
     ASSERT_EQ(more.Build(), "");
     script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
     platform::host::SetDialogDriver(&script_);
@@ -116,7 +116,7 @@ protected:
 
   std::vector<std::string> FileNames() const {
     std::vector<std::string> names = {"ap", "extap"};
-    for (const testkit::UtilityFile& f : testkit::kUtilityFiles) names.emplace_back(f.name);
+    for (const platform::host::agency::UtilityFile& f : platform::host::agency::kUtilityFiles) names.emplace_back(f.name);
     return names;
   }
 

@@ -1,5 +1,5 @@
-// File: testkit/agency/sample_agency.cpp
-#include "testkit/agency/sample_agency.h"
+// File: platform/host/agency/sample_agency.cpp
+#include "platform/host/agency/sample_agency.h"
 
 #include "platform/base/text.h"
 #include "platform/host/check_store.h"
@@ -7,7 +7,7 @@
 #include "platform/host/host_files.h"
 #include "platform/winenv/files.h"
 
-namespace testkit {
+namespace platform::host::agency {
 namespace {
 
 // The blank masked texts the screens store for an empty ZIP, phone and fax.
@@ -234,4 +234,4 @@ std::string SeedSampleData() {
   return {};
 }
 
-}  // namespace testkit
+}  // namespace platform::host::agency

@@ -1,4 +1,4 @@
-// File: testkit/agency/agency_data.h
+// File: platform/host/agency/agency_data.h
 // AgencyData: builds one agency data tree in code, in both stores at once, the way the
 // screens leave it: Pervasive table rows (pvdb), "ap" and "extap" records (through
 // libKettrel), the index-file entries of the stand-in host, the SQL name (registered in
@@ -7,15 +7,15 @@
 //
 // Usage (a machine and CORVANE_HOST_ROOT set up first; paths default under the host root):
 //
-//   testkit::AgencyData data = testkit::TwoAgencies();      // ready sample (sample_agency.h)
-//   data.Profile(testkit::kBank, "01", "004", "Fourth Bank") // a Bank row + its "ap" record
+//   platform::host::agency::AgencyData data = platform::host::agency::TwoAgencies();      // ready sample (sample_agency.h)
+//   data.Profile(platform::host::agency::kBank, "01", "004", "Fourth Bank") // a Bank row + its "ap" record
 //       .Address("4 Main St", "", "Springfield", "IL", "62701")
 //       .Column("NextCheck", 4001);
-//   data.Item(testkit::kSubClass, "01", "001", "7", "Vans"); // SubClass row + "extap" "009"
+//   data.Item(platform::host::agency::kSubClass, "01", "001", "7", "Vans"); // SubClass row + "extap" "009"
 //   data.Row("Policy", {{"AgyCode", "01"}, {"PolNum", "P-1"}, {"CltNum", "    17"}});
-//   data.Profile(testkit::kVendor, "01", "009", "Ap Only").ApOnly();  // no table row
+//   data.Profile(platform::host::agency::kVendor, "01", "009", "Ap Only").ApOnly();  // no table row
 //   data.RecordFile("pol", "C:\\ORLENNE\\DATA\\POL", 200, "0+22;22+6 dup")
-//       .Record("pol", testkit::FixedRecord(200).Text(0, 2, "01").Number(2, 20, "P-1"));
+//       .Record("pol", platform::host::agency::FixedRecord(200).Text(0, 2, "01").Number(2, 20, "P-1"));
 //   data.RegistryValue("HKCU\\Software\\Corvane", "Agency", "01");
 //   std::string error = data.Build();                       // "" when everything was written
 //
@@ -41,7 +41,7 @@
 #include <variant>
 #include <vector>
 
-namespace testkit {
+namespace platform::host::agency {
 
 // FixedRecord: a fixed-width record image built field by field at byte offsets (from 0).
 // Text is left-aligned and blank-padded or cut; Number right-justified with blanks; Zeros
@@ -175,4 +175,4 @@ private:
   std::vector<Step> steps_;
 };
 
-}  // namespace testkit
+}  // namespace platform::host::agency

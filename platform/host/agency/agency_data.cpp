@@ -1,5 +1,5 @@
-// File: testkit/agency/agency_data.cpp
-#include "testkit/agency/agency_data.h"
+// File: platform/host/agency/agency_data.cpp
+#include "platform/host/agency/agency_data.h"
 
 #include <map>
 #include <stdexcept>
@@ -20,7 +20,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/registry.h"
 
-namespace testkit {
+namespace platform::host::agency {
 namespace {
 
 namespace host = platform::host;
@@ -566,4 +566,4 @@ std::string AgencyData::Build() const {
   return {};
 }
 
-}  // namespace testkit
+}  // namespace platform::host::agency

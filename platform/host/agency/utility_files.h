@@ -1,4 +1,4 @@
-// File: testkit/agency/utility_files.h
+// File: platform/host/agency/utility_files.h
 // The record files and rows the data-maintenance programs work on, beyond what the screens
 // keep: an extension of the agency-data builder. For one agency it adds records to "pol",
 // "memondx", "memodata" (variable length), "diandx", "diadata", "jcki" and "desc" (each file
@@ -18,8 +18,8 @@
 //                        dated ":40729", ":40730", ":40731", ":40700"
 //   desc       64 bytes  key 0 "0+8"    agency 0, code 2 (6)
 //
-//   testkit::AgencyData data;
-//   testkit::AddUtilityData(data, Root() + "\\DATA\\", "01", "17");
+//   platform::host::agency::AgencyData data;
+//   platform::host::agency::AddUtilityData(data, Root() + "\\DATA\\", "01", "17");
 //   ASSERT_EQ(data.Build(), "");
 //
 // Who may call it: tests and benchmarks of the data-maintenance programs.
@@ -27,9 +27,9 @@
 
 #include <string>
 
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
-namespace testkit {
+namespace platform::host::agency {
 
 // UtilityFile: one of the record files above.
 struct UtilityFile {
@@ -52,4 +52,4 @@ inline constexpr const char* kJckiDates[] = {":40729", ":40730", ":40731", ":407
 void AddUtilityData(AgencyData& data, const std::string& dataFolder, const std::string& agency,
                     const std::string& client);
 
-}  // namespace testkit
+}  // namespace platform::host::agency

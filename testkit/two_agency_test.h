@@ -1,4 +1,4 @@
-// File: testkit/agency/two_agency_test.h
+// File: testkit/two_agency_test.h
 // TwoAgencyTest: a GoogleTest fixture (header only, for test programs) on the two sample
 // agencies: the test program's one machine (the record manager and the host's libraries read
 // the machine once per process), a fresh product root per test (CORVANE_HOST_ROOT), the
@@ -7,8 +7,8 @@
 //
 //   class BankScreen : public testkit::TwoAgencyTest {};
 //   TEST_F(BankScreen, SavesNewBank) {
-//     testkit::AgencyData more;
-//     more.Profile(testkit::kBank, "01", "009", "Record Only").ApOnly();
+//     platform::host::agency::AgencyData more;
+//     more.Profile(platform::host::agency::kBank, "01", "009", "Record Only").ApOnly();
 //     ASSERT_EQ(more.Build(), "");
 //     ... load libTellary.so, call ShowBankProfile, check the Bank table and "ap" ...
 //   }
@@ -18,7 +18,7 @@
 
 #include "platform/host/host_context.h"
 #include "platform/host/host_test_machine.h"
-#include "testkit/agency/sample_agency.h"
+#include "platform/host/agency/sample_agency.h"
 
 namespace testkit {
 

@@ -1,8 +1,8 @@
-// File: testkit/agency/agency_data_test.cpp
+// File: platform/host/agency/agency_data_test.cpp
 // The agency-data builder: rows and records agree, the SQL name reaches the same store as
 // the risk database, a second build replaces rather than duplicates, and any record file
 // can be built from its key spec.
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/table.h"
 #include "platform/winenv/registry.h"
-#include "testkit/agency/sample_agency.h"
-#include "testkit/agency/two_agency_test.h"
+#include "platform/host/agency/sample_agency.h"
+#include "testkit/two_agency_test.h"
 
-namespace testkit {
+namespace platform::host::agency {
 namespace {
 
 using platform::host::testing::ScopedHostRoot;
@@ -209,4 +209,4 @@ TEST_F(AgencyDataTest, UnknownTableIsReported) {
 }
 
 }  // namespace
-}  // namespace testkit
+}  // namespace platform::host::agency

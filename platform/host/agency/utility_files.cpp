@@ -1,8 +1,8 @@
-#include "testkit/agency/utility_files.h"
+#include "platform/host/agency/utility_files.h"
 
 #include "platform/base/text.h"
 
-namespace testkit {
+namespace platform::host::agency {
 
 namespace {
 
@@ -60,4 +60,4 @@ void AddUtilityData(AgencyData& data, const std::string& dataFolder, const std::
   data.Row("State", {{"AgyCode", agency}, {"StateCode", "IL"}});
 }
 
-}  // namespace testkit
+}  // namespace platform::host::agency

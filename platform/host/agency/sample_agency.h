@@ -1,4 +1,4 @@
-// File: testkit/agency/sample_agency.h
+// File: platform/host/agency/sample_agency.h
 // The ready sample: two agencies, "01" (Main Street Agency) and "02" (Lakeside Agency), with a
 // few rows in every agency table the screens, check printing and the utilities read, each
 // profile and item with its agreeing "ap" / "extap" record. What it holds (numbers as the
@@ -16,16 +16,16 @@
 //              tables above.
 //   shared:    status types, ZIP codes and counties.
 //
-//   testkit::AgencyData data = testkit::TwoAgencies();
-//   data.Profile(testkit::kBank, "02", "002", "Second Lake Bank");   // add to it
+//   platform::host::agency::AgencyData data = platform::host::agency::TwoAgencies();
+//   data.Profile(platform::host::agency::kBank, "02", "002", "Second Lake Bank");   // add to it
 //   ASSERT_EQ(data.Build(), "");
 #pragma once
 
 #include <string>
 
-#include "testkit/agency/agency_data.h"
+#include "platform/host/agency/agency_data.h"
 
-namespace testkit {
+namespace platform::host::agency {
 
 // TwoAgencies: a builder loaded with the sample above (nothing written until Build).
 AgencyData TwoAgencies();
@@ -35,4 +35,4 @@ AgencyData TwoAgencies();
 // are kept; rows and records of the sample are rewritten. "" or the first failure.
 std::string SeedSampleData();
 
-}  // namespace testkit
+}  // namespace platform::host::agency
