@@ -2,7 +2,7 @@
 // corvane-host: the stand-in host's control command, for tests, scripts and the demo. It
 // works on the machine CORVANE_MACHINE names and the product root CORVANE_HOST_ROOT.
 //
-//   corvane-host seed                        the two sample agencies (testkit/agency), index and settings files
+//   corvane-host seed                        the two sample agencies (platform/host/agency), index and settings files
 //   corvane-host show                        the context and the index file
 //   corvane-host set <key> <value>           a context value (Agency, ChainAgy, ChainOpr, ...)
 //   corvane-host rights <agency> <item> <r>  rights as "DEAV" letters, "-" for refused

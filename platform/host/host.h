@@ -5,7 +5,7 @@
 // extra fields (extra_fields.h), checks and their printing (check_store.h, check_printing.h),
 // logs and journal (host_logs.h), dialogs and scripted answers (host_dialogs.h). Tests and the
 // corvane-host command use it; the host's libraries (exports/) answer the system's calls from
-// the same state. Sample agency data comes from testkit's builder (testkit/agency).
+// the same state. Sample agency data comes from its builder (platform/host/agency).
 //
 //   ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
 //   platform::host::SetContext(platform::host::kCurrentAgency, "01");

@@ -1,7 +1,7 @@
 // File: profiles/screens/screen_test_fixture.h
 // Tests only: the profile screens as the main program uses them. libTellary.so is loaded
 // with dlopen against the stand-in host; each test gets a fresh host root holding the two
-// sample agencies (testkit/agency: agency 01 current), a virtual clock, and one scripted
+// sample agencies (platform/host/agency: agency 01 current), a virtual clock, and one scripted
 // driver that is in force in the test's own slot, the library's slot and the host dialogs'
 // slot, so every box and form of the library and of the host goes through the one script.
 //

@@ -1,6 +1,6 @@
 // File: setup/engine/copy_steps.h
 // Three steps of the installation proper and the open-with-retries they share:
-//   LZExpandFile     expands one distribution file (SZDD, setup/szdd.h) to its destination; a
+//   LZExpandFile     expands one distribution file (SZDD, setup/sources/szdd.h) to its destination; a
 //                    file without the SZDD signature is copied as it is.
 //   DechunkFile      after the last disk, joins the parts of a split file into its destination.
 //   ExecuteMoveFiles carries out the script's move list inside the product folder.
@@ -13,7 +13,7 @@
 //   if (int rc = LZExpandFile("E:\\disk1\\ap.ex_", "C:\\Orl\\programs\\ap.exe", 0); rc != 0)
 //     ...;   // -1 source, -2 destination, -3 corrupt or truncated stream (already logged)
 //
-// Who may call it: the copy engine, with a run state installed (setup/run_state.h).
+// Who may call it: the copy engine, with a run state installed (setup/core/run_state.h).
 #pragma once
 
 #include <cstdint>
