@@ -16,16 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/agency/sample_agency.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_test_machine.h"
-#include "platform/host/agency/sample_agency.h"
 
 namespace testkit {
 
 class TwoAgencyTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(SeedSampleData(), "");
+    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
     platform::host::SetContext(platform::host::kCurrentAgency, "01");
     platform::host::SetContext(platform::host::kChainAgy, "01");
   }

@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "platform/host/agency/sample_agency.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_records.h"
 #include "platform/host/host_test_machine.h"
@@ -15,7 +16,6 @@
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/table.h"
 #include "platform/winenv/registry.h"
-#include "platform/host/agency/sample_agency.h"
 #include "testkit/two_agency_test.h"
 
 namespace platform::host::agency {
@@ -44,7 +44,7 @@ protected:
   ScopedHostRoot root_{TestRootName()};
 };
 
-class SeededAgencies : public TwoAgencyTest {};
+class SeededAgencies : public testkit::TwoAgencyTest {};
 
 // Rule: a query on "sqlname" and a table on "riskdb" see one store, so the seeded rows are
 // what the query answers, in the stored form (codes right-justified with blanks to the
