@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "profiles/screens/tellary_test_library.h"
 #include "testkit/agency/sample_agency.h"
+#include "testkit/exported_names.h"
 
 namespace profiles {
 namespace {
@@ -58,14 +60,16 @@ TEST_F(TellaryLibrary, LoadsAgainstTheHostAndFillsItsDataPaths) {
   ASSERT_NE(initRiskPath, nullptr);
   initRiskPath();
   EXPECT_EQ(Lookups(), (std::vector<std::string>{"riskdb", "sqlname", "dserver"}));
-  // Tests reach the library's own UI driver slot and clock; nothing else of its inside is
-  // exported.
+  // Tests reach the library's own UI driver slot and clock through C test entries; nothing of
+  // its C++ inside is exported.
   platform::ui::ScriptedDriver script;
   platform::base::SimulatedClock clock;
   EXPECT_TRUE(testing::ScopedTellaryUiDriver(script).Installed());
   EXPECT_TRUE(testing::ScopedTellaryClock(clock).Installed());
-  EXPECT_EQ(dlsym(module, "_ZN8profiles6riskdbB5cxx11E"), nullptr);
-  EXPECT_EQ(dlsym(module, "_ZN8profiles4host13BindHostCallsEv"), nullptr);
+  const std::vector<std::string> exported =
+      testkit::ExportedNames(std::string(std::getenv("CORVANE_BUILD_BIN")) + "/libTellary.so");
+  EXPECT_NE(std::find(exported.begin(), exported.end(), "InitRiskPath"), exported.end());
+  EXPECT_EQ(testkit::CxxNames(exported), std::vector<std::string>{});
 }
 
 TEST_F(TellaryLibrary, MissingHostExportFailsItsInitialisation) {
