@@ -57,7 +57,7 @@ class HostExports : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(testkit::CopySampleData(), "");
   }
   ScopedHostRoot root_{TestRootName()};
 };

@@ -19,7 +19,7 @@ using testing::TestRootName;
 class HostState : public ::testing::Test {
 protected:
   void SeedOrFail() {
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(testkit::CopySampleData(), "");
   }
   ScopedHostRoot root_{TestRootName()};
 };

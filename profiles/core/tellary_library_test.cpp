@@ -37,7 +37,7 @@ class TellaryLibrary : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(testkit::SeedSampleData(), "");
+    ASSERT_EQ(testkit::CopySampleData(), "");
   }
   void TearDown() override { SharedMachine().ClearFaults(); }
   // Load: the library, once per test program (CTest runs each test in a process of its own).

@@ -35,4 +35,10 @@ AgencyData TwoAgencies();
 // are kept; rows and records of the sample are rewritten. "" or the first failure.
 std::string SeedSampleData();
 
+// CopySampleData: what SeedSampleData writes, into the host's root (which must not exist yet),
+// copied from one sample root seeded once per process ("C:\HTSAMPLE"): the root's folders and
+// files copied, every index entry under the sample root pointed at the same place under this
+// one, and the SQL name registered on this root's database. "" or the first failure.
+std::string CopySampleData();
+
 }  // namespace testkit
