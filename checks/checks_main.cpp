@@ -71,7 +71,7 @@ void RegisterTellaryShows() {
 __attribute__((constructor)) void ChecksLoad() {
   RegisterTellaryShows();
   platform::ui::Application().Title = "checks";  // completes the dialog's settings key
-  if (!host::BindChecksHostCalls()) std::fprintf(stderr, "checks: %s\n", host::ChecksBindError().c_str());
+  if (!host_calls::BindChecksHostCalls()) std::fprintf(stderr, "checks: %s\n", host_calls::ChecksBindError().c_str());
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ void TfrmBank::LoadFields(platform::pvdb::TPvTable& table) {
   edtAlpha->SetText(table.FieldByName("AlphaCode").AsString());
   cbActiveStatue->SetItemIndex(table.FieldByName("InactiveAcct").AsBoolean() ? 1 : 0);
   // The next check number: the extra field (the last number used) plus one.
-  const std::string code = host::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
-  const std::string stored = host::LeftPadZero(host::GetDBDEFN2Data(kNextCheckField, " ", code, ""), 6);
+  const std::string code = host_calls::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
+  const std::string stored = host_calls::LeftPadZero(host_calls::GetDBDEFN2Data(kNextCheckField, " ", code, ""), 6);
   edtNextChk->SetText(stored);
   edtNextChk->SetValue(static_cast<double>(edtNextChk->IntValue() + 1));
 }
@@ -145,9 +145,9 @@ void TfrmBank::FillApFields(TApImage& image) {
 }
 
 void TfrmBank::StoreExtraFields() {
-  const auto& calls = host::Calls();
-  const std::string value = host::LeftPadZero(std::to_string(edtNextChk->IntValue() - 1), 5);
-  const std::string key = host::LeftPad(Trim(apBnk->Text()), 6);
+  const auto& calls = host_calls::Calls();
+  const std::string value = host_calls::LeftPadZero(std::to_string(edtNextChk->IntValue() - 1), 5);
+  const std::string key = host_calls::LeftPad(Trim(apBnk->Text()), 6);
   calls.CloseDBFilesExportWrapper(1);
   calls.OpenDBFilesExportWrapper(0);
   calls.PutDBDataExportWrapper(std::string(kNextCheckField).c_str(), value.c_str(), key.c_str(), "");

@@ -125,9 +125,9 @@ void TfrmClsMaint::LoadFields(platform::pvdb::TPvTable& table) {
   // A value outside a list leaves that list without a choice.
   cbClsType->SetValue(Trim(table.FieldByName("ClassType").AsString()));
   cbRiskType->SetValue(Trim(table.FieldByName("RiskType").AsString()));
-  const std::string key = host::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
-  host::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host::GetDBDEFN2Data(kClsAlphaField, " ", key, ""));
+  const std::string key = host_calls::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
+  host_calls::Calls().OpenDBFiles2();
+  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kClsAlphaField, " ", key, ""));
 }
 
 void TfrmClsMaint::WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) {
@@ -143,12 +143,12 @@ void TfrmClsMaint::FillApFields(TApImage& image) {
 }
 
 void TfrmClsMaint::StoreExtraFields() {
-  const std::string key = host::LeftPad(Trim(apCls->Text()), 6);
-  host::Calls().OpenDBFiles2();
-  host::PutDBDEFN2Data(kClsAlphaField, " ", savedAlpha_, key, "");
-  host::PutDBDEFN2Data(kClsTypeField, " ", cbClsType->Value(), key, "");
-  host::PutDBDEFN2Data(kClsRiskTypeField, " ", cbRiskType->Value(), key, "");
-  host::Calls().CloseDBFiles();
+  const std::string key = host_calls::LeftPad(Trim(apCls->Text()), 6);
+  host_calls::Calls().OpenDBFiles2();
+  host_calls::PutDBDEFN2Data(kClsAlphaField, " ", savedAlpha_, key, "");
+  host_calls::PutDBDEFN2Data(kClsTypeField, " ", cbClsType->Value(), key, "");
+  host_calls::PutDBDEFN2Data(kClsRiskTypeField, " ", cbRiskType->Value(), key, "");
+  host_calls::Calls().CloseDBFiles();
 }
 
 void TfrmClsMaint::RzButton1Click() {

@@ -111,9 +111,9 @@ void TfrmDept::LoadFields(platform::pvdb::TPvTable& table) {
   edtFax->SetText(table.FieldByName("Fax").AsString());
   edtContact->SetText(table.FieldByName("Contact").AsString());
   // The alpha code is the host's; the extra-field files stay open after the read.
-  const std::string key = host::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
-  host::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host::GetDBDEFN2Data(kDeptAlphaField, " ", key, ""));
+  const std::string key = host_calls::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
+  host_calls::Calls().OpenDBFiles2();
+  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kDeptAlphaField, " ", key, ""));
 }
 
 void TfrmDept::WriteColumns(platform::pvdb::TPvTable& table, const std::string&) {
@@ -136,10 +136,10 @@ void TfrmDept::FillApFields(TApImage& image) {
 
 void TfrmDept::StoreExtraFields() {
   const std::string key = Trim(apDpt->Text());
-  host::Calls().OpenDBFiles2();
-  host::PutDBDEFN2Data(kDeptPhoneField, " ", StripPhoneMask(edtPhone->Text()), key, "");
-  host::PutDBDEFN2Data(kDeptFaxField, " ", StripPhoneMask(edtFax->Text()), key, "");
-  host::Calls().CloseDBFiles();
+  host_calls::Calls().OpenDBFiles2();
+  host_calls::PutDBDEFN2Data(kDeptPhoneField, " ", StripPhoneMask(edtPhone->Text()), key, "");
+  host_calls::PutDBDEFN2Data(kDeptFaxField, " ", StripPhoneMask(edtFax->Text()), key, "");
+  host_calls::Calls().CloseDBFiles();
 }
 
 }  // namespace profiles

@@ -241,8 +241,8 @@ void TfrmGLMaint::StoreExtraFields() {
   const std::string subAcct = chosen.subAcct.empty() || chosen.subAcct == kNoSubAccounts
                                   ? std::string("N") + std::string(kNoSubAccounts)
                                   : "Y" + chosen.subAcct;
-  const std::string key = host::LeftPad(Trim(apGL->Text()), 6);
-  host::Calls().OpenDBFiles2();
+  const std::string key = host_calls::LeftPad(Trim(apGL->Text()), 6);
+  host_calls::Calls().OpenDBFiles2();
   for (const auto& [field, value] :
        std::initializer_list<std::pair<std::string_view, std::string>>{
            {kGLAlphaField, savedAlpha_},
@@ -252,9 +252,9 @@ void TfrmGLMaint::StoreExtraFields() {
            {kGLInquiryField, OrBlank(cbGLInq->Value())},
            {kGLSubtotalField, OrBlank(cbReportSubT->Value())},
        }) {
-    host::PutDBDEFN2Data(field, " ", value, key, "");
+    host_calls::PutDBDEFN2Data(field, " ", value, key, "");
   }
-  host::Calls().CloseDBFiles();
+  host_calls::Calls().CloseDBFiles();
 }
 
 }  // namespace profiles

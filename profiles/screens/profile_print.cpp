@@ -88,14 +88,14 @@ void PrintProfileList(ui::TForm* owner, std::string_view kindName, std::string_v
   dialog->apStart->KludgeSetApType(kindName);
   dialog->apEnd->KludgeSetApType(kindName);
   if (dialog->ShowModal() != ui::mrOk) return;
-  const std::string first = host::LeftPad(dialog->apStart->Text(), 6);
-  const std::string last = host::LeftPad(dialog->apEnd->Text(), 6);
+  const std::string first = host_calls::LeftPad(dialog->apStart->Text(), 6);
+  const std::string last = host_calls::LeftPad(dialog->apEnd->Text(), 6);
   const int type = dialog->rdTypes->ItemIndex();
   const char kind = type == 1 ? 'L' : type == 2 ? 'D' : 'S';
   const int sort = dialog->rdSort->ItemIndex();
   const char order = sort == 1 ? 'N' : sort == 2 ? 'Z' : 'A';
   const std::string profileCode(code);
-  host::Calls().vPrintProfileReport(profileCode.c_str(), first.c_str(), last.c_str(), kind, order);
+  host_calls::Calls().vPrintProfileReport(profileCode.c_str(), first.c_str(), last.c_str(), kind, order);
 }
 
 }  // namespace profiles

@@ -43,7 +43,7 @@ namespace {
 #undef TELLARY_HOST_IMPORT
 
 __attribute__((constructor)) void TellaryLoad() {
-  if (!host::BindHostCalls()) std::fprintf(stderr, "Tellary: %s\n", host::BindError().c_str());
+  if (!host_calls::BindHostCalls()) std::fprintf(stderr, "Tellary: %s\n", host_calls::BindError().c_str());
   RegisterScreenExports();
 }
 

@@ -83,9 +83,9 @@ void TfrmTransMaint::LoadFields(platform::pvdb::TPvTable& table) {
   edtTrnName->SetText(Trim(table.FieldByName("Name").AsString()));
   // A type outside 1 to 9 leaves the list without a choice.
   cbTransType->SetValue(std::to_string(table.FieldByName("TrnType").AsInteger()));
-  const std::string key = host::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
-  host::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host::GetDBDEFN2Data(kTrnAlphaField, " ", key, ""));
+  const std::string key = host_calls::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
+  host_calls::Calls().OpenDBFiles2();
+  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kTrnAlphaField, " ", key, ""));
 }
 
 bool TfrmTransMaint::ValidateForSave() {
@@ -105,10 +105,10 @@ void TfrmTransMaint::FillApFields(TApImage& image) {
 }
 
 void TfrmTransMaint::StoreExtraFields() {
-  const std::string key = host::LeftPad(Trim(apTrn->Text()), 6);
-  host::Calls().OpenDBFiles2();
-  host::PutDBDEFN2Data(kTrnTypeField, " ", cbTransType->Value(), key, "");
-  host::Calls().CloseDBFiles();
+  const std::string key = host_calls::LeftPad(Trim(apTrn->Text()), 6);
+  host_calls::Calls().OpenDBFiles2();
+  host_calls::PutDBDEFN2Data(kTrnTypeField, " ", cbTransType->Value(), key, "");
+  host_calls::Calls().CloseDBFiles();
 }
 
 }  // namespace profiles

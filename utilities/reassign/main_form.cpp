@@ -64,6 +64,7 @@ platform::base::TDateTime GetBuildDate(std::string_view programPath) {
 }
 
 TForm2::TForm2(TComponent* owner, StartOptions options) : TForm(owner), options_(std::move(options)) {
+  LinkUtilityCalls();
   SetName("Form2");
   SetCaption("Reassignment Utility ");
   BuildControls();
@@ -237,18 +238,18 @@ void TForm2::FormActivate() {
   tsInfo->TabVisible = info;
   if (info) {
     edtInfoDSN->SetText(sqlName_);
-    edtInfoAP->SetText(OrlfilePath("ap"));
-    edtInfoPOL->SetText(OrlfilePath("pol"));
-    edtInfoDiaryNDX->SetText(OrlfilePath("diandx"));
+    edtInfoAP->SetText(host_calls::GetOrlfilePath("ap"));
+    edtInfoPOL->SetText(host_calls::GetOrlfilePath("pol"));
+    edtInfoDiaryNDX->SetText(host_calls::GetOrlfilePath("diandx"));
     edtInfoSQLPath->SetText(sqlPath_);
   }
 }
 
 void TForm2::SetOrlFiles() {
   filesSet_ = true;
-  SelectIndexFile(options_.indexFile);
-  sqlPath_ = OrlfilePath("riskdb");
-  sqlName_ = OrlfilePath("sqlname");
+  host_calls::SetOrlfilesName2(options_.indexFile);
+  sqlPath_ = host_calls::GetOrlfilePath("riskdb");
+  sqlName_ = host_calls::GetOrlfilePath("sqlname");
   for (TEdit* agency : {edtCltAgy, edtPolAgy, edtDiaAgy}) agency->SetText(options_.startAgency);
   ValidateProfile(edtCltAgy->Text(), pnlCltAgy, true, tValidation::vAgy);
   ValidateProfile(edtPolAgy->Text(), pnlPolAgy, true, tValidation::vAgy);
@@ -265,7 +266,7 @@ void TForm2::AgencyExit(TEdit* source) {
   ValidateProfile(edtDiaAgy->Text(), pnlDiaAgy, true, tValidation::vAgy);
 }
 
-std::string TForm2::Agency() const { return LeftPad(Trim(edtCltAgy->Text()), 2); }
+std::string TForm2::Agency() const { return host_calls::LeftPad(Trim(edtCltAgy->Text()), 2); }
 
 tValidation TForm2::PolKind() const {
   switch (rgPolChange->ItemIndex()) {
@@ -284,7 +285,7 @@ bool TForm2::ValidateProfile(const std::string& s, TNamePanel* panel, bool fRequ
     return false;
   }
   const KindInfo& kind = Kind(vType);
-  code = LeftPad(code, kind.width);
+  code = host_calls::LeftPad(code, kind.width);
   bool found = false;
   std::string name;
   try {
@@ -348,10 +349,10 @@ void TForm2::ClickGuarded(const std::function<void()>& work) {
 }
 
 void TForm2::CltRunClick() {
-  std::string agency = LeftPad(Trim(edtCltAgy->Text()), 2);
-  std::string from = LeftPad(Trim(edtCltFrom->Text()), 3);
-  std::string to = LeftPad(Trim(edtCltTo->Text()), 3);
-  std::string producer = LeftPad(Trim(edtCltPrd->Text()), 3);
+  std::string agency = host_calls::LeftPad(Trim(edtCltAgy->Text()), 2);
+  std::string from = host_calls::LeftPad(Trim(edtCltFrom->Text()), 3);
+  std::string to = host_calls::LeftPad(Trim(edtCltTo->Text()), 3);
+  std::string producer = host_calls::LeftPad(Trim(edtCltPrd->Text()), 3);
   int choice = rgCltChange->ItemIndex();
   if (!ValidateProfile(agency, pnlCltAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
   bool blankAllowed = Trim(to).empty() && (choice == 0 || choice == 1);
@@ -375,9 +376,9 @@ void TForm2::CltRunClick() {
 void TForm2::PolRunClick() {
   int choice = rgPolChange->ItemIndex();
   int width = choice == 2 ? 2 : 3;
-  std::string agency = LeftPad(Trim(edtPolAgy->Text()), 2);
-  std::string from = LeftPad(Trim(edtPolFrom->Text()), width);
-  std::string to = LeftPad(Trim(edtPolTo->Text()), width);
+  std::string agency = host_calls::LeftPad(Trim(edtPolAgy->Text()), 2);
+  std::string from = host_calls::LeftPad(Trim(edtPolFrom->Text()), width);
+  std::string to = host_calls::LeftPad(Trim(edtPolTo->Text()), width);
   if (!ValidateProfile(agency, pnlPolAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
   if (choice == 5) {
     ChangeCltPrdToPolPrd(agency, from);
@@ -390,9 +391,9 @@ void TForm2::PolRunClick() {
 }
 
 void TForm2::DiaRunClick() {
-  std::string agency = LeftPad(Trim(edtDiaAgy->Text()), 2);
-  std::string from = LeftPad(Trim(edtDiaFrom->Text()), 3);
-  std::string to = LeftPad(Trim(edtDiaTo->Text()), 3);
+  std::string agency = host_calls::LeftPad(Trim(edtDiaAgy->Text()), 2);
+  std::string from = host_calls::LeftPad(Trim(edtDiaFrom->Text()), 3);
+  std::string to = host_calls::LeftPad(Trim(edtDiaTo->Text()), 3);
   if (!ValidateProfile(agency, pnlDiaAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
   if (rgDiaOption->ItemIndex() == 1) {
     if (!ValidateProfile(from, pnlDiaFrom, true, tValidation::vPrd)) {
@@ -421,15 +422,15 @@ void TForm2::CloseLog() { log_.Close(); }
 // The record files.
 
 bool TForm2::OpenPair(std::string_view key, std::string_view name, RecordFilePair& pair) {
-  const std::string path = OrlfilePath(key);
+  const std::string path = host_calls::GetOrlfilePath(key);
   for (int16_t* handle : {&pair.read, &pair.write}) {
     *handle = static_cast<int16_t>(KettrelOapi());
     int16_t status = btrOpen(*handle, "", path.c_str(), 1, 1, 0);
     if (status != 0) {
       std::string text = "Unable to open " + std::string(name) + (handle == &pair.read ? "Read" : "Write") +
-                         " file " + path + ", status is " + InterpretStatus(status);
+                         " file " + path + ", status is " + host_calls::InterpretStatus(status);
       WriteLog(text);
-      FatalError(text);
+      host_calls::FatalError(text);
       ClosePair(pair);
       return false;
     }
