@@ -11,6 +11,7 @@
 #include "platform/base/cleanup.h"
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/brand.h"
@@ -175,8 +176,10 @@ bool TfrmCheckScreen::fCheckFields() {
 
 PrintRange TfrmCheckScreen::RangeOfFields() const {
   PrintRange range;
-  range.bank = profiles::host_calls::LeftPad(apBank->Text(), 3);
-  range.oper = profiles::host_calls::LeftPad(apOpr->Text(), 3);
+  // The codes in their stored form, however they were typed ("1", "001"); no operator is
+  // three blanks.
+  range.bank = profiles::host_calls::LeftPad(platform::base::StoredCode(apBank->Text(), 3), 3);
+  range.oper = profiles::host_calls::LeftPad(platform::base::StoredCode(apOpr->Text(), 3), 3);
   range.firstCheck = edtStartChk->Text();
   range.lastCheck = edtEndChk->Text();
   range.firstDate = platform::base::FormatDateTime("mm/dd/yyyy", edtStartDate->Date());

@@ -209,6 +209,11 @@ int PrintTheChecks(char reportDigit, char askFlag) {
     DebugLine("fPrintTheChecks outside a check run: nothing done");
     return 0;
   }
+  if (DataModule1->pvtChkTable.Active() && DataModule1->pvtChkTable.IsEmpty()) {
+    // A range without a check prints no blank page and asks nothing; the dialog says so.
+    DebugLine("fPrintTheChecks: no check in the table, nothing printed");
+    return 0;
+  }
   const std::string table = DataModule1->pvtChkTable.TableName().substr(0, kMaxTableName);
   const std::string rptdir = profiles::host_calls::GetOrlfilePath("rptdir");
   DebugLine("Report Name [" + rptdir + "]");

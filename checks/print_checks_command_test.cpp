@@ -12,6 +12,7 @@
 #include "platform/host/host_test_machine.h"
 #include "platform/winenv/files.h"
 #include "testkit/agency/agency_data.h"
+#include "testkit/agency/sample_agency.h"
 #include "testkit/run_program.h"
 
 namespace checks {
@@ -103,6 +104,58 @@ TEST_F(PrintChecksCommandTest, UnattendedPrintsTheRangeShown) {
   EXPECT_NE(run.out.find("fPrintChecks returned"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("printed " + root_.Root() + "\\print\\"), std::string::npos) << run.out;
   EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NYN");
+}
+
+// On a machine made by the sample seed, the bank typed as "1", "  1" or "001" is bank 1: its
+// checks 1001 and 1002 are printed on two pages, each with its payee, amount and amount in
+// words, and marked printed; answering No gives the flags back.
+TEST(PrintChecksOnSeededMachine, TheSampleChecksPrintForEveryFormOfTheBank) {
+  ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+  host::testing::ScopedHostRoot root{host::testing::TestRootName()};
+  host::testing::SharedMachine().SetSetting("Machine", "UIMode", "terminal");
+  struct Case {
+    const char* bank;
+    const char* answer;
+    const char* flags;  // printed flags of 1001, 1002, 1003 afterwards
+  };
+  for (const Case& c : {Case{"1", "y", "YYY"}, Case{"  1", "y", "YYY"}, Case{"001", "y", "YYY"},
+                        Case{"001", "n", "NNY"}}) {
+    SCOPED_TRACE(std::string("[") + c.bank + "] " + c.answer);
+    ASSERT_EQ(testkit::SeedSampleData(), "");
+    for (const char* n : {"1001", "1002"}) ASSERT_TRUE(host::SetCheckFlags("1", n, "N", "N"));
+    host::ClearLogs();
+    const std::string typed = std::string("type edtEndChk 1002\ntype edtStartDate 11/01/2026\n") +
+                              "type edtEndDate 12/31/2026\nclick RzButton1\n" + c.answer + "\nclick RzButton3\n";
+    const testkit::ProgramRun run = testkit::RunAtTerminal("corvane-host", {"print-checks", c.bank, "1001"}, typed);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("Checks Print ok?"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Bank must be valid"), std::string::npos) << run.out;
+    std::vector<std::string> printed;
+    for (const host::Fields& call : host::ReadJournal()) {
+      if (call.size() < 8 || call[0] != "vPrintCRTempFile") continue;
+      EXPECT_EQ(call[6], "2");  // two checks, a page each
+      printed.assign(call.begin() + 8, call.end());
+    }
+    EXPECT_EQ(printed, (std::vector<std::string>{"1001 Office Supply Co 125.50", "1002 Acme Insurance Company 1,200.00"}));
+    EXPECT_EQ(host::FindCheck("  1", "1001")->printed + host::FindCheck("1", "1002")->printed +
+                  host::FindCheck("001", "1003")->printed,
+              c.flags);
+    EXPECT_EQ(host::FindCheck("1", "1001")->issued, std::string(c.flags).substr(0, 1));
+  }
+  host::testing::SharedMachine().DeleteSetting("Machine", "UIMode");
+}
+
+// A range that selects no check prints nothing: the dialog says so, asks nothing, writes no
+// PDF and leaves the register as it was.
+TEST_F(PrintChecksCommandTest, AnEmptyRangePrintsNothingAndSaysSo) {
+  const std::string typed =
+      "type edtStartChk 5001\ntype edtEndChk 5002\ntype edtStartDate 12/01/2026\nclick RzButton1\n\nclick RzButton3\n";
+  const testkit::ProgramRun run = testkit::RunAtTerminal("corvane-host", {"print-checks", "1", "5001"}, typed);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("No checks were found to print."), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Checks Print ok?"), std::string::npos) << run.out;
+  EXPECT_TRUE(host::PrintedReports().empty());
+  EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NNN");
 }
 
 // Arguments that do not fit are refused before anything is shown.

@@ -49,8 +49,12 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
                                        range.oper.c_str(), range.printCheckNumber ? 1 : 0, range.reprint ? 1 : 0,
                                        range.dateMethod, range.pause ? 1 : 0);
   RangeCallRunning = false;
+  const bool nothingAdded = dm.pvtChkTable.Active() && dm.pvtChkTable.IsEmpty();
   dm.pvtChkTable.Close();
   dm.PvSession1.SetActive(false);
+  if (nothingAdded && LeftOutChecks.empty()) {
+    ui::MessageDlg(kNoChecksFound, ui::mtInformation, ui::mbOK, ui::mrOk);
+  }
   if (!LeftOutChecks.empty()) {
     std::string message = "These checks could not be added to the print run and keep their previous flags:";
     for (const std::string& check : LeftOutChecks) message += "\n" + check;

@@ -33,6 +33,9 @@ struct PrintRange {
   bool pause = false;
 };
 
+// kNoChecksFound: what a Print whose range selected no check says (nothing was printed).
+inline constexpr std::string_view kNoChecksFound = "No checks were found to print.";
+
 // RunPrint: one Print with the data module DataModule1 (owner: the status window's owner).
 // Failures are logged (76) and shown; the status window is freed whatever happens.
 void RunPrint(platform::ui::TComponent* owner, const PrintRange& range);

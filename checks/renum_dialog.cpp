@@ -3,6 +3,7 @@
 
 #include "checks/form_controls.h"
 #include "checks/host_table.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/host_calls.h"
@@ -72,7 +73,7 @@ bool TfrmRenumChk::edtToNumExit(TComponent*) {
     Button1->SetEnabled(true);
     return true;
   }
-  const std::string bank = profiles::host_calls::LeftPad(apToBnk->Text(), 3);
+  const std::string bank = profiles::host_calls::LeftPad(platform::base::StoredCode(apToBnk->Text(), 3), 3);
   const std::string number = profiles::host_calls::LeftPadZero(edtToNum->Text(), 5);
   if (bank + number == lastFree_) return true;  // asked already, nothing changed since
   if (host_calls::ChecksCalls().iCheckForCheck(bank.c_str(), number.c_str()) != 0) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_records.h"
@@ -59,7 +60,7 @@ std::optional<std::string> ApClientField(std::string_view agency, std::string_vi
 std::optional<std::string> ClientField(std::string_view agency, std::string_view client, std::string_view field) {
   platform::pvdb::TPvTable customers("hostCustomer");
   OpenAgencyTable(customers, "Customer");
-  if (customers.Locate("AgyCode;Number", {Agency2(agency), PadLeft(Trim(client), 6)})) {
+  if (customers.Locate("AgyCode;Number", {Agency2(agency), platform::base::StoredCode(client, 6)})) {
     platform::pvdb::TPvField* column = customers.FindField(Trim(field));
     if (column == nullptr) return std::nullopt;
     return TrimRight(column->AsString());
@@ -70,13 +71,14 @@ std::optional<std::string> ClientField(std::string_view agency, std::string_view
 void PutSubclass(std::string_view agency, std::string_view cls, std::string_view subclass, std::string_view name) {
   platform::pvdb::TPvTable rows("hostSubClass");
   OpenAgencyTable(rows, "SubClass");
-  const std::string number = PadLeft(Trim(subclass), 6);
-  if (rows.Locate("AgyCode;ClsNum;Number", {Agency2(agency), PadLeft(Trim(cls), 3), number})) {
+  const std::string number = platform::base::StoredCode(subclass, 6);
+  const std::string parent = platform::base::StoredCode(cls, 3);
+  if (rows.Locate("AgyCode;ClsNum;Number", {Agency2(agency), parent, number})) {
     rows.Edit();
   } else {
     rows.Insert();
     rows.FieldByName("AgyCode").SetAsString(Agency2(agency));
-    rows.FieldByName("ClsNum").SetAsString(PadLeft(Trim(cls), 3));
+    rows.FieldByName("ClsNum").SetAsString(parent);
     rows.FieldByName("Number").SetAsString(number);
   }
   rows.FieldByName("Name").SetAsString(name);
@@ -86,14 +88,17 @@ void PutSubclass(std::string_view agency, std::string_view cls, std::string_view
 bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_view subclass) {
   platform::pvdb::TPvTable rows("hostSubClass");
   OpenAgencyTable(rows, "SubClass");
-  if (!rows.Locate("AgyCode;ClsNum;Number", {Agency2(agency), PadLeft(Trim(cls), 3), PadLeft(Trim(subclass), 6)})) {
+  if (!rows.Locate("AgyCode;ClsNum;Number", {Agency2(agency), platform::base::StoredCode(cls, 3), platform::base::StoredCode(subclass, 6)})) {
     return false;
   }
   rows.Delete();
   return true;
 }
 
-bool ProfileRowExists(std::string_view fileNum, std::string_view agency, std::string_view number) {
+// ProfileRowName: the name of a profile's row ("AgencyName" of an agency, "Name" of the
+// others, trailing blanks dropped); nullopt when no table of the type holds the row. Raises
+// pvdb's EPvDatabaseError when the database cannot be read.
+std::optional<std::string> ProfileRowName(std::string_view fileNum, std::string_view agency, std::string_view number) {
   struct ProfileTable {
     std::string_view fileNum, table;
   };
@@ -101,30 +106,35 @@ bool ProfileRowExists(std::string_view fileNum, std::string_view agency, std::st
       {"001", "Customer"},   {"002", "Producer"}, {"003", "Company"}, {"003", "Vendor"}, {"004", "Agency"},
       {"005", "Department"}, {"006", "ClassTypes"}, {"007", "Trans"}, {"008", "GLCodes"}, {"009", "Bank"},
   };
-  try {
-    for (const ProfileTable& t : kTables) {
-      if (t.fileNum != Trim(fileNum)) continue;
-      platform::pvdb::TPvTable rows("hostProfiles");
-      OpenAgencyTable(rows, t.table);
-      if (t.fileNum == "004") {
-        if (rows.Locate("AgyCode", {Agency2(number)})) return true;
-        continue;
-      }
-      const int width = rows.Definition().FindColumn("Number")->width;
-      if (rows.Locate("AgyCode;Number", {Agency2(agency), PadLeft(Trim(number), static_cast<size_t>(width))})) {
-        return true;
-      }
+  for (const ProfileTable& t : kTables) {
+    if (t.fileNum != Trim(fileNum)) continue;
+    platform::pvdb::TPvTable rows("hostProfiles");
+    OpenAgencyTable(rows, t.table);
+    if (t.fileNum == "004") {
+      if (rows.Locate("AgyCode", {Agency2(number)})) return TrimRight(rows.FieldByName("AgencyName").AsString());
+      continue;
     }
+    const int width = rows.Definition().FindColumn("Number")->width;
+    if (rows.Locate("AgyCode;Number",
+                    {Agency2(agency), platform::base::StoredCode(number, static_cast<size_t>(width))})) {
+      return TrimRight(rows.FieldByName("Name").AsString());
+    }
+  }
+  return std::nullopt;
+}
+
+bool ProfileRowExists(std::string_view fileNum, std::string_view agency, std::string_view number) {
+  try {
+    return ProfileRowName(fileNum, agency, number).has_value();
   } catch (const platform::pvdb::EPvDatabaseError&) {
     return false;  // no database: the "ap" file alone tells what is taken
   }
-  return false;
 }
 
 uint8_t SubGLApType(std::string_view glCode) {
   platform::pvdb::TPvTable accounts("hostGLCodes");
   OpenAgencyTable(accounts, "GLCodes");
-  if (!accounts.Locate("AgyCode;Number", {Agency2(ContextValue(kCurrentAgency)), PadLeft(Trim(glCode), 4)})) {
+  if (!accounts.Locate("AgyCode;Number", {Agency2(ContextValue(kCurrentAgency)), platform::base::StoredCode(glCode, 4)})) {
     return kAtInvalid;
   }
   const std::string type = Trim(accounts.FieldByName("SubAcctType").AsString());

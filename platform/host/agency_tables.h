@@ -24,8 +24,8 @@ namespace platform::host {
 // nullopt when the client or the field is unknown.
 std::optional<std::string> ClientField(std::string_view agency, std::string_view client, std::string_view field);
 
-// PutSubclass: inserts or updates the SubClass row (AgyCode left-padded to 2, ClsNum the
-// trimmed class left-padded to 3, Number the subclass right-justified to 6, Name).
+// PutSubclass: inserts or updates the SubClass row (AgyCode left-padded to 2, ClsNum and
+// Number the class and subclass in their stored forms, widths 3 and 6, Name).
 // DeleteSubclass: removes it; false when there was none. Both raise pvdb's EPvDatabaseError
 // when the database cannot be used.
 void PutSubclass(std::string_view agency, std::string_view cls, std::string_view subclass, std::string_view name);
@@ -33,10 +33,14 @@ bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_v
 
 // ProfileRowExists: true when a table of the profile type ("002" Producer, "003" Company and
 // Vendor, "004" Agency, "005" Department, "006" ClassTypes, "007" Trans, "008" GLCodes, "009"
-// Bank, "001" Customer) has a row of the agency with that number (blank-padded on the left to
-// the number column's width, as the screens store it; an agency by its own code). False for
-// other types and when the database cannot be read.
+// Bank, "001" Customer) has a row of the agency with that number (in its stored form at the
+// number column's width, however it is passed; an agency by its own code). False for other
+// types and when the database cannot be read.
 bool ProfileRowExists(std::string_view fileNum, std::string_view agency, std::string_view number);
+
+// ProfileRowName: the name of that row ("AgencyName" of an agency, "Name" of the others);
+// nullopt when there is none. Raises pvdb's EPvDatabaseError when the database cannot be read.
+std::optional<std::string> ProfileRowName(std::string_view fileNum, std::string_view agency, std::string_view number);
 
 // SubGLApType: the TApType of the sub-accounts of a G/L account of the current agency, from
 // its GLCodes row's SubAcctType ("001" client, "002" producer, "003" company, "006" class,

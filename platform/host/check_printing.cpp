@@ -3,7 +3,11 @@
 
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
+#include "platform/host/agency_tables.h"
+#include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
+#include "platform/host/host_logs.h"
+#include "platform/pvdb/errors.h"
 #include "platform/pvdb/table.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/winenv/files.h"
@@ -20,27 +24,72 @@ using platform::report::PlacedText;
 // The check's places on a Letter page: the check in the upper third, the stub below it.
 constexpr double kLeft = 54;
 constexpr double kRight = 558;
+constexpr double kCentre = 306;
 constexpr double kStubTop = 290;
+constexpr double kPayeeX = kLeft + 100;
+constexpr double kGap = 12;        // between the payee and the amount
+constexpr double kSmallest = 7;    // a text is shrunk no further than this, then cut
+
+// Fitted: a text and the type size at which it fits its box.
+struct Fitted {
+  std::string text;
+  double size;
+};
+
+// FitText: the text at size when it fits width; else at the largest smaller size (down to
+// kSmallest) at which it fits; else cut at a word boundary at kSmallest.
+Fitted FitText(std::string_view text, double width, double size, bool bold) {
+  for (double s = size; s >= kSmallest; s -= 0.5) {
+    if (platform::report::TextWidth(text, s, bold) <= width) return {std::string(text), s};
+  }
+  return {CutAtWord(text, [&](std::string_view t) { return platform::report::TextWidth(t, kSmallest, bold) <= width; }),
+          kSmallest};
+}
+
+// AmountAtEnd: where a stub line's amount begins ("Toner   25.50" -> 6), npos when the line
+// does not end in an amount (digits and commas, a point and two digits, an optional sign).
+size_t AmountAtEnd(std::string_view line) {
+  const size_t blank = line.find_last_of(' ');
+  const size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+  std::string_view amount = line.substr(start);
+  if (!amount.empty() && (amount.front() == '-' || amount.front() == '$')) amount.remove_prefix(1);
+  if (amount.size() < 4 || amount[amount.size() - 3] != '.') return std::string_view::npos;
+  for (size_t i = 0; i < amount.size(); ++i) {
+    const char c = amount[i];
+    if (i == amount.size() - 3) continue;
+    if (!platform::base::IsAsciiDigit(c) && !(c == ',' && i < amount.size() - 3)) return std::string_view::npos;
+  }
+  return start;
+}
 
 void LayOutCheck(const CheckRow& row, Page& page) {
   auto text = [&](double x, double y, std::string s, double size = 10, bool bold = false, Align align = Align::kLeft) {
     page.texts.push_back({x, y, std::move(s), size, bold, align});
   };
+  // Who pays, and from which bank.
+  text(kLeft, 22, CheckField(row, "AgencyName"), 12, true);
+  text(kCentre, 22, CheckField(row, "BankName"), 10, true, Align::kCenter);
   text(kLeft, 40, CheckField(row, "MainSGLName"), 9);
   if (CheckField(row, "PrintChkNum") == "1")
     text(kRight, 40, "Check No. " + CheckField(row, "ChkNum"), 11, true, Align::kRight);
   text(kRight - 150, 70, "Date", 9);
   text(kRight, 70, CheckField(row, "ChkDate"), 10, false, Align::kRight);
   text(kLeft, 100, CheckField(row, "OverTitle"), 8);
-  text(kLeft + 100, 98, CheckField(row, "PayeeName"), 11, true);
-  text(kRight, 98, "$ " + CheckField(row, "ChkTotal"), 11, true, Align::kRight);
-  page.lines.push_back(PlacedLine{kLeft + 100, 112, kRight - 100, 112});
-  text(kLeft, 124, CheckField(row, "DollarText") + " Dollars", 10);
+  // The amount first; the payee gets the width left of it.
+  const std::string amount = "$ " + CheckField(row, "ChkTotal");
+  text(kRight, 98, amount, 11, true, Align::kRight);
+  const double payeeWidth = kRight - platform::report::TextWidth(amount, 11, true) - kGap - kPayeeX;
+  Fitted payee = FitText(CheckField(row, "PayeeName"), payeeWidth, 11, true);
+  text(kPayeeX, 98, std::move(payee.text), payee.size, true);
+  page.lines.push_back(PlacedLine{kPayeeX, 112, kRight - 100, 112});
+  Fitted words = FitText(CheckField(row, "DollarText") + " Dollars", kRight - kLeft, 10, false);
+  text(kLeft, 124, std::move(words.text), words.size);
   page.lines.push_back(PlacedLine{kLeft, 138, kRight, 138});
   double y = 150;
   for (const char* column : {"PayeeName", "Address1", "Address2"}) {
     if (!CheckField(row, column).empty()) {
-      text(kLeft + 20, y, CheckField(row, column));
+      Fitted line = FitText(CheckField(row, column), kRight - 200 - (kLeft + 20), 10, false);
+      text(kLeft + 20, y, std::move(line.text), line.size);
       y += 13;
     }
   }
@@ -52,16 +101,25 @@ void LayOutCheck(const CheckRow& row, Page& page) {
   page.lines.push_back(PlacedLine{kRight - 180, 236, kRight, 236});
   text(kRight - 180, 240, "Authorized Signature", 7);
 
-  // The stub.
+  // The stub: each detail line's amount right-aligned in one column.
   page.lines.push_back(PlacedLine{kLeft, kStubTop - 12, kRight, kStubTop - 12, 0.25});
-  text(kLeft, kStubTop, CheckField(row, "PayeeName"), 10, true);
-  text(kRight, kStubTop, CheckField(row, "ChkDate") + "   " + CheckField(row, "ChkTotal"), 10, false, Align::kRight);
+  const std::string stubRight = CheckField(row, "ChkDate") + "   " + CheckField(row, "ChkTotal");
+  text(kRight, kStubTop, stubRight, 10, false, Align::kRight);
+  Fitted stubPayee = FitText(CheckField(row, "PayeeName"),
+                             kRight - platform::report::TextWidth(stubRight, 10, false) - kGap - kLeft, 10, true);
+  text(kLeft, kStubTop, std::move(stubPayee.text), stubPayee.size, true);
   text(kLeft, kStubTop + 18, CheckField(row, "DetailTitle"), 9, true);
   y = kStubTop + 32;
   for (int i = 1; i <= 44; ++i) {
     const std::string line = CheckField(row, "DetailLine" + std::to_string(i));
     if (line.empty()) continue;
-    text(kLeft, y, line, 8);
+    const size_t at = AmountAtEnd(line);
+    if (at == std::string::npos || at == 0) {
+      text(kLeft, y, line, 8);
+    } else {
+      text(kLeft, y, Trim(line.substr(0, at)), 8);
+      text(kRight, y, line.substr(at), 8, false, Align::kRight);
+    }
     y += 10;
   }
   text(kLeft, std::max(y + 8, 700.0), "Vendor invoice: " + CheckField(row, "VendInv"), 9);
@@ -74,6 +132,19 @@ CheckReport& LastReport() {
 }
 
 }  // namespace
+
+std::string CutAtWord(std::string_view text, const std::function<bool(std::string_view)>& fits) {
+  std::string t = platform::base::TrimRight(text);
+  if (fits(t)) return t;
+  // The longest start that fits, by characters, then back to the end of its last whole word.
+  size_t n = t.size();
+  while (n > 0 && !fits(std::string_view(t).substr(0, n))) --n;
+  if (n < t.size() && t[n] != ' ') {
+    const size_t blank = t.find_last_of(' ', n);
+    if (blank != std::string::npos && blank > 0) n = blank;
+  }
+  return platform::base::TrimRight(std::string_view(t).substr(0, n));
+}
 
 std::string CheckField(const CheckRow& row, std::string_view column) {
   auto it = row.find(column);
@@ -122,6 +193,16 @@ CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataF
   CheckReport& report = LastReport();
   report = CheckReport{};
   report.rows = ReadCheckTable(dataFilePath);
+  // The check names who pays and the bank it is drawn on, from the agency's own data.
+  for (CheckRow& row : report.rows) {
+    const std::string agency = ContextValue(kCurrentAgency);
+    try {
+      row["AgencyName"] = ProfileRowName("004", agency, agency).value_or("");
+      row["BankName"] = ProfileRowName("009", agency, CheckField(row, "BankNum")).value_or("");
+    } catch (const platform::pvdb::EPvDatabaseError& e) {
+      WriteErrorLine("76", std::string("vPrintCRTempFile: the agency and bank names could not be read: ") + e.what());
+    }
+  }
   std::string name(reportPath);
   const size_t slash = name.find_last_of('\\');
   if (slash != std::string::npos) name.erase(0, slash + 1);

@@ -10,6 +10,7 @@
 //   // report.rows.size() checks, report.pdfPath "C:\\ORL\\print\\chkprt1.pdf"
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,9 +25,15 @@ using CheckRow = std::map<std::string, std::string, std::less<>>;
 // CheckField: a column's text without surrounding blanks; empty when the row has no such column.
 std::string CheckField(const CheckRow& row, std::string_view column);
 
-// LayOutChecks: a page per check: the check (date, number when PrintChkNum is "1", payee,
-// amount, amount in words, address, memo) and its stub (detail title, the detail lines
-// that are not empty, vendor invoice).
+// CutAtWord: the longest start of text that fits, ending at the end of a word (a first word
+// that does not fit alone is cut by characters); the text itself when it fits.
+std::string CutAtWord(std::string_view text, const std::function<bool(std::string_view)>& fits);
+
+// LayOutChecks: a page per check: the check (the agency's and the bank's names from the
+// row's "AgencyName" and "BankName", date, number when PrintChkNum is "1", payee, amount,
+// amount in words, address, memo) and its stub (detail title, the detail lines that are not
+// empty with their amounts right-aligned in one column, vendor invoice). Every text stays in
+// its box: the payee gets the width left of the amount, shrunk or cut at a word boundary.
 platform::report::Document LayOutChecks(const std::vector<CheckRow>& rows, std::string_view title);
 
 // ReadCheckTable: the rows of the table behind a data file path, in AutoKey order. Raises
@@ -39,8 +46,9 @@ struct CheckReport {
   std::string error;    // why not, when not
 };
 
-// PrintCheckReport: ReadCheckTable, LayOutChecks and the PDF saved in PrintFolder() under the
-// report file's name (chkprt1.pdf, then chkprt1-2.pdf, ...: never overwriting).
+// PrintCheckReport: ReadCheckTable, each row given "AgencyName" (the current agency's) and
+// "BankName" (its bank's row of that agency), LayOutChecks and the PDF saved in PrintFolder()
+// under the report file's name (chkprt1.pdf, then chkprt1-2.pdf, ...: never overwriting).
 CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataFilePath, std::string_view title);
 
 // LastCheckReport: the last report PrintCheckReport made in this process (its rows as read,

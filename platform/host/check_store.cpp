@@ -7,7 +7,9 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/number_text.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
+#include "platform/host/check_printing.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
 #include "platform/winenv/library.h"
@@ -58,8 +60,14 @@ void Save(const std::vector<StoredCheck>& checks) {
   SaveStateTable(kChecksFile, rows);
 }
 
+// SameBank: one bank however its code is written ("1", "001", "  1").
+bool SameBank(std::string_view a, std::string_view b) {
+  return platform::base::StoredCode(a, platform::base::kProfileCodeWidth) ==
+         platform::base::StoredCode(b, platform::base::kProfileCodeWidth);
+}
+
 bool Same(const StoredCheck& c, std::string_view bank, std::string_view number) {
-  return Trim(c.bank) == Trim(bank) && platform::base::StrToIntDef(c.number, -1) ==
+  return SameBank(c.bank, bank) && platform::base::StrToIntDef(c.number, -1) ==
                                            platform::base::StrToIntDef(number, -2);
 }
 
@@ -115,12 +123,14 @@ std::string AmountInWords(double amount) {
 
 void PutCheck(const StoredCheck& check) {
   std::vector<StoredCheck> checks = Checks();
+  StoredCheck stored = check;
+  stored.bank = platform::base::StoredCode(check.bank, platform::base::kProfileCodeWidth);
   auto it = std::find_if(checks.begin(), checks.end(),
                          [&](const StoredCheck& c) { return Same(c, check.bank, check.number); });
   if (it != checks.end()) {
-    *it = check;
+    *it = stored;
   } else {
-    checks.push_back(check);
+    checks.push_back(stored);
   }
   Save(checks);
 }
@@ -165,14 +175,18 @@ TCheckPrintRecord CheckRecord(const StoredCheck& check, bool printNumber) {
   for (size_t i = 0; i < check.detailLines.size() && i < 44; ++i) Put(r.DetailLine[i], check.detailLines[i]);
   r.ChkTotal = check.amount;
   Put(r.DollarText, AmountInWords(check.amount));
-  Put(r.PayeeName, check.payee);
+  // Names longer than their fields end at a word, never inside one.
+  auto name = [](std::string_view text, size_t width) {
+    return CutAtWord(text, [width](std::string_view t) { return t.size() <= width; });
+  };
+  Put(r.PayeeName, name(check.payee, sizeof r.PayeeName));
   Put(r.Address1, check.address1);
   Put(r.Address2, check.address2);
   Put(r.City, check.city);
   Put(r.State, check.state);
   Put(r.Zip, check.zip);
   Put(r.OverTitle, "Pay to the order of");
-  Put(r.OverName, check.payee);
+  Put(r.OverName, name(check.payee, sizeof r.OverName));
   Put(r.SubGLName, "Accounts Payable");
   Put(r.ChkNum, check.number);
   Put(r.VendInv, check.vendorInvoice);
@@ -199,7 +213,7 @@ std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request) {
   std::vector<StoredCheck> selected;
   for (const StoredCheck& c : Checks()) {
     const int64_t n = platform::base::StrToIntDef(c.number, -1);
-    if (Trim(c.bank) != Trim(request.bank) || n < first || n > last) continue;
+    if (!SameBank(c.bank, request.bank) || n < first || n > last) continue;
     const std::string& date =
         request.dateMethod == DateMethod::kEntryDate && !Trim(c.entryDate).empty() ? c.entryDate : c.date;
     if (!InDateRange(date, request.firstDate, request.lastDate)) continue;

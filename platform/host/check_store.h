@@ -23,7 +23,7 @@ namespace platform::host {
 using api::TCheckPrintRecord;
 
 struct StoredCheck {
-  std::string bank;    // bank code as stored (trimmed when compared)
+  std::string bank;    // bank code, stored right-justified to 3 ("  1"); "1" and "001" name it too
   std::string number;  // check number (digits)
   std::string date;    // check date "mm/dd/yyyy"
   std::string payee;

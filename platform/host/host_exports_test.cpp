@@ -310,7 +310,7 @@ TEST_F(HostExports, MainProgramRightsAuditAndNumbers) {
   ASSERT_EQ(ReadAuditTrail().size(), 1u);
   EXPECT_EQ(ReadAuditTrail()[0].action, 8);
   EXPECT_EQ(ReadAuditTrail()[0].text, "Bank added");
-  EXPECT_STREQ(next("009"), "000003");  // banks 001 and 002 are on file
+  EXPECT_STREQ(next("009"), "009  3");  // banks 1 and 2 are on file; the screen keeps "  3"
   EXPECT_STREQ(next("004"), "03");
   char buffer[8];
   std::memset(buffer, '#', sizeof buffer);
@@ -404,13 +404,13 @@ TEST_F(HostExports, RimdellKeepsTheSubclassTable) {
     return found;
   };
   const std::vector<std::string> seeded = names();
-  EXPECT_EQ(seeded, (std::vector<std::string>{"01|001|     1|Private Passenger", "01|001|     2|Motorcycle",
-                                              "02|001|     1|Sailboat"}));
+  EXPECT_EQ(seeded, (std::vector<std::string>{"01|  1|     1|Private Passenger", "01|  1|     2|Motorcycle",
+                                              "02|  1|     1|Sailboat"}));
   EXPECT_EQ(update(row("01", "1", "     7", "Vans").data()), 0);
   EXPECT_EQ(update(row("01", "1", "     7", "Vans and Trucks").data()), 0);
   std::vector<std::string> after = names();
   ASSERT_EQ(after.size(), 4u);
-  EXPECT_EQ(after[0], "01|  1|     7|Vans and Trucks");  // "  1" orders before "001"
+  EXPECT_EQ(after[2], "01|  1|     7|Vans and Trucks");  // class "1" is the sample's class "  1"
   EXPECT_EQ(remove("01", "  1", "     7"), 0);
   EXPECT_EQ(names(), seeded);
   EXPECT_EQ(remove("01", "  1", "     7"), 1);

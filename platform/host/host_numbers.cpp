@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/agency_tables.h"
 #include "platform/host/host_context.h"
@@ -38,12 +39,14 @@ void StoreNext(std::vector<Fields>& rows, std::string_view code, int next) {
 }
 
 // Taken: true when the "ap" file or the kind's table holds a profile of the kind under the
-// number in either form a screen may have stored it: the kept characters zero-padded to the
-// kind's width ("002", as Create New offers them) or as typed without padding ("2"). A row
-// without its record counts: a save would otherwise edit that row.
+// number in its stored form ("  2"), or zero-padded as data written before that form was kept
+// may hold it ("002"). A row without its record counts: a save would otherwise edit that row.
 bool Taken(std::string_view fileNum, int n, int width) {
   const std::string agency = ContextValue(kCurrentAgency);
-  for (const std::string& number : {PadLeft(std::to_string(n), static_cast<size_t>(width), '0'), std::to_string(n)}) {
+  const std::string zeroPadded = PadLeft(std::to_string(n), static_cast<size_t>(width), '0');
+  const std::string stored =
+      fileNum == "004" ? zeroPadded : platform::base::StoredCode(zeroPadded, static_cast<size_t>(width));
+  for (const std::string& number : {stored, zeroPadded}) {
     // An agency's record carries its own code as the agency part of its key.
     std::string key = fileNum == "004" ? ApKey(fileNum, number, number) : ApKey(fileNum, agency, number);
     std::string record;
@@ -79,8 +82,11 @@ std::string NextProfileNumber(std::string_view code) {
   if (width <= 0) return {};
   std::optional<int> n = Reserve(fileNum, fileNum, width);
   if (!n) return {};
-  // Six digits, of which the screens keep the last `width` (agencies take the whole text).
-  return PadLeft(std::to_string(*n), fileNum == "004" ? 2 : 6, '0');
+  // Agencies take the whole text, their two-character code. Every other kind keeps the last
+  // `width` of six characters: the number in its stored form ("009  3" gives bank "  3").
+  if (fileNum == "004") return PadLeft(std::to_string(*n), 2, '0');
+  const std::string number = platform::base::StoredCode(std::to_string(*n), static_cast<size_t>(width));
+  return (fileNum + "000").substr(0, 6 - number.size()) + number;
 }
 
 std::string NextClientNumber() {

@@ -3,7 +3,7 @@
 // skipping numbers the "ap" file already holds), alpha (sort) codes built from names, and
 // the successor of a non-numeric item number.
 //
-//   NextProfileNumber("003C");   // "000006": company and vendor share the "003" numbers
+//   NextProfileNumber("003C");   // "003  6": company and vendor share the "003" numbers
 //   NextProfileNumber("004");    // "02": agencies have 2-character codes
 //   AlphaKey("Smith, John", 'P');  // "SMITH"
 #pragma once
@@ -14,12 +14,12 @@
 namespace platform::host {
 
 // NextProfileNumber: reserves and answers the next free number of a profile code (its first
-// three characters name the kind): 6 digits with leading zeros, or 2 for agencies ("004").
-// A number is taken when the "ap" file or the kind's table holds it in the form the screens
-// store: the kept
-// characters (the kind's width: department and agency 2, G/L 4, the others 3) zero-padded,
-// or unpadded. When every number of the width is taken the answer is "" (and an error-log
-// line): a number never wraps to a shorter text that names another profile.
+// three characters name the kind): six characters whose last ones, the kind's width
+// (department 2, G/L 4, the others 3), are the number in its stored form, right-justified
+// with blanks ("009  3"); agencies ("004") answer their 2-digit code ("02"). A number is
+// taken when the "ap" file or the kind's table holds it in that form (or zero-padded, as
+// older data may). When every number of the width is taken the answer is "" (and an
+// error-log line): a number never wraps to a shorter text that names another profile.
 std::string NextProfileNumber(std::string_view code);
 // NextClientNumber: reserves and answers the next free client number (digits, no padding;
 // "" when all six-digit numbers are taken).

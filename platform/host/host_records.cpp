@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
 #include "platform/kettrel/kettrel_api.h"
@@ -176,13 +177,16 @@ const ProfileKind& ExtKindOfFileNum(std::string_view fileNum) {
 }
 
 std::string ApKey(std::string_view fileNum, std::string_view agency, std::string_view number, std::string_view seq) {
-  return PadRight(fileNum, 3) + "000" + PadLeft(Trim(agency), 2) + PadLeft(Trim(number), 6) + PadRight(seq, 2);
+  // The number in its stored form; an agency's record holds its own code.
+  const std::string n =
+      Trim(fileNum) == "004" ? PadLeft(Trim(number), 6) : PadLeft(platform::base::StoredCode(number, 6), 6);
+  return PadRight(fileNum, 3) + "000" + PadLeft(Trim(agency), 2) + n + PadRight(seq, 2);
 }
 
 std::string ExtApKey(std::string_view fileNum, std::string_view agency, std::string_view parent,
                      std::string_view item, std::string_view seq) {
-  return PadRight(fileNum, 3) + PadLeft(Trim(agency), 2) + PadLeft(Trim(parent), 6) + PadLeft(Trim(item), 6) +
-         PadRight(seq, 2);
+  return PadRight(fileNum, 3) + PadLeft(Trim(agency), 2) + PadLeft(platform::base::StoredCode(parent, 6), 6) +
+         PadLeft(platform::base::StoredCode(item, 6), 6) + PadRight(seq, 2);
 }
 
 int16_t ReadRecord(std::string_view fileKey, std::string_view key, std::string& record) {
@@ -203,8 +207,10 @@ int16_t LookupApName(uint8_t apType, std::string_view agency, std::string_view n
   const ProfileKind& kind = KindOf(apType);
   if (apType >= kAtInvalid) return 4;
   std::string record;
-  // An agency's record carries its own code as the agency part of the key.
-  std::string agencyPart = std::string_view(kind.fileNum) == "004" ? std::string(number) : std::string(agency);
+  // An agency's record carries its own code as the agency part of the key; any other number
+  // is looked up in its stored form, however it was typed (ApKey).
+  const bool agencyKind = std::string_view(kind.fileNum) == "004";
+  const std::string agencyPart(agencyKind ? number : agency);
   int16_t status = ReadRecord("ap", ApKey(kind.fileNum, agencyPart, number), record);
   if (status != 0) return status;
   if (kind.apType != 0 && Field(record, 50, 1) != std::string(1, kind.apType)) return 4;

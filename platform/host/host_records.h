@@ -52,11 +52,12 @@ const ProfileKind& KindOfFileNum(std::string_view fileNum);
 const ProfileKind& ExtKindOf(uint8_t extApType);
 const ProfileKind& ExtKindOfFileNum(std::string_view fileNum);
 
-// ApKey: the 16-byte "ap" key: file number, "000", agency (2), number right-justified to 6,
+// ApKey: the 16-byte "ap" key: file number, "000", agency (2), number in its stored form at
+// width 6 ("2", "002" and " 2" give "     2"; an agency's own code right-justified),
 // sequence.
 std::string ApKey(std::string_view fileNum, std::string_view agency, std::string_view number,
                   std::string_view seq = "00");
-// ExtApKey: the 19-byte "extap" key: kind, agency (2), parent (6, right-justified), item (6,
+// ExtApKey: the 19-byte "extap" key: kind, agency (2), parent and item in their stored forms (6,
 // right-justified), sequence.
 std::string ExtApKey(std::string_view fileNum, std::string_view agency, std::string_view parent,
                      std::string_view item, std::string_view seq = "00");

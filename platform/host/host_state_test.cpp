@@ -122,16 +122,16 @@ TEST(HostNumbers, IncrementAlphaCarries) {
 }
 
 TEST_F(HostState, NextProfileNumberPerKind) {
-  // Next numbers are 6 digits with leading zeros (agencies 2) whose last characters, as many
-  // as the kind's width, are a number no profile of the kind holds in the form the screens
-  // store it ("   002" for bank 2, or "     2" as typed); companies and vendors share one
+  // Next numbers are six characters (agencies 2) whose last characters, as many as the kind's
+  // width, are the stored form of a number no profile of the kind holds ("009  3": bank
+  // "  3", however the sample wrote bank 3's code); companies and vendors share one
   // numbering; a number is never answered twice; a kind whose width is used up answers ""
   // rather than wrapping to a code of another profile.
   SeedOrFail();
   testkit::AgencyData more;
-  more.Profile(testkit::kBank, "01", "3", "Typed Bank").ApOnly();  // stored unpadded
+  more.Profile(testkit::kBank, "01", "3", "Typed Bank").ApOnly();
   more.Profile(testkit::kBank, "01", "004", "Row Without Record").TableOnly();
-  more.Profile(testkit::kClass, "01", "3", "Typed Class").TableOnly();  // row "  3"
+  more.Profile(testkit::kClass, "01", "003", "Typed Class").TableOnly();  // row "  3"
   more.Profile(testkit::kDepartment, "01", "99", "Last Department").ApOnly();
   more.Profile(testkit::kGLAccount, "01", "9999", "Last Account").ApOnly();
   more.Profile(testkit::kAgency, "99", "99", "Last Agency").ApOnly();
@@ -141,13 +141,13 @@ TEST_F(HostState, NextProfileNumberPerKind) {
     int start;  // stored next number (0: as seeded)
     std::vector<std::string> answers;
   } cases[] = {
-      {"009", 0, {"000005", "000006"}},   // banks 001, 002, "3" ("ap") and 004 (table) on file
-      {"005", 0, {"000003"}},             // departments 01, 02
-      {"006", 0, {"000004"}},             // classes 001, 002 and "  3" (table)
-      {"007", 0, {"000003"}},             // transactions 001, 002
-      {"002", 0, {"000001"}},             // producers ADM, JD, CSR
-      {"003C", 5, {"000008"}},            // company 005, vendor 006, company 007
-      {"003V", 0, {"000009"}},            // the same numbering
+      {"009", 0, {"009  5", "009  6"}},   // banks 1, 2, 3 ("ap") and 4 (table) on file
+      {"005", 0, {"0050 3"}},             // departments 1, 2
+      {"006", 0, {"006  4"}},             // classes 1, 2 and 3 (table)
+      {"007", 0, {"007  3"}},             // transactions 1, 2
+      {"002", 0, {"002  1"}},             // producers ADM, JD, CSR
+      {"003C", 5, {"003  8"}},            // company 5, vendor 6, company 7
+      {"003V", 0, {"003  9"}},            // the same numbering
       {"008", 1000, {"001001"}},          // G/L 1000
       {"004", 0, {"03"}},                 // agencies 01, 02
       {"005", 99, {""}},                  // department 99 is the last of width 2

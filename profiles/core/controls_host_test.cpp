@@ -78,7 +78,7 @@ TEST_F(ControlsOnHost, ProfileNumberLooksUpAndSearchesThroughTheHost) {
 
   platform::host::QueueAnswer("search", true, "001");
   edit->SetText("FIR*");
-  EXPECT_EQ(edit->Text(), "001");
+  EXPECT_EQ(edit->Text(), "1");  // the bank's code as stored ("  1"), shown without its blanks
   EXPECT_EQ(panel->Caption(), " First National Bank");
 
   platform::host::QueueAnswer("search", false, "");

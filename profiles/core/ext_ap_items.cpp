@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/short_string.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "profiles/core/export_guard.h"
@@ -52,7 +53,7 @@ bool ItemValue(std::string_view item, int64_t& value) {
 
 std::string AutoNumberExtAp(std::string_view profileType, std::string_view parentNum, int16_t extApHandle) {
   const std::string kind = AsIs(profileType, 3);
-  const std::string parent = Fixed(parentNum, kItemWidth);
+  const std::string parent = Fixed(platform::base::StoredCode(parentNum, kItemWidth), kItemWidth);
   const std::string agency = Agency();
   host_calls::WriteDebugLog("AutoNumberExtAp([" + std::string(profileType) + "][" + parent + "],ptr)");
   std::string result(kFirstItemNumber);
@@ -109,7 +110,7 @@ std::string AutoNumberExtAp(std::string_view profileType, std::string_view paren
 
 void DeleteExtApProfile(std::string_view profileType, std::string_view parentNum, std::string_view itemNum,
                         int16_t extApHandle) {
-  const std::string parent = Fixed(parentNum, kItemWidth);
+  const std::string parent = Fixed(platform::base::StoredCode(parentNum, kItemWidth), kItemWidth);
   host_calls::WriteDebugLog("DeleteExtApProfile([" + std::string(profileType) + "][" + parent + "][" + std::string(itemNum) +
                       "],ptr)");
   const std::string prefix = AsIs(profileType, 3) + Agency() + parent + AsIs(itemNum, kItemWidth);
@@ -134,7 +135,7 @@ int16_t InsertNewExtApItem(int16_t extApHandle, std::string_view profileType, st
       extApHandle, kExtApRecordLength, [&] { return AutoNumberExtAp(profileType, parentNum, extApHandle); },
       [&](const std::string& item, char* bytes) {
         rExtApRec rec;
-        FillExtApKey(rec, profileType, agency, Fixed(parentNum, kItemWidth), item, "00");
+        FillExtApKey(rec, profileType, agency, Fixed(platform::base::StoredCode(parentNum, kItemWidth), kItemWidth), item, "00");
         // The item keeps the form the numbering gave it (zero-padded or alphanumeric).
         SetText(rec.ExtNum, AsIs(item, kItemWidth));
         SetText(rec.Num2, AsIs(item, kItemWidth));

@@ -87,8 +87,8 @@ protected:
 };
 
 TEST_F(ExtApItems, NumbersFollowTheHighestItemOfTheParent) {
-  // One above the parent's highest item, in that item's form; "     1" when the parent has
-  // no item "     1"; gaps are not reused.
+  // One above the parent's highest item, in the one stored form (items given with zeros are
+  // stored without them); "     1" when the parent has no item "     1"; gaps are not reused.
   struct Case {
     const char* parent;
     std::vector<std::string> items;
@@ -99,10 +99,10 @@ TEST_F(ExtApItems, NumbersFollowTheHighestItemOfTheParent) {
       {"902", {"1", "2", "3", "4"}, "     5"},
       {"903", {"1", "2", "9"}, "    10"},
       {"904", {"2", "3"}, "     1"},
-      {"905", {"1", "000041"}, "000042"},
+      {"905", {"1", "000041"}, "    42"},
       {"906", {"1", "41"}, "    42"},
-      {"907", {"1", "009999"}, "010000"},
-      {"908", {"000001", "000041"}, "     1"},  // no item "     1",
+      {"907", {"1", "009999"}, " 10000"},
+      {"908", {"000002", "000041"}, "     1"},  // no item "     1",
   };
   for (const auto& c : cases) Items("01", c.parent, c.items);
   for (const auto& c : cases) EXPECT_EQ(Number("008", c.parent), c.expected) << c.parent;
@@ -115,19 +115,19 @@ TEST_F(ExtApItems, NumbersFollowTheHighestItemOfTheParent) {
   EXPECT_EQ(fn(nullptr, kind.data(), kind.data(), handle_), nullptr);
   // The trace of one numbering, step by step.
   platform::host::ClearLogs();
-  EXPECT_EQ(Number("008", "905"), "000042");
+  EXPECT_EQ(Number("008", "905"), "    42");
   EXPECT_EQ(platform::host::ReadDebugLog(),
             (std::vector<std::string>{
                 "AutoNumberExtAp([008][   905],ptr)",
                 "status 0 on first",
                 "Start key [00801   90599999999]",
-                "Read key [00801   9050000410000801 ]",
+                "Read key [00801   905    ***-**-**** ]",  // the log hides a nine-digit run
                 "testing profile # [008] -v- [008]",
                 "testing Clt # [   905] -v- [   905]",
                 "testing Agy # [01] -v- [01]",
-                "top item [000041]",
+                "top item [    41]",
                 "iKey is [41]",
-                "Returning [000042]",
+                "Returning [    42]",
             }));
 }
 
@@ -202,18 +202,18 @@ TEST_F(ExtApItems, TwoHandlesSavingAtOnceGetTwoNumbers) {
   EXPECT_EQ(std::string(mine.Num2, 6), "     4");
 }
 
-TEST_F(ExtApItems, ZeroPaddedItemsKeepTheirForm) {
-  // A new item after a zero-padded one is stored zero-padded.
+TEST_F(ExtApItems, ItemsGivenWithZerosAreStoredInTheOneForm) {
+  // An item written as "000041" is item 41: the next one is stored right-justified with blanks.
   Items("01", "945", {"1", "000041"});
   std::string number;
   ASSERT_EQ(InsertNewExtApItem(handle_, "008", "945", [](rExtApRec& rec) { SetText(rec.Name, "New"); }, number), 0);
-  EXPECT_EQ(number, "000042");
+  EXPECT_EQ(number, "    42");
   rExtApRec rec;
-  std::string key = "00801   945000042" + std::string("00");
+  std::string key = "00801   945    42" + std::string("00");
   int32_t len = kExtApRecordLength;
   ASSERT_EQ(btrGetEqual(handle_, &rec, &len, key.data(), 0, 0), 0);
   EXPECT_EQ(Text(rec.Name), "New");
-  EXPECT_EQ(std::string(rec.Num2, 6), "000042");
+  EXPECT_EQ(std::string(rec.Num2, 6), "    42");
 }
 
 TEST(ClaimNewItemNumber, RetriesOnlyOnClashAndIsBounded) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 
 namespace profiles {
@@ -112,7 +113,8 @@ void FillApKey(rApRec& rec, std::string_view type, std::string_view agency, std:
   SetText(rec.FileNum, type);
   SetText(rec.ProNum, "000");
   SetNumber(rec.AgyNum, agency);
-  SetNumber(rec.Num, number);
+  // Every key holds the number in its stored form; an agency's record, its own code.
+  SetNumber(rec.Num, type == "004" ? std::string(number) : platform::base::StoredCode(number, sizeof rec.Num));
   SetText(rec.Seq, seq);
   SetText(rec.FileNum2, type);
 }
@@ -121,12 +123,12 @@ void FillExtApKey(rExtApRec& rec, std::string_view kind, std::string_view agency
                   std::string_view item, std::string_view seq) {
   SetText(rec.FileNum1, kind);
   SetNumber(rec.AgyNum1, agency);
-  SetNumber(rec.Num1, parent);
-  SetNumber(rec.ExtNum, item);
+  SetNumber(rec.Num1, platform::base::StoredCode(parent, sizeof rec.Num1));
+  SetNumber(rec.ExtNum, platform::base::StoredCode(item, sizeof rec.ExtNum));
   SetText(rec.Seq, seq);
   SetText(rec.FileNum2, kind);
   SetNumber(rec.AgyNum2, agency);
-  SetNumber(rec.Num2, item);
+  SetNumber(rec.Num2, platform::base::StoredCode(item, sizeof rec.Num2));
 }
 
 }  // namespace profiles

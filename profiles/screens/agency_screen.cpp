@@ -72,6 +72,7 @@ const TMaintScreenConstants kAgencyScreen = {
     .keptFrom = 1,
     .keptTo = 0,
     .numberWidth = 2,
+    .agencyCode = true,
     .rightsItem = kSecurityAgency,
     .auditKind = kKindAgency,
     .historyTitle = "Agency",

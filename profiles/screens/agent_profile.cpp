@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/clock.h"
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
@@ -786,7 +787,9 @@ bool TfrmAgentProfile::fNeedsToSave() const {
 // --- Current client, filters, locating ------------------------------------------------------
 
 void TfrmAgentProfile::SetCurrent(std::string_view agent) {
-  AgentNum = host_calls::RightJust(agent, 6);
+  // However the number is passed ("17", "017", " 17"), the client is named in its stored form.
+  AgentNum = platform::base::StoredCode(agent, 6);
+  if (AgentNum.size() < 6) AgentNum = host_calls::RightJust(AgentNum, 6);
   host_calls::WriteDebugLog("TfrmAgentProfile.SetCurrent(" + AgentNum + ")");
 }
 
@@ -1108,9 +1111,9 @@ void TfrmAgentProfile::LoadFromApRecords() {
   if (!ReadApRecord("01", detail)) return;
   const TApClientDetail& d = detail.Detail;
   cbClientProspect->SetItemIndex(d.CltType == 'P' ? 1 : 0);
-  fldUnderwriter->SetText(host_calls::RightJust(profiles::Text(d.PrdCode), 3));
-  fldUnderwriter2->SetText(host_calls::RightJust(profiles::Text(d.SubPrdCode), 3));
-  fldCSR->SetText(host_calls::RightJust(profiles::Text(d.CSR), 3));
+  fldUnderwriter->SetText(ProducerCode(profiles::Text(d.PrdCode)));
+  fldUnderwriter2->SetText(ProducerCode(profiles::Text(d.SubPrdCode)));
+  fldCSR->SetText(ProducerCode(profiles::Text(d.CSR)));
   fldSourceOfBusiness->SetIndexTo(Trim(profiles::Text(d.SourceOfBusiness)));
 }
 

@@ -55,6 +55,9 @@ inline constexpr std::string_view kDefaultExpiry = "12/31/2020";
 // The client's "ap" sequences, in the order a save writes them.
 inline constexpr std::string_view kClientSequences[] = {"00", "01", "02", "03", "04", "08", "09"};
 
+// ProducerCode: a producer, sub-producer or CSR code in its stored form, right-justified with
+// blanks to 3 ("JD" and " JD" are one producer); three blanks for none.
+std::string ProducerCode(std::string_view text);
 // StripTaxIdMask: the masked social security text without its dashes ("123-45-6789" ->
 // "123456789").
 std::string StripTaxIdMask(std::string_view text);
@@ -212,6 +215,8 @@ public:
   void actLoadInternalWikiExecute();
   void fldAgentNumKeyPress(char& key);
   void fldAgentNumExit();
+  // TypedAgentNum: the number field's text in the stored form ("*AUTO*" when empty).
+  std::string TypedAgentNum() const;
   void RzPageControl1Change();
   void btnChangeLineClick();
   void cbBillTypeChange();

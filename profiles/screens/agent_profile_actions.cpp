@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
@@ -154,12 +155,16 @@ void TfrmAgentProfile::fldAgentNumKeyPress(char& key) {
   key = 0;
 }
 
+std::string TfrmAgentProfile::TypedAgentNum() const {
+  std::string typed = Trim(fldAgentNum->Text());
+  if (typed.empty()) typed = std::string(kAutoNumber);
+  return platform::base::UpperCase(platform::base::StoredCode(typed, 6));
+}
+
 void TfrmAgentProfile::fldAgentNumExit() {
   Handle("fldAgentNumExit", [&] {
     if (AmClearing || loading_) return;
-    std::string typed = Trim(fldAgentNum->Text());
-    if (typed.empty()) typed = std::string(kAutoNumber);
-    const std::string n = platform::base::UpperCase(host_calls::RightJust(typed, 6));
+    const std::string n = TypedAgentNum();
     host_calls::WriteDebugLog("fldAgentNumExit text = [" + n + "]");
     // An emptied field or "*AUTO*" starts a new client, as Create New does.
     if (n == kAutoNumber) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/base/number_text.h"
@@ -126,10 +127,23 @@ std::string TfrmAgentProfile::fAssembleChangedComments() const {
   return list;
 }
 
+std::string ProducerCode(std::string_view text) {
+  return host_calls::LeftPad(platform::base::StoredCode(text, 3), 3);
+}
+
 // --- Save ------------------------------------------------------------------------------------
 
 void TfrmAgentProfile::btnSaveClick() {
-  Handle("btnSaveClick", [&] { Save(); });
+  Handle("btnSaveClick", [&] {
+    // Save acts on the number shown: a number typed over another and not yet left is taken
+    // first, as leaving the field would (it loads that client or asks), and nothing is
+    // written. (The save question of the number exit itself saves the client it leaves.)
+    if (TypedAgentNum() != AgentNum) {
+      fldAgentNumExit();
+      return;
+    }
+    Save();
+  });
 }
 
 bool TfrmAgentProfile::Save() {
@@ -139,7 +153,7 @@ bool TfrmAgentProfile::Save() {
     return false;
   }
   // Codes compare in their stored form: " JD" and "JD" are the same producer.
-  if (RightJustify(fldUnderwriter->Text(), 3) == RightJustify(fldUnderwriter2->Text(), 3)) {
+  if (ProducerCode(fldUnderwriter->Text()) == ProducerCode(fldUnderwriter2->Text())) {
     ui::ShowMessage(lblUnderwriter1->Caption() + " and " + lblUnderwriter2->Caption() + " can not be the same");
     return false;
   }
@@ -242,9 +256,9 @@ void TfrmAgentProfile::WriteColumns() {
   if (!related.empty() && related != Trim(AgentNum)) GetRelatedClient(related, relatedClt);
   set("RelatedClt", relatedClt);
   set("Phone1", fldAgentPhone->Text());
-  set("Underwriter", host_calls::LeftPad(fldUnderwriter->Text(), 3));
-  set("SubPrdCode", host_calls::LeftPad(fldUnderwriter2->Text(), 3));
-  set("CSR", host_calls::LeftPad(fldCSR->Text(), 3));
+  set("Underwriter", ProducerCode(fldUnderwriter->Text()));
+  set("SubPrdCode", ProducerCode(fldUnderwriter2->Text()));
+  set("CSR", ProducerCode(fldCSR->Text()));
   set("Phone2", fldAgentFax->Text());
   set("BrokerType", fldBrokerType->Text());
   set("License1", fldLicense->Text());
@@ -400,11 +414,11 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
         if (!contacts.Eof()) contact = contacts.FieldByName("Name").AsString();
       }
       PutApField(image, 37, 25, contact);
-      PutApField(image, 62, 3, host_calls::RightJust(fldUnderwriter->Text(), 3));
+      PutApField(image, 62, 3, ProducerCode(fldUnderwriter->Text()));
       image[65] = cbClientProspect->Text().empty() ? 'C' : cbClientProspect->Text()[0];
       PutApField(image, 66, 3, fldSourceOfBusiness->GetCurValue());
-      PutApField(image, 69, 3, host_calls::RightJust(fldUnderwriter2->Text(), 3));
-      PutApField(image, 72, 3, host_calls::RightJust(fldCSR->Text(), 3));
+      PutApField(image, 69, 3, ProducerCode(fldUnderwriter2->Text()));
+      PutApField(image, 72, 3, ProducerCode(fldCSR->Text()));
       image[75] = cbLateCharges->ItemIndex() == 0 ? 'Y' : 'N';
     } else if (seq == "02" || seq == "03" || seq == "04") {
       PutKey(image, key, true);

@@ -52,9 +52,7 @@ protected:
         .Column("NextCheck", int64_t{1001});
     more.Profile(testkit::kBank, "01", "007", "Seventh Bank").Alpha("SEVENT").Column("InactiveAcct", true);
     more.Profile(testkit::kBank, "01", "009", "Record Only").ApOnly();
-    Build(more);
-    // The next check of 004 (the last number used), kept by the host.
-    ASSERT_TRUE(host::PutExtraField("0090525", " ", "01000", "   004"));
+    Build(more);  // the next check of 4 is kept as the builder writes it: "01000", the last used
   }
   void Rights(const char* rights) { host::SetRights("01", "519", *host::ParseRights(rights)); }
 };
@@ -65,12 +63,12 @@ TEST_F(BankScreenTest, OpensOnTheFirstBankOfTheAgency) {
   for (const char* number : {"", "555"}) {
     SCOPED_TRACE(number);
     script_.ExpectForm(kScreen, [](TForm& f) {
-      EXPECT_EQ(Text(f, "apBnk"), "001");
+      EXPECT_EQ(Text(f, "apBnk"), "1");
       EXPECT_EQ(Text(f, "edtBankName"), "First National Bank");
       EXPECT_EQ(Text(f, "edtAddr1"), "1 Bank Plaza");
-      EXPECT_EQ(Text(f, "edtNextChk"), "00001");  // no extra field: 1
+      EXPECT_EQ(Text(f, "edtNextChk"), "01004");  // the seeded extra field "01003" plus one
       UserClick(f, "btnLast");
-      EXPECT_EQ(Text(f, "apBnk"), "007");
+      EXPECT_EQ(Text(f, "apBnk"), "7");
       UserClick(f, "btnExit");
     });
     EXPECT_EQ(Show("ShowBankProfile", number), ui::mrCancel);
@@ -122,7 +120,7 @@ TEST_F(BankScreenTest, ButtonsFollowTheRights) {
     EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   }
   EXPECT_EQ(BankRows("01", {"Number"}),
-            (std::vector<std::vector<std::string>>{{"001"}, {"002"}, {"004"}, {"007"}, {"081"}, {"083"}}));
+            (std::vector<std::vector<std::string>>{{"  1"}, {"  2"}, {"  4"}, {"  7"}, {" 81"}, {" 83"}}));
 }
 
 // Stepping goes through agency 01's banks in number order; Next on the last bank and Previous
@@ -142,19 +140,19 @@ TEST_F(BankScreenTest, Stepping) {
     EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0104");
     EXPECT_EQ(Text(f, "cbActiveStatue"), "Active");
     UserClick(f, "btnLast");
-    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
     EXPECT_EQ(Text(f, "cbActiveStatue"), "Inactive");
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
     UserClick(f, "btnPrev");
-    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
     UserClick(f, "btnPrev");
-    EXPECT_EQ(Text(f, "apBnk"), "002");
+    EXPECT_EQ(Text(f, "apBnk"), "2");
     UserClick(f, "btnFirst");
-    EXPECT_EQ(Text(f, "apBnk"), "001");
+    EXPECT_EQ(Text(f, "apBnk"), "1");
     UserClick(f, "btnPrev");
-    EXPECT_EQ(Text(f, "apBnk"), "001");
+    EXPECT_EQ(Text(f, "apBnk"), "1");
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
@@ -183,17 +181,16 @@ TEST_F(BankScreenTest, NumberExit) {
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
     EXPECT_EQ(Buttons(f), "HDCS");
     UserType(f, "apBnk", "009");
-    EXPECT_EQ(Text(f, "apBnk"), "009");
+    EXPECT_EQ(Text(f, "apBnk"), "9");
     EXPECT_EQ(Text(f, "edtBankName"), "");
     EXPECT_EQ(Buttons(f), "HDCS");
     UserType(f, "apBnk", "4");  // not full: taken when the field is left
     EXPECT_EQ(Text(f, "edtBankName"), "");
     UserKey(f, ui::VK_TAB);
-    EXPECT_EQ(Text(f, "apBnk"), "4");  // "  4" is not "004"
-    EXPECT_EQ(Text(f, "edtBankName"), "");
+    EXPECT_EQ(Text(f, "apBnk"), "4");  // "4" names bank "  4", as "004" does
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
     UserClick(f, "btnExit");
   });
-  script_.ExpectBox(kSaveQuestion, ui::mrNo);  // the new number typed is unsaved work
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
 }
 
@@ -213,17 +210,17 @@ TEST_F(BankScreenTest, SaveExistingBank) {
   EXPECT_EQ(trail[0].action, 2);
   EXPECT_EQ(trail[0].kind, 129);
   EXPECT_EQ(trail[0].third, 1);
-  EXPECT_EQ(trail[0].key, "   004");
-  EXPECT_EQ(trail[0].key2, "   004");
-  EXPECT_EQ(trail[0].text, "Edited Bank \r   004Name has changed from Fourth Bank to Fourth National\r");
+  EXPECT_EQ(trail[0].key, "     4");
+  EXPECT_EQ(trail[0].key2, "     4");
+  EXPECT_EQ(trail[0].text, "Edited Bank \r     4Name has changed from Fourth Bank to Fourth National\r");
   EXPECT_EQ(BankRow("01", "004", {"Name", "Phone", "NextCheck", "AlphaCode", "ZipCode"}),
             (std::vector<std::string>{"Fourth National", "(217)555-9999", "2001", "FOURTH", "62704-1234"}));
   EXPECT_EQ(BankRow("01", "001", {"Name"}), std::vector<std::string>{"First National Bank"});
   EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")).substr(19, 31), "FOURTHFourth National          ");
-  EXPECT_EQ(host::GetExtraField("0090525", "004"), "02000");
+  EXPECT_EQ(host::GetExtraField("0090525", "4"), "02000");
   EXPECT_EQ(JournalOf("CloseDBFilesExportWrapper"), (std::vector<std::vector<std::string>>{{"1"}, {"0"}}));
   EXPECT_EQ(JournalOf("PutDBDataExportWrapper"),
-            (std::vector<std::vector<std::string>>{{"0090525", "02000", "   004", ""}}));
+            (std::vector<std::vector<std::string>>{{"0090525", "02000", "     4", ""}}));
 }
 
 // The e-mail edit takes 255 characters and the row keeps all of them; typing stops there.
@@ -246,7 +243,7 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
   host::SetNextNumber("009", 12);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnAdd");
-    EXPECT_EQ(Text(f, "apBnk"), "012");
+    EXPECT_EQ(Text(f, "apBnk"), "12");
     EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0104");
     EXPECT_EQ(Text(f, "edtEmail"), "four@bank.example");
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
@@ -265,19 +262,19 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
-  EXPECT_EQ(trail[0].key, "   012");
+  EXPECT_EQ(trail[0].key, "    12");
   EXPECT_EQ(trail[0].text,
-            "Added Bank \r   012Name has changed from  to Twelfth Street Savings and Loan\r"
+            "Added Bank \r    12Name has changed from  to Twelfth Street Savings and Loan\r"
             "Alpha Code has changed from  to TWELFT\rAddress has changed from  to 12 Twelfth Street\r"
             "City has changed from  to Chicago\rState has changed from  to IL\r"
             "Zipcode has changed from      -     to 12345-6789\r");
   EXPECT_EQ(BankRow("01", "012", {"Name", "ZipCode", "Phone", "Email", "AlphaCode", "NextCheck", "InactiveAcct"}),
             (std::vector<std::string>{"Twelfth Street Savings and Loan", "12345-6789", "(217)555-0104",
                                       "four@bank.example", "TWELFT", "1", "False"}));
-  std::string expected = "00900001   01200009TWELFTTwelfth Street Savings an 12 Twelfth Street        " +
+  std::string expected = "00900001    1200009TWELFTTwelfth Street Savings an 12 Twelfth Street        " +
                          std::string(25, ' ') + "Chicago       IL123456789" + std::string(34, '\0');
   EXPECT_EQ(ApRecord(host::ApKey("009", "01", "012")), expected);
-  EXPECT_EQ(host::GetExtraField("0090525", "012"), "00000");
+  EXPECT_EQ(host::GetExtraField("0090525", "12"), "00000");
 }
 
 // An empty ZIP gives blanks in both ZIP fields; a blank alpha takes the host's alpha of the
@@ -332,7 +329,7 @@ TEST_F(BankScreenTest, NextCheckBelowOneIsRefused) {
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_EQ(host::GetExtraField("0090525", "004"), "01000");
+  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01000");
   EXPECT_TRUE(JournalOf("PutDBDataExportWrapper").empty());
 }
 
@@ -343,15 +340,15 @@ TEST_F(BankScreenTest, SaveQuestionAnswers) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtBankName", "Changed Once");
     UserClick(f, "btnNext");  // Cancel
-    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
     UserClick(f, "btnNext");  // No
-    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
     UserType(f, "edtCity", "Seventh City");
     UserClick(f, "btnPrev");  // Yes
-    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
     UserType(f, "edtNextChk", "0");
     UserClick(f, "btnAdd");  // Yes, refused: stays
-    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
     UserType(f, "edtNextChk", "7");
     UserClick(f, "btnSearch");                    // No, then the search is cancelled
     UserSelect(f, "cbActiveStatue", "Inactive");  // only the status
@@ -368,8 +365,8 @@ TEST_F(BankScreenTest, SaveQuestionAnswers) {
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 2u);
-  EXPECT_EQ(trail[0].text, "Edited Bank \r   007City has changed from  to Seventh City\r");
-  EXPECT_EQ(trail[1].text, "Edited Bank \r   004");
+  EXPECT_EQ(trail[0].text, "Edited Bank \r     7City has changed from  to Seventh City\r");
+  EXPECT_EQ(trail[1].text, "Edited Bank \r     4");
   EXPECT_EQ(BankRow("01", "004", {"Name", "InactiveAcct", "NextCheck"}),
             (std::vector<std::string>{"Fourth Bank", "True", "7"}));
   EXPECT_EQ(BankRow("01", "007", {"Name", "City", "NextCheck"}),
@@ -393,15 +390,15 @@ TEST_F(BankScreenTest, Delete) {
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrNo);
   script_.ExpectBox("Are you sure? Delete this Bank?", ui::mrYes);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
-  EXPECT_EQ(BankRows("01", {"Number"}), (std::vector<std::vector<std::string>>{{"001"}, {"002"}, {"007"}}));
+  EXPECT_EQ(BankRows("01", {"Number"}), (std::vector<std::vector<std::string>>{{"  1"}, {"  2"}, {"  7"}}));
   for (const char* seq : {"00", "03", "09"}) EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004", seq)), "") << seq;
   EXPECT_NE(ApRecord(host::ApKey("009", "01", "002")), "");
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 1);
   EXPECT_EQ(trail[0].kind, 129);
-  EXPECT_EQ(trail[0].key, "   004");
-  EXPECT_EQ(trail[0].text, "Deleted Bank \r\n   004 Fourth Bank");
+  EXPECT_EQ(trail[0].key, "     4");
+  EXPECT_EQ(trail[0].text, "Deleted Bank \r\n     4 Fourth Bank");
 
   Rights("-EAV");
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -418,7 +415,7 @@ TEST_F(BankScreenTest, Delete) {
 // record.
 TEST_F(BankScreenTest, ApOnlyBank) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apBnk"), "009");
+    EXPECT_EQ(Text(f, "apBnk"), "9");
     EXPECT_EQ(Text(f, "edtBankName"), "");
     EXPECT_EQ(Buttons(f), "HDCS");
     UserType(f, "edtBankName", "Ninth Bank");
@@ -429,7 +426,7 @@ TEST_F(BankScreenTest, ApOnlyBank) {
   auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
-  EXPECT_EQ(trail[0].key, "   009");
+  EXPECT_EQ(trail[0].key, "     9");
   EXPECT_EQ(BankRow("01", "009", {"Name"}), std::vector<std::string>{"Ninth Bank"});
 
   // The row goes again, leaving only the "ap" record; then Delete.
@@ -437,7 +434,7 @@ TEST_F(BankScreenTest, ApOnlyBank) {
   t.SetDatabaseName(RiskDb());
   t.SetTableName("Bank");
   t.Open();
-  ASSERT_TRUE(t.Locate("AgyCode;Number", {"01", "009"}));
+  ASSERT_TRUE(t.Locate("AgyCode;Number", {"01", "  9"}));
   t.Delete();
   t.Close();
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -450,7 +447,7 @@ TEST_F(BankScreenTest, ApOnlyBank) {
   trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 2u);
   EXPECT_EQ(trail[1].action, 1);
-  EXPECT_EQ(trail[1].text, "Deleted Bank \r\n   009 ");
+  EXPECT_EQ(trail[1].text, "Deleted Bank \r\n     9 ");
   EXPECT_EQ(BankRows("01", {"Number"}).size(), 4u);
 }
 
@@ -541,7 +538,7 @@ TEST_F(BankScreenTest, FindByName) {
 TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnSearch");
-    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
     UserClick(f, "btnHistory");
     UserClick(f, "btnPrint");  // cancelled
     UserClick(f, "btnPrint");
@@ -565,9 +562,9 @@ TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "007"}}));
   EXPECT_EQ(DebugLines("Number Returned ["), std::vector<std::string>{"Number Returned [007]"});
-  EXPECT_EQ(JournalOf("vShowHistoryList"), (std::vector<std::vector<std::string>>{{"129", "Bank", "   007"}}));
+  EXPECT_EQ(JournalOf("vShowHistoryList"), (std::vector<std::vector<std::string>>{{"129", "Bank", "     7"}}));
   EXPECT_EQ(JournalOf("vPrintProfileReport"),
-            (std::vector<std::vector<std::string>>{{"009", "   002", "   007", "L", "N"}}));
+            (std::vector<std::vector<std::string>>{{"009", "     2", "     7", "L", "N"}}));
   const auto shell = platform::winenv::RecordedShellRequests();
   ASSERT_FALSE(shell.empty());
   EXPECT_NE(shell.back().target.find("/wiki/KB91545223"), std::string::npos) << shell.back().target;
@@ -609,7 +606,7 @@ TEST_F(BankScreenTest, ApWriteRefused) {
   Machine().ClearFaults();
   EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")), before);
   EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth National"});
-  EXPECT_EQ(host::GetExtraField("0090525", "004"), "01500");
+  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01500");
   EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
@@ -634,7 +631,7 @@ TEST_F(BankScreenTest, PostRefused) {
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
   EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")), before);
-  EXPECT_EQ(host::GetExtraField("0090525", "004"), "01000");
+  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01000");
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("76: Bank was not saved: ", 0), 0u) << errors[0];
@@ -702,10 +699,10 @@ TEST_F(BankScreenTest, NestedScreenOnTheSameTable) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnPrint");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
     EXPECT_EQ(Text(f, "edtCity"), "Inner City");
     UserClick(f, "btnPrev");
-    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
     UserType(f, "edtCity", "Outer City");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
@@ -717,7 +714,7 @@ TEST_F(BankScreenTest, NestedScreenOnTheSameTable) {
     UserClick(f, "Button2");
   });
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apBnk"), "002");
+    EXPECT_EQ(Text(f, "apBnk"), "2");
     UserClick(f, "btnLast");
     UserType(f, "edtCity", "Inner City");
     UserClick(f, "btnSave");

@@ -125,7 +125,7 @@ void TfrmClsMaint::LoadFields(platform::pvdb::TPvTable& table) {
   // A value outside a list leaves that list without a choice.
   cbClsType->SetValue(Trim(table.FieldByName("ClassType").AsString()));
   cbRiskType->SetValue(Trim(table.FieldByName("RiskType").AsString()));
-  const std::string key = host_calls::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
+  const std::string key = KeyNumber(table.FieldByName("Number").AsString());
   host_calls::Calls().OpenDBFiles2();
   edtAlpha->SetText(host_calls::GetDBDEFN2Data(kClsAlphaField, " ", key, ""));
 }
@@ -143,7 +143,7 @@ void TfrmClsMaint::FillApFields(TApImage& image) {
 }
 
 void TfrmClsMaint::StoreExtraFields() {
-  const std::string key = host_calls::LeftPad(Trim(apCls->Text()), 6);
+  const std::string key = KeyNumber(apCls->Text());
   host_calls::Calls().OpenDBFiles2();
   host_calls::PutDBDEFN2Data(kClsAlphaField, " ", savedAlpha_, key, "");
   host_calls::PutDBDEFN2Data(kClsTypeField, " ", cbClsType->Value(), key, "");

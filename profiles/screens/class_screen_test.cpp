@@ -34,7 +34,7 @@ protected:
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
     // Agency 01 holds the sample's classes 001 (Auto) and 002 (Homeowners), whose risk types
-    // are none of the 24, and the subclasses 1 and 2 of 001; this adds class 5 (kept as "5",
+    // are none of the 24, and the subclasses 1 and 2 of 001; this adds class 5 (stored as "  5",
     // shown unpadded) of a commercial type and a known risk screen.
     testkit::AgencyData more;
     more.Profile(testkit::kClass, "01", "5", "Trucking").Column("ClassType", "C").Column("RiskType", "8020");
@@ -50,13 +50,28 @@ protected:
 // after the code; the alpha code shown is the host's "0060602", and a save writes it there.
 TEST_F(ClassScreenTest, TypesAndSave) {
   ASSERT_TRUE(host::PutExtraField("0060602", " ", "TRUCK ", "     5"));
+  {
+    // Class 1's risk type becomes one outside the list.
+    platform::pvdb::TPvTable t("edit");
+    t.SetDatabaseName(RiskDb());
+    t.SetTableName("ClassTypes");
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (t.FieldByName("AgyCode").AsString() != "01" || t.FieldByName("Number").AsString() != "  1") continue;
+      t.Edit();
+      t.FieldByName("RiskType").SetAsString("AUTO");
+      t.Post();
+      break;
+    }
+    t.Close();
+  }
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(ControlText(f, "apCls"), "001");
+    EXPECT_EQ(ControlText(f, "apCls"), "1");
     EXPECT_EQ(ControlText(f, "cbClsType"), "Personal");
     EXPECT_EQ(ControlText(f, "cbRiskType"), "");
     UserType(f, "edtClsName", "Private Auto");
     UserClick(f, "btnSave");
-    UserClick(f, "btnFirst");  // "  5" comes before "001"
+    UserClick(f, "btnLast");  // "  5" comes after "  1" and "  2"
     EXPECT_EQ(ControlText(f, "apCls"), "5");
     EXPECT_EQ(ControlText(f, "cbClsType"), "Commercial");
     EXPECT_EQ(ControlText(f, "cbRiskType"), "Commercial Trucking, Special");
@@ -67,14 +82,14 @@ TEST_F(ClassScreenTest, TypesAndSave) {
   EXPECT_EQ(Row("001", {"Name", "ClassType", "RiskType"}), (std::vector<std::string>{"Private Auto", "P", ""}));
   const std::string alpha = platform::base::PadRight(host::AlphaKey("Private Auto", 'P'), 6);
   EXPECT_EQ(JournalOf("PutDBDEFN2Data"), (std::vector<std::vector<std::string>>{
-                                              {"0060602", " ", alpha, "   001", ""},
-                                              {"0060610", " ", "P", "   001", ""},
-                                              {"0060044", " ", "", "   001", ""},
+                                              {"0060602", " ", alpha, "     1", ""},
+                                              {"0060610", " ", "P", "     1", ""},
+                                              {"0060044", " ", "", "     1", ""},
                                           }));
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].kind, 131);
-  EXPECT_EQ(trail[0].text, "Edited Class    001\rName has changed from Auto to Private Auto\r");
+  EXPECT_EQ(trail[0].text, "Edited Class      1\rName has changed from Auto to Private Auto\r");
   EXPECT_EQ(ApRecord(host::ApKey("006", "01", "001")).substr(19, 18), alpha + "Private Auto");
 }
 
@@ -92,8 +107,8 @@ TEST_F(ClassScreenTest, UnknownTypesSaveEmpty) {
   });
   EXPECT_EQ(Show("ShowClsProfile", "009"), ui::mrCancel);
   EXPECT_EQ(Row("009", {"Name", "ClassType", "RiskType"}), (std::vector<std::string>{"Odd Class", "", ""}));
-  EXPECT_EQ(host::GetExtraField("0060610", "009"), "");
-  EXPECT_EQ(host::GetExtraField("0060044", "009"), "");
+  EXPECT_EQ(host::GetExtraField("0060610", "9"), "");
+  EXPECT_EQ(host::GetExtraField("0060044", "9"), "");
 }
 
 // A change of a list alone asks to save; Create New offers "** New Item **" and the first
@@ -103,7 +118,7 @@ TEST_F(ClassScreenTest, ListChangeAndCreateNew) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserSelect(f, "cbRiskType", "Flood");
     UserClick(f, "btnAdd");  // Yes
-    EXPECT_EQ(ControlText(f, "apCls"), "003");
+    EXPECT_EQ(ControlText(f, "apCls"), "3");
     EXPECT_EQ(ControlText(f, "edtClsName"), "** New Item **");
     EXPECT_EQ(ControlText(f, "cbClsType"), "Personal");
     EXPECT_EQ(ControlText(f, "cbRiskType"), "Homeowners/Dwelling Fire");
@@ -118,11 +133,11 @@ TEST_F(ClassScreenTest, ListChangeAndCreateNew) {
   EXPECT_EQ(Row("003", {"Name", "ClassType", "RiskType"}), (std::vector<std::string>{"Marine", "O", "4350"}));
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 2u);
-  EXPECT_EQ(trail[0].text, "Edited Class    002\r");
+  EXPECT_EQ(trail[0].text, "Edited Class      2\r");
   EXPECT_EQ(trail[1].action, 8);
-  EXPECT_EQ(trail[1].text, "Added Class    003\rName has changed from ** New Item ** to Marine\r");
-  EXPECT_EQ(host::GetExtraField("0060610", "003"), "O");
-  EXPECT_EQ(host::GetExtraField("0060044", "003"), "4350");
+  EXPECT_EQ(trail[1].text, "Added Class      3\rName has changed from ** New Item ** to Marine\r");
+  EXPECT_EQ(host::GetExtraField("0060610", "3"), "O");
+  EXPECT_EQ(host::GetExtraField("0060044", "3"), "4350");
 }
 
 // Deleting a class removes its row and "ap" records and leaves its subclasses in place.
@@ -135,7 +150,7 @@ TEST_F(ClassScreenTest, DeleteLeavesSubclasses) {
   EXPECT_EQ(Show("ShowClsProfile", "001"), ui::mrCancel);
   EXPECT_EQ(Row("001", {"Name"}), std::vector<std::string>{});
   EXPECT_EQ(ApRecord(host::ApKey("006", "01", "001")), "");
-  EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Class \r\n   001 Auto");
+  EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Class \r\n     1 Auto");
   EXPECT_EQ(TableRows("SubClass", "01", {"Number"}).size(), 2u);
   EXPECT_NE(ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kSubClass, "01", "001", "1")), "");
 }
@@ -145,7 +160,7 @@ TEST_F(ClassScreenTest, DeleteLeavesSubclasses) {
 TEST_F(ClassScreenTest, SubClassOpensTheSubclassScreen) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "RzButton1");
-    EXPECT_EQ(ControlText(f, "apCls"), "001");
+    EXPECT_EQ(ControlText(f, "apCls"), "1");
     UserClick(f, "btnExit");
   });
   script_.ExpectForm("Sub Class Codes for [Auto]", [](TForm& f) {
@@ -166,7 +181,7 @@ TEST_F(ClassScreenTest, RightsAndNumberControl) {
 
   host::SetRights("01", "516", *host::ParseRights("DEAV"));
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(ControlText(f, "apCls"), "5");
+    EXPECT_EQ(ControlText(f, "apCls"), "1");
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowClsProfile", ""), ui::mrCancel);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/errors.h"
@@ -154,10 +155,13 @@ void TfrmCmpCont::Release() {
 }
 
 void TfrmCmpCont::SetCurrent(std::string_view Agent, std::string_view Cnt) {
-  const bool changed = !companyChosen_ || std::string(Agent) != CmpNum;
+  // Both codes in their stored form, however the caller typed them ("005" is company "  5").
+  const std::string company = platform::base::StoredCode(Agent, platform::base::kProfileCodeWidth);
+  const bool changed = !companyChosen_ || company != CmpNum;
   companyChosen_ = true;
-  CmpNum = host_calls::RightJust(Agent, 3);
-  ContactNum = host_calls::RightJust(Cnt, 6);
+  CmpNum = host_calls::RightJust(company, platform::base::kProfileCodeWidth);
+  ContactNum = host_calls::RightJust(platform::base::StoredCode(Cnt, platform::base::kItemCodeWidth),
+                               platform::base::kItemCodeWidth);
   host_calls::WriteDebugLog("TfrmCmpCont.SetCurrent([" + CmpNum + "][" + ContactNum + "])");
   if (!changed) return;
   SetFilter();

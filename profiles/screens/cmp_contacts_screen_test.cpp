@@ -45,7 +45,7 @@ protected:
     return result;
   }
   static std::vector<std::string> CmpContactRow(const std::string& number, const std::vector<std::string>& columns) {
-    return TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "005"}, {"Number", number}}, columns);
+    return TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "  5"}, {"Number", number}}, columns);
   }
   static std::string CmpContactRecord(const std::string& number) {
     return ExtApRecord(testkit::AgencyData::ExtApKeyOf(testkit::kCompanyContact, "01", "005", number));
@@ -74,7 +74,7 @@ TEST_F(CmpContactsScreenTest, SavesANewContact) {
             (std::vector<std::string>{"Robin Agent", "IL", "(312)555-0100", "", "False"}));
   const std::string record = CmpContactRecord("3");
   ASSERT_EQ(record.size(), 138u);
-  EXPECT_EQ(record.substr(0, 22), "08001   005     300080");
+  EXPECT_EQ(record.substr(0, 22), "08001     5     300080");
   EXPECT_EQ(record.substr(30, 7), "     3 ");
   EXPECT_EQ(record.substr(37, 11), "Robin Agent");
   EXPECT_EQ(record.substr(126, 12), "IL60601     ");

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/table.h"
@@ -35,6 +36,7 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::StoredCode;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 using platform::pvdb::Value;
@@ -305,6 +307,11 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
            edtUndFax, edtAcctZip, edtUndZip, edtAlphaCode, edtNYIDCode, edtWebSite, apRefersTo, apParent}) {
     c->OnKeyPress = [this](ui::TComponent*, char&) { MarkNeedToSave(); };
   }
+  apCmp->OnKeyPress = [this](ui::TComponent*, char&) {
+    if (!numberTyped_) needToSaveBeforeNumber_ = fNeedToSave;
+    numberTyped_ = true;
+    MarkNeedToSave();
+  };
   for (ui::TComboBox* c : std::initializer_list<ui::TComboBox*>{cbBillingMethod, cbBalMethod, edtAcctState,
                                                                 edtUndState, cbActiveStatus}) {
     c->OnChange = [this](ui::TComponent*) { MarkNeedToSave(); };
@@ -449,7 +456,7 @@ void TfrmCmpPro::FormClose() {
 
 // --- Locating and loading -----------------------------------------------------------------
 
-std::string TfrmCmpPro::NumberText() const { return host_calls::RightJust(apCmp->Text(), 3); }
+std::string TfrmCmpPro::NumberText() const { return StoredCode(apCmp->Text(), 3); }
 
 void TfrmCmpPro::LoadFirst() {
   TPvTable& companies = Companies();
@@ -466,7 +473,7 @@ bool TfrmCmpPro::LocateCurrent() {
   const std::string agency = host_calls::GetCurrentAgency();
   if (!Trim(strCmpNum).empty()) {
     try {
-      found = Companies().Locate("AgyCode;Number", {Value(agency), Value(host_calls::LeftPad(strCmpNum, 3))});
+      found = Companies().Locate("AgyCode;Number", {Value(agency), Value(StoredCode(strCmpNum, 3))});
     } catch (const std::exception& e) {
       ui::ShowMessage("Error doing locate on company table: " + std::string(e.what()));
       host_calls::LogError("Error doing locate on company table:" + std::string(e.what()), kExportErrorCode);
@@ -474,7 +481,7 @@ bool TfrmCmpPro::LocateCurrent() {
     }
   }
   ApRec = rApRec();
-  const std::string key = ApKey(kApCompanyVendor, agency, Trim(strCmpNum));
+  const std::string key = ApKey(kApCompanyVendor, agency, StoredCode(strCmpNum, 6));
   std::array<char, kApKeyLength + 4> keyBuffer{};
   std::memcpy(keyBuffer.data(), key.data(), std::min(key.size(), keyBuffer.size()));
   ApDataLen = kApRecordLength;
@@ -608,7 +615,7 @@ void TfrmCmpPro::LoadSubsidiaries() {
     query.SetDatabaseName(sqlname);
     query.SetSQL("Select * from Company where AgyCode = :agy and MyParentCmp = :parent and fHasParentCmp = 1");
     query.ParamByName("agy").SetAsString(host_calls::GetCurrentAgency());
-    query.ParamByName("parent").SetAsString(host_calls::LeftPad(strCmpNum, 3));
+    query.ParamByName("parent").SetAsString(StoredCode(strCmpNum, 3));
     query.Open();
     const bool isParent = !query.IsEmpty();
     SetParentEnabled(!isParent);
@@ -702,6 +709,8 @@ void TfrmCmpPro::apCmpExit() {
   RunLogged("apCmpExit", [&] {
     const std::string old = strCmpNum;
     const std::string number = NumberText();
+    const bool typed = numberTyped_;
+    numberTyped_ = false;
     if (number == strLastNum) return;
     strLastNum = number;
     strCmpNum = number;
@@ -718,6 +727,7 @@ void TfrmCmpPro::apCmpExit() {
       strCmpNum = old;
       apCmp->SetText(Trim(old));
       strLastNum = NumberText();
+      if (typed) fNeedToSave = needToSaveBeforeNumber_;
       FocusIfPossible(apCmp);
     }
   });
@@ -754,9 +764,23 @@ void TfrmCmpPro::btnSaveClick() {
 bool TfrmCmpPro::Save() {
   ui::ProcessMessages();
   if (!apOpen_) return false;  // the buttons are off; a save question's Yes writes nothing either
-  if (Trim(host_calls::LeftPad(apCmp->Text(), 3)).empty()) {
+  if (NumberText().empty()) {
     ui::ShowMessage("Must enter a Company Code before saving");
     return false;
+  }
+  // Save acts on the number shown: a number typed and not yet left that names another
+  // company on file is taken first, as leaving the field would, and nothing is written over
+  // it. A number not on file is saved with the fields shown.
+  if (NumberText() != StoredCode(strCmpNum, 3)) {
+    const std::string shown = strCmpNum;
+    strCmpNum = NumberText();
+    const bool onFile = LocateCurrent();
+    strCmpNum = shown;
+    if (onFile || locateRefused_) {
+      strLastNum.clear();
+      if (onFile) apCmpExit();
+      return false;
+    }
   }
   // A commission that is no number is refused before anything is written (a blank one is 0).
   bool commissionValid = false;
@@ -766,14 +790,12 @@ bool TfrmCmpPro::Save() {
     FocusIfPossible(edtAgyCom);
     return false;
   }
-  // The number saved is the one in the number field, whether or not it was left, so the
-  // row, the keys, the audit record and the "ap" record all name one company.
   strCmpNum = NumberText();
   strLastNum = strCmpNum;
   const std::string typed = apCmp->Text();
   std::string alpha = Trim(edtAlphaCode->Text());
   if (alpha.empty()) alpha = Trim(host_calls::vDoAlphaKey(host_calls::LeftStr(edtCmpName->Text(), 25), 'C'));
-  const std::string key = host_calls::RightJust(typed, 6);
+  const std::string key = StoredCode(typed, 6);
 
   TPvTable& t = Companies();
   const bool found = LocateCurrent();
@@ -797,7 +819,7 @@ bool TfrmCmpPro::Save() {
     } else {
       t.Insert();
       t.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
-      t.FieldByName("Number").SetAsString(host_calls::LeftPad(typed, 3));
+      t.FieldByName("Number").SetAsString(NumberText());
     }
     auto set = [&](const char* name, const std::string& value) { t.FieldByName(name).SetAsString(value); };
     set("Name", edtCmpName->Text());
@@ -836,11 +858,11 @@ bool TfrmCmpPro::Save() {
     t.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatus->ItemIndex() == 1);
     const std::string refersTo = Trim(apRefersTo->Text());
     fIsMaster = refersTo.empty() || refersTo == Trim(typed);
-    set("CmpRefersTo", refersTo.empty() ? host_calls::LeftPad(strCmpNum, 3) : host_calls::LeftPad(refersTo, 3));
+    set("CmpRefersTo", refersTo.empty() ? StoredCode(strCmpNum, 3) : StoredCode(refersTo, 3));
     t.FieldByName("IsMasterCmp").SetAsBoolean(fIsMaster);
     const std::string parent = Trim(apParent->Text());
     fHasParent = !parent.empty() && parent != Trim(typed);
-    set("MyParentCmp", fHasParent ? host_calls::LeftPad(parent, 3) : std::string());
+    set("MyParentCmp", fHasParent ? StoredCode(parent, 3) : std::string());
     t.FieldByName("fHasParentCmp").SetAsBoolean(fHasParent);
     t.Post();
   } catch (const std::exception& e) {
@@ -1005,14 +1027,14 @@ void TfrmCmpPro::btnDeleteClick() {
       return;
     }
     // A number typed but not yet taken: take it first, as leaving the field would.
-    if (NumberText() != host_calls::RightJust(strCmpNum, 3)) {
+    if (NumberText() != StoredCode(strCmpNum, 3)) {
       apCmpExit();
       return;
     }
     if (ui::MessageDlg("Are you sure? Delete this Company?", ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) {
       return;
     }
-    const std::string key = host_calls::RightJust(apCmp->Text(), 6);
+    const std::string key = StoredCode(apCmp->Text(), 6);
     if (!LocateCurrent()) return;
     Companies().Delete();
     const std::string prefix = ApKey(kApCompanyVendor, host_calls::GetCurrentAgency(), key).substr(0, 14);
@@ -1036,7 +1058,7 @@ void TfrmCmpPro::Button1Click() {
 
 void TfrmCmpPro::btnHistoryClick() {
   RunLogged("btnHistoryClick", [&] {
-    const std::string number = host_calls::LeftPad(apCmp->Text(), 6);
+    const std::string number = StoredCode(apCmp->Text(), 6);
     host_calls::Calls().vShowHistoryList(kKindCompany, "Company", number.c_str());
   });
 }
@@ -1054,14 +1076,14 @@ void TfrmCmpPro::grdContactDblClick() {
     TPvTable& contacts = Contacts();
     if (!contacts.Active() || contacts.IsEmpty()) return;
     const std::string contact = host_calls::LeftStr(contacts.FieldByName("Number").AsString(), 7);
-    OpenCompanyContact(this, host_calls::LeftPad(apCmp->Text(), 3), contact);
+    OpenCompanyContact(this, NumberText(), contact);
     RefreshContacts();
   });
 }
 
 void TfrmCmpPro::btnAddContactClick() {
   RunLogged("btnAddContactClick", [&] {
-    OpenCompanyContact(this, host_calls::LeftPad(apCmp->Text(), 3), std::string(kAutoNumber));
+    OpenCompanyContact(this, NumberText(), std::string(kAutoNumber));
     SetFilters();
     RefreshContacts();
   });
@@ -1077,7 +1099,7 @@ void TfrmCmpPro::btnRefreshContactsClick() {
 void TfrmCmpPro::btnCommissionClick() {
   RunLogged("btnCommissionClick", [&] {
     if (!CheckForSave(this)) return;
-    strCmpNum = host_calls::LeftPad(apCmp->Text(), 3);
+    strCmpNum = NumberText();
     host_calls::Calls().SetChainCmpNum(strCmpNum.c_str());
     host_calls::Calls().vDoCmpCommWindow(0);
   });
@@ -1087,7 +1109,7 @@ void TfrmCmpPro::btnAdmittedClick() {
   RunLogged("btnAdmittedClick", [&] {
     if (!CheckForSave(this)) return;
     const std::string agency = host_calls::GetCurrentAgency();
-    const std::string company = host_calls::LeftPad(apCmp->Text(), 3);
+    const std::string company = NumberText();
     host_calls::Calls().iShowAdmitProfile(agency.c_str(), company.c_str(), nullptr, nullptr);
   });
 }
@@ -1190,7 +1212,7 @@ void TfrmCmpPro::btnListRefersClick() {
   referrers.SetSessionName(kProfileSessionName);
   referrers.SetTableName("Company");
   referrers.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
-                      " and CmpRefersTo =" + host_calls::MakeString(host_calls::LeftPad(apCmp->Text(), 3)));
+                      " and CmpRefersTo =" + host_calls::MakeString(NumberText()));
   referrers.SetFiltered(true);
   referrers.Open();
   for (referrers.First(); !referrers.Eof(); referrers.Next()) {
@@ -1215,7 +1237,7 @@ void TfrmCmpPro::btnAddLoginClick() {
   }
   auto dialog = std::make_unique<TfrmAddLogin>(this);
   dialog->sAgy = host_calls::GetCurrentAgency();
-  dialog->sCmp = host_calls::RightJust(apCmp->Text(), 3);
+  dialog->sCmp = NumberText();
   dialog->ShowModal();
 }
 
@@ -1237,7 +1259,7 @@ int32_t ShowCmpProfile(char* number) {
       screen->Close();
       return platform::ui::mrCancel;
     }
-    screen->strCmpNum = requested;
+    screen->strCmpNum = platform::base::StoredCode(requested, platform::base::kProfileCodeWidth);
     if (!platform::base::Trim(requested).empty()) {
       profiles::host_calls::WriteDebugLog("Calling LoadScreen");
       screen->LoadScreen();

@@ -75,6 +75,10 @@ public:
   int32_t status = 0;
   rApRec ApRec;
   bool fNeedToSave = false;
+  // Whether there was unsaved work before a number was typed, so that a number not on file,
+  // put back by the number exit, leaves no unsaved work of its own.
+  bool numberTyped_ = false;
+  bool needToSaveBeforeNumber_ = false;
   bool fWindowLoaded = false;
   bool fNewItem = false;
   bool fLoadFromIni = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_numbers.h"
@@ -52,14 +53,14 @@ protected:
     testkit::AgencyData more;
     more.Profile(testkit::kCompany, "01", "010", "Parent Holding").Column("AgyCommision", 12.5);
     more.Profile(testkit::kCompany, "01", "011", "Child Company")
-        .Column("MyParentCmp", "010")
+        .Column("MyParentCmp", " 10")
         .Column("fHasParentCmp", true);
     more.Profile(testkit::kCompany, "01", "012", "Referrer Co")
-        .Column("CmpRefersTo", "005")
+        .Column("CmpRefersTo", "  5")
         .Column("IsMasterCmp", false)
         .Column("PolViewName", "Portal B")
         .Column("UserID", "refuser");
-    more.Profile(testkit::kCompany, "01", "013", "Orphan Co").Column("MyParentCmp", "010");
+    more.Profile(testkit::kCompany, "01", "013", "Orphan Co").Column("MyParentCmp", " 10");
     more.Profile(testkit::kProducer, "01", "7", "Operator Seven");
     Build(more);
     Machine().WriteFile(Root() + "\\CmpPolList.pcf", kPolList);
@@ -67,7 +68,8 @@ protected:
   }
   void Rights(const char* rights) { host::SetRights("01", "513", *host::ParseRights(rights)); }
   static std::vector<std::string> Row(const char* number, const std::vector<std::string>& columns) {
-    return TableRowWhere("Company", {{"AgyCode", "01"}, {"Number", number}}, columns);
+    return TableRowWhere("Company", {{"AgyCode", "01"}, {"Number", platform::base::StoredCode(number, 3)}},
+                         columns);
   }
   static std::string CompanyAp(const char* number, const char* seq = "00") {
     return ApRecord(host::ApKey("003", "01", number, seq));
@@ -88,11 +90,11 @@ TEST_F(CompanyScreenTest, NoViewRightIsDenied) {
 // most and the terminator, the byte after it untouched.
 TEST_F(CompanyScreenTest, BlankNumberOpensTheFirstCompany) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apCmp"), "005");
+    EXPECT_EQ(Text(f, "apCmp"), "5");
     EXPECT_EQ(Text(f, "edtCmpName"), "Acme Insurance Company");
     EXPECT_EQ(Text(f, "edtAcctCity"), "Chicago");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apCmp"), "007");
+    EXPECT_EQ(Text(f, "apCmp"), "7");
     EXPECT_EQ(Text(f, "edtCmpName"), "Beacon Mutual");
     UserClick(f, "RzToolButton11");
   });
@@ -100,7 +102,7 @@ TEST_F(CompanyScreenTest, BlankNumberOpensTheFirstCompany) {
   ASSERT_NE(fn, nullptr);
   char buffer[8] = {'\0', 'x', 'x', 'x', 'x', 'x', 'x', '#'};
   EXPECT_EQ(fn(buffer), ui::mrCancel);
-  EXPECT_EQ(std::string(buffer), "007");
+  EXPECT_EQ(std::string(buffer), "  7");
   EXPECT_EQ(buffer[7], '#');
   EXPECT_EQ(DebugLines("ShowCmpProfile(").size(), 1u);
 }
@@ -143,7 +145,7 @@ TEST_F(CompanyScreenTest, NumberNotOnFileCopiesNothingBack) {
 TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
   const std::string vendor = CompanyAp("006");
   ASSERT_EQ(vendor.size(), 160u);
-  script_.ExpectBox("006 is already defined as a vendor", ui::mrOk);
+  script_.ExpectBox("6 is already defined as a vendor", ui::mrOk);
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(Text(f, "edtCmpName"), "");
     UserClick(f, "btnNext");
@@ -155,7 +157,7 @@ TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
     UserClick(f, "btnSave");
     UserClick(f, "RzToolButton11");
   });
-  script_.ExpectBox("006 is already defined as a vendor", ui::mrOk);
+  script_.ExpectBox("6 is already defined as a vendor", ui::mrOk);
   script_.ExpectBox("Must enter a Company Code before saving", ui::mrOk);
   EXPECT_EQ(Show("ShowCmpProfile", "006"), ui::mrCancel);
   EXPECT_EQ(CompanyAp("006"), vendor);
@@ -190,9 +192,9 @@ TEST_F(CompanyScreenTest, CompanyNumberControlOpensTheScreen) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnPrint");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apCmp"), "007");
+    EXPECT_EQ(Text(f, "apCmp"), "7");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apCmp"), "010");
+    EXPECT_EQ(Text(f, "apCmp"), "10");
     UserClick(f, "RzToolButton11");
   });
   script_.ExpectForm("Profile Reports", [](TForm& f) {
@@ -201,7 +203,7 @@ TEST_F(CompanyScreenTest, CompanyNumberControlOpensTheScreen) {
     UserClick(f, "Button2");
   });
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apCmp"), "012");
+    EXPECT_EQ(Text(f, "apCmp"), "12");
     EXPECT_EQ(Text(f, "edtCmpName"), "Referrer Co");
     UserClick(f, "btnLast");
     UserClick(f, "RzToolButton11");
@@ -221,7 +223,7 @@ TEST_F(CompanyScreenTest, LoadDefaultsParentsAndSubsidiaries) {
     EXPECT_EQ(Text(f, "cbBillingMethod"), "Agency");
     EXPECT_EQ(Text(f, "cbBalMethod"), "Balance Forward");
     EXPECT_EQ(Text(f, "edtAgyCom"), "12.500%");
-    EXPECT_EQ(Text(f, "apRefersTo"), "010");
+    EXPECT_EQ(Text(f, "apRefersTo"), "10");
     EXPECT_TRUE(Visible(f, "btnListRefers"));
     EXPECT_TRUE(Tab(f, "tabSubsidiaries").TabVisible);
     EXPECT_FALSE(Enabled(f, "apParent"));
@@ -230,7 +232,7 @@ TEST_F(CompanyScreenTest, LoadDefaultsParentsAndSubsidiaries) {
     ASSERT_EQ(grid.RowCount(), 1);
     EXPECT_EQ(platform::base::Trim(grid.Cell(0, 1)), "Child Company");
     UserClick(f, "btnNext");  // 011: a subsidiary
-    EXPECT_EQ(Text(f, "apParent"), "010");
+    EXPECT_EQ(Text(f, "apParent"), "10");
     EXPECT_TRUE(Enabled(f, "apParent"));
     EXPECT_FALSE(Tab(f, "tabSubsidiaries").TabVisible);
     UserClick(f, "btnNext");  // 012
@@ -261,7 +263,7 @@ TEST_F(CompanyScreenTest, CommissionField) {
   });
   EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
   EXPECT_EQ(Row("007", {"AgyCommision"}), std::vector<std::string>{"1234.5"});
-  EXPECT_EQ(host::GetExtraField("0030312", "007"), "1,234.500");
+  EXPECT_EQ(host::GetExtraField("0030312", "7"), "1,234.500");
 }
 
 // A commission typed and saved without leaving the field is stored as typed: 12.5 in the row
@@ -274,9 +276,9 @@ TEST_F(CompanyScreenTest, CommissionSavedWithoutLeaving) {
   });
   EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
   EXPECT_EQ(Row("007", {"AgyCommision"}), std::vector<std::string>{"12.5"});
-  EXPECT_EQ(host::GetExtraField("0030312", "007"), "12.5");
+  EXPECT_EQ(host::GetExtraField("0030312", "7"), "12.5");
   EXPECT_EQ(host::ReadAuditTrail().at(0).text,
-            "Edited Company   007\r\nDefault Commission has changed from 0.000% to 12.5\r");
+            "Edited Company     7\r\nDefault Commission has changed from 0.000% to 12.5\r");
 }
 
 // A commission that is no number, saved without leaving the field, is refused before anything
@@ -377,17 +379,17 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 2);
-  EXPECT_EQ(trail[0].key, "   005");
-  EXPECT_EQ(trail[0].key2, "   005");
+  EXPECT_EQ(trail[0].key, "     5");
+  EXPECT_EQ(trail[0].key2, "     5");
   EXPECT_EQ(trail[0].text,
-            "Edited Company   005\r\n"
+            "Edited Company     5\r\n"
             "Contact Name has changed from  to Robin Agent\r\n"
             "Company Name has changed from Acme Insurance Company to Acme Mutual\r\n"
             "Accounting City has changed from Chicago to Evanston\r\n"
             "Underwriting City has changed from  to Chicago\r\n"
             "Underwriting Zipcode has changed from      -     to 60601-    \r\n"
             "Default Commission has changed from 0.000% to 12.500%\r");
-  EXPECT_EQ(host::ContextValue(host::kChainCmp), "005");
+  EXPECT_EQ(host::ContextValue(host::kChainCmp), "5");
   EXPECT_EQ(JournalOf("PutDBDEFN2Data"),
             (Rows{{"0030231", " ", "3125550100", "", ""},
                   {"0030235", " ", "     -   ", "", ""},
@@ -406,7 +408,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
                   {"0030237", " ", "     -   ", "", ""},
                   {"0030312", "$", "12.500", "", ""}}));
   EXPECT_EQ(Row("005", {"Name", "AccCity", "AgyCommision", "CmpRefersTo"}),
-            (std::vector<std::string>{"Acme Mutual", "Evanston", "12.5", "005"}));
+            (std::vector<std::string>{"Acme Mutual", "Evanston", "12.5", "  5"}));
   EXPECT_EQ(CompanyAp("005").substr(25, 11), "Acme Mutual");
   EXPECT_EQ(CompanyAp("005")[50], 'C');
 }
@@ -422,9 +424,9 @@ TEST_F(CompanyScreenTest, BillingOnlyChangeLogsTheHeader) {
   EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
-  EXPECT_EQ(trail[0].text, "Edited Company   007\r\n");
+  EXPECT_EQ(trail[0].text, "Edited Company     7\r\n");
   EXPECT_EQ(Row("007", {"BillMethodCd"}), std::vector<std::string>{"D"});
-  EXPECT_EQ(host::GetExtraField("0030308", "007"), "D");
+  EXPECT_EQ(host::GetExtraField("0030308", "7"), "D");
 }
 
 // Every field that is saved raises the save question when it was changed, the ZIP codes, the
@@ -501,7 +503,7 @@ TEST_F(CompanyScreenTest, RefusedSaves) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtCmpName", "Not Saved");
     UserClick(f, "btnNext");  // Yes, refused: the screen stays
-    EXPECT_EQ(Text(f, "apCmp"), "007");
+    EXPECT_EQ(Text(f, "apCmp"), "7");
     EXPECT_EQ(Text(f, "edtCmpName"), "Not Saved");
     UserType(f, "apCmp", "99");
     UserClick(f, "btnSave");
@@ -575,11 +577,11 @@ TEST_F(CompanyScreenTest, StepEndsSearchCancelAndCreateNew) {
   host::QueueAnswer("search", false, "");
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnPrev");
-    EXPECT_EQ(Text(f, "apCmp"), "005");
+    EXPECT_EQ(Text(f, "apCmp"), "5");
     UserClick(f, "btnLast");
-    EXPECT_EQ(Text(f, "apCmp"), "013");
+    EXPECT_EQ(Text(f, "apCmp"), "13");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apCmp"), "013");
+    EXPECT_EQ(Text(f, "apCmp"), "13");
     EXPECT_EQ(Text(f, "edtCmpName"), "Orphan Co");
     UserClick(f, "btnSearch");
     EXPECT_EQ(Text(f, "edtCmpName"), "Orphan Co");
@@ -616,9 +618,9 @@ TEST_F(CompanyScreenTest, DeleteRemovesEverySequence) {
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 1);
-  EXPECT_EQ(trail[0].text, "Deleted Company\r\n   005 Acme Insurance Company");
-  EXPECT_EQ(TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "005"}}, {"Name"}).size(), 1u);
-  EXPECT_EQ(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}}, {"UserID"}),
+  EXPECT_EQ(trail[0].text, "Deleted Company\r\n     5 Acme Insurance Company");
+  EXPECT_EQ(TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "  5"}}, {"Name"}).size(), 1u);
+  EXPECT_EQ(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}}, {"UserID"}),
             std::vector<std::string>{"mainstreet"});
 }
 
@@ -636,7 +638,7 @@ TEST_F(CompanyScreenTest, DeleteRefusals) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "apCmp", "9");  // not on file, not left
     UserClick(f, "btnDelete");  // takes it: the number goes back to the company shown
-    EXPECT_EQ(Text(f, "apCmp"), "005");
+    EXPECT_EQ(Text(f, "apCmp"), "5");
     EXPECT_EQ(Text(f, "edtCmpName"), "Acme Insurance Company");
     UserClick(f, "RzToolButton11");
   });
@@ -666,8 +668,8 @@ TEST_F(CompanyScreenTest, PrintHistoryAndWiki) {
   script_.ExpectForm("Company History", [](TForm& f) { UserClick(f, "btnOK"); });
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
-  EXPECT_EQ(JournalOf("vPrintProfileReport"), (Rows{{"003C", "   005", "   007", "L", "Z"}}));
-  EXPECT_EQ(JournalOf("vShowHistoryList"), (Rows{{"148", "Company", "   005"}}));
+  EXPECT_EQ(JournalOf("vPrintProfileReport"), (Rows{{"003C", "     5", "     7", "L", "Z"}}));
+  EXPECT_EQ(JournalOf("vShowHistoryList"), (Rows{{"148", "Company", "     5"}}));
   const auto shell = platform::winenv::RecordedShellRequests();
   EXPECT_FALSE(shell.empty());
 }
@@ -706,7 +708,7 @@ TEST_F(CompanyScreenTest, ContactsAndFinanceRates) {
   });
   script_.ExpectForm("Premium Finance Setup", [](TForm& f) { UserClick(f, "Button2"); });
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
-  EXPECT_EQ(TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "005"}, {"Name", "Robin Agent"}}, {"Number"}),
+  EXPECT_EQ(TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "  5"}, {"Name", "Robin Agent"}}, {"Number"}),
             std::vector<std::string>{"     3"});
 }
 
@@ -745,7 +747,7 @@ TEST_F(CompanyScreenTest, WebTypesAndTheirFlags) {
 TEST_F(CompanyScreenTest, MasterRule) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     Page(f, "&Web");
-    EXPECT_EQ(Text(f, "apRefersTo"), "005");
+    EXPECT_EQ(Text(f, "apRefersTo"), "5");
     EXPECT_EQ(Text(f, "edtUserID"), "refuser");
     EXPECT_EQ(Text(f, "cbWebType"), "Portal B");
     for (const char* name : {"cbWebType", "edtUserID", "edtPassword", "edtWebID", "btnAddLogin"}) {
@@ -762,15 +764,15 @@ TEST_F(CompanyScreenTest, MasterRule) {
     UserClick(f, "RzToolButton11");
   });
   EXPECT_EQ(Show("ShowCmpProfile", "012"), ui::mrCancel);
-  EXPECT_EQ(Row("012", {"CmpRefersTo", "IsMasterCmp"}), (std::vector<std::string>{"012", "True"}));
+  EXPECT_EQ(Row("012", {"CmpRefersTo", "IsMasterCmp"}), (std::vector<std::string>{" 12", "True"}));
 }
 
 // List shows the companies that refer to this one and are not masters themselves; the button
 // toggles the list and the height; the screen's company table keeps its filter and its place.
 TEST_F(CompanyScreenTest, ReferringCompanies) {
   testkit::AgencyData more;
-  more.Profile(testkit::kCompany, "02", "012", "Other Agency").Column("CmpRefersTo", "005");
-  more.Profile(testkit::kCompany, "01", "014", "Own Master").Column("CmpRefersTo", "005").Column("IsMasterCmp", true);
+  more.Profile(testkit::kCompany, "02", "012", "Other Agency").Column("CmpRefersTo", "  5");
+  more.Profile(testkit::kCompany, "01", "014", "Own Master").Column("CmpRefersTo", "  5").Column("IsMasterCmp", true);
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
     Page(f, "&Web");
@@ -780,16 +782,16 @@ TEST_F(CompanyScreenTest, ReferringCompanies) {
     EXPECT_EQ(f.Height, 450);
     EXPECT_EQ(Text(f, "btnListRefers"), "Hide");
     ASSERT_EQ(list.Items.Count(), 1);
-    EXPECT_EQ(list.Items[0].Caption, "012");
+    EXPECT_EQ(list.Items[0].Caption, "12");
     EXPECT_EQ(list.Items[0].ColumnText(1), "Referrer Co");
     UserClick(f, "btnListRefers");
     EXPECT_FALSE(list.Visible());
     EXPECT_EQ(f.Height, 323);
     EXPECT_EQ(Text(f, "btnListRefers"), "List");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apCmp"), "007");
+    EXPECT_EQ(Text(f, "apCmp"), "7");
     UserClick(f, "btnLast");
-    EXPECT_EQ(Text(f, "apCmp"), "014");
+    EXPECT_EQ(Text(f, "apCmp"), "14");
     UserClick(f, "RzToolButton11");
   });
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
@@ -808,7 +810,7 @@ TEST_F(CompanyScreenTest, WebTabOffKeepsItsValues) {
   });
   EXPECT_EQ(Show("ShowCmpProfile", "012"), ui::mrCancel);
   EXPECT_EQ(Row("012", {"UserID", "PolViewName", "CmpRefersTo", "IsMasterCmp", "BillMethodCd"}),
-            (std::vector<std::string>{"refuser", "Portal B", "005", "False", "D"}));
+            (std::vector<std::string>{"refuser", "Portal B", "  5", "False", "D"}));
 }
 
 // A missing list file: logged with its path and shown at creation; the stored type is not in
@@ -850,7 +852,7 @@ TEST_F(CompanyScreenTest, AddLoginNeedsTheEditRight) {
 // is refused; Delete removes a login. Passwords show masked and reach no log.
 TEST_F(CompanyScreenTest, OperatorLogins) {
   testkit::AgencyData more;
-  more.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", " JD"}, {"UserID", "jdoe"},
+  more.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"OprCode", " JD"}, {"UserID", "jdoe"},
                           {"Password", "s3cret"}});
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -892,12 +894,12 @@ TEST_F(CompanyScreenTest, OperatorLogins) {
   script_.ExpectBox(std::string(kLoginIncompleteText), ui::mrOk);
   script_.ExpectBox("Delete this item?", ui::mrYes);
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
-  EXPECT_EQ(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", "JD"}}, {"UserID"}),
+  EXPECT_EQ(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"OprCode", "JD"}}, {"UserID"}),
             std::vector<std::string>{"jdoe3"});
-  EXPECT_EQ(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", "7"}},
+  EXPECT_EQ(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"OprCode", "7"}},
                           {"OprCode", "UserID", "Password"}),
             (std::vector<std::string>{"  7", "seven", ""}));
-  EXPECT_TRUE(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"OprCode", "ADM"}, {"CmpCode", "005"}}, {"UserID"})
+  EXPECT_TRUE(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"OprCode", "ADM"}, {"CmpCode", "  5"}}, {"UserID"})
                   .empty());
   EXPECT_TRUE(TableRowWhere("CmpPrdView", {{"AgyCode", "01"}, {"OprCode", "ZZ"}}, {"UserID"}).empty());
   for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
@@ -122,8 +123,10 @@ int PickContact(TContactFindMode mode, std::string_view parent, std::string& num
   table.SetTableName(company ? "CmpCont" : "Contact");
   if (!PVTableOpen(table, "Contact Search Table")) return ui::mrCancel;
   const std::string agency = host_calls::MakeString(host_calls::GetCurrentAgency());
-  const std::string base = company ? "AgyCode = " + agency + " and CmpNum = " + host_calls::MakeString(host_calls::RightJust(parent, 3))
-                                   : "AgyCode = " + agency + " and CltNum = " + host_calls::MakeString(host_calls::RightJust(parent, 6));
+  // The parent's code in its stored form, however the caller passed it ("005" is company "  5").
+  const std::string code = platform::base::StoredCode(parent, company ? 3 : 6);
+  const std::string base = company ? "AgyCode = " + agency + " and CmpNum = " + host_calls::MakeString(host_calls::RightJust(code, 3))
+                                   : "AgyCode = " + agency + " and CltNum = " + host_calls::MakeString(host_calls::RightJust(code, 6));
   const std::string filter = base + kInactiveClause + (exportForm && !company ? " " : "");
   table.SetFilter(filter);
   finder->strOrgQuery = base;

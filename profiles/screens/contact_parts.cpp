@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
@@ -44,13 +45,13 @@ void FillContactExtAp(rExtApRec& rec, std::string_view kind, std::string_view ag
   rec = rExtApRec();
   SetText(rec.FileNum1, kind);
   SetText(rec.AgyNum1, Right(agency, 2));
-  SetText(rec.Num1, Right(parent, 6));
-  SetText(rec.ExtNum, Right(item, 6));
+  SetText(rec.Num1, Right(platform::base::StoredCode(parent, 6), 6));
+  SetText(rec.ExtNum, Right(platform::base::StoredCode(item, 6), 6));
   SetText(rec.Seq, "00");
   SetText(rec.FileNum2, kind);
   SetText(rec.AgyNum2, Right(agency, 2));
   SetText(rec.AlphaCode, alpha);
-  SetText(rec.Num2, Right(item, 6));
+  SetText(rec.Num2, Right(platform::base::StoredCode(item, 6), 6));
   rec.ExtApType = ' ';
   SetText(rec.Name, Trim(address.name));
   SetText(rec.Add1, address.address1);

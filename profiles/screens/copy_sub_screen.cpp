@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/errors.h"
@@ -93,7 +94,7 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
   Button2->ModalResult = ui::mrCancel;
 
   ApNumber1->OnExit = [this](ui::TComponent*) {
-    RunLogged("ApNumber1Exit", [&] { ExtApNum1->SetClientNum(host_calls::LeftPad(ApNumber1->Text(), 3)); });
+    RunLogged("ApNumber1Exit", [&] { ExtApNum1->SetClientNum(platform::base::StoredCode(ApNumber1->Text(), 3)); });
   };
   btnOk->OnClick = [this](ui::TComponent*) {
     RunLogged("btnOkClick", [&] { OkClick(); });
@@ -134,7 +135,7 @@ void TfrmCopySub::OkClick() {
     return;
   }
   if (ui::MessageDlg(kCopyOverwriteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-  CopySubClasses(host_calls::LeftPad(Trim(ApNumber1->Text()), 3), ExtApNum1->Text(), strCurCls);
+  CopySubClasses(platform::base::StoredCode(ApNumber1->Text(), 3), ExtApNum1->Text(), strCurCls);
 }
 
 void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::string& sourceSubClass,
@@ -149,7 +150,7 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
   try {
     std::string filter = "AgyCode=" + host_calls::MakeString(agency) + " and ClsNum=" + host_calls::MakeString(sourceClass);
     if (!Trim(sourceSubClass).empty()) {
-      filter += " and Number=" + host_calls::MakeString(host_calls::RightJust(Trim(sourceSubClass), 6));
+      filter += " and Number=" + host_calls::MakeString(platform::base::StoredCode(sourceSubClass, 6));
     }
     source.SetFilter(filter);
     source.SetFiltered(true);

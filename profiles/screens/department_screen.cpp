@@ -111,7 +111,7 @@ void TfrmDept::LoadFields(platform::pvdb::TPvTable& table) {
   edtFax->SetText(table.FieldByName("Fax").AsString());
   edtContact->SetText(table.FieldByName("Contact").AsString());
   // The alpha code is the host's; the extra-field files stay open after the read.
-  const std::string key = host_calls::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
+  const std::string key = KeyNumber(table.FieldByName("Number").AsString());
   host_calls::Calls().OpenDBFiles2();
   edtAlpha->SetText(host_calls::GetDBDEFN2Data(kDeptAlphaField, " ", key, ""));
 }
@@ -135,7 +135,7 @@ void TfrmDept::FillApFields(TApImage& image) {
 }
 
 void TfrmDept::StoreExtraFields() {
-  const std::string key = Trim(apDpt->Text());
+  const std::string key = Trim(StoredNumber(apDpt->Text()));
   host_calls::Calls().OpenDBFiles2();
   host_calls::PutDBDEFN2Data(kDeptPhoneField, " ", StripPhoneMask(edtPhone->Text()), key, "");
   host_calls::PutDBDEFN2Data(kDeptFaxField, " ", StripPhoneMask(edtFax->Text()), key, "");

@@ -45,21 +45,21 @@ protected:
 // A blank code or one not on file opens agency 01's first department; the alpha code shown
 // is the host's extra field "0050510", read with the extra-field files opened and left open.
 TEST_F(DepartmentScreenTest, OpensOnTheFirstDepartment) {
-  ASSERT_TRUE(host::PutExtraField("0050510", " ", "PERSNL", "    01"));
+  ASSERT_TRUE(host::PutExtraField("0050510", " ", "PERSNL", "     1"));
   for (const char* number : {"", "77"}) {
     SCOPED_TRACE(number);
     script_.ExpectForm(kScreen, [](TForm& f) {
-      EXPECT_EQ(ControlText(f, "apDpt"), "01");
+      EXPECT_EQ(ControlText(f, "apDpt"), "1");
       EXPECT_EQ(ControlText(f, "edtDptName"), "Personal Lines");
       EXPECT_EQ(ControlText(f, "edtAddr1"), "100 Main Street");
       EXPECT_EQ(ControlText(f, "edtContact"), "Pat Personal");
       EXPECT_EQ(ControlText(f, "edtAlpha"), "PERSNL");
       UserClick(f, "btnNext");
-      EXPECT_EQ(ControlText(f, "apDpt"), "02");
+      EXPECT_EQ(ControlText(f, "apDpt"), "2");
       EXPECT_EQ(ControlText(f, "edtFax"), "(309)555-0203");
-      EXPECT_EQ(ControlText(f, "edtAlpha"), "");
+      EXPECT_EQ(ControlText(f, "edtAlpha"), "COMMER");  // the sample's own "0050510"
       UserClick(f, "btnNext");  // the last: stays
-      EXPECT_EQ(ControlText(f, "apDpt"), "02");
+      EXPECT_EQ(ControlText(f, "apDpt"), "2");
       UserClick(f, "btnExit");
     });
     EXPECT_EQ(Show("ShowDptProfile", number), ui::mrCancel);
@@ -94,18 +94,18 @@ TEST_F(DepartmentScreenTest, SavePhoneAndFaxDigits) {
   EXPECT_EQ(platform::base::Trim(row[1]), "(   )   -");
   EXPECT_EQ(row[2], "62701-");
   EXPECT_EQ(row[3], "Pat Personal");
-  for (const char* key : {"01", "    01"}) {
+  for (const char* key : {"1", "     1"}) {
     EXPECT_EQ(host::GetExtraField("0050070", key), "2145551234") << key;
     EXPECT_EQ(host::GetExtraField("0050071", key), "     -   ") << key;
   }
   const auto puts = JournalOf("PutDBDEFN2Data");
   ASSERT_EQ(puts.size(), 2u);
-  EXPECT_EQ(puts[0], (std::vector<std::string>{"0050070", " ", "2145551234", "01", ""}));
-  EXPECT_EQ(puts[1], (std::vector<std::string>{"0050071", " ", "     -   ", "01", ""}));
+  EXPECT_EQ(puts[0], (std::vector<std::string>{"0050070", " ", "2145551234", "1", ""}));
+  EXPECT_EQ(puts[1], (std::vector<std::string>{"0050071", " ", "     -   ", "1", ""}));
   EXPECT_FALSE(JournalOf("CloseDBFiles").empty());
   const std::string record = ApRecord(host::ApKey("005", "01", "01"));
   ASSERT_EQ(record.size(), 160u);
-  EXPECT_EQ(record.substr(0, 25), "00500001    0100005PERSON");
+  EXPECT_EQ(record.substr(0, 25), "00500001     100005PERSON");
   EXPECT_EQ(record.substr(25, 26), "Personal Lines" + std::string(12, ' '));
   EXPECT_EQ(record.substr(51, 25), "100 Main Street" + std::string(10, ' '));
   EXPECT_EQ(record.substr(101, 25), "Springfield   IL62701    ");
@@ -120,7 +120,7 @@ TEST_F(DepartmentScreenTest, CreateNewKeepsEmailAndPhone) {
   host::SetNextNumber("005", 1);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnAdd");
-    EXPECT_EQ(ControlText(f, "apDpt"), "03");
+    EXPECT_EQ(ControlText(f, "apDpt"), "3");
     EXPECT_EQ(ControlText(f, "edtPhone"), "(309)555-0202");
     EXPECT_EQ(ControlText(f, "edtEmail"), "commercial@agency.example");
     for (const char* empty : {"edtDptName", "edtAddr1", "edtCity", "edtContact", "edtAlpha"}) {
@@ -139,9 +139,9 @@ TEST_F(DepartmentScreenTest, CreateNewKeepsEmailAndPhone) {
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
   EXPECT_EQ(trail[0].kind, 134);
-  EXPECT_EQ(trail[0].key, "    03");
-  EXPECT_EQ(trail[0].text, "Added Department \r    03Name has changed from  to Benefits\r");
-  EXPECT_EQ(host::GetExtraField("0050070", "03"), "3095550202");
+  EXPECT_EQ(trail[0].key, "     3");
+  EXPECT_EQ(trail[0].text, "Added Department \r     3Name has changed from  to Benefits\r");
+  EXPECT_EQ(host::GetExtraField("0050070", "3"), "3095550202");
 }
 
 // A change of the fax alone asks to save when stepping and adds no line; a change of the
@@ -150,7 +150,7 @@ TEST_F(DepartmentScreenTest, ChangeListOfFaxAndContact) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtFax", "2145559999");
     UserClick(f, "btnNext");  // Yes
-    EXPECT_EQ(ControlText(f, "apDpt"), "02");
+    EXPECT_EQ(ControlText(f, "apDpt"), "2");
     UserType(f, "edtContact", "Casey Commercial");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
@@ -160,11 +160,11 @@ TEST_F(DepartmentScreenTest, ChangeListOfFaxAndContact) {
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 2u);
   EXPECT_EQ(trail[0].action, 2);
-  EXPECT_EQ(trail[0].text, "Edited Department \r    01");
+  EXPECT_EQ(trail[0].text, "Edited Department \r     1");
   EXPECT_EQ(trail[1].text,
-            "Edited Department \r    02Contact has changed from Chris Commercial to Casey Commercial\r");
+            "Edited Department \r     2Contact has changed from Chris Commercial to Casey Commercial\r");
   EXPECT_EQ(Row("01", {"Fax"}), std::vector<std::string>{"(214)555-9999"});
-  EXPECT_EQ(host::GetExtraField("0050071", "01"), "2145559999");
+  EXPECT_EQ(host::GetExtraField("0050071", "1"), "2145559999");
   EXPECT_EQ(Row("02", {"Contact", "Email"}),
             (std::vector<std::string>{"Casey Commercial", "commercial@agency.example"}));
 }
@@ -185,7 +185,7 @@ TEST_F(DepartmentScreenTest, NewCodeKeepsWhatIsTyped) {
   });
   EXPECT_EQ(Show("ShowDptProfile", "02"), ui::mrCancel);
   EXPECT_EQ(Row("09", {"Name", "Email"}), (std::vector<std::string>{"Claims", "commercial@agency.example"}));
-  EXPECT_EQ(host::ReadAuditTrail().at(0).key, "    09");
+  EXPECT_EQ(host::ReadAuditTrail().at(0).key, "     9");
 }
 
 // Delete removes the row and the "ap" records of the code; the audit record names it. A
@@ -198,12 +198,12 @@ TEST_F(DepartmentScreenTest, Delete) {
   });
   script_.ExpectBox("Are you sure? Delete this Department?", ui::mrYes);
   EXPECT_EQ(Show("ShowDptProfile", "02"), ui::mrCancel);
-  EXPECT_EQ(TableRows("Department", "01", {"Number"}), (std::vector<std::vector<std::string>>{{"01"}}));
+  EXPECT_EQ(TableRows("Department", "01", {"Number"}), (std::vector<std::vector<std::string>>{{" 1"}}));
   EXPECT_EQ(ApRecord(host::ApKey("005", "01", "02")), "");
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 1);
-  EXPECT_EQ(trail[0].text, "Deleted Department \r\n    02 Commercial Lines");
+  EXPECT_EQ(trail[0].text, "Deleted Department \r\n     2 Commercial Lines");
 
   host::SetRights("01", "515", *host::ParseRights("-EAV"));
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -241,7 +241,7 @@ TEST_F(DepartmentScreenTest, PostRefusedWritesNoExtraFields) {
 // through the library's dispatch.
 TEST_F(DepartmentScreenTest, OpenedFromANumberControl) {
   ExpectOpenedFromPrintRange(kScreen, "02", [](TForm& f) {
-    EXPECT_EQ(ControlText(f, "apDpt"), "02");
+    EXPECT_EQ(ControlText(f, "apDpt"), "2");
     EXPECT_EQ(ControlText(f, "edtDptName"), "Commercial Lines");
   });
   EXPECT_EQ(Show("ShowDptProfile", "01"), ui::mrCancel);

@@ -241,7 +241,7 @@ void TfrmGLMaint::StoreExtraFields() {
   const std::string subAcct = chosen.subAcct.empty() || chosen.subAcct == kNoSubAccounts
                                   ? std::string("N") + std::string(kNoSubAccounts)
                                   : "Y" + chosen.subAcct;
-  const std::string key = host_calls::LeftPad(Trim(apGL->Text()), 6);
+  const std::string key = KeyNumber(apGL->Text());
   host_calls::Calls().OpenDBFiles2();
   for (const auto& [field, value] :
        std::initializer_list<std::pair<std::string_view, std::string>>{

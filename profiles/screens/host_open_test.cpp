@@ -61,7 +61,7 @@ TEST_F(HostOpenTest, PersonAddsABankAtTheTerminal) {
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
-  EXPECT_EQ(trail[0].key, "   012");
+  EXPECT_EQ(trail[0].key, "    12");
 }
 
 // Characters the 8-bit code page cannot hold are refused as they are typed, each with a beep

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
@@ -283,9 +284,11 @@ std::string TMaintScreen::ApAgency() const { return host_calls::GetCurrentAgency
 
 bool TMaintScreen::LocateCurrent() {
   locateRefused_ = false;
-  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host_calls::GetCurrentAgency(), strCurrent);
+  // However the number was typed or passed, it is located in its stored form.
+  const std::string number = StoredNumber(strCurrent);
+  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host_calls::GetCurrentAgency(), number);
   ApRec = rApRec();
-  FillApKey(ApRec, k_.apType, ApAgency(), Trim(strCurrent));
+  FillApKey(ApRec, k_.apType, ApAgency(), number);
   std::array<char, 19> key{};
   std::memcpy(key.data(), ApRec.Key(), key.size());
   ApDataLen = kApRecordLength;
@@ -318,10 +321,10 @@ void TMaintScreen::LoadScreen() {
     } else {
       // Only the "ap" record is on file: the profile shows as new with its number; Save
       // adds the row.
-      const std::string number = Trim(strCurrent);
+      const std::string number = StoredNumber(strCurrent);
       fSupressLoad = true;
       ClearField();
-      number_->SetText(number);
+      number_->SetText(Trim(number));
       fSupressLoad = false;
       strCurrent = number;
       fNewItem = true;
@@ -336,7 +339,7 @@ void TMaintScreen::LoadScreen() {
 }
 
 void TMaintScreen::Relocate() {
-  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host_calls::GetCurrentAgency(), strCurrent);
+  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host_calls::GetCurrentAgency(), StoredNumber(strCurrent));
 }
 
 void TMaintScreen::StepList(int direction) {
@@ -378,8 +381,32 @@ void TMaintScreen::StepList(int direction) {
   }
 }
 
-std::string TMaintScreen::NormalisedNumber() const {
-  return RightJustify(Trim(number_->Text()), static_cast<size_t>(k_.numberWidth));
+std::string TMaintScreen::StoredNumber(std::string_view number) const {
+  const auto width = static_cast<size_t>(k_.numberWidth);
+  return k_.agencyCode ? RightJustify(number, width) : platform::base::StoredCode(number, width);
+}
+
+std::string TMaintScreen::KeyNumber(std::string_view number) const { return RightJustify(StoredNumber(number), 6); }
+
+std::string TMaintScreen::NormalisedNumber() const { return StoredNumber(number_->Text()); }
+
+bool TMaintScreen::TypedNumberNamesAnother() {
+  const std::string typed = NormalisedNumber();
+  if (typed == StoredNumber(strCurrent)) return false;
+  const std::string shown = strCurrent;
+  strCurrent = typed;
+  const bool onFile = LocateCurrent();
+  strCurrent = shown;
+  if (!onFile && !locateRefused_) return false;
+  strLastNum.clear();
+  if (onFile) NumberExit();  // a refused record has already emptied the screen
+  return true;
+}
+
+bool TMaintScreen::TakeTypedNumber() {
+  if (NormalisedNumber() == StoredNumber(strCurrent)) return false;
+  NumberExit();
+  return true;
 }
 
 void TMaintScreen::NumberExit() {
@@ -452,7 +479,7 @@ void TMaintScreen::btnAddClick() {
     const size_t from = static_cast<size_t>(std::max(k_.keptFrom, 1) - 1);
     const size_t count = k_.keptTo > 0 ? static_cast<size_t>(k_.keptTo) - from : std::string::npos;
     const std::string number = from < next.size() ? next.substr(from, count) : std::string();
-    number_->SetText(number);
+    number_->SetText(Trim(number));
     fSupressLoad = false;
     strCurrent = number;
     strLastNum = NormalisedNumber();
@@ -516,16 +543,13 @@ void TMaintScreen::btnDeleteClick() {
       return;
     }
     // A number typed but not yet taken: take it first, as leaving the field would.
-    if (NormalisedNumber() != RightJustify(Trim(strCurrent), static_cast<size_t>(k_.numberWidth))) {
-      NumberExit();
-      return;
-    }
+    if (TakeTypedNumber()) return;
     if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
     if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return;
-    const std::string key = RightJustify(Trim(number_->Text()), 6);
+    const std::string key = KeyNumber(number_->Text());
     if (!LocateCurrent()) return;
     if (rowLocated_) Table().Delete();
-    const std::string prefix = ApKey(k_.apType, ApAgency(), Trim(strCurrent)).substr(0, 14);
+    const std::string prefix = ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
       host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(deleted));
@@ -565,21 +589,24 @@ bool TMaintScreen::SaveShown() {
 
 bool TMaintScreen::Save() {
   ui::ProcessMessages();
-  const std::string padded = host_calls::LeftPad(number_->Text(), k_.numberWidth);
+  const std::string padded = NormalisedNumber();
   if (Trim(padded).empty()) {
     ui::ShowMessage(k_.noNumber);
     return false;
   }
+  // Save acts on the number shown: a number typed and not yet left that names another
+  // record on file is taken first, as leaving the field would; the screen then shows that
+  // record and nothing is written over it. A number not on file is saved with the fields shown.
+  if (TypedNumberNamesAnother()) return false;
   if (!ValidateForSave()) return false;
-  // The number saved is the one in the number control, whether or not it was left.
-  strCurrent = NormalisedNumber();
+  strCurrent = padded;
   strLastNum = strCurrent;
   fNewItem = false;
 
   std::string alpha = Trim(alpha_->Text());
   if (alpha.empty()) alpha = Trim(host_calls::vDoAlphaKey(name_->Text(), k_.alphaSaveKind));
   alpha = host_calls::Pad(alpha, 6);
-  const std::string key = RightJustify(Trim(number_->Text()), 6);
+  const std::string key = KeyNumber(padded);
   const std::string agency = host_calls::GetCurrentAgency();
 
   platform::pvdb::TPvTable& table = Table();

@@ -79,6 +79,7 @@ struct TMaintScreenConstants {
   int keptFrom = 1;                                       // characters kept of GetNextProfileNum's text (1-based)
   int keptTo = 0;                                         //   0: to the end
   int numberWidth = 3;                                    // width of the number (exit, table column)
+  bool agencyCode = false;                                // the number is an agency code (kept as typed, trimmed)
   std::string_view rightsItem;                            // "519"
   uint8_t auditKind = 0;                                  // 129
   std::string_view historyTitle;                          // "Bank"
@@ -294,6 +295,12 @@ protected:
 
   // ApplyRights: the rights rule after a load or save (newItem: a number not on file).
   void ApplyRights(bool newItem);
+  // StoredNumber: a number in the one stored form of the screen's codes, right-justified with
+  // blanks to the number width, leading zeros of a code of digits dropped (an agency code is
+  // only trimmed and right-justified); KeyNumber: the same to 6, for keys, extra-field keys and
+  // the audit.
+  std::string StoredNumber(std::string_view number) const;
+  std::string KeyNumber(std::string_view number) const;
 
 private:
   void SetToolbar(bool history, bool del, bool add, bool save);
@@ -301,8 +308,15 @@ private:
   bool Save();
   // SaveShown: Save run as the Save button's handler; false also when it raised (shown).
   bool SaveShown();
-  // NormalisedNumber: the number control's text right-justified to the number width.
+  // NormalisedNumber: the number control's text in the stored form (StoredNumber).
   std::string NormalisedNumber() const;
+  // TakeTypedNumber: when the number control holds another number than the current one,
+  // runs the number exit on it and answers true (the caller stops: the screen now shows
+  // what that number names, or asked about the unsaved work).
+  bool TakeTypedNumber();
+  // TypedNumberNamesAnother: when the number control holds another number than the current
+  // one and that number is on file (or refused), runs the number exit on it and answers true.
+  bool TypedNumberNamesAnother();
   std::string LogText(std::string_view templ, std::string_view key) const;
   void ReleaseResources();
   // KeepShownRow: the located row's values kept as the row shown; SameShownRow: the located

@@ -122,7 +122,7 @@ TEST_F(MaintScreenTest, CountedNumericEditAsksToSave) {
     EXPECT_EQ(Text(f, "edtName"), "Personal Lines");
     UserType(f, "edtAmount", "250");
     UserClick(f, "btnNext");
-    EXPECT_EQ(Text(f, "apDpt"), "02");
+    EXPECT_EQ(Text(f, "apDpt"), "2");
     UserClick(f, "btnExit");
   });
   script_.ExpectBox("You have changed this Department. Do you want to save changes?", ui::mrYes);
@@ -130,7 +130,7 @@ TEST_F(MaintScreenTest, CountedNumericEditAsksToSave) {
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].kind, 134);
-  EXPECT_EQ(trail[0].text, "Edited Department \r    01");
+  EXPECT_EQ(trail[0].text, "Edited Department \r     1");
 }
 
 // Create New keeps the characters 5 and 6 of the host's next number; the number is two wide.
@@ -138,13 +138,13 @@ TEST_F(MaintScreenTest, CreateNewKeepsTheScreensCharacters) {
   host::SetNextNumber("005", 3);
   script_.ExpectForm("Fixture Maintenance", [](TForm& f) {
     UserClick(f, "btnAdd");
-    EXPECT_EQ(Text(f, "apDpt"), "03");
+    EXPECT_EQ(Text(f, "apDpt"), "3");
     UserType(f, "edtName", "Claims");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
   Run("01");
-  EXPECT_EQ(host::ReadAuditTrail().at(0).key, "    03");
+  EXPECT_EQ(host::ReadAuditTrail().at(0).key, "     3");
   EXPECT_EQ(ApRecord(host::ApKey("005", "01", "03")).substr(25, 6), "Claims");
 }
 
@@ -166,7 +166,7 @@ TEST_F(MaintScreenTest, DeleteAsksForThePassword) {
   });
   Run("02");
   EXPECT_EQ(ApRecord(host::ApKey("005", "01", "02")), "");
-  EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Department \r\n    02 Commercial Lines");
+  EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Department \r\n     2 Commercial Lines");
 }
 
 // Exit, then Yes to the save question: a save that raises keeps the screen open with the edits

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/databases.h"
@@ -594,7 +595,7 @@ void TfrmNIPro::WriteRow(const std::string& number) {
 
 std::string TfrmNIPro::RecordOf(std::string_view seq, const std::string& number, const std::string& alpha) const {
   const std::string agency = RightJustify(host_calls::GetCurrentAgency(), 2);
-  const std::string item = RightJustify(number, kNumberWidth);
+  const std::string item = platform::base::StoredCode(number, kNumberWidth);
   TExtApImage image;
   image.LayFixed(0, kExtApKeyLength, ExtApKey(kExtNamedInsured, agency, AgentNum, item, seq));
   image.LayFixed(19, 3, kExtNamedInsured);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_loop.h"
@@ -237,7 +238,7 @@ void TfrmPrdProfile::LoadFields(platform::pvdb::TPvTable& table) {
 void TfrmPrdProfile::apPrdExit() {
   Handle("apPrdExit", [&] {
     if (fSupressLoad || fDoingLoad) return;
-    const std::string number = RightJustify(Trim(apPrd->Text()), 3);
+    const std::string number = StoredNumber(apPrd->Text());
     // The same number again is no new record: the edits on screen stay unsaved work.
     if (number == strLastNum) return;
     fSupressLoad = true;
@@ -263,7 +264,7 @@ void TfrmPrdProfile::apPrdExit() {
 void TfrmPrdProfile::btnCommissionClick() {
   Handle("btnCommissionClick", [&] {
     if (!CheckForSave(btnCommission)) return;
-    strPrd = host_calls::LeftPad(apPrd->Text(), 3);
+    strPrd = StoredNumber(apPrd->Text());
     host_calls::Calls().SetChainPrdNum(strPrd.c_str());
     host_calls::Calls().vDoPrdCommWindow(0);
   });
@@ -301,7 +302,7 @@ void TfrmPrdProfile::WriteColumns(platform::pvdb::TPvTable& table, const std::st
   table.FieldByName("fUseReplyTo").SetAsBoolean(ckReplyTo->Checked());
   set("ReplyTo", Trim(edtReplyTo->Text()));
   table.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatue->ItemIndex() == 1);
-  set("DefDpt", Trim(apDpt->Text()));
+  set("DefDpt", platform::base::StoredCode(apDpt->Text(), platform::base::kDepartmentCodeWidth));
   host_calls::WriteDebugLog("DefCommission text [" + edtCommission->Text() + "]");
   table.FieldByName("DefCommission").SetAsFloat(edtCommission->Value());
   set("ServiceType", cbService->Value());
@@ -318,7 +319,7 @@ void TfrmPrdProfile::FillApFields(TApImage& image) {
 void TfrmPrdProfile::StoreExtraFields() {
   const auto& calls = host_calls::Calls();
   const std::string typed = apPrd->Text();
-  const std::string key = host_calls::LeftPad(Trim(typed), 6);
+  const std::string key = KeyNumber(typed);
   calls.OpenDBFiles2();
   calls.SetChainPrdNum(typed.c_str());
   struct Field {
@@ -333,8 +334,8 @@ void TfrmPrdProfile::StoreExtraFields() {
       {"0020300", cbPayable->Value(), " ", key},
       {kSecurityLevelField, edtSecurity->Text(), " ", key},
       {kPasswordField, edtPassword->Text(), " ", key},
-      {"0020126", host_calls::LeftPad(Trim(apDpt->Text()), 2), " ", key},
-      {kCommissionField, DecimalText(edtCommission->Value()), "$", typed},
+      {"0020126", platform::base::StoredCode(apDpt->Text(), platform::base::kDepartmentCodeWidth), " ", key},
+      {kCommissionField, DecimalText(edtCommission->Value()), "$", key},
       {"0020206", StripPhoneMask(edtPhone->Text()), " ", key},
       {"0020125", edtEmail->Text(), " ", key},
   };

@@ -44,12 +44,12 @@ protected:
         .Column("ServiceType", "S")
         .Column("PayableType", "O");
     Build(more);
-    ASSERT_TRUE(host::PutExtraField("0020201", " ", "3", "   077"));
-    ASSERT_TRUE(host::PutExtraField("0020202", " ", "abc123", "   077"));
+    ASSERT_TRUE(host::PutExtraField("0020201", " ", "3", "    77"));
+    ASSERT_TRUE(host::PutExtraField("0020202", " ", "abc123", "    77"));
   }
   void Rights(const char* rights) { host::SetRights("01", "502", *host::ParseRights(rights)); }
   static std::vector<std::string> Row(const char* number, const std::vector<std::string>& columns) {
-    return TableRowWhere("Producer", {{"AgyCode", "01"}, {"Number", number}}, columns);
+    return TableRowWhere("Producer", {{"AgyCode", "01"}, {"Number", platform::base::StoredCode(number, 3)}}, columns);
   }
   // Mentions: every log line and journal record that holds text.
   static std::vector<std::string> Mentions(const std::string& text) {
@@ -131,7 +131,7 @@ TEST_F(ProducerScreenTest, DefaultDepartmentMustBeValid) {
   EXPECT_EQ(Show("ShowPrdProfile", "JD"), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
-  EXPECT_EQ(trail[0].text, "Edited Producer     JD\rDefault Department has changed from 01 to \r");
+  EXPECT_EQ(trail[0].text, "Edited Producer     JD\rDefault Department has changed from 1 to \r");
   EXPECT_EQ(Row("JD", {"DefDpt"}), std::vector<std::string>{""});
 }
 
@@ -149,8 +149,8 @@ TEST_F(ProducerScreenTest, PasswordChangeIsSavedButNeverLogged) {
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 2);
   EXPECT_EQ(trail[0].kind, 146);
-  EXPECT_EQ(trail[0].text, "Edited Producer    077\r");
-  EXPECT_EQ(host::GetExtraField("0020202", "077"), "zq9x7w");
+  EXPECT_EQ(trail[0].text, "Edited Producer     77\r");
+  EXPECT_EQ(host::GetExtraField("0020202", "77"), "zq9x7w");
   EXPECT_EQ(Mentions("zq9x7w"), std::vector<std::string>{});
 }
 
@@ -171,11 +171,11 @@ TEST_F(ProducerScreenTest, CommissionChange) {
   EXPECT_EQ(Show("ShowPrdProfile", "077"), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 2u);
-  EXPECT_EQ(trail[0].text, "Edited Producer    077\rCity has changed from Springfield to Chatham\r"
+  EXPECT_EQ(trail[0].text, "Edited Producer     77\rCity has changed from Springfield to Chatham\r"
                            "Default Commission has changed from " + before + " to " + after + "\r");
-  EXPECT_EQ(trail[1].text, "Edited Producer    077\r");
+  EXPECT_EQ(trail[1].text, "Edited Producer     77\r");
   EXPECT_EQ(Row("077", {"DefCommission", "City"}), (std::vector<std::string>{"7.5", "Chatham"}));
-  EXPECT_EQ(host::GetExtraField("0020991", "077"), "7.5");
+  EXPECT_EQ(host::GetExtraField("0020991", "77"), "7.5");
   EXPECT_EQ(DebugLines("DefCommission text ["),
             (std::vector<std::string>{"DefCommission text [" + after + "]", "DefCommission text [" + after + "]"}));
 }
@@ -193,9 +193,9 @@ TEST_F(ProducerScreenTest, NewProducer) {
   EXPECT_EQ(Show("ShowPrdProfile", "999"), ui::mrCancel);
   EXPECT_EQ(Row("088", {"Name", "DefCommission", "OnlyCSR", "ServiceType", "PayableType"}),
             (std::vector<std::string>{"Lee Newcomer", "0", "0", "C", "O"}));
-  EXPECT_EQ(host::GetExtraField("0020991", "088"), "0");
-  EXPECT_EQ(host::GetExtraField("0020206", "088"), "2175550188");
-  EXPECT_EQ(host::GetExtraField("0020201", "088"), "0");
+  EXPECT_EQ(host::GetExtraField("0020991", "88"), "0");
+  EXPECT_EQ(host::GetExtraField("0020206", "88"), "2175550188");
+  EXPECT_EQ(host::GetExtraField("0020201", "88"), "0");
   EXPECT_EQ(ApRecord(testkit::AgencyData::ApKeyOf(testkit::kProducer, "01", "088")).substr(25, 12), "Lee Newcomer");
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
@@ -232,7 +232,7 @@ TEST_F(ProducerScreenTest, CommissionWindowAsksToSaveFirst) {
   script_.ExpectBox(kSaveQuestion, ui::mrYes);
   script_.ExpectForm("Producer Commissions", [](TForm& f) { UserClick(f, "btnOK"); });
   EXPECT_EQ(Show("ShowPrdProfile", "077"), ui::mrCancel);
-  EXPECT_EQ(JournalOf("vDoPrdCommWindow"), (std::vector<std::vector<std::string>>{{"0", "077"}, {"0", "077"}}));
+  EXPECT_EQ(JournalOf("vDoPrdCommWindow"), (std::vector<std::vector<std::string>>{{"0", "77"}, {"0", "77"}}));
   EXPECT_EQ(Row("077", {"City"}), std::vector<std::string>{"Peoria"});
 }
 
@@ -261,7 +261,7 @@ TEST_F(ProducerScreenTest, SignatureButtons) {
   script_.ExpectForm("E-mail Signature", [](TForm& f) { UserClick(f, "btnOK"); });
   script_.ExpectForm("Signature Profile", [](TForm& f) { UserClick(f, "btnOK"); });
   EXPECT_EQ(Show("ShowPrdProfile", "077"), ui::mrCancel);
-  EXPECT_EQ(JournalOf("vShowSignatureForm"), (std::vector<std::vector<std::string>>{{"077"}}));
+  EXPECT_EQ(JournalOf("vShowSignatureForm"), (std::vector<std::vector<std::string>>{{"77"}}));
   ASSERT_EQ(JournalOf("fDoSignatureProfile").size(), 1u);
   EXPECT_EQ(JournalOf("fDoSignatureProfile")[0][1], "80");
   EXPECT_EQ(JournalOf("fDoSignatureProfile")[0][3], "Pat Keller");

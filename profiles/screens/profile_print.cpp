@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/profile_records.h"
@@ -88,8 +89,9 @@ void PrintProfileList(ui::TForm* owner, std::string_view kindName, std::string_v
   dialog->apStart->KludgeSetApType(kindName);
   dialog->apEnd->KludgeSetApType(kindName);
   if (dialog->ShowModal() != ui::mrOk) return;
-  const std::string first = host_calls::LeftPad(dialog->apStart->Text(), 6);
-  const std::string last = host_calls::LeftPad(dialog->apEnd->Text(), 6);
+  // The range in the keys' stored form, so that "002" and "2" both start at "     2".
+  const std::string first = host_calls::LeftPad(platform::base::StoredCode(dialog->apStart->Text(), 6), 6);
+  const std::string last = host_calls::LeftPad(platform::base::StoredCode(dialog->apEnd->Text(), 6), 6);
   const int type = dialog->rdTypes->ItemIndex();
   const char kind = type == 1 ? 'L' : type == 2 ? 'D' : 'S';
   const int sort = dialog->rdSort->ItemIndex();

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/host.h"
 #include "platform/kettrel/kettrel_api.h"
@@ -164,14 +165,16 @@ protected:
     return rows;
   }
 
-  // TableRow: the columns asked for of one profile (number as stored, trimmed); empty when
-  // the agency has no such row.
+  // TableRow: the columns asked for of one profile (its number in any form: "1", "001");
+  // empty when the agency has no such row.
   static std::vector<std::string> TableRow(const std::string& table, const std::string& agency,
                                            const std::string& number, const std::vector<std::string>& columns) {
     std::vector<std::string> with = columns;
     with.insert(with.begin(), "Number");
     for (auto& row : TableRows(table, agency, with)) {
-      if (platform::base::Trim(row[0]) == number) return {row.begin() + 1, row.end()};
+      if (platform::base::StoredCode(row[0], 6) == platform::base::StoredCode(number, 6)) {
+        return {row.begin() + 1, row.end()};
+      }
     }
     return {};
   }

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_loop.h"
@@ -92,7 +93,7 @@ std::string TStatusCodeForm::CodeFromField() const {
   std::string code = Trim(fldCode->Text());
   if (code.empty()) return code;
   if (UpperCaseCodes()) code = platform::base::UpperCase(code);
-  return RightJustify(code, kCodeWidth);
+  return platform::base::StoredCode(code, kCodeWidth);
 }
 
 void TStatusCodeForm::ClearModified() {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/data_files.h"
@@ -65,7 +66,7 @@ void TfrmTypes::LoadItem(char kind, std::string_view code) {
   cType = kind;
   std::string typed = Trim(code);
   if (snapUpper_) typed = platform::base::UpperCase(typed);
-  strNum = host_calls::RightJust(typed, 3);
+  strNum = host_calls::RightJust(platform::base::StoredCode(typed, 3), 3);
   strSave = strNum;
   host_calls::WriteDebugLog(std::string("TfrmTypes.LoadItem(") + cType + "," + strNum + ")");
   platform::pvdb::TPvTable* table = Table();

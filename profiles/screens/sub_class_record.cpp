@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "profiles/core/host_calls.h"
@@ -35,7 +36,7 @@ void LayText(char* buffer, size_t size, size_t offset, size_t width, std::string
 void LaySubClassFields(rExtApRec& rec, std::string_view agency, std::string_view cls, std::string_view number,
                        std::string_view alpha, std::string_view name) {
   char* bytes = reinterpret_cast<char*>(&rec);
-  const std::string parent = RightJustify(cls, kItemWidth);
+  const std::string parent = platform::base::StoredCode(cls, kItemWidth);
   const auto lay = [&](const char* field, size_t width, std::string_view text) {
     LayText(bytes, sizeof rec, Place(rec, field), width, text);
   };

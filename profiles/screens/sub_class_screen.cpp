@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
@@ -186,9 +187,9 @@ bool TfrmSubClass::SetCurrent(std::string_view cls, std::string_view subClass) {
   const std::string old = ClassNum;
   ClassNum = std::string(cls);
   host_calls::WriteDebugLog("1 Class Num is [" + ClassNum + "] was [" + old + "]");
-  ClassNum = host_calls::RightJust(ClassNum, static_cast<int32_t>(kClassWidth));
+  ClassNum = host_calls::RightJust(platform::base::StoredCode(ClassNum, kClassWidth), static_cast<int32_t>(kClassWidth));
   host_calls::WriteDebugLog("2 Class Num is [" + ClassNum + "] was [" + old + "]");
-  SubClassNum = host_calls::RightJust(subClass, static_cast<int32_t>(kItemWidth));
+  SubClassNum = host_calls::RightJust(platform::base::StoredCode(subClass, kItemWidth), static_cast<int32_t>(kItemWidth));
   host_calls::WriteDebugLog("SubClassNum is [" + SubClassNum + "]");
   if (ClassNum == old) return true;
   host_calls::WriteDebugLog("Class changed, verifying it");
@@ -326,7 +327,7 @@ void TfrmSubClass::StepList(int direction) {
     host_calls::WriteDebugLog("Wrong Agy [" + agy + "]");
     return;
   }
-  if (cls != RightJustify(ClassNum, kItemWidth)) {
+  if (cls != platform::base::StoredCode(ClassNum, kItemWidth)) {
     host_calls::WriteDebugLog("Wrong Cls [" + cls + "]");
     return;
   }
@@ -397,7 +398,7 @@ void TfrmSubClass::NumberExit() {
     fldNumber->SetText(std::string(kAutoSubClass));
     return;
   }
-  if (host_calls::RightJust(text, static_cast<int32_t>(kItemWidth)) != SubClassNum) {
+  if (platform::base::StoredCode(text, kItemWidth) != SubClassNum) {
     GetCurrent();
     LoadScreen();
   }

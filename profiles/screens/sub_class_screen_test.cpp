@@ -144,8 +144,8 @@ TEST_F(SubClassTest, SteppingStaysInTheClass) {
   std::string back;
   EXPECT_EQ(ShowSub("001", "2", &back), 1);
   EXPECT_EQ(back, "     2");
-  EXPECT_EQ(DebugLines("Wrong Cls [   000]").size(), 1u);
-  EXPECT_EQ(DebugLines("Wrong Cls [   003]").size(), 1u);
+  EXPECT_EQ(DebugLines("Wrong Cls [     0]").size(), 1u);
+  EXPECT_EQ(DebugLines("Wrong Cls [     3]").size(), 1u);
 
   // Class 003 is the agency's last: Next meets agency 02's records.
   script_.ExpectForm("Sub Class Codes for [Marine]", [](TForm& f) {
@@ -179,14 +179,14 @@ TEST_F(SubClassTest, NewSubclassesTakeTheNextNumbers) {
   EXPECT_EQ(ShowSub("002", "", &back), 1);
   EXPECT_EQ(back, "     2");
 
-  std::string expected = std::string("00901   002     100") + "00901" + "VANS" + std::string(2, '\0') + "     1" + " " +
+  std::string expected = std::string("00901     2     100") + "00901" + "VANS" + std::string(2, '\0') + "     1" + " " +
                          "Vans";
   expected.resize(138, '\0');
   EXPECT_EQ(Record("01", "002", "1"), expected);
   EXPECT_EQ(JournalOf("iUpdateSubClsTable"),
-            (Rows{{"01", "002", "     1", "Vans"}, {"01", "002", "     2", "Condos"}}));
+            (Rows{{"01", "2", "     1", "Vans"}, {"01", "2", "     2", "Condos"}}));
   const Rows rows = SubClasses("01");
-  EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<std::string>{"002", "     2", "Condos"}), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<std::string>{"  2", "     2", "Condos"}), rows.end());
 }
 
 TEST_F(SubClassTest, SavingInPlaceKeepsTheRecordsOwnBytes) {
@@ -210,7 +210,7 @@ TEST_F(SubClassTest, SavingInPlaceKeepsTheRecordsOwnBytes) {
   EXPECT_EQ(now.substr(0, 37), old.substr(0, 37));
   EXPECT_EQ(now.substr(37, 5), std::string("Cars") + '\0');
   EXPECT_EQ(now.substr(42), old.substr(42));  // the rest of the old name and Add1 onwards
-  EXPECT_EQ(JournalOf("iUpdateSubClsTable"), (Rows{{"01", "001", "     1", "Cars"}}));
+  EXPECT_EQ(JournalOf("iUpdateSubClsTable"), (Rows{{"01", "1", "     1", "Cars"}}));
 }
 
 TEST_F(SubClassTest, FailedWriteKeepsTheOldRecord) {
@@ -321,7 +321,7 @@ TEST_F(SubClassTest, DeleteAndSearch) {
   });
   EXPECT_EQ(ShowSub("001", "2"), 1);
   EXPECT_EQ(Record("01", "001", "2"), "");
-  EXPECT_EQ(JournalOf("iDeleteSubClassRec"), (Rows{{"01", "001", "     2"}}));
+  EXPECT_EQ(JournalOf("iDeleteSubClassRec"), (Rows{{"01", "  1", "     2"}}));
   EXPECT_EQ(SubClasses("01").size(), 3u);
 
   // Rule: a name prefix and "*" in the number runs the search among the class's subclasses;
@@ -336,7 +336,7 @@ TEST_F(SubClassTest, DeleteAndSearch) {
     ui::UserClick(f, "btnExit");
   });
   EXPECT_EQ(ShowSub("001", ""), 1);
-  EXPECT_EQ(JournalOf("ExtAlphaSearch"), (Rows{{"PRI", "009", "001", "1"}, {"ZZ", "009", "001", ""}}));
+  EXPECT_EQ(JournalOf("ExtAlphaSearch"), (Rows{{"PRI", "009", "  1", "1"}, {"ZZ", "009", "  1", ""}}));
 }
 
 TEST_F(SubClassTest, CopyFillsTheClass) {
@@ -358,9 +358,9 @@ TEST_F(SubClassTest, CopyFillsTheClass) {
   });
   EXPECT_EQ(ShowSub("002", ""), 1);
   Rows rows = SubClasses("01");
-  EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<std::string>{"002", "     1", "Private Passenger"}),
+  EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<std::string>{"  2", "     1", "Private Passenger"}),
             rows.end());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<std::string>{"002", "     2", "Motorcycle"}), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<std::string>{"  2", "     2", "Motorcycle"}), rows.end());
   EXPECT_EQ(rows.size(), 6u);  // 000, 001 x2, 002 x2, 003
   EXPECT_EQ(SubClasses("02").size(), 1u);
   const std::string copied = Record("01", "002", "2");
@@ -368,7 +368,7 @@ TEST_F(SubClassTest, CopyFillsTheClass) {
   EXPECT_EQ(copied.substr(24, 6), "MOTORC");
   EXPECT_EQ(copied.substr(37, 11), std::string("Motorcycle") + '\0');
   EXPECT_EQ(copied.substr(48, 3), "at ");  // the old name's own bytes after the terminator
-  std::string fresh = std::string("00901   002     100") + "00901" + "PRIVAT" + "     1" + " " + "Private Passenger";
+  std::string fresh = std::string("00901     2     100") + "00901" + "PRIVAT" + "     1" + " " + "Private Passenger";
   fresh.resize(138, '\0');
   EXPECT_EQ(Record("01", "002", "1"), fresh);
 }
@@ -414,9 +414,9 @@ TEST_F(SubClassTest, CopyOneNoBlankAndItself) {
   EXPECT_EQ(ShowSub("002", ""), 1);
   Rows copied;
   for (const auto& row : SubClasses("01")) {
-    if (row[0] == "002") copied.push_back(row);
+    if (row[0] == "  2") copied.push_back(row);
   }
-  EXPECT_EQ(copied, (Rows{{"002", "     2", "Motorcycle"}}));
+  EXPECT_EQ(copied, (Rows{{"  2", "     2", "Motorcycle"}}));
   EXPECT_EQ(Record("01", "002", "1"), "");
   EXPECT_EQ(Record("01", "002", "2").substr(24, 6), "MOTORC");
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "profiles/core/brand.h"
@@ -54,7 +55,7 @@ void TfrmSubStat::ReleaseTable() {
 
 void TfrmSubStat::LoadItem(std::string_view code) {
   std::string typed = Trim(code);
-  strNum = typed.empty() ? std::string() : host_calls::RightJust(platform::base::UpperCase(typed), 3);
+  strNum = platform::base::StoredCode(platform::base::UpperCase(typed), 3);
   if (LocateCode(strNum)) {
     ShowRow();
   } else {

@@ -83,7 +83,7 @@ void TfrmTransMaint::LoadFields(platform::pvdb::TPvTable& table) {
   edtTrnName->SetText(Trim(table.FieldByName("Name").AsString()));
   // A type outside 1 to 9 leaves the list without a choice.
   cbTransType->SetValue(std::to_string(table.FieldByName("TrnType").AsInteger()));
-  const std::string key = host_calls::LeftPad(Trim(table.FieldByName("Number").AsString()), 6);
+  const std::string key = KeyNumber(table.FieldByName("Number").AsString());
   host_calls::Calls().OpenDBFiles2();
   edtAlpha->SetText(host_calls::GetDBDEFN2Data(kTrnAlphaField, " ", key, ""));
 }
@@ -105,7 +105,7 @@ void TfrmTransMaint::FillApFields(TApImage& image) {
 }
 
 void TfrmTransMaint::StoreExtraFields() {
-  const std::string key = host_calls::LeftPad(Trim(apTrn->Text()), 6);
+  const std::string key = KeyNumber(apTrn->Text());
   host_calls::Calls().OpenDBFiles2();
   host_calls::PutDBDEFN2Data(kTrnTypeField, " ", cbTransType->Value(), key, "");
   host_calls::Calls().CloseDBFiles();

@@ -42,14 +42,14 @@ protected:
 // A blank code opens the first transaction; a stored type shows by its value, the alpha code
 // is the host's "0070702"; "Renewal" saves 4 in the row and "4" in "0070706".
 TEST_F(TransactionScreenTest, TypesByValue) {
-  ASSERT_TRUE(host::PutExtraField("0070702", " ", "CANFLT", "   007"));
+  ASSERT_TRUE(host::PutExtraField("0070702", " ", "CANFLT", "     7"));
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(ControlText(f, "apTrn"), "001");
+    EXPECT_EQ(ControlText(f, "apTrn"), "1");
     EXPECT_EQ(ControlText(f, "cbTransType"), "New Issue");
     UserClick(f, "btnLast");
-    EXPECT_EQ(ControlText(f, "apTrn"), "012");
+    EXPECT_EQ(ControlText(f, "apTrn"), "12");
     UserClick(f, "btnPrev");
-    EXPECT_EQ(ControlText(f, "apTrn"), "007");
+    EXPECT_EQ(ControlText(f, "apTrn"), "7");
     EXPECT_EQ(ControlText(f, "cbTransType"), "Cancellation");
     EXPECT_EQ(ControlText(f, "edtAlpha"), "CANFLT");
     UserSelect(f, "cbTransType", "Renewal");
@@ -58,16 +58,16 @@ TEST_F(TransactionScreenTest, TypesByValue) {
   });
   EXPECT_EQ(Show("ShowTrnProfile", ""), ui::mrCancel);
   EXPECT_EQ(Row("007", {"TrnType"}), std::vector<std::string>{"4"});
-  EXPECT_EQ(host::GetExtraField("0070706", "007"), "4");
+  EXPECT_EQ(host::GetExtraField("0070706", "7"), "4");
   EXPECT_EQ(JournalOf("PutDBDEFN2Data"),
-            (std::vector<std::vector<std::string>>{{"0070706", " ", "4", "   007", ""}}));
+            (std::vector<std::vector<std::string>>{{"0070706", " ", "4", "     7", ""}}));
   // The type is not in the change list; the alpha code goes to the "ap" record only.
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].kind, 145);
-  EXPECT_EQ(trail[0].text, "Edited Transaction \r   007");
-  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "007")).substr(19, 6), "CANFLT");
-  EXPECT_EQ(host::GetExtraField("0070702", "007"), "CANFLT");
+  EXPECT_EQ(trail[0].text, "Edited Transaction \r     7");
+  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "7")).substr(19, 6), "CANFLT");
+  EXPECT_EQ(host::GetExtraField("0070702", "7"), "CANFLT");
 }
 
 // A change of the type alone asks to save on leaving.
@@ -75,7 +75,7 @@ TEST_F(TransactionScreenTest, TypeChangeAsksToSave) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserSelect(f, "cbTransType", "Audit");
     UserClick(f, "btnNext");  // No
-    EXPECT_EQ(ControlText(f, "apTrn"), "002");
+    EXPECT_EQ(ControlText(f, "apTrn"), "2");
     UserClick(f, "btnExit");
   });
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
@@ -100,7 +100,7 @@ TEST_F(TransactionScreenTest, NoTypeIsRefused) {
   EXPECT_EQ(Row("012", {"Name", "TrnType"}), (std::vector<std::string>{"Legacy Renamed", "8"}));
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
-  EXPECT_EQ(trail[0].text, "Edited Transaction \r   012Name has changed from Legacy Code to Legacy Renamed\r");
+  EXPECT_EQ(trail[0].text, "Edited Transaction \r    12Name has changed from Legacy Code to Legacy Renamed\r");
   EXPECT_EQ(JournalOf("PutDBDEFN2Data").size(), 1u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(TransactionScreenTest, CreateNewAndGoldenApRecord) {
   host::SetNextNumber("007", 20);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnAdd");
-    EXPECT_EQ(ControlText(f, "apTrn"), "020");
+    EXPECT_EQ(ControlText(f, "apTrn"), "20");
     EXPECT_EQ(ControlText(f, "edtTrnName"), "** New Item **");
     EXPECT_EQ(ControlText(f, "cbTransType"), "New Issue");
     EXPECT_EQ(ToolbarButtons(f), "--CS");
@@ -126,13 +126,13 @@ TEST_F(TransactionScreenTest, CreateNewAndGoldenApRecord) {
   const auto trail = host::ReadAuditTrail();
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
-  EXPECT_EQ(trail[0].key, "   020");
+  EXPECT_EQ(trail[0].key, "    20");
   EXPECT_EQ(trail[0].text,
-            "Added Transaction \r   020Name has changed from ** New Item ** to Reinstatement After Cancel Fee\r"
+            "Added Transaction \r    20Name has changed from ** New Item ** to Reinstatement After Cancel Fee\r"
             "Alpha Code has changed from  to REINST\r");
   const std::string expected =
-      "00700001   02000007REINSTReinstatement After Cance" + std::string(73, ' ') + std::string(37, '\0');
-  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "020")), expected);
+      "00700001    2000007REINSTReinstatement After Cance" + std::string(73, ' ') + std::string(37, '\0');
+  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "20")), expected);
 }
 
 // A code whose "ap" record is on file without its row shows as new with its number; Save
@@ -142,7 +142,7 @@ TEST_F(TransactionScreenTest, ApOnlyCodeSavesItsRow) {
   more.Profile(testkit::kTransaction, "01", "030", "Record Only").ApOnly();
   Build(more);
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(ControlText(f, "apTrn"), "030");
+    EXPECT_EQ(ControlText(f, "apTrn"), "30");
     EXPECT_EQ(ControlText(f, "edtTrnName"), "");
     EXPECT_EQ(ToolbarButtons(f), "HDCS");
     UserType(f, "edtTrnName", "Thirty");
@@ -154,7 +154,7 @@ TEST_F(TransactionScreenTest, ApOnlyCodeSavesItsRow) {
   EXPECT_EQ(Row("030", {"Name", "TrnType"}), (std::vector<std::string>{"Thirty", "5"}));
   EXPECT_EQ(Row("001", {"Name", "TrnType"}), (std::vector<std::string>{"New Business", "1"}));
   EXPECT_EQ(host::ReadAuditTrail().at(0).action, 8);
-  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "030")).substr(25, 6), "Thirty");
+  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "30")).substr(25, 6), "Thirty");
 }
 
 // Delete removes the row and the "ap" records; the audit text names the code and name.
@@ -166,8 +166,8 @@ TEST_F(TransactionScreenTest, Delete) {
   script_.ExpectBox("Are you sure? Delete this Transaction?", ui::mrYes);
   EXPECT_EQ(Show("ShowTrnProfile", "007"), ui::mrCancel);
   EXPECT_EQ(Row("007", {"Name"}), std::vector<std::string>{});
-  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "007")), "");
-  EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Transaction \r\n   007 Cancel Flat");
+  EXPECT_EQ(ApRecord(host::ApKey("007", "01", "7")), "");
+  EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Transaction \r\n     7 Cancel Flat");
 }
 
 // Without the view right: "Access Denied." and 2. A transaction-number control on another

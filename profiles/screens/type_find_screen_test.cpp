@@ -70,7 +70,7 @@ protected:
 // nothing past its four bytes is written.
 TEST_F(TypeFindTest, EachKindListsItsOwnRowsAndThePickIsCopiedBack) {
   script_.ExpectForm(kList, [](TForm& f) {
-    EXPECT_EQ(Rows(f), (std::vector<std::vector<std::string>>{{"001", "Open"}, {"002", "Done"}}));
+    EXPECT_EQ(Rows(f), (std::vector<std::vector<std::string>>{{"  1", "Open"}, {"  2", "Done"}}));
     auto& grid = dynamic_cast<ui::TDBGrid&>(ui::FindControl(f, "SSGrid"));
     EXPECT_EQ(grid.ColumnTitle(1), "Description");
     grid.SelectRowFromUser(1);
@@ -84,7 +84,7 @@ TEST_F(TypeFindTest, EachKindListsItsOwnRowsAndThePickIsCopiedBack) {
   });
   const Answer d = Search('D');
   EXPECT_EQ(d.result, 1);
-  EXPECT_EQ(d.number, "002");
+  EXPECT_EQ(d.number, "  2");
   EXPECT_TRUE(d.guardsKept);
   const Answer p = Search('P');
   EXPECT_EQ(p.number, "010");
@@ -137,7 +137,7 @@ TEST_F(TypeFindTest, TheSharedTablesFilterIsPutBack) {
   types.SetFilter("StatType = 'P'");
   types.SetFiltered(true);
   script_.ExpectForm(kList, [](TForm& f) {
-    EXPECT_EQ(Rows(f), (std::vector<std::vector<std::string>>{{"001", "Open"}, {"002", "Done"}}));
+    EXPECT_EQ(Rows(f), (std::vector<std::vector<std::string>>{{"  1", "Open"}, {"  2", "Done"}}));
     ui::UserClick(f, "btnCancel");
   });
   script_.ExpectForm(kList, [](TForm& f) {

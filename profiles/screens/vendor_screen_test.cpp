@@ -46,7 +46,7 @@ protected:
   }
   void Rights(const char* rights) { host::SetRights("01", "513", *host::ParseRights(rights)); }
   static std::vector<std::string> Row(const char* number, const std::vector<std::string>& columns) {
-    return TableRowWhere("Vendor", {{"AgyCode", "01"}, {"Number", number}}, columns);
+    return TableRowWhere("Vendor", {{"AgyCode", "01"}, {"Number", platform::base::StoredCode(number, 3)}}, columns);
   }
   static std::string CompanyAp(const char* number) {
     return ApRecord(testkit::AgencyData::ApKeyOf(testkit::kCompany, "01", number));
@@ -70,7 +70,7 @@ TEST_F(VendorScreenTest, CommaDecimalLocale) {
   });
   EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
   EXPECT_EQ(Row("011", {"Ten99Amt"}), std::vector<std::string>{"1234.5"});
-  EXPECT_EQ(host::GetExtraField("0030199", "011"), "1234.5");
+  EXPECT_EQ(host::GetExtraField("0030199", "11"), "1234.5");
   EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
 }
 
@@ -89,7 +89,7 @@ TEST_F(VendorScreenTest, CompanyNumberIsRefused) {
     EXPECT_TRUE(ui::FindControl(f, "btnAdd").Enabled());  // a new vendor can still be made
     UserClick(f, "btnExit");
   });
-  script_.ExpectBox("005 is already defined as a company", ui::mrOk);
+  script_.ExpectBox("5 is already defined as a company", ui::mrOk);
   EXPECT_EQ(Show("ShowVendorProfile", "006"), ui::mrCancel);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtVendorName", "Not A Vendor");
@@ -113,7 +113,7 @@ TEST_F(VendorScreenTest, CompanyNumberIsRefused) {
 // the alpha built with kind 'C', and keeps the record a vendor's.
 TEST_F(VendorScreenTest, ApOnlyVendorIsNew) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apVendor"), "012");
+    EXPECT_EQ(Text(f, "apVendor"), "12");
     EXPECT_EQ(Text(f, "edtVendorName"), "");
     UserType(f, "edtVendorName", "The Paper Company");
     UserClick(f, "btnSave");
@@ -155,14 +155,14 @@ TEST_F(VendorScreenTest, Ten99DataAndExtraFields) {
   EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
   EXPECT_EQ(Row("011", {"SSN", "FedID", "Ten99Type", "Ten99Amt", "Contact"}),
             (std::vector<std::string>{"123-45-6789", "12-3456789", "", "1234.5", "Dana Books"}));
-  EXPECT_EQ(host::ContextValue(host::kChainCmp), "011");
-  EXPECT_EQ(host::GetExtraField("0030240", "011"), "123456789");
-  EXPECT_EQ(host::GetExtraField("0030211", "011"), "12");
-  EXPECT_EQ(host::GetExtraField("0030212", "011"), "3456789");
-  EXPECT_EQ(host::GetExtraField("0030199", "011"), "1234.5");
-  EXPECT_EQ(host::GetExtraField("0030242", "011"), "3095550111");
-  EXPECT_EQ(host::GetExtraField("0030206", "011"), "Dana Books");
-  EXPECT_EQ(host::GetExtraField("0030210", "011"), "P");
+  EXPECT_EQ(host::ContextValue(host::kChainCmp), "11");
+  EXPECT_EQ(host::GetExtraField("0030240", "11"), "123456789");
+  EXPECT_EQ(host::GetExtraField("0030211", "11"), "12");
+  EXPECT_EQ(host::GetExtraField("0030212", "11"), "3456789");
+  EXPECT_EQ(host::GetExtraField("0030199", "11"), "1234.5");
+  EXPECT_EQ(host::GetExtraField("0030242", "11"), "3095550111");
+  EXPECT_EQ(host::GetExtraField("0030206", "11"), "Dana Books");
+  EXPECT_EQ(host::GetExtraField("0030210", "11"), "P");
   // Fourteen fields, every one with an empty key (the context company's).
   const auto puts = JournalOf("PutDBDEFN2Data");
   ASSERT_EQ(puts.size(), 14u);
@@ -264,12 +264,12 @@ TEST_F(VendorScreenTest, ViewOnlyUserIsDenied) {
 // The default bank comes from the agency's banks in the SQL database ("sqlname").
 TEST_F(VendorScreenTest, DefaultBank) {
   script_.ExpectForm(kScreen, [](TForm& f) {
-    UserSelect(f, "fldBank", "002: Prairie Savings");
+    UserSelect(f, "fldBank", "2: Prairie Savings");
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowVendorProfile", "006"), ui::mrCancel);
-  EXPECT_EQ(Row("006", {"DefaultBank"}), std::vector<std::string>{"002"});
+  EXPECT_EQ(Row("006", {"DefaultBank"}), std::vector<std::string>{"  2"});
 }
 
 // A vendor-number control's right click (the print dialog's range) opens the vendor screen
@@ -285,7 +285,7 @@ TEST_F(VendorScreenTest, VendorNumberControlOpensTheScreen) {
     UserClick(f, "Button2");
   });
   script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apVendor"), "011");
+    EXPECT_EQ(Text(f, "apVendor"), "11");
     EXPECT_EQ(Text(f, "edtVendorName"), "Tax Advisors LLC");
     UserClick(f, "btnExit");
   });

@@ -4,7 +4,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
+#include "platform/host/extra_fields.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_numbers.h"
@@ -25,6 +27,7 @@ namespace host = platform::host;
 namespace pvdb = platform::pvdb;
 namespace winenv = platform::winenv;
 using platform::base::PadLeft;
+using platform::base::StoredCode;
 using platform::base::PadRight;
 using platform::base::Trim;
 
@@ -257,6 +260,11 @@ Entry& Entry::ApText(size_t offset, size_t width, std::string text) {
   return *this;
 }
 
+Entry& Entry::Extra(std::string fieldCode, std::string value) {
+  extras.emplace_back(std::move(fieldCode), std::move(value));
+  return *this;
+}
+
 Entry& Entry::KindByte(char c) {
   kindByte = c;
   return *this;
@@ -353,20 +361,43 @@ AgencyData& AgencyData::Setting(std::string section, std::string key, std::strin
 
 std::string AgencyData::ApKeyOf(ProfileKind kind, std::string_view agency, std::string_view number) {
   const std::string_view fileNum = kProfileShapes[kind].fileNum;
-  return host::ApKey(fileNum, kind == kAgency ? number : agency, number);
+  if (kind == kAgency) return host::ApKey(fileNum, number, number);
+  return host::ApKey(fileNum, agency, StoredCode(number, 6));
 }
 
 std::string AgencyData::ExtApKeyOf(ItemKind kind, std::string_view agency, std::string_view parent,
                                    std::string_view number) {
-  return host::ExtApKey(kItemShapes[kind].fileNum, agency, parent, number);
+  return host::ExtApKey(kItemShapes[kind].fileNum, agency, StoredCode(parent, 6), StoredCode(number, 6));
 }
 
-// EntryWriter: an entry's record image and table row.
+// EntryWriter: an entry's record image, table row and extra fields.
 struct EntryWriter {
+  // NextCheckOf: a bank's next check number, its NextCheck column (1 when not given).
+  static int64_t NextCheckOf(const Entry& e);
+  // Extras: the entry's extra fields, a bank's next check number among them.
+  static std::vector<std::pair<std::string, std::string>> Extras(const Entry& e);
   static FixedRecord RecordImage(const Entry& e, const TableShape& shape, bool item, const std::string& alpha);
   static FixedRecord& PutAddress(FixedRecord& r, size_t at, const Entry& e);
   static Columns RowOf(const Entry& e, const TableShape& shape, const pvdb::TableDef& def, const std::string& alpha);
 };
+
+int64_t EntryWriter::NextCheckOf(const Entry& e) {
+  int64_t next = 1;
+  for (const auto& [name, value] : e.columns) {
+    if (!platform::base::SameText(name, "NextCheck")) continue;
+    if (const auto* i = std::get_if<int64_t>(&value)) next = *i;
+    else next = platform::base::StrToIntDef(CellText(value), 1);
+  }
+  return next;
+}
+
+std::vector<std::pair<std::string, std::string>> EntryWriter::Extras(const Entry& e) {
+  std::vector<std::pair<std::string, std::string>> extras;
+  // The bank screen keeps the last check number used, zero-padded to 5, beside the column.
+  if (!e.item && e.kind == kBank) extras.emplace_back("0090525", PadLeft(std::to_string(NextCheckOf(e) - 1), 5, '0'));
+  for (const auto& extra : e.extras) extras.push_back(extra);
+  return extras;
+}
 
 // PutAddress: the address block both records share from its first line on: two lines of 25,
 // city 14, state 2, ZIP 5 and its extension 4.
@@ -382,21 +413,23 @@ FixedRecord& EntryWriter::PutAddress(FixedRecord& r, size_t at, const Entry& e) 
 
 FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bool item, const std::string& alpha) {
   if (!item) {
-    const bool agency = std::string_view(shape.fileNum) == "004";
     FixedRecord r(kApLength, '\0');
-    r.Text(0, 16, host::ApKey(shape.fileNum, agency ? e.number : e.agency, e.number))
+    r.Text(0, 16, AgencyData::ApKeyOf(static_cast<ProfileKind>(e.kind), e.agency, e.number))
         .Text(16, 3, shape.fileNum)
         .Text(19, 6, alpha)
         .Text(25, 25, e.name)
         .Byte(50, e.kindByte);
-    return PutAddress(r, 51, e);
+    PutAddress(r, 51, e);
+    // A screen without address data writes its ZIP extension as one blank and zero bytes.
+    if (*shape.address[0] == '\0') r.Byte(123, '\0').Byte(124, '\0').Byte(125, '\0');
+    return r;
   }
   FixedRecord r(kExtApLength, ' ');
-  r.Text(0, 19, host::ExtApKey(shape.fileNum, e.agency, e.parent, e.number))
+  r.Text(0, 19, AgencyData::ExtApKeyOf(static_cast<ItemKind>(e.kind), e.agency, e.parent, e.number))
       .Text(19, 3, shape.fileNum)
       .Text(22, 2, PadLeft(Trim(e.agency), 2))
       .Text(24, 6, alpha)
-      .Number(30, 6, e.number)
+      .Number(30, 6, StoredCode(e.number, 6))
       .Byte(36, ' ')
       .Text(37, 25, e.name);
   return PutAddress(r, 62, e);
@@ -407,10 +440,10 @@ Columns EntryWriter::RowOf(const Entry& e, const TableShape& shape, const pvdb::
   Columns row;
   row.emplace_back("AgyCode", PadLeft(Trim(e.agency), 2));
   if (*shape.parentColumn != '\0') {
-    row.emplace_back(shape.parentColumn, PadLeft(Trim(e.parent), static_cast<size_t>(ColumnWidth(def, shape.parentColumn))));
+    row.emplace_back(shape.parentColumn, StoredCode(e.parent, static_cast<size_t>(ColumnWidth(def, shape.parentColumn))));
   }
   if (std::string_view(shape.numberColumn) != "AgyCode") {
-    row.emplace_back(shape.numberColumn, PadLeft(Trim(e.number), static_cast<size_t>(ColumnWidth(def, shape.numberColumn))));
+    row.emplace_back(shape.numberColumn, StoredCode(e.number, static_cast<size_t>(ColumnWidth(def, shape.numberColumn))));
   }
   row.emplace_back(shape.nameColumn, e.name);
   if (*shape.alphaColumn != '\0') row.emplace_back(shape.alphaColumn, alpha);
@@ -418,7 +451,10 @@ Columns EntryWriter::RowOf(const Entry& e, const TableShape& shape, const pvdb::
   for (size_t i = 0; i < 5; ++i) {
     if (*shape.address[i] != '\0') row.emplace_back(shape.address[i], *address[i]);
   }
-  for (const auto& column : e.columns) row.push_back(column);
+  if (e.kind == kBank && !e.item) row.emplace_back("NextCheck", int64_t{EntryWriter::NextCheckOf(e)});
+  for (const auto& column : e.columns) {
+    if (!(e.kind == kBank && !e.item && platform::base::SameText(column.first, "NextCheck"))) row.push_back(column);
+  }
   return row;
 }
 
@@ -508,6 +544,21 @@ std::string AgencyData::Build() const {
         FixedRecord image = EntryWriter::RecordImage(e, shape, e.item, alpha);
         for (const auto& [place, text] : e.apTexts) image.Text(place.first, place.second, text);
         error = w.PutRecord(e.item ? "extap" : "ap", image.Bytes());
+      }
+      if (error.empty()) {
+        // Extra fields belong to a profile within the context agency: the entry's, for the
+        // writes, and the one before afterwards.
+        const std::string agencyBefore = host::ContextValue(host::kChainAgy);
+        const bool agency = !e.item && e.kind == kAgency;
+        if (!host::SetContext(host::kChainAgy, agency ? Trim(e.number) : Trim(e.agency))) {
+          error = "cannot make agency " + e.agency + " the context agency";
+        }
+        const std::string key = agency ? PadLeft(Trim(e.number), 6) : StoredCode(e.number, 6);
+        for (const auto& [code, value] : EntryWriter::Extras(e)) {
+          if (!error.empty()) break;
+          if (!host::PutExtraField(code, " ", value, key)) error = "cannot store extra field " + code + " of " + e.name;
+        }
+        (void)host::SetContext(host::kChainAgy, agencyBefore);
       }
     }
     if (!error.empty()) return error;

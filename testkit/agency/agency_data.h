@@ -19,10 +19,14 @@
 //   data.RegistryValue("HKCU\\Software\\Corvane", "Agency", "01");
 //   std::string error = data.Build();                       // "" when everything was written
 //
-// Numbers are given as the screens keep them ("001" for bank 1, "17" for client 17): table
-// number columns receive them blank-padded on the left to the column's width, "ap" and
-// "extap" keys right-justified to 6. Build writes in the order added and may run again on
-// the same tree: a row of the same unique key and a record of the same key 0 are replaced.
+// Numbers may be given in any form ("1", "001" or "  1" for bank 1; "17" for client 17): the
+// builder writes every code as the screens store it, in its one stored form (StoredCode):
+// right-justified with blanks to the number column's width in the table, to 6 in the "ap"
+// and "extap" keys and the extra-field keys; an agency keeps its two-character code. A bank
+// gets its next check number twice, as its screen writes it: the NextCheck column (1 when
+// not given) and the extra field "0090525" (the number less one, zero-padded to 5). Build
+// writes in the order added and may run again on the same tree: a row of the same unique key
+// and a record of the same key 0 are replaced.
 //
 // Who may call it: tests, benchmarks, the corvane-host command. It writes through the real
 // stores, so the machine's fault table applies to it too.
@@ -92,6 +96,9 @@ public:
   Entry& Column(std::string column, CellValue value);  // one more table column (or a replacement)
   Entry& ApText(size_t offset, size_t width, std::string text);  // one more field of the record
   Entry& KindByte(char kind);  // the byte after the name (a client's bill type); 'C'/'V' preset
+  // Extra: an extra field of the profile (field code, value), stored under the profile's
+  // number within its agency, with a blank type text.
+  Entry& Extra(std::string fieldCode, std::string value);
   Entry& ApOnly();     // the record without a table row (a profile the table lost)
   Entry& TableOnly();  // the table row without a record
 
@@ -105,6 +112,7 @@ private:
   char kindByte = ' ';
   Columns columns;
   std::vector<std::pair<std::pair<size_t, size_t>, std::string>> apTexts;
+  std::vector<std::pair<std::string, std::string>> extras;
   bool writeRow = true, writeRecord = true;
 };
 

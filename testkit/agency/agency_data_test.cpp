@@ -47,10 +47,11 @@ protected:
 class SeededAgencies : public TwoAgencyTest {};
 
 // Rule: a query on "sqlname" and a table on "riskdb" see one store, so the seeded rows are
-// what the query answers, in the stored form (numbers blank-padded to the column's width).
+// what the query answers, in the stored form (codes right-justified with blanks to the
+// column's width, leading zeros of a code of digits dropped).
 TEST_F(SeededAgencies, SqlNameAnswersTheRowsTheRiskTableHolds) {
   EXPECT_EQ(Rows("Select * from Bank where AgyCode = '01'", {"Number", "Name"}),
-            (std::vector<std::string>{"001|First National Bank", "002|Prairie Savings"}));
+            (std::vector<std::string>{"  1|First National Bank", "  2|Prairie Savings"}));
   EXPECT_EQ(Rows("Select * from Producer where AgyCode = '01'", {"Number"}),
             (std::vector<std::string>{" JD", "ADM", "CSR"}));
 
@@ -59,7 +60,7 @@ TEST_F(SeededAgencies, SqlNameAnswersTheRowsTheRiskTableHolds) {
   t.SetTableName("Bank");
   t.Open();
   EXPECT_EQ(t.RecordCount(), 3);
-  ASSERT_TRUE(t.Locate("AgyCode;Number", {"02", "001"}));
+  ASSERT_TRUE(t.Locate("AgyCode;Number", {"02", "  1"}));
   EXPECT_EQ(t.FieldByName("Name").AsString(), "Lakeshore Bank");
 }
 
@@ -70,15 +71,15 @@ TEST_F(SeededAgencies, ProfilesAndItemsAgreeWithTheirRecords) {
     std::string file, key, name;
   };
   const Case cases[] = {
-      {"ap", "00900001   00100", "First National Bank"},
-      {"ap", "00900002   00100", "Lakeshore Bank"},
+      {"ap", "00900001     100", "First National Bank"},
+      {"ap", "00900002     100", "Lakeshore Bank"},
       {"ap", "00400001    0100", "Main Street Agency"},
-      {"ap", "00500001    0100", "Personal Lines"},
+      {"ap", "00500001     100", "Personal Lines"},
       {"ap", "00800001  100000", "Cash in Bank"},
       {"ap", "00100001    1700", "Smith, John"},
-      {"extap", "00901   001     100", "Private Passenger"},
+      {"extap", "00901     1     100", "Private Passenger"},
       {"extap", "00801    17     100", "Mary Smith"},
-      {"extap", "08001   005     100", "Pat Underwriter"},
+      {"extap", "08001     5     100", "Pat Underwriter"},
   };
   for (const Case& c : cases) {
     std::string record;
@@ -149,7 +150,7 @@ TEST_F(SeededAgencies, SecondBuildReplacesRowsAndRecords) {
   AgencyData again;
   again.Profile(kBank, "01", "001", "First National Bank of Springfield").Column("NextCheck", 1200);
   ASSERT_EQ(again.Build(), "");
-  EXPECT_EQ(Rows("Select * from Bank where AgyCode = '01' and Number = '001'", {"Name", "NextCheck"}),
+  EXPECT_EQ(Rows("Select * from Bank where AgyCode = '01' and Number = '  1'", {"Name", "NextCheck"}),
             (std::vector<std::string>{"First National Bank of Springfield|1200"}));
   std::string record;
   ASSERT_EQ(platform::host::ReadRecord("ap", AgencyData::ApKeyOf(kBank, "01", "001"), record), 0);
@@ -165,7 +166,7 @@ TEST_F(AgencyDataTest, ApOnlyAndTableOnlyEntries) {
   std::string record;
   EXPECT_EQ(platform::host::ReadRecord("ap", AgencyData::ApKeyOf(kVendor, "01", "009"), record), 0);
   EXPECT_EQ(platform::host::ReadRecord("ap", AgencyData::ApKeyOf(kVendor, "01", "010"), record), 4);
-  EXPECT_EQ(Rows("Select * from Vendor", {"Number"}), (std::vector<std::string>{"010"}));
+  EXPECT_EQ(Rows("Select * from Vendor", {"Number"}), (std::vector<std::string>{" 10"}));
 }
 
 // Rule: any record file is built from a key spec with fields at offsets, reachable by its

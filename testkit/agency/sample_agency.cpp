@@ -19,6 +19,56 @@
 namespace testkit {
 namespace {
 
+// The blank masked texts the screens store for an empty ZIP, phone and fax.
+constexpr const char* kNoPhone = "(   )   -";
+constexpr const char* kNoPhoneExtra = "     -   ";
+
+// Department, class, transaction and G/L account as their screens write them: the masked
+// texts, and the extra fields each screen reads back (alpha code, kinds, settings).
+Entry& Department(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha) {
+  return d.Profile(kDepartment, agency, number, name)
+      .Alpha(alpha)
+      .Column("Phone", kNoPhone)
+      .Column("Fax", kNoPhone)
+      .Extra("0050070", kNoPhoneExtra)
+      .Extra("0050071", kNoPhoneExtra)
+      .Extra("0050510", alpha);
+}
+Entry& Class(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
+             const char* riskType) {
+  return d.Profile(kClass, agency, number, name)
+      .Alpha(alpha)
+      .Column("ClassType", "P")
+      .Column("RiskType", riskType)
+      .Extra("0060602", platform::base::PadRight(alpha, 6))
+      .Extra("0060610", "P")
+      .Extra("0060044", riskType);
+}
+Entry& Transaction(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
+                   int64_t type) {
+  return d.Profile(kTransaction, agency, number, name)
+      .Alpha(alpha)
+      .Column("TrnType", type)
+      .Extra("0070706", std::to_string(type))
+      .Extra("0070702", alpha);
+}
+Entry& GLAccount(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
+                 const char* type, const char* subType, const char* subAccount) {
+  return d.Profile(kGLAccount, agency, number, name)
+      .Alpha(alpha)
+      .Column("GLType", type)
+      .Column("GLSubType", subType)
+      .Column("SubAcctType", subAccount)
+      .Column("GLInquiryOption", "A")
+      .Column("RepSubtotal", "N")
+      .Extra("0080625", alpha)
+      .Extra("0080156", type)
+      .Extra("0080157", subType)
+      .Extra("0080013", std::string("Y") + subAccount)
+      .Extra("0080162", "N")
+      .Extra("0080164", "A");
+}
+
 void AddAgency01(AgencyData& d) {
   d.Profile(kAgency, "01", "01", "Main Street Agency")
       .Address("100 Main Street", "Suite 2", "Springfield", "IL", "62701-1234")
@@ -30,24 +80,28 @@ void AddAgency01(AgencyData& d) {
       .Column("Email", "admin@mainstreet.example");
   d.Profile(kProducer, "01", "JD", "Jane Doe").Address("12 Oak Lane", "", "Springfield", "IL", "62702")
       .Column("Email", "jane.doe@mainstreet.example")
-      .Column("DefDpt", "01");
+      .Column("DefDpt", " 1");
   d.Profile(kProducer, "01", "CSR", "Carl Service").Column("OnlyCSR", int64_t{1});
-  d.Profile(kBank, "01", "001", "First National Bank").Address("1 Bank Plaza", "", "Springfield", "IL", "62701")
+  // Banks as their screen writes them: the masked ZIP and phone texts, the active flag.
+  d.Profile(kBank, "01", "1", "First National Bank").Address("1 Bank Plaza", "", "Springfield", "IL", "62701-")
+      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
       .Column("NextCheck", int64_t{1004});
-  d.Profile(kBank, "01", "002", "Prairie Savings").Address("2 Savings Row", "", "Peoria", "IL", "61602")
+  d.Profile(kBank, "01", "2", "Prairie Savings").Address("2 Savings Row", "", "Peoria", "IL", "61602-")
+      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
       .Column("NextCheck", int64_t{501});
-  d.Profile(kDepartment, "01", "01", "Personal Lines").Address("100 Main Street", "", "Springfield", "IL", "62701")
+  Department(d, "01", "1", "Personal Lines", "PERSON")
+      .Address("100 Main Street", "", "Springfield", "IL", "62701-")
       .Column("Contact", "Pat Personal");
-  d.Profile(kDepartment, "01", "02", "Commercial Lines").Column("Contact", "Chris Commercial");
-  d.Profile(kClass, "01", "001", "Auto").Column("ClassType", "P").Column("RiskType", "AUTO");
-  d.Profile(kClass, "01", "002", "Homeowners").Column("ClassType", "P").Column("RiskType", "HOME");
+  Department(d, "01", "2", "Commercial Lines", "COMMER").Column("Contact", "Chris Commercial");
+  Class(d, "01", "1", "Auto", "AUTO", "4300");
+  Class(d, "01", "2", "Homeowners", "HOMEOW", "4350");
   d.Item(kSubClass, "01", "001", "1", "Private Passenger");
   d.Item(kSubClass, "01", "001", "2", "Motorcycle");
-  d.Profile(kTransaction, "01", "001", "New Business").Column("TrnType", int64_t{1});
-  d.Profile(kTransaction, "01", "002", "Renewal").Column("TrnType", int64_t{2});
-  d.Profile(kGLAccount, "01", "1000", "Cash in Bank").Column("GLType", "A").Column("SubAcctType", "009");
-  d.Profile(kGLAccount, "01", "1130", "Premiums Receivable").Column("GLType", "A").Column("SubAcctType", "001");
-  d.Profile(kGLAccount, "01", "2110", "Company Payable").Column("GLType", "L").Column("SubAcctType", "003");
+  Transaction(d, "01", "1", "New Business", "NEWBUS", 1);
+  Transaction(d, "01", "2", "Renewal", "RENEWA", 2);
+  GLAccount(d, "01", "1000", "Cash in Bank", "CASHIN", "A", "C", "009");
+  GLAccount(d, "01", "1130", "Premiums Receivable", "PREMIU", "A", "C", "001");
+  GLAccount(d, "01", "2110", "Company Payable", "COMPAN", "L", "C", "003");
   d.Profile(kVendor, "01", "006", "Office Supply Co").Address("6 Paper Road", "", "Peoria", "IL", "61602")
       .Column("Email", "orders@officesupply.example")
       .Column("Website", "www.officesupply.example");
@@ -62,7 +116,7 @@ void AddAgency01(AgencyData& d) {
       .Address("17 Elm Street", "", "Springfield", "IL", "62704")
       .Column("Phone1", "2175550117")
       .Column("CSR", "CSR")
-      .Column("Underwriter", "JD");
+      .Column("Underwriter", " JD");
   // The client's detail record (sequence "01"): phone, producer, sub-producer and CSR codes.
   d.ApRecord(FixedRecord(160, '\0')
                  .Text(0, 16, AgencyData::ApKeyOf(kClient, "01", "17").substr(0, 14) + "01")
@@ -89,23 +143,24 @@ void AddAgency01(AgencyData& d) {
   d.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "2"}, {"UserCode", "BB"}, {"UserDesc", "Referral"}});
   d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "ABCDEFGH"}, {"TagDesc", "Signed application"}});
   d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "HGFEDCBA"}, {"TagDesc", "Loss runs"}});
-  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "001"}, {"Title", "Quoted"}, {"IsClosed", false}});
-  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "002"}, {"Title", "Bound"}, {"IsClosed", true}});
-  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"dUpLimit", 1000.0}, {"dAPR", 18.5}});
-  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"dUpLimit", 5000.0}, {"dAPR", 14.0}});
-  d.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "005"}, {"OprCode", "ADM"}, {"UserID", "mainstreet"}});
+  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "  1"}, {"Title", "Quoted"}, {"IsClosed", false}});
+  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "  2"}, {"Title", "Bound"}, {"IsClosed", true}});
+  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"dUpLimit", 1000.0}, {"dAPR", 18.5}});
+  d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"dUpLimit", 5000.0}, {"dAPR", 14.0}});
+  d.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"OprCode", "ADM"}, {"UserID", "mainstreet"}});
   d.Row("Policy", {{"AgyCode", "01"}, {"PolNum", "AUTO-17-1"}, {"PolSeq", "00"}, {"CltNum", "    17"},
-                   {"DptCode", "01"}, {"CmpCode", "005"}, {"ClsCode", "001"}, {"TrnCode", "001"},
-                   {"Prd Code", "JD"}});
-  d.Row("SuspItem", {{"AgyCode", "01"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "001"},
-                     {"AssignedTo", "JD"}});
+                   {"DptCode", " 1"}, {"CmpCode", "  5"}, {"ClsCode", "  1"}, {"TrnCode", "  1"},
+                   {"Prd Code", " JD"}});
+  d.Row("SuspItem", {{"AgyCode", "01"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "  1"},
+                     {"AssignedTo", " JD"}});
 }
 
 void AddAgency02(AgencyData& d) {
   d.Profile(kAgency, "02", "02", "Lakeside Agency").Address("2 Lake Shore Drive", "", "Chicago", "IL", "60611")
       .Column("AgyType", "M");
   d.Profile(kProducer, "02", "ADM", "Lakeside Administrator");
-  d.Profile(kBank, "02", "001", "Lakeshore Bank").Address("9 Wacker Drive", "", "Chicago", "IL", "60601")
+  d.Profile(kBank, "02", "1", "Lakeshore Bank").Address("9 Wacker Drive", "", "Chicago", "IL", "60601-")
+      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
       .Column("NextCheck", int64_t{2001});
   d.Profile(kDepartment, "02", "01", "All Lines");
   d.Profile(kClass, "02", "001", "Boats").Column("ClassType", "P");
@@ -127,19 +182,19 @@ void AddAgency02(AgencyData& d) {
                     {"FirstName", "Robert"}, {"LastName", "Jones"}, {"State", "IL"}});
   d.Row("UserCodes", {{"AgyCode", "02"}, {"UserType", "1"}, {"UserCode", "LK"}, {"UserDesc", "Lake Club"}});
   d.Row("AttachTags", {{"AgyCode", "02"}, {"TagType", " "}, {"Number", "QWERTYUI"}, {"TagDesc", "Survey"}});
-  d.Row("SubStat", {{"AgyCode", "02"}, {"Number", "001"}, {"Title", "Quoted"}, {"IsClosed", false}});
-  d.Row("RateTbl", {{"AgyCode", "02"}, {"CmpCode", "004"}, {"dUpLimit", 5000.0}, {"dAPR", 12.0}});
-  d.Row("CmpPrdView", {{"AgyCode", "02"}, {"CmpCode", "004"}, {"OprCode", "ADM"}, {"UserID", "lakeside"}});
+  d.Row("SubStat", {{"AgyCode", "02"}, {"Number", "  1"}, {"Title", "Quoted"}, {"IsClosed", false}});
+  d.Row("RateTbl", {{"AgyCode", "02"}, {"CmpCode", "  4"}, {"dUpLimit", 5000.0}, {"dAPR", 12.0}});
+  d.Row("CmpPrdView", {{"AgyCode", "02"}, {"CmpCode", "  4"}, {"OprCode", "ADM"}, {"UserID", "lakeside"}});
   d.Row("Policy", {{"AgyCode", "02"}, {"PolNum", "BOAT-21-1"}, {"PolSeq", "00"}, {"CltNum", "    21"},
-                   {"DptCode", "01"}, {"CmpCode", "004"}, {"ClsCode", "001"}, {"TrnCode", "001"},
+                   {"DptCode", " 1"}, {"CmpCode", "  4"}, {"ClsCode", "  1"}, {"TrnCode", "  1"},
                    {"Prd Code", "ADM"}});
-  d.Row("SuspItem", {{"AgyCode", "02"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "001"},
+  d.Row("SuspItem", {{"AgyCode", "02"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "  1"},
                      {"AssignedTo", "ADM"}});
 }
 
 void AddShared(AgencyData& d) {
-  d.Row("StatusType", {{"StatType", "D"}, {"Number", "001"}, {"Desc", "Open"}, {"IsClosed", false}});
-  d.Row("StatusType", {{"StatType", "D"}, {"Number", "002"}, {"Desc", "Done"}, {"IsClosed", true}});
+  d.Row("StatusType", {{"StatType", "D"}, {"Number", "  1"}, {"Desc", "Open"}, {"IsClosed", false}});
+  d.Row("StatusType", {{"StatType", "D"}, {"Number", "  2"}, {"Desc", "Done"}, {"IsClosed", true}});
   d.Row("ZipCodesExt", {{"ZipCode", "62701"}, {"ZipExt", "0001"}, {"ZipRange", "9999"}, {"CityName", "Springfield"},
                         {"StateAbbr", "IL"}, {"CountyFIPS", "17167"}});
   d.Row("ZipCodesExt", {{"ZipCode", "60601"}, {"ZipExt", "0001"}, {"ZipRange", "9999"}, {"CityName", "Chicago"},

@@ -7,6 +7,7 @@
 
 #include "platform/base/cleanup.h"
 #include "platform/base/clock.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
@@ -26,6 +27,12 @@ using platform::base::TrimRight;
 using namespace platform::ui;
 
 namespace {
+
+// Code: a typed code in its stored form, right-justified with blanks to width ("1", "01" and
+// " 1" are one department); a blank code stays width blanks.
+std::string Code(std::string_view typed, int width) {
+  return host_calls::LeftPad(platform::base::StoredCode(typed, static_cast<size_t>(width)), width);
+}
 
 struct KindInfo {
   const char* table;
@@ -266,7 +273,7 @@ void TForm2::AgencyExit(TEdit* source) {
   ValidateProfile(edtDiaAgy->Text(), pnlDiaAgy, true, tValidation::vAgy);
 }
 
-std::string TForm2::Agency() const { return host_calls::LeftPad(Trim(edtCltAgy->Text()), 2); }
+std::string TForm2::Agency() const { return platform::base::StoredAgencyCode(edtCltAgy->Text()); }
 
 tValidation TForm2::PolKind() const {
   switch (rgPolChange->ItemIndex()) {
@@ -285,7 +292,8 @@ bool TForm2::ValidateProfile(const std::string& s, TNamePanel* panel, bool fRequ
     return false;
   }
   const KindInfo& kind = Kind(vType);
-  code = host_calls::LeftPad(code, kind.width);
+  // An agency keeps its code; every other code is looked up in its stored form.
+  code = vType == tValidation::vAgy ? host_calls::LeftPad(code, kind.width) : Code(code, kind.width);
   bool found = false;
   std::string name;
   try {
@@ -349,10 +357,10 @@ void TForm2::ClickGuarded(const std::function<void()>& work) {
 }
 
 void TForm2::CltRunClick() {
-  std::string agency = host_calls::LeftPad(Trim(edtCltAgy->Text()), 2);
-  std::string from = host_calls::LeftPad(Trim(edtCltFrom->Text()), 3);
-  std::string to = host_calls::LeftPad(Trim(edtCltTo->Text()), 3);
-  std::string producer = host_calls::LeftPad(Trim(edtCltPrd->Text()), 3);
+  std::string agency = platform::base::StoredAgencyCode(edtCltAgy->Text());
+  std::string from = Code(edtCltFrom->Text(), 3);
+  std::string to = Code(edtCltTo->Text(), 3);
+  std::string producer = Code(edtCltPrd->Text(), 3);
   int choice = rgCltChange->ItemIndex();
   if (!ValidateProfile(agency, pnlCltAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
   bool blankAllowed = Trim(to).empty() && (choice == 0 || choice == 1);
@@ -376,9 +384,9 @@ void TForm2::CltRunClick() {
 void TForm2::PolRunClick() {
   int choice = rgPolChange->ItemIndex();
   int width = choice == 2 ? 2 : 3;
-  std::string agency = host_calls::LeftPad(Trim(edtPolAgy->Text()), 2);
-  std::string from = host_calls::LeftPad(Trim(edtPolFrom->Text()), width);
-  std::string to = host_calls::LeftPad(Trim(edtPolTo->Text()), width);
+  std::string agency = platform::base::StoredAgencyCode(edtPolAgy->Text());
+  std::string from = Code(edtPolFrom->Text(), width);
+  std::string to = Code(edtPolTo->Text(), width);
   if (!ValidateProfile(agency, pnlPolAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
   if (choice == 5) {
     ChangeCltPrdToPolPrd(agency, from);
@@ -391,9 +399,9 @@ void TForm2::PolRunClick() {
 }
 
 void TForm2::DiaRunClick() {
-  std::string agency = host_calls::LeftPad(Trim(edtDiaAgy->Text()), 2);
-  std::string from = host_calls::LeftPad(Trim(edtDiaFrom->Text()), 3);
-  std::string to = host_calls::LeftPad(Trim(edtDiaTo->Text()), 3);
+  std::string agency = platform::base::StoredAgencyCode(edtDiaAgy->Text());
+  std::string from = Code(edtDiaFrom->Text(), 3);
+  std::string to = Code(edtDiaTo->Text(), 3);
   if (!ValidateProfile(agency, pnlDiaAgy, true, tValidation::vAgy)) return ShowMsg("The Agency Code must be valid");
   if (rgDiaOption->ItemIndex() == 1) {
     if (!ValidateProfile(from, pnlDiaFrom, true, tValidation::vPrd)) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/host/host_context.h"
+#include "testkit/agency/sample_agency.h"
 #include "utilities/reassign/reassign_fixture.h"
 
 namespace reassign::testing {
@@ -119,6 +121,27 @@ TEST_F(ReassignProgram, UnattendedItQuitsChangingNothing) {
   EXPECT_EQ(data_.Rows("Select * from Customer order by AgyCode, Number", {"CSR"}),
             (std::vector<std::string>{"  3", "  3", "  3"}));
   EXPECT_TRUE(data_.LogLines().empty());
+}
+
+// On a machine made by the sample seed, moving client 17's producer JD to ADM changes the
+// client's "ap" record and its Customer row together: both hold the codes in one form.
+TEST(ReassignOnSeededData, MovesAProducerInBothStores) {
+  ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+  platform::host::testing::ScopedHostRoot root(platform::host::testing::TestRootName());
+  ASSERT_EQ(testkit::SeedSampleData(), "");
+  SharedMachine().SetSetting("Machine", "UIMode", "terminal");
+  std::string output;
+  const int code = RunProgram({"/a01", "/c" + platform::host::IndexFilePath()},
+                              "select rgCltChange Client Producer\ntype edtCltFrom JD\ntype edtCltTo ADM\n"
+                              "click btnCltRun\nshow\nclick btnCltQuit\n",
+                              output);
+  SharedMachine().DeleteSetting("Machine", "UIMode");
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_NE(output.find("Complete, 1 items affected"), std::string::npos) << output;
+  std::string record;
+  ASSERT_EQ(platform::host::ReadRecord("ap", platform::host::ApKey("001", "01", "17", "01"), record), 0);
+  EXPECT_EQ(record.substr(62, 3), "ADM");
+  EXPECT_EQ(platform::host::ClientField("01", "17", "Underwriter"), "ADM");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/base/cleanup.h"
+#include "platform/base/stored_code.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/errors.h"
@@ -119,7 +120,8 @@ void TForm1::Button1Click(ui::TComponent*) {
   platform::base::Cleanup done([this] { running_ = false; });
   dataPath_ = edtPath->Text();
   sJckiDate = Edit1->Text();
-  RemoveFromBTRVFiles(edtAgy->Text());
+  // An agency of digits names the same agency however it is typed: "1" and " 1" are "01".
+  RemoveFromBTRVFiles(platform::base::StoredAgencyCode(edtAgy->Text()));
 }
 
 void TForm1::Button2Click(ui::TComponent*) { Close(); }

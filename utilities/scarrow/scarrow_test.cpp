@@ -385,7 +385,7 @@ TEST_F(ScarrowTest, AFailedDeleteIsReportedAndTheScanGoesOn) {
 }
 
 TEST_F(ScarrowTest, AnAgencyThatIsNotTwoNonBlankCharactersIsRefused) {
-  // Rule: an empty, one-character or blank-holding agency is refused with a message before
+  // Rule: an empty agency, or one that stays one character or holds a blank, is refused with a message before
   // anything runs: no status text, no record and no row deleted, not even the State rows
   // whose agency is blank (which an empty agency would name in SQL).
   {
@@ -404,7 +404,7 @@ TEST_F(ScarrowTest, AnAgencyThatIsNotTwoNonBlankCharactersIsRefused) {
   ASSERT_EQ(RowsByAgency("State").at(blank), 2) << "the blank agency sorts first";
   std::vector<std::string> all;
   for (const CheckBoxSpec& box : CheckBoxes()) all.emplace_back(box.name);
-  for (const std::string agency : {"", "0", " 1"}) {
+  for (const std::string agency : {"", "A"}) {
     SCOPED_TRACE("agency \"" + agency + "\"");
     const Snapshot before = Take();
     Run(agency, all, [&] { script_.ExpectBox(kAgencyRefused, ui::mrOk); });
@@ -412,6 +412,24 @@ TEST_F(ScarrowTest, AnAgencyThatIsNotTwoNonBlankCharactersIsRefused) {
     EXPECT_EQ(RowsByAgency("State").at(blank), 2);
     EXPECT_TRUE(script_.Seen().empty());
     EXPECT_TRUE(lastFailures_.empty());
+  }
+}
+
+TEST_F(ScarrowTest, AnAgencyOfDigitsNamesTheSameAgencyHoweverTyped) {
+  // Rule: "1" and " 1" name agency 01, as "01" does.
+  for (const std::string agency : {"1", " 1"}) {
+    SCOPED_TRACE("agency \"" + agency + "\"");
+    const Snapshot before = Take();
+    Run(agency, {"chkAgents"});
+    const Snapshot after = Take();
+    EXPECT_EQ(script_.Seen(), (std::vector<std::string>{"Remove Agents", "Done with Agents"}));
+    EXPECT_TRUE(lastFailures_.empty());
+    EXPECT_TRUE(std::any_of(before.records.at("ap").begin(), before.records.at("ap").end(),
+                            [](const std::string& r) { return OfAgency("ap", r, "01", "001"); }));
+    EXPECT_TRUE(std::none_of(after.records.at("ap").begin(), after.records.at("ap").end(),
+                             [](const std::string& r) { return OfAgency("ap", r, "01", "001"); }));
+    PutBack(before, after, {});
+    script_.ClearSeen();
   }
 }
 
