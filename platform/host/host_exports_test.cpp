@@ -235,7 +235,7 @@ TEST_F(HostExports, ExtraFieldsThroughPkmCb) {
   ASSERT_TRUE(put && get);
   EXPECT_EQ(put("0050070", " ", "Yes", "     1", ""), 0);
   EXPECT_STREQ(get("0050070", " ", "1", ""), "Yes");
-  EXPECT_STREQ(get("0050071", " ", "1", ""), "");
+  EXPECT_STREQ(get("0050099", " ", "1", ""), "");
   // The operator's password reads back as stored but never stands in the journal.
   EXPECT_EQ(put("0020202", " ", "s3cret", "    JD", ""), 0);
   EXPECT_STREQ(get("0020202", " ", "JD", ""), "s3cret");
@@ -252,7 +252,7 @@ TEST_F(HostExports, SearchAnswersANumberOrEmpty) {
   ASSERT_NE(cancelled, nullptr);
   EXPECT_STREQ(cancelled, "");
   QueueAnswer("search", true, " 2 ");
-  EXPECT_STREQ(search("Fir", "009"), "002");
+  EXPECT_STREQ(search("Fir", "009"), "2");  // bank "  2", shown without its blanks
 }
 
 // The name search finds a kind's records by the start of their name or alpha code; the answer
@@ -268,10 +268,10 @@ TEST_F(HostExports, SearchFindsByName) {
     return out;
   };
   using List = std::vector<std::string>;
-  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "prai")), List{"002 Prairie Savings"});
-  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "")), (List{"001 First National Bank", "002 Prairie Savings"}));
+  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "prai")), List{"2 Prairie Savings"});
+  EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "")), (List{"1 First National Bank", "2 Prairie Savings"}));
   EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "Nobody")), List{});
-  EXPECT_EQ(numbers(FindProfilesByName("003", 'C', "01", "Beac")), List{"007 Beacon Mutual"});
+  EXPECT_EQ(numbers(FindProfilesByName("003", 'C', "01", "Beac")), List{"7 Beacon Mutual"});
   EXPECT_EQ(numbers(FindProfilesByName("003", 'V', "01", "Beac")), List{});
   EXPECT_EQ(numbers(FindItemsByName("003", "01", "17", "john")), List{"1 John and Mary Smith"});
   const struct Case {
@@ -280,8 +280,8 @@ TEST_F(HostExports, SearchFindsByName) {
     const char* typed;
     const char* answer;
   } cases[] = {
-      {"Prai", "009", "2", "002"},      {"", "009", "002", "002"},     {"First", "009", "First", ""},
-      {"", "009", "9", ""},             {"Beac", "003C", "7", "007"},  {"Beac", "003V", "7", ""},
+      {"Prai", "009", "2", "2"},        {"", "009", "002", "2"},     {"First", "009", "First", ""},
+      {"", "009", "9", ""},             {"Beac", "003C", "7", "7"},  {"Beac", "003V", "7", ""},
       {"John", "", "1", "1"},           {"John", "", "First", ""},
   };
   for (const Case& c : cases) {

@@ -249,7 +249,8 @@ protected:
     const TScreenCase& c = GetParam();
     const auto row = c.kind == testkit::kAgency
                          ? TableRowWhere(c.table, {{"AgyCode", number}}, {c.nameColumn})
-                         : TableRowWhere(c.table, {{"AgyCode", agency}, {"Number", number}}, {c.nameColumn});
+                         : TableRowWhere(c.table, {{"AgyCode", agency}, {"Number", platform::base::StoredCode(number, 6)}},
+                                         {c.nameColumn});
     return row.empty() ? std::string("(none)") : platform::base::Trim(row[0]);
   }
   static std::string ApName(const char* agency, const char* number) {
