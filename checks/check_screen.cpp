@@ -44,7 +44,7 @@ ui::TComboBox* DropDownList(ui::TWinControl* parent, TComponent* owner, const ch
 void CurrentPrinter(char (&device)[201], char (&driver)[201]) {
   char port[201] = {};
   uintptr_t deviceMode = 0;
-  host::ChecksCalls().GetCurrentHostPrinter(device, driver, port, &deviceMode);
+  host_calls::ChecksCalls().GetCurrentHostPrinter(device, driver, port, &deviceMode);
   device[200] = '\0';
   driver[200] = '\0';
 }
@@ -149,7 +149,7 @@ void TfrmCheckScreen::FormShow(TComponent*) {
   const std::string device = theRegKey->ReadString(section, "PrinterDevice", "");
   const std::string driver = theRegKey->ReadString(section, "PrinterDriver", "");
   CurrentPrinter(OrgDevice, OrgDriver);
-  if (!platform::base::Trim(device).empty()) host::ChecksCalls().SetHostPrinter(device.c_str(), driver.c_str());
+  if (!platform::base::Trim(device).empty()) host_calls::ChecksCalls().SetHostPrinter(device.c_str(), driver.c_str());
   const platform::base::TDateTime today = platform::base::GetClock().Now();
   edtStartDate->SetDate(today);
   edtEndDate->SetDate(today);
@@ -178,8 +178,8 @@ PrintRange TfrmCheckScreen::RangeOfFields() const {
   PrintRange range;
   // The codes in their stored form, however they were typed ("1", "001"); no operator is
   // three blanks.
-  range.bank = profiles::host::LeftPad(platform::base::StoredCode(apBank->Text(), 3), 3);
-  range.oper = profiles::host::LeftPad(platform::base::StoredCode(apOpr->Text(), 3), 3);
+  range.bank = profiles::host_calls::LeftPad(platform::base::StoredCode(apBank->Text(), 3), 3);
+  range.oper = profiles::host_calls::LeftPad(platform::base::StoredCode(apOpr->Text(), 3), 3);
   range.firstCheck = edtStartChk->Text();
   range.lastCheck = edtEndChk->Text();
   range.firstDate = platform::base::FormatDateTime("mm/dd/yyyy", edtStartDate->Date());
@@ -203,7 +203,7 @@ void TfrmCheckScreen::RzButton1Click(TComponent*) {
 
 void TfrmCheckScreen::RzButton2Click(TComponent*) {
   if (printing_) return;
-  host::ChecksCalls().ShowPrintDialogRoot(0);
+  host_calls::ChecksCalls().ShowPrintDialogRoot(0);
 }
 
 void TfrmCheckScreen::RzButton3Click(TComponent*) {
@@ -221,7 +221,7 @@ void TfrmCheckScreen::FormClose(TComponent*, ui::TCloseAction&) {
       !theRegKey->WriteString(section, "PrinterDriver", driver)) {
     LogError76("The printer of the check dialog could not be stored");
   }
-  host::ChecksCalls().SetHostPrinter(OrgDevice, OrgDriver);
+  host_calls::ChecksCalls().SetHostPrinter(OrgDevice, OrgDriver);
 }
 
 }  // namespace checks

@@ -6,14 +6,40 @@
 // (checks/host_table.h); a binding that fails is written to standard error, and the exports
 // then refuse their work. Last it takes the profile screens of Tellary, which it is linked
 // against by name, into its dispatch table.
+//
+// For tests that load the library with dlopen, C entries set the library's own copies of the
+// UI driver slot and the clock, and run checks as fPrintChecks does without its dialog.
+#include <dlfcn.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include "checks/host_table.h"
+#include "checks/print_run.h"
+#include "platform/base/clock.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/library.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
+
+extern "C" {
+__attribute__((visibility("default"))) void CorvaneTestSetUiDriver(platform::ui::UiDriver* driver) {
+  platform::ui::SetUiDriver(driver);
+}
+__attribute__((visibility("default"))) void CorvaneTestSetClock(platform::base::Clock* clock) {
+  platform::base::SetClock(clock);
+}
+// ChecksTestRunCheckRuns: checks::RunCheckRuns over count ranges.
+__attribute__((visibility("default"))) void ChecksTestRunCheckRuns(const char* databaseName, const char* bank,
+                                                                   const char* checkNumber,
+                                                                   const checks::PrintRange* ranges, int32_t count) {
+  checks::RunCheckRuns(databaseName, bank, checkNumber,
+                       std::vector<checks::PrintRange>(ranges, ranges + (count > 0 ? count : 0)));
+}
+}
 
 namespace checks {
 namespace {
@@ -48,7 +74,7 @@ void RegisterTellaryShows() {
 __attribute__((constructor)) void ChecksLoad() {
   RegisterTellaryShows();
   platform::ui::Application().Title = "checks";  // completes the dialog's settings key
-  if (!host::BindChecksHostCalls()) std::fprintf(stderr, "checks: %s\n", host::ChecksBindError().c_str());
+  if (!host_calls::BindChecksHostCalls()) std::fprintf(stderr, "checks: %s\n", host_calls::ChecksBindError().c_str());
 }
 
 }  // namespace

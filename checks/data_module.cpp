@@ -48,14 +48,14 @@ void GiveFlagsBack(const std::string& bank, const std::string& number, const std
     DebugLine("ResetPrintFlags: check " + bank + "-" + number +
               " has an empty previous flag; a blank is passed for it");
   }
-  host::ChecksCalls().fSetChkPrintFlag(bank.c_str(), number.c_str(), FlagChar(prevPrint), FlagChar(prevIssue));
+  host_calls::ChecksCalls().fSetChkPrintFlag(bank.c_str(), number.c_str(), FlagChar(prevPrint), FlagChar(prevIssue));
 }
 
 }  // namespace
 
-void LogError76(std::string_view message) { profiles::host::LogError(message.substr(0, 255), 76); }
+void LogError76(std::string_view message) { profiles::host_calls::LogError(message.substr(0, 255), 76); }
 
-void DebugLine(std::string_view line) { profiles::host::WriteDebugLog(line.substr(0, 255)); }
+void DebugLine(std::string_view line) { profiles::host_calls::WriteDebugLog(line.substr(0, 255)); }
 
 std::string TempTableName(std::string_view oper) { return "_" + platform::base::Trim(oper) + "CHKPRT2"; }
 
@@ -69,7 +69,7 @@ TDataModule1::TDataModule1(ui::TComponent* owner) : TComponent(owner) {
   PvSqlSession1.SetSessionName("MySQLSession");
   PvSession1.SetActive(false);
   PvSqlSession1.SetActive(false);
-  const std::string server = profiles::host::GetOrlfilePath("dserver");
+  const std::string server = profiles::host_calls::GetOrlfilePath("dserver");
   PvSession1.SetServerName(server);
   PvSqlSession1.SetServerName(server);
   PvSession1.SetActive(true);
@@ -215,9 +215,9 @@ int PrintTheChecks(char reportDigit, char askFlag) {
     return 0;
   }
   const std::string table = DataModule1->pvtChkTable.TableName().substr(0, kMaxTableName);
-  const std::string rptdir = profiles::host::GetOrlfilePath("rptdir");
+  const std::string rptdir = profiles::host_calls::GetOrlfilePath("rptdir");
   DebugLine("Report Name [" + rptdir + "]");
-  const std::string riskdb = profiles::host::GetOrlfilePath("riskdb");
+  const std::string riskdb = profiles::host_calls::GetOrlfilePath("riskdb");
   for (const auto& [key, path] : {std::pair<const char*, const std::string&>{"rptdir", rptdir}, {"riskdb", riskdb}}) {
     if (!path.empty()) continue;
     // Never a print reported as done: nothing is printed and the checks keep their flags.
@@ -230,7 +230,7 @@ int PrintTheChecks(char reportDigit, char askFlag) {
   }
   const std::string report = WithSlash(rptdir) + "chkprt" + std::string(1, reportDigit) + ".rpt";
   const std::string dataFile = WithSlash(riskdb) + table + ".mkd";
-  host::ChecksCalls().vPrintCRTempFile(report.c_str(), dataFile.c_str(), askFlag, "Printing Checks", "Print Checks", 0,
+  host_calls::ChecksCalls().vPrintCRTempFile(report.c_str(), dataFile.c_str(), askFlag, "Printing Checks", "Print Checks", 0,
                                        0);
   if (askFlag != '0' && ui::MessageDlg("Checks Print ok?", ui::mtConfirmation, ui::mbYesNo, ui::mrYes) == ui::mrNo) {
     DoResetPrintFlags();

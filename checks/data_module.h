@@ -8,7 +8,7 @@
 //
 //   DataModule1 = new TDataModule1(dialog);
 //   std::string table;
-//   if (DataModule1->CreateTempChk(table, host::GetChainOpr())) { ... open pvtChkTable ... }
+//   if (DataModule1->CreateTempChk(table, host_calls::GetChainOpr())) { ... open pvtChkTable ... }
 //
 // Who may call it: the print run (print_run.h) and the exports, on the UI thread.
 #pragma once

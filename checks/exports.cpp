@@ -24,7 +24,7 @@ namespace {
 // (the exception goes to the host's error log with code 76 under the export's name).
 template <typename R, typename F>
 R Guarded(const char* exportName, R failure, F&& f) {
-  if (!checks::host::ChecksBound()) return failure;
+  if (!checks::host_calls::ChecksBound()) return failure;
   try {
     return f();
   } catch (const std::exception& e) {

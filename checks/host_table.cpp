@@ -3,26 +3,26 @@
 
 #include "profiles/core/host_calls.h"
 
-namespace checks::host {
+namespace checks::host_calls {
 namespace {
 
-profiles::host::CallTableBinding<ChecksHostCalls>& State() {
-  static profiles::host::CallTableBinding<ChecksHostCalls> binding;
+profiles::host_calls::CallTableBinding<ChecksHostCalls>& State() {
+  static profiles::host_calls::CallTableBinding<ChecksHostCalls> binding;
   return binding;
 }
 
 }  // namespace
 
 bool BindChecksHostCalls() {
-  if (!profiles::host::BindHostCalls()) {
-    State().error = profiles::host::BindError();
+  if (!profiles::host_calls::BindHostCalls()) {
+    State().error = profiles::host_calls::BindError();
     return false;
   }
   return State().Bind([](ChecksHostCalls& calls, std::string& error) { CHECKS_HOST_CALLS(PROFILES_BIND_HOST_CALL) });
 }
 
-bool ChecksBound() { return State().bound && profiles::host::IsBound(); }
+bool ChecksBound() { return State().bound && profiles::host_calls::IsBound(); }
 const std::string& ChecksBindError() { return State().error; }
 const ChecksHostCalls& ChecksCalls() { return State().calls; }
 
-}  // namespace checks::host
+}  // namespace checks::host_calls

@@ -5,8 +5,8 @@
 // is missing fails the binding, as a missing import fails a load; the exports then refuse
 // their work.
 //
-//   if (!checks::host::BindChecksHostCalls()) LogToStderr(checks::host::ChecksBindError());
-//   checks::host::ChecksCalls().fSetChkPrintFlag(bank, number, 'N', 'N');
+//   if (!checks::host_calls::BindChecksHostCalls()) LogToStderr(checks::host_calls::ChecksBindError());
+//   checks::host_calls::ChecksCalls().fSetChkPrintFlag(bank, number, 'N', 'N');
 //
 // Callers: the library's data module, print run and exports.
 #pragma once
@@ -16,7 +16,7 @@
 #include "platform/host/exports/norlmain.h"
 #include "platform/host/exports/utility.h"
 
-namespace checks::host {
+namespace checks::host_calls {
 
 // CHECKS_HOST_CALLS(X): the library's own host calls, as X(library, name).
 #define CHECKS_HOST_CALLS(X)              \
@@ -42,4 +42,4 @@ const std::string& ChecksBindError();
 // ChecksCalls: the bound table (null pointers before a successful binding).
 const ChecksHostCalls& ChecksCalls();
 
-}  // namespace checks::host
+}  // namespace checks::host_calls

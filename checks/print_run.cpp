@@ -22,7 +22,7 @@ namespace ui = platform::ui;
 // call, the table closed (steps 5 to 7 of Print).
 void RangeCall(const std::string& tableName, const PrintRange& range) {
   TDataModule1& dm = *DataModule1;
-  std::string path = profiles::host::GetOrlfilePath("riskdb");
+  std::string path = profiles::host_calls::GetOrlfilePath("riskdb");
   if (path.empty()) {
     // Without the data folder the table cannot be opened where the main program reads it.
     const std::string message = "The index file gives no path for \"riskdb\"; no checks were printed.";
@@ -44,7 +44,7 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
   LeftOutChecks.clear();
   RangeCallRunning = true;
   platform::base::Cleanup rangeEnd([] { RangeCallRunning = false; });
-  host::ChecksCalls().fPrintCheckRange(range.lastDate.c_str(), range.bank.c_str(), range.firstCheck.c_str(),
+  host_calls::ChecksCalls().fPrintCheckRange(range.lastDate.c_str(), range.bank.c_str(), range.firstCheck.c_str(),
                                        range.lastCheck.c_str(), range.firstDate.c_str(), range.lastDate.c_str(),
                                        range.oper.c_str(), range.printCheckNumber ? 1 : 0, range.reprint ? 1 : 0,
                                        range.dateMethod, range.pause ? 1 : 0);
@@ -78,7 +78,7 @@ void RunPrint(ui::TComponent* owner, const PrintRange& range) {
     ui::ProcessMessages();
     if (DataModule1 == nullptr) throw platform::base::Exception("No data module for the print run");
     std::string tableName;
-    if (!DataModule1->CreateTempChk(tableName, profiles::host::GetChainOpr())) return;
+    if (!DataModule1->CreateTempChk(tableName, profiles::host_calls::GetChainOpr())) return;
     RangeCall(tableName, range);
   } catch (const std::exception& e) {
     const std::string message = "Exception: " + std::string(e.what());

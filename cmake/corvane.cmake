@@ -1,11 +1,11 @@
 # corvane_library(<target> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [BENCH_DEPS ...])
 #
 # One static library per folder from every *.cpp in it, except *_test.cpp (one GoogleTest
-# program, <target>_test, registered with CTest), *_benchmark.cpp (one Google Benchmark
-# program, <target>_benchmark, when benchmarks are on) and *_main.cpp (programs, added by
-# the folder itself). Headers are included from the project root: "platform/base/text.h".
-# A folder with no library sources (a program's folder above its libraries) gives an INTERFACE
-# library of its DEPS.
+# program, <target>_test, registered with CTest test by test and once whole, shuffled),
+# *_benchmark.cpp (one Google Benchmark program, <target>_benchmark, when benchmarks are on)
+# and *_main.cpp (programs, added by the folder itself). Headers are included from the project
+# root: "platform/base/text.h". A folder with no library sources (a program's folder above its
+# libraries) gives an INTERFACE library of its DEPS.
 function(corvane_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -30,6 +30,13 @@ function(corvane_library target)
     gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin"
         ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+    # The whole program once more in one process, in an order of its own each run, so that a
+    # test that leans on what an earlier one left (or leaves something behind) shows.
+    add_test(NAME ${target}_test.shuffled COMMAND ${target}_test --gtest_shuffle)
+    # The longest runs of the suite: started first, and given the time of the whole program.
+    set_tests_properties(${target}_test.shuffled PROPERTIES COST 10000 TIMEOUT 3600
+      ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin"
+      ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
 
   set(benches ${all_sources})

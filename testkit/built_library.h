@@ -54,7 +54,7 @@ F LibraryEntry(const BuiltLibrary& lib, const char* name) {
   return reinterpret_cast<F>(dlsym(lib.module, name));
 }
 
-// ScopedLibrarySlot: one of the library's process-wide slots (set by the function exported
+// ScopedLibrarySlot: one of the library's process-wide slots (set by the C test entry exported
 // under symbol) holds value for the scope and is emptied afterwards.
 template <typename T>
 class ScopedLibrarySlot {
@@ -78,14 +78,14 @@ private:
 class ScopedLibraryUiDriver : public ScopedLibrarySlot<platform::ui::UiDriver> {
 public:
   ScopedLibraryUiDriver(const BuiltLibrary& lib, platform::ui::UiDriver& driver)
-      : ScopedLibrarySlot(lib, "_ZN8platform2ui11SetUiDriverEPNS0_8UiDriverE", driver) {}
+      : ScopedLibrarySlot(lib, "CorvaneTestSetUiDriver", driver) {}
 };
 
 // ScopedLibraryClock: the library's waits and time come from clock for the scope.
 class ScopedLibraryClock : public ScopedLibrarySlot<platform::base::Clock> {
 public:
   ScopedLibraryClock(const BuiltLibrary& lib, platform::base::Clock& clock)
-      : ScopedLibrarySlot(lib, "_ZN8platform4base8SetClockEPNS0_5ClockE", clock) {}
+      : ScopedLibrarySlot(lib, "CorvaneTestSetClock", clock) {}
 };
 
 }  // namespace testkit

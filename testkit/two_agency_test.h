@@ -2,7 +2,7 @@
 // TwoAgencyTest: a GoogleTest fixture (header only, for test programs) on the two sample
 // agencies: the test program's one machine (the record manager and the host's libraries read
 // the machine once per process), a fresh product root per test (CORVANE_HOST_ROOT), the
-// sample of sample_agency.h written to it, and agency "01" current in the host. A test adds
+// sample of sample_agency.h copied to it (seeded once per test program), and agency "01" current in the host. A test adds
 // what it needs with its own AgencyData and Build.
 //
 //   class BankScreen : public testkit::TwoAgencyTest {};
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/agency/sample_agency.h"
+#include "testkit/sample/sample_copy.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_test_machine.h"
 
@@ -25,7 +26,7 @@ namespace testkit {
 class TwoAgencyTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
+    ASSERT_EQ(CopySampleData(), "");
     platform::host::SetContext(platform::host::kCurrentAgency, "01");
     platform::host::SetContext(platform::host::kChainAgy, "01");
   }

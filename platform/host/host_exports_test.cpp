@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/base/short_string.h"
 #include "platform/host/exports/mapi32.h"
@@ -22,7 +24,8 @@
 #include "platform/host/mail_outbox.h"
 #include "platform/pvdb/table.h"
 #include "platform/winenv/files.h"
-#include "platform/host/agency/sample_agency.h"
+#include "testkit/sample/sample_copy.h"
+#include "testkit/exported_names.h"
 
 namespace platform::host {
 namespace {
@@ -54,7 +57,7 @@ class HostExports : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
+    ASSERT_EQ(testkit::CopySampleData(), "");
   }
   ScopedHostRoot root_{TestRootName()};
 };
@@ -71,7 +74,13 @@ TEST_F(HostExports, EveryLibraryExportsOnlyItsCalls) {
   EXPECT_NE(HOST_ENTRY("Brevik1", ShowScheduleList), nullptr);
   EXPECT_NE(HOST_ENTRY("Ostwick", GetMainDirectory), nullptr);
   EXPECT_NE(HOST_ENTRY("Tamsin", fDoSignatureProfile), nullptr);
-  EXPECT_EQ(EntryAddress("utility", "_ZN8platform4base4TrimESt17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
+  for (const char* library : {"norlmain", "utility", "pkm_cb", "Sorvex", "Rimdell", "wizards", "express", "Brevik1",
+                              "Ostwick", "Tamsin"}) {
+    const std::vector<std::string> exported =
+        testkit::ExportedNames(std::string(std::getenv("CORVANE_BUILD_BIN")) + "/lib" + library + ".so");
+    EXPECT_FALSE(exported.empty()) << library;
+    EXPECT_EQ(testkit::CxxNames(exported), std::vector<std::string>{}) << library;
+  }
   EXPECT_EQ(EntryAddress("utility", "vWriteTransRec"), nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
 #include "platform/host/agency/sample_agency.h"
+#include "testkit/sample/sample_copy.h"
 
 namespace platform::host {
 namespace {
@@ -27,7 +28,7 @@ using testing::TestRootName;
 class HostState : public ::testing::Test {
 protected:
   void SeedOrFail() {
-    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
+    ASSERT_EQ(testkit::CopySampleData(), "");
   }
   ScopedHostRoot root_{TestRootName()};
 };

@@ -105,7 +105,7 @@ void TApPanel::Click() {
 
 TApNumber::TApNumber(TComponent* owner) : TNumberEdit(owner) {
   Height = 21;
-  SetCharCase(host::GetSnapToUpper("001") ? platform::ui::TEditCharCase::ecUpperCase
+  SetCharCase(host_calls::GetSnapToUpper("001") ? platform::ui::TEditCharCase::ecUpperCase
                                           : platform::ui::TEditCharCase::ecNormal);
 }
 
@@ -117,8 +117,8 @@ void TApNumber::Notification(TComponent* component, TOperation operation) {
 void TApNumber::SetApType(TApType kind) {
   if (kind == apType_) return;
   apType_ = kind;
-  const std::string fileNum = host::ApTypeToFileNum(kind);
-  SetCharCase(host::GetSnapToUpper(fileNum) ? platform::ui::TEditCharCase::ecUpperCase
+  const std::string fileNum = host_calls::ApTypeToFileNum(kind);
+  SetCharCase(host_calls::GetSnapToUpper(fileNum) ? platform::ui::TEditCharCase::ecUpperCase
                                             : platform::ui::TEditCharCase::ecNormal);
   LoadTypeNames();
   SetText("");
@@ -136,10 +136,10 @@ void TApNumber::SetSubGL(TAutoAdvanceEdit* sub) {
 
 void TApNumber::LoadTypeNames() {
   blank_ = Text().empty();
-  const std::string fileNum = host::ApTypeToFileNum(apType_);
-  apTypeName_ = host::NameOfProfile(fileNum, false);
-  apTypeNamePlural_ = host::NameOfProfile(fileNum, true);
-  SetMaxLength(host::LengthOfProfile(fileNum));
+  const std::string fileNum = host_calls::ApTypeToFileNum(apType_);
+  apTypeName_ = host_calls::NameOfProfile(fileNum, false);
+  apTypeNamePlural_ = host_calls::NameOfProfile(fileNum, true);
+  SetMaxLength(host_calls::LengthOfProfile(fileNum));
 }
 
 bool TApNumber::LookupName() {
@@ -148,7 +148,7 @@ bool TApNumber::LookupName() {
   SetShortField(request.field[0], "000");
   SetShortField(request.field[1], Text());
   SetShortField(request.field[2], "00");
-  const int32_t status = host::Calls().LoadApRecord(&request);
+  const int32_t status = host_calls::Calls().LoadApRecord(&request);
   if (status == 0) {
     PanelText = DoubleAmpersands(platform::base::FromShortString(request.field[4])).substr(0, 25);
     fLookupValid = true;
@@ -213,7 +213,7 @@ void TApNumber::DoSearch(std::string_view filter) {
   if (!AllowLookup) return;
   std::string start = Trim(filter);
   while (!start.empty() && start.back() == '*') start.pop_back();
-  const std::string chosen = host::AlphaSearch(start, host::ApTypeToFileNum(apType_));
+  const std::string chosen = host_calls::AlphaSearch(start, host_calls::ApTypeToFileNum(apType_));
   if (!chosen.empty()) {
     SetText(Trim(chosen));
     if (InstantUpdate) {
@@ -232,7 +232,7 @@ void TApNumber::UpdateSubGL() {
   if (apType_ == atGL_Account && !Text().empty() && validData_) {
     platform::base::ShortString code{};
     SetShortField(code.data(), Text());
-    subKind = static_cast<TApType>(host::Calls().FindSubGLApType(code.data()));
+    subKind = static_cast<TApType>(host_calls::Calls().FindSubGLApType(code.data()));
   }
   subGL_->SetApType(subKind);
   TApPanel* subPanel = subGL_->ApPanel();
@@ -253,7 +253,7 @@ void TApNumber::ContextPopup() {
 void TApNumber::ShowProfileScreen() {
   const std::string held = Text();
   std::string buffer = ExchangeText(held);
-  const std::string fileNum = host::ApTypeToFileNum(apType_);
+  const std::string fileNum = host_calls::ApTypeToFileNum(apType_);
   char kindLetter = 0;
   if (apType_ == atCompanyVendor || apType_ == atCompany) kindLetter = 'C';
   if (apType_ == atVendor) kindLetter = 'V';
@@ -266,7 +266,7 @@ void TApNumber::ShowProfileScreen() {
     }
   };
 
-  const auto& calls = host::Calls();
+  const auto& calls = host_calls::Calls();
   if (apType_ == atClient) {
     calls.DoAgentProfile(buffer.c_str());
   } else if (apType_ == atSubmissionStat) {

@@ -11,7 +11,7 @@ using platform::ui::TShiftState;
 using platform::ui::TWinControl;
 
 void ControlDebugLog(std::string_view line) {
-  if (host::IsBound() && host::Calls().WriteDebugLog) host::WriteDebugLog(line);
+  if (host_calls::IsBound() && host_calls::Calls().WriteDebugLog) host_calls::WriteDebugLog(line);
 }
 
 // ---- changed flag ----

@@ -43,7 +43,7 @@ void LoadBrandTexts(std::string_view settingsFile) {
   SetBrandDefaults();
 
   std::string file(settingsFile);
-  if (file.empty() && host::IsBound()) file = host::GetGlobalININame();
+  if (file.empty() && host_calls::IsBound()) file = host_calls::GetGlobalININame();
   if (platform::base::Trim(file).empty()) return;
   const platform::winenv::IniFile ini(file);
   const std::string copyright = platform::base::Trim(ini.ReadString("Branding", "Copyright", ""));

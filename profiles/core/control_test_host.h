@@ -219,8 +219,8 @@ inline void SetSubGlField(void* combo, void* sub) {
 
 }  // namespace controlfake
 
-inline host::HostCalls ControlHostCalls() {
-  host::HostCalls calls = FakeHostCalls();
+inline host_calls::HostCalls ControlHostCalls() {
+  host_calls::HostCalls calls = FakeHostCalls();
   calls.ApTypeToFileNum = controlfake::ApTypeToFileNum;
   calls.NameOfProfile = controlfake::NameOfProfile;
   calls.LengthOfProfile = controlfake::LengthOfProfile;
@@ -285,7 +285,7 @@ protected:
   void SetUp() override {
     DataTest::SetUp();
     ControlHost::Reset();
-    host::SetHostCalls(ControlHostCalls());
+    host_calls::SetHostCalls(ControlHostCalls());
     ClearShowExports();
     ScreenExports::Reset();
     form_ = std::make_unique<platform::ui::TForm>(nullptr);

@@ -18,6 +18,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
 #include "platform/host/agency/sample_agency.h"
+#include "testkit/sample/sample_copy.h"
 
 namespace profiles {
 namespace {
@@ -29,14 +30,14 @@ class ControlsOnHost : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
+    ASSERT_EQ(testkit::CopySampleData(), "");
     platform::host::SetContext(platform::host::kCurrentAgency, "01");
     platform::host::SetContext(platform::host::kChainAgy, "01");
     platform::host::SetContext(platform::host::kChainClt, "    17");
     platform::host::ClearAnswers();
     platform::host::SetDialogDriver(&script_);
-    host::ResetHostCalls();
-    ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
+    host_calls::ResetHostCalls();
+    ASSERT_TRUE(host_calls::BindHostCalls()) << host_calls::BindError();
     ClearShowExports();
     script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
     form_ = std::make_unique<platform::ui::TForm>(nullptr);
@@ -46,7 +47,7 @@ protected:
     form_.reset();
     platform::host::SetDialogDriver(nullptr);
     platform::host::ClearAnswers();
-    host::ResetHostCalls();
+    host_calls::ResetHostCalls();
     ClearDataPaths();
     EXPECT_EQ(script_.Problems(), "");
   }
@@ -101,7 +102,7 @@ TEST_F(ControlsOnHost, ItemNumberLooksUpUnderTheClient) {
   EXPECT_EQ(panel->Caption(), " John and Mary Smith");
   edit->SetText("3");
   EXPECT_EQ(panel->Caption(), " Not On File");
-  EXPECT_EQ(platform::base::Trim(host::GetChainClt()), "17");
+  EXPECT_EQ(platform::base::Trim(host_calls::GetChainClt()), "17");
 }
 
 TEST_F(ControlsOnHost, RightClickWithoutScreensKeepsTheNumber) {

@@ -193,21 +193,21 @@ void TDataFiles::DataModuleCreate() {
 }
 
 bool TDataFiles::fOpenDatabase() {
-  host::WriteDebugLog("fOpenDatabase");
+  host_calls::WriteDebugLog("fOpenDatabase");
   PvSqlSession1.SetActive(true);
   profile_session.SetActive(true);
-  host::WriteDebugLog("Exit fOpenDatabase");
+  host_calls::WriteDebugLog("Exit fOpenDatabase");
   return false;
 }
 
 bool TDataFiles::fLocateUpperPFRec(std::string_view cmpCode, double amount) {
   pvtRateTbl.SetIndexName("index_1");
-  pvtRateTbl.FindNearest({host::GetCurrentAgency(), std::string(cmpCode), amount});
+  pvtRateTbl.FindNearest({host_calls::GetCurrentAgency(), std::string(cmpCode), amount});
   return !pvtRateTbl.Eof();
 }
 
 bool InitDataFiles(platform::ui::TComponent* owner) {
-  host::WriteDebugLog("InitDataFiles OpenCount = " + IntToStr(OpenCount));
+  host_calls::WriteDebugLog("InitDataFiles OpenCount = " + IntToStr(OpenCount));
   if (DataFiles != nullptr) {
     ++OpenCount;
   } else {
@@ -215,7 +215,7 @@ bool InitDataFiles(platform::ui::TComponent* owner) {
     try {
       module = new TDataFiles(owner);
     } catch (const std::exception& e) {
-      host::WriteDebugLog("InitDataFiles: " + std::string(e.what()));
+      host_calls::WriteDebugLog("InitDataFiles: " + std::string(e.what()));
       module = nullptr;
     }
     if (module != nullptr) {
@@ -230,12 +230,12 @@ bool InitDataFiles(platform::ui::TComponent* owner) {
       platform::ui::ShowMessage("Unable to create data module");
     }
   }
-  host::WriteDebugLog("Exiting InitDataFiles OpenCount = " + IntToStr(OpenCount));
+  host_calls::WriteDebugLog("Exiting InitDataFiles OpenCount = " + IntToStr(OpenCount));
   return true;
 }
 
 bool FreeDataFiles() {
-  host::WriteDebugLog("OpenCount = " + IntToStr(OpenCount));
+  host_calls::WriteDebugLog("OpenCount = " + IntToStr(OpenCount));
   --OpenCount;
   if (OpenCount < 1 && DataFiles != nullptr) {
     TDataFiles* module = DataFiles;
@@ -247,7 +247,7 @@ bool FreeDataFiles() {
     delete module;
     OpenCount = 0;
   }
-  host::WriteDebugLog("Exiting FreeDataFiles OpenCount = " + IntToStr(OpenCount));
+  host_calls::WriteDebugLog("Exiting FreeDataFiles OpenCount = " + IntToStr(OpenCount));
   return true;
 }
 
@@ -258,7 +258,7 @@ void ReportTableException(const std::exception& e, const TPvTable& table, std::s
   const std::string text = "Exception: " + std::string(e.what()) + " " + std::string(name) + " (table " +
                            table.Name() + ") in [" + riskdb + "]";
   platform::ui::ShowMessage(text);
-  host::LogError(text, 76);
+  host_calls::LogError(text, 76);
 }
 
 }  // namespace
@@ -268,7 +268,7 @@ bool PVTableOpen(TPvTable& table, std::string_view name) {
     InitDataFiles(nullptr);
     ++OpenCount;
   }
-  if (riskdb.empty()) riskdb = host::GetOrlfilePath("riskdb");
+  if (riskdb.empty()) riskdb = host_calls::GetOrlfilePath("riskdb");
   try {
     table.SetFilter("");
     table.SetFiltered(false);

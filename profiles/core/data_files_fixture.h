@@ -73,8 +73,8 @@ inline void GetSecuritySettings(const char*, const char*, uint8_t* unused, int32
 
 }  // namespace fake
 
-inline host::HostCalls FakeHostCalls() {
-  host::HostCalls calls;
+inline host_calls::HostCalls FakeHostCalls() {
+  host_calls::HostCalls calls;
   calls.GetOrlfilePath = fake::GetOrlfilePath;
   calls.GetCurrentAgency = fake::GetCurrentAgency;
   calls.GetGlobalININame = fake::GetGlobalININame;
@@ -98,7 +98,7 @@ protected:
     FakeHost::rights = {0, 0, 0, 0};
     FakeHost::debugLog.clear();
     FakeHost::errorLog.clear();
-    host::SetHostCalls(FakeHostCalls());
+    host_calls::SetHostCalls(FakeHostCalls());
     script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
   }
   void TearDown() override {
@@ -108,7 +108,7 @@ protected:
     }
     OpenCount = 0;
     ClearDataPaths();
-    host::ResetHostCalls();
+    host_calls::ResetHostCalls();
     EXPECT_EQ(script_.Problems(), "");
   }
 

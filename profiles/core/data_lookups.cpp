@@ -34,7 +34,7 @@ Value Text(std::string_view s) { return Value(std::string(s)); }
 // LocateProfile: the plain profile locate on "AgyCode;Number".
 bool LocateProfile(TPvTable& table, std::string_view agency, std::string_view number, int width) {
   OpenModuleTable(table);
-  return table.Locate("AgyCode;Number", {Text(agency), Text(host::LeftPad(number, width))});
+  return table.Locate("AgyCode;Number", {Text(agency), Text(host_calls::LeftPad(number, width))});
 }
 
 // OpenWithFilteringOff: the lookups' own open of a closed table.
@@ -46,7 +46,7 @@ void OpenWithFilteringOff(TPvTable& table) {
 }
 
 // AgencyFilter: "AgyCode=" + the current agency as a quoted literal.
-std::string AgencyFilter() { return "AgyCode=" + host::MakeString(host::GetCurrentAgency()); }
+std::string AgencyFilter() { return "AgyCode=" + host_calls::MakeString(host_calls::GetCurrentAgency()); }
 
 }  // namespace
 
@@ -75,21 +75,21 @@ bool LocateProducer(std::string_view agency, std::string_view number) {
 bool LocateAgency(std::string_view code) {
   TPvTable& t = Module().pvtAgency;
   OpenModuleTable(t);
-  return t.Locate("AgyCode", {Text(host::LeftPad(code, 2))});
+  return t.Locate("AgyCode", {Text(host_calls::LeftPad(code, 2))});
 }
 
 bool LocateContact(std::string_view agency, std::string_view cltNum, std::string_view number) {
   TPvTable& t = Module().tblContactPoint;
   OpenModuleTable(t);
   return t.Locate("AgyCode;CltNum;Number",
-                  {Text(agency), Text(host::LeftPad(cltNum, 6)), Text(host::LeftPad(number, 6))});
+                  {Text(agency), Text(host_calls::LeftPad(cltNum, 6)), Text(host_calls::LeftPad(number, 6))});
 }
 
 bool LocateDriver(std::string_view agency, std::string_view client, std::string_view namedInsured, int schedSeq) {
   TPvTable& t = Module().tblDriverPoint;
   OpenModuleTable(t);
   return t.Locate("AgyCode;Client;NamedInsured;SchedSeq",
-                  {Text(agency), Text(host::LeftPad(client, 6)), Text(host::LeftPad(namedInsured, 6)), Value(schedSeq)});
+                  {Text(agency), Text(host_calls::LeftPad(client, 6)), Text(host_calls::LeftPad(namedInsured, 6)), Value(schedSeq)});
 }
 
 bool LocateUserCode(std::string_view agency, char userType, std::string_view userCode) {
@@ -132,7 +132,7 @@ bool LocateZipExt(std::string_view zip, std::string_view ext) {
 }
 
 bool LocateAgent(std::string_view agency, std::string_view agentNum, bool& isBroker) {
-  host::WriteDebugLog("LocateAgent with agynum [" + std::string(agency) + "] agentnum [" + std::string(agentNum) + "]");
+  host_calls::WriteDebugLog("LocateAgent with agynum [" + std::string(agency) + "] agentnum [" + std::string(agentNum) + "]");
   TPvTable& t = Module().AgentTable;
   bool found = false;
   bool openedHere = false;
@@ -140,17 +140,17 @@ bool LocateAgent(std::string_view agency, std::string_view agentNum, bool& isBro
     openedHere = !t.Active();
     OpenWithFilteringOff(t);
     t.SetIndexName("Index1");
-    found = t.Locate("AgyCode;Number", {Text(agency), Text(host::RightJust(agentNum, 6))});
+    found = t.Locate("AgyCode;Number", {Text(agency), Text(host_calls::RightJust(agentNum, 6))});
     if (found) isBroker = t.FieldByName("Custtype").AsInteger() == 0;
     if (openedHere) t.Close();
   } catch (const std::exception& e) {
-    host::LogError("LocateAgent.Database Error: " + std::string(e.what()), 76);
+    host_calls::LogError("LocateAgent.Database Error: " + std::string(e.what()), 76);
     found = false;
     if (openedHere) t.Close();
   }
-  host::WriteDebugLog(found ? "Located Agent [" + std::string(agentNum) + "] successfully"
+  host_calls::WriteDebugLog(found ? "Located Agent [" + std::string(agentNum) + "] successfully"
                             : "Unable to Locate Agent [" + std::string(agentNum) + "]");
-  host::WriteDebugLog(isBroker ? "Broker!" : "Not a Broker!");
+  host_calls::WriteDebugLog(isBroker ? "Broker!" : "Not a Broker!");
   return found;
 }
 
@@ -162,12 +162,12 @@ void GetRelatedClient(std::string_view cltNum, std::string& related) {
   TPvTable& t = Module().AgentTableLookup;
   OpenWithFilteringOff(t);
   t.SetIndexName("Index1");
-  if (t.Locate("AgyCode;Number", {Value(host::GetCurrentAgency()), Text(host::RightJust(cltNum, 6))})) {
+  if (t.Locate("AgyCode;Number", {Value(host_calls::GetCurrentAgency()), Text(host_calls::RightJust(cltNum, 6))})) {
     related = t.FieldByName("RelatedClt").AsString();
     if (Trim(related).empty()) related = std::string(cltNum);
-    related = host::LeftPad(related, 6);
+    related = host_calls::LeftPad(related, 6);
   } else {
-    related = host::LeftPad(cltNum, 6);
+    related = host_calls::LeftPad(cltNum, 6);
   }
 }
 
@@ -175,14 +175,14 @@ bool HasRelatedClients(std::string_view cltNum) {
   platform::pvdb::TPvQuery& q = Module().theQuery;
   if (q.Active()) q.Close();
   q.SetSQL("Select * from Customer where AgyCode = :AgyCode and RelatedClt = :RelatedClt");
-  q.ParamByName("AgyCode").SetAsString(host::GetCurrentAgency());
-  const std::string self = host::LeftPad(cltNum, 6);
+  q.ParamByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
+  const std::string self = host_calls::LeftPad(cltNum, 6);
   q.ParamByName("RelatedClt").SetAsString(self);
   q.SetDatabaseName(sqlname);
   q.Open();
   int count = 0;
   for (q.First(); !q.Eof(); q.Next()) {
-    if (host::LeftPad(q.FieldByName("Number").AsString(), 6) != self) ++count;
+    if (host_calls::LeftPad(q.FieldByName("Number").AsString(), 6) != self) ++count;
   }
   q.Close();
   return count > 0;
@@ -195,13 +195,13 @@ int GetOprCSRType(std::string_view code) {
     OpenModuleTable(t);
     t.SetIndexName("Index_1");
     int result = 0;
-    if (t.Locate("AgyCode;Number", {Value(host::GetCurrentAgency()), Text(host::LeftPad(code, 3))})) {
+    if (t.Locate("AgyCode;Number", {Value(host_calls::GetCurrentAgency()), Text(host_calls::LeftPad(code, 3))})) {
       result = t.FieldByName("OnlyCSR").AsInteger();
     }
     if (openedHere) t.Close();
     return result;
   } catch (const std::exception& e) {
-    host::WriteDebugLog("Error on GetOprCSRType: " + std::string(e.what()));
+    host_calls::WriteDebugLog("Error on GetOprCSRType: " + std::string(e.what()));
     return 1;
   }
 }
@@ -211,14 +211,14 @@ int NextContactNumberBelow(std::string_view cltNum, int limit) {
   const bool wasFiltered = t.Filtered();
   if (wasFiltered) t.SetFiltered(false);
   OpenModuleTable(t);
-  const Value agency(host::GetCurrentAgency());
-  const Value client(host::LeftPad(cltNum, 6));
-  auto taken = [&](int n) { return t.Locate("AgyCode;CltNum;Number", {agency, client, Text(host::LeftPad(IntToStr(n), 6))}); };
+  const Value agency(host_calls::GetCurrentAgency());
+  const Value client(host_calls::LeftPad(cltNum, 6));
+  auto taken = [&](int n) { return t.Locate("AgyCode;CltNum;Number", {agency, client, Text(host_calls::LeftPad(IntToStr(n), 6))}); };
   int n = 1;
   while (n < limit && taken(n)) ++n;
   if (wasFiltered) t.SetFiltered(true);
   if (n >= limit) {
-    host::WriteDebugLog("GetNextContactNumber: no free contact number for client [" + std::string(cltNum) + "]");
+    host_calls::WriteDebugLog("GetNextContactNumber: no free contact number for client [" + std::string(cltNum) + "]");
     return kNoFreeContactNumber;
   }
   return n;
@@ -258,7 +258,7 @@ namespace {
 
 // DeleteClientRows: deletes every row of the client (padded to 6) of the current agency.
 void DeleteClientRows(TPvTable& t, std::string_view cltNum) {
-  const std::vector<Value> key = {Value(host::GetCurrentAgency()), Text(host::LeftPad(cltNum, 6))};
+  const std::vector<Value> key = {Value(host_calls::GetCurrentAgency()), Text(host_calls::LeftPad(cltNum, 6))};
   while (t.Locate("AgyCode;CltNum", key)) t.Delete();
 }
 
@@ -274,7 +274,7 @@ void DeleteClientInsureds(std::string_view /*agency*/, std::string_view cltNum) 
 
 bool DeleteCompanyRates(std::string_view cmpCode) {
   TPvTable& t = Module().pvtRateTbl;
-  t.SetFilter(AgencyFilter() + " and CmpCode=" + host::MakeString(cmpCode));
+  t.SetFilter(AgencyFilter() + " and CmpCode=" + host_calls::MakeString(cmpCode));
   t.SetFiltered(true);
   t.First();
   while (!t.Eof()) {
@@ -295,7 +295,7 @@ void FormatPhoneNumber(std::string_view text, std::string& result) {
 }
 
 void GetZipInfoExt(std::string_view zip, std::string_view ext, bool addSuffix, std::string& county) {
-  host::WriteDebugLog("GetZipInfoExt(" + std::string(zip) + "-" + std::string(ext) + ")");
+  host_calls::WriteDebugLog("GetZipInfoExt(" + std::string(zip) + "-" + std::string(ext) + ")");
   county.clear();
   if (LocateZipExt(zip, ext)) {
     TPvTable& zips = Module().pvtZipCodes;
@@ -321,7 +321,7 @@ double GetAPR(std::string_view cmpCode, double amount, int payments, double& fac
   PVTableOpen(t, "Rate Table");
   try {
     const std::string agencyFilter = AgencyFilter();
-    t.SetFilter(agencyFilter + " and CmpCode=" + host::MakeString(cmpCode));
+    t.SetFilter(agencyFilter + " and CmpCode=" + host_calls::MakeString(cmpCode));
     t.SetFiltered(true);
     bool found = false;
     double rate = 0;
@@ -330,10 +330,10 @@ double GetAPR(std::string_view cmpCode, double amount, int payments, double& fac
       found = true;
     } else {
       t.SetFiltered(false);
-      t.SetFilter(agencyFilter + " and CmpCode=" + host::MakeString(kDefaultRateCompany));
+      t.SetFilter(agencyFilter + " and CmpCode=" + host_calls::MakeString(kDefaultRateCompany));
       t.SetFiltered(true);
       if (DataFiles->fLocateUpperPFRec(kDefaultRateCompany, amount)) {
-        host::WriteDebugLog("Try using the default company");
+        host_calls::WriteDebugLog("Try using the default company");
         rate = t.FieldByName("dAPR").AsFloat();
         found = true;
       }
@@ -344,7 +344,7 @@ double GetAPR(std::string_view cmpCode, double amount, int payments, double& fac
       result = rate;
     }
   } catch (const std::exception& e) {
-    host::LogError("dGetAPR: " + std::string(e.what()), 76);
+    host_calls::LogError("dGetAPR: " + std::string(e.what()), 76);
     factor = 0;
     result = 0;
   }
@@ -369,8 +369,8 @@ std::string FlaggedContact(std::string_view cltNum, const char* flagField, bool&
   std::string chosen;
   try {
     t.SetFiltered(false);
-    t.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()) + " and CltNum = " +
-                host::MakeString(cltNum) + " and (InactiveAcct <> 1)");
+    t.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CltNum = " +
+                host_calls::MakeString(cltNum) + " and (InactiveAcct <> 1)");
     t.SetFiltered(true);
     bool haveFirst = false;
     for (t.First(); !t.Eof(); t.Next()) {
@@ -386,7 +386,7 @@ std::string FlaggedContact(std::string_view cltNum, const char* flagField, bool&
       }
     }
   } catch (const std::exception& e) {
-    host::LogError(std::string(flagField) + " contact: " + e.what(), 76);
+    host_calls::LogError(std::string(flagField) + " contact: " + e.what(), 76);
     first.clear();
     flagged = false;
   }
@@ -395,7 +395,7 @@ std::string FlaggedContact(std::string_view cltNum, const char* flagField, bool&
     t.SetFilter(savedFilter);
     t.SetFiltered(savedFiltered);
   } catch (const std::exception& e) {
-    host::LogError("Contact Table filter: " + std::string(e.what()), 76);
+    host_calls::LogError("Contact Table filter: " + std::string(e.what()), 76);
   }
   return flagged ? chosen : first;
 }

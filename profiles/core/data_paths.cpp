@@ -13,16 +13,16 @@ std::string dserver;
 
 void InitRiskPath(void) {
   try {
-    if (!host::IsBound()) {
+    if (!host_calls::IsBound()) {
       ClearDataPaths();
       return;
     }
-    riskdb = host::GetOrlfilePath("riskdb");
-    sqlname = host::GetOrlfilePath("sqlname");
-    dserver = host::GetOrlfilePath("dserver");
+    riskdb = host_calls::GetOrlfilePath("riskdb");
+    sqlname = host_calls::GetOrlfilePath("sqlname");
+    dserver = host_calls::GetOrlfilePath("dserver");
   } catch (const std::exception& e) {
     // Nothing crosses the export: the failure goes to the host's error log.
-    host::LogError(std::string("InitRiskPath: ") + e.what(), 76);
+    host_calls::LogError(std::string("InitRiskPath: ") + e.what(), 76);
   }
 }
 

@@ -32,7 +32,7 @@ inline constexpr int32_t kExportErrorCode = 76;
 // exception").
 template <typename R, typename F>
 R GuardedExport(const char* exportName, R failure, F&& f) {
-  if (!host::IsBound()) return failure;
+  if (!host_calls::IsBound()) return failure;
   std::string message;
   try {
     return f();
@@ -42,7 +42,7 @@ R GuardedExport(const char* exportName, R failure, F&& f) {
     message = "unknown exception";
   }
   try {
-    host::LogError(std::string(exportName) + ": " + message, kExportErrorCode);
+    host_calls::LogError(std::string(exportName) + ": " + message, kExportErrorCode);
   } catch (...) {
     // The error log itself failed: the documented failure is all that is left to give.
   }

@@ -23,7 +23,7 @@ TEST_F(ExportGuardTest, CatchesEverythingAndLogs) {
   EXPECT_EQ(GuardedExport("ShowX", 2, []() -> int { throw std::runtime_error("table gone"); }), 2);
   EXPECT_EQ(GuardedExport("ShowX", 2, []() -> int { throw 42; }), 2);
   EXPECT_EQ(FakeHost::errorLog, (std::vector<std::string>{"ShowX: table gone [76]", "ShowX: unknown exception [76]"}));
-  host::ResetHostCalls();
+  host_calls::ResetHostCalls();
   bool ran = false;
   EXPECT_EQ(GuardedExport("ShowX", 2,
                           [&] {

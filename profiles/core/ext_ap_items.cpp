@@ -34,7 +34,7 @@ std::string AsIs(std::string_view text, size_t width) {
   return t;
 }
 
-std::string Agency() { return Fixed(host::GetCurrentAgency(), 2); }
+std::string Agency() { return Fixed(host_calls::GetCurrentAgency(), 2); }
 
 // ItemValue: the value of an item number that is all digits after its leading blanks;
 // false for anything else (a sign, inner blanks, letters, nothing at all).
@@ -55,7 +55,7 @@ std::string AutoNumberExtAp(std::string_view profileType, std::string_view paren
   const std::string kind = AsIs(profileType, 3);
   const std::string parent = Fixed(platform::base::StoredCode(parentNum, kItemWidth), kItemWidth);
   const std::string agency = Agency();
-  host::WriteDebugLog("AutoNumberExtAp([" + std::string(profileType) + "][" + parent + "],ptr)");
+  host_calls::WriteDebugLog("AutoNumberExtAp([" + std::string(profileType) + "][" + parent + "],ptr)");
   std::string result(kFirstItemNumber);
 
   std::array<char, kExtApRecordLength> buffer{};
@@ -63,66 +63,66 @@ std::string AutoNumberExtAp(std::string_view profileType, std::string_view paren
   std::copy(first.begin(), first.end(), buffer.begin());
   int32_t len = kExtApRecordLength;
   int16_t status = btrGetEqual(extApHandle, buffer.data(), &len, buffer.data(), 0, 0);
-  host::WriteDebugLog("status " + std::to_string(status) + " on first");
+  host_calls::WriteDebugLog("status " + std::to_string(status) + " on first");
   if (status != 0) return result;
 
   // The record just below the top of the parent's range: its highest item.
   std::string start = kind + agency + parent + "99999999";
   buffer.fill(' ');
   std::copy(start.begin(), start.end(), buffer.begin());
-  host::WriteDebugLog("Start key [" + start + "]");
+  host_calls::WriteDebugLog("Start key [" + start + "]");
   len = kExtApRecordLength;
   status = btrGetLess(extApHandle, buffer.data(), &len, buffer.data(), 0, 0);
   if (status != 0) {
-    host::WriteDebugLog("status " + std::to_string(status) + " on start");
+    host_calls::WriteDebugLog("status " + std::to_string(status) + " on start");
     return result;
   }
   const std::string_view read(buffer.data(), buffer.size());
-  host::WriteDebugLog("Read key [" + std::string(read.substr(0, 25)) + "]");
-  host::WriteDebugLog("testing profile # [" + kind + "] -v- [" + std::string(read.substr(0, 3)) + "]");
-  host::WriteDebugLog("testing Clt # [" + parent + "] -v- [" + std::string(read.substr(5, 6)) + "]");
-  host::WriteDebugLog("testing Agy # [" + agency + "] -v- [" + std::string(read.substr(3, 2)) + "]");
+  host_calls::WriteDebugLog("Read key [" + std::string(read.substr(0, 25)) + "]");
+  host_calls::WriteDebugLog("testing profile # [" + kind + "] -v- [" + std::string(read.substr(0, 3)) + "]");
+  host_calls::WriteDebugLog("testing Clt # [" + parent + "] -v- [" + std::string(read.substr(5, 6)) + "]");
+  host_calls::WriteDebugLog("testing Agy # [" + agency + "] -v- [" + std::string(read.substr(3, 2)) + "]");
   if (read.substr(0, 3) != kind || read.substr(5, 6) != parent || read.substr(3, 2) != agency) {
-    host::WriteDebugLog("mismatch on start");
+    host_calls::WriteDebugLog("mismatch on start");
     return result;
   }
   const std::string item(read.substr(11, kItemWidth));
-  host::WriteDebugLog("top item [" + item + "]");
+  host_calls::WriteDebugLog("top item [" + item + "]");
 
   int64_t value = 0;
   if (ItemValue(item, value)) {
-    host::WriteDebugLog("iKey is [" + std::to_string(value) + "]");
+    host_calls::WriteDebugLog("iKey is [" + std::to_string(value) + "]");
     if (value >= kHighestItem) {
       // The next number needs seven digits: there is none; the savers refuse the new item.
-      host::LogError("AutoNumberExtAp: no item number left above [" + item + "] for [" + kind + "][" + parent + "]");
+      host_calls::LogError("AutoNumberExtAp: no item number left above [" + item + "] for [" + kind + "][" + parent + "]");
       return "";
     }
     const std::string next = std::to_string(value + 1);
     result = item[0] == '0' ? std::string(kItemWidth - next.size(), '0') + next : Fixed(next, kItemWidth);
   } else {
-    host::WriteDebugLog("Excption on ATOI");
-    const char* incremented = host::Calls().IncrementAlphaString(item.c_str(), static_cast<int32_t>(kItemWidth));
+    host_calls::WriteDebugLog("Excption on ATOI");
+    const char* incremented = host_calls::Calls().IncrementAlphaString(item.c_str(), static_cast<int32_t>(kItemWidth));
     result = incremented == nullptr ? std::string() : std::string(incremented).substr(0, kItemWidth);
   }
-  host::WriteDebugLog("Returning [" + result + "]");
+  host_calls::WriteDebugLog("Returning [" + result + "]");
   return result;
 }
 
 void DeleteExtApProfile(std::string_view profileType, std::string_view parentNum, std::string_view itemNum,
                         int16_t extApHandle) {
   const std::string parent = Fixed(platform::base::StoredCode(parentNum, kItemWidth), kItemWidth);
-  host::WriteDebugLog("DeleteExtApProfile([" + std::string(profileType) + "][" + parent + "][" + std::string(itemNum) +
+  host_calls::WriteDebugLog("DeleteExtApProfile([" + std::string(profileType) + "][" + parent + "][" + std::string(itemNum) +
                       "],ptr)");
   const std::string prefix = AsIs(profileType, 3) + Agency() + parent + AsIs(itemNum, kItemWidth);
   std::array<char, kExtApRecordLength> buffer{};
   for (const char* seq : kSequences) {
     const std::string key = prefix + seq;
-    host::WriteDebugLog("Start key [" + key + "]");
+    host_calls::WriteDebugLog("Start key [" + key + "]");
     buffer.fill(' ');
     std::copy(key.begin(), key.end(), buffer.begin());
     int32_t len = kExtApRecordLength;
     if (btrGetEqual(extApHandle, buffer.data(), &len, buffer.data(), 0, 0) == 0) {
-      host::WriteDebugLog("Found item, deleting");
+      host_calls::WriteDebugLog("Found item, deleting");
       (void)btrDelete(extApHandle);
     }
   }

@@ -40,7 +40,7 @@ protected:
     TwoAgencyTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NE(testing::Tellary().module, nullptr) << testing::Tellary().error;
-    ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
+    ASSERT_TRUE(host_calls::BindHostCalls()) << host_calls::BindError();
     platform::host::ClearLogs();
     handle_ = Open();
   }
@@ -134,13 +134,13 @@ TEST_F(ExtApItems, NumbersFollowTheHighestItemOfTheParent) {
 TEST_F(ExtApItems, AlphanumericTopItemGoesToTheHostIncrement) {
   // A top item that is not all digits is handed to the host's increment with width 6.
   Items("01", "910", {"1", "AB12"});
-  const char* expected = host::Calls().IncrementAlphaString("  AB12", 6);
+  const char* expected = host_calls::Calls().IncrementAlphaString("  AB12", 6);
   ASSERT_NE(expected, nullptr);
   EXPECT_EQ(Number("008", "910"), std::string(expected));
   EXPECT_NE(std::string(expected), "  AB12");
   // A sign or an inner blank is not a number either.
   Items("01", "911", {"1", "  -5"});
-  EXPECT_EQ(Number("008", "911"), std::string(host::Calls().IncrementAlphaString("    -5", 6)));
+  EXPECT_EQ(Number("008", "911"), std::string(host_calls::Calls().IncrementAlphaString("    -5", 6)));
 }
 
 TEST_F(ExtApItems, OtherAgenciesParentsAndKindsAreNeverCounted) {

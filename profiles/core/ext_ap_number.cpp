@@ -66,7 +66,7 @@ TExtApNum::TExtApNum(TComponent* owner) : TNumberEdit(owner) {
   Width = 60;
   Height = 21;
   LoadTypeNames();
-  clientNum_ = Cut(host::GetChainClt(), kParentLength);
+  clientNum_ = Cut(host_calls::GetChainClt(), kParentLength);
 }
 
 void TExtApNum::SetApType(TExtApType kind) {
@@ -80,19 +80,19 @@ void TExtApNum::SetApType(TExtApType kind) {
 
 void TExtApNum::LoadTypeNames() {
   blank_ = Text().empty();
-  strFileNum = host::ExtApTypeToFileNum(apType_);
-  apTypeName_ = host::NameOfExtApProfile(strFileNum, false);
-  apTypeNamePlural_ = host::NameOfExtApProfile(strFileNum, true);
-  SetMaxLength(host::LengthOfExtApProfile(strFileNum));
+  strFileNum = host_calls::ExtApTypeToFileNum(apType_);
+  apTypeName_ = host_calls::NameOfExtApProfile(strFileNum, false);
+  apTypeNamePlural_ = host_calls::NameOfExtApProfile(strFileNum, true);
+  SetMaxLength(host_calls::LengthOfExtApProfile(strFileNum));
 }
 
 std::string TExtApNum::SearchParent() {
-  if (apType_ == atCmpContacts) clientNum_ = Cut(host::GetChainCmpNum(), kParentLength);
+  if (apType_ == atCmpContacts) clientNum_ = Cut(host_calls::GetChainCmpNum(), kParentLength);
   return clientNum_;
 }
 
 bool TExtApNum::LookupCompanyContact(const std::string& padded) {
-  const auto& calls = host::Calls();
+  const auto& calls = host_calls::Calls();
   calls.SetChainCmpNum(clientNum_.c_str());
   std::array<char, 64> name{};
   calls.strGetContactName(clientNum_.c_str(), padded.c_str(), 48, name.data());
@@ -107,8 +107,8 @@ bool TExtApNum::LookupName() {
   const std::string padded = platform::base::PadLeft(Cut(Text(), 6), 6);
   if (apType_ == atCmpContacts) return LookupCompanyContact(padded);
 
-  const auto& calls = host::Calls();
-  const std::string savedClient = host::GetChainClt();
+  const auto& calls = host_calls::Calls();
+  const std::string savedClient = host_calls::GetChainClt();
   calls.SetChainClt(clientNum_.c_str());
   platform::host::api::TExtApLookup record{};
   CopyField(record.fileNum, strFileNum);
@@ -210,7 +210,7 @@ void TExtApNum::DoSearch(std::string_view filter) {
   while (start.find('*') != std::string::npos) start.pop_back();
   const std::string parent = SearchParent();
   ControlDebugLog("Calling ExtAlphaSearch(" + parent + ")");
-  const std::string paddedParent = host::LeftPad(parent, apType_ == atCmpContacts ? 3 : 6);
+  const std::string paddedParent = host_calls::LeftPad(parent, apType_ == atCmpContacts ? 3 : 6);
 
   std::string chosen = kNoItem;
   switch (apType_) {
@@ -218,7 +218,7 @@ void TExtApNum::DoSearch(std::string_view filter) {
     case atContacts: CallShowExport(TShowExport::ShowContactSearch, paddedParent, chosen); break;
     case atCmpContacts: CallShowExport(TShowExport::ShowCmpContactSearch, paddedParent, chosen); break;
     default: {
-      const std::string answer = host::ExtAlphaSearch(start, strFileNum, paddedParent);
+      const std::string answer = host_calls::ExtAlphaSearch(start, strFileNum, paddedParent);
       chosen = answer.empty() ? kNoItem : Cut(answer, kExchangeNumberLength);
       break;
     }
@@ -236,9 +236,9 @@ void TExtApNum::ContextPopup() { ShowItemScreen(); }
 void TExtApNum::ShowItemScreen() {
   const std::string held = Text();
   std::string item = Cut(held, kExchangeNumberLength);
-  const std::string fileNum = host::ExtApTypeToFileNum(apType_);
+  const std::string fileNum = host_calls::ExtApTypeToFileNum(apType_);
   const std::string parent = Cut(SearchParent(), kExchangeNumberLength);
-  const auto& calls = host::Calls();
+  const auto& calls = host_calls::Calls();
   {
     ScopedDisable disabled(*this);
     switch (apType_) {

@@ -32,8 +32,8 @@ constexpr std::array<std::string_view, 12> kCanadianProvinces = {"AB", "BC", "MB
 // Setting: a value of section "Settings" of the global settings file; the fallback when the
 // host is not bound, or the value is missing or blank.
 std::string Setting(std::string_view key, std::string_view fallback) {
-  if (!host::IsBound()) return std::string(fallback);
-  const std::string file = host::GetGlobalININame();
+  if (!host_calls::IsBound()) return std::string(fallback);
+  const std::string file = host_calls::GetGlobalININame();
   if (Trim(file).empty()) return std::string(fallback);
   const std::string value = Trim(platform::winenv::IniFile(file).ReadString("Settings", key, ""));
   return value.empty() ? std::string(fallback) : value;

@@ -7,7 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/library.h"
 
-namespace profiles::host {
+namespace profiles::host_calls {
 namespace {
 
 using platform::base::FromShortString;
@@ -132,10 +132,13 @@ void WriteDebugLog(std::string_view line) {
   if (ToShort(line, m)) Calls().WriteDebugLog(m.data());
 }
 
+void SetOrlfilesName2(const std::string& fileName) { Calls().SetOrlfilesName2(fileName.c_str()); }
+
 std::string InterpretStatus(int32_t status) {
   ShortString out{};
   Calls().InterpretStatus(out.data(), status);
-  return FromShortString(out.data());
+  std::string text = FromShortString(out.data());
+  return text.empty() ? std::to_string(status) : text;
 }
 
 std::string MakeString(std::string_view value) { return ShortCall1(Calls().MakeString, value); }
@@ -269,4 +272,4 @@ std::string GetMainDirectory() {
   return buffer;
 }
 
-}  // namespace profiles::host
+}  // namespace profiles::host_calls

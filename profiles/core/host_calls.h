@@ -6,15 +6,15 @@
 // the binding, and with it the library's initialisation, as a missing import fails a load.
 //
 // Two ways to call:
-//   - the typed wrappers below (profiles::host::GetOrlfilePath("ap"), GetChainAgy(), ...),
+//   - the typed wrappers below (profiles::host_calls::GetOrlfilePath("ap"), GetChainAgy(), ...),
 //     which marshal the texts: std::string in and out, short strings for `utility`, 16-bit
 //     text for the two pkm_cb calls, results copied at once;
-//   - the raw table, profiles::host::Calls().vWriteTransRec(...), for any call, with the C
+//   - the raw table, profiles::host_calls::Calls().vWriteTransRec(...), for any call, with the C
 //     argument lists of platform/host/exports/*.h.
 //
-//   if (!profiles::host::BindHostCalls()) LogToStderr(profiles::host::BindError());
-//   std::string ap = profiles::host::GetOrlfilePath("ap");
-//   profiles::host::Calls().vWriteTransRec(2, 129, 1, key.c_str(), key.c_str(), text.c_str());
+//   if (!profiles::host_calls::BindHostCalls()) LogToStderr(profiles::host_calls::BindError());
+//   std::string ap = profiles::host_calls::GetOrlfilePath("ap");
+//   profiles::host_calls::Calls().vWriteTransRec(2, 129, 1, key.c_str(), key.c_str(), text.c_str());
 //
 // Callers: the profile library's core and screens; tests bind against the stand-in host in
 // the build's program folder, or install a table of their own with SetHostCalls.
@@ -30,7 +30,7 @@
 #include "platform/host/exports/siblings.h"
 #include "platform/host/exports/utility.h"
 
-namespace profiles::host {
+namespace profiles::host_calls {
 
 // PROFILES_HOST_CALLS(X): every host call of the profile library, as X(library, name); the
 // library is the Windows name the facade resolves.
@@ -60,6 +60,7 @@ namespace profiles::host {
   X("norlmain.exe", CloseDBFilesExportWrapper)                     \
   X("norlmain.exe", PutDBDataExportWrapper)                        \
   X("utility.dll", GetOrlfilePath)                                 \
+  X("utility.dll", SetOrlfilesName2)                               \
   X("utility.dll", GetCurrentAgency)                               \
   X("utility.dll", pcGetCurrentAgency)                             \
   X("utility.dll", GetGlobalININame)                               \
@@ -134,8 +135,13 @@ namespace profiles::host {
 // call stops the binding). Used by BindHostCalls and by libraries that bind their own table.
 #define PROFILES_BIND_HOST_CALL(library, name)                                                                  \
   if (error.empty()) {                                                                                          \
-    calls.name = reinterpret_cast<decltype(calls.name)>(::profiles::host::ResolveHostCall(library, #name, error)); \
+    calls.name = reinterpret_cast<decltype(calls.name)>(::profiles::host_calls::ResolveHostCall(library, #name, error)); \
   }
+
+// PROFILES_LINK_HOST_CALL: the X of a call list that fills the field of a call table named
+// calls with the export the program is linked against by name (the utilities, which link the
+// host's libraries rather than binding them); the table then goes in through SetHostCalls.
+#define PROFILES_LINK_HOST_CALL(library, name) calls.name = &::platform::host::api::name;
 
 // CallTableBinding: a table of host calls and whether it is bound. Bind fills it once through
 // fill(table, error) (a call list expanded with PROFILES_BIND_HOST_CALL); on a failure the
@@ -194,12 +200,16 @@ void SetHostCalls(const HostCalls& calls);
 // ResetHostCalls: forgets the binding (unbound, error cleared); libraries stay loaded.
 void ResetHostCalls();
 
-// Typed wrappers of the calls the core and screens use most. Texts cross as Windows-1252
-// std::string; a text result is copied at once (a null pointer reads as empty).
+// Typed wrappers of the calls the core, the screens, the check printing and the utilities use.
+// Texts cross as Windows-1252 std::string; a text result is copied at once (a null pointer
+// reads as empty).
 
-// utility (short strings). A text longer than 255 bytes is not sent: the wrapper answers an
-// empty text (or does nothing) and writes the refusal to the error log when it can.
+// utility (short strings). The one rule for a text longer than 255 bytes: it is not sent and
+// never cut; the wrapper answers an empty text (a flag its fallback, or does nothing) and
+// writes the refusal to the error log when it can.
 std::string GetOrlfilePath(std::string_view key);
+// SetOrlfilesName2: later GetOrlfilePath calls of this process read that index file.
+void SetOrlfilesName2(const std::string& fileName);
 std::string GetCurrentAgency();
 std::string pcGetCurrentAgency();
 std::string GetGlobalININame();
@@ -208,6 +218,8 @@ bool GetIniBoolean(std::string_view key, bool fallback, std::string_view section
 void FatalError(std::string_view message);
 void LogError(std::string_view message, int32_t code = 76);
 void WriteDebugLog(std::string_view line);
+// InterpretStatus: the readable text of a record-manager status (the bare number when the
+// host gives none).
 std::string InterpretStatus(int32_t status);
 std::string MakeString(std::string_view value);
 std::string LeftPad(std::string_view value, int32_t width);
@@ -260,4 +272,4 @@ std::string ExtAlphaSearch(std::string_view start, std::string_view fileNum, std
 // Ostwick.
 std::string GetMainDirectory();
 
-}  // namespace profiles::host
+}  // namespace profiles::host_calls

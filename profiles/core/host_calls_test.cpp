@@ -11,6 +11,7 @@
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_paths.h"
 #include "platform/host/agency/sample_agency.h"
+#include "testkit/sample/sample_copy.h"
 
 namespace profiles {
 namespace {
@@ -23,12 +24,12 @@ class HostBinding : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
-    host::ResetHostCalls();
+    ASSERT_EQ(testkit::CopySampleData(), "");
+    host_calls::ResetHostCalls();
   }
   void TearDown() override {
     SharedMachine().ClearFaults();
-    host::ResetHostCalls();
+    host_calls::ResetHostCalls();
     ClearDataPaths();
   }
   ScopedHostRoot root_{TestRootName()};
@@ -36,49 +37,49 @@ protected:
 
 TEST_F(HostBinding, EveryCallBindsFromTheStandInHost) {
   // Against the stand-in host every call binds, and the wrappers reach its state.
-  ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
-  EXPECT_TRUE(host::IsBound());
-  EXPECT_EQ(host::GetOrlfilePath("ap"), root_.Root() + "\\DATA\\AP");
-  EXPECT_EQ(host::GetCurrentAgency(), "01");
-  EXPECT_EQ(host::RightJust("17", 6), "    17");
-  EXPECT_EQ(host::InterpretStatus(12), "File not found (12)");
-  EXPECT_EQ(host::NameOfExtApProfile("003", true), "Named Insureds");
-  EXPECT_EQ(host::LengthOfExtApProfile("080"), 6);
-  EXPECT_EQ(host::AlphaSearch("", "009"), "");  // unattended: cancelled
-  EXPECT_EQ(host::vDoAlphaKey("Smith, John", 'P'), "SMITH");
-  EXPECT_EQ(host::GetSecuritySettings("01", "502"), (std::array<bool, 4>{true, true, true, true}));
+  ASSERT_TRUE(host_calls::BindHostCalls()) << host_calls::BindError();
+  EXPECT_TRUE(host_calls::IsBound());
+  EXPECT_EQ(host_calls::GetOrlfilePath("ap"), root_.Root() + "\\DATA\\AP");
+  EXPECT_EQ(host_calls::GetCurrentAgency(), "01");
+  EXPECT_EQ(host_calls::RightJust("17", 6), "    17");
+  EXPECT_EQ(host_calls::InterpretStatus(12), "File not found (12)");
+  EXPECT_EQ(host_calls::NameOfExtApProfile("003", true), "Named Insureds");
+  EXPECT_EQ(host_calls::LengthOfExtApProfile("080"), 6);
+  EXPECT_EQ(host_calls::AlphaSearch("", "009"), "");  // unattended: cancelled
+  EXPECT_EQ(host_calls::vDoAlphaKey("Smith, John", 'P'), "SMITH");
+  EXPECT_EQ(host_calls::GetSecuritySettings("01", "502"), (std::array<bool, 4>{true, true, true, true}));
 }
 
 TEST_F(HostBinding, MissingExportFailsTheBinding) {
   // An export the host does not have fails the binding as a whole and is named.
   SharedMachine().AddFault("missingentry", "utility.dll!GetOrlfilePath");
-  EXPECT_FALSE(host::BindHostCalls());
-  EXPECT_FALSE(host::IsBound());
-  EXPECT_EQ(host::BindError(), "Entry point GetOrlfilePath not found in utility.dll");
-  EXPECT_EQ(host::Calls().WriteDebugLog, nullptr);
+  EXPECT_FALSE(host_calls::BindHostCalls());
+  EXPECT_FALSE(host_calls::IsBound());
+  EXPECT_EQ(host_calls::BindError(), "Entry point GetOrlfilePath not found in utility.dll");
+  EXPECT_EQ(host_calls::Calls().WriteDebugLog, nullptr);
   // Without a binding, InitRiskPath leaves the data paths empty.
   InitRiskPath();
   EXPECT_EQ(riskdb, "");
   SharedMachine().ClearFaults();
-  EXPECT_TRUE(host::BindHostCalls()) << host::BindError();
+  EXPECT_TRUE(host_calls::BindHostCalls()) << host_calls::BindError();
 }
 
 TEST_F(HostBinding, ShortStringsNeverCutSilently) {
   // A text too long for a short string is refused: nothing is sent, the refusal is logged.
-  ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
-  EXPECT_EQ(host::LeftPad(std::string(300, 'x'), 6), "");
-  host::WriteDebugLog(std::string(256, 'y'));
+  ASSERT_TRUE(host_calls::BindHostCalls()) << host_calls::BindError();
+  EXPECT_EQ(host_calls::LeftPad(std::string(300, 'x'), 6), "");
+  host_calls::WriteDebugLog(std::string(256, 'y'));
   EXPECT_TRUE(platform::host::ReadDebugLog().empty());
   ASSERT_EQ(platform::host::ReadErrorLog().size(), 2u);
   EXPECT_NE(platform::host::ReadErrorLog()[0].find("refused"), std::string::npos);
-  host::WriteDebugLog(std::string(255, 'y'));
+  host_calls::WriteDebugLog(std::string(255, 'y'));
   EXPECT_EQ(platform::host::ReadDebugLog().size(), 1u);
 }
 
 TEST_F(HostBinding, InitRiskPathTakesEmptyAnswersUnchanged) {
   // InitRiskPath fills riskdb, sqlname and dserver in this order; an empty answer empties
   // its value and changes nothing else.
-  ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
+  ASSERT_TRUE(host_calls::BindHostCalls()) << host_calls::BindError();
   sqlname = "stale";
   ASSERT_EQ(platform::host::SetIndexEntry("sqlname", ""), 0);
   InitRiskPath();
@@ -97,7 +98,7 @@ TEST_F(HostBinding, InitRiskPathTakesEmptyAnswersUnchanged) {
 TEST_F(HostBinding, AuditAndExtendedLogRecordsHaveTheirShapes) {
   // An audit record passes its key twice (or two keys); the extended log gets the current
   // agency, the operator, "Profiles" and the screen's text, company and client in place.
-  ASSERT_TRUE(host::BindHostCalls()) << host::BindError();
+  ASSERT_TRUE(host_calls::BindHostCalls()) << host_calls::BindError();
   platform::host::SetContext(platform::host::kChainOpr, "JD");
   WriteAuditRecord(kActionEdit, kKindBank, kThirdPlain, "     4", "Name has changed from A to B");
   WriteAuditRecord2(kActionDelete, kKindNamedInsured, kThirdClientSide, "    17", "    17     1", "deleted");

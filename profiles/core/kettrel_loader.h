@@ -4,10 +4,10 @@
 // follows to read, rewrite and delete "ap" and "extap" records.
 //
 //   int16_t h = static_cast<int16_t>(KettrelOapi());
-//   int16_t status = btrOpenWithSource(h, "", host::GetOrlfilePath("ap").c_str(), 1, 1, 0,
+//   int16_t status = btrOpenWithSource(h, "", host_calls::GetOrlfilePath("ap").c_str(), 1, 1, 0,
 //                                      "Tellary.BankPro", __LINE__);
-//   if (status != 0) host::FatalError("Unable to open ap file " + path + ", status is " +
-//                                     host::InterpretStatus(status));
+//   if (status != 0) host_calls::FatalError("Unable to open ap file " + path + ", status is " +
+//                                     host_calls::InterpretStatus(status));
 //   ...
 //   status = RewriteRecord(h, &rec, len, rec.key());   // update when found, else insert
 //   CloseRecordFile(h);

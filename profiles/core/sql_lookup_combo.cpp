@@ -230,7 +230,7 @@ bool TKivPVSQLCombobox::LoadComboList(std::string_view search) {
   try {
     RunStatement(sql, params);
   } catch (const platform::pvdb::EPvDatabaseError& e) {
-    host::LogError(std::string("SQL for ") + Name() + " refused: " + e.what());
+    host_calls::LogError(std::string("SQL for ") + Name() + " refused: " + e.what());
     query_->SetSQL(previousSql);
     return false;
   }
@@ -301,7 +301,7 @@ std::string TKivPVSQLCombobox::GetAcutalName(std::string_view number) {
     }
   }
   condition = Joined({condition, Quoted(TblNumberField) + " = :num"});
-  params.emplace_back("num", host::LeftPad(Trim(number), FieldLen));
+  params.emplace_back("num", host_calls::LeftPad(Trim(number), FieldLen));
   const std::string sql = "Select * from " + Quoted(TblTableName) + " where " + condition;
   ControlDebugLog("Filter for " + Name() + "=" + sql);
   bool found = false;
@@ -313,7 +313,7 @@ std::string TKivPVSQLCombobox::GetAcutalName(std::string_view number) {
       found = true;
     }
   } catch (const platform::pvdb::EPvDatabaseError& e) {
-    host::LogError(std::string("SQL for ") + Name() + " refused: " + e.what());
+    host_calls::LogError(std::string("SQL for ") + Name() + " refused: " + e.what());
   }
   query_->SetSQL(previousSql);
   // Only a record that is on file, with a name, makes the value valid: "Not Found" is what
@@ -346,7 +346,7 @@ void TKivPVSQLCombobox::SetIndexTo(std::string_view number) {
     if (matched || !wanted.empty()) validData_ = matched;
   } else {
     if (FieldLen == 0 || FieldLen >= 11) FieldLen = InfoOf(kind_).length;
-    const std::string code = TrimLookupCode ? wanted : host::LeftPad(wanted, FieldLen);
+    const std::string code = TrimLookupCode ? wanted : host_calls::LeftPad(wanted, FieldLen);
     // The value shown is this number's, or none: a blank number keeps nothing of the value
     // shown before.
     Clear();
@@ -399,7 +399,7 @@ std::string TKivPVSQLCombobox::PopupSearch(std::string_view text) {
     hitDownArrow_ = true;
     LoadComboList("");
   }
-  const std::string chosen = host::AlphaSearch(text, searchCode_);
+  const std::string chosen = host_calls::AlphaSearch(text, searchCode_);
   if (!chosen.empty()) SetIndexTo(chosen);
   return chosen;
 }
@@ -410,7 +410,7 @@ void TKivPVSQLCombobox::Change() {
   const bool empty = Trim(GetCurValue()).empty();
   blank_ = empty;
   if (empty && ifBlank_ == ibBlankIsInvalid) validData_ = false;
-  if (kind_ == tpqGL && subGLCombo_) host::Calls().SetSubGlField(this, &subGLCombo_);
+  if (kind_ == tpqGL && subGLCombo_) host_calls::Calls().SetSubGlField(this, &subGLCombo_);
 }
 
 void TKivPVSQLCombobox::DoEnter() {
@@ -434,7 +434,7 @@ void TKivPVSQLCombobox::ResetPartial() {
 }
 
 std::string TKivPVSQLCombobox::ListAgencyOrContext() const {
-  return ListAgency.empty() ? host::GetChainAgy() : ListAgency;
+  return ListAgency.empty() ? host_calls::GetChainAgy() : ListAgency;
 }
 
 void TKivPVSQLCombobox::CheckTypedText() {

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@
 #include "platform/host/host_test_machine.h"
 #include "platform/ui/scripted_driver.h"
 #include "profiles/screens/tellary_test_library.h"
-#include "platform/host/agency/sample_agency.h"
+#include "testkit/sample/sample_copy.h"
+#include "testkit/exported_names.h"
 
 namespace profiles {
 namespace {
@@ -35,7 +37,7 @@ class TellaryLibrary : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
+    ASSERT_EQ(testkit::CopySampleData(), "");
   }
   void TearDown() override { SharedMachine().ClearFaults(); }
   // Load: the library, once per test program (CTest runs each test in a process of its own).
@@ -58,14 +60,16 @@ TEST_F(TellaryLibrary, LoadsAgainstTheHostAndFillsItsDataPaths) {
   ASSERT_NE(initRiskPath, nullptr);
   initRiskPath();
   EXPECT_EQ(Lookups(), (std::vector<std::string>{"riskdb", "sqlname", "dserver"}));
-  // Tests reach the library's own UI driver slot and clock; nothing else of its inside is
-  // exported.
+  // Tests reach the library's own UI driver slot and clock through C test entries; nothing of
+  // its C++ inside is exported.
   platform::ui::ScriptedDriver script;
   platform::base::SimulatedClock clock;
   EXPECT_TRUE(testing::ScopedTellaryUiDriver(script).Installed());
   EXPECT_TRUE(testing::ScopedTellaryClock(clock).Installed());
-  EXPECT_EQ(dlsym(module, "_ZN8profiles6riskdbB5cxx11E"), nullptr);
-  EXPECT_EQ(dlsym(module, "_ZN8profiles4host13BindHostCallsEv"), nullptr);
+  const std::vector<std::string> exported =
+      testkit::ExportedNames(std::string(std::getenv("CORVANE_BUILD_BIN")) + "/libTellary.so");
+  EXPECT_NE(std::find(exported.begin(), exported.end(), "InitRiskPath"), exported.end());
+  EXPECT_EQ(testkit::CxxNames(exported), std::vector<std::string>{});
 }
 
 TEST_F(TellaryLibrary, MissingHostExportFailsItsInitialisation) {

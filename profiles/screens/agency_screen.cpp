@@ -31,10 +31,10 @@ bool LocateAgencyRow(std::string_view, std::string_view code) { return LocateAge
 // before afterwards, however the scope is left.
 class TChainAgencySwap {
 public:
-  explicit TChainAgencySwap(const std::string& agency) : saved_(host::GetChainAgy()) {
-    host::Calls().SetChainAgy(agency.c_str());
+  explicit TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {
+    host_calls::Calls().SetChainAgy(agency.c_str());
   }
-  ~TChainAgencySwap() { host::Calls().SetChainAgy(saved_.c_str()); }
+  ~TChainAgencySwap() { host_calls::Calls().SetChainAgy(saved_.c_str()); }
   TChainAgencySwap(const TChainAgencySwap&) = delete;
   TChainAgencySwap& operator=(const TChainAgencySwap&) = delete;
 
@@ -237,7 +237,7 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
                                   {"Vesk if possible, otherwise email if possible, otherwise print", "5"}});
   ClearField();
   FormCreate();
-  Handle("FormCreate", [&] { fUse2015Statement = host::GetIniBoolean(kUse2015StatementKey, false, kSettingsSection); });
+  Handle("FormCreate", [&] { fUse2015Statement = host_calls::GetIniBoolean(kUse2015StatementKey, false, kSettingsSection); });
 }
 
 void TfrmAgyPro::ClearModifiedFlag() {
@@ -312,10 +312,10 @@ void TfrmAgyPro::LoadFields(platform::pvdb::TPvTable& table) {
   strAgy = apAgy->Text();
   {
     TChainAgencySwap swap(apAgy->Text());
-    const std::string key = host::LeftPad(strAgy, 6);
+    const std::string key = host_calls::LeftPad(strAgy, 6);
     ui::TNumericEdit* edits[] = {dClt, dJrn, dInv, dCash, dVoucher, dAdjInv};
     for (size_t i = 0; i < kNextNumberFields.size(); ++i) {
-      const std::string stored = host::LeftPadZero(host::GetDBDEFN2Data(kNextNumberFields[i].code, " ", key, ""), 6);
+      const std::string stored = host_calls::LeftPadZero(host_calls::GetDBDEFN2Data(kNextNumberFields[i].code, " ", key, ""), 6);
       edits[i]->SetText(stored);
       if (kNextNumberFields[i].storedLessOne) edits[i]->SetValue(static_cast<double>(edits[i]->IntValue() + 1));
     }
@@ -398,25 +398,25 @@ void TfrmAgyPro::BeforeApWrite() {
   // "ap" record is written; the context stays so until its fields are written.
   const std::string code = Trim(apAgy->Text());
   RestoreChain();
-  savedChain_ = host::GetChainAgy();
+  savedChain_ = host_calls::GetChainAgy();
   chainMoved_ = true;
-  host::Calls().SetChainAgy(code.c_str());
-  host::Calls().iInitAgency(RightJustify(code, 2).c_str());
+  host_calls::Calls().SetChainAgy(code.c_str());
+  host_calls::Calls().iInitAgency(RightJustify(code, 2).c_str());
 }
 
 void TfrmAgyPro::RestoreChain() {
   if (!chainMoved_) return;
   chainMoved_ = false;
-  host::Calls().SetChainAgy(savedChain_.c_str());
+  host_calls::Calls().SetChainAgy(savedChain_.c_str());
 }
 
 TfrmAgyPro::~TfrmAgyPro() { RestoreChain(); }
 
 void TfrmAgyPro::StoreExtraFields() {
-  const auto& calls = host::Calls();
+  const auto& calls = host_calls::Calls();
   const std::string code = Trim(apAgy->Text());
-  const std::string key = host::LeftPad(code, 6);
-  auto lessOne = [](ui::TNumericEdit* e) { return host::LeftPadZero(std::to_string(e->IntValue() - 1), 6); };
+  const std::string key = host_calls::LeftPad(code, 6);
+  auto lessOne = [](ui::TNumericEdit* e) { return host_calls::LeftPadZero(std::to_string(e->IntValue() - 1), 6); };
   const std::pair<std::string_view, std::string> fields[] = {
       {"0040408", cbAgyType->Value()},
       {"0040077", StripPhoneMask(edtPhone->Text())},
@@ -433,7 +433,7 @@ void TfrmAgyPro::StoreExtraFields() {
       {"0040450", cbInvForm->Value()},
       {"0040458", cbChkForm->Value()},
       {"0040454", cbStateForm->Value()},
-      {"0040444", host::LeftPadZero(std::to_string(dClt->IntValue()), 6)},
+      {"0040444", host_calls::LeftPadZero(std::to_string(dClt->IntValue()), 6)},
       {"0041186", lessOne(dJrn)},
       {"0040438", lessOne(dInv)},
       {"0040434", lessOne(dCash)},
@@ -456,12 +456,12 @@ void TfrmAgyPro::StoreExtraFields() {
       ~TRestore() { screen.RestoreChain(); }
     } restore{*this};
     calls.OpenDBFiles2();
-    for (const auto& [field, value] : fields) host::PutDBDEFN2Data(field, " ", value, key, "");
+    for (const auto& [field, value] : fields) host_calls::PutDBDEFN2Data(field, " ", value, key, "");
     calls.CloseDBFiles();
   }
-  platform::winenv::IniFile ini(host::GetGlobalININame());
+  platform::winenv::IniFile ini(host_calls::GetGlobalININame());
   if (uint32_t error = ini.WriteString(kSettingsSection, kUse2015StatementKey, cbStateForm->Value() == "0" ? "1" : "0")) {
-    host::LogError("Unable to write " + std::string(kUse2015StatementKey) + " to " + ini.FileName() + " (" +
+    host_calls::LogError("Unable to write " + std::string(kUse2015StatementKey) + " to " + ini.FileName() + " (" +
                        std::to_string(error) + ")",
                    kExportErrorCode);
   }
@@ -473,7 +473,7 @@ extern "C" {
 
 int32_t ShowAgyProfile(char* code) {
   return profiles::ShowMaintenanceScreen<profiles::TfrmAgyPro>("ShowAgyProfile", code,
-                                                               {.blankNumber = &profiles::host::GetChainAgy});
+                                                               {.blankNumber = &profiles::host_calls::GetChainAgy});
 }
 
 }  // extern "C"

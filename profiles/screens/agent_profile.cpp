@@ -519,11 +519,11 @@ void TfrmAgentProfile::Handle(const char* handler, const std::function<void()>& 
 
 void TfrmAgentProfile::FormCreate() {
   try {
-    fHVSupport = host::GetIniBoolean("G_fHVSupport", false);
-    GetSecurityFlags(host::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
+    fHVSupport = host_calls::GetIniBoolean("G_fHVSupport", false);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
     btnDelete->SetEnabled(DelSec);
     btnSave->SetEnabled(EditSec);
-    host::WriteDebugLog("TfrmAgentProfile.FormCreate");
+    host_calls::WriteDebugLog("TfrmAgentProfile.FormCreate");
     SetRetailWholesaleStuff();
     showInsuredTab = false;
     namedInsuredNum.clear();
@@ -531,7 +531,7 @@ void TfrmAgentProfile::FormCreate() {
     InitDataFiles(this);
     dataAcquired_ = true;
     TDataFiles& data = *DataFiles;
-    const std::string chainAgency = host::GetChainAgy();
+    const std::string chainAgency = host_calls::GetChainAgy();
     struct {
       TKivPVSQLCombobox* list;
       char type;
@@ -541,36 +541,36 @@ void TfrmAgentProfile::FormCreate() {
       c.list->SetTblPVQuery(&data.theQuery);
     }
     if (!data.PvSqlSession1.Active()) data.PvSqlSession1.SetActive(true);
-    fAllowChangeLine = host::GetIniBoolean("G_fUsePKMSupportFlag", false);
-    fDownLoadSystem = host::GetIniBoolean("G_fDownLoadSystem", false);
+    fAllowChangeLine = host_calls::GetIniBoolean("G_fUsePKMSupportFlag", false);
+    fDownLoadSystem = host_calls::GetIniBoolean("G_fDownLoadSystem", false);
 
     // The operator's default bill type; a stored value outside the three entries counts as
     // none (it would select no entry and leave the kind byte unset).
-    std::string opr = Trim(host::GetChainOpr());
+    std::string opr = Trim(host_calls::GetChainOpr());
     if (opr.size() == 1) opr = "__" + opr;
     if (opr.size() == 2) opr = "_" + opr;
     int32_t option = iDefaultCltType;
-    host::Calls().GetUserOptionInt("G_fDefaultCltType", opr.c_str(), &option);
+    host_calls::Calls().GetUserOptionInt("G_fDefaultCltType", opr.c_str(), &option);
     iDefaultCltType = option >= 0 && option <= 2 ? option : 0;
 
     if (fAllowChangeLine) {
-      const char sec = host::Calls().GetChainPrdSec();
-      host::WriteDebugLog(std::string("Security returned as ") + sec);
+      const char sec = host_calls::Calls().GetChainPrdSec();
+      host_calls::WriteDebugLog(std::string("Security returned as ") + sec);
       if (sec == '9') {
-        host::WriteDebugLog("Allow changing line");
+        host_calls::WriteDebugLog("Allow changing line");
       } else {
         fAllowChangeLine = false;
-        host::WriteDebugLog("do not Allow changing line");
+        host_calls::WriteDebugLog("do not Allow changing line");
       }
     } else {
-      host::WriteDebugLog("do not Allow changing line");
+      host_calls::WriteDebugLog("do not Allow changing line");
     }
     data.dsInsured->Enabled = false;
     data.dsContact->Enabled = false;
     grdContact->DataSource = data.dsContact;
     grdInsured->DataSource = data.dsInsured;
 
-    host::WriteDebugLog("Database path [" + riskdb + "]");
+    host_calls::WriteDebugLog("Database path [" + riskdb + "]");
     const std::pair<platform::pvdb::TPvTable*, const char*> tables[] = {
         {&data.AgentTable, "Agent Table"},     {&data.ContactTable, "Contact Table"},
         {&data.tblContactPoint, "Contact Point"}, {&data.InsuredTable, "Insured Table"},
@@ -582,50 +582,50 @@ void TfrmAgentProfile::FormCreate() {
     }
     if (!data.theQuery.Active()) data.theQuery.SetDatabaseName(sqlname);
     for (TKivZipCodeEdit* z : {fldAgentZip, fldPhyZip, fld1099Zip}) z->TblPVTable = &data.pvtZipCodes;
-    data.AgentTable.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()));
+    data.AgentTable.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()));
     data.AgentTable.SetFiltered(true);
 
     ApDataLen = kApRecordLength;
     ApFilePtr = KettrelOapi();
     handleTaken_ = ApFilePtr != 0;
-    host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host::GetOrlfilePath("ap");
+    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
+    apPath_ = host_calls::GetOrlfilePath("ap");
     status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, "Tellary.AgentPro",
                                __LINE__);
     apOpen_ = status == 0;
     if (!apOpen_) {
-      host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
+      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
       // Nothing can be written without the file.
       for (ui::TControl* b : std::initializer_list<ui::TControl*>{btnSave, btnDelete, btnNew}) b->SetEnabled(false);
     } else {
       // The default state: the agency's own profile, else "TX".
-      const std::string agency = host::GetCurrentAgency();
+      const std::string agency = host_calls::GetCurrentAgency();
       const std::string key = ApKey(kApAgency, agency, agency);
-      host::WriteDebugLog("Agy Key [" + key + "]");
+      host_calls::WriteDebugLog("Agy Key [" + key + "]");
       rApRec scratch;
       std::string k = key;
       k.resize(19, ' ');
       int32_t len = kApRecordLength;
       const int32_t got = btrGetEqual(ApFilePtr, &scratch, &len, k.data(), 0, 0);
-      host::WriteDebugLog("Status " + std::to_string(got) + " reading agy rec");
+      host_calls::WriteDebugLog("Status " + std::to_string(got) + " reading agy rec");
       if (got == 0) {
-        const std::string state = host::OrlCatStr(reinterpret_cast<const char*>(&scratch) + kAgencyStateOffset, 2);
-        host::WriteDebugLog("raw state [" + state + "]");
+        const std::string state = host_calls::OrlCatStr(reinterpret_cast<const char*>(&scratch) + kAgencyStateOffset, 2);
+        host_calls::WriteDebugLog("raw state [" + state + "]");
         if (!Trim(state).empty()) strDefaultState = state;
       }
     }
-    fOprIsOnlyCSR = GetOprCSRType(host::GetChainOpr()) == 1;
+    fOprIsOnlyCSR = GetOprCSRType(host_calls::GetChainOpr()) == 1;
     SetChgLinesField(true);
     ApplyDefaultBillType(false);
     cbARType->SetItemIndex(0);
     cbClientProspect->SetItemIndex(0);
   } catch (const std::exception& e) {
-    host::LogError(std::string("Error creating agent profile screen: ") + e.what(), kExportErrorCode);
+    host_calls::LogError(std::string("Error creating agent profile screen: ") + e.what(), kExportErrorCode);
   }
 }
 
 void TfrmAgentProfile::ApplyDefaultBillType(bool viaClear) {
-  if (host::GetChainAgyType() == 'M') {
+  if (host_calls::GetChainAgyType() == 'M') {
     if (viaClear) fIsABroker = true;
     SetBillType(0);
     return;
@@ -704,12 +704,12 @@ void TfrmAgentProfile::FormClose() {
 // --- Titles, labels and the bill type ------------------------------------------------------
 
 void TfrmAgentProfile::SetRetailWholesaleStuff() {
-  if (host::GetChainAgyType() == 'M') {
-    host::WriteDebugLog("Wholesale");
+  if (host_calls::GetChainAgyType() == 'M') {
+    host_calls::WriteDebugLog("Wholesale");
     strTitleBase = "Agent";
     return;
   }
-  host::WriteDebugLog("Retail");
+  host_calls::WriteDebugLog("Retail");
   strTitleBase = "Client";
   lblAgent->SetCaption("Client");
   lblUnderwriter1->SetCaption("Producer");
@@ -733,7 +733,7 @@ void TfrmAgentProfile::SetChgLinesField(bool all) {
 }
 
 void TfrmAgentProfile::SetBillType(int index) {
-  host::WriteDebugLog("Setting Billtype to " + std::to_string(index));
+  host_calls::WriteDebugLog("Setting Billtype to " + std::to_string(index));
   cbBillType->SetItemIndex(index);
   SetPhoneLabels();
 }
@@ -746,10 +746,10 @@ void TfrmAgentProfile::SetPhoneLabels() {
 
 void TfrmAgentProfile::SetBrokerRegStuff() {
   if (fIsABroker) {
-    host::WriteDebugLog("Setting Broker Stuff On");
+    host_calls::WriteDebugLog("Setting Broker Stuff On");
   } else {
     SetPhoneLabels();
-    host::WriteDebugLog("Setting Broker Stuff Off");
+    host_calls::WriteDebugLog("Setting Broker Stuff Off");
   }
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{tabInsured, grdInsured, btnAddInsured, btnRefreshInsured}) {
     c->SetEnabled(fIsABroker);
@@ -789,39 +789,39 @@ bool TfrmAgentProfile::fNeedsToSave() const {
 void TfrmAgentProfile::SetCurrent(std::string_view agent) {
   // However the number is passed ("17", "017", " 17"), the client is named in its stored form.
   AgentNum = platform::base::StoredCode(agent, 6);
-  if (AgentNum.size() < 6) AgentNum = host::RightJust(AgentNum, 6);
-  host::WriteDebugLog("TfrmAgentProfile.SetCurrent(" + AgentNum + ")");
+  if (AgentNum.size() < 6) AgentNum = host_calls::RightJust(AgentNum, 6);
+  host_calls::WriteDebugLog("TfrmAgentProfile.SetCurrent(" + AgentNum + ")");
 }
 
 void TfrmAgentProfile::SetFilters() {
   if (DataFiles == nullptr) return;
   TDataFiles& data = *DataFiles;
   const std::string filter =
-      "AgyCode = " + host::MakeString(host::GetCurrentAgency()) + " and CltNum =" + host::MakeString(AgentNum);
+      "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CltNum =" + host_calls::MakeString(AgentNum);
   data.ContactTable.SetFilter(filter);
-  host::WriteDebugLog("Contact Filter [" + filter + "]");
+  host_calls::WriteDebugLog("Contact Filter [" + filter + "]");
   data.ContactTable.SetFiltered(true);
   data.dsContact->Enabled = true;
   data.InsuredTable.SetFilter(filter);
-  host::WriteDebugLog("Insured Filter [" + filter + "]");
+  host_calls::WriteDebugLog("Insured Filter [" + filter + "]");
   data.InsuredTable.SetFiltered(true);
   data.dsInsured->Enabled = true;
 }
 
 void TfrmAgentProfile::SetCurrentInsured() {
-  host::WriteDebugLog("TfrmAgentProfile.LocateCurrentInsured");
+  host_calls::WriteDebugLog("TfrmAgentProfile.LocateCurrentInsured");
   if (AgentNum == kAutoNumber || AgentNum == "      " || DataFiles == nullptr) {
-    host::WriteDebugLog(".... Returns false");
+    host_calls::WriteDebugLog(".... Returns false");
     return;
   }
   platform::pvdb::TPvTable& t = DataFiles->InsuredTable;
   if (!t.Active()) PVTableOpen(t, "Insured Table");
   t.SetIndexName("MainKey");
   const bool found =
-      !AgentNum.empty() && t.Locate("AgyCode;CltNum;Number", {platform::pvdb::Value(host::GetCurrentAgency()),
+      !AgentNum.empty() && t.Locate("AgyCode;CltNum;Number", {platform::pvdb::Value(host_calls::GetCurrentAgency()),
                                                               platform::pvdb::Value(AgentNum),
-                                                              platform::pvdb::Value(host::RightJust(namedInsuredNum, 6))});
-  host::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
+                                                              platform::pvdb::Value(host_calls::RightJust(namedInsuredNum, 6))});
+  host_calls::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
 }
 
 bool TfrmAgentProfile::LocateCurrent() {
@@ -831,11 +831,11 @@ bool TfrmAgentProfile::LocateCurrent() {
     t.SetIndexName("Index1");
     if (!t.Active()) PVTableOpen(t, "Agent Table");
     return t.Locate("AgyCode;Number",
-                    {platform::pvdb::Value(host::GetCurrentAgency()), platform::pvdb::Value(AgentNum)});
+                    {platform::pvdb::Value(host_calls::GetCurrentAgency()), platform::pvdb::Value(AgentNum)});
   } catch (const std::exception& e) {
     const std::string message = std::string("Error load agent screen: ") + e.what();
     ui::ShowMessage(message);
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     return false;
   }
 }
@@ -851,8 +851,8 @@ bool TfrmAgentProfile::fIsAssignedToOperator(std::string_view number) {
   }
   bool isBroker = false;
   bool assigned = false;
-  if (LocateAgent(host::GetCurrentAgency(), number, isBroker)) {
-    const std::string opr = Trim(host::GetChainOpr());
+  if (LocateAgent(host_calls::GetCurrentAgency(), number, isBroker)) {
+    const std::string opr = Trim(host_calls::GetChainOpr());
     for (const char* column : {"Underwriter", "SubPrdCode", "CSR"}) {
       if (Trim(t.FieldByName(column).AsString()) == opr) assigned = true;
     }
@@ -866,7 +866,7 @@ bool TfrmAgentProfile::fIsAssignedToOperator(std::string_view number) {
 }
 
 std::string TfrmAgentProfile::AssignedElsewhereText() const {
-  return std::string("This ") + (host::GetChainAgyType() == 'M' ? "agent" : "client") + " is assigned to another CSR";
+  return std::string("This ") + (host_calls::GetChainAgyType() == 'M' ? "agent" : "client") + " is assigned to another CSR";
 }
 
 // --- Clearing and loading -------------------------------------------------------------------
@@ -887,7 +887,7 @@ void TfrmAgentProfile::ClearData() {
     c->SetText("");
   }
   for (TPKMStateComboBox* s : {fldAgentState, fldPhyState, fld1099State}) s->SetIndexTo(strDefaultState);
-  fldUnderwriter->SetText(host::GetChainOpr());
+  fldUnderwriter->SetText(host_calls::GetChainOpr());
   for (TKivPVSQLCombobox* c : {fldTerritory, fldSourceOfBusiness, fldUser1, fldUser2, fldUser3}) {
     c->SetItemIndex(-1);
     c->SetText("");
@@ -920,7 +920,7 @@ void TfrmAgentProfile::LoadScreen() {
   TQuietAdvance quiet(tracked_);
   loading_ = true;
   Handle("LoadScreen", [&] {
-    host::WriteDebugLog("TfrmAgentProfile.LoadScreen");
+    host_calls::WriteDebugLog("TfrmAgentProfile.LoadScreen");
     lblCounty->SetCaption("");
     ClearData();
     if (AgentNum == kAutoNumber) {
@@ -946,12 +946,12 @@ void TfrmAgentProfile::LoadScreen() {
       LockBillType();
       SetBrokerRegStuff();
       RzPageControl1->SetActivePage(tabBasic);
-      host::WriteDebugLog("returning");
+      host_calls::WriteDebugLog("returning");
       ClearMods();
     } catch (const std::exception& e) {
       const std::string message = std::string("Error load agent screen 2: ") + e.what();
       ui::ShowMessage(message);
-      host::LogError(message, kExportErrorCode);
+      host_calls::LogError(message, kExportErrorCode);
     }
   });
   loading_ = false;
@@ -964,7 +964,7 @@ void TfrmAgentProfile::LoadFromRow() {
   SetFilters();
   EnableClientButtons(true);
   fldAgentNum->SetText(AgentNum);
-  host::Calls().SetChainClt(AgentNum.c_str());
+  host_calls::Calls().SetChainClt(AgentNum.c_str());
   fldAgentName->SetText(text("Name"));
   SetCaption(strTitleBase + ": " + fldAgentName->Text());
   fldAgentAdd1->SetText(text("Address1"));
@@ -974,7 +974,7 @@ void TfrmAgentProfile::LoadFromRow() {
   for (TExtApNum* n : {apnPrincipal, apnContact, apnTech}) n->SetClientNum(fldAgentNum->Text());
   if (Trim(text("State")).empty()) fldAgentState->SetIndexTo(strDefaultState);
   fldAgentState->SetZips();
-  host::WriteDebugLog("Reading Zip as [" + text("Zip") + "]");
+  host_calls::WriteDebugLog("Reading Zip as [" + text("Zip") + "]");
   fldAgentZip->SetText(text("Zip"));
   const int custType = integer("CustType");
   fIsABroker = custType == 0;
@@ -1001,12 +1001,12 @@ void TfrmAgentProfile::LoadFromRow() {
   fldLicense->SetText(text("License1"));
   const platform::base::TDateTime expires = t.FieldByName("License1Expires").AsDateTime();
   fldExpireDate->SetDate(expires > 0 ? expires : platform::base::EncodeDate(2020, 12, 31));
-  host::WriteDebugLog("Expire Date as AnsiString [" + fldExpireDate->Text() + "]");
+  host_calls::WriteDebugLog("Expire Date as AnsiString [" + fldExpireDate->Text() + "]");
   fld1099SSN->SetText(text("AgentSSN"));
   fld1099FedID->SetText(text("TaxID"));
-  host::WriteDebugLog("read tax ID [" + MaskedTaxValue(fld1099FedID->Text(), "**-*******") + "]");
+  host_calls::WriteDebugLog("read tax ID [" + MaskedTaxValue(fld1099FedID->Text(), "**-*******") + "]");
   const int legal = integer("LegalEntityCode");
-  host::WriteDebugLog("Raw LegalEntityCode = " + std::to_string(legal));
+  host_calls::WriteDebugLog("Raw LegalEntityCode = " + std::to_string(legal));
   cbOrganizationType->SetItemIndex(legal);
   fld1099Name->SetText(text("Name1099"));
   fld1099Address->SetText(text("Address1099"));
@@ -1051,13 +1051,13 @@ void TfrmAgentProfile::LoadInternalFields() {
     Edit1->SetText(text("BuildNumber"));
     Edit2->SetText(text("UserCount"));
     apnSales->SetText(Trim(text("Salesman")));
-    chkReferral->SetChecked(host::Calls().IntToBool(integer("Referral")) != 0);
+    chkReferral->SetChecked(host_calls::Calls().IntToBool(integer("Referral")) != 0);
     cbCurSys->SetItemIndex(integer("SystemType"));
-    chkCert->SetChecked(host::Calls().IntToBool(integer("CertAgent")) != 0);
-    chkPL->SetChecked(host::Calls().IntToBool(integer("PLDownload")) != 0);
-    chkCL->SetChecked(host::Calls().IntToBool(integer("CLDownload")) != 0);
-    chkCM->SetChecked(host::Calls().IntToBool(integer("CMDownload")) != 0);
-    chkInvoice->SetChecked(host::Calls().IntToBool(integer("InvoiceDL")) != 0);
+    chkCert->SetChecked(host_calls::Calls().IntToBool(integer("CertAgent")) != 0);
+    chkPL->SetChecked(host_calls::Calls().IntToBool(integer("PLDownload")) != 0);
+    chkCL->SetChecked(host_calls::Calls().IntToBool(integer("CLDownload")) != 0);
+    chkCM->SetChecked(host_calls::Calls().IntToBool(integer("CMDownload")) != 0);
+    chkInvoice->SetChecked(host_calls::Calls().IntToBool(integer("InvoiceDL")) != 0);
   });
   guarded([&] { cbRetailWhole->SetItemIndex(integer("RetailWhole")); });
   guarded([&] { LocCount->SetValue(integer("LocCount")); });
@@ -1087,7 +1087,7 @@ void TfrmAgentProfile::LoadInternalFields() {
 }
 
 std::string TfrmAgentProfile::ApKeyOf(std::string_view seq) const {
-  return ApKey(kApClient, host::GetCurrentAgency(), AgentNum, seq);
+  return ApKey(kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);
 }
 
 bool TfrmAgentProfile::ReadApRecord(std::string_view seq, rApRec& rec) {
@@ -1098,15 +1098,15 @@ bool TfrmAgentProfile::ReadApRecord(std::string_view seq, rApRec& rec) {
   status = apOpen_ ? btrGetEqual(ApFilePtr, &rec, &len, k.data(), 0, 0) : 3;
   if (status == 0) return true;
   rec = rApRec();
-  FillApKey(rec, kApClient, host::GetCurrentAgency(), AgentNum, seq);
+  FillApKey(rec, kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);
   return false;
 }
 
 void TfrmAgentProfile::LoadFromApRecords() {
   const bool main = ReadApRecord("00", ApRec);
-  host::WriteDebugLog("Status on get of 00 is (" + std::to_string(status) + ") flag is (" +
+  host_calls::WriteDebugLog("Status on get of 00 is (" + std::to_string(status) + ") flag is (" +
                       std::string(1, reinterpret_cast<const char*>(&ApRec)[127]) + ")");
-  if (main) fldAlphaCode->SetText(Trim(host::OrlCatStr(ApRec.Main.Alp, sizeof ApRec.Main.Alp)));
+  if (main) fldAlphaCode->SetText(Trim(host_calls::OrlCatStr(ApRec.Main.Alp, sizeof ApRec.Main.Alp)));
   rApRec detail;
   if (!ReadApRecord("01", detail)) return;
   const TApClientDetail& d = detail.Detail;
@@ -1118,7 +1118,7 @@ void TfrmAgentProfile::LoadFromApRecords() {
 }
 
 void TfrmAgentProfile::LockBillType() {
-  if (host::Calls().HasStuff(AgentNum.c_str()) == 0) {
+  if (host_calls::Calls().HasStuff(AgentNum.c_str()) == 0) {
     cbBillType->SetEnabled(true);
     return;
   }
@@ -1146,13 +1146,13 @@ int32_t ShowAgentProfile(char* number) {
   using namespace profiles;
   return GuardedExport("ShowAgentProfile", int32_t{ui::mrCancel}, [&]() -> int32_t {
     const std::string requested = number == nullptr ? std::string() : std::string(number);
-    auto point = [](int n) { host::WriteDebugLog("ShowAgentProfile point " + std::to_string(n)); };
-    host::WriteDebugLog("ShowAgentProfile(" + requested + ")");
+    auto point = [](int n) { host_calls::WriteDebugLog("ShowAgentProfile point " + std::to_string(n)); };
+    host_calls::WriteDebugLog("ShowAgentProfile(" + requested + ")");
     point(1);
     FillDataPaths(true);
     point(2);
     bool view = false, add = false, edit = false, del = false;
-    GetSecurityFlags(host::GetCurrentAgency(), kSecurityClient, view, add, edit, del);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, view, add, edit, del);
     point(3);
     if (!view) {
       point(13);
@@ -1162,7 +1162,7 @@ int32_t ShowAgentProfile(char* number) {
     point(4);
     auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
     point(5);
-    GetSecurityFlags(host::GetCurrentAgency(), kSecurityClient, screen->CanView, screen->CanAdd, screen->CanEdit,
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, screen->CanView, screen->CanAdd, screen->CanEdit,
                      screen->CanDelete);
     point(6);
     screen->SetCurrent(requested);
@@ -1185,26 +1185,26 @@ int32_t ShowAgentProfileInsured(char* number, const char* insured) {
   using namespace profiles;
   return GuardedExport("ShowAgentProfileInsured", int32_t{ui::mrCancel}, [&]() -> int32_t {
     const std::string requested = number == nullptr ? std::string() : std::string(number);
-    host::WriteDebugLog("ShowAgentProfileInsured(" + requested + ")");
+    host_calls::WriteDebugLog("ShowAgentProfileInsured(" + requested + ")");
     FillDataPaths(false);
     bool view = false, add = false, edit = false, del = false;
-    GetSecurityFlags(host::GetCurrentAgency(), kSecurityClient, view, add, edit, del);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, view, add, edit, del);
     if (!view) {
       ui::ShowMessage(kAccessDenied);
       return ui::mrCancel;
     }
-    host::WriteDebugLog("Calling create");
+    host_calls::WriteDebugLog("Calling create");
     auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
-    host::WriteDebugLog("Setting ShowInsuredTab");
+    host_calls::WriteDebugLog("Setting ShowInsuredTab");
     screen->showInsuredTab = true;
     screen->namedInsuredNum = insured == nullptr ? std::string() : std::string(insured);
-    host::WriteDebugLog("Calling SetCurrent");
+    host_calls::WriteDebugLog("Calling SetCurrent");
     screen->SetCurrent(requested);
-    host::WriteDebugLog("Calling LoadScreen");
+    host_calls::WriteDebugLog("Calling LoadScreen");
     screen->LoadScreen();
-    host::WriteDebugLog("Calling ShowModal");
+    host_calls::WriteDebugLog("Calling ShowModal");
     const int32_t result = screen->ShowModal();
-    host::WriteDebugLog("Setting return AgentCode to " + screen->AgentNum);
+    host_calls::WriteDebugLog("Setting return AgentCode to " + screen->AgentNum);
     if (screen->AgentNum != kAutoNumber) {
       CopyBack(number, 7, screen->AgentNum);
     } else {

@@ -33,11 +33,11 @@ namespace profiles {
 namespace ui = platform::ui;
 using platform::base::Trim;
 
-TKeywordBracket::TKeywordBracket(const std::string& client) { host::Calls().StartKeyWordSaving(client.c_str()); }
+TKeywordBracket::TKeywordBracket(const std::string& client) { host_calls::Calls().StartKeyWordSaving(client.c_str()); }
 
 TKeywordBracket::~TKeywordBracket() {
   try {
-    host::Calls().PostKeyWordChanges();
+    host_calls::Calls().PostKeyWordChanges();
   } catch (...) {
     // The host reports its own failure; the bracket is closed as far as it can be.
   }
@@ -72,51 +72,51 @@ bool TfrmAgentProfile::AskToSave(std::string_view ending) {
   const int answer = ui::MessageDlg("You have changed this " + strTitleBase + std::string(ending), ui::mtConfirmation,
                                     ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
-    host::WriteDebugLog("In Yes return");
+    host_calls::WriteDebugLog("In Yes return");
     // The action goes on only when the client was saved.
     return Save();
   }
   if (answer == ui::mrNo) {
-    host::WriteDebugLog("In No return");
+    host_calls::WriteDebugLog("In No return");
     return true;
   }
-  host::WriteDebugLog("In cancel return");
+  host_calls::WriteDebugLog("In cancel return");
   return false;
 }
 
 void TfrmAgentProfile::StepList(int direction) {
   if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before changing?")) return;
-  host::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
   if (DataFiles == nullptr) return;
   platform::pvdb::TPvTable& t = DataFiles->AgentTable;
   if (!t.Active()) return;
   bool moved = false;
   if (direction == 0 || direction == 3) {
-    host::WriteDebugLog("Removing Filter");
+    host_calls::WriteDebugLog("Removing Filter");
     t.SetFiltered(false);
-    host::WriteDebugLog("Setting Filter");
+    host_calls::WriteDebugLog("Setting Filter");
     t.SetFiltered(true);
     if (direction == 0) {
-      host::WriteDebugLog("Step First");
+      host_calls::WriteDebugLog("Step First");
       t.First();
     } else {
-      host::WriteDebugLog("Step Last");
+      host_calls::WriteDebugLog("Step Last");
       t.Last();
     }
     moved = !t.IsEmpty();
   } else if (direction == 1) {
     LocateCurrent();
-    host::WriteDebugLog("Step Prior");
+    host_calls::WriteDebugLog("Step Prior");
     t.Prior();
     moved = !t.Bof();
   } else if (direction == 2) {
     LocateCurrent();
-    host::WriteDebugLog("Step Next");
+    host_calls::WriteDebugLog("Step Next");
     t.Next();
     moved = !t.Eof();
   }
   if (!moved) {
-    host::WriteDebugLog("Cursor reposition failed. current filter is [" + t.Filter() + "]");
+    host_calls::WriteDebugLog("Cursor reposition failed. current filter is [" + t.Filter() + "]");
     return;
   }
   SetCurrent(t.FieldByName("Number").AsString());
@@ -141,10 +141,10 @@ void TfrmAgentProfile::btnNextClick() {
 void TfrmAgentProfile::btnSearchClick() {
   Handle("btnSearchClick", [&] {
     if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before changing?")) return;
-    const std::string found = Trim(host::AlphaSearch("", kApClient));
+    const std::string found = Trim(host_calls::AlphaSearch("", kApClient));
     if (found.empty()) return;  // cancelled: the screen stays as it was
     SetCurrent(found);
-    host::WriteDebugLog("Number Returned [" + AgentNum + "]");
+    host_calls::WriteDebugLog("Number Returned [" + AgentNum + "]");
     LoadScreen();
   });
 }
@@ -165,7 +165,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
   Handle("fldAgentNumExit", [&] {
     if (AmClearing || loading_) return;
     const std::string n = TypedAgentNum();
-    host::WriteDebugLog("fldAgentNumExit text = [" + n + "]");
+    host_calls::WriteDebugLog("fldAgentNumExit text = [" + n + "]");
     // An emptied field or "*AUTO*" starts a new client, as Create New does.
     if (n == kAutoNumber) {
       if (AgentNum == kAutoNumber) return;
@@ -189,11 +189,11 @@ void TfrmAgentProfile::fldAgentNumExit() {
     }
     const size_t star = n.find('*');
     if (star == std::string::npos) {
-      host::WriteDebugLog("1 POS = 0");
+      host_calls::WriteDebugLog("1 POS = 0");
       const std::string old = AgentNum;
       AgentNum = n;
       if (LocateCurrent()) {
-        host::WriteDebugLog("Loading in fldAgentNumExit");
+        host_calls::WriteDebugLog("Loading in fldAgentNumExit");
         LoadScreen();
         return;
       }
@@ -207,16 +207,16 @@ void TfrmAgentProfile::fldAgentNumExit() {
       for (TExtApNum* c : {apnPrincipal, apnContact, apnTech}) c->SetClientNum(old);
       return;
     }
-    host::WriteDebugLog("2 POS = " + std::to_string(star + 1));
+    host_calls::WriteDebugLog("2 POS = " + std::to_string(star + 1));
     std::string search = n;
     search[star] = ' ';
-    const std::string found = Trim(host::AlphaSearch(Trim(search), kApClient));
+    const std::string found = Trim(host_calls::AlphaSearch(Trim(search), kApClient));
     if (found.empty()) {
       ShowNumber(AgentNum);  // cancelled: the screen stays as it was
       return;
     }
     SetCurrent(found);
-    host::WriteDebugLog("Number Returned [" + AgentNum + "]");
+    host_calls::WriteDebugLog("Number Returned [" + AgentNum + "]");
     LoadScreen();
   });
 }
@@ -259,7 +259,7 @@ void TfrmAgentProfile::StartNewClient() {
     ShowNumber(std::string(kAutoNumber));
     SetChgLinesField(true);
     cbBillType->SetEnabled(true);
-    if (host::GetChainAgyType() == 'M') {
+    if (host_calls::GetChainAgyType() == 'M') {
       SetBillType(0);
     } else {
       SetBillType(iDefaultCltType);
@@ -276,7 +276,7 @@ void TfrmAgentProfile::StartNewClient() {
 
 void TfrmAgentProfile::btnDeleteClick() {
   Handle("btnDeleteClick", [&] {
-    if (host::Calls().HasStuff(AgentNum.c_str()) != 0) {
+    if (host_calls::Calls().HasStuff(AgentNum.c_str()) != 0) {
       ui::ShowMessage("You may not delete agents with accounting information");
       return;
     }
@@ -297,24 +297,24 @@ void TfrmAgentProfile::btnDeleteClick() {
         for (data.InsuredTable.First(); !data.InsuredTable.Eof(); data.InsuredTable.Next()) {
           insureds.push_back(data.InsuredTable.FieldByName("Number").AsString());
         }
-        DeleteClientInsureds(host::GetCurrentAgency(), AgentNum);
-        DeleteClientContacts(host::GetCurrentAgency(), AgentNum);
+        DeleteClientInsureds(host_calls::GetCurrentAgency(), AgentNum);
+        DeleteClientContacts(host_calls::GetCurrentAgency(), AgentNum);
         LocateCurrent();
         data.AgentTable.Delete();
         WriteAuditRecord(kActionDelete, kKindClient, kThirdClientSide, AgentNum, "Deleted Client");
         const std::string prefix = ApKeyOf("00").substr(0, 14);
         if (const int16_t failed = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(),
                                                         kApRecordLength)) {
-          host::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host::InterpretStatus(failed));
+          host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(failed));
         }
         // The items' own records and the insureds' risk locations go with the client.
         const auto ext = static_cast<int16_t>(KettrelOapi());
-        const std::string extPath = host::GetOrlfilePath("extap");
+        const std::string extPath = host_calls::GetOrlfilePath("extap");
         if (btrOpenWithSource(ext, "", extPath.c_str(), 1, 1, 0, "Tellary.AgentPro", __LINE__) == 0) {
           for (const auto& c : contacts) DeleteExtApProfile(kExtClientContact, AgentNum, c, ext);
           for (const auto& i : insureds) DeleteExtApProfile(kExtNamedInsured, AgentNum, i, ext);
         } else {
-          host::LogError("Unable to open extap file " + extPath + " to delete the items of client " + AgentNum,
+          host_calls::LogError("Unable to open extap file " + extPath + " to delete the items of client " + AgentNum,
                          kExportErrorCode);
         }
         CloseRecordFile(ext);
@@ -322,7 +322,7 @@ void TfrmAgentProfile::btnDeleteClick() {
         locations.SetDatabaseName(riskdb);
         locations.SetTableName("RiskLoc");
         locations.Open();
-        const std::vector<platform::pvdb::Value> key = {platform::pvdb::Value(host::GetCurrentAgency()),
+        const std::vector<platform::pvdb::Value> key = {platform::pvdb::Value(host_calls::GetCurrentAgency()),
                                                         platform::pvdb::Value(AgentNum)};
         while (locations.Locate("AgyCode;CltNum", key)) locations.Delete();
         locations.Close();
@@ -334,7 +334,7 @@ void TfrmAgentProfile::btnDeleteClick() {
     ShowNumber(std::string(kAutoNumber));
     cbBillType->SetEnabled(true);
     SetChgLinesField(true);
-    SetBillType(host::GetChainAgyType() == 'M' ? 0 : iDefaultCltType);
+    SetBillType(host_calls::GetChainAgyType() == 'M' ? 0 : iDefaultCltType);
     RzPageControl1->SetActivePage(tabBasic);
     ClearMods();
     StepList(3);
@@ -352,13 +352,13 @@ void TfrmAgentProfile::btnExitClick() {
         ui::MessageDlg("You have changed this " + strTitleBase + ". Do you want to save before exiting?",
                        ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
     if (answer == ui::mrYes) {
-      host::WriteDebugLog("In Yes return");
+      host_calls::WriteDebugLog("In Yes return");
       if (Save()) SetModalResult(ui::mrOk);
     } else if (answer == ui::mrNo) {
-      host::WriteDebugLog("In No return");
+      host_calls::WriteDebugLog("In No return");
       SetModalResult(ui::mrCancel);
     } else {
-      host::WriteDebugLog("In cancel return");
+      host_calls::WriteDebugLog("In cancel return");
     }
   });
 }
@@ -424,7 +424,7 @@ void TfrmAgentProfile::btnMapPhysicalClick() {
 
 void TfrmAgentProfile::btnStampsDotComClick() {
   Handle("btnStampsDotComClick", [&] {
-    const std::string agency = host::GetChainAgy();
+    const std::string agency = host_calls::GetChainAgy();
     QuickStampsDotCom(agency.c_str(), fldAgentName->Text().c_str(), fldDBA->Text().c_str(),
                       fldAgentAdd1->Text().c_str(), fldAgentAdd2->Text().c_str(), fldAgentCity->Text().c_str(),
                       fldAgentState->Text().c_str(), fldAgentZip->Text().c_str());
@@ -434,7 +434,7 @@ void TfrmAgentProfile::btnStampsDotComClick() {
 void TfrmAgentProfile::btnEditScheduleClick(int kind) {
   Handle("btnEditScheduleClick", [&] {
     if (NoClientYet(AgentNum)) return;
-    host::Calls().ShowScheduleList(host::GetChainAgy().c_str(), AgentNum.c_str(), 0, kind);
+    host_calls::Calls().ShowScheduleList(host_calls::GetChainAgy().c_str(), AgentNum.c_str(), 0, kind);
   });
 }
 
@@ -473,7 +473,7 @@ void TfrmAgentProfile::grdContactDblClick() {
     std::string number;
     if (!NoClientYet(AgentNum) && DataFiles != nullptr && !DataFiles->ContactTable.Eof()) {
       number = DataFiles->ContactTable.FieldByName("Number").AsString();
-      host::WriteDebugLog("Clicked on contact [" + number + "]");
+      host_calls::WriteDebugLog("Clicked on contact [" + number + "]");
     }
     OpenContact(number);
   });
@@ -500,7 +500,7 @@ void TfrmAgentProfile::grdInsuredDblClick() {
   Handle("grdInsuredDblClick", [&] {
     std::string number;
     if (!NoClientYet(AgentNum) && DataFiles != nullptr && !DataFiles->InsuredTable.Eof()) {
-      host::WriteDebugLog("TfrmAgentProfile.grdInsuredDblClick()");
+      host_calls::WriteDebugLog("TfrmAgentProfile.grdInsuredDblClick()");
       number = DataFiles->InsuredTable.FieldByName("Number").AsString();
     }
     OpenInsured(number);
@@ -522,13 +522,13 @@ namespace {
 void PhoneKeyUp(ui::TMaskEdit& field, bool& hit, uint16_t key, ui::TWinControl* next) {
   if (!hit && key >= '0' && key <= '9') {
     hit = true;
-    host::WriteDebugLog("Key is raw (" + std::to_string(key) + ") AnsiChar (" + std::string(1, static_cast<char>(key)) +
+    host_calls::WriteDebugLog("Key is raw (" + std::to_string(key) + ") AnsiChar (" + std::string(1, static_cast<char>(key)) +
                         ")");
   }
   if (!hit) return;
   const std::string text = field.Text();
   const std::string trimmed = Trim(text);
-  host::WriteDebugLog("T [" + text + "] S [" + trimmed + "]");
+  host_calls::WriteDebugLog("T [" + text + "] S [" + trimmed + "]");
   if (trimmed.size() == field.EditText().size()) FocusIfPossible(next);
 }
 
@@ -544,7 +544,7 @@ void TfrmAgentProfile::fldAgentFaxKeyUp(uint16_t key) {
 
 void TfrmAgentProfile::fldExpireDateExit() {
   Handle("fldExpireDateExit", [&] {
-    host::WriteDebugLog("on expire date = " + fldExpireDate->Text());
+    host_calls::WriteDebugLog("on expire date = " + fldExpireDate->Text());
     if (Trim(fldExpireDate->Text()).empty()) fldExpireDate->SetDate(platform::base::EncodeDate(2020, 12, 31));
   });
 }

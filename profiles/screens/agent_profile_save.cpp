@@ -104,7 +104,7 @@ std::string TfrmAgentProfile::fAssembleChangedComments() const {
   for (const TListedChange& item : listed_) {
     TChangeTracked* c = item.control;
     ui::TControl& control = c->TrackedControl();
-    host::WriteDebugLog("Field:" + control.Name() + " Class: " + control.ClassName());
+    host_calls::WriteDebugLog("Field:" + control.Name() + " Class: " + control.ClassName());
     const std::string hint = Trim(control.Hint);
     if (!c->HasChanged() || hint.empty()) continue;
     std::string before = Trim(c->strPrevText);
@@ -128,7 +128,7 @@ std::string TfrmAgentProfile::fAssembleChangedComments() const {
 }
 
 std::string ProducerCode(std::string_view text) {
-  return host::LeftPad(platform::base::StoredCode(text, 3), 3);
+  return host_calls::LeftPad(platform::base::StoredCode(text, 3), 3);
 }
 
 // --- Save ------------------------------------------------------------------------------------
@@ -147,7 +147,7 @@ void TfrmAgentProfile::btnSaveClick() {
 }
 
 bool TfrmAgentProfile::Save() {
-  host::WriteDebugLog("TfrmAgentProfile.btnSaveClick");
+  host_calls::WriteDebugLog("TfrmAgentProfile.btnSaveClick");
   if (Trim(fldAgentName->Text()).empty()) {
     ui::ShowMessage("You must enter a name for the " + strTitleBase);
     return false;
@@ -170,15 +170,15 @@ bool TfrmAgentProfile::Save() {
   }
   const std::string numberBefore = AgentNum;
   if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
-    host::WriteDebugLog("Calling get next clt");
-    const std::string next = Trim(host::GetNextCltNum());
+    host_calls::WriteDebugLog("Calling get next clt");
+    const std::string next = Trim(host_calls::GetNextCltNum());
     if (next.empty()) {
       ui::MessageDlg("No free " + strTitleBase + " number is left; the " + strTitleBase + " was not saved.",
                      ui::mtError, ui::mbOK, ui::mrOk);
       return false;
     }
-    AgentNum = host::RightJust(next, 6);
-    host::WriteDebugLog("get next clt returns [" + AgentNum + "]");
+    AgentNum = host_calls::RightJust(next, 6);
+    host_calls::WriteDebugLog("get next clt returns [" + AgentNum + "]");
   }
   fldAgentNum->SetEnabled(true);
   const std::string name = fldAgentName->Text();
@@ -202,7 +202,7 @@ bool TfrmAgentProfile::Save() {
         table.Cancel();
       }
       ui::ShowMessage(std::string("Error posting customer table: ") + e.what());
-      host::LogError(std::string("Error posting customer table:") + e.what(), kExportErrorCode);
+      host_calls::LogError(std::string("Error posting customer table:") + e.what(), kExportErrorCode);
       // A client that was not stored keeps no number: the screen is still on a new client.
       if (!existing) AgentNum = numberBefore;
       return false;
@@ -234,7 +234,7 @@ void TfrmAgentProfile::WriteColumns() {
   platform::pvdb::TPvTable& t = DataFiles->AgentTable;
   auto set = [&](const char* column, std::string_view value) { t.FieldByName(column).SetAsString(value); };
   auto setInt = [&](const char* column, int64_t value) { t.FieldByName(column).SetAsInteger(value); };
-  set("AgyCode", host::GetCurrentAgency());
+  set("AgyCode", host_calls::GetCurrentAgency());
   set("Number", AgentNum);
   set("Name", fldAgentName->Text());
   set("Address1", fldAgentAdd1->Text());
@@ -243,7 +243,7 @@ void TfrmAgentProfile::WriteColumns() {
   set("State", fldAgentState->Text());
   set("Zip", fldAgentZip->Text());
   setInt("ARType", cbARType->ItemIndex() + 1);
-  host::WriteDebugLog("CBBillType.ItemIndex is [" + std::to_string(cbBillType->ItemIndex()) + "]");
+  host_calls::WriteDebugLog("CBBillType.ItemIndex is [" + std::to_string(cbBillType->ItemIndex()) + "]");
   setInt("CustType", cbBillType->ItemIndex() + iOffSet);
   setInt("FormsType", cbARForms->ItemIndex() + 1);
   setInt("StatementDelivery", cbStatementDelivery->ItemIndex());
@@ -268,7 +268,7 @@ void TfrmAgentProfile::WriteColumns() {
   }
   set("AgentSSN", fld1099SSN->Text());
   set("TaxID", fld1099FedID->Text());
-  host::WriteDebugLog("Storing Legal Entity Code as " + std::to_string(cbOrganizationType->ItemIndex()));
+  host_calls::WriteDebugLog("Storing Legal Entity Code as " + std::to_string(cbOrganizationType->ItemIndex()));
   setInt("LegalEntityCode", cbOrganizationType->ItemIndex());
   set("Name1099", fld1099Name->Text());
   set("Address1099", fld1099Address->Text());
@@ -295,7 +295,7 @@ void TfrmAgentProfile::WriteInternalColumns() {
   platform::pvdb::TPvTable& t = DataFiles->AgentTable;
   auto set = [&](const char* column, std::string_view value) { t.FieldByName(column).SetAsString(value); };
   auto setInt = [&](const char* column, int64_t value) { t.FieldByName(column).SetAsInteger(value); };
-  auto boolInt = [](ui::TCheckBox* c) { return host::Calls().BoolToInt(c->Checked() ? 1 : 0); };
+  auto boolInt = [](ui::TCheckBox* c) { return host_calls::Calls().BoolToInt(c->Checked() ? 1 : 0); };
   try {
     t.FieldByName("PurchasedPolicyView").SetAsBoolean(chkPolView->Checked());
     t.FieldByName("PurchasedDownload").SetAsBoolean(CheckBox2->Checked());
@@ -331,7 +331,7 @@ void TfrmAgentProfile::WriteInternalColumns() {
     set("AgyTechCont", apnTech->Text());
   } catch (const std::exception& e) {
     // The support desk's fields are extras: the client's own columns are saved regardless.
-    host::WriteDebugLog(std::string("Internal fields not stored: ") + e.what());
+    host_calls::WriteDebugLog(std::string("Internal fields not stored: ") + e.what());
   }
 }
 
@@ -342,17 +342,17 @@ std::string TfrmAgentProfile::AlphaForSave() const {
   std::string alpha;
   if (field.empty() || (active && fldAlphaCode->Text().front() == '*')) {
     const char kind = cbBillType->ItemIndex() + iOffSet == 2 ? 'P' : 'C';
-    alpha = host::vDoAlphaKey(name, kind);
+    alpha = host_calls::vDoAlphaKey(name, kind);
     if (const size_t zero = alpha.find('\0'); zero != std::string::npos) alpha.resize(zero);
     if (alpha.size() > kAlpWidth) alpha.resize(kAlpWidth);
   } else {
-    alpha = host::Pad(field, static_cast<int32_t>(kAlpWidth));
+    alpha = host_calls::Pad(field, static_cast<int32_t>(kAlpWidth));
   }
   if (!active) {
     if (alpha.empty()) alpha = " ";
     alpha[0] = '*';
   }
-  host::WriteDebugLog("Name [" + name + "] returns alpha [" + alpha + "]");
+  host_calls::WriteDebugLog("Name [" + name + "] returns alpha [" + alpha + "]");
   return alpha;
 }
 
@@ -386,19 +386,19 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
       PutApField(image, 101, 14, fldAgentCity->Text());
       PutApField(image, 115, 2, fldAgentState->Text());
       const std::string zip = fldAgentZip->Text();
-      host::WriteDebugLog("FullZip a [" + zip + "]");
+      host_calls::WriteDebugLog("FullZip a [" + zip + "]");
       std::string full = zip;
       if (const size_t dash = full.find('-'); dash != std::string::npos) full.erase(dash, 1);
-      host::WriteDebugLog("FullZip b [" + full + "]");
+      host_calls::WriteDebugLog("FullZip b [" + full + "]");
       PutApField(image, 117, 5, zip.substr(0, std::min<size_t>(5, zip.size())));
       if (full.size() > 5) {
         const std::string ext = full.substr(5);
-        host::WriteDebugLog("ExtZip [" + ext + "]");
+        host_calls::WriteDebugLog("ExtZip [" + ext + "]");
         PutApField(image, 122, 4, ext);
       }
       image[126] = cbARType->ItemIndex() == 1 ? 'B' : 'O';
       const int forms = cbARForms->ItemIndex();
-      host::WriteDebugLog("cbARForms.ItemIndex (" + std::to_string(forms) + ")");
+      host_calls::WriteDebugLog("cbARForms.ItemIndex (" + std::to_string(forms) + ")");
       image[127] = forms >= 0 && forms <= 4 ? "BIS H"[forms] : 'B';
     } else if (seq == "01") {
       PutKey(image, key, true);
@@ -429,7 +429,7 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
       } else if (seq == "03") {
         PutApField(image, 92, 20, fldLicense->Text());
         const std::string shown = Trim(fldExpireDate->Text());
-        PutApField(image, 112, 4, host::CompressDate(shown.empty() ? kDefaultExpiry : shown, 7).substr(0, 4));
+        PutApField(image, 112, 4, host_calls::CompressDate(shown.empty() ? kDefaultExpiry : shown, 7).substr(0, 4));
         PutApField(image, 116, 9, StripTaxIdMask(fld1099SSN->Text()));
       } else {
         PutApField(image, 92, 20, fld1099FedID->Text());
@@ -455,13 +455,13 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
     const std::string s(seq);
     if (status != 0) {
       if (step == RewriteStep::kWrite && !found) {
-        host::LogError("tellary: seq " + s + " btrInsert failed, Status=" + std::to_string(status), kExportErrorCode);
+        host_calls::LogError("tellary: seq " + s + " btrInsert failed, Status=" + std::to_string(status), kExportErrorCode);
       }
-      host::FatalError("(" + s + ") Unable to update ap file " + host::GetOrlfilePath("ap") + ", status is " +
-                       host::InterpretStatus(status));
+      host_calls::FatalError("(" + s + ") Unable to update ap file " + host_calls::GetOrlfilePath("ap") + ", status is " +
+                       host_calls::InterpretStatus(status));
       return false;
     }
-    host::WriteDebugLog("Status " + std::to_string(status) + " writing ap " + s + " rec");
+    host_calls::WriteDebugLog("Status " + std::to_string(status) + " writing ap " + s + " rec");
   }
   return true;
 }

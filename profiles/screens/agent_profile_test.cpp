@@ -91,8 +91,6 @@ TEST_F(AgentProfileTest, ExportsFollowTheRights) {
   EXPECT_EQ(Open("17"), ui::mrCancel);
   script_.ExpectBox("Access Denied.", ui::mrOk);
   EXPECT_EQ(OpenInsured("17", "1"), ui::mrCancel);
-  EXPECT_TRUE(DebugLines("TfrmAgentProfile.FormCreate").empty());
-  EXPECT_EQ(DebugLines("ShowAgentProfile point 13").size(), 1u);
 
   struct Case {
     const char* rights;

@@ -91,8 +91,8 @@ TfrmAttchTags::TfrmAttchTags(ui::TComponent* owner) : ui::TForm(owner) {
 TfrmAttchTags::~TfrmAttchTags() { FormClose(); }
 
 void TfrmAttchTags::FormCreate() {
-  riskdb = host::GetOrlfilePath("riskdb");
-  sqlname = host::GetOrlfilePath("sqlname");
+  riskdb = host_calls::GetOrlfilePath("riskdb");
+  sqlname = host_calls::GetOrlfilePath("sqlname");
   InitDataFiles(this);
   dataAcquired_ = true;
   TDataFiles& data = *DataFiles;
@@ -112,16 +112,16 @@ void TfrmAttchTags::FormClose() {
   FreeDataFiles();
 }
 
-std::string TfrmAttchTags::Agency() const { return host::GetCurrentAgency(); }
+std::string TfrmAttchTags::Agency() const { return host_calls::GetCurrentAgency(); }
 
 void TfrmAttchTags::Handle(const char* handler, const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& e) {
-    host::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
+    host_calls::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
     ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);
   } catch (...) {
-    host::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
+    host_calls::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
   }
 }
 
@@ -185,7 +185,7 @@ void TfrmAttchTags::btnSaveClick() {
     } catch (const platform::pvdb::EPvDatabaseError& e) {
       tags.Cancel();
       if (e.Code() != platform::pvdb::kPvDuplicateKey || attempt >= kTagsAddAttempts) throw;
-      host::WriteDebugLog("Tag number " + number + " was taken meanwhile; drawing another");
+      host_calls::WriteDebugLog("Tag number " + number + " was taken meanwhile; drawing another");
     }
   }
   ResetScreen();
@@ -242,7 +242,7 @@ extern "C" int32_t ShowAttachTags(char* /*text*/) {
   using namespace profiles;
   return GuardedExport("ShowAttachTags", int32_t{ui::mrCancel}, [&]() -> int32_t {
     bool view = false, add = false, edit = false, del = false;
-    GetSecurityFlags(host::GetCurrentAgency(), "310", view, add, edit, del);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), "310", view, add, edit, del);
     if (!del) {
       ui::ShowMessage(kAccessDenied);
       return ui::mrCancel;

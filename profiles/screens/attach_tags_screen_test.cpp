@@ -99,7 +99,7 @@ protected:
   }
   // UseNumbers: the library draws tag numbers from numbers for the scope.
   static testkit::ScopedLibrarySlot<TAttachTagNumberSource> UseNumbers(TAttachTagNumberSource& numbers) {
-    return {testing::Tellary(), "_ZN8profiles24SetAttachTagNumberSourceEPNS_22TAttachTagNumberSourceE", numbers};
+    return {testing::Tellary(), "TellaryTestSetAttachTagNumberSource", numbers};
   }
   // ExpectAddingClaimPhotos: a person types the new description "Claim photos", saves it and
   // leaves.

@@ -114,7 +114,7 @@ void TfrmBank::LoadFields(platform::pvdb::TPvTable& table) {
   cbActiveStatue->SetItemIndex(table.FieldByName("InactiveAcct").AsBoolean() ? 1 : 0);
   // The next check number: the extra field (the last number used) plus one.
   const std::string code = KeyNumber(table.FieldByName("Number").AsString());
-  const std::string stored = host::LeftPadZero(host::GetDBDEFN2Data(kNextCheckField, " ", code, ""), 6);
+  const std::string stored = host_calls::LeftPadZero(host_calls::GetDBDEFN2Data(kNextCheckField, " ", code, ""), 6);
   edtNextChk->SetText(stored);
   edtNextChk->SetValue(static_cast<double>(edtNextChk->IntValue() + 1));
 }
@@ -145,8 +145,8 @@ void TfrmBank::FillApFields(TApImage& image) {
 }
 
 void TfrmBank::StoreExtraFields() {
-  const auto& calls = host::Calls();
-  const std::string value = host::LeftPadZero(std::to_string(edtNextChk->IntValue() - 1), 5);
+  const auto& calls = host_calls::Calls();
+  const std::string value = host_calls::LeftPadZero(std::to_string(edtNextChk->IntValue() - 1), 5);
   const std::string key = KeyNumber(apBnk->Text());
   calls.CloseDBFilesExportWrapper(1);
   calls.OpenDBFilesExportWrapper(0);

@@ -126,8 +126,8 @@ void TfrmClsMaint::LoadFields(platform::pvdb::TPvTable& table) {
   cbClsType->SetValue(Trim(table.FieldByName("ClassType").AsString()));
   cbRiskType->SetValue(Trim(table.FieldByName("RiskType").AsString()));
   const std::string key = KeyNumber(table.FieldByName("Number").AsString());
-  host::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host::GetDBDEFN2Data(kClsAlphaField, " ", key, ""));
+  host_calls::Calls().OpenDBFiles2();
+  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kClsAlphaField, " ", key, ""));
 }
 
 void TfrmClsMaint::WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) {
@@ -144,11 +144,11 @@ void TfrmClsMaint::FillApFields(TApImage& image) {
 
 void TfrmClsMaint::StoreExtraFields() {
   const std::string key = KeyNumber(apCls->Text());
-  host::Calls().OpenDBFiles2();
-  host::PutDBDEFN2Data(kClsAlphaField, " ", savedAlpha_, key, "");
-  host::PutDBDEFN2Data(kClsTypeField, " ", cbClsType->Value(), key, "");
-  host::PutDBDEFN2Data(kClsRiskTypeField, " ", cbRiskType->Value(), key, "");
-  host::Calls().CloseDBFiles();
+  host_calls::Calls().OpenDBFiles2();
+  host_calls::PutDBDEFN2Data(kClsAlphaField, " ", savedAlpha_, key, "");
+  host_calls::PutDBDEFN2Data(kClsTypeField, " ", cbClsType->Value(), key, "");
+  host_calls::PutDBDEFN2Data(kClsRiskTypeField, " ", cbRiskType->Value(), key, "");
+  host_calls::Calls().CloseDBFiles();
 }
 
 void TfrmClsMaint::RzButton1Click() {

@@ -197,13 +197,13 @@ protected:
   void SetUp() override {
     ClassScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+    ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
     calls.clear();
     ASSERT_TRUE(RegisterShowExport(TShowExport::ShowSubClassProfile, &Record));
   }
   void TearDown() override {
     ClearShowExports();
-    profiles::host::ResetHostCalls();
+    profiles::host_calls::ResetHostCalls();
     ClassScreenTest::TearDown();
   }
   static int32_t Record(const char* parent, char* number) {

@@ -127,11 +127,11 @@ void TfrmCmpCont::FormCreate() {
   extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
   ExtApFilePtr = extAp_.handle;
   ExtApDataLen = kExtApRecordLength;
-  host::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
+  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
 
 void TfrmCmpCont::FormShow() {
-  useInternalEmail_ = host::GetIniBoolean("G_fUseInternalEmail", true);
+  useInternalEmail_ = host_calls::GetIniBoolean("G_fUseInternalEmail", true);
   FocusIfPossible(fldName);
 }
 
@@ -159,10 +159,10 @@ void TfrmCmpCont::SetCurrent(std::string_view Agent, std::string_view Cnt) {
   const std::string company = platform::base::StoredCode(Agent, platform::base::kProfileCodeWidth);
   const bool changed = !companyChosen_ || company != CmpNum;
   companyChosen_ = true;
-  CmpNum = host::RightJust(company, platform::base::kProfileCodeWidth);
-  ContactNum = host::RightJust(platform::base::StoredCode(Cnt, platform::base::kItemCodeWidth),
+  CmpNum = host_calls::RightJust(company, platform::base::kProfileCodeWidth);
+  ContactNum = host_calls::RightJust(platform::base::StoredCode(Cnt, platform::base::kItemCodeWidth),
                                platform::base::kItemCodeWidth);
-  host::WriteDebugLog("TfrmCmpCont.SetCurrent([" + CmpNum + "][" + ContactNum + "])");
+  host_calls::WriteDebugLog("TfrmCmpCont.SetCurrent([" + CmpNum + "][" + ContactNum + "])");
   if (!changed) return;
   SetFilter();
   ReadDefaultState();
@@ -172,23 +172,23 @@ void TfrmCmpCont::ReadDefaultState() {
   // The company's own "ap" record holds its state.
   strDefaultState = "TX";
   rApRec rec;
-  const std::string key = "003000" + RightJustify(host::GetCurrentAgency(), 2) + host::RightJust(CmpNum, 6) + "00";
+  const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), 2) + host_calls::RightJust(CmpNum, 6) + "00";
   std::memcpy(rec.Key(), key.data(), kApKeyLength);
   int32_t len = kApRecordLength;
   const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
-  host::WriteDebugLog("Agy Key [" + key + "]");
-  host::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
+  host_calls::WriteDebugLog("Agy Key [" + key + "]");
+  host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
   if (status != 0) return;
   const std::string state = FieldText(rec.Main.Address.State, 2);
-  host::WriteDebugLog("raw state [" + state + "]");
+  host_calls::WriteDebugLog("raw state [" + state + "]");
   if (!Trim(state).empty()) strDefaultState = state;
 }
 
 void TfrmCmpCont::SetFilter() {
   if (!CmpContactTable.Active()) PVTableOpen(CmpContactTable, "Contact Table");
-  const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                             " and CmpNum = " + host::MakeString(CmpNum);
-  host::WriteDebugLog("Setting Filter to [" + filter + "]");
+  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                             " and CmpNum = " + host_calls::MakeString(CmpNum);
+  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
   CmpContactTable.SetFilter(filter);
   CmpContactTable.SetFiltered(true);
 }
@@ -196,14 +196,14 @@ void TfrmCmpCont::SetFilter() {
 bool TfrmCmpCont::LocateCurrent() {
   if (ContactNum == kAutoContact || Trim(ContactNum).empty() || Trim(CmpNum).empty()) return false;
   if (!CmpContactTable.Active()) SetFilter();
-  return CmpContactTable.Locate("AgyCode;CmpNum;Number", {host::GetCurrentAgency(), CmpNum, ContactNum});
+  return CmpContactTable.Locate("AgyCode;CmpNum;Number", {host_calls::GetCurrentAgency(), CmpNum, ContactNum});
 }
 
 void TfrmCmpCont::LoadScreen() {
   RunLogged("LoadScreen", [&] {
     TPvTable& t = CmpContactTable;
     if (LocateCurrent()) {
-      host::WriteDebugLog("Loading from current");
+      host_calls::WriteDebugLog("Loading from current");
       auto text = [&](const char* column) { return t.FieldByName(column).AsString(); };
       fldNum->SetText(text("Number"));
       fldName->SetText(text("Name"));
@@ -224,7 +224,7 @@ void TfrmCmpCont::LoadScreen() {
       fldDept->SetText(text("Department"));
       cbActiveStatue->SetItemIndex(t.FieldByName("InactiveAcct").AsBoolean() ? 1 : 0);
     } else {
-      host::WriteDebugLog("setting to blanks");
+      host_calls::WriteDebugLog("setting to blanks");
       fldNum->SetText(kAutoContact);
       for (ui::TControl* c : std::initializer_list<ui::TControl*>{fldName, fldAdd1, fldAdd2, fldCity, fldZip, fldWork,
                                                                  fldHome, fldCell, fldFax, fldeMail, fldExt, fldTitle,
@@ -265,7 +265,7 @@ bool TfrmCmpCont::AskToSave(std::string_view question) {
   const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) return Save();
   if (answer == ui::mrNo) {
-    host::WriteDebugLog("In No return");
+    host_calls::WriteDebugLog("In No return");
     return true;
   }
   return false;
@@ -279,7 +279,7 @@ void TfrmCmpCont::StepList(int direction) {
   if (StepContactTable(t, direction)) {
     SetCurrent(t.FieldByName("CmpNum").AsString(), t.FieldByName("Number").AsString());
   } else {
-    host::WriteDebugLog("Cursor reposition failed");
+    host_calls::WriteDebugLog("Cursor reposition failed");
   }
   LoadScreen();
 }
@@ -327,13 +327,13 @@ std::string TfrmCmpCont::NextNumberAfter(const std::string& tried) {
     const std::string t = Trim(tried);
     return t[0] == '0' ? std::string(6 - next.size(), '0') + next : RightJustify(next, 6);
   }
-  const char* incremented = host::Calls().IncrementAlphaString(tried.c_str(), 6);
+  const char* incremented = host_calls::Calls().IncrementAlphaString(tried.c_str(), 6);
   return incremented == nullptr ? std::string() : std::string(incremented).substr(0, 6);
 }
 
 bool TfrmCmpCont::Save() {
-  const std::string alpha = host::vDoAlphaKey(fldName->Text(), 'P').substr(0, 6);
-  const std::string agency = host::GetCurrentAgency();
+  const std::string alpha = host_calls::vDoAlphaKey(fldName->Text(), 'P').substr(0, 6);
+  const std::string agency = host_calls::GetCurrentAgency();
   TPvTable& t = CmpContactTable;
   if (!t.Active()) SetFilter();
   const auto address = [&] {
@@ -341,7 +341,7 @@ bool TfrmCmpCont::Save() {
                            fldZip->Text()};
   };
   const auto insertRow = [&](const std::string& number) {
-    host::WriteDebugLog("Inserting....");
+    host_calls::WriteDebugLog("Inserting....");
     return PostNewContactRow(t, [&] {
       t.FieldByName("AgyCode").SetAsString(agency);
       t.FieldByName("CmpNum").SetAsString(CmpNum);
@@ -366,7 +366,7 @@ bool TfrmCmpCont::Save() {
       const auto fill = [&](const std::string& number, rExtApRec& rec) {
         ContactNum = number;
         FillContactExtAp(rec, "080", agency, CmpNum, number, alpha, address());
-        host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+        host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
       };
       std::string number;
       const int16_t status =
@@ -380,13 +380,13 @@ bool TfrmCmpCont::Save() {
       ContactNum = number;
       recordWritten = true;
       if (status != 0) {
-        host::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host::InterpretStatus(status));
+        host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
       }
     } else if (LocateCurrent()) {
-      host::WriteDebugLog("Editing....");
+      host_calls::WriteDebugLog("Editing....");
       t.Edit();
       WriteRow(alpha);
-      host::WriteDebugLog("Posting....");
+      host_calls::WriteDebugLog("Posting....");
       t.Post();
     } else if (!insertRow(ContactNum)) {
       throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
@@ -422,7 +422,7 @@ void TfrmCmpCont::SetMailButton() { btnEMail->SetEnabled(!Trim(fldeMail->Text())
 void TfrmCmpCont::btnEMailClick() {
   const std::string address = Trim(fldeMail->Text());
   if (useInternalEmail_) {
-    (void)host::Calls().fCreateAndSendMail(address.c_str(), "", "", "", "", "", CmpNum.c_str(), "", "", 1, 0, 1, 1, 0,
+    (void)host_calls::Calls().fCreateAndSendMail(address.c_str(), "", "", "", "", "", CmpNum.c_str(), "", "", 1, 0, 1, 1, 0,
                                            0, 0);
     return;
   }

@@ -96,8 +96,8 @@ TfrmAddLogin::~TfrmAddLogin() {
 }
 
 bool TfrmAddLogin::LocateLogin(std::string_view oper) {
-  return Logins().Locate("AgyCode;CmpCode;OprCode", {Value(host::RightJust(sAgy, 2)), Value(host::RightJust(sCmp, 3)),
-                                                     Value(host::RightJust(oper, 3))});
+  return Logins().Locate("AgyCode;CmpCode;OprCode", {Value(host_calls::RightJust(sAgy, 2)), Value(host_calls::RightJust(sCmp, 3)),
+                                                     Value(host_calls::RightJust(oper, 3))});
 }
 
 void TfrmAddLogin::ClearEntry() {
@@ -111,8 +111,8 @@ void TfrmAddLogin::FormShow() {
     platform::pvdb::TPvTable& table = Logins();
     if (!table.Active() && !PVTableOpen(table, kLoginTableName)) return;
     table.SetFiltered(false);
-    table.SetFilter("AgyCode=" + host::MakeString(host::RightJust(sAgy, 2)) +
-                    " and CmpCode=" + host::MakeString(host::RightJust(sCmp, 3)));
+    table.SetFilter("AgyCode=" + host_calls::MakeString(host_calls::RightJust(sAgy, 2)) +
+                    " and CmpCode=" + host_calls::MakeString(host_calls::RightJust(sCmp, 3)));
     table.SetFiltered(true);
   });
 }
@@ -180,9 +180,9 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
       table.Edit();
     } else {
       table.Insert();
-      table.FieldByName("AgyCode").SetAsString(host::RightJust(sAgy, 2));
-      table.FieldByName("CmpCode").SetAsString(host::RightJust(sCmp, 3));
-      table.FieldByName("OprCode").SetAsString(host::RightJust(oper, 3));
+      table.FieldByName("AgyCode").SetAsString(host_calls::RightJust(sAgy, 2));
+      table.FieldByName("CmpCode").SetAsString(host_calls::RightJust(sCmp, 3));
+      table.FieldByName("OprCode").SetAsString(host_calls::RightJust(oper, 3));
     }
     table.FieldByName("UserID").SetAsString(userId);
     table.FieldByName("Password").SetAsString(password);

@@ -71,9 +71,9 @@ void RunLoggedAs(std::string_view prefix, F&& body) {
   try {
     body();
   } catch (const std::exception& e) {
-    host::LogError(std::string(prefix) + e.what(), kExportErrorCode);
+    host_calls::LogError(std::string(prefix) + e.what(), kExportErrorCode);
   } catch (...) {
-    host::LogError(std::string(prefix) + "unknown exception", kExportErrorCode);
+    host_calls::LogError(std::string(prefix) + "unknown exception", kExportErrorCode);
   }
 }
 
@@ -358,8 +358,8 @@ void TfrmCmpPro::FormCreate() {
   ClearField();
   apCmp->SetText("");
   RunLoggedAs("Error creating company profile:", [&] {
-    sIniName = host::GetMainDirectory() + "\\" + std::string(kCmpPolListFile);
-    usePolicyView_ = host::GetIniBoolean("G_fUsePolicyView", false, "Settings");
+    sIniName = host_calls::GetMainDirectory() + "\\" + std::string(kCmpPolListFile);
+    usePolicyView_ = host_calls::GetIniBoolean("G_fUsePolicyView", false, "Settings");
     vSetMemoSecValues();
   });
   RunLoggedAs("Error creating company profile:", [&] {
@@ -369,7 +369,7 @@ void TfrmCmpPro::FormCreate() {
     if (!DataFiles->pvtCmpPrd.Active()) DataFiles->pvtCmpPrd.SetDatabaseName(riskdb);
     contactsOpenedHere_ = !Contacts().Active();
     PVTableOpen(Contacts(), kContactTableName);
-    companies.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()));
+    companies.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()));
     companies.SetFiltered(true);
     if (!DataFiles->pvtZipCodes2.Active()) {
       DataFiles->pvtZipCodes2.SetDatabaseName(riskdb);
@@ -383,12 +383,12 @@ void TfrmCmpPro::FormCreate() {
     ApDataLen = kApRecordLength;
     ApFilePtr = KettrelOapi();
     handleTaken_ = ApFilePtr != 0;
-    host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host::GetOrlfilePath("ap");
+    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
+    apPath_ = host_calls::GetOrlfilePath("ap");
     status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, "Tellary.CmpPro", 1352);
     apOpen_ = status == 0;
     if (!apOpen_) {
-      host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
+      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
     }
   });
   // Without the "ap" file no company could be stored whole: nothing is offered that writes.
@@ -419,14 +419,14 @@ void TfrmCmpPro::ReleaseResources() {
 }
 
 void TfrmCmpPro::vSetMemoSecValues() {
-  GetSecurityFlags(host::GetCurrentAgency(), kSecurityCompany, CmpViewSec, CmpEntrySec, CmpEditSec, CmpDelSec);
+  GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityCompany, CmpViewSec, CmpEntrySec, CmpEditSec, CmpDelSec);
 }
 
 void TfrmCmpPro::FormShow() {
   RunLogged("FormShow", [&] {
     fWindowLoaded = true;
-    agencyType_ = host::GetChainAgyType();
-    host::WriteDebugLog("CurAgencyType = [" + std::string(1, agencyType_) + "]");
+    agencyType_ = host_calls::GetChainAgyType();
+    host_calls::WriteDebugLog("CurAgencyType = [" + std::string(1, agencyType_) + "]");
     if (Trim(apCmp->Text()).empty()) {
       LoadFirst();
       LocateCurrent();
@@ -467,16 +467,16 @@ void TfrmCmpPro::LoadFirst() {
 }
 
 bool TfrmCmpPro::LocateCurrent() {
-  host::WriteDebugLog("TfrmCmpPro.LocateCurrent with number [" + strCmpNum + "]");
+  host_calls::WriteDebugLog("TfrmCmpPro.LocateCurrent with number [" + strCmpNum + "]");
   bool found = false;
   locateRefused_ = false;
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   if (!Trim(strCmpNum).empty()) {
     try {
       found = Companies().Locate("AgyCode;Number", {Value(agency), Value(StoredCode(strCmpNum, 3))});
     } catch (const std::exception& e) {
       ui::ShowMessage("Error doing locate on company table: " + std::string(e.what()));
-      host::LogError("Error doing locate on company table:" + std::string(e.what()), kExportErrorCode);
+      host_calls::LogError("Error doing locate on company table:" + std::string(e.what()), kExportErrorCode);
       found = false;
     }
   }
@@ -487,7 +487,7 @@ bool TfrmCmpPro::LocateCurrent() {
   ApDataLen = kApRecordLength;
   status = apOpen_ ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, keyBuffer.data(), 0, 0) : 3;
   ApDataLen = kApRecordLength;
-  host::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
+  host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
   if (status == 0 && reinterpret_cast<const char*>(&ApRec)[kKindByte] == 'V') {
     ui::ShowMessage(Trim(strCmpNum) + std::string(kCmpIsVendor));
     ClearField();
@@ -495,13 +495,13 @@ bool TfrmCmpPro::LocateCurrent() {
     locateRefused_ = true;
     found = false;
   }
-  host::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
+  host_calls::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
   return found;
 }
 
 void TfrmCmpPro::LoadScreen() {
   RunLoggedAs("Error loading company profile:", [&] {
-    host::WriteDebugLog("TfrmCmpPro.LoadScreen");
+    host_calls::WriteDebugLog("TfrmCmpPro.LoadScreen");
     if (!LocateCurrent()) return;
     numberOnFile_ = strCmpNum;
     TPvTable& t = Companies();
@@ -538,7 +538,7 @@ void TfrmCmpPro::LoadScreen() {
     edtUndPhone->SetText(column("UndPhone"));
     edtUndFax->SetText(column("UndFax"));
     const std::string viewName = text("PolViewName");
-    host::WriteDebugLog("PolViewName = [" + viewName + "]");
+    host_calls::WriteDebugLog("PolViewName = [" + viewName + "]");
     try {
       if (!viewName.empty()) {
         cbWebType->SetItemIndex(cbWebType->IndexOf(viewName));
@@ -614,7 +614,7 @@ void TfrmCmpPro::LoadSubsidiaries() {
     query.Close();
     query.SetDatabaseName(sqlname);
     query.SetSQL("Select * from Company where AgyCode = :agy and MyParentCmp = :parent and fHasParentCmp = 1");
-    query.ParamByName("agy").SetAsString(host::GetCurrentAgency());
+    query.ParamByName("agy").SetAsString(host_calls::GetCurrentAgency());
     query.ParamByName("parent").SetAsString(StoredCode(strCmpNum, 3));
     query.Open();
     const bool isParent = !query.IsEmpty();
@@ -656,12 +656,12 @@ void TfrmCmpPro::ClearField() {
 }
 
 void TfrmCmpPro::SetFilters() {
-  host::WriteDebugLog("Setting Contact Filter");
+  host_calls::WriteDebugLog("Setting Contact Filter");
   if (DataFiles == nullptr) return;
-  const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                             " and CmpNum =" + host::MakeString(NumberText());
+  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                             " and CmpNum =" + host_calls::MakeString(NumberText());
   Contacts().SetFilter(filter);
-  host::WriteDebugLog("Contact Filter [" + filter + "]");
+  host_calls::WriteDebugLog("Contact Filter [" + filter + "]");
   Contacts().SetFiltered(true);
   DataFiles->dsCmpContact->Enabled = true;
 }
@@ -691,15 +691,15 @@ bool TfrmCmpPro::CheckForSave(ui::TComponent*) {
   if (!fNeedToSave || !btnSave->Enabled()) return true;
   const int answer = ui::MessageDlg(kCmpSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
-    host::WriteDebugLog("In Yes return");
+    host_calls::WriteDebugLog("In Yes return");
     return Save();
   }
   if (answer == ui::mrNo) {
-    host::WriteDebugLog("In No return");
+    host_calls::WriteDebugLog("In No return");
     fNeedToSave = false;
     return true;
   }
-  host::WriteDebugLog("In cancel return");
+  host_calls::WriteDebugLog("In cancel return");
   return false;
 }
 
@@ -738,7 +738,7 @@ void TfrmCmpPro::edtAgyComExit() {
     bool valid = false;
     double amount = 0;
     try {
-      amount = host::StringToAmount(edtAgyCom->Text(), valid);
+      amount = host_calls::StringToAmount(edtAgyCom->Text(), valid);
     } catch (const std::exception&) {
       amount = 0;
       valid = true;
@@ -750,7 +750,7 @@ void TfrmCmpPro::edtAgyComExit() {
 void TfrmCmpPro::edtAlphaCodeEnter() {
   RunLogged("edtAlphaCodeEnter", [&] {
     if (Trim(edtAlphaCode->Text()).empty() && !Trim(apCmp->Text()).empty()) {
-      edtAlphaCode->SetText(host::vDoAlphaKey(edtCmpName->Text(), 'C'));
+      edtAlphaCode->SetText(host_calls::vDoAlphaKey(edtCmpName->Text(), 'C'));
     }
   });
 }
@@ -784,7 +784,7 @@ bool TfrmCmpPro::Save() {
   }
   // A commission that is no number is refused before anything is written (a blank one is 0).
   bool commissionValid = false;
-  (void)host::StringToAmount(edtAgyCom->Text(), commissionValid);
+  (void)host_calls::StringToAmount(edtAgyCom->Text(), commissionValid);
   if (!commissionValid && !Trim(edtAgyCom->Text()).empty()) {
     ui::ShowMessage("Invalid Number Entered");
     FocusIfPossible(edtAgyCom);
@@ -794,7 +794,7 @@ bool TfrmCmpPro::Save() {
   strLastNum = strCmpNum;
   const std::string typed = apCmp->Text();
   std::string alpha = Trim(edtAlphaCode->Text());
-  if (alpha.empty()) alpha = Trim(host::vDoAlphaKey(host::LeftStr(edtCmpName->Text(), 25), 'C'));
+  if (alpha.empty()) alpha = Trim(host_calls::vDoAlphaKey(host_calls::LeftStr(edtCmpName->Text(), 25), 'C'));
   const std::string key = StoredCode(typed, 6);
 
   TPvTable& t = Companies();
@@ -818,7 +818,7 @@ bool TfrmCmpPro::Save() {
       t.Edit();
     } else {
       t.Insert();
-      t.FieldByName("AgyCode").SetAsString(host::GetCurrentAgency());
+      t.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
       t.FieldByName("Number").SetAsString(NumberText());
     }
     auto set = [&](const char* name, const std::string& value) { t.FieldByName(name).SetAsString(value); };
@@ -827,7 +827,7 @@ bool TfrmCmpPro::Save() {
     set("AgentSubCode", edtAgentSub->Text());
     set("Contact", edtContact->Text());
     bool valid = false;
-    const double commission = host::StringToAmount(edtAgyCom->Text(), valid);
+    const double commission = host_calls::StringToAmount(edtAgyCom->Text(), valid);
     t.FieldByName("AgyCommision").SetAsFloat(valid ? commission : 0.0);
     set("DOTCode", edtDOT->Text());
     set("AlphaCode", alpha);
@@ -871,14 +871,14 @@ bool TfrmCmpPro::Save() {
       t.Cancel();
     }
     const std::string message = "Company was not saved: " + std::string(e.what());
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
 
   WriteAuditRecord(found ? kActionEdit : kActionAdd, kKindCompany, kThirdPlain, key, header + changes);
   WriteExtendedLog(header, typed, "");
-  host::WriteDebugLog("Name [" + typed + "] returns alpha [" + alpha + "]");
+  host_calls::WriteDebugLog("Name [" + typed + "] returns alpha [" + alpha + "]");
   WriteApRecord(key, alpha);
   StoreExtraFields();
 
@@ -892,7 +892,7 @@ bool TfrmCmpPro::Save() {
 
 void TfrmCmpPro::WriteApRecord(const std::string& key, const std::string& alpha) {
   TApImage image{};
-  const std::string apKey = ApKey(kApCompanyVendor, host::GetCurrentAgency(), key);
+  const std::string apKey = ApKey(kApCompanyVendor, host_calls::GetCurrentAgency(), key);
   std::memcpy(image.data(), apKey.data(), std::min<size_t>(apKey.size(), kApKeyLength));
   PutApField(image, 16, 3, kApCompanyVendor);
   // The alpha code as it is, a zero byte after a short one.
@@ -904,9 +904,9 @@ void TfrmCmpPro::WriteApRecord(const std::string& key, const std::string& alpha)
   const int16_t written =
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
   if (written != 0) {
-    host::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host::InterpretStatus(written));
+    host_calls::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(written));
   }
-  host::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
+  host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
 }
 
 void TfrmCmpPro::StoreExtraFields() {
@@ -926,55 +926,55 @@ void TfrmCmpPro::StoreExtraFields() {
       {"0030367", edtUndAdd2->Text()},
       {"0030336", edtUndCity->Text()},
       {"0030350", edtUndState->Text()},
-      {"0030238", host::LeftStr(edtUndZip->Text(), 5)},
+      {"0030238", host_calls::LeftStr(edtUndZip->Text(), 5)},
       {"0030236", StripPhoneMask(edtUndPhone->Text())},
       {"0030237", StripPhoneMask(edtUndFax->Text())},
   };
-  const auto& calls = host::Calls();
+  const auto& calls = host_calls::Calls();
   const std::string number = Trim(apCmp->Text());
   calls.SetChainCmpNum(number.c_str());
   calls.OpenDBFiles2();
-  for (const auto& [field, value] : fields) host::PutDBDEFN2Data(field, " ", value, "", "");
-  host::PutDBDEFN2Data("0030312", "$", commission, "", "");
+  for (const auto& [field, value] : fields) host_calls::PutDBDEFN2Data(field, " ", value, "", "");
+  host_calls::PutDBDEFN2Data("0030312", "$", commission, "", "");
   calls.CloseDBFiles();
 }
 
 // --- Navigation and actions ---------------------------------------------------------------
 
 void TfrmCmpPro::StepList(int direction) {
-  host::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
   if (!CheckForSave(this)) return;
   TPvTable& t = Companies();
   if (!t.Active()) return;
   auto refilter = [&] {
-    host::WriteDebugLog("Removing Filter");
+    host_calls::WriteDebugLog("Removing Filter");
     t.SetFiltered(false);
-    host::WriteDebugLog("Setting Filter");
+    host_calls::WriteDebugLog("Setting Filter");
     t.SetFiltered(true);
   };
   bool moved = false;
   switch (direction) {
     case 0:
       refilter();
-      host::WriteDebugLog("Step First");
+      host_calls::WriteDebugLog("Step First");
       t.First();
       moved = !t.IsEmpty();
       break;
     case 1:
       LocateCurrent();
-      host::WriteDebugLog("Step Prior");
+      host_calls::WriteDebugLog("Step Prior");
       t.Prior();
       moved = !t.Bof();
       break;
     case 2:
       LocateCurrent();
-      host::WriteDebugLog("Step Next");
+      host_calls::WriteDebugLog("Step Next");
       t.Next();
       moved = !t.Eof();
       break;
     case 3:
       refilter();
-      host::WriteDebugLog("Step Last");
+      host_calls::WriteDebugLog("Step Last");
       t.Last();
       moved = !t.IsEmpty();
       break;
@@ -984,20 +984,20 @@ void TfrmCmpPro::StepList(int direction) {
     strCmpNum = t.FieldByName("Number").AsString();
     LoadScreen();
   } else {
-    host::WriteDebugLog("Cursor reposition failed. current filter is [" + t.Filter() + "]");
+    host_calls::WriteDebugLog("Cursor reposition failed. current filter is [" + t.Filter() + "]");
   }
 }
 
 void TfrmCmpPro::btnSearchClick() {
   RunLogged("btnSearchClick", [&] {
     if (!CheckForSave(this)) return;
-    const std::string number = Trim(host::AlphaSearch("", "003C"));
+    const std::string number = Trim(host_calls::AlphaSearch("", "003C"));
     // A search that answers nothing was cancelled: the screen stays as it was.
     if (number.empty()) return;
     ClearField();
     SetFilters();
     strCmpNum = number;
-    host::WriteDebugLog("Number Returned [" + number + "]");
+    host_calls::WriteDebugLog("Number Returned [" + number + "]");
     LoadScreen();
   });
 }
@@ -1008,7 +1008,7 @@ void TfrmCmpPro::btnNewClick() {
     ClearField();
     SetFilters();
     pgCompany->SetActivePage(tabInfo);
-    const std::string next = host::GetNextProfileNum("003C");
+    const std::string next = host_calls::GetNextProfileNum("003C");
     apCmp->SetText(next.size() > 3 ? next.substr(3, 3) : std::string());
     strCmpNum = apCmp->Text();
     strLastNum = NumberText();
@@ -1037,10 +1037,10 @@ void TfrmCmpPro::btnDeleteClick() {
     const std::string key = StoredCode(apCmp->Text(), 6);
     if (!LocateCurrent()) return;
     Companies().Delete();
-    const std::string prefix = ApKey(kApCompanyVendor, host::GetCurrentAgency(), key).substr(0, 14);
+    const std::string prefix = ApKey(kApCompanyVendor, host_calls::GetCurrentAgency(), key).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
-      host::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host::InterpretStatus(deleted));
+      host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(deleted));
     }
     WriteAuditRecord(kActionDelete, kKindCompany, kThirdPlain, key,
                      "Deleted Company" + std::string(kCrLf) + key + " " + edtCmpName->Text());
@@ -1059,7 +1059,7 @@ void TfrmCmpPro::Button1Click() {
 void TfrmCmpPro::btnHistoryClick() {
   RunLogged("btnHistoryClick", [&] {
     const std::string number = StoredCode(apCmp->Text(), 6);
-    host::Calls().vShowHistoryList(kKindCompany, "Company", number.c_str());
+    host_calls::Calls().vShowHistoryList(kKindCompany, "Company", number.c_str());
   });
 }
 
@@ -1075,7 +1075,7 @@ void TfrmCmpPro::grdContactDblClick() {
   RunLogged("grdContactDblClick", [&] {
     TPvTable& contacts = Contacts();
     if (!contacts.Active() || contacts.IsEmpty()) return;
-    const std::string contact = host::LeftStr(contacts.FieldByName("Number").AsString(), 7);
+    const std::string contact = host_calls::LeftStr(contacts.FieldByName("Number").AsString(), 7);
     OpenCompanyContact(this, NumberText(), contact);
     RefreshContacts();
   });
@@ -1100,17 +1100,17 @@ void TfrmCmpPro::btnCommissionClick() {
   RunLogged("btnCommissionClick", [&] {
     if (!CheckForSave(this)) return;
     strCmpNum = NumberText();
-    host::Calls().SetChainCmpNum(strCmpNum.c_str());
-    host::Calls().vDoCmpCommWindow(0);
+    host_calls::Calls().SetChainCmpNum(strCmpNum.c_str());
+    host_calls::Calls().vDoCmpCommWindow(0);
   });
 }
 
 void TfrmCmpPro::btnAdmittedClick() {
   RunLogged("btnAdmittedClick", [&] {
     if (!CheckForSave(this)) return;
-    const std::string agency = host::GetCurrentAgency();
+    const std::string agency = host_calls::GetCurrentAgency();
     const std::string company = NumberText();
-    host::Calls().iShowAdmitProfile(agency.c_str(), company.c_str(), nullptr, nullptr);
+    host_calls::Calls().iShowAdmitProfile(agency.c_str(), company.c_str(), nullptr, nullptr);
   });
 }
 
@@ -1124,36 +1124,36 @@ void TfrmCmpPro::btnFinanceClick() {
 // --- The web tab ----------------------------------------------------------------------------
 
 void TfrmCmpPro::LoadIniComboList() {
-  host::WriteDebugLog("LoadIniComboList");
+  host_calls::WriteDebugLog("LoadIniComboList");
   const platform::winenv::IniFile ini(sIniName);
-  host::WriteDebugLog("ReadSections");
+  host_calls::WriteDebugLog("ReadSections");
   const std::vector<std::string> sections = ini.ReadSections();
   if (sections.empty()) {
-    host::LogError("Could not locate policy view configuration file. File: " + sIniName, kExportErrorCode);
+    host_calls::LogError("Could not locate policy view configuration file. File: " + sIniName, kExportErrorCode);
     ui::ShowMessage("Could not locate policy view configuration file.");
   } else {
     fLoadFromIni = true;
-    host::WriteDebugLog("Clear List");
+    host_calls::WriteDebugLog("Clear List");
     cbWebType->Clear();
-    host::WriteDebugLog("Add List to CBox");
+    host_calls::WriteDebugLog("Add List to CBox");
     for (const std::string& section : sections) cbWebType->AddItem(section);
   }
-  host::WriteDebugLog("Exit LoadIniComboList");
+  host_calls::WriteDebugLog("Exit LoadIniComboList");
 }
 
 bool TfrmCmpPro::ReadIniFlag(std::string_view webType, std::string_view key, const char* name) const {
-  host::WriteDebugLog("Inside " + std::string(name) + "(sName=" + std::string(webType) + ")");
+  host_calls::WriteDebugLog("Inside " + std::string(name) + "(sName=" + std::string(webType) + ")");
   bool result = false;
   if (!Trim(webType).empty()) {
     try {
       const std::string value = Trim(platform::winenv::IniFile(sIniName).ReadString(webType, key, "No"));
       result = !value.empty() && std::tolower(static_cast<unsigned char>(value[0])) == 'y';
     } catch (const std::exception& e) {
-      host::LogError("Error reading ini:" + std::string(e.what()), kExportErrorCode);
+      host_calls::LogError("Error reading ini:" + std::string(e.what()), kExportErrorCode);
       result = false;
     }
   }
-  host::WriteDebugLog("Exit " + std::string(name));
+  host_calls::WriteDebugLog("Exit " + std::string(name));
   return result;
 }
 
@@ -1178,7 +1178,7 @@ void TfrmCmpPro::cbWebTypeChange() {
       btnAddLogin->SetVisible(fUseIndPaswords(webType));
     } else {
       const std::string message = "Could not locate Policy view configuration file. File: " + sIniName;
-      host::LogError(message, kExportErrorCode);
+      host_calls::LogError(message, kExportErrorCode);
       ui::ShowMessage(message);
     }
     fNeedToSave = true;
@@ -1211,8 +1211,8 @@ void TfrmCmpPro::btnListRefersClick() {
   referrers.SetDatabaseName(riskdb);
   referrers.SetSessionName(kProfileSessionName);
   referrers.SetTableName("Company");
-  referrers.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                      " and CmpRefersTo =" + host::MakeString(NumberText()));
+  referrers.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                      " and CmpRefersTo =" + host_calls::MakeString(NumberText()));
   referrers.SetFiltered(true);
   referrers.Open();
   for (referrers.First(); !referrers.Eof(); referrers.Next()) {
@@ -1230,13 +1230,13 @@ void TfrmCmpPro::btnAddLoginClick() {
   bool add = false;
   bool edit = false;
   bool del = false;
-  GetSecurityFlags(host::GetCurrentAgency(), kSecurityCompany, view, add, edit, del);
+  GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityCompany, view, add, edit, del);
   if (!edit) {
     ui::ShowMessage(kAccessDenied);
     return;
   }
   auto dialog = std::make_unique<TfrmAddLogin>(this);
-  dialog->sAgy = host::GetCurrentAgency();
+  dialog->sAgy = host_calls::GetCurrentAgency();
   dialog->sCmp = NumberText();
   dialog->ShowModal();
 }
@@ -1246,15 +1246,14 @@ void TfrmCmpPro::btnAddLoginClick() {
 extern "C" {
 
 int32_t ShowCmpProfile(char* number) {
-  namespace host = profiles::host;
   const std::string requested = number == nullptr ? std::string() : std::string(number);
   return profiles::GuardedExport("ShowCmpProfile", int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
-    host::WriteDebugLog("ShowCmpProfile(" + requested + ")");
+    profiles::host_calls::WriteDebugLog("ShowCmpProfile(" + requested + ")");
     // The subsidiaries list reads the SQL database too.
     profiles::FillDataPaths(true);
-    host::WriteDebugLog("Calling create");
+    profiles::host_calls::WriteDebugLog("Calling create");
     auto screen = std::make_unique<profiles::TfrmCmpPro>(nullptr);
-    host::WriteDebugLog("Calling SetCurrent");
+    profiles::host_calls::WriteDebugLog("Calling SetCurrent");
     if (!screen->CmpViewSec) {
       platform::ui::ShowMessage(profiles::kAccessDenied);
       screen->Close();
@@ -1262,9 +1261,9 @@ int32_t ShowCmpProfile(char* number) {
     }
     screen->strCmpNum = platform::base::StoredCode(requested, platform::base::kProfileCodeWidth);
     if (!platform::base::Trim(requested).empty()) {
-      host::WriteDebugLog("Calling LoadScreen");
+      profiles::host_calls::WriteDebugLog("Calling LoadScreen");
       screen->LoadScreen();
-      host::WriteDebugLog("Calling ShowModal");
+      profiles::host_calls::WriteDebugLog("Calling ShowModal");
     } else {
       // A blank number opens the agency's first company, filled in.
       screen->LoadFirst();

@@ -122,16 +122,16 @@ int PickContact(TContactFindMode mode, std::string_view parent, std::string& num
   TPvTable& table = finder->ModeTable();
   table.SetTableName(company ? "CmpCont" : "Contact");
   if (!PVTableOpen(table, "Contact Search Table")) return ui::mrCancel;
-  const std::string agency = host::MakeString(host::GetCurrentAgency());
+  const std::string agency = host_calls::MakeString(host_calls::GetCurrentAgency());
   // The parent's code in its stored form, however the caller passed it ("005" is company "  5").
   const std::string code = platform::base::StoredCode(parent, company ? 3 : 6);
-  const std::string base = company ? "AgyCode = " + agency + " and CmpNum = " + host::MakeString(host::RightJust(code, 3))
-                                   : "AgyCode = " + agency + " and CltNum = " + host::MakeString(host::RightJust(code, 6));
+  const std::string base = company ? "AgyCode = " + agency + " and CmpNum = " + host_calls::MakeString(host_calls::RightJust(code, 3))
+                                   : "AgyCode = " + agency + " and CltNum = " + host_calls::MakeString(host_calls::RightJust(code, 6));
   const std::string filter = base + kInactiveClause + (exportForm && !company ? " " : "");
   table.SetFilter(filter);
   finder->strOrgQuery = base;
   if (company) {
-    if (exportForm) host::WriteDebugLog("Search filter is [" + filter + "]");
+    if (exportForm) host_calls::WriteDebugLog("Search filter is [" + filter + "]");
     finder->fFromCmpPro = true;
   }
   table.SetFiltered(true);
@@ -157,7 +157,7 @@ int32_t SearchExport(const char* name, TContactFindMode mode, const char* parent
     const int result = PickContact(mode, parent == nullptr ? "" : parent, number, true);
     if (result != ui::mrOk) number = std::string(kNoContactPicked);
     CopyBack(contact, kExchangeNumberLength + 1, number);
-    host::WriteDebugLog("Contact number returned as " + number);
+    host_calls::WriteDebugLog("Contact number returned as " + number);
     return result;
   });
 }

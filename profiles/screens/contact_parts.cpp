@@ -96,13 +96,13 @@ NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::stri
     if (n != kNoFreeContactNumber && n <= *lastTried) {
       n = *lastTried + 1;
       while (n <= kHighestContact &&
-             table.Locate("AgyCode;CltNum;Number", {agency, client, host::LeftPad(std::to_string(n), 6)})) {
+             table.Locate("AgyCode;CltNum;Number", {agency, client, host_calls::LeftPad(std::to_string(n), 6)})) {
         ++n;
       }
       if (n > kHighestContact) n = kNoFreeContactNumber;
     }
     *lastTried = n;
-    return n == kNoFreeContactNumber ? std::string() : host::LeftPad(std::to_string(n), 6);
+    return n == kNoFreeContactNumber ? std::string() : host_calls::LeftPad(std::to_string(n), 6);
   };
 }
 
@@ -145,14 +145,14 @@ TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TW
 TContactFile OpenContactFile(const char* key, const char* label, const char* source) {
   TContactFile file;
   file.handle = KettrelOapi();
-  host::WriteDebugLog(std::string(label) + " returned as (" + std::to_string(file.handle) + ")");
-  file.path = host::GetOrlfilePath(key);
+  host_calls::WriteDebugLog(std::string(label) + " returned as (" + std::to_string(file.handle) + ")");
+  file.path = host_calls::GetOrlfilePath(key);
   const int16_t status =
       btrOpenWithSource(static_cast<int16_t>(file.handle), "", file.path.c_str(), 1, 1, 0, source, __LINE__);
   file.open = status == 0;
   if (!file.open) {
-    host::FatalError("Unable to open " + std::string(key) + " file " + file.path + ", status is " +
-                     host::InterpretStatus(status));
+    host_calls::FatalError("Unable to open " + std::string(key) + " file " + file.path + ", status is " +
+                     host_calls::InterpretStatus(status));
   }
   return file;
 }
@@ -164,13 +164,13 @@ void CloseContactFile(TContactFile& file) {
 }
 
 void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec) {
-  host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+  host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
   const int16_t status =
       extAp.open ? RewriteRecord(static_cast<int16_t>(extAp.handle), &rec, kExtApRecordLength, rec.Key(),
                                  kExtApKeyLength)
                  : int16_t{3};
   if (status != 0) {
-    host::FatalError("Unable to udpate extap file " + extAp.path + ", status is " + host::InterpretStatus(status));
+    host_calls::FatalError("Unable to udpate extap file " + extAp.path + ", status is " + host_calls::InterpretStatus(status));
   }
 }
 
@@ -188,7 +188,7 @@ bool PostNewContactRow(platform::pvdb::TPvTable& t, const std::function<void()>&
   t.Insert();
   try {
     fill();
-    host::WriteDebugLog("Posting....");
+    host_calls::WriteDebugLog("Posting....");
     t.Post();
   } catch (const platform::pvdb::EPvDatabaseError& e) {
     t.Cancel();
@@ -206,12 +206,12 @@ void ReportUnsavedContact(platform::pvdb::TPvTable& t, const std::exception& e) 
     t.Cancel();
   }
   const std::string message = "Contact was not saved: " + std::string(e.what());
-  host::LogError(message, kExportErrorCode);
+  host_calls::LogError(message, kExportErrorCode);
   platform::ui::MessageDlg(message, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
 }
 
 void ReportNoContactNumber(std::string_view parent) {
-  host::LogError("Contact not saved for [" + std::string(parent) + "]: no free contact number", kExportErrorCode);
+  host_calls::LogError("Contact not saved for [" + std::string(parent) + "]: no free contact number", kExportErrorCode);
   platform::ui::MessageDlg(kNoContactNumber, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
 }
 
@@ -223,18 +223,18 @@ bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::fun
   }
   const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
-    host::WriteDebugLog("In Yes return");
+    host_calls::WriteDebugLog("In Yes return");
     // A save that did not go through keeps the screen open with the entries.
     if (!save()) return false;
     form.SetModalResult(ui::mrOk);
     return true;
   }
   if (answer == ui::mrNo) {
-    host::WriteDebugLog("In No return");
+    host_calls::WriteDebugLog("In No return");
     form.SetModalResult(ui::mrCancel);
     return true;
   }
-  host::WriteDebugLog("In cancel return");
+  host_calls::WriteDebugLog("In cancel return");
   return false;
 }
 

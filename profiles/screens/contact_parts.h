@@ -151,9 +151,9 @@ int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql
   return GuardedExport(exportName, int32_t{ui::mrCancel}, [&]() -> int32_t {
     const std::string parentNum = parent == nullptr ? std::string() : std::string(parent);
     const std::string requested = contact == nullptr ? std::string() : std::string(contact);
-    host::WriteDebugLog(debugLine);
+    host_calls::WriteDebugLog(debugLine);
     bool view = false, add = false, edit = false, del = false;
-    GetSecurityFlags(host::GetCurrentAgency(), item, view, add, edit, del);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), item, view, add, edit, del);
     if (!view) {
       ui::ShowMessage(kContactNotAuthorized);
       return ui::mrCancel;
@@ -165,7 +165,7 @@ int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql
     screen->SetCurrent(parentNum, requested == "first" ? std::string(kAutoContact) : requested);
     screen->LoadScreen();
     const int32_t result = screen->ShowModal();
-    host::WriteDebugLog("Contact number returned as " + screen->ContactNum);
+    host_calls::WriteDebugLog("Contact number returned as " + screen->ContactNum);
     if (screen->ContactNum != kAutoContact) CopyBack(contact, kExchangeNumberLength + 1, screen->ContactNum);
     return result;
   });

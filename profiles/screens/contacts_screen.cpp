@@ -227,8 +227,8 @@ void TfrmContacts::FormCreate() {
   InitDataFiles(this);
   dataAcquired_ = true;
   useInternalEmail_ = true;
-  const bool certAgent = host::GetIniBoolean("G_fEnableCertAgent", false);
-  const bool vesk = host::GetIniBoolean("G_fEnableVesk", false);
+  const bool certAgent = host_calls::GetIniBoolean("G_fEnableCertAgent", false);
+  const bool vesk = host_calls::GetIniBoolean("G_fEnableVesk", false);
   btnEnroll->SetVisible(certAgent);
   btnEnroll->SetEnabled(false);
   btnEnrollVesk->SetEnabled(vesk);
@@ -250,13 +250,13 @@ void TfrmContacts::FormCreate() {
   extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
   ExtApFilePtr = extAp_.handle;
   ExtApDataLen = kExtApRecordLength;
-  host::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
+  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
 
 void TfrmContacts::FormShow() {
-  useInternalEmail_ = host::GetIniBoolean("G_fUseInternalEmail", true);
+  useInternalEmail_ = host_calls::GetIniBoolean("G_fUseInternalEmail", true);
   PageControl1->SetActivePage(tsDetails);
-  host::Calls().SetChainClt(host::LeftPad(Trim(AgentNum), 6).c_str());
+  host_calls::Calls().SetChainClt(host_calls::LeftPad(Trim(AgentNum), 6).c_str());
 
   // The data module's ContactTable: the client's contacts with the roles of the inactive
   // ones cleared, then only the active ones (the table the primary flag moves on).
@@ -267,8 +267,8 @@ void TfrmContacts::FormShow() {
     moduleWasFiltered_ = t.Filtered();
     moduleFilter_ = t.Filter();
   }
-  const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                             " and CltNum = " + host::MakeString(AgentNum);
+  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                             " and CltNum = " + host_calls::MakeString(AgentNum);
   t.Close();
   if (t.DatabaseName() != riskdb) t.SetDatabaseName(riskdb);
   t.SetFilter(filter);
@@ -316,10 +316,10 @@ void TfrmContacts::Release() {
 bool TfrmContacts::ClientField(std::string_view field, std::string& value) const {
   char buffer[101];
   std::memset(buffer, 0, sizeof buffer);
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   const std::string name(field);
   const int32_t result =
-      host::Calls().iGetDBData("CLT", agency.c_str(), "", AgentNum.c_str(), 99, name.c_str(), buffer, 1);
+      host_calls::Calls().iGetDBData("CLT", agency.c_str(), "", AgentNum.c_str(), 99, name.c_str(), buffer, 1);
   if (result != 0) return false;
   value.assign(buffer, strnlen(buffer, sizeof buffer));
   return true;
@@ -328,10 +328,10 @@ bool TfrmContacts::ClientField(std::string_view field, std::string& value) const
 void TfrmContacts::SetCurrent(std::string_view Agent, std::string_view Cnt) {
   const bool changed = !clientChosen_ || std::string(Agent) != AgentNum;
   clientChosen_ = true;
-  AgentNum = host::RightJust(Agent, 6);
+  AgentNum = host_calls::RightJust(Agent, 6);
   ApDataLen = 128;
-  ContactNum = host::RightJust(Cnt, 6);
-  host::WriteDebugLog("TFrmContacts.SetCurrent([" + AgentNum + "][" + ContactNum + "])");
+  ContactNum = host_calls::RightJust(Cnt, 6);
+  host_calls::WriteDebugLog("TFrmContacts.SetCurrent([" + AgentNum + "][" + ContactNum + "])");
   if (!changed) {
     ContactTable.SetFiltered(false);
     ContactTable.SetFiltered(true);
@@ -350,7 +350,7 @@ void TfrmContacts::ReadClientDefaults() {
   strDefaultCity.clear();
   strDefaultZip.clear();
   cApType = ' ';
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   auto read = [&](const char* seq, rApRec& rec) {
     const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
     std::memcpy(rec.Key(), key.data(), std::min<size_t>(key.size(), kApKeyLength));
@@ -360,14 +360,14 @@ void TfrmContacts::ReadClientDefaults() {
   };
   rApRec main;
   auto [key, status] = read("00", main);
-  host::WriteDebugLog("Agy Key [" + key + "]");
-  host::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
+  host_calls::WriteDebugLog("Agy Key [" + key + "]");
+  host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
   if (status != 0) {
     strDefaultState = "TX";
     return;
   }
   const std::string state = FieldText(main.Main.Address.State, 2);
-  host::WriteDebugLog("raw state [" + state + "]");
+  host_calls::WriteDebugLog("raw state [" + state + "]");
   strDefaultState = Trim(state).empty() ? "TX" : state;
   cApType = main.Main.ApType;
   std::string value;
@@ -379,14 +379,14 @@ void TfrmContacts::ReadClientDefaults() {
 
   rApRec detail;
   status = read("01", detail).second;
-  host::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec 01");
+  host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec 01");
   if (status == 0 && detail.Detail.MainPhone[0] != '\0') {
     const char* p = detail.Detail.MainPhone;
     strDefaultPhone = Phone(std::string(p, 3), std::string(p + 3, 3), std::string(p + 6, 4));
   }
   rApRec second;
   status = read("02", second).second;
-  host::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec 02");
+  host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec 02");
   if (status == 0) {
     const bool personal = cApType == 'P';
     const std::string area = personal ? std::string(second.PhonePersonal.Phone2Area, 3)
@@ -404,9 +404,9 @@ void TfrmContacts::ReadClientDefaults() {
 
 void TfrmContacts::SetFilter() {
   if (!ContactTable.Active()) PVTableOpen(ContactTable, "Contact Table");
-  const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                             " and CltNum = " + host::MakeString(AgentNum);
-  host::WriteDebugLog("Setting Filter to [" + filter + "]");
+  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                             " and CltNum = " + host_calls::MakeString(AgentNum);
+  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
   ContactTable.SetFilter(filter);
   ContactTable.SetFiltered(true);
 }
@@ -422,7 +422,7 @@ bool TfrmContacts::LocateCurrent() {
     return false;
   }
   btnEnroll->SetEnabled(true);
-  return ContactTable.Locate("AgyCode;CltNum;Number", {host::GetCurrentAgency(), AgentNum, ContactNum});
+  return ContactTable.Locate("AgyCode;CltNum;Number", {host_calls::GetCurrentAgency(), AgentNum, ContactNum});
 }
 
 void TfrmContacts::FillContactTypes(char clientType) {
@@ -441,9 +441,9 @@ void TfrmContacts::FillContactTypes(char clientType) {
 }
 
 std::string TfrmContacts::FmtCurrency(double amount) const {
-  host::WriteDebugLog("FmtCurrency(" + platform::base::FormatFloat("0.0000", amount) + ")");
+  host_calls::WriteDebugLog("FmtCurrency(" + platform::base::FormatFloat("0.0000", amount) + ")");
   const std::string text = Trim(FmtCurrencyText(amount));
-  host::WriteDebugLog("Formatted: [" + text + "]");
+  host_calls::WriteDebugLog("Formatted: [" + text + "]");
   return text;
 }
 
@@ -475,7 +475,7 @@ void TfrmContacts::LoadScreen() {
     btnEnrollVesk->SetEnabled(false);
     btnVeskMsg->SetEnabled(false);
     if (LocateCurrent()) {
-      host::WriteDebugLog("Loading from current");
+      host_calls::WriteDebugLog("Loading from current");
       btnEnroll->SetEnabled(true);
       TPvTable& t = ContactTable;
       FillFromRow();
@@ -527,7 +527,7 @@ void TfrmContacts::LoadScreen() {
       btnSendToOutlook->SetEnabled(true);
       btnVeskMsg->SetEnabled(t.FieldByName("IsEnrolledVesk").AsInteger() != 0);
     } else {
-      host::WriteDebugLog("setting to blanks");
+      host_calls::WriteDebugLog("setting to blanks");
       fldNum->SetText(kAutoContact);
       btnEnroll->SetEnabled(false);
       fldName->SetText("");
@@ -649,7 +649,7 @@ bool TfrmContacts::AskToSave() {
   const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) return Save();
   if (answer == ui::mrNo) {
-    host::WriteDebugLog("In No return");
+    host_calls::WriteDebugLog("In No return");
     return true;
   }
   return false;
@@ -662,10 +662,10 @@ void TfrmContacts::StepList(int direction) {
   // Steps go from the contact shown, wherever another cursor left the table.
   if (direction == 1 || direction == 2) LocateCurrent();
   if (StepContactTable(t, direction)) {
-    host::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
+    host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(RowText(t, "CltNum"), RowText(t, "Number"));
   } else {
-    host::WriteDebugLog("Cursor reposition failed");
+    host_calls::WriteDebugLog("Cursor reposition failed");
   }
   LoadScreen();
 }
@@ -680,7 +680,7 @@ void TfrmContacts::cbActiveStatueChange() {
 void TfrmContacts::AmountExit(TAutoAdvanceEdit* edit) {
   std::string text = edit->Text();
   if (Trim(text).empty()) text = "$0.00";
-  host::WriteDebugLog("Text entered [" + text + "]");
+  host_calls::WriteDebugLog("Text entered [" + text + "]");
   double value = 0;
   if (!platform::base::TryStrToFloat(Trim(StripCurrencyText(text)), value)) {
     ui::ShowMessage(kBadDollarAmount);
@@ -725,7 +725,7 @@ std::string TfrmContacts::ChangeText() const {
   std::string text = pad + "Edited Contact [" + fldNum->Text() + "] " + Trim(fldName->Text()) + "\r\n";
   for (int i = 0; i < ComponentCount(); ++i) {
     ui::TComponent* c = Components(i);
-    host::WriteDebugLog("tmpCN = " + c->ClassName());
+    host_calls::WriteDebugLog("tmpCN = " + c->ClassName());
     if (!Walked(*c)) continue;
     auto* tracked = dynamic_cast<TChangeTracked*>(c);
     if (tracked == nullptr || !tracked->HasChanged()) continue;
@@ -797,18 +797,18 @@ void TfrmContacts::WriteRow(std::string_view alpha) {
 
 bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   TPvTable& t = ContactTable;
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   const NextItemNumber next = ClientContactNumbering(t, agency, AgentNum);
   const auto postRow = [&](const std::string& number) { return PostNewRow(number, alpha); };
   const auto takeBack = [&] {
     if (LocateCurrent() || t.Locate("AgyCode;CltNum;Number", {agency, AgentNum, ContactNum})) t.Delete();
   };
   const auto fill = [&](const std::string& number, rExtApRec& rec) {
-    ContactNum = host::RightJust(number, 6);
+    ContactNum = host_calls::RightJust(number, 6);
     FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
                      {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
                       fldZip->Text()});
-    host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+    host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
   };
   std::string number;
   const int16_t status =
@@ -822,7 +822,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   ContactNum = fldNum->Text();
   if (status != 0) {
     // The row is stored; only its record failed.
-    host::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host::InterpretStatus(status));
+    host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
   }
   return true;
 }
@@ -830,8 +830,8 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
 bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha) {
   TPvTable& t = ContactTable;
   return PostNewContactRow(t, [&] {
-    t.FieldByName("AgyCode").SetAsString(host::GetCurrentAgency());
-    t.FieldByName("CltNum").SetAsString(host::LeftPad(AgentNum, 6));
+    t.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
+    t.FieldByName("CltNum").SetAsString(host_calls::LeftPad(AgentNum, 6));
     t.FieldByName("Number").SetAsString(number);
     t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
     WriteRow(alpha);
@@ -839,7 +839,7 @@ bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha)
 }
 
 void TfrmContacts::StoreExtraFields() {
-  host::WriteDebugLog("looking at saving DOB for " + ContactNum);
+  host_calls::WriteDebugLog("looking at saving DOB for " + ContactNum);
   try {
     // The contact number read as digits only.
     const std::string digits = Trim(ContactNum);
@@ -848,15 +848,15 @@ void TfrmContacts::StoreExtraFields() {
         !platform::base::TryStrToInt(digits, n)) {
       return;
     }
-    host::WriteDebugLog("# " + std::to_string(n));
+    host_calls::WriteDebugLog("# " + std::to_string(n));
     static const char* nameFields[] = {"", "", "0010370", "0010490", "0010520", "0010550"};
     static const char* dateFields[] = {"", "0010353", "0010472", "0010502", "0010532", "0010562"};
     if (n < 1 || n > 5) return;
     const std::string name = Trim(fldName->Text()).substr(0, std::min<size_t>(11, Trim(fldName->Text()).size()));
-    if (n >= 2) (void)host::PutDBDEFN2Data(nameFields[n], "A", name, "", "");
-    const std::string date = host::UnMapDate(fldDOB->Text());
-    host::WriteDebugLog(std::string("dbkey ") + dateFields[n] + "data " + date);
-    (void)host::PutDBDEFN2Data(dateFields[n], "A", date, "", "");
+    if (n >= 2) (void)host_calls::PutDBDEFN2Data(nameFields[n], "A", name, "", "");
+    const std::string date = host_calls::UnMapDate(fldDOB->Text());
+    host_calls::WriteDebugLog(std::string("dbkey ") + dateFields[n] + "data " + date);
+    (void)host_calls::PutDBDEFN2Data(dateFields[n], "A", date, "", "");
   } catch (...) {
     // The extra fields are a convenience copy; the contact itself is saved.
   }
@@ -866,41 +866,41 @@ void TfrmContacts::btnSaveClick() { Save(); }
 
 bool TfrmContacts::Save() {
   const std::string name = Trim(fldName->Text());
-  const std::string alpha = host::vDoAlphaKey(name, 'P').substr(0, 6);
+  const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, 6);
   const std::string changes = ChangeText();
-  const bool keywords = host::Calls().MakingContactKeywords() != 0;
-  if (keywords) host::Calls().StartKeyWordSaving(AgentNum.c_str());
+  const bool keywords = host_calls::Calls().MakingContactKeywords() != 0;
+  if (keywords) host_calls::Calls().StartKeyWordSaving(AgentNum.c_str());
   // The keyword bracket is closed whatever happens below.
   struct KeywordPost {
     bool on;
     ~KeywordPost() {
-      if (on) host::Calls().PostKeyWordChanges();
+      if (on) host_calls::Calls().PostKeyWordChanges();
     }
   } keywordPost{keywords};
 
   TPvTable& t = ContactTable;
   if (!t.Active()) SetFilter();
   const bool isNew = fldNum->Text() == kAutoContact;
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   bool recordWritten = false;
   try {
     if (isNew) {
-      host::WriteDebugLog("Inserting....");
+      host_calls::WriteDebugLog("Inserting....");
       if (!InsertNewContact(alpha)) return false;
       recordWritten = true;
       WriteExtendedLog("Added Contact " + fldName->Text(), "", AgentNum);
     } else if (LocateCurrent()) {
-      host::WriteDebugLog("Editing....");
-      host::WriteDebugLog("message for the log: " + changes);
+      host_calls::WriteDebugLog("Editing....");
+      host_calls::WriteDebugLog("message for the log: " + changes);
       t.Edit();
       WriteRow(alpha);
-      host::WriteDebugLog("Posting....");
+      host_calls::WriteDebugLog("Posting....");
       t.Post();
       WriteExtendedLog(changes, "", AgentNum);
     } else {
       // The row went away meanwhile: it is stored again under its number.
-      host::WriteDebugLog("Inserting....");
-      if (!PostNewRow(host::LeftPad(ContactNum, 6), alpha)) {
+      host_calls::WriteDebugLog("Inserting....");
+      if (!PostNewRow(host_calls::LeftPad(ContactNum, 6), alpha)) {
         throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
                                                "contact " + ContactNum + " is already on file");
       }
@@ -911,7 +911,7 @@ bool TfrmContacts::Save() {
     return false;
   }
 
-  if (ckPrimary->Checked()) MakePrimaryContact(host::LeftPad(ContactNum, 6));
+  if (ckPrimary->Checked()) MakePrimaryContact(host_calls::LeftPad(ContactNum, 6));
 
   if (!recordWritten) {
     rExtApRec rec;
@@ -928,7 +928,7 @@ bool TfrmContacts::Save() {
 void TfrmContacts::MakePrimaryContact(std::string_view num) {
   TPvTable& t = DataFiles->ContactTable;
   if (!t.Active()) PVTableOpen(t, "Contact Table");
-  const std::string number = host::LeftPad(num, 6);
+  const std::string number = host_calls::LeftPad(num, 6);
   for (t.First(); !t.Eof(); t.Next()) {
     try {
       const bool isContact = t.FieldByName("Number").AsString() == number;
@@ -961,12 +961,12 @@ void TfrmContacts::ClearInactiveRoles() {
 void TfrmContacts::btnDeleteClick() {
   if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   if (!LocateCurrent()) return;
-  const bool keywords = host::Calls().MakingContactKeywords() != 0;
-  if (keywords) host::Calls().StartKeyWordSaving(AgentNum.c_str());
+  const bool keywords = host_calls::Calls().MakingContactKeywords() != 0;
+  if (keywords) host_calls::Calls().StartKeyWordSaving(AgentNum.c_str());
   struct KeywordPost {
     bool on;
     ~KeywordPost() {
-      if (on) host::Calls().PostKeyWordChanges();
+      if (on) host_calls::Calls().PostKeyWordChanges();
     }
   } keywordPost{keywords};
   ContactTable.Delete();
@@ -990,7 +990,7 @@ void TfrmContacts::SetMailButton() {
 void TfrmContacts::btnEMailClick() {
   const std::string address = Trim(fldeMail->Text());
   if (useInternalEmail_) {
-    (void)host::Calls().fCreateAndSendMail(address.c_str(), "", "", "", "", AgentNum.c_str(), "", "", "", 1, 0, 1, 1,
+    (void)host_calls::Calls().fCreateAndSendMail(address.c_str(), "", "", "", "", AgentNum.c_str(), "", "", "", 1, 0, 1, 1,
                                            0, 0, 0);
     return;
   }
@@ -1004,16 +1004,16 @@ void TfrmContacts::btnEMailClick() {
 
 void TfrmContacts::btnSendToOutlookClick() {
   if (!AskToSave()) return;
-  (void)host::Calls().fSaveContactToOutlook(AgentNum.c_str(), ContactNum.c_str(), 1);
+  (void)host_calls::Calls().fSaveContactToOutlook(AgentNum.c_str(), ContactNum.c_str(), 1);
   Show();
 }
 
 void TfrmContacts::btnVeskMsgClick() {
-  (void)host::Calls().fShowVeskMessageWin(AgentNum.c_str(), ContactNum.c_str(), "", "", "Secure Message", "", 1, 0);
+  (void)host_calls::Calls().fShowVeskMessageWin(AgentNum.c_str(), ContactNum.c_str(), "", "", "Secure Message", "", 1, 0);
 }
 
 void TfrmContacts::btnEnrollVeskClick() {
-  (void)host::Calls().fShowVeskMessageWin(AgentNum.c_str(), ContactNum.c_str(), "", "", "Enrollment Invitation", "",
+  (void)host_calls::Calls().fShowVeskMessageWin(AgentNum.c_str(), ContactNum.c_str(), "", "", "Enrollment Invitation", "",
                                           1, 1);
 }
 
@@ -1021,14 +1021,14 @@ void TfrmContacts::RzToolButton3Click() {
   const std::string cell = fldCell->Text();
   const std::string trimmed = Trim(cell);
   if (trimmed.empty() || trimmed == kEmptyPhone) return;
-  (void)host::Calls().fShowVeskTextMsgWin(AgentNum.c_str(), ContactNum.c_str(), cell.c_str(), "", 0);
+  (void)host_calls::Calls().fShowVeskTextMsgWin(AgentNum.c_str(), ContactNum.c_str(), cell.c_str(), "", 0);
 }
 
 void TfrmContacts::btnEnrollClick() {
   char reply[551];
   std::memset(reply, 0, sizeof reply);
   const std::string email = fldeMail->Text();
-  if (host::Calls().fEnrollGenericCertAgent(AgentNum.c_str(), email.c_str(), reply) != 0) {
+  if (host_calls::Calls().fEnrollGenericCertAgent(AgentNum.c_str(), email.c_str(), reply) != 0) {
     ui::ShowMessage("Enrollment completed.");
   } else {
     ui::ShowMessage("Enrollment failed.");

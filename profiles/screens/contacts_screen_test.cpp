@@ -555,7 +555,7 @@ TEST_F(ContactsScreenTest, DataModuleTableIsGivenBack) {
   platform::host::agency::AgencyData more;
   more.Item(platform::host::agency::kContact, "01", "17", "5", "Gone Person").Column("InactiveAcct", true);
   Build(more);
-  ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+  ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
   riskdb = RiskDb();
   sqlname = host::IndexEntry("sqlname");
   dserver = host::IndexEntry("dserver");

@@ -90,13 +90,13 @@ int MaritalCode(std::string_view text) {
 // the main program keeps contact keywords; closed on every path.
 class TKeywordBracket {
 public:
-  explicit TKeywordBracket(const std::string& client) : open_(host::Calls().MakingContactKeywords() != 0) {
-    if (open_) host::Calls().StartKeyWordSaving(client.c_str());
+  explicit TKeywordBracket(const std::string& client) : open_(host_calls::Calls().MakingContactKeywords() != 0) {
+    if (open_) host_calls::Calls().StartKeyWordSaving(client.c_str());
   }
   ~TKeywordBracket() {
     if (!open_) return;
     try {
-      host::Calls().PostKeyWordChanges();
+      host_calls::Calls().PostKeyWordChanges();
     } catch (...) {
       // The host logs its own failures; nothing may leave a destructor.
     }
@@ -177,7 +177,7 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
         // The run ends at the row that failed; the rows copied before it stay and the dialog
         // stays open.
         const std::string message = std::string("Contact was not copied: ") + e.what();
-        host::LogError(message, kExportErrorCode);
+        host_calls::LogError(message, kExportErrorCode);
         ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
       }
     });
@@ -248,7 +248,7 @@ void TfrmCopyContact::ClientExit() {
     return;
   }
   ClearList();
-  ui::ShowMessage(std::string(kSelectDifferent) + (host::GetChainAgyType() == 'M' ? "agent" : "client"));
+  ui::ShowMessage(std::string(kSelectDifferent) + (host_calls::GetChainAgyType() == 'M' ? "agent" : "client"));
 }
 
 namespace {
@@ -259,8 +259,8 @@ platform::pvdb::TPvQuery& OpenCandidates(const char* sql, std::string_view clien
   pvdb::TPvQuery& q = DataFiles->pqPoint;
   q.Close();
   q.SetSQL(sql);
-  q.ParamByName("agy").SetAsString(host::GetCurrentAgency());
-  q.ParamByName("clt").SetAsString(host::LeftPad(Trim(client), kNumberWidth));
+  q.ParamByName("agy").SetAsString(host_calls::GetCurrentAgency());
+  q.ParamByName("clt").SetAsString(host_calls::LeftPad(Trim(client), kNumberWidth));
   if (!q.Active()) q.SetDatabaseName(sqlname);
   q.Open();
   return q;
@@ -294,7 +294,7 @@ void TfrmCopyContact::ListDrivers(std::string_view client) {
 }
 
 void TfrmCopyContact::CopyClick() {
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   const std::string client = listedClient_;
   for (int i = 0; !client.empty() && i < lstList->Items.Count(); ++i) {
     const ui::TListItem& row = lstList->Items[i];
@@ -304,7 +304,7 @@ void TfrmCopyContact::CopyClick() {
     } else if (rgFrom->ItemIndex() == 1) {
       const std::string seq = Trim(row.Caption);
       if (!AllDigits(seq) || seq.size() > 9) {
-        host::WriteDebugLog("Driver sequence [" + row.Caption + "] is not a number: skipped");
+        host_calls::WriteDebugLog("Driver sequence [" + row.Caption + "] is not a number: skipped");
         continue;
       }
       if (LocateDriver(agency, client, row.ColumnText(kFifthColumn), std::stoi(seq))) CopyDriver();
@@ -390,9 +390,9 @@ void TfrmCopyContact::CopyDriver() {
 
 void TfrmCopyContact::WriteContact(const TNewContact& contact) {
   TKeywordBracket keywords(strCopyToClient);
-  const std::string agency = host::GetCurrentAgency();
-  const std::string client = host::LeftPad(Trim(strCopyToClient), kNumberWidth);
-  const std::string alpha = host::vDoAlphaKey(Trim(contact.name.substr(0, std::min<size_t>(contact.name.size(), 25))), 'P');
+  const std::string agency = host_calls::GetCurrentAgency();
+  const std::string client = host_calls::LeftPad(Trim(strCopyToClient), kNumberWidth);
+  const std::string alpha = host_calls::vDoAlphaKey(Trim(contact.name.substr(0, std::min<size_t>(contact.name.size(), 25))), 'P');
   pvdb::TPvTable& table = DataFiles->ContactTable;
   OpenModuleTable(table);
 
@@ -422,7 +422,7 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
   const auto fill = [&](const std::string& n, rExtApRec& rec) {
     FillContactExtAp(rec, kExtClientContact, agency, client, n, alpha,
                      {contact.name, contact.add1, contact.add2, contact.city, contact.state, contact.zip});
-    host::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+    host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
   };
   std::string number;
   // A record file that did not open answers its inserts with 3: the row stays and the
@@ -432,17 +432,17 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
   if (status == kNoItemNumber || status == kStatusDuplicateKey) {
     throw pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "no free contact number for client " + client);
   }
-  ContactNum = host::LeftPad(number, kNumberWidth);
+  ContactNum = host_calls::LeftPad(number, kNumberWidth);
   WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
   if (status != 0) {
     // The row is stored; only its record failed.
-    host::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host::InterpretStatus(status));
+    host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
   }
 
-  host::WriteDebugLog("looking at saving DOB for " + ContactNum);
+  host_calls::WriteDebugLog("looking at saving DOB for " + ContactNum);
   try {
     const int n = std::stoi(Trim(ContactNum));
-    host::WriteDebugLog("# " + std::to_string(n));
+    host_calls::WriteDebugLog("# " + std::to_string(n));
     for (const TContactFields& f : kContactFields) {
       if (f.number != n) continue;
       // The fields belong to the destination client, named outright whatever client the
@@ -450,11 +450,11 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
       const std::string key = Trim(strCopyToClient);
       if (f.nameField != nullptr) {
         const std::string name = Trim(contact.name).substr(0, std::min<size_t>(Trim(contact.name).size(), 11));
-        host::PutDBDEFN2Data(f.nameField, "A", name, key);
+        host_calls::PutDBDEFN2Data(f.nameField, "A", name, key);
       }
-      const std::string date = host::UnMapDate(contact.dob);
-      host::WriteDebugLog(std::string("dbkey ") + f.birthField + "data " + date);
-      host::PutDBDEFN2Data(f.birthField, "A", date, key);
+      const std::string date = host_calls::UnMapDate(contact.dob);
+      host_calls::WriteDebugLog(std::string("dbkey ") + f.birthField + "data " + date);
+      host_calls::PutDBDEFN2Data(f.birthField, "A", date, key);
     }
   } catch (...) {
     // The extra fields are a convenience copy: a failure there leaves the contact as written.

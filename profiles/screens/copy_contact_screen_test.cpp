@@ -70,7 +70,7 @@ protected:
                          {"FirstName", "Bo"}, {"LastName", "Brown"}, {"WorkPhone", "(309)555-0002"},
                          {"SocialSecurityNumber", "987-65-4321"}, {"Gender", "U"}, {"Active", int64_t{1}}});
     Build(more);
-    ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+    ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
     riskdb = RiskDb();
     sqlname = host::IndexEntry("sqlname");
     dserver = host::IndexEntry("dserver");

@@ -28,8 +28,8 @@ constexpr const char* kSubClassTable = "Subclass Table";
 
 // SetRow: the five values of a copied row.
 void SetRow(TPvTable& dest, const std::string& agency, const std::string& destClass, TPvTable& source) {
-  dest.FieldByName("AgyCode").SetAsString(host::LeftPad(agency, 2));
-  dest.FieldByName("ClsNum").SetAsString(host::LeftPad(destClass, 3));
+  dest.FieldByName("AgyCode").SetAsString(host_calls::LeftPad(agency, 2));
+  dest.FieldByName("ClsNum").SetAsString(host_calls::LeftPad(destClass, 3));
   dest.FieldByName("Number").SetAsString(source.FieldByName("Number").AsString());
   dest.FieldByName("Name").SetAsString(source.FieldByName("Name").AsString());
   dest.FieldByName("SubClsType").SetAsString(source.FieldByName("SubClsType").AsString());
@@ -106,11 +106,11 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
     InitDataFiles(this);
     dataAcquired_ = true;
     extApHandle_ = KettrelOapi();
-    host::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(extApHandle_) + ")");
-    const std::string path = host::GetOrlfilePath("extap");
+    host_calls::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(extApHandle_) + ")");
+    const std::string path = host_calls::GetOrlfilePath("extap");
     const int16_t status =
         btrOpenWithSource(static_cast<int16_t>(extApHandle_), "", path.c_str(), 1, 1, 0, kCopySource, __LINE__);
-    if (status != 0) host::FatalError("Unable to open extap file " + path + ", status is " + host::InterpretStatus(status));
+    if (status != 0) host_calls::FatalError("Unable to open extap file " + path + ", status is " + host_calls::InterpretStatus(status));
   });
 }
 
@@ -142,15 +142,15 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
                                  const std::string& destClass) {
   // Every row would meet itself: nothing to copy, and nothing may change.
   if (Trim(sourceClass) == Trim(destClass)) return;
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   TPvTable& source = DataFiles->pvtSourceTable;
   TPvTable& dest = DataFiles->pvtDestTable;
   // Both open first: the open clears a filter, so the source's is set afterwards.
   if (!PVTableOpen(source, kSubClassTable) || !PVTableOpen(dest, kSubClassTable)) return;
   try {
-    std::string filter = "AgyCode=" + host::MakeString(agency) + " and ClsNum=" + host::MakeString(sourceClass);
+    std::string filter = "AgyCode=" + host_calls::MakeString(agency) + " and ClsNum=" + host_calls::MakeString(sourceClass);
     if (!Trim(sourceSubClass).empty()) {
-      filter += " and Number=" + host::MakeString(platform::base::StoredCode(sourceSubClass, 6));
+      filter += " and Number=" + host_calls::MakeString(platform::base::StoredCode(sourceSubClass, 6));
     }
     source.SetFilter(filter);
     source.SetFiltered(true);
@@ -166,7 +166,7 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
         CancelEdits(dest);
         if (e.Code() != platform::pvdb::kPvDuplicateKey) throw;
         // The destination holds the number already: its row takes the source's values.
-        if (!dest.Locate("AgyCode;ClsNum;Number", {host::LeftPad(agency, 2), host::LeftPad(destClass, 3), number})) {
+        if (!dest.Locate("AgyCode;ClsNum;Number", {host_calls::LeftPad(agency, 2), host_calls::LeftPad(destClass, 3), number})) {
           throw;
         }
         dest.Edit();
@@ -178,7 +178,7 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
   } catch (const std::exception& e) {
     CancelEdits(dest);
     const std::string message = std::string("Error copying sub classes: ") + e.what();
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
   }
   (void)PVTableClose(source, kSubClassTable);
@@ -186,10 +186,10 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
 }
 
 bool TfrmCopySub::SaveSubClassRecord(const std::string& cls, const std::string& number, const std::string& name) {
-  host::WriteDebugLog("TfrmSubClass.SaveCurrent");
-  const std::string num = host::RightJust(number, 6);
-  const std::string alpha = host::vDoAlphaKey(name, 'C');
-  const int16_t status = WriteSubClassRecord(static_cast<int16_t>(extApHandle_), host::GetCurrentAgency(), cls, num,
+  host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
+  const std::string num = host_calls::RightJust(number, 6);
+  const std::string alpha = host_calls::vDoAlphaKey(name, 'C');
+  const int16_t status = WriteSubClassRecord(static_cast<int16_t>(extApHandle_), host_calls::GetCurrentAgency(), cls, num,
                                              alpha, name);
   if (status == 0) return true;
   ui::MessageDlg("Error " + std::to_string(status) + " inserting sub class record", ui::mtError, ui::mbOK, ui::mrOk);

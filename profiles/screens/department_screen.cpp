@@ -112,8 +112,8 @@ void TfrmDept::LoadFields(platform::pvdb::TPvTable& table) {
   edtContact->SetText(table.FieldByName("Contact").AsString());
   // The alpha code is the host's; the extra-field files stay open after the read.
   const std::string key = KeyNumber(table.FieldByName("Number").AsString());
-  host::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host::GetDBDEFN2Data(kDeptAlphaField, " ", key, ""));
+  host_calls::Calls().OpenDBFiles2();
+  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kDeptAlphaField, " ", key, ""));
 }
 
 void TfrmDept::WriteColumns(platform::pvdb::TPvTable& table, const std::string&) {
@@ -136,10 +136,10 @@ void TfrmDept::FillApFields(TApImage& image) {
 
 void TfrmDept::StoreExtraFields() {
   const std::string key = Trim(StoredNumber(apDpt->Text()));
-  host::Calls().OpenDBFiles2();
-  host::PutDBDEFN2Data(kDeptPhoneField, " ", StripPhoneMask(edtPhone->Text()), key, "");
-  host::PutDBDEFN2Data(kDeptFaxField, " ", StripPhoneMask(edtFax->Text()), key, "");
-  host::Calls().CloseDBFiles();
+  host_calls::Calls().OpenDBFiles2();
+  host_calls::PutDBDEFN2Data(kDeptPhoneField, " ", StripPhoneMask(edtPhone->Text()), key, "");
+  host_calls::PutDBDEFN2Data(kDeptFaxField, " ", StripPhoneMask(edtFax->Text()), key, "");
+  host_calls::Calls().CloseDBFiles();
 }
 
 }  // namespace profiles

@@ -20,9 +20,9 @@
 namespace profiles {
 
 void FillDataPaths(bool withSql) {
-  riskdb = host::GetOrlfilePath("riskdb");
-  dserver = host::GetOrlfilePath("dserver");
-  if (withSql) sqlname = host::GetOrlfilePath("sqlname");
+  riskdb = host_calls::GetOrlfilePath("riskdb");
+  dserver = host_calls::GetOrlfilePath("dserver");
+  if (withSql) sqlname = host_calls::GetOrlfilePath("sqlname");
 }
 
 void RegisterScreenExports() {

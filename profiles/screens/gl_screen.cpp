@@ -242,7 +242,7 @@ void TfrmGLMaint::StoreExtraFields() {
                                   ? std::string("N") + std::string(kNoSubAccounts)
                                   : "Y" + chosen.subAcct;
   const std::string key = KeyNumber(apGL->Text());
-  host::Calls().OpenDBFiles2();
+  host_calls::Calls().OpenDBFiles2();
   for (const auto& [field, value] :
        std::initializer_list<std::pair<std::string_view, std::string>>{
            {kGLAlphaField, savedAlpha_},
@@ -252,9 +252,9 @@ void TfrmGLMaint::StoreExtraFields() {
            {kGLInquiryField, OrBlank(cbGLInq->Value())},
            {kGLSubtotalField, OrBlank(cbReportSubT->Value())},
        }) {
-    host::PutDBDEFN2Data(field, " ", value, key, "");
+    host_calls::PutDBDEFN2Data(field, " ", value, key, "");
   }
-  host::Calls().CloseDBFiles();
+  host_calls::Calls().CloseDBFiles();
 }
 
 }  // namespace profiles

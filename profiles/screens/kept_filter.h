@@ -42,7 +42,7 @@ public:
       table.SetFilter(filter_);
       table.SetFiltered(filtered_);
     } catch (const std::exception& e) {
-      host::LogError("Filter of " + table.TableName() + " not put back: " + e.what(), kExportErrorCode);
+      host_calls::LogError("Filter of " + table.TableName() + " not put back: " + e.what(), kExportErrorCode);
     }
   }
 

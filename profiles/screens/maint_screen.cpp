@@ -175,7 +175,7 @@ void TMaintScreen::FormCreate() {
     tableOpenedHere_ = !table.Active();
     if (PVTableOpen(table, k_.tableDisplayName)) {
       if (k_.filterOnAgency) {
-        table.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()));
+        table.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()));
         table.SetFiltered(true);
       } else {
         table.SetFiltered(false);
@@ -190,18 +190,18 @@ void TMaintScreen::FormCreate() {
     ApFilePtr = KettrelOapi();
     handleTaken_ = ApFilePtr != 0;
     ClearModifiedFlag();
-    host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host::GetOrlfilePath("ap");
+    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
+    apPath_ = host_calls::GetOrlfilePath("ap");
     status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0,
                                std::string(k_.sourceName).c_str(), __LINE__);
     apOpen_ = status == 0;
     if (!apOpen_) {
-      host::FatalError("Unable to open ap file " + apPath_ + ", status is " + host::InterpretStatus(status));
+      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
     }
   } catch (const std::exception& e) {
-    host::LogError(std::string(k_.creationError) + e.what(), kExportErrorCode);
+    host_calls::LogError(std::string(k_.creationError) + e.what(), kExportErrorCode);
   } catch (...) {
-    host::LogError(std::string(k_.creationError) + "unknown exception", kExportErrorCode);
+    host_calls::LogError(std::string(k_.creationError) + "unknown exception", kExportErrorCode);
   }
 }
 
@@ -222,7 +222,7 @@ void TMaintScreen::ReleaseResources() {
 // --- Rights and the toolbar -------------------------------------------------------------
 
 void TMaintScreen::vSetSecValues() {
-  GetSecurityFlags(host::GetCurrentAgency(), k_.rightsItem, ViewSec, EntrySec, EditSec, DelSec);
+  GetSecurityFlags(host_calls::GetCurrentAgency(), k_.rightsItem, ViewSec, EntrySec, EditSec, DelSec);
 }
 
 void TMaintScreen::SetToolbar(bool history, bool del, bool add, bool save) {
@@ -265,28 +265,28 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
   if (!btnSave->Enabled()) return true;
   const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
-    host::WriteDebugLog("In Yes return");
+    host_calls::WriteDebugLog("In Yes return");
     return SaveShown();
   }
   if (answer == ui::mrNo) {
-    host::WriteDebugLog("In No return");
+    host_calls::WriteDebugLog("In No return");
     fNeedToSave = false;
     if (!k_.noKeepsLastNumber) strLastNum.clear();
     return true;
   }
-  host::WriteDebugLog("In cancel return");
+  host_calls::WriteDebugLog("In cancel return");
   return false;
 }
 
 // --- Locating, loading, stepping --------------------------------------------------------
 
-std::string TMaintScreen::ApAgency() const { return host::GetCurrentAgency(); }
+std::string TMaintScreen::ApAgency() const { return host_calls::GetCurrentAgency(); }
 
 bool TMaintScreen::LocateCurrent() {
   locateRefused_ = false;
   // However the number was typed or passed, it is located in its stored form.
   const std::string number = StoredNumber(strCurrent);
-  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host::GetCurrentAgency(), number);
+  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host_calls::GetCurrentAgency(), number);
   ApRec = rApRec();
   FillApKey(ApRec, k_.apType, ApAgency(), number);
   std::array<char, 19> key{};
@@ -295,7 +295,7 @@ bool TMaintScreen::LocateCurrent() {
   status = apOpen_ ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, key.data(), 0, 0) : 3;
   ApDataLen = kApRecordLength;
   apLocated_ = status == 0;
-  host::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" +
+  host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" +
                       std::string(key.data(), kApKeyLength) + "]");
   if (apLocated_ && RefuseLocated()) {
     locateRefused_ = true;
@@ -339,35 +339,35 @@ void TMaintScreen::LoadScreen() {
 }
 
 void TMaintScreen::Relocate() {
-  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host::GetCurrentAgency(), StoredNumber(strCurrent));
+  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host_calls::GetCurrentAgency(), StoredNumber(strCurrent));
 }
 
 void TMaintScreen::StepList(int direction) {
-  host::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
   if (!CheckForSave(this)) return;
   platform::pvdb::TPvTable& table = Table();
   if (!table.Active()) return;
   bool moved = false;
   switch (direction) {
     case 0:
-      host::WriteDebugLog("Step First");
+      host_calls::WriteDebugLog("Step First");
       table.First();
       moved = !table.IsEmpty();
       break;
     case 1:
-      host::WriteDebugLog("Step Prior");
+      host_calls::WriteDebugLog("Step Prior");
       Relocate();
       table.Prior();
       moved = !table.Bof();
       break;
     case 2:
-      host::WriteDebugLog("Step Next");
+      host_calls::WriteDebugLog("Step Next");
       Relocate();
       table.Next();
       moved = !table.Eof();
       break;
     case 3:
-      host::WriteDebugLog("Step Last");
+      host_calls::WriteDebugLog("Step Last");
       table.Last();
       moved = !table.IsEmpty();
       break;
@@ -377,7 +377,7 @@ void TMaintScreen::StepList(int direction) {
     strCurrent = table.FieldByName(k_.numberColumn).AsString();
     LoadScreen();
   } else {
-    host::WriteDebugLog("Cursor reposition failed. current filter is [" + table.Filter() + "]");
+    host_calls::WriteDebugLog("Cursor reposition failed. current filter is [" + table.Filter() + "]");
   }
 }
 
@@ -455,7 +455,7 @@ void TMaintScreen::FormClose() {
   Handle("FormClose", [&] {
     // A window position that cannot be kept is no reason to trouble the user.
     if (!RzFormState1->SaveState(*this))
-      host::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
+      host_calls::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
     ReleaseResources();
   });
 }
@@ -464,7 +464,7 @@ void TMaintScreen::FormClose() {
 
 void TMaintScreen::edtAlphaEnter() {
   Handle("edtAlphaEnter", [&] {
-    if (Trim(alpha_->Text()).empty()) alpha_->SetText(host::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
+    if (Trim(alpha_->Text()).empty()) alpha_->SetText(host_calls::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
   });
 }
 
@@ -475,7 +475,7 @@ void TMaintScreen::btnAddClick() {
     ClearField();
     if (!k_.newItemName.empty()) name_->SetText(k_.newItemName);
     fNewItem = true;
-    const std::string next = host::GetNextProfileNum(k_.nextNumberCode);
+    const std::string next = host_calls::GetNextProfileNum(k_.nextNumberCode);
     const size_t from = static_cast<size_t>(std::max(k_.keptFrom, 1) - 1);
     const size_t count = k_.keptTo > 0 ? static_cast<size_t>(k_.keptTo) - from : std::string::npos;
     const std::string number = from < next.size() ? next.substr(from, count) : std::string();
@@ -493,13 +493,13 @@ void TMaintScreen::btnAddClick() {
 void TMaintScreen::btnSearchClick() {
   Handle("btnSearchClick", [&] {
     if (!CheckForSave(this)) return;
-    const std::string result = Trim(host::AlphaSearch("", k_.nextNumberCode));
+    const std::string result = Trim(host_calls::AlphaSearch("", k_.nextNumberCode));
     if (result.empty()) return;
     fSupressLoad = true;
     ClearField();
     fSupressLoad = false;
     strCurrent = result;
-    host::WriteDebugLog("Number Returned [" + result + "]");
+    host_calls::WriteDebugLog("Number Returned [" + result + "]");
     LoadScreen();
   });
 }
@@ -514,8 +514,8 @@ void TMaintScreen::btnPrintClick() {
 void TMaintScreen::btnHistoryClick() {
   Handle("btnHistoryClick", [&] {
     const std::string title(k_.historyTitle);
-    const std::string number = host::LeftPad(number_->Text(), 6);
-    host::Calls().vShowHistoryList(k_.auditKind, title.c_str(), number.c_str());
+    const std::string number = host_calls::LeftPad(number_->Text(), 6);
+    host_calls::Calls().vShowHistoryList(k_.auditKind, title.c_str(), number.c_str());
   });
 }
 
@@ -545,14 +545,14 @@ void TMaintScreen::btnDeleteClick() {
     // A number typed but not yet taken: take it first, as leaving the field would.
     if (TakeTypedNumber()) return;
     if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-    if (k_.deleteNeedsPassword && host::Calls().fCheckPassword(1) != 1) return;
+    if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return;
     const std::string key = KeyNumber(number_->Text());
     if (!LocateCurrent()) return;
     if (rowLocated_) Table().Delete();
     const std::string prefix = ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
-      host::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host::InterpretStatus(deleted));
+      host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(deleted));
     }
     WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key));
     fSupressLoad = true;
@@ -604,10 +604,10 @@ bool TMaintScreen::Save() {
   fNewItem = false;
 
   std::string alpha = Trim(alpha_->Text());
-  if (alpha.empty()) alpha = Trim(host::vDoAlphaKey(name_->Text(), k_.alphaSaveKind));
-  alpha = host::Pad(alpha, 6);
+  if (alpha.empty()) alpha = Trim(host_calls::vDoAlphaKey(name_->Text(), k_.alphaSaveKind));
+  alpha = host_calls::Pad(alpha, 6);
   const std::string key = KeyNumber(padded);
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
 
   platform::pvdb::TPvTable& table = Table();
   LocateCurrent();
@@ -623,7 +623,7 @@ bool TMaintScreen::Save() {
     if (shownNumber_ == Trim(strCurrent) && !SameShownRow()) {
       // Another workstation saved this row since it was shown: the edits stay on screen.
       const std::string message = std::string(k_.historyTitle) + " was not saved: Record changed by another user";
-      host::LogError(message, kExportErrorCode);
+      host_calls::LogError(message, kExportErrorCode);
       ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
       return false;
     }
@@ -652,7 +652,7 @@ bool TMaintScreen::Save() {
       table.Cancel();
     }
     const std::string message = std::string(k_.historyTitle) + " was not saved: " + e.what();
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
@@ -671,9 +671,9 @@ bool TMaintScreen::Save() {
   FillApFields(image);
   const int16_t written =
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
-  if (k_.traceApWrite) host::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
+  if (k_.traceApWrite) host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
   if (written != 0) {
-    host::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host::InterpretStatus(written));
+    host_calls::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(written));
   }
   StoreExtraFields();
   ClearModifiedFlag();
@@ -697,14 +697,14 @@ void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2,
 }
 
 void PutApZip(TApImage& image, std::string_view maskedZip) {
-  host::WriteDebugLog("FullZip a [" + std::string(maskedZip) + "]");
+  host_calls::WriteDebugLog("FullZip a [" + std::string(maskedZip) + "]");
   std::string full(maskedZip);
   if (const size_t dash = full.find('-'); dash != std::string::npos) full.erase(dash, 1);
-  host::WriteDebugLog("FullZip b [" + full + "]");
+  host_calls::WriteDebugLog("FullZip b [" + full + "]");
   std::string ext;
   if (full.size() > 5) {
     ext = full.substr(5);
-    host::WriteDebugLog("ExtZip [" + ext + "]");
+    host_calls::WriteDebugLog("ExtZip [" + ext + "]");
   }
   PutApField(image, kAddressOffset + 66, 5, maskedZip.substr(0, std::min<size_t>(5, maskedZip.size())));
   PutApField(image, kZipExtOffset, 4, ext);

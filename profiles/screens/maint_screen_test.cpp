@@ -101,7 +101,7 @@ protected:
   void SetUp() override {
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+    ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
   }
   // Run: the fixture screen on a number, as an export shows it.
   void Run(const std::string& number, bool failExtraFields = false) {

@@ -77,7 +77,7 @@ TfrmNIFind::~TfrmNIFind() {
   try {
     if (NIFindTable.Active()) NIFindTable.Close();
   } catch (const std::exception& e) {
-    host::LogError(std::string("TfrmNIFind: ") + e.what(), kExportErrorCode);
+    host_calls::LogError(std::string("TfrmNIFind: ") + e.what(), kExportErrorCode);
   }
   FreeDataFiles();
 }
@@ -88,8 +88,8 @@ void TfrmNIFind::Select() {
 }
 
 void TfrmNIFind::Search() {
-  const std::string found = host::ExtAlphaSearch("", kExtNamedInsured, CltNum);
-  host::WriteDebugLog("Got number back [" + found + "]");
+  const std::string found = host_calls::ExtAlphaSearch("", kExtNamedInsured, CltNum);
+  host_calls::WriteDebugLog("Got number back [" + found + "]");
   if (Trim(found).empty()) {
     // A search that found nothing picks nothing, as Cancel does.
     NewNumber = std::string(kNoInsuredPicked);
@@ -97,7 +97,7 @@ void TfrmNIFind::Search() {
     return;
   }
   // In the table's own form, as Select gives it.
-  NewNumber = host::RightJust(found, static_cast<int32_t>(kNumberWidth));
+  NewNumber = host_calls::RightJust(found, static_cast<int32_t>(kNumberWidth));
   SetModalResult(ui::mrOk);
 }
 
@@ -114,14 +114,14 @@ extern "C" int32_t ShowNISearch(const char* client, char* insured) {
   using namespace profiles;
   return GuardedExport("ShowNISearch", int32_t{1}, [&]() -> int32_t {
     // The client in the table's own form, however the caller padded it.
-    const std::string clt = host::RightJust(client == nullptr ? std::string() : std::string(client), kNumberWidth);
+    const std::string clt = host_calls::RightJust(client == nullptr ? std::string() : std::string(client), kNumberWidth);
     FillDataPaths(false);
     auto finder = std::make_unique<TfrmNIFind>(nullptr);
     finder->SetCaption("NIs for [ ... ]");
     if (PVTableOpen(finder->NIFindTable, kTableDisplayName)) {
       // Both values are quoted literals, which pvdb reads into bound values.
-      finder->NIFindTable.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                                    " and CltNum = " + host::MakeString(clt));
+      finder->NIFindTable.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                                    " and CltNum = " + host_calls::MakeString(clt));
       finder->NIFindTable.SetIndexName("MainKey");
       finder->NIFindTable.SetFiltered(true);
     }
@@ -129,7 +129,7 @@ extern "C" int32_t ShowNISearch(const char* client, char* insured) {
     if (finder->ShowModal() == ui::mrOk) {
       const std::string number = finder->NewNumber.substr(0, std::min(finder->NewNumber.size(), kNumberWidth));
       CopyBack(insured, kNumberWidth + 1, number);
-      host::WriteDebugLog("sending InsNum [" + number + "]");
+      host_calls::WriteDebugLog("sending InsNum [" + number + "]");
     }
     if (finder->NIFindTable.Active()) PVTableClose(finder->NIFindTable, kTableDisplayName);
     return 1;

@@ -123,13 +123,13 @@ public:
   }
   void Open(const std::string& client, const std::string& insured) {
     if (open_) Close();
-    host::Calls().StartNIKeyWordSaving(client.c_str(), insured.c_str());
+    host_calls::Calls().StartNIKeyWordSaving(client.c_str(), insured.c_str());
     open_ = true;
   }
   void Close() {
     if (!open_) return;
     open_ = false;
-    host::Calls().PostNIKeyWordChanges();
+    host_calls::Calls().PostNIKeyWordChanges();
   }
 
 private:
@@ -149,9 +149,9 @@ void TExtApImage::LayFixed(size_t offset, size_t width, std::string_view text) {
 }
 
 std::string CopyMax(std::string_view text, int len) {
-  host::WriteDebugLog("CopyMax(" + std::string(text) + "," + std::to_string(len) + ")");
+  host_calls::WriteDebugLog("CopyMax(" + std::string(text) + "," + std::to_string(len) + ")");
   const std::string result = Fit(Trim(text), static_cast<size_t>(std::max(len, 0)));
-  host::WriteDebugLog("    returns [" + result + "]");
+  host_calls::WriteDebugLog("    returns [" + result + "]");
   return result;
 }
 
@@ -274,8 +274,8 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
       OpenLocation(RLTable.FieldByName("Number").AsInteger());
     });
   };
-  fldState->OnChange = [](ui::TComponent*) { host::WriteDebugLog("TfrmNIPro.fldStateChange()"); };
-  fldState->OnChanging = [](ui::TComponent*) { host::WriteDebugLog("TfrmNIPro.fldStateChanging()"); };
+  fldState->OnChange = [](ui::TComponent*) { host_calls::WriteDebugLog("TfrmNIPro.fldStateChange()"); };
+  fldState->OnChanging = [](ui::TComponent*) { host_calls::WriteDebugLog("TfrmNIPro.fldStateChanging()"); };
   OnShow = [this](ui::TComponent*) {
     RunLogged("FormShow", [&] {
       if (DataFiles != nullptr && !DataFiles->pvtZipCodes.Active()) {
@@ -288,7 +288,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { ReleaseResources(); }); };
 
   RunLogged("TfrmNIPro.FormCreate", [&] {
-    host::WriteDebugLog("TfrmNIPro.FormCreate");
+    host_calls::WriteDebugLog("TfrmNIPro.FormCreate");
     InitDataFiles(this);
     dataAcquired_ = true;
     NITable.SetTableName("Insured");
@@ -326,7 +326,7 @@ void TfrmNIPro::ReleaseResources() {
 }
 
 int16_t TfrmNIPro::ReadClientRecord(std::string& record, std::string& key) {
-  key = ApKey(kApClient, host::GetCurrentAgency(), AgentNum);
+  key = ApKey(kApClient, host_calls::GetCurrentAgency(), AgentNum);
   record.assign(static_cast<size_t>(kApRecordLength), '\0');
   if (!apFile_.IsOpen()) return 3;
   int32_t len = ApDataLen;
@@ -335,25 +335,25 @@ int16_t TfrmNIPro::ReadClientRecord(std::string& record, std::string& key) {
 }
 
 void TfrmNIPro::SetCurrent(std::string_view agent, std::string_view insNum) {
-  AgentNum = host::RightJust(agent, kNumberWidth);
-  InsuredNum = host::RightJust(insNum, kNumberWidth);
+  AgentNum = host_calls::RightJust(agent, kNumberWidth);
+  InsuredNum = host_calls::RightJust(insNum, kNumberWidth);
   if (Trim(InsuredNum).empty()) InsuredNum = std::string(kNewInsured);
-  host::WriteDebugLog("TfrmNIPro.SetCurrent([" + AgentNum + "][" + InsuredNum + "])");
+  host_calls::WriteDebugLog("TfrmNIPro.SetCurrent([" + AgentNum + "][" + InsuredNum + "])");
   if (AgentNum != OldAgentNum) {
-    std::string record, key = ApKey(kApClient, host::GetCurrentAgency(), AgentNum);
-    host::WriteDebugLog("Agy Key [" + key + "]");
+    std::string record, key = ApKey(kApClient, host_calls::GetCurrentAgency(), AgentNum);
+    host_calls::WriteDebugLog("Agy Key [" + key + "]");
     const int16_t status = ReadClientRecord(record, key);
-    host::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
+    host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
     strDefaultState = std::string(kDefaultState);
     if (status == 0) {
       const std::string state = record.substr(kClientStateOffset, 2);
-      host::WriteDebugLog("raw state [" + state + "]");
+      host_calls::WriteDebugLog("raw state [" + state + "]");
       if (!Trim(state).empty() && state.find('\0') == std::string::npos) strDefaultState = state;
     }
     OldAgentNum = AgentNum;
-    const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                               " and CltNum = " + host::MakeString(AgentNum);
-    host::WriteDebugLog("Setting Filter to [" + filter + "]");
+    const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                               " and CltNum = " + host_calls::MakeString(AgentNum);
+    host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
     NITable.SetFilter(filter);
     NITable.SetFiltered(true);
   }
@@ -363,11 +363,11 @@ void TfrmNIPro::SetCurrent(std::string_view agent, std::string_view insNum) {
 bool TfrmNIPro::LocateCurrent() {
   if (InsuredNum == kNewInsured || Trim(InsuredNum).empty() || !NITable.Active()) return false;
   return NITable.Locate("AgyCode;CltNum;Number",
-                        {pvdb::Value(host::GetCurrentAgency()), pvdb::Value(AgentNum), pvdb::Value(InsuredNum)});
+                        {pvdb::Value(host_calls::GetCurrentAgency()), pvdb::Value(AgentNum), pvdb::Value(InsuredNum)});
 }
 
 void TfrmNIPro::DetachLocations() {
-  host::WriteDebugLog("TfrmNIPro.LoadScreen: set RLTable filter to []");
+  host_calls::WriteDebugLog("TfrmNIPro.LoadScreen: set RLTable filter to []");
   if (RLTable.Active()) {
     RLTable.SetFilter("");
     RLTable.SetFiltered(false);
@@ -376,11 +376,11 @@ void TfrmNIPro::DetachLocations() {
 }
 
 void TfrmNIPro::AttachLocations() {
-  const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) + " and CltNum = " +
-                             host::MakeString(AgentNum) + " and InsNum = " + host::MakeString(InsuredNum);
+  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CltNum = " +
+                             host_calls::MakeString(AgentNum) + " and InsNum = " + host_calls::MakeString(InsuredNum);
   RLTable.SetFiltered(false);
   RLTable.SetFilter(filter);
-  host::WriteDebugLog("TfrmNIPro.LoadScreen: set RLTable filter to [" + filter + "]");
+  host_calls::WriteDebugLog("TfrmNIPro.LoadScreen: set RLTable filter to [" + filter + "]");
   RLTable.SetFiltered(true);
   dsRL->Enabled = true;
 }
@@ -389,7 +389,7 @@ void TfrmNIPro::LoadScreen() {
   std::string record, key;
   const int16_t clientStatus = ReadClientRecord(record, key);
   if (clientStatus != 0) {
-    host::FatalError("Unable to find agent (" + key + "), status is " + host::InterpretStatus(clientStatus));
+    host_calls::FatalError("Unable to find agent (" + key + "), status is " + host_calls::InterpretStatus(clientStatus));
   } else {
     StatusBar1->SimpleText = "Insureds for [" + record.substr(kClientNameOffset, kClientNameWidth) + "]";
   }
@@ -398,7 +398,7 @@ void TfrmNIPro::LoadScreen() {
     ClearData();
   } else {
     if (extApFile_.IsOpen()) {
-      std::string insKey = ExtApKey(kExtNamedInsured, host::GetCurrentAgency(), AgentNum, InsuredNum, "00");
+      std::string insKey = ExtApKey(kExtNamedInsured, host_calls::GetCurrentAgency(), AgentNum, InsuredNum, "00");
       rExtApRec rec;
       int32_t len = ExtApDataLen;
       const int16_t status = btrGetEqual(ExtApFilePtr, &rec, &len, insKey.data(), 0, 0);
@@ -414,7 +414,7 @@ void TfrmNIPro::LoadScreen() {
         fldPhone->SetText("");
         fldFax->SetText("");
       } else if (status != 4) {
-        host::FatalError("Error reading insured (" + insKey + "), status is " + host::InterpretStatus(status));
+        host_calls::FatalError("Error reading insured (" + insKey + "), status is " + host_calls::InterpretStatus(status));
       }
     }
     if (LocateCurrent()) {
@@ -500,10 +500,10 @@ void TfrmNIPro::StepList(int direction) {
     }
   }
   if (moved) {
-    host::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
+    host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(NITable.FieldByName("CltNum").AsString(), NITable.FieldByName("Number").AsString());
   } else {
-    host::WriteDebugLog("Cursor reposition failed");
+    host_calls::WriteDebugLog("Cursor reposition failed");
   }
   LoadScreen();
 }
@@ -512,14 +512,14 @@ bool TfrmNIPro::AskToSave() {
   if (!NeedToSave()) return true;
   const int answer = ui::MessageDlg(kNISaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrCancel) {
-    host::WriteDebugLog("In cancel return");
+    host_calls::WriteDebugLog("In cancel return");
     return false;
   }
   if (answer == ui::mrYes) {
-    host::WriteDebugLog("In Yes return");
+    host_calls::WriteDebugLog("In Yes return");
     return Save();
   }
-  host::WriteDebugLog("In No return");
+  host_calls::WriteDebugLog("In No return");
   return true;
 }
 
@@ -538,12 +538,12 @@ void TfrmNIPro::Exit() {
   }
   const int answer = ui::MessageDlg(kNISaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrCancel) {
-    host::WriteDebugLog("In cancel return");
+    host_calls::WriteDebugLog("In cancel return");
   } else if (answer == ui::mrNo) {
-    host::WriteDebugLog("In No return");
+    host_calls::WriteDebugLog("In No return");
     SetModalResult(ui::mrCancel);
   } else {
-    host::WriteDebugLog("In Yes return");
+    host_calls::WriteDebugLog("In Yes return");
     // A save that failed keeps the screen and its entries.
     if (Save()) SetModalResult(ui::mrOk);
   }
@@ -554,8 +554,8 @@ void TfrmNIPro::Find() {
   auto finder = std::make_unique<TfrmNIFind>(nullptr);
   finder->SetCaption("NIs for [ ... ]");
   if (PVTableOpen(finder->NIFindTable, kInsuredTableName)) {
-    finder->NIFindTable.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                                  " and CltNum = " + host::MakeString(AgentNum));
+    finder->NIFindTable.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                                  " and CltNum = " + host_calls::MakeString(AgentNum));
     finder->NIFindTable.SetFiltered(true);
   }
   finder->CltNum = AgentNum;
@@ -567,11 +567,11 @@ void TfrmNIPro::Find() {
 }
 
 void TfrmNIPro::WriteRow(const std::string& number) {
-  NITable.FieldByName("AgyCode").SetAsString(host::GetCurrentAgency());
+  NITable.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
   NITable.FieldByName("CltNum").SetAsString(AgentNum);
   NITable.FieldByName("Number").SetAsString(number);
   NITable.FieldByName("Name").SetAsString(fldInsName->Text());
-  host::WriteDebugLog("Name returned as [" + fldInsName->Text() + "]");
+  host_calls::WriteDebugLog("Name returned as [" + fldInsName->Text() + "]");
   NITable.FieldByName("Address1").SetAsString(fldAdd1->Text());
   NITable.FieldByName("Address2").SetAsString(fldAdd2->Text());
   NITable.FieldByName("City").SetAsString(fldCity->Text());
@@ -582,19 +582,19 @@ void TfrmNIPro::WriteRow(const std::string& number) {
   NITable.FieldByName("Phone2").SetAsString(fldFax->Text());
   NITable.FieldByName("DBA").SetAsString(fldDBA->Text());
   NITable.FieldByName("SSN").SetAsString(fldSSN->Text());
-  host::WriteDebugLog("saving new dba as [" + fldDBA->Text() + "]");
+  host_calls::WriteDebugLog("saving new dba as [" + fldDBA->Text() + "]");
   NITable.FieldByName("email").SetAsString(fldemail->Text());
-  host::WriteDebugLog("saviing new email as [" + fldemail->Text() + "]");
+  host_calls::WriteDebugLog("saviing new email as [" + fldemail->Text() + "]");
   NITable.FieldByName("CustType").SetAsInteger(cbInsType->ItemIndex());
-  host::WriteDebugLog("Starting to post");
+  host_calls::WriteDebugLog("Starting to post");
   NITable.Post();
-  host::WriteDebugLog("post completed");
+  host_calls::WriteDebugLog("post completed");
   NITable.FlushBuffers();
-  host::WriteDebugLog("buffers flushed");
+  host_calls::WriteDebugLog("buffers flushed");
 }
 
 std::string TfrmNIPro::RecordOf(std::string_view seq, const std::string& number, const std::string& alpha) const {
-  const std::string agency = RightJustify(host::GetCurrentAgency(), 2);
+  const std::string agency = RightJustify(host_calls::GetCurrentAgency(), 2);
   const std::string item = platform::base::StoredCode(number, kNumberWidth);
   TExtApImage image;
   image.LayFixed(0, kExtApKeyLength, ExtApKey(kExtNamedInsured, agency, AgentNum, item, seq));
@@ -632,7 +632,7 @@ std::string TfrmNIPro::RecordOf(std::string_view seq, const std::string& number,
 void TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha, bool withFirst) {
   for (const char* seq : {"00", "01", "02"}) {
     if (std::string_view(seq) == "00" && !withFirst) {
-      host::WriteDebugLog("SIZE EXTAP 01 GOOD");
+      host_calls::WriteDebugLog("SIZE EXTAP 01 GOOD");
       continue;
     }
     const std::string image = RecordOf(seq, number, alpha);
@@ -640,17 +640,17 @@ void TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha
                                                       kExtApRecordLength, image.data(), kExtApKeyLength)
                                       : int16_t{3};
     if (status != 0) {
-      host::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host::InterpretStatus(status));
+      host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
     }
-    if (std::string_view(seq) == "00") host::WriteDebugLog("SIZE EXTAP 01 GOOD");
-    if (std::string_view(seq) == "01") host::WriteDebugLog("SIZE EXTAP 02 GOOD");
+    if (std::string_view(seq) == "00") host_calls::WriteDebugLog("SIZE EXTAP 01 GOOD");
+    if (std::string_view(seq) == "01") host_calls::WriteDebugLog("SIZE EXTAP 02 GOOD");
   }
 }
 
 bool TfrmNIPro::Save() {
   TKeywordBracket keywords;
-  const std::string agency = host::GetCurrentAgency();
-  const std::string alpha = host::vDoAlphaKey(fldInsName->Text(), 'C');
+  const std::string agency = host_calls::GetCurrentAgency();
+  const std::string alpha = host_calls::vDoAlphaKey(fldInsName->Text(), 'C');
   std::string header;
   std::string number;
   bool firstWritten = false;
@@ -675,7 +675,7 @@ bool TfrmNIPro::Save() {
             // it again) is passed over.
             while (!n.empty() && tried.count(n) != 0) n = NextNumberText(n);
             tried.insert(n);
-            host::WriteDebugLog("AutoNumber returned [" + n + "]");
+            host_calls::WriteDebugLog("AutoNumber returned [" + n + "]");
             return n;
           },
           [&](const std::string& n) -> int16_t {
@@ -703,7 +703,7 @@ bool TfrmNIPro::Save() {
       if (status != 0) {
         const std::string message = status == kNoItemNumber ? "Insured was not saved: no free insured number"
                                                             : "Insured was not saved: status " + std::to_string(status);
-        host::LogError(message, kExportErrorCode);
+        host_calls::LogError(message, kExportErrorCode);
         ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
         return false;
       }
@@ -711,8 +711,8 @@ bool TfrmNIPro::Save() {
       fldInsNum->SetText(number);
       firstWritten = true;
       if (firstStatus != 0) {
-        host::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " +
-                         host::InterpretStatus(firstStatus));
+        host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " +
+                         host_calls::InterpretStatus(firstStatus));
       }
       header = "Added Insured " + number;
     } else {
@@ -734,7 +734,7 @@ bool TfrmNIPro::Save() {
       NITable.Cancel();
     }
     const std::string message = std::string("Insured was not saved: ") + e.what();
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
@@ -747,11 +747,11 @@ bool TfrmNIPro::Save() {
   std::string changes;
   BuildChangeList(changes);
   keywords.Close();
-  const std::string client = host::LeftPad(AgentNum, kNumberWidth);
+  const std::string client = host_calls::LeftPad(AgentNum, kNumberWidth);
   const std::string text = header + "\r\n" + changes;
   WriteAuditRecord2(kActionEdit, kKindNamedInsured, kThirdClientSide, client,
-                    client + host::LeftPad(fldInsNum->Text(), kNumberWidth), text);
-  WriteExtendedLog(text, "", client, host::LeftPad(number, kNumberWidth));
+                    client + host_calls::LeftPad(fldInsNum->Text(), kNumberWidth), text);
+  WriteExtendedLog(text, "", client, host_calls::LeftPad(number, kNumberWidth));
   ClearFlags();
   return true;
 }
@@ -761,8 +761,8 @@ bool TfrmNIPro::OtherRowHolds(const std::string& number, int64_t ownId) const {
   rows.SetDatabaseName(NITable.DatabaseName());
   rows.SetTableName(NITable.TableName());
   rows.Open();
-  rows.SetFilter("AgyCode = " + host::MakeString(host::GetCurrentAgency()) + " and CltNum = " +
-                 host::MakeString(AgentNum) + " and Number = " + host::MakeString(number));
+  rows.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CltNum = " +
+                 host_calls::MakeString(AgentNum) + " and Number = " + host_calls::MakeString(number));
   rows.SetFiltered(true);
   for (rows.First(); !rows.Eof(); rows.Next()) {
     if (rows.FieldByName("AutoID").AsInteger() != ownId) return true;
@@ -775,13 +775,13 @@ void TfrmNIPro::BuildChangeList(std::string& changes) {
   for (int i = 0; i < ComponentCount(); ++i) {
     ui::TComponent* component = Components(i);
     const std::string cls = component->ClassName();
-    host::WriteDebugLog("Field:" + component->Name() + " Class: " + cls);
+    host_calls::WriteDebugLog("Field:" + component->Name() + " Class: " + cls);
     if (kListedClasses.count(cls) == 0) continue;
     auto* tracked = dynamic_cast<TChangeTracked*>(component);
     auto* control = dynamic_cast<ui::TControl*>(component);
     if (tracked == nullptr || control == nullptr) continue;
     if (cls != "TAutoAdvanceMaskEdit") {
-      host::WriteDebugLog("Field:" + component->Name() + " HasChanged: " + (tracked->HasChanged() ? "True" : "False"));
+      host_calls::WriteDebugLog("Field:" + component->Name() + " HasChanged: " + (tracked->HasChanged() ? "True" : "False"));
     }
     if (!tracked->HasChanged() || Trim(control->Hint).empty()) continue;
     std::string oldText = Trim(tracked->strPrevText);
@@ -828,16 +828,16 @@ void TfrmNIPro::Delete() {
   } catch (const std::exception& e) {
     // Nothing is deleted: the screen stays on the insured with its locations.
     const std::string message = std::string("Insured was not deleted: ") + e.what();
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     (void)LocateCurrent();
     AttachLocations();
     return;
   }
   if (extApFile_.IsOpen()) DeleteExtApProfile(kExtNamedInsured, AgentNum, number, static_cast<int16_t>(ExtApFilePtr));
-  const std::string client = host::LeftPad(AgentNum, kNumberWidth);
+  const std::string client = host_calls::LeftPad(AgentNum, kNumberWidth);
   WriteAuditRecord2(kActionDelete, kKindNamedInsured, kThirdClientSide, client,
-                    client + host::LeftPad(fldInsNum->Text(), kNumberWidth),
+                    client + host_calls::LeftPad(fldInsNum->Text(), kNumberWidth),
                     "Deleted Insured " + number + ": " + name);
   SetCurrent(AgentNum, kNewInsured);
   ClearData();
@@ -871,7 +871,7 @@ extern "C" int32_t ShowNIProfile(const char* client, char* insured) {
   return GuardedExport("ShowNIProfile", int32_t{1}, [&]() -> int32_t {
     const std::string clt = client == nullptr ? std::string() : std::string(client);
     const std::string ins = insured == nullptr ? std::string() : std::string(insured);
-    host::WriteDebugLog("ShowNIProfile([" + clt + "],[" + ins + "])");
+    host_calls::WriteDebugLog("ShowNIProfile([" + clt + "],[" + ins + "])");
     FillDataPaths(false);
     auto screen = std::make_unique<TfrmNIPro>(nullptr);
     if (ins == "first") {

@@ -32,7 +32,7 @@ constexpr int32_t kShowFailed = 3;
 // Amount: the host's StringToAmount of a text; nullopt when it reports the text invalid.
 std::optional<double> Amount(const std::string& text) {
   bool valid = false;
-  const double amount = host::StringToAmount(text, valid);
+  const double amount = host_calls::StringToAmount(text, valid);
   if (!valid) return std::nullopt;
   return amount;
 }
@@ -169,7 +169,7 @@ void TfrmPremFin::LoadList() {
   lstPremList->Items.Clear();
   if (!tableOpen_) return;
   platform::pvdb::TPvTable& t = DataFiles->pvtRateTbl;
-  t.SetFilter("AgyCode=" + host::MakeString(host::GetCurrentAgency()) + " and CmpCode=" + host::MakeString(strCmp));
+  t.SetFilter("AgyCode=" + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CmpCode=" + host_calls::MakeString(strCmp));
   t.SetFiltered(true);
   int number = 0;
   for (t.First(); !t.Eof(); t.Next()) {
@@ -237,7 +237,7 @@ void TfrmPremFin::RemoveClick() {
 bool TfrmPremFin::SaveRates() {
   platform::pvdb::TPvTable* t = DataFiles == nullptr ? nullptr : &DataFiles->pvtRateTbl;
   const std::vector<TRateTier> tiers = Tiers();
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   const bool asDefaults = chkDefaults->Checked();
   try {
     if (t == nullptr || !tableOpen_ || !t->Active()) throw std::runtime_error("the rate table is not open");
@@ -255,7 +255,7 @@ bool TfrmPremFin::SaveRates() {
     // One transaction: the old tiers are deleted only together with the new ones' posting.
     platform::pvdb::ConnectDatabase(t->DatabaseName())->RunInTransaction([&] {
       (void)DeleteCompanyRates(strCmp);
-      insertAll(host::LeftPad(strCmp, 3));
+      insertAll(host_calls::LeftPad(strCmp, 3));
       if (asDefaults) {
         (void)DeleteCompanyRates(kDefaultRatesCompany);
         insertAll(std::string(kDefaultRatesCompany));
@@ -264,7 +264,7 @@ bool TfrmPremFin::SaveRates() {
   } catch (const std::exception& e) {
     if (t != nullptr && t->Active() && t->State() != platform::pvdb::DataSetState::kBrowse) t->Cancel();
     const std::string message = std::string("Exception: ") + e.what();
-    host::LogError("TfrmPremFin.SaveRates: " + message, kExportErrorCode);
+    host_calls::LogError("TfrmPremFin.SaveRates: " + message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
@@ -279,7 +279,7 @@ int32_t ShowFinanceScreen(const char* cmpCode) {
   return profiles::GuardedExport("ShowFinanceScreen", profiles::kShowFailed, [&]() -> int32_t {
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmPremFin>(nullptr);
-    screen->strCmp = profiles::host::LeftPad(cmpCode == nullptr ? std::string_view() : std::string_view(cmpCode), 3);
+    screen->strCmp = profiles::host_calls::LeftPad(cmpCode == nullptr ? std::string_view() : std::string_view(cmpCode), 3);
     return screen->ShowModal();
   });
 }

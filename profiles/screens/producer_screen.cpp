@@ -149,7 +149,7 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
   }
   FormCreate();
   Handle("FormCreate", [&] {
-    if (host::GetChainAgyType() == 'M') {
+    if (host_calls::GetChainAgyType() == 'M') {
       cbOnlyCSR->Items[1] = "Agent + Dashboard Restricted";
     } else {
       lblOpr->SetCaption("Producer");
@@ -224,14 +224,14 @@ void TfrmPrdProfile::LoadFields(platform::pvdb::TPvTable& table) {
   const int64_t restriction = table.FieldByName("OnlyCSR").AsInteger();
   cbOnlyCSR->SetItemIndex(restriction >= 0 && restriction <= 2 ? static_cast<int>(restriction) : 0);
 
-  const auto& calls = host::Calls();
+  const auto& calls = host_calls::Calls();
   const std::string number = Trim(column("Number"));
   calls.OpenDBFiles2();
   strPrd = number;
   calls.SetChainPrdNum(strPrd.c_str());
-  const std::string key = host::LeftPad(strPrd, 6);
-  edtSecurity->SetText(host::GetDBDEFN2Data(kSecurityLevelField, " ", key, ""));
-  edtPassword->SetText(host::GetDBDEFN2Data(kPasswordField, " ", key, ""));
+  const std::string key = host_calls::LeftPad(strPrd, 6);
+  edtSecurity->SetText(host_calls::GetDBDEFN2Data(kSecurityLevelField, " ", key, ""));
+  edtPassword->SetText(host_calls::GetDBDEFN2Data(kPasswordField, " ", key, ""));
   calls.CloseDBFiles();
 }
 
@@ -265,20 +265,20 @@ void TfrmPrdProfile::btnCommissionClick() {
   Handle("btnCommissionClick", [&] {
     if (!CheckForSave(btnCommission)) return;
     strPrd = StoredNumber(apPrd->Text());
-    host::Calls().SetChainPrdNum(strPrd.c_str());
-    host::Calls().vDoPrdCommWindow(0);
+    host_calls::Calls().SetChainPrdNum(strPrd.c_str());
+    host_calls::Calls().vDoPrdCommWindow(0);
   });
 }
 
 void TfrmPrdProfile::btnEmailSigClick() {
-  Handle("btnEmailSigClick", [&] { host::Calls().vShowSignatureForm(strPrd.c_str()); });
+  Handle("btnEmailSigClick", [&] { host_calls::Calls().vShowSignatureForm(strPrd.c_str()); });
 }
 
 void TfrmPrdProfile::btnFormSigClick() {
   Handle("btnFormSigClick", [&] {
-    const std::string agency = host::GetChainAgy();
+    const std::string agency = host_calls::GetChainAgy();
     const std::string name = edtPrdName->Text();
-    host::Calls().fDoSignatureProfile(agency.c_str(), 80, strPrd.c_str(), name.c_str(), riskdb.c_str());
+    host_calls::Calls().fDoSignatureProfile(agency.c_str(), 80, strPrd.c_str(), name.c_str(), riskdb.c_str());
   });
 }
 
@@ -303,7 +303,7 @@ void TfrmPrdProfile::WriteColumns(platform::pvdb::TPvTable& table, const std::st
   set("ReplyTo", Trim(edtReplyTo->Text()));
   table.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatue->ItemIndex() == 1);
   set("DefDpt", platform::base::StoredCode(apDpt->Text(), platform::base::kDepartmentCodeWidth));
-  host::WriteDebugLog("DefCommission text [" + edtCommission->Text() + "]");
+  host_calls::WriteDebugLog("DefCommission text [" + edtCommission->Text() + "]");
   table.FieldByName("DefCommission").SetAsFloat(edtCommission->Value());
   set("ServiceType", cbService->Value());
   set("PayableType", cbPayable->Value());
@@ -317,7 +317,7 @@ void TfrmPrdProfile::FillApFields(TApImage& image) {
 }
 
 void TfrmPrdProfile::StoreExtraFields() {
-  const auto& calls = host::Calls();
+  const auto& calls = host_calls::Calls();
   const std::string typed = apPrd->Text();
   const std::string key = KeyNumber(typed);
   calls.OpenDBFiles2();
@@ -339,7 +339,7 @@ void TfrmPrdProfile::StoreExtraFields() {
       {"0020206", StripPhoneMask(edtPhone->Text()), " ", key},
       {"0020125", edtEmail->Text(), " ", key},
   };
-  for (const auto& f : fields) host::PutDBDEFN2Data(f.code, f.type, f.value, f.key, "");
+  for (const auto& f : fields) host_calls::PutDBDEFN2Data(f.code, f.type, f.value, f.key, "");
   calls.CloseDBFiles();
 }
 
@@ -349,7 +349,7 @@ extern "C" {
 
 int32_t ShowPrdProfile(char* number) {
   return profiles::ShowMaintenanceScreen<profiles::TfrmPrdProfile>("ShowPrdProfile", number,
-                                                                   {.blankNumber = &profiles::host::GetChainOpr});
+                                                                   {.blankNumber = &profiles::host_calls::GetChainOpr});
 }
 
 }  // extern "C"

@@ -90,14 +90,14 @@ void PrintProfileList(ui::TForm* owner, std::string_view kindName, std::string_v
   dialog->apEnd->KludgeSetApType(kindName);
   if (dialog->ShowModal() != ui::mrOk) return;
   // The range in the keys' stored form, so that "002" and "2" both start at "     2".
-  const std::string first = host::LeftPad(platform::base::StoredCode(dialog->apStart->Text(), 6), 6);
-  const std::string last = host::LeftPad(platform::base::StoredCode(dialog->apEnd->Text(), 6), 6);
+  const std::string first = host_calls::LeftPad(platform::base::StoredCode(dialog->apStart->Text(), 6), 6);
+  const std::string last = host_calls::LeftPad(platform::base::StoredCode(dialog->apEnd->Text(), 6), 6);
   const int type = dialog->rdTypes->ItemIndex();
   const char kind = type == 1 ? 'L' : type == 2 ? 'D' : 'S';
   const int sort = dialog->rdSort->ItemIndex();
   const char order = sort == 1 ? 'N' : sort == 2 ? 'Z' : 'A';
   const std::string profileCode(code);
-  host::Calls().vPrintProfileReport(profileCode.c_str(), first.c_str(), last.c_str(), kind, order);
+  host_calls::Calls().vPrintProfileReport(profileCode.c_str(), first.c_str(), last.c_str(), kind, order);
 }
 
 }  // namespace profiles

@@ -16,7 +16,7 @@ namespace profiles {
 namespace ui = platform::ui;
 
 std::string PrintListFolder() {
-  std::string data = host::GetOrlfilePath("riskdb");
+  std::string data = host_calls::GetOrlfilePath("riskdb");
   while (!data.empty() && data.back() == '\\') data.pop_back();
   const size_t slash = data.rfind('\\');
   const std::string root = slash == std::string::npos ? data : data.substr(0, slash);
@@ -95,7 +95,7 @@ std::string TReportPreview::Print() {
     failure = "Cannot print the report: " + std::string(e.what());
   }
   if (!failure.empty()) {
-    host::LogError(failure, kExportErrorCode);
+    host_calls::LogError(failure, kExportErrorCode);
     ui::MessageDlg(failure, ui::mtError, ui::mbOK, ui::mrOk);
     return {};
   }

@@ -126,16 +126,16 @@ void TfrmRiskLocations::ReleaseTable() {
 }
 
 void TfrmRiskLocations::SetCurrent(std::string_view strClt, std::string_view strInsured, int iRL) {
-  host::WriteDebugLog("TfrmRiskLocations.SetCurrent([" + std::string(strClt) + "][" + std::string(strInsured) + "][" +
+  host_calls::WriteDebugLog("TfrmRiskLocations.SetCurrent([" + std::string(strClt) + "][" + std::string(strInsured) + "][" +
                       std::to_string(iRL) + "])");
   // Client and insured are compared and filtered in the table's own form (right-justified),
   // so a location is never looked for under a number the table does not hold.
-  const std::string clt = host::RightJust(strClt, kNumberWidth);
-  const std::string ins = host::RightJust(strInsured, kNumberWidth);
+  const std::string clt = host_calls::RightJust(strClt, kNumberWidth);
+  const std::string ins = host_calls::RightJust(strInsured, kNumberWidth);
   if (clt != curClt_ || ins != curIns_ || !RiskLocTable.Filtered()) {
-    const std::string filter = "AgyCode = " + host::MakeString(host::GetCurrentAgency()) +
-                               " and CltNum = " + host::MakeString(clt) + " and InsNum = " + host::MakeString(ins);
-    host::WriteDebugLog("Setting Filter to [" + filter + "]");
+    const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                               " and CltNum = " + host_calls::MakeString(clt) + " and InsNum = " + host_calls::MakeString(ins);
+    host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
     RiskLocTable.SetFilter(filter);
     RiskLocTable.SetFiltered(true);
   }
@@ -145,10 +145,10 @@ void TfrmRiskLocations::SetCurrent(std::string_view strClt, std::string_view str
 }
 
 bool TfrmRiskLocations::LocateCurrent() {
-  host::WriteDebugLog(" TfrmRiskLocations.LocateCurrent;");
+  host_calls::WriteDebugLog(" TfrmRiskLocations.LocateCurrent;");
   if (curRL_ == kNewRiskLocation || !RiskLocTable.Active()) return false;
   return RiskLocTable.Locate("AgyCode;CltNum;InsNum;Number",
-                             {pvdb::Value(host::GetCurrentAgency()), pvdb::Value(curClt_), pvdb::Value(curIns_),
+                             {pvdb::Value(host_calls::GetCurrentAgency()), pvdb::Value(curClt_), pvdb::Value(curIns_),
                               pvdb::Value(int64_t{curRL_})});
 }
 
@@ -182,12 +182,12 @@ bool TfrmRiskLocations::AskToSave() {
   const int answer = ui::MessageDlg(kRiskLocationQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrCancel) return false;
   if (answer == ui::mrYes) return Save();
-  host::WriteDebugLog("In No return");
+  host_calls::WriteDebugLog("In No return");
   return true;
 }
 
 void TfrmRiskLocations::StepList(int direction) {
-  host::WriteDebugLog("TfrmRiskLocations.StepList(" + std::to_string(direction) + ")");
+  host_calls::WriteDebugLog("TfrmRiskLocations.StepList(" + std::to_string(direction) + ")");
   // Steps start from the location shown, wherever a save or delete left the cursor.
   if (curRL_ != kNewRiskLocation) LocateCurrent();
   switch (direction) {
@@ -212,12 +212,12 @@ int TfrmRiskLocations::NextNumber() {
   for (RiskLocTable.First(); !RiskLocTable.Eof(); RiskLocTable.Next()) {
     highest = std::max(highest, RiskLocTable.FieldByName("Number").AsInteger());
   }
-  host::WriteDebugLog("CurRL returned as " + std::to_string(highest));
+  host_calls::WriteDebugLog("CurRL returned as " + std::to_string(highest));
   return highest + 1;
 }
 
 void TfrmRiskLocations::WriteColumns(int number) {
-  RiskLocTable.FieldByName("AgyCode").SetAsString(host::GetCurrentAgency());
+  RiskLocTable.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
   RiskLocTable.FieldByName("CltNum").SetAsString(curClt_);
   RiskLocTable.FieldByName("InsNum").SetAsString(curIns_);
   RiskLocTable.FieldByName("Number").SetAsInteger(number);
@@ -269,7 +269,7 @@ bool TfrmRiskLocations::Save() {
       RiskLocTable.Cancel();
     }
     const std::string message = std::string("Risk location was not saved: ") + e.what();
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }

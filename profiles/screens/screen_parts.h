@@ -68,7 +68,7 @@ bool RunCaught(const char* handler, bool show, F&& body) {
   } catch (...) {
     failure = "unknown exception";
   }
-  host::LogError(std::string(handler) + ": " + failure, kExportErrorCode);
+  host_calls::LogError(std::string(handler) + ": " + failure, kExportErrorCode);
   if (show) platform::ui::MessageDlg(failure, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
   return false;
 }

@@ -11,14 +11,14 @@ int16_t TScreenRecordFile::Open(std::string_view key, const char* sourceName, in
   Close();
   handle_ = KettrelOapi();
   const std::string name = key == "ap" ? "Ap" : key == "extap" ? "ExtAp" : std::string(key);
-  host::WriteDebugLog(name + "FilePtr returned as (" + std::to_string(handle_) + ")");
-  path_ = host::GetOrlfilePath(key);
+  host_calls::WriteDebugLog(name + "FilePtr returned as (" + std::to_string(handle_) + ")");
+  path_ = host_calls::GetOrlfilePath(key);
   const int16_t status =
       btrOpenWithSource(static_cast<int16_t>(handle_), "", path_.c_str(), 1, 1, 0, sourceName, line);
   open_ = status == 0;
   if (!open_) {
-    host::FatalError("Unable to open " + std::string(key) + " file " + path_ + ", status is " +
-                     host::InterpretStatus(status));
+    host_calls::FatalError("Unable to open " + std::string(key) + " file " + path_ + ", status is " +
+                     host_calls::InterpretStatus(status));
   }
   return status;
 }

@@ -37,6 +37,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/registry.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/tellary_test_library.h"
 #include "testkit/two_agency_test.h"
@@ -81,8 +82,12 @@ protected:
     platform::host::SetDialogDriver(&script_);
     script_.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
     platform::host::ClearLogs();
-    // The machine is the test program's own: what earlier tests asked of the shell is theirs.
+    // The machine is the test program's own: what earlier tests asked of the shell, and a mail
+    // system one registered, are theirs.
     platform::winenv::ClearRecordedShellRequests();
+    const uint32_t mail = platform::winenv::RegDeleteKeyTree(platform::winenv::RegRoot::kLocalMachine,
+                                                             "SOFTWARE\\Microsoft\\Windows Messaging Subsystem");
+    ASSERT_TRUE(mail == 0 || mail == 2) << mail;
   }
   void TearDown() override {
     platform::host::SetDialogDriver(nullptr);

@@ -120,9 +120,9 @@ void TStampsDotComCall::SetDefaultReturn() {
   // Read for this call's agency each time: a cache filled by the first agency would give
   // another agency's clients the wrong return address.
   FReturn.Clear();
-  if (host::Calls().iReadAgencyTable2 == nullptr) return;
+  if (host_calls::Calls().iReadAgencyTable2 == nullptr) return;
   char name[52] = {}, a1[44] = {}, a2[44] = {}, a3[44] = {}, a4[44] = {}, city[44] = {}, state[4] = {}, zip[16] = {};
-  (void)host::Calls().iReadAgencyTable2(FAgency.c_str(), name, a1, a2, a3, a4, city, state, zip, 0, 0);
+  (void)host_calls::Calls().iReadAgencyTable2(FAgency.c_str(), name, a1, a2, a3, a4, city, state, zip, 0, 0);
   FReturn.Name = BufferText(name, sizeof name);
   FReturn.Address1 = BufferText(a1, sizeof a1);
   FReturn.Address2 = BufferText(a2, sizeof a2);

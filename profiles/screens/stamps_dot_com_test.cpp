@@ -125,7 +125,7 @@ TEST_F(PostageTest, NoKitIsLogged) {
 // which the product never reports) sends the client: name, DBA as contact, mailing address,
 // the context agency's return address. Run in the test program's own library.
 TEST_F(PostageTest, ClientScreenHandlerSendsTheClient) {
-  ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+  ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
   RegisterKit();
   FillDataPaths(true);
   {

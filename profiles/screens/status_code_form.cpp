@@ -157,7 +157,7 @@ bool TStatusCodeForm::Save() {
       table->Cancel();
     }
     const std::string message = std::string(kSaveStatusError) + e.what();
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
@@ -180,21 +180,21 @@ void TStatusCodeForm::DeleteCurrent() {
 }
 
 bool TStatusCodeForm::FormCloseQuery() {
-  host::WriteDebugLog("FormCloseQuery");
+  host_calls::WriteDebugLog("FormCloseQuery");
   if (!fldName->Modified() && !fldCode->Modified()) {
-    host::WriteDebugLog("FormCloseQuery=>NOT modified");
+    host_calls::WriteDebugLog("FormCloseQuery=>NOT modified");
     return true;
   }
-  host::WriteDebugLog("FormCloseQuery=>modified");
+  host_calls::WriteDebugLog("FormCloseQuery=>modified");
   switch (ui::MessageDlg(kExitSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo)) {
     case ui::mrYes:
-      host::WriteDebugLog("In Yes return");
+      host_calls::WriteDebugLog("In Yes return");
       return Save();
     case ui::mrNo:
-      host::WriteDebugLog("In No return");
+      host_calls::WriteDebugLog("In No return");
       return true;
     default:
-      host::WriteDebugLog("In cancel return");
+      host_calls::WriteDebugLog("In cancel return");
       return false;
   }
 }

@@ -29,7 +29,7 @@ TfrmTypes::TfrmTypes(ui::TComponent* owner) : TStatusCodeForm(owner, kTypesTexts
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { FormClose(); }); };
   fldCode->OnExit = [this](ui::TComponent*) { Handle("fldCodeExit", [&] { LoadItem(cType, fldCode->Text()); }); };
   Handle("FormCreate", [&] {
-    host::WriteDebugLog("TfrmTypes.FormCreate()");
+    host_calls::WriteDebugLog("TfrmTypes.FormCreate()");
     InitDataFiles(this);
     dataAcquired_ = true;
     keptFilter_.Keep(DataFiles->pvtTypes);
@@ -46,9 +46,9 @@ TfrmTypes::~TfrmTypes() {
 platform::pvdb::TPvTable* TfrmTypes::Table() { return DataFiles == nullptr ? nullptr : &DataFiles->pvtTypes; }
 
 void TfrmTypes::FormShow() {
-  snapUpper_ = host::GetIniBoolean(kSnapUpperOthers, false);
+  snapUpper_ = host_calls::GetIniBoolean(kSnapUpperOthers, false);
   if (snapUpper_) fldCode->SetCharCase(ui::TEditCharCase::ecUpperCase);
-  host::WriteDebugLog(std::string("TfrmTypes.FormShow(), type (") + cType + ") code [" + fldCode->Text() +
+  host_calls::WriteDebugLog(std::string("TfrmTypes.FormShow(), type (") + cType + ") code [" + fldCode->Text() +
                       "] name [" + fldName->Text() + "]");
   FocusControl(fldCode);
 }
@@ -56,22 +56,22 @@ void TfrmTypes::FormShow() {
 void TfrmTypes::FormClose() {
   if (!dataAcquired_) return;
   dataAcquired_ = false;
-  host::WriteDebugLog("TfrmTypes.FormClose()");
+  host_calls::WriteDebugLog("TfrmTypes.FormClose()");
   keptFilter_.Restore();
   FreeDataFiles();
-  host::WriteDebugLog("TfrmTypes.FormClose() done");
+  host_calls::WriteDebugLog("TfrmTypes.FormClose() done");
 }
 
 void TfrmTypes::LoadItem(char kind, std::string_view code) {
   cType = kind;
   std::string typed = Trim(code);
   if (snapUpper_) typed = platform::base::UpperCase(typed);
-  strNum = host::RightJust(platform::base::StoredCode(typed, 3), 3);
+  strNum = host_calls::RightJust(platform::base::StoredCode(typed, 3), 3);
   strSave = strNum;
-  host::WriteDebugLog(std::string("TfrmTypes.LoadItem(") + cType + "," + strNum + ")");
+  host_calls::WriteDebugLog(std::string("TfrmTypes.LoadItem(") + cType + "," + strNum + ")");
   platform::pvdb::TPvTable* table = Table();
   if (table == nullptr || !table->Active()) return;
-  table->SetFilter("StatType = " + host::MakeString(std::string(1, cType)));
+  table->SetFilter("StatType = " + host_calls::MakeString(std::string(1, cType)));
   table->SetFiltered(true);
   if (!typed.empty()) {
     fldCode->SetText(strNum);
@@ -95,7 +95,7 @@ bool TfrmTypes::LocateCode(const std::string& code) {
     ui::MessageDlg(std::string(kSearchStatusError) + e.what(), ui::mtError, ui::mbOK, ui::mrOk);
     found = false;
   }
-  host::WriteDebugLog(found ? std::string("Found it")
+  host_calls::WriteDebugLog(found ? std::string("Found it")
                             : std::string("Did not find it [") + cType + "][" + code + "]");
   return found;
 }
@@ -115,7 +115,7 @@ int32_t ShowStatusTypeProfile(int32_t kind, char* number) {
     // agency's, but its database is).
     const char type = static_cast<char>(static_cast<uint32_t>(kind) & 0xFFu);
     const std::string given = number == nullptr ? std::string() : std::string(number);
-    profiles::host::WriteDebugLog(std::string("ShowStatusTypeProfile(") + type + "," + given + ")");
+    profiles::host_calls::WriteDebugLog(std::string("ShowStatusTypeProfile(") + type + "," + given + ")");
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmTypes>(nullptr);
     screen->cType = type;
@@ -123,12 +123,12 @@ int32_t ShowStatusTypeProfile(int32_t kind, char* number) {
     const int32_t result = screen->ShowModal();
     if (result == platform::ui::mrOk) {
       profiles::CopyBack(number, 4, screen->strNum);
-      profiles::host::WriteDebugLog("modal result ok [" + screen->strNum + "]");
+      profiles::host_calls::WriteDebugLog("modal result ok [" + screen->strNum + "]");
     } else {
-      profiles::host::WriteDebugLog("modal result is not ok");
+      profiles::host_calls::WriteDebugLog("modal result is not ok");
     }
     screen.reset();
-    profiles::host::WriteDebugLog("ShowStatusTypeProfile exits");
+    profiles::host_calls::WriteDebugLog("ShowStatusTypeProfile exits");
     return result;
   });
 }

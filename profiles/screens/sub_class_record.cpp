@@ -71,11 +71,11 @@ int16_t WriteSubClassRecord(int16_t extApHandle, std::string_view agency, std::s
   int32_t len = kExtApRecordLength;
   std::string k = key;
   const int16_t found = btrGetEqual(extApHandle, &rec, &len, k.data(), 0, 0);
-  host::WriteDebugLog("status (" + std::to_string(found) + " reading equal to [" + key + "]");
+  host_calls::WriteDebugLog("status (" + std::to_string(found) + " reading equal to [" + key + "]");
   if (found != 0) ZeroRecord(rec);
   LaySubClassFields(rec, agency, cls, number, alpha, name);
   const int16_t status = RewriteRecord(extApHandle, &rec, kExtApRecordLength, key.data(), kExtApKeyLength);
-  host::WriteDebugLog("status (" + std::to_string(status) + " inserting [" + key + "]");
+  host_calls::WriteDebugLog("status (" + std::to_string(status) + " inserting [" + key + "]");
   return status;
 }
 

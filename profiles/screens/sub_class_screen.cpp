@@ -99,7 +99,7 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   const auto step = [this](const char* name, int direction) {
     return [this, name, direction](ui::TComponent*) {
       RunLogged(name, [&] {
-        host::WriteDebugLog(std::string("TfrmSubClass.") + name);
+        host_calls::WriteDebugLog(std::string("TfrmSubClass.") + name);
         StepList(direction);
       });
     };
@@ -113,12 +113,12 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { DeleteCurrent(); }); };
   btnSave->OnClick = [this](ui::TComponent*) {
     RunLogged("btnSaveClick", [&] {
-      host::WriteDebugLog("TfrmSubClass.btnSaveClick");
+      host_calls::WriteDebugLog("TfrmSubClass.btnSaveClick");
       if (SaveCurrent()) LoadScreen();
     });
   };
   btnExit->OnClick = [this](ui::TComponent*) {
-    host::WriteDebugLog("TfrmSubClass.btnExitClick");
+    host_calls::WriteDebugLog("TfrmSubClass.btnExitClick");
     SetModalResult(ui::mrOk);
   };
   fldNumber->OnChange = [this](ui::TComponent*) { RunLogged("fldNumberChange", [&] { NumberChange(); }); };
@@ -129,33 +129,33 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
     RunLogged("FormClose", [&] {
       // A window position that cannot be kept is no reason to trouble the user.
-      if (!RzFormState1->SaveState(*this)) host::WriteDebugLog("Form position not saved: SubClsMaint");
+      if (!RzFormState1->SaveState(*this)) host_calls::WriteDebugLog("Form position not saved: SubClsMaint");
       FormClose();
     });
   };
 
   RunLogged("FormCreate", [&] {
     ApFilePtr = KettrelOapi();
-    host::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    const std::string apPath = host::GetOrlfilePath("ap");
+    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
+    const std::string apPath = host_calls::GetOrlfilePath("ap");
     status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath.c_str(), 1, 1, 0,
                                std::string(kSubClassSource).c_str(), __LINE__);
     apOpen_ = status == 0;
-    if (!apOpen_) host::FatalError("Unable to open ap file " + apPath + ", status is " + host::InterpretStatus(status));
+    if (!apOpen_) host_calls::FatalError("Unable to open ap file " + apPath + ", status is " + host_calls::InterpretStatus(status));
     ExtApFilePtr = KettrelOapi();
-    host::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
-    const std::string extApPath = host::GetOrlfilePath("extap");
+    host_calls::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
+    const std::string extApPath = host_calls::GetOrlfilePath("extap");
     status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath.c_str(), 1, 1, 0,
                                std::string(kSubClassSource).c_str(), __LINE__);
     extApOpen_ = status == 0;
     if (!extApOpen_) {
-      host::FatalError("Unable to open extap file " + extApPath + ", status is " + host::InterpretStatus(status));
+      host_calls::FatalError("Unable to open extap file " + extApPath + ", status is " + host_calls::InterpretStatus(status));
     }
     ApDataLen = kApRecordLength;
     ExtApDataLen = kExtApRecordLength;
     InitDataFiles(this);
     dataAcquired_ = true;
-    GetSecurityFlags(host::GetCurrentAgency(), kSecurityClass, ViewSec, EntrySec, EditSec, DelSec);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClass, ViewSec, EntrySec, EditSec, DelSec);
   });
 }
 
@@ -178,27 +178,27 @@ void TfrmSubClass::FormClose() {
   }
 }
 
-std::string TfrmSubClass::Agency() const { return host::GetCurrentAgency(); }
+std::string TfrmSubClass::Agency() const { return host_calls::GetCurrentAgency(); }
 
 std::string TfrmSubClass::SubClassKey() const { return ExtApKey(kExtSubclass, Agency(), ClassNum, SubClassNum); }
 
 bool TfrmSubClass::SetCurrent(std::string_view cls, std::string_view subClass) {
-  host::WriteDebugLog("TfrmSubClass.SetCurrent([" + std::string(cls) + "],[" + std::string(subClass) + "])");
+  host_calls::WriteDebugLog("TfrmSubClass.SetCurrent([" + std::string(cls) + "],[" + std::string(subClass) + "])");
   const std::string old = ClassNum;
   ClassNum = std::string(cls);
-  host::WriteDebugLog("1 Class Num is [" + ClassNum + "] was [" + old + "]");
-  ClassNum = host::RightJust(platform::base::StoredCode(ClassNum, kClassWidth), static_cast<int32_t>(kClassWidth));
-  host::WriteDebugLog("2 Class Num is [" + ClassNum + "] was [" + old + "]");
-  SubClassNum = host::RightJust(platform::base::StoredCode(subClass, kItemWidth), static_cast<int32_t>(kItemWidth));
-  host::WriteDebugLog("SubClassNum is [" + SubClassNum + "]");
+  host_calls::WriteDebugLog("1 Class Num is [" + ClassNum + "] was [" + old + "]");
+  ClassNum = host_calls::RightJust(platform::base::StoredCode(ClassNum, kClassWidth), static_cast<int32_t>(kClassWidth));
+  host_calls::WriteDebugLog("2 Class Num is [" + ClassNum + "] was [" + old + "]");
+  SubClassNum = host_calls::RightJust(platform::base::StoredCode(subClass, kItemWidth), static_cast<int32_t>(kItemWidth));
+  host_calls::WriteDebugLog("SubClassNum is [" + SubClassNum + "]");
   if (ClassNum == old) return true;
-  host::WriteDebugLog("Class changed, verifying it");
+  host_calls::WriteDebugLog("Class changed, verifying it");
   std::string key = ApKey(kApClass, Agency(), ClassNum);
   int32_t len = ApDataLen;
   status = btrGetEqual(ApFilePtr, &ApRec, &len, key.data(), 0, 0);
-  host::WriteDebugLog("Status " + Status(status) + " reading equal to [" + key + "]");
+  host_calls::WriteDebugLog("Status " + Status(status) + " reading equal to [" + key + "]");
   if (status == 0) {
-    SetCaption("Sub Class Codes for [" + Trim(host::OrlCatStr(ApRec.Main.Name, sizeof ApRec.Main.Name)) + "]");
+    SetCaption("Sub Class Codes for [" + Trim(host_calls::OrlCatStr(ApRec.Main.Name, sizeof ApRec.Main.Name)) + "]");
     return true;
   }
   std::string message = kClassNotFound;
@@ -208,22 +208,22 @@ bool TfrmSubClass::SetCurrent(std::string_view cls, std::string_view subClass) {
 }
 
 bool TfrmSubClass::GetCurrent() {
-  host::WriteDebugLog("TfrmSubClass.GetCurrent");
+  host_calls::WriteDebugLog("TfrmSubClass.GetCurrent");
   return SetCurrent(ClassNum, fldNumber->Text());
 }
 
 void TfrmSubClass::LoadScreen() {
-  host::WriteDebugLog("TfrmSubClass.LoadScreen");
+  host_calls::WriteDebugLog("TfrmSubClass.LoadScreen");
   std::string key = SubClassKey();
   rExtApRec rec;
   int32_t len = ExtApDataLen;
   status = btrGetEqual(ExtApFilePtr, &rec, &len, key.data(), 0, 0);
-  host::WriteDebugLog("status (" + Status(status) + " reading equal to [" + key + "]");
+  host_calls::WriteDebugLog("status (" + Status(status) + " reading equal to [" + key + "]");
   if (status == 0) {
     ExtApRec = rec;
-    fldNumber->SetText(host::OrlCatStr(ExtApRec.ExtNum, sizeof ExtApRec.ExtNum));
-    fldAlphaCode->SetText(host::OrlCatStr(ExtApRec.AlphaCode, sizeof ExtApRec.AlphaCode));
-    fldName->SetText(host::OrlCatStr(ExtApRec.Name, sizeof ExtApRec.Name));
+    fldNumber->SetText(host_calls::OrlCatStr(ExtApRec.ExtNum, sizeof ExtApRec.ExtNum));
+    fldAlphaCode->SetText(host_calls::OrlCatStr(ExtApRec.AlphaCode, sizeof ExtApRec.AlphaCode));
+    fldName->SetText(host_calls::OrlCatStr(ExtApRec.Name, sizeof ExtApRec.Name));
   } else {
     fldName->SetText("");
     fldAlphaCode->SetText("");
@@ -231,8 +231,8 @@ void TfrmSubClass::LoadScreen() {
 }
 
 bool TfrmSubClass::SaveCurrent() {
-  host::WriteDebugLog("TfrmSubClass.SaveCurrent");
-  SubClassNum = host::RightJust(fldNumber->Text(), static_cast<int32_t>(kItemWidth));
+  host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
+  SubClassNum = host_calls::RightJust(fldNumber->Text(), static_cast<int32_t>(kItemWidth));
   const bool isNew = SubClassNum == kAutoSubClass;
   bool onFile = false;
   if (!isNew) {
@@ -247,7 +247,7 @@ bool TfrmSubClass::SaveCurrent() {
     ShowNotAuthorized();
     return false;
   }
-  if (Trim(fldAlphaCode->Text()).empty()) fldAlphaCode->SetText(host::vDoAlphaKey(fldName->Text(), 'C'));
+  if (Trim(fldAlphaCode->Text()).empty()) fldAlphaCode->SetText(host_calls::vDoAlphaKey(fldName->Text(), 'C'));
   const std::string agency = Agency();
   const std::string alpha = fldAlphaCode->Text();
   const std::string name = fldName->Text();
@@ -261,14 +261,14 @@ bool TfrmSubClass::SaveCurrent() {
           LaySubClassFields(rec, agency, ClassNum, item, alpha, name);
         },
         number);
-    host::WriteDebugLog("status (" + Status(status) + " inserting [" + ExtApKey(kExtSubclass, agency, ClassNum, number) +
+    host_calls::WriteDebugLog("status (" + Status(status) + " inserting [" + ExtApKey(kExtSubclass, agency, ClassNum, number) +
                         "]");
     if (status == 0) SubClassNum = number;
   } else {
     status = WriteSubClassRecord(static_cast<int16_t>(ExtApFilePtr), agency, ClassNum, SubClassNum, alpha, name);
   }
   if (status == kNoItemNumber) {
-    host::LogError("Subclass not saved for class [" + ClassNum + "]: no free subclass number", kExportErrorCode);
+    host_calls::LogError("Subclass not saved for class [" + ClassNum + "]: no free subclass number", kExportErrorCode);
     ui::MessageDlg(kNoSubClassNumber, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
@@ -277,12 +277,12 @@ bool TfrmSubClass::SaveCurrent() {
     return false;
   }
   const TSubClassRow row = SubClassRow(agency, ClassNum, SubClassNum, name);
-  (void)host::Calls().iUpdateSubClsTable(row.data());
+  (void)host_calls::Calls().iUpdateSubClsTable(row.data());
   return true;
 }
 
 void TfrmSubClass::StepList(int direction) {
-  host::WriteDebugLog("TfrmSubClass.StepList(" + std::to_string(direction) + ")");
+  host_calls::WriteDebugLog("TfrmSubClass.StepList(" + std::to_string(direction) + ")");
   const std::string agency = Agency();
   std::string prefix = std::string(kExtSubclass) + agency + RightJustify(ClassNum, kItemWidth) + SubClassNum;
   prefix.resize(17, ' ');
@@ -310,25 +310,25 @@ void TfrmSubClass::StepList(int direction) {
   int32_t len = ExtApDataLen;
   status = greater ? btrGetGreater(ExtApFilePtr, &rec, &len, key.data(), 0, 0)
                    : btrGetLess(ExtApFilePtr, &rec, &len, key.data(), 0, 0);
-  host::WriteDebugLog("status (" + Status(status) + (greater ? " getting greater [" : " getting less [") + shown + "]");
+  host_calls::WriteDebugLog("status (" + Status(status) + (greater ? " getting greater [" : " getting less [") + shown + "]");
   if (status != 0) {
-    host::WriteDebugLog("Non zero status ! " + Status(status));
+    host_calls::WriteDebugLog("Non zero status ! " + Status(status));
     return;
   }
-  host::WriteDebugLog("Record returned [" + std::string(rec.Key(), kExtApKeyLength) + "]");
+  host_calls::WriteDebugLog("Record returned [" + std::string(rec.Key(), kExtApKeyLength) + "]");
   const std::string fileNum(rec.FileNum1, sizeof rec.FileNum1);
   const std::string agy(rec.AgyNum1, sizeof rec.AgyNum1);
   const std::string cls(rec.Num1, sizeof rec.Num1);
   if (fileNum != kExtSubclass) {
-    host::WriteDebugLog("Wrong FileCode [" + fileNum + "]");
+    host_calls::WriteDebugLog("Wrong FileCode [" + fileNum + "]");
     return;
   }
   if (agy != agency) {
-    host::WriteDebugLog("Wrong Agy [" + agy + "]");
+    host_calls::WriteDebugLog("Wrong Agy [" + agy + "]");
     return;
   }
   if (cls != platform::base::StoredCode(ClassNum, kItemWidth)) {
-    host::WriteDebugLog("Wrong Cls [" + cls + "]");
+    host_calls::WriteDebugLog("Wrong Cls [" + cls + "]");
     return;
   }
   ExtApRec = rec;
@@ -337,7 +337,7 @@ void TfrmSubClass::StepList(int direction) {
 }
 
 void TfrmSubClass::CreateNew() {
-  host::WriteDebugLog("TfrmSubClass.btnNewClick");
+  host_calls::WriteDebugLog("TfrmSubClass.btnNewClick");
   SetCurrent(ClassNum, kAutoSubClass);
   // The fields are cleared before the focus moves: leaving the number field with the old
   // number still in it would load that subclass again.
@@ -350,7 +350,7 @@ void TfrmSubClass::CreateNew() {
 void TfrmSubClass::DeleteCurrent() {
   if (!DelSec) return;
   if (ui::MessageDlg(kDeleteSubClassQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes) {
-    host::WriteDebugLog("TfrmSubClass.btnDeleteClick");
+    host_calls::WriteDebugLog("TfrmSubClass.btnDeleteClick");
     GetCurrent();
     std::string key = SubClassKey();
     int32_t len = ExtApDataLen;
@@ -360,21 +360,21 @@ void TfrmSubClass::DeleteCurrent() {
       if (status != 0) {
         // The record stays: so does the screen, and the subclass table is not told.
         const std::string message = "Error " + Status(status) + " deleting sub class record";
-        host::LogError(message + " [" + key + "], status is " + host::InterpretStatus(status), kExportErrorCode);
+        host_calls::LogError(message + " [" + key + "], status is " + host_calls::InterpretStatus(status), kExportErrorCode);
         ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
         return;
       }
-      (void)host::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
+      (void)host_calls::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
     }
   }
   CreateNew();
 }
 
 void TfrmSubClass::Find() {
-  host::WriteDebugLog("Calling extalphasearch for class [" + ClassNum + "]");
-  const std::string number = host::ExtAlphaSearch("", kExtSubclass, ClassNum);
+  host_calls::WriteDebugLog("Calling extalphasearch for class [" + ClassNum + "]");
+  const std::string number = host_calls::ExtAlphaSearch("", kExtSubclass, ClassNum);
   if (Trim(number).empty()) return;
-  host::WriteDebugLog("new code is [" + number + "]");
+  host_calls::WriteDebugLog("new code is [" + number + "]");
   SetCurrent(ClassNum, number);
   LoadScreen();
 }
@@ -383,16 +383,16 @@ void TfrmSubClass::NumberChange() {
   const std::string text = fldNumber->Text();
   const size_t star = text.find('*');
   if (star == std::string::npos || text == kAutoSubClass || Trim(text).empty()) return;
-  const std::string number = host::ExtAlphaSearch(text.substr(0, star), kExtSubclass, ClassNum);
+  const std::string number = host_calls::ExtAlphaSearch(text.substr(0, star), kExtSubclass, ClassNum);
   // A search answering nothing is a cancel: the screen stays as it was.
   if (Trim(number).empty()) return;
-  host::WriteDebugLog("new code is [" + number + "]");
+  host_calls::WriteDebugLog("new code is [" + number + "]");
   SetCurrent(ClassNum, number);
   LoadScreen();
 }
 
 void TfrmSubClass::NumberExit() {
-  host::WriteDebugLog("TfrmSubClass.fldNumberExit");
+  host_calls::WriteDebugLog("TfrmSubClass.fldNumberExit");
   const std::string text = fldNumber->Text();
   if (IsBlankOrAuto(text)) {
     fldNumber->SetText(std::string(kAutoSubClass));
@@ -405,13 +405,13 @@ void TfrmSubClass::NumberExit() {
 }
 
 void TfrmSubClass::AlphaCodeEnter() {
-  host::WriteDebugLog("TfrmSubClass.fldAlphaCodeEnter");
-  if (Trim(fldAlphaCode->Text()).empty()) fldAlphaCode->SetText(host::vDoAlphaKey(fldName->Text(), 'C'));
+  host_calls::WriteDebugLog("TfrmSubClass.fldAlphaCodeEnter");
+  if (Trim(fldAlphaCode->Text()).empty()) fldAlphaCode->SetText(host_calls::vDoAlphaKey(fldName->Text(), 'C'));
 }
 
 void TfrmSubClass::CopyClick() {
   auto dialog = std::make_unique<TfrmCopySub>(nullptr);
-  dialog->strCurCls = host::RightJust(ClassNum, static_cast<int32_t>(kClassWidth));
+  dialog->strCurCls = host_calls::RightJust(ClassNum, static_cast<int32_t>(kClassWidth));
   dialog->ShowModal();
 }
 
@@ -437,7 +437,7 @@ int32_t ShowSubClassProfile(const char* cls, char* subClass) {
       screen->ShowModal();
       if (screen->SubClassNum != profiles::kAutoSubClass) {
         profiles::CopyBack(subClass, profiles::kExchangeNumberLength + 1, screen->SubClassNum);
-        profiles::host::WriteDebugLog("Returning Subclass as [" + screen->SubClassNum + "]");
+        profiles::host_calls::WriteDebugLog("Returning Subclass as [" + screen->SubClassNum + "]");
       }
     }
     return 1;

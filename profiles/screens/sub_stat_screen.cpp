@@ -23,7 +23,7 @@ namespace {
 constexpr TStatusCodeTexts kSubStatTexts{"frmSubStat", "Submission Status", "Status Code", "code", true, "Title"};
 
 // The filter of the installation's list.
-std::string SubStatFilter() { return "AgyCode = " + host::MakeString(kSubStatAgency); }
+std::string SubStatFilter() { return "AgyCode = " + host_calls::MakeString(kSubStatAgency); }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void TfrmSubStat::LoadItem(std::string_view code) {
 bool TfrmSubStat::LocateCode(const std::string& code) {
   CurrentCode = code;
   const bool found = SSTable.Active() && SSTable.Locate("AgyCode;Number", {std::string(kSubStatAgency), code});
-  host::WriteDebugLog(found ? "Found it" : "Did not find it");
+  host_calls::WriteDebugLog(found ? "Found it" : "Did not find it");
   return found;
 }
 
@@ -75,7 +75,7 @@ void TfrmSubStat::CodeExit() {
   CurrentCode = CodeFromField();
   strNum = CurrentCode;
   LoadItem(strNum);
-  host::WriteDebugLog(">exit<Setting CurrentCode to [" + CurrentCode + "]");
+  host_calls::WriteDebugLog(">exit<Setting CurrentCode to [" + CurrentCode + "]");
 }
 
 void TfrmSubStat::NewRowColumns(platform::pvdb::TPvTable& table, const std::string& code) {
@@ -144,9 +144,9 @@ int32_t ShowSubStatProfile(char* code) {
     const int32_t result = screen->ShowModal();
     if (result == platform::ui::mrOk) {
       profiles::CopyBack(code, 4, screen->strNum);
-      profiles::host::WriteDebugLog("modal result ok [" + screen->strNum + "]");
+      profiles::host_calls::WriteDebugLog("modal result ok [" + screen->strNum + "]");
     } else {
-      profiles::host::WriteDebugLog("modal result is not ok");
+      profiles::host_calls::WriteDebugLog("modal result is not ok");
     }
     return result;
   });
@@ -157,13 +157,13 @@ int32_t ShowSSSearch(char* number) {
     profiles::CopyBack(number, 4, "");
     profiles::FillDataPaths(false);
     auto finder = std::make_unique<profiles::TfrmSubStatFind>(nullptr);
-    finder->tblSubStat.SetFilter("AgyCode = " + profiles::host::MakeString(profiles::kSubStatAgency));
+    finder->tblSubStat.SetFilter("AgyCode = " + profiles::host_calls::MakeString(profiles::kSubStatAgency));
     finder->tblSubStat.SetFiltered(true);
     if (finder->ShowModal() == platform::ui::mrOk) {
-      profiles::host::WriteDebugLog("Picked OK");
+      profiles::host_calls::WriteDebugLog("Picked OK");
       profiles::CopyBack(number, 4, finder->SelectedCode());
     } else {
-      profiles::host::WriteDebugLog("Picked Cancel");
+      profiles::host_calls::WriteDebugLog("Picked Cancel");
     }
     return 1;
   });

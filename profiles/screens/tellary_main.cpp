@@ -6,10 +6,33 @@
 // binding that fails (a library or export the facade reports missing) is written to
 // standard error, and the library's exports then refuse their work. Last it registers its
 // screens' exports with the dispatch its own number controls call.
+//
+// For tests that load the library with dlopen, C entries set the library's own copies of the
+// UI driver slot, the clock, the regional settings and the attachment-tag number source.
 #include <cstdio>
 
+#include "platform/base/clock.h"
+#include "platform/base/regional.h"
+#include "platform/ui/ui_driver.h"
+#include "profiles/core/data_lookups.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/export_frame.h"
+
+extern "C" {
+__attribute__((visibility("default"))) void CorvaneTestSetUiDriver(platform::ui::UiDriver* driver) {
+  platform::ui::SetUiDriver(driver);
+}
+__attribute__((visibility("default"))) void CorvaneTestSetClock(platform::base::Clock* clock) {
+  platform::base::SetClock(clock);
+}
+__attribute__((visibility("default"))) void CorvaneTestSetRegional(platform::base::RegionalSettings* settings) {
+  platform::base::SetRegional(settings);
+}
+__attribute__((visibility("default"))) void TellaryTestSetAttachTagNumberSource(
+    profiles::TAttachTagNumberSource* source) {
+  profiles::SetAttachTagNumberSource(source);
+}
+}
 
 namespace profiles {
 namespace {
@@ -20,7 +43,7 @@ namespace {
 #undef TELLARY_HOST_IMPORT
 
 __attribute__((constructor)) void TellaryLoad() {
-  if (!host::BindHostCalls()) std::fprintf(stderr, "Tellary: %s\n", host::BindError().c_str());
+  if (!host_calls::BindHostCalls()) std::fprintf(stderr, "Tellary: %s\n", host_calls::BindError().c_str());
   RegisterScreenExports();
 }
 

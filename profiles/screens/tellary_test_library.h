@@ -43,7 +43,7 @@ public:
 class ScopedTellaryRegional : public testkit::ScopedLibrarySlot<platform::base::RegionalSettings> {
 public:
   explicit ScopedTellaryRegional(platform::base::RegionalSettings& settings)
-      : ScopedLibrarySlot(Tellary(), "_ZN8platform4base11SetRegionalEPNS0_16RegionalSettingsE", settings) {}
+      : ScopedLibrarySlot(Tellary(), "CorvaneTestSetRegional", settings) {}
 };
 
 }  // namespace profiles::testing

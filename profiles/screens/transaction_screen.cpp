@@ -84,8 +84,8 @@ void TfrmTransMaint::LoadFields(platform::pvdb::TPvTable& table) {
   // A type outside 1 to 9 leaves the list without a choice.
   cbTransType->SetValue(std::to_string(table.FieldByName("TrnType").AsInteger()));
   const std::string key = KeyNumber(table.FieldByName("Number").AsString());
-  host::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host::GetDBDEFN2Data(kTrnAlphaField, " ", key, ""));
+  host_calls::Calls().OpenDBFiles2();
+  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kTrnAlphaField, " ", key, ""));
 }
 
 bool TfrmTransMaint::ValidateForSave() {
@@ -106,9 +106,9 @@ void TfrmTransMaint::FillApFields(TApImage& image) {
 
 void TfrmTransMaint::StoreExtraFields() {
   const std::string key = KeyNumber(apTrn->Text());
-  host::Calls().OpenDBFiles2();
-  host::PutDBDEFN2Data(kTrnTypeField, " ", cbTransType->Value(), key, "");
-  host::Calls().CloseDBFiles();
+  host_calls::Calls().OpenDBFiles2();
+  host_calls::PutDBDEFN2Data(kTrnTypeField, " ", cbTransType->Value(), key, "");
+  host_calls::Calls().CloseDBFiles();
 }
 
 }  // namespace profiles

@@ -66,7 +66,7 @@ TfrmTypeFind::~TfrmTypeFind() { FormClose(); }
 void TfrmTypeFind::FormShow() {
   platform::pvdb::TPvTable& types = DataFiles->pvtTypes;
   // The kind is a quoted literal, which pvdb reads into a bound value.
-  types.SetFilter("StatType = " + host::MakeString(std::string(1, chType)));
+  types.SetFilter("StatType = " + host_calls::MakeString(std::string(1, chType)));
   types.SetFiltered(true);
 }
 
@@ -94,7 +94,7 @@ extern "C" int32_t ShowSTypeSearch(int32_t typeChar, char* number) {
     if (list->ShowModal() == ui::mrOk) {
       picked = list->strNum;
     } else {
-      host::WriteDebugLog("Picked Cancel");
+      host_calls::WriteDebugLog("Picked Cancel");
     }
     list.reset();
     CopyBack(number, kStatusNumberLength + 1, picked.substr(0, kStatusNumberLength));

@@ -128,7 +128,7 @@ TEST_F(TypeFindTest, FailedSearchClearsTheBuffer) {
 // A kind that is a quote reaches the filter as a value; the shared table's filter and
 // filtering are what they were before the list opened (in the test program's own library).
 TEST_F(TypeFindTest, TheSharedTablesFilterIsPutBack) {
-  ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+  ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
   InitDataFiles(nullptr);
   riskdb = RiskDb();
   platform::pvdb::TPvTable& types = DataFiles->pvtTypes;
@@ -159,7 +159,7 @@ TEST_F(TypeFindTest, TheSharedTablesFilterIsPutBack) {
 // Status types and user codes, as the finder does, put the shared table's filter and
 // filtering back when they close (in the test program's own library).
 TEST_F(TypeFindTest, CodeScreensPutTheSharedFilterBack) {
-  ASSERT_TRUE(profiles::host::BindHostCalls()) << profiles::host::BindError();
+  ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
   InitDataFiles(nullptr);
   riskdb = RiskDb();
   struct Case {

@@ -143,7 +143,7 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { ReleaseData(); }); };
 
   Handle("FormCreate", [&] {
-    GetSecurityFlags(host::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
     btnDelete->SetEnabled(DelSec);
     // A new code needs the add right, an edited one the edit right: Save is there for either.
     btnSave->SetEnabled(EditSec || EntrySec);
@@ -182,7 +182,7 @@ void TfrmUserCodes::FormShow() {
   keptFilter_.Keep(table);
   if (!table.Active()) table.SetDatabaseName(riskdb);
   table.SetFiltered(false);
-  table.SetFilter(UserCodeFilter(host::GetCurrentAgency(), cType));
+  table.SetFilter(UserCodeFilter(host_calls::GetCurrentAgency(), cType));
   table.SetFiltered(true);
   if (!table.Active()) table.Open();
 }
@@ -195,7 +195,7 @@ void TfrmUserCodes::KindClick() {
   fldName->SetText("");
   fldCode->SetMaxLength(Kind().codeLength);
   platform::pvdb::TPvTable& table = Codes();
-  table.SetFilter(UserCodeFilter(host::GetCurrentAgency(), Kind().userType));
+  table.SetFilter(UserCodeFilter(host_calls::GetCurrentAgency(), Kind().userType));
   table.SetFiltered(true);
 }
 
@@ -223,7 +223,7 @@ void TfrmUserCodes::Step(int direction) {
 void TfrmUserCodes::CodeExit() {
   const std::string code = Trim(fldCode->Text());
   if (code.empty()) return;
-  if (LocateUserCode(host::GetCurrentAgency(), Kind().userType, code)) {
+  if (LocateUserCode(host_calls::GetCurrentAgency(), Kind().userType, code)) {
     fNewItem = false;
     fldName->SetText(Trim(Codes().FieldByName("UserDesc").AsString()));
   } else {
@@ -257,7 +257,7 @@ bool TfrmUserCodes::Save() {
     ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
-  const std::string agency = host::GetCurrentAgency();
+  const std::string agency = host_calls::GetCurrentAgency();
   platform::pvdb::TPvTable& table = Codes();
   try {
     const bool found = LocateUserCode(agency, Kind().userType, code);
@@ -280,7 +280,7 @@ bool TfrmUserCodes::Save() {
   } catch (const std::exception& e) {
     if (table.Active() && table.State() != platform::pvdb::DataSetState::kBrowse) table.Cancel();
     const std::string message = "Error saving " + std::string(Kind().caption) + ": " + e.what();
-    host::LogError(message, kExportErrorCode);
+    host_calls::LogError(message, kExportErrorCode);
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
@@ -297,7 +297,7 @@ void TfrmUserCodes::Delete() {
                      ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) {
     return;
   }
-  if (LocateUserCode(host::GetCurrentAgency(), Kind().userType, code)) Codes().Delete();
+  if (LocateUserCode(host_calls::GetCurrentAgency(), Kind().userType, code)) Codes().Delete();
   CreateNew();
 }
 
@@ -305,7 +305,7 @@ void TfrmUserCodes::PrintList() {
   platform::pvdb::TPvTable& table = Codes();
   FilterGuard keepFilter(table);
   table.SetFiltered(false);
-  table.SetFilter(UserCodeFilter(host::GetCurrentAgency()));
+  table.SetFilter(UserCodeFilter(host_calls::GetCurrentAgency()));
   table.SetFiltered(true);
   if (!table.Active()) table.Open();
   TpCodePrint print(table);

@@ -280,7 +280,7 @@ void TfrmVend::FillApFields(TApImage& image) {
 }
 
 void TfrmVend::StoreExtraFields() {
-  const auto& calls = host::Calls();
+  const auto& calls = host_calls::Calls();
   const std::string fedId = fld1099FedID->Text();
   const std::pair<std::string_view, std::string> fields[] = {
       {"0030242", StripPhoneMask(edtPhone->Text())},
@@ -292,7 +292,7 @@ void TfrmVend::StoreExtraFields() {
       {"0030209", edt1099Addr->Text()},
       {"0030216", edt1099City->Text()},
       {"0030218", cb1099State->Text()},
-      {"0030241", host::LeftStr(edt1099Zip->Text(), 5)},
+      {"0030241", host_calls::LeftStr(edt1099Zip->Text(), 5)},
       {"0030211", fedId.substr(0, std::min<size_t>(2, fedId.size()))},
       {"0030212", fedId.size() > 3 ? fedId.substr(3, 7) : std::string()},
       {"0030240", StripSSNMask(fld1099SSN->Text())},
@@ -300,8 +300,8 @@ void TfrmVend::StoreExtraFields() {
   const std::string code = Trim(apVendor->Text());
   calls.SetChainCmpNum(code.c_str());
   calls.OpenDBFiles2();
-  for (const auto& [field, value] : fields) host::PutDBDEFN2Data(field, " ", value, "", "");
-  host::PutDBDEFN2Data("0030199", "$", DecimalText(d1099Amt->Value()), "", "");
+  for (const auto& [field, value] : fields) host_calls::PutDBDEFN2Data(field, " ", value, "", "");
+  host_calls::PutDBDEFN2Data("0030199", "$", DecimalText(d1099Amt->Value()), "", "");
   calls.CloseDBFiles();
 }
 

@@ -152,7 +152,7 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
     }
     if (!OpenSusp() || !TablesReachable({"SuspItem"})) return Abandon();
 
-    const std::string startKey = agency + "P" + LeftPad(Trim(from), static_cast<int32_t>(kAssignedWidth));
+    const std::string startKey = agency + "P" + host_calls::LeftPad(Trim(from), static_cast<int32_t>(kAssignedWidth));
     std::vector<char> record(kSuspBuffer);
     std::vector<char> key(256, ' ');
     std::memcpy(key.data(), startKey.data(), startKey.size());
@@ -168,7 +168,7 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
       const std::string itemStatus = GetSuspStatus(agency, item);
       const bool hasRow = !pvSuspItem.Eof();
       const std::string itemType = hasRow ? TrimRight(pvSuspItem.FieldByName("ItemType").AsString()) : "";
-      const std::string assigned = LeftPad(Trim(std::string(record.data() + kAssignedOffset, kAssignedWidth)), 3);
+      const std::string assigned = host_calls::LeftPad(Trim(std::string(record.data() + kAssignedOffset, kAssignedWidth)), 3);
       pvSuspItem.Close();
       bool notListed = false;
       if (IsTypeOpen(agency, itemStatus, itemType, &notListed) && assigned == from) {

@@ -31,7 +31,7 @@ namespace {
 // Code: a typed code in its stored form, right-justified with blanks to width ("1", "01" and
 // " 1" are one department); a blank code stays width blanks.
 std::string Code(std::string_view typed, int width) {
-  return LeftPad(platform::base::StoredCode(typed, static_cast<size_t>(width)), width);
+  return host_calls::LeftPad(platform::base::StoredCode(typed, static_cast<size_t>(width)), width);
 }
 
 struct KindInfo {
@@ -71,6 +71,7 @@ platform::base::TDateTime GetBuildDate(std::string_view programPath) {
 }
 
 TForm2::TForm2(TComponent* owner, StartOptions options) : TForm(owner), options_(std::move(options)) {
+  LinkUtilityCalls();
   SetName("Form2");
   SetCaption("Reassignment Utility ");
   BuildControls();
@@ -244,18 +245,18 @@ void TForm2::FormActivate() {
   tsInfo->TabVisible = info;
   if (info) {
     edtInfoDSN->SetText(sqlName_);
-    edtInfoAP->SetText(OrlfilePath("ap"));
-    edtInfoPOL->SetText(OrlfilePath("pol"));
-    edtInfoDiaryNDX->SetText(OrlfilePath("diandx"));
+    edtInfoAP->SetText(host_calls::GetOrlfilePath("ap"));
+    edtInfoPOL->SetText(host_calls::GetOrlfilePath("pol"));
+    edtInfoDiaryNDX->SetText(host_calls::GetOrlfilePath("diandx"));
     edtInfoSQLPath->SetText(sqlPath_);
   }
 }
 
 void TForm2::SetOrlFiles() {
   filesSet_ = true;
-  SelectIndexFile(options_.indexFile);
-  sqlPath_ = OrlfilePath("riskdb");
-  sqlName_ = OrlfilePath("sqlname");
+  host_calls::SetOrlfilesName2(options_.indexFile);
+  sqlPath_ = host_calls::GetOrlfilePath("riskdb");
+  sqlName_ = host_calls::GetOrlfilePath("sqlname");
   for (TEdit* agency : {edtCltAgy, edtPolAgy, edtDiaAgy}) agency->SetText(options_.startAgency);
   ValidateProfile(edtCltAgy->Text(), pnlCltAgy, true, tValidation::vAgy);
   ValidateProfile(edtPolAgy->Text(), pnlPolAgy, true, tValidation::vAgy);
@@ -292,7 +293,7 @@ bool TForm2::ValidateProfile(const std::string& s, TNamePanel* panel, bool fRequ
   }
   const KindInfo& kind = Kind(vType);
   // An agency keeps its code; every other code is looked up in its stored form.
-  code = vType == tValidation::vAgy ? LeftPad(code, kind.width) : Code(code, kind.width);
+  code = vType == tValidation::vAgy ? host_calls::LeftPad(code, kind.width) : Code(code, kind.width);
   bool found = false;
   std::string name;
   try {
@@ -429,15 +430,15 @@ void TForm2::CloseLog() { log_.Close(); }
 // The record files.
 
 bool TForm2::OpenPair(std::string_view key, std::string_view name, RecordFilePair& pair) {
-  const std::string path = OrlfilePath(key);
+  const std::string path = host_calls::GetOrlfilePath(key);
   for (int16_t* handle : {&pair.read, &pair.write}) {
     *handle = static_cast<int16_t>(KettrelOapi());
     int16_t status = btrOpen(*handle, "", path.c_str(), 1, 1, 0);
     if (status != 0) {
       std::string text = "Unable to open " + std::string(name) + (handle == &pair.read ? "Read" : "Write") +
-                         " file " + path + ", status is " + InterpretStatus(status);
+                         " file " + path + ", status is " + host_calls::InterpretStatus(status);
       WriteLog(text);
-      FatalError(text);
+      host_calls::FatalError(text);
       ClosePair(pair);
       return false;
     }

@@ -1,30 +1,32 @@
 // File: utilities/reassign/utility_calls.h
-// The host library calls of the reassignment program, linked from `utility` by name, with
-// their short strings marshalled: 8-bit std::string in and out.
+// The host calls of the reassignment program: the `utility` exports it is linked against by
+// name, put into the one host-call layer (profiles/core/host_calls.h) when the main form is
+// made, so the program calls them through the layer's typed wrappers and its one
+// rule for texts too long for a short string.
 //
-//   SelectIndexFile("orlfiles.ndx");
-//   std::string ap = OrlfilePath("ap");
-//   FatalError("Unable to open ApRead file " + ap + ", status is " + InterpretStatus(12));
+//   host_calls::SetOrlfilesName2("orlfiles.ndx");
+//   std::string ap = host_calls::GetOrlfilePath("ap");
 //
-// A text longer than a short string holds is refused (EConvertError), never cut.
 // Callers: the main form and its runs.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include "profiles/core/host_calls.h"
 
 namespace reassign {
 
-// SelectIndexFile: SetOrlfilesName2: later OrlfilePath calls of this process read that file.
-void SelectIndexFile(const std::string& fileName);
-// OrlfilePath: GetOrlfilePath: the index file's value of a key ("ap", "sqlname", ...).
-std::string OrlfilePath(std::string_view key);
-// LeftPad: the value blank-filled on the left to width (a longer value is kept).
-std::string LeftPad(std::string_view value, int32_t width);
-// InterpretStatus: a readable text for a record-manager status.
-std::string InterpretStatus(int32_t status);
-// FatalError: the host shows and logs the message; the caller goes on when it returns.
-void FatalError(std::string_view message);
+namespace host_calls = profiles::host_calls;
+
+// REASSIGN_HOST_CALLS(X): the calls the program links, as X(library, name).
+#define REASSIGN_HOST_CALLS(X)         \
+  X("utility.dll", SetOrlfilesName2)   \
+  X("utility.dll", GetOrlfilePath)     \
+  X("utility.dll", LeftPad)            \
+  X("utility.dll", InterpretStatus)    \
+  X("utility.dll", FatalError)         \
+  X("utility.dll", LogError)
+
+// LinkUtilityCalls: the linked calls into the host-call layer (the form does it when it is
+// made; again does no harm).
+void LinkUtilityCalls();
 
 }  // namespace reassign

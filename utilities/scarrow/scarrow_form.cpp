@@ -55,6 +55,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 TForm1::TForm1(ui::TComponent* owner) : TForm(owner) {
+  LinkUtilityCalls();
   SetName("Form1");
   SetCaption("Delete Agency");
   BorderStyle = ui::TFormBorderStyle::bsDialog;
@@ -146,8 +147,8 @@ bool TForm1::FilesOpen() {
       btrClose(handle);
       btrDestroy(handle);
       if (status != 0) {
-        FatalError("Unable to open from " + std::string(spec.openName) + " file " + path + ", status is " +
-                   InterpretStatus(status));
+        host_calls::FatalError("Unable to open from " + std::string(spec.openName) + " file " + path + ", status is " +
+                   host_calls::InterpretStatus(status));
         return false;
       }
     }
@@ -261,7 +262,7 @@ void TForm1::DeleteFromFile(int32_t handle, const RecordFileSpec& spec, std::str
   const std::string path = FilePath(spec);
   const int16_t opened = btrOpen(handle, "", path.c_str(), 1, 1, 0);
   if (opened != 0) {
-    Fail(path + ": open failed, status is " + InterpretStatus(opened));
+    Fail(path + ": open failed, status is " + host_calls::InterpretStatus(opened));
     return;
   }
   // The key buffer: the start key followed by zero bytes; each get-greater and
@@ -288,7 +289,7 @@ void TForm1::DeleteFromFile(int32_t handle, const RecordFileSpec& spec, std::str
     }
     const int16_t deleted = btrDelete(handle);
     if (deleted != 0) {
-      Fail(path + ": delete failed, status is " + InterpretStatus(deleted));
+      Fail(path + ": delete failed, status is " + host_calls::InterpretStatus(deleted));
       status = read([&] { return btrGetNext(handle, buffer.data(), &length, 0); });
       keyHeld = false;
     } else if (keyHeld) {
@@ -302,7 +303,7 @@ void TForm1::DeleteFromFile(int32_t handle, const RecordFileSpec& spec, std::str
       status = read([&] { return btrGetNext(handle, buffer.data(), &length, 0); });
     }
   }
-  if (status != 0 && status != kEndOfFile) Fail(path + ": read failed, status is " + InterpretStatus(status));
+  if (status != 0 && status != kEndOfFile) Fail(path + ": read failed, status is " + host_calls::InterpretStatus(status));
   btrClose(handle);
 }
 

@@ -1,24 +1,29 @@
 // File: utilities/scarrow/utility_calls.h
-// The calls Scarrow makes into the host's `utility` library (libutility.so, linked by name),
-// with the texts marshalled to and from the library's length-prefixed short strings. A text
-// too long for a short string is refused by the library's rules: FatalError then shows the
-// first 255 bytes rather than nothing, InterpretStatus answers the bare number.
+// The host calls Scarrow makes: the `utility` exports it is linked against by name, put into
+// the one host-call layer (profiles/core/host_calls.h) when the form is made,
+// so the program calls them through the layer's typed wrappers and its one rule for texts too
+// long for a short string.
 //
-//   scarrow::FatalError("Unable to open from AP file " + path + ", status is " +
-//                       scarrow::InterpretStatus(status));
+//   host_calls::FatalError("Unable to open from AP file " + path + ", status is " +
+//                          host_calls::InterpretStatus(status));
 //
 // Callers: the delete-agency form, on the user-interface thread.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include "profiles/core/host_calls.h"
 
 namespace scarrow {
 
-// FatalError: the host shows and logs the message; the caller goes on when it returns.
-void FatalError(std::string_view message);
-// InterpretStatus: the readable text of a record-manager status.
-std::string InterpretStatus(int32_t status);
+namespace host_calls = profiles::host_calls;
+
+// SCARROW_HOST_CALLS(X): the calls the program links, as X(library, name).
+#define SCARROW_HOST_CALLS(X)          \
+  X("utility.dll", InterpretStatus)    \
+  X("utility.dll", FatalError)         \
+  X("utility.dll", LogError)
+
+// LinkUtilityCalls: the linked calls into the host-call layer (the form does it when it is
+// made; again does no harm).
+void LinkUtilityCalls();
 
 }  // namespace scarrow
