@@ -1,11 +1,13 @@
-# corvane_library(<target> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [BENCH_DEPS ...])
+# corvane_library(<target> [DISPLAY_TESTS] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [BENCH_DEPS ...])
 #
 # One static library per folder from every *.cpp in it, except *_test.cpp (one GoogleTest
 # program, <target>_test, registered with CTest), *_benchmark.cpp (one Google Benchmark
 # program, <target>_benchmark, when benchmarks are on) and *_main.cpp (programs, added by
 # the folder itself). Headers are included from the project root: "platform/base/text.h".
+# DISPLAY_TESTS: the tests draw windows; each test program runs on a virtual X server of its
+# own (cmake/with_xvfb).
 function(corvane_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY_TESTS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "(_test|_benchmark|_main)\\.cpp$")
@@ -18,6 +20,9 @@ function(corvane_library target)
   if(CORVANE_TESTS AND tests)
     add_executable(${target}_test ${tests})
     target_link_libraries(${target}_test PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(ARG_DISPLAY_TESTS)
+      corvane_display_tests(${target}_test)
+    endif()
     # LSAN_OPTIONS: the suppressions of cmake/lsan.supp (memory system libraries keep on purpose).
     gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin"
@@ -30,4 +35,10 @@ function(corvane_library target)
     add_executable(${target}_benchmark ${benches})
     target_link_libraries(${target}_benchmark PRIVATE ${target} ${ARG_BENCH_DEPS} benchmark::benchmark_main)
   endif()
+endfunction()
+
+# corvane_display_tests(<test program>): the program (its test listing too) runs on a virtual X
+# server of its own, started and stopped around it by cmake/with_xvfb.
+function(corvane_display_tests target)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/with_xvfb)
 endfunction()
