@@ -23,10 +23,7 @@ function(corvane_library target)
     if(ARG_DISPLAY_TESTS)
       corvane_display_tests(${target}_test)
     endif()
-    # LSAN_OPTIONS: the suppressions of cmake/lsan.supp (memory system libraries keep on purpose).
-    gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin"
-        ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+    corvane_register_tests(${target}_test)
   endif()
 
   set(benches ${all_sources})
@@ -38,7 +35,20 @@ function(corvane_library target)
 endfunction()
 
 # corvane_display_tests(<test program>): the program (its test listing too) runs on a virtual X
-# server of its own, started and stopped around it by cmake/with_xvfb.
+# server of its own, started and stopped around it by cmake/with_xvfb; its pictures of windows
+# go to the build's window_shots folder (testkit/window_person.h: ShotPath).
 function(corvane_display_tests target)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/with_xvfb)
+  # The pictures the tests take of their windows.
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/window_shots)
+  target_compile_definitions(${target} PRIVATE CORVANE_WINDOW_SHOTS="${PROJECT_BINARY_DIR}/window_shots")
+endfunction()
+
+# corvane_register_tests(<test program>): each of its tests a CTest test, run with the build's
+# program folder known (CORVANE_BUILD_BIN) and the suppressions of cmake/lsan.supp (memory
+# system libraries keep on purpose).
+function(corvane_register_tests target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin"
+      ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()

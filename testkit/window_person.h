@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -95,14 +97,55 @@ inline QImage GrabWindow(QWidget& window, const std::string& path) {
   return image;
 }
 
+// Retype: a person clicks into an edit, clears it with Backspace and types text.
+inline void Retype(QWidget* edit, const QString& text, int length) {
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_End);
+  for (int i = 0; i < length; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, text);
+}
+
+// DoubleClick: a person's double click as the window system delivers it: a click, then the
+// second press that makes it a double click.
+inline void DoubleClick(QWidget* widget, QPoint at) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+}
+
+// ClickTab: a person clicks the tab of that caption.
+inline void ClickTab(QTabWidget* tabs, const QString& caption) {
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->tabText(i).remove(QLatin1Char('&')) == caption) {
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+      return;
+    }
+  }
+  ADD_FAILURE() << "no tab " << caption.toStdString();
+}
+
+// ShotPath: where a test's picture of a window goes (the build's window_shots folder).
+inline std::string ShotPath(const std::string& name) {
+#ifdef CORVANE_WINDOW_SHOTS
+  return std::string(CORVANE_WINDOW_SHOTS) + "/" + name;
+#else
+  return name;
+#endif
+}
+
 class WindowPerson {
 public:
   using Clock = std::chrono::steady_clock;
-  explicit WindowPerson(std::chrono::seconds limit = std::chrono::seconds(30)) : limit_(limit) {
+  explicit WindowPerson(std::chrono::seconds limit = std::chrono::seconds(30)) : limit_(limit), shown_(*this) {
     QtApplication();
     QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
     timer_.setInterval(20);
+    // A window just shown is looked at as soon as the program lets events run, so a person
+    // acts on a window that is up only briefly (the progress of a short run).
+    QApplication::instance()->installEventFilter(&shown_);
   }
+  ~WindowPerson() { QApplication::instance()->removeEventFilter(&shown_); }
+  WindowPerson(const WindowPerson&) = delete;
+  WindowPerson& operator=(const WindowPerson&) = delete;
 
   // When: waits until ready() answers true, then act().
   WindowPerson& When(std::string what, std::function<bool()> ready, std::function<void()> act) {
@@ -146,6 +189,20 @@ public:
   const std::vector<std::string>& Boxes() const { return boxes_; }
 
 private:
+  class ShownWatch : public QObject {
+  public:
+    explicit ShownWatch(WindowPerson& person) : person_(person) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (event->type() == QEvent::Show && w != nullptr && w->isWindow() && person_.timer_.isActive()) {
+        QTimer::singleShot(0, this, [this] { person_.Tick(); });
+      }
+      return false;
+    }
+
+  private:
+    WindowPerson& person_;
+  };
   struct Step {
     std::string what;
     std::function<bool()> ready;
@@ -159,7 +216,13 @@ private:
     if (!steps_.front().ready()) {
       if (Clock::now() - started_ > limit_) {
         // Nobody would close what is up: the test ends here rather than hang.
-        std::fprintf(stderr, "window person: waited too long for %s\n", steps_.front().what.c_str());
+        std::fprintf(stderr, "window person: waited too long for %s; shown:\n", steps_.front().what.c_str());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (!w->isVisible()) continue;
+          auto* box = qobject_cast<QMessageBox*>(w);
+          std::fprintf(stderr, "  \"%s\" %s\n", w->windowTitle().toStdString().c_str(),
+                       box ? box->text().toStdString().c_str() : "");
+        }
         std::fflush(stderr);
         std::abort();
       }
@@ -174,6 +237,7 @@ private:
 
   std::chrono::seconds limit_;
   QTimer timer_;
+  ShownWatch shown_;
   std::deque<Step> steps_;
   std::vector<std::string> boxes_;
   Clock::time_point started_;

@@ -18,14 +18,15 @@ UiDriver* g_driver = nullptr;
 // display to draw on (or lacks the library) is told so, and the program ends with 1: a person
 // expected windows, so no other driver answers in their place.
 UiDriver& WindowModeDriver() {
+  // The library is linked never to unload (Qt cannot be unloaded), so this program or library
+  // may be unloaded before it.
+  static platform::winenv::Library library;
   static UiDriver* driver = [] {
-    // Kept for the life of the process: Qt is never unloaded.
-    auto* library = new platform::winenv::Library();
     std::string error;
-    if (library->Load(kWindowDriverLibrary) != 0) {
+    if (library.Load(kWindowDriverLibrary) != 0) {
       error = "the window driver's library (" + platform::winenv::SharedLibraryName(kWindowDriverLibrary) +
               ") cannot be loaded";
-    } else if (auto open = library->Entry<UiDriver*(char*, size_t)>("CorvaneWindowDriver")) {
+    } else if (auto open = library.Entry<UiDriver*(char*, size_t)>("CorvaneWindowDriver")) {
       char why[512] = {};
       if (UiDriver* window = open(why, sizeof why)) return window;
       error = why;

@@ -25,12 +25,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
@@ -97,6 +97,11 @@ uint16_t ModelKey(int key) {
   }
 }
 
+// IsField: a control a person fills in (an edit, a combo box), which stands beside its name.
+bool IsField(const TControl& c) {
+  return dynamic_cast<const TCustomEdit*>(&c) != nullptr || dynamic_cast<const TComboBox*>(&c) != nullptr;
+}
+
 bool IsModifierKey(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
          key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
@@ -110,11 +115,8 @@ TShiftState ModelShift(Qt::KeyboardModifiers m, int key) {
   return s;
 }
 
-std::string FirstWord(const std::string& s) {
-  const std::string t = platform::base::Trim(s);
-  const size_t sp = t.find(' ');
-  return sp == std::string::npos ? t : t.substr(0, sp);
-}
+// RowNumber: a row's number as a person names it (from 1).
+std::string RowNumber(int index) { return platform::base::IntToStr(index + 1); }
 
 // Ordered: a container's children as a person meets them: the windowed ones in tab order,
 // each graphic one where it was placed among them.
@@ -200,7 +202,10 @@ int QtPosition(const std::string& text, int pos) {
 }  // namespace
 
 FormWindow::FormWindow(TForm& form, QWidget* parent, Act act) : form_(form), act_(std::move(act)) {
-  window_ = new QWidget(parent, Qt::Window);
+  Qt::WindowFlags flags = Qt::Window;
+  if (form.BorderStyle == TFormBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;
+  if (form.FormStyle == TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  window_ = new QWidget(parent, flags);
   window_->setObjectName(QString::fromStdString(form.Name()));
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(window_);
@@ -208,10 +213,16 @@ FormWindow::FormWindow(TForm& form, QWidget* parent, Act act) : form_(form), act
   window_->installEventFilter(this);
   Build();
   Sync(false);
+  FitContent();
   window_->adjustSize();
   QSize size = window_->size().expandedTo(QSize(form.Width, form.Height));
-  if (QScreen* screen = QApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
-  window_->resize(size);
+  if (QScreen* screen = QApplication::primaryScreen()) {
+    size = size.boundedTo(screen->availableSize());
+    // Centred on the window it belongs to, else on the screen.
+    const QRect over = parent != nullptr ? parent->window()->frameGeometry() : screen->availableGeometry();
+    window_->resize(size);
+    window_->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
+  }
 }
 
 FormWindow::~FormWindow() {
@@ -231,6 +242,17 @@ TControl* FormWindow::ControlOf(QObject* w) const {
   for (QObject* o = w; o != nullptr && o != window_; o = o->parent()) {
     auto it = controls_.find(o);
     if (it != controls_.end()) return it->second;
+  }
+  return nullptr;
+}
+
+TControl* FormWindow::PictureButtonFor(uint16_t key, unsigned shift) const {
+  if ((shift & ssAlt) == 0 || (shift & ssCtrl) != 0 || key >= 128 || !std::isalnum(key)) return nullptr;
+  for (const auto& [control, widget] : widgets_) {
+    auto* button = dynamic_cast<const TSpeedButton*>(control);
+    if (button && button->Showing() && button->EnabledInChain() && AcceleratorOf(button->Caption()) == static_cast<char>(key)) {
+      return const_cast<TSpeedButton*>(button);
+    }
   }
   return nullptr;
 }
@@ -256,6 +278,7 @@ void FormWindow::Build() {
   }
   widgets_.clear();
   controls_.clear();
+  hintLabels_.clear();
   auto* scroll = new QScrollArea(window_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -265,10 +288,17 @@ void FormWindow::Build() {
   scroll->setWidget(inner);
   window_->layout()->addWidget(scroll);
   shape_ = Shape();
-  // The scroll area asks for the size of what it holds, up to the screen.
-  const QSize hint = inner->sizeHint() + QSize(4, 4);
-  scroll->setMinimumSize(hint.boundedTo(QSize(1200, 800)));
   Watch(window_);
+}
+
+void FormWindow::FitContent() {
+  // The scroll area asks for the size of what it holds (with the texts shown), up to most of
+  // the screen.
+  auto* scroll = static_cast<QScrollArea*>(content_);
+  if (scroll->widget() == nullptr) return;
+  QSize most(1200, 850);
+  if (QScreen* screen = QApplication::primaryScreen()) most = most.boundedTo(screen->availableSize() - QSize(40, 80));
+  scroll->setMinimumSize((scroll->widget()->sizeHint() + QSize(24, 4)).boundedTo(most));
 }
 
 void FormWindow::Watch(QWidget* widget) {
@@ -314,6 +344,13 @@ void FormWindow::LayOut(TWinControl& container, QWidget* host) {
     if (auto it = labelOf.find(c); it != labelOf.end()) {
       grid->addWidget(BuildControl(*it->second, host), row, 0);
       grid->addWidget(w, row++, 1);
+    } else if (IsField(*c) && !c->Hint.empty()) {
+      // A field no label names is named by its hint, as the person pointing at it reads it.
+      auto* name = new QLabel(QtText(c->Hint), host);
+      name->setObjectName(QString::fromStdString(c->Name()) + QStringLiteral("_hint"));
+      grid->addWidget(name, row, 0);
+      grid->addWidget(w, row++, 1);
+      hintLabels_[c] = name;
     } else {
       grid->addWidget(w, row++, 0, 1, 2);
     }
@@ -401,8 +438,14 @@ QWidget* FormWindow::BuildControl(TControl& control, QWidget* parent) {
     tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
     w = tool;
   } else if (auto* bar = dynamic_cast<TToolBar*>(&control)) {
-    auto* toolBar = new QToolBar(parent);
-    for (TControl* child : Ordered(*bar)) toolBar->addWidget(BuildControl(*child, toolBar));
+    // A row of its buttons, all shown (the window is as wide as they need).
+    auto* toolBar = new QFrame(parent);
+    toolBar->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(toolBar);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    for (TControl* child : Ordered(*bar)) row->addWidget(BuildControl(*child, toolBar));
+    row->addStretch(1);
     w = toolBar;
   } else if (dynamic_cast<TStatusBar*>(&control)) {
     auto* status = new QStatusBar(parent);
@@ -482,14 +525,8 @@ void FormWindow::Connect(TControl& control, QWidget* widget) {
       return true;
     };
     connect(table, &QTableWidget::cellClicked, this, [this, select](int row, int) { act_([select, row] { select(row); }); });
-    connect(table, &QTableWidget::cellDoubleClicked, this, [this, sg, dg, select](int row, int) {
-      act_([sg, dg, select, row] {
-        if (sg) {
-          if (UserFocus(*sg)) sg->DblClickFromUser(row + TStringGrid::FixedRows);
-        } else if (select(row)) {
-          dg->DblClick();
-        }
-      });
+    connect(table, &QTableWidget::cellDoubleClicked, this, [this, c](int row, int) {
+      act_([c, row] { UserDblClick(static_cast<TWinControl&>(*c), RowNumber(row)); });
     });
     if (dg) {
       connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -507,9 +544,7 @@ void FormWindow::Connect(TControl& control, QWidget* widget) {
     });
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, lv, tree](QTreeWidgetItem* item, int) {
       const int index = tree->indexOfTopLevelItem(item);
-      act_([lv, index] {
-        if (UserFocus(*lv)) lv->DblClickFromUser(index);
-      });
+      act_([lv, index] { UserDblClick(*lv, RowNumber(index)); });
     });
     connect(tree, &QTreeWidget::itemChanged, this, [this, lv, tree](QTreeWidgetItem* item, int column) {
       if (syncing_ > 0 || column != 0 || !lv->Checkboxes) return;
@@ -529,7 +564,10 @@ void FormWindow::Connect(TControl& control, QWidget* widget) {
         if (UserFocus(*lb)) lb->SelectFromUser(index);
       });
     });
-    connect(list, &QListWidget::itemDoubleClicked, this, [this, lb](QListWidgetItem*) { act_([lb] { lb->DblClick(); }); });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, lb, list](QListWidgetItem* item) {
+      const int index = list->row(item);
+      act_([lb, index] { UserDblClick(*lb, RowNumber(index)); });
+    });
     return;
   }
   if (auto* combo = qobject_cast<QComboBox*>(widget)) {
@@ -588,6 +626,11 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         if (vk == 0) vk = 0xFF;  // a character without a key of its own
       }
       if (vk == 0) return true;
+      if (TControl* button = PictureButtonFor(vk, shift)) {
+        // A toolbar's button takes its Alt accelerator as the buttons of the form do.
+        act_([button] { UserClick(*button); });
+        return true;
+      }
       TControl* target = ControlOf(watched);
       act_([this, target, vk, shift, ch] {
         auto* win = dynamic_cast<TWinControl*>(target);
@@ -599,7 +642,9 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
       return !IsModifierKey(static_cast<QKeyEvent*>(event)->key());
     case QEvent::FocusIn: {
-      if (syncing_ > 0) return false;
+      // Only a person's click moves the model's focus: Tab goes through the model's keys, and
+      // the focus Qt gives a window as it shows or activates follows the model (Sync).
+      if (syncing_ > 0 || static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) return false;
       auto* win = dynamic_cast<TWinControl*>(ControlOf(watched));
       if (win && form_.ActiveControl() != win && win->CanFocus()) act_([win] { UserFocus(*win); });
       return false;
@@ -621,13 +666,15 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 void FormWindow::Sync(bool mayRebuild) {
   if (window_ == nullptr) return;
   ++syncing_;
-  if (mayRebuild && Shape() != shape_) Build();
+  const bool rebuild = mayRebuild && Shape() != shape_;
+  if (rebuild) Build();
   const QString title = QtText(form_.Caption());
   if (window_->windowTitle() != title) window_->setWindowTitle(title);
   for (const auto& [control, widget] : widgets_) {
     if (std::find(shape_.begin(), shape_.end(), control) == shape_.end()) continue;  // gone since the build
     SyncControl(*const_cast<TControl*>(control), widget);
   }
+  if (rebuild) FitContent();
   SyncFocus();
   --syncing_;
 }
@@ -646,6 +693,9 @@ void FormWindow::SyncFocus() {
 void FormWindow::SyncControl(TControl& c, QWidget* w) {
   QSignalBlocker block(w);
   if (!dynamic_cast<TTabSheet*>(&c) && w->isHidden() == c.Visible()) w->setVisible(c.Visible());
+  if (auto it = hintLabels_.find(&c); it != hintLabels_.end() && it->second->isHidden() == c.Visible()) {
+    it->second->setVisible(c.Visible());
+  }
   if (w->testAttribute(Qt::WA_ForceDisabled) == c.Enabled()) w->setEnabled(c.Enabled());
   const QString hint = QtText(c.Hint);
   if (w->toolTip() != hint) w->setToolTip(hint);
@@ -786,7 +836,7 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
   } else if (auto* speed = dynamic_cast<TSpeedButton*>(&c)) {
     auto* tool = static_cast<QToolButton*>(w);
     // A picture button without a caption shows its hint's first word.
-    const QString caption = QtText(c.Caption().empty() ? FirstWord(c.Hint) : c.Caption());
+    const QString caption = QtText(ShownCaption(c));
     if (tool->text() != caption) tool->setText(caption);
     if (speed->GroupIndex != 0) {
       tool->setCheckable(true);

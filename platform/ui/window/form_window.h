@@ -1,7 +1,8 @@
 // File: platform/ui/window/form_window.h
 // FormWindow: one form of the model drawn as a Qt window. Every control of the form gets a
 // widget of its kind, laid out automatically (the toolbar on top, labelled fields in a grid
-// in tab order, pages as tabs, buttons in a row, the status bar at the bottom). The model is
+// in tab order (a field no label names is named by its hint), pages as tabs, buttons in a
+// row, the status bar at the bottom). The model is
 // the truth: keys typed into a widget go to the form as a person's keys (KeyFromUser), clicks
 // and choices go through the same user actions the other drivers use, and Sync() shows the
 // model's state (texts, enabled, visible, captions, rows, focus) in the widgets.
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -54,6 +56,7 @@ protected:
 
 private:
   void Build();
+  void FitContent();
   QWidget* BuildControl(TControl& control, QWidget* parent);
   void LayOut(TWinControl& container, QWidget* host);
   void Connect(TControl& control, QWidget* widget);
@@ -62,6 +65,9 @@ private:
   // ControlOf: the control whose widget is w or holds w.
   TControl* ControlOf(QObject* w) const;
   std::vector<const TControl*> Shape() const;
+  // PictureButtonFor: the toolbar button (speed or tool button) whose caption marks the
+  // letter of an Alt key ("E&xit": Alt+X); nullptr for any other key.
+  TControl* PictureButtonFor(uint16_t key, unsigned shift) const;
   void Watch(QWidget* widget);
 
   TForm& form_;
@@ -70,6 +76,7 @@ private:
   QWidget* content_ = nullptr;
   std::map<const TControl*, QWidget*> widgets_;
   std::map<const QObject*, TControl*> controls_;
+  std::map<const TControl*, QWidget*> hintLabels_;  // the name beside a field no label names
   std::vector<const TControl*> shape_;
   int syncing_ = 0;
 };

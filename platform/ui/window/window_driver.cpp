@@ -193,9 +193,9 @@ void WindowDriver::FormShown(TForm& form) {
 }
 
 void WindowDriver::Turn(const std::vector<TForm*>& showing) {
-  for (TForm* form : showing) {
-    if (windows_.count(form) == 0) Ensure(*form).Window()->show();
-  }
+  // A form whose showing is still running (its OnShow processing messages) gets its window
+  // once it is shown (ModalShown, FormShown): nobody acts on a form half loaded.
+  (void)showing;
   SyncAll();
   // What a person did meanwhile (a click on Cancel) happens now.
   QCoreApplication::processEvents();

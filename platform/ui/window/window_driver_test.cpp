@@ -157,11 +157,10 @@ TEST_F(WindowDriverTest, PersonWorksTheFormWithMouseAndKeyboard) {
     EXPECT_EQ(form.pages->ActivePageIndex(), 1);
     auto* table = testkit::Child<QTableWidget>(w, "grdRows");
     const QPoint row2 = table->visualItemRect(table->item(1, 1)).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row2);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row2);
+    testkit::DoubleClick(table->viewport(), row2);
     const std::set<std::string> labels = testkit::LabelTexts(w);
     EXPECT_TRUE(labels.count("Name") && labels.count("ZIP"));
-    testkit::GrabWindow(w, "window_driver_sample.png");
+    testkit::GrabWindow(w, testkit::ShotPath("window_driver_sample.png"));
     QTest::mouseClick(testkit::Child<QPushButton>(w, "btnOK"), Qt::LeftButton);
   });
   person.Start();
