@@ -52,6 +52,8 @@ QString QtText(std::string_view ansi) { return QString::fromStdString(platform::
 
 namespace {
 
+constexpr int kLeastWidth = 480;
+
 // ComboBox: a combo box whose drop-down asks the model first (a screen may fill the list
 // then) and tells it when the list closes.
 class ComboBox : public QComboBox {
@@ -213,16 +215,25 @@ FormWindow::FormWindow(TForm& form, QWidget* parent, Act act) : form_(form), act
   window_->installEventFilter(this);
   Build();
   Sync(false);
+}
+
+void FormWindow::Present() {
+  window_->show();
+  // Sized once its widgets show (before, their layouts count them as empty).
   FitContent();
   window_->adjustSize();
-  QSize size = window_->size().expandedTo(QSize(form.Width, form.Height));
+  // At least the size the form has, and wide enough for a wrapped label to read well.
+  QSize size = window_->size().expandedTo(QSize(form_.Width, form_.Height)).expandedTo(QSize(kLeastWidth, 0));
   if (QScreen* screen = QApplication::primaryScreen()) {
     size = size.boundedTo(screen->availableSize());
     // Centred on the window it belongs to, else on the screen.
+    QWidget* parent = window_->parentWidget();
     const QRect over = parent != nullptr ? parent->window()->frameGeometry() : screen->availableGeometry();
-    window_->resize(size);
     window_->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
   }
+  window_->resize(size);
+  window_->raise();
+  window_->activateWindow();
 }
 
 FormWindow::~FormWindow() {
@@ -231,6 +242,19 @@ FormWindow::~FormWindow() {
     window_->hide();
     window_->deleteLater();
   }
+}
+
+void FormWindow::Forget() {
+  // Events already posted to the widgets (a line edit's pending change) may still arrive
+  // before they go: none of them reaches the model any more.
+  forgotten_ = true;
+  if (window_ != nullptr) {
+    for (QObject* o : window_->findChildren<QObject*>()) QObject::disconnect(o, nullptr, this, nullptr);
+  }
+  widgets_.clear();
+  controls_.clear();
+  hintLabels_.clear();
+  shape_.clear();
 }
 
 QWidget* FormWindow::WidgetOf(const TControl* control) const {
@@ -401,7 +425,7 @@ QWidget* FormWindow::BuildControl(TControl& control, QWidget* parent) {
     w = line;
   } else if (auto* cb = dynamic_cast<TComboBox*>(&control)) {
     auto* combo = new ComboBox(parent, [this, cb](bool down) {
-      if (syncing_ == 0 && cb->DroppedDown() != down) act_([cb, down] { cb->SetDroppedDown(down); });
+      if (!forgotten_ && syncing_ == 0 && cb->DroppedDown() != down) act_([cb, down] { cb->SetDroppedDown(down); });
     });
     combo->setEditable(cb->Style != TComboBoxStyle::csDropDownList);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -597,7 +621,7 @@ void FormWindow::Connect(TControl& control, QWidget* widget) {
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || window_ == nullptr || widget->window() != window_) return false;
+  if (forgotten_ || widget == nullptr || window_ == nullptr || widget->window() != window_) return false;
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
       // Alt with a letter is the model's accelerator, not Qt's: it arrives as a key press.
@@ -664,7 +688,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormWindow::Sync(bool mayRebuild) {
-  if (window_ == nullptr) return;
+  if (forgotten_ || window_ == nullptr) return;
   ++syncing_;
   const bool rebuild = mayRebuild && Shape() != shape_;
   if (rebuild) Build();

@@ -48,6 +48,11 @@ public:
   // controls changed. Not while a person's action is being delivered (the widget that
   // delivers it must outlive it): Sync then only updates.
   void Sync(bool mayRebuild);
+  // Present: shows the window, sized to what it holds (at most the screen) and centred on the
+  // window it belongs to, else on the screen.
+  void Present();
+  // Forget: the form is gone (or no longer shown): nothing the widgets do reaches it.
+  void Forget();
   // WidgetOf: the widget drawing a control (nullptr when none).
   QWidget* WidgetOf(const TControl* control) const;
 
@@ -79,6 +84,7 @@ private:
   std::map<const TControl*, QWidget*> hintLabels_;  // the name beside a field no label names
   std::vector<const TControl*> shape_;
   int syncing_ = 0;
+  bool forgotten_ = false;
 };
 
 }  // namespace platform::ui

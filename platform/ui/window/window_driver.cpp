@@ -127,6 +127,7 @@ void WindowDriver::Drop(const TForm* form) {
   // The window may be delivering the action that closed it: it goes once that has returned.
   FormWindow* window = it->second.release();
   windows_.erase(it);
+  window->Forget();
   if (window->Window() != nullptr) window->Window()->hide();
   window->deleteLater();
 }
@@ -163,11 +164,8 @@ void WindowDriver::Act(const std::function<void()>& action) {
 void WindowDriver::ModalShown(TForm& form) {
   FormWindow& window = Ensure(form);
   modal_.push_back(&form);
-  QWidget* w = window.Window();
-  w->setWindowModality(Qt::ApplicationModal);
-  w->show();
-  w->raise();
-  w->activateWindow();
+  window.Window()->setWindowModality(Qt::ApplicationModal);
+  window.Present();
   SyncAll();
 }
 
@@ -185,9 +183,7 @@ void WindowDriver::ModalStep(TForm& form) {
 void WindowDriver::ModalEnded(TForm& form) { Drop(&form); }
 
 void WindowDriver::FormShown(TForm& form) {
-  QWidget* w = Ensure(form).Window();
-  w->show();
-  w->raise();
+  Ensure(form).Present();
   SyncAll();
   QCoreApplication::processEvents();
 }
