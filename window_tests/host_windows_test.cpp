@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "profiles/screens/screen_test_fixture.h"
 #include "testkit/agency/agency_data.h"
 #include "testkit/agency/two_agency_test.h"
+#include "testkit/run_program.h"
 #include "testkit/window_person.h"
 
 namespace window_tests {
@@ -111,6 +113,18 @@ TEST_F(HostWindowsTest, DoubleClickOnAContactOpensIt) {
   const host::OpenOutcome opened = host::OpenExport("ShowAgentProfile", {"17"});
   ASSERT_EQ(opened.exitCode, 0) << opened.error;
   EXPECT_EQ(person.Problems(), "");
+}
+
+// Without a display, a machine set to windows says so and the program ends with 1, before the
+// screen runs: nothing is answered in the person's place and nothing is written.
+TEST_F(HostWindowsTest, NoDisplayIsAnErrorNotAFallback) {
+  testkit::ProgramOptions options;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) options.environment[name] = std::nullopt;
+  const testkit::ProgramRun run = testkit::RunProgram("corvane-host", {"open", "ShowBankProfile", "  1"}, options);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("UIMode = window needs a display, and none is set (DISPLAY)"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("returned"), std::string::npos) << run.out;
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
 class PrintChecksWindowTest : public ::testing::Test {
