@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "checks/check_run_test_data.h"
 #include "platform/host/host.h"
 #include "platform/host/open_export.h"
-#include "platform/winenv/files.h"
 #include "profiles/screens/screen_test_fixture.h"
-#include "testkit/agency/agency_data.h"
 #include "testkit/agency/two_agency_test.h"
 #include "testkit/run_program.h"
 #include "testkit/window_person.h"
@@ -132,24 +131,8 @@ protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
     testkit::QtApplication();
-    testkit::AgencyData agency;
-    agency.SqlName("CHECKSDB");
-    agency.Profile(testkit::kBank, "01", "1", "First Bank");
-    ASSERT_EQ(agency.Build(), "");
-    ASSERT_EQ(platform::winenv::ForceFolders(root_.Root() + "\\REPORTS"), 0u);
-    host::SetContext(host::kChainOpr, "ADM");
-    for (const char* n : {"1001", "1002", "1003"}) {
-      host::StoredCheck c;
-      c.bank = "  1";
-      c.number = n;
-      c.date = "12/01/2026";
-      c.payee = std::string("Payee ") + n;
-      c.amount = 100;
-      c.printed = "N";
-      c.issued = "N";
-      c.enteredBy = "ADM";
-      host::PutCheck(c);
-    }
+    checks::testing::WriteCheckRunData(root_.Root());
+    if (HasFatalFailure()) return;
     host::testing::SharedMachine().SetSetting("Machine", "UIMode", "window");
   }
   void TearDown() override { host::testing::SharedMachine().DeleteSetting("Machine", "UIMode"); }
