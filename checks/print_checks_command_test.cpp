@@ -8,10 +8,9 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
+#include "checks/check_run_test_data.h"
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
-#include "platform/winenv/files.h"
-#include "platform/host/agency/agency_data.h"
 #include "platform/host/agency/sample_agency.h"
 #include "testkit/run_program.h"
 
@@ -20,30 +19,14 @@ namespace {
 
 namespace host = platform::host;
 
-host::StoredCheck Check(std::string number, double amount) {
-  host::StoredCheck c;
-  c.bank = "  1";
-  c.number = std::move(number);
-  c.date = "12/01/2026";
-  c.payee = "Payee " + c.number;
-  c.amount = amount;
-  c.printed = "N";
-  c.issued = "N";
-  c.enteredBy = "ADM";
-  return c;
-}
+using testing::UnprintedCheck;
 
 class PrintChecksCommandTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-    platform::host::agency::AgencyData agency;
-    agency.SqlName("CHECKSDB");
-    agency.Profile(platform::host::agency::kBank, "01", "1", "First Bank");
-    ASSERT_EQ(agency.Build(), "");
-    ASSERT_EQ(platform::winenv::ForceFolders(root_.Root() + "\\REPORTS"), 0u);
-    host::SetContext(host::kChainOpr, "ADM");
-    for (const char* n : {"1001", "1002", "1003"}) host::PutCheck(Check(n, 100));
+    testing::WriteCheckRunData(root_.Root());
+    if (HasFatalFailure()) return;
     host::testing::SharedMachine().SetSetting("Machine", "UIMode", "terminal");
   }
   void TearDown() override { host::testing::SharedMachine().DeleteSetting("Machine", "UIMode"); }
@@ -62,7 +45,7 @@ TEST_F(PrintChecksCommandTest, PersonPrintsARangeAtTheTerminal) {
   };
   for (const Case& c : {Case{"y", "YYN"}, Case{"n", "NNN"}}) {
     SCOPED_TRACE(c.answer);
-    for (const char* n : {"1001", "1002", "1003"}) host::PutCheck(Check(n, 100));
+    for (const char* n : {"1001", "1002", "1003"}) host::PutCheck(UnprintedCheck(n, 100));
     const std::string typed = std::string("type edtEndChk 1002\ntype edtStartDate 12/01/2026\nclick RzButton1\n") +
                               c.answer + "\nclick RzButton3\n";
     const testkit::ProgramRun run = testkit::RunAtTerminal("corvane-host", {"print-checks", "1", "1001"}, typed);
@@ -94,7 +77,7 @@ TEST_F(PrintChecksCommandTest, UnattendedPrintsTheRangeShown) {
   host::testing::SharedMachine().SetSetting("Machine", "UIMode", "automatic");
   const std::string today = platform::base::FormatDateTime("mm/dd/yyyy", platform::base::SystemClock().Now());
   for (const char* n : {"1001", "1002", "1003"}) {
-    host::StoredCheck c = Check(n, 100);
+    host::StoredCheck c = UnprintedCheck(n, 100);
     c.date = today;
     c.entryDate = today;
     host::PutCheck(c);

@@ -90,7 +90,7 @@ int TForm::ShowModal() {
         if (CloseModal()) break;
         continue;
       }
-      if (++steps > kMaxModalSteps) {
+      if (++steps > kMaxModalSteps && !driver.StepsUnbounded()) {
         throw EUiDriverError("The form \"" + Caption() + "\" did not close");
       }
       driver.ModalStep(*this);

@@ -32,9 +32,10 @@ namespace {
 
 constexpr const char* kHelp =
     "Commands: click <name> | type <name> <text> | keys <text> | key <key> [shift|ctrl] |\n"
-    "  select <name> <item> | check <name> | uncheck <name> | focus <name> | menu <name> |\n"
-    "  wait <ms> | show | ok | cancel | help\n"
+    "  select <name> <item> | dblclick <name> <row> | check <name> | uncheck <name> | focus <name> |\n"
+    "  menu <name> | wait <ms> | show | ok | cancel | help\n"
     "  select <name> <item> also picks a page's tab by its caption and a grid's row by its number;\n"
+    "  dblclick <name> <row> double-clicks a grid's row by its number (opens what the row shows);\n"
     "  key <letter> alt presses the button whose accelerator (Alt+letter) is shown beside it.\n";
 
 struct NamedKey {
@@ -207,7 +208,7 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
     }
   } else if (IsButton(c)) {
     kind = "button";
-    value = "[" + WithoutAccelerator(c.Caption()) + "]";
+    value = "[" + WithoutAccelerator(ShownCaption(c)) + "]";
     if (const char a = Accelerator(c.Caption())) value += std::string(" (Alt+") + a + ")";
   } else if (auto* pages = dynamic_cast<const TPageControl*>(&c)) {
     kind = "pages";
@@ -364,6 +365,9 @@ void TerminalDriver::RunCommand(TForm& form, const std::string& line) {
     TypeText(form, &winNamed(SplitWord(rest).first), SplitWord(rawRest).second);
   } else if (SameText(cmd, "keys")) {
     TypeText(form, nullptr, SplitWord(platform::base::Trim(rawLine_)).second);
+  } else if (SameText(cmd, "dblclick")) {
+    auto [name, row] = SplitWord(rest);
+    UserDblClick(winNamed(name), row);
   } else if (SameText(cmd, "select")) {
     auto [name, item] = SplitWord(rest);
     UserSelect(winNamed(name), item);

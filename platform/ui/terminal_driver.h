@@ -6,7 +6,10 @@
 //   click <name>            type <name> <text>      keys <text>      key <key> [shift|ctrl]
 //   select <name> <item>    check <name>            uncheck <name>   focus <name>
 //   menu <name>             wait <ms>               show             ok | cancel | help
-// "select" also picks a page by its tab and a grid row by its number; "key S alt" presses the
+//   dblclick <name> <row>
+// "select" also picks a page by its tab and a grid row by its number, "dblclick" double-clicks
+// a grid row by its number; a picture button without a caption shows its hint's first word
+// ("[First]"); "key S alt" presses the
 // button with the accelerator Alt+S. Keys are Enter, Tab, Esc, Up, Down, Left, Right, Home,
 // End, Delete, Backspace, F1-F12 or one letter or digit. A message box is printed with its buttons and answered by a button's
 // name or first letter (an empty line takes the default). At the end of input every box

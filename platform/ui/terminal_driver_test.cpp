@@ -98,6 +98,46 @@ TEST_F(TerminalDriverTest, CommandsDriveTheForm) {
   EXPECT_NE(shown.find("[Yes] [No] (Enter: Yes)? "), std::string::npos);
 }
 
+// A toolbar's picture buttons, which have no caption, show their hint's first word (they
+// showed "[]"); "dblclick" double-clicks a grid's row by its number, which opens it, as it
+// does a list view's; a row past the end is refused and the form stays.
+TEST_F(TerminalDriverTest, PictureButtonsShowTheirHintAndDblClickOpensARow) {
+  TForm form(nullptr);
+  form.SetCaption("Client");
+  auto* bar = new TToolBar(&form);
+  bar->SetName("tbMain");
+  bar->SetParent(&form);
+  auto* first = new TToolButton(&form);
+  first->SetName("btnFirst");
+  first->Hint = "First record";
+  first->SetParent(bar);
+  auto* grid = new TStringGrid(&form);
+  grid->SetName("grdContact");
+  grid->SetParent(&form);
+  grid->SetColCount(1);
+  grid->SetRowCount(3);
+  grid->SetCell(0, 0, "Name");
+  grid->SetCell(0, 1, "Mary Smith");
+  grid->SetCell(0, 2, "Accounts Payable");
+  auto* list = new TListView(&form);
+  list->SetName("lvRates");
+  list->SetParent(&form);
+  list->AddColumn("Rate");
+  list->Items.Add().Caption = "12%";
+  std::vector<std::string> opened;
+  grid->OnDblClick = [&](TComponent*) { opened.push_back(grid->Cell(0, grid->Row())); };
+  list->OnDblClick = [&](TComponent*) { opened.push_back(list->Selected()->Caption); };
+  std::istringstream in("help\ndblclick grdContact 2\ndblclick grdContact 3\ndblclick lvRates 1\ncancel\n");
+  std::ostringstream out;
+  TerminalDriver driver(in, out);
+  ScopedUiDriver use(driver);
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(opened, (std::vector<std::string>{"Accounts Payable", "12%"}));
+  EXPECT_NE(out.str().find("btnFirst  button  [First]"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("The grid grdContact has no row 3"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("dblclick <name> <row>"), std::string::npos);  // the help names it
+}
+
 // At the end of input forms and boxes get their unattended answers: a closed console never
 // hangs a run.
 TEST_F(TerminalDriverTest, EndOfInputTakesUnattendedAnswers) {

@@ -1,25 +1,56 @@
 #include "platform/ui/ui_driver.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/base/text.h"
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/terminal_driver.h"
+#include "platform/winenv/library.h"
 #include "platform/winenv/machine.h"
 
 namespace platform::ui {
 
 namespace {
 UiDriver* g_driver = nullptr;
+
+// WindowModeDriver: the window driver from its library. A machine set to windows that has no
+// display to draw on (or lacks the library) is told so, and the program ends with 1: a person
+// expected windows, so no other driver answers in their place.
+UiDriver& WindowModeDriver() {
+  // The library is linked never to unload (Qt cannot be unloaded), so this program or library
+  // may be unloaded before it.
+  static platform::winenv::Library library;
+  static UiDriver* driver = [] {
+    std::string error;
+    if (library.Load(kWindowDriverLibrary) != 0) {
+      error = "the window driver's library (" + platform::winenv::SharedLibraryName(kWindowDriverLibrary) +
+              ") cannot be loaded";
+    } else if (auto open = library.Entry<UiDriver*(char*, size_t)>("CorvaneWindowDriver")) {
+      char why[512] = {};
+      if (UiDriver* window = open(why, sizeof why)) return window;
+      error = why;
+    } else {
+      error = "the window driver's library has no entry CorvaneWindowDriver";
+    }
+    std::fprintf(stderr, "corvane: machine.ini [Machine] UIMode = window: %s\n", error.c_str());
+    std::exit(1);
+  }();
+  return *driver;
+}
 }  // namespace
 
 void SystemBeep() { GetUiDriver().Beep(); }
 
 UiDriver& GetUiDriver() {
   if (g_driver) return *g_driver;
-  // The machine says whether a person sits at this console; unattended is the safe default.
-  if (platform::base::SameText(platform::winenv::MachineSetting("Machine", "UIMode", "automatic"), "terminal")) {
+  // The machine says whether a person sits at this console or screen; unattended is the safe default.
+  const std::string mode = platform::winenv::MachineSetting("Machine", "UIMode", "automatic");
+  if (platform::base::SameText(mode, "terminal")) {
     static TerminalDriver terminal;
     return terminal;
   }
+  if (platform::base::SameText(mode, "window")) return WindowModeDriver();
   static AutomaticDriver automatic;
   return automatic;
 }

@@ -1,8 +1,9 @@
 // File: platform/ui/ui_driver.h
 // The UI driver: whatever a person would see or answer goes through it. Modal forms are
 // acted on by ModalStep until they close; message boxes are answered by AnswerMessageBox;
-// popup menus by ChoosePopupItem. Three drivers: ScriptedDriver (tests), AutomaticDriver
-// (unattended runs) and TerminalDriver (a person at a console).
+// popup menus by ChoosePopupItem. The drivers: ScriptedDriver (tests), AutomaticDriver
+// (unattended runs), TerminalDriver (a person at a console) and the window driver (a person
+// at a screen: platform/ui/window, Qt 6 Widgets).
 //
 //   ScriptedDriver script;
 //   script.ExpectBox("Are you sure? Delete this Bank?", mrYes);
@@ -10,8 +11,10 @@
 //
 // The driver in force is process-wide (there is one user-interface thread). Without one
 // installed, the machine's setting decides: machine.ini [Machine] UIMode = terminal gives
-// the TerminalDriver on standard input and output; anything else (the default,
-// "automatic") an AutomaticDriver logging to standard error.
+// the TerminalDriver on standard input and output; UIMode = window the window driver, from
+// its own library (libcorvane_ui_window.so, the only one that links Qt), and without a
+// display the program says so and exits with 1; anything else (the default, "automatic")
+// an AutomaticDriver logging to standard error.
 #pragma once
 
 #include <vector>
@@ -52,6 +55,9 @@ public:
   // the program is busy (Cancel on a progress window) happens here. Never nested: whatever
   // the driver does in its turn may process messages, but gets no turn of its own.
   virtual void Turn(const std::vector<TForm*>& showing) { (void)showing; }
+  // StepsUnbounded: a person acts on the form for as long as it is up (ModalStep returns
+  // while waiting, so the program's timers run): the modal loop sets no cap on the steps.
+  virtual bool StepsUnbounded() const { return false; }
   // Beep: the system beep (MessageBeep); drivers only count it, nothing sounds.
   virtual void Beep() { ++beeps_; }
   int Beeps() const { return beeps_; }
@@ -62,6 +68,11 @@ private:
 
 // SystemBeep: the system beep, through the driver in force.
 void SystemBeep();
+
+// kWindowDriverLibrary: the library of the window driver, by the name the library facade loads
+// (libcorvane_ui_window.so); its entry "CorvaneWindowDriver" (char* error, size_t size)
+// answers the driver, or nullptr with the reason in error.
+inline constexpr const char* kWindowDriverLibrary = "corvane_ui_window.dll";
 
 UiDriver& GetUiDriver();
 // SetUiDriver: installs a driver (nullptr restores the default automatic one).

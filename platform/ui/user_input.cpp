@@ -4,6 +4,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/list_controls.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/mask_edit.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
@@ -185,6 +186,36 @@ void UserSelect(const TForm& form, std::string_view name, std::string_view item)
   auto* win = dynamic_cast<TWinControl*>(&FindControl(form, name));
   if (!win) throw EInvalidOperation("The control " + std::string(name) + " has no items");
   UserSelect(*win, item);
+}
+
+void UserDblClick(TWinControl& control, std::string_view row) {
+  RequireUsable(control);
+  if (!UserFocus(control)) return;
+  if (auto* sg = dynamic_cast<TStringGrid*>(&control)) {
+    sg->DblClickFromUser(GridRow(control, row, sg->RowCount() - sg->FixedRows) + sg->FixedRows);
+  } else if (auto* dg = dynamic_cast<TDBGrid*>(&control)) {
+    dg->SelectRowFromUser(GridRow(control, row, dg->RowCount()));
+    dg->DblClick();
+  } else if (auto* lv = dynamic_cast<TListView*>(&control)) {
+    lv->DblClickFromUser(GridRow(control, row, lv->Items.Count()));
+  } else if (auto* lb = dynamic_cast<TListBox*>(&control)) {
+    lb->SelectFromUser(GridRow(control, row, static_cast<int>(lb->Items.size())));
+    lb->DblClick();
+  } else {
+    throw EInvalidOperation("The control " + Describe(control) + " has no rows");
+  }
+}
+
+void UserDblClick(const TForm& form, std::string_view name, std::string_view row) {
+  auto* win = dynamic_cast<TWinControl*>(&FindControl(form, name));
+  if (!win) throw EInvalidOperation("The control " + std::string(name) + " has no rows");
+  UserDblClick(*win, row);
+}
+
+std::string ShownCaption(const TControl& control) {
+  if (!control.Caption().empty() || dynamic_cast<const TSpeedButton*>(&control) == nullptr) return control.Caption();
+  const std::string hint = platform::base::Trim(control.Hint);
+  return hint.substr(0, hint.find(' '));
 }
 
 void UserCheck(TWinControl& control, bool checked) {

@@ -43,8 +43,16 @@ void UserKey(TForm& form, uint16_t key, TShiftState shift = 0);
 // tab's caption, a grid row by its number (from 1).
 void UserSelect(TWinControl& control, std::string_view item);
 void UserSelect(const TForm& form, std::string_view name, std::string_view item);
+// UserDblClick: a person double-clicks a grid's, list view's or list box's row by its number
+// (from 1): the row becomes the current one, then the double click (OnDblClick).
+void UserDblClick(TWinControl& control, std::string_view row);
+void UserDblClick(const TForm& form, std::string_view name, std::string_view row);
 // UserCheck: sets a check box as a person would (clicking when it differs).
 void UserCheck(TWinControl& control, bool checked);
+
+// ShownCaption: the caption a control shows, its accelerator mark kept: its own, or for a
+// picture button (a toolbar's speed or tool button) without one, its hint's first word.
+std::string ShownCaption(const TControl& control);
 
 // WithoutAccelerator: a caption as shown, its accelerator mark dropped ("&Save" -> "Save",
 // "&&" -> "&").

@@ -1,0 +1,246 @@
+#include "platform/ui/window/window_driver.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/window/form_window.h"
+
+namespace platform::ui {
+
+namespace {
+
+// How long a modal step waits for a person before it hands the program a turn of its own
+// (its timers and posted messages run between steps).
+constexpr int kStepMilliseconds = 50;
+
+QMessageBox::StandardButton QtButton(int answer) {
+  switch (answer) {
+    case mrOk: return QMessageBox::Ok;
+    case mrCancel: return QMessageBox::Cancel;
+    case mrAbort: return QMessageBox::Abort;
+    case mrRetry: return QMessageBox::Retry;
+    case mrIgnore: return QMessageBox::Ignore;
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+  }
+}
+
+QMessageBox::Icon QtIcon(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    case mtCustom: return QMessageBox::NoIcon;
+  }
+  return QMessageBox::NoIcon;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// FormGone: told when a form the driver shows is freed, so its window goes with it.
+class WindowDriver::FormGone : public TComponent {
+public:
+  explicit FormGone(WindowDriver& driver) : TComponent(nullptr), driver_(driver) {}
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    // The form is being destroyed (only its TComponent part is left): its address is its key.
+    if (operation == TOperation::opRemove) driver_.Drop(reinterpret_cast<const TForm*>(component));
+  }
+
+private:
+  WindowDriver& driver_;
+};
+
+WindowDriver* WindowDriver::Open(std::string& error) {
+  static WindowDriver* driver = nullptr;
+  if (driver != nullptr) return driver;
+  if (QCoreApplication::instance() == nullptr) {
+    if (!HasDisplay()) {
+      error = "UIMode = window needs a display, and none is set (DISPLAY)";
+      return nullptr;
+    }
+    // Made once and kept for the life of the process, as a program's application object is.
+    static int argc = 1;
+    static char name[] = "corvane";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    error = "the program's Qt application draws no windows";
+    return nullptr;
+  }
+  driver = new WindowDriver();
+  return driver;
+}
+
+WindowDriver::WindowDriver() : gone_(std::make_unique<FormGone>(*this)) {}
+
+WindowDriver::~WindowDriver() { windows_.clear(); }
+
+QWidget* WindowDriver::WindowOf(const TForm& form) const {
+  auto it = windows_.find(&form);
+  return it == windows_.end() ? nullptr : it->second->Window();
+}
+
+QWidget* WindowDriver::TopWindow() const {
+  for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
+    if (QWidget* w = WindowOf(**it)) return w;
+  }
+  return QApplication::activeWindow();
+}
+
+FormWindow& WindowDriver::Ensure(TForm& form) {
+  auto it = windows_.find(&form);
+  if (it != windows_.end()) return *it->second;
+  // A window shown while a modal one is up belongs to it, so it is not blocked by it (the
+  // progress window of a run started from a dialog takes its Cancel).
+  auto window = std::make_unique<FormWindow>(form, TopWindow(), [this](const std::function<void()>& action) { Act(action); });
+  form.FreeNotification(gone_.get());
+  return *(windows_[&form] = std::move(window));
+}
+
+void WindowDriver::Drop(const TForm* form) {
+  std::erase(modal_, form);
+  auto it = windows_.find(form);
+  if (it == windows_.end()) return;
+  // The window may be delivering the action that closed it: it goes once that has returned.
+  FormWindow* window = it->second.release();
+  windows_.erase(it);
+  window->Forget();
+  if (window->Window() != nullptr) window->Window()->hide();
+  window->deleteLater();
+}
+
+void WindowDriver::SyncAll() {
+  std::vector<const TForm*> hidden;
+  for (auto& [form, window] : windows_) {
+    if (!form->Visible()) {
+      hidden.push_back(form);
+    } else {
+      window->Sync(acting_ == 0);
+    }
+  }
+  for (const TForm* form : hidden) Drop(form);
+}
+
+void WindowDriver::Act(const std::function<void()>& action) {
+  ++acting_;
+  try {
+    action();
+  } catch (const std::exception& e) {
+    // An error a person's action raised is shown as the program shows an error it did not catch.
+    MessageBoxRequest request;
+    request.caption = TypeCaption(mtError);
+    request.text = e.what();
+    request.type = mtError;
+    AnswerMessageBox(request);
+  }
+  --acting_;
+  SyncAll();
+  if (!loops_.empty()) loops_.back()->quit();
+}
+
+void WindowDriver::ModalShown(TForm& form) {
+  FormWindow& window = Ensure(form);
+  modal_.push_back(&form);
+  window.Window()->setWindowModality(Qt::ApplicationModal);
+  window.Present();
+  SyncAll();
+}
+
+void WindowDriver::ModalStep(TForm& form) {
+  Ensure(form);
+  SyncAll();
+  if (form.ModalResult() != mrNone || !form.Visible()) return;
+  QEventLoop loop;
+  loops_.push_back(&loop);
+  QTimer::singleShot(kStepMilliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+  loops_.pop_back();
+}
+
+void WindowDriver::ModalEnded(TForm& form) { Drop(&form); }
+
+void WindowDriver::FormShown(TForm& form) {
+  Ensure(form).Present();
+  SyncAll();
+  QCoreApplication::processEvents();
+}
+
+void WindowDriver::Turn(const std::vector<TForm*>& showing) {
+  // A form whose showing is still running (its OnShow processing messages) gets its window
+  // once it is shown (ModalShown, FormShown): nobody acts on a form half loaded.
+  (void)showing;
+  SyncAll();
+  // What a person did meanwhile (a click on Cancel) happens now.
+  QCoreApplication::processEvents();
+}
+
+void WindowDriver::Beep() {
+  UiDriver::Beep();
+  QApplication::beep();
+}
+
+int WindowDriver::AnswerMessageBox(const MessageBoxRequest& request) {
+  SyncAll();
+  QMessageBox box(QtIcon(request.type), QtText(request.caption), QtText(request.text), QMessageBox::NoButton, TopWindow());
+  box.setObjectName(QStringLiteral("MessageBox"));
+  const std::vector<int> answers = ButtonAnswers(request.buttons);
+  std::map<QAbstractButton*, int> answerOf;
+  for (int answer : answers) answerOf[box.addButton(QtButton(answer))] = answer;
+  box.setDefaultButton(QtButton(EffectiveDefault(request)));
+  // Escape (and the close box) answers Cancel, else No, else the one button there is.
+  int escape = mrNone;
+  for (int candidate : {mrCancel, mrNo}) {
+    if (escape == mrNone && std::find(answers.begin(), answers.end(), candidate) != answers.end()) escape = candidate;
+  }
+  if (escape == mrNone && answers.size() == 1) escape = answers[0];
+  if (escape != mrNone) box.setEscapeButton(QtButton(escape));
+  box.exec();
+  auto it = answerOf.find(box.clickedButton());
+  if (it != answerOf.end()) return it->second;
+  return escape != mrNone ? escape : EffectiveDefault(request);
+}
+
+int WindowDriver::ChoosePopupItem(TPopupMenu& menu) {
+  QMenu popup(TopWindow());
+  popup.setObjectName(QStringLiteral("PopupMenu"));
+  for (int i = 0; i < menu.Count(); ++i) {
+    const TMenuItem* item = menu.Items(i);
+    if (!item->Visible) continue;
+    if (item->Caption == "-") {
+      popup.addSeparator();
+      continue;
+    }
+    QAction* action = popup.addAction(QtText(item->Caption));
+    action->setEnabled(item->Enabled);
+    action->setCheckable(item->Checked);
+    action->setChecked(item->Checked);
+    action->setData(i);
+  }
+  QAction* chosen = popup.exec(QCursor::pos());
+  return chosen != nullptr ? chosen->data().toInt() : -1;
+}
+
+}  // namespace platform::ui

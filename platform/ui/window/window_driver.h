@@ -1,0 +1,70 @@
+// File: platform/ui/window/window_driver.h
+// The window driver: the forms drawn as Qt 6 Widgets windows that a person works in with
+// mouse and keyboard. Each shown form is a window with its caption (form_window.h); a modal
+// form runs in its own event loop until its modal result is set; message boxes are modal Qt
+// boxes with the model's buttons and default; a popup menu is a Qt menu; the program's turns
+// (ProcessMessages) process window events, so Cancel on a progress window works while the
+// program is busy.
+//
+//   std::string error;
+//   if (UiDriver* driver = WindowDriver::Open(error)) ScopedUiDriver use(*driver);
+//   else ... error ("UIMode = window needs a display, and none is set (DISPLAY)")
+//
+// The library libcorvane_ui_window.so holds it and Qt; ui_driver.cpp loads it when machine.ini
+// says [Machine] UIMode = window, so nothing else links Qt. Who may call it: the one
+// user-interface thread.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui_driver.h"
+
+class QWidget;
+class QEventLoop;
+
+namespace platform::ui {
+
+class FormWindow;
+
+class WindowDriver : public UiDriver {
+public:
+  // Open: the process's window driver, with the Qt application made when there is none yet;
+  // nullptr with error set when there is no display to draw on.
+  static WindowDriver* Open(std::string& error);
+  ~WindowDriver() override;
+
+  int AnswerMessageBox(const MessageBoxRequest& request) override;
+  void ModalShown(TForm& form) override;
+  void ModalStep(TForm& form) override;
+  void ModalEnded(TForm& form) override;
+  void FormShown(TForm& form) override;
+  int ChoosePopupItem(TPopupMenu& menu) override;
+  void Turn(const std::vector<TForm*>& showing) override;
+  void Beep() override;
+  bool StepsUnbounded() const override { return true; }
+
+  // WindowOf: the window showing a form (nullptr when none).
+  QWidget* WindowOf(const TForm& form) const;
+
+private:
+  WindowDriver();
+  class FormGone;
+  FormWindow& Ensure(TForm& form);
+  void Drop(const TForm* form);
+  void SyncAll();
+  // Act: a person's action on the model: errors it raises are shown as the program shows
+  // them; afterwards every window shows the model and the modal step in progress returns.
+  void Act(const std::function<void()>& action);
+  QWidget* TopWindow() const;
+
+  std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
+  std::vector<const TForm*> modal_;  // modal forms up, innermost last
+  std::vector<QEventLoop*> loops_;   // modal steps waiting, innermost last
+  std::unique_ptr<FormGone> gone_;
+  int acting_ = 0;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,252 @@
+// The window driver on a form built in code: a person types, clicks, presses Alt with a
+// letter and double-clicks in real widgets (Qt's test functions) and the model sees the same
+// events the other drivers raise; what the program changes shows at once; boxes and menus
+// are Qt's; a progress window's Cancel works while the program is busy.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/mask_edit.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/window/window_driver.h"
+#include "testkit/window_person.h"
+
+namespace platform::ui {
+namespace {
+
+// TfrmSample: a toolbar, a labelled edit and masked edit, a check box, pages with a grid, a
+// status label, and OK/Cancel.
+class TfrmSample : public TForm {
+public:
+  explicit TfrmSample(std::vector<std::string>& events) : TForm(nullptr) {
+    SetName("frmSample");
+    SetCaption("Sample Form");
+    auto* bar = Make<TToolBar>(this, "tbMain");
+    btnFirst = Make<TToolButton>(bar, "btnFirst");
+    btnFirst->Hint = "First record";
+    btnFirst->OnClick = [&events](TComponent*) { events.push_back("first"); };
+    lblName = Make<TLabel>(this, "lblName");
+    lblName->SetCaption("&Name");
+    edtName = Make<TEdit>(this, "edtName");
+    edtName->SetTabStop(true);
+    edtName->SetMaxLength(10);
+    lblName->FocusControl = edtName;
+    edtName->OnChange = [&events, this](TComponent*) { events.push_back("change " + edtName->Text()); };
+    edtName->OnExit = [&events](TComponent*) { events.push_back("exit name"); };
+    lblZip = Make<TLabel>(this, "lblZip");
+    lblZip->SetCaption("ZIP");
+    edtZip = Make<TMaskEdit>(this, "edtZip");
+    edtZip->SetTabStop(true);
+    edtZip->SetEditMask("00000;1;_");
+    edtZip->OnEnter = [&events](TComponent*) { events.push_back("enter zip"); };
+    lblZip->FocusControl = edtZip;
+    chkActive = Make<TCheckBox>(this, "chkActive");
+    chkActive->SetCaption("Active");
+    chkActive->SetTabStop(true);
+    pages = Make<TPageControl>(this, "pgMain");
+    auto* first = Make<TTabSheet>(this, "tabMain");
+    first->SetPageControl(pages);
+    first->SetCaption("Main");
+    auto* second = Make<TTabSheet>(this, "tabRows");
+    second->SetPageControl(pages);
+    second->SetCaption("Rows");
+    pages->SetActivePage(first);
+    grid = Make<TStringGrid>(second, "grdRows");
+    grid->SetColCount(2);
+    grid->SetRowCount(3);
+    grid->SetCell(0, 0, "Code");
+    grid->SetCell(1, 0, "Name");
+    grid->SetCell(0, 1, "1");
+    grid->SetCell(1, 1, "First");
+    grid->SetCell(0, 2, "2");
+    grid->SetCell(1, 2, "Second");
+    grid->OnDblClick = [&events, this](TComponent*) { events.push_back("open row " + grid->Cell(1, grid->Row())); };
+    lblStatus = Make<TLabel>(this, "lblStatus");
+    btnSave = Make<TButton>(this, "btnSave");
+    btnSave->SetCaption("&Save");
+    btnSave->SetTabStop(true);
+    btnSave->OnClick = [&events, this](TComponent*) {
+      events.push_back("save");
+      lblStatus->SetCaption("Saved " + edtName->Text());
+    };
+    auto* ok = Make<TButton>(this, "btnOK");
+    ok->SetCaption("OK");
+    ok->ModalResult = mrOk;
+    ok->SetTabStop(true);
+  }
+
+  template <typename T>
+  static T* Make(TWinControl* parent, const char* name) {
+    auto* c = new T(parent->ParentForm() ? static_cast<TComponent*>(parent->ParentForm()) : parent);
+    c->SetName(name);
+    c->SetParent(parent);
+    return c;
+  }
+
+  TToolButton* btnFirst;
+  TLabel* lblName;
+  TEdit* edtName;
+  TLabel* lblZip;
+  TMaskEdit* edtZip;
+  TCheckBox* chkActive;
+  TPageControl* pages;
+  TStringGrid* grid;
+  TLabel* lblStatus;
+  TButton* btnSave;
+};
+
+class WindowDriverTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    testkit::QtApplication();
+    std::string error;
+    driver_ = WindowDriver::Open(error);
+    ASSERT_NE(driver_, nullptr) << error;
+  }
+  WindowDriver* driver_ = nullptr;
+  std::vector<std::string> events_;
+};
+
+// A person types a name (the edit's maximum length holds), tabs on (the name's exit, the
+// ZIP's enter), types letters and digits into the ZIP (the mask takes only the digits), ticks
+// the box, clicks the picture button (its hint's first word is its caption), presses Alt+S
+// (the Save button: the program's change of the status label shows at once), opens the Rows
+// tab, double-clicks the second row and closes the form with OK.
+TEST_F(WindowDriverTest, PersonWorksTheFormWithMouseAndKeyboard) {
+  ScopedUiDriver use(*driver_);
+  TfrmSample form(events_);
+  testkit::WindowPerson person;
+  person.InWindow("Sample Form", [&](QWidget& w) {
+    auto* name = testkit::Child<QLineEdit>(w, "edtName");
+    name->setFocus();
+    QTest::keyClicks(name, "Harbor Trust Bank");
+    EXPECT_EQ(name->text().toStdString(), "Harbor Tru");
+    QTest::keyClick(name, Qt::Key_Tab);
+    auto* zip = testkit::Child<QLineEdit>(w, "edtZip");
+    QTest::keyClicks(zip, "6a0b601");
+    EXPECT_EQ(zip->text().toStdString(), "60601");
+    auto* active = testkit::Child<QCheckBox>(w, "chkActive");
+    QTest::mouseClick(active, Qt::LeftButton, {}, QPoint(8, active->height() / 2));  // on the box itself
+    auto* first = testkit::Child<QToolButton>(w, "btnFirst");
+    EXPECT_EQ(first->text().toStdString(), "First");
+    EXPECT_EQ(first->toolTip().toStdString(), "First record");
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::keyClick(active, Qt::Key_S, Qt::AltModifier);  // the focus stays on the box
+    EXPECT_TRUE(testkit::LabelTexts(w).count("Saved Harbor Tru")) << "the program's change is not shown";
+    auto* tabs = testkit::Child<QTabWidget>(w, "pgMain");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(form.pages->ActivePageIndex(), 1);
+    auto* table = testkit::Child<QTableWidget>(w, "grdRows");
+    const QPoint row2 = table->visualItemRect(table->item(1, 1)).center();
+    testkit::DoubleClick(table->viewport(), row2);
+    const std::set<std::string> labels = testkit::LabelTexts(w);
+    EXPECT_TRUE(labels.count("Name") && labels.count("ZIP"));
+    testkit::GrabWindow(w, testkit::ShotPath("window_driver_sample.png"));
+    QTest::mouseClick(testkit::Child<QPushButton>(w, "btnOK"), Qt::LeftButton);
+  });
+  person.Start();
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(form.edtName->Text(), "Harbor Tru");
+  EXPECT_EQ(form.edtZip->Text(), "60601");
+  EXPECT_TRUE(form.chkActive->Checked());
+  const std::vector<std::string> expected = {"change H", "change Ha", "change Har", "change Harb", "change Harbo",
+                                             "change Harbor", "change Harbor ", "change Harbor T", "change Harbor Tr",
+                                             "change Harbor Tru", "exit name", "enter zip", "first", "save",
+                                             "open row Second"};
+  EXPECT_EQ(events_, expected);
+  EXPECT_EQ(driver_->WindowOf(form), nullptr);  // the window went with the form
+}
+
+// A box shows the model's buttons with its default; the button a person clicks is the answer.
+// A popup menu is a Qt menu; the item clicked is the one chosen.
+TEST_F(WindowDriverTest, BoxesAndMenusAreQtsOwn) {
+  ScopedUiDriver use(*driver_);
+  testkit::WindowPerson person;
+  person.When(
+      "the box", [] { return testkit::ShownBox("Save changes?") != nullptr; },
+      [] {
+        QMessageBox* box = testkit::ShownBox("Save changes?");
+        EXPECT_EQ(box->windowTitle().toStdString(), "Confirm");
+        EXPECT_EQ(box->buttons().size(), 3);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+      });
+  QMenu* shown = nullptr;
+  person.When(
+      "the menu",
+      [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) shown = m;
+        }
+        return shown != nullptr;
+      },
+      [&shown] {
+        ASSERT_EQ(shown->actions().size(), 2);
+        EXPECT_FALSE(shown->actions()[0]->isEnabled());
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(shown->actions()[1]).center());
+      });
+  person.Start();
+  EXPECT_EQ(MessageDlg("Save changes?", mtConfirmation, mbYesNoCancel, mrNo, mrNo), mrCancel);
+  TForm owner(nullptr);
+  TPopupMenu menu(&owner);
+  std::string chosen;
+  menu.Add("Today", 1, [&](TComponent*) { chosen = "Today"; })->Enabled = false;
+  menu.Add("Tomorrow", 2, [&](TComponent*) { chosen = "Tomorrow"; });
+  menu.Popup();
+  EXPECT_EQ(chosen, "Tomorrow");
+  EXPECT_EQ(person.Problems(), "");
+}
+
+// While the program works in a loop of its own, its turns process window events: the Cancel
+// of a window shown without being modal stops the work.
+TEST_F(WindowDriverTest, CancelOnAProgressWindowStopsTheWork) {
+  ScopedUiDriver use(*driver_);
+  TForm progress(nullptr);
+  progress.SetCaption("Print Status");
+  auto* cancel = TfrmSample::Make<TButton>(&progress, "Button1");
+  cancel->SetCaption("Cancel");
+  bool cancelled = false;
+  cancel->OnClick = [&](TComponent*) { cancelled = true; };
+  testkit::WindowPerson person;
+  person.InWindow("Print Status", [](QWidget& w) {
+    QTest::mouseClick(testkit::Child<QPushButton>(w, "Button1"), Qt::LeftButton);
+  });
+  person.Start();
+  progress.Show();
+  int steps = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!cancelled && std::chrono::steady_clock::now() < deadline) {
+    ++steps;  // a step of the program's work
+    ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(cancelled);
+  EXPECT_NE(driver_->WindowOf(progress), nullptr);
+  progress.Hide();
+  ProcessMessages();
+  EXPECT_EQ(driver_->WindowOf(progress), nullptr);
+  EXPECT_EQ(person.Problems(), "");
+}
+
+}  // namespace
+}  // namespace platform::ui

@@ -1,0 +1,177 @@
+// The profile screens and the check run in real windows (machine.ini UIMode = window), opened
+// from the stand-in host as the main program opens them, worked by a person with the mouse and
+// keyboard through Qt's test functions; then what reached the tables, the "ap" file and the
+// check register. Each window is kept as a picture in the build folder.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "checks/check_run_test_data.h"
+#include "platform/host/host.h"
+#include "platform/host/open_export.h"
+#include "profiles/screens/screen_test_fixture.h"
+#include "testkit/two_agency_test.h"
+#include "testkit/run_program.h"
+#include "testkit/window_person.h"
+
+namespace window_tests {
+namespace {
+
+namespace host = platform::host;
+// Stored: what the screens left (the screen tests' readers of tables and "ap" records).
+struct Stored : profiles::testing::ScreenTest {
+  using ScreenTest::ApRecord;
+  using ScreenTest::BankRow;
+};
+using testkit::Child;
+
+// Every label of a window, read back from the widgets, holds one of these texts.
+void ExpectLabels(const QWidget& window, const std::vector<std::string>& texts) {
+  const std::set<std::string> shown = testkit::LabelTexts(window);
+  for (const std::string& text : texts) EXPECT_TRUE(shown.count(text)) << "no label \"" << text << "\"";
+}
+
+class HostWindowsTest : public testkit::TwoAgencyTest {
+protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+    testkit::QtApplication();
+    testkit::TwoAgencyTest::SetUp();
+    Machine().SetSetting("Machine", "UIMode", "window");
+  }
+  void TearDown() override { Machine().DeleteSetting("Machine", "UIMode"); }
+};
+
+// A person opens the bank screen on bank "  1", creates a new bank, types its name, clicks
+// Save, types its city, leaves with Alt+X (Exit) and answers the save question with Yes: the
+// row and the "ap" record hold the bank, the audit trail its addition and the city's change.
+TEST_F(HostWindowsTest, PersonAddsABankInTheBankWindow) {
+  host::SetNextNumber("009", 12);
+  testkit::WindowPerson person;
+  person.InWindow("Bank Maintenance", [](QWidget& w) {
+    QTest::mouseClick(Child<QToolButton>(w, "btnAdd"), Qt::LeftButton);
+    auto* name = Child<QLineEdit>(w, "edtBankName");
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "Harbor Trust");
+    EXPECT_EQ(name->text().toStdString(), "Harbor Trust");
+    EXPECT_EQ(Child<QLineEdit>(w, "apBnk")->text().toStdString(), "012");
+    ExpectLabels(w, {"Code", "Address", "City", "State", "Zipcode", "Email", "Phone", "Active Status"});
+    QTest::mouseClick(Child<QToolButton>(w, "btnSave"), Qt::LeftButton);
+    auto* city = Child<QLineEdit>(w, "edtCity");
+    QTest::mouseClick(city, Qt::LeftButton);
+    QTest::keyClicks(city, "Springfield");
+    testkit::GrabWindow(w, testkit::ShotPath("bank_screen.png"));
+    QTest::keyClick(city, Qt::Key_X, Qt::AltModifier);  // Exit's accelerator
+  });
+  person.AnswerBox("You have changed this Bank. Do you want to save changes?", QMessageBox::Yes);
+  person.Start();
+  const host::OpenOutcome opened = host::OpenExport("ShowBankProfile", {"  1"});
+  ASSERT_EQ(opened.exitCode, 0) << opened.error;
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(Stored::BankRow("01", "012", {"Name", "City"}), (std::vector<std::string>{"Harbor Trust", "Springfield"}));
+  const std::string ap = Stored::ApRecord(host::ApKey("009", "01", "012"));
+  ASSERT_EQ(ap.size(), 160u);
+  EXPECT_EQ(ap.substr(25, 12), "Harbor Trust");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0].action, 8);  // added
+  EXPECT_NE(trail[1].text.find("City has changed from  to Springfield"), std::string::npos) << trail[1].text;
+}
+
+// On the client screen a person opens the Contacts tab and double-clicks the second contact:
+// the contact screen opens on it; closing it with the window's close box comes back to the
+// client, which Exit ends.
+TEST_F(HostWindowsTest, DoubleClickOnAContactOpensIt) {
+  testkit::WindowPerson person;
+  person.InWindow("Client: Smith, John", [](QWidget& w) {
+    testkit::ClickTab(Child<QTabWidget>(w, "RzPageControl1"), "Contacts");
+    auto* grid = Child<QTableWidget>(w, "grdContact");
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_TRUE(grid->isVisible());
+    testkit::GrabWindow(w, testkit::ShotPath("client_contacts.png"));
+    testkit::DoubleClick(grid->viewport(), grid->visualItemRect(grid->item(1, 0)).center());
+  });
+  person.InWindow("Contacts", [](QWidget& w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "fldName")->text().toStdString(), "Accounts Payable");
+    testkit::GrabWindow(w, testkit::ShotPath("contact_screen.png"));
+    w.close();
+  });
+  person.InWindow("Client: Smith, John", [](QWidget& w) {
+    QTest::mouseClick(Child<QToolButton>(w, "btnExit"), Qt::LeftButton);
+  });
+  person.Start();
+  const host::OpenOutcome opened = host::OpenExport("ShowAgentProfile", {"17"});
+  ASSERT_EQ(opened.exitCode, 0) << opened.error;
+  EXPECT_EQ(person.Problems(), "");
+}
+
+// Without a display, a machine set to windows says so and the program ends with 1, before the
+// screen runs: nothing is answered in the person's place and nothing is written.
+TEST_F(HostWindowsTest, NoDisplayIsAnErrorNotAFallback) {
+  testkit::ProgramOptions options;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) options.environment[name] = std::nullopt;
+  const testkit::ProgramRun run = testkit::RunProgram("corvane-host", {"open", "ShowBankProfile", "  1"}, options);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("UIMode = window needs a display, and none is set (DISPLAY)"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("returned"), std::string::npos) << run.out;
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+class PrintChecksWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+    testkit::QtApplication();
+    checks::testing::WriteCheckRunData(root_.Root());
+    if (HasFatalFailure()) return;
+    host::testing::SharedMachine().SetSetting("Machine", "UIMode", "window");
+  }
+  void TearDown() override { host::testing::SharedMachine().DeleteSetting("Machine", "UIMode"); }
+  static std::string Printed() {
+    std::string flags;
+    for (const char* n : {"1001", "1002", "1003"}) flags += host::FindCheck("  1", n)->printed;
+    return flags;
+  }
+  host::testing::ScopedHostRoot root_{host::testing::TestRootName()};
+};
+
+// A person prints checks 1001 to 1003 from the Print Checks dialog and clicks Cancel on the
+// "Print Status" window as soon as it shows: the run stops after the check it was adding, the
+// person keeps that one printed (Yes), and the dialog's Cancel ends it.
+TEST_F(PrintChecksWindowTest, CancelOnTheProgressWindowStopsTheRun) {
+  testkit::WindowPerson person;
+  person.InWindow("Print Checks", [](QWidget& w) {
+    testkit::Retype(Child<QLineEdit>(w, "edtEndChk"), "1003", 5);
+    testkit::Retype(Child<QLineEdit>(w, "edtStartDate"), "12/01/2026", 10);
+    ExpectLabels(w, {"Bank", "Starting Check", "to", "Starting Date", "Operator"});
+    testkit::GrabWindow(w, testkit::ShotPath("print_checks.png"));
+    QTest::mouseClick(Child<QPushButton>(w, "RzButton1"), Qt::LeftButton);
+  });
+  person.InWindow("Print Status", [](QWidget& w) {
+    testkit::GrabWindow(w, testkit::ShotPath("print_status.png"));
+    QTest::mouseClick(Child<QPushButton>(w, "Button1"), Qt::LeftButton);
+  });
+  person.AnswerBox("Checks Print ok?", QMessageBox::Yes);
+  person.When(
+      "the run's end",
+      [] { return testkit::ShownWindow("Print Status") == nullptr && testkit::ShownWindow("Print Checks") != nullptr; },
+      [] { QTest::mouseClick(Child<QPushButton>(*testkit::ShownWindow("Print Checks"), "RzButton3"), Qt::LeftButton); });
+  person.Start();
+  const host::OpenOutcome run = host::PrintChecks("1", "1001");
+  ASSERT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(Printed(), "YNN");
+  EXPECT_FALSE(host::PrintedReports().empty());
+}
+
+}  // namespace
+}  // namespace window_tests
