@@ -63,7 +63,7 @@ TEST_F(HostWindowsTest, PersonAddsABankInTheBankWindow) {
     QTest::mouseClick(name, Qt::LeftButton);
     QTest::keyClicks(name, "Harbor Trust");
     EXPECT_EQ(name->text().toStdString(), "Harbor Trust");
-    EXPECT_EQ(Child<QLineEdit>(w, "apBnk")->text().toStdString(), "012");
+    EXPECT_EQ(Child<QLineEdit>(w, "apBnk")->text().toStdString(), "12");
     ExpectLabels(w, {"Code", "Address", "City", "State", "Zipcode", "Email", "Phone", "Active Status"});
     QTest::mouseClick(Child<QToolButton>(w, "btnSave"), Qt::LeftButton);
     auto* city = Child<QLineEdit>(w, "edtCity");

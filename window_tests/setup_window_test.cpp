@@ -14,9 +14,9 @@
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/ui/message_loop.h"
-#include "setup/brand.h"
-#include "setup/main_form.h"
-#include "setup/run_state.h"
+#include "setup/core/brand.h"
+#include "setup/wizard/main_form.h"
+#include "setup/core/run_state.h"
 #include "testkit/temp_machine.h"
 #include "testkit/window_person.h"
 

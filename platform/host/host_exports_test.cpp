@@ -24,6 +24,7 @@
 #include "platform/host/mail_outbox.h"
 #include "platform/pvdb/table.h"
 #include "platform/winenv/files.h"
+#include "platform/host/agency/sample_agency.h"
 #include "testkit/sample/sample_copy.h"
 #include "testkit/exported_names.h"
 

@@ -500,13 +500,13 @@ TEST_F(BankScreenTest, FindByName) {
   std::vector<std::string> fo;
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnSearch");  // the name typed as the answer: no bank, a cancel
-    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
     EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
     UserClick(f, "btnSearch");
-    EXPECT_EQ(Text(f, "apBnk"), "007");
+    EXPECT_EQ(Text(f, "apBnk"), "7");
     EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
     UserType(f, "apBnk", "fo*");  // full: the field is left, and the "*" searches
-    EXPECT_EQ(Text(f, "apBnk"), "004");
+    EXPECT_EQ(Text(f, "apBnk"), "4");
     EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
     UserClick(f, "btnExit");
   });
@@ -516,7 +516,7 @@ TEST_F(BankScreenTest, FindByName) {
   });
   script_.ExpectForm("Bank Search", [&](TForm& f) {
     all = f.Find<ui::TListBox>("lstItems")->Items;
-    UserSelect(f, "lstItems", "   007  Seventh Bank");
+    UserSelect(f, "lstItems", "     7  Seventh Bank");
     UserClick(f, "btnOK");
   });
   script_.ExpectForm("Bank Search", [&](TForm& f) {
@@ -525,11 +525,11 @@ TEST_F(BankScreenTest, FindByName) {
   });
   script_.ExpectBox(kSaveQuestion, ui::mrNo);  // the number field was typed in
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
-  EXPECT_EQ(all, (std::vector<std::string>{"   001  First National Bank", "   002  Prairie Savings",
-                                           "   004  Fourth Bank", "   007  Seventh Bank", "   009  Record Only"}));
-  EXPECT_EQ(fo, std::vector<std::string>{"   004  Fourth Bank"});
+  EXPECT_EQ(all, (std::vector<std::string>{"     1  First National Bank", "     2  Prairie Savings",
+                                           "     4  Fourth Bank", "     7  Seventh Bank", "     9  Record Only"}));
+  EXPECT_EQ(fo, std::vector<std::string>{"     4  Fourth Bank"});
   EXPECT_EQ(JournalOf("AlphaSearch"),
-            (std::vector<std::vector<std::string>>{{"", "009", ""}, {"", "009", "007"}, {"fo", "009", "004"}}));
+            (std::vector<std::vector<std::string>>{{"", "009", ""}, {"", "009", "7"}, {"fo", "009", "4"}}));
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
@@ -560,8 +560,8 @@ TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
   });
   script_.ExpectForm("Printing Profile List", [](TForm& f) { UserClick(f, "btnOK"); });
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
-  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "007"}}));
-  EXPECT_EQ(DebugLines("Number Returned ["), std::vector<std::string>{"Number Returned [007]"});
+  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "7"}}));
+  EXPECT_EQ(DebugLines("Number Returned ["), std::vector<std::string>{"Number Returned [7]"});
   EXPECT_EQ(JournalOf("vShowHistoryList"), (std::vector<std::vector<std::string>>{{"129", "Bank", "     7"}}));
   EXPECT_EQ(JournalOf("vPrintProfileReport"),
             (std::vector<std::vector<std::string>>{{"009", "     2", "     7", "L", "N"}}));
@@ -649,7 +649,7 @@ TEST_F(BankScreenTest, SaveOverAnotherWorkstationsChangeIsRefused) {
     other.Open();
     for (other.First(); !other.Eof(); other.Next()) {
       if (platform::base::Trim(other.FieldByName("AgyCode").AsString()) == "01" &&
-          platform::base::Trim(other.FieldByName("Number").AsString()) == "004") {
+          platform::base::StoredCode(other.FieldByName("Number").AsString(), 3) == "  4") {
         other.Edit();
         other.FieldByName("City").SetAsString("Elsewhere");
         other.Post();

@@ -117,7 +117,7 @@ TEST_F(CmpContactsScreenTest, EditingRewritesTheRecordInPlace) {
             (std::vector<std::string>{"Pat Senior Underwriter", "60601-2345"}));
   const std::string record = CmpContactRecord("1");
   ASSERT_EQ(record.size(), 138u);
-  EXPECT_EQ(record.substr(0, 22), "08001   005     100080");
+  EXPECT_EQ(record.substr(0, 22), "08001     5     100080");
   EXPECT_EQ(record.substr(30, 7), "     1 ");
   EXPECT_EQ(record.substr(37, 25), std::string("Pat Senior Underwriter").append(3, ' '));
   EXPECT_EQ(record.substr(128, 10), "606012345 ");

@@ -498,7 +498,7 @@ void TMaintScreen::btnSearchClick() {
     fSupressLoad = true;
     ClearField();
     fSupressLoad = false;
-    strCurrent = result;
+    strCurrent = StoredNumber(result);
     host_calls::WriteDebugLog("Number Returned [" + result + "]");
     LoadScreen();
   });
@@ -569,7 +569,7 @@ void TMaintScreen::KeepShownRow() {
   platform::pvdb::TPvTable& table = Table();
   shownRow_.clear();
   for (int i = 0; i < table.FieldCount(); ++i) shownRow_.push_back(table.Fields(i).AsValue());
-  shownNumber_ = Trim(strCurrent);
+  shownNumber_ = StoredNumber(strCurrent);
 }
 
 bool TMaintScreen::SameShownRow() {
@@ -620,7 +620,7 @@ bool TMaintScreen::Save() {
       ShowNotAuthorized(k_.editRefused);
       return false;
     }
-    if (shownNumber_ == Trim(strCurrent) && !SameShownRow()) {
+    if (shownNumber_ == StoredNumber(strCurrent) && !SameShownRow()) {
       // Another workstation saved this row since it was shown: the edits stay on screen.
       const std::string message = std::string(k_.historyTitle) + " was not saved: Record changed by another user";
       host_calls::LogError(message, kExportErrorCode);
