@@ -495,10 +495,14 @@ void TMaintScreen::btnSearchClick() {
     if (!CheckForSave(this)) return;
     const std::string result = Trim(host_calls::AlphaSearch("", k_.nextNumberCode));
     if (result.empty()) return;
+    // The chosen number stands in the number field before the record loads, so that a focus
+    // move while the fields fill finds the field already left with that number.
     fSupressLoad = true;
     ClearField();
+    number_->SetText(result);
     fSupressLoad = false;
     strCurrent = StoredNumber(result);
+    strLastNum = NormalisedNumber();
     host_calls::WriteDebugLog("Number Returned [" + result + "]");
     LoadScreen();
   });
