@@ -22,9 +22,10 @@ using platform::winenv::IniText;
 
 constexpr std::string_view kSection = "Databases";
 
-std::string NameTablePath() {
-  return (std::filesystem::path(platform::winenv::MachineFolder()) / std::string(kNameTableFileName)).string();
+std::string NameTablePathIn(const std::string& machineFolder) {
+  return machineFolder + "/" + std::string(kNameTableFileName);
 }
+std::string NameTablePath() { return NameTablePathIn(platform::winenv::MachineFolder()); }
 
 // ReadNameTable: the name table as it is on disk (empty when there is none yet). Raises
 // kPvIoError for a file that exists but cannot be read, so a save never replaces it.
@@ -143,7 +144,9 @@ std::shared_ptr<PvConnection> ConnectDatabase(std::string_view nameOrPath) {
 }
 
 std::shared_ptr<PvConnection> KeptConnection::Connect(std::string_view nameOrPath) {
-  const std::string tablePath = NameTablePath();
+  // The machine folder as the environment names it: only the name table's version is checked
+  // (one system call); resolving the name anew goes through the machine as read.
+  const std::string tablePath = NameTablePathIn(platform::winenv::MachineFolderPath());
   if (connection_ && nameOrPath == name_ && tablePath == tablePath_ &&
       (IsDatabasePath(nameOrPath) || table_.Unchanged(tablePath))) {
     return connection_;

@@ -1,7 +1,11 @@
 #include "platform/pvdb/engine.h"
 
+#include "platform/base/text.h"
+
 namespace platform::pvdb {
 namespace {
+
+using platform::base::SameText;
 
 // The prepared select of an engine without its own: Select with the named values each run,
 // part after part until one gives a row.
@@ -41,7 +45,45 @@ private:
   std::vector<std::string> paramNames_;
 };
 
+// The select plan of an engine without its own: the whole result read at each open.
+class ReadEachTime final : public PvSelectPlan {
+public:
+  ReadEachTime(PvConnection& connection, const SelectStatement& select) : connection_(connection), select_(select) {}
+
+  std::unique_ptr<PvSelectWalk> Walk(const ParamValues&) override { return nullptr; }
+  void ReadInto(const ParamValues& params, RowStore& rows) override {
+    const std::vector<std::string> names = connection_.SelectInto(select_, params, rows);
+    columns_ = ResultColumns(connection_.Describe(select_.table), names);
+  }
+  const std::vector<ColumnDef>& Columns() const override { return columns_; }
+
+private:
+  PvConnection& connection_;
+  const SelectStatement& select_;
+  std::vector<ColumnDef> columns_;
+};
+
 }  // namespace
+
+std::vector<ColumnDef> ResultColumns(const TableDef& def, const std::vector<std::string>& names) {
+  std::vector<ColumnDef> columns;
+  columns.reserve(names.size());
+  for (const std::string& name : names) {
+    // A result usually names the table's columns in the table's order: that one is tried first.
+    const size_t at = columns.size();
+    const ColumnDef* c = at < def.columns.size() && SameText(def.columns[at].name, name) ? &def.columns[at] : nullptr;
+    if (c != nullptr || (c = def.FindColumn(name)) != nullptr) {
+      columns.push_back(*c);
+    } else {
+      columns.push_back(ColumnDef{name, FieldType::kInteger, 0, 0});  // COUNT(*)
+    }
+  }
+  return columns;
+}
+
+std::unique_ptr<PvSelectPlan> PvConnection::PlanSelect(const SelectStatement& select) {
+  return std::make_unique<ReadEachTime>(*this, select);
+}
 
 std::vector<std::string> PvConnection::SelectEach(const SelectStatement& select, const ParamValues& params,
                                                   const std::function<void(const EngineRow&)>& onRow) {

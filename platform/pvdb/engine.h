@@ -99,6 +99,28 @@ public:
   virtual void Store(RowStore& rows) = 0;
 };
 
+// PvSelectPlan: a select kept ready for a component that opens it again and again with new
+// values for its ":name" parameters (a query opened once a record). The engine keeps what it
+// made of the select (its SQL text, its statement) and makes it anew only once the tables'
+// definitions changed; the values are bound afresh at every open. Used only while the
+// connection lives, by one component at a time.
+class PvSelectPlan {
+public:
+  virtual ~PvSelectPlan() = default;
+  // Walk: the select opened with these values as a PvSelectWalk (before its first row); null
+  // when the engine cannot keep the snapshot open now (a count, or inside a transaction), when
+  // the caller reads the result whole (ReadInto).
+  virtual std::unique_ptr<PvSelectWalk> Walk(const ParamValues& params) = 0;
+  // ReadInto: every row of the result appended to rows (without their row ids).
+  virtual void ReadInto(const ParamValues& params, RowStore& rows) = 0;
+  // Columns: the result's columns (ResultColumns) as of the last Walk or ReadInto.
+  virtual const std::vector<ColumnDef>& Columns() const = 0;
+};
+
+// ResultColumns: the columns of a result with these column names on the table: the table's
+// definition of each, an integer column for a count ("COUNT(*)").
+std::vector<ColumnDef> ResultColumns(const TableDef& def, const std::vector<std::string>& names);
+
 class PvConnection {
 public:
   virtual ~PvConnection() = default;
@@ -121,16 +143,9 @@ public:
   // names. The default runs SelectEach.
   virtual std::vector<std::string> SelectInto(const SelectStatement& select, const ParamValues& params,
                                               RowStore& rows);
-  // WalkSelect: the select opened as a PvSelectWalk (before its first row), its column names
-  // into columns; null when the engine cannot keep the snapshot open now (a count, or inside
-  // a transaction), when the caller reads the result whole (SelectInto). The default gives null.
-  virtual std::unique_ptr<PvSelectWalk> WalkSelect(const SelectStatement& select, const ParamValues& params,
-                                                   std::vector<std::string>& columns) {
-    (void)select;
-    (void)params;
-    (void)columns;
-    return nullptr;
-  }
+  // PlanSelect: the select kept ready to be opened again and again (PvSelectPlan). The select
+  // must outlive the plan. The default plan reads the whole result at each open.
+  virtual std::unique_ptr<PvSelectPlan> PlanSelect(const SelectStatement& select);
   // PrepareSelect: the select made ready to run through PvPreparedSelect; paramNames are its
   // ":name" parameters (case-insensitive), given anew for each run. The result is used only
   // while the connection lives. The default runs Select each time.

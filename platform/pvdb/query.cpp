@@ -27,6 +27,7 @@ void TPvQuery::SetDatabaseName(std::string_view name) {
 void TPvQuery::SetSQL(std::string_view text) {
   Close();
   sql_ = text;
+  plan_.reset();  // made of the statement going now
   parsed_.reset();
   std::vector<std::string> names;
   try {
@@ -66,10 +67,14 @@ const ParsedSql& TPvQuery::Parse() {
   return *parsed_;
 }
 
-ParamValues TPvQuery::BoundParams() const {
-  ParamValues values;
-  for (const TPvParam& p : params_) values.emplace_back(p.Name(), p.AsValue());
-  return values;
+const ParamValues& TPvQuery::BoundParams() {
+  // The list is kept from open to open: its names and texts reuse their storage.
+  bound_.resize(params_.size());
+  for (size_t i = 0; i < params_.size(); ++i) {
+    if (bound_[i].first != params_[i].Name()) bound_[i].first = params_[i].Name();
+    bound_[i].second = params_[i].AsValue();
+  }
+  return bound_;
 }
 
 void TPvQuery::Open() {
@@ -78,25 +83,17 @@ void TPvQuery::Open() {
   const auto* select = std::get_if<SelectStatement>(&parsed.statement);
   if (!select) throw EPvDatabaseError(kPvSyntaxError, name_ + ": Only a SELECT statement returns rows; use ExecSQL");
   std::shared_ptr<PvConnection> connection = kept_.Connect(databaseName_);
-  const ParamValues params = BoundParams();
-  std::vector<std::string> names;
-  std::unique_ptr<PvSelectWalk> walk = connection->WalkSelect(*select, params, names);
-  RowStore rows;
-  if (!walk) names = connection->SelectInto(*select, params, rows);
-  std::vector<ColumnDef> columns;
-  const TableDef& def = connection->Describe(select->table);
-  for (const std::string& name : names) {
-    // A result usually names the table's columns in the table's order: that one is tried first.
-    const size_t at = columns.size();
-    const ColumnDef* c = at < def.columns.size() && SameText(def.columns[at].name, name) ? &def.columns[at] : nullptr;
-    if (c != nullptr || (c = def.FindColumn(name)) != nullptr) {
-      columns.push_back(*c);
-    } else {
-      columns.push_back(ColumnDef{name, FieldType::kInteger, 0, 0});  // COUNT(*)
-    }
+  if (!plan_ || planned_.owner_before(connection) || connection.owner_before(planned_)) {
+    plan_.reset();  // made on another connection (the name or the name table changed)
+    plan_ = connection->PlanSelect(*select);
+    planned_ = connection;
   }
+  const ParamValues& params = BoundParams();
+  std::unique_ptr<PvSelectWalk> walk = plan_->Walk(params);
+  RowStore rows;
+  if (!walk) plan_->ReadInto(params, rows);
   connection_ = std::move(connection);
-  BuildFields(columns);
+  BuildFields(plan_->Columns());
   rows_ = std::move(rows);
   walk_ = std::move(walk);
   rowsAffected_ = -1;

@@ -98,7 +98,8 @@ public:
 private:
   // Parse: the statement, parsed once per text.
   const ParsedSql& Parse();
-  ParamValues BoundParams() const;
+  // BoundParams: the parameters' names and values, as the engine takes them.
+  const ParamValues& BoundParams();
   // Show: row i of the result becomes the current row; its values are read from the result
   // as the fields are read.
   void Show(size_t i);
@@ -113,6 +114,11 @@ private:
   std::unique_ptr<ParsedSql> parsed_;  // the text parsed, null until it parses
   KeptConnection kept_;  // the database's connection, kept across Close and Open
   std::shared_ptr<PvConnection> connection_;
+  // The parsed select kept ready on the connection it was made on (null until the first open,
+  // dropped with the statement); the connection it names is only compared, never used.
+  std::unique_ptr<PvSelectPlan> plan_;
+  std::weak_ptr<PvConnection> planned_;
+  ParamValues bound_;  // BoundParams' list
   std::unique_ptr<PvSelectWalk> walk_;  // the result while it is walked forward, else null
   RowStore rows_;  // the whole result once read; the buffer is bound to its current row
   size_t current_ = 0;  // the current row's number

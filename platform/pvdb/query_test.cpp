@@ -177,6 +177,116 @@ TEST_F(QueryTest, AQueryOpenedAgainFollowsItsNameAndKeepsItsHooks) {
   EXPECT_EQ(q.Fields(0).Text(), "<Main>");
 }
 
+TEST_F(QueryTest, AQueryKeptReadyAnswersAsANewOneAfterEveryChange) {
+  // Rule: a query opened again and again keeps its statement ready between opens, yet every
+  // open answers what a query made afresh would: after a parameter's new value (one with
+  // blanks a fixed-width column drops, one of another kind, none), a new text, another
+  // database name, the name given another folder, the schema changed by this connection or by
+  // another one, and after an open that failed (the name gone, a column or the table missing)
+  // once the cause is mended.
+  machine_.WriteFile("C:\\Data\\second\\x.txt", "");
+  RegisterDatabaseName("Moving", "C:\\Data\\sqltable");
+  RegisterDatabaseName("Second", "C:\\Data\\second");
+  for (const char* row : {"'01', '  1', 'One'", "'01', '  2', 'Two'", "'02', '  1', 'Other'"}) {
+    Exec(std::string("insert into Bank (AgyCode, Number, Name) values (") + row + ")");
+  }
+  TPvQuery second("second");
+  second.SetDatabaseName("Second");
+  second.SetSQL("insert into Bank (AgyCode, Number, Name) values ('01', '  1', 'In second')");
+  second.ExecSQL();
+  const std::string host = DatabaseHostFile("RIZUZAVA");
+  const auto otherConnection = [&](const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  // Run: the field count and the first field of every row, or the error of the open.
+  const auto run = [](TPvQuery& q) {
+    try {
+      q.Open();
+    } catch (const EPvDatabaseError& e) {
+      return "error " + std::to_string(e.Code());
+    }
+    std::string out = std::to_string(q.FieldCount()) + ":";
+    for (; !q.Eof(); q.Next()) out += q.Fields(0).AsString() + "|";
+    q.Close();
+    return out;
+  };
+  constexpr const char* kByKey = "select Name from Bank where AgyCode = :agy and Number = :num";
+  const std::string failed = "error ";
+  struct Step {
+    std::function<void(TPvQuery&)> change;
+    std::string expected;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"a parameter's new value", {{[](TPvQuery& q) { q.ParamByName("num").SetAsString("  2"); }, "1:Two|"}}},
+      {"values with blanks the fixed-width columns drop",
+       {{[](TPvQuery& q) {
+           q.ParamByName("agy").SetAsString("01  ");
+           q.ParamByName("num").SetAsString("  1 ");
+         },
+         "1:One|"}}},
+      {"a value of another kind, then none, then the first again",
+       {{[](TPvQuery& q) { q.ParamByName("num").SetAsInteger(1); }, "1:"},
+        {[](TPvQuery& q) { q.ParamByName("num").Clear(); }, "1:"},
+        {[](TPvQuery& q) { q.ParamByName("num").SetAsString("  1"); }, "1:One|"}}},
+      {"a new text keeping the parameter's value",
+       {{[](TPvQuery& q) { q.SetSQL("select Name, Number from Bank where AgyCode = :agy order by Number desc"); },
+         "2:Two|One|"}}},
+      {"a count of another agency",
+       {{[](TPvQuery& q) { q.SetSQL("select count(*) from Bank where AgyCode = :agy"); }, "1:2|"},
+        {[](TPvQuery& q) { q.ParamByName("agy").SetAsString("02"); }, "1:1|"}}},
+      {"another database name, then a path",
+       {{[](TPvQuery& q) { q.SetDatabaseName("Second"); }, "1:In second|"},
+        {[](TPvQuery& q) { q.SetDatabaseName("C:\\Data\\sqltable"); }, "1:One|"}}},
+      {"the name given another folder, then its own again",
+       {{[](TPvQuery&) { RegisterDatabaseName("Moving", "C:\\Data\\second"); }, "1:In second|"},
+        {[](TPvQuery&) { RegisterDatabaseName("Moving", "C:\\Data\\sqltable"); }, "1:One|"}}},
+      {"an index made by this connection", {{[&](TPvQuery&) { Exec("create index ByName on Bank (Name)"); }, "1:One|"}}},
+      {"the key's index dropped by another connection, then made again",
+       {{[&](TPvQuery&) { otherConnection("drop index \"Bank~MainKey\""); }, "1:One|"},
+        {[&](TPvQuery&) { otherConnection("create unique index \"Bank~MainKey\" on Bank (AgyCode, Number)"); },
+         "1:One|"}}},
+      {"the name gone, then back",
+       {{[](TPvQuery&) { UnregisterDatabaseName("Moving"); }, failed + std::to_string(kPvDatabaseNotFound)},
+        {[](TPvQuery&) { RegisterDatabaseName("Moving", "C:\\Data\\sqltable"); }, "1:One|"}}},
+      {"a column misspelt, then the text mended",
+       {{[](TPvQuery& q) { q.SetSQL("select Nmae from Bank where AgyCode = :agy and Number = :num"); },
+         failed + std::to_string(kPvFieldNotFound)},
+        {[&](TPvQuery& q) { q.SetSQL(kByKey); }, "1:One|"}}},
+      {"the table renamed by another connection, then back",
+       {{[&](TPvQuery&) { otherConnection("alter table Bank rename to Gone"); }, failed + std::to_string(kPvIoError)},
+        {[&](TPvQuery&) { otherConnection("alter table Gone rename to Bank"); }, "1:One|"}}},
+      {"a column added by another connection, once this connection reads the tables again",
+       {{[](TPvQuery& q) { q.SetSQL("select * from Bank where AgyCode = :agy and Number = :num"); }, "13:01|"},
+        {[&](TPvQuery&) {
+           otherConnection("alter table Bank add column Extra text");
+           Exec("create index ByCity on Bank (City)");
+         },
+         "14:01|"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPvQuery q("theQuery");
+    q.SetDatabaseName("Moving");
+    q.SetSQL(kByKey);
+    q.ParamByName("agy").SetAsString("01");
+    q.ParamByName("num").SetAsString("  1");
+    ASSERT_EQ(run(q), "1:One|");
+    ASSERT_EQ(run(q), "1:One|");
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      c.steps[i].change(q);
+      EXPECT_EQ(run(q), c.steps[i].expected) << "step " << i + 1;
+      EXPECT_EQ(run(q), c.steps[i].expected) << "step " << i + 1 << ", opened again";
+    }
+  }
+}
+
 TEST_F(QueryTest, NameTableEditsKeepTheRestOfTheFile) {
   // Rule: registering replaces a name's folder in place and unregistering removes it; comments,
   // other sections and other names in the name table stay as they were.

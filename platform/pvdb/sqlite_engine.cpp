@@ -46,20 +46,54 @@ std::string Quote(std::string_view name) {
 
 std::string LowerKey(std::string_view s) { return platform::base::LowerCase(s); }
 
+// BoundFrom: where a value bound to a rendered statement came from, so that the statement
+// can be bound again for new parameter values without rendering it anew (Rebind).
+struct BoundFrom {
+  std::string param;     // the parameter whose value it is, or "" for a value of the statement itself
+  bool trimmed = false;  // a text value is bound without its trailing blanks (ToStoredTextForm)
+};
+
 // Binds: the values of a statement being rendered. Every value becomes a numbered mark
 // "?N"; the parameters named in slots (a prepared select) take the first numbers and get
 // their values at each run, every other value is bound once.
 struct Binds {
   const ParamValues* params = nullptr;
   const std::vector<std::string>* slots = nullptr;
-  std::vector<Value> values;  // bound from number SlotCount() + 1 on
+  std::vector<Value> values;    // bound from number SlotCount() + 1 on
+  std::vector<BoundFrom> from;  // where each of values came from
 
   int SlotCount() const { return slots ? static_cast<int>(slots->size()) : 0; }
-  std::string Add(Value v) {
+  std::string Add(Value v, BoundFrom source = {}) {
     values.push_back(std::move(v));
+    from.push_back(std::move(source));
     return "?" + std::to_string(SlotCount() + static_cast<int>(values.size()));
   }
 };
+
+// ToStoredTextForm: a value compared with a fixed-width text column made what the column
+// stores: a text loses its trailing blanks; any other value stays as it is.
+void ToStoredTextForm(Value& v) {
+  if (!v.IsText()) return;
+  const std::string& text = v.text();
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  if (end < text.size()) v.AssignText(std::string_view(text).substr(0, end));
+}
+
+// FindParam: the value of the named parameter (case-insensitive); hint, the place where it
+// was found last, is tried first and updated. Raises kPvSyntaxError when there is none.
+const Value& FindParam(const ParamValues* params, const std::string& name, size_t* hint = nullptr) {
+  if (params != nullptr) {
+    if (hint != nullptr && *hint < params->size() && (*params)[*hint].first == name) return (*params)[*hint].second;
+    for (size_t i = 0; i < params->size(); ++i) {
+      if (SameText((*params)[i].first, name)) {
+        if (hint != nullptr) *hint = i;
+        return (*params)[i].second;
+      }
+    }
+  }
+  throw EPvDatabaseError(kPvSyntaxError, "No value for parameter '" + name + "'");
+}
 
 // TakesNextNumber: an automatic-number column given 0 or null takes the next number.
 bool TakesNextNumber(const ColumnDef& column, const Value& v) {
@@ -364,8 +398,9 @@ struct KeptReads {
 // when a value is first read, in the snapshot the caller still holds.
 class BoundRow final : private RowBuffer::Source {
 public:
-  BoundRow(int firstColumn, int columnCount, std::string rowSql, KeptReads& pool)
-      : firstColumn_(firstColumn), columnCount_(columnCount), rowSql_(std::move(rowSql)), pool_(pool) {}
+  // rowSql is the owner's: it stays unchanged while the bound row lives.
+  BoundRow(int firstColumn, int columnCount, const std::string& rowSql, KeptReads& pool)
+      : firstColumn_(firstColumn), columnCount_(columnCount), rowSql_(rowSql), pool_(pool) {}
   ~BoundRow() { CloseRow(); }
   BoundRow(const BoundRow&) = delete;
   BoundRow& operator=(const BoundRow&) = delete;
@@ -424,7 +459,7 @@ private:
 
   int firstColumn_;
   int columnCount_;
-  std::string rowSql_;
+  const std::string& rowSql_;
   KeptReads& pool_;                  // lends the row statement
   RowBuffer* bound_ = nullptr;       // the buffer bound to the statement's current row
   int64_t rowId_ = 0;
@@ -432,6 +467,39 @@ private:
   sqlite3_stmt* rowOpen_ = nullptr;  // the row statement in use
   sqlite3_stmt* reading_ = nullptr;  // the statement bound values are read from
 };
+
+// RenderedSelect: a select rendered as SQL for a plan (SqliteSelectPlan) and shared with the
+// walks opened from it, which may outlive the plan: the text, the values bound and where each
+// came from, the result's columns, and one statement of the text kept from walk to walk.
+struct RenderedSelect {
+  RenderedSelect() = default;
+  ~RenderedSelect() { sqlite3_finalize(spare); }
+  RenderedSelect(const RenderedSelect&) = delete;
+  RenderedSelect& operator=(const RenderedSelect&) = delete;
+
+  // Rebind: the values for new parameter values, the text unchanged. Raises kPvSyntaxError for
+  // a parameter without a value.
+  void Rebind(const ParamValues& params) {
+    for (size_t i = 0; i < from.size(); ++i) {
+      if (from[i].param.empty()) continue;
+      values[i] = FindParam(&params, from[i].param, &hints[i]);
+      if (from[i].trimmed) ToStoredTextForm(values[i]);
+    }
+  }
+
+  std::string sql;
+  std::vector<Value> values;       // bound at ?1, ?2, ...
+  std::vector<BoundFrom> from;     // where each of values came from
+  std::vector<size_t> hints;       // where FindParam found each parameter last
+  int first = 1;                   // the first result column (0 for a count, which has no row id)
+  std::vector<std::string> names;  // the result's column names
+  std::string displayName;         // the database's, for messages
+  std::string table;               // the table's name as stored
+  std::string rowSql;              // the row by its id (RowSqlOf); "" for a count
+  sqlite3_stmt* spare = nullptr;   // a statement of sql, reset, for the next walk
+};
+
+class SqliteSelectPlan;
 
 class SqliteConnection final : public PvConnection {
 public:
@@ -482,8 +550,7 @@ public:
     return RunSelect(select, params, [&](sqlite3_stmt* st, int first, int n) { AppendRow(st, first, n, rows); });
   }
 
-  std::unique_ptr<PvSelectWalk> WalkSelect(const SelectStatement& select, const ParamValues& params,
-                                           std::vector<std::string>& columns) override;
+  std::unique_ptr<PvSelectPlan> PlanSelect(const SelectStatement& select) override;
 
   using PvConnection::PrepareSelect;
   std::unique_ptr<PvPreparedSelect> PrepareSelect(const std::vector<const SelectStatement*>& parts,
@@ -676,7 +743,7 @@ public:
     } catch (...) {
       depth_ = 0;
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      tables_.clear();
+      ForgetTables();
       throw;
     }
     depth_ = 0;
@@ -717,18 +784,55 @@ private:
     binds.params = &params;
     std::vector<std::string> columns;
     const std::string sql = SelectSql(select, binds, columns);
-    const std::string table = Describe(select.table).name;
+    StepAll(sql, binds.values, Describe(select.table).name, select.countAll ? 0 : 1, static_cast<int>(columns.size()),
+            onRow);
+    return columns;
+  }
+
+  // StepAll: runs a rendered select with its values, calling onRow as RunSelect does.
+  template <typename OnRow>
+  void StepAll(const std::string& sql, const std::vector<Value>& values, const std::string& table, int first, int n,
+               OnRow&& onRow) {
     Statement_ st(Prepare(sql));
-    Bind(st.get(), binds.values);
-    const int first = select.countAll ? 0 : 1;
-    const int n = static_cast<int>(columns.size());
+    Bind(st.get(), values);
     for (;;) {
       const int rc = sqlite3_step(st.get());
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) Fail(rc, table);
       onRow(st.get(), first, n);
     }
-    return columns;
+  }
+
+  // What a plan asks of its connection (SqliteSelectPlan).
+  friend class SqliteSelectPlan;
+  // ForgetTables: the tables' definitions are read again when next needed; plans render anew.
+  void ForgetTables() {
+    tables_.clear();
+    ++schemaGeneration_;
+  }
+  // Render: the select rendered with these values.
+  std::shared_ptr<RenderedSelect> Render(const SelectStatement& select, const ParamValues& params) {
+    auto rendered = std::make_shared<RenderedSelect>();
+    Binds binds;
+    binds.params = &params;
+    rendered->sql = SelectSql(select, binds, rendered->names);
+    rendered->values = std::move(binds.values);
+    rendered->from = std::move(binds.from);
+    rendered->hints.assign(rendered->from.size(), 0);
+    rendered->first = select.countAll ? 0 : 1;
+    rendered->displayName = displayName_;
+    rendered->table = Describe(select.table).name;
+    if (!select.countAll) rendered->rowSql = RowSqlOf(rendered->table, rendered->names, select.columns.empty());
+    return rendered;
+  }
+  // WalkRendered: a rendered select opened as a walk, on the statement the last walk gave back
+  // when there is one; null when the snapshot cannot be held.
+  std::unique_ptr<PvSelectWalk> WalkRendered(const std::shared_ptr<RenderedSelect>& rendered);
+  // ReadRendered: every row of a rendered select appended to rows.
+  void ReadRendered(const RenderedSelect& rendered, RowStore& rows) {
+    kept_->Check();
+    StepAll(rendered.sql, rendered.values, rendered.table, rendered.first, static_cast<int>(rendered.names.size()),
+            [&](sqlite3_stmt* st, int first, int n) { AppendRow(st, first, n, rows); });
   }
 
   // RowSql: the row statement of a table for its first n columns, made once by build.
@@ -869,10 +973,10 @@ private:
     sql += ")";
     RunInTransaction([&] {
       Exec(sql);
-      tables_.clear();
+      ForgetTables();
       for (const IndexDef& index : def.indexes) CreateIndex(def.name, index);
     });
-    tables_.clear();
+    ForgetTables();
   }
 
   void CreateIndex(std::string_view table, const IndexDef& index) {
@@ -889,7 +993,7 @@ private:
     sql += ")";
     const std::string tableName = def.name;
     const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-    tables_.clear();
+    ForgetTables();
     if (rc != SQLITE_OK) Fail(sqlite3_extended_errcode(db_), tableName);
   }
 
@@ -907,15 +1011,6 @@ private:
     return Quote(ColumnOf(def, column).name);
   }
 
-  static const Value& ParamValue(const Binds& binds, const std::string& name) {
-    if (binds.params) {
-      for (const auto& [n, v] : *binds.params) {
-        if (SameText(n, name)) return v;
-      }
-    }
-    throw EPvDatabaseError(kPvSyntaxError, "No value for parameter '" + name + "'");
-  }
-
   // ParamMark: the mark of a parameter given at each run of a prepared select, or empty.
   static std::string ParamMark(const Binds& binds, const std::string& name) {
     if (!binds.slots) return {};
@@ -925,10 +1020,11 @@ private:
     return {};
   }
 
-  // An operand written into a column: a literal or a parameter is stored as the column stores it.
+  // An operand written into a column: a literal or a parameter is stored as the column stores it
+  // (a statement with such values is rendered for each run, never bound again by Rebind).
   std::string RenderStoredOperand(const TableDef& def, const ColumnDef& col, const Expr& e, Binds& binds) {
     if (e.kind == Expr::Kind::kLiteral || e.kind == Expr::Kind::kParam) {
-      const Value& raw = e.kind == Expr::Kind::kLiteral ? e.value : ParamValue(binds, e.name);
+      const Value& raw = e.kind == Expr::Kind::kLiteral ? e.value : FindParam(binds.params, e.name);
       if (TakesNextNumber(col, raw)) return binds.Add(Value());
       return binds.Add(def.IsIndexed(col.name) ? IndexKeyValue(col, raw) : StoreValue(col, raw));
     }
@@ -947,13 +1043,9 @@ private:
     if (e.kind != Expr::Kind::kLiteral && (e.kind != Expr::Kind::kParam || !ParamMark(binds, e.name).empty())) {
       return RenderExpr(def, e, binds);
     }
-    Value v = e.kind == Expr::Kind::kLiteral ? e.value : ParamValue(binds, e.name);
-    if (v.IsText()) {
-      std::string text = v.text();
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      v = Value(std::move(text));
-    }
-    return binds.Add(std::move(v));
+    Value v = e.kind == Expr::Kind::kLiteral ? e.value : FindParam(binds.params, e.name);
+    ToStoredTextForm(v);
+    return binds.Add(std::move(v), BoundFrom{e.kind == Expr::Kind::kParam ? e.name : std::string(), true});
   }
 
   std::string RenderExpr(const TableDef& def, const Expr& e, Binds& binds) {
@@ -978,7 +1070,7 @@ private:
       case K::kLiteral: return binds.Add(e.value);
       case K::kParam: {
         std::string mark = ParamMark(binds, e.name);
-        return mark.empty() ? binds.Add(ParamValue(binds, e.name)) : mark;
+        return mark.empty() ? binds.Add(FindParam(binds.params, e.name), BoundFrom{e.name, false}) : mark;
       }
       case K::kCompare: {
         const bool fixedText = IsFixedTextColumn(def, *e.args[0]) || IsFixedTextColumn(def, *e.args[1]);
@@ -1039,6 +1131,7 @@ private:
   std::map<std::string, std::string> readSql_;
   std::map<std::pair<std::string, size_t>, std::string> insertSql_;
   std::map<std::pair<std::string, size_t>, std::string> updateSql_;
+  int64_t schemaGeneration_ = 0;  // counts ForgetTables
   int depth_ = 0;
   int unindexed_ = 0;
   std::shared_ptr<KeptReads> kept_;
@@ -1065,9 +1158,10 @@ public:
         columnCount_(columnCount),
         displayName_(std::move(displayName)),
         table_(std::move(table)),
-        keepable_(!rowSql.empty()),
+        rowSql_(std::move(rowSql)),
+        keepable_(!rowSql_.empty()),
         kept_(std::move(kept)),
-        bound_(firstColumn, columnCount, std::move(rowSql), *kept_) {}
+        bound_(firstColumn, columnCount, rowSql_, *kept_) {}
   ~SqlitePreparedSelect() override {
     if (open_) End(true);
     for (sqlite3_stmt* st : parts_) sqlite3_finalize(st);
@@ -1167,6 +1261,7 @@ private:
   int columnCount_;
   std::string displayName_;
   std::string table_;
+  std::string rowSql_;  // the row by its id, for the bound row; "" for a count
   bool keepable_;  // a run may be kept: its rows can be read again by id (not a count)
   std::shared_ptr<KeptReads> kept_;
   BoundRow bound_;  // the kept run's current row
@@ -1180,8 +1275,8 @@ void KeptReads::EndAll() {
   Release();
 }
 
-// A select walked forward (PvSelectWalk): a statement of its own (lent by the kept reads, so
-// that the next walk of the same text needs no new one), kept stepped in the connection's kept
+// A select walked forward (PvSelectWalk): a statement of its own (the one its rendered select
+// keeps between walks, else one lent by the kept reads), kept stepped in the connection's kept
 // snapshot (KeptReads) from the moment it is opened. Its rows are bound to the statement and
 // converted value by value as they are read; past the end of the walk the last row's values
 // not read yet are read by its id when needed, and the snapshot stays held until the result
@@ -1189,21 +1284,24 @@ void KeptReads::EndAll() {
 // statement runs again from its first row in the snapshot still held, into a store.
 class SqliteSelectWalk final : public PvSelectWalk, public KeptRead {
 public:
-  SqliteSelectWalk(std::string sql, sqlite3_stmt* st, int columnCount, std::string displayName, std::string table,
-                   std::string rowSql, std::shared_ptr<KeptReads> kept)
-      : sql_(std::move(sql)),
+  SqliteSelectWalk(std::shared_ptr<RenderedSelect> select, sqlite3_stmt* st, std::shared_ptr<KeptReads> kept)
+      : select_(std::move(select)),
         st_(st),
-        columnCount_(columnCount),
-        displayName_(std::move(displayName)),
-        table_(std::move(table)),
+        columnCount_(static_cast<int>(select_->names.size())),
         kept_(std::move(kept)),
-        bound_(1, columnCount, std::move(rowSql), *kept_) {}
+        bound_(1, columnCount_, select_->rowSql, *kept_) {}
   ~SqliteSelectWalk() override {
     if (state_ != State::kStored) {
       bound_.Detach();
       kept_->Forget(this);
     }
-    kept_->Give(sql_, st_);
+    // The statement goes back to its select for the next walk (or to the kept reads).
+    if (select_->spare == nullptr && kept_->db != nullptr) {
+      sqlite3_reset(st_);
+      select_->spare = st_;
+    } else {
+      kept_->Give(select_->sql, st_);
+    }
   }
   SqliteSelectWalk(const SqliteSelectWalk&) = delete;
   SqliteSelectWalk& operator=(const SqliteSelectWalk&) = delete;
@@ -1221,7 +1319,7 @@ public:
     bound_.Defer();
     sqlite3_reset(st_);
     state_ = State::kDone;
-    if (rc != SQLITE_DONE) RaiseError(kept_->db, rc, displayName_, table_);
+    if (rc != SQLITE_DONE) RaiseError(kept_->db, rc, select_->displayName, select_->table);
     return Next::kEnd;
   }
 
@@ -1241,7 +1339,7 @@ public:
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(st_)) == SQLITE_ROW) AppendRow(st_, 1, columnCount_, stored_);
     if (rc != SQLITE_DONE) {
-      failure_ = "Database error in table '" + table_ + "' of database [" + displayName_ +
+      failure_ = "Database error in table '" + select_->table + "' of database [" + select_->displayName +
                  "]: " + sqlite3_errmsg(kept_->db);
     }
     sqlite3_reset(st_);
@@ -1252,11 +1350,9 @@ public:
 private:
   enum class State { kLive, kDone, kStored };
 
-  std::string sql_;
+  std::shared_ptr<RenderedSelect> select_;  // before bound_, which reads its row statement's text
   sqlite3_stmt* st_;
   int columnCount_;
-  std::string displayName_;
-  std::string table_;
   std::shared_ptr<KeptReads> kept_;
   BoundRow bound_;
   State state_ = State::kLive;
@@ -1264,23 +1360,63 @@ private:
   std::string failure_;  // why the result could not be read whole
 };
 
-std::unique_ptr<PvSelectWalk> SqliteConnection::WalkSelect(const SelectStatement& select, const ParamValues& params,
-                                                           std::vector<std::string>& columns) {
-  kept_->Check();
-  if (select.countAll || !kept_->MayKeep()) return nullptr;
-  Binds binds;
-  binds.params = &params;
-  std::vector<std::string> names;
-  const std::string sql = SelectSql(select, binds, names);
-  const std::string table = Describe(select.table).name;
-  sqlite3_stmt* st = kept_->Take(sql);
-  if (st == nullptr) Fail(sqlite3_extended_errcode(db_), table);
-  Bind(st, binds.values);
-  auto walk = std::make_unique<SqliteSelectWalk>(sql, st, static_cast<int>(names.size()), displayName_, table,
-                                                 RowSqlOf(table, names, select.columns.empty()), kept_);
+std::unique_ptr<PvSelectWalk> SqliteConnection::WalkRendered(const std::shared_ptr<RenderedSelect>& rendered) {
+  sqlite3_stmt* st = std::exchange(rendered->spare, nullptr);
+  if (st == nullptr && (st = kept_->Take(rendered->sql)) == nullptr) Fail(sqlite3_extended_errcode(db_), rendered->table);
+  Bind(st, rendered->values);
+  auto walk = std::make_unique<SqliteSelectWalk>(rendered, st, kept_);
   if (!kept_->Start(walk.get())) return nullptr;
-  columns = std::move(names);
   return walk;
+}
+
+// The select plan of this engine: the select rendered once and bound again with new values at
+// each open; rendered anew once the connection forgot the tables' definitions (a table or an
+// index created, a transaction rolled back). SQLite itself prepares the statement again when
+// the database's schema changed (also by another connection).
+class SqliteSelectPlan final : public PvSelectPlan {
+public:
+  SqliteSelectPlan(SqliteConnection& connection, const SelectStatement& select)
+      : connection_(connection), select_(select) {}
+
+  std::unique_ptr<PvSelectWalk> Walk(const ParamValues& params) override {
+    connection_.kept_->Check();
+    if (select_.countAll || !connection_.kept_->MayKeep()) return nullptr;
+    Ready(params);
+    return connection_.WalkRendered(rendered_);
+  }
+
+  void ReadInto(const ParamValues& params, RowStore& rows) override {
+    Ready(params);
+    connection_.ReadRendered(*rendered_, rows);
+  }
+
+  const std::vector<ColumnDef>& Columns() const override { return columns_; }
+
+private:
+  // Ready: the rendered select bound to these values, rendered anew when there is none yet or
+  // the tables' definitions were forgotten since (a failed rendering leaves the plan as it was).
+  void Ready(const ParamValues& params) {
+    if (rendered_ && generation_ == connection_.schemaGeneration_) {
+      rendered_->Rebind(params);
+      return;
+    }
+    const int64_t generation = connection_.schemaGeneration_;
+    std::shared_ptr<RenderedSelect> rendered = connection_.Render(select_, params);
+    std::vector<ColumnDef> columns = ResultColumns(connection_.Describe(select_.table), rendered->names);
+    rendered_ = std::move(rendered);
+    columns_ = std::move(columns);
+    generation_ = generation;
+  }
+
+  SqliteConnection& connection_;  // only while it lives: the plan is dropped before, or left unused
+  const SelectStatement& select_;
+  std::shared_ptr<RenderedSelect> rendered_;
+  int64_t generation_ = 0;  // the connection's schemaGeneration_ when rendered_ was made
+  std::vector<ColumnDef> columns_;
+};
+
+std::unique_ptr<PvSelectPlan> SqliteConnection::PlanSelect(const SelectStatement& select) {
+  return std::make_unique<SqliteSelectPlan>(*this, select);
 }
 
 std::unique_ptr<PvPreparedSelect> SqliteConnection::PrepareSelect(const std::vector<const SelectStatement*>& parts,

@@ -220,6 +220,8 @@ bool HasFault(const MachineState& state, std::string_view kind) {
 
 std::string MachineFolder() { return State()->folder; }
 
+std::string MachineFolderPath() { return t_pinned ? t_pinned->folder : DefaultMachineFolder(); }
+
 std::string MachineProblem(uint32_t* code) {
   const std::shared_ptr<const MachineState> state = State();
   if (code != nullptr) *code = state->exists ? kErrorInvalidData : kErrorPathNotFound;

@@ -90,6 +90,9 @@ namespace platform::winenv {
 
 // MachineFolder: the host path of the current machine folder (created when missing).
 std::string MachineFolder();
+// MachineFolderPath: the same path from the environment alone, nothing read or made: for a
+// caller that names a file there again and again (a database name table checked per open).
+std::string MachineFolderPath();
 
 // MachineProblem: why the machine cannot be used, or "" when it can: CORVANE_MACHINE names a
 // folder that does not exist, or a file ("machine folder /srv/x does not exist

@@ -22,6 +22,7 @@ namespace {
 TEST(MachineTest, FolderFromTheEnvironment) {
   testkit::TempMachine machine;
   EXPECT_EQ(MachineFolder(), machine.Folder());
+  EXPECT_EQ(MachineFolderPath(), machine.Folder());
   EXPECT_EQ(MachineIniPath(), machine.Folder() + "/machine.ini");
   EXPECT_EQ(MachineSetting("machine", "COMPUTERNAME"), "TESTPC");
   EXPECT_EQ(MachineSetting("Machine", "Missing", "dflt"), "dflt");
@@ -80,6 +81,7 @@ TEST(MachineTest, FollowsTheVariableAndTheIniFile) {
     EXPECT_TRUE(FindDrive('K'));
     ::setenv("CORVANE_MACHINE", other.Folder().c_str(), 1);
     EXPECT_EQ(MachineFolder(), other.Folder());
+    EXPECT_EQ(MachineFolderPath(), other.Folder());
     EXPECT_FALSE(FindDrive('K'));
   }
 }
