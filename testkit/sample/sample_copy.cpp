@@ -35,22 +35,36 @@ std::string SeedSampleRoot() {
   return error;
 }
 
-// CopyTree: the files of folder from to folder to (made), leaving out the record manager's
-// shared-memory files (rebuilt from the write-ahead log, which is copied, on first open).
+}  // namespace
+
 std::string CopyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
   namespace fs = std::filesystem;
+  // Each call's error is checked before the next call can overwrite it: the first failure stands.
+  const auto failure = [&](const fs::path& path, const std::error_code& ec) {
+    return "cannot copy " + from.string() + " to " + to.string() + ": " + path.string() + ": " + ec.message();
+  };
   std::error_code ec;
-  fs::create_directories(to, ec);
-  for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path target = to / fs::relative(it->path(), from, ec);
-    if (it->is_directory(ec)) {
+  if (fs::create_directories(to, ec); ec) return failure(to, ec);
+  fs::recursive_directory_iterator it(from, ec);
+  if (ec) return failure(from, ec);
+  while (it != fs::end(it)) {
+    const fs::path source = it->path();
+    const fs::path target = to / source.lexically_relative(from);
+    const bool folder = it->is_directory(ec);
+    if (ec) return failure(source, ec);
+    if (folder) {
       fs::create_directories(target, ec);
-    } else if (!it->path().native().ends_with("-shm")) {
-      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
+    } else if (!source.native().ends_with("-shm")) {
+      fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     }
+    if (ec) return failure(target, ec);
+    it.increment(ec);
+    if (ec) return failure(source, ec);
   }
-  return ec ? "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message() : "";
+  return {};
 }
+
+namespace {
 
 // Stamp: size and modification time of a file, "" when it is not there.
 std::string Stamp(const std::filesystem::path& file) {
