@@ -22,6 +22,11 @@
 // inside a transaction), as does the engine before the connection writes or once it sees
 // another's commit. The rows are read-only. ExecSQL runs UPDATE, DELETE, INSERT,
 // CREATE TABLE and CREATE INDEX; given a SELECT it opens it afresh (RowsAffected -1).
+//
+// A query opened again and again (a look-up once a record) keeps, across Close and Open, its
+// parsed text, its database's connection and its select made ready on it (PvSelectPlan), while
+// its text, its database name and the name table stay the same; the parameters' values are
+// bound anew at every Open.
 #pragma once
 
 #include <cstdint>

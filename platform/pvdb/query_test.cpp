@@ -19,6 +19,15 @@ namespace {
 
 class QueryTest : public PvdbTest {};
 
+// ExecElsewhere: SQL run on the database file through a connection of its own, as another
+// connection of this process would.
+void ExecElsewhere(const std::string& host, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 TEST_F(QueryTest, UpdatesCountRowsAndConvertDates) {
   // Rule: UPDATE runs with its values bound and answers the rows it changed; CONVERT(x, SQL_DATE) compares dates.
   Exec("insert into SuspItem (AgyCode, ItemNum, ItemType, Status, AssignedTo, SuspenseDate) "
@@ -195,12 +204,7 @@ TEST_F(QueryTest, AQueryKeptReadyAnswersAsANewOneAfterEveryChange) {
   second.SetSQL("insert into Bank (AgyCode, Number, Name) values ('01', '  1', 'In second')");
   second.ExecSQL();
   const std::string host = DatabaseHostFile("RIZUZAVA");
-  const auto otherConnection = [&](const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-  };
+  const auto otherConnection = [&](const std::string& sql) { ExecElsewhere(host, sql); };
   // Run: the field count and the first field of every row, or the error of the open.
   const auto run = [](TPvQuery& q) {
     try {
@@ -403,10 +407,7 @@ void FillBank(const std::string& host) {
     sql += "insert into Bank (AgyCode, Number, Name) values ('02', '" + number + "', 'other');";
   }
   sql += "commit;";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
+  ExecElsewhere(host, sql);
 }
 
 constexpr const char* kBankWalk = "Select * from Bank where AgyCode = :agy order by Number";
