@@ -26,6 +26,7 @@ void TPvQuery::SetDatabaseName(std::string_view name) {
 
 void TPvQuery::SetSQL(std::string_view text) {
   Close();
+  if (text == sql_) return;  // the same statement: it stays parsed and ready, its parameters as they are
   sql_ = text;
   plan_.reset();  // made of the statement going now
   parsed_.reset();

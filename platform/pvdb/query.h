@@ -74,7 +74,7 @@ public:
   void SetSessionName(std::string_view name) { sessionName_ = name; }
 
   // The statement text. Setting it closes the query and rebuilds the parameter list (values
-  // of parameters that keep their name are kept).
+  // of parameters that keep their name are kept); the same text again changes nothing else.
   const std::string& SQL() const { return sql_; }
   void SetSQL(std::string_view text);
   void ClearSQL() { SetSQL({}); }

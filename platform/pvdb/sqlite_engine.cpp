@@ -472,8 +472,10 @@ private:
 // walks opened from it, which may outlive the plan: the text, the values bound and where each
 // came from, the result's columns, and one statement of the text kept from walk to walk.
 struct RenderedSelect {
-  RenderedSelect() = default;
-  ~RenderedSelect() { sqlite3_finalize(spare); }
+  explicit RenderedSelect(std::shared_ptr<KeptReads> reads) : pool(std::move(reads)) {}
+  ~RenderedSelect() {
+    if (spare != nullptr) pool->Give(sql, spare);  // for the next select of the same text
+  }
   RenderedSelect(const RenderedSelect&) = delete;
   RenderedSelect& operator=(const RenderedSelect&) = delete;
 
@@ -497,6 +499,7 @@ struct RenderedSelect {
   std::string table;               // the table's name as stored
   std::string rowSql;              // the row by its id (RowSqlOf); "" for a count
   sqlite3_stmt* spare = nullptr;   // a statement of sql, reset, for the next walk
+  std::shared_ptr<KeptReads> pool;  // the connection's kept reads, which take spare at the end
 };
 
 class SqliteSelectPlan;
@@ -812,7 +815,7 @@ private:
   }
   // Render: the select rendered with these values.
   std::shared_ptr<RenderedSelect> Render(const SelectStatement& select, const ParamValues& params) {
-    auto rendered = std::make_shared<RenderedSelect>();
+    auto rendered = std::make_shared<RenderedSelect>(kept_);
     Binds binds;
     binds.params = &params;
     rendered->sql = SelectSql(select, binds, rendered->names);
