@@ -3,14 +3,12 @@
 // screen needs, create the screen with no owner, check the right that opens it, hand it the
 // requested number, show it modally, free it and answer the modal result. The frame runs
 // inside the export guard (profiles/core/export_guard.h), so no exception reaches the caller.
-// Also the library's version export GetWPToolsVersion and the registration of the built
-// exports in the dispatch the library's own number controls call (show_dispatch.h).
 //
 //   extern "C" int32_t ShowBankProfile(char* number) {
 //     return profiles::ShowMaintenanceScreen<profiles::TfrmBank>("ShowBankProfile", number);
 //   }
 //
-// Callers: the screens' exports; the library's load (RegisterScreenExports).
+// Callers: the screens' exports.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +23,10 @@ namespace profiles {
 
 // The refusal of a screen the user may not open.
 inline constexpr std::string_view kAccessDenied = "Access Denied.";
-// The version text of the word-processing component pack the library reports.
-inline constexpr std::string_view kWPToolsVersion = "8.10.1";
 
 // FillDataPaths: riskdb and dserver from the host's index (and sqlname with withSql), as each
 // export does before it creates its screen.
 void FillDataPaths(bool withSql);
-
-// RegisterScreenExports: every built Show* export into the dispatch table.
-void RegisterScreenExports();
 
 // TShowOptions: what an export asks beyond the frame's defaults.
 struct TShowOptions {
@@ -67,9 +60,3 @@ int32_t ShowMaintenanceScreen(const char* exportName, const char* number, const 
 }
 
 }  // namespace profiles
-
-extern "C" {
-// GetWPToolsVersion: the version text into buffer, at most size - 1 characters and a
-// terminating zero; nothing is written when buffer is null or size is not positive.
-__attribute__((visibility("default"))) void GetWPToolsVersion(char* buffer, int32_t size);
-}

@@ -19,7 +19,7 @@
 //      address through PutApAddress), StoreExtraFields, and, when needed, ValidateForSave
 //      (refuse a save before anything is written).
 //   4. Write its export with ShowMaintenanceScreen (export_frame.h) and register it in
-//      RegisterScreenExports there. Controls the walk passes by (plain combos, check boxes,
+//      RegisterScreenExports (library_exports.cpp). Controls the walk passes by (plain combos, check boxes,
 //      numeric edits when countNumericEdits is off) get an OnChange that calls SetNeedToSave.
 //
 //   class TfrmDept final : public TMaintScreen {
