@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "profiles/screens/tellary_test_library.h"
+#include "profiles/screens/frame/tellary_test_library.h"
 
 namespace profiles {
 namespace {
