@@ -40,10 +40,6 @@ TDateTime TimeOf(TDateTime dt);
 // DayOfWeek: 1 = Sunday .. 7 = Saturday, as the original.
 int DayOfWeek(TDateTime dt);
 
-// DaysFromCivil / CivilFromDays: days from 1970-01-01 of a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t y, int m, int d);
-void CivilFromDays(int64_t z, int& y, int& m, int& d);
-
 // Conversions between local wall time (the TDateTime of a struct tm) and Unix seconds.
 TDateTime UnixToDateTime(int64_t unixSeconds, bool toLocal = true);
 int64_t DateTimeToUnix(TDateTime dt, bool fromLocal = true);

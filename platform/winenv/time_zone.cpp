@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/base/datetime.h"
+#include "platform/base/civil_date.h"
 #include "platform/winenv/files.h"
 
 namespace platform::winenv {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/datetime.h"
+#include "platform/base/civil_date.h"
 
 namespace platform::winenv {
 namespace {
