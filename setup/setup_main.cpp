@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/machine.h"
+#include "platform/winenv/machine_time.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
 #include "setup/core/run_state.h"
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kUsage, stdout);
     return 0;
+  }
+  // Installed files are dated in the machine's zone: a zone that cannot be read stops setup
+  // before anything is copied.
+  if (const std::string problem = platform::winenv::MachineTimeZoneProblem(); !problem.empty()) {
+    std::fprintf(stderr, "setup: %s\n", problem.c_str());
+    return 1;
   }
   namespace ui = platform::ui;
   namespace base = platform::base;

@@ -61,6 +61,12 @@ TEST(ToolProbesTest, RefusalsAndFailuresSayWhyWithTheirExitStatus) {
        "C:\\orlenne already exists (a product tree or agency data)"},
       {"a kit drive not mapped", "setupkit", {"sample"}, [](testkit::TempMachine& m) { m.RemoveDrive('D'); }, 1,
        "drive D: is not mapped on this machine"},
+      {"a machine zone that names no zone", "setup", {"-testmode", "-nostop"},
+       [](testkit::TempMachine& m) { m.SetSetting("Machine", "TimeZone", "America/Chicgo"); }, 1,
+       "setup: machine.ini [Machine] TimeZone = \"America/Chicgo\": no such time zone in /usr/share/zoneinfo"},
+      {"a machine zone outside the zone folder", "winenv", {"path", "C:\\"},
+       [](testkit::TempMachine& m) { m.SetSetting("Machine", "TimeZone", "../../etc/passwd"); }, 13,
+       "winenv: machine.ini [Machine] TimeZone = \"../../etc/passwd\": a zone name has no empty"},
       {"a source drive not mapped", "setup", {"-source=Q:\\", "-testmode", "-nostop"}, {}, 1,
        "Fatal Error: Cannot locate the setup.lst file: drive Q: is not mapped on this machine", false},
   };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -503,12 +504,12 @@ int LockFor(uint32_t access, uint32_t shareMode) {
   return sharesAll || readerSharingReads ? LOCK_SH : LOCK_EX;
 }
 
-// Seconds: a file time as a date-time, with its fraction of a second to the millisecond (as
-// far as a date-time and the Windows calendar fields hold it).
-TDateTime Seconds(const struct timespec& ts, bool local) {
+// Seconds: a file time as a date-time in a zone (nullptr: UTC), with its fraction of a second
+// to the millisecond (as far as a date-time and the Windows calendar fields hold it).
+TDateTime Seconds(const struct timespec& ts, const TimeZone* zone) {
   const int64_t ms = static_cast<int64_t>(ts.tv_nsec) / 1000000;
   const auto seconds = static_cast<int64_t>(ts.tv_sec);
-  return (local ? MachineLocalTime(seconds) : platform::base::UnixToDateTime(seconds, false)) +
+  return platform::base::UnixToDateTime(zone != nullptr ? zone->UnixToLocal(seconds) : seconds, false) +
          static_cast<double>(ms) / 86400000.0;
 }
 
@@ -516,7 +517,11 @@ uint32_t LastWrite(std::string_view winPath, TDateTime& time, bool local) {
   Target t;
   if (uint32_t err = Locate(winPath, t)) return err;
   if (!t.exists) return kErrorFileNotFound;
-  time = Seconds(t.st.st_mtim, local);
+  std::shared_ptr<const TimeZone> zone;
+  if (local) {
+    if (uint32_t err = UsableMachineTimeZone(zone)) return err;
+  }
+  time = Seconds(t.st.st_mtim, zone.get());
   return kErrorSuccess;
 }
 
@@ -527,8 +532,12 @@ uint32_t SetTimes(std::string_view winPath, TDateTime time, bool local) {
   if (FaultInUse(t.win)) return kErrorSharingViolation;
   if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
   if (!t.IsDir() && HeldByOther(t.host)) return kErrorSharingViolation;
+  int64_t seconds = platform::base::DateTimeToUnix(time, false);
+  if (local) {
+    if (uint32_t err = MachineUnixTime(time, seconds)) return err;
+  }
   struct timespec times[2] = {};
-  times[0].tv_sec = static_cast<time_t>(local ? MachineUnixTime(time) : platform::base::DateTimeToUnix(time, false));
+  times[0].tv_sec = static_cast<time_t>(seconds);
   times[0].tv_nsec = static_cast<long>(platform::base::DecodeDateTime(time).msec) * 1000000L;
   times[1] = times[0];
   if (::utimensat(AT_FDCWD, t.host.c_str(), times, 0) != 0) return LogOsError(errno, "utimensat", t.host);
@@ -555,13 +564,15 @@ bool MatchHere(std::string_view name, std::string_view mask) {
 }
 
 // InfoOf: the entry of a host file from its stat (links followed); isLink marks a symbolic link.
-FileInfo InfoOf(std::string name, const std::string& host, const struct stat& st, bool isLink = false) {
+// zone is the machine's, for the local last-write time.
+FileInfo InfoOf(std::string name, const std::string& host, const struct stat& st, const TimeZone& zone,
+                bool isLink = false) {
   FileInfo info;
   info.name = std::move(name);
   info.attributes = AttributesOf(host, st) | (isLink ? kFileAttributeReparsePoint : 0);
   info.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
-  info.lastWrite = Seconds(st.st_mtim, true);
-  info.lastWriteUtc = Seconds(st.st_mtim, false);
+  info.lastWrite = Seconds(st.st_mtim, &zone);
+  info.lastWriteUtc = Seconds(st.st_mtim, nullptr);
   return info;
 }
 
@@ -626,7 +637,9 @@ uint32_t GetRunningProgramWriteTime(TDateTime& time) {
   const std::string host = RunningProgramFile();
   struct stat st {};
   if (host.empty() || ::stat(host.c_str(), &st) != 0) return kErrorFileNotFound;
-  time = Seconds(st.st_mtim, true);
+  std::shared_ptr<const TimeZone> zone;
+  if (uint32_t err = UsableMachineTimeZone(zone)) return err;
+  time = Seconds(st.st_mtim, zone.get());
   return kErrorSuccess;
 }
 
@@ -639,7 +652,9 @@ uint32_t GetFileInfo(std::string_view winPath, FileInfo& info) {
   if (!t.exists) return kErrorFileNotFound;
   struct stat own {};
   const bool isLink = ::lstat(t.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
-  info = InfoOf(Utf8ToAnsi(t.host.substr(t.host.find_last_of('/') + 1)), t.host, t.st, isLink);
+  std::shared_ptr<const TimeZone> zone;
+  if (uint32_t err = UsableMachineTimeZone(zone)) return err;
+  info = InfoOf(Utf8ToAnsi(t.host.substr(t.host.find_last_of('/') + 1)), t.host, t.st, *zone, isLink);
   return kErrorSuccess;
 }
 
@@ -667,6 +682,8 @@ uint32_t ListFolder(std::string_view winFolder, std::string_view mask, std::vect
   if (uint32_t err = Locate(winFolder, t)) return err;
   if (!t.exists) return kErrorPathNotFound;
   if (!t.IsDir()) return kErrorDirectory;
+  std::shared_ptr<const TimeZone> zone;
+  if (uint32_t err = UsableMachineTimeZone(zone)) return err;
   DIR* dir = ::opendir(t.host.c_str());
   if (!dir) return LogOsError(errno, "opendir", t.host);
   std::vector<FileInfo> found;
@@ -683,7 +700,7 @@ uint32_t ListFolder(std::string_view winFolder, std::string_view mask, std::vect
       struct stat own {};
       isLink = ::lstat(host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
     }
-    found.push_back(InfoOf(name, host, st, isLink));
+    found.push_back(InfoOf(name, host, st, *zone, isLink));
   }
   ::closedir(dir);
   std::sort(found.begin(), found.end(),
@@ -691,10 +708,10 @@ uint32_t ListFolder(std::string_view winFolder, std::string_view mask, std::vect
   // A drive's root has no "." and "..", as on Windows.
   const bool isRoot = t.win.size() == 3 && t.win[1] == ':';
   if (!isRoot && MatchesMask(".", mask)) {
-    entries.push_back(InfoOf(".", t.host, t.st));
+    entries.push_back(InfoOf(".", t.host, t.st, *zone));
     struct stat parent {};
     if (::stat(ParentHost(t.host).c_str(), &parent) != 0) parent = t.st;
-    if (MatchesMask("..", mask)) entries.push_back(InfoOf("..", ParentHost(t.host), parent));
+    if (MatchesMask("..", mask)) entries.push_back(InfoOf("..", ParentHost(t.host), parent, *zone));
   }
   entries.insert(entries.end(), found.begin(), found.end());
   return kErrorSuccess;

@@ -57,8 +57,10 @@ uint32_t GetFileAttributesOf(std::string_view winPath);
 // GetFileSize64: the size of a file in bytes (5 for a folder).
 [[nodiscard]] uint32_t GetFileSize64(std::string_view winPath, int64_t& size);
 
-// The last-write time of a file or folder, as a local date-time (GetLastWriteTime) or as the
-// UTC calendar fields the file system keeps (GetLastWriteTimeUtc), to the millisecond.
+// The last-write time of a file or folder, as the machine's local date-time (GetLastWriteTime;
+// machine_time.h) or as the UTC calendar fields the file system keeps (GetLastWriteTimeUtc), to
+// the millisecond. Local times answer 13 when the machine's time zone cannot be used (as do
+// SetFileTimes, GetFileInfo and ListFolder, whose entries carry local times).
 [[nodiscard]] uint32_t GetLastWriteTime(std::string_view winPath, TDateTime& time);
 [[nodiscard]] uint32_t GetLastWriteTimeUtc(std::string_view winPath, TDateTime& time);
 // SetFileTimes / SetFileTimesUtc: sets the last-write and last-access times (to the

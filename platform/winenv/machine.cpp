@@ -13,6 +13,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
+#include "platform/winenv/machine_time.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 
@@ -232,7 +233,7 @@ std::string MachineProblem(uint32_t* code) {
            (state->named ? " (CORVANE_MACHINE)" : "");
   }
   if (!state->iniIsText) return state->folder + "/machine.ini is not a text file";
-  return {};
+  return MachineTimeZoneProblem();
 }
 
 std::string MachineIniPath() { return State()->folder + "/machine.ini"; }

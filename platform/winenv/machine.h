@@ -27,8 +27,9 @@
 //   PageFileAvailable = 1073741824
 //   UpTimeMs = 3600000              (the clock's tick count)
 //   IPv4 = 192.168.1.20             (the host's first interface up and not loopback)
-//   TimeZone = UTC-6                (the machine's local time: UTC, UTC+N or UTC-N, hours or
-//                                    hours:minutes, no daylight saving; else the host's zone)
+//   TimeZone = America/Chicago      (the machine's local time: a zone of /usr/share/zoneinfo,
+//                                    daylight saving included, or a fixed offset: UTC, UTC+N or
+//                                    UTC-N, hours or hours:minutes; else the host's zone)
 //
 //   [Drives]                      ; letter = host folder[, type][, \\server\share][, label=L][, free=N]
 //   C = c                           (a relative folder lies inside the machine folder and is
@@ -96,9 +97,11 @@ std::string MachineFolderPath();
 
 // MachineProblem: why the machine cannot be used, or "" when it can: CORVANE_MACHINE names a
 // folder that does not exist, or a file ("machine folder /srv/x does not exist
-// (CORVANE_MACHINE)"), or machine.ini is not text (it holds NUL or other control bytes). The
-// commands check it before anything else. code, when given, receives the Windows code of the
-// problem: 3 (path not found) or 13 (invalid data).
+// (CORVANE_MACHINE)"), or machine.ini is not text (it holds NUL or other control bytes), or
+// its time zone cannot be used (machine_time.h: "machine.ini [Machine] TimeZone =
+// \"Mars/Olympus\": no such time zone in /usr/share/zoneinfo"). The commands check it before
+// anything else. code, when given, receives the Windows code of the problem: 3 (path not
+// found) or 13 (invalid data).
 std::string MachineProblem(uint32_t* code = nullptr);
 
 // MachineIniPath: the host path of machine.ini in the machine folder.

@@ -154,37 +154,54 @@ TEST_F(BackupTest, CompressToZip) {
 }
 
 // The archive's entries carry the files' times as the machine's local time (its zone, not the
-// host's): a file written at 03:00:10 UTC on a machine at UTC+09:30 is dated 12:30:10.
+// host's), daylight saving included: a file written at 03:00:10 UTC on a machine at UTC+09:30
+// is dated 12:30:10; one written at 18:00:10 UTC in January in Chicago 12:00:10 (CST), and at
+// 17:00:10 UTC in July 12:00:10 too (CDT).
 TEST_F(BackupTest, EntryTimesAreTheMachinesLocalTime) {
-  machine_.SetSetting("Machine", "TimeZone", "UTC+09:30");
-  machine_.WriteFile("C:\\B\\f\\one.dat", "one");
-  const platform::base::TDateTime utc = platform::base::EncodeDate(2026, 7, 1) + platform::base::EncodeTime(3, 0, 10, 0);
-  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\B\\f\\one.dat", utc), 0u);
-  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\B\\f", utc + 1), 0u);
-  ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
-  ASSERT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", false), "");
-  int error = 0;
-  zip_t* za = zip_open(machine_.HostPath("C:\\T\\f.zip").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
-  ASSERT_NE(za, nullptr) << error;
+  using platform::base::EncodeDate;
+  using platform::base::EncodeTime;
   const struct {
-    const char* entry;
-    int day;
-  } entries[] = {{"f/one.dat", 1}, {"f/", 2}};
-  for (const auto& e : entries) {
-    SCOPED_TRACE(e.entry);
-    zip_stat_t st;
-    ASSERT_EQ(zip_stat(za, e.entry, 0, &st), 0);
-    // libzip reads the DOS fields back as the host's local time.
-    struct tm fields {};
-    ASSERT_NE(localtime_r(&st.mtime, &fields), nullptr);
-    EXPECT_EQ(fields.tm_year + 1900, 2026);
-    EXPECT_EQ(fields.tm_mon + 1, 7);
-    EXPECT_EQ(fields.tm_mday, e.day);
-    EXPECT_EQ(fields.tm_hour, 12);
-    EXPECT_EQ(fields.tm_min, 30);
-    EXPECT_EQ(fields.tm_sec, 10);
+    const char* zone;
+    platform::base::TDateTime utc;
+    int month, day, hour, minute;
+  } cases[] = {
+      {"UTC+09:30", EncodeDate(2026, 7, 1) + EncodeTime(3, 0, 10, 0), 7, 1, 12, 30},
+      {"America/Chicago", EncodeDate(2026, 1, 15) + EncodeTime(18, 0, 10, 0), 1, 15, 12, 0},
+      {"America/Chicago", EncodeDate(2026, 7, 1) + EncodeTime(17, 0, 10, 0), 7, 1, 12, 0},
+      {"Australia/Adelaide", EncodeDate(2026, 1, 15) + EncodeTime(1, 30, 10, 0), 1, 15, 12, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " month " + std::to_string(c.month));
+    machine_.SetSetting("Machine", "TimeZone", c.zone);
+    machine_.WriteFile("C:\\B\\f\\one.dat", "one");
+    ASSERT_EQ(winenv::SetFileTimesUtc("C:\\B\\f\\one.dat", c.utc), 0u);
+    ASSERT_EQ(winenv::SetFileTimesUtc("C:\\B\\f", c.utc + 1), 0u);
+    ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
+    (void)winenv::DeleteFileAt("C:\\T\\f.zip");
+    ASSERT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", false), "");
+    int error = 0;
+    zip_t* za = zip_open(machine_.HostPath("C:\\T\\f.zip").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    ASSERT_NE(za, nullptr) << error;
+    const struct {
+      const char* entry;
+      int dayAfter;
+    } entries[] = {{"f/one.dat", 0}, {"f/", 1}};
+    for (const auto& e : entries) {
+      SCOPED_TRACE(e.entry);
+      zip_stat_t st;
+      ASSERT_EQ(zip_stat(za, e.entry, 0, &st), 0);
+      // libzip reads the DOS fields back as the host's local time.
+      struct tm fields {};
+      ASSERT_NE(localtime_r(&st.mtime, &fields), nullptr);
+      EXPECT_EQ(fields.tm_year + 1900, 2026);
+      EXPECT_EQ(fields.tm_mon + 1, c.month);
+      EXPECT_EQ(fields.tm_mday, c.day + e.dayAfter);
+      EXPECT_EQ(fields.tm_hour, c.hour);
+      EXPECT_EQ(fields.tm_min, c.minute);
+      EXPECT_EQ(fields.tm_sec, 10);
+    }
+    zip_discard(za);
   }
-  zip_discard(za);
 }
 
 // Entries whose data does not compress (random bytes, as in archives and images) are stored;

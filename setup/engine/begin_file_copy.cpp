@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "common/file_utilities.h"
@@ -267,8 +268,10 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     // The kit's date is the machine's local time: the file is stamped so that the machine
     // reads that time back (the product reads file times in its own zone).
     const TDateTime stamp = std::max(f.Date, kEarliestFileDate);
+    TDateTime utc = 0;
     try {
-      common::SetFileDateTime(destination, winenv::MachineUtcTime(stamp));
+      if (winenv::MachineUtcTime(stamp, utc) != 0) throw std::runtime_error(winenv::MachineTimeZoneProblem());
+      common::SetFileDateTime(destination, utc);
     } catch (const std::exception& e) {
       WriteLog("Error setting file date to " + platform::base::DateTimeToStr(stamp) + ": " + e.what(), false);
     }

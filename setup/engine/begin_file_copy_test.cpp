@@ -85,6 +85,31 @@ protected:
   }
 };
 
+// A kit installed on a machine in Chicago, whatever the host's zone: each file's date is
+// stamped as Chicago's local time of its own day, six hours behind UTC in winter and five in
+// summer, and reads back as the kit's date.
+TEST_F(BeginFileCopyTest, KitDatesAreStampedInTheMachinesZoneSummerAndWinter) {
+  machine_.SetSetting("Machine", "TimeZone", "America/Chicago");
+  const TDateTime winter = platform::base::EncodeDate(2026, 1, 15) + 0.5;
+  const TDateTime summer = platform::base::EncodeDate(2026, 7, 1) + 0.5;
+  Kit("winter.txt", "w", 1, "u").Date = winter;
+  Kit("summer.txt", "s", 1, "u").Date = summer;
+  EXPECT_TRUE(Run());
+  const struct {
+    const char* name;
+    TDateTime local;
+    double hoursBehindUtc;
+  } files[] = {{"winter.txt", winter, 6}, {"summer.txt", summer, 5}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    TDateTime stamped = 0;
+    ASSERT_EQ(winenv::GetLastWriteTime(std::string("C:\\Orl\\programs\\") + f.name, stamped), 0u);
+    EXPECT_NEAR(stamped, f.local, 0.5 / 86400);
+    ASSERT_EQ(winenv::GetLastWriteTimeUtc(std::string("C:\\Orl\\programs\\") + f.name, stamped), 0u);
+    EXPECT_NEAR(stamped, f.local + f.hoursBehindUtc / 24, 0.5 / 86400);
+  }
+}
+
 TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
   // The machine's zone is six hours behind UTC, whatever the host's: a kit's date is stamped
   // as that local time.

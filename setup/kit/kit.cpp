@@ -9,6 +9,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine_time.h"
 #include "setup/core/setup_paths.h"
 #include "setup/sources/packed_exe.h"
 #include "setup/sources/szdd.h"
@@ -48,7 +49,8 @@ namespace {
 uint32_t ReadWithDate(const std::string& input, std::string& bytes, platform::base::TDateTime& date) {
   struct stat st {};
   if (::stat(input.c_str(), &st) != 0) return kErrorFileNotFound;
-  date = platform::base::UnixToDateTime(st.st_mtime, true);
+  // The kit keeps the file's time as the machine's local time, as installing stamps it back.
+  if (uint32_t err = winenv::MachineLocalTime(st.st_mtime, date)) return err;
   return winenv::HostReadFile(input, bytes);
 }
 

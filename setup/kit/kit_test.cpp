@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
@@ -58,6 +59,26 @@ TEST_F(SetupKitTest, CompressWritesSzddAndItsFilesLine) {
     if (bytes == text) {
       EXPECT_LT(packed.size(), text.size() / 2);  // real matches
     }
+  }
+}
+
+// A kit file's date is the source file's moment as the machine's local time (not the host's),
+// so that installing it on the machine stamps the same moment back: in Chicago six hours behind
+// UTC in winter, five in summer.
+TEST_F(SetupKitTest, KitDatesAreTheMachinesLocalTime) {
+  using platform::base::EncodeDate;
+  machine_.SetSetting("Machine", "TimeZone", "America/Chicago");
+  machine_.WriteFile("C:\\kit\\keep", "");
+  const struct {
+    platform::base::TDateTime utc, local;
+  } cases[] = {{EncodeDate(2026, 1, 15) + 0.75, EncodeDate(2026, 1, 15) + 0.5},
+               {EncodeDate(2026, 7, 1) + 17.0 / 24, EncodeDate(2026, 7, 1) + 0.5}};
+  for (const auto& c : cases) {
+    machine_.WriteFile("C:\\src\\ap.exe", "program");
+    ASSERT_EQ(winenv::SetFileTimesUtc("C:\\src\\ap.exe", c.utc), 0u);
+    KitFileLine line;
+    ASSERT_EQ(CompressKitFile(Host("C:\\src\\ap.exe"), Host("C:\\kit\\ap.ex_"), line), 0u);
+    EXPECT_NEAR(line.date, c.local, 0.5 / 86400) << platform::base::DateTimeToStr(c.utc);
   }
 }
 
