@@ -234,12 +234,15 @@ const SeededOpen kSeededOpens[] = {
     {"ShowClsProfile", "", "Class Maintenance", {}},
     {"ShowTrnProfile", "", "Transaction Maintenance", {}},
     {"ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}},
+    {"ShowVendorProfile", "", "Vendor Maintenance", {}},
+    {"ShowPrdProfile", "", "Producer Maintenance", {}},
+    {"ShowAgyProfile", "", "Agency Maintenance", {}},
+    {"ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."}},
+    {"ShowAgentProfile", "17", "Client: Smith, John", {}},
 };
 
 // Opening the first seeded record of a screen and saving it unchanged changes no byte of any
-// store; only the audit trail learns of the save. Known gap: the sample's vendors, producers,
-// agencies, companies and clients are not yet written as their screens write them (masked
-// texts, defaults of the lists, extra fields of type "$"), so those screens are not held to it.
+// store; only the audit trail learns of the save.
 TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
   for (const SeededOpen& s : kSeededOpens) {
     SCOPED_TRACE(s.exportName);
