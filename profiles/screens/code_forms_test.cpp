@@ -268,5 +268,61 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
   }
 }
 
+// Columns: a row of Stores() as column -> value.
+std::map<std::string, std::string> Columns(const std::string& row) {
+  std::map<std::string, std::string> columns;
+  size_t at = 0;
+  while (at < row.size()) {
+    const size_t eq = row.find('=', at);
+    const size_t bar = row.find('|', eq);
+    if (eq == std::string::npos || bar == std::string::npos) break;
+    columns[row.substr(at, eq - at)] = row.substr(eq + 1, bar - eq - 1);
+    at = bar + 1;
+  }
+  return columns;
+}
+
+// Changing only Address 2 of a seeded client changes only Address 2: the client's column and
+// its "ap" record's second address line, and the column of the contact that takes the
+// client's mailing address. The client stays active, keeps its bill kind and its blank licence
+// expiry, and no record is added.
+TEST_F(CodeFormsTest, ChangingOneFieldOfASeededClientChangesOnlyIt) {
+  const auto before = Stores();
+  script_.ExpectForm("Client: Smith, John", [&](TForm& f) {
+    UserType(f, "fldAgentAdd2", "Apartment 3");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  Show("ShowAgentProfile", "17");
+  const auto after = Stores();
+  std::vector<std::string> changed;
+  for (const auto& [place, bytes] : after) {
+    auto it = before.find(place);
+    if (it == before.end()) {
+      changed.push_back("added " + place);
+    } else if (place.starts_with("ap#") || place.starts_with("extap#")) {
+      for (size_t i = 0; i < std::max(bytes.size(), it->second.size()); ++i) {
+        const bool differs = i >= bytes.size() || i >= it->second.size() || bytes[i] != it->second[i];
+        if (differs && !(place == "ap#00100001    1700001" && i >= 76 && i < 101)) {
+          changed.push_back(place + " byte " + std::to_string(i));
+          break;
+        }
+      }
+    } else if (it->second != bytes) {
+      const auto was = Columns(it->second);
+      for (const auto& [column, value] : Columns(bytes)) {
+        if (was.at(column) != value) changed.push_back(place + "." + column + "=" + value);
+      }
+    }
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{"Contact#0.Address2=Apartment 3", "Customer#0.Address2=Apartment 3"}));
+  EXPECT_EQ(ApRecord("00100001    1700").substr(76, 25), "Apartment 3              ");
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(TableRow("Customer", "01", "17", {"ActiveStatus", "CustType", "License1Expires"}),
+            (std::vector<std::string>{"Y", "0", ""}));
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+}
+
 }  // namespace
 }  // namespace profiles

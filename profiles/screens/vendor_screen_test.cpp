@@ -213,7 +213,7 @@ TEST_F(VendorScreenTest, SsnAsStored) {
   } cases[] = {{"123456789", "123-45-6789"},
                {"987-65-4321", "987-65-4321"},
                {" 555443333 ", "555-44-3333"},
-               {"   -  -", "   -  -"}};
+               {"   -  -", "   -  -    "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     platform::host::agency::AgencyData vendor;

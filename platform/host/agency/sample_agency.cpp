@@ -190,7 +190,8 @@ struct ClientSample {
   const char* number;
   const char* name;
   const char* alpha;
-  int64_t custType;  // 0 broker billed, 1 company billed, 2 direct (prospect kind 'P')
+  int64_t custType;  // the bill type: 0 broker billed (the one with named insureds), 1 regular
+                     // commercial, 2 regular personal
   const char* phone;  // masked
   const char* producer;
   const char* csr;
@@ -284,9 +285,9 @@ void AddAgency01(AgencyData& d) {
   Company(d, "01", "007", "Beacon Mutual").Address("7 Harbor Street", "", "Milwaukee", "WI", "53202-");
   d.Item(kCompanyContact, "01", "005", "1", "Pat Underwriter").Column("email", "pat@acme-insurance.example");
   d.Item(kCompanyContact, "01", "005", "2", "Lee Claims").Column("email", "claims@acme-insurance.example");
-  Client(d, {"01", "17", "Smith, John", "SMITHJ", 2, "(217)555-0117", "JD", "CSR", "Mary Smith"})
+  Client(d, {"01", "17", "Smith, John", "SMITHJ", 0, "(217)555-0117", "JD", "CSR", "Mary Smith"})
       .Address("17 Elm Street", "", "Springfield", "IL", "62704-");
-  Client(d, {"01", "18", "Brown Hardware Inc", "BROWNH", 1, kNoPhone, "", "", ""})
+  Client(d, {"01", "18", "Brown Hardware Inc", "BROWNH", 1, kNoPhone, "ADM", "", ""})
       .Address("18 Market Square", "", "Springfield", "IL", "62701-");
   // Contacts: the first takes the client's mailing address, the second keeps its own.
   d.Item(kContact, "01", "17", "1", "Mary Smith").Address("17 Elm Street", "", "Springfield", "IL", "62704-")
@@ -322,7 +323,7 @@ void AddAgency01(AgencyData& d) {
 }
 
 void AddAgency02(AgencyData& d) {
-  Agency(d, "02", "Lakeside Agency", "LAKESI", "M", kNoPhone, "", 1)
+  Agency(d, "02", "Lakeside Agency", "LAKESI", "M", kNoPhone, "", 22)
       .Address("2 Lake Shore Drive", "", "Chicago", "IL", "60611-");
   Producer(d, "02", "ADM", "Lakeside Administrator", "LAKESI").Column("Zip", kNoZip);
   d.Profile(kBank, "02", "1", "Lakeshore Bank").Address("9 Wacker Drive", "", "Chicago", "IL", "60601-")
@@ -335,7 +336,7 @@ void AddAgency02(AgencyData& d) {
   d.Profile(kGLAccount, "02", "1000", "Operating Cash").Column("GLType", "A").Column("SubAcctType", "009");
   Vendor(d, "02", "003", "Lake Printing").Address("3 Dock Street", "", "Chicago", "IL", "60607-");
   Company(d, "02", "004", "Great Lakes Marine Insurance").Address("4 Harbor Point", "", "Chicago", "IL", "60601-");
-  Client(d, {"02", "21", "Jones, Robert", "JONESR", 2, "(847)555-0121", "ADM", "", "Robert Jones"})
+  Client(d, {"02", "21", "Jones, Robert", "JONESR", 0, "(847)555-0121", "ADM", "", "Robert Jones"})
       .Address("21 Beach Road", "", "Evanston", "IL", "60201-");
   d.Item(kContact, "02", "21", "1", "Robert Jones").Column("DefaultAddFrom", int64_t{2}).Column("IsPrimary", true);
   d.Item(kNamedInsured, "02", "21", "1", "Robert Jones").Address("21 Beach Road", "", "Evanston", "IL", "60201");
