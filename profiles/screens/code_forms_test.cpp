@@ -239,6 +239,13 @@ const SeededOpen kSeededOpens[] = {
     {"ShowAgyProfile", "", "Agency Maintenance", {}},
     {"ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."}},
     {"ShowAgentProfile", "17", "Client: Smith, John", {}},
+    // Further seeded records of the same screens: a producer with a default department, one
+    // kept to CSR work, the other agency, another company, a company-billed client.
+    {"ShowPrdProfile", "JD", "Producer Maintenance", {}},
+    {"ShowPrdProfile", "CSR", "Producer Maintenance", {}},
+    {"ShowAgyProfile", "02", "Agency Maintenance", {}},
+    {"ShowCmpProfile", "7", "Company Profile", {"Could not locate policy view configuration file."}},
+    {"ShowAgentProfile", "18", "Client: Brown Hardware Inc", {}},
 };
 
 // Opening the first seeded record of a screen and saving it unchanged changes no byte of any
