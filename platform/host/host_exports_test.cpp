@@ -345,8 +345,8 @@ TEST_F(HostExports, RimdellReadsTheAgencyRecord) {
 }
 
 TEST_F(HostExports, RimdellAnswersTheClientsStoredFields) {
-  // iGetDBData answers a client's field from its Customer row, and from its "ap" records
-  // when the table has no row; an unknown field or client answers 1 and an empty text.
+  // iGetDBData answers a client's field from its Customer row (as the client screen stores
+  // it: masked texts), and from its "ap" records when the table has no row; an unknown field or client answers 1 and an empty text.
   auto field = HOST_ENTRY("Rimdell", iGetDBData);
   ASSERT_NE(field, nullptr);
   platform::host::agency::AgencyData apOnly;
@@ -363,8 +363,8 @@ TEST_F(HostExports, RimdellAnswersTheClientsStoredFields) {
     const char* value;
   } cases[] = {
       {"01", "17", "Address1", 0, "17 Elm Street"}, {"01", "    17", "City", 0, "Springfield"},
-      {"01", "17", "Zip", 0, "62704"},              {"01", "17", "Phone1", 0, "2175550117"},
-      {"01", "17", "Phone2", 0, ""},                {"02", "21", "Address1", 0, "21 Beach Road"},
+      {"01", "17", "Zip", 0, "62704-"},             {"01", "17", "Phone1", 0, "(217)555-0117"},
+      {"01", "17", "Phone2", 0, "(   )   -"},       {"02", "21", "Address1", 0, "21 Beach Road"},
       {"01", "40", "Address1", 0, "40 Pine Road"},  {"01", "40", "Zip", 0, "61602-0040"},
       {"01", "40", "Phone1", 0, "3095550140"},      {"01", "17", "Fax", 1, ""},
       {"01", "77", "City", 1, ""},                  {"02", "17", "City", 1, ""},

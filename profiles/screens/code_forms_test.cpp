@@ -234,12 +234,22 @@ const SeededOpen kSeededOpens[] = {
     {"ShowClsProfile", "", "Class Maintenance", {}},
     {"ShowTrnProfile", "", "Transaction Maintenance", {}},
     {"ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}},
+    {"ShowVendorProfile", "", "Vendor Maintenance", {}},
+    {"ShowPrdProfile", "", "Producer Maintenance", {}},
+    {"ShowAgyProfile", "", "Agency Maintenance", {}},
+    {"ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."}},
+    {"ShowAgentProfile", "17", "Client: Smith, John", {}},
+    // Further seeded records of the same screens: a producer with a default department, one
+    // kept to CSR work, the other agency, another company, a company-billed client.
+    {"ShowPrdProfile", "JD", "Producer Maintenance", {}},
+    {"ShowPrdProfile", "CSR", "Producer Maintenance", {}},
+    {"ShowAgyProfile", "02", "Agency Maintenance", {}},
+    {"ShowCmpProfile", "7", "Company Profile", {"Could not locate policy view configuration file."}},
+    {"ShowAgentProfile", "18", "Client: Brown Hardware Inc", {}},
 };
 
 // Opening the first seeded record of a screen and saving it unchanged changes no byte of any
-// store; only the audit trail learns of the save. Known gap: the sample's vendors, producers,
-// agencies, companies and clients are not yet written as their screens write them (masked
-// texts, defaults of the lists, extra fields of type "$"), so those screens are not held to it.
+// store; only the audit trail learns of the save.
 TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
   for (const SeededOpen& s : kSeededOpens) {
     SCOPED_TRACE(s.exportName);
@@ -263,6 +273,62 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
     for (const auto& [place, bytes] : before) EXPECT_TRUE(after.count(place)) << "removed: " << place;
     EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
   }
+}
+
+// Columns: a row of Stores() as column -> value.
+std::map<std::string, std::string> Columns(const std::string& row) {
+  std::map<std::string, std::string> columns;
+  size_t at = 0;
+  while (at < row.size()) {
+    const size_t eq = row.find('=', at);
+    const size_t bar = row.find('|', eq);
+    if (eq == std::string::npos || bar == std::string::npos) break;
+    columns[row.substr(at, eq - at)] = row.substr(eq + 1, bar - eq - 1);
+    at = bar + 1;
+  }
+  return columns;
+}
+
+// Changing only Address 2 of a seeded client changes only Address 2: the client's column and
+// its "ap" record's second address line, and the column of the contact that takes the
+// client's mailing address. The client stays active, keeps its bill kind and its blank licence
+// expiry, and no record is added.
+TEST_F(CodeFormsTest, ChangingOneFieldOfASeededClientChangesOnlyIt) {
+  const auto before = Stores();
+  script_.ExpectForm("Client: Smith, John", [&](TForm& f) {
+    UserType(f, "fldAgentAdd2", "Apartment 3");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  Show("ShowAgentProfile", "17");
+  const auto after = Stores();
+  std::vector<std::string> changed;
+  for (const auto& [place, bytes] : after) {
+    auto it = before.find(place);
+    if (it == before.end()) {
+      changed.push_back("added " + place);
+    } else if (place.starts_with("ap#") || place.starts_with("extap#")) {
+      for (size_t i = 0; i < std::max(bytes.size(), it->second.size()); ++i) {
+        const bool differs = i >= bytes.size() || i >= it->second.size() || bytes[i] != it->second[i];
+        if (differs && !(place == "ap#00100001    1700001" && i >= 76 && i < 101)) {
+          changed.push_back(place + " byte " + std::to_string(i));
+          break;
+        }
+      }
+    } else if (it->second != bytes) {
+      const auto was = Columns(it->second);
+      for (const auto& [column, value] : Columns(bytes)) {
+        if (was.at(column) != value) changed.push_back(place + "." + column + "=" + value);
+      }
+    }
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{"Contact#0.Address2=Apartment 3", "Customer#0.Address2=Apartment 3"}));
+  EXPECT_EQ(ApRecord("00100001    1700").substr(76, 25), "Apartment 3              ");
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(TableRow("Customer", "01", "17", {"ActiveStatus", "CustType", "License1Expires"}),
+            (std::vector<std::string>{"Y", "0", ""}));
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ constexpr const char* kExtApKeySpec = "0+19";
 // Where a kind keeps its number, name and address in its table.
 struct TableShape {
   const char* fileNum;
-  char kindByte;  // preset byte after the name
+  char kindByte;  // preset byte after the name (zero where the screen leaves it)
   const char* table;
   const char* parentColumn;  // items only
   const char* numberColumn;
@@ -50,10 +50,10 @@ struct TableShape {
 
 constexpr TableShape kProfileShapes[] = {
     {"001", ' ', "Customer", "", "Number", "Name", "", {"Address1", "Address2", "City", "State", "Zip"}},
-    {"002", ' ', "Producer", "", "Number", "Name", "AlphaCode", {"Address1", "Address2", "City", "State", "Zip"}},
+    {"002", '\0', "Producer", "", "Number", "Name", "AlphaCode", {"Address1", "Address2", "City", "State", "Zip"}},
     {"003", 'C', "Company", "", "Number", "Name", "AlphaCode", {"AccAdd1", "AccAdd2", "AccCity", "AccState", "AccZip"}},
     {"003", 'V', "Vendor", "", "Number", "Name", "AlphaCode", {"Address1", "Address2", "City", "State", "ZipCode"}},
-    {"004", ' ', "Agency", "", "AgyCode", "AgencyName", "AlphaCode", {"Address1", "Address2", "City", "State", "Zip"}},
+    {"004", '\0', "Agency", "", "AgyCode", "AgencyName", "AlphaCode", {"Address1", "Address2", "City", "State", "Zip"}},
     {"005", ' ', "Department", "", "Number", "Name", "", {"Address1", "Address2", "City", "State", "Zip"}},
     {"006", ' ', "ClassTypes", "", "Number", "Name", "", {"", "", "", "", ""}},
     {"007", ' ', "Trans", "", "Number", "Name", "", {"", "", "", "", ""}},
@@ -260,8 +260,8 @@ Entry& Entry::ApText(size_t offset, size_t width, std::string text) {
   return *this;
 }
 
-Entry& Entry::Extra(std::string fieldCode, std::string value) {
-  extras.emplace_back(std::move(fieldCode), std::move(value));
+Entry& Entry::Extra(std::string fieldCode, std::string value, std::string type) {
+  extras.push_back({std::move(fieldCode), std::move(value), std::move(type)});
   return *this;
 }
 
@@ -375,7 +375,7 @@ struct EntryWriter {
   // NextCheckOf: a bank's next check number, its NextCheck column (1 when not given).
   static int64_t NextCheckOf(const Entry& e);
   // Extras: the entry's extra fields, a bank's next check number among them.
-  static std::vector<std::pair<std::string, std::string>> Extras(const Entry& e);
+  static std::vector<Entry::ExtraValue> Extras(const Entry& e);
   static FixedRecord RecordImage(const Entry& e, const TableShape& shape, bool item, const std::string& alpha);
   static FixedRecord& PutAddress(FixedRecord& r, size_t at, const Entry& e);
   static Columns RowOf(const Entry& e, const TableShape& shape, const pvdb::TableDef& def, const std::string& alpha);
@@ -391,10 +391,12 @@ int64_t EntryWriter::NextCheckOf(const Entry& e) {
   return next;
 }
 
-std::vector<std::pair<std::string, std::string>> EntryWriter::Extras(const Entry& e) {
-  std::vector<std::pair<std::string, std::string>> extras;
+std::vector<Entry::ExtraValue> EntryWriter::Extras(const Entry& e) {
+  std::vector<Entry::ExtraValue> extras;
   // The bank screen keeps the last check number used, zero-padded to 5, beside the column.
-  if (!e.item && e.kind == kBank) extras.emplace_back("0090525", PadLeft(std::to_string(NextCheckOf(e) - 1), 5, '0'));
+  if (!e.item && e.kind == kBank) {
+    extras.push_back({"0090525", PadLeft(std::to_string(NextCheckOf(e) - 1), 5, '0'), " "});
+  }
   for (const auto& extra : e.extras) extras.push_back(extra);
   return extras;
 }
@@ -420,6 +422,8 @@ FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bo
         .Text(25, 25, e.name)
         .Byte(50, e.kindByte);
     PutAddress(r, 51, e);
+    // The agency screen keeps its city to 13 characters and leaves the byte after it zero.
+    if (e.kind == kAgency) r.Text(101, 13, e.city).Byte(114, '\0');
     // A screen without address data writes its ZIP extension as one blank and zero bytes.
     if (*shape.address[0] == '\0') r.Byte(123, '\0').Byte(124, '\0').Byte(125, '\0');
     return r;
@@ -554,9 +558,9 @@ std::string AgencyData::Build() const {
           error = "cannot make agency " + e.agency + " the context agency";
         }
         const std::string key = agency ? PadLeft(Trim(e.number), 6) : StoredCode(e.number, 6);
-        for (const auto& [code, value] : EntryWriter::Extras(e)) {
+        for (const auto& [code, value, type] : EntryWriter::Extras(e)) {
           if (!error.empty()) break;
-          if (!host::PutExtraField(code, " ", value, key)) error = "cannot store extra field " + code + " of " + e.name;
+          if (!host::PutExtraField(code, type, value, key)) error = "cannot store extra field " + code + " of " + e.name;
         }
         (void)host::SetContext(host::kChainAgy, agencyBefore);
       }

@@ -95,10 +95,12 @@ public:
                  std::string zip);
   Entry& Column(std::string column, CellValue value);  // one more table column (or a replacement)
   Entry& ApText(size_t offset, size_t width, std::string text);  // one more field of the record
-  Entry& KindByte(char kind);  // the byte after the name (a client's bill type); 'C'/'V' preset
+  // KindByte: the byte after the name (a client's bill type); preset 'C' / 'V' for a company /
+  // vendor, zero for a producer and an agency (their screens leave it so), else a blank.
+  Entry& KindByte(char kind);
   // Extra: an extra field of the profile (field code, value), stored under the profile's
-  // number within its agency, with a blank type text.
-  Entry& Extra(std::string fieldCode, std::string value);
+  // number within its agency, with its type text (" " for text, "$" for an amount).
+  Entry& Extra(std::string fieldCode, std::string value, std::string type = " ");
   Entry& ApOnly();     // the record without a table row (a profile the table lost)
   Entry& TableOnly();  // the table row without a record
 
@@ -112,7 +114,10 @@ private:
   char kindByte = ' ';
   Columns columns;
   std::vector<std::pair<std::pair<size_t, size_t>, std::string>> apTexts;
-  std::vector<std::pair<std::string, std::string>> extras;
+  struct ExtraValue {
+    std::string fieldCode, value, type;
+  };
+  std::vector<ExtraValue> extras;
   bool writeRow = true, writeRecord = true;
 };
 

@@ -1,6 +1,7 @@
 // File: platform/host/agency/sample_agency.cpp
 #include "platform/host/agency/sample_agency.h"
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/check_store.h"
 #include "platform/host/host_context.h"
@@ -10,9 +11,22 @@
 namespace platform::host::agency {
 namespace {
 
-// The blank masked texts the screens store for an empty ZIP, phone and fax.
+// The blank masked texts the screens store for an empty phone and fax, ZIP, federal ID and SSN.
 constexpr const char* kNoPhone = "(   )   -";
 constexpr const char* kNoPhoneExtra = "     -   ";
+constexpr const char* kNoZip = "     -";
+constexpr const char* kNoFedId = "  -";
+constexpr const char* kNoSsn = "   -  -";
+
+// PhoneExtra: a masked phone ("(217)555-0100") as the screens keep it in an extra field: its
+// digits, or the blank form when it holds none.
+std::string PhoneExtra(const std::string& masked) {
+  std::string digits;
+  for (char c : masked) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  return digits.empty() ? kNoPhoneExtra : digits;
+}
 
 // Department, class, transaction and G/L account as their screens write them: the masked
 // texts, and the extra fields each screen reads back (alpha code, kinds, settings).
@@ -60,19 +74,188 @@ Entry& GLAccount(AgencyData& d, const char* agency, const char* number, const ch
       .Extra("0080164", "A");
 }
 
+// Vendor, producer, agency and company as their screens write them: masked texts in the
+// columns, the lists' values, and every extra field the screen stores on Save (the phone texts
+// without their masks, amounts of type "$").
+Entry& Vendor(AgencyData& d, const char* agency, const char* number, const char* name) {
+  Entry& e = d.Profile(kVendor, agency, number, name)
+                 .Column("Phone", kNoPhone)
+                 .Column("Fax", kNoPhone)
+                 .Column("Ten99ZipCode", kNoZip)
+                 .Column("Ten99Amt", 0.0)
+                 .Column("FedID", kNoFedId)
+                 .Column("SSN", kNoSsn)
+                 .Column("InactiveAcct", false)
+                 .Column("DefaultChkType", int64_t{0})
+                 .Extra("0030199", "0", "$");
+  for (const char* code : {"0030205", "0030206", "0030208", "0030209", "0030210", "0030216", "0030218"}) {
+    e.Extra(code, "");
+  }
+  return e.Extra("0030211", "  ")
+      .Extra("0030212", "       ")
+      .Extra("0030240", "         ")
+      .Extra("0030241", "     ")
+      .Extra("0030242", kNoPhoneExtra)
+      .Extra("0030243", kNoPhoneExtra);
+}
+Entry& Producer(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
+                const char* email = "", const char* department = "", int64_t onlyCsr = 0) {
+  return d.Profile(kProducer, agency, number, name)
+      .Alpha(alpha)
+      .Column("Phone", kNoPhone)
+      .Column("Email", email)
+      .Column("fUseReplyTo", false)
+      .Column("InactiveAcct", false)
+      .Column("DefDpt", platform::base::StoredCode(department, 2))
+      .Column("DefCommission", 0.0)
+      .Column("ServiceType", "S")
+      .Column("PayableType", "B")
+      .Column("OnlyCSR", onlyCsr)
+      .Extra("0020210", alpha)
+      .Extra("0020230", "S")
+      .Extra("0020300", "B")
+      .Extra("0020201", " ")
+      .Extra("0020202", "")
+      .Extra("0020126", platform::base::StoredCode(department, 2))
+      .Extra("0020991", "0", "$")
+      .Extra("0020206", kNoPhoneExtra)
+      .Extra("0020125", email);
+}
+
+// Agency: the next numbers are kept twice, as the screen writes them: in the columns as shown
+// and in the dictionary (the client's as shown, the others as the last number used).
+Entry& Agency(AgencyData& d, const char* code, const char* name, const char* alpha, const char* type,
+              const char* phone, const char* contact, int64_t nextClient) {
+  const auto lastUsed = [](int64_t next) { return platform::base::PadLeft(std::to_string(next - 1), 6, '0'); };
+  Entry& e = d.Profile(kAgency, code, code, name)
+                 .Alpha(alpha)
+                 .Column("Phone1", phone)
+                 .Column("Phone2", kNoPhone)
+                 .Column("Contact", contact)
+                 .Column("AgyType", type)
+                 .Column("InvoiceCopies", int64_t{0})
+                 .Column("NextClient", nextClient)
+                 .Column("DefCltStateDelivery", int64_t{0})
+                 .Extra("0040408", type)
+                 .Extra("0040077", PhoneExtra(phone))
+                 .Extra("0040134", kNoPhoneExtra)
+                 .Extra("0040081", contact)
+                 .Extra("0040132", "0")
+                 .Extra("0040444", platform::base::PadLeft(std::to_string(nextClient), 6, '0'));
+  for (const char* column : {"NextJournal", "NextInvoice", "NextCash", "NextVoucher", "NextAdjInv"}) {
+    e.Column(column, int64_t{1});
+  }
+  for (const char* code : {"0041186", "0040438", "0040434", "0040436", "0040440"}) e.Extra(code, lastUsed(1));
+  for (const char* code : {"0040130", "0040083", "0041171", "0041031", "0040446", "0041021", "0040133", "0040450",
+                           "0040458", "0040454", "0040424", "0041044", "0041084", "0041124", "0040079", "0040082",
+                           "0040871", "0041161"}) {
+    e.Extra(code, "");
+  }
+  return e;
+}
+Entry& Company(AgencyData& d, const char* agency, const char* number, const char* name) {
+  Entry& e = d.Profile(kCompany, agency, number, name)
+                 .Column("AgyCommision", 0.0)
+                 .Column("BillMethodCd", "A")
+                 .Column("BalMethodCd", "B")
+                 .Column("AccPhone", kNoPhone)
+                 .Column("AccFax", kNoPhone)
+                 .Column("UndZip", kNoZip)
+                 .Column("UndPhone", kNoPhone)
+                 .Column("UndFax", kNoPhone)
+                 .Column("PolViewType", int64_t{0})
+                 .Column("InactiveAcct", false)
+                 .Column("CmpRefersTo", platform::base::StoredCode(number, 3))
+                 .Column("IsMasterCmp", true)
+                 .Column("fHasParentCmp", false)
+                 .Extra("0030308", "A")
+                 .Extra("0030306", "B")
+                 .Extra("0030238", "     ")
+                 .Extra("0030312", "0.000", "$");
+  for (const char* code : {"0030231", "0030235", "0030236", "0030237"}) e.Extra(code, kNoPhoneExtra);
+  for (const char* code : {"0030545", "0030247", "0030314", "0030344", "0030334", "0030367", "0030336", "0030350"}) {
+    e.Extra(code, "");
+  }
+  return e;
+}
+
+// A client as its screen writes it: the row with the masked texts, the list values and the
+// default state in the 1099 and physical addresses; the "ap" main record's bill kind ("BCP" by
+// CustType), balance method 'O' (open item) and forms 'B'; the detail record "01" (phone,
+// first contact, producer, client-or-prospect, sub-producer, CSR, late charges) and the
+// extension records "02" (fax, broker type), "03" (licence, expiry, SSN), "04" (tax ID,
+// organization), "08" (1099 name and address) and "09" (1099 city, state, ZIP, amount).
+struct ClientSample {
+  const char* agency;
+  const char* number;
+  const char* name;
+  const char* alpha;
+  int64_t custType;  // the bill type: 0 broker billed (the one with named insureds), 1 regular
+                     // commercial, 2 regular personal
+  const char* phone;  // masked
+  const char* producer;
+  const char* csr;
+  const char* firstContact;
+};
+Entry& Client(AgencyData& d, const ClientSample& c) {
+  const std::string number = platform::base::StoredCode(c.number, 6);
+  Entry& e = d.Profile(kClient, c.agency, c.number, c.name)
+                 .Alpha(c.alpha)
+                 .KindByte("BCP"[c.custType])
+                 .ApText(126, 1, "O")
+                 .ApText(127, 1, "B")
+                 .Column("ARType", int64_t{1})
+                 .Column("CustType", c.custType)
+                 .Column("FormsType", int64_t{1})
+                 .Column("StatementDelivery", int64_t{0})
+                 .Column("RelatedClt", number)
+                 .Column("Phone1", c.phone)
+                 .Column("Underwriter", platform::base::StoredCode(c.producer, 3))
+                 .Column("CSR", platform::base::StoredCode(c.csr, 3))
+                 .Column("Phone2", kNoPhone)
+                 .Column("AgentSSN", kNoSsn)
+                 .Column("TaxID", kNoFedId)
+                 .Column("LegalEntityCode", int64_t{0})
+                 .Column("State1099", "IL")
+                 .Column("Zip1099", kNoZip)
+                 .Column("Amt1099", 0.0)
+                 .Column("PhysicalState", "IL")
+                 .Column("PhysicalZip", kNoZip)
+                 .Column("ActiveStatus", "Y")
+                 .Column("GetLateCharges", "N");
+  const std::string key = AgencyData::ApKeyOf(kClient, c.agency, c.number).substr(0, 14);
+  const auto keyed = [&](const char* seq, char fill) {
+    FixedRecord r(160, fill);
+    r.Text(0, 16, key + seq).Text(16, 3, "001");
+    return r;
+  };
+  d.ApRecord(keyed("01", '\0')
+                 .Text(19, 8, "")
+                 .Text(27, 10, PhoneExtra(c.phone))
+                 .Text(37, 25, c.firstContact)
+                 .Number(62, 3, c.producer)
+                 .Byte(65, 'C')
+                 .Text(66, 3, "")
+                 .Number(69, 3, "")
+                 .Number(72, 3, c.csr)
+                 .Byte(75, 'N'));
+  const auto extension = [&](const char* seq) { return keyed(seq, ' ').Text(19, 6, c.alpha); };
+  d.ApRecord(extension("02").Text(92, 10, kNoPhoneExtra));
+  d.ApRecord(extension("03").Text(112, 4, "1201"));
+  d.ApRecord(extension("04").Text(92, 20, kNoFedId).Byte(122, 'C'));
+  d.ApRecord(keyed("08", ' '));
+  d.ApRecord(keyed("09", ' ').Text(45, 2, "IL").Text(56, 10, "     $0.00"));
+  return e;
+}
+
 void AddAgency01(AgencyData& d) {
-  d.Profile(kAgency, "01", "01", "Main Street Agency")
-      .Address("100 Main Street", "Suite 2", "Springfield", "IL", "62701-1234")
-      .Column("Phone1", "(217)555-0100")
-      .Column("Contact", "Ann Owner")
-      .Column("AgyType", "R")
-      .Column("NextClient", int64_t{19});
-  d.Profile(kProducer, "01", "ADM", "Administrator").Address("100 Main Street", "", "Springfield", "IL", "62701")
-      .Column("Email", "admin@mainstreet.example");
-  d.Profile(kProducer, "01", "JD", "Jane Doe").Address("12 Oak Lane", "", "Springfield", "IL", "62702")
-      .Column("Email", "jane.doe@mainstreet.example")
-      .Column("DefDpt", " 1");
-  d.Profile(kProducer, "01", "CSR", "Carl Service").Column("OnlyCSR", int64_t{1});
+  Agency(d, "01", "Main Street Agency", "MAINST", "R", "(217)555-0100", "Ann Owner", 19)
+      .Address("100 Main Street", "Suite 2", "Springfield", "IL", "62701-1234");
+  Producer(d, "01", "ADM", "Administrator", "ADMINI", "admin@mainstreet.example")
+      .Address("100 Main Street", "", "Springfield", "IL", "62701-");
+  Producer(d, "01", "JD", "Jane Doe", "JANEDO", "jane.doe@mainstreet.example", "1")
+      .Address("12 Oak Lane", "", "Springfield", "IL", "62702-");
+  Producer(d, "01", "CSR", "Carl Service", "CARLSE", "", "", 1).Column("Zip", kNoZip);
   // Banks as their screen writes them: the masked ZIP and phone texts, the active flag.
   d.Profile(kBank, "01", "1", "First National Bank").Address("1 Bank Plaza", "", "Springfield", "IL", "62701-")
       .Column("Phone", "(   )   -").Column("InactiveAcct", false)
@@ -93,35 +276,28 @@ void AddAgency01(AgencyData& d) {
   GLAccount(d, "01", "1000", "Cash in Bank", "CASHIN", "A", "C", "009");
   GLAccount(d, "01", "1130", "Premiums Receivable", "PREMIU", "A", "C", "001");
   GLAccount(d, "01", "2110", "Company Payable", "COMPAN", "L", "C", "003");
-  d.Profile(kVendor, "01", "006", "Office Supply Co").Address("6 Paper Road", "", "Peoria", "IL", "61602")
+  Vendor(d, "01", "006", "Office Supply Co").Address("6 Paper Road", "", "Peoria", "IL", "61602-")
       .Column("Email", "orders@officesupply.example")
       .Column("Website", "www.officesupply.example");
-  d.Profile(kCompany, "01", "005", "Acme Insurance Company")
-      .Address("500 Insurance Way", "", "Chicago", "IL", "60601")
+  Company(d, "01", "005", "Acme Insurance Company")
+      .Address("500 Insurance Way", "", "Chicago", "IL", "60601-")
       .Column("WebSite", "www.acme-insurance.example");
-  d.Profile(kCompany, "01", "007", "Beacon Mutual").Address("7 Harbor Street", "", "Milwaukee", "WI", "53202");
+  Company(d, "01", "007", "Beacon Mutual").Address("7 Harbor Street", "", "Milwaukee", "WI", "53202-");
   d.Item(kCompanyContact, "01", "005", "1", "Pat Underwriter").Column("email", "pat@acme-insurance.example");
   d.Item(kCompanyContact, "01", "005", "2", "Lee Claims").Column("email", "claims@acme-insurance.example");
-  d.Profile(kClient, "01", "17", "Smith, John")
-      .KindByte('P')
-      .Address("17 Elm Street", "", "Springfield", "IL", "62704")
-      .Column("Phone1", "2175550117")
-      .Column("CSR", "CSR")
-      .Column("Underwriter", " JD");
-  // The client's detail record (sequence "01"): phone, producer, sub-producer and CSR codes.
-  d.ApRecord(FixedRecord(160, '\0')
-                 .Text(0, 16, AgencyData::ApKeyOf(kClient, "01", "17").substr(0, 14) + "01")
-                 .Text(16, 3, "001")
-                 .Text(27, 10, "2175550117")
-                 .Number(62, 3, "JD")
-                 .Number(69, 3, "")
-                 .Number(72, 3, "CSR"));
-  d.Profile(kClient, "01", "18", "Brown Hardware Inc").KindByte('C')
-      .Address("18 Market Square", "", "Springfield", "IL", "62701");
-  d.Item(kContact, "01", "17", "1", "Mary Smith").Address("17 Elm Street", "", "Springfield", "IL", "62704")
+  Client(d, {"01", "17", "Smith, John", "SMITHJ", 0, "(217)555-0117", "JD", "CSR", "Mary Smith"})
+      .Address("17 Elm Street", "", "Springfield", "IL", "62704-");
+  Client(d, {"01", "18", "Brown Hardware Inc", "BROWNH", 1, kNoPhone, "ADM", "", ""})
+      .Address("18 Market Square", "", "Springfield", "IL", "62701-");
+  // Contacts: the first takes the client's mailing address, the second keeps its own.
+  d.Item(kContact, "01", "17", "1", "Mary Smith").Address("17 Elm Street", "", "Springfield", "IL", "62704-")
+      .Column("City_big", "Springfield")
+      .Column("DefaultAddFrom", int64_t{0})
       .Column("email", "mary.smith@example.com")
       .Column("IsPrimary", true);
-  d.Item(kContact, "01", "17", "2", "Accounts Payable").Column("IsAccounting", true);
+  d.Item(kContact, "01", "17", "2", "Accounts Payable")
+      .Column("DefaultAddFrom", int64_t{2})
+      .Column("IsAccounting", true);
   d.Item(kNamedInsured, "01", "17", "1", "John and Mary Smith")
       .Address("17 Elm Street", "", "Springfield", "IL", "62704");
   d.Item(kNamedInsured, "01", "17", "2", "Smith Rentals LLC").Address("5 Rental Row", "", "Springfield", "IL", "62703");
@@ -147,9 +323,9 @@ void AddAgency01(AgencyData& d) {
 }
 
 void AddAgency02(AgencyData& d) {
-  d.Profile(kAgency, "02", "02", "Lakeside Agency").Address("2 Lake Shore Drive", "", "Chicago", "IL", "60611")
-      .Column("AgyType", "M");
-  d.Profile(kProducer, "02", "ADM", "Lakeside Administrator");
+  Agency(d, "02", "Lakeside Agency", "LAKESI", "M", kNoPhone, "", 22)
+      .Address("2 Lake Shore Drive", "", "Chicago", "IL", "60611-");
+  Producer(d, "02", "ADM", "Lakeside Administrator", "LAKESI").Column("Zip", kNoZip);
   d.Profile(kBank, "02", "1", "Lakeshore Bank").Address("9 Wacker Drive", "", "Chicago", "IL", "60601-")
       .Column("Phone", "(   )   -").Column("InactiveAcct", false)
       .Column("NextCheck", int64_t{2001});
@@ -158,13 +334,11 @@ void AddAgency02(AgencyData& d) {
   d.Item(kSubClass, "02", "001", "1", "Sailboat");
   d.Profile(kTransaction, "02", "001", "New Business").Column("TrnType", int64_t{1});
   d.Profile(kGLAccount, "02", "1000", "Operating Cash").Column("GLType", "A").Column("SubAcctType", "009");
-  d.Profile(kVendor, "02", "003", "Lake Printing").Address("3 Dock Street", "", "Chicago", "IL", "60607");
-  d.Profile(kCompany, "02", "004", "Great Lakes Marine Insurance")
-      .Address("4 Harbor Point", "", "Chicago", "IL", "60601");
-  d.Profile(kClient, "02", "21", "Jones, Robert").KindByte('P')
-      .Address("21 Beach Road", "", "Evanston", "IL", "60201")
-      .Column("Phone1", "8475550121");
-  d.Item(kContact, "02", "21", "1", "Robert Jones").Column("IsPrimary", true);
+  Vendor(d, "02", "003", "Lake Printing").Address("3 Dock Street", "", "Chicago", "IL", "60607-");
+  Company(d, "02", "004", "Great Lakes Marine Insurance").Address("4 Harbor Point", "", "Chicago", "IL", "60601-");
+  Client(d, {"02", "21", "Jones, Robert", "JONESR", 0, "(847)555-0121", "ADM", "", "Robert Jones"})
+      .Address("21 Beach Road", "", "Evanston", "IL", "60201-");
+  d.Item(kContact, "02", "21", "1", "Robert Jones").Column("DefaultAddFrom", int64_t{2}).Column("IsPrimary", true);
   d.Item(kNamedInsured, "02", "21", "1", "Robert Jones").Address("21 Beach Road", "", "Evanston", "IL", "60201");
   d.Item(kCompanyContact, "02", "004", "1", "Dana Marine").Column("email", "dana@greatlakes.example");
   d.Row("RiskLoc", {{"AgyCode", "02"}, {"CltNum", "    21"}, {"InsNum", "     1"}, {"Number", int64_t{1}},

@@ -1,8 +1,10 @@
 // File: platform/host/agency/sample_agency.h
 // The ready sample: two agencies, "01" (Main Street Agency) and "02" (Lakeside Agency), with a
 // few rows in every agency table the screens, check printing and the utilities read, each
-// profile and item with its agreeing "ap" / "extap" record. What it holds (numbers as the
-// screens keep them):
+// profile and item with its agreeing "ap" / "extap" record. Every profile is written as its
+// screen writes it (masked texts, list values, extra fields, a client's extension records),
+// so a sample record opened and saved unchanged changes nothing but the audit trail. What it
+// holds (numbers as the screens keep them):
 //
 //   agency 01: producers ADM, JD, CSR; banks 001, 002; departments 01, 02; classes 001, 002
 //              (subclasses 1, 2 of 001); transactions 001, 002; G/L accounts 1000, 1130

@@ -893,6 +893,7 @@ void TfrmAgentProfile::ClearData() {
     c->SetText("");
   }
   fldExpireDate->SetDate(platform::base::EncodeDate(2020, 12, 31));
+  defaultedExpiry_.clear();
   fld1099Amt->SetText("$0.00");
   cbARType->SetItemIndex(0);
   cbARForms->SetItemIndex(0);
@@ -1001,6 +1002,7 @@ void TfrmAgentProfile::LoadFromRow() {
   fldLicense->SetText(text("License1"));
   const platform::base::TDateTime expires = t.FieldByName("License1Expires").AsDateTime();
   fldExpireDate->SetDate(expires > 0 ? expires : platform::base::EncodeDate(2020, 12, 31));
+  defaultedExpiry_ = expires > 0 ? std::string() : fldExpireDate->Text();
   host_calls::WriteDebugLog("Expire Date as AnsiString [" + fldExpireDate->Text() + "]");
   fld1099SSN->SetText(text("AgentSSN"));
   fld1099FedID->SetText(text("TaxID"));

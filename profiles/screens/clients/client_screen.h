@@ -302,6 +302,9 @@ private:
   std::vector<TListedChange> listed_;
   bool needToSave_ = false;
   bool loading_ = false;
+  // The expiry text the load put in place of a row without a licence expiry; while the field
+  // still shows it, a save leaves the column without a date ("" when the row had one).
+  std::string defaultedExpiry_;
   bool apOpen_ = false;
   bool handleTaken_ = false;
   bool dataAcquired_ = false;

@@ -262,8 +262,11 @@ void TfrmAgentProfile::WriteColumns() {
   set("Phone2", fldAgentFax->Text());
   set("BrokerType", fldBrokerType->Text());
   set("License1", fldLicense->Text());
+  // A row without an expiry keeps none unless a date was typed: the date the load showed in
+  // its place is no one's.
   platform::base::TDateTime expires = 0;
-  if (platform::base::TryStrToDate(Trim(fldExpireDate->Text()), expires)) {
+  const bool defaulted = !defaultedExpiry_.empty() && fldExpireDate->Text() == defaultedExpiry_;
+  if (!defaulted && platform::base::TryStrToDate(Trim(fldExpireDate->Text()), expires)) {
     t.FieldByName("License1Expires").SetAsDateTime(expires);
   }
   set("AgentSSN", fld1099SSN->Text());

@@ -340,8 +340,8 @@ TEST_F(ContactsScreenTest, PrimaryMovesAndInactiveRolesAreCleared) {
 
 
 // A new contact's defaults come from its client: a personal client's first phone is the home
-// phone and its second the work phone, a commercial client's first the work phone and its
-// second the fax; the mailing address with "Use Mailing" chosen; a client without an "ap"
+// phone and its second the work phone, any other client's (commercial, broker billed) first
+// the work phone and its second the fax; the mailing address with "Use Mailing" chosen; a client without an "ap"
 // record gives "TX".
 TEST_F(ContactsScreenTest, NewContactDefaultsFromTheClient) {
   platform::host::agency::AgencyData more;
@@ -349,6 +349,10 @@ TEST_F(ContactsScreenTest, NewContactDefaultsFromTheClient) {
       .Address("19 Main Street", "", "Peoria", "IL", "61602")
       .Column("Phone1", "3095550119")
       .Column("Phone2", "3095550190");
+  more.Profile(platform::host::agency::kClient, "01", "20", "Lee, Ann").KindByte('P')
+      .Address("20 Oak Street", "", "Peoria", "IL", "61602")
+      .Column("Phone1", "3095550120")
+      .Column("Phone2", "3095550121");
   more.Row("Customer", {{"AgyCode", "01"}, {"Number", "    77"}, {"Name", "No Record"}});
   Build(more);
   struct Case {
@@ -359,7 +363,8 @@ TEST_F(ContactsScreenTest, NewContactDefaultsFromTheClient) {
     const char* address;
     const char* state;
   } cases[] = {
-      {"17", "(   )   -    ", "(217)555-0117", "(   )   -    ", "17 Elm Street", "IL"},
+      {"20", "(309)555-0121", "(309)555-0120", "(   )   -    ", "20 Oak Street", "IL"},
+      {"17", "(217)555-0117", "(   )   -    ", "(   )   -    ", "17 Elm Street", "IL"},
       {"19", "(309)555-0119", "(   )   -    ", "(309)555-0190", "19 Main Street", "IL"},
       {"77", "(   )   -    ", "(   )   -    ", "(   )   -    ", "", "TX"},
   };

@@ -91,7 +91,7 @@ TEST_F(AgencyScreenTest, NumbersRoundTrip) {
   EXPECT_EQ(FieldOf("01", "0040434"), "000000");
   EXPECT_EQ(FieldOf("01", "0040081"), "Ann Manager");
   EXPECT_EQ(FieldOf("01", "0040077"), "2175550100");
-  EXPECT_EQ(FieldOf("02", "0040081"), std::nullopt);
+  EXPECT_EQ(FieldOf("02", "0040081"), "");  // agency 02's contact as seeded (none)
   EXPECT_EQ(TableRowWhere("Agency", {{"AgyCode", "01"}}, {"NextJournal", "NextClient", "NextInvoice", "Contact"}),
             (std::vector<std::string>{"101", "19", "42", "Ann Manager"}));
   EXPECT_EQ(JournalOf("iInitAgency"), (std::vector<std::vector<std::string>>{{"01"}}));
@@ -279,7 +279,7 @@ TEST_F(AgencyScreenTest, RefusedSaveKeepsTheContextAgency) {
   Machine().ClearFaults();
   EXPECT_EQ(Chain(), "02");
   EXPECT_TRUE(JournalOf("iInitAgency").empty());
-  EXPECT_EQ(FieldOf("01", "0040081"), std::nullopt);
+  EXPECT_EQ(FieldOf("01", "0040081"), "Ann Owner");  // the contact as seeded
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 

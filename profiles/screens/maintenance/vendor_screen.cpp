@@ -65,6 +65,9 @@ constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
 }  // namespace
 
 std::string FormatSSN(std::string_view stored) {
+  // A blank SSN is stored as the mask's dashes alone; it loads blank, not as dashes shifted
+  // into the digits' places.
+  if (stored.find_first_of("0123456789") == std::string_view::npos) return {};
   std::string ssn = Trim(stored);
   if (ssn.size() == 9) ssn = ssn.substr(0, 3) + "-" + ssn.substr(3, 2) + "-" + ssn.substr(5);
   return ssn;

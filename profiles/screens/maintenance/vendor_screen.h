@@ -33,7 +33,8 @@ extern const TMaintScreenConstants kVendorScreen;
 inline constexpr std::string_view kIsCompany = " is already defined as a company";
 
 // FormatSSN: a stored social security number as shown: trimmed, and nine characters get
-// their dashes ("123456789" -> "123-45-6789"); anything else is shown as stored.
+// their dashes ("123456789" -> "123-45-6789"); one without digits (the blank masked
+// "   -  -") is blank; anything else is shown as stored.
 std::string FormatSSN(std::string_view stored);
 
 class TfrmVend final : public TMaintScreen {

@@ -204,12 +204,16 @@ TEST_F(VendorScreenTest, HalfFilledMaskedFieldsAreNotSaved) {
   }
 }
 
-// SSNs as stored: nine digits gain their dashes, anything else shows as stored.
+// SSNs as stored: nine digits gain their dashes, the blank masked form shows blank (and is
+// saved back as stored), anything else shows as stored.
 TEST_F(VendorScreenTest, SsnAsStored) {
   struct Case {
     const char* stored;
     const char* shown;
-  } cases[] = {{"123456789", "123-45-6789"}, {"987-65-4321", "987-65-4321"}, {" 555443333 ", "555-44-3333"}};
+  } cases[] = {{"123456789", "123-45-6789"},
+               {"987-65-4321", "987-65-4321"},
+               {" 555443333 ", "555-44-3333"},
+               {"   -  -", "   -  -    "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     platform::host::agency::AgencyData vendor;
