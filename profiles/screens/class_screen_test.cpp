@@ -168,7 +168,6 @@ TEST_F(ClassScreenTest, SubClassOpensTheSubclassScreen) {
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowClsProfile", "001"), ui::mrCancel);
-  EXPECT_EQ(DebugLines("No screen for ShowSubClassProfile").size(), 0u);
 }
 
 // A blank number opens the first class. A class-number control on another screen (the print

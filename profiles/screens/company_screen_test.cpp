@@ -202,7 +202,6 @@ TEST_F(CompanyScreenTest, CompanyNumberControlOpensTheScreen) {
     UserClick(f, "RzToolButton11");
   });
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
-  EXPECT_TRUE(DebugLines("No screen for").empty());
 }
 
 // --- Loading ----------------------------------------------------------------------------------

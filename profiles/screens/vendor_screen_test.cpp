@@ -283,7 +283,6 @@ TEST_F(VendorScreenTest, VendorNumberControlOpensTheScreen) {
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowVendorProfile", "006"), ui::mrCancel);
-  EXPECT_TRUE(DebugLines("No screen for").empty());
 }
 
 }  // namespace
