@@ -586,15 +586,9 @@ void TfrmAgentProfile::FormCreate() {
     data.AgentTable.SetFiltered(true);
 
     ApDataLen = kApRecordLength;
-    ApFilePtr = KettrelOapi();
-    handleTaken_ = ApFilePtr != 0;
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, "Tellary.AgentPro",
-                               __LINE__);
-    apOpen_ = status == 0;
-    if (!apOpen_) {
-      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
+    status = apFile_.Open("ap", kAgentSource, __LINE__);
+    ApFilePtr = apFile_.Handle();
+    if (!apFile_.IsOpen()) {
       // Nothing can be written without the file.
       for (ui::TControl* b : std::initializer_list<ui::TControl*>{btnSave, btnDelete, btnNew}) b->SetEnabled(false);
     } else {
@@ -660,7 +654,7 @@ void TfrmAgentProfile::FormShow() {
     if (CanAdd) {
       if (DataFiles != nullptr && !DataFiles->pvtZipCodes.Active()) PVTableOpen(DataFiles->pvtZipCodes, "Zip Codes");
       if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
-        btnSave->SetEnabled(apOpen_);
+        btnSave->SetEnabled(apFile_.IsOpen());
         ShowNumber(std::string(kAutoNumber));
         AgentNum = kAutoNumber;
       }
@@ -686,11 +680,7 @@ void TfrmAgentProfile::FormShow() {
 }
 
 void TfrmAgentProfile::ReleaseResources() {
-  if (handleTaken_) {
-    handleTaken_ = false;
-    apOpen_ = false;
-    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  }
+  apFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -924,13 +914,13 @@ void TfrmAgentProfile::LoadScreen() {
     lblCounty->SetCaption("");
     ClearData();
     if (AgentNum == kAutoNumber) {
-      if (CanAdd) btnSave->SetEnabled(apOpen_);
+      if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
       return;
     }
     if (fOprIsOnlyCSR && !fIsAssignedToOperator(AgentNum)) {
       AgentNum = kAutoNumber;
       ui::MessageDlg(AssignedElsewhereText(), ui::mtInformation, ui::mbOK, ui::mrOk);
-      if (CanAdd) btnSave->SetEnabled(apOpen_);
+      if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
       ClearMods();
       return;
     }
@@ -1095,7 +1085,7 @@ bool TfrmAgentProfile::ReadApRecord(std::string_view seq, rApRec& rec) {
   std::string k = key;
   k.resize(19, ' ');
   int32_t len = kApRecordLength;
-  status = apOpen_ ? btrGetEqual(ApFilePtr, &rec, &len, k.data(), 0, 0) : 3;
+  status = apFile_.IsOpen() ? btrGetEqual(ApFilePtr, &rec, &len, k.data(), 0, 0) : 3;
   if (status == 0) return true;
   rec = rApRec();
   FillApKey(rec, kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);

@@ -122,10 +122,10 @@ void TfrmCmpCont::FormCreate() {
   TPvTable& zips = DataFiles->pvtZipCodes2;
   if (!zips.Active()) PVTableOpen(zips, "Zip Codes");
   fldZip->TblPVTable = &zips;
-  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
-  ApFilePtr = ap_.handle;
-  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
-  ExtApFilePtr = extAp_.handle;
+  ap_.Open("ap", kSourceName, __LINE__);
+  ApFilePtr = ap_.Handle();
+  extAp_.Open("extap", kSourceName, __LINE__);
+  ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
   host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
@@ -145,8 +145,8 @@ void TfrmCmpCont::Release() {
   if (released_) return;
   released_ = true;
   if (CmpContactTable.Active()) PVTableClose(CmpContactTable, "Contact Table");
-  CloseContactFile(extAp_);
-  CloseContactFile(ap_);
+  extAp_.Close();
+  ap_.Close();
   ExtApFilePtr = ApFilePtr = 0;
   if (dataAcquired_) {
     dataAcquired_ = false;
@@ -175,7 +175,7 @@ void TfrmCmpCont::ReadDefaultState() {
   const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), 2) + host_calls::RightJust(CmpNum, 6) + "00";
   std::memcpy(rec.Key(), key.data(), kApKeyLength);
   int32_t len = kApRecordLength;
-  const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+  const int16_t status = ap_.IsOpen() ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
   host_calls::WriteDebugLog("Agy Key [" + key + "]");
   host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
   if (status != 0) return;
@@ -380,7 +380,7 @@ bool TfrmCmpCont::Save() {
       ContactNum = number;
       recordWritten = true;
       if (status != 0) {
-        host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
+        host_calls::FatalError("Unable to udpate extap file " + extAp_.Path() + ", status is " + host_calls::InterpretStatus(status));
       }
     } else if (LocateCurrent()) {
       host_calls::WriteDebugLog("Editing....");

@@ -381,29 +381,18 @@ void TfrmCmpPro::FormCreate() {
   // The "ap" file opens whatever became of the tables.
   RunLoggedAs("Error creating company profile:", [&] {
     ApDataLen = kApRecordLength;
-    ApFilePtr = KettrelOapi();
-    handleTaken_ = ApFilePtr != 0;
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, "Tellary.CmpPro", 1352);
-    apOpen_ = status == 0;
-    if (!apOpen_) {
-      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
-    }
+    status = apFile_.Open("ap", "Tellary.CmpPro", 1352);
+    ApFilePtr = apFile_.Handle();
   });
   // Without the "ap" file no company could be stored whole: nothing is offered that writes.
-  for (ui::TToolButton* b : {btnSave, btnDelete, btnAdd}) b->SetEnabled(apOpen_);
+  for (ui::TToolButton* b : {btnSave, btnDelete, btnAdd}) b->SetEnabled(apFile_.IsOpen());
   tabSubsidiaries->TabVisible = false;
   SetParentEnabled(true);
   RunLoggedAs("Error creating company profile:", [&] { LoadIniComboList(); });
 }
 
 void TfrmCmpPro::ReleaseResources() {
-  if (handleTaken_) {
-    handleTaken_ = false;
-    apOpen_ = false;
-    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  }
+  apFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     // A screen closes only what its creation opened: a company screen opened from this one
@@ -485,7 +474,7 @@ bool TfrmCmpPro::LocateCurrent() {
   std::array<char, kApKeyLength + 4> keyBuffer{};
   std::memcpy(keyBuffer.data(), key.data(), std::min(key.size(), keyBuffer.size()));
   ApDataLen = kApRecordLength;
-  status = apOpen_ ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, keyBuffer.data(), 0, 0) : 3;
+  status = apFile_.IsOpen() ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, keyBuffer.data(), 0, 0) : 3;
   ApDataLen = kApRecordLength;
   host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
   if (status == 0 && reinterpret_cast<const char*>(&ApRec)[kKindByte] == 'V') {
@@ -763,7 +752,7 @@ void TfrmCmpPro::btnSaveClick() {
 
 bool TfrmCmpPro::Save() {
   ui::ProcessMessages();
-  if (!apOpen_) return false;  // the buttons are off; a save question's Yes writes nothing either
+  if (!apFile_.IsOpen()) return false;  // the buttons are off; a save question's Yes writes nothing either
   if (NumberText().empty()) {
     ui::ShowMessage("Must enter a Company Code before saving");
     return false;
@@ -904,7 +893,7 @@ void TfrmCmpPro::WriteApRecord(const std::string& key, const std::string& alpha)
   const int16_t written =
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
   if (written != 0) {
-    host_calls::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(written));
+    host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));
   }
   host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
 }
@@ -1040,7 +1029,7 @@ void TfrmCmpPro::btnDeleteClick() {
     const std::string prefix = ApKey(kApCompanyVendor, host_calls::GetCurrentAgency(), key).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
-      host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(deleted));
+      host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(deleted));
     }
     WriteAuditRecord(kActionDelete, kKindCompany, kThirdPlain, key,
                      "Deleted Company" + std::string(kCrLf) + key + " " + edtCmpName->Text());

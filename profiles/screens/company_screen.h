@@ -41,6 +41,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/screen_record_file.h"
 
 namespace profiles {
 
@@ -229,9 +230,7 @@ private:
 
   // The tracked controls in the order the change list prints them.
   std::vector<TChangeTracked*> tracked_;
-  std::string apPath_;
-  bool apOpen_ = false;
-  bool handleTaken_ = false;
+  TScreenRecordFile apFile_;
   bool dataAcquired_ = false;
   bool locateRefused_ = false;  // the last LocateCurrent met a vendor's number
   bool companyOpenedHere_ = false;

@@ -245,10 +245,10 @@ void TfrmContacts::FormCreate() {
   }
   fldZip->TblPVTable = &data.pvtZipCodes;
 
-  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
-  ApFilePtr = ap_.handle;
-  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
-  ExtApFilePtr = extAp_.handle;
+  ap_.Open("ap", kSourceName, __LINE__);
+  ApFilePtr = ap_.Handle();
+  extAp_.Open("extap", kSourceName, __LINE__);
+  ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
   host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
@@ -302,8 +302,8 @@ void TfrmContacts::Release() {
     if (moduleWasActive_) t.Open();
     moduleTableNarrowed_ = false;
   }
-  CloseContactFile(extAp_);
-  CloseContactFile(ap_);
+  extAp_.Close();
+  ap_.Close();
   ExtApFilePtr = ApFilePtr = 0;
   if (dataAcquired_) {
     dataAcquired_ = false;
@@ -355,7 +355,7 @@ void TfrmContacts::ReadClientDefaults() {
     const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
     std::memcpy(rec.Key(), key.data(), std::min<size_t>(key.size(), kApKeyLength));
     int32_t len = ApDataLen;
-    const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+    const int16_t status = ap_.IsOpen() ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
     return std::pair{key, status};
   };
   rApRec main;
@@ -822,7 +822,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   ContactNum = fldNum->Text();
   if (status != 0) {
     // The row is stored; only its record failed.
-    host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
+    host_calls::FatalError("Unable to udpate extap file " + extAp_.Path() + ", status is " + host_calls::InterpretStatus(status));
   }
   return true;
 }

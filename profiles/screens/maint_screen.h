@@ -65,6 +65,7 @@
 #include "profiles/core/data_files.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/screen_record_file.h"
 
 namespace profiles {
 
@@ -198,7 +199,7 @@ public:
   void vSetSecValues();
   virtual void EnableFields(bool fFlag);
   // ApOpen: the "ap" file opened at creation; without it Save, Delete and Create New stay off.
-  bool ApOpen() const { return apOpen_; }
+  bool ApOpen() const { return apFile_.IsOpen(); }
   // Table: the screen's table of the data module (EInvalidOperation when there is no module).
   platform::pvdb::TPvTable& Table() const;
   TApNumber* NumberControl() const { return number_; }
@@ -291,7 +292,7 @@ protected:
   // shown to the person; false when something was raised.
   bool Handle(const char* handler, const std::function<void()>& body);
   // ApPath: the "ap" file's path.
-  const std::string& ApPath() const { return apPath_; }
+  const std::string& ApPath() const { return apFile_.Path(); }
 
   // ApplyRights: the rights rule after a load or save (newItem: a number not on file).
   void ApplyRights(bool newItem);
@@ -331,9 +332,7 @@ private:
   TAutoAdvanceEdit* name_ = nullptr;
   TAutoAdvanceEdit* alpha_ = nullptr;
   TKivZipCodeEdit* zip_ = nullptr;
-  std::string apPath_;
-  bool apOpen_ = false;
-  bool handleTaken_ = false;
+  TScreenRecordFile apFile_;
   bool dataAcquired_ = false;
   bool tableOpenedHere_ = false;
   bool rowLocated_ = false;

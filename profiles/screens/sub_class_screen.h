@@ -27,6 +27,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/screens/screen_record_file.h"
 
 namespace profiles {
 
@@ -97,8 +98,8 @@ private:
   std::string Agency() const;
   std::string SubClassKey() const;
 
-  bool apOpen_ = false;
-  bool extApOpen_ = false;
+  TScreenRecordFile apFile_;
+  TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
   bool closed_ = false;
 };
