@@ -528,8 +528,8 @@ void TfrmAgentProfile::FormCreate() {
     showInsuredTab = false;
     namedInsuredNum.clear();
     EnableClientButtons(false);
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     TDataFiles& data = *DataFiles;
     const std::string chainAgency = host_calls::GetChainAgy();
     struct {
@@ -1152,6 +1152,7 @@ int32_t ShowAgentProfile(char* number) {
     point(4);
     auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
     point(5);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, screen->CanView, screen->CanAdd, screen->CanEdit,
                      screen->CanDelete);
     point(6);
@@ -1185,6 +1186,7 @@ int32_t ShowAgentProfileInsured(char* number, const char* insured) {
     }
     host_calls::WriteDebugLog("Calling create");
     auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     host_calls::WriteDebugLog("Setting ShowInsuredTab");
     screen->showInsuredTab = true;
     screen->namedInsuredNum = insured == nullptr ? std::string() : std::string(insured);

@@ -116,8 +116,8 @@ TfrmCmpCont::~TfrmCmpCont() {
 }
 
 void TfrmCmpCont::FormCreate() {
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   PVTableOpen(CmpContactTable, "Contact Table");
   TPvTable& zips = DataFiles->pvtZipCodes2;
   if (!zips.Active()) PVTableOpen(zips, "Zip Codes");

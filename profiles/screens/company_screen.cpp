@@ -348,11 +348,12 @@ void TfrmCmpPro::FormCreate() {
   fNewItem = false;
   pgCompany->SetActivePage(tabInfo);
   RunLoggedAs("Error creating company profile:", [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     grdContact->DataSource = DataFiles->dsCmpContact;
     RzDBGrid1->DataSource = DataFiles->dsSubCmpList;
   });
+  if (!dataAcquired_) return;  // without the data module the export shows nothing
   Height = kCmpHeightNormal;
   lvTheList->SetVisible(false);
   ClearField();
@@ -1242,6 +1243,7 @@ int32_t ShowCmpProfile(char* number) {
     profiles::FillDataPaths(true);
     profiles::host_calls::WriteDebugLog("Calling create");
     auto screen = std::make_unique<profiles::TfrmCmpPro>(nullptr);
+    if (profiles::DataFiles == nullptr) return platform::ui::mrCancel;  // no data module: the person was told
     profiles::host_calls::WriteDebugLog("Calling SetCurrent");
     if (!screen->CmpViewSec) {
       platform::ui::ShowMessage(profiles::kAccessDenied);

@@ -148,6 +148,7 @@ int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql
     }
     FillDataPaths(withSql);
     auto screen = std::make_unique<TScreen>(nullptr);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     screen->btnSave->SetEnabled(add);
     screen->btnDelete->SetEnabled(del);
     screen->SetCurrent(parentNum, requested == "first" ? std::string(kAutoContact) : requested);

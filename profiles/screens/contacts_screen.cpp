@@ -224,8 +224,8 @@ TfrmContacts::~TfrmContacts() {
 // --- Creation, showing, closing -----------------------------------------------------------
 
 void TfrmContacts::FormCreate() {
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   useInternalEmail_ = true;
   const bool certAgent = host_calls::GetIniBoolean("G_fEnableCertAgent", false);
   const bool vesk = host_calls::GetIniBoolean("G_fEnableVesk", false);

@@ -563,7 +563,7 @@ TEST_F(ContactsScreenTest, DataModuleTableIsGivenBack) {
   riskdb = RiskDb();
   sqlname = host::IndexEntry("sqlname");
   dserver = host::IndexEntry("dserver");
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   platform::pvdb::TPvTable& module = DataFiles->ContactTable;
   ASSERT_TRUE(PVTableOpen(module, "Contact Table"));
   module.SetFilter("AgyCode = '01'");

@@ -103,8 +103,8 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { FormClose(); }); };
 
   RunLogged("FormCreate", [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     extApFile_.Open("extap", kCopySource, __LINE__);
   });
 }

@@ -163,8 +163,8 @@ bool TMaintScreen::Handle(const char* handler, const std::function<void()>& body
 
 void TMaintScreen::FormCreate() {
   try {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     EnableFields(false);
     fNewItem = false;
     strLastNum.clear();

@@ -103,8 +103,8 @@ TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { ReleaseTable(); }); };
 
   RunLogged("TfrmRiskLocations.FormCreate", [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     RiskLocTable.SetTableName("RiskLoc");
     PVTableOpen(RiskLocTable, kTableDisplayName);
     if (!DataFiles->pvtZipCodes.Active()) {

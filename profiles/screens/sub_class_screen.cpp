@@ -141,8 +141,8 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
     ExtApFilePtr = extApFile_.Handle();
     ApDataLen = kApRecordLength;
     ExtApDataLen = kExtApRecordLength;
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClass, ViewSec, EntrySec, EditSec, DelSec);
   });
 }
@@ -412,6 +412,7 @@ int32_t ShowSubClassProfile(const char* cls, char* subClass) {
     const std::string requested = subClass == nullptr ? std::string() : std::string(subClass);
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmSubClass>(nullptr);
+    if (profiles::DataFiles == nullptr) return 1;  // no data module: the person was told
     bool found = false;
     if (requested == "first") {
       found = screen->SetCurrent(classNum, profiles::kAutoSubClass);
