@@ -451,10 +451,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Events.
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
-  btnFirst->OnClick = [this](ui::TComponent*) { btnFirstClick(); };
-  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
-  btnLast->OnClick = [this](ui::TComponent*) { btnLastClick(); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) { StepClick(step); });
   btnNew->OnClick = [this](ui::TComponent*) { btnNewClick(); };
   RzToolButton1->OnClick = [this](ui::TComponent*) { RzToolButton1Click(); };
   btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };

@@ -174,16 +174,6 @@ void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec) {
   }
 }
 
-bool StepContactTable(platform::pvdb::TPvTable& t, int direction) {
-  switch (direction) {
-    case 0: t.First(); return !t.IsEmpty();
-    case 1: t.Prior(); return !t.Bof();
-    case 2: t.Next(); return !t.Eof();
-    case 3: t.Last(); return !t.IsEmpty();
-    default: return false;
-  }
-}
-
 bool PostNewContactRow(platform::pvdb::TPvTable& t, const std::function<void()>& fill) {
   t.Insert();
   try {

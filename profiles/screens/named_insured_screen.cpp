@@ -247,15 +247,11 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
   StatusBar1->SimplePanel = true;
 
-  auto step = [this](const char* handler, int direction) {
-    RunLogged(handler, [&] {
-      if (AskToSave()) StepList(direction);
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
+    RunLogged(StepHandlerName(step), [&] {
+      if (AskToSave()) StepList(step);
     });
-  };
-  btnFirst->OnClick = [step](ui::TComponent*) { step("btnFirstClick", 0); };
-  btnPrev->OnClick = [step](ui::TComponent*) { step("btnPrevClick", 1); };
-  btnNext->OnClick = [step](ui::TComponent*) { step("btnNextClick", 2); };
-  btnLast->OnClick = [step](ui::TComponent*) { step("btnLastClick", 3); };
+  });
   btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { Find(); }); };
   btnNew->OnClick = [this](ui::TComponent*) { RunLogged("btnNewClick", [&] { CreateNew(); }); };
   btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { Delete(); }); };
@@ -476,30 +472,8 @@ bool TfrmNIPro::NeedToSave() const {
   return AnyChanged(*this) || cbInsType->ItemIndex() != OldInsType || fldPhone->Modified() || fldFax->Modified();
 }
 
-void TfrmNIPro::StepList(int direction) {
-  bool moved = false;
-  if (NITable.Active()) {
-    switch (direction) {
-      case 0:
-        NITable.First();
-        moved = !NITable.IsEmpty();
-        break;
-      case 1:
-        NITable.Prior();
-        moved = !NITable.Bof();
-        break;
-      case 2:
-        NITable.Next();
-        moved = !NITable.Eof();
-        break;
-      case 3:
-        NITable.Last();
-        moved = !NITable.IsEmpty();
-        break;
-      default: break;
-    }
-  }
-  if (moved) {
+void TfrmNIPro::StepList(TStep step) {
+  if (NITable.Active() && StepTable(NITable, step)) {
     host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(NITable.FieldByName("CltNum").AsString(), NITable.FieldByName("Number").AsString());
   } else {
@@ -876,7 +850,7 @@ extern "C" int32_t ShowNIProfile(const char* client, char* insured) {
     auto screen = std::make_unique<TfrmNIPro>(nullptr);
     if (ins == "first") {
       screen->SetCurrent(clt, kNewInsured);
-      screen->StepList(0);
+      screen->StepList(TStep::First);
     } else {
       screen->SetCurrent(clt, ins);
       screen->LoadScreen();
