@@ -24,6 +24,12 @@
 namespace profiles {
 
 // SetKettrelSourceFile: on its first call ever, loads "kettrel.dll" by name and looks up its
+// The record manager's statuses the screens act on by name (any other passes through as its
+// number, told through InterpretStatus).
+inline constexpr int16_t kStatusFileNotOpen = 3;   // no file open on the handle
+inline constexpr int16_t kStatusKeyNotFound = 4;   // get-equal found no record with the key
+inline constexpr int16_t kStatusDuplicateKey = 5;  // the key is already on file
+
 // export BFSetKettrelSourceFile; on every call, when that was found, records (handle widened
 // to 32 bits, source name, line) with it. When the library or the export is missing, it does
 // nothing, now and on every later call: the lookup is never repeated.
@@ -82,7 +88,6 @@ int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t re
 // (post the row, then insert the record; answer 5 when either finds the number taken, after
 // taking back what it wrote).
 
-inline constexpr int16_t kStatusDuplicateKey = 5;  // the record manager: key already on file
 // kNoItemNumber: the numbering gave no number (every number of the item field is taken);
 // never a record-manager status.
 inline constexpr int16_t kNoItemNumber = -1;
@@ -109,6 +114,13 @@ using FillNewItem = std::function<void(const std::string& number, char* record)>
                                     const FillNewItem& fill, std::string& number, int tries = kNewItemTries);
 
 // CloseRecordFile: btrClose, then btrDestroy, on the handle.
+// GetApEqual: the "ap" record of key (ApKey's 16 characters) read into record, which holds
+// kApRecordLength bytes, by get-equal on key 0 through a key buffer of kApKeyBufferLength
+// bytes (the key, blanks after it). When open is false (the screen's "ap" file did not open)
+// the record manager is not asked and the answer is kStatusFileNotOpen; otherwise its status
+// (0 found, kStatusKeyNotFound). Every screen reads its "ap" records through this.
+[[nodiscard]] int16_t GetApEqual(int32_t handle, bool open, std::string_view key, void* record);
+
 void CloseRecordFile(int16_t handle);
 
 }  // namespace profiles

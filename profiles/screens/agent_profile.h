@@ -44,6 +44,7 @@
 #include "profiles/core/sql_lookup_combo.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/screen_record_file.h"
+#include "profiles/screens/table_step.h"
 
 namespace profiles {
 
@@ -205,10 +206,9 @@ public:
 
   // Handlers (each logs what it raised with 76 instead of letting it leave).
   void btnSaveClick();
-  void btnFirstClick();
-  void btnPrevClick();
-  void btnNextClick();
-  void btnLastClick();
+  // StepClick: the First, Previous, Next and Last buttons' handler; with no client shown yet,
+  // Previous goes to the first client and Next to the last.
+  void StepClick(TStep step);
   void btnSearchClick();
   void btnNewClick();
   void btnDeleteClick();
@@ -272,7 +272,7 @@ private:
   // AskToSave: the save question with an ending; false when the action stops (Cancel, or
   // Yes and the save did not go through).
   bool AskToSave(std::string_view ending);
-  void StepList(int direction);
+  void StepList(TStep step);
   void LoadFromRow();
   void LoadFromApRecords();
   void LockBillType();

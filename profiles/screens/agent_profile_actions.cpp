@@ -84,38 +84,13 @@ bool TfrmAgentProfile::AskToSave(std::string_view ending) {
   return false;
 }
 
-void TfrmAgentProfile::StepList(int direction) {
+void TfrmAgentProfile::StepList(TStep step) {
   if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before changing?")) return;
-  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(StepNumber(step)) + ")");
   if (DataFiles == nullptr) return;
   platform::pvdb::TPvTable& t = DataFiles->AgentTable;
   if (!t.Active()) return;
-  bool moved = false;
-  if (direction == 0 || direction == 3) {
-    host_calls::WriteDebugLog("Removing Filter");
-    t.SetFiltered(false);
-    host_calls::WriteDebugLog("Setting Filter");
-    t.SetFiltered(true);
-    if (direction == 0) {
-      host_calls::WriteDebugLog("Step First");
-      t.First();
-    } else {
-      host_calls::WriteDebugLog("Step Last");
-      t.Last();
-    }
-    moved = !t.IsEmpty();
-  } else if (direction == 1) {
-    LocateCurrent();
-    host_calls::WriteDebugLog("Step Prior");
-    t.Prior();
-    moved = !t.Bof();
-  } else if (direction == 2) {
-    LocateCurrent();
-    host_calls::WriteDebugLog("Step Next");
-    t.Next();
-    moved = !t.Eof();
-  }
-  if (!moved) {
+  if (!StepTable(t, step, {.trace = true, .refilter = true, .relocate = [this] { LocateCurrent(); }})) {
     host_calls::WriteDebugLog("Cursor reposition failed. current filter is [" + t.Filter() + "]");
     return;
   }
@@ -123,17 +98,13 @@ void TfrmAgentProfile::StepList(int direction) {
   LoadScreen();
 }
 
-void TfrmAgentProfile::btnFirstClick() {
-  Handle("btnFirstClick", [&] { StepList(0); });
-}
-void TfrmAgentProfile::btnLastClick() {
-  Handle("btnLastClick", [&] { StepList(3); });
-}
-void TfrmAgentProfile::btnPrevClick() {
-  Handle("btnPrevClick", [&] { StepList(NoClientYet(Trim(fldAgentNum->Text())) ? 0 : 1); });
-}
-void TfrmAgentProfile::btnNextClick() {
-  Handle("btnNextClick", [&] { StepList(NoClientYet(Trim(fldAgentNum->Text())) ? 3 : 2); });
+void TfrmAgentProfile::StepClick(TStep step) {
+  Handle(StepHandlerName(step), [&] {
+    if (StepsFromShown(step) && NoClientYet(Trim(fldAgentNum->Text())))
+      StepList(step == TStep::Prior ? TStep::First : TStep::Last);
+    else
+      StepList(step);
+  });
 }
 
 // --- Find and the number field -------------------------------------------------------------
@@ -336,7 +307,7 @@ void TfrmAgentProfile::btnDeleteClick() {
     SetBillType(host_calls::GetChainAgyType() == 'M' ? 0 : iDefaultCltType);
     RzPageControl1->SetActivePage(tabBasic);
     ClearMods();
-    StepList(3);
+    StepList(TStep::Last);
     FocusIfPossible(fldAgentName);
   });
 }

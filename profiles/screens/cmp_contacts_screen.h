@@ -34,6 +34,7 @@
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/contact_parts.h"
 #include "profiles/screens/mapi_control.h"
+#include "profiles/screens/table_step.h"
 
 namespace profiles {
 
@@ -77,7 +78,7 @@ public:
   bool LocateCurrent();
   void LoadScreen();
   bool NeedToSave() const;
-  void StepList(int direction);
+  void StepList(TStep step);
   // Save: true when the contact was stored (the row posted).
   bool Save();
 

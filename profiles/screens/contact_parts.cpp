@@ -147,19 +147,9 @@ void RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec) 
   const int16_t status =
       extAp.IsOpen() ? RewriteRecord(static_cast<int16_t>(extAp.Handle()), &rec, kExtApRecordLength, rec.Key(),
                                  kExtApKeyLength)
-                 : int16_t{3};
+                 : kStatusFileNotOpen;
   if (status != 0) {
     host_calls::FatalError("Unable to udpate extap file " + extAp.Path() + ", status is " + host_calls::InterpretStatus(status));
-  }
-}
-
-bool StepContactTable(platform::pvdb::TPvTable& t, int direction) {
-  switch (direction) {
-    case 0: t.First(); return !t.IsEmpty();
-    case 1: t.Prior(); return !t.Bof();
-    case 2: t.Next(); return !t.Eof();
-    case 3: t.Last(); return !t.IsEmpty();
-    default: return false;
   }
 }
 

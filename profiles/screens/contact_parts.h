@@ -86,9 +86,6 @@ NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::stri
 // file ...") and the save goes on.
 void RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec);
 
-// StepContactTable: the table to its first, prior, next or last row (direction 0 to 3);
-// true when it moved.
-bool StepContactTable(platform::pvdb::TPvTable& table, int direction);
 // PostNewContactRow: inserts a row, fill sets its columns, and posts it ("Posting...." traced).
 // False when the table's unique key already holds the row (nothing stays inserted); any
 // other failure raises, the insert taken back.

@@ -172,10 +172,8 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   MapiControl1->SetName("MapiControl1");
 
   btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { btnFindClick(); }); };
-  btnFirst->OnClick = [this](ui::TComponent*) { RunLogged("btnFirstClick", [&] { StepList(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { RunLogged("btnPrevClick", [&] { StepList(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { RunLogged("btnNextClick", [&] { StepList(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { RunLogged("btnLastClick", [&] { StepList(3); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunLogged(StepHandlerName(step), [&] { StepList(step); }); });
   btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnAddClick", [&] { btnAddClick(); }); };
   RzToolButton1->OnClick = [this](ui::TComponent*) { RunLogged("RzToolButton1Click", [&] { RzToolButton1Click(); }); };
   btnSendToOutlook->OnClick = [this](ui::TComponent*) {
@@ -353,9 +351,7 @@ void TfrmContacts::ReadClientDefaults() {
   const std::string agency = host_calls::GetCurrentAgency();
   auto read = [&](const char* seq, rApRec& rec) {
     const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
-    std::memcpy(rec.Key(), key.data(), std::min<size_t>(key.size(), kApKeyLength));
-    int32_t len = ApDataLen;
-    const int16_t status = ap_.IsOpen() ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+    const int16_t status = GetApEqual(ApFilePtr, ap_.IsOpen(), key, &rec);
     return std::pair{key, status};
   };
   rApRec main;
@@ -655,13 +651,12 @@ bool TfrmContacts::AskToSave() {
   return false;
 }
 
-void TfrmContacts::StepList(int direction) {
+void TfrmContacts::StepList(TStep step) {
   if (!AskToSave()) return;
   TPvTable& t = ContactTable;
   if (!t.Active()) SetFilter();
   // Steps go from the contact shown, wherever another cursor left the table.
-  if (direction == 1 || direction == 2) LocateCurrent();
-  if (StepContactTable(t, direction)) {
+  if (StepTable(t, step, {.relocate = [this] { LocateCurrent(); }})) {
     host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(RowText(t, "CltNum"), RowText(t, "Number"));
   } else {

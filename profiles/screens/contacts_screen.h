@@ -42,6 +42,7 @@
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/contact_parts.h"
 #include "profiles/screens/mapi_control.h"
+#include "profiles/screens/table_step.h"
 
 namespace profiles {
 
@@ -128,7 +129,7 @@ public:
   void LoadScreen();
   bool LocateCurrent();
   void SetFilter();
-  void StepList(int direction);
+  void StepList(TStep step);
   bool NeedToSave() const;
   void SetDefaultAddress();
   void FillContactTypes(char clientType);

@@ -72,10 +72,7 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
-  btnFirst->OnClick = [this](ui::TComponent*) { btnFirstClick(); };
-  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
-  btnLast->OnClick = [this](ui::TComponent*) { btnLastClick(); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) { StepClick(step); });
   btnAdd->OnClick = [this](ui::TComponent*) { btnAddClick(); };
   btnPrint->OnClick = [this](ui::TComponent*) { btnPrintClick(); };
   btnHistory->OnClick = [this](ui::TComponent*) { btnHistoryClick(); };
@@ -277,14 +274,11 @@ bool TMaintScreen::LocateCurrent() {
   rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host_calls::GetCurrentAgency(), number);
   ApRec = rApRec();
   FillApKey(ApRec, k_.apType, ApAgency(), number);
-  std::array<char, 19> key{};
-  std::memcpy(key.data(), ApRec.Key(), key.size());
-  ApDataLen = kApRecordLength;
-  status = apFile_.IsOpen() ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, key.data(), 0, 0) : 3;
+  const std::string key(ApRec.Key(), kApKeyLength);
+  status = GetApEqual(ApFilePtr, apFile_.IsOpen(), key, &ApRec);
   ApDataLen = kApRecordLength;
   apLocated_ = status == 0;
-  host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" +
-                      std::string(key.data(), kApKeyLength) + "]");
+  host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
   if (apLocated_ && RefuseLocated()) {
     locateRefused_ = true;
     rowLocated_ = false;
@@ -330,38 +324,12 @@ void TMaintScreen::Relocate() {
   if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host_calls::GetCurrentAgency(), StoredNumber(strCurrent));
 }
 
-void TMaintScreen::StepList(int direction) {
-  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+void TMaintScreen::StepList(TStep step) {
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(StepNumber(step)) + ")");
   if (!CheckForSave(this)) return;
   platform::pvdb::TPvTable& table = Table();
   if (!table.Active()) return;
-  bool moved = false;
-  switch (direction) {
-    case 0:
-      host_calls::WriteDebugLog("Step First");
-      table.First();
-      moved = !table.IsEmpty();
-      break;
-    case 1:
-      host_calls::WriteDebugLog("Step Prior");
-      Relocate();
-      table.Prior();
-      moved = !table.Bof();
-      break;
-    case 2:
-      host_calls::WriteDebugLog("Step Next");
-      Relocate();
-      table.Next();
-      moved = !table.Eof();
-      break;
-    case 3:
-      host_calls::WriteDebugLog("Step Last");
-      table.Last();
-      moved = !table.IsEmpty();
-      break;
-    default: break;
-  }
-  if (moved) {
+  if (StepTable(table, step, {.trace = true, .relocate = [this] { Relocate(); }})) {
     strCurrent = table.FieldByName(k_.numberColumn).AsString();
     LoadScreen();
   } else {
@@ -429,7 +397,7 @@ void TMaintScreen::NumberExit() {
 void TMaintScreen::FormShow() {
   Handle("FormShow", [&] {
     RzFormState1->RestoreState(*this);
-    if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(0);
+    if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(TStep::First);
   });
 }
 

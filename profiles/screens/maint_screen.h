@@ -66,6 +66,7 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/screen_record_file.h"
+#include "profiles/screens/table_step.h"
 
 namespace profiles {
 
@@ -187,7 +188,7 @@ public:
   virtual void ClearModifiedFlag();
   // CheckForSave: false means do not go on with what was asked.
   bool CheckForSave(platform::ui::TComponent* sender);
-  void StepList(int direction);
+  void StepList(TStep step);
   // LocateCurrent: true when the table row or the "ap" record of strCurrent is found
   // (RowLocated / ApLocated tell which).
   bool LocateCurrent();
@@ -213,17 +214,9 @@ public:
   void NumberExit();
   void edtAlphaEnter();
   void btnSearchClick();
-  void btnFirstClick() {
-    Handle("btnFirstClick", [&] { StepList(0); });
-  }
-  void btnPrevClick() {
-    Handle("btnPrevClick", [&] { StepList(1); });
-  }
-  void btnNextClick() {
-    Handle("btnNextClick", [&] { StepList(2); });
-  }
-  void btnLastClick() {
-    Handle("btnLastClick", [&] { StepList(3); });
+  // StepClick: the First, Previous, Next and Last buttons' handler.
+  void StepClick(TStep step) {
+    Handle(StepHandlerName(step), [&] { StepList(step); });
   }
   void btnAddClick();
   void btnPrintClick();
