@@ -122,10 +122,8 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
   RzToolButton11 =
       MakeToolButton(this, ToolBar1, "RzToolButton11", "E&xit", "Exit - Exit the profile window. (Alt + X)");
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
-  btnFirst->OnClick = [this](ui::TComponent*) { RunLogged("btnFirstClick", [&] { StepList(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { RunLogged("btnPrevClick", [&] { StepList(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { RunLogged("btnNextClick", [&] { StepList(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { RunLogged("btnLastClick", [&] { StepList(3); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunLogged(StepHandlerName(step), [&] { StepList(step); }); });
   btnAdd->OnClick = [this](ui::TComponent*) { btnNewClick(); };
   btnPrint->OnClick = [this](ui::TComponent*) { Button1Click(); };
   btnHistory->OnClick = [this](ui::TComponent*) { btnHistoryClick(); };
@@ -931,46 +929,13 @@ void TfrmCmpPro::StoreExtraFields() {
 
 // --- Navigation and actions ---------------------------------------------------------------
 
-void TfrmCmpPro::StepList(int direction) {
-  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+void TfrmCmpPro::StepList(TStep step) {
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(StepNumber(step)) + ")");
   if (!CheckForSave(this)) return;
   TPvTable& t = Companies();
   if (!t.Active()) return;
-  auto refilter = [&] {
-    host_calls::WriteDebugLog("Removing Filter");
-    t.SetFiltered(false);
-    host_calls::WriteDebugLog("Setting Filter");
-    t.SetFiltered(true);
-  };
-  bool moved = false;
-  switch (direction) {
-    case 0:
-      refilter();
-      host_calls::WriteDebugLog("Step First");
-      t.First();
-      moved = !t.IsEmpty();
-      break;
-    case 1:
-      LocateCurrent();
-      host_calls::WriteDebugLog("Step Prior");
-      t.Prior();
-      moved = !t.Bof();
-      break;
-    case 2:
-      LocateCurrent();
-      host_calls::WriteDebugLog("Step Next");
-      t.Next();
-      moved = !t.Eof();
-      break;
-    case 3:
-      refilter();
-      host_calls::WriteDebugLog("Step Last");
-      t.Last();
-      moved = !t.IsEmpty();
-      break;
-    default: break;
-  }
-  if (moved) {
+  // First and last read the agency's companies afresh; prior and next step from the company shown.
+  if (StepTable(t, step, {.trace = true, .refilter = true, .relocate = [this] { LocateCurrent(); }})) {
     strCmpNum = t.FieldByName("Number").AsString();
     LoadScreen();
   } else {

@@ -42,6 +42,7 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
@@ -175,7 +176,7 @@ public:
   void ClearModifiedFlag();
   // CheckForSave: false means the caller must not go on.
   bool CheckForSave(platform::ui::TComponent* sender);
-  void StepList(int direction);
+  void StepList(TStep step);
   std::string ChangedLog() const;
   // The web tab.
   void LoadIniComboList();
