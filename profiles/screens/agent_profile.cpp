@@ -600,10 +600,7 @@ void TfrmAgentProfile::FormCreate() {
       const std::string key = ApKey(kApAgency, agency, agency);
       host_calls::WriteDebugLog("Agy Key [" + key + "]");
       rApRec scratch;
-      std::string k = key;
-      k.resize(19, ' ');
-      int32_t len = kApRecordLength;
-      const int32_t got = btrGetEqual(ApFilePtr, &scratch, &len, k.data(), 0, 0);
+      const int32_t got = GetApEqual(ApFilePtr, true, key, &scratch);
       host_calls::WriteDebugLog("Status " + std::to_string(got) + " reading agy rec");
       if (got == 0) {
         const std::string state = host_calls::OrlCatStr(reinterpret_cast<const char*>(&scratch) + kAgencyStateOffset, 2);
@@ -1088,11 +1085,7 @@ std::string TfrmAgentProfile::ApKeyOf(std::string_view seq) const {
 }
 
 bool TfrmAgentProfile::ReadApRecord(std::string_view seq, rApRec& rec) {
-  const std::string key = ApKeyOf(seq);
-  std::string k = key;
-  k.resize(19, ' ');
-  int32_t len = kApRecordLength;
-  status = apOpen_ ? btrGetEqual(ApFilePtr, &rec, &len, k.data(), 0, 0) : 3;
+  status = GetApEqual(ApFilePtr, apOpen_, ApKeyOf(seq), &rec);
   if (status == 0) return true;
   rec = rApRec();
   FillApKey(rec, kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);

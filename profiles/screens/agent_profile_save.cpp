@@ -363,10 +363,7 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
   for (std::string_view seq : kClientSequences) {
     const std::string key = ApKeyOf(seq);
     TApImage stored{};
-    std::string k = key;
-    k.resize(19, ' ');
-    int32_t len = kApRecordLength;
-    const bool found = btrGetEqual(ApFilePtr, stored.data(), &len, k.data(), 0, 0) == 0;
+    const bool found = GetApEqual(ApFilePtr, true, key, stored.data()) == 0;
     // "00" is built anew from zeros; the others keep every byte the save does not lay.
     TApImage image{};
     if (seq == "00") {

@@ -171,9 +171,7 @@ void TfrmCmpCont::ReadDefaultState() {
   strDefaultState = "TX";
   rApRec rec;
   const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), 2) + host_calls::RightJust(CmpNum, 6) + "00";
-  std::memcpy(rec.Key(), key.data(), kApKeyLength);
-  int32_t len = kApRecordLength;
-  const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+  const int16_t status = GetApEqual(ApFilePtr, ap_.open, key, &rec);
   host_calls::WriteDebugLog("Agy Key [" + key + "]");
   host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
   if (status != 0) return;

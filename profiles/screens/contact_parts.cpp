@@ -168,7 +168,7 @@ void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec) {
   const int16_t status =
       extAp.open ? RewriteRecord(static_cast<int16_t>(extAp.handle), &rec, kExtApRecordLength, rec.Key(),
                                  kExtApKeyLength)
-                 : int16_t{3};
+                 : kStatusFileNotOpen;
   if (status != 0) {
     host_calls::FatalError("Unable to udpate extap file " + extAp.path + ", status is " + host_calls::InterpretStatus(status));
   }

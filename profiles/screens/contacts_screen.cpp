@@ -351,9 +351,7 @@ void TfrmContacts::ReadClientDefaults() {
   const std::string agency = host_calls::GetCurrentAgency();
   auto read = [&](const char* seq, rApRec& rec) {
     const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
-    std::memcpy(rec.Key(), key.data(), std::min<size_t>(key.size(), kApKeyLength));
-    int32_t len = ApDataLen;
-    const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+    const int16_t status = GetApEqual(ApFilePtr, ap_.open, key, &rec);
     return std::pair{key, status};
   };
   rApRec main;

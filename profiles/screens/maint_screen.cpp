@@ -286,10 +286,8 @@ bool TMaintScreen::LocateCurrent() {
   rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host_calls::GetCurrentAgency(), number);
   ApRec = rApRec();
   FillApKey(ApRec, k_.apType, ApAgency(), number);
-  std::array<char, 19> key{};
-  std::memcpy(key.data(), ApRec.Key(), key.size());
-  ApDataLen = kApRecordLength;
-  status = apOpen_ ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, key.data(), 0, 0) : 3;
+  const std::string key(ApRec.Key(), kApKeyLength);
+  status = GetApEqual(ApFilePtr, apOpen_, key, &ApRec);
   ApDataLen = kApRecordLength;
   apLocated_ = status == 0;
   host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");

@@ -324,10 +324,7 @@ void TfrmNIPro::ReleaseResources() {
 int16_t TfrmNIPro::ReadClientRecord(std::string& record, std::string& key) {
   key = ApKey(kApClient, host_calls::GetCurrentAgency(), AgentNum);
   record.assign(static_cast<size_t>(kApRecordLength), '\0');
-  if (!apFile_.IsOpen()) return 3;
-  int32_t len = ApDataLen;
-  std::string k = key;
-  return btrGetEqual(ApFilePtr, record.data(), &len, k.data(), 0, 0);
+  return GetApEqual(ApFilePtr, apFile_.IsOpen(), key, record.data());
 }
 
 void TfrmNIPro::SetCurrent(std::string_view agent, std::string_view insNum) {
@@ -409,7 +406,7 @@ void TfrmNIPro::LoadScreen() {
         for (TAutoAdvanceEdit* e : {fldCounty, fldDBA, fldemail, fldSSN}) e->SetText("");
         fldPhone->SetText("");
         fldFax->SetText("");
-      } else if (status != 4) {
+      } else if (status != kStatusKeyNotFound) {
         host_calls::FatalError("Error reading insured (" + insKey + "), status is " + host_calls::InterpretStatus(status));
       }
     }
@@ -612,7 +609,7 @@ void TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha
     const std::string image = RecordOf(seq, number, alpha);
     const int16_t status = extApFile_.IsOpen() ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), image.data(),
                                                       kExtApRecordLength, image.data(), kExtApKeyLength)
-                                      : int16_t{3};
+                                      : kStatusFileNotOpen;
     if (status != 0) {
       host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
     }
@@ -665,7 +662,7 @@ bool TfrmNIPro::Save() {
             const std::string image = RecordOf("00", n, alpha);
             int32_t len = kExtApRecordLength;
             const int16_t inserted =
-                extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : int16_t{3};
+                extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : kStatusFileNotOpen;
             if (inserted == kStatusDuplicateKey) {
               takeBack();
               return kStatusDuplicateKey;

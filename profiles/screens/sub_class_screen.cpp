@@ -188,9 +188,8 @@ bool TfrmSubClass::SetCurrent(std::string_view cls, std::string_view subClass) {
   host_calls::WriteDebugLog("SubClassNum is [" + SubClassNum + "]");
   if (ClassNum == old) return true;
   host_calls::WriteDebugLog("Class changed, verifying it");
-  std::string key = ApKey(kApClass, Agency(), ClassNum);
-  int32_t len = ApDataLen;
-  status = btrGetEqual(ApFilePtr, &ApRec, &len, key.data(), 0, 0);
+  const std::string key = ApKey(kApClass, Agency(), ClassNum);
+  status = GetApEqual(ApFilePtr, true, key, &ApRec);
   host_calls::WriteDebugLog("Status " + Status(status) + " reading equal to [" + key + "]");
   if (status == 0) {
     SetCaption("Sub Class Codes for [" + Trim(host_calls::OrlCatStr(ApRec.Main.Name, sizeof ApRec.Main.Name)) + "]");
