@@ -20,16 +20,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace profiles {
 
-// SetKettrelSourceFile: on its first call ever, loads "kettrel.dll" by name and looks up its
 // The record manager's statuses the screens act on by name (any other passes through as its
 // number, told through InterpretStatus).
 inline constexpr int16_t kStatusFileNotOpen = 3;   // no file open on the handle
 inline constexpr int16_t kStatusKeyNotFound = 4;   // get-equal found no record with the key
 inline constexpr int16_t kStatusDuplicateKey = 5;  // the key is already on file
 
+// SetKettrelSourceFile: on its first call ever, loads "kettrel.dll" by name and looks up its
 // export BFSetKettrelSourceFile; on every call, when that was found, records (handle widened
 // to 32 bits, source name, line) with it. When the library or the export is missing, it does
 // nothing, now and on every later call: the lookup is never repeated.
@@ -113,7 +114,6 @@ using FillNewItem = std::function<void(const std::string& number, char* record)>
 [[nodiscard]] int16_t InsertNewItem(int16_t handle, int32_t length, const NextItemNumber& next,
                                     const FillNewItem& fill, std::string& number, int tries = kNewItemTries);
 
-// CloseRecordFile: btrClose, then btrDestroy, on the handle.
 // GetApEqual: the "ap" record of key (ApKey's 16 characters) read into record, which holds
 // kApRecordLength bytes, by get-equal on key 0 through a key buffer of kApKeyBufferLength
 // bytes (the key, blanks after it). When open is false (the screen's "ap" file did not open)
@@ -121,6 +121,7 @@ using FillNewItem = std::function<void(const std::string& number, char* record)>
 // (0 found, kStatusKeyNotFound). Every screen reads its "ap" records through this.
 [[nodiscard]] int16_t GetApEqual(int32_t handle, bool open, std::string_view key, void* record);
 
+// CloseRecordFile: btrClose, then btrDestroy, on the handle.
 void CloseRecordFile(int16_t handle);
 
 }  // namespace profiles
