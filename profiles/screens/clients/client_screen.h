@@ -43,10 +43,14 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/core/sql_lookup_combo.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
 inline constexpr std::string_view kAutoNumber = "*AUTO*";
+// The source name the screen's record files are opened with.
+inline constexpr const char* kAgentSource = "Tellary.AgentPro";
 // The help article of the screen and the internal wiki's page of a client.
 inline constexpr std::string_view kAgentHelpArticle = "/wiki/KB42400635";
 inline constexpr std::string_view kAgentWikiPage = "index.php/Client:_";
@@ -198,14 +202,13 @@ public:
   std::string fAssembleChangedComments() const;
   void UpdateContactAddresses();
   // ApOpen: the "ap" file opened at creation; without it nothing is written.
-  bool ApOpen() const { return apOpen_; }
+  bool ApOpen() const { return apFile_.IsOpen(); }
 
   // Handlers (each logs what it raised with 76 instead of letting it leave).
   void btnSaveClick();
-  void btnFirstClick();
-  void btnPrevClick();
-  void btnNextClick();
-  void btnLastClick();
+  // StepClick: the First, Previous, Next and Last buttons' handler; with no client shown yet,
+  // Previous goes to the first client and Next to the last.
+  void StepClick(TStep step);
   void btnSearchClick();
   void btnNewClick();
   void btnDeleteClick();
@@ -269,7 +272,7 @@ private:
   // AskToSave: the save question with an ending; false when the action stops (Cancel, or
   // Yes and the save did not go through).
   bool AskToSave(std::string_view ending);
-  void StepList(int direction);
+  void StepList(TStep step);
   void LoadFromRow();
   void LoadFromApRecords();
   void LockBillType();
@@ -302,10 +305,8 @@ private:
   std::vector<TListedChange> listed_;
   bool needToSave_ = false;
   bool loading_ = false;
-  bool apOpen_ = false;
-  bool handleTaken_ = false;
   bool dataAcquired_ = false;
-  std::string apPath_;
+  TScreenRecordFile apFile_;
 };
 
 }  // namespace profiles

@@ -84,38 +84,13 @@ bool TfrmAgentProfile::AskToSave(std::string_view ending) {
   return false;
 }
 
-void TfrmAgentProfile::StepList(int direction) {
+void TfrmAgentProfile::StepList(TStep step) {
   if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before changing?")) return;
-  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(StepNumber(step)) + ")");
   if (DataFiles == nullptr) return;
   platform::pvdb::TPvTable& t = DataFiles->AgentTable;
   if (!t.Active()) return;
-  bool moved = false;
-  if (direction == 0 || direction == 3) {
-    host_calls::WriteDebugLog("Removing Filter");
-    t.SetFiltered(false);
-    host_calls::WriteDebugLog("Setting Filter");
-    t.SetFiltered(true);
-    if (direction == 0) {
-      host_calls::WriteDebugLog("Step First");
-      t.First();
-    } else {
-      host_calls::WriteDebugLog("Step Last");
-      t.Last();
-    }
-    moved = !t.IsEmpty();
-  } else if (direction == 1) {
-    LocateCurrent();
-    host_calls::WriteDebugLog("Step Prior");
-    t.Prior();
-    moved = !t.Bof();
-  } else if (direction == 2) {
-    LocateCurrent();
-    host_calls::WriteDebugLog("Step Next");
-    t.Next();
-    moved = !t.Eof();
-  }
-  if (!moved) {
+  if (!StepTable(t, step, {.trace = true, .refilter = true, .relocate = [this] { LocateCurrent(); }})) {
     host_calls::WriteDebugLog("Cursor reposition failed. current filter is [" + t.Filter() + "]");
     return;
   }
@@ -123,17 +98,13 @@ void TfrmAgentProfile::StepList(int direction) {
   LoadScreen();
 }
 
-void TfrmAgentProfile::btnFirstClick() {
-  Handle("btnFirstClick", [&] { StepList(0); });
-}
-void TfrmAgentProfile::btnLastClick() {
-  Handle("btnLastClick", [&] { StepList(3); });
-}
-void TfrmAgentProfile::btnPrevClick() {
-  Handle("btnPrevClick", [&] { StepList(NoClientYet(Trim(fldAgentNum->Text())) ? 0 : 1); });
-}
-void TfrmAgentProfile::btnNextClick() {
-  Handle("btnNextClick", [&] { StepList(NoClientYet(Trim(fldAgentNum->Text())) ? 3 : 2); });
+void TfrmAgentProfile::StepClick(TStep step) {
+  Handle(StepHandlerName(step), [&] {
+    if (StepsFromShown(step) && NoClientYet(Trim(fldAgentNum->Text())))
+      StepList(step == TStep::Prior ? TStep::First : TStep::Last);
+    else
+      StepList(step);
+  });
 }
 
 // --- Find and the number field -------------------------------------------------------------
@@ -234,7 +205,7 @@ void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
   AgentNum = number;
   SetFilters();
   ShowNumber(number);
-  if (CanAdd) btnSave->SetEnabled(apOpen_);
+  if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
   RzPageControl1->SetActivePage(tabBasic);
   ClearMods();
   FocusIfPossible(fldAgentName);
@@ -255,7 +226,7 @@ void TfrmAgentProfile::StartNewClient() {
     lblCounty->SetCaption("");
     ClearData();
     SetFilters();
-    if (CanAdd) btnSave->SetEnabled(apOpen_);
+    if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
     ShowNumber(std::string(kAutoNumber));
     SetChgLinesField(true);
     cbBillType->SetEnabled(true);
@@ -305,19 +276,18 @@ void TfrmAgentProfile::btnDeleteClick() {
         const std::string prefix = ApKeyOf("00").substr(0, 14);
         if (const int16_t failed = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(),
                                                         kApRecordLength)) {
-          host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(failed));
+          host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(failed));
         }
         // The items' own records and the insureds' risk locations go with the client.
-        const auto ext = static_cast<int16_t>(KettrelOapi());
-        const std::string extPath = host_calls::GetOrlfilePath("extap");
-        if (btrOpenWithSource(ext, "", extPath.c_str(), 1, 1, 0, "Tellary.AgentPro", __LINE__) == 0) {
+        TScreenRecordFile extAp;
+        if (extAp.Open("extap", kAgentSource, __LINE__, TScreenRecordFile::TFailure::kQuiet) == 0) {
+          const auto ext = static_cast<int16_t>(extAp.Handle());
           for (const auto& c : contacts) DeleteExtApProfile(kExtClientContact, AgentNum, c, ext);
           for (const auto& i : insureds) DeleteExtApProfile(kExtNamedInsured, AgentNum, i, ext);
         } else {
-          host_calls::LogError("Unable to open extap file " + extPath + " to delete the items of client " + AgentNum,
+          host_calls::LogError("Unable to open extap file " + extAp.Path() + " to delete the items of client " + AgentNum,
                          kExportErrorCode);
         }
-        CloseRecordFile(ext);
         platform::pvdb::TPvTable locations("pvtRiskLoc");
         locations.SetDatabaseName(riskdb);
         locations.SetTableName("RiskLoc");
@@ -337,7 +307,7 @@ void TfrmAgentProfile::btnDeleteClick() {
     SetBillType(host_calls::GetChainAgyType() == 'M' ? 0 : iDefaultCltType);
     RzPageControl1->SetActivePage(tabBasic);
     ClearMods();
-    StepList(3);
+    StepList(TStep::Last);
     FocusIfPossible(fldAgentName);
   });
 }
@@ -366,7 +336,7 @@ void TfrmAgentProfile::btnExitClick() {
 void TfrmAgentProfile::RzPageControl1Change() {
   Handle("RzPageControl1Change", [&] {
     const int page = RzPageControl1->ActivePageIndex();
-    btnDelete->SetEnabled(page != 3 && page != 4 && CanDelete && apOpen_);
+    btnDelete->SetEnabled(page != 3 && page != 4 && CanDelete && apFile_.IsOpen());
   });
 }
 

@@ -157,7 +157,7 @@ bool TfrmAgentProfile::Save() {
     ui::ShowMessage(lblUnderwriter1->Caption() + " and " + lblUnderwriter2->Caption() + " can not be the same");
     return false;
   }
-  if (!apOpen_ || DataFiles == nullptr) return false;
+  if (!apFile_.IsOpen() || DataFiles == nullptr) return false;
   // The right first: a refused save takes no number and writes nothing.
   const bool existing = LocateCurrent();
   if (existing && !EditSec) {
@@ -363,10 +363,7 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
   for (std::string_view seq : kClientSequences) {
     const std::string key = ApKeyOf(seq);
     TApImage stored{};
-    std::string k = key;
-    k.resize(19, ' ');
-    int32_t len = kApRecordLength;
-    const bool found = btrGetEqual(ApFilePtr, stored.data(), &len, k.data(), 0, 0) == 0;
+    const bool found = GetApEqual(ApFilePtr, true, key, stored.data()) == 0;
     // "00" is built anew from zeros; the others keep every byte the save does not lay.
     TApImage image{};
     if (seq == "00") {

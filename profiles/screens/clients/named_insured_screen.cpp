@@ -247,15 +247,11 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
   StatusBar1->SimplePanel = true;
 
-  auto step = [this](const char* handler, int direction) {
-    RunLogged(handler, [&] {
-      if (AskToSave()) StepList(direction);
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
+    RunLogged(StepHandlerName(step), [&] {
+      if (AskToSave()) StepList(step);
     });
-  };
-  btnFirst->OnClick = [step](ui::TComponent*) { step("btnFirstClick", 0); };
-  btnPrev->OnClick = [step](ui::TComponent*) { step("btnPrevClick", 1); };
-  btnNext->OnClick = [step](ui::TComponent*) { step("btnNextClick", 2); };
-  btnLast->OnClick = [step](ui::TComponent*) { step("btnLastClick", 3); };
+  });
   btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { Find(); }); };
   btnNew->OnClick = [this](ui::TComponent*) { RunLogged("btnNewClick", [&] { CreateNew(); }); };
   btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { Delete(); }); };
@@ -289,8 +285,8 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
 
   RunLogged("TfrmNIPro.FormCreate", [&] {
     host_calls::WriteDebugLog("TfrmNIPro.FormCreate");
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     NITable.SetTableName("Insured");
     PVTableOpen(NITable, kInsuredTableName);
     PVTableOpen(RLTable, kRiskLocTableName);
@@ -328,10 +324,7 @@ void TfrmNIPro::ReleaseResources() {
 int16_t TfrmNIPro::ReadClientRecord(std::string& record, std::string& key) {
   key = ApKey(kApClient, host_calls::GetCurrentAgency(), AgentNum);
   record.assign(static_cast<size_t>(kApRecordLength), '\0');
-  if (!apFile_.IsOpen()) return 3;
-  int32_t len = ApDataLen;
-  std::string k = key;
-  return btrGetEqual(ApFilePtr, record.data(), &len, k.data(), 0, 0);
+  return GetApEqual(ApFilePtr, apFile_.IsOpen(), key, record.data());
 }
 
 void TfrmNIPro::SetCurrent(std::string_view agent, std::string_view insNum) {
@@ -413,7 +406,7 @@ void TfrmNIPro::LoadScreen() {
         for (TAutoAdvanceEdit* e : {fldCounty, fldDBA, fldemail, fldSSN}) e->SetText("");
         fldPhone->SetText("");
         fldFax->SetText("");
-      } else if (status != 4) {
+      } else if (status != kStatusKeyNotFound) {
         host_calls::FatalError("Error reading insured (" + insKey + "), status is " + host_calls::InterpretStatus(status));
       }
     }
@@ -476,30 +469,8 @@ bool TfrmNIPro::NeedToSave() const {
   return AnyChanged(*this) || cbInsType->ItemIndex() != OldInsType || fldPhone->Modified() || fldFax->Modified();
 }
 
-void TfrmNIPro::StepList(int direction) {
-  bool moved = false;
-  if (NITable.Active()) {
-    switch (direction) {
-      case 0:
-        NITable.First();
-        moved = !NITable.IsEmpty();
-        break;
-      case 1:
-        NITable.Prior();
-        moved = !NITable.Bof();
-        break;
-      case 2:
-        NITable.Next();
-        moved = !NITable.Eof();
-        break;
-      case 3:
-        NITable.Last();
-        moved = !NITable.IsEmpty();
-        break;
-      default: break;
-    }
-  }
-  if (moved) {
+void TfrmNIPro::StepList(TStep step) {
+  if (NITable.Active() && StepTable(NITable, step)) {
     host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(NITable.FieldByName("CltNum").AsString(), NITable.FieldByName("Number").AsString());
   } else {
@@ -638,7 +609,7 @@ void TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha
     const std::string image = RecordOf(seq, number, alpha);
     const int16_t status = extApFile_.IsOpen() ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), image.data(),
                                                       kExtApRecordLength, image.data(), kExtApKeyLength)
-                                      : int16_t{3};
+                                      : kStatusFileNotOpen;
     if (status != 0) {
       host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
     }
@@ -691,7 +662,7 @@ bool TfrmNIPro::Save() {
             const std::string image = RecordOf("00", n, alpha);
             int32_t len = kExtApRecordLength;
             const int16_t inserted =
-                extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : int16_t{3};
+                extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : kStatusFileNotOpen;
             if (inserted == kStatusDuplicateKey) {
               takeBack();
               return kStatusDuplicateKey;
@@ -874,9 +845,10 @@ extern "C" int32_t ShowNIProfile(const char* client, char* insured) {
     host_calls::WriteDebugLog("ShowNIProfile([" + clt + "],[" + ins + "])");
     FillDataPaths(false);
     auto screen = std::make_unique<TfrmNIPro>(nullptr);
+    if (DataFiles == nullptr) return 1;  // no data module: the person was told
     if (ins == "first") {
       screen->SetCurrent(clt, kNewInsured);
-      screen->StepList(0);
+      screen->StepList(TStep::First);
     } else {
       screen->SetCurrent(clt, ins);
       screen->LoadScreen();

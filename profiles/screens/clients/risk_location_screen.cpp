@@ -76,15 +76,11 @@ TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
   fldState->SetZipCode(fldZipCode);
   StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
 
-  auto step = [this](const char* handler, int direction) {
-    RunLogged(handler, [&] {
-      if (AskToSave()) StepList(direction);
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
+    RunLogged(StepHandlerName(step), [&] {
+      if (AskToSave()) StepList(step);
     });
-  };
-  btnFirst->OnClick = [step](ui::TComponent*) { step("btnFirstClick", 0); };
-  btnPrev->OnClick = [step](ui::TComponent*) { step("btnPrevClick", 1); };
-  btnNext->OnClick = [step](ui::TComponent*) { step("btnNextClick", 2); };
-  btnLast->OnClick = [step](ui::TComponent*) { step("btnLastClick", 3); };
+  });
   btnNew->OnClick = [this](ui::TComponent*) {
     RunLogged("btnNewClick", [&] {
       if (!AskToSave()) return;
@@ -103,8 +99,8 @@ TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { ReleaseTable(); }); };
 
   RunLogged("TfrmRiskLocations.FormCreate", [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     RiskLocTable.SetTableName("RiskLoc");
     PVTableOpen(RiskLocTable, kTableDisplayName);
     if (!DataFiles->pvtZipCodes.Active()) {
@@ -186,17 +182,12 @@ bool TfrmRiskLocations::AskToSave() {
   return true;
 }
 
-void TfrmRiskLocations::StepList(int direction) {
-  host_calls::WriteDebugLog("TfrmRiskLocations.StepList(" + std::to_string(direction) + ")");
+void TfrmRiskLocations::StepList(TStep step) {
+  host_calls::WriteDebugLog("TfrmRiskLocations.StepList(" + std::to_string(StepNumber(step)) + ")");
   // Steps start from the location shown, wherever a save or delete left the cursor.
   if (curRL_ != kNewRiskLocation) LocateCurrent();
-  switch (direction) {
-    case 0: RiskLocTable.First(); break;
-    case 1: RiskLocTable.Prior(); break;
-    case 2: RiskLocTable.Next(); break;
-    case 3: RiskLocTable.Last(); break;
-    default: break;
-  }
+  // Past either end the table stays on its first or last location, which is shown again.
+  (void)StepTable(RiskLocTable, step);
   if (RiskLocTable.IsEmpty()) {
     // No location to step to: a new location of the same insured.
     SetCurrent(curClt_, curIns_, kNewRiskLocation);

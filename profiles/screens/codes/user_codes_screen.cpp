@@ -127,10 +127,8 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   RzStatusBar1->SimplePanel = true;
 
   radType->OnClick = [this](ui::TComponent*) { Handle("radTypeClick", [&] { KindClick(); }); };
-  btnFirst->OnClick = [this](ui::TComponent*) { Handle("btnFirstClick", [&] { Step(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { Handle("btnPrevClick", [&] { Step(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { Handle("btnNextClick", [&] { Step(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { Handle("btnLastClick", [&] { Step(3); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { Handle(StepHandlerName(step), [&] { Step(step); }); });
   btnNew->OnClick = [this](ui::TComponent*) { Handle("btnNewClick", [&] { CreateNew(); }); };
   btnSearch->OnClick = [this](ui::TComponent*) { Handle("btnSearchClick", [&] { PrintList(); }); };
   btnDelete->OnClick = [this](ui::TComponent*) { Handle("btnDeleteClick", [&] { Delete(); }); };
@@ -175,8 +173,8 @@ void TfrmUserCodes::ReleaseData() {
 }
 
 void TfrmUserCodes::FormShow() {
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   RzStatusBar1->SimpleText = BrandCopyright;
   platform::pvdb::TPvTable& table = Codes();
   keptFilter_.Keep(table);
@@ -199,15 +197,11 @@ void TfrmUserCodes::KindClick() {
   table.SetFiltered(true);
 }
 
-void TfrmUserCodes::Step(int direction) {
+void TfrmUserCodes::Step(TStep step) {
   platform::pvdb::TPvTable& table = Codes();
   if (!table.Active()) return;
-  switch (direction) {
-    case 0: table.First(); break;
-    case 1: table.Prior(); break;
-    case 2: table.Next(); break;
-    default: table.Last(); break;
-  }
+  // Past either end the table stays on its first or last row, which is shown again.
+  (void)StepTable(table, step);
   if (table.IsEmpty()) return;
   const std::string type = table.FieldByName("UserType").AsString();
   const int index = KindIndexOf(type.empty() ? ' ' : type[0]);

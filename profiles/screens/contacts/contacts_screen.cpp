@@ -172,10 +172,8 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   MapiControl1->SetName("MapiControl1");
 
   btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { btnFindClick(); }); };
-  btnFirst->OnClick = [this](ui::TComponent*) { RunLogged("btnFirstClick", [&] { StepList(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { RunLogged("btnPrevClick", [&] { StepList(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { RunLogged("btnNextClick", [&] { StepList(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { RunLogged("btnLastClick", [&] { StepList(3); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunLogged(StepHandlerName(step), [&] { StepList(step); }); });
   btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnAddClick", [&] { btnAddClick(); }); };
   RzToolButton1->OnClick = [this](ui::TComponent*) { RunLogged("RzToolButton1Click", [&] { RzToolButton1Click(); }); };
   btnSendToOutlook->OnClick = [this](ui::TComponent*) {
@@ -224,8 +222,8 @@ TfrmContacts::~TfrmContacts() {
 // --- Creation, showing, closing -----------------------------------------------------------
 
 void TfrmContacts::FormCreate() {
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   useInternalEmail_ = true;
   const bool certAgent = host_calls::GetIniBoolean("G_fEnableCertAgent", false);
   const bool vesk = host_calls::GetIniBoolean("G_fEnableVesk", false);
@@ -245,10 +243,10 @@ void TfrmContacts::FormCreate() {
   }
   fldZip->TblPVTable = &data.pvtZipCodes;
 
-  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
-  ApFilePtr = ap_.handle;
-  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
-  ExtApFilePtr = extAp_.handle;
+  ap_.Open("ap", kSourceName, __LINE__);
+  ApFilePtr = ap_.Handle();
+  extAp_.Open("extap", kSourceName, __LINE__);
+  ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
   host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
@@ -302,8 +300,8 @@ void TfrmContacts::Release() {
     if (moduleWasActive_) t.Open();
     moduleTableNarrowed_ = false;
   }
-  CloseContactFile(extAp_);
-  CloseContactFile(ap_);
+  extAp_.Close();
+  ap_.Close();
   ExtApFilePtr = ApFilePtr = 0;
   if (dataAcquired_) {
     dataAcquired_ = false;
@@ -353,9 +351,7 @@ void TfrmContacts::ReadClientDefaults() {
   const std::string agency = host_calls::GetCurrentAgency();
   auto read = [&](const char* seq, rApRec& rec) {
     const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
-    std::memcpy(rec.Key(), key.data(), std::min<size_t>(key.size(), kApKeyLength));
-    int32_t len = ApDataLen;
-    const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+    const int16_t status = GetApEqual(ApFilePtr, ap_.IsOpen(), key, &rec);
     return std::pair{key, status};
   };
   rApRec main;
@@ -655,13 +651,12 @@ bool TfrmContacts::AskToSave() {
   return false;
 }
 
-void TfrmContacts::StepList(int direction) {
+void TfrmContacts::StepList(TStep step) {
   if (!AskToSave()) return;
   TPvTable& t = ContactTable;
   if (!t.Active()) SetFilter();
   // Steps go from the contact shown, wherever another cursor left the table.
-  if (direction == 1 || direction == 2) LocateCurrent();
-  if (StepContactTable(t, direction)) {
+  if (StepTable(t, step, {.relocate = [this] { LocateCurrent(); }})) {
     host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(RowText(t, "CltNum"), RowText(t, "Number"));
   } else {
@@ -822,7 +817,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   ContactNum = fldNum->Text();
   if (status != 0) {
     // The row is stored; only its record failed.
-    host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
+    host_calls::FatalError("Unable to udpate extap file " + extAp_.Path() + ", status is " + host_calls::InterpretStatus(status));
   }
   return true;
 }
