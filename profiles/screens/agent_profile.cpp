@@ -489,7 +489,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   fldAgentFax->OnKeyUp = [this](ui::TComponent*, uint16_t& key, ui::TShiftState) { fldAgentFaxKeyUp(key); };
   for (TApNumber* n : {fldUnderwriter, fldUnderwriter2, fldCSR}) {
     n->OnExit = [n](ui::TComponent*) {
-      RunLogged("fldUnderwriterExit", [&] {
+      RunGuarded("fldUnderwriterExit", [&] {
         // A blank number is "none" already: only a typed number that names no producer goes.
         if (!Trim(n->Text()).empty() && !n->ValidData()) n->SetText("");
       });
@@ -510,12 +510,11 @@ TfrmAgentProfile::~TfrmAgentProfile() {
   DestroyComponents();
 }
 
-void TfrmAgentProfile::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
 
 // --- Creation, showing, closing ---------------------------------------------------------
 
 void TfrmAgentProfile::FormCreate() {
-  try {
+  RunGuarded(TGuard::Creation("Error creating agent profile screen: "), [&] {
     fHVSupport = host_calls::GetIniBoolean("G_fHVSupport", false);
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
     btnDelete->SetEnabled(DelSec);
@@ -613,9 +612,7 @@ void TfrmAgentProfile::FormCreate() {
     ApplyDefaultBillType(false);
     cbARType->SetItemIndex(0);
     cbClientProspect->SetItemIndex(0);
-  } catch (const std::exception& e) {
-    host_calls::LogError(std::string("Error creating agent profile screen: ") + e.what(), kExportErrorCode);
-  }
+  });
 }
 
 void TfrmAgentProfile::ApplyDefaultBillType(bool viaClear) {
@@ -639,7 +636,7 @@ void TfrmAgentProfile::ApplyDefaultBillType(bool viaClear) {
 }
 
 void TfrmAgentProfile::FormShow() {
-  Handle("FormShow", [&] {
+  RunGuarded("FormShow", [&] {
     if (showInsuredTab) {
       RzPageControl1->SetActivePage(tabInsured);
       if (!Trim(namedInsuredNum).empty()) SetCurrentInsured();
@@ -692,7 +689,7 @@ void TfrmAgentProfile::ReleaseResources() {
 }
 
 void TfrmAgentProfile::FormClose() {
-  Handle("FormClose", [&] { ReleaseResources(); });
+  RunGuarded("FormClose", [&] { ReleaseResources(); });
 }
 
 // --- Titles, labels and the bill type ------------------------------------------------------
@@ -913,7 +910,7 @@ void TfrmAgentProfile::ClearData() {
 void TfrmAgentProfile::LoadScreen() {
   TQuietAdvance quiet(tracked_);
   loading_ = true;
-  Handle("LoadScreen", [&] {
+  RunGuarded("LoadScreen", [&] {
     host_calls::WriteDebugLog("TfrmAgentProfile.LoadScreen");
     lblCounty->SetCaption("");
     ClearData();

@@ -265,7 +265,6 @@ private:
   void FormCreate();
   void FormShow();
   void FormClose();
-  void Handle(const char* handler, const std::function<void()>& body);
   // AskToSave: the save question with an ending; false when the action stops (Cancel, or
   // Yes and the save did not go through).
   bool AskToSave(std::string_view ending);

@@ -171,30 +171,30 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   MapiControl1 = new TMapiControl(this);
   MapiControl1->SetName("MapiControl1");
 
-  btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { btnFindClick(); }); };
+  btnFind->OnClick = [this](ui::TComponent*) { RunGuarded("btnFindClick", [&] { btnFindClick(); }); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
-                  [this](TStep step) { RunLogged(StepHandlerName(step), [&] { StepList(step); }); });
-  btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnAddClick", [&] { btnAddClick(); }); };
-  RzToolButton1->OnClick = [this](ui::TComponent*) { RunLogged("RzToolButton1Click", [&] { RzToolButton1Click(); }); };
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { btnAddClick(); }); };
+  RzToolButton1->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton1Click", [&] { RzToolButton1Click(); }); };
   btnSendToOutlook->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnSendToOutlookClick", [&] { btnSendToOutlookClick(); });
+    RunGuarded("btnSendToOutlookClick", [&] { btnSendToOutlookClick(); });
   };
-  btnEnroll->OnClick = [this](ui::TComponent*) { RunLogged("btnEnrollClick", [&] { btnEnrollClick(); }); };
-  btnEnrollVesk->OnClick = [this](ui::TComponent*) { RunLogged("btnEnrollVeskClick", [&] { btnEnrollVeskClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { btnDeleteClick(); }); };
-  RzToolButton2->OnClick = [this](ui::TComponent*) { RunLogged("RzToolButton2Click", [&] { RzToolButton2Click(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunLogged("btnSaveClick", [&] { btnSaveClick(); }); };
+  btnEnroll->OnClick = [this](ui::TComponent*) { RunGuarded("btnEnrollClick", [&] { btnEnrollClick(); }); };
+  btnEnrollVesk->OnClick = [this](ui::TComponent*) { RunGuarded("btnEnrollVeskClick", [&] { btnEnrollVeskClick(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
+  RzToolButton2->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton2Click", [&] { RzToolButton2Click(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { btnSaveClick(); }); };
   bntExit->OnClick = [this](ui::TComponent*) { Close(); };
-  btnEMail->OnClick = [this](ui::TComponent*) { RunLogged("btnEMailClick", [&] { btnEMailClick(); }); };
-  btnVeskMsg->OnClick = [this](ui::TComponent*) { RunLogged("btnVeskMsgClick", [&] { btnVeskMsgClick(); }); };
-  RzToolButton3->OnClick = [this](ui::TComponent*) { RunLogged("RzToolButton3Click", [&] { RzToolButton3Click(); }); };
-  fldeMail->OnExit = [this](ui::TComponent*) { RunLogged("fldeMailExit", [&] { SetMailButton(); }); };
+  btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
+  btnVeskMsg->OnClick = [this](ui::TComponent*) { RunGuarded("btnVeskMsgClick", [&] { btnVeskMsgClick(); }); };
+  RzToolButton3->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton3Click", [&] { RzToolButton3Click(); }); };
+  fldeMail->OnExit = [this](ui::TComponent*) { RunGuarded("fldeMailExit", [&] { SetMailButton(); }); };
   rdAddress->OnClick = [this](ui::TComponent*) {
-    if (!loading_) RunLogged("rdAddressClick", [&] { SetDefaultAddress(); });
+    if (!loading_) RunGuarded("rdAddressClick", [&] { SetDefaultAddress(); });
   };
-  RzBitBtn1->OnClick = [this](ui::TComponent*) { RunLogged("RzBitBtn1Click", [&] { SetDefaultAddress(); }); };
+  RzBitBtn1->OnClick = [this](ui::TComponent*) { RunGuarded("RzBitBtn1Click", [&] { SetDefaultAddress(); }); };
   cbActiveStatue->OnChange = [this](ui::TComponent*) {
-    RunLogged("cbActiveStatueChange", [&] { cbActiveStatueChange(); });
+    RunGuarded("cbActiveStatueChange", [&] { cbActiveStatueChange(); });
   };
   for (auto* box : {ckPrimary, ckAccounting}) {
     box->OnClick = [this](ui::TComponent*) { fOtherChanged = true; };
@@ -204,18 +204,18 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
       if (!loading_) choiceChanged_ = true;
     };
   }
-  fldIncome->OnExit = [this](ui::TComponent*) { RunLogged("fldIncomeExit", [&] { AmountExit(fldIncome); }); };
-  fldNetWorth->OnExit = [this](ui::TComponent*) { RunLogged("fldNetWorthExit", [&] { AmountExit(fldNetWorth); }); };
+  fldIncome->OnExit = [this](ui::TComponent*) { RunGuarded("fldIncomeExit", [&] { AmountExit(fldIncome); }); };
+  fldNetWorth->OnExit = [this](ui::TComponent*) { RunGuarded("fldNetWorthExit", [&] { AmountExit(fldNetWorth); }); };
 
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FormShow(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { FormClose(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
 
-  RunLogged("FormCreate", [&] { FormCreate(); });
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] { FormCreate(); });
 }
 
 TfrmContacts::~TfrmContacts() {
-  RunLogged("FormClose", [&] { Release(); });
+  RunGuarded("FormClose", [&] { Release(); });
   DestroyComponents();
 }
 
@@ -281,7 +281,7 @@ void TfrmContacts::FormShow() {
 
 bool TfrmContacts::FormCloseQuery() {
   bool canClose = true;
-  RunLogged("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
+  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
   return canClose;
 }
 
@@ -465,7 +465,7 @@ void TfrmContacts::FillFromRow() {
 
 void TfrmContacts::LoadScreen() {
   loading_ = true;
-  RunLogged("LoadScreen", [&] {
+  RunGuarded("LoadScreen", [&] {
     PageControl1->SetActivePage(tsDetails);
     FillContactTypes(cApType);
     btnEnrollVesk->SetEnabled(false);

@@ -248,22 +248,22 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   StatusBar1->SimplePanel = true;
 
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
-    RunLogged(StepHandlerName(step), [&] {
+    RunGuarded(StepHandlerName(step), [&] {
       if (AskToSave()) StepList(step);
     });
   });
-  btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { Find(); }); };
-  btnNew->OnClick = [this](ui::TComponent*) { RunLogged("btnNewClick", [&] { CreateNew(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { Delete(); }); };
-  btnWiki->OnClick = [](ui::TComponent*) { RunLogged("btnWikiClick", [] { ShowWikiArticle(kNIWikiArticle); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunLogged("btnSaveClick", [&] { Save(); }); };
-  btnExit->OnClick = [this](ui::TComponent*) { RunLogged("btnExitClick", [&] { Exit(); }); };
-  btnRefresh->OnClick = [this](ui::TComponent*) { RunLogged("btnRefreshClick", [&] { RefreshLocations(); }); };
+  btnFind->OnClick = [this](ui::TComponent*) { RunGuarded("btnFindClick", [&] { Find(); }); };
+  btnNew->OnClick = [this](ui::TComponent*) { RunGuarded("btnNewClick", [&] { CreateNew(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { Delete(); }); };
+  btnWiki->OnClick = [](ui::TComponent*) { RunGuarded("btnWikiClick", [] { ShowWikiArticle(kNIWikiArticle); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { Save(); }); };
+  btnExit->OnClick = [this](ui::TComponent*) { RunGuarded("btnExitClick", [&] { Exit(); }); };
+  btnRefresh->OnClick = [this](ui::TComponent*) { RunGuarded("btnRefreshClick", [&] { RefreshLocations(); }); };
   btnNewLocation->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnNewLocationClick", [&] { OpenLocation(kNewRiskLocation); });
+    RunGuarded("btnNewLocationClick", [&] { OpenLocation(kNewRiskLocation); });
   };
   RLGrid->OnDblClick = [this](ui::TComponent*) {
-    RunLogged("RLGridDblClick", [&] {
+    RunGuarded("RLGridDblClick", [&] {
       // Only a saved insured's own locations: on a new insured the list is detached and a
       // location would be stored under "*AUTO*".
       if (InsuredNum == kNewInsured || !dsRL->Enabled || RLTable.IsEmpty()) return;
@@ -273,7 +273,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   fldState->OnChange = [](ui::TComponent*) { host_calls::WriteDebugLog("TfrmNIPro.fldStateChange()"); };
   fldState->OnChanging = [](ui::TComponent*) { host_calls::WriteDebugLog("TfrmNIPro.fldStateChanging()"); };
   OnShow = [this](ui::TComponent*) {
-    RunLogged("FormShow", [&] {
+    RunGuarded("FormShow", [&] {
       if (DataFiles != nullptr && !DataFiles->pvtZipCodes.Active()) {
         DataFiles->pvtZipCodes.SetDatabaseName(riskdb);
         PVTableOpen(DataFiles->pvtZipCodes, "Zip Codes");
@@ -281,9 +281,9 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
       FocusControl(fldInsName);
     });
   };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { ReleaseResources(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseResources(); }); };
 
-  RunLogged("TfrmNIPro.FormCreate", [&] {
+  RunGuarded(TGuard::Creation("TfrmNIPro.FormCreate", ": "), [&] {
     host_calls::WriteDebugLog("TfrmNIPro.FormCreate");
     InitDataFiles(this);
     dataAcquired_ = true;
