@@ -254,7 +254,8 @@ private:
                          std::initializer_list<const char*> items);
   TApNumber* MakeProducer(const char* name, const char* hint, TIfBlank ifBlank, TApPanel*& panel,
                           const char* panelName);
-  TKivPVSQLCombobox* MakeCodeList(const char* name);
+  // SetUpCodeList: a list of the agency's user codes.
+  void SetUpCodeList(TKivPVSQLCombobox* c);
   TExtApNum* MakeContactNumber(const char* name, const char* hint, TExtApPanel*& panel, const char* panelName);
   platform::ui::TButton* MakeButton(platform::ui::TWinControl* parent, const char* name, const char* caption);
   TKivZipCodeEdit* MakeZip(platform::ui::TWinControl* parent, const char* name, const char* hint,
