@@ -257,7 +257,8 @@ private:
                          std::initializer_list<const char*> items);
   TApNumber* MakeProducer(const char* name, const char* hint, TIfBlank ifBlank, TApPanel*& panel,
                           const char* panelName);
-  TKivPVSQLCombobox* MakeCodeList(const char* name);
+  // SetUpCodeList: a list of the agency's user codes.
+  void SetUpCodeList(TKivPVSQLCombobox* c);
   TExtApNum* MakeContactNumber(const char* name, const char* hint, TExtApPanel*& panel, const char* panelName);
   platform::ui::TButton* MakeButton(platform::ui::TWinControl* parent, const char* name, const char* caption);
   TKivZipCodeEdit* MakeZip(platform::ui::TWinControl* parent, const char* name, const char* hint,
@@ -268,7 +269,6 @@ private:
   void FormCreate();
   void FormShow();
   void FormClose();
-  void Handle(const char* handler, const std::function<void()>& body);
   // AskToSave: the save question with an ending; false when the action stops (Cancel, or
   // Yes and the save did not go through).
   bool AskToSave(std::string_view ending);

@@ -99,7 +99,7 @@ void TfrmAgentProfile::StepList(TStep step) {
 }
 
 void TfrmAgentProfile::StepClick(TStep step) {
-  Handle(StepHandlerName(step), [&] {
+  RunGuarded(StepHandlerName(step), [&] {
     if (StepsFromShown(step) && NoClientYet(Trim(fldAgentNum->Text())))
       StepList(step == TStep::Prior ? TStep::First : TStep::Last);
     else
@@ -110,7 +110,7 @@ void TfrmAgentProfile::StepClick(TStep step) {
 // --- Find and the number field -------------------------------------------------------------
 
 void TfrmAgentProfile::btnSearchClick() {
-  Handle("btnSearchClick", [&] {
+  RunGuarded("btnSearchClick", [&] {
     if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before changing?")) return;
     const std::string found = Trim(host_calls::AlphaSearch("", kApClient));
     if (found.empty()) return;  // cancelled: the screen stays as it was
@@ -133,7 +133,7 @@ std::string TfrmAgentProfile::TypedAgentNum() const {
 }
 
 void TfrmAgentProfile::fldAgentNumExit() {
-  Handle("fldAgentNumExit", [&] {
+  RunGuarded("fldAgentNumExit", [&] {
     if (AmClearing || loading_) return;
     const std::string n = TypedAgentNum();
     host_calls::WriteDebugLog("fldAgentNumExit text = [" + n + "]");
@@ -214,14 +214,14 @@ void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
 // --- Create New, Delete, Exit ----------------------------------------------------------------
 
 void TfrmAgentProfile::btnNewClick() {
-  Handle("btnNewClick", [&] {
+  RunGuarded("btnNewClick", [&] {
     if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before adding a new item?")) return;
     StartNewClient();
   });
 }
 
 void TfrmAgentProfile::StartNewClient() {
-  Handle("btnNewClick", [&] {
+  RunGuarded("btnNewClick", [&] {
     SetCurrent(kAutoNumber);
     lblCounty->SetCaption("");
     ClearData();
@@ -246,7 +246,7 @@ void TfrmAgentProfile::StartNewClient() {
 }
 
 void TfrmAgentProfile::btnDeleteClick() {
-  Handle("btnDeleteClick", [&] {
+  RunGuarded("btnDeleteClick", [&] {
     if (host_calls::Calls().HasStuff(AgentNum.c_str()) != 0) {
       ui::ShowMessage("You may not delete agents with accounting information");
       return;
@@ -313,7 +313,7 @@ void TfrmAgentProfile::btnDeleteClick() {
 }
 
 void TfrmAgentProfile::btnExitClick() {
-  Handle("btnExitClick", [&] {
+  RunGuarded("btnExitClick", [&] {
     if (!(fNeedsToSave() && btnSave->Enabled())) {
       SetModalResult(ui::mrOk);
       return;
@@ -334,7 +334,7 @@ void TfrmAgentProfile::btnExitClick() {
 }
 
 void TfrmAgentProfile::RzPageControl1Change() {
-  Handle("RzPageControl1Change", [&] {
+  RunGuarded("RzPageControl1Change", [&] {
     const int page = RzPageControl1->ActivePageIndex();
     btnDelete->SetEnabled(page != 3 && page != 4 && CanDelete && apFile_.IsOpen());
   });
@@ -343,7 +343,7 @@ void TfrmAgentProfile::RzPageControl1Change() {
 // --- Edit Codes, help ---------------------------------------------------------------------
 
 void TfrmAgentProfile::RzToolButton1Click() {
-  Handle("RzToolButton1Click", [&] {
+  RunGuarded("RzToolButton1Click", [&] {
     TKivPVSQLCombobox* lists[] = {fldUser1, fldUser2, fldUser3, fldTerritory, fldSourceOfBusiness};
     std::vector<std::string> values;
     for (auto* l : lists) values.push_back(l->GetCurValue());
@@ -360,11 +360,11 @@ void TfrmAgentProfile::RzToolButton1Click() {
 }
 
 void TfrmAgentProfile::RzToolButton2Click() {
-  Handle("RzToolButton2Click", [&] { ShowWikiArticle(kAgentHelpArticle); });
+  RunGuarded("RzToolButton2Click", [&] { ShowWikiArticle(kAgentHelpArticle); });
 }
 
 void TfrmAgentProfile::actLoadInternalWikiExecute() {
-  Handle("actLoadInternalWikiExecute", [&] {
+  RunGuarded("actLoadInternalWikiExecute", [&] {
     if (fHVSupport) ShowInternalWikiPage(kAgentWikiPage, Trim(fldAgentNum->Text()));
   });
 }
@@ -372,28 +372,28 @@ void TfrmAgentProfile::actLoadInternalWikiExecute() {
 // --- Bill type, maps, postage, schedules ----------------------------------------------------
 
 void TfrmAgentProfile::btnChangeLineClick() {
-  Handle("btnChangeLineClick", [&] { cbBillType->SetEnabled(true); });
+  RunGuarded("btnChangeLineClick", [&] { cbBillType->SetEnabled(true); });
 }
 
 void TfrmAgentProfile::cbBillTypeChange() {
-  Handle("cbBillTypeChange", [&] { SetPhoneLabels(); });
+  RunGuarded("cbBillTypeChange", [&] { SetPhoneLabels(); });
 }
 
 void TfrmAgentProfile::btnMapMailClick() {
-  Handle("btnMapMailClick", [&] {
+  RunGuarded("btnMapMailClick", [&] {
     ShowMapPlace(fldAgentAdd1->Text(), fldAgentAdd2->Text(), fldAgentCity->Text(), fldAgentState->Text(),
                  fldAgentZip->Text());
   });
 }
 
 void TfrmAgentProfile::btnMapPhysicalClick() {
-  Handle("btnMapPhysicalClick", [&] {
+  RunGuarded("btnMapPhysicalClick", [&] {
     ShowMapPlace(fldPhyAdd1->Text(), fldPhyAdd2->Text(), fldPhyCity->Text(), fldPhyState->Text(), fldPhyZip->Text());
   });
 }
 
 void TfrmAgentProfile::btnStampsDotComClick() {
-  Handle("btnStampsDotComClick", [&] {
+  RunGuarded("btnStampsDotComClick", [&] {
     const std::string agency = host_calls::GetChainAgy();
     QuickStampsDotCom(agency.c_str(), fldAgentName->Text().c_str(), fldDBA->Text().c_str(),
                       fldAgentAdd1->Text().c_str(), fldAgentAdd2->Text().c_str(), fldAgentCity->Text().c_str(),
@@ -402,7 +402,7 @@ void TfrmAgentProfile::btnStampsDotComClick() {
 }
 
 void TfrmAgentProfile::btnEditScheduleClick(int kind) {
-  Handle("btnEditScheduleClick", [&] {
+  RunGuarded("btnEditScheduleClick", [&] {
     if (NoClientYet(AgentNum)) return;
     host_calls::Calls().ShowScheduleList(host_calls::GetChainAgy().c_str(), AgentNum.c_str(), 0, kind);
   });
@@ -435,11 +435,11 @@ void TfrmAgentProfile::OpenInsured(const std::string& insured) {
 }
 
 void TfrmAgentProfile::btnAddContactClick() {
-  Handle("btnAddContactClick", [&] { OpenContact(std::string(kAutoNumber)); });
+  RunGuarded("btnAddContactClick", [&] { OpenContact(std::string(kAutoNumber)); });
 }
 
 void TfrmAgentProfile::grdContactDblClick() {
-  Handle("grdContactDblClick", [&] {
+  RunGuarded("grdContactDblClick", [&] {
     std::string number;
     if (!NoClientYet(AgentNum) && DataFiles != nullptr && !DataFiles->ContactTable.Eof()) {
       number = DataFiles->ContactTable.FieldByName("Number").AsString();
@@ -450,24 +450,24 @@ void TfrmAgentProfile::grdContactDblClick() {
 }
 
 void TfrmAgentProfile::btnRefreshContactsClick() {
-  Handle("btnRefreshContactsClick", [&] {
+  RunGuarded("btnRefreshContactsClick", [&] {
     if (DataFiles != nullptr) ReloadFilter(DataFiles->ContactTable);
   });
 }
 
 void TfrmAgentProfile::btnCopyContactsClick() {
-  Handle("btnCopyContactsClick", [&] {
+  RunGuarded("btnCopyContactsClick", [&] {
     const char kind = cbBillType->ItemIndex() + iOffSet == 2 ? 'P' : 'C';
     TfrmCopyContact::Run(this, fldAgentNum->Text(), fldAgentPhone->Text(), fldAgentFax->Text(), kind);
   });
 }
 
 void TfrmAgentProfile::btnAddInsuredClick() {
-  Handle("btnAddInsuredClick", [&] { OpenInsured(std::string(kAutoNumber)); });
+  RunGuarded("btnAddInsuredClick", [&] { OpenInsured(std::string(kAutoNumber)); });
 }
 
 void TfrmAgentProfile::grdInsuredDblClick() {
-  Handle("grdInsuredDblClick", [&] {
+  RunGuarded("grdInsuredDblClick", [&] {
     std::string number;
     if (!NoClientYet(AgentNum) && DataFiles != nullptr && !DataFiles->InsuredTable.Eof()) {
       host_calls::WriteDebugLog("TfrmAgentProfile.grdInsuredDblClick()");
@@ -478,7 +478,7 @@ void TfrmAgentProfile::grdInsuredDblClick() {
 }
 
 void TfrmAgentProfile::btnRefreshInsuredClick() {
-  Handle("btnRefreshInsuredClick", [&] {
+  RunGuarded("btnRefreshInsuredClick", [&] {
     if (DataFiles != nullptr) ReloadFilter(DataFiles->InsuredTable);
   });
 }
@@ -505,22 +505,22 @@ void PhoneKeyUp(ui::TMaskEdit& field, bool& hit, uint16_t key, ui::TWinControl* 
 }  // namespace
 
 void TfrmAgentProfile::fldAgentPhoneKeyUp(uint16_t key) {
-  Handle("fldAgentPhoneKeyUp", [&] { PhoneKeyUp(*fldAgentPhone, HitPhoneKey, key, fldAgentFax); });
+  RunGuarded("fldAgentPhoneKeyUp", [&] { PhoneKeyUp(*fldAgentPhone, HitPhoneKey, key, fldAgentFax); });
 }
 
 void TfrmAgentProfile::fldAgentFaxKeyUp(uint16_t key) {
-  Handle("fldAgentFaxKeyUp", [&] { PhoneKeyUp(*fldAgentFax, HitFaxKey, key, fldUnderwriter); });
+  RunGuarded("fldAgentFaxKeyUp", [&] { PhoneKeyUp(*fldAgentFax, HitFaxKey, key, fldUnderwriter); });
 }
 
 void TfrmAgentProfile::fldExpireDateExit() {
-  Handle("fldExpireDateExit", [&] {
+  RunGuarded("fldExpireDateExit", [&] {
     host_calls::WriteDebugLog("on expire date = " + fldExpireDate->Text());
     if (Trim(fldExpireDate->Text()).empty()) fldExpireDate->SetDate(platform::base::EncodeDate(2020, 12, 31));
   });
 }
 
 void TfrmAgentProfile::fldPhyZipExit() {
-  Handle("fldPhyZipExit", [&] {
+  RunGuarded("fldPhyZipExit", [&] {
     const std::string zip = fldPhyZip->Text();
     std::string county;
     GetZipInfoExt(zip.substr(0, std::min<size_t>(5, zip.size())), zip.size() > 6 ? zip.substr(6, 4) : std::string(),
@@ -530,7 +530,7 @@ void TfrmAgentProfile::fldPhyZipExit() {
 }
 
 void TfrmAgentProfile::fld1099AmtExit() {
-  Handle("fld1099AmtExit", [&] {
+  RunGuarded("fld1099AmtExit", [&] {
     std::string shown;
     if (FormatAmount1099(fld1099Amt->Text(), shown)) {
       fld1099Amt->SetText(shown);
@@ -542,7 +542,7 @@ void TfrmAgentProfile::fld1099AmtExit() {
 }
 
 void TfrmAgentProfile::fldWebAddressDblClick() {
-  Handle("fldWebAddressDblClick", [&] {
+  RunGuarded("fldWebAddressDblClick", [&] {
     const std::string address = Trim(fldWebAddress->Text());
     const std::string lower = platform::base::LowerCase(address);
     if (lower.rfind("http", 0) != 0 && lower.rfind("www", 0) != 0) return;

@@ -134,7 +134,7 @@ std::string ProducerCode(std::string_view text) {
 // --- Save ------------------------------------------------------------------------------------
 
 void TfrmAgentProfile::btnSaveClick() {
-  Handle("btnSaveClick", [&] {
+  RunGuarded("btnSaveClick", [&] {
     // Save acts on the number shown: a number typed over another and not yet left is taken
     // first, as leaving the field would (it loads that client or asks), and nothing is
     // written. (The save question of the number exit itself saves the client it leaves.)

@@ -53,15 +53,15 @@ TfrmNIFind::TfrmNIFind(ui::TComponent* owner) : ui::TForm(owner) {
   dsNIFind = new TDataSource(this, "dsNIFind", &NIFindTable, /*enabled=*/true, /*autoEdit=*/false);
   NIGrid->DataSource = dsNIFind;
 
-  btnSelect->OnClick = [this](ui::TComponent*) { RunLogged("btnSelectClick", [&] { Select(); }); };
-  NIGrid->OnDblClick = [this](ui::TComponent*) { RunLogged("NIGridDblClick", [&] { Select(); }); };
+  btnSelect->OnClick = [this](ui::TComponent*) { RunGuarded("btnSelectClick", [&] { Select(); }); };
+  NIGrid->OnDblClick = [this](ui::TComponent*) { RunGuarded("NIGridDblClick", [&] { Select(); }); };
   btnCancel->OnClick = [this](ui::TComponent*) {
     NewNumber = std::string(kNoInsuredPicked);
     SetModalResult(ui::mrCancel);
   };
-  btnSearch->OnClick = [this](ui::TComponent*) { RunLogged("btnSearchClick", [&] { Search(); }); };
+  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { Search(); }); };
   NIGrid->OnTitleClick = [this](ui::TComponent*, int column) {
-    RunLogged("NIGridTitleClick", [&] { TitleClick(column); });
+    RunGuarded("NIGridTitleClick", [&] { TitleClick(column); });
   };
 
   // The table is the caller's to open and close; the data module it opens on is held here,

@@ -77,28 +77,28 @@ TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
   StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
 
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
-    RunLogged(StepHandlerName(step), [&] {
+    RunGuarded(StepHandlerName(step), [&] {
       if (AskToSave()) StepList(step);
     });
   });
   btnNew->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnNewClick", [&] {
+    RunGuarded("btnNewClick", [&] {
       if (!AskToSave()) return;
       SetCurrent(curClt_, curIns_, kNewRiskLocation);
       ClearData();
     });
   };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { Delete(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunLogged("btnSaveClick", [&] { Save(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { Delete(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { Save(); }); };
   btnExit->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnExitClick", [&] {
+    RunGuarded("btnExitClick", [&] {
       if (AskToSave()) Close();
     });
   };
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FocusControl(fldName); }); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { ReleaseTable(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FocusControl(fldName); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseTable(); }); };
 
-  RunLogged("TfrmRiskLocations.FormCreate", [&] {
+  RunGuarded(TGuard::Creation("TfrmRiskLocations.FormCreate", ": "), [&] {
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
     RiskLocTable.SetTableName("RiskLoc");

@@ -71,21 +71,20 @@ TStatusCodeForm::TStatusCodeForm(ui::TComponent* owner, const TStatusCodeTexts& 
   btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
-                  [this](TStep step) { Handle(StepHandlerName(step), [&] { Step(step); }); });
-  btnAdd->OnClick = [this](ui::TComponent*) { Handle("btnAddClick", [&] { CreateNew(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { Handle("btnDeleteClick", [&] { DeleteCurrent(); }); };
-  if (btnWikiHelp != nullptr) btnWikiHelp->OnClick = [this](ui::TComponent*) { Handle("btnWikiClick", [&] { Wiki(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { Handle("btnSaveClick", [&] { (void)Save(); }); };
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { Step(step); }); });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { CreateNew(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { DeleteCurrent(); }); };
+  if (btnWikiHelp != nullptr) btnWikiHelp->OnClick = [this](ui::TComponent*) { RunGuarded("btnWikiClick", [&] { Wiki(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { (void)Save(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
     canClose = true;
-    Handle("FormCloseQuery", [&] { canClose = FormCloseQuery(); });
+    RunGuarded("FormCloseQuery", [&] { canClose = FormCloseQuery(); });
   };
 }
 
 TStatusCodeForm::~TStatusCodeForm() { DestroyComponents(); }
 
-void TStatusCodeForm::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
 
 std::string TStatusCodeForm::CodeFromField() const {
   std::string code = Trim(fldCode->Text());

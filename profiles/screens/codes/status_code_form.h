@@ -101,7 +101,6 @@ protected:
   void ClearModified();
   // Step: the first, previous, next or last row, shown.
   void Step(TStep step);
-  void Handle(const char* handler, const std::function<void()>& body);
 
 private:
   const TStatusCodeTexts& texts_;

@@ -25,10 +25,10 @@ constexpr TStatusCodeTexts kTypesTexts{"frmTypes", "Maintain Types", "Code", "st
 }  // namespace
 
 TfrmTypes::TfrmTypes(ui::TComponent* owner) : TStatusCodeForm(owner, kTypesTexts) {
-  OnShow = [this](ui::TComponent*) { Handle("FormShow", [&] { FormShow(); }); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { FormClose(); }); };
-  fldCode->OnExit = [this](ui::TComponent*) { Handle("fldCodeExit", [&] { LoadItem(cType, fldCode->Text()); }); };
-  Handle("FormCreate", [&] {
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
+  fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { LoadItem(cType, fldCode->Text()); }); };
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     host_calls::WriteDebugLog("TfrmTypes.FormCreate()");
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
@@ -40,7 +40,7 @@ TfrmTypes::TfrmTypes(ui::TComponent* owner) : TStatusCodeForm(owner, kTypesTexts
 }
 
 TfrmTypes::~TfrmTypes() {
-  Handle("FormDestroy", [&] { FormClose(); });
+  RunGuarded("FormDestroy", [&] { FormClose(); });
 }
 
 platform::pvdb::TPvTable* TfrmTypes::Table() { return DataFiles == nullptr ? nullptr : &DataFiles->pvtTypes; }

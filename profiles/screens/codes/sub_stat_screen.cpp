@@ -31,9 +31,9 @@ TfrmSubStat::TfrmSubStat(ui::TComponent* owner) : TStatusCodeForm(owner, kSubSta
   fldCode->SetCharCase(ui::TEditCharCase::ecUpperCase);
   SSTable.SetTableName("SubStat");
   OnShow = [this](ui::TComponent*) { StatusBar1->SimpleText = BrandCopyright; };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { ReleaseTable(); }); };
-  fldCode->OnExit = [this](ui::TComponent*) { Handle("fldCodeExit", [&] { CodeExit(); }); };
-  Handle("FormCreate", [&] {
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseTable(); }); };
+  fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { CodeExit(); }); };
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
     if (PVTableOpen(SSTable, kSubStatTableName)) {

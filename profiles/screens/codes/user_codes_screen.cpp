@@ -126,21 +126,21 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   RzStatusBar1->SetParent(this);
   RzStatusBar1->SimplePanel = true;
 
-  radType->OnClick = [this](ui::TComponent*) { Handle("radTypeClick", [&] { KindClick(); }); };
+  radType->OnClick = [this](ui::TComponent*) { RunGuarded("radTypeClick", [&] { KindClick(); }); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
-                  [this](TStep step) { Handle(StepHandlerName(step), [&] { Step(step); }); });
-  btnNew->OnClick = [this](ui::TComponent*) { Handle("btnNewClick", [&] { CreateNew(); }); };
-  btnSearch->OnClick = [this](ui::TComponent*) { Handle("btnSearchClick", [&] { PrintList(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { Handle("btnDeleteClick", [&] { Delete(); }); };
-  RzToolButton1->OnClick = [this](ui::TComponent*) { Handle("RzToolButton1Click", [&] { ShowWikiHelp(kHelpTopicUserCodes); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { Handle("btnSaveClick", [&] { (void)Save(); }); };
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { Step(step); }); });
+  btnNew->OnClick = [this](ui::TComponent*) { RunGuarded("btnNewClick", [&] { CreateNew(); }); };
+  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { PrintList(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { Delete(); }); };
+  RzToolButton1->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton1Click", [&] { ShowWikiHelp(kHelpTopicUserCodes); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { (void)Save(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
-  fldCode->OnExit = [this](ui::TComponent*) { Handle("fldCodeExit", [&] { CodeExit(); }); };
-  OnShow = [this](ui::TComponent*) { Handle("FormShow", [&] { FormShow(); }); };
-  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { Handle("FormCloseQuery", [&] { canClose = CheckForSave(); }); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { ReleaseData(); }); };
+  fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { CodeExit(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { RunGuarded("FormCloseQuery", [&] { canClose = CheckForSave(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseData(); }); };
 
-  Handle("FormCreate", [&] {
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
     btnDelete->SetEnabled(DelSec);
     // A new code needs the add right, an edited one the edit right: Save is there for either.
@@ -152,11 +152,10 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
 }
 
 TfrmUserCodes::~TfrmUserCodes() {
-  Handle("FormDestroy", [&] { ReleaseData(); });
+  RunGuarded("FormDestroy", [&] { ReleaseData(); });
   DestroyComponents();
 }
 
-void TfrmUserCodes::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
 
 platform::pvdb::TPvTable& TfrmUserCodes::Codes() const {
   if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");

@@ -90,7 +90,6 @@ private:
   bool CheckForSave();
   void CreateNew();
   void ReleaseData();
-  void Handle(const char* handler, const std::function<void()>& body);
 
   int kindIndex_ = 0;
   bool dataAcquired_ = false;

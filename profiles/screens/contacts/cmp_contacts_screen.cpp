@@ -89,27 +89,27 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
   MapiControl1 = new TMapiControl(this);
   MapiControl1->SetName("MapiControl1");
 
-  btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { btnFindClick(); }); };
+  btnFind->OnClick = [this](ui::TComponent*) { RunGuarded("btnFindClick", [&] { btnFindClick(); }); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
-                  [this](TStep step) { RunLogged(StepHandlerName(step), [&] { StepList(step); }); });
-  btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnAddClick", [&] { btnAddClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { btnDeleteClick(); }); };
-  btnWiki->OnClick = [this](ui::TComponent*) { RunLogged("btnWikiClick", [&] { btnWikiClick(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunLogged("btnSaveClick", [&] { btnSaveClick(); }); };
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { btnAddClick(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
+  btnWiki->OnClick = [this](ui::TComponent*) { RunGuarded("btnWikiClick", [&] { btnWikiClick(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { btnSaveClick(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
-  btnEMail->OnClick = [this](ui::TComponent*) { RunLogged("btnEMailClick", [&] { btnEMailClick(); }); };
+  btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
   fldeMail->OnChange = [this](ui::TComponent*) { SetMailButton(); };
   fldeMail->OnExit = [this](ui::TComponent*) { SetMailButton(); };
 
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FormShow(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { Release(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { Release(); }); };
 
-  RunLogged("FormCreate", [&] { FormCreate(); });
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] { FormCreate(); });
 }
 
 TfrmCmpCont::~TfrmCmpCont() {
-  RunLogged("FormClose", [&] { Release(); });
+  RunGuarded("FormClose", [&] { Release(); });
   DestroyComponents();
 }
 
@@ -135,7 +135,7 @@ void TfrmCmpCont::FormShow() {
 
 bool TfrmCmpCont::FormCloseQuery() {
   bool canClose = true;
-  RunLogged("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
+  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
   return canClose;
 }
 
@@ -196,7 +196,7 @@ bool TfrmCmpCont::LocateCurrent() {
 }
 
 void TfrmCmpCont::LoadScreen() {
-  RunLogged("LoadScreen", [&] {
+  RunGuarded("LoadScreen", [&] {
     TPvTable& t = CmpContactTable;
     if (LocateCurrent()) {
       host_calls::WriteDebugLog("Loading from current");

@@ -77,7 +77,7 @@ TfrmContactFind::TfrmContactFind(ui::TComponent* owner) : ui::TForm(owner) {
   cbInactives->SetName("cbInactives");
   cbInactives->SetParent(Panel1);
   cbInactives->SetCaption("Show Inactive");
-  cbInactives->OnClick = [this](ui::TComponent*) { RunLogged("cbInactivesClick", [&] { cbInactivesClick(); }); };
+  cbInactives->OnClick = [this](ui::TComponent*) { RunGuarded("cbInactivesClick", [&] { cbInactivesClick(); }); };
 
   OnShow = [this](ui::TComponent*) {
     ContactSource->Enabled = true;

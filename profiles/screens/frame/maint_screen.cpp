@@ -156,10 +156,8 @@ platform::pvdb::TPvTable& TMaintScreen::Table() const {
   return DataFiles->*(k_.table);
 }
 
-bool TMaintScreen::Handle(const char* handler, const std::function<void()>& body) { return RunShown(handler, body); }
-
 void TMaintScreen::FormCreate() {
-  try {
+  RunGuarded(TGuard::Creation(k_.creationError), [&] {
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
     EnableFields(false);
@@ -187,11 +185,7 @@ void TMaintScreen::FormCreate() {
     ClearModifiedFlag();
     status = apFile_.Open("ap", std::string(k_.sourceName).c_str(), __LINE__);
     ApFilePtr = apFile_.Handle();
-  } catch (const std::exception& e) {
-    host_calls::LogError(std::string(k_.creationError) + e.what(), kExportErrorCode);
-  } catch (...) {
-    host_calls::LogError(std::string(k_.creationError) + "unknown exception", kExportErrorCode);
-  }
+  });
 }
 
 void TMaintScreen::ReleaseResources() {
@@ -289,7 +283,7 @@ bool TMaintScreen::LocateCurrent() {
 
 void TMaintScreen::LoadScreen() {
   fDoingLoad = true;
-  Handle("LoadScreen", [&] {
+  RunGuarded("LoadScreen", [&] {
     if (!LocateCurrent()) return;
     shownRow_.clear();
     shownNumber_.clear();
@@ -366,7 +360,7 @@ bool TMaintScreen::TakeTypedNumber() {
 }
 
 void TMaintScreen::NumberExit() {
-  Handle("NumberExit", [&] {
+  RunGuarded("NumberExit", [&] {
     if (fSupressLoad) return;
     const std::string number = NormalisedNumber();
     if (number == strLastNum) return;
@@ -395,7 +389,7 @@ void TMaintScreen::NumberExit() {
 }
 
 void TMaintScreen::FormShow() {
-  Handle("FormShow", [&] {
+  RunGuarded("FormShow", [&] {
     RzFormState1->RestoreState(*this);
     if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(TStep::First);
   });
@@ -403,12 +397,12 @@ void TMaintScreen::FormShow() {
 
 bool TMaintScreen::FormCloseQuery() {
   bool canClose = true;
-  Handle("FormCloseQuery", [&] { canClose = CheckForSave(this); });
+  RunGuarded("FormCloseQuery", [&] { canClose = CheckForSave(this); });
   return canClose;
 }
 
 void TMaintScreen::FormClose() {
-  Handle("FormClose", [&] {
+  RunGuarded("FormClose", [&] {
     // A window position that cannot be kept is no reason to trouble the user.
     if (!RzFormState1->SaveState(*this))
       host_calls::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
@@ -419,13 +413,13 @@ void TMaintScreen::FormClose() {
 // --- Toolbar actions --------------------------------------------------------------------
 
 void TMaintScreen::edtAlphaEnter() {
-  Handle("edtAlphaEnter", [&] {
+  RunGuarded("edtAlphaEnter", [&] {
     if (Trim(alpha_->Text()).empty()) alpha_->SetText(host_calls::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
   });
 }
 
 void TMaintScreen::btnAddClick() {
-  Handle("btnAddClick", [&] {
+  RunGuarded("btnAddClick", [&] {
     if (!CheckForSave(this)) return;
     fSupressLoad = true;
     ClearField();
@@ -447,7 +441,7 @@ void TMaintScreen::btnAddClick() {
 }
 
 void TMaintScreen::btnSearchClick() {
-  Handle("btnSearchClick", [&] {
+  RunGuarded("btnSearchClick", [&] {
     if (!CheckForSave(this)) return;
     const std::string result = Trim(host_calls::AlphaSearch("", k_.nextNumberCode));
     if (result.empty()) return;
@@ -465,14 +459,14 @@ void TMaintScreen::btnSearchClick() {
 }
 
 void TMaintScreen::btnPrintClick() {
-  Handle("btnPrintClick", [&] {
+  RunGuarded("btnPrintClick", [&] {
     if (!CheckForSave(this)) return;
     PrintProfileList(this, k_.kindName, k_.nextNumberCode);
   });
 }
 
 void TMaintScreen::btnHistoryClick() {
-  Handle("btnHistoryClick", [&] {
+  RunGuarded("btnHistoryClick", [&] {
     const std::string title(k_.historyTitle);
     const std::string number = host_calls::LeftPad(number_->Text(), 6);
     host_calls::Calls().vShowHistoryList(k_.auditKind, title.c_str(), number.c_str());
@@ -480,7 +474,7 @@ void TMaintScreen::btnHistoryClick() {
 }
 
 void TMaintScreen::btnWikiHelpClick() {
-  Handle("btnWikiHelpClick", [&] { ShowWikiHelp(k_.helpTopic); });
+  RunGuarded("btnWikiHelpClick", [&] { ShowWikiHelp(k_.helpTopic); });
 }
 
 std::string TMaintScreen::LogText(std::string_view templ, std::string_view key) const {
@@ -497,7 +491,7 @@ std::string TMaintScreen::LogText(std::string_view templ, std::string_view key) 
 }
 
 void TMaintScreen::btnDeleteClick() {
-  Handle("btnDeleteClick", [&] {
+  RunGuarded("btnDeleteClick", [&] {
     if (!DelSec) {
       ShowNotAuthorized(k_.deleteRefused);
       return;
@@ -543,7 +537,7 @@ bool TMaintScreen::SameShownRow() {
 
 bool TMaintScreen::SaveShown() {
   bool saved = false;
-  Handle("btnSaveClick", [&] { saved = Save(); });
+  RunGuarded("btnSaveClick", [&] { saved = Save(); });
   return saved;
 }
 

@@ -65,6 +65,7 @@
 #include "profiles/core/data_files.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/table_step.h"
 
@@ -216,7 +217,7 @@ public:
   void btnSearchClick();
   // StepClick: the First, Previous, Next and Last buttons' handler.
   void StepClick(TStep step) {
-    Handle(StepHandlerName(step), [&] { StepList(step); });
+    RunGuarded(StepHandlerName(step), [&] { StepList(step); });
   }
   void btnAddClick();
   void btnPrintClick();
@@ -281,9 +282,6 @@ protected:
   void PutApName(TApImage& image, char kind = ' ') const;
   // SetNeedToSave: the change handler of a control the walk does not cover.
   void SetNeedToSave();
-  // Handle: runs a handler; anything raised is logged with LogError(handler: message, 76) and
-  // shown to the person; false when something was raised.
-  bool Handle(const char* handler, const std::function<void()>& body);
   // ApPath: the "ap" file's path.
   const std::string& ApPath() const { return apFile_.Path(); }
 

@@ -94,15 +94,15 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
   Button2->ModalResult = ui::mrCancel;
 
   ApNumber1->OnExit = [this](ui::TComponent*) {
-    RunLogged("ApNumber1Exit", [&] { ExtApNum1->SetClientNum(platform::base::StoredCode(ApNumber1->Text(), 3)); });
+    RunGuarded("ApNumber1Exit", [&] { ExtApNum1->SetClientNum(platform::base::StoredCode(ApNumber1->Text(), 3)); });
   };
   btnOk->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnOkClick", [&] { OkClick(); });
+    RunGuarded("btnOkClick", [&] { OkClick(); });
     SetModalResult(ui::mrOk);  // the dialog closes with OK in every case
   };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { FormClose(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
 
-  RunLogged("FormCreate", [&] {
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
     extApFile_.Open("extap", kCopySource, __LINE__);
@@ -110,7 +110,7 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
 }
 
 TfrmCopySub::~TfrmCopySub() {
-  RunLogged("FormDestroy", [&] { FormClose(); });
+  RunGuarded("FormDestroy", [&] { FormClose(); });
   DestroyComponents();
 }
 

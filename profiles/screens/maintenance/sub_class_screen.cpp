@@ -95,19 +95,19 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   RzFormState1->RegIniFile = RzRegIniFile1;
   RzFormState1->Section = "SubClsMaint";
 
-  btnSearch->OnClick = [this](ui::TComponent*) { RunLogged("btnSearchClick", [&] { Find(); }); };
+  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { Find(); }); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
     const char* name = StepHandlerName(step);
-    RunLogged(name, [&] {
+    RunGuarded(name, [&] {
       host_calls::WriteDebugLog(std::string("TfrmSubClass.") + name);
       StepList(step);
     });
   });
-  btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnNewClick", [&] { CreateNew(); }); };
-  btnCopy->OnClick = [this](ui::TComponent*) { RunLogged("btnCopyClick", [&] { CopyClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { DeleteCurrent(); }); };
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnNewClick", [&] { CreateNew(); }); };
+  btnCopy->OnClick = [this](ui::TComponent*) { RunGuarded("btnCopyClick", [&] { CopyClick(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { DeleteCurrent(); }); };
   btnSave->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnSaveClick", [&] {
+    RunGuarded("btnSaveClick", [&] {
       host_calls::WriteDebugLog("TfrmSubClass.btnSaveClick");
       if (SaveCurrent()) LoadScreen();
     });
@@ -116,20 +116,20 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
     host_calls::WriteDebugLog("TfrmSubClass.btnExitClick");
     SetModalResult(ui::mrOk);
   };
-  fldNumber->OnChange = [this](ui::TComponent*) { RunLogged("fldNumberChange", [&] { NumberChange(); }); };
-  fldNumber->OnExit = [this](ui::TComponent*) { RunLogged("fldNumberExit", [&] { NumberExit(); }); };
-  fldAlphaCode->OnEnter = [this](ui::TComponent*) { RunLogged("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
-  fldAlphaCode->OnExit = [this](ui::TComponent*) { RunLogged("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FormShow(); }); };
+  fldNumber->OnChange = [this](ui::TComponent*) { RunGuarded("fldNumberChange", [&] { NumberChange(); }); };
+  fldNumber->OnExit = [this](ui::TComponent*) { RunGuarded("fldNumberExit", [&] { NumberExit(); }); };
+  fldAlphaCode->OnEnter = [this](ui::TComponent*) { RunGuarded("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
+  fldAlphaCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
-    RunLogged("FormClose", [&] {
+    RunGuarded("FormClose", [&] {
       // A window position that cannot be kept is no reason to trouble the user.
       if (!RzFormState1->SaveState(*this)) host_calls::WriteDebugLog("Form position not saved: SubClsMaint");
       FormClose();
     });
   };
 
-  RunLogged("FormCreate", [&] {
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     status = apFile_.Open("ap", std::string(kSubClassSource).c_str(), __LINE__);
     ApFilePtr = apFile_.Handle();
     status = extApFile_.Open("extap", std::string(kSubClassSource).c_str(), __LINE__);
@@ -143,7 +143,7 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
 }
 
 TfrmSubClass::~TfrmSubClass() {
-  RunLogged("FormDestroy", [&] { FormClose(); });
+  RunGuarded("FormDestroy", [&] { FormClose(); });
   DestroyComponents();
 }
 
