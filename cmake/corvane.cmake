@@ -58,6 +58,10 @@ endfunction()
 # order of its own each run, so that a test that leans on what an earlier one left (or leaves
 # something behind) shows.
 function(corvane_register_tests target)
+  if(CORVANE_SANITIZE)
+    # Position-dependent: the loader relocates nothing of the program at each test's start.
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "CORVANE_BUILD_BIN=${PROJECT_BINARY_DIR}/bin"
       ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")

@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
 #include "profiles/core/show_dispatch.h"
 
 namespace profiles {
@@ -154,7 +155,7 @@ bool TApNumber::LookupName() {
     fLookupValid = true;
     return true;
   }
-  PanelText = status == 4 ? "Not on file" : "Btrieve error, cannot lookup";
+  PanelText = status == kStatusKeyNotFound ? "Not on file" : "Btrieve error, cannot lookup";
   fLookupValid = false;
   return false;
 }

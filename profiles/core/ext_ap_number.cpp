@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
 #include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
 #include "profiles/core/show_dispatch.h"
 
 namespace profiles {
@@ -119,11 +120,11 @@ bool TExtApNum::LookupName() {
   if (status == 0) {
     PanelText = DoubleAmpersands(std::string(record.name, strnlen(record.name, sizeof record.name)));
     valid = true;
-  } else if (status == 4 && padded == kNoItem) {
+  } else if (status == kStatusKeyNotFound && padded == kNoItem) {
     SetText("");
     BlankPanelText();
   } else {
-    PanelText = status == 4 ? "Not On File" : "Btrieve error, cannot lookup";
+    PanelText = status == kStatusKeyNotFound ? "Not On File" : "Btrieve error, cannot lookup";
   }
   fLookupValid = valid;
   calls.SetChainClt(savedClient.c_str());

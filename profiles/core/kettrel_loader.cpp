@@ -7,6 +7,7 @@
 
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/winenv/library.h"
+#include "profiles/core/profile_records.h"
 
 namespace profiles {
 namespace {
@@ -67,7 +68,7 @@ int16_t WriteByKey(int16_t handle, const void* record, int32_t length, const voi
   len = length;
   if (status == 0) {
     status = btrUpdate(handle, record, &len);
-  } else if (status == 4 && insertMissing) {
+  } else if (status == kStatusKeyNotFound && insertMissing) {
     status = btrInsert(handle, record, &len, 0);
   } else {
     step = RewriteStep::kReadBack;
@@ -98,7 +99,7 @@ int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t re
     int32_t len = static_cast<int32_t>(scratch.size());
     int16_t status = btrGetEqual(handle, scratch.data(), &len, key.data(), 0, 0);
     if (status == 0) status = btrDelete(handle);
-    if (status != 0 && status != 4 && result == 0) result = status;
+    if (status != 0 && status != kStatusKeyNotFound && result == 0) result = status;
   }
   return result;
 }
@@ -127,6 +128,14 @@ int16_t InsertNewItem(int16_t handle, int32_t length, const NextItemNumber& next
         return btrInsert(handle, record.data(), &len, 0);
       },
       number, tries);
+}
+
+int16_t GetApEqual(int32_t handle, bool open, std::string_view key, void* record) {
+  if (!open) return kStatusFileNotOpen;
+  std::string keyBuffer(key.substr(0, kApKeyBufferLength));
+  keyBuffer.resize(kApKeyBufferLength, ' ');
+  int32_t len = kApRecordLength;
+  return btrGetEqual(handle, record, &len, keyBuffer.data(), 0, 0);
 }
 
 void CloseRecordFile(int16_t handle) {

@@ -20,8 +20,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace profiles {
+
+// The record manager's statuses the screens act on by name (any other passes through as its
+// number, told through InterpretStatus).
+inline constexpr int16_t kStatusFileNotOpen = 3;   // no file open on the handle
+inline constexpr int16_t kStatusKeyNotFound = 4;   // get-equal found no record with the key
+inline constexpr int16_t kStatusDuplicateKey = 5;  // the key is already on file
 
 // SetKettrelSourceFile: on its first call ever, loads "kettrel.dll" by name and looks up its
 // export BFSetKettrelSourceFile; on every call, when that was found, records (handle widened
@@ -82,7 +89,6 @@ int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t re
 // (post the row, then insert the record; answer 5 when either finds the number taken, after
 // taking back what it wrote).
 
-inline constexpr int16_t kStatusDuplicateKey = 5;  // the record manager: key already on file
 // kNoItemNumber: the numbering gave no number (every number of the item field is taken);
 // never a record-manager status.
 inline constexpr int16_t kNoItemNumber = -1;
@@ -107,6 +113,13 @@ using ClaimItemNumber = std::function<int16_t(const std::string& number)>;
 using FillNewItem = std::function<void(const std::string& number, char* record)>;
 [[nodiscard]] int16_t InsertNewItem(int16_t handle, int32_t length, const NextItemNumber& next,
                                     const FillNewItem& fill, std::string& number, int tries = kNewItemTries);
+
+// GetApEqual: the "ap" record of key (ApKey's 16 characters) read into record, which holds
+// kApRecordLength bytes, by get-equal on key 0 through a key buffer of kApKeyBufferLength
+// bytes (the key, blanks after it). When open is false (the screen's "ap" file did not open)
+// the record manager is not asked and the answer is kStatusFileNotOpen; otherwise its status
+// (0 found, kStatusKeyNotFound). Every screen reads its "ap" records through this.
+[[nodiscard]] int16_t GetApEqual(int32_t handle, bool open, std::string_view key, void* record);
 
 // CloseRecordFile: btrClose, then btrDestroy, on the handle.
 void CloseRecordFile(int16_t handle);

@@ -176,6 +176,31 @@ TEST_F(RecordWrites, FailedRewriteNeverLosesTheRecord) {
   EXPECT_EQ(step, RewriteStep::kNone);
 }
 
+TEST_F(RecordWrites, ApLocateReadsByTheKeyAndNamesItsFailures) {
+  // The one "ap" locate: the record of a 16-character key, 4 when there is none, and 3 without
+  // a read when the screen's file did not open; a failed locate leaves the buffer as it was.
+  rApRec rec = Bank("4", "01", "First Bank");
+  ASSERT_EQ(RewriteRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength), 0);
+  struct Case {
+    const char* rule;
+    std::string key;
+    bool open;
+    int16_t status;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"found", ApKey(kApBank, "01", "4", "01"), true, 0, "First Bank"},
+      {"another sequence", ApKey(kApBank, "01", "4", "00"), true, kStatusKeyNotFound, "untouched"},
+      {"file not open", ApKey(kApBank, "01", "4", "01"), false, kStatusFileNotOpen, "untouched"},
+  };
+  for (const Case& c : cases) {
+    rApRec found;
+    SetText(found.Main.Name, "untouched");
+    EXPECT_EQ(GetApEqual(handle_, c.open, c.key, &found), c.status) << c.rule;
+    EXPECT_EQ(Text(found.Main.Name), c.name) << c.rule;
+  }
+}
+
 TEST_F(RecordWrites, DeleteProfileRemovesItsTenSequences) {
   // Deleting a profile removes each of its sequences that exists and nothing of another.
   for (const char* seq : {"00", "01", "09"}) {

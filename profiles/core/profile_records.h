@@ -42,6 +42,9 @@ inline constexpr std::string_view kExtSubclass = "009";
 
 inline constexpr int32_t kApRecordLength = 160;
 inline constexpr int32_t kApKeyLength = 16;
+// kApKeyBufferLength: the key buffer an "ap" read passes: the record's first 19 bytes, the key
+// and FileNum2 after it.
+inline constexpr int32_t kApKeyBufferLength = 19;
 inline constexpr int32_t kExtApRecordLength = 138;
 inline constexpr int32_t kExtApKeyLength = 19;
 

@@ -19,10 +19,11 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/rights.h"
+#include "profiles/screens/codes/user_codes_screen.h"
+#include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/mail/stamps_dot_com.h"
-#include "profiles/screens/codes/user_codes_screen.h"
 
 namespace profiles {
 
@@ -100,8 +101,7 @@ TApNumber* TfrmAgentProfile::MakeProducer(const char* name, const char* hint, TI
   return n;
 }
 
-TKivPVSQLCombobox* TfrmAgentProfile::MakeCodeList(const char* name) {
-  auto* c = Tracked<TKivPVSQLCombobox>(tabDetails, name);
+void TfrmAgentProfile::SetUpCodeList(TKivPVSQLCombobox* c) {
   c->SetQueryProfileType(tpqCustom);
   c->TblTableName = "UserCodes";
   c->TblNumberField = "UserCode";
@@ -110,7 +110,6 @@ TKivPVSQLCombobox* TfrmAgentProfile::MakeCodeList(const char* name) {
   c->ShowCombined = true;
   c->TrimLookupCode = true;
   c->AllowNoSelection = false;
-  return c;
 }
 
 TExtApNum* TfrmAgentProfile::MakeContactNumber(const char* name, const char* hint, TExtApPanel*& panel,
@@ -185,96 +184,135 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   InternalTab = page("InternalTab", "Internal");
   RzPageControl1->SetActivePage(tabBasic);
 
+  using F = TfrmAgentProfile;
   // Basic Information.
-  lblAgent = Make<ui::TLabel>(tabBasic, "lblAgent");
-  lblAgent->SetCaption("Agent");
-  fldAgentNum = Tracked<TAutoAdvanceEdit>(tabBasic, "fldAgentNum");
-  fldAgentNum->SetMaxLength(6);
+  static const TControlTable<F> kBasic = {
+      Control<&F::lblAgent>("lblAgent", "Agent"),
+      Control<&F::fldAgentNum>("fldAgentNum", "", {.maxLength = 6}),
+      Control<&F::fldAgentName>("fldAgentName", "Agent Name", {.maxLength = 50}),
+      Control<&F::fldAgentAdd1>("fldAgentAdd1", "Mailing Address 1", {.maxLength = 40}),
+      Control<&F::fldAgentAdd2>("fldAgentAdd2", "Mailing Address 2", {.maxLength = 40}),
+      Control<&F::fldAgentCity>("fldAgentCity", "Mailing Address City", {.maxLength = 40}),
+      Control<&F::fldAgentState>("fldAgentState", "Mailing Address State"),
+      Custom<F>([](F& f, ui::TWinControl* page) {
+        f.fldAgentZip = f.MakeZip(page, "fldAgentZip", "", f.fldAgentCity, f.fldAgentState);
+      }),
+      Control<&F::lblPhone>("lblPhone", "Phone"),
+      Control<&F::fldAgentPhone>("fldAgentPhone", "Agent Phone", {.maxLength = 13, .mask = kPhoneMask}),
+      Control<&F::lblFax>("lblFax", "Fax"),
+      Control<&F::fldAgentFax>("fldAgentFax", "Agent Fax", {.maxLength = 13, .mask = kPhoneMask}),
+      Control<&F::lblUnderwriter1>("lblUnderwriter1", "Underwriter 1"),
+      Custom<F>([](F& f, ui::TWinControl*) {
+        f.fldUnderwriter = f.MakeProducer("fldUnderwriter", "Underwriter 1", ibBlankIsInvalid, f.ApPanel1, "ApPanel1");
+      }),
+      Control<&F::fldPhyAdd1>("fldPhyAdd1", "Physical Address 1", {.maxLength = 50}),
+      Control<&F::fldPhyAdd2>("fldPhyAdd2", "Physical Address 2", {.maxLength = 50}),
+      Control<&F::fldPhyCity>("fldPhyCity", "Physical Address City", {.maxLength = 50}),
+      Control<&F::fldPhyState>("fldPhyState", "Physical Address State"),
+      Custom<F>([](F& f, ui::TWinControl* page) {
+        f.fldPhyZip = f.MakeZip(page, "fldPhyZip", "Physical Address Zip", f.fldPhyCity, f.fldPhyState);
+      }),
+      Control<&F::fldDBA>("fldDBA", "DBA", {.maxLength = 100}),
+      Control<&F::lblUnderwriter2>("lblUnderwriter2", "Underwriter 2"),
+      Custom<F>([](F& f, ui::TWinControl*) {
+        f.fldCSR = f.MakeProducer("fldCSR", "Service Rep", ibBlankMeansNone, f.ApPanel2, "ApPanel2");
+        f.fldUnderwriter2 = f.MakeProducer("fldUnderwriter2", "Underwriter 2", ibBlankMeansNone, f.ApPanel3, "ApPanel3");
+      }),
+      Control<&F::cbBillType>("cbBillType", "", {.dropDownList = true}),
+      Control<&F::lblCounty>("lblCounty", "NOT KNOW"),
+      Control<&F::CheckBox2>("CheckBox2", "Download"),
+      Control<&F::ComboBox1>("ComboBox1", "PV Version",
+                             {.dropDownList = true,
+                              .items = {"Pervasive 12.01", "Pervasive 12.00", "Pervasive 11.3", "Pervasive 11.3vx",
+                                        "Pervasive 11.2", "Pervasive 11.0", "Pervasive 10.31", "Pervasive 10.30",
+                                        "Pervasive 9.5", "Pervasive 8.7"}}),
+      Control<&F::ComboBox2>("ComboBox2", "PV Platform", {.dropDownList = true, .items = {"WGE", "Windows Server"}}),
+      Control<&F::Edit1>("Edit1", "Build Number"),
+      Control<&F::Edit2>("Edit2", "Number of Users"),
+      Control<&F::ComboBox3>("ComboBox3", "Remote Access",
+                             {.dropDownList = true, .items = {"GoToMeeting", "RDP", "Simplehelp", "TeamViewer", "Other"}}),
+      Control<&F::lblBuildNumber>("lblBuildNumber", "Build Number"),
+      Control<&F::lblUsers>("lblUsers", "# Users"),
+      Control<&F::lblPVVersion>("lblPVVersion", "PV Version"),
+      Control<&F::lblPVPlatform>("lblPVPlatform", "PV Platform"),
+      Control<&F::lblRemoteAccess>("lblRemoteAccess", "Remote Access"),
+      Control<&F::btnMapMail>("btnMapMail", "Map To Mail Address"),
+      Control<&F::btnMapPhysical>("btnMapPhysical", "Map To Physical Address"),
+      Control<&F::btnStampsDotCom>("btnStampsDotCom", "Send to Stamps.Com"),
+      Control<&F::btnChangeLine>("btnChangeLine", "Change Line"),
+  };
+  // Details.
+  static const TControlTable<F> kDetails = {
+      Control<&F::cbARType>("cbARType", "", {.dropDownList = true, .items = {"Open Item", "Balance Forward"}}),
+      Control<&F::cbARForms>("cbARForms", "",
+                             {.dropDownList = true,
+                              .items = {"Both Statements and Invoices", "Invoices Only", "Statements Only", "No Forms",
+                                        "Spanish Invoice"}}),
+      Control<&F::cbStatementDelivery>("cbStatementDelivery", "", {.dropDownList = true}),
+      Control<&F::fldTerritory>("fldTerritory"),
+      Control<&F::fldSourceOfBusiness>("fldSourceOfBusiness"),
+      Control<&F::fldUser1>("fldUser1"),
+      Control<&F::fldUser2>("fldUser2"),
+      Control<&F::fldUser3>("fldUser3"),
+      Control<&F::lblLicense>("lblLicense", "License Number"),
+      Control<&F::fldLicense>("fldLicense", "", {.maxLength = 20}),
+      Control<&F::lblExpireDate>("lblExpireDate", "Expiration Date"),
+      Control<&F::fldExpireDate>("fldExpireDate", "Expiration Date"),
+      Control<&F::cbOrganizationType>("cbOrganizationType", "",
+                                      {.dropDownList = true, .items = {"Corporation", "Individual", "Partnership"}}),
+      Control<&F::lblBrokerType>("lblBrokerType", "Broker Type"),
+      Control<&F::fldBrokerType>("fldBrokerType", "Broker Type", {.maxLength = 1}),
+      Control<&F::lblActiveStatus>("lblActiveStatus", "Can Write New Business?"),
+      Control<&F::cbActiveStatus>("cbActiveStatus", "Can Write New Business",
+                                  {.dropDownList = true, .items = {"Yes", "No"}}),
+      Control<&F::cbLateCharges>("cbLateCharges", "", {.dropDownList = true, .items = {"Yes", "No"}}),
+      Control<&F::fldWebAddress>("fldWebAddress", "Web Page", {.maxLength = 100}),
+      Control<&F::fldAlphaCode>("fldAlphaCode", "Alpha Code", {.maxLength = 6}),
+      Control<&F::cbClientProspect>("cbClientProspect", "", {.dropDownList = true, .items = {"Client", "Prospect"}}),
+      Control<&F::apRelated>("apRelated"),
+      Control<&F::ApPanel5>("ApPanel5"),
+      Control<&F::btnEditDrivers>("btnEditDrivers", "Edit Drivers..."),
+      Control<&F::btnEditVehicles>("btnEditVehicles", "Edit Vehicles..."),
+      Control<&F::btnEditProperties>("btnEditProperties", "Edit Properties..."),
+      Control<&F::btnEditEquipment>("btnEditEquipment", "Edit Equipment..."),
+  };
+  // 1099 Information.
+  static const TControlTable<F> k1099 = {
+      Control<&F::fld1099Name>("fld1099Name", "1099 Name", {.maxLength = 100}),
+      Control<&F::fld1099Address>("fld1099Address", "1099 Address", {.maxLength = 100}),
+      Control<&F::fld1099City>("fld1099City", "1099 City", {.maxLength = 50}),
+      Control<&F::fld1099State>("fld1099State", "1099 State"),
+      Custom<F>([](F& f, ui::TWinControl* page) {
+        f.fld1099Zip = f.MakeZip(page, "fld1099Zip", "1099 Zip", f.fld1099City, f.fld1099State);
+      }),
+      Control<&F::fld1099FedID>("fld1099FedID", "1099 FedID", {.maxLength = 10, .mask = kFedIdMask}),
+      Control<&F::fld1099SSN>("fld1099SSN", "1099 SSN", {.maxLength = 11, .mask = kSsnMask}),
+      Control<&F::fld1099Amt>("fld1099Amt", "1099 Override Amount", {.maxLength = 12}),
+      Control<&F::cbTen99Form>("cbTen99Form", "", {.dropDownList = true}),
+  };
+  // Family controls are tracked for unsaved work, in the order they are made.
+  const auto track = [this](ui::TControl* c) {
+    if (auto* t = dynamic_cast<TChangeTracked*>(c)) tracked_.push_back(t);
+  };
+
+  BuildControls(*this, tabBasic, kBasic, track);
   fldAgentNum->AdvanceOnEnter = true;
-  fldAgentName = Tracked<TAutoAdvanceEdit>(tabBasic, "fldAgentName", "Agent Name");
-  fldAgentName->SetMaxLength(50);
-  fldAgentAdd1 = Tracked<TAutoAdvanceEdit>(tabBasic, "fldAgentAdd1", "Mailing Address 1");
-  fldAgentAdd1->SetMaxLength(40);
-  fldAgentAdd2 = Tracked<TAutoAdvanceEdit>(tabBasic, "fldAgentAdd2", "Mailing Address 2");
-  fldAgentAdd2->SetMaxLength(40);
-  fldAgentCity = Tracked<TAutoAdvanceEdit>(tabBasic, "fldAgentCity", "Mailing Address City");
-  fldAgentCity->SetMaxLength(40);
-  fldAgentState = Tracked<TPKMStateComboBox>(tabBasic, "fldAgentState", "Mailing Address State");
-  fldAgentZip = MakeZip(tabBasic, "fldAgentZip", "", fldAgentCity, fldAgentState);
   fldAgentAdd2->SetAdvanceTo(fldAgentZip);
   fldAgentZip->SetAdvanceTo(fldAgentCity);
   fldAgentCity->SetAdvanceTo(fldAgentState);
   fldAgentState->SetAdvanceTo(fldAgentZip);
-  lblPhone = Make<ui::TLabel>(tabBasic, "lblPhone");
-  lblPhone->SetCaption("Phone");
-  fldAgentPhone = Make<ui::TMaskEdit>(tabBasic, "fldAgentPhone", "Agent Phone");
-  fldAgentPhone->SetEditMask(kPhoneMask);
-  fldAgentPhone->SetMaxLength(13);
-  lblFax = Make<ui::TLabel>(tabBasic, "lblFax");
-  lblFax->SetCaption("Fax");
-  fldAgentFax = Make<ui::TMaskEdit>(tabBasic, "fldAgentFax", "Agent Fax");
-  fldAgentFax->SetEditMask(kPhoneMask);
-  fldAgentFax->SetMaxLength(13);
-  lblUnderwriter1 = Make<ui::TLabel>(tabBasic, "lblUnderwriter1");
-  lblUnderwriter1->SetCaption("Underwriter 1");
-  fldUnderwriter = MakeProducer("fldUnderwriter", "Underwriter 1", ibBlankIsInvalid, ApPanel1, "ApPanel1");
-  fldPhyAdd1 = Tracked<TAutoAdvanceEdit>(tabBasic, "fldPhyAdd1", "Physical Address 1");
-  fldPhyAdd1->SetMaxLength(50);
-  fldPhyAdd2 = Tracked<TAutoAdvanceEdit>(tabBasic, "fldPhyAdd2", "Physical Address 2");
-  fldPhyAdd2->SetMaxLength(50);
-  fldPhyCity = Tracked<TAutoAdvanceEdit>(tabBasic, "fldPhyCity", "Physical Address City");
-  fldPhyCity->SetMaxLength(50);
-  fldPhyState = Tracked<TPKMStateComboBox>(tabBasic, "fldPhyState", "Physical Address State");
-  fldPhyZip = MakeZip(tabBasic, "fldPhyZip", "Physical Address Zip", fldPhyCity, fldPhyState);
   fldPhyAdd2->SetAdvanceTo(fldPhyZip);
   fldPhyCity->SetAdvanceTo(fldPhyState);
   fldPhyState->SetAdvanceTo(fldPhyZip);
-  fldDBA = Tracked<TAutoAdvanceEdit>(tabBasic, "fldDBA", "DBA");
-  fldDBA->SetMaxLength(100);
-  lblUnderwriter2 = Make<ui::TLabel>(tabBasic, "lblUnderwriter2");
-  lblUnderwriter2->SetCaption("Underwriter 2");
-  fldCSR = MakeProducer("fldCSR", "Service Rep", ibBlankMeansNone, ApPanel2, "ApPanel2");
-  fldUnderwriter2 = MakeProducer("fldUnderwriter2", "Underwriter 2", ibBlankMeansNone, ApPanel3, "ApPanel3");
-  cbBillType = MakeList(tabBasic, "cbBillType", "", {});
-  lblCounty = Make<ui::TLabel>(tabBasic, "lblCounty");
-  lblCounty->SetCaption("NOT KNOW");
-  CheckBox2 = Make<ui::TCheckBox>(tabBasic, "CheckBox2");
-  CheckBox2->SetCaption("Download");
-  ComboBox1 = MakeList(tabBasic, "ComboBox1", "PV Version",
-                       {"Pervasive 12.01", "Pervasive 12.00", "Pervasive 11.3", "Pervasive 11.3vx", "Pervasive 11.2",
-                        "Pervasive 11.0", "Pervasive 10.31", "Pervasive 10.30", "Pervasive 9.5", "Pervasive 8.7"});
-  ComboBox2 = MakeList(tabBasic, "ComboBox2", "PV Platform", {"WGE", "Windows Server"});
-  Edit1 = Tracked<TAutoAdvanceEdit>(tabBasic, "Edit1", "Build Number");
-  Edit2 = Tracked<TAutoAdvanceEdit>(tabBasic, "Edit2", "Number of Users");
-  ComboBox3 = MakeList(tabBasic, "ComboBox3", "Remote Access", {"GoToMeeting", "RDP", "Simplehelp", "TeamViewer", "Other"});
-  lblBuildNumber = Make<ui::TLabel>(tabBasic, "lblBuildNumber");
-  lblBuildNumber->SetCaption("Build Number");
-  lblUsers = Make<ui::TLabel>(tabBasic, "lblUsers");
-  lblUsers->SetCaption("# Users");
-  lblPVVersion = Make<ui::TLabel>(tabBasic, "lblPVVersion");
-  lblPVVersion->SetCaption("PV Version");
-  lblPVPlatform = Make<ui::TLabel>(tabBasic, "lblPVPlatform");
-  lblPVPlatform->SetCaption("PV Platform");
-  lblRemoteAccess = Make<ui::TLabel>(tabBasic, "lblRemoteAccess");
-  lblRemoteAccess->SetCaption("Remote Access");
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{CheckBox2, ComboBox1, ComboBox2, Edit1, Edit2, ComboBox3,
                                                               lblBuildNumber, lblUsers, lblPVVersion, lblPVPlatform,
                                                               lblRemoteAccess}) {
     c->SetVisible(false);
   }
-  btnMapMail = MakeButton(tabBasic, "btnMapMail", "Map To Mail Address");
-  btnMapPhysical = MakeButton(tabBasic, "btnMapPhysical", "Map To Physical Address");
-  btnStampsDotCom = MakeButton(tabBasic, "btnStampsDotCom", "Send to Stamps.Com");
-  btnChangeLine = MakeButton(tabBasic, "btnChangeLine", "Change Line");
   for (ui::TButton* b : {btnMapMail, btnMapPhysical, btnStampsDotCom}) b->SetTabStop(false);
   btnChangeLine->SetVisible(false);
 
-  // Details.
-  cbARType = MakeList(tabDetails, "cbARType", "", {"Open Item", "Balance Forward"});
-  cbARForms = MakeList(tabDetails, "cbARForms", "",
-                       {"Both Statements and Invoices", "Invoices Only", "Statements Only", "No Forms",
-                        "Spanish Invoice"});
-  cbStatementDelivery = MakeList(tabDetails, "cbStatementDelivery", "", {});
+  BuildControls(*this, tabDetails, kDetails, track);
   for (const auto& [item, value] : std::initializer_list<std::pair<const char*, const char*>>{
            {"Use agency default", "0"},
            {"Always print", "1"},
@@ -284,66 +322,18 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
            {"Vesk if possible, or email if possible, else print", "5"}}) {
     cbStatementDelivery->AddItem(item, value);
   }
-  fldTerritory = MakeCodeList("fldTerritory");
-  fldSourceOfBusiness = MakeCodeList("fldSourceOfBusiness");
-  fldUser1 = MakeCodeList("fldUser1");
-  fldUser2 = MakeCodeList("fldUser2");
-  fldUser3 = MakeCodeList("fldUser3");
-  lblLicense = Make<ui::TLabel>(tabDetails, "lblLicense");
-  lblLicense->SetCaption("License Number");
-  fldLicense = Tracked<TAutoAdvanceEdit>(tabDetails, "fldLicense");
-  fldLicense->SetMaxLength(20);
-  lblExpireDate = Make<ui::TLabel>(tabDetails, "lblExpireDate");
-  lblExpireDate->SetCaption("Expiration Date");
-  fldExpireDate = Make<ui::TDateTimeEdit>(tabDetails, "fldExpireDate", "Expiration Date");
+  for (TKivPVSQLCombobox* c : {fldTerritory, fldSourceOfBusiness, fldUser1, fldUser2, fldUser3}) SetUpCodeList(c);
   fldExpireDate->Format = "MM/dd/yyyy";
-  cbOrganizationType = MakeList(tabDetails, "cbOrganizationType", "", {"Corporation", "Individual", "Partnership"});
-  lblBrokerType = Make<ui::TLabel>(tabDetails, "lblBrokerType");
-  lblBrokerType->SetCaption("Broker Type");
-  fldBrokerType = Tracked<TAutoAdvanceEdit>(tabDetails, "fldBrokerType", "Broker Type");
-  fldBrokerType->SetMaxLength(1);
-  lblActiveStatus = Make<ui::TLabel>(tabDetails, "lblActiveStatus");
-  lblActiveStatus->SetCaption("Can Write New Business?");
-  cbActiveStatus = MakeList(tabDetails, "cbActiveStatus", "Can Write New Business", {"Yes", "No"});
-  cbLateCharges = MakeList(tabDetails, "cbLateCharges", "", {"Yes", "No"});
-  fldWebAddress = Tracked<TAutoAdvanceEdit>(tabDetails, "fldWebAddress", "Web Page");
-  fldWebAddress->SetMaxLength(100);
-  fldAlphaCode = Tracked<TAutoAdvanceEdit>(tabDetails, "fldAlphaCode", "Alpha Code");
-  fldAlphaCode->SetMaxLength(6);
-  cbClientProspect = MakeList(tabDetails, "cbClientProspect", "", {"Client", "Prospect"});
-  apRelated = Tracked<TApNumber>(tabDetails, "apRelated");
   apRelated->SetApType(atClient);
   apRelated->SetMaxLength(6);
   apRelated->MustBeValid = true;
   apRelated->InstantUpdate = true;
-  ApPanel5 = Make<TApPanel>(tabDetails, "ApPanel5");
   apRelated->SetApPanel(ApPanel5);
-  btnEditDrivers = MakeButton(tabDetails, "btnEditDrivers", "Edit Drivers...");
-  btnEditVehicles = MakeButton(tabDetails, "btnEditVehicles", "Edit Vehicles...");
-  btnEditProperties = MakeButton(tabDetails, "btnEditProperties", "Edit Properties...");
-  btnEditEquipment = MakeButton(tabDetails, "btnEditEquipment", "Edit Equipment...");
 
-  // 1099 Information.
-  fld1099Name = Tracked<TAutoAdvanceEdit>(tab1099, "fld1099Name", "1099 Name");
-  fld1099Name->SetMaxLength(100);
-  fld1099Address = Tracked<TAutoAdvanceEdit>(tab1099, "fld1099Address", "1099 Address");
-  fld1099Address->SetMaxLength(100);
-  fld1099City = Tracked<TAutoAdvanceEdit>(tab1099, "fld1099City", "1099 City");
-  fld1099City->SetMaxLength(50);
+  BuildControls(*this, tab1099, k1099, track);
   fld1099City->SetTabStop(false);
-  fld1099State = Tracked<TPKMStateComboBox>(tab1099, "fld1099State", "1099 State");
-  fld1099Zip = MakeZip(tab1099, "fld1099Zip", "1099 Zip", fld1099City, fld1099State);
-  fld1099FedID = Tracked<TAutoAdvanceMaskEdit>(tab1099, "fld1099FedID", "1099 FedID");
-  fld1099FedID->SetEditMask(kFedIdMask);
-  fld1099FedID->SetMaxLength(10);
-  fld1099SSN = Tracked<TAutoAdvanceMaskEdit>(tab1099, "fld1099SSN", "1099 SSN");
-  fld1099SSN->SetEditMask(kSsnMask);
-  fld1099SSN->SetMaxLength(11);
   fld1099SSN->SetAdvanceTo(fld1099Name);
-  fld1099Amt = Tracked<TAutoAdvanceEdit>(tab1099, "fld1099Amt", "1099 Override Amount");
-  fld1099Amt->SetMaxLength(12);
   fld1099Amt->SetText("$0.00");
-  cbTen99Form = MakeList(tab1099, "cbTen99Form", "", {});
   cbTen99Form->AddItem("Pre-2021", "");
   cbTen99Form->AddItem("1099-MISC", "M");
   cbTen99Form->AddItem("1099-NEC", "N");
@@ -451,10 +441,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Events.
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
-  btnFirst->OnClick = [this](ui::TComponent*) { btnFirstClick(); };
-  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
-  btnLast->OnClick = [this](ui::TComponent*) { btnLastClick(); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) { StepClick(step); });
   btnNew->OnClick = [this](ui::TComponent*) { btnNewClick(); };
   RzToolButton1->OnClick = [this](ui::TComponent*) { RzToolButton1Click(); };
   btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
@@ -492,7 +479,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   fldAgentFax->OnKeyUp = [this](ui::TComponent*, uint16_t& key, ui::TShiftState) { fldAgentFaxKeyUp(key); };
   for (TApNumber* n : {fldUnderwriter, fldUnderwriter2, fldCSR}) {
     n->OnExit = [n](ui::TComponent*) {
-      RunLogged("fldUnderwriterExit", [&] {
+      RunGuarded("fldUnderwriterExit", [&] {
         // A blank number is "none" already: only a typed number that names no producer goes.
         if (!Trim(n->Text()).empty() && !n->ValidData()) n->SetText("");
       });
@@ -513,12 +500,11 @@ TfrmAgentProfile::~TfrmAgentProfile() {
   DestroyComponents();
 }
 
-void TfrmAgentProfile::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
 
 // --- Creation, showing, closing ---------------------------------------------------------
 
 void TfrmAgentProfile::FormCreate() {
-  try {
+  RunGuarded(TGuard::Creation("Error creating agent profile screen: "), [&] {
     fHVSupport = host_calls::GetIniBoolean("G_fHVSupport", false);
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
     btnDelete->SetEnabled(DelSec);
@@ -528,8 +514,8 @@ void TfrmAgentProfile::FormCreate() {
     showInsuredTab = false;
     namedInsuredNum.clear();
     EnableClientButtons(false);
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     TDataFiles& data = *DataFiles;
     const std::string chainAgency = host_calls::GetChainAgy();
     struct {
@@ -586,15 +572,9 @@ void TfrmAgentProfile::FormCreate() {
     data.AgentTable.SetFiltered(true);
 
     ApDataLen = kApRecordLength;
-    ApFilePtr = KettrelOapi();
-    handleTaken_ = ApFilePtr != 0;
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, "Tellary.AgentPro",
-                               __LINE__);
-    apOpen_ = status == 0;
-    if (!apOpen_) {
-      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
+    status = apFile_.Open("ap", kAgentSource, __LINE__);
+    ApFilePtr = apFile_.Handle();
+    if (!apFile_.IsOpen()) {
       // Nothing can be written without the file.
       for (ui::TControl* b : std::initializer_list<ui::TControl*>{btnSave, btnDelete, btnNew}) b->SetEnabled(false);
     } else {
@@ -603,10 +583,7 @@ void TfrmAgentProfile::FormCreate() {
       const std::string key = ApKey(kApAgency, agency, agency);
       host_calls::WriteDebugLog("Agy Key [" + key + "]");
       rApRec scratch;
-      std::string k = key;
-      k.resize(19, ' ');
-      int32_t len = kApRecordLength;
-      const int32_t got = btrGetEqual(ApFilePtr, &scratch, &len, k.data(), 0, 0);
+      const int32_t got = GetApEqual(ApFilePtr, true, key, &scratch);
       host_calls::WriteDebugLog("Status " + std::to_string(got) + " reading agy rec");
       if (got == 0) {
         const std::string state = host_calls::OrlCatStr(reinterpret_cast<const char*>(&scratch) + kAgencyStateOffset, 2);
@@ -619,9 +596,7 @@ void TfrmAgentProfile::FormCreate() {
     ApplyDefaultBillType(false);
     cbARType->SetItemIndex(0);
     cbClientProspect->SetItemIndex(0);
-  } catch (const std::exception& e) {
-    host_calls::LogError(std::string("Error creating agent profile screen: ") + e.what(), kExportErrorCode);
-  }
+  });
 }
 
 void TfrmAgentProfile::ApplyDefaultBillType(bool viaClear) {
@@ -645,7 +620,7 @@ void TfrmAgentProfile::ApplyDefaultBillType(bool viaClear) {
 }
 
 void TfrmAgentProfile::FormShow() {
-  Handle("FormShow", [&] {
+  RunGuarded("FormShow", [&] {
     if (showInsuredTab) {
       RzPageControl1->SetActivePage(tabInsured);
       if (!Trim(namedInsuredNum).empty()) SetCurrentInsured();
@@ -660,7 +635,7 @@ void TfrmAgentProfile::FormShow() {
     if (CanAdd) {
       if (DataFiles != nullptr && !DataFiles->pvtZipCodes.Active()) PVTableOpen(DataFiles->pvtZipCodes, "Zip Codes");
       if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
-        btnSave->SetEnabled(apOpen_);
+        btnSave->SetEnabled(apFile_.IsOpen());
         ShowNumber(std::string(kAutoNumber));
         AgentNum = kAutoNumber;
       }
@@ -686,11 +661,7 @@ void TfrmAgentProfile::FormShow() {
 }
 
 void TfrmAgentProfile::ReleaseResources() {
-  if (handleTaken_) {
-    handleTaken_ = false;
-    apOpen_ = false;
-    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  }
+  apFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -698,7 +669,7 @@ void TfrmAgentProfile::ReleaseResources() {
 }
 
 void TfrmAgentProfile::FormClose() {
-  Handle("FormClose", [&] { ReleaseResources(); });
+  RunGuarded("FormClose", [&] { ReleaseResources(); });
 }
 
 // --- Titles, labels and the bill type ------------------------------------------------------
@@ -920,18 +891,18 @@ void TfrmAgentProfile::ClearData() {
 void TfrmAgentProfile::LoadScreen() {
   TQuietAdvance quiet(tracked_);
   loading_ = true;
-  Handle("LoadScreen", [&] {
+  RunGuarded("LoadScreen", [&] {
     host_calls::WriteDebugLog("TfrmAgentProfile.LoadScreen");
     lblCounty->SetCaption("");
     ClearData();
     if (AgentNum == kAutoNumber) {
-      if (CanAdd) btnSave->SetEnabled(apOpen_);
+      if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
       return;
     }
     if (fOprIsOnlyCSR && !fIsAssignedToOperator(AgentNum)) {
       AgentNum = kAutoNumber;
       ui::MessageDlg(AssignedElsewhereText(), ui::mtInformation, ui::mbOK, ui::mrOk);
-      if (CanAdd) btnSave->SetEnabled(apOpen_);
+      if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
       ClearMods();
       return;
     }
@@ -1093,11 +1064,7 @@ std::string TfrmAgentProfile::ApKeyOf(std::string_view seq) const {
 }
 
 bool TfrmAgentProfile::ReadApRecord(std::string_view seq, rApRec& rec) {
-  const std::string key = ApKeyOf(seq);
-  std::string k = key;
-  k.resize(19, ' ');
-  int32_t len = kApRecordLength;
-  status = apOpen_ ? btrGetEqual(ApFilePtr, &rec, &len, k.data(), 0, 0) : 3;
+  status = GetApEqual(ApFilePtr, apFile_.IsOpen(), ApKeyOf(seq), &rec);
   if (status == 0) return true;
   rec = rApRec();
   FillApKey(rec, kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);
@@ -1164,6 +1131,7 @@ int32_t ShowAgentProfile(char* number) {
     point(4);
     auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
     point(5);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, screen->CanView, screen->CanAdd, screen->CanEdit,
                      screen->CanDelete);
     point(6);
@@ -1197,6 +1165,7 @@ int32_t ShowAgentProfileInsured(char* number, const char* insured) {
     }
     host_calls::WriteDebugLog("Calling create");
     auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     host_calls::WriteDebugLog("Setting ShowInsuredTab");
     screen->showInsuredTab = true;
     screen->namedInsuredNum = insured == nullptr ? std::string() : std::string(insured);

@@ -43,10 +43,14 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/core/sql_lookup_combo.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
 inline constexpr std::string_view kAutoNumber = "*AUTO*";
+// The source name the screen's record files are opened with.
+inline constexpr const char* kAgentSource = "Tellary.AgentPro";
 // The help article of the screen and the internal wiki's page of a client.
 inline constexpr std::string_view kAgentHelpArticle = "/wiki/KB42400635";
 inline constexpr std::string_view kAgentWikiPage = "index.php/Client:_";
@@ -198,14 +202,13 @@ public:
   std::string fAssembleChangedComments() const;
   void UpdateContactAddresses();
   // ApOpen: the "ap" file opened at creation; without it nothing is written.
-  bool ApOpen() const { return apOpen_; }
+  bool ApOpen() const { return apFile_.IsOpen(); }
 
   // Handlers (each logs what it raised with 76 instead of letting it leave).
   void btnSaveClick();
-  void btnFirstClick();
-  void btnPrevClick();
-  void btnNextClick();
-  void btnLastClick();
+  // StepClick: the First, Previous, Next and Last buttons' handler; with no client shown yet,
+  // Previous goes to the first client and Next to the last.
+  void StepClick(TStep step);
   void btnSearchClick();
   void btnNewClick();
   void btnDeleteClick();
@@ -254,7 +257,8 @@ private:
                          std::initializer_list<const char*> items);
   TApNumber* MakeProducer(const char* name, const char* hint, TIfBlank ifBlank, TApPanel*& panel,
                           const char* panelName);
-  TKivPVSQLCombobox* MakeCodeList(const char* name);
+  // SetUpCodeList: a list of the agency's user codes.
+  void SetUpCodeList(TKivPVSQLCombobox* c);
   TExtApNum* MakeContactNumber(const char* name, const char* hint, TExtApPanel*& panel, const char* panelName);
   platform::ui::TButton* MakeButton(platform::ui::TWinControl* parent, const char* name, const char* caption);
   TKivZipCodeEdit* MakeZip(platform::ui::TWinControl* parent, const char* name, const char* hint,
@@ -265,11 +269,10 @@ private:
   void FormCreate();
   void FormShow();
   void FormClose();
-  void Handle(const char* handler, const std::function<void()>& body);
   // AskToSave: the save question with an ending; false when the action stops (Cancel, or
   // Yes and the save did not go through).
   bool AskToSave(std::string_view ending);
-  void StepList(int direction);
+  void StepList(TStep step);
   void LoadFromRow();
   void LoadFromApRecords();
   void LockBillType();
@@ -305,10 +308,8 @@ private:
   // The expiry text the load put in place of a row without a licence expiry; while the field
   // still shows it, a save leaves the column without a date ("" when the row had one).
   std::string defaultedExpiry_;
-  bool apOpen_ = false;
-  bool handleTaken_ = false;
   bool dataAcquired_ = false;
-  std::string apPath_;
+  TScreenRecordFile apFile_;
 };
 
 }  // namespace profiles

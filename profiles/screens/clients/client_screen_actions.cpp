@@ -84,38 +84,13 @@ bool TfrmAgentProfile::AskToSave(std::string_view ending) {
   return false;
 }
 
-void TfrmAgentProfile::StepList(int direction) {
+void TfrmAgentProfile::StepList(TStep step) {
   if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before changing?")) return;
-  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(StepNumber(step)) + ")");
   if (DataFiles == nullptr) return;
   platform::pvdb::TPvTable& t = DataFiles->AgentTable;
   if (!t.Active()) return;
-  bool moved = false;
-  if (direction == 0 || direction == 3) {
-    host_calls::WriteDebugLog("Removing Filter");
-    t.SetFiltered(false);
-    host_calls::WriteDebugLog("Setting Filter");
-    t.SetFiltered(true);
-    if (direction == 0) {
-      host_calls::WriteDebugLog("Step First");
-      t.First();
-    } else {
-      host_calls::WriteDebugLog("Step Last");
-      t.Last();
-    }
-    moved = !t.IsEmpty();
-  } else if (direction == 1) {
-    LocateCurrent();
-    host_calls::WriteDebugLog("Step Prior");
-    t.Prior();
-    moved = !t.Bof();
-  } else if (direction == 2) {
-    LocateCurrent();
-    host_calls::WriteDebugLog("Step Next");
-    t.Next();
-    moved = !t.Eof();
-  }
-  if (!moved) {
+  if (!StepTable(t, step, {.trace = true, .refilter = true, .relocate = [this] { LocateCurrent(); }})) {
     host_calls::WriteDebugLog("Cursor reposition failed. current filter is [" + t.Filter() + "]");
     return;
   }
@@ -123,23 +98,19 @@ void TfrmAgentProfile::StepList(int direction) {
   LoadScreen();
 }
 
-void TfrmAgentProfile::btnFirstClick() {
-  Handle("btnFirstClick", [&] { StepList(0); });
-}
-void TfrmAgentProfile::btnLastClick() {
-  Handle("btnLastClick", [&] { StepList(3); });
-}
-void TfrmAgentProfile::btnPrevClick() {
-  Handle("btnPrevClick", [&] { StepList(NoClientYet(Trim(fldAgentNum->Text())) ? 0 : 1); });
-}
-void TfrmAgentProfile::btnNextClick() {
-  Handle("btnNextClick", [&] { StepList(NoClientYet(Trim(fldAgentNum->Text())) ? 3 : 2); });
+void TfrmAgentProfile::StepClick(TStep step) {
+  RunGuarded(StepHandlerName(step), [&] {
+    if (StepsFromShown(step) && NoClientYet(Trim(fldAgentNum->Text())))
+      StepList(step == TStep::Prior ? TStep::First : TStep::Last);
+    else
+      StepList(step);
+  });
 }
 
 // --- Find and the number field -------------------------------------------------------------
 
 void TfrmAgentProfile::btnSearchClick() {
-  Handle("btnSearchClick", [&] {
+  RunGuarded("btnSearchClick", [&] {
     if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before changing?")) return;
     const std::string found = Trim(host_calls::AlphaSearch("", kApClient));
     if (found.empty()) return;  // cancelled: the screen stays as it was
@@ -162,7 +133,7 @@ std::string TfrmAgentProfile::TypedAgentNum() const {
 }
 
 void TfrmAgentProfile::fldAgentNumExit() {
-  Handle("fldAgentNumExit", [&] {
+  RunGuarded("fldAgentNumExit", [&] {
     if (AmClearing || loading_) return;
     const std::string n = TypedAgentNum();
     host_calls::WriteDebugLog("fldAgentNumExit text = [" + n + "]");
@@ -234,7 +205,7 @@ void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
   AgentNum = number;
   SetFilters();
   ShowNumber(number);
-  if (CanAdd) btnSave->SetEnabled(apOpen_);
+  if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
   RzPageControl1->SetActivePage(tabBasic);
   ClearMods();
   FocusIfPossible(fldAgentName);
@@ -243,19 +214,19 @@ void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
 // --- Create New, Delete, Exit ----------------------------------------------------------------
 
 void TfrmAgentProfile::btnNewClick() {
-  Handle("btnNewClick", [&] {
+  RunGuarded("btnNewClick", [&] {
     if (fNeedsToSave() && btnSave->Enabled() && !AskToSave(". Do you want to save before adding a new item?")) return;
     StartNewClient();
   });
 }
 
 void TfrmAgentProfile::StartNewClient() {
-  Handle("btnNewClick", [&] {
+  RunGuarded("btnNewClick", [&] {
     SetCurrent(kAutoNumber);
     lblCounty->SetCaption("");
     ClearData();
     SetFilters();
-    if (CanAdd) btnSave->SetEnabled(apOpen_);
+    if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
     ShowNumber(std::string(kAutoNumber));
     SetChgLinesField(true);
     cbBillType->SetEnabled(true);
@@ -275,7 +246,7 @@ void TfrmAgentProfile::StartNewClient() {
 }
 
 void TfrmAgentProfile::btnDeleteClick() {
-  Handle("btnDeleteClick", [&] {
+  RunGuarded("btnDeleteClick", [&] {
     if (host_calls::Calls().HasStuff(AgentNum.c_str()) != 0) {
       ui::ShowMessage("You may not delete agents with accounting information");
       return;
@@ -305,19 +276,18 @@ void TfrmAgentProfile::btnDeleteClick() {
         const std::string prefix = ApKeyOf("00").substr(0, 14);
         if (const int16_t failed = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(),
                                                         kApRecordLength)) {
-          host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(failed));
+          host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(failed));
         }
         // The items' own records and the insureds' risk locations go with the client.
-        const auto ext = static_cast<int16_t>(KettrelOapi());
-        const std::string extPath = host_calls::GetOrlfilePath("extap");
-        if (btrOpenWithSource(ext, "", extPath.c_str(), 1, 1, 0, "Tellary.AgentPro", __LINE__) == 0) {
+        TScreenRecordFile extAp;
+        if (extAp.Open("extap", kAgentSource, __LINE__, TScreenRecordFile::TFailure::kQuiet) == 0) {
+          const auto ext = static_cast<int16_t>(extAp.Handle());
           for (const auto& c : contacts) DeleteExtApProfile(kExtClientContact, AgentNum, c, ext);
           for (const auto& i : insureds) DeleteExtApProfile(kExtNamedInsured, AgentNum, i, ext);
         } else {
-          host_calls::LogError("Unable to open extap file " + extPath + " to delete the items of client " + AgentNum,
+          host_calls::LogError("Unable to open extap file " + extAp.Path() + " to delete the items of client " + AgentNum,
                          kExportErrorCode);
         }
-        CloseRecordFile(ext);
         platform::pvdb::TPvTable locations("pvtRiskLoc");
         locations.SetDatabaseName(riskdb);
         locations.SetTableName("RiskLoc");
@@ -337,13 +307,13 @@ void TfrmAgentProfile::btnDeleteClick() {
     SetBillType(host_calls::GetChainAgyType() == 'M' ? 0 : iDefaultCltType);
     RzPageControl1->SetActivePage(tabBasic);
     ClearMods();
-    StepList(3);
+    StepList(TStep::Last);
     FocusIfPossible(fldAgentName);
   });
 }
 
 void TfrmAgentProfile::btnExitClick() {
-  Handle("btnExitClick", [&] {
+  RunGuarded("btnExitClick", [&] {
     if (!(fNeedsToSave() && btnSave->Enabled())) {
       SetModalResult(ui::mrOk);
       return;
@@ -364,16 +334,16 @@ void TfrmAgentProfile::btnExitClick() {
 }
 
 void TfrmAgentProfile::RzPageControl1Change() {
-  Handle("RzPageControl1Change", [&] {
+  RunGuarded("RzPageControl1Change", [&] {
     const int page = RzPageControl1->ActivePageIndex();
-    btnDelete->SetEnabled(page != 3 && page != 4 && CanDelete && apOpen_);
+    btnDelete->SetEnabled(page != 3 && page != 4 && CanDelete && apFile_.IsOpen());
   });
 }
 
 // --- Edit Codes, help ---------------------------------------------------------------------
 
 void TfrmAgentProfile::RzToolButton1Click() {
-  Handle("RzToolButton1Click", [&] {
+  RunGuarded("RzToolButton1Click", [&] {
     TKivPVSQLCombobox* lists[] = {fldUser1, fldUser2, fldUser3, fldTerritory, fldSourceOfBusiness};
     std::vector<std::string> values;
     for (auto* l : lists) values.push_back(l->GetCurValue());
@@ -390,11 +360,11 @@ void TfrmAgentProfile::RzToolButton1Click() {
 }
 
 void TfrmAgentProfile::RzToolButton2Click() {
-  Handle("RzToolButton2Click", [&] { ShowWikiArticle(kAgentHelpArticle); });
+  RunGuarded("RzToolButton2Click", [&] { ShowWikiArticle(kAgentHelpArticle); });
 }
 
 void TfrmAgentProfile::actLoadInternalWikiExecute() {
-  Handle("actLoadInternalWikiExecute", [&] {
+  RunGuarded("actLoadInternalWikiExecute", [&] {
     if (fHVSupport) ShowInternalWikiPage(kAgentWikiPage, Trim(fldAgentNum->Text()));
   });
 }
@@ -402,28 +372,28 @@ void TfrmAgentProfile::actLoadInternalWikiExecute() {
 // --- Bill type, maps, postage, schedules ----------------------------------------------------
 
 void TfrmAgentProfile::btnChangeLineClick() {
-  Handle("btnChangeLineClick", [&] { cbBillType->SetEnabled(true); });
+  RunGuarded("btnChangeLineClick", [&] { cbBillType->SetEnabled(true); });
 }
 
 void TfrmAgentProfile::cbBillTypeChange() {
-  Handle("cbBillTypeChange", [&] { SetPhoneLabels(); });
+  RunGuarded("cbBillTypeChange", [&] { SetPhoneLabels(); });
 }
 
 void TfrmAgentProfile::btnMapMailClick() {
-  Handle("btnMapMailClick", [&] {
+  RunGuarded("btnMapMailClick", [&] {
     ShowMapPlace(fldAgentAdd1->Text(), fldAgentAdd2->Text(), fldAgentCity->Text(), fldAgentState->Text(),
                  fldAgentZip->Text());
   });
 }
 
 void TfrmAgentProfile::btnMapPhysicalClick() {
-  Handle("btnMapPhysicalClick", [&] {
+  RunGuarded("btnMapPhysicalClick", [&] {
     ShowMapPlace(fldPhyAdd1->Text(), fldPhyAdd2->Text(), fldPhyCity->Text(), fldPhyState->Text(), fldPhyZip->Text());
   });
 }
 
 void TfrmAgentProfile::btnStampsDotComClick() {
-  Handle("btnStampsDotComClick", [&] {
+  RunGuarded("btnStampsDotComClick", [&] {
     const std::string agency = host_calls::GetChainAgy();
     QuickStampsDotCom(agency.c_str(), fldAgentName->Text().c_str(), fldDBA->Text().c_str(),
                       fldAgentAdd1->Text().c_str(), fldAgentAdd2->Text().c_str(), fldAgentCity->Text().c_str(),
@@ -432,7 +402,7 @@ void TfrmAgentProfile::btnStampsDotComClick() {
 }
 
 void TfrmAgentProfile::btnEditScheduleClick(int kind) {
-  Handle("btnEditScheduleClick", [&] {
+  RunGuarded("btnEditScheduleClick", [&] {
     if (NoClientYet(AgentNum)) return;
     host_calls::Calls().ShowScheduleList(host_calls::GetChainAgy().c_str(), AgentNum.c_str(), 0, kind);
   });
@@ -465,11 +435,11 @@ void TfrmAgentProfile::OpenInsured(const std::string& insured) {
 }
 
 void TfrmAgentProfile::btnAddContactClick() {
-  Handle("btnAddContactClick", [&] { OpenContact(std::string(kAutoNumber)); });
+  RunGuarded("btnAddContactClick", [&] { OpenContact(std::string(kAutoNumber)); });
 }
 
 void TfrmAgentProfile::grdContactDblClick() {
-  Handle("grdContactDblClick", [&] {
+  RunGuarded("grdContactDblClick", [&] {
     std::string number;
     if (!NoClientYet(AgentNum) && DataFiles != nullptr && !DataFiles->ContactTable.Eof()) {
       number = DataFiles->ContactTable.FieldByName("Number").AsString();
@@ -480,24 +450,24 @@ void TfrmAgentProfile::grdContactDblClick() {
 }
 
 void TfrmAgentProfile::btnRefreshContactsClick() {
-  Handle("btnRefreshContactsClick", [&] {
+  RunGuarded("btnRefreshContactsClick", [&] {
     if (DataFiles != nullptr) ReloadFilter(DataFiles->ContactTable);
   });
 }
 
 void TfrmAgentProfile::btnCopyContactsClick() {
-  Handle("btnCopyContactsClick", [&] {
+  RunGuarded("btnCopyContactsClick", [&] {
     const char kind = cbBillType->ItemIndex() + iOffSet == 2 ? 'P' : 'C';
     TfrmCopyContact::Run(this, fldAgentNum->Text(), fldAgentPhone->Text(), fldAgentFax->Text(), kind);
   });
 }
 
 void TfrmAgentProfile::btnAddInsuredClick() {
-  Handle("btnAddInsuredClick", [&] { OpenInsured(std::string(kAutoNumber)); });
+  RunGuarded("btnAddInsuredClick", [&] { OpenInsured(std::string(kAutoNumber)); });
 }
 
 void TfrmAgentProfile::grdInsuredDblClick() {
-  Handle("grdInsuredDblClick", [&] {
+  RunGuarded("grdInsuredDblClick", [&] {
     std::string number;
     if (!NoClientYet(AgentNum) && DataFiles != nullptr && !DataFiles->InsuredTable.Eof()) {
       host_calls::WriteDebugLog("TfrmAgentProfile.grdInsuredDblClick()");
@@ -508,7 +478,7 @@ void TfrmAgentProfile::grdInsuredDblClick() {
 }
 
 void TfrmAgentProfile::btnRefreshInsuredClick() {
-  Handle("btnRefreshInsuredClick", [&] {
+  RunGuarded("btnRefreshInsuredClick", [&] {
     if (DataFiles != nullptr) ReloadFilter(DataFiles->InsuredTable);
   });
 }
@@ -535,22 +505,22 @@ void PhoneKeyUp(ui::TMaskEdit& field, bool& hit, uint16_t key, ui::TWinControl* 
 }  // namespace
 
 void TfrmAgentProfile::fldAgentPhoneKeyUp(uint16_t key) {
-  Handle("fldAgentPhoneKeyUp", [&] { PhoneKeyUp(*fldAgentPhone, HitPhoneKey, key, fldAgentFax); });
+  RunGuarded("fldAgentPhoneKeyUp", [&] { PhoneKeyUp(*fldAgentPhone, HitPhoneKey, key, fldAgentFax); });
 }
 
 void TfrmAgentProfile::fldAgentFaxKeyUp(uint16_t key) {
-  Handle("fldAgentFaxKeyUp", [&] { PhoneKeyUp(*fldAgentFax, HitFaxKey, key, fldUnderwriter); });
+  RunGuarded("fldAgentFaxKeyUp", [&] { PhoneKeyUp(*fldAgentFax, HitFaxKey, key, fldUnderwriter); });
 }
 
 void TfrmAgentProfile::fldExpireDateExit() {
-  Handle("fldExpireDateExit", [&] {
+  RunGuarded("fldExpireDateExit", [&] {
     host_calls::WriteDebugLog("on expire date = " + fldExpireDate->Text());
     if (Trim(fldExpireDate->Text()).empty()) fldExpireDate->SetDate(platform::base::EncodeDate(2020, 12, 31));
   });
 }
 
 void TfrmAgentProfile::fldPhyZipExit() {
-  Handle("fldPhyZipExit", [&] {
+  RunGuarded("fldPhyZipExit", [&] {
     const std::string zip = fldPhyZip->Text();
     std::string county;
     GetZipInfoExt(zip.substr(0, std::min<size_t>(5, zip.size())), zip.size() > 6 ? zip.substr(6, 4) : std::string(),
@@ -560,7 +530,7 @@ void TfrmAgentProfile::fldPhyZipExit() {
 }
 
 void TfrmAgentProfile::fld1099AmtExit() {
-  Handle("fld1099AmtExit", [&] {
+  RunGuarded("fld1099AmtExit", [&] {
     std::string shown;
     if (FormatAmount1099(fld1099Amt->Text(), shown)) {
       fld1099Amt->SetText(shown);
@@ -572,7 +542,7 @@ void TfrmAgentProfile::fld1099AmtExit() {
 }
 
 void TfrmAgentProfile::fldWebAddressDblClick() {
-  Handle("fldWebAddressDblClick", [&] {
+  RunGuarded("fldWebAddressDblClick", [&] {
     const std::string address = Trim(fldWebAddress->Text());
     const std::string lower = platform::base::LowerCase(address);
     if (lower.rfind("http", 0) != 0 && lower.rfind("www", 0) != 0) return;

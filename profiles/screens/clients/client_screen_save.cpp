@@ -134,7 +134,7 @@ std::string ProducerCode(std::string_view text) {
 // --- Save ------------------------------------------------------------------------------------
 
 void TfrmAgentProfile::btnSaveClick() {
-  Handle("btnSaveClick", [&] {
+  RunGuarded("btnSaveClick", [&] {
     // Save acts on the number shown: a number typed over another and not yet left is taken
     // first, as leaving the field would (it loads that client or asks), and nothing is
     // written. (The save question of the number exit itself saves the client it leaves.)
@@ -157,7 +157,7 @@ bool TfrmAgentProfile::Save() {
     ui::ShowMessage(lblUnderwriter1->Caption() + " and " + lblUnderwriter2->Caption() + " can not be the same");
     return false;
   }
-  if (!apOpen_ || DataFiles == nullptr) return false;
+  if (!apFile_.IsOpen() || DataFiles == nullptr) return false;
   // The right first: a refused save takes no number and writes nothing.
   const bool existing = LocateCurrent();
   if (existing && !EditSec) {
@@ -366,10 +366,7 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
   for (std::string_view seq : kClientSequences) {
     const std::string key = ApKeyOf(seq);
     TApImage stored{};
-    std::string k = key;
-    k.resize(19, ' ');
-    int32_t len = kApRecordLength;
-    const bool found = btrGetEqual(ApFilePtr, stored.data(), &len, k.data(), 0, 0) == 0;
+    const bool found = GetApEqual(ApFilePtr, true, key, stored.data()) == 0;
     // "00" is built anew from zeros; the others keep every byte the save does not lay.
     TApImage image{};
     if (seq == "00") {

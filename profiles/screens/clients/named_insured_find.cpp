@@ -53,21 +53,20 @@ TfrmNIFind::TfrmNIFind(ui::TComponent* owner) : ui::TForm(owner) {
   dsNIFind = new TDataSource(this, "dsNIFind", &NIFindTable, /*enabled=*/true, /*autoEdit=*/false);
   NIGrid->DataSource = dsNIFind;
 
-  btnSelect->OnClick = [this](ui::TComponent*) { RunLogged("btnSelectClick", [&] { Select(); }); };
-  NIGrid->OnDblClick = [this](ui::TComponent*) { RunLogged("NIGridDblClick", [&] { Select(); }); };
+  btnSelect->OnClick = [this](ui::TComponent*) { RunGuarded("btnSelectClick", [&] { Select(); }); };
+  NIGrid->OnDblClick = [this](ui::TComponent*) { RunGuarded("NIGridDblClick", [&] { Select(); }); };
   btnCancel->OnClick = [this](ui::TComponent*) {
     NewNumber = std::string(kNoInsuredPicked);
     SetModalResult(ui::mrCancel);
   };
-  btnSearch->OnClick = [this](ui::TComponent*) { RunLogged("btnSearchClick", [&] { Search(); }); };
+  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { Search(); }); };
   NIGrid->OnTitleClick = [this](ui::TComponent*, int column) {
-    RunLogged("NIGridTitleClick", [&] { TitleClick(column); });
+    RunGuarded("NIGridTitleClick", [&] { TitleClick(column); });
   };
 
   // The table is the caller's to open and close; the data module it opens on is held here,
   // so the finder works alone as well as on a screen that holds it already.
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
 }
 
 TfrmNIFind::~TfrmNIFind() {
@@ -117,6 +116,7 @@ extern "C" int32_t ShowNISearch(const char* client, char* insured) {
     const std::string clt = host_calls::RightJust(client == nullptr ? std::string() : std::string(client), kNumberWidth);
     FillDataPaths(false);
     auto finder = std::make_unique<TfrmNIFind>(nullptr);
+    if (DataFiles == nullptr) return 1;  // no data module: the person was told
     finder->SetCaption("NIs for [ ... ]");
     if (PVTableOpen(finder->NIFindTable, kTableDisplayName)) {
       // Both values are quoted literals, which pvdb reads into bound values.

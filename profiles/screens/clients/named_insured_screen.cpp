@@ -19,9 +19,10 @@
 #include "profiles/core/help_map.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
-#include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/clients/named_insured_find.h"
 #include "profiles/screens/clients/risk_location_screen.h"
+#include "profiles/screens/frame/control_table.h"
+#include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/screen_text.h"
@@ -59,6 +60,7 @@ constexpr size_t kCountyOffset = 43;
 constexpr size_t kCountyWidth = 14;
 constexpr size_t kPhoneOffset = 127;
 constexpr size_t kFaxOffset = 37;
+constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
 
 // The classes the change list walks, and those whose line has a blank after the tab.
 const std::set<std::string> kListedClasses = {"TAutoAdvanceEdit", "TApNumber", "TAutoAdvanceMaskEdit",
@@ -73,10 +75,6 @@ T* MakeChild(ui::TForm* form, ui::TWinControl* parent, const char* name, const c
   c->SetParent(parent);
   c->Hint = hint;
   return c;
-}
-
-void MakeLabel(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* caption) {
-  MakeChild<ui::TLabel>(form, parent, name)->SetCaption(caption);
 }
 
 // Fit: text cut or blank-padded to width (not trimmed).
@@ -163,16 +161,20 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   UnattendedResult = ui::mrCancel;
 
   ToolBar1 = MakeChild<ui::TToolBar>(this, this, "ToolBar1");
-  btnFind = MakeToolButton(this, ToolBar1, "btnFind", "F&ind", "Find - Find a insured.");
-  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first insured.");
-  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous insured.");
-  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next insured.");
-  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last insured.");
-  btnNew = MakeToolButton(this, ToolBar1, "btnNew", "Create New", "Create New - Create a new insured profile.");
-  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "De&lete", "Delete - Delete insured profile.");
-  btnWiki = MakeToolButton(this, ToolBar1, "btnWiki", "Wiki", "Wiki Help Documentation");
-  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+  using F = TfrmNIPro;
+  static const TControlTable<F> kToolbar = {
+      Control<&F::btnFind>("btnFind", "F&ind", {.hint = "Find - Find a insured."}, &F::Find),
+      Control<&F::btnFirst>("btnFirst", "First", {.hint = "First - Skip to the first insured."}),
+      Control<&F::btnPrev>("btnPrev", "Previous", {.hint = "Previous - Skip to the previous insured."}),
+      Control<&F::btnNext>("btnNext", "Next", {.hint = "Next - Skip to the next insured."}),
+      Control<&F::btnLast>("btnLast", "Last", {.hint = "Last - Skip to the last insured."}),
+      Control<&F::btnNew>("btnNew", "Create New", {.hint = "Create New - Create a new insured profile."}, &F::CreateNew),
+      Control<&F::btnDelete>("btnDelete", "De&lete", {.hint = "Delete - Delete insured profile."}, &F::Delete),
+      Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"}),
+      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}),
+      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}, &F::Exit),
+  };
+  BuildControls(*this, ToolBar1, kToolbar);
 
   PageControl1 = MakeChild<ui::TPageControl>(this, this, "PageControl1");
   tsBasic = MakeChild<ui::TTabSheet>(this, PageControl1, "tsBasic");
@@ -184,52 +186,43 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   PageControl1->SetActivePage(tsBasic);
 
   // "Basic Info", in the order the change list prints the fields.
-  MakeLabel(this, tsBasic, "lblInsured", "Insured");
-  fldInsNum = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldInsNum");
-  fldInsNum->SetMaxLength(6);
+  static const TControlTable<F> kBasic = {
+      Label<F>("lblInsured", "Insured"),
+      Control<&F::fldInsNum>("fldInsNum", "", {.maxLength = 6}),
+      Control<&F::fldInsName>("fldInsName", "Insured Name", {.maxLength = 50}),
+      Label<F>("lblAddress", "Address"),
+      Control<&F::fldAdd1>("fldAdd1", "Address 1", {.maxLength = 50}),
+      Control<&F::fldAdd2>("fldAdd2", "Address 2", {.maxLength = 50}),
+      Label<F>("lblCityStZip", "City, St, Zip"),
+      Control<&F::fldCity>("fldCity", "City", {.maxLength = 50}),
+      Control<&F::fldState>("fldState", "State"),
+      Control<&F::fldZip>("fldZip", "Zipcode", {.mask = kUsZipMask}),
+      Label<F>("lblCounty", "County"),
+      Control<&F::fldCounty>("fldCounty", "County", {.maxLength = 50}),
+      Label<F>("lblPhone", "Phone"),
+      Control<&F::fldPhone>("fldPhone", "Phone", {.mask = kPhoneMask}),
+      Label<F>("lblFax", "Fax"),
+      Control<&F::fldFax>("fldFax", "Fax", {.mask = kPhoneMask}),
+      Label<F>("lblDBA", "Doing Business As"),
+      // The width of the row's DBA column: no more can be kept.
+      Control<&F::fldDBA>("fldDBA", "DBA", {.maxLength = 50}),
+      Label<F>("lblEmail", "Email"),
+      Control<&F::fldemail>("fldemail", "Email", {.maxLength = 99}),
+      Label<F>("lblType", "Organization Type"),
+      Control<&F::cbInsType>("cbInsType", "",
+                             {.dropDownList = true, .items = {"Corporation", "Individual", "Partnership"}}),
+      Label<F>("lblSSN", "Fed ID/SSN"),
+      Control<&F::fldSSN>("fldSSN", "FedID/SSN", {.maxLength = 20}),
+  };
+  BuildControls(*this, tsBasic, kBasic);
   fldInsNum->SetEnabled(false);
-  fldInsName = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldInsName", "Insured Name");
-  fldInsName->SetMaxLength(50);
-  MakeLabel(this, tsBasic, "lblAddress", "Address");
-  fldAdd1 = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldAdd1", "Address 1");
-  fldAdd1->SetMaxLength(50);
-  fldAdd2 = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldAdd2", "Address 2");
-  fldAdd2->SetMaxLength(50);
-  MakeLabel(this, tsBasic, "lblCityStZip", "City, St, Zip");
-  fldCity = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldCity", "City");
-  fldCity->SetMaxLength(50);
   fldCity->SetTabStop(false);
-  fldState = MakeChild<TPKMStateComboBox>(this, tsBasic, "fldState", "State");
-  fldZip = MakeChild<TKivZipCodeEdit>(this, tsBasic, "fldZip", "Zipcode");
-  fldZip->SetEditMask(kUsZipMask);
   fldZip->FLastFormat = kUsZipMask;
   fldZip->FieldName = "ZipCode";
   fldZip->SetCityField(fldCity);
   fldZip->SetStateField(fldState);
   fldState->SetZipCode(fldZip);
-  MakeLabel(this, tsBasic, "lblCounty", "County");
-  fldCounty = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldCounty", "County");
-  fldCounty->SetMaxLength(50);
-  MakeLabel(this, tsBasic, "lblPhone", "Phone");
-  fldPhone = MakeChild<ui::TMaskEdit>(this, tsBasic, "fldPhone", "Phone");
-  fldPhone->SetEditMask("!\\(999\\)999-9999;1;_");
-  MakeLabel(this, tsBasic, "lblFax", "Fax");
-  fldFax = MakeChild<ui::TMaskEdit>(this, tsBasic, "fldFax", "Fax");
-  fldFax->SetEditMask("!\\(999\\)999-9999;1;_");
-  MakeLabel(this, tsBasic, "lblDBA", "Doing Business As");
-  fldDBA = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldDBA", "DBA");
-  fldDBA->SetMaxLength(50);  // the width of the row's DBA column: no more can be kept
-  MakeLabel(this, tsBasic, "lblEmail", "Email");
-  fldemail = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldemail", "Email");
-  fldemail->SetMaxLength(99);
-  MakeLabel(this, tsBasic, "lblType", "Organization Type");
-  cbInsType = MakeChild<ui::TComboBox>(this, tsBasic, "cbInsType");
-  cbInsType->Style = ui::TComboBoxStyle::csDropDownList;
-  for (const char* t : {"Corporation", "Individual", "Partnership"}) cbInsType->AddItem(t);
   cbInsType->SetItemIndex(0);
-  MakeLabel(this, tsBasic, "lblSSN", "Fed ID/SSN");
-  fldSSN = MakeChild<TAutoAdvanceEdit>(this, tsBasic, "fldSSN", "FedID/SSN");
-  fldSSN->SetMaxLength(20);
 
   // "Risk Locations".
   RLToolBar = MakeChild<ui::TToolBar>(this, tsRiskLocations, "RLToolBar");
@@ -247,27 +240,19 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
   StatusBar1->SimplePanel = true;
 
-  auto step = [this](const char* handler, int direction) {
-    RunLogged(handler, [&] {
-      if (AskToSave()) StepList(direction);
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
+    RunGuarded(StepHandlerName(step), [&] {
+      if (AskToSave()) StepList(step);
     });
-  };
-  btnFirst->OnClick = [step](ui::TComponent*) { step("btnFirstClick", 0); };
-  btnPrev->OnClick = [step](ui::TComponent*) { step("btnPrevClick", 1); };
-  btnNext->OnClick = [step](ui::TComponent*) { step("btnNextClick", 2); };
-  btnLast->OnClick = [step](ui::TComponent*) { step("btnLastClick", 3); };
-  btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { Find(); }); };
-  btnNew->OnClick = [this](ui::TComponent*) { RunLogged("btnNewClick", [&] { CreateNew(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { Delete(); }); };
-  btnWiki->OnClick = [](ui::TComponent*) { RunLogged("btnWikiClick", [] { ShowWikiArticle(kNIWikiArticle); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunLogged("btnSaveClick", [&] { Save(); }); };
-  btnExit->OnClick = [this](ui::TComponent*) { RunLogged("btnExitClick", [&] { Exit(); }); };
-  btnRefresh->OnClick = [this](ui::TComponent*) { RunLogged("btnRefreshClick", [&] { RefreshLocations(); }); };
+  });
+  btnWiki->OnClick = [](ui::TComponent*) { RunGuarded("btnWikiClick", [] { ShowWikiArticle(kNIWikiArticle); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { Save(); }); };
+  btnRefresh->OnClick = [this](ui::TComponent*) { RunGuarded("btnRefreshClick", [&] { RefreshLocations(); }); };
   btnNewLocation->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnNewLocationClick", [&] { OpenLocation(kNewRiskLocation); });
+    RunGuarded("btnNewLocationClick", [&] { OpenLocation(kNewRiskLocation); });
   };
   RLGrid->OnDblClick = [this](ui::TComponent*) {
-    RunLogged("RLGridDblClick", [&] {
+    RunGuarded("RLGridDblClick", [&] {
       // Only a saved insured's own locations: on a new insured the list is detached and a
       // location would be stored under "*AUTO*".
       if (InsuredNum == kNewInsured || !dsRL->Enabled || RLTable.IsEmpty()) return;
@@ -277,7 +262,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   fldState->OnChange = [](ui::TComponent*) { host_calls::WriteDebugLog("TfrmNIPro.fldStateChange()"); };
   fldState->OnChanging = [](ui::TComponent*) { host_calls::WriteDebugLog("TfrmNIPro.fldStateChanging()"); };
   OnShow = [this](ui::TComponent*) {
-    RunLogged("FormShow", [&] {
+    RunGuarded("FormShow", [&] {
       if (DataFiles != nullptr && !DataFiles->pvtZipCodes.Active()) {
         DataFiles->pvtZipCodes.SetDatabaseName(riskdb);
         PVTableOpen(DataFiles->pvtZipCodes, "Zip Codes");
@@ -285,12 +270,12 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
       FocusControl(fldInsName);
     });
   };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { ReleaseResources(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseResources(); }); };
 
-  RunLogged("TfrmNIPro.FormCreate", [&] {
+  RunGuarded(TGuard::Creation("TfrmNIPro.FormCreate", ": "), [&] {
     host_calls::WriteDebugLog("TfrmNIPro.FormCreate");
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     NITable.SetTableName("Insured");
     PVTableOpen(NITable, kInsuredTableName);
     PVTableOpen(RLTable, kRiskLocTableName);
@@ -328,10 +313,7 @@ void TfrmNIPro::ReleaseResources() {
 int16_t TfrmNIPro::ReadClientRecord(std::string& record, std::string& key) {
   key = ApKey(kApClient, host_calls::GetCurrentAgency(), AgentNum);
   record.assign(static_cast<size_t>(kApRecordLength), '\0');
-  if (!apFile_.IsOpen()) return 3;
-  int32_t len = ApDataLen;
-  std::string k = key;
-  return btrGetEqual(ApFilePtr, record.data(), &len, k.data(), 0, 0);
+  return GetApEqual(ApFilePtr, apFile_.IsOpen(), key, record.data());
 }
 
 void TfrmNIPro::SetCurrent(std::string_view agent, std::string_view insNum) {
@@ -413,7 +395,7 @@ void TfrmNIPro::LoadScreen() {
         for (TAutoAdvanceEdit* e : {fldCounty, fldDBA, fldemail, fldSSN}) e->SetText("");
         fldPhone->SetText("");
         fldFax->SetText("");
-      } else if (status != 4) {
+      } else if (status != kStatusKeyNotFound) {
         host_calls::FatalError("Error reading insured (" + insKey + "), status is " + host_calls::InterpretStatus(status));
       }
     }
@@ -476,30 +458,8 @@ bool TfrmNIPro::NeedToSave() const {
   return AnyChanged(*this) || cbInsType->ItemIndex() != OldInsType || fldPhone->Modified() || fldFax->Modified();
 }
 
-void TfrmNIPro::StepList(int direction) {
-  bool moved = false;
-  if (NITable.Active()) {
-    switch (direction) {
-      case 0:
-        NITable.First();
-        moved = !NITable.IsEmpty();
-        break;
-      case 1:
-        NITable.Prior();
-        moved = !NITable.Bof();
-        break;
-      case 2:
-        NITable.Next();
-        moved = !NITable.Eof();
-        break;
-      case 3:
-        NITable.Last();
-        moved = !NITable.IsEmpty();
-        break;
-      default: break;
-    }
-  }
-  if (moved) {
+void TfrmNIPro::StepList(TStep step) {
+  if (NITable.Active() && StepTable(NITable, step)) {
     host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(NITable.FieldByName("CltNum").AsString(), NITable.FieldByName("Number").AsString());
   } else {
@@ -638,7 +598,7 @@ void TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha
     const std::string image = RecordOf(seq, number, alpha);
     const int16_t status = extApFile_.IsOpen() ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), image.data(),
                                                       kExtApRecordLength, image.data(), kExtApKeyLength)
-                                      : int16_t{3};
+                                      : kStatusFileNotOpen;
     if (status != 0) {
       host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
     }
@@ -691,7 +651,7 @@ bool TfrmNIPro::Save() {
             const std::string image = RecordOf("00", n, alpha);
             int32_t len = kExtApRecordLength;
             const int16_t inserted =
-                extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : int16_t{3};
+                extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : kStatusFileNotOpen;
             if (inserted == kStatusDuplicateKey) {
               takeBack();
               return kStatusDuplicateKey;
@@ -874,9 +834,10 @@ extern "C" int32_t ShowNIProfile(const char* client, char* insured) {
     host_calls::WriteDebugLog("ShowNIProfile([" + clt + "],[" + ins + "])");
     FillDataPaths(false);
     auto screen = std::make_unique<TfrmNIPro>(nullptr);
+    if (DataFiles == nullptr) return 1;  // no data module: the person was told
     if (ins == "first") {
       screen->SetCurrent(clt, kNewInsured);
-      screen->StepList(0);
+      screen->StepList(TStep::First);
     } else {
       screen->SetCurrent(clt, ins);
       screen->LoadScreen();

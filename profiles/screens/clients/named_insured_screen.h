@@ -40,6 +40,7 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
@@ -99,8 +100,8 @@ public:
   bool LocateCurrent();
   void ClearData();
   bool NeedToSave() const;
-  // StepList: 0 first, 1 previous, 2 next, 3 last insured of the client (asks nothing).
-  void StepList(int direction);
+  // StepList: the first, previous, next or last insured of the client (asks nothing).
+  void StepList(TStep step);
   // Save: true when the insured's row was posted (and its records written).
   bool Save();
   void Delete();

@@ -76,35 +76,31 @@ TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
   fldState->SetZipCode(fldZipCode);
   StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
 
-  auto step = [this](const char* handler, int direction) {
-    RunLogged(handler, [&] {
-      if (AskToSave()) StepList(direction);
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
+    RunGuarded(StepHandlerName(step), [&] {
+      if (AskToSave()) StepList(step);
     });
-  };
-  btnFirst->OnClick = [step](ui::TComponent*) { step("btnFirstClick", 0); };
-  btnPrev->OnClick = [step](ui::TComponent*) { step("btnPrevClick", 1); };
-  btnNext->OnClick = [step](ui::TComponent*) { step("btnNextClick", 2); };
-  btnLast->OnClick = [step](ui::TComponent*) { step("btnLastClick", 3); };
+  });
   btnNew->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnNewClick", [&] {
+    RunGuarded("btnNewClick", [&] {
       if (!AskToSave()) return;
       SetCurrent(curClt_, curIns_, kNewRiskLocation);
       ClearData();
     });
   };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { Delete(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunLogged("btnSaveClick", [&] { Save(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { Delete(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { Save(); }); };
   btnExit->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnExitClick", [&] {
+    RunGuarded("btnExitClick", [&] {
       if (AskToSave()) Close();
     });
   };
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FocusControl(fldName); }); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { ReleaseTable(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FocusControl(fldName); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseTable(); }); };
 
-  RunLogged("TfrmRiskLocations.FormCreate", [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+  RunGuarded(TGuard::Creation("TfrmRiskLocations.FormCreate", ": "), [&] {
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     RiskLocTable.SetTableName("RiskLoc");
     PVTableOpen(RiskLocTable, kTableDisplayName);
     if (!DataFiles->pvtZipCodes.Active()) {
@@ -186,17 +182,12 @@ bool TfrmRiskLocations::AskToSave() {
   return true;
 }
 
-void TfrmRiskLocations::StepList(int direction) {
-  host_calls::WriteDebugLog("TfrmRiskLocations.StepList(" + std::to_string(direction) + ")");
+void TfrmRiskLocations::StepList(TStep step) {
+  host_calls::WriteDebugLog("TfrmRiskLocations.StepList(" + std::to_string(StepNumber(step)) + ")");
   // Steps start from the location shown, wherever a save or delete left the cursor.
   if (curRL_ != kNewRiskLocation) LocateCurrent();
-  switch (direction) {
-    case 0: RiskLocTable.First(); break;
-    case 1: RiskLocTable.Prior(); break;
-    case 2: RiskLocTable.Next(); break;
-    case 3: RiskLocTable.Last(); break;
-    default: break;
-  }
+  // Past either end the table stays on its first or last location, which is shown again.
+  (void)StepTable(RiskLocTable, step);
   if (RiskLocTable.IsEmpty()) {
     // No location to step to: a new location of the same insured.
     SetCurrent(curClt_, curIns_, kNewRiskLocation);

@@ -27,6 +27,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
@@ -50,8 +51,8 @@ public:
   bool LocateCurrent();
   void ClearData();
   bool NeedToSave() const;
-  // StepList: 0 first, 1 previous, 2 next, 3 last location of the insured (no question).
-  void StepList(int direction);
+  // StepList: the first, previous, next or last location of the insured (no question).
+  void StepList(TStep step);
   // Save: the location from the controls; false when the table refused it (shown and logged).
   bool Save();
 

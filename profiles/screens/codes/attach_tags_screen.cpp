@@ -75,13 +75,13 @@ TfrmAttchTags::TfrmAttchTags(ui::TComponent* owner) : ui::TForm(owner) {
   btnReplace->SetCaption("Update");
   btnReplace->SetVisible(false);
 
-  cbDesc->OnChange = [this](ui::TComponent*) { Handle("cbDescChange", [&] { cbDescChange(); }); };
-  cbDesc->OnNotInList = [this](ui::TComponent*) { Handle("cbDescNotInList", [&] { cbDescNotInList(); }); };
-  btnUpdate->OnClick = [this](ui::TComponent*) { Handle("btnUpdateClick", [&] { btnUpdateClick(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { Handle("btnSaveClick", [&] { btnSaveClick(); }); };
-  btnReplace->OnClick = [this](ui::TComponent*) { Handle("btnReplaceClick", [&] { btnReplaceClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { Handle("btnDeleteClick", [&] { btnDeleteClick(); }); };
-  RzToolButton8->OnClick = [this](ui::TComponent*) { Handle("RzToolButton8Click", [&] { RzToolButton8Click(); }); };
+  cbDesc->OnChange = [this](ui::TComponent*) { RunGuarded("cbDescChange", [&] { cbDescChange(); }); };
+  cbDesc->OnNotInList = [this](ui::TComponent*) { RunGuarded("cbDescNotInList", [&] { cbDescNotInList(); }); };
+  btnUpdate->OnClick = [this](ui::TComponent*) { RunGuarded("btnUpdateClick", [&] { btnUpdateClick(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { btnSaveClick(); }); };
+  btnReplace->OnClick = [this](ui::TComponent*) { RunGuarded("btnReplaceClick", [&] { btnReplaceClick(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
+  RzToolButton8->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton8Click", [&] { RzToolButton8Click(); }); };
   RzToolButton4->OnClick = [this](ui::TComponent*) { Close(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
 
@@ -93,8 +93,8 @@ TfrmAttchTags::~TfrmAttchTags() { FormClose(); }
 void TfrmAttchTags::FormCreate() {
   riskdb = host_calls::GetOrlfilePath("riskdb");
   sqlname = host_calls::GetOrlfilePath("sqlname");
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   TDataFiles& data = *DataFiles;
   data.theQuery.Close();
   data.theQuery.SetDatabaseName(sqlname);
@@ -113,17 +113,6 @@ void TfrmAttchTags::FormClose() {
 }
 
 std::string TfrmAttchTags::Agency() const { return host_calls::GetCurrentAgency(); }
-
-void TfrmAttchTags::Handle(const char* handler, const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    host_calls::LogError(std::string(handler) + ": " + e.what(), kExportErrorCode);
-    ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);
-  } catch (...) {
-    host_calls::LogError(std::string(handler) + ": unknown exception", kExportErrorCode);
-  }
-}
 
 void TfrmAttchTags::cbDescChange() {
   btnSave->SetEnabled(false);
@@ -248,6 +237,7 @@ extern "C" int32_t ShowAttachTags(char* /*text*/) {
       return ui::mrCancel;
     }
     auto screen = std::make_unique<TfrmAttchTags>(nullptr);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     return screen->ShowModal();
   });
 }

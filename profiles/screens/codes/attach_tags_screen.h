@@ -67,9 +67,6 @@ private:
   void FormClose();
   // ResetScreen: back to idle after an add, a replace or a delete.
   void ResetScreen();
-  // Handle: runs a handler; a failure (a table error) is logged with 76 and shown, and the
-  // screen stays usable.
-  void Handle(const char* handler, const std::function<void()>& body);
   // Agency: the current agency, for the list, the look-ups and the rows added.
   std::string Agency() const;
   bool dataAcquired_ = false;

@@ -70,24 +70,21 @@ TStatusCodeForm::TStatusCodeForm(ui::TComponent* owner, const TStatusCodeTexts& 
   btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
   btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
-  btnFirst->OnClick = [this](ui::TComponent*) { Handle("btnFirstClick", [&] { Step(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { Handle("btnPrevClick", [&] { Step(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { Handle("btnNextClick", [&] { Step(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { Handle("btnLastClick", [&] { Step(3); }); };
-  btnAdd->OnClick = [this](ui::TComponent*) { Handle("btnAddClick", [&] { CreateNew(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { Handle("btnDeleteClick", [&] { DeleteCurrent(); }); };
-  if (btnWikiHelp != nullptr) btnWikiHelp->OnClick = [this](ui::TComponent*) { Handle("btnWikiClick", [&] { Wiki(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { Handle("btnSaveClick", [&] { (void)Save(); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { Step(step); }); });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { CreateNew(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { DeleteCurrent(); }); };
+  if (btnWikiHelp != nullptr) btnWikiHelp->OnClick = [this](ui::TComponent*) { RunGuarded("btnWikiClick", [&] { Wiki(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { (void)Save(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
     canClose = true;
-    Handle("FormCloseQuery", [&] { canClose = FormCloseQuery(); });
+    RunGuarded("FormCloseQuery", [&] { canClose = FormCloseQuery(); });
   };
 }
 
 TStatusCodeForm::~TStatusCodeForm() { DestroyComponents(); }
 
-void TStatusCodeForm::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
 
 std::string TStatusCodeForm::CodeFromField() const {
   std::string code = Trim(fldCode->Text());
@@ -117,15 +114,11 @@ void TStatusCodeForm::ShowRow() {
   ClearModified();
 }
 
-void TStatusCodeForm::Step(int direction) {
+void TStatusCodeForm::Step(TStep step) {
   platform::pvdb::TPvTable* table = Table();
   if (table == nullptr || !table->Active()) return;
-  switch (direction) {
-    case 0: table->First(); break;
-    case 1: table->Prior(); break;
-    case 2: table->Next(); break;
-    default: table->Last(); break;
-  }
+  // Past either end the table stays on its first or last row, which is shown again.
+  (void)StepTable(*table, step);
   if (!table->IsEmpty()) ShowRow();
 }
 

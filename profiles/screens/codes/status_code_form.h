@@ -26,6 +26,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
@@ -98,9 +99,8 @@ protected:
   // ClearFields: both edits emptied, the box unchecked, the modified flags cleared.
   void ClearFields();
   void ClearModified();
-  // Step: 0 first, 1 previous, 2 next, 3 last; the row reached is shown.
-  void Step(int direction);
-  void Handle(const char* handler, const std::function<void()>& body);
+  // Step: the first, previous, next or last row, shown.
+  void Step(TStep step);
 
 private:
   const TStatusCodeTexts& texts_;

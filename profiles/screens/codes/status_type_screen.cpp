@@ -25,13 +25,13 @@ constexpr TStatusCodeTexts kTypesTexts{"frmTypes", "Maintain Types", "Code", "st
 }  // namespace
 
 TfrmTypes::TfrmTypes(ui::TComponent* owner) : TStatusCodeForm(owner, kTypesTexts) {
-  OnShow = [this](ui::TComponent*) { Handle("FormShow", [&] { FormShow(); }); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { FormClose(); }); };
-  fldCode->OnExit = [this](ui::TComponent*) { Handle("fldCodeExit", [&] { LoadItem(cType, fldCode->Text()); }); };
-  Handle("FormCreate", [&] {
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
+  fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { LoadItem(cType, fldCode->Text()); }); };
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     host_calls::WriteDebugLog("TfrmTypes.FormCreate()");
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     keptFilter_.Keep(DataFiles->pvtTypes);
     DataFiles->pvtTypes.SetDatabaseName(riskdb);
     PVTableOpen(DataFiles->pvtTypes, "Types");
@@ -40,7 +40,7 @@ TfrmTypes::TfrmTypes(ui::TComponent* owner) : TStatusCodeForm(owner, kTypesTexts
 }
 
 TfrmTypes::~TfrmTypes() {
-  Handle("FormDestroy", [&] { FormClose(); });
+  RunGuarded("FormDestroy", [&] { FormClose(); });
 }
 
 platform::pvdb::TPvTable* TfrmTypes::Table() { return DataFiles == nullptr ? nullptr : &DataFiles->pvtTypes; }
@@ -118,6 +118,7 @@ int32_t ShowStatusTypeProfile(int32_t kind, char* number) {
     profiles::host_calls::WriteDebugLog(std::string("ShowStatusTypeProfile(") + type + "," + given + ")");
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmTypes>(nullptr);
+    if (profiles::DataFiles == nullptr) return platform::ui::mrCancel;  // no data module: the person was told
     screen->cType = type;
     screen->LoadItem(type, given);
     const int32_t result = screen->ShowModal();

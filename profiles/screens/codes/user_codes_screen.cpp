@@ -126,23 +126,21 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   RzStatusBar1->SetParent(this);
   RzStatusBar1->SimplePanel = true;
 
-  radType->OnClick = [this](ui::TComponent*) { Handle("radTypeClick", [&] { KindClick(); }); };
-  btnFirst->OnClick = [this](ui::TComponent*) { Handle("btnFirstClick", [&] { Step(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { Handle("btnPrevClick", [&] { Step(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { Handle("btnNextClick", [&] { Step(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { Handle("btnLastClick", [&] { Step(3); }); };
-  btnNew->OnClick = [this](ui::TComponent*) { Handle("btnNewClick", [&] { CreateNew(); }); };
-  btnSearch->OnClick = [this](ui::TComponent*) { Handle("btnSearchClick", [&] { PrintList(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { Handle("btnDeleteClick", [&] { Delete(); }); };
-  RzToolButton1->OnClick = [this](ui::TComponent*) { Handle("RzToolButton1Click", [&] { ShowWikiHelp(kHelpTopicUserCodes); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { Handle("btnSaveClick", [&] { (void)Save(); }); };
+  radType->OnClick = [this](ui::TComponent*) { RunGuarded("radTypeClick", [&] { KindClick(); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { Step(step); }); });
+  btnNew->OnClick = [this](ui::TComponent*) { RunGuarded("btnNewClick", [&] { CreateNew(); }); };
+  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { PrintList(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { Delete(); }); };
+  RzToolButton1->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton1Click", [&] { ShowWikiHelp(kHelpTopicUserCodes); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { (void)Save(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
-  fldCode->OnExit = [this](ui::TComponent*) { Handle("fldCodeExit", [&] { CodeExit(); }); };
-  OnShow = [this](ui::TComponent*) { Handle("FormShow", [&] { FormShow(); }); };
-  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { Handle("FormCloseQuery", [&] { canClose = CheckForSave(); }); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { Handle("FormClose", [&] { ReleaseData(); }); };
+  fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { CodeExit(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { RunGuarded("FormCloseQuery", [&] { canClose = CheckForSave(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseData(); }); };
 
-  Handle("FormCreate", [&] {
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
     btnDelete->SetEnabled(DelSec);
     // A new code needs the add right, an edited one the edit right: Save is there for either.
@@ -154,11 +152,10 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
 }
 
 TfrmUserCodes::~TfrmUserCodes() {
-  Handle("FormDestroy", [&] { ReleaseData(); });
+  RunGuarded("FormDestroy", [&] { ReleaseData(); });
   DestroyComponents();
 }
 
-void TfrmUserCodes::Handle(const char* handler, const std::function<void()>& body) { RunLogged(handler, body); }
 
 platform::pvdb::TPvTable& TfrmUserCodes::Codes() const {
   if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
@@ -175,8 +172,8 @@ void TfrmUserCodes::ReleaseData() {
 }
 
 void TfrmUserCodes::FormShow() {
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   RzStatusBar1->SimpleText = BrandCopyright;
   platform::pvdb::TPvTable& table = Codes();
   keptFilter_.Keep(table);
@@ -199,15 +196,11 @@ void TfrmUserCodes::KindClick() {
   table.SetFiltered(true);
 }
 
-void TfrmUserCodes::Step(int direction) {
+void TfrmUserCodes::Step(TStep step) {
   platform::pvdb::TPvTable& table = Codes();
   if (!table.Active()) return;
-  switch (direction) {
-    case 0: table.First(); break;
-    case 1: table.Prior(); break;
-    case 2: table.Next(); break;
-    default: table.Last(); break;
-  }
+  // Past either end the table stays on its first or last row, which is shown again.
+  (void)StepTable(table, step);
   if (table.IsEmpty()) return;
   const std::string type = table.FieldByName("UserType").AsString();
   const int index = KindIndexOf(type.empty() ? ' ' : type[0]);

@@ -23,6 +23,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/screens/frame/kept_filter.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
@@ -82,14 +83,13 @@ private:
   platform::pvdb::TPvTable& Codes() const;
   void FormShow();
   void KindClick();
-  void Step(int direction);
+  void Step(TStep step);
   void CodeExit();
   // CheckForSave: before Exit discards unsaved work, the save question: Yes saves (closing
   // only when the save succeeded), No discards, Cancel stays.
   bool CheckForSave();
   void CreateNew();
   void ReleaseData();
-  void Handle(const char* handler, const std::function<void()>& body);
 
   int kindIndex_ = 0;
   bool dataAcquired_ = false;

@@ -89,43 +89,41 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
   MapiControl1 = new TMapiControl(this);
   MapiControl1->SetName("MapiControl1");
 
-  btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { btnFindClick(); }); };
-  btnFirst->OnClick = [this](ui::TComponent*) { RunLogged("btnFirstClick", [&] { StepList(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { RunLogged("btnPrevClick", [&] { StepList(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { RunLogged("btnNextClick", [&] { StepList(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { RunLogged("btnLastClick", [&] { StepList(3); }); };
-  btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnAddClick", [&] { btnAddClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { btnDeleteClick(); }); };
-  btnWiki->OnClick = [this](ui::TComponent*) { RunLogged("btnWikiClick", [&] { btnWikiClick(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunLogged("btnSaveClick", [&] { btnSaveClick(); }); };
+  btnFind->OnClick = [this](ui::TComponent*) { RunGuarded("btnFindClick", [&] { btnFindClick(); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { btnAddClick(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
+  btnWiki->OnClick = [this](ui::TComponent*) { RunGuarded("btnWikiClick", [&] { btnWikiClick(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { btnSaveClick(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
-  btnEMail->OnClick = [this](ui::TComponent*) { RunLogged("btnEMailClick", [&] { btnEMailClick(); }); };
+  btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
   fldeMail->OnChange = [this](ui::TComponent*) { SetMailButton(); };
   fldeMail->OnExit = [this](ui::TComponent*) { SetMailButton(); };
 
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FormShow(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { Release(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { Release(); }); };
 
-  RunLogged("FormCreate", [&] { FormCreate(); });
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] { FormCreate(); });
 }
 
 TfrmCmpCont::~TfrmCmpCont() {
-  RunLogged("FormClose", [&] { Release(); });
+  RunGuarded("FormClose", [&] { Release(); });
   DestroyComponents();
 }
 
 void TfrmCmpCont::FormCreate() {
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   PVTableOpen(CmpContactTable, "Contact Table");
   TPvTable& zips = DataFiles->pvtZipCodes2;
   if (!zips.Active()) PVTableOpen(zips, "Zip Codes");
   fldZip->TblPVTable = &zips;
-  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
-  ApFilePtr = ap_.handle;
-  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
-  ExtApFilePtr = extAp_.handle;
+  ap_.Open("ap", kSourceName, __LINE__);
+  ApFilePtr = ap_.Handle();
+  extAp_.Open("extap", kSourceName, __LINE__);
+  ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
   host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
@@ -137,7 +135,7 @@ void TfrmCmpCont::FormShow() {
 
 bool TfrmCmpCont::FormCloseQuery() {
   bool canClose = true;
-  RunLogged("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
+  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
   return canClose;
 }
 
@@ -145,8 +143,8 @@ void TfrmCmpCont::Release() {
   if (released_) return;
   released_ = true;
   if (CmpContactTable.Active()) PVTableClose(CmpContactTable, "Contact Table");
-  CloseContactFile(extAp_);
-  CloseContactFile(ap_);
+  extAp_.Close();
+  ap_.Close();
   ExtApFilePtr = ApFilePtr = 0;
   if (dataAcquired_) {
     dataAcquired_ = false;
@@ -173,9 +171,7 @@ void TfrmCmpCont::ReadDefaultState() {
   strDefaultState = "TX";
   rApRec rec;
   const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), 2) + host_calls::RightJust(CmpNum, 6) + "00";
-  std::memcpy(rec.Key(), key.data(), kApKeyLength);
-  int32_t len = kApRecordLength;
-  const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+  const int16_t status = GetApEqual(ApFilePtr, ap_.IsOpen(), key, &rec);
   host_calls::WriteDebugLog("Agy Key [" + key + "]");
   host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
   if (status != 0) return;
@@ -200,7 +196,7 @@ bool TfrmCmpCont::LocateCurrent() {
 }
 
 void TfrmCmpCont::LoadScreen() {
-  RunLogged("LoadScreen", [&] {
+  RunGuarded("LoadScreen", [&] {
     TPvTable& t = CmpContactTable;
     if (LocateCurrent()) {
       host_calls::WriteDebugLog("Loading from current");
@@ -271,12 +267,11 @@ bool TfrmCmpCont::AskToSave(std::string_view question) {
   return false;
 }
 
-void TfrmCmpCont::StepList(int direction) {
+void TfrmCmpCont::StepList(TStep step) {
   if (!AskToSave(kCmpContactStepQuestion)) return;
   TPvTable& t = CmpContactTable;
   if (!t.Active()) SetFilter();
-  if (direction == 1 || direction == 2) LocateCurrent();
-  if (StepContactTable(t, direction)) {
+  if (StepTable(t, step, {.relocate = [this] { LocateCurrent(); }})) {
     SetCurrent(t.FieldByName("CmpNum").AsString(), t.FieldByName("Number").AsString());
   } else {
     host_calls::WriteDebugLog("Cursor reposition failed");
@@ -380,7 +375,7 @@ bool TfrmCmpCont::Save() {
       ContactNum = number;
       recordWritten = true;
       if (status != 0) {
-        host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
+        host_calls::FatalError("Unable to udpate extap file " + extAp_.Path() + ", status is " + host_calls::InterpretStatus(status));
       }
     } else if (LocateCurrent()) {
       host_calls::WriteDebugLog("Editing....");

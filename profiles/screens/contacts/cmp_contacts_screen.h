@@ -33,6 +33,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/frame/table_step.h"
 #include "profiles/screens/mail/mapi_control.h"
 
 namespace profiles {
@@ -77,7 +78,7 @@ public:
   bool LocateCurrent();
   void LoadScreen();
   bool NeedToSave() const;
-  void StepList(int direction);
+  void StepList(TStep step);
   // Save: true when the contact was stored (the row posted).
   bool Save();
 
@@ -99,8 +100,8 @@ private:
   void WriteRow(std::string_view alpha);
   std::string NextNumberAfter(const std::string& tried);
 
-  TContactFile ap_;
-  TContactFile extAp_;
+  TScreenRecordFile ap_;
+  TScreenRecordFile extAp_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool companyChosen_ = false;

@@ -25,6 +25,7 @@
 #include "profiles/screens/contacts/contact_find.h"
 #include "profiles/screens/contacts/contact_parts.h"
 #include "profiles/screens/contacts/copy_contact_screen.h"
+#include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 
@@ -80,23 +81,30 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   UnattendedResult = ui::mrCancel;
 
   ToolBar1 = Make<ui::TToolBar>(this, this, "ToolBar1");
-  btnFind = MakeToolButton(this, ToolBar1, "btnFind", "Find", "Find - Find a contact.");
-  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "", "First - Skip to the first contact.");
-  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "", "Previous - Skip to the previous contact.");
-  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "", "Next - Skip to the next contact.");
-  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "", "Last - Skip to the last contact.");
-  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new contact profile.");
-  RzToolButton1 = MakeToolButton(this, ToolBar1, "RzToolButton1", "Copy",
-                                 "Copy - Create contact from drivers or copy from another client.");
-  btnSendToOutlook = MakeToolButton(this, ToolBar1, "btnSendToOutlook", "Send to Outlook",
-                                    "Send to Outlook - Create a contact in Outlook.");
-  btnEnroll = MakeToolButton(this, ToolBar1, "btnEnroll", "Enroll", "Enroll - Enroll client in Pellamy Dashboard (PLY).");
-  btnEnrollVesk = MakeToolButton(this, ToolBar1, "btnEnrollVesk", "Enroll", "Enroll - Enroll client in Vesk");
-  btnHistory = MakeToolButton(this, ToolBar1, "btnHistory", "&History", "History - View contact profile history.");
-  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "De&lete", "Delete - Delete contact profile.");
-  RzToolButton2 = MakeToolButton(this, ToolBar1, "RzToolButton2", "Wiki", "Wiki Help Documentation");
-  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  bntExit = MakeToolButton(this, ToolBar1, "bntExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+  using F = TfrmContacts;
+  static const TControlTable<F> kToolbar = {
+      Control<&F::btnFind>("btnFind", "Find", {.hint = "Find - Find a contact."}, &F::btnFindClick),
+      Control<&F::btnFirst>("btnFirst", "", {.hint = "First - Skip to the first contact."}),
+      Control<&F::btnPrev>("btnPrev", "", {.hint = "Previous - Skip to the previous contact."}),
+      Control<&F::btnNext>("btnNext", "", {.hint = "Next - Skip to the next contact."}),
+      Control<&F::btnLast>("btnLast", "", {.hint = "Last - Skip to the last contact."}),
+      Control<&F::btnAdd>("btnAdd", "Create New", {.hint = "Create New - Create a new contact profile."}, &F::btnAddClick),
+      Control<&F::RzToolButton1>("RzToolButton1", "Copy",
+                                 {.hint = "Copy - Create contact from drivers or copy from another client."},
+                                 &F::RzToolButton1Click),
+      Control<&F::btnSendToOutlook>("btnSendToOutlook", "Send to Outlook",
+                                    {.hint = "Send to Outlook - Create a contact in Outlook."}, &F::btnSendToOutlookClick),
+      Control<&F::btnEnroll>("btnEnroll", "Enroll", {.hint = "Enroll - Enroll client in Pellamy Dashboard (PLY)."},
+                             &F::btnEnrollClick),
+      Control<&F::btnEnrollVesk>("btnEnrollVesk", "Enroll", {.hint = "Enroll - Enroll client in Vesk"},
+                                 &F::btnEnrollVeskClick),
+      Control<&F::btnHistory>("btnHistory", "&History", {.hint = "History - View contact profile history."}),
+      Control<&F::btnDelete>("btnDelete", "De&lete", {.hint = "Delete - Delete contact profile."}, &F::btnDeleteClick),
+      Control<&F::RzToolButton2>("RzToolButton2", "Wiki", {.hint = "Wiki Help Documentation"}, &F::RzToolButton2Click),
+      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, &F::btnSaveClick),
+      Control<&F::bntExit>("bntExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+  };
+  BuildControls(*this, ToolBar1, kToolbar);
   btnEnroll->SetVisible(false);
   btnEnrollVesk->SetEnabled(false);
   btnHistory->SetVisible(false);
@@ -115,50 +123,37 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   static_cast<TContactControls&>(*this) = MakeContactControls(this, d, 250);
   fldState->AutoAdvance = true;
   fldState->SetAdvanceTo(fldZip);
-  btnVeskMsg = Make<ui::TToolButton>(this, d, "btnVeskMsg");
-  btnVeskMsg->SetCaption("Send Secure Message");
+  static const TControlTable<F> kDetails = {
+      Control<&F::btnVeskMsg>("btnVeskMsg", "Send Secure Message", {}, &F::btnVeskMsgClick),
+      Control<&F::RzToolButton3>("RzToolButton3", "", {}, &F::RzToolButton3Click),
+      Control<&F::rdAddress>("rdAddress", " Default Address "),
+      Control<&F::RzBitBtn1>("RzBitBtn1", "Reset"),
+      Control<&F::cbActiveStatue>("cbActiveStatue", "Active Status",
+                                  {.dropDownList = true, .items = {"Active", "Inactive"}}),
+      Control<&F::fldSSN>("fldSSN", "", {.mask = kSsnMask}),
+      Control<&F::fldDL>("fldDL", "", {.maxLength = 20}),
+      Control<&F::fldDOB>("fldDOB"),
+      Control<&F::cbGender>("cbGender", "", {.dropDownList = true, .items = {"Male", "Female"}}),
+      Control<&F::cbMarried>("cbMarried", "",
+                             {.dropDownList = true, .items = {"Single", "Married", "Divorced", "Widowed", ""}}),
+      Control<&F::cbSmokes>("cbSmokes", "", {.dropDownList = true, .items = {"No", "Yes", ""}}),
+      Control<&F::fldOccupation>("fldOccupation", "", {.maxLength = 40}),
+      Control<&F::fldEmployer>("fldEmployer", "", {.maxLength = 40}),
+      Control<&F::fldIncome>("fldIncome"),
+      Control<&F::fldNetWorth>("fldNetWorth"),
+      Control<&F::cbContactType>("cbContactType", "", {.dropDownList = true}),
+      Control<&F::ckPrimary>("ckPrimary", "Primary"),
+      Control<&F::ckAccounting>("ckAccounting", "Accounting"),
+      Control<&F::edtSalutation>("edtSalutation", "Salutation", {.maxLength = 50}),
+  };
+  BuildControls(*this, d, kDetails);
   btnVeskMsg->SetVisible(false);
-  RzToolButton3 = Make<ui::TToolButton>(this, d, "RzToolButton3");
-  rdAddress = Make<ui::TRadioGroup>(this, d, "rdAddress");
-  rdAddress->SetCaption(" Default Address ");
   rdAddress->Columns = 3;
   rdAddress->Items = {"Use Mailing", "Use Physical", "Override"};
-  RzBitBtn1 = Make<ui::TButton>(this, d, "RzBitBtn1");
-  RzBitBtn1->SetCaption("Reset");
   RzBitBtn1->SetVisible(false);
   RzBitBtn1->SetTabStop(false);
-  cbActiveStatue = Make<TPKMComboBox>(this, d, "cbActiveStatue", "Active Status");
-  cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
-  cbActiveStatue->AddItem("Active");
-  cbActiveStatue->AddItem("Inactive");
-  fldSSN = Make<TAutoAdvanceMaskEdit>(this, d, "fldSSN");
-  fldSSN->SetEditMask(kSsnMask);
-  fldDL = Make<TAutoAdvanceEdit>(this, d, "fldDL");
-  fldDL->SetMaxLength(20);
-  fldDOB = Make<TKivDateTimeEdit>(this, d, "fldDOB");
   fldDOB->Format = "MM/dd/yyyy";
-  cbGender = Make<ui::TComboBox>(this, d, "cbGender");
-  cbMarried = Make<ui::TComboBox>(this, d, "cbMarried");
-  cbSmokes = Make<ui::TComboBox>(this, d, "cbSmokes");
-  for (auto* list : {cbGender, cbMarried, cbSmokes}) list->Style = ui::TComboBoxStyle::csDropDownList;
-  for (const char* item : {"Male", "Female"}) cbGender->AddItem(item);
-  for (const char* item : {"Single", "Married", "Divorced", "Widowed", ""}) cbMarried->AddItem(item);
-  for (const char* item : {"No", "Yes", ""}) cbSmokes->AddItem(item);
-  fldOccupation = Make<TAutoAdvanceEdit>(this, d, "fldOccupation");
-  fldOccupation->SetMaxLength(40);
-  fldEmployer = Make<TAutoAdvanceEdit>(this, d, "fldEmployer");
-  fldEmployer->SetMaxLength(40);
-  fldIncome = Make<TAutoAdvanceEdit>(this, d, "fldIncome");
-  fldNetWorth = Make<TAutoAdvanceEdit>(this, d, "fldNetWorth");
-  cbContactType = Make<ui::TComboBox>(this, d, "cbContactType");
-  cbContactType->Style = ui::TComboBoxStyle::csDropDownList;
   cbContactType->SetVisible(false);
-  ckPrimary = Make<ui::TCheckBox>(this, d, "ckPrimary");
-  ckPrimary->SetCaption("Primary");
-  ckAccounting = Make<ui::TCheckBox>(this, d, "ckAccounting");
-  ckAccounting->SetCaption("Accounting");
-  edtSalutation = Make<TAutoAdvanceEdit>(this, d, "edtSalutation", "Salutation");
-  edtSalutation->SetMaxLength(50);
   static const char* userNames[] = {"edtUser1", "edtUser2", "edtUser3", "edtUser4", "edtUser5", "edtUser6"};
   static const char* userHints[] = {"User Defined 1", "User Defined 2", "User Defined 3",
                                     "User Defined 4", "User Defined 5", "User Defined 6"};
@@ -171,32 +166,17 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   MapiControl1 = new TMapiControl(this);
   MapiControl1->SetName("MapiControl1");
 
-  btnFind->OnClick = [this](ui::TComponent*) { RunLogged("btnFindClick", [&] { btnFindClick(); }); };
-  btnFirst->OnClick = [this](ui::TComponent*) { RunLogged("btnFirstClick", [&] { StepList(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { RunLogged("btnPrevClick", [&] { StepList(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { RunLogged("btnNextClick", [&] { StepList(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { RunLogged("btnLastClick", [&] { StepList(3); }); };
-  btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnAddClick", [&] { btnAddClick(); }); };
-  RzToolButton1->OnClick = [this](ui::TComponent*) { RunLogged("RzToolButton1Click", [&] { RzToolButton1Click(); }); };
-  btnSendToOutlook->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnSendToOutlookClick", [&] { btnSendToOutlookClick(); });
-  };
-  btnEnroll->OnClick = [this](ui::TComponent*) { RunLogged("btnEnrollClick", [&] { btnEnrollClick(); }); };
-  btnEnrollVesk->OnClick = [this](ui::TComponent*) { RunLogged("btnEnrollVeskClick", [&] { btnEnrollVeskClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { btnDeleteClick(); }); };
-  RzToolButton2->OnClick = [this](ui::TComponent*) { RunLogged("RzToolButton2Click", [&] { RzToolButton2Click(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunLogged("btnSaveClick", [&] { btnSaveClick(); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
   bntExit->OnClick = [this](ui::TComponent*) { Close(); };
-  btnEMail->OnClick = [this](ui::TComponent*) { RunLogged("btnEMailClick", [&] { btnEMailClick(); }); };
-  btnVeskMsg->OnClick = [this](ui::TComponent*) { RunLogged("btnVeskMsgClick", [&] { btnVeskMsgClick(); }); };
-  RzToolButton3->OnClick = [this](ui::TComponent*) { RunLogged("RzToolButton3Click", [&] { RzToolButton3Click(); }); };
-  fldeMail->OnExit = [this](ui::TComponent*) { RunLogged("fldeMailExit", [&] { SetMailButton(); }); };
+  btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
+  fldeMail->OnExit = [this](ui::TComponent*) { RunGuarded("fldeMailExit", [&] { SetMailButton(); }); };
   rdAddress->OnClick = [this](ui::TComponent*) {
-    if (!loading_) RunLogged("rdAddressClick", [&] { SetDefaultAddress(); });
+    if (!loading_) RunGuarded("rdAddressClick", [&] { SetDefaultAddress(); });
   };
-  RzBitBtn1->OnClick = [this](ui::TComponent*) { RunLogged("RzBitBtn1Click", [&] { SetDefaultAddress(); }); };
+  RzBitBtn1->OnClick = [this](ui::TComponent*) { RunGuarded("RzBitBtn1Click", [&] { SetDefaultAddress(); }); };
   cbActiveStatue->OnChange = [this](ui::TComponent*) {
-    RunLogged("cbActiveStatueChange", [&] { cbActiveStatueChange(); });
+    RunGuarded("cbActiveStatueChange", [&] { cbActiveStatueChange(); });
   };
   for (auto* box : {ckPrimary, ckAccounting}) {
     box->OnClick = [this](ui::TComponent*) { fOtherChanged = true; };
@@ -206,26 +186,26 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
       if (!loading_) choiceChanged_ = true;
     };
   }
-  fldIncome->OnExit = [this](ui::TComponent*) { RunLogged("fldIncomeExit", [&] { AmountExit(fldIncome); }); };
-  fldNetWorth->OnExit = [this](ui::TComponent*) { RunLogged("fldNetWorthExit", [&] { AmountExit(fldNetWorth); }); };
+  fldIncome->OnExit = [this](ui::TComponent*) { RunGuarded("fldIncomeExit", [&] { AmountExit(fldIncome); }); };
+  fldNetWorth->OnExit = [this](ui::TComponent*) { RunGuarded("fldNetWorthExit", [&] { AmountExit(fldNetWorth); }); };
 
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FormShow(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { FormClose(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
 
-  RunLogged("FormCreate", [&] { FormCreate(); });
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] { FormCreate(); });
 }
 
 TfrmContacts::~TfrmContacts() {
-  RunLogged("FormClose", [&] { Release(); });
+  RunGuarded("FormClose", [&] { Release(); });
   DestroyComponents();
 }
 
 // --- Creation, showing, closing -----------------------------------------------------------
 
 void TfrmContacts::FormCreate() {
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   useInternalEmail_ = true;
   const bool certAgent = host_calls::GetIniBoolean("G_fEnableCertAgent", false);
   const bool vesk = host_calls::GetIniBoolean("G_fEnableVesk", false);
@@ -245,10 +225,10 @@ void TfrmContacts::FormCreate() {
   }
   fldZip->TblPVTable = &data.pvtZipCodes;
 
-  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
-  ApFilePtr = ap_.handle;
-  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
-  ExtApFilePtr = extAp_.handle;
+  ap_.Open("ap", kSourceName, __LINE__);
+  ApFilePtr = ap_.Handle();
+  extAp_.Open("extap", kSourceName, __LINE__);
+  ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
   host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
@@ -283,7 +263,7 @@ void TfrmContacts::FormShow() {
 
 bool TfrmContacts::FormCloseQuery() {
   bool canClose = true;
-  RunLogged("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
+  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
   return canClose;
 }
 
@@ -302,8 +282,8 @@ void TfrmContacts::Release() {
     if (moduleWasActive_) t.Open();
     moduleTableNarrowed_ = false;
   }
-  CloseContactFile(extAp_);
-  CloseContactFile(ap_);
+  extAp_.Close();
+  ap_.Close();
   ExtApFilePtr = ApFilePtr = 0;
   if (dataAcquired_) {
     dataAcquired_ = false;
@@ -353,9 +333,7 @@ void TfrmContacts::ReadClientDefaults() {
   const std::string agency = host_calls::GetCurrentAgency();
   auto read = [&](const char* seq, rApRec& rec) {
     const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
-    std::memcpy(rec.Key(), key.data(), std::min<size_t>(key.size(), kApKeyLength));
-    int32_t len = ApDataLen;
-    const int16_t status = ap_.open ? btrGetEqual(ApFilePtr, &rec, &len, rec.Key(), 0, 0) : 3;
+    const int16_t status = GetApEqual(ApFilePtr, ap_.IsOpen(), key, &rec);
     return std::pair{key, status};
   };
   rApRec main;
@@ -469,7 +447,7 @@ void TfrmContacts::FillFromRow() {
 
 void TfrmContacts::LoadScreen() {
   loading_ = true;
-  RunLogged("LoadScreen", [&] {
+  RunGuarded("LoadScreen", [&] {
     PageControl1->SetActivePage(tsDetails);
     FillContactTypes(cApType);
     btnEnrollVesk->SetEnabled(false);
@@ -655,13 +633,12 @@ bool TfrmContacts::AskToSave() {
   return false;
 }
 
-void TfrmContacts::StepList(int direction) {
+void TfrmContacts::StepList(TStep step) {
   if (!AskToSave()) return;
   TPvTable& t = ContactTable;
   if (!t.Active()) SetFilter();
   // Steps go from the contact shown, wherever another cursor left the table.
-  if (direction == 1 || direction == 2) LocateCurrent();
-  if (StepContactTable(t, direction)) {
+  if (StepTable(t, step, {.relocate = [this] { LocateCurrent(); }})) {
     host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
     SetCurrent(RowText(t, "CltNum"), RowText(t, "Number"));
   } else {
@@ -822,7 +799,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   ContactNum = fldNum->Text();
   if (status != 0) {
     // The row is stored; only its record failed.
-    host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
+    host_calls::FatalError("Unable to udpate extap file " + extAp_.Path() + ", status is " + host_calls::InterpretStatus(status));
   }
   return true;
 }

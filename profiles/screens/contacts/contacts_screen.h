@@ -41,6 +41,7 @@
 #include "profiles/core/date_edit.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/frame/table_step.h"
 #include "profiles/screens/mail/mapi_control.h"
 
 namespace profiles {
@@ -128,7 +129,7 @@ public:
   void LoadScreen();
   bool LocateCurrent();
   void SetFilter();
-  void StepList(int direction);
+  void StepList(TStep step);
   bool NeedToSave() const;
   void SetDefaultAddress();
   void FillContactTypes(char clientType);
@@ -175,8 +176,8 @@ private:
   // PostNewRow: the contact's row inserted under number and posted; false on a taken key.
   bool PostNewRow(const std::string& number, std::string_view alpha);
 
-  TContactFile ap_;
-  TContactFile extAp_;
+  TScreenRecordFile ap_;
+  TScreenRecordFile extAp_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool loading_ = false;

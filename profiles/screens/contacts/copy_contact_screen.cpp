@@ -166,11 +166,11 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
   lstList->AddColumn("Phone", 100);
   lstList->AddColumn("Department", 167);
 
-  ApNumber1->OnExit = [this](ui::TComponent*) { RunLogged("ApNumber1Exit", [&] { ClientExit(); }); };
+  ApNumber1->OnExit = [this](ui::TComponent*) { RunGuarded("ApNumber1Exit", [&] { ClientExit(); }); };
   ApNumber1->OnChange = [this](ui::TComponent*) { ClearList(); };
-  rgFrom->OnClick = [this](ui::TComponent*) { RunLogged("rgFromClick", [&] { FromClick(); }); };
+  rgFrom->OnClick = [this](ui::TComponent*) { RunGuarded("rgFromClick", [&] { FromClick(); }); };
   btnCopy->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnCopyClick", [&] {
+    RunGuarded("btnCopyClick", [&] {
       try {
         CopyClick();
       } catch (const std::exception& e) {
@@ -184,11 +184,11 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
   };
   btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
 
-  RunLogged("TfrmCopyContact.FormCreate", [&] {
+  RunGuarded(TGuard::Creation("TfrmCopyContact.FormCreate", ": "), [&] {
     // The opener holds the data module already; holding it here as well keeps the dialog
     // whole when it is opened on its own.
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     extApFile_.Open("extap", std::string(kSourceName).c_str(), __LINE__);
     ExtApFilePtr = extApFile_.Handle();
     ExtApDataLen = kExtApRecordLength;

@@ -72,10 +72,7 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
-  btnFirst->OnClick = [this](ui::TComponent*) { btnFirstClick(); };
-  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
-  btnLast->OnClick = [this](ui::TComponent*) { btnLastClick(); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) { StepClick(step); });
   btnAdd->OnClick = [this](ui::TComponent*) { btnAddClick(); };
   btnPrint->OnClick = [this](ui::TComponent*) { btnPrintClick(); };
   btnHistory->OnClick = [this](ui::TComponent*) { btnHistoryClick(); };
@@ -159,12 +156,10 @@ platform::pvdb::TPvTable& TMaintScreen::Table() const {
   return DataFiles->*(k_.table);
 }
 
-bool TMaintScreen::Handle(const char* handler, const std::function<void()>& body) { return RunShown(handler, body); }
-
 void TMaintScreen::FormCreate() {
-  try {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+  RunGuarded(TGuard::Creation(k_.creationError), [&] {
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     EnableFields(false);
     fNewItem = false;
     strLastNum.clear();
@@ -187,30 +182,14 @@ void TMaintScreen::FormCreate() {
     }
     if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
     ApDataLen = kApRecordLength;
-    ApFilePtr = KettrelOapi();
-    handleTaken_ = ApFilePtr != 0;
     ClearModifiedFlag();
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0,
-                               std::string(k_.sourceName).c_str(), __LINE__);
-    apOpen_ = status == 0;
-    if (!apOpen_) {
-      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
-    }
-  } catch (const std::exception& e) {
-    host_calls::LogError(std::string(k_.creationError) + e.what(), kExportErrorCode);
-  } catch (...) {
-    host_calls::LogError(std::string(k_.creationError) + "unknown exception", kExportErrorCode);
-  }
+    status = apFile_.Open("ap", std::string(k_.sourceName).c_str(), __LINE__);
+    ApFilePtr = apFile_.Handle();
+  });
 }
 
 void TMaintScreen::ReleaseResources() {
-  if (handleTaken_) {
-    handleTaken_ = false;
-    apOpen_ = false;
-    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  }
+  apFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     if (tableOpenedHere_ && DataFiles != nullptr) PVTableClose(Table(), k_.tableDisplayName);
@@ -227,9 +206,9 @@ void TMaintScreen::vSetSecValues() {
 
 void TMaintScreen::SetToolbar(bool history, bool del, bool add, bool save) {
   btnHistory->SetEnabled(history);
-  btnDelete->SetEnabled(del && apOpen_);
-  btnAdd->SetEnabled(add && apOpen_);
-  btnSave->SetEnabled(save && apOpen_);
+  btnDelete->SetEnabled(del && apFile_.IsOpen());
+  btnAdd->SetEnabled(add && apFile_.IsOpen());
+  btnSave->SetEnabled(save && apFile_.IsOpen());
 }
 
 void TMaintScreen::EnableFields(bool fFlag) { SetToolbar(fFlag, fFlag, fFlag, fFlag); }
@@ -289,14 +268,11 @@ bool TMaintScreen::LocateCurrent() {
   rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host_calls::GetCurrentAgency(), number);
   ApRec = rApRec();
   FillApKey(ApRec, k_.apType, ApAgency(), number);
-  std::array<char, 19> key{};
-  std::memcpy(key.data(), ApRec.Key(), key.size());
-  ApDataLen = kApRecordLength;
-  status = apOpen_ ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, key.data(), 0, 0) : 3;
+  const std::string key(ApRec.Key(), kApKeyLength);
+  status = GetApEqual(ApFilePtr, apFile_.IsOpen(), key, &ApRec);
   ApDataLen = kApRecordLength;
   apLocated_ = status == 0;
-  host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" +
-                      std::string(key.data(), kApKeyLength) + "]");
+  host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
   if (apLocated_ && RefuseLocated()) {
     locateRefused_ = true;
     rowLocated_ = false;
@@ -307,7 +283,7 @@ bool TMaintScreen::LocateCurrent() {
 
 void TMaintScreen::LoadScreen() {
   fDoingLoad = true;
-  Handle("LoadScreen", [&] {
+  RunGuarded("LoadScreen", [&] {
     if (!LocateCurrent()) return;
     shownRow_.clear();
     shownNumber_.clear();
@@ -342,38 +318,12 @@ void TMaintScreen::Relocate() {
   if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host_calls::GetCurrentAgency(), StoredNumber(strCurrent));
 }
 
-void TMaintScreen::StepList(int direction) {
-  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+void TMaintScreen::StepList(TStep step) {
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(StepNumber(step)) + ")");
   if (!CheckForSave(this)) return;
   platform::pvdb::TPvTable& table = Table();
   if (!table.Active()) return;
-  bool moved = false;
-  switch (direction) {
-    case 0:
-      host_calls::WriteDebugLog("Step First");
-      table.First();
-      moved = !table.IsEmpty();
-      break;
-    case 1:
-      host_calls::WriteDebugLog("Step Prior");
-      Relocate();
-      table.Prior();
-      moved = !table.Bof();
-      break;
-    case 2:
-      host_calls::WriteDebugLog("Step Next");
-      Relocate();
-      table.Next();
-      moved = !table.Eof();
-      break;
-    case 3:
-      host_calls::WriteDebugLog("Step Last");
-      table.Last();
-      moved = !table.IsEmpty();
-      break;
-    default: break;
-  }
-  if (moved) {
+  if (StepTable(table, step, {.trace = true, .relocate = [this] { Relocate(); }})) {
     strCurrent = table.FieldByName(k_.numberColumn).AsString();
     LoadScreen();
   } else {
@@ -410,7 +360,7 @@ bool TMaintScreen::TakeTypedNumber() {
 }
 
 void TMaintScreen::NumberExit() {
-  Handle("NumberExit", [&] {
+  RunGuarded("NumberExit", [&] {
     if (fSupressLoad) return;
     const std::string number = NormalisedNumber();
     if (number == strLastNum) return;
@@ -439,20 +389,20 @@ void TMaintScreen::NumberExit() {
 }
 
 void TMaintScreen::FormShow() {
-  Handle("FormShow", [&] {
+  RunGuarded("FormShow", [&] {
     RzFormState1->RestoreState(*this);
-    if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(0);
+    if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(TStep::First);
   });
 }
 
 bool TMaintScreen::FormCloseQuery() {
   bool canClose = true;
-  Handle("FormCloseQuery", [&] { canClose = CheckForSave(this); });
+  RunGuarded("FormCloseQuery", [&] { canClose = CheckForSave(this); });
   return canClose;
 }
 
 void TMaintScreen::FormClose() {
-  Handle("FormClose", [&] {
+  RunGuarded("FormClose", [&] {
     // A window position that cannot be kept is no reason to trouble the user.
     if (!RzFormState1->SaveState(*this))
       host_calls::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
@@ -463,13 +413,13 @@ void TMaintScreen::FormClose() {
 // --- Toolbar actions --------------------------------------------------------------------
 
 void TMaintScreen::edtAlphaEnter() {
-  Handle("edtAlphaEnter", [&] {
+  RunGuarded("edtAlphaEnter", [&] {
     if (Trim(alpha_->Text()).empty()) alpha_->SetText(host_calls::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
   });
 }
 
 void TMaintScreen::btnAddClick() {
-  Handle("btnAddClick", [&] {
+  RunGuarded("btnAddClick", [&] {
     if (!CheckForSave(this)) return;
     fSupressLoad = true;
     ClearField();
@@ -491,7 +441,7 @@ void TMaintScreen::btnAddClick() {
 }
 
 void TMaintScreen::btnSearchClick() {
-  Handle("btnSearchClick", [&] {
+  RunGuarded("btnSearchClick", [&] {
     if (!CheckForSave(this)) return;
     const std::string result = Trim(host_calls::AlphaSearch("", k_.nextNumberCode));
     if (result.empty()) return;
@@ -509,14 +459,14 @@ void TMaintScreen::btnSearchClick() {
 }
 
 void TMaintScreen::btnPrintClick() {
-  Handle("btnPrintClick", [&] {
+  RunGuarded("btnPrintClick", [&] {
     if (!CheckForSave(this)) return;
     PrintProfileList(this, k_.kindName, k_.nextNumberCode);
   });
 }
 
 void TMaintScreen::btnHistoryClick() {
-  Handle("btnHistoryClick", [&] {
+  RunGuarded("btnHistoryClick", [&] {
     const std::string title(k_.historyTitle);
     const std::string number = host_calls::LeftPad(number_->Text(), 6);
     host_calls::Calls().vShowHistoryList(k_.auditKind, title.c_str(), number.c_str());
@@ -524,7 +474,7 @@ void TMaintScreen::btnHistoryClick() {
 }
 
 void TMaintScreen::btnWikiHelpClick() {
-  Handle("btnWikiHelpClick", [&] { ShowWikiHelp(k_.helpTopic); });
+  RunGuarded("btnWikiHelpClick", [&] { ShowWikiHelp(k_.helpTopic); });
 }
 
 std::string TMaintScreen::LogText(std::string_view templ, std::string_view key) const {
@@ -541,7 +491,7 @@ std::string TMaintScreen::LogText(std::string_view templ, std::string_view key) 
 }
 
 void TMaintScreen::btnDeleteClick() {
-  Handle("btnDeleteClick", [&] {
+  RunGuarded("btnDeleteClick", [&] {
     if (!DelSec) {
       ShowNotAuthorized(k_.deleteRefused);
       return;
@@ -556,7 +506,7 @@ void TMaintScreen::btnDeleteClick() {
     const std::string prefix = ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
-      host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(deleted));
+      host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(deleted));
     }
     WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key));
     fSupressLoad = true;
@@ -587,7 +537,7 @@ bool TMaintScreen::SameShownRow() {
 
 bool TMaintScreen::SaveShown() {
   bool saved = false;
-  Handle("btnSaveClick", [&] { saved = Save(); });
+  RunGuarded("btnSaveClick", [&] { saved = Save(); });
   return saved;
 }
 
@@ -677,7 +627,7 @@ bool TMaintScreen::Save() {
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
   if (k_.traceApWrite) host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
   if (written != 0) {
-    host_calls::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(written));
+    host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));
   }
   StoreExtraFields();
   ClearModifiedFlag();

@@ -65,6 +65,9 @@
 #include "profiles/core/data_files.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
@@ -186,7 +189,7 @@ public:
   virtual void ClearModifiedFlag();
   // CheckForSave: false means do not go on with what was asked.
   bool CheckForSave(platform::ui::TComponent* sender);
-  void StepList(int direction);
+  void StepList(TStep step);
   // LocateCurrent: true when the table row or the "ap" record of strCurrent is found
   // (RowLocated / ApLocated tell which).
   bool LocateCurrent();
@@ -198,7 +201,7 @@ public:
   void vSetSecValues();
   virtual void EnableFields(bool fFlag);
   // ApOpen: the "ap" file opened at creation; without it Save, Delete and Create New stay off.
-  bool ApOpen() const { return apOpen_; }
+  bool ApOpen() const { return apFile_.IsOpen(); }
   // Table: the screen's table of the data module (EInvalidOperation when there is no module).
   platform::pvdb::TPvTable& Table() const;
   TApNumber* NumberControl() const { return number_; }
@@ -212,17 +215,9 @@ public:
   void NumberExit();
   void edtAlphaEnter();
   void btnSearchClick();
-  void btnFirstClick() {
-    Handle("btnFirstClick", [&] { StepList(0); });
-  }
-  void btnPrevClick() {
-    Handle("btnPrevClick", [&] { StepList(1); });
-  }
-  void btnNextClick() {
-    Handle("btnNextClick", [&] { StepList(2); });
-  }
-  void btnLastClick() {
-    Handle("btnLastClick", [&] { StepList(3); });
+  // StepClick: the First, Previous, Next and Last buttons' handler.
+  void StepClick(TStep step) {
+    RunGuarded(StepHandlerName(step), [&] { StepList(step); });
   }
   void btnAddClick();
   void btnPrintClick();
@@ -287,11 +282,8 @@ protected:
   void PutApName(TApImage& image, char kind = ' ') const;
   // SetNeedToSave: the change handler of a control the walk does not cover.
   void SetNeedToSave();
-  // Handle: runs a handler; anything raised is logged with LogError(handler: message, 76) and
-  // shown to the person; false when something was raised.
-  bool Handle(const char* handler, const std::function<void()>& body);
   // ApPath: the "ap" file's path.
-  const std::string& ApPath() const { return apPath_; }
+  const std::string& ApPath() const { return apFile_.Path(); }
 
   // ApplyRights: the rights rule after a load or save (newItem: a number not on file).
   void ApplyRights(bool newItem);
@@ -331,9 +323,7 @@ private:
   TAutoAdvanceEdit* name_ = nullptr;
   TAutoAdvanceEdit* alpha_ = nullptr;
   TKivZipCodeEdit* zip_ = nullptr;
-  std::string apPath_;
-  bool apOpen_ = false;
-  bool handleTaken_ = false;
+  TScreenRecordFile apFile_;
   bool dataAcquired_ = false;
   bool tableOpenedHere_ = false;
   bool rowLocated_ = false;

@@ -1,10 +1,12 @@
 // File: profiles/screens/frame/screen_parts.h
 // Small parts every profile screen builds the same way: a control with its name and hint, a
-// page of a page control, a tool button on the screen's tool bar, and an event handler that logs
-// (and, for the maintenance screens, shows) what it raised instead of letting it leave.
+// page of a page control, a tool button on the screen's tool bar, and the one guard of an event
+// handler or creation step, which logs (and, for a handler, shows) what it raised instead of
+// letting it leave.
 //
-//   btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
-//   btnFirst->OnClick = [this](TComponent*) { RunLogged("btnFirstClick", [&] { Step(0); }); };
+//   btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this item.");
+//   btnSave->OnClick = [this](TComponent*) { RunGuarded("btnSaveClick", [&] { Save(); }); };
+//   RunGuarded(TGuard::Creation("Error creating bank profile:"), [&] { ... });
 //
 // Callers: the profile screens, on the user-interface thread with the host calls bound.
 #pragma once
@@ -54,11 +56,31 @@ inline platform::ui::TTabSheet* MakeTabSheet(platform::ui::TForm* form, platform
   return t;
 }
 
-// RunLogged: runs a handler; anything raised is logged with LogError(handler: message, 76).
-// RunShown: the same, and the message is also shown to the person in an error box; false when
-// something was raised.
+// TGuard: how RunGuarded tells what a piece of a screen's work raised. An event handler's
+// guard, made from the handler's name, writes "<handler>: <message>" with LogError and 76 and
+// shows the message in an error box. A creation step's guard (Creation) writes
+// "<prefix><separator><message>" and shows nothing: the screen is still created and handed
+// to its caller, who goes on without troubling the person.
+struct TGuard {
+  TGuard(const char* handler) : prefix(handler) {}  // NOLINT(google-explicit-constructor): the usual guard
+  static TGuard Creation(std::string_view prefix, std::string_view separator = "") {
+    TGuard guard(prefix);
+    guard.separator = separator;
+    guard.shown = false;
+    return guard;
+  }
+  std::string_view prefix;
+  std::string_view separator = ": ";
+  bool shown = true;
+
+private:
+  explicit TGuard(std::string_view text) : prefix(text) {}
+};
+
+// RunGuarded: runs body; anything it raises is told as guard says and goes no further. True
+// when body ran through.
 template <typename F>
-bool RunCaught(const char* handler, bool show, F&& body) {
+bool RunGuarded(const TGuard& guard, F&& body) {
   std::string failure;
   try {
     body();
@@ -68,17 +90,17 @@ bool RunCaught(const char* handler, bool show, F&& body) {
   } catch (...) {
     failure = "unknown exception";
   }
-  host_calls::LogError(std::string(handler) + ": " + failure, kExportErrorCode);
-  if (show) platform::ui::MessageDlg(failure, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
+  host_calls::LogError(std::string(guard.prefix) + std::string(guard.separator) + failure, kExportErrorCode);
+  if (guard.shown) platform::ui::MessageDlg(failure, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
   return false;
 }
+
+// RunLogged: the log-only guard of the company screen's handlers, until that screen steps
+// through the maintenance base like the others.
 template <typename F>
 void RunLogged(const char* handler, F&& body) {
-  RunCaught(handler, false, std::forward<F>(body));
-}
-template <typename F>
-bool RunShown(const char* handler, F&& body) {
-  return RunCaught(handler, true, std::forward<F>(body));
+  TGuard guard = TGuard::Creation(handler, ": ");
+  RunGuarded(guard, std::forward<F>(body));
 }
 
 }  // namespace profiles

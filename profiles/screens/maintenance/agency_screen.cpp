@@ -237,7 +237,7 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
                                   {"Vesk if possible, otherwise email if possible, otherwise print", "5"}});
   ClearField();
   FormCreate();
-  Handle("FormCreate", [&] { fUse2015Statement = host_calls::GetIniBoolean(kUse2015StatementKey, false, kSettingsSection); });
+  RunGuarded("FormCreate", [&] { fUse2015Statement = host_calls::GetIniBoolean(kUse2015StatementKey, false, kSettingsSection); });
 }
 
 void TfrmAgyPro::ClearModifiedFlag() {

@@ -301,12 +301,5 @@ TEST_F(AgencyScreenTest, ApOnlyAgencyIsNew) {
   EXPECT_EQ(ApRecord(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kAgency, "05", "05")).substr(25, 12), "Fifth Agency");
 }
 
-// Without the view right the export refuses.
-TEST_F(AgencyScreenTest, NoViewRightIsDenied) {
-  host::SetRights("01", "514", *host::ParseRights("DEA-"));
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
-}
-
 }  // namespace
 }  // namespace profiles

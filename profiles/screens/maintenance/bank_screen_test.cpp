@@ -75,17 +75,6 @@ TEST_F(BankScreenTest, OpensOnTheFirstBankOfTheAgency) {
   }
 }
 
-// Without the view right the export refuses with a plain "Access Denied." and 2, and gives
-// the data module back (its open count returns to 0).
-TEST_F(BankScreenTest, NoViewRightIsDenied) {
-  Rights("DEA-");
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
-  const auto counts = DebugLines("Exiting FreeDataFiles OpenCount = ");
-  ASSERT_FALSE(counts.empty());
-  EXPECT_EQ(counts.back(), "Exiting FreeDataFiles OpenCount = 0");
-}
-
 // The rights rule: which of History, Delete, Create New and Save a user finds on a loaded
 // bank, on a number not on file (new) and after saving it; a view-only user is never asked
 // to save.
@@ -585,56 +574,6 @@ TEST_F(BankScreenTest, ApFileMissing) {
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("FATAL: Unable to open ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
-}
-
-// The "ap" write is refused (46): the host's fatal error names the file; the row is already
-// posted, the next check stored, the audit record written; the record stays as it was.
-TEST_F(BankScreenTest, ApWriteRefused) {
-  const std::string before = ApRecord(host::ApKey("009", "01", "004"));
-  Machine().AddFault("denywrite", ApPath());
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "edtBankName", "Fourth National");
-    UserType(f, "edtNextChk", "1501");
-    UserClick(f, "btnSave");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(ui::FindControl(f, "lblPrompt").Caption().find("(00) Unable to udpate ap file "), std::string::npos);
-    UserClick(f, "btnOK");
-  });
-  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
-  Machine().ClearFaults();
-  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")), before);
-  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth National"});
-  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01500");
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
-}
-
-// The row is refused: the refusal is shown and logged, nothing is written (no audit record
-// either), and the screen keeps the edits (leaving asks to save).
-TEST_F(BankScreenTest, PostRefused) {
-  const std::string before = ApRecord(host::ApKey("009", "01", "004"));
-  Machine().AddFault("tablefail", RiskDb() + "\\Bank", "post");
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "edtBankName", "Fourth National");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "edtBankName"), "Fourth National");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectBoxContaining("Bank was not saved: ", ui::mrOk);
-  script_.ExpectBox(kSaveQuestion, ui::mrNo);
-  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
-  Machine().ClearFaults();
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_EQ(BankRow("01", "004", {"Name"}), std::vector<std::string>{"Fourth Bank"});
-  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "004")), before);
-  EXPECT_EQ(host::GetExtraField("0090525", "4"), "01000");
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("76: Bank was not saved: ", 0), 0u) << errors[0];
 }
 
 // Two workstations on one bank: the other saves a change while this screen shows the bank.

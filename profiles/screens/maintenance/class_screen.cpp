@@ -152,7 +152,7 @@ void TfrmClsMaint::StoreExtraFields() {
 }
 
 void TfrmClsMaint::RzButton1Click() {
-  Handle("RzButton1Click", [&] {
+  RunGuarded("RzButton1Click", [&] {
     if (!CheckForSave(this)) return;
     std::string subClass;
     CallShowExport(TShowExport::ShowSubClassProfile, apCls->Text(), subClass);

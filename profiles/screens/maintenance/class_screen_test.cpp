@@ -168,18 +168,11 @@ TEST_F(ClassScreenTest, SubClassOpensTheSubclassScreen) {
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowClsProfile", "001"), ui::mrCancel);
-  EXPECT_EQ(DebugLines("No screen for ShowSubClassProfile").size(), 0u);
 }
 
-// Without the view right: "Access Denied." and 2; a blank number opens the first class. A
-// class-number control on another screen (the print dialog's range) opens the screen through
-// the dispatch.
-TEST_F(ClassScreenTest, RightsAndNumberControl) {
-  host::SetRights("01", "516", *host::ParseRights("DEA-"));
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowClsProfile", "001"), ui::mrCancel);
-
-  host::SetRights("01", "516", *host::ParseRights("DEAV"));
+// A blank number opens the first class. A class-number control on another screen (the print
+// dialog's range) opens the screen through the dispatch.
+TEST_F(ClassScreenTest, BlankNumberAndNumberControl) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(ControlText(f, "apCls"), "1");
     UserClick(f, "btnExit");

@@ -107,7 +107,7 @@ void TfrmAddLogin::ClearEntry() {
 }
 
 void TfrmAddLogin::FormShow() {
-  RunLogged("FormShow", [&] {
+  RunGuarded("FormShow", [&] {
     platform::pvdb::TPvTable& table = Logins();
     if (!table.Active() && !PVTableOpen(table, kLoginTableName)) return;
     table.SetFiltered(false);
@@ -136,7 +136,7 @@ bool TfrmAddLogin::fCheckForPrd(std::string_view oper, std::string& userId, std:
 }
 
 void TfrmAddLogin::apPrdExit() {
-  RunLogged("apPrdExit", [&] {
+  RunGuarded("apPrdExit", [&] {
     if (!apPrd->ValidData() || Trim(apPrd->Text()).empty()) return;
     std::string userId;
     std::string password;
@@ -151,7 +151,7 @@ void TfrmAddLogin::apPrdExit() {
 }
 
 void TfrmAddLogin::RzDBGrid1DblClick() {
-  RunLogged("RzDBGrid1DblClick", [&] {
+  RunGuarded("RzDBGrid1DblClick", [&] {
     platform::pvdb::TPvTable& table = Logins();
     if (!table.Active() || table.IsEmpty()) return;
     apPrd->SetText(Trim(table.FieldByName("OprCode").AsString()));
@@ -162,7 +162,7 @@ void TfrmAddLogin::RzDBGrid1DblClick() {
 }
 
 void TfrmAddLogin::btnOkayClick() {
-  RunLogged("btnOkayClick", [&] {
+  RunGuarded("btnOkayClick", [&] {
     // A login belongs to an operator of the agency: a code that is not one is refused.
     if (Trim(edtUserID->Text()).empty() || Trim(apPrd->Text()).empty() || !apPrd->ValidData()) {
       ui::MessageDlg(kLoginIncomplete, ui::mtError, ui::mbOK, ui::mrOk);
@@ -201,7 +201,7 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
 }
 
 void TfrmAddLogin::btnDeleteClick() {
-  RunLogged("btnDeleteClick", [&] {
+  RunGuarded("btnDeleteClick", [&] {
     if (ui::MessageDlg("Delete this item?", ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
     platform::pvdb::TPvTable& table = Logins();
     if (!table.Active() || !LocateLogin(apPrd->Text())) return;

@@ -122,10 +122,8 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
   RzToolButton11 =
       MakeToolButton(this, ToolBar1, "RzToolButton11", "E&xit", "Exit - Exit the profile window. (Alt + X)");
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
-  btnFirst->OnClick = [this](ui::TComponent*) { RunLogged("btnFirstClick", [&] { StepList(0); }); };
-  btnPrev->OnClick = [this](ui::TComponent*) { RunLogged("btnPrevClick", [&] { StepList(1); }); };
-  btnNext->OnClick = [this](ui::TComponent*) { RunLogged("btnNextClick", [&] { StepList(2); }); };
-  btnLast->OnClick = [this](ui::TComponent*) { RunLogged("btnLastClick", [&] { StepList(3); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunLogged(StepHandlerName(step), [&] { StepList(step); }); });
   btnAdd->OnClick = [this](ui::TComponent*) { btnNewClick(); };
   btnPrint->OnClick = [this](ui::TComponent*) { Button1Click(); };
   btnHistory->OnClick = [this](ui::TComponent*) { btnHistoryClick(); };
@@ -348,11 +346,12 @@ void TfrmCmpPro::FormCreate() {
   fNewItem = false;
   pgCompany->SetActivePage(tabInfo);
   RunLoggedAs("Error creating company profile:", [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     grdContact->DataSource = DataFiles->dsCmpContact;
     RzDBGrid1->DataSource = DataFiles->dsSubCmpList;
   });
+  if (!dataAcquired_) return;  // without the data module the export shows nothing
   Height = kCmpHeightNormal;
   lvTheList->SetVisible(false);
   ClearField();
@@ -381,29 +380,18 @@ void TfrmCmpPro::FormCreate() {
   // The "ap" file opens whatever became of the tables.
   RunLoggedAs("Error creating company profile:", [&] {
     ApDataLen = kApRecordLength;
-    ApFilePtr = KettrelOapi();
-    handleTaken_ = ApFilePtr != 0;
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, "Tellary.CmpPro", 1352);
-    apOpen_ = status == 0;
-    if (!apOpen_) {
-      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
-    }
+    status = apFile_.Open("ap", "Tellary.CmpPro", 1352);
+    ApFilePtr = apFile_.Handle();
   });
   // Without the "ap" file no company could be stored whole: nothing is offered that writes.
-  for (ui::TToolButton* b : {btnSave, btnDelete, btnAdd}) b->SetEnabled(apOpen_);
+  for (ui::TToolButton* b : {btnSave, btnDelete, btnAdd}) b->SetEnabled(apFile_.IsOpen());
   tabSubsidiaries->TabVisible = false;
   SetParentEnabled(true);
   RunLoggedAs("Error creating company profile:", [&] { LoadIniComboList(); });
 }
 
 void TfrmCmpPro::ReleaseResources() {
-  if (handleTaken_) {
-    handleTaken_ = false;
-    apOpen_ = false;
-    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  }
+  apFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     // A screen closes only what its creation opened: a company screen opened from this one
@@ -485,7 +473,7 @@ bool TfrmCmpPro::LocateCurrent() {
   std::array<char, kApKeyLength + 4> keyBuffer{};
   std::memcpy(keyBuffer.data(), key.data(), std::min(key.size(), keyBuffer.size()));
   ApDataLen = kApRecordLength;
-  status = apOpen_ ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, keyBuffer.data(), 0, 0) : 3;
+  status = apFile_.IsOpen() ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, keyBuffer.data(), 0, 0) : 3;
   ApDataLen = kApRecordLength;
   host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
   if (status == 0 && reinterpret_cast<const char*>(&ApRec)[kKindByte] == 'V') {
@@ -763,7 +751,7 @@ void TfrmCmpPro::btnSaveClick() {
 
 bool TfrmCmpPro::Save() {
   ui::ProcessMessages();
-  if (!apOpen_) return false;  // the buttons are off; a save question's Yes writes nothing either
+  if (!apFile_.IsOpen()) return false;  // the buttons are off; a save question's Yes writes nothing either
   if (NumberText().empty()) {
     ui::ShowMessage("Must enter a Company Code before saving");
     return false;
@@ -904,7 +892,7 @@ void TfrmCmpPro::WriteApRecord(const std::string& key, const std::string& alpha)
   const int16_t written =
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
   if (written != 0) {
-    host_calls::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(written));
+    host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));
   }
   host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
 }
@@ -941,46 +929,13 @@ void TfrmCmpPro::StoreExtraFields() {
 
 // --- Navigation and actions ---------------------------------------------------------------
 
-void TfrmCmpPro::StepList(int direction) {
-  host_calls::WriteDebugLog("Step direction (" + std::to_string(direction) + ")");
+void TfrmCmpPro::StepList(TStep step) {
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(StepNumber(step)) + ")");
   if (!CheckForSave(this)) return;
   TPvTable& t = Companies();
   if (!t.Active()) return;
-  auto refilter = [&] {
-    host_calls::WriteDebugLog("Removing Filter");
-    t.SetFiltered(false);
-    host_calls::WriteDebugLog("Setting Filter");
-    t.SetFiltered(true);
-  };
-  bool moved = false;
-  switch (direction) {
-    case 0:
-      refilter();
-      host_calls::WriteDebugLog("Step First");
-      t.First();
-      moved = !t.IsEmpty();
-      break;
-    case 1:
-      LocateCurrent();
-      host_calls::WriteDebugLog("Step Prior");
-      t.Prior();
-      moved = !t.Bof();
-      break;
-    case 2:
-      LocateCurrent();
-      host_calls::WriteDebugLog("Step Next");
-      t.Next();
-      moved = !t.Eof();
-      break;
-    case 3:
-      refilter();
-      host_calls::WriteDebugLog("Step Last");
-      t.Last();
-      moved = !t.IsEmpty();
-      break;
-    default: break;
-  }
-  if (moved) {
+  // First and last read the agency's companies afresh; prior and next step from the company shown.
+  if (StepTable(t, step, {.trace = true, .refilter = true, .relocate = [this] { LocateCurrent(); }})) {
     strCmpNum = t.FieldByName("Number").AsString();
     LoadScreen();
   } else {
@@ -1040,7 +995,7 @@ void TfrmCmpPro::btnDeleteClick() {
     const std::string prefix = ApKey(kApCompanyVendor, host_calls::GetCurrentAgency(), key).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
-      host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(deleted));
+      host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(deleted));
     }
     WriteAuditRecord(kActionDelete, kKindCompany, kThirdPlain, key,
                      "Deleted Company" + std::string(kCrLf) + key + " " + edtCmpName->Text());
@@ -1253,6 +1208,7 @@ int32_t ShowCmpProfile(char* number) {
     profiles::FillDataPaths(true);
     profiles::host_calls::WriteDebugLog("Calling create");
     auto screen = std::make_unique<profiles::TfrmCmpPro>(nullptr);
+    if (profiles::DataFiles == nullptr) return platform::ui::mrCancel;  // no data module: the person was told
     profiles::host_calls::WriteDebugLog("Calling SetCurrent");
     if (!screen->CmpViewSec) {
       platform::ui::ShowMessage(profiles::kAccessDenied);

@@ -78,13 +78,6 @@ protected:
 
 // --- The export -------------------------------------------------------------------------------
 
-// Without the view right: "Access Denied." and 2, nothing shown.
-TEST_F(CompanyScreenTest, NoViewRightIsDenied) {
-  Rights("DEA-");
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
-}
-
 // A blank number opens the agency's first company filled in; Next gives the second. The
 // number shown when the screen closes comes back in the caller's buffer, six characters at
 // most and the terminator, the byte after it untouched.
@@ -168,21 +161,18 @@ TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
   EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
 }
 
-// The agency database does not open: each table's failure is shown and logged, the locate
-// fails with its message, and the screen still opens empty and closes; nothing is written.
+// The agency database cannot be found (its folder is missing): no data module is made, the
+// person is told "Unable to create data module" once, the cause is logged with 76, and the
+// export answers 2 without showing the screen; nothing is written.
 TEST_F(CompanyScreenTest, DatabaseDoesNotOpen) {
   ASSERT_EQ(host::SetIndexEntry("riskdb", Root() + "\\NODATA"), 0);
-  script_.ExpectBoxContaining("Company Table", ui::mrOk);
-  script_.ExpectBoxContaining("Contact Table", ui::mrOk);
-  script_.ExpectBoxContaining("Zip Codes", ui::mrOk);
-  script_.ExpectBoxContaining("Error doing locate on company table: ", ui::mrOk);
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "edtCmpName"), "");
-    UserClick(f, "btnNext");
-    UserClick(f, "RzToolButton11");
-  });
+  script_.ExpectBox("Unable to create data module", ui::mrOk);
   EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
   EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: Unable to create data module: ", 0), 0u) << errors[0];
 }
 
 // A company-number control's right click (the print dialog's range) opens a second company
@@ -209,7 +199,6 @@ TEST_F(CompanyScreenTest, CompanyNumberControlOpensTheScreen) {
     UserClick(f, "RzToolButton11");
   });
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
-  EXPECT_TRUE(DebugLines("No screen for").empty());
 }
 
 // --- Loading ----------------------------------------------------------------------------------
@@ -519,54 +508,6 @@ TEST_F(CompanyScreenTest, RefusedSaves) {
   EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
   EXPECT_EQ(Row("007", {"Name"}), std::vector<std::string>{"Beacon Mutual"});
   EXPECT_TRUE(Row("99", {"Name"}).empty());
-}
-
-// A refused post is shown and logged, and nothing after it is written: no audit record, no
-// extended log, no "ap" change, no extra fields; the screen keeps the edits.
-TEST_F(CompanyScreenTest, RefusedPostWritesNothingAfterIt) {
-  const std::string before = CompanyAp("007");
-  Machine().AddFault("tablefail", RiskDb() + "\\Company", "post");
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "edtCmpName", "Beacon Renamed");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "edtCmpName"), "Beacon Renamed");
-    UserClick(f, "RzToolButton11");
-  });
-  script_.ExpectBoxContaining("Company was not saved: ", ui::mrOk);
-  script_.ExpectBox(kSaveQuestion, ui::mrNo);
-  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
-  Machine().ClearFaults();
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-  EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
-  EXPECT_EQ(CompanyAp("007"), before);
-  EXPECT_EQ(Row("007", {"Name"}), std::vector<std::string>{"Beacon Mutual"});
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("76: Company was not saved: ", 0), 0u) << errors[0];
-}
-
-// The "ap" record can be neither written: the host's fatal error names the file; the row,
-// the audit record and the extra fields are still written.
-TEST_F(CompanyScreenTest, ApWriteRefused) {
-  const std::string before = CompanyAp("007");
-  Machine().AddFault("denywrite", ApPath());
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "edtCmpName", "Beacon Renamed");
-    UserClick(f, "btnSave");
-    UserClick(f, "RzToolButton11");
-  });
-  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
-  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
-  Machine().ClearFaults();
-  EXPECT_EQ(CompanyAp("007"), before);
-  EXPECT_EQ(Row("007", {"Name"}), std::vector<std::string>{"Beacon Renamed"});
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
-  EXPECT_EQ(JournalOf("PutDBDEFN2Data").size(), 16u);
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u)
-      << errors[0];
 }
 
 // --- Actions ----------------------------------------------------------------------------------

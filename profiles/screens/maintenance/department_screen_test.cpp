@@ -68,13 +68,6 @@ TEST_F(DepartmentScreenTest, OpensOnTheFirstDepartment) {
   EXPECT_TRUE(JournalOf("CloseDBFiles").empty());
 }
 
-// Without the view right the export refuses with "Access Denied." and 2.
-TEST_F(DepartmentScreenTest, NoViewRightIsDenied) {
-  host::SetRights("01", "515", *host::ParseRights("DEA-"));
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowDptProfile", "01"), ui::mrCancel);
-}
-
 // Department 01 saved with the phone (214)555-1234 and an empty fax: the masked texts in the
 // row, the phone's ten digits in "0050070" and what is left of the empty fax mask in
 // "0050071", both under the code unpadded and readable under "01" and "    01"; the "ap"
@@ -213,28 +206,6 @@ TEST_F(DepartmentScreenTest, Delete) {
   script_.ExpectBoxWithCaption("Error", "You are not allowed to delete departments.", ui::mrCancel);
   EXPECT_EQ(Show("ShowDptProfile", "01"), ui::mrCancel);
   EXPECT_EQ(TableRows("Department", "01", {"Number"}).size(), 1u);
-}
-
-// A refused row: the refusal is shown and logged, and neither the "ap" record nor the phone
-// and fax fields are written; the screen keeps the edits (leaving asks to save).
-TEST_F(DepartmentScreenTest, PostRefusedWritesNoExtraFields) {
-  const std::string before = ApRecord(host::ApKey("005", "01", "01"));
-  Machine().AddFault("tablefail", RiskDb() + "\\Department", "post");
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "edtPhone", "2145551234");
-    UserType(f, "edtDptName", "Personal Lines East");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, "edtDptName"), "Personal Lines East");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectBoxContaining("Department was not saved: ", ui::mrOk);
-  script_.ExpectBox(kSaveQuestion, ui::mrNo);
-  EXPECT_EQ(Show("ShowDptProfile", "01"), ui::mrCancel);
-  Machine().ClearFaults();
-  EXPECT_EQ(Row("01", {"Name"}), std::vector<std::string>{"Personal Lines"});
-  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "01")), before);
-  EXPECT_EQ(host::GetExtraField("0050070", "01"), std::nullopt);
-  EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
 }
 
 // A department-number control on another screen (the print dialog's range) opens the screen

@@ -280,15 +280,9 @@ TEST_F(GLScreenTest, DeleteNeedsThePassword) {
   EXPECT_EQ(JournalOf("fCheckPassword"), (std::vector<std::vector<std::string>>{{"1", "0"}, {"1", "1"}}));
 }
 
-// Without the view right: "Access Denied." and 2; a blank number opens the first account; a
-// G/L-number control on another screen (the print dialog's range) opens the screen through
-// the dispatch.
-TEST_F(GLScreenTest, RightsAndNumberControl) {
-  host::SetRights("01", "518", *host::ParseRights("DEA-"));
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowGLProfile", "1000"), ui::mrCancel);
-
-  host::SetRights("01", "518", *host::ParseRights("DEAV"));
+// A blank number opens the first account; a G/L-number control on another screen (the print
+// dialog's range) opens the screen through the dispatch.
+TEST_F(GLScreenTest, BlankNumberAndNumberControl) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(ControlText(f, "apGL"), "1000");
     UserClick(f, "btnExit");

@@ -121,27 +121,27 @@ TfrmPremFin::TfrmPremFin(ui::TComponent* owner) : ui::TForm(owner) {
   StatusBar1->SetName("StatusBar1");
   StatusBar1->SetParent(this);
 
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FormShow(); }); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunLogged("FormClose", [&] { FormClose(); }); };
-  btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnAddClick", [&] { AddClick(); }); };
-  btnRemove->OnClick = [this](ui::TComponent*) { RunLogged("btnRemoveClick", [&] { RemoveClick(); }); };
-  lstPremList->OnDblClick = [this](ui::TComponent*) { RunLogged("lstPremListDblClick", [&] { EditRow(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { AddClick(); }); };
+  btnRemove->OnClick = [this](ui::TComponent*) { RunGuarded("btnRemoveClick", [&] { RemoveClick(); }); };
+  lstPremList->OnDblClick = [this](ui::TComponent*) { RunGuarded("lstPremListDblClick", [&] { EditRow(); }); };
   btnOkay->OnClick = [this](ui::TComponent*) {
     bool saved = false;
-    RunLogged("btnOkayClick", [&] { saved = SaveRates(); });
+    RunGuarded("btnOkayClick", [&] { saved = SaveRates(); });
     // A failed save keeps the dialog open with the list as it was, so nothing typed is lost.
     if (!saved) SetModalResult(ui::mrNone);
   };
 }
 
 TfrmPremFin::~TfrmPremFin() {
-  RunLogged("FormDestroy", [&] { FormClose(); });
+  RunGuarded("FormDestroy", [&] { FormClose(); });
   DestroyComponents();
 }
 
 void TfrmPremFin::FormShow() {
-  InitDataFiles(nullptr);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(nullptr);
+  if (!dataAcquired_) return;
   tableOpen_ = PVTableOpen(DataFiles->pvtRateTbl, "Rate Table");
   LoadList();
   iCurItem = -1;

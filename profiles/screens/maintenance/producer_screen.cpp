@@ -148,7 +148,7 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
     c->SetTabOrder(order++);
   }
   FormCreate();
-  Handle("FormCreate", [&] {
+  RunGuarded("FormCreate", [&] {
     if (host_calls::GetChainAgyType() == 'M') {
       cbOnlyCSR->Items[1] = "Agent + Dashboard Restricted";
     } else {
@@ -236,7 +236,7 @@ void TfrmPrdProfile::LoadFields(platform::pvdb::TPvTable& table) {
 }
 
 void TfrmPrdProfile::apPrdExit() {
-  Handle("apPrdExit", [&] {
+  RunGuarded("apPrdExit", [&] {
     if (fSupressLoad || fDoingLoad) return;
     const std::string number = StoredNumber(apPrd->Text());
     // The same number again is no new record: the edits on screen stay unsaved work.
@@ -262,7 +262,7 @@ void TfrmPrdProfile::apPrdExit() {
 }
 
 void TfrmPrdProfile::btnCommissionClick() {
-  Handle("btnCommissionClick", [&] {
+  RunGuarded("btnCommissionClick", [&] {
     if (!CheckForSave(btnCommission)) return;
     strPrd = StoredNumber(apPrd->Text());
     host_calls::Calls().SetChainPrdNum(strPrd.c_str());
@@ -271,11 +271,11 @@ void TfrmPrdProfile::btnCommissionClick() {
 }
 
 void TfrmPrdProfile::btnEmailSigClick() {
-  Handle("btnEmailSigClick", [&] { host_calls::Calls().vShowSignatureForm(strPrd.c_str()); });
+  RunGuarded("btnEmailSigClick", [&] { host_calls::Calls().vShowSignatureForm(strPrd.c_str()); });
 }
 
 void TfrmPrdProfile::btnFormSigClick() {
-  Handle("btnFormSigClick", [&] {
+  RunGuarded("btnFormSigClick", [&] {
     const std::string agency = host_calls::GetChainAgy();
     const std::string name = edtPrdName->Text();
     host_calls::Calls().fDoSignatureProfile(agency.c_str(), 80, strPrd.c_str(), name.c_str(), riskdb.c_str());

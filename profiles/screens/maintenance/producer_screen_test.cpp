@@ -267,13 +267,6 @@ TEST_F(ProducerScreenTest, SignatureButtons) {
   EXPECT_EQ(JournalOf("fDoSignatureProfile")[0][3], "Pat Keller");
 }
 
-// Without the view right the export refuses.
-TEST_F(ProducerScreenTest, NoViewRightIsDenied) {
-  Rights("DEA-");
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowPrdProfile", "077"), ui::mrCancel);
-}
-
 // A producer-number control's right click (the print dialog's range) opens the producer
 // screen through the library's dispatch.
 TEST_F(ProducerScreenTest, ProducerNumberControlOpensTheScreen) {

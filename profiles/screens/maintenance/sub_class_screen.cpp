@@ -95,24 +95,19 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   RzFormState1->RegIniFile = RzRegIniFile1;
   RzFormState1->Section = "SubClsMaint";
 
-  btnSearch->OnClick = [this](ui::TComponent*) { RunLogged("btnSearchClick", [&] { Find(); }); };
-  const auto step = [this](const char* name, int direction) {
-    return [this, name, direction](ui::TComponent*) {
-      RunLogged(name, [&] {
-        host_calls::WriteDebugLog(std::string("TfrmSubClass.") + name);
-        StepList(direction);
-      });
-    };
-  };
-  btnFirst->OnClick = step("btnFirstClick", 0);
-  btnPrev->OnClick = step("btnPrevClick", 1);
-  btnNext->OnClick = step("btnNextClick", 2);
-  btnLast->OnClick = step("btnLastClick", 3);
-  btnAdd->OnClick = [this](ui::TComponent*) { RunLogged("btnNewClick", [&] { CreateNew(); }); };
-  btnCopy->OnClick = [this](ui::TComponent*) { RunLogged("btnCopyClick", [&] { CopyClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunLogged("btnDeleteClick", [&] { DeleteCurrent(); }); };
+  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { Find(); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
+    const char* name = StepHandlerName(step);
+    RunGuarded(name, [&] {
+      host_calls::WriteDebugLog(std::string("TfrmSubClass.") + name);
+      StepList(step);
+    });
+  });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnNewClick", [&] { CreateNew(); }); };
+  btnCopy->OnClick = [this](ui::TComponent*) { RunGuarded("btnCopyClick", [&] { CopyClick(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { DeleteCurrent(); }); };
   btnSave->OnClick = [this](ui::TComponent*) {
-    RunLogged("btnSaveClick", [&] {
+    RunGuarded("btnSaveClick", [&] {
       host_calls::WriteDebugLog("TfrmSubClass.btnSaveClick");
       if (SaveCurrent()) LoadScreen();
     });
@@ -121,46 +116,34 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
     host_calls::WriteDebugLog("TfrmSubClass.btnExitClick");
     SetModalResult(ui::mrOk);
   };
-  fldNumber->OnChange = [this](ui::TComponent*) { RunLogged("fldNumberChange", [&] { NumberChange(); }); };
-  fldNumber->OnExit = [this](ui::TComponent*) { RunLogged("fldNumberExit", [&] { NumberExit(); }); };
-  fldAlphaCode->OnEnter = [this](ui::TComponent*) { RunLogged("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
-  fldAlphaCode->OnExit = [this](ui::TComponent*) { RunLogged("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
-  OnShow = [this](ui::TComponent*) { RunLogged("FormShow", [&] { FormShow(); }); };
+  fldNumber->OnChange = [this](ui::TComponent*) { RunGuarded("fldNumberChange", [&] { NumberChange(); }); };
+  fldNumber->OnExit = [this](ui::TComponent*) { RunGuarded("fldNumberExit", [&] { NumberExit(); }); };
+  fldAlphaCode->OnEnter = [this](ui::TComponent*) { RunGuarded("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
+  fldAlphaCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
-    RunLogged("FormClose", [&] {
+    RunGuarded("FormClose", [&] {
       // A window position that cannot be kept is no reason to trouble the user.
       if (!RzFormState1->SaveState(*this)) host_calls::WriteDebugLog("Form position not saved: SubClsMaint");
       FormClose();
     });
   };
 
-  RunLogged("FormCreate", [&] {
-    ApFilePtr = KettrelOapi();
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    const std::string apPath = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath.c_str(), 1, 1, 0,
-                               std::string(kSubClassSource).c_str(), __LINE__);
-    apOpen_ = status == 0;
-    if (!apOpen_) host_calls::FatalError("Unable to open ap file " + apPath + ", status is " + host_calls::InterpretStatus(status));
-    ExtApFilePtr = KettrelOapi();
-    host_calls::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
-    const std::string extApPath = host_calls::GetOrlfilePath("extap");
-    status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath.c_str(), 1, 1, 0,
-                               std::string(kSubClassSource).c_str(), __LINE__);
-    extApOpen_ = status == 0;
-    if (!extApOpen_) {
-      host_calls::FatalError("Unable to open extap file " + extApPath + ", status is " + host_calls::InterpretStatus(status));
-    }
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
+    status = apFile_.Open("ap", std::string(kSubClassSource).c_str(), __LINE__);
+    ApFilePtr = apFile_.Handle();
+    status = extApFile_.Open("extap", std::string(kSubClassSource).c_str(), __LINE__);
+    ExtApFilePtr = extApFile_.Handle();
     ApDataLen = kApRecordLength;
     ExtApDataLen = kExtApRecordLength;
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClass, ViewSec, EntrySec, EditSec, DelSec);
   });
 }
 
 TfrmSubClass::~TfrmSubClass() {
-  RunLogged("FormDestroy", [&] { FormClose(); });
+  RunGuarded("FormDestroy", [&] { FormClose(); });
   DestroyComponents();
 }
 
@@ -169,9 +152,8 @@ void TfrmSubClass::FormShow() { RzFormState1->RestoreState(*this); }
 void TfrmSubClass::FormClose() {
   if (closed_) return;
   closed_ = true;
-  CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  CloseRecordFile(static_cast<int16_t>(ExtApFilePtr));
-  apOpen_ = extApOpen_ = false;
+  apFile_.Close();
+  extApFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -193,9 +175,8 @@ bool TfrmSubClass::SetCurrent(std::string_view cls, std::string_view subClass) {
   host_calls::WriteDebugLog("SubClassNum is [" + SubClassNum + "]");
   if (ClassNum == old) return true;
   host_calls::WriteDebugLog("Class changed, verifying it");
-  std::string key = ApKey(kApClass, Agency(), ClassNum);
-  int32_t len = ApDataLen;
-  status = btrGetEqual(ApFilePtr, &ApRec, &len, key.data(), 0, 0);
+  const std::string key = ApKey(kApClass, Agency(), ClassNum);
+  status = GetApEqual(ApFilePtr, true, key, &ApRec);
   host_calls::WriteDebugLog("Status " + Status(status) + " reading equal to [" + key + "]");
   if (status == 0) {
     SetCaption("Sub Class Codes for [" + Trim(host_calls::OrlCatStr(ApRec.Main.Name, sizeof ApRec.Main.Name)) + "]");
@@ -281,25 +262,25 @@ bool TfrmSubClass::SaveCurrent() {
   return true;
 }
 
-void TfrmSubClass::StepList(int direction) {
-  host_calls::WriteDebugLog("TfrmSubClass.StepList(" + std::to_string(direction) + ")");
+void TfrmSubClass::StepList(TStep step) {
+  host_calls::WriteDebugLog("TfrmSubClass.StepList(" + std::to_string(StepNumber(step)) + ")");
   const std::string agency = Agency();
   std::string prefix = std::string(kExtSubclass) + agency + RightJustify(ClassNum, kItemWidth) + SubClassNum;
   prefix.resize(17, ' ');
   std::array<char, kExtApKeyLength + 1> key{};
   bool greater = true;
-  switch (direction) {
-    case 0:
+  switch (step) {
+    case TStep::First:
       std::memcpy(key.data(), prefix.data(), 11);  // the number's first character is a zero byte
       break;
-    case 1:
+    case TStep::Prior:
       std::memcpy(key.data(), (prefix + "00").data(), kExtApKeyLength);
       greater = false;
       break;
-    case 2:
+    case TStep::Next:
       std::memcpy(key.data(), (prefix + "99").data(), kExtApKeyLength);
       break;
-    default:
+    case TStep::Last:
       prefix[11] = '\x7F';
       std::memcpy(key.data(), prefix.data(), prefix.size());
       greater = false;
@@ -425,10 +406,11 @@ int32_t ShowSubClassProfile(const char* cls, char* subClass) {
     const std::string requested = subClass == nullptr ? std::string() : std::string(subClass);
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmSubClass>(nullptr);
+    if (profiles::DataFiles == nullptr) return 1;  // no data module: the person was told
     bool found = false;
     if (requested == "first") {
       found = screen->SetCurrent(classNum, profiles::kAutoSubClass);
-      screen->StepList(0);
+      screen->StepList(profiles::TStep::First);
     } else {
       found = screen->SetCurrent(classNum, requested);
       screen->LoadScreen();

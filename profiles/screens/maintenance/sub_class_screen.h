@@ -27,6 +27,8 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
@@ -80,9 +82,9 @@ public:
   void LoadScreen();
   // SaveCurrent: the subclass from the fields; false when refused or failed (said in a box).
   bool SaveCurrent();
-  // StepList: 0 first, 1 previous, 2 next, 3 last subclass of the class; past either end the
+  // StepList: the first, previous, next or last subclass of the class; past either end the
   // screen stays as it was.
-  void StepList(int direction);
+  void StepList(TStep step);
   void CreateNew();
   void DeleteCurrent();
   void Find();
@@ -97,8 +99,8 @@ private:
   std::string Agency() const;
   std::string SubClassKey() const;
 
-  bool apOpen_ = false;
-  bool extApOpen_ = false;
+  TScreenRecordFile apFile_;
+  TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
   bool closed_ = false;
 };

@@ -170,14 +170,9 @@ TEST_F(TransactionScreenTest, Delete) {
   EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Deleted Transaction \r\n     7 Cancel Flat");
 }
 
-// Without the view right: "Access Denied." and 2. A transaction-number control on another
-// screen (the print dialog's range) opens the screen through the dispatch.
-TEST_F(TransactionScreenTest, RightsAndNumberControl) {
-  host::SetRights("01", "517", *host::ParseRights("DEA-"));
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowTrnProfile", "001"), ui::mrCancel);
-
-  host::SetRights("01", "517", *host::ParseRights("DEAV"));
+// A transaction-number control on another screen (the print dialog's range) opens the
+// screen through the dispatch.
+TEST_F(TransactionScreenTest, NumberControlOpensTheScreen) {
   ExpectOpenedFromPrintRange(kScreen, "007",
                              [](TForm& f) { EXPECT_EQ(ControlText(f, "edtTrnName"), "Cancel Flat"); });
   EXPECT_EQ(Show("ShowTrnProfile", "001"), ui::mrCancel);

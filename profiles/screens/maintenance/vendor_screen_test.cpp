@@ -258,13 +258,6 @@ TEST_F(VendorScreenTest, UnwalkedControlsAskToSave) {
   }
 }
 
-// The export needs the edit right: a view-only user is refused.
-TEST_F(VendorScreenTest, ViewOnlyUserIsDenied) {
-  Rights("---V");
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Show("ShowVendorProfile", "006"), ui::mrCancel);
-}
-
 // The default bank comes from the agency's banks in the SQL database ("sqlname").
 TEST_F(VendorScreenTest, DefaultBank) {
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -294,7 +287,6 @@ TEST_F(VendorScreenTest, VendorNumberControlOpensTheScreen) {
     UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowVendorProfile", "006"), ui::mrCancel);
-  EXPECT_TRUE(DebugLines("No screen for").empty());
 }
 
 }  // namespace

@@ -1,0 +1,334 @@
+// The rules every record-backed profile screen shares, checked on each screen from a table:
+// the screen's export called as the main program calls it, on a profile that both sample
+// agencies have, with the texts of the screen's constants record. Each screen's own test file
+// keeps what only that screen does.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "platform/host/agency/agency_data.h"
+#include "platform/ui/user_input.h"
+#include "profiles/core/rights.h"
+#include "profiles/screens/frame/maint_screen.h"
+#include "profiles/screens/frame/screen_test_fixture.h"
+#include "profiles/screens/maintenance/agency_screen.h"
+#include "profiles/screens/maintenance/bank_screen.h"
+#include "profiles/screens/maintenance/class_screen.h"
+#include "profiles/screens/maintenance/department_screen.h"
+#include "profiles/screens/maintenance/gl_screen.h"
+#include "profiles/screens/maintenance/producer_screen.h"
+#include "profiles/screens/maintenance/transaction_screen.h"
+#include "profiles/screens/maintenance/vendor_screen.h"
+
+namespace profiles {
+namespace {
+
+namespace ui = platform::ui;
+namespace host = platform::host;
+namespace agency = platform::host::agency;
+using testing::ControlText;
+using ui::TForm;
+
+// The company screen's texts of the shared rules (its screen keeps them in fields of its own).
+const TMaintScreenConstants kCompanyTexts = [] {
+  TMaintScreenConstants k{};
+  k.rightsItem = kSecurityCompany;
+  k.historyTitle = "Company";
+  k.saveQuestion = "You have changed this Company. Do you want to save changes?";
+  return k;
+}();
+
+// A screen of the table: its constants record and where its test profile is.
+struct TScreenCase {
+  const char* name;
+  const TMaintScreenConstants* constants;
+  const char* caption;
+  const char* exportName;
+  agency::ProfileKind kind;
+  const char* table;
+  const char* nameColumn;
+  const char* number;       // agency 01's profile, as the export is given it
+  const char* otherNumber;  // agency 02's profile that must stay as it is
+  const char* nameControl;
+  const char* shownName;    // agency 01's name
+  const char* otherName;    // agency 02's name
+  const char* deleteQuestion;
+  bool deleteNeedsPassword;
+  const char* findHint;
+  const char* addHint;
+  const char* historyHint;
+  const char* exitButton = "btnExit";
+  const char* refusingRights = "DEA-";  // rights without the one that opens the screen
+  // prepare: what the screen needs of the machine (at the product root) beyond the sample.
+  void (*prepare)(testkit::TempMachine& machine, const std::string& root) = nullptr;
+};
+
+// PrintTo: a case by its name (test names and messages).
+void PrintTo(const TScreenCase& c, std::ostream* os) { *os << c.name; }
+
+// The eight screens of the maintenance pattern, then the company screen.
+const TScreenCase kScreens[] = {
+    {"Producer", &kProducerScreen, "Producer Maintenance", "ShowPrdProfile", agency::kProducer, "Producer", "Name", "ADM",
+     "ADM", "edtPrdName", "Administrator", "Lakeside Administrator", "Are you sure? Delete this Producer?", false,
+     "Find - Find a producer.", "Create New - Create a new producer profile.",
+     "History - View producer profile history."},
+    {"Bank", &kBankScreen, "Bank Maintenance", "ShowBankProfile", agency::kBank, "Bank", "Name", "001", "001",
+     "edtBankName", "First National Bank", "Lakeshore Bank", "Are you sure? Delete this Bank?", false,
+     "Find - Find a bank.", "Create New - Create a new bank profile.", "History - View bank profile history."},
+    {"Department", &kDepartmentScreen, "Department Maintenance", "ShowDptProfile", agency::kDepartment, "Department",
+     "Name", "01", "01", "edtDptName", "Personal Lines", "All Lines", "Are you sure? Delete this Department?", false,
+     "Find - Find a department.", "Create New - Create a new department profile.",
+     "History - View department profile history."},
+    {"Transaction", &kTransactionScreen, "Transaction Maintenance", "ShowTrnProfile", agency::kTransaction, "Trans",
+     "Name", "002", "001", "edtTrnName", "Renewal", "New Business", "Are you sure? Delete this Transaction?", false,
+     "Find - Find a transaction.", "Create New - Create a new transaction profile.",
+     "History - View transaction history."},
+    {"Class", &kClassScreen, "Class Maintenance", "ShowClsProfile", agency::kClass, "ClassTypes", "Name", "001", "001",
+     "edtClsName", "Auto", "Boats", "Are you sure? Delete this Class?", false, "Find - Find a class.",
+     "Create New - Create a new class profile.", "History - View class profile history."},
+    {"GLAccount", &kGLScreen, "General Ledger (G/L) Maintenance", "ShowGLProfile", agency::kGLAccount, "GLCodes", "Name",
+     "1000", "1000", "edtGLName", "Cash in Bank", "Operating Cash", "Are you sure? Delete this G/L?", true,
+     "Find - Find a general ledger.", "Create New - Create a new general ledger profile.",
+     "History - View general ledger history."},
+    {"Agency", &kAgencyScreen, "Agency Maintenance", "ShowAgyProfile", agency::kAgency, "Agency", "AgencyName", "01",
+     "02", "edtAgyName", "Main Street Agency", "Lakeside Agency", "Are you sure? Delete this Agency?", true,
+     "Find - Find an agency.", "Create New - Create a new agency.", "History - View agency profile history."},
+    // The vendor screen opens only with the edit right.
+    {"Vendor", &kVendorScreen, "Vendor Maintenance", "ShowVendorProfile", agency::kVendor, "Vendor", "Name", "006", "003",
+     "edtVendorName", "Office Supply Co", "Lake Printing", "Are you sure? Delete this Vendor?", false,
+     "Find - Find a vendor.", "Create New - Create a new vendor profile.", "History - View vendor profile history.",
+     "btnExit", "---V"},
+    {"Company", &kCompanyTexts, "Company Profile", "ShowCmpProfile", agency::kCompany, "Company", "Name", "007", "004",
+     "edtCmpName", "Beacon Mutual", "Great Lakes Marine Insurance", nullptr, false, nullptr, nullptr, nullptr,
+     "RzToolButton11", "DEA-",
+     [](testkit::TempMachine& machine, const std::string& root) {
+       machine.WriteFile(root + "\\CmpPolList.pcf", "[Portal]\r\nUseAgentID=No\r\n");  // the policy-view list
+     }},
+};
+constexpr size_t kPatternScreens = 8;  // the first rows: the screens of the maintenance pattern
+
+class ScreenCaseTest : public testing::ScreenTest, public ::testing::WithParamInterface<TScreenCase> {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam().prepare != nullptr) GetParam().prepare(Machine(), Root());
+  }
+  static const TMaintScreenConstants& K() { return *GetParam().constants; }
+  // Name: the stored name of agency's profile number, from its row.
+  static std::string Name(const char* agencyCode, const char* number) {
+    const TScreenCase& c = GetParam();
+    const auto row = c.kind == agency::kAgency
+                         ? TableRowWhere(c.table, {{"AgyCode", number}}, {c.nameColumn})
+                         : TableRowWhere(c.table,
+                                         {{"AgyCode", agencyCode}, {"Number", platform::base::StoredCode(number, 6)}},
+                                         {c.nameColumn});
+    return row.empty() ? std::string("(none)") : platform::base::Trim(row[0]);
+  }
+  // ApProfile: agency's "ap" record of the profile as stored; ApName: the name in it.
+  static std::string ApProfile(const char* agencyCode, const char* number) {
+    return ApRecord(agency::AgencyData::ApKeyOf(GetParam().kind, agencyCode, number));
+  }
+  static std::string ApName(const char* agencyCode, const char* number) {
+    const std::string record = ApProfile(agencyCode, number);
+    return record.empty() ? std::string("(none)") : platform::base::Trim(record.substr(25, 25));
+  }
+  // ExtraFieldWrites: the extra-field writes that reached the main program (through pkm_cb or
+  // the main program's own wrapper).
+  static size_t ExtraFieldWrites() {
+    return JournalOf("PutDBDEFN2Data").size() + JournalOf("PutDBDataExportWrapper").size();
+  }
+};
+
+// --- The rules of every record-backed screen ---------------------------------------------------
+
+class ScreenRulesTest : public ScreenCaseTest {};
+
+// Without the right that opens it, the export says "Access Denied." and answers 2; no screen
+// is shown, nothing is written and the data module is given back (its open count at 0).
+TEST_P(ScreenRulesTest, MissingOpeningRightIsDenied) {
+  const TScreenCase& c = GetParam();
+  host::SetRights("01", K().rightsItem, *host::ParseRights(c.refusingRights));
+  script_.ExpectBox("Access Denied.", ui::mrOk);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  const auto counts = DebugLines("Exiting FreeDataFiles OpenCount = ");
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.back(), "Exiting FreeDataFiles OpenCount = 0");
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+}
+
+// A change asks the screen's save question on Exit: Cancel keeps the screen with the edit,
+// No closes it with nothing written.
+TEST_P(ScreenRulesTest, SaveQuestionCancelKeepsNoDiscards) {
+  const TScreenCase& c = GetParam();
+  const std::string apBefore = ApProfile("01", c.number);
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserType(f, c.nameControl, "Renamed Profile");
+    EXPECT_FALSE(f.CloseQuery());  // Exit: Cancel
+    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
+    UserClick(f, c.exitButton);  // No
+  });
+  script_.ExpectBox(K().saveQuestion, ui::mrCancel);
+  script_.ExpectBox(K().saveQuestion, ui::mrNo);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  EXPECT_EQ(Name("01", c.number), c.shownName);
+  EXPECT_EQ(ApProfile("01", c.number), apBefore);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+}
+
+// A post the table refuses is shown ("<kind> was not saved: ...") and logged with 76; the
+// screen keeps the edits and nothing else is written: no audit record, no "ap" record, no
+// extra field.
+TEST_P(ScreenRulesTest, RefusedPostWritesNothingAfterIt) {
+  const TScreenCase& c = GetParam();
+  const std::string apBefore = ApProfile("01", c.number);
+  const std::string refusal = std::string(K().historyTitle) + " was not saved: ";
+  Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserType(f, c.nameControl, "Renamed Profile");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
+    UserClick(f, c.exitButton);
+  });
+  script_.ExpectBoxContaining(refusal, ui::mrOk);
+  script_.ExpectBox(K().saveQuestion, ui::mrNo);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(Name("01", c.number), c.shownName);
+  EXPECT_EQ(ApProfile("01", c.number), apBefore);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: " + refusal, 0), 0u) << errors[0];
+}
+
+// An "ap" write the record manager refuses is a fatal error naming the file ("udpate" as the
+// main program's users know it); the posted row, its audit record and the extra fields stay,
+// the "ap" record is as it was.
+TEST_P(ScreenRulesTest, RefusedApWriteIsFatalAndKeepsTheRow) {
+  const TScreenCase& c = GetParam();
+  const std::string apBefore = ApProfile("01", c.number);
+  Machine().AddFault("denywrite", ApPath());
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserType(f, c.nameControl, "Renamed Profile");
+    UserClick(f, "btnSave");
+    UserClick(f, c.exitButton);
+  });
+  script_.ExpectForm("Fatal Error", [](TForm& f) {
+    EXPECT_NE(ControlText(f, "lblPrompt").find("(00) Unable to udpate ap file "), std::string::npos);
+    UserClick(f, "btnOK");
+  });
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(Name("01", c.number), "Renamed Profile");
+  EXPECT_EQ(ApProfile("01", c.number), apBefore);
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_GT(ExtraFieldWrites(), 0u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u)
+      << errors[0];
+}
+
+// --- The rules of the maintenance pattern ----------------------------------------------------
+
+class MaintScreensTest : public ScreenCaseTest {};
+
+// With the main program's context agency 02 and the current agency 01, the screen shows,
+// edits and saves the current agency's profile: an "Edited" record, the row and "ap" record of
+// agency 01 renamed, agency 02's profile as it was.
+TEST_P(MaintScreensTest, TheCurrentAgencyIsTheScreensAgency) {
+  const TScreenCase& c = GetParam();
+  host::SetContext(host::kChainAgy, "02");
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    EXPECT_EQ(ControlText(f, c.nameControl), c.shownName);
+    UserType(f, c.nameControl, "Renamed Profile");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 2);
+  EXPECT_EQ(Name("01", c.number), "Renamed Profile");
+  EXPECT_EQ(ApName("01", c.number), "Renamed Profile");
+  EXPECT_EQ(Name("02", c.otherNumber), c.otherName);
+  EXPECT_EQ(ApName("02", c.otherNumber), c.otherName);
+  EXPECT_TRUE(host::ReadErrorLog().empty());
+}
+
+// Exit, then Yes to the save question, with the table refusing the post: the refusal is
+// shown, the screen stays open with the edits; once the table takes it, the next Exit saves.
+TEST_P(MaintScreensTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
+  const TScreenCase& c = GetParam();
+  Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
+  script_.ExpectForm(c.caption, [&](TForm& f) {
+    UserType(f, c.nameControl, "Renamed Profile");
+    EXPECT_FALSE(f.CloseQuery());
+    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
+    Machine().ClearFaults();
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(K().saveQuestion, ui::mrYes);
+  script_.ExpectBoxContaining("refused the post", ui::mrOk);
+  script_.ExpectBox(K().saveQuestion, ui::mrYes);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  EXPECT_EQ(Name("01", c.number), "Renamed Profile");
+  EXPECT_EQ(ApName("01", c.number), "Renamed Profile");
+}
+
+// A delete the table refuses is shown to the person and logged with 76; the profile stays.
+TEST_P(MaintScreensTest, RefusedDeleteIsShownAndLogged) {
+  const TScreenCase& c = GetParam();
+  Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "delete");
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(ControlText(f, c.nameControl), c.shownName);
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(c.deleteQuestion, ui::mrYes);
+  if (c.deleteNeedsPassword) {
+    script_.ExpectForm("Password", [](TForm& f) {
+      UserType(f, "edtAnswer", "secret");
+      UserClick(f, "btnOK");
+    });
+  }
+  script_.ExpectBoxContaining("refused the delete", ui::mrOk);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  Machine().ClearFaults();
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: btnDeleteClick: ", 0), 0u) << errors[0];
+  EXPECT_EQ(Name("01", c.number), c.shownName);
+  EXPECT_NE(ApName("01", c.number), "(none)");
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// The tool buttons' hints name the screen's kind as its own description words them.
+TEST_P(MaintScreensTest, ToolHints) {
+  const TScreenCase& c = GetParam();
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    EXPECT_EQ(ui::FindControl(f, "btnSearch").Hint, c.findHint);
+    EXPECT_EQ(ui::FindControl(f, "btnAdd").Hint, c.addHint);
+    EXPECT_EQ(ui::FindControl(f, "btnHistory").Hint, c.historyHint);
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TScreenCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenRulesTest, ::testing::ValuesIn(kScreens), CaseName);
+INSTANTIATE_TEST_SUITE_P(EightScreens, MaintScreensTest,
+                         ::testing::ValuesIn(std::begin(kScreens), std::begin(kScreens) + kPatternScreens), CaseName);
+
+}  // namespace
+}  // namespace profiles
