@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -20,6 +21,14 @@ constexpr const char* kEchoArgs =
     "#!/bin/sh\n"
     "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > args.txt\n"
     "exit \"$1\"\n";
+
+// The logged lines with each "took N sec" read as "took 0 sec": a quick program's start can pass
+// half a second on a loaded machine, and the time taken is tested with the time-outs below.
+std::vector<std::string> QuickRun(std::vector<std::string> lines) {
+  static const std::regex took("took [0-9]+ sec");
+  for (auto& line : lines) line = std::regex_replace(line, took, "took 0 sec");
+  return lines;
+}
 
 class ExecTest : public ::testing::Test {
 protected:
@@ -63,7 +72,7 @@ TEST_F(ExecTest, ExitCodesPassThrough) {
     const std::string command = "C:\\Tools\\echoargs.exe " + std::to_string(code);
     EXPECT_EQ(ExecAndWaitExitCode(command, kShowNormal, "C:\\Work", 3600000, exitCode), 0u);
     EXPECT_EQ(exitCode, code);
-    EXPECT_EQ(lines, std::vector<std::string>{"Executed command [" + command + "], took 0 sec, returned " +
+    EXPECT_EQ(QuickRun(lines), std::vector<std::string>{"Executed command [" + command + "], took 0 sec, returned " +
                                               std::to_string(code)});
     EXPECT_EQ(ExecAndWait(command, kShowNormal, "C:\\Work", 3600000), 0u);
   }
@@ -78,7 +87,7 @@ TEST_F(ExecTest, ArgumentsArriveUnchanged) {
   EXPECT_EQ(machine.ReadFile("C:\\Work\\args.txt"),
             "[0]\n[a; rm -rf x]\n[$(id)]\n[x & y]\n[\"quoted\"]\n[`uname`]\n[long " + std::string(600, 'z') +
                 "]\n");
-  EXPECT_EQ(lines, std::vector<std::string>{"Executed command [" + command + "], took 0 sec"});
+  EXPECT_EQ(QuickRun(lines), std::vector<std::string>{"Executed command [" + command + "], took 0 sec"});
 }
 
 // A program past the time-out: 0 after the time-out, the time-out logged as the time taken,

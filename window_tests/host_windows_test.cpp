@@ -18,7 +18,7 @@
 #include "checks/check_run_test_data.h"
 #include "platform/host/host.h"
 #include "platform/host/open_export.h"
-#include "profiles/screens/screen_test_fixture.h"
+#include "profiles/screens/frame/screen_test_fixture.h"
 #include "testkit/two_agency_test.h"
 #include "testkit/run_program.h"
 #include "testkit/window_person.h"

@@ -11,7 +11,7 @@
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/table.h"
-#include "profiles/screens/tellary_test_library.h"
+#include "profiles/screens/frame/tellary_test_library.h"
 
 namespace profiles {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/host/host.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "profiles/core/host_calls.h"
-#include "profiles/screens/tellary_test_library.h"
+#include "profiles/screens/frame/tellary_test_library.h"
 #include "platform/host/agency/agency_data.h"
 #include "testkit/two_agency_test.h"
 

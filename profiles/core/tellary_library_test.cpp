@@ -13,7 +13,7 @@
 #include "platform/base/clock.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/ui/scripted_driver.h"
-#include "profiles/screens/tellary_test_library.h"
+#include "profiles/screens/frame/tellary_test_library.h"
 #include "platform/host/agency/sample_agency.h"
 #include "testkit/sample/sample_copy.h"
 #include "testkit/exported_names.h"

@@ -14,7 +14,7 @@
 #include "platform/pvdb/errors.h"
 #include "platform/pvdb/schema.h"
 #include "platform/ui/user_input.h"
-#include "profiles/screens/screen_test_fixture.h"
+#include "profiles/screens/frame/screen_test_fixture.h"
 
 namespace profiles {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/host/open_export.h"
-#include "profiles/screens/screen_test_fixture.h"
+#include "profiles/screens/frame/screen_test_fixture.h"
 #include "testkit/run_program.h"
 
 namespace profiles {

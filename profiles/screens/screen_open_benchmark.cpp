@@ -16,7 +16,7 @@
 #include "platform/host/host_test_machine.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
-#include "profiles/screens/tellary_test_library.h"
+#include "profiles/screens/frame/tellary_test_library.h"
 #include "platform/host/agency/sample_agency.h"
 #include "testkit/file_opens.h"
 

@@ -16,7 +16,7 @@
 #include "platform/ui/ui_driver.h"
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/host_calls.h"
-#include "profiles/screens/export_frame.h"
+#include "profiles/screens/library_exports.h"
 
 extern "C" {
 __attribute__((visibility("default"))) void CorvaneTestSetUiDriver(platform::ui::UiDriver* driver) {

@@ -1,0 +1,1194 @@
+// File: profiles/screens/clients/client_screen.cpp
+// The client screen: its controls, creation, showing, clearing, loading and its exports.
+// Saving is in client_screen_save.cpp, the other actions in client_screen_actions.cpp.
+#include "profiles/screens/clients/client_screen.h"
+
+#include <exception>
+#include <memory>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/clock.h"
+#include "platform/base/number_text.h"
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_lookups.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/rights.h"
+#include "profiles/screens/codes/user_codes_screen.h"
+#include "profiles/screens/frame/control_table.h"
+#include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/mail/stamps_dot_com.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+using platform::base::TrimRight;
+
+namespace {
+
+constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
+constexpr const char* kFedIdMask = "!99\\-9999999;1;_";
+constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
+
+// The agency's own profile record: the state at offset 115.
+constexpr size_t kAgencyStateOffset = 115;
+
+// TQuietAdvance: while the code fills the screen, a field it fills to the full does not move
+// the focus on (only a person's typing does).
+class TQuietAdvance {
+public:
+  explicit TQuietAdvance(const std::vector<TChangeTracked*>& controls) {
+    for (TChangeTracked* c : controls) {
+      bool* flag = nullptr;
+      if (auto* edit = dynamic_cast<TAutoAdvanceEdit*>(c)) flag = &edit->AutoAdvance;
+      if (auto* ext = dynamic_cast<TExtApNum*>(c)) flag = &ext->AutoAdvance;
+      if (flag == nullptr) continue;
+      saved_.emplace_back(flag, *flag);
+      *flag = false;
+    }
+  }
+  ~TQuietAdvance() {
+    for (auto& [flag, value] : saved_) *flag = value;
+  }
+  TQuietAdvance(const TQuietAdvance&) = delete;
+  TQuietAdvance& operator=(const TQuietAdvance&) = delete;
+
+private:
+  std::vector<std::pair<bool*, bool>> saved_;
+};
+
+}  // namespace
+
+// --- Building the controls --------------------------------------------------------------
+
+template <class T>
+T* TfrmAgentProfile::Make(ui::TWinControl* parent, const char* name, const char* hint) {
+  return MakeControl<T>(this, parent, name, hint);
+}
+
+template <class T>
+T* TfrmAgentProfile::Tracked(ui::TWinControl* parent, const char* name, const char* hint) {
+  T* c = Make<T>(parent, name, hint);
+  tracked_.push_back(c);
+  return c;
+}
+
+TPKMComboBox* TfrmAgentProfile::MakeList(ui::TWinControl* parent, const char* name, const char* hint,
+                                         std::initializer_list<const char*> items) {
+  auto* c = Tracked<TPKMComboBox>(parent, name, hint);
+  c->Style = ui::TComboBoxStyle::csDropDownList;
+  for (const char* item : items) c->AddItem(item);
+  return c;
+}
+
+TApNumber* TfrmAgentProfile::MakeProducer(const char* name, const char* hint, TIfBlank ifBlank, TApPanel*& panel,
+                                          const char* panelName) {
+  auto* n = Tracked<TApNumber>(tabBasic, name, hint);
+  n->SetApType(atProducer);
+  n->SetMaxLength(3);
+  n->MustBeValid = true;
+  n->SetIfBlank(ifBlank);
+  n->InstantUpdate = true;
+  panel = Make<TApPanel>(tabBasic, panelName);
+  n->SetApPanel(panel);
+  return n;
+}
+
+void TfrmAgentProfile::SetUpCodeList(TKivPVSQLCombobox* c) {
+  c->SetQueryProfileType(tpqCustom);
+  c->TblTableName = "UserCodes";
+  c->TblNumberField = "UserCode";
+  c->TblNameField = "UserDesc";
+  c->PreLoadList = true;
+  c->ShowCombined = true;
+  c->TrimLookupCode = true;
+  c->AllowNoSelection = false;
+}
+
+TExtApNum* TfrmAgentProfile::MakeContactNumber(const char* name, const char* hint, TExtApPanel*& panel,
+                                               const char* panelName) {
+  auto* n = Tracked<TExtApNum>(InternalTab, name, hint);
+  n->SetApType(atContacts);
+  n->SetMaxLength(6);
+  n->SetIfBlank(ibBlankMeansNone);
+  n->AllowLookup = true;
+  n->AutoAdvance = true;
+  n->InstantUpdate = true;
+  panel = Make<TExtApPanel>(InternalTab, panelName);
+  n->SetExtApPanel(panel);
+  return n;
+}
+
+ui::TButton* TfrmAgentProfile::MakeButton(ui::TWinControl* parent, const char* name, const char* caption) {
+  auto* b = Make<ui::TButton>(parent, name);
+  b->SetCaption(caption);
+  return b;
+}
+
+TKivZipCodeEdit* TfrmAgentProfile::MakeZip(ui::TWinControl* parent, const char* name, const char* hint,
+                                           TAutoAdvanceEdit* city, TPKMStateComboBox* state) {
+  auto* z = Tracked<TKivZipCodeEdit>(parent, name, hint);
+  z->SetEditMask(kUsZipMask);
+  z->SetMaxLength(10);
+  z->FieldName = "ZipCode";
+  z->SetCityField(city);
+  z->SetStateField(state);
+  state->SetZipCode(z);
+  return z;
+}
+
+void TfrmAgentProfile::MarkNeedToSave() {
+  if (!loading_ && !AmClearing) needToSave_ = true;
+}
+
+TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmAgentProfile");
+  SetCaption("Agents");
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrCancel;
+  KeyPreview = true;
+
+  ToolBar1 = Make<ui::TToolBar>(this, "ToolBar1");
+  btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "F&ind", "Find - Find a client.");
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "", "First - Skip to the first client.");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "", "Previous - Skip to the previous client.");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "", "Next - Skip to the next client.");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "", "Last - Skip to the last client.");
+  btnNew = MakeToolButton(this, ToolBar1, "btnNew", "Create N&ew", "Create New - Create a new client.");
+  RzToolButton1 = MakeToolButton(this, ToolBar1, "RzToolButton1", "Edit Codes",
+                                 "Edit Codes - Edit profiles for client codes, territory, and source of business.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "De&lete", "Delete - Delete the client profile.");
+  RzToolButton2 = MakeToolButton(this, ToolBar1, "RzToolButton2", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+  RzStatusBar1 = Make<ui::TStatusBar>(this, "RzStatusBar1");
+  RzStatusBar1->SimplePanel = true;
+
+  RzPageControl1 = Make<ui::TPageControl>(this, "RzPageControl1");
+  auto page = [&](const char* name, const char* caption) {
+    return MakeTabSheet(this, RzPageControl1, name, caption);
+  };
+  tabBasic = page("tabBasic", "Basic Information");
+  tabDetails = page("tabDetails", "Details");
+  tab1099 = page("tab1099", "1099 Information");
+  tabContacts = page("tabContacts", "Contacts");
+  tabInsured = page("tabInsured", "Insureds");
+  InternalTab = page("InternalTab", "Internal");
+  RzPageControl1->SetActivePage(tabBasic);
+
+  using F = TfrmAgentProfile;
+  // Basic Information.
+  static const TControlTable<F> kBasic = {
+      Control<&F::lblAgent>("lblAgent", "Agent"),
+      Control<&F::fldAgentNum>("fldAgentNum", "", {.maxLength = 6}),
+      Control<&F::fldAgentName>("fldAgentName", "Agent Name", {.maxLength = 50}),
+      Control<&F::fldAgentAdd1>("fldAgentAdd1", "Mailing Address 1", {.maxLength = 40}),
+      Control<&F::fldAgentAdd2>("fldAgentAdd2", "Mailing Address 2", {.maxLength = 40}),
+      Control<&F::fldAgentCity>("fldAgentCity", "Mailing Address City", {.maxLength = 40}),
+      Control<&F::fldAgentState>("fldAgentState", "Mailing Address State"),
+      Custom<F>([](F& f, ui::TWinControl* page) {
+        f.fldAgentZip = f.MakeZip(page, "fldAgentZip", "", f.fldAgentCity, f.fldAgentState);
+      }),
+      Control<&F::lblPhone>("lblPhone", "Phone"),
+      Control<&F::fldAgentPhone>("fldAgentPhone", "Agent Phone", {.maxLength = 13, .mask = kPhoneMask}),
+      Control<&F::lblFax>("lblFax", "Fax"),
+      Control<&F::fldAgentFax>("fldAgentFax", "Agent Fax", {.maxLength = 13, .mask = kPhoneMask}),
+      Control<&F::lblUnderwriter1>("lblUnderwriter1", "Underwriter 1"),
+      Custom<F>([](F& f, ui::TWinControl*) {
+        f.fldUnderwriter = f.MakeProducer("fldUnderwriter", "Underwriter 1", ibBlankIsInvalid, f.ApPanel1, "ApPanel1");
+      }),
+      Control<&F::fldPhyAdd1>("fldPhyAdd1", "Physical Address 1", {.maxLength = 50}),
+      Control<&F::fldPhyAdd2>("fldPhyAdd2", "Physical Address 2", {.maxLength = 50}),
+      Control<&F::fldPhyCity>("fldPhyCity", "Physical Address City", {.maxLength = 50}),
+      Control<&F::fldPhyState>("fldPhyState", "Physical Address State"),
+      Custom<F>([](F& f, ui::TWinControl* page) {
+        f.fldPhyZip = f.MakeZip(page, "fldPhyZip", "Physical Address Zip", f.fldPhyCity, f.fldPhyState);
+      }),
+      Control<&F::fldDBA>("fldDBA", "DBA", {.maxLength = 100}),
+      Control<&F::lblUnderwriter2>("lblUnderwriter2", "Underwriter 2"),
+      Custom<F>([](F& f, ui::TWinControl*) {
+        f.fldCSR = f.MakeProducer("fldCSR", "Service Rep", ibBlankMeansNone, f.ApPanel2, "ApPanel2");
+        f.fldUnderwriter2 = f.MakeProducer("fldUnderwriter2", "Underwriter 2", ibBlankMeansNone, f.ApPanel3, "ApPanel3");
+      }),
+      Control<&F::cbBillType>("cbBillType", "", {.dropDownList = true}),
+      Control<&F::lblCounty>("lblCounty", "NOT KNOW"),
+      Control<&F::CheckBox2>("CheckBox2", "Download"),
+      Control<&F::ComboBox1>("ComboBox1", "PV Version",
+                             {.dropDownList = true,
+                              .items = {"Pervasive 12.01", "Pervasive 12.00", "Pervasive 11.3", "Pervasive 11.3vx",
+                                        "Pervasive 11.2", "Pervasive 11.0", "Pervasive 10.31", "Pervasive 10.30",
+                                        "Pervasive 9.5", "Pervasive 8.7"}}),
+      Control<&F::ComboBox2>("ComboBox2", "PV Platform", {.dropDownList = true, .items = {"WGE", "Windows Server"}}),
+      Control<&F::Edit1>("Edit1", "Build Number"),
+      Control<&F::Edit2>("Edit2", "Number of Users"),
+      Control<&F::ComboBox3>("ComboBox3", "Remote Access",
+                             {.dropDownList = true, .items = {"GoToMeeting", "RDP", "Simplehelp", "TeamViewer", "Other"}}),
+      Control<&F::lblBuildNumber>("lblBuildNumber", "Build Number"),
+      Control<&F::lblUsers>("lblUsers", "# Users"),
+      Control<&F::lblPVVersion>("lblPVVersion", "PV Version"),
+      Control<&F::lblPVPlatform>("lblPVPlatform", "PV Platform"),
+      Control<&F::lblRemoteAccess>("lblRemoteAccess", "Remote Access"),
+      Control<&F::btnMapMail>("btnMapMail", "Map To Mail Address"),
+      Control<&F::btnMapPhysical>("btnMapPhysical", "Map To Physical Address"),
+      Control<&F::btnStampsDotCom>("btnStampsDotCom", "Send to Stamps.Com"),
+      Control<&F::btnChangeLine>("btnChangeLine", "Change Line"),
+  };
+  // Details.
+  static const TControlTable<F> kDetails = {
+      Control<&F::cbARType>("cbARType", "", {.dropDownList = true, .items = {"Open Item", "Balance Forward"}}),
+      Control<&F::cbARForms>("cbARForms", "",
+                             {.dropDownList = true,
+                              .items = {"Both Statements and Invoices", "Invoices Only", "Statements Only", "No Forms",
+                                        "Spanish Invoice"}}),
+      Control<&F::cbStatementDelivery>("cbStatementDelivery", "", {.dropDownList = true}),
+      Control<&F::fldTerritory>("fldTerritory"),
+      Control<&F::fldSourceOfBusiness>("fldSourceOfBusiness"),
+      Control<&F::fldUser1>("fldUser1"),
+      Control<&F::fldUser2>("fldUser2"),
+      Control<&F::fldUser3>("fldUser3"),
+      Control<&F::lblLicense>("lblLicense", "License Number"),
+      Control<&F::fldLicense>("fldLicense", "", {.maxLength = 20}),
+      Control<&F::lblExpireDate>("lblExpireDate", "Expiration Date"),
+      Control<&F::fldExpireDate>("fldExpireDate", "Expiration Date"),
+      Control<&F::cbOrganizationType>("cbOrganizationType", "",
+                                      {.dropDownList = true, .items = {"Corporation", "Individual", "Partnership"}}),
+      Control<&F::lblBrokerType>("lblBrokerType", "Broker Type"),
+      Control<&F::fldBrokerType>("fldBrokerType", "Broker Type", {.maxLength = 1}),
+      Control<&F::lblActiveStatus>("lblActiveStatus", "Can Write New Business?"),
+      Control<&F::cbActiveStatus>("cbActiveStatus", "Can Write New Business",
+                                  {.dropDownList = true, .items = {"Yes", "No"}}),
+      Control<&F::cbLateCharges>("cbLateCharges", "", {.dropDownList = true, .items = {"Yes", "No"}}),
+      Control<&F::fldWebAddress>("fldWebAddress", "Web Page", {.maxLength = 100}),
+      Control<&F::fldAlphaCode>("fldAlphaCode", "Alpha Code", {.maxLength = 6}),
+      Control<&F::cbClientProspect>("cbClientProspect", "", {.dropDownList = true, .items = {"Client", "Prospect"}}),
+      Control<&F::apRelated>("apRelated"),
+      Control<&F::ApPanel5>("ApPanel5"),
+      Control<&F::btnEditDrivers>("btnEditDrivers", "Edit Drivers..."),
+      Control<&F::btnEditVehicles>("btnEditVehicles", "Edit Vehicles..."),
+      Control<&F::btnEditProperties>("btnEditProperties", "Edit Properties..."),
+      Control<&F::btnEditEquipment>("btnEditEquipment", "Edit Equipment..."),
+  };
+  // 1099 Information.
+  static const TControlTable<F> k1099 = {
+      Control<&F::fld1099Name>("fld1099Name", "1099 Name", {.maxLength = 100}),
+      Control<&F::fld1099Address>("fld1099Address", "1099 Address", {.maxLength = 100}),
+      Control<&F::fld1099City>("fld1099City", "1099 City", {.maxLength = 50}),
+      Control<&F::fld1099State>("fld1099State", "1099 State"),
+      Custom<F>([](F& f, ui::TWinControl* page) {
+        f.fld1099Zip = f.MakeZip(page, "fld1099Zip", "1099 Zip", f.fld1099City, f.fld1099State);
+      }),
+      Control<&F::fld1099FedID>("fld1099FedID", "1099 FedID", {.maxLength = 10, .mask = kFedIdMask}),
+      Control<&F::fld1099SSN>("fld1099SSN", "1099 SSN", {.maxLength = 11, .mask = kSsnMask}),
+      Control<&F::fld1099Amt>("fld1099Amt", "1099 Override Amount", {.maxLength = 12}),
+      Control<&F::cbTen99Form>("cbTen99Form", "", {.dropDownList = true}),
+  };
+  // Family controls are tracked for unsaved work, in the order they are made.
+  const auto track = [this](ui::TControl* c) {
+    if (auto* t = dynamic_cast<TChangeTracked*>(c)) tracked_.push_back(t);
+  };
+
+  BuildControls(*this, tabBasic, kBasic, track);
+  fldAgentNum->AdvanceOnEnter = true;
+  fldAgentAdd2->SetAdvanceTo(fldAgentZip);
+  fldAgentZip->SetAdvanceTo(fldAgentCity);
+  fldAgentCity->SetAdvanceTo(fldAgentState);
+  fldAgentState->SetAdvanceTo(fldAgentZip);
+  fldPhyAdd2->SetAdvanceTo(fldPhyZip);
+  fldPhyCity->SetAdvanceTo(fldPhyState);
+  fldPhyState->SetAdvanceTo(fldPhyZip);
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{CheckBox2, ComboBox1, ComboBox2, Edit1, Edit2, ComboBox3,
+                                                              lblBuildNumber, lblUsers, lblPVVersion, lblPVPlatform,
+                                                              lblRemoteAccess}) {
+    c->SetVisible(false);
+  }
+  for (ui::TButton* b : {btnMapMail, btnMapPhysical, btnStampsDotCom}) b->SetTabStop(false);
+  btnChangeLine->SetVisible(false);
+
+  BuildControls(*this, tabDetails, kDetails, track);
+  for (const auto& [item, value] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"Use agency default", "0"},
+           {"Always print", "1"},
+           {"Email if possible, otherwise print", "2"},
+           {"Vesk if possible, otherwise print", "3"},
+           {"Email if possible, or Vesk if possible, else print", "4"},
+           {"Vesk if possible, or email if possible, else print", "5"}}) {
+    cbStatementDelivery->AddItem(item, value);
+  }
+  for (TKivPVSQLCombobox* c : {fldTerritory, fldSourceOfBusiness, fldUser1, fldUser2, fldUser3}) SetUpCodeList(c);
+  fldExpireDate->Format = "MM/dd/yyyy";
+  apRelated->SetApType(atClient);
+  apRelated->SetMaxLength(6);
+  apRelated->MustBeValid = true;
+  apRelated->InstantUpdate = true;
+  apRelated->SetApPanel(ApPanel5);
+
+  BuildControls(*this, tab1099, k1099, track);
+  fld1099City->SetTabStop(false);
+  fld1099SSN->SetAdvanceTo(fld1099Name);
+  fld1099Amt->SetText("$0.00");
+  cbTen99Form->AddItem("Pre-2021", "");
+  cbTen99Form->AddItem("1099-MISC", "M");
+  cbTen99Form->AddItem("1099-NEC", "N");
+  cbTen99Form->SetItemIndex(0);
+
+  // Contacts and Insureds.
+  grdContact = Make<ui::TDBGrid>(tabContacts, "grdContact");
+  auto column = [](const char* field, const char* title, int width = 64) {
+    ui::TColumn c;
+    c.FieldName = field;
+    c.Title = title;
+    c.Width = width;
+    return c;
+  };
+  grdContact->Columns = {column("Number", "Number", 49), column("Name", "Name", 115),   column("Phone1", "Phone", 101),
+                         column("PhoneExt", "Ext", 40),  column("Phone4", "Fax", 97),    column("Phone3", "Cell", 90),
+                         column("email", "email", 110),  column("IsPrimary", "Primary"), column("IsAccounting", "Accounting")};
+  btnAddContact = MakeButton(tabContacts, "btnAddContact", "A&dd");
+  btnRefreshContacts = MakeButton(tabContacts, "btnRefreshContacts", "&Refresh");
+  btnCopyContacts = MakeButton(tabContacts, "btnCopyContacts", "Copy");
+  grdInsured = Make<ui::TDBGrid>(tabInsured, "grdInsured");
+  grdInsured->Columns = {column("Number", "Number"),     column("Name", "Name", 134), column("Address1", "Address", 109),
+                         column("City", "City", 133),      column("State", "State", 44), column("Phone1", "Phone", 149)};
+  btnAddInsured = MakeButton(tabInsured, "btnAddInsured", "A&dd");
+  btnRefreshInsured = MakeButton(tabInsured, "btnRefreshInsured", "&Refresh");
+
+  // Internal.
+  apnSales = Tracked<TApNumber>(InternalTab, "apnSales", "Salesman");
+  apnSales->SetApType(atProducer);
+  apnSales->SetMaxLength(3);
+  apnSales->InstantUpdate = true;
+  ApPanel4 = Make<TApPanel>(InternalTab, "ApPanel4");
+  apnSales->SetApPanel(ApPanel4);
+  dtStart = Make<ui::TDateTimeEdit>(InternalTab, "dtStart", "Start Date");
+  auto check = [&](const char* name, const char* caption) {
+    auto* c = Make<ui::TCheckBox>(InternalTab, name);
+    c->SetCaption(caption);
+    c->OnClick = [this](ui::TComponent*) { MarkNeedToSave(); };
+    return c;
+  };
+  chkReferral = check("chkReferral", "Referral");
+  chkCert = check("chkCert", "PLY");
+  chkPL = check("chkPL", "PL Download");
+  chkCL = check("chkCL", "CL Download");
+  chkCM = check("chkCM", "CM Download");
+  chkInvoice = check("chkInvoice", "Fenmoor");
+  chkPolView = check("chkPolView", "Tessin");
+  chkPolView->SetVisible(false);
+  apnPrincipal = MakeContactNumber("apnPrincipal", "Principal", ExtApPanel1, "ExtApPanel1");
+  apnContact = MakeContactNumber("apnContact", "Contact", ExtApPanel2, "ExtApPanel2");
+  apnTech = MakeContactNumber("apnTech", "Tech", ExtApPanel3, "ExtApPanel3");
+  cbRetailWhole = MakeList(InternalTab, "cbRetailWhole", "Agent Type", {"Retail", "Wholesale"});
+  LocCount = Make<ui::TSpinEdit>(InternalTab, "LocCount", "# Locations");
+  PVLicCount = Make<ui::TSpinEdit>(InternalTab, "PVLicCount", "# Pervasive Lic");
+  auto carrier = [&](const char* name, TIfBlank ifBlank) {
+    auto* n = Tracked<TApNumber>(InternalTab, name);
+    n->SetApType(atCompany);
+    n->SetMaxLength(3);
+    n->SetIfBlank(ifBlank);
+    n->InstantUpdate = true;
+    return n;
+  };
+  apnTop1 = carrier("apnTop1", ibBlankMeansNothing);
+  apnTop2 = carrier("apnTop2", ibBlankMeansNothing);
+  apnTop3 = carrier("apnTop3", ibBlankMeansNothing);
+  apnTop4 = carrier("apnTop4", ibBlankMeansNothing);
+  apnTop5 = carrier("apnTop5", ibBlankMeansNothing);
+  auto percent = [&](const char* name, const char* hint) {
+    auto* e = Make<ui::TNumericEdit>(InternalTab, name, hint);
+    e->SetMaxLength(3);
+    e->DisplayFormat = ",0;(,0)";
+    return e;
+  };
+  perComm = percent("perComm", "Commercial");
+  perPers = percent("perPers", "Personal");
+  perLH = percent("perLH", "L && H");
+  apnPrevSys = carrier("apnPrevSys", ibBlankMeansNone);
+  apnPrevSys->Hint = "Previous System";
+  ApPanel13 = Make<TApPanel>(InternalTab, "ApPanel13");
+  apnPrevSys->SetApPanel(ApPanel13);
+  cbCurSys = Make<ui::TComboBox>(InternalTab, "cbCurSys", "Current System");
+  cbCurSys->Style = ui::TComboBoxStyle::csDropDownList;
+  for (const char* item : {"Quillet", "Halvern", "Quillet Prospect", "Halvern Prospect", "Former Quillet",
+                           "Former Halvern"}) {
+    cbCurSys->AddItem(item);
+  }
+
+  // Controls outside the family mark unsaved work through their change events.
+  for (ui::TCustomEdit* e : std::initializer_list<ui::TCustomEdit*>{fldAgentPhone, fldAgentFax, fldExpireDate, dtStart,
+                                                                    LocCount, PVLicCount, perComm, perPers, perLH}) {
+    e->OnChange = [this](ui::TComponent*) { MarkNeedToSave(); };
+  }
+  CheckBox2->OnClick = [this](ui::TComponent*) { MarkNeedToSave(); };
+  cbCurSys->OnChange = [this](ui::TComponent*) { MarkNeedToSave(); };
+
+  // The change list of the audit record, in its order.
+  listed_ = {{fldAgentName, false},    {fldAgentAdd1, false},    {fldAgentAdd2, false},   {fldAgentCity, false},
+             {fldUnderwriter, false},  {fldPhyAdd1, false},      {fldPhyAdd2, false},     {fldPhyCity, false},
+             {fldDBA, false},          {fldCSR, false},          {fldUnderwriter2, false}, {fldAgentState, true},
+             {fldPhyState, true},      {ComboBox1, true},        {ComboBox2, true},       {Edit1, false},
+             {Edit2, false},           {ComboBox3, true},        {fldBrokerType, false},  {cbActiveStatus, true},
+             {fldWebAddress, false},   {fldAlphaCode, false},    {fld1099Name, false},    {fld1099Address, false},
+             {fld1099City, false},     {fld1099FedID, false},    {fld1099SSN, false},     {fld1099Amt, false},
+             {fld1099State, true}};
+
+  // Events.
+  btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) { StepClick(step); });
+  btnNew->OnClick = [this](ui::TComponent*) { btnNewClick(); };
+  RzToolButton1->OnClick = [this](ui::TComponent*) { RzToolButton1Click(); };
+  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
+  RzToolButton2->OnClick = [this](ui::TComponent*) { RzToolButton2Click(); };
+  btnSave->OnClick = [this](ui::TComponent*) { btnSaveClick(); };
+  btnExit->OnClick = [this](ui::TComponent*) { btnExitClick(); };
+  OnKeyDown = [this](ui::TComponent*, uint16_t& key, ui::TShiftState shift) {
+    if (key == 'W' && (shift & ui::ssCtrl) != 0) {
+      actLoadInternalWikiExecute();
+      key = 0;
+    }
+  };
+  fldAgentNum->OnKeyPress = [this](ui::TComponent*, char& key) { fldAgentNumKeyPress(key); };
+  fldAgentNum->OnExit = [this](ui::TComponent*) { fldAgentNumExit(); };
+  RzPageControl1->OnChange = [this](ui::TComponent*) { RzPageControl1Change(); };
+  btnChangeLine->OnClick = [this](ui::TComponent*) { btnChangeLineClick(); };
+  cbBillType->OnChange = [this](ui::TComponent*) { cbBillTypeChange(); };
+  btnMapMail->OnClick = [this](ui::TComponent*) { btnMapMailClick(); };
+  btnMapPhysical->OnClick = [this](ui::TComponent*) { btnMapPhysicalClick(); };
+  btnStampsDotCom->OnClick = [this](ui::TComponent*) { btnStampsDotComClick(); };
+  btnEditDrivers->OnClick = [this](ui::TComponent*) { btnEditScheduleClick(0); };
+  btnEditVehicles->OnClick = [this](ui::TComponent*) { btnEditScheduleClick(1); };
+  btnEditProperties->OnClick = [this](ui::TComponent*) { btnEditScheduleClick(5); };
+  btnEditEquipment->OnClick = [this](ui::TComponent*) { btnEditScheduleClick(6); };
+  btnAddContact->OnClick = [this](ui::TComponent*) { btnAddContactClick(); };
+  btnRefreshContacts->OnClick = [this](ui::TComponent*) { btnRefreshContactsClick(); };
+  btnCopyContacts->OnClick = [this](ui::TComponent*) { btnCopyContactsClick(); };
+  grdContact->OnDblClick = [this](ui::TComponent*) { grdContactDblClick(); };
+  btnAddInsured->OnClick = [this](ui::TComponent*) { btnAddInsuredClick(); };
+  btnRefreshInsured->OnClick = [this](ui::TComponent*) { btnRefreshInsuredClick(); };
+  grdInsured->OnDblClick = [this](ui::TComponent*) { grdInsuredDblClick(); };
+  fldAgentPhone->OnEnter = [this](ui::TComponent*) { HitPhoneKey = false; };
+  fldAgentPhone->OnKeyUp = [this](ui::TComponent*, uint16_t& key, ui::TShiftState) { fldAgentPhoneKeyUp(key); };
+  fldAgentFax->OnEnter = [this](ui::TComponent*) { HitFaxKey = false; };
+  fldAgentFax->OnKeyUp = [this](ui::TComponent*, uint16_t& key, ui::TShiftState) { fldAgentFaxKeyUp(key); };
+  for (TApNumber* n : {fldUnderwriter, fldUnderwriter2, fldCSR}) {
+    n->OnExit = [n](ui::TComponent*) {
+      RunGuarded("fldUnderwriterExit", [&] {
+        // A blank number is "none" already: only a typed number that names no producer goes.
+        if (!Trim(n->Text()).empty() && !n->ValidData()) n->SetText("");
+      });
+    };
+  }
+  fldExpireDate->OnExit = [this](ui::TComponent*) { fldExpireDateExit(); };
+  fldPhyZip->OnExit = [this](ui::TComponent*) { fldPhyZipExit(); };
+  fld1099Amt->OnExit = [this](ui::TComponent*) { fld1099AmtExit(); };
+  fldWebAddress->OnDblClick = [this](ui::TComponent*) { fldWebAddressDblClick(); };
+  OnShow = [this](ui::TComponent*) { FormShow(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
+
+  FormCreate();
+}
+
+TfrmAgentProfile::~TfrmAgentProfile() {
+  ReleaseResources();
+  DestroyComponents();
+}
+
+
+// --- Creation, showing, closing ---------------------------------------------------------
+
+void TfrmAgentProfile::FormCreate() {
+  RunGuarded(TGuard::Creation("Error creating agent profile screen: "), [&] {
+    fHVSupport = host_calls::GetIniBoolean("G_fHVSupport", false);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
+    btnDelete->SetEnabled(DelSec);
+    btnSave->SetEnabled(EditSec);
+    host_calls::WriteDebugLog("TfrmAgentProfile.FormCreate");
+    SetRetailWholesaleStuff();
+    showInsuredTab = false;
+    namedInsuredNum.clear();
+    EnableClientButtons(false);
+    InitDataFiles(this);
+    dataAcquired_ = true;
+    TDataFiles& data = *DataFiles;
+    const std::string chainAgency = host_calls::GetChainAgy();
+    struct {
+      TKivPVSQLCombobox* list;
+      char type;
+    } codes[] = {{fldTerritory, 'T'}, {fldSourceOfBusiness, 'S'}, {fldUser1, '1'}, {fldUser2, '2'}, {fldUser3, '3'}};
+    for (const auto& c : codes) {
+      c.list->TblFilter = UserCodeFilter(chainAgency, c.type);
+      c.list->SetTblPVQuery(&data.theQuery);
+    }
+    if (!data.PvSqlSession1.Active()) data.PvSqlSession1.SetActive(true);
+    fAllowChangeLine = host_calls::GetIniBoolean("G_fUsePKMSupportFlag", false);
+    fDownLoadSystem = host_calls::GetIniBoolean("G_fDownLoadSystem", false);
+
+    // The operator's default bill type; a stored value outside the three entries counts as
+    // none (it would select no entry and leave the kind byte unset).
+    std::string opr = Trim(host_calls::GetChainOpr());
+    if (opr.size() == 1) opr = "__" + opr;
+    if (opr.size() == 2) opr = "_" + opr;
+    int32_t option = iDefaultCltType;
+    host_calls::Calls().GetUserOptionInt("G_fDefaultCltType", opr.c_str(), &option);
+    iDefaultCltType = option >= 0 && option <= 2 ? option : 0;
+
+    if (fAllowChangeLine) {
+      const char sec = host_calls::Calls().GetChainPrdSec();
+      host_calls::WriteDebugLog(std::string("Security returned as ") + sec);
+      if (sec == '9') {
+        host_calls::WriteDebugLog("Allow changing line");
+      } else {
+        fAllowChangeLine = false;
+        host_calls::WriteDebugLog("do not Allow changing line");
+      }
+    } else {
+      host_calls::WriteDebugLog("do not Allow changing line");
+    }
+    data.dsInsured->Enabled = false;
+    data.dsContact->Enabled = false;
+    grdContact->DataSource = data.dsContact;
+    grdInsured->DataSource = data.dsInsured;
+
+    host_calls::WriteDebugLog("Database path [" + riskdb + "]");
+    const std::pair<platform::pvdb::TPvTable*, const char*> tables[] = {
+        {&data.AgentTable, "Agent Table"},     {&data.ContactTable, "Contact Table"},
+        {&data.tblContactPoint, "Contact Point"}, {&data.InsuredTable, "Insured Table"},
+        {&data.pvtZipCodes, "Zip Codes"},      {&data.pvtCounty, "County"}};
+    for (const auto& [table, name] : tables) {
+      if (table->Active()) continue;
+      table->SetDatabaseName(riskdb);
+      PVTableOpen(*table, name);
+    }
+    if (!data.theQuery.Active()) data.theQuery.SetDatabaseName(sqlname);
+    for (TKivZipCodeEdit* z : {fldAgentZip, fldPhyZip, fld1099Zip}) z->TblPVTable = &data.pvtZipCodes;
+    data.AgentTable.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()));
+    data.AgentTable.SetFiltered(true);
+
+    ApDataLen = kApRecordLength;
+    ApFilePtr = KettrelOapi();
+    handleTaken_ = ApFilePtr != 0;
+    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
+    apPath_ = host_calls::GetOrlfilePath("ap");
+    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, "Tellary.AgentPro",
+                               __LINE__);
+    apOpen_ = status == 0;
+    if (!apOpen_) {
+      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
+      // Nothing can be written without the file.
+      for (ui::TControl* b : std::initializer_list<ui::TControl*>{btnSave, btnDelete, btnNew}) b->SetEnabled(false);
+    } else {
+      // The default state: the agency's own profile, else "TX".
+      const std::string agency = host_calls::GetCurrentAgency();
+      const std::string key = ApKey(kApAgency, agency, agency);
+      host_calls::WriteDebugLog("Agy Key [" + key + "]");
+      rApRec scratch;
+      const int32_t got = GetApEqual(ApFilePtr, true, key, &scratch);
+      host_calls::WriteDebugLog("Status " + std::to_string(got) + " reading agy rec");
+      if (got == 0) {
+        const std::string state = host_calls::OrlCatStr(reinterpret_cast<const char*>(&scratch) + kAgencyStateOffset, 2);
+        host_calls::WriteDebugLog("raw state [" + state + "]");
+        if (!Trim(state).empty()) strDefaultState = state;
+      }
+    }
+    fOprIsOnlyCSR = GetOprCSRType(host_calls::GetChainOpr()) == 1;
+    SetChgLinesField(true);
+    ApplyDefaultBillType(false);
+    cbARType->SetItemIndex(0);
+    cbClientProspect->SetItemIndex(0);
+  });
+}
+
+void TfrmAgentProfile::ApplyDefaultBillType(bool viaClear) {
+  if (host_calls::GetChainAgyType() == 'M') {
+    if (viaClear) fIsABroker = true;
+    SetBillType(0);
+    return;
+  }
+  if (viaClear) fIsABroker = false;
+  if (viaClear) {
+    if (fDownLoadSystem) {
+      cbARType->SetItemIndex(1);
+      SetBillType(2);
+    } else {
+      SetBillType(iDefaultCltType);
+    }
+    return;
+  }
+  SetBillType(iDefaultCltType);
+  if (fDownLoadSystem) SetBillType(2);
+}
+
+void TfrmAgentProfile::FormShow() {
+  RunGuarded("FormShow", [&] {
+    if (showInsuredTab) {
+      RzPageControl1->SetActivePage(tabInsured);
+      if (!Trim(namedInsuredNum).empty()) SetCurrentInsured();
+    } else {
+      RzPageControl1->SetActivePage(tabBasic);
+      FocusIfPossible(fldAgentName);
+      fldAgentName->SelectAll();
+    }
+    lblCounty->SetCaption("");
+    if (!CanDelete) btnDelete->SetEnabled(false);
+    if (!CanEdit) btnSave->SetEnabled(false);
+    if (CanAdd) {
+      if (DataFiles != nullptr && !DataFiles->pvtZipCodes.Active()) PVTableOpen(DataFiles->pvtZipCodes, "Zip Codes");
+      if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
+        btnSave->SetEnabled(apOpen_);
+        ShowNumber(std::string(kAutoNumber));
+        AgentNum = kAutoNumber;
+      }
+    } else {
+      btnNew->SetEnabled(false);
+    }
+    if (fHVSupport) {
+      for (ui::TControl* c : std::initializer_list<ui::TControl*>{CheckBox2, ComboBox1, ComboBox2, Edit1, Edit2,
+                                                                  ComboBox3, lblBuildNumber, lblUsers, lblPVVersion,
+                                                                  lblPVPlatform, lblRemoteAccess, chkPolView}) {
+        c->SetVisible(true);
+      }
+      lblUnderwriter1->SetCaption("Producer");
+      lblUnderwriter2->SetCaption("Package");
+      lblLicense->SetCaption("Alt Client Number");
+      lblExpireDate->SetCaption("Alt Start Date");
+    } else {
+      InternalTab->TabVisible = false;
+    }
+    btnStampsDotCom->SetVisible(IsStampsDotComInstalled() != 0);
+    ClearMods();
+  });
+}
+
+void TfrmAgentProfile::ReleaseResources() {
+  if (handleTaken_) {
+    handleTaken_ = false;
+    apOpen_ = false;
+    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
+  }
+  if (dataAcquired_) {
+    dataAcquired_ = false;
+    FreeDataFiles();
+  }
+}
+
+void TfrmAgentProfile::FormClose() {
+  RunGuarded("FormClose", [&] { ReleaseResources(); });
+}
+
+// --- Titles, labels and the bill type ------------------------------------------------------
+
+void TfrmAgentProfile::SetRetailWholesaleStuff() {
+  if (host_calls::GetChainAgyType() == 'M') {
+    host_calls::WriteDebugLog("Wholesale");
+    strTitleBase = "Agent";
+    return;
+  }
+  host_calls::WriteDebugLog("Retail");
+  strTitleBase = "Client";
+  lblAgent->SetCaption("Client");
+  lblUnderwriter1->SetCaption("Producer");
+  lblUnderwriter2->SetCaption("Sub-Producer");
+}
+
+void TfrmAgentProfile::SetChgLinesField(bool all) {
+  const bool wasLoading = loading_;
+  loading_ = true;
+  cbBillType->Clear();
+  if (all) {
+    cbBillType->AddItem("Broker Billed");
+    iOffSet = 0;
+  } else {
+    iOffSet = 1;
+  }
+  cbBillType->AddItem("Regular Commercial");
+  cbBillType->AddItem("Regular Personal");
+  cbBillType->SetItemIndex(0);
+  loading_ = wasLoading;
+}
+
+void TfrmAgentProfile::SetBillType(int index) {
+  host_calls::WriteDebugLog("Setting Billtype to " + std::to_string(index));
+  cbBillType->SetItemIndex(index);
+  SetPhoneLabels();
+}
+
+void TfrmAgentProfile::SetPhoneLabels() {
+  const bool personal = cbBillType->Text() == "Regular Personal";
+  lblPhone->SetCaption(personal ? "Home" : "Phone");
+  lblFax->SetCaption(personal ? "Work" : "Fax");
+}
+
+void TfrmAgentProfile::SetBrokerRegStuff() {
+  if (fIsABroker) {
+    host_calls::WriteDebugLog("Setting Broker Stuff On");
+  } else {
+    SetPhoneLabels();
+    host_calls::WriteDebugLog("Setting Broker Stuff Off");
+  }
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{tabInsured, grdInsured, btnAddInsured, btnRefreshInsured}) {
+    c->SetEnabled(fIsABroker);
+  }
+  tabInsured->FontColor = fIsABroker ? ui::TTextColor::tcNormal : ui::TTextColor::tcInactive;
+  lblBrokerType->SetVisible(fIsABroker);
+  fldBrokerType->SetVisible(fIsABroker);
+  lblActiveStatus->SetCaption(fIsABroker ? "Can Write New Business?" : "Client is Active?");
+}
+
+void TfrmAgentProfile::EnableClientButtons(bool on) {
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{btnAddContact, btnRefreshContacts, btnCopyContacts,
+                                                              btnAddInsured, btnRefreshInsured, btnEditDrivers,
+                                                              btnEditVehicles, btnEditProperties, btnEditEquipment}) {
+    c->SetEnabled(on);
+  }
+}
+
+// --- Change state -------------------------------------------------------------------------
+
+void TfrmAgentProfile::ClearMods() {
+  for (TChangeTracked* c : tracked_) c->SetHasChanged(false);
+  fldAgentPhone->SetModified(false);
+  fldAgentFax->SetModified(false);
+  needToSave_ = false;
+}
+
+bool TfrmAgentProfile::fNeedsToSave() const {
+  for (TChangeTracked* c : tracked_) {
+    if (c != fldAgentNum && c->HasChanged()) return true;
+  }
+  return fldAgentPhone->Modified() || fldAgentFax->Modified() || needToSave_;
+}
+
+// --- Current client, filters, locating ------------------------------------------------------
+
+void TfrmAgentProfile::SetCurrent(std::string_view agent) {
+  // However the number is passed ("17", "017", " 17"), the client is named in its stored form.
+  AgentNum = platform::base::StoredCode(agent, 6);
+  if (AgentNum.size() < 6) AgentNum = host_calls::RightJust(AgentNum, 6);
+  host_calls::WriteDebugLog("TfrmAgentProfile.SetCurrent(" + AgentNum + ")");
+}
+
+void TfrmAgentProfile::SetFilters() {
+  if (DataFiles == nullptr) return;
+  TDataFiles& data = *DataFiles;
+  const std::string filter =
+      "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CltNum =" + host_calls::MakeString(AgentNum);
+  data.ContactTable.SetFilter(filter);
+  host_calls::WriteDebugLog("Contact Filter [" + filter + "]");
+  data.ContactTable.SetFiltered(true);
+  data.dsContact->Enabled = true;
+  data.InsuredTable.SetFilter(filter);
+  host_calls::WriteDebugLog("Insured Filter [" + filter + "]");
+  data.InsuredTable.SetFiltered(true);
+  data.dsInsured->Enabled = true;
+}
+
+void TfrmAgentProfile::SetCurrentInsured() {
+  host_calls::WriteDebugLog("TfrmAgentProfile.LocateCurrentInsured");
+  if (AgentNum == kAutoNumber || AgentNum == "      " || DataFiles == nullptr) {
+    host_calls::WriteDebugLog(".... Returns false");
+    return;
+  }
+  platform::pvdb::TPvTable& t = DataFiles->InsuredTable;
+  if (!t.Active()) PVTableOpen(t, "Insured Table");
+  t.SetIndexName("MainKey");
+  const bool found =
+      !AgentNum.empty() && t.Locate("AgyCode;CltNum;Number", {platform::pvdb::Value(host_calls::GetCurrentAgency()),
+                                                              platform::pvdb::Value(AgentNum),
+                                                              platform::pvdb::Value(host_calls::RightJust(namedInsuredNum, 6))});
+  host_calls::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
+}
+
+bool TfrmAgentProfile::LocateCurrent() {
+  if (AgentNum == kAutoNumber || AgentNum == "      " || AgentNum.empty() || DataFiles == nullptr) return false;
+  try {
+    platform::pvdb::TPvTable& t = DataFiles->AgentTable;
+    t.SetIndexName("Index1");
+    if (!t.Active()) PVTableOpen(t, "Agent Table");
+    return t.Locate("AgyCode;Number",
+                    {platform::pvdb::Value(host_calls::GetCurrentAgency()), platform::pvdb::Value(AgentNum)});
+  } catch (const std::exception& e) {
+    const std::string message = std::string("Error load agent screen: ") + e.what();
+    ui::ShowMessage(message);
+    host_calls::LogError(message, kExportErrorCode);
+    return false;
+  }
+}
+
+bool TfrmAgentProfile::fIsAssignedToOperator(std::string_view number) {
+  if (DataFiles == nullptr) return false;
+  platform::pvdb::TPvTable& t = DataFiles->AgentTable;
+  const std::string filter = t.Filter();
+  const bool filtered = t.Filtered();
+  if (!t.Active()) {
+    t.SetDatabaseName(riskdb);
+    PVTableOpen(t, "Agent Table");
+  }
+  bool isBroker = false;
+  bool assigned = false;
+  if (LocateAgent(host_calls::GetCurrentAgency(), number, isBroker)) {
+    const std::string opr = Trim(host_calls::GetChainOpr());
+    for (const char* column : {"Underwriter", "SubPrdCode", "CSR"}) {
+      if (Trim(t.FieldByName(column).AsString()) == opr) assigned = true;
+    }
+  }
+  // The browse filter of the screen is the agency's again.
+  if (t.Active()) {
+    t.SetFilter(filter);
+    t.SetFiltered(filtered);
+  }
+  return assigned;
+}
+
+std::string TfrmAgentProfile::AssignedElsewhereText() const {
+  return std::string("This ") + (host_calls::GetChainAgyType() == 'M' ? "agent" : "client") + " is assigned to another CSR";
+}
+
+// --- Clearing and loading -------------------------------------------------------------------
+
+void TfrmAgentProfile::ClearData() {
+  TQuietAdvance quiet(tracked_);
+  AmClearing = true;
+  lblCounty->SetCaption("");
+  ClearMods();
+  EnableClientButtons(false);
+  grdInsured->SetEnabled(false);
+  SetCaption(strTitleBase + "s");
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{
+           fldAgentNum, fldAgentName, fldAgentAdd1, fldAgentAdd2, fldAgentCity, fldAgentZip, fldAgentPhone,
+           fldAgentFax, fldUnderwriter2, fldCSR, fldLicense, fldBrokerType, fld1099Name, fld1099Address, fld1099City,
+           fld1099Zip, fld1099FedID, fld1099SSN, fldPhyAdd1, fldPhyAdd2, fldPhyCity, fldPhyZip, fldDBA, fldAlphaCode,
+           apRelated}) {
+    c->SetText("");
+  }
+  for (TPKMStateComboBox* s : {fldAgentState, fldPhyState, fld1099State}) s->SetIndexTo(strDefaultState);
+  fldUnderwriter->SetText(host_calls::GetChainOpr());
+  for (TKivPVSQLCombobox* c : {fldTerritory, fldSourceOfBusiness, fldUser1, fldUser2, fldUser3}) {
+    c->SetItemIndex(-1);
+    c->SetText("");
+  }
+  fldExpireDate->SetDate(platform::base::EncodeDate(2020, 12, 31));
+  fld1099Amt->SetText("$0.00");
+  cbARType->SetItemIndex(0);
+  cbARForms->SetItemIndex(0);
+  cbStatementDelivery->SetItemIndex(0);
+  cbOrganizationType->SetItemIndex(0);
+  cbClientProspect->SetItemIndex(0);
+  cbActiveStatus->SetItemIndex(0);
+  cbLateCharges->SetItemIndex(0);
+  if (DataFiles != nullptr) {
+    DataFiles->dsContact->Enabled = false;
+    DataFiles->dsInsured->Enabled = false;
+    DataFiles->InsuredTable.SetFiltered(false);
+    DataFiles->ContactTable.SetFiltered(false);
+  }
+  SetFilters();
+  for (TPKMStateComboBox* s : {fldAgentState, fldPhyState, fld1099State}) s->SetZips();
+  SetChgLinesField(true);
+  ApplyDefaultBillType(true);
+  // A cleared screen holds no unsaved work.
+  ClearMods();
+  AmClearing = false;
+}
+
+void TfrmAgentProfile::LoadScreen() {
+  TQuietAdvance quiet(tracked_);
+  loading_ = true;
+  RunGuarded("LoadScreen", [&] {
+    host_calls::WriteDebugLog("TfrmAgentProfile.LoadScreen");
+    lblCounty->SetCaption("");
+    ClearData();
+    if (AgentNum == kAutoNumber) {
+      if (CanAdd) btnSave->SetEnabled(apOpen_);
+      return;
+    }
+    if (fOprIsOnlyCSR && !fIsAssignedToOperator(AgentNum)) {
+      AgentNum = kAutoNumber;
+      ui::MessageDlg(AssignedElsewhereText(), ui::mtInformation, ui::mbOK, ui::mrOk);
+      if (CanAdd) btnSave->SetEnabled(apOpen_);
+      ClearMods();
+      return;
+    }
+    const bool found = LocateCurrent();
+    try {
+      if (found) {
+        LoadFromRow();
+        LoadFromApRecords();
+      } else {
+        // A number not on file stays the screen's number: the field shows what a save uses.
+        ShowNumber(AgentNum);
+      }
+      LockBillType();
+      SetBrokerRegStuff();
+      RzPageControl1->SetActivePage(tabBasic);
+      host_calls::WriteDebugLog("returning");
+      ClearMods();
+    } catch (const std::exception& e) {
+      const std::string message = std::string("Error load agent screen 2: ") + e.what();
+      ui::ShowMessage(message);
+      host_calls::LogError(message, kExportErrorCode);
+    }
+  });
+  loading_ = false;
+}
+
+void TfrmAgentProfile::LoadFromRow() {
+  platform::pvdb::TPvTable& t = DataFiles->AgentTable;
+  auto text = [&](const char* column) { return TrimRight(t.FieldByName(column).AsString()); };
+  auto integer = [&](const char* column) { return t.FieldByName(column).AsInteger(); };
+  SetFilters();
+  EnableClientButtons(true);
+  fldAgentNum->SetText(AgentNum);
+  host_calls::Calls().SetChainClt(AgentNum.c_str());
+  fldAgentName->SetText(text("Name"));
+  SetCaption(strTitleBase + ": " + fldAgentName->Text());
+  fldAgentAdd1->SetText(text("Address1"));
+  fldAgentAdd2->SetText(text("Address2"));
+  fldAgentCity->SetText(text("City"));
+  fldAgentState->SetIndexTo(text("State"));
+  for (TExtApNum* n : {apnPrincipal, apnContact, apnTech}) n->SetClientNum(fldAgentNum->Text());
+  if (Trim(text("State")).empty()) fldAgentState->SetIndexTo(strDefaultState);
+  fldAgentState->SetZips();
+  host_calls::WriteDebugLog("Reading Zip as [" + text("Zip") + "]");
+  fldAgentZip->SetText(text("Zip"));
+  const int custType = integer("CustType");
+  fIsABroker = custType == 0;
+  SetChgLinesField(true);
+  SetBillType(custType);
+  cbARType->SetItemIndex(integer("ARType") == 1 ? 0 : 1);
+  cbARForms->SetItemIndex(integer("FormsType") - 1);
+  cbStatementDelivery->SetItemIndex(integer("StatementDelivery"));
+  fldTerritory->SetIndexTo(Trim(text("Territory")));
+  fldUser1->SetIndexTo(Trim(text("UserCode1")));
+  fldUser2->SetIndexTo(Trim(text("UserCode2")));
+  fldUser3->SetIndexTo(Trim(text("UserCode3")));
+  apRelated->SetText(Trim(text("RelatedClt")));
+  const bool hasRelated = HasRelatedClients(AgentNum);
+  apRelated->SetEnabled(!hasRelated);
+  ApPanel5->SetEnabled(!hasRelated);
+  std::string phone;
+  FormatPhoneNumber(text("Phone1"), phone);
+  fldAgentPhone->SetText(phone);
+  fldUnderwriter->SetText(text("Underwriter"));
+  FormatPhoneNumber(text("Phone2"), phone);
+  fldAgentFax->SetText(phone);
+  fldBrokerType->SetText(text("BrokerType"));
+  fldLicense->SetText(text("License1"));
+  const platform::base::TDateTime expires = t.FieldByName("License1Expires").AsDateTime();
+  fldExpireDate->SetDate(expires > 0 ? expires : platform::base::EncodeDate(2020, 12, 31));
+  host_calls::WriteDebugLog("Expire Date as AnsiString [" + fldExpireDate->Text() + "]");
+  fld1099SSN->SetText(text("AgentSSN"));
+  fld1099FedID->SetText(text("TaxID"));
+  host_calls::WriteDebugLog("read tax ID [" + MaskedTaxValue(fld1099FedID->Text(), "**-*******") + "]");
+  const int legal = integer("LegalEntityCode");
+  host_calls::WriteDebugLog("Raw LegalEntityCode = " + std::to_string(legal));
+  cbOrganizationType->SetItemIndex(legal);
+  fld1099Name->SetText(text("Name1099"));
+  fld1099Address->SetText(text("Address1099"));
+  fld1099City->SetText(text("City1099"));
+  fld1099State->SetIndexTo(Trim(text("State1099")).empty() ? strDefaultState : text("State1099"));
+  fld1099State->SetZips();
+  fld1099Zip->SetText(text("Zip1099"));
+  std::string amount;
+  FormatAmount1099(platform::base::FormatFloat("0.00", t.FieldByName("Amt1099").AsFloat()), amount);
+  fld1099Amt->SetText(amount);
+  cbTen99Form->SetItemIndex(std::max(0, cbTen99Form->IndexOfValue(Trim(text("Ten99Type")))));
+  fldPhyAdd1->SetText(text("PhysicalAddr1"));
+  fldPhyAdd2->SetText(text("PhysicalAddr2"));
+  fldPhyCity->SetText(text("PhysicalCity"));
+  fldPhyState->SetIndexTo(Trim(text("PhysicalState")).empty() ? strDefaultState : text("PhysicalState"));
+  fldPhyState->SetZips();
+  fldPhyZip->SetText(text("PhysicalZip"));
+  cbActiveStatus->SetItemIndex(Trim(text("ActiveStatus")) == "Y" ? 0 : 1);
+  cbLateCharges->SetItemIndex(Trim(text("GetLateCharges")) == "Y" ? 0 : 1);
+  fldDBA->SetText(text("DBA"));
+  fldWebAddress->SetText(text("WebAddress"));
+  if (fHVSupport) LoadInternalFields();
+}
+
+void TfrmAgentProfile::LoadInternalFields() {
+  platform::pvdb::TPvTable& t = DataFiles->AgentTable;
+  auto text = [&](const char* column) { return TrimRight(t.FieldByName(column).AsString()); };
+  auto integer = [&](const char* column) { return t.FieldByName(column).AsInteger(); };
+  auto guarded = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::exception&) {
+      // A field the row cannot give is left as it is; the rest still loads.
+    }
+  };
+  guarded([&] {
+    chkPolView->SetChecked(integer("PurchasedPolicyView") == 1);
+    CheckBox2->SetChecked(integer("PurchasedDownload") == 1);
+    ComboBox1->SetItemIndex(ComboBox1->IndexOf(text("PVVersion")));
+    ComboBox2->SetItemIndex(ComboBox2->IndexOf(text("PVPlatform")));
+    ComboBox3->SetItemIndex(ComboBox3->IndexOf(text("RAMethod")));
+    Edit1->SetText(text("BuildNumber"));
+    Edit2->SetText(text("UserCount"));
+    apnSales->SetText(Trim(text("Salesman")));
+    chkReferral->SetChecked(host_calls::Calls().IntToBool(integer("Referral")) != 0);
+    cbCurSys->SetItemIndex(integer("SystemType"));
+    chkCert->SetChecked(host_calls::Calls().IntToBool(integer("CertAgent")) != 0);
+    chkPL->SetChecked(host_calls::Calls().IntToBool(integer("PLDownload")) != 0);
+    chkCL->SetChecked(host_calls::Calls().IntToBool(integer("CLDownload")) != 0);
+    chkCM->SetChecked(host_calls::Calls().IntToBool(integer("CMDownload")) != 0);
+    chkInvoice->SetChecked(host_calls::Calls().IntToBool(integer("InvoiceDL")) != 0);
+  });
+  guarded([&] { cbRetailWhole->SetItemIndex(integer("RetailWhole")); });
+  guarded([&] { LocCount->SetValue(integer("LocCount")); });
+  guarded([&] { PVLicCount->SetValue(integer("PVLicCount")); });
+  guarded([&] { perComm->SetValue(integer("CommPercent")); });
+  guarded([&] { perPers->SetValue(integer("PersonPercent")); });
+  guarded([&] { perLH->SetValue(integer("LHPercent")); });
+  guarded([&] {
+    apnTop1->SetText(Trim(text("TopCarrier1")));
+    apnTop2->SetText(Trim(text("TopCarrier2")));
+    apnTop3->SetText(Trim(text("TopCarrier3")));
+    apnTop4->SetText(Trim(text("TopCarrier4")));
+    apnTop5->SetText(Trim(text("TopCarrier5")));
+    apnPrevSys->SetText(Trim(text("PreviousSys")));
+  });
+  try {
+    const platform::base::TDateTime start = t.FieldByName("HVStartDate").AsDateTime();
+    dtStart->SetDate(start > 0 ? start : platform::base::GetClock().Now());
+  } catch (const std::exception&) {
+    dtStart->SetDate(platform::base::GetClock().Now());
+  }
+  guarded([&] {
+    apnPrincipal->SetText(Trim(text("AgyPrinciple")));
+    apnContact->SetText(Trim(text("AgyPrimaryCont")));
+    apnTech->SetText(Trim(text("AgyTechCont")));
+  });
+}
+
+std::string TfrmAgentProfile::ApKeyOf(std::string_view seq) const {
+  return ApKey(kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);
+}
+
+bool TfrmAgentProfile::ReadApRecord(std::string_view seq, rApRec& rec) {
+  status = GetApEqual(ApFilePtr, apOpen_, ApKeyOf(seq), &rec);
+  if (status == 0) return true;
+  rec = rApRec();
+  FillApKey(rec, kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);
+  return false;
+}
+
+void TfrmAgentProfile::LoadFromApRecords() {
+  const bool main = ReadApRecord("00", ApRec);
+  host_calls::WriteDebugLog("Status on get of 00 is (" + std::to_string(status) + ") flag is (" +
+                      std::string(1, reinterpret_cast<const char*>(&ApRec)[127]) + ")");
+  if (main) fldAlphaCode->SetText(Trim(host_calls::OrlCatStr(ApRec.Main.Alp, sizeof ApRec.Main.Alp)));
+  rApRec detail;
+  if (!ReadApRecord("01", detail)) return;
+  const TApClientDetail& d = detail.Detail;
+  cbClientProspect->SetItemIndex(d.CltType == 'P' ? 1 : 0);
+  fldUnderwriter->SetText(ProducerCode(profiles::Text(d.PrdCode)));
+  fldUnderwriter2->SetText(ProducerCode(profiles::Text(d.SubPrdCode)));
+  fldCSR->SetText(ProducerCode(profiles::Text(d.CSR)));
+  fldSourceOfBusiness->SetIndexTo(Trim(profiles::Text(d.SourceOfBusiness)));
+}
+
+void TfrmAgentProfile::LockBillType() {
+  if (host_calls::Calls().HasStuff(AgentNum.c_str()) == 0) {
+    cbBillType->SetEnabled(true);
+    return;
+  }
+  const int i = cbBillType->ItemIndex();
+  cbBillType->SetEnabled(false);
+  if (fAllowChangeLine) {
+    btnChangeLine->SetVisible(true);
+    return;
+  }
+  btnChangeLine->SetVisible(false);
+  if (i > 0) {
+    SetChgLinesField(false);
+    cbBillType->SetEnabled(true);
+    SetBillType(i - 1);
+  }
+}
+
+}  // namespace profiles
+
+// --- The exports ------------------------------------------------------------------------------
+
+extern "C" {
+
+int32_t ShowAgentProfile(char* number) {
+  using namespace profiles;
+  return GuardedExport("ShowAgentProfile", int32_t{ui::mrCancel}, [&]() -> int32_t {
+    const std::string requested = number == nullptr ? std::string() : std::string(number);
+    auto point = [](int n) { host_calls::WriteDebugLog("ShowAgentProfile point " + std::to_string(n)); };
+    host_calls::WriteDebugLog("ShowAgentProfile(" + requested + ")");
+    point(1);
+    FillDataPaths(true);
+    point(2);
+    bool view = false, add = false, edit = false, del = false;
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, view, add, edit, del);
+    point(3);
+    if (!view) {
+      point(13);
+      ui::ShowMessage(kAccessDenied);
+      return ui::mrCancel;
+    }
+    point(4);
+    auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
+    point(5);
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, screen->CanView, screen->CanAdd, screen->CanEdit,
+                     screen->CanDelete);
+    point(6);
+    screen->SetCurrent(requested);
+    point(7);
+    screen->LoadScreen();
+    point(8);
+    if (screen->AgentNum == kAutoNumber && screen->CanAdd) screen->btnSave->SetEnabled(screen->ApOpen());
+    point(9);
+    const int32_t result = screen->ShowModal();
+    point(10);
+    if (screen->AgentNum != kAutoNumber) CopyBack(number, 7, screen->AgentNum);
+    point(11);
+    screen.reset();
+    point(12);
+    return result;
+  });
+}
+
+int32_t ShowAgentProfileInsured(char* number, const char* insured) {
+  using namespace profiles;
+  return GuardedExport("ShowAgentProfileInsured", int32_t{ui::mrCancel}, [&]() -> int32_t {
+    const std::string requested = number == nullptr ? std::string() : std::string(number);
+    host_calls::WriteDebugLog("ShowAgentProfileInsured(" + requested + ")");
+    FillDataPaths(false);
+    bool view = false, add = false, edit = false, del = false;
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, view, add, edit, del);
+    if (!view) {
+      ui::ShowMessage(kAccessDenied);
+      return ui::mrCancel;
+    }
+    host_calls::WriteDebugLog("Calling create");
+    auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
+    host_calls::WriteDebugLog("Setting ShowInsuredTab");
+    screen->showInsuredTab = true;
+    screen->namedInsuredNum = insured == nullptr ? std::string() : std::string(insured);
+    host_calls::WriteDebugLog("Calling SetCurrent");
+    screen->SetCurrent(requested);
+    host_calls::WriteDebugLog("Calling LoadScreen");
+    screen->LoadScreen();
+    host_calls::WriteDebugLog("Calling ShowModal");
+    const int32_t result = screen->ShowModal();
+    host_calls::WriteDebugLog("Setting return AgentCode to " + screen->AgentNum);
+    if (screen->AgentNum != kAutoNumber) {
+      CopyBack(number, 7, screen->AgentNum);
+    } else {
+      ui::ShowMessage("The client was not saved.");
+    }
+    return result;
+  });
+}
+
+}  // extern "C"

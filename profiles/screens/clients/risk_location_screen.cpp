@@ -1,0 +1,279 @@
+// File: profiles/screens/clients/risk_location_screen.cpp
+#include "profiles/screens/clients/risk_location_screen.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "platform/base/text.h"
+#include "platform/pvdb/errors.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/screens/frame/screen_parts.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+namespace pvdb = platform::pvdb;
+using platform::base::Trim;
+
+namespace {
+
+constexpr std::string_view kTableDisplayName = "Risk Location Table";
+constexpr int kNumberWidth = 6;
+
+template <class T>
+T* MakeChild(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* hint = "") {
+  auto* c = new T(form);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->Hint = hint;
+  return c;
+}
+
+ui::TButton* MakeButton(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* caption) {
+  auto* b = MakeChild<ui::TButton>(form, parent, name);
+  b->SetCaption(caption);
+  return b;
+}
+
+}  // namespace
+
+TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmRiskLocations");
+  SetCaption(kRiskLocationsCaption);
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrCancel;
+
+  ToolBar1 = MakeChild<ui::TToolBar>(this, this, "ToolBar1");
+  btnFirst = MakeButton(this, ToolBar1, "btnFirst", "<<");
+  btnPrev = MakeButton(this, ToolBar1, "btnPrev", "<");
+  btnNext = MakeButton(this, ToolBar1, "btnNext", ">");
+  btnLast = MakeButton(this, ToolBar1, "btnLast", ">>");
+  btnNew = MakeButton(this, ToolBar1, "btnNew", "N&ew");
+  btnDelete = MakeButton(this, ToolBar1, "btnDelete", "&Delete");
+  btnSave = MakeButton(this, ToolBar1, "btnSave", "S&ave");
+  btnExit = MakeButton(this, ToolBar1, "btnExit", "E&xit");
+
+  MakeChild<ui::TLabel>(this, this, "lblLocation")->SetCaption("Location");
+  fldNumber = MakeChild<ui::TEdit>(this, this, "fldNumber");
+  fldNumber->SetEnabled(false);
+  fldName = MakeChild<TAutoAdvanceEdit>(this, this, "fldName", "Name");
+  MakeChild<ui::TLabel>(this, this, "lblAddress")->SetCaption("Address");
+  fldAddress1 = MakeChild<TAutoAdvanceEdit>(this, this, "fldAddress1", "Address 1");
+  fldAddress2 = MakeChild<TAutoAdvanceEdit>(this, this, "fldAddress2", "Address 2");
+  fldCity = MakeChild<TAutoAdvanceEdit>(this, this, "fldCity", "City");
+  fldCity->SetTabStop(false);
+  fldState = MakeChild<TPKMStateComboBox>(this, this, "fldState", "State");
+  fldZipCode = MakeChild<TKivZipCodeEdit>(this, this, "fldZipCode", "Zipcode");
+  fldZipCode->SetEditMask(kUsZipMask);
+  fldZipCode->FLastFormat = kUsZipMask;
+  fldZipCode->SetCityField(fldCity);
+  fldZipCode->SetStateField(fldState);
+  fldState->SetZipCode(fldZipCode);
+  StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
+
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
+    RunGuarded(StepHandlerName(step), [&] {
+      if (AskToSave()) StepList(step);
+    });
+  });
+  btnNew->OnClick = [this](ui::TComponent*) {
+    RunGuarded("btnNewClick", [&] {
+      if (!AskToSave()) return;
+      SetCurrent(curClt_, curIns_, kNewRiskLocation);
+      ClearData();
+    });
+  };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { Delete(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { Save(); }); };
+  btnExit->OnClick = [this](ui::TComponent*) {
+    RunGuarded("btnExitClick", [&] {
+      if (AskToSave()) Close();
+    });
+  };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FocusControl(fldName); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseTable(); }); };
+
+  RunGuarded(TGuard::Creation("TfrmRiskLocations.FormCreate", ": "), [&] {
+    InitDataFiles(this);
+    dataAcquired_ = true;
+    RiskLocTable.SetTableName("RiskLoc");
+    PVTableOpen(RiskLocTable, kTableDisplayName);
+    if (!DataFiles->pvtZipCodes.Active()) {
+      DataFiles->pvtZipCodes.SetDatabaseName(riskdb);
+      PVTableOpen(DataFiles->pvtZipCodes, "Zip Codes");
+    }
+    fldZipCode->TblPVTable = &DataFiles->pvtZipCodes;
+  });
+}
+
+TfrmRiskLocations::~TfrmRiskLocations() { ReleaseTable(); }
+
+void TfrmRiskLocations::ReleaseTable() {
+  if (!dataAcquired_) return;
+  dataAcquired_ = false;
+  fldZipCode->TblPVTable = nullptr;
+  if (RiskLocTable.Active()) PVTableClose(RiskLocTable, kTableDisplayName);
+  FreeDataFiles();
+}
+
+void TfrmRiskLocations::SetCurrent(std::string_view strClt, std::string_view strInsured, int iRL) {
+  host_calls::WriteDebugLog("TfrmRiskLocations.SetCurrent([" + std::string(strClt) + "][" + std::string(strInsured) + "][" +
+                      std::to_string(iRL) + "])");
+  // Client and insured are compared and filtered in the table's own form (right-justified),
+  // so a location is never looked for under a number the table does not hold.
+  const std::string clt = host_calls::RightJust(strClt, kNumberWidth);
+  const std::string ins = host_calls::RightJust(strInsured, kNumberWidth);
+  if (clt != curClt_ || ins != curIns_ || !RiskLocTable.Filtered()) {
+    const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                               " and CltNum = " + host_calls::MakeString(clt) + " and InsNum = " + host_calls::MakeString(ins);
+    host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
+    RiskLocTable.SetFilter(filter);
+    RiskLocTable.SetFiltered(true);
+  }
+  curClt_ = clt;
+  curIns_ = ins;
+  curRL_ = iRL;
+}
+
+bool TfrmRiskLocations::LocateCurrent() {
+  host_calls::WriteDebugLog(" TfrmRiskLocations.LocateCurrent;");
+  if (curRL_ == kNewRiskLocation || !RiskLocTable.Active()) return false;
+  return RiskLocTable.Locate("AgyCode;CltNum;InsNum;Number",
+                             {pvdb::Value(host_calls::GetCurrentAgency()), pvdb::Value(curClt_), pvdb::Value(curIns_),
+                              pvdb::Value(int64_t{curRL_})});
+}
+
+void TfrmRiskLocations::LoadScreen() {
+  ClearData();
+  if (curRL_ == kNewRiskLocation || !LocateCurrent()) return;
+  fldNumber->SetText(std::to_string(RiskLocTable.FieldByName("Number").AsInteger()));
+  fldName->SetText(Trim(RiskLocTable.FieldByName("Name").AsString()));
+  fldAddress1->SetText(Trim(RiskLocTable.FieldByName("Address1").AsString()));
+  fldAddress2->SetText(Trim(RiskLocTable.FieldByName("Address2").AsString()));
+  fldCity->SetText(Trim(RiskLocTable.FieldByName("City").AsString()));
+  fldState->SetIndexTo(RiskLocTable.FieldByName("State").AsString());
+  fldState->SetZips();
+  fldZipCode->SetText(RiskLocTable.FieldByName("Zip").AsString());
+  ClearChangedFlags(*this);
+}
+
+void TfrmRiskLocations::ClearData() {
+  fldNumber->SetText("*AUTO*");
+  for (TAutoAdvanceEdit* e : {fldName, fldAddress1, fldAddress2, fldCity}) e->SetText("");
+  fldState->SetItemIndex(-1);
+  fldState->SetText("");
+  fldZipCode->SetText("");
+  ClearChangedFlags(*this);
+}
+
+bool TfrmRiskLocations::NeedToSave() const { return AnyChanged(*this); }
+
+bool TfrmRiskLocations::AskToSave() {
+  if (!NeedToSave()) return true;
+  const int answer = ui::MessageDlg(kRiskLocationQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrCancel) return false;
+  if (answer == ui::mrYes) return Save();
+  host_calls::WriteDebugLog("In No return");
+  return true;
+}
+
+void TfrmRiskLocations::StepList(TStep step) {
+  host_calls::WriteDebugLog("TfrmRiskLocations.StepList(" + std::to_string(StepNumber(step)) + ")");
+  // Steps start from the location shown, wherever a save or delete left the cursor.
+  if (curRL_ != kNewRiskLocation) LocateCurrent();
+  // Past either end the table stays on its first or last location, which is shown again.
+  (void)StepTable(RiskLocTable, step);
+  if (RiskLocTable.IsEmpty()) {
+    // No location to step to: a new location of the same insured.
+    SetCurrent(curClt_, curIns_, kNewRiskLocation);
+  } else {
+    SetCurrent(RiskLocTable.FieldByName("CltNum").AsString(), RiskLocTable.FieldByName("InsNum").AsString(),
+               RiskLocTable.FieldByName("Number").AsInteger());
+  }
+  LoadScreen();
+}
+
+int TfrmRiskLocations::NextNumber() {
+  int highest = 0;
+  for (RiskLocTable.First(); !RiskLocTable.Eof(); RiskLocTable.Next()) {
+    highest = std::max(highest, RiskLocTable.FieldByName("Number").AsInteger());
+  }
+  host_calls::WriteDebugLog("CurRL returned as " + std::to_string(highest));
+  return highest + 1;
+}
+
+void TfrmRiskLocations::WriteColumns(int number) {
+  RiskLocTable.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
+  RiskLocTable.FieldByName("CltNum").SetAsString(curClt_);
+  RiskLocTable.FieldByName("InsNum").SetAsString(curIns_);
+  RiskLocTable.FieldByName("Number").SetAsInteger(number);
+  RiskLocTable.FieldByName("Name").SetAsString(fldName->Text());
+  RiskLocTable.FieldByName("Address1").SetAsString(fldAddress1->Text());
+  RiskLocTable.FieldByName("Address2").SetAsString(fldAddress2->Text());
+  RiskLocTable.FieldByName("City").SetAsString(fldCity->Text());
+  RiskLocTable.FieldByName("State").SetAsString(fldState->Text());
+  RiskLocTable.FieldByName("Zip").SetAsString(fldZipCode->Text());
+}
+
+bool TfrmRiskLocations::Save() {
+  try {
+    if (curRL_ != kNewRiskLocation && LocateCurrent()) {
+      RiskLocTable.Edit();
+      WriteColumns(curRL_);
+      RiskLocTable.Post();
+    } else if (curRL_ != kNewRiskLocation) {
+      // A location that was deleted meanwhile comes back under its number.
+      RiskLocTable.Insert();
+      RiskLocTable.FieldByName("AutoID").SetAsInteger(0);
+      WriteColumns(curRL_);
+      RiskLocTable.Post();
+    } else {
+      // A new location: insert-only under the next number; a number another workstation took
+      // first (the unique key refuses the row) gives way to the next one.
+      std::string number;
+      const int16_t status = ClaimNewItemNumber(
+          [this] { return std::to_string(NextNumber()); },
+          [this](const std::string& n) -> int16_t {
+            RiskLocTable.Insert();
+            RiskLocTable.FieldByName("AutoID").SetAsInteger(0);
+            WriteColumns(std::stoi(n));
+            try {
+              RiskLocTable.Post();
+            } catch (const pvdb::EPvDatabaseError& e) {
+              if (e.Code() != pvdb::kPvDuplicateKey) throw;
+              RiskLocTable.Cancel();
+              return kStatusDuplicateKey;
+            }
+            return 0;
+          },
+          number);
+      if (status != 0) throw pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "no free location number");
+      curRL_ = std::stoi(number);
+    }
+  } catch (const std::exception& e) {
+    if (RiskLocTable.State() == pvdb::DataSetState::kEdit || RiskLocTable.State() == pvdb::DataSetState::kInsert) {
+      RiskLocTable.Cancel();
+    }
+    const std::string message = std::string("Risk location was not saved: ") + e.what();
+    host_calls::LogError(message, kExportErrorCode);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  LoadScreen();
+  return true;
+}
+
+void TfrmRiskLocations::Delete() {
+  if (ui::MessageDlg(kRiskLocationDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
+  if (!LocateCurrent()) return;
+  RiskLocTable.Delete();
+  SetCurrent(curClt_, curIns_, kNewRiskLocation);
+  ClearData();
+}
+
+}  // namespace profiles

@@ -1,0 +1,195 @@
+// File: profiles/screens/codes/status_code_form.cpp
+#include "profiles/screens/codes/status_code_form.h"
+
+#include <exception>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/message_loop.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/profile_records.h"
+#include "profiles/screens/frame/screen_parts.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+
+namespace {
+
+constexpr size_t kCodeWidth = 3;
+
+}  // namespace
+
+TStatusCodeForm::TStatusCodeForm(ui::TComponent* owner, const TStatusCodeTexts& texts)
+    : ui::TForm(owner), texts_(texts) {
+  SetName(std::string(texts_.formName));
+  SetCaption(texts_.caption);
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrCancel;
+
+  Label1 = new ui::TLabel(this);
+  Label1->SetName("Label1");
+  Label1->SetParent(this);
+  Label1->SetCaption(texts_.codeLabel);
+  fldCode = new TAutoAdvanceEdit(this);
+  fldCode->SetName("fldCode");
+  fldCode->SetParent(this);
+  fldCode->SetMaxLength(static_cast<int>(kCodeWidth));
+  fldCode->AutoAdvance = false;
+  fldCode->AdvanceOnEnter = true;
+  fldName = new TAutoAdvanceEdit(this);
+  fldName->SetName("fldName");
+  fldName->SetParent(this);
+  fldName->SetMaxLength(40);
+  fldName->AutoAdvance = false;
+  fldName->AdvanceOnEnter = true;
+  chIsClosed = new ui::TCheckBox(this);
+  chIsClosed->SetName("chIsClosed");
+  chIsClosed->SetParent(this);
+  chIsClosed->SetCaption("Is a Closed Type?");
+  StatusBar1 = new ui::TStatusBar(this);
+  StatusBar1->SetName("StatusBar1");
+  StatusBar1->SetParent(this);
+  StatusBar1->SimplePanel = true;
+
+  const std::string noun(texts_.hintNoun);
+  ToolBar1 = new ui::TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
+  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
+  if (texts_.wikiButton) btnWikiHelp = MakeToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { Step(step); }); });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { CreateNew(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { DeleteCurrent(); }); };
+  if (btnWikiHelp != nullptr) btnWikiHelp->OnClick = [this](ui::TComponent*) { RunGuarded("btnWikiClick", [&] { Wiki(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { (void)Save(); }); };
+  btnExit->OnClick = [this](ui::TComponent*) { Close(); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
+    canClose = true;
+    RunGuarded("FormCloseQuery", [&] { canClose = FormCloseQuery(); });
+  };
+}
+
+TStatusCodeForm::~TStatusCodeForm() { DestroyComponents(); }
+
+
+std::string TStatusCodeForm::CodeFromField() const {
+  std::string code = Trim(fldCode->Text());
+  if (code.empty()) return code;
+  if (UpperCaseCodes()) code = platform::base::UpperCase(code);
+  return platform::base::StoredCode(code, kCodeWidth);
+}
+
+void TStatusCodeForm::ClearModified() {
+  fldCode->SetModified(false);
+  fldName->SetModified(false);
+}
+
+void TStatusCodeForm::ClearFields() {
+  fldName->SetText("");
+  fldCode->SetText("");
+  chIsClosed->SetChecked(false);
+  ClearModified();
+}
+
+void TStatusCodeForm::ShowRow() {
+  platform::pvdb::TPvTable* table = Table();
+  strNum = table->FieldByName("Number").AsString();
+  fldCode->SetText(strNum);
+  fldName->SetText(table->FieldByName(texts_.descColumn).AsString());
+  chIsClosed->SetChecked(table->FieldByName("IsClosed").AsBoolean());
+  ClearModified();
+}
+
+void TStatusCodeForm::Step(TStep step) {
+  platform::pvdb::TPvTable* table = Table();
+  if (table == nullptr || !table->Active()) return;
+  // Past either end the table stays on its first or last row, which is shown again.
+  (void)StepTable(*table, step);
+  if (!table->IsEmpty()) ShowRow();
+}
+
+void TStatusCodeForm::CreateNew() {
+  ClearFields();
+  FocusControl(fldCode);
+}
+
+bool TStatusCodeForm::Save() {
+  const std::string code = CodeFromField();
+  if (code.empty()) {
+    ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  platform::pvdb::TPvTable* table = Table();
+  try {
+    if (table == nullptr || !table->Active()) throw std::runtime_error("the table is not open");
+    if (LocateCode(code)) {
+      table->Edit();
+    } else {
+      table->Insert();
+      NewRowColumns(*table, code);
+    }
+    table->FieldByName(texts_.descColumn).SetAsString(fldName->Text());
+    table->FieldByName("IsClosed").SetAsBoolean(chIsClosed->Checked());
+    table->Post();
+  } catch (const std::exception& e) {
+    if (table != nullptr && table->Active() && table->State() != platform::pvdb::DataSetState::kBrowse) {
+      table->Cancel();
+    }
+    const std::string message = std::string(kSaveStatusError) + e.what();
+    host_calls::LogError(message, kExportErrorCode);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  strNum = code;
+  fldCode->SetText(code);
+  ClearModified();
+  return true;
+}
+
+void TStatusCodeForm::DeleteCurrent() {
+  const std::string code = CodeFromField();
+  if (code.empty()) {
+    ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
+    return;
+  }
+  if (ui::MessageDlg(kDeleteItemQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) return;
+  if (!LocateCode(code)) return;
+  Table()->Delete();
+  AfterDelete();
+}
+
+bool TStatusCodeForm::FormCloseQuery() {
+  host_calls::WriteDebugLog("FormCloseQuery");
+  if (!fldName->Modified() && !fldCode->Modified()) {
+    host_calls::WriteDebugLog("FormCloseQuery=>NOT modified");
+    return true;
+  }
+  host_calls::WriteDebugLog("FormCloseQuery=>modified");
+  switch (ui::MessageDlg(kExitSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo)) {
+    case ui::mrYes:
+      host_calls::WriteDebugLog("In Yes return");
+      return Save();
+    case ui::mrNo:
+      host_calls::WriteDebugLog("In No return");
+      return true;
+    default:
+      host_calls::WriteDebugLog("In cancel return");
+      return false;
+  }
+}
+
+}  // namespace profiles

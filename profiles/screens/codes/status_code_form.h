@@ -1,0 +1,109 @@
+// File: profiles/screens/codes/status_code_form.h
+// TStatusCodeForm: what the two small status-code screens share (the submission statuses,
+// sub_stat_screen.h, and the host's status types, status_type_screen.h): a code of at most
+// three characters stored right-justified, a description, a "closed type" box, a toolbar
+// that steps, creates, deletes, saves and exits, and the question on leaving unsaved work.
+//
+//   class TfrmTypes final : public TStatusCodeForm {
+//     TfrmTypes(TComponent* owner) : TStatusCodeForm(owner, kTypesTexts) { ... }
+//     bool LocateCode(const std::string& code) override;   // the screen's own key
+//     void WriteRow(bool inserting, const std::string& code) override;
+//   };
+//
+// The shared rules: Save and Delete take the code from the code field (upper-cased when the
+// screen upper-cases, right-justified to 3) and locate on it; a blank code is refused; a
+// failed save is shown and logged and the screen keeps its text; Yes to the exit question
+// closes only after a successful save. No exception leaves a handler (LogError with 76).
+//
+// Callers: the status screens, on the user-interface thread, with the host calls bound.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/pvdb/table.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/std_controls.h"
+#include "profiles/core/auto_advance.h"
+#include "profiles/screens/frame/table_step.h"
+
+namespace profiles {
+
+// The refusal of a save or delete without a code.
+inline constexpr std::string_view kBlankCodeRefused = "Please enter a code.";
+inline constexpr std::string_view kDeleteItemQuestion = "Delete current profile item?";
+inline constexpr std::string_view kExitSaveQuestion =
+    "You have changed this item. Do you want to save before exiting?";
+inline constexpr std::string_view kSaveStatusError = "Error saving status type:";
+
+// TStatusCodeTexts: what tells the two screens apart.
+struct TStatusCodeTexts {
+  std::string_view formName;     // "frmTypes"
+  std::string_view caption;      // "Maintain Types"
+  std::string_view codeLabel;    // "Code"
+  std::string_view hintNoun;     // "status", in the tool buttons' hints
+  bool wikiButton = false;       // the Wiki button between Delete and Save
+  std::string_view descColumn;   // "Desc" / "Title"
+};
+
+class TStatusCodeForm : public platform::ui::TForm {
+public:
+  ~TStatusCodeForm() override;
+
+  std::string strNum;  // the code shown, right-justified to 3
+
+  platform::ui::TLabel* Label1;
+  TAutoAdvanceEdit* fldCode;
+  TAutoAdvanceEdit* fldName;
+  platform::ui::TCheckBox* chIsClosed;
+  platform::ui::TStatusBar* StatusBar1;
+  platform::ui::TToolBar* ToolBar1;
+  platform::ui::TToolButton* btnFirst;
+  platform::ui::TToolButton* btnPrev;
+  platform::ui::TToolButton* btnNext;
+  platform::ui::TToolButton* btnLast;
+  platform::ui::TToolButton* btnAdd;
+  platform::ui::TToolButton* btnDelete;
+  platform::ui::TToolButton* btnWikiHelp = nullptr;
+  platform::ui::TToolButton* btnSave;
+  platform::ui::TToolButton* btnExit;
+
+  // CodeFromField: the code field's text, upper-cased when the screen upper-cases, trimmed
+  // and right-justified to 3 ("" when blank).
+  std::string CodeFromField() const;
+  // Save: the row of the field's code edited or inserted and posted; false (shown, logged)
+  // when refused or failed.
+  bool Save();
+  void CreateNew();
+  void DeleteCurrent();
+  bool FormCloseQuery();
+
+protected:
+  TStatusCodeForm(platform::ui::TComponent* owner, const TStatusCodeTexts& texts);
+
+  // The screen's parts.
+  virtual platform::pvdb::TPvTable* Table() = 0;
+  // LocateCode: the table on the row of code (right-justified); false when not found.
+  virtual bool LocateCode(const std::string& code) = 0;
+  // NewRowColumns: the key columns of a new row (the description and box are set here).
+  virtual void NewRowColumns(platform::pvdb::TPvTable& table, const std::string& code) = 0;
+  // AfterDelete: what follows a delete (Create New, or nothing).
+  virtual void AfterDelete() {}
+  // UpperCaseCodes: the code is upper-cased.
+  virtual bool UpperCaseCodes() const = 0;
+  virtual void Wiki() {}
+
+  // ShowRow: the controls from the table's current row.
+  void ShowRow();
+  // ClearFields: both edits emptied, the box unchecked, the modified flags cleared.
+  void ClearFields();
+  void ClearModified();
+  // Step: the first, previous, next or last row, shown.
+  void Step(TStep step);
+
+private:
+  const TStatusCodeTexts& texts_;
+};
+
+}  // namespace profiles

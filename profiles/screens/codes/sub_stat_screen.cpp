@@ -1,0 +1,172 @@
+// File: profiles/screens/codes/sub_stat_screen.cpp
+#include "profiles/screens/codes/sub_stat_screen.h"
+
+#include <memory>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "platform/ui/message_loop.h"
+#include "profiles/core/brand.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/help_map.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/screens/frame/export_frame.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+
+namespace {
+
+constexpr TStatusCodeTexts kSubStatTexts{"frmSubStat", "Submission Status", "Status Code", "code", true, "Title"};
+
+// The filter of the installation's list.
+std::string SubStatFilter() { return "AgyCode = " + host_calls::MakeString(kSubStatAgency); }
+
+}  // namespace
+
+TfrmSubStat::TfrmSubStat(ui::TComponent* owner) : TStatusCodeForm(owner, kSubStatTexts) {
+  fldCode->SetCharCase(ui::TEditCharCase::ecUpperCase);
+  SSTable.SetTableName("SubStat");
+  OnShow = [this](ui::TComponent*) { StatusBar1->SimpleText = BrandCopyright; };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseTable(); }); };
+  fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { CodeExit(); }); };
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
+    InitDataFiles(this);
+    dataAcquired_ = true;
+    if (PVTableOpen(SSTable, kSubStatTableName)) {
+      // The steps stay in the installation's list, as the finder does.
+      SSTable.SetFilter(SubStatFilter());
+      SSTable.SetFiltered(true);
+    }
+  });
+}
+
+TfrmSubStat::~TfrmSubStat() { ReleaseTable(); }
+
+void TfrmSubStat::ReleaseTable() {
+  if (!dataAcquired_) return;
+  dataAcquired_ = false;
+  if (SSTable.Active()) PVTableClose(SSTable, kSubStatTableName);
+  FreeDataFiles();
+}
+
+void TfrmSubStat::LoadItem(std::string_view code) {
+  std::string typed = Trim(code);
+  strNum = platform::base::StoredCode(platform::base::UpperCase(typed), 3);
+  if (LocateCode(strNum)) {
+    ShowRow();
+  } else {
+    fldName->SetText("");
+    chIsClosed->SetChecked(false);
+  }
+}
+
+bool TfrmSubStat::LocateCode(const std::string& code) {
+  CurrentCode = code;
+  const bool found = SSTable.Active() && SSTable.Locate("AgyCode;Number", {std::string(kSubStatAgency), code});
+  host_calls::WriteDebugLog(found ? "Found it" : "Did not find it");
+  return found;
+}
+
+void TfrmSubStat::CodeExit() {
+  CurrentCode = CodeFromField();
+  strNum = CurrentCode;
+  LoadItem(strNum);
+  host_calls::WriteDebugLog(">exit<Setting CurrentCode to [" + CurrentCode + "]");
+}
+
+void TfrmSubStat::NewRowColumns(platform::pvdb::TPvTable& table, const std::string& code) {
+  table.FieldByName("AgyCode").SetAsString(std::string(kSubStatAgency));
+  table.FieldByName("Number").SetAsString(code);
+}
+
+void TfrmSubStat::AfterDelete() {
+  ui::ProcessMessages();
+  CreateNew();
+}
+
+void TfrmSubStat::Wiki() { ShowWikiArticle(kSubStatWikiArticle); }
+
+TfrmSubStatFind::TfrmSubStatFind(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmSubStatFind");
+  SetCaption("Find Status Code");
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrCancel;
+  dsSubStat = new TDataSource(this, "dsSubStat", &tblSubStat);
+  SSGrid = new ui::TDBGrid(this);
+  SSGrid->SetName("SSGrid");
+  SSGrid->SetParent(this);
+  SSGrid->DataSource = dsSubStat;
+  SSGrid->Columns = {{"Number", "Number"}, {"Title", "Title", 290}};
+  SSGrid->OnDblClick = [this](ui::TComponent*) { SetModalResult(ui::mrOk); };
+  btnSelect = new ui::TButton(this);
+  btnSelect->SetName("btnSelect");
+  btnSelect->SetParent(this);
+  btnSelect->SetCaption("Select");
+  btnSelect->ModalResult = ui::mrOk;
+  btnCancel = new ui::TButton(this);
+  btnCancel->SetName("btnCancel");
+  btnCancel->SetParent(this);
+  btnCancel->SetCaption("Cancel");
+  btnCancel->ModalResult = ui::mrCancel;
+  btnCancel->Cancel = true;
+
+  InitDataFiles(this);
+  dataAcquired_ = true;
+  tblSubStat.SetTableName("SubStat");
+  tblSubStat.SetDatabaseName(riskdb);
+  PVTableOpen(tblSubStat, kSubStatTableName);
+}
+
+TfrmSubStatFind::~TfrmSubStatFind() {
+  if (tblSubStat.Active()) PVTableClose(tblSubStat, kSubStatTableName);
+  if (dataAcquired_) FreeDataFiles();
+  DestroyComponents();
+}
+
+std::string TfrmSubStatFind::SelectedCode() {
+  if (!tblSubStat.Active() || tblSubStat.IsEmpty()) return {};
+  return tblSubStat.FieldByName("Number").AsString();
+}
+
+}  // namespace profiles
+
+extern "C" {
+
+int32_t ShowSubStatProfile(char* code) {
+  return profiles::GuardedExport("ShowSubStatProfile", int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
+    profiles::FillDataPaths(false);
+    auto screen = std::make_unique<profiles::TfrmSubStat>(nullptr);
+    screen->LoadItem(code == nullptr ? std::string() : std::string(code));
+    const int32_t result = screen->ShowModal();
+    if (result == platform::ui::mrOk) {
+      profiles::CopyBack(code, 4, screen->strNum);
+      profiles::host_calls::WriteDebugLog("modal result ok [" + screen->strNum + "]");
+    } else {
+      profiles::host_calls::WriteDebugLog("modal result is not ok");
+    }
+    return result;
+  });
+}
+
+int32_t ShowSSSearch(char* number) {
+  return profiles::GuardedExport("ShowSSSearch", int32_t{1}, [&]() -> int32_t {
+    profiles::CopyBack(number, 4, "");
+    profiles::FillDataPaths(false);
+    auto finder = std::make_unique<profiles::TfrmSubStatFind>(nullptr);
+    finder->tblSubStat.SetFilter("AgyCode = " + profiles::host_calls::MakeString(profiles::kSubStatAgency));
+    finder->tblSubStat.SetFiltered(true);
+    if (finder->ShowModal() == platform::ui::mrOk) {
+      profiles::host_calls::WriteDebugLog("Picked OK");
+      profiles::CopyBack(number, 4, finder->SelectedCode());
+    } else {
+      profiles::host_calls::WriteDebugLog("Picked Cancel");
+    }
+    return 1;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,339 @@
+// File: profiles/screens/codes/user_codes_screen.cpp
+#include "profiles/screens/codes/user_codes_screen.h"
+
+#include <exception>
+#include <memory>
+
+#include "platform/base/text.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/brand.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_lookups.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/help_map.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/rights.h"
+#include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/report_preview.h"
+#include "profiles/screens/frame/screen_text.h"
+#include "profiles/screens/codes/status_code_form.h"
+#include "profiles/screens/frame/screen_parts.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+
+const std::vector<TUserCodeKind> kUserCodeKinds = {
+    {"User Code 1", '1', 2, " User Code"}, {"User Code 2", '2', 2, " User Code"},
+    {"User Code 3", '3', 2, " User Code"}, {"Territory", 'T', 2, " Territory"},
+    {"Source Of Business", 'S', 3, " Source Of Bus"},
+};
+
+int KindIndexOf(char userType) {
+  for (size_t i = 0; i < kUserCodeKinds.size(); ++i) {
+    if (kUserCodeKinds[i].userType == userType) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+// Quoted: enclosed in single quotes, a quote inside doubled.
+std::string Quoted(std::string_view value) {
+  std::string q = "'";
+  for (char c : value) {
+    q += c;
+    if (c == '\'') q += '\'';
+  }
+  return q + "'";
+}
+
+// FilterGuard: puts a table's filter text back (filtering on) when the scope ends.
+class FilterGuard {
+public:
+  explicit FilterGuard(platform::pvdb::TPvTable& table) : table_(table), filter_(table.Filter()) {}
+  ~FilterGuard() {
+    try {
+      table_.SetFiltered(false);
+      table_.SetFilter(filter_);
+      table_.SetFiltered(true);
+    } catch (...) {
+      // The table is gone or closed: there is nothing left to restore.
+    }
+  }
+  FilterGuard(const FilterGuard&) = delete;
+  FilterGuard& operator=(const FilterGuard&) = delete;
+
+private:
+  platform::pvdb::TPvTable& table_;
+  std::string filter_;
+};
+
+}  // namespace
+
+std::string UserCodeFilter(std::string_view agency, char userType) {
+  std::string filter = "AgyCode=" + Quoted(agency);
+  if (userType != 0) filter += " and UserType=" + Quoted(std::string(1, userType));
+  return filter;
+}
+
+TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmUserCodes");
+  SetCaption("Edit User Codes");
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrCancel;
+
+  radType = new ui::TRadioGroup(this);
+  radType->SetName("radType");
+  radType->SetParent(this);
+  for (const auto& k : kUserCodeKinds) radType->Items.emplace_back(k.caption);
+  ToolBar1 = new ui::TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous item.");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next item.");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last item.");
+  btnNew = MakeToolButton(this, ToolBar1, "btnNew", "Create New", "Create New - Create a new user code.");
+  btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "&Print List", "Print List - Print a list of user code profiles.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "De&lete", "Delete - Delete user code profile.");
+  RzToolButton1 = MakeToolButton(this, ToolBar1, "RzToolButton1", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+  Label1 = new ui::TLabel(this);
+  Label1->SetName("Label1");
+  Label1->SetParent(this);
+  Label1->SetCaption("Code");
+  fldCode = new TAutoAdvanceEdit(this);
+  fldCode->SetName("fldCode");
+  fldCode->SetParent(this);
+  fldCode->SetMaxLength(2);
+  fldCode->AutoAdvance = false;
+  Label2 = new ui::TLabel(this);
+  Label2->SetName("Label2");
+  Label2->SetParent(this);
+  Label2->SetCaption("Description");
+  fldName = new TAutoAdvanceEdit(this);
+  fldName->SetName("fldName");
+  fldName->SetParent(this);
+  fldName->SetMaxLength(30);
+  fldName->AutoAdvance = false;
+  RzStatusBar1 = new ui::TStatusBar(this);
+  RzStatusBar1->SetName("RzStatusBar1");
+  RzStatusBar1->SetParent(this);
+  RzStatusBar1->SimplePanel = true;
+
+  radType->OnClick = [this](ui::TComponent*) { RunGuarded("radTypeClick", [&] { KindClick(); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { Step(step); }); });
+  btnNew->OnClick = [this](ui::TComponent*) { RunGuarded("btnNewClick", [&] { CreateNew(); }); };
+  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { PrintList(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { Delete(); }); };
+  RzToolButton1->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton1Click", [&] { ShowWikiHelp(kHelpTopicUserCodes); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { (void)Save(); }); };
+  btnExit->OnClick = [this](ui::TComponent*) { Close(); };
+  fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { CodeExit(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { RunGuarded("FormCloseQuery", [&] { canClose = CheckForSave(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseData(); }); };
+
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, ViewSec, EntrySec, EditSec, DelSec);
+    btnDelete->SetEnabled(DelSec);
+    // A new code needs the add right, an edited one the edit right: Save is there for either.
+    btnSave->SetEnabled(EditSec || EntrySec);
+    cType = '1';
+    radType->SetItemIndex(0);
+    kindIndex_ = 0;
+  });
+}
+
+TfrmUserCodes::~TfrmUserCodes() {
+  RunGuarded("FormDestroy", [&] { ReleaseData(); });
+  DestroyComponents();
+}
+
+
+platform::pvdb::TPvTable& TfrmUserCodes::Codes() const {
+  if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
+  return DataFiles->tblUserCode;
+}
+
+const TUserCodeKind& TfrmUserCodes::Kind() const { return kUserCodeKinds[static_cast<size_t>(kindIndex_)]; }
+
+void TfrmUserCodes::ReleaseData() {
+  if (!dataAcquired_) return;
+  dataAcquired_ = false;
+  keptFilter_.Restore();
+  FreeDataFiles();
+}
+
+void TfrmUserCodes::FormShow() {
+  InitDataFiles(this);
+  dataAcquired_ = true;
+  RzStatusBar1->SimpleText = BrandCopyright;
+  platform::pvdb::TPvTable& table = Codes();
+  keptFilter_.Keep(table);
+  if (!table.Active()) table.SetDatabaseName(riskdb);
+  table.SetFiltered(false);
+  table.SetFilter(UserCodeFilter(host_calls::GetCurrentAgency(), cType));
+  table.SetFiltered(true);
+  if (!table.Active()) table.Open();
+}
+
+void TfrmUserCodes::KindClick() {
+  const int index = radType->ItemIndex();
+  if (index == kindIndex_ || index < 0 || index >= static_cast<int>(kUserCodeKinds.size())) return;
+  kindIndex_ = index;
+  fldCode->SetText("");
+  fldName->SetText("");
+  fldCode->SetMaxLength(Kind().codeLength);
+  platform::pvdb::TPvTable& table = Codes();
+  table.SetFilter(UserCodeFilter(host_calls::GetCurrentAgency(), Kind().userType));
+  table.SetFiltered(true);
+}
+
+void TfrmUserCodes::Step(TStep step) {
+  platform::pvdb::TPvTable& table = Codes();
+  if (!table.Active()) return;
+  // Past either end the table stays on its first or last row, which is shown again.
+  (void)StepTable(table, step);
+  if (table.IsEmpty()) return;
+  const std::string type = table.FieldByName("UserType").AsString();
+  const int index = KindIndexOf(type.empty() ? ' ' : type[0]);
+  if (index >= 0 && index != kindIndex_) {
+    kindIndex_ = index;  // set first, so the radio group's click keeps the fields
+    radType->SetItemIndex(index);
+  }
+  fldCode->SetText(Trim(table.FieldByName("UserCode").AsString()));
+  fldName->SetText(Trim(table.FieldByName("UserDesc").AsString()));
+  fNewItem = false;
+}
+
+void TfrmUserCodes::CodeExit() {
+  const std::string code = Trim(fldCode->Text());
+  if (code.empty()) return;
+  if (LocateUserCode(host_calls::GetCurrentAgency(), Kind().userType, code)) {
+    fNewItem = false;
+    fldName->SetText(Trim(Codes().FieldByName("UserDesc").AsString()));
+  } else {
+    fNewItem = true;
+    fldName->SetText("");
+  }
+}
+
+bool TfrmUserCodes::Unsaved() const {
+  return fldName->Modified() || (fNewItem && !Trim(fldCode->Text()).empty());
+}
+
+bool TfrmUserCodes::CheckForSave() {
+  if (!Unsaved() || !btnSave->Enabled()) return true;
+  const int answer = ui::MessageDlg("You have changed this " + std::string(Kind().caption) +
+                                        ". Do you want to save changes?",
+                                    ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) return Save();
+  return answer == ui::mrNo;
+}
+
+void TfrmUserCodes::CreateNew() {
+  fNewItem = true;
+  fldCode->SetText("");
+  fldName->SetText("");
+}
+
+bool TfrmUserCodes::Save() {
+  const std::string code = Trim(fldCode->Text());
+  if (code.empty()) {
+    ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  const std::string agency = host_calls::GetCurrentAgency();
+  platform::pvdb::TPvTable& table = Codes();
+  try {
+    const bool found = LocateUserCode(agency, Kind().userType, code);
+    if (!(found ? EditSec : EntrySec)) {
+      ShowNotAuthorized();
+      return false;
+    }
+    std::string desc = Trim(fldName->Text());
+    if (found) {
+      if (desc.empty()) desc = fldCode->Text() + std::string(Kind().defaultDesc);
+      table.Edit();
+    } else {
+      table.Insert();
+      table.FieldByName("AgyCode").SetAsString(agency);
+      table.FieldByName("UserType").SetAsString(std::string(1, Kind().userType));
+      table.FieldByName("UserCode").SetAsString(code);
+    }
+    table.FieldByName("UserDesc").SetAsString(desc);
+    table.Post();
+  } catch (const std::exception& e) {
+    if (table.Active() && table.State() != platform::pvdb::DataSetState::kBrowse) table.Cancel();
+    const std::string message = "Error saving " + std::string(Kind().caption) + ": " + e.what();
+    host_calls::LogError(message, kExportErrorCode);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  fNewItem = false;
+  fldName->SetModified(false);
+  ui::ShowMessage(std::string(Kind().caption) + " saved");
+  return true;
+}
+
+void TfrmUserCodes::Delete() {
+  const std::string code = Trim(fldCode->Text());
+  if (code.empty()) return;
+  if (ui::MessageDlg("Delete current " + std::string(Kind().caption) + " item?", ui::mtConfirmation,
+                     ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) {
+    return;
+  }
+  if (LocateUserCode(host_calls::GetCurrentAgency(), Kind().userType, code)) Codes().Delete();
+  CreateNew();
+}
+
+void TfrmUserCodes::PrintList() {
+  platform::pvdb::TPvTable& table = Codes();
+  FilterGuard keepFilter(table);
+  table.SetFiltered(false);
+  table.SetFilter(UserCodeFilter(host_calls::GetCurrentAgency()));
+  table.SetFiltered(true);
+  if (!table.Active()) table.Open();
+  TpCodePrint print(table);
+  TReportPreview preview(this, print.Prepare(), PrintListFolder(), "User Code Profiles");
+  preview.ShowModal();
+  printedPath_ = preview.SavedPath();
+}
+
+platform::report::Document TpCodePrint::Prepare() {
+  qpCodes.title = "User Code Profiles";
+  qpCodes.size = platform::report::kLetter;
+  qpCodes.orientation = platform::report::Orientation::kPortrait;
+  qpCodes.typeSize = 10;
+  qpCodes.columns = {{"Type", 40}, {"Code", 50}, {"Description", 300, platform::report::Align::kLeft, true}};
+  std::vector<std::vector<std::string>> rows;
+  for (table_.First(); !table_.Eof(); table_.Next()) {
+    rows.push_back({table_.FieldByName("UserType").AsString(), Trim(table_.FieldByName("UserCode").AsString()),
+                    Trim(table_.FieldByName("UserDesc").AsString())});
+  }
+  table_.First();
+  platform::report::Document doc = platform::report::LayOutBandReport(qpCodes, rows);
+  doc.title = qpCodes.title;
+  return doc;
+}
+
+}  // namespace profiles
+
+extern "C" {
+
+int32_t ShowUserCode(char* /*text1*/, char* /*text2*/) {
+  return profiles::GuardedExport("ShowUserCode", int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
+    profiles::FillDataPaths(true);
+    auto screen = std::make_unique<profiles::TfrmUserCodes>(nullptr);
+    return screen->ShowModal();
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,119 @@
+// File: profiles/screens/codes/user_codes_screen.h
+// TfrmUserCodes: "Edit User Codes", the agency's lists of valid client classification codes,
+// one kind at a time (three free user codes, the territory and the source of business), in
+// the data module's UserCodes table; and TpCodePrint, the printed list of every kind of the
+// agency, previewed and printed as a PDF into the print folder.
+//
+//   auto screen = std::make_unique<TfrmUserCodes>(nullptr);
+//   screen->ShowModal();
+//
+// ShowUserCode is its export. Callers: the export and the agent screen, on the
+// user-interface thread with the host calls bound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pvdb/table.h"
+#include "platform/report/band_report.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/std_controls.h"
+#include "profiles/core/auto_advance.h"
+#include "profiles/screens/frame/kept_filter.h"
+#include "profiles/screens/frame/table_step.h"
+
+namespace profiles {
+
+// TUserCodeKind: one kind of the radio group, in its order.
+struct TUserCodeKind {
+  std::string_view caption;      // "Territory"
+  char userType;                 // 'T'
+  int codeLength;                // 2
+  std::string_view defaultDesc;  // " Territory", after the code, for an edited row left blank
+};
+extern const std::vector<TUserCodeKind> kUserCodeKinds;
+// KindIndexOf: the radio group's index of a UserType character (-1 for none).
+int KindIndexOf(char userType);
+// UserCodeFilter: "AgyCode='01'" and, with a kind, " and UserType='T'".
+std::string UserCodeFilter(std::string_view agency, char userType = 0);
+
+class TfrmUserCodes final : public platform::ui::TForm {
+public:
+  explicit TfrmUserCodes(platform::ui::TComponent* owner);
+  ~TfrmUserCodes() override;
+  std::string ClassName() const override { return "TfrmUserCodes"; }
+
+  bool fNewItem = false;
+  char cType = '1';
+  bool ViewSec = false, EntrySec = false, EditSec = false, DelSec = false;
+
+  platform::ui::TRadioGroup* radType;
+  platform::ui::TToolBar* ToolBar1;
+  platform::ui::TToolButton* btnFirst;
+  platform::ui::TToolButton* btnPrev;
+  platform::ui::TToolButton* btnNext;
+  platform::ui::TToolButton* btnLast;
+  platform::ui::TToolButton* btnNew;
+  platform::ui::TToolButton* btnSearch;  // Print List
+  platform::ui::TToolButton* btnDelete;
+  platform::ui::TToolButton* RzToolButton1;  // Wiki
+  platform::ui::TToolButton* btnSave;
+  platform::ui::TToolButton* btnExit;
+  platform::ui::TLabel* Label1;
+  TAutoAdvanceEdit* fldCode;
+  platform::ui::TLabel* Label2;
+  TAutoAdvanceEdit* fldName;
+  platform::ui::TStatusBar* RzStatusBar1;
+
+  const TUserCodeKind& Kind() const;
+  // Unsaved: a description typed, or a new code entered, since the code was last loaded or
+  // saved.
+  bool Unsaved() const;
+  bool Save();
+  void Delete();
+  void PrintList();
+  // PrintedPath: the PDF the last Print List printed ("" when none).
+  const std::string& PrintedPath() const { return printedPath_; }
+
+private:
+  // Codes: the data module's UserCodes table (EInvalidOperation without the module).
+  platform::pvdb::TPvTable& Codes() const;
+  void FormShow();
+  void KindClick();
+  void Step(TStep step);
+  void CodeExit();
+  // CheckForSave: before Exit discards unsaved work, the save question: Yes saves (closing
+  // only when the save succeeded), No discards, Cancel stays.
+  bool CheckForSave();
+  void CreateNew();
+  void ReleaseData();
+
+  int kindIndex_ = 0;
+  bool dataAcquired_ = false;
+  TKeptFilter keptFilter_;  // the shared table's filter, put back on close
+  std::string printedPath_;
+};
+
+// TpCodePrint: the printed list "User Code Profiles": one line per row of the table as it is
+// filtered, the columns UserType, UserCode and UserDesc (wrapping) in 10-point type.
+class TpCodePrint {
+public:
+  explicit TpCodePrint(platform::pvdb::TPvTable& table) : table_(table) {}
+  platform::report::BandReport qpCodes;
+  // Prepare: the report laid out over the table's rows (the table is left on its first row).
+  platform::report::Document Prepare();
+
+private:
+  platform::pvdb::TPvTable& table_;
+};
+
+}  // namespace profiles
+
+extern "C" {
+// ShowUserCode: the user-codes screen; the two texts are not used. Answers the modal result,
+// 2 on any failure.
+__attribute__((visibility("default"))) int32_t ShowUserCode(char* text1, char* text2);
+}

@@ -1,0 +1,441 @@
+// File: profiles/screens/contacts/cmp_contacts_screen.cpp
+#include "profiles/screens/contacts/cmp_contacts_screen.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/errors.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_lookups.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/ext_ap_items.h"
+#include "profiles/core/help_map.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/profile_records.h"
+#include "profiles/core/rights.h"
+#include "profiles/core/show_dispatch.h"
+#include "profiles/screens/contacts/contact_find.h"
+#include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/screen_parts.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+using platform::pvdb::TPvTable;
+
+namespace {
+
+constexpr const char* kSourceName = "Tellary.CmpCont";
+
+template <class T>
+T* Make(ui::TForm* form, const char* name, const char* hint = "") {
+  auto* c = new T(form);
+  c->SetName(name);
+  c->SetParent(form);
+  c->Hint = hint;
+  return c;
+}
+
+std::string FormattedPhone(std::string_view text) {
+  std::string out;
+  FormatPhoneNumber(text, out);
+  return out;
+}
+
+// DigitsValue: the value of a number that is all digits after its leading blanks.
+bool DigitsValue(std::string_view number, int64_t& value) {
+  const std::string t = Trim(number);
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
+  return platform::base::TryStrToInt(t, value);
+}
+
+}  // namespace
+
+TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmCmpCont");
+  SetCaption("Contacts");
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrCancel;
+
+  ToolBar1 = Make<ui::TToolBar>(this, "ToolBar1");
+  btnFind = MakeToolButton(this, ToolBar1, "btnFind", "Find", "Find - Find a contact.");
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "", "First - Skip to the first contact.");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "", "Previous - Skip to the previous contact.");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "", "Next - Skip to the next contact.");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "", "Last - Skip to the last contact.");
+  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new contact profile.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete contact profile.");
+  btnWiki = MakeToolButton(this, ToolBar1, "btnWiki", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+
+  static_cast<TContactControls&>(*this) = MakeContactControls(this, this, 120);
+  cbActiveStatue = Make<TPKMComboBox>(this, "cbActiveStatue", "Active Status");
+  cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
+  cbActiveStatue->AddItem("Active", "0");
+  cbActiveStatue->AddItem("Inactive", "1");
+  cbActiveStatue->SetItemIndex(0);
+  CmpContactTable.SetTableName("CmpCont");
+  MapiControl1 = new TMapiControl(this);
+  MapiControl1->SetName("MapiControl1");
+
+  btnFind->OnClick = [this](ui::TComponent*) { RunGuarded("btnFindClick", [&] { btnFindClick(); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { btnAddClick(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
+  btnWiki->OnClick = [this](ui::TComponent*) { RunGuarded("btnWikiClick", [&] { btnWikiClick(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { btnSaveClick(); }); };
+  btnExit->OnClick = [this](ui::TComponent*) { Close(); };
+  btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
+  fldeMail->OnChange = [this](ui::TComponent*) { SetMailButton(); };
+  fldeMail->OnExit = [this](ui::TComponent*) { SetMailButton(); };
+
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { Release(); }); };
+
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] { FormCreate(); });
+}
+
+TfrmCmpCont::~TfrmCmpCont() {
+  RunGuarded("FormClose", [&] { Release(); });
+  DestroyComponents();
+}
+
+void TfrmCmpCont::FormCreate() {
+  InitDataFiles(this);
+  dataAcquired_ = true;
+  PVTableOpen(CmpContactTable, "Contact Table");
+  TPvTable& zips = DataFiles->pvtZipCodes2;
+  if (!zips.Active()) PVTableOpen(zips, "Zip Codes");
+  fldZip->TblPVTable = &zips;
+  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
+  ApFilePtr = ap_.handle;
+  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
+  ExtApFilePtr = extAp_.handle;
+  ExtApDataLen = kExtApRecordLength;
+  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
+}
+
+void TfrmCmpCont::FormShow() {
+  useInternalEmail_ = host_calls::GetIniBoolean("G_fUseInternalEmail", true);
+  FocusIfPossible(fldName);
+}
+
+bool TfrmCmpCont::FormCloseQuery() {
+  bool canClose = true;
+  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
+  return canClose;
+}
+
+void TfrmCmpCont::Release() {
+  if (released_) return;
+  released_ = true;
+  if (CmpContactTable.Active()) PVTableClose(CmpContactTable, "Contact Table");
+  CloseContactFile(extAp_);
+  CloseContactFile(ap_);
+  ExtApFilePtr = ApFilePtr = 0;
+  if (dataAcquired_) {
+    dataAcquired_ = false;
+    FreeDataFiles();
+  }
+}
+
+void TfrmCmpCont::SetCurrent(std::string_view Agent, std::string_view Cnt) {
+  // Both codes in their stored form, however the caller typed them ("005" is company "  5").
+  const std::string company = platform::base::StoredCode(Agent, platform::base::kProfileCodeWidth);
+  const bool changed = !companyChosen_ || company != CmpNum;
+  companyChosen_ = true;
+  CmpNum = host_calls::RightJust(company, platform::base::kProfileCodeWidth);
+  ContactNum = host_calls::RightJust(platform::base::StoredCode(Cnt, platform::base::kItemCodeWidth),
+                               platform::base::kItemCodeWidth);
+  host_calls::WriteDebugLog("TfrmCmpCont.SetCurrent([" + CmpNum + "][" + ContactNum + "])");
+  if (!changed) return;
+  SetFilter();
+  ReadDefaultState();
+}
+
+void TfrmCmpCont::ReadDefaultState() {
+  // The company's own "ap" record holds its state.
+  strDefaultState = "TX";
+  rApRec rec;
+  const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), 2) + host_calls::RightJust(CmpNum, 6) + "00";
+  const int16_t status = GetApEqual(ApFilePtr, ap_.open, key, &rec);
+  host_calls::WriteDebugLog("Agy Key [" + key + "]");
+  host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
+  if (status != 0) return;
+  const std::string state = FieldText(rec.Main.Address.State, 2);
+  host_calls::WriteDebugLog("raw state [" + state + "]");
+  if (!Trim(state).empty()) strDefaultState = state;
+}
+
+void TfrmCmpCont::SetFilter() {
+  if (!CmpContactTable.Active()) PVTableOpen(CmpContactTable, "Contact Table");
+  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                             " and CmpNum = " + host_calls::MakeString(CmpNum);
+  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
+  CmpContactTable.SetFilter(filter);
+  CmpContactTable.SetFiltered(true);
+}
+
+bool TfrmCmpCont::LocateCurrent() {
+  if (ContactNum == kAutoContact || Trim(ContactNum).empty() || Trim(CmpNum).empty()) return false;
+  if (!CmpContactTable.Active()) SetFilter();
+  return CmpContactTable.Locate("AgyCode;CmpNum;Number", {host_calls::GetCurrentAgency(), CmpNum, ContactNum});
+}
+
+void TfrmCmpCont::LoadScreen() {
+  RunGuarded("LoadScreen", [&] {
+    TPvTable& t = CmpContactTable;
+    if (LocateCurrent()) {
+      host_calls::WriteDebugLog("Loading from current");
+      auto text = [&](const char* column) { return t.FieldByName(column).AsString(); };
+      fldNum->SetText(text("Number"));
+      fldName->SetText(text("Name"));
+      fldAdd1->SetText(text("Address1"));
+      fldAdd2->SetText(text("Address2"));
+      fldCity->SetText(text("City"));
+      const std::string state = Trim(text("State"));
+      fldState->SetIndexTo(state.empty() ? strDefaultState : state);
+      fldState->SetZips();
+      fldZip->SetText(text("ZipCode"));
+      fldWork->SetText(FormattedPhone(text("Phone1")));
+      fldHome->SetText(FormattedPhone(text("Phone2")));
+      fldCell->SetText(FormattedPhone(text("Phone3")));
+      fldFax->SetText(FormattedPhone(text("Phone4")));
+      fldeMail->SetText(text("email"));
+      fldExt->SetText(text("PhoneExt"));
+      fldTitle->SetText(text("Title"));
+      fldDept->SetText(text("Department"));
+      cbActiveStatue->SetItemIndex(t.FieldByName("InactiveAcct").AsBoolean() ? 1 : 0);
+    } else {
+      host_calls::WriteDebugLog("setting to blanks");
+      fldNum->SetText(kAutoContact);
+      for (ui::TControl* c : std::initializer_list<ui::TControl*>{fldName, fldAdd1, fldAdd2, fldCity, fldZip, fldWork,
+                                                                 fldHome, fldCell, fldFax, fldeMail, fldExt, fldTitle,
+                                                                 fldDept}) {
+        c->SetText("");
+      }
+      fldState->SetIndexTo(strDefaultState);
+      fldState->SetZips();
+      cbActiveStatue->SetItemIndex(0);
+    }
+    SetMailButton();
+    for (ui::TCustomEdit* e : std::initializer_list<ui::TCustomEdit*>{
+             fldNum, fldName, fldAdd1, fldAdd2, fldCity, fldeMail, fldExt, fldTitle, fldDept, fldWork, fldHome,
+             fldCell, fldFax, fldZip}) {
+      e->SetModified(false);
+    }
+    for (TChangeTracked* c : std::initializer_list<TChangeTracked*>{fldNum, fldName, fldAdd1, fldAdd2, fldCity,
+                                                                     fldState, fldZip, fldExt, fldTitle, fldDept,
+                                                                     fldeMail, cbActiveStatue}) {
+      c->SetHasChanged(false);
+    }
+  });
+}
+
+bool TfrmCmpCont::NeedToSave() const {
+  if (!btnSave->Enabled()) return false;
+  for (const ui::TCustomEdit* e : std::initializer_list<const ui::TCustomEdit*>{
+           fldNum, fldName, fldAdd1, fldAdd2, fldCity, fldeMail, fldExt, fldTitle, fldDept, fldWork, fldHome, fldCell,
+           fldFax, fldZip}) {
+    if (e->Modified()) return true;
+  }
+  // A state, ZIP or status changed by the operator is unsaved work too.
+  return fldState->HasChanged() || fldZip->HasChanged() || cbActiveStatue->HasChanged();
+}
+
+bool TfrmCmpCont::AskToSave(std::string_view question) {
+  if (!NeedToSave()) return true;
+  const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) return Save();
+  if (answer == ui::mrNo) {
+    host_calls::WriteDebugLog("In No return");
+    return true;
+  }
+  return false;
+}
+
+void TfrmCmpCont::StepList(TStep step) {
+  if (!AskToSave(kCmpContactStepQuestion)) return;
+  TPvTable& t = CmpContactTable;
+  if (!t.Active()) SetFilter();
+  if (StepTable(t, step, {.relocate = [this] { LocateCurrent(); }})) {
+    SetCurrent(t.FieldByName("CmpNum").AsString(), t.FieldByName("Number").AsString());
+  } else {
+    host_calls::WriteDebugLog("Cursor reposition failed");
+  }
+  LoadScreen();
+}
+
+void TfrmCmpCont::btnAddClick() {
+  if (!AskToSave(kCmpContactStepQuestion)) return;
+  SetCurrent(CmpNum, kAutoContact);
+  LoadScreen();
+}
+
+void TfrmCmpCont::btnFindClick() {
+  if (!AskToSave(kCmpContactStepQuestion)) return;
+  std::string number;
+  if (PickContact(TContactFindMode::cfCompany, CmpNum, number) == ui::mrOk) {
+    SetCurrent(CmpNum, number);
+    LoadScreen();
+  }
+}
+
+void TfrmCmpCont::WriteRow(std::string_view alpha) {
+  TPvTable& t = CmpContactTable;
+  t.FieldByName("Alpha").SetAsString(alpha);
+  t.FieldByName("Name").SetAsString(fldName->Text());
+  t.FieldByName("Address1").SetAsString(fldAdd1->Text());
+  t.FieldByName("Address2").SetAsString(fldAdd2->Text());
+  t.FieldByName("City").SetAsString(fldCity->Text());
+  t.FieldByName("State").SetAsString(fldState->Text());
+  t.FieldByName("ZipCode").SetAsString(fldZip->Text());
+  t.FieldByName("Phone1").SetAsString(FormattedPhone(fldWork->Text()));
+  t.FieldByName("Phone2").SetAsString(FormattedPhone(fldHome->Text()));
+  t.FieldByName("Phone3").SetAsString(FormattedPhone(fldCell->Text()));
+  t.FieldByName("Phone4").SetAsString(FormattedPhone(fldFax->Text()));
+  t.FieldByName("email").SetAsString(fldeMail->Text());
+  t.FieldByName("PhoneExt").SetAsString(fldExt->Text());
+  t.FieldByName("Title").SetAsString(fldTitle->Text());
+  t.FieldByName("Department").SetAsString(fldDept->Text());
+  t.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatue->ItemIndex() == 1);
+}
+
+std::string TfrmCmpCont::NextNumberAfter(const std::string& tried) {
+  int64_t value = 0;
+  if (DigitsValue(tried, value)) {
+    if (value >= 999999) return "";
+    const std::string next = std::to_string(value + 1);
+    const std::string t = Trim(tried);
+    return t[0] == '0' ? std::string(6 - next.size(), '0') + next : RightJustify(next, 6);
+  }
+  const char* incremented = host_calls::Calls().IncrementAlphaString(tried.c_str(), 6);
+  return incremented == nullptr ? std::string() : std::string(incremented).substr(0, 6);
+}
+
+bool TfrmCmpCont::Save() {
+  const std::string alpha = host_calls::vDoAlphaKey(fldName->Text(), 'P').substr(0, 6);
+  const std::string agency = host_calls::GetCurrentAgency();
+  TPvTable& t = CmpContactTable;
+  if (!t.Active()) SetFilter();
+  const auto address = [&] {
+    return TContactAddress{fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
+                           fldZip->Text()};
+  };
+  const auto insertRow = [&](const std::string& number) {
+    host_calls::WriteDebugLog("Inserting....");
+    return PostNewContactRow(t, [&] {
+      t.FieldByName("AgyCode").SetAsString(agency);
+      t.FieldByName("CmpNum").SetAsString(CmpNum);
+      t.FieldByName("Number").SetAsString(number);
+      WriteRow(alpha);
+    });
+  };
+  bool recordWritten = false;
+  try {
+    if (fldNum->Text() == kAutoContact) {
+      std::set<std::string> tried;
+      const NextItemNumber next = [&]() -> std::string {
+        std::string n = AutoNumberExtAp("080", CmpNum, static_cast<int16_t>(ExtApFilePtr));
+        // A number whose row turned out taken is passed over (its record may be missing).
+        while (!n.empty() && tried.count(n) != 0) n = NextNumberAfter(n);
+        if (!n.empty()) tried.insert(n);
+        return n;
+      };
+      const auto takeBack = [&] {
+        if (t.Locate("AgyCode;CmpNum;Number", {agency, CmpNum, ContactNum})) t.Delete();
+      };
+      const auto fill = [&](const std::string& number, rExtApRec& rec) {
+        ContactNum = number;
+        FillContactExtAp(rec, "080", agency, CmpNum, number, alpha, address());
+        host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+      };
+      std::string number;
+      const int16_t status =
+          ClaimContactNumber(next, insertRow, takeBack, static_cast<int16_t>(ExtApFilePtr), fill, number);
+      if (status == kNoItemNumber || status == kStatusDuplicateKey) {
+        ReportNoContactNumber("company " + CmpNum);
+        ContactNum = std::string(kAutoContact);
+        return false;
+      }
+      fldNum->SetText(number);
+      ContactNum = number;
+      recordWritten = true;
+      if (status != 0) {
+        host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
+      }
+    } else if (LocateCurrent()) {
+      host_calls::WriteDebugLog("Editing....");
+      t.Edit();
+      WriteRow(alpha);
+      host_calls::WriteDebugLog("Posting....");
+      t.Post();
+    } else if (!insertRow(ContactNum)) {
+      throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
+                                             "contact " + ContactNum + " is already on file");
+    }
+  } catch (const std::exception& e) {
+    ReportUnsavedContact(t, e);
+    return false;
+  }
+  if (!recordWritten) {
+    rExtApRec rec;
+    FillContactExtAp(rec, "080", agency, CmpNum, ContactNum, alpha, address());
+    RewriteContactRecord(extAp_, rec);
+  }
+  LoadScreen();
+  return true;
+}
+
+void TfrmCmpCont::btnSaveClick() { Save(); }
+
+void TfrmCmpCont::btnDeleteClick() {
+  if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
+  if (!LocateCurrent()) return;
+  CmpContactTable.Delete();
+  DeleteExtApProfile("080", CmpNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
+  SetCurrent(CmpNum, kAutoContact);
+  LoadScreen();
+  FocusIfPossible(fldName);
+}
+
+void TfrmCmpCont::SetMailButton() { btnEMail->SetEnabled(!Trim(fldeMail->Text()).empty()); }
+
+void TfrmCmpCont::btnEMailClick() {
+  const std::string address = Trim(fldeMail->Text());
+  if (useInternalEmail_) {
+    (void)host_calls::Calls().fCreateAndSendMail(address.c_str(), "", "", "", "", "", CmpNum.c_str(), "", "", 1, 0, 1, 1, 0,
+                                           0, 0);
+    return;
+  }
+  MapiControl1->Reset();
+  MapiControl1->SetSubject("");
+  MapiControl1->SetBody("");
+  MapiControl1->Recipients().push_back(address);
+  MapiControl1->SetShowDialog(true);
+  MapiControl1->Sendmail();
+}
+
+void TfrmCmpCont::btnWikiClick() { ShowWikiArticle(kCmpContactsWikiArticle); }
+
+}  // namespace profiles
+
+extern "C" int32_t ShowCmpContactProfile(const char* company, char* contact) {
+  const std::string debugLine = "Showing contacts for Company [" + std::string(company == nullptr ? "" : company) +
+                                "] contact [" + std::string(contact == nullptr ? "" : contact) + "]";
+  return profiles::ShowContactScreen<profiles::TfrmCmpCont>("ShowCmpContactProfile", "513", false, debugLine, company,
+                                                            contact);
+}

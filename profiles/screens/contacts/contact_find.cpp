@@ -1,0 +1,179 @@
+// File: profiles/screens/contacts/contact_find.cpp
+#include "profiles/screens/contacts/contact_find.h"
+
+#include <memory>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/show_dispatch.h"
+#include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/screen_parts.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+using platform::pvdb::TPvTable;
+
+namespace {
+
+constexpr const char* kInactiveClause = " and (InactiveAcct <> 1)";
+
+std::string ShownPhone(const std::string& stored) { return FormatPhone(stored); }
+
+}  // namespace
+
+TfrmContactFind::TfrmContactFind(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmContactFind");
+  SetCaption("Contacts for ");
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrCancel;
+
+  ContactFindTable.SetTableName("Contact");
+  ContactFindTable.SetSessionName("tempsession");
+  CmpContactFindTable.SetTableName("CmpCont");
+  CmpContactFindTable.SetSessionName("tempsession");
+  ContactSource = new TDataSource(this, "ContactSource", &ContactFindTable, false);
+
+  ContactGrid = new ui::TDBGrid(this);
+  ContactGrid->SetName("ContactGrid");
+  ContactGrid->SetParent(this);
+  ContactGrid->DataSource = ContactSource;
+  ContactGrid->ReadOnly = true;
+  ContactGrid->SetEnabled(false);
+  ContactGrid->Columns = {{"Number", "Number", 42, {}},
+                          {"Name", "Name", 119, {}},
+                          {"Phone1", "Phone", 78, ShownPhone},
+                          {"PhoneExt", "Ext", 31, {}},
+                          {"Phone2", "Fax", 84, ShownPhone},
+                          {"Phone3", "Cell", 83, ShownPhone},
+                          {"email", "Email", 130, {}},
+                          {"IsPrimary", "Primary", 86, {}},
+                          {"IsAccounting", "Accounting", 64, {}}};
+  ContactGrid->OnRowColor = [this](int row) {
+    return ContactGrid->FieldText(row, "InactiveAcct") == "True" ? ui::TTextColor::tcRed : ui::TTextColor::tcNormal;
+  };
+  ContactGrid->OnTitleClick = [](ui::TComponent*, int) {};
+  ContactGrid->OnDblClick = [this](ui::TComponent*) { Pick(); };
+
+  Panel1 = new ui::TPanel(this);
+  Panel1->SetName("Panel1");
+  Panel1->SetParent(this);
+  Button1 = new ui::TButton(this);
+  Button1->SetName("Button1");
+  Button1->SetParent(Panel1);
+  Button1->SetCaption("Select");
+  Button1->OnClick = [this](ui::TComponent*) { Pick(); };
+  Button2 = new ui::TButton(this);
+  Button2->SetName("Button2");
+  Button2->SetParent(Panel1);
+  Button2->SetCaption("Cancel");
+  Button2->ModalResult = ui::mrCancel;
+  cbInactives = new ui::TCheckBox(this);
+  cbInactives->SetName("cbInactives");
+  cbInactives->SetParent(Panel1);
+  cbInactives->SetCaption("Show Inactive");
+  cbInactives->OnClick = [this](ui::TComponent*) { RunGuarded("cbInactivesClick", [&] { cbInactivesClick(); }); };
+
+  OnShow = [this](ui::TComponent*) {
+    ContactSource->Enabled = true;
+    ContactGrid->SetEnabled(true);
+  };
+}
+
+TfrmContactFind::~TfrmContactFind() { DestroyComponents(); }
+
+TPvTable& TfrmContactFind::ModeTable() {
+  return ContactSource->DataSet == &CmpContactFindTable ? CmpContactFindTable : ContactFindTable;
+}
+
+void TfrmContactFind::Pick() {
+  TPvTable& t = ModeTable();
+  SetModalResult(t.Active() && !t.IsEmpty() ? ui::mrOk : ui::mrCancel);
+}
+
+void TfrmContactFind::cbInactivesClick() {
+  ContactFindTable.SetFiltered(false);
+  TPvTable& t = ModeTable();
+  t.SetFilter(cbInactives->Checked() ? strOrgQuery : strOrgQuery + kInactiveClause);
+  t.SetFiltered(true);
+  ContactSource->Enabled = true;
+}
+
+int PickContact(TContactFindMode mode, std::string_view parent, std::string& number, bool exportForm) {
+  number.clear();
+  // The finder's table opens on the data module: held here for as long as the finder lives,
+  // so a finder opened alone (the exports) releases the module it made.
+  struct TModuleHold {
+    TModuleHold() { InitDataFiles(nullptr); }
+    ~TModuleHold() { FreeDataFiles(); }
+    TModuleHold(const TModuleHold&) = delete;
+    TModuleHold& operator=(const TModuleHold&) = delete;
+  } hold;
+  auto finder = std::make_unique<TfrmContactFind>(nullptr);
+  const bool company = mode == TContactFindMode::cfCompany;
+  if (company) finder->ContactSource->DataSet = &finder->CmpContactFindTable;
+  finder->strAgentNum = std::string(parent);
+  finder->SetCaption("Contacts for [ ... ]");
+  TPvTable& table = finder->ModeTable();
+  table.SetTableName(company ? "CmpCont" : "Contact");
+  if (!PVTableOpen(table, "Contact Search Table")) return ui::mrCancel;
+  const std::string agency = host_calls::MakeString(host_calls::GetCurrentAgency());
+  // The parent's code in its stored form, however the caller passed it ("005" is company "  5").
+  const std::string code = platform::base::StoredCode(parent, company ? 3 : 6);
+  const std::string base = company ? "AgyCode = " + agency + " and CmpNum = " + host_calls::MakeString(host_calls::RightJust(code, 3))
+                                   : "AgyCode = " + agency + " and CltNum = " + host_calls::MakeString(host_calls::RightJust(code, 6));
+  const std::string filter = base + kInactiveClause + (exportForm && !company ? " " : "");
+  table.SetFilter(filter);
+  finder->strOrgQuery = base;
+  if (company) {
+    if (exportForm) host_calls::WriteDebugLog("Search filter is [" + filter + "]");
+    finder->fFromCmpPro = true;
+  }
+  table.SetFiltered(true);
+  if (!company) finder->ContactGrid->SetEnabled(true);
+  int result = finder->ShowModal();
+  if (result == ui::mrOk) {
+    if (table.Active() && !table.IsEmpty()) {
+      number = table.FieldByName("Number").AsString();
+    } else {
+      result = ui::mrCancel;
+    }
+  }
+  PVTableClose(table, "Contact Search Table");
+  return result;
+}
+
+namespace {
+
+int32_t SearchExport(const char* name, TContactFindMode mode, const char* parent, char* contact) {
+  return GuardedExport(name, int32_t{ui::mrCancel}, [&]() -> int32_t {
+    FillDataPaths(false);
+    std::string number;
+    const int result = PickContact(mode, parent == nullptr ? "" : parent, number, true);
+    if (result != ui::mrOk) number = std::string(kNoContactPicked);
+    CopyBack(contact, kExchangeNumberLength + 1, number);
+    host_calls::WriteDebugLog("Contact number returned as " + number);
+    return result;
+  });
+}
+
+}  // namespace
+
+}  // namespace profiles
+
+extern "C" {
+
+int32_t ShowContactSearch(const char* client, char* contact) {
+  return profiles::SearchExport("ShowContactSearch", profiles::TContactFindMode::cfClient, client, contact);
+}
+
+int32_t ShowCmpContactSearch(const char* company, char* contact) {
+  return profiles::SearchExport("ShowCmpContactSearch", profiles::TContactFindMode::cfCompany, company, contact);
+}
+
+}  // extern "C"

@@ -1,0 +1,247 @@
+// File: profiles/screens/contacts/contact_parts.cpp
+#include "profiles/screens/contacts/contact_parts.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/number_text.h"
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/errors.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/data_lookups.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+
+namespace profiles {
+
+using platform::base::Trim;
+
+namespace {
+
+constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
+constexpr const char* kExtMask = "!9999999999;1;_";
+
+template <class T>
+T* Make(platform::ui::TForm* form, platform::ui::TWinControl* parent, const char* name, const char* hint = "") {
+  auto* c = new T(form);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->Hint = hint;
+  return c;
+}
+
+// Right: text right-justified to width, its last width characters when longer.
+std::string Right(std::string_view text, size_t width) {
+  std::string t = RightJustify(Trim(text), width);
+  return t.size() > width ? t.substr(t.size() - width) : t;
+}
+
+}  // namespace
+
+void FillContactExtAp(rExtApRec& rec, std::string_view kind, std::string_view agency, std::string_view parent,
+                      std::string_view item, std::string_view alpha, const TContactAddress& address) {
+  rec = rExtApRec();
+  SetText(rec.FileNum1, kind);
+  SetText(rec.AgyNum1, Right(agency, 2));
+  SetText(rec.Num1, Right(platform::base::StoredCode(parent, 6), 6));
+  SetText(rec.ExtNum, Right(platform::base::StoredCode(item, 6), 6));
+  SetText(rec.Seq, "00");
+  SetText(rec.FileNum2, kind);
+  SetText(rec.AgyNum2, Right(agency, 2));
+  SetText(rec.AlphaCode, alpha);
+  SetText(rec.Num2, Right(platform::base::StoredCode(item, 6), 6));
+  rec.ExtApType = ' ';
+  SetText(rec.Name, Trim(address.name));
+  SetText(rec.Add1, address.address1);
+  SetText(rec.Add2, address.address2);
+  SetText(rec.City, address.city);
+  SetText(rec.State, address.state);
+  std::string zip = address.zip;
+  if (const size_t dash = zip.find('-'); dash != std::string::npos) zip.erase(dash, 1);
+  char zip9[9];
+  for (size_t i = 0; i < sizeof zip9; ++i) zip9[i] = i < zip.size() ? zip[i] : ' ';
+  std::memcpy(rec.Zip, zip9, sizeof rec.Zip);
+  std::memcpy(rec.ZipExt, zip9 + sizeof rec.Zip, sizeof rec.ZipExt);
+  rec.Filler = ' ';
+}
+
+std::string ExtApImage(const rExtApRec& rec) {
+  return std::string(reinterpret_cast<const char*>(&rec), kExtApRecordLength);
+}
+
+int16_t ClaimContactNumber(const NextItemNumber& next, const std::function<bool(const std::string&)>& postRow,
+                           const std::function<void()>& takeBackRow, int16_t extApHandle,
+                           const std::function<void(const std::string&, rExtApRec&)>& fill, std::string& number) {
+  return ClaimNewItemNumber(
+      next,
+      [&](const std::string& claimed) -> int16_t {
+        if (!postRow(claimed)) return kStatusDuplicateKey;
+        rExtApRec rec;
+        fill(claimed, rec);
+        int32_t len = kExtApRecordLength;
+        const int16_t status = btrInsert(extApHandle, &rec, &len, 0);
+        if (status == kStatusDuplicateKey) takeBackRow();
+        return status;
+      },
+      number);
+}
+
+NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client) {
+  constexpr int kHighestContact = 999999;
+  auto lastTried = std::make_shared<int>(0);
+  return [&table, agency = std::move(agency), client = std::move(client), lastTried]() -> std::string {
+    int n = GetNextContactNumber(agency, client);
+    if (n != kNoFreeContactNumber && n <= *lastTried) {
+      n = *lastTried + 1;
+      while (n <= kHighestContact &&
+             table.Locate("AgyCode;CltNum;Number", {agency, client, host_calls::LeftPad(std::to_string(n), 6)})) {
+        ++n;
+      }
+      if (n > kHighestContact) n = kNoFreeContactNumber;
+    }
+    *lastTried = n;
+    return n == kNoFreeContactNumber ? std::string() : host_calls::LeftPad(std::to_string(n), 6);
+  };
+}
+
+TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TWinControl* parent, int emailLength) {
+  namespace ui = platform::ui;
+  TContactControls c{};
+  c.fldNum = Make<TAutoAdvanceEdit>(form, parent, "fldNum");
+  c.fldNum->SetMaxLength(6);
+  c.fldNum->SetEnabled(false);
+  c.fldName = Make<TAutoAdvanceEdit>(form, parent, "fldName", "Name");
+  c.fldAdd1 = Make<TAutoAdvanceEdit>(form, parent, "fldAdd1", "Address");
+  c.fldAdd2 = Make<TAutoAdvanceEdit>(form, parent, "fldAdd2", "Address");
+  c.fldCity = Make<TAutoAdvanceEdit>(form, parent, "fldCity", "City");
+  for (auto* e : {c.fldName, c.fldAdd1, c.fldAdd2, c.fldCity}) e->SetMaxLength(50);
+  c.fldCity->SetTabStop(false);
+  c.fldState = Make<TPKMStateComboBox>(form, parent, "fldState", "State");
+  c.fldZip = Make<TKivZipCodeEdit>(form, parent, "fldZip", "Zipcode");
+  c.fldZip->SetEditMask(kUsZipMask);
+  c.fldZip->FieldName = "ZipCode";
+  c.fldZip->SetCityField(c.fldCity);
+  c.fldZip->SetStateField(c.fldState);
+  c.fldState->SetZipCode(c.fldZip);
+  c.fldWork = Make<ui::TMaskEdit>(form, parent, "fldWork", "Work Phone");
+  c.fldHome = Make<ui::TMaskEdit>(form, parent, "fldHome", "Home Phone");
+  c.fldCell = Make<ui::TMaskEdit>(form, parent, "fldCell", "Cell Phone");
+  c.fldFax = Make<ui::TMaskEdit>(form, parent, "fldFax", "Fax Phone");
+  for (auto* phone : {c.fldWork, c.fldHome, c.fldCell, c.fldFax}) phone->SetEditMask(kPhoneMask);
+  c.fldExt = Make<TAutoAdvanceMaskEdit>(form, parent, "fldExt");
+  c.fldExt->SetEditMask(kExtMask);
+  c.fldTitle = Make<TAutoAdvanceEdit>(form, parent, "fldTitle", "Title");
+  c.fldDept = Make<TAutoAdvanceEdit>(form, parent, "fldDept", "Department");
+  c.fldTitle->SetMaxLength(50);
+  c.fldDept->SetMaxLength(50);
+  c.fldeMail = Make<TAutoAdvanceEdit>(form, parent, "fldeMail", "Email");
+  c.fldeMail->SetMaxLength(emailLength);
+  c.btnEMail = Make<ui::TSpeedButton>(form, parent, "btnEMail");
+  return c;
+}
+
+TContactFile OpenContactFile(const char* key, const char* label, const char* source) {
+  TContactFile file;
+  file.handle = KettrelOapi();
+  host_calls::WriteDebugLog(std::string(label) + " returned as (" + std::to_string(file.handle) + ")");
+  file.path = host_calls::GetOrlfilePath(key);
+  const int16_t status =
+      btrOpenWithSource(static_cast<int16_t>(file.handle), "", file.path.c_str(), 1, 1, 0, source, __LINE__);
+  file.open = status == 0;
+  if (!file.open) {
+    host_calls::FatalError("Unable to open " + std::string(key) + " file " + file.path + ", status is " +
+                     host_calls::InterpretStatus(status));
+  }
+  return file;
+}
+
+void CloseContactFile(TContactFile& file) {
+  if (file.handle != 0) CloseRecordFile(static_cast<int16_t>(file.handle));
+  file.handle = 0;
+  file.open = false;
+}
+
+void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec) {
+  host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+  const int16_t status =
+      extAp.open ? RewriteRecord(static_cast<int16_t>(extAp.handle), &rec, kExtApRecordLength, rec.Key(),
+                                 kExtApKeyLength)
+                 : kStatusFileNotOpen;
+  if (status != 0) {
+    host_calls::FatalError("Unable to udpate extap file " + extAp.path + ", status is " + host_calls::InterpretStatus(status));
+  }
+}
+
+bool PostNewContactRow(platform::pvdb::TPvTable& t, const std::function<void()>& fill) {
+  t.Insert();
+  try {
+    fill();
+    host_calls::WriteDebugLog("Posting....");
+    t.Post();
+  } catch (const platform::pvdb::EPvDatabaseError& e) {
+    t.Cancel();
+    if (e.Code() == platform::pvdb::kPvDuplicateKey) return false;
+    throw;
+  } catch (...) {
+    t.Cancel();
+    throw;
+  }
+  return true;
+}
+
+void ReportUnsavedContact(platform::pvdb::TPvTable& t, const std::exception& e) {
+  if (t.State() == platform::pvdb::DataSetState::kEdit || t.State() == platform::pvdb::DataSetState::kInsert) {
+    t.Cancel();
+  }
+  const std::string message = "Contact was not saved: " + std::string(e.what());
+  host_calls::LogError(message, kExportErrorCode);
+  platform::ui::MessageDlg(message, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
+}
+
+void ReportNoContactNumber(std::string_view parent) {
+  host_calls::LogError("Contact not saved for [" + std::string(parent) + "]: no free contact number", kExportErrorCode);
+  platform::ui::MessageDlg(kNoContactNumber, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
+}
+
+bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save) {
+  namespace ui = platform::ui;
+  if (!needToSave) {
+    form.SetModalResult(ui::mrOk);
+    return true;
+  }
+  const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) {
+    host_calls::WriteDebugLog("In Yes return");
+    // A save that did not go through keeps the screen open with the entries.
+    if (!save()) return false;
+    form.SetModalResult(ui::mrOk);
+    return true;
+  }
+  if (answer == ui::mrNo) {
+    host_calls::WriteDebugLog("In No return");
+    form.SetModalResult(ui::mrCancel);
+    return true;
+  }
+  host_calls::WriteDebugLog("In cancel return");
+  return false;
+}
+
+std::string FmtCurrencyText(double amount) {
+  const std::string digits = platform::base::FormatFloat("#,##0.00", std::fabs(amount));
+  const bool negative = amount < 0 && digits.find_first_not_of("0.,") != std::string::npos;
+  return (negative ? "-$" : "$") + digits;
+}
+
+std::string StripCurrencyText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '$' && c != ',') out += c;
+  }
+  return out;
+}
+
+std::string BoolToTrueFalseText(bool value) { return value ? "True" : "False"; }
+
+}  // namespace profiles

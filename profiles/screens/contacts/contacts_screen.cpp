@@ -1,0 +1,1021 @@
+// File: profiles/screens/contacts/contacts_screen.cpp
+#include "profiles/screens/contacts/contacts_screen.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "platform/base/number_text.h"
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/errors.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/audit_records.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_lookups.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/ext_ap_items.h"
+#include "profiles/core/help_map.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/profile_records.h"
+#include "profiles/core/rights.h"
+#include "profiles/core/show_dispatch.h"
+#include "profiles/screens/contacts/contact_find.h"
+#include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/contacts/copy_contact_screen.h"
+#include "profiles/screens/frame/control_table.h"
+#include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/screen_parts.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+using platform::pvdb::TPvTable;
+
+namespace {
+
+constexpr const char* kSourceName = "Tellary.ContPro";
+constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
+constexpr const char* kEmptyPhone = "(   )   -";
+constexpr const char* kNoDate = "12/30/1899";
+
+// The classes whose controls the change text and the unsaved-work test walk, by exact name.
+bool Walked(const ui::TComponent& c) {
+  static const std::set<std::string> names = {"TAutoAdvanceMaskEdit", "TApNumber",          "TAutoAdvanceEdit",
+                                              "TPKMZipCode",          "TPKMStateComboBox", "TPKMComboBox",
+                                              "TKivDateTimeEdit"};
+  return names.count(c.ClassName()) != 0;
+}
+
+template <class T>
+T* Make(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* hint = "") {
+  auto* c = new T(form);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->Hint = hint;
+  return c;
+}
+
+std::string Phone(std::string_view area, std::string_view prefix, std::string_view number) {
+  return "(" + std::string(area) + ")" + std::string(prefix) + "-" + std::string(number);
+}
+
+std::string FormattedPhone(std::string_view text) {
+  std::string out;
+  FormatPhoneNumber(text, out);
+  return out;
+}
+
+std::string RowText(TPvTable& t, const char* column) { return t.FieldByName(column).AsString(); }
+
+}  // namespace
+
+TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmContacts");
+  SetCaption(kContactsCaption);
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poMainFormCenter;
+  UnattendedResult = ui::mrCancel;
+
+  ToolBar1 = Make<ui::TToolBar>(this, this, "ToolBar1");
+  using F = TfrmContacts;
+  static const TControlTable<F> kToolbar = {
+      Control<&F::btnFind>("btnFind", "Find", {.hint = "Find - Find a contact."}, &F::btnFindClick),
+      Control<&F::btnFirst>("btnFirst", "", {.hint = "First - Skip to the first contact."}),
+      Control<&F::btnPrev>("btnPrev", "", {.hint = "Previous - Skip to the previous contact."}),
+      Control<&F::btnNext>("btnNext", "", {.hint = "Next - Skip to the next contact."}),
+      Control<&F::btnLast>("btnLast", "", {.hint = "Last - Skip to the last contact."}),
+      Control<&F::btnAdd>("btnAdd", "Create New", {.hint = "Create New - Create a new contact profile."}, &F::btnAddClick),
+      Control<&F::RzToolButton1>("RzToolButton1", "Copy",
+                                 {.hint = "Copy - Create contact from drivers or copy from another client."},
+                                 &F::RzToolButton1Click),
+      Control<&F::btnSendToOutlook>("btnSendToOutlook", "Send to Outlook",
+                                    {.hint = "Send to Outlook - Create a contact in Outlook."}, &F::btnSendToOutlookClick),
+      Control<&F::btnEnroll>("btnEnroll", "Enroll", {.hint = "Enroll - Enroll client in Pellamy Dashboard (PLY)."},
+                             &F::btnEnrollClick),
+      Control<&F::btnEnrollVesk>("btnEnrollVesk", "Enroll", {.hint = "Enroll - Enroll client in Vesk"},
+                                 &F::btnEnrollVeskClick),
+      Control<&F::btnHistory>("btnHistory", "&History", {.hint = "History - View contact profile history."}),
+      Control<&F::btnDelete>("btnDelete", "De&lete", {.hint = "Delete - Delete contact profile."}, &F::btnDeleteClick),
+      Control<&F::RzToolButton2>("RzToolButton2", "Wiki", {.hint = "Wiki Help Documentation"}, &F::RzToolButton2Click),
+      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, &F::btnSaveClick),
+      Control<&F::bntExit>("bntExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+  };
+  BuildControls(*this, ToolBar1, kToolbar);
+  btnEnroll->SetVisible(false);
+  btnEnrollVesk->SetEnabled(false);
+  btnHistory->SetVisible(false);
+  StatusBar1 = Make<ui::TStatusBar>(this, this, "StatusBar1");
+
+  PageControl1 = Make<ui::TPageControl>(this, this, "PageControl1");
+  tsDetails = Make<ui::TTabSheet>(this, PageControl1, "tsDetails");
+  tsDetails->SetPageControl(PageControl1);
+  tsDetails->SetCaption("Details");
+  tsUser = Make<ui::TTabSheet>(this, PageControl1, "tsUser");
+  tsUser->SetPageControl(PageControl1);
+  tsUser->SetCaption("User Defined");
+  PageControl1->SetActivePage(tsDetails);
+
+  auto* d = tsDetails;
+  static_cast<TContactControls&>(*this) = MakeContactControls(this, d, 250);
+  fldState->AutoAdvance = true;
+  fldState->SetAdvanceTo(fldZip);
+  static const TControlTable<F> kDetails = {
+      Control<&F::btnVeskMsg>("btnVeskMsg", "Send Secure Message", {}, &F::btnVeskMsgClick),
+      Control<&F::RzToolButton3>("RzToolButton3", "", {}, &F::RzToolButton3Click),
+      Control<&F::rdAddress>("rdAddress", " Default Address "),
+      Control<&F::RzBitBtn1>("RzBitBtn1", "Reset"),
+      Control<&F::cbActiveStatue>("cbActiveStatue", "Active Status",
+                                  {.dropDownList = true, .items = {"Active", "Inactive"}}),
+      Control<&F::fldSSN>("fldSSN", "", {.mask = kSsnMask}),
+      Control<&F::fldDL>("fldDL", "", {.maxLength = 20}),
+      Control<&F::fldDOB>("fldDOB"),
+      Control<&F::cbGender>("cbGender", "", {.dropDownList = true, .items = {"Male", "Female"}}),
+      Control<&F::cbMarried>("cbMarried", "",
+                             {.dropDownList = true, .items = {"Single", "Married", "Divorced", "Widowed", ""}}),
+      Control<&F::cbSmokes>("cbSmokes", "", {.dropDownList = true, .items = {"No", "Yes", ""}}),
+      Control<&F::fldOccupation>("fldOccupation", "", {.maxLength = 40}),
+      Control<&F::fldEmployer>("fldEmployer", "", {.maxLength = 40}),
+      Control<&F::fldIncome>("fldIncome"),
+      Control<&F::fldNetWorth>("fldNetWorth"),
+      Control<&F::cbContactType>("cbContactType", "", {.dropDownList = true}),
+      Control<&F::ckPrimary>("ckPrimary", "Primary"),
+      Control<&F::ckAccounting>("ckAccounting", "Accounting"),
+      Control<&F::edtSalutation>("edtSalutation", "Salutation", {.maxLength = 50}),
+  };
+  BuildControls(*this, d, kDetails);
+  btnVeskMsg->SetVisible(false);
+  rdAddress->Columns = 3;
+  rdAddress->Items = {"Use Mailing", "Use Physical", "Override"};
+  RzBitBtn1->SetVisible(false);
+  RzBitBtn1->SetTabStop(false);
+  fldDOB->Format = "MM/dd/yyyy";
+  cbContactType->SetVisible(false);
+  static const char* userNames[] = {"edtUser1", "edtUser2", "edtUser3", "edtUser4", "edtUser5", "edtUser6"};
+  static const char* userHints[] = {"User Defined 1", "User Defined 2", "User Defined 3",
+                                    "User Defined 4", "User Defined 5", "User Defined 6"};
+  for (int i = 0; i < 6; ++i) {
+    edtUser[i] = Make<TAutoAdvanceEdit>(this, tsUser, userNames[i], userHints[i]);
+    edtUser[i]->SetMaxLength(50);
+  }
+  ContactTable.SetTableName("Contact");
+  ContactTable.SetSessionName("asession");
+  MapiControl1 = new TMapiControl(this);
+  MapiControl1->SetName("MapiControl1");
+
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
+  bntExit->OnClick = [this](ui::TComponent*) { Close(); };
+  btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
+  fldeMail->OnExit = [this](ui::TComponent*) { RunGuarded("fldeMailExit", [&] { SetMailButton(); }); };
+  rdAddress->OnClick = [this](ui::TComponent*) {
+    if (!loading_) RunGuarded("rdAddressClick", [&] { SetDefaultAddress(); });
+  };
+  RzBitBtn1->OnClick = [this](ui::TComponent*) { RunGuarded("RzBitBtn1Click", [&] { SetDefaultAddress(); }); };
+  cbActiveStatue->OnChange = [this](ui::TComponent*) {
+    RunGuarded("cbActiveStatueChange", [&] { cbActiveStatueChange(); });
+  };
+  for (auto* box : {ckPrimary, ckAccounting}) {
+    box->OnClick = [this](ui::TComponent*) { fOtherChanged = true; };
+  }
+  for (auto* list : {cbGender, cbMarried, cbSmokes}) {
+    list->OnChange = [this](ui::TComponent*) {
+      if (!loading_) choiceChanged_ = true;
+    };
+  }
+  fldIncome->OnExit = [this](ui::TComponent*) { RunGuarded("fldIncomeExit", [&] { AmountExit(fldIncome); }); };
+  fldNetWorth->OnExit = [this](ui::TComponent*) { RunGuarded("fldNetWorthExit", [&] { AmountExit(fldNetWorth); }); };
+
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
+
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] { FormCreate(); });
+}
+
+TfrmContacts::~TfrmContacts() {
+  RunGuarded("FormClose", [&] { Release(); });
+  DestroyComponents();
+}
+
+// --- Creation, showing, closing -----------------------------------------------------------
+
+void TfrmContacts::FormCreate() {
+  InitDataFiles(this);
+  dataAcquired_ = true;
+  useInternalEmail_ = true;
+  const bool certAgent = host_calls::GetIniBoolean("G_fEnableCertAgent", false);
+  const bool vesk = host_calls::GetIniBoolean("G_fEnableVesk", false);
+  btnEnroll->SetVisible(certAgent);
+  btnEnroll->SetEnabled(false);
+  btnEnrollVesk->SetEnabled(vesk);
+  btnVeskMsg->SetVisible(vesk);
+  btnVeskMsg->SetEnabled(false);
+  btnEMail->SetVisible(true);
+  btnEMail->SetEnabled(false);
+
+  if (!ContactTable.Active()) PVTableOpen(ContactTable, "Contact Table");
+  TDataFiles& data = *DataFiles;
+  data.PvSqlSession1.SetActive(true);
+  for (TPvTable* zips : {&data.pvtZipCodes2, &data.pvtZipCodes}) {
+    if (!zips->Active()) PVTableOpen(*zips, "Zip Codes");
+  }
+  fldZip->TblPVTable = &data.pvtZipCodes;
+
+  ap_ = OpenContactFile("ap", "ApFilePtr", kSourceName);
+  ApFilePtr = ap_.handle;
+  extAp_ = OpenContactFile("extap", "ExtApFilePtr", kSourceName);
+  ExtApFilePtr = extAp_.handle;
+  ExtApDataLen = kExtApRecordLength;
+  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
+}
+
+void TfrmContacts::FormShow() {
+  useInternalEmail_ = host_calls::GetIniBoolean("G_fUseInternalEmail", true);
+  PageControl1->SetActivePage(tsDetails);
+  host_calls::Calls().SetChainClt(host_calls::LeftPad(Trim(AgentNum), 6).c_str());
+
+  // The data module's ContactTable: the client's contacts with the roles of the inactive
+  // ones cleared, then only the active ones (the table the primary flag moves on).
+  TPvTable& t = DataFiles->ContactTable;
+  if (!moduleTableNarrowed_) {
+    moduleTableNarrowed_ = true;
+    moduleWasActive_ = t.Active();
+    moduleWasFiltered_ = t.Filtered();
+    moduleFilter_ = t.Filter();
+  }
+  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                             " and CltNum = " + host_calls::MakeString(AgentNum);
+  t.Close();
+  if (t.DatabaseName() != riskdb) t.SetDatabaseName(riskdb);
+  t.SetFilter(filter);
+  t.SetFiltered(true);
+  t.Open();
+  ClearInactiveRoles();
+  t.Close();
+  t.SetFilter(filter + " and (InactiveAcct <> 1)");
+  t.Open();
+  FocusIfPossible(fldName);
+}
+
+bool TfrmContacts::FormCloseQuery() {
+  bool canClose = true;
+  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
+  return canClose;
+}
+
+void TfrmContacts::FormClose() { Release(); }
+
+void TfrmContacts::Release() {
+  if (released_) return;
+  released_ = true;
+  if (ContactTable.Active()) PVTableClose(ContactTable, "Contact Table");
+  if (moduleTableNarrowed_ && DataFiles != nullptr) {
+    // The data module's table as the screen found it.
+    TPvTable& t = DataFiles->ContactTable;
+    t.Close();
+    t.SetFilter(moduleFilter_);
+    t.SetFiltered(moduleWasFiltered_);
+    if (moduleWasActive_) t.Open();
+    moduleTableNarrowed_ = false;
+  }
+  CloseContactFile(extAp_);
+  CloseContactFile(ap_);
+  ExtApFilePtr = ApFilePtr = 0;
+  if (dataAcquired_) {
+    dataAcquired_ = false;
+    FreeDataFiles();
+  }
+}
+
+// --- Binding, locating, loading -------------------------------------------------------------
+
+bool TfrmContacts::ClientField(std::string_view field, std::string& value) const {
+  char buffer[101];
+  std::memset(buffer, 0, sizeof buffer);
+  const std::string agency = host_calls::GetCurrentAgency();
+  const std::string name(field);
+  const int32_t result =
+      host_calls::Calls().iGetDBData("CLT", agency.c_str(), "", AgentNum.c_str(), 99, name.c_str(), buffer, 1);
+  if (result != 0) return false;
+  value.assign(buffer, strnlen(buffer, sizeof buffer));
+  return true;
+}
+
+void TfrmContacts::SetCurrent(std::string_view Agent, std::string_view Cnt) {
+  const bool changed = !clientChosen_ || std::string(Agent) != AgentNum;
+  clientChosen_ = true;
+  AgentNum = host_calls::RightJust(Agent, 6);
+  ApDataLen = 128;
+  ContactNum = host_calls::RightJust(Cnt, 6);
+  host_calls::WriteDebugLog("TFrmContacts.SetCurrent([" + AgentNum + "][" + ContactNum + "])");
+  if (!changed) {
+    ContactTable.SetFiltered(false);
+    ContactTable.SetFiltered(true);
+    return;
+  }
+  SetFilter();
+  ReadClientDefaults();
+}
+
+void TfrmContacts::ReadClientDefaults() {
+  strDefaultState.clear();
+  strDefaultPhone.clear();
+  strDefaultPhone2.clear();
+  strDefaultAddr1.clear();
+  strDefaultAddr2.clear();
+  strDefaultCity.clear();
+  strDefaultZip.clear();
+  cApType = ' ';
+  const std::string agency = host_calls::GetCurrentAgency();
+  auto read = [&](const char* seq, rApRec& rec) {
+    const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
+    const int16_t status = GetApEqual(ApFilePtr, ap_.open, key, &rec);
+    return std::pair{key, status};
+  };
+  rApRec main;
+  auto [key, status] = read("00", main);
+  host_calls::WriteDebugLog("Agy Key [" + key + "]");
+  host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
+  if (status != 0) {
+    strDefaultState = "TX";
+    return;
+  }
+  const std::string state = FieldText(main.Main.Address.State, 2);
+  host_calls::WriteDebugLog("raw state [" + state + "]");
+  strDefaultState = Trim(state).empty() ? "TX" : state;
+  cApType = main.Main.ApType;
+  std::string value;
+  if (ClientField("Address1", value)) strDefaultAddr1 = value;
+  if (ClientField("Address2", value)) strDefaultAddr2 = value;
+  if (ClientField("City", value)) strDefaultCity = value;
+  if (ClientField("State", value) && !Trim(value).empty()) strDefaultState = value;
+  if (ClientField("Zip", value)) strDefaultZip = value;
+
+  rApRec detail;
+  status = read("01", detail).second;
+  host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec 01");
+  if (status == 0 && detail.Detail.MainPhone[0] != '\0') {
+    const char* p = detail.Detail.MainPhone;
+    strDefaultPhone = Phone(std::string(p, 3), std::string(p + 3, 3), std::string(p + 6, 4));
+  }
+  rApRec second;
+  status = read("02", second).second;
+  host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec 02");
+  if (status == 0) {
+    const bool personal = cApType == 'P';
+    const std::string area = personal ? std::string(second.PhonePersonal.Phone2Area, 3)
+                                      : std::string(second.PhoneBusiness.Phone3Area, 3);
+    if (!Trim(std::string(area.c_str())).empty()) {
+      strDefaultPhone2 = personal ? Phone(area, std::string(second.PhonePersonal.Phone2Pref, 3),
+                                          std::string(second.PhonePersonal.Phone2, 4))
+                                  : Phone(area, std::string(second.PhoneBusiness.Phone3Pref, 3),
+                                          std::string(second.PhoneBusiness.Phone3, 4));
+    }
+  }
+  if (ClientField("Phone1", value)) strDefaultPhone = value;
+  if (ClientField("Phone2", value)) strDefaultPhone2 = value;
+}
+
+void TfrmContacts::SetFilter() {
+  if (!ContactTable.Active()) PVTableOpen(ContactTable, "Contact Table");
+  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
+                             " and CltNum = " + host_calls::MakeString(AgentNum);
+  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
+  ContactTable.SetFilter(filter);
+  ContactTable.SetFiltered(true);
+}
+
+bool TfrmContacts::LocateCurrent() {
+  if (ContactNum == kAutoContact || Trim(ContactNum).empty()) {
+    btnEnroll->SetEnabled(false);
+    return false;
+  }
+  if (!ContactTable.Active()) SetFilter();
+  if (Trim(AgentNum).empty()) {
+    btnEnroll->SetEnabled(false);
+    return false;
+  }
+  btnEnroll->SetEnabled(true);
+  return ContactTable.Locate("AgyCode;CltNum;Number", {host_calls::GetCurrentAgency(), AgentNum, ContactNum});
+}
+
+void TfrmContacts::FillContactTypes(char clientType) {
+  cbContactType->Clear();
+  if (clientType == 'P') {
+    for (auto [item, value] : {std::pair{"Primary", "1"}, std::pair{"Spouse", "2"}, std::pair{"Son", "3"},
+                               std::pair{"Daughter", "4"}, std::pair{"Other", " "}}) {
+      cbContactType->AddItem(item, value);
+    }
+  } else {
+    for (auto [item, value] : {std::pair{"Principal", "1"}, std::pair{"Partner", "2"}, std::pair{"Accounting", "3"},
+                               std::pair{"Marketing", "4"}, std::pair{"Employee", "5"}, std::pair{"Other", " "}}) {
+      cbContactType->AddItem(item, value);
+    }
+  }
+}
+
+std::string TfrmContacts::FmtCurrency(double amount) const {
+  host_calls::WriteDebugLog("FmtCurrency(" + platform::base::FormatFloat("0.0000", amount) + ")");
+  const std::string text = Trim(FmtCurrencyText(amount));
+  host_calls::WriteDebugLog("Formatted: [" + text + "]");
+  return text;
+}
+
+void TfrmContacts::FillFromRow() {
+  TPvTable& t = ContactTable;
+  fldNum->SetText(RowText(t, "Number"));
+  fldName->SetText(RowText(t, "Name"));
+  fldAdd1->SetText(RowText(t, "Address1"));
+  fldAdd2->SetText(RowText(t, "Address2"));
+  const std::string big = RowText(t, "City_big");
+  fldCity->SetText(Trim(big).empty() ? RowText(t, "City") : big);
+  std::string state;
+  try {
+    state = RowText(t, "State");
+  } catch (const std::exception&) {
+    state.clear();
+  }
+  if (Trim(state).empty()) state = strDefaultState;
+  fldState->SetIndexTo(state);
+  fldState->SetZips();
+  fldZip->SetText(RowText(t, "ZipCode"));
+}
+
+void TfrmContacts::LoadScreen() {
+  loading_ = true;
+  RunGuarded("LoadScreen", [&] {
+    PageControl1->SetActivePage(tsDetails);
+    FillContactTypes(cApType);
+    btnEnrollVesk->SetEnabled(false);
+    btnVeskMsg->SetEnabled(false);
+    if (LocateCurrent()) {
+      host_calls::WriteDebugLog("Loading from current");
+      btnEnroll->SetEnabled(true);
+      TPvTable& t = ContactTable;
+      FillFromRow();
+      fldWork->SetText(FormattedPhone(RowText(t, "Phone1")));
+      fldHome->SetText(FormattedPhone(RowText(t, "Phone2")));
+      fldCell->SetText(FormattedPhone(RowText(t, "Phone3")));
+      fldFax->SetText(FormattedPhone(RowText(t, "Phone4")));
+      sOldWork = fldWork->Text();
+      sOldHome = fldHome->Text();
+      sOldCell = fldCell->Text();
+      sOldFax = fldFax->Text();
+      fldeMail->SetText(RowText(t, "email"));
+      btnEnrollVesk->SetEnabled(!Trim(fldeMail->Text()).empty());
+      fldExt->SetText(RowText(t, "PhoneExt"));
+      fldTitle->SetText(RowText(t, "Title"));
+      fldDept->SetText(RowText(t, "Department"));
+      fldSSN->SetText(RowText(t, "SSN"));
+      fldDL->SetText(RowText(t, "DL"));
+      edtSalutation->SetText(RowText(t, "Salutation"));
+      static const char* userColumns[] = {"USER1", "USER2", "USER3", "USER4", "USER5", "USER6"};
+      for (int i = 0; i < 6; ++i) edtUser[i]->SetText(RowText(t, userColumns[i]));
+      const std::string dob = Trim(RowText(t, "DOB"));
+      fldDOB->SetDate(0);
+      fldDOB->SetText("");
+      if (!dob.empty() && dob != kNoDate) fldDOB->FSetText(dob);
+      cbGender->SetItemIndex(t.FieldByName("Gender").IsNull() ? -1 : t.FieldByName("Gender").AsInteger());
+      cbMarried->SetItemIndex(t.FieldByName("MarStat").IsNull() ? -1 : t.FieldByName("MarStat").AsInteger());
+      cbSmokes->SetItemIndex(t.FieldByName("Smokes").IsNull() ? -1 : t.FieldByName("Smokes").AsInteger());
+      fldOccupation->SetText(RowText(t, "Occupation"));
+      fldEmployer->SetText(RowText(t, "Employer"));
+      fldIncome->SetText(FmtCurrency(t.FieldByName("Income").AsFloat()));
+      fldNetWorth->SetText(FmtCurrency(t.FieldByName("NetWorth").AsFloat()));
+      const int from = t.FieldByName("DefaultAddFrom").AsInteger();
+      if (from == 0 || from == 1) {
+        rdAddress->SetItemIndex(from);
+        SetDefaultAddress();
+      } else {
+        rdAddress->SetItemIndex(2);
+        for (auto* c : std::initializer_list<ui::TControl*>{fldAdd1, fldAdd2, fldCity, fldState, fldZip}) {
+          c->SetEnabled(true);
+        }
+      }
+      cbActiveStatue->SetItemIndex(t.FieldByName("InactiveAcct").AsBoolean() ? 1 : 0);
+      cbContactType->SetValue(RowText(t, "ContactType"));
+      sOldPrimary = t.FieldByName("IsPrimary").AsBoolean();
+      ckPrimary->SetChecked(sOldPrimary);
+      sOldAccount = t.FieldByName("IsAccounting").AsBoolean();
+      ckAccounting->SetChecked(sOldAccount);
+      btnSendToOutlook->SetEnabled(true);
+      btnVeskMsg->SetEnabled(t.FieldByName("IsEnrolledVesk").AsInteger() != 0);
+    } else {
+      host_calls::WriteDebugLog("setting to blanks");
+      fldNum->SetText(kAutoContact);
+      btnEnroll->SetEnabled(false);
+      fldName->SetText("");
+      rdAddress->SetItemIndex(0);
+      for (auto* c : std::initializer_list<ui::TControl*>{fldAdd1, fldAdd2, fldCity, fldState, fldZip}) {
+        c->SetEnabled(false);
+      }
+      fldAdd1->SetText(strDefaultAddr1);
+      fldAdd2->SetText(strDefaultAddr2);
+      fldCity->SetText(strDefaultCity);
+      fldState->SetIndexTo(strDefaultState);
+      fldState->SetZips();
+      fldZip->SetText(strDefaultZip);
+      btnSendToOutlook->SetEnabled(false);
+      if (cApType == 'P') {
+        fldWork->SetText(strDefaultPhone2);
+        fldHome->SetText(strDefaultPhone);
+        fldFax->SetText("");
+      } else {
+        fldFax->SetText(strDefaultPhone2);
+        fldWork->SetText(strDefaultPhone);
+        fldHome->SetText("");
+      }
+      for (ui::TControl* c : std::initializer_list<ui::TControl*>{
+               fldCell, fldeMail, fldExt, fldTitle, fldDept, fldSSN, fldDL, fldEmployer, fldOccupation,
+               edtSalutation, edtUser[0], edtUser[1], edtUser[2], edtUser[3], edtUser[4], edtUser[5]}) {
+        c->SetText("");
+      }
+      sOldWork = fldWork->Text();
+      sOldHome = fldHome->Text();
+      sOldCell = fldCell->Text();
+      sOldFax = fldFax->Text();
+      fldDOB->SetDate(0);
+      fldDOB->SetText("");
+      cbGender->SetItemIndex(-1);
+      cbMarried->SetItemIndex(4);
+      cbSmokes->SetItemIndex(2);
+      fldIncome->SetText("$0.00");
+      fldNetWorth->SetText("$0.00");
+      cbActiveStatue->SetItemIndex(0);
+      cbContactType->SetValue(" ");
+      ckPrimary->SetChecked(false);
+      ckAccounting->SetChecked(false);
+      sOldPrimary = sOldAccount = false;
+      btnVeskMsg->SetEnabled(false);
+    }
+    SetMailButton();
+    for (ui::TCustomEdit* e : std::initializer_list<ui::TCustomEdit*>{
+             fldNum, fldName, fldAdd1, fldAdd2, fldCity, fldZip, fldeMail, fldExt, fldTitle, fldDept, fldWork, fldHome,
+             fldCell, fldFax, fldSSN, fldDL, fldDOB, fldOccupation, fldEmployer, fldIncome, fldNetWorth}) {
+      e->SetModified(false);
+    }
+    fOtherChanged = false;
+    choiceChanged_ = false;
+    for (int i = 0; i < ComponentCount(); ++i) {
+      ui::TComponent* c = Components(i);
+      if (!Walked(*c)) continue;
+      if (auto* tracked = dynamic_cast<TChangeTracked*>(c)) tracked->SetHasChanged(false);
+    }
+  });
+  loading_ = false;
+}
+
+void TfrmContacts::SetDefaultAddress() {
+  const int choice = rdAddress->ItemIndex();
+  auto fill = [&](const char* a1, const char* a2, const char* city, const char* state, const char* zip) {
+    for (auto* c : std::initializer_list<ui::TControl*>{fldAdd1, fldAdd2, fldCity, fldState, fldZip}) {
+      c->SetEnabled(false);
+    }
+    std::string value;
+    fldAdd1->SetText(ClientField(a1, value) ? value : std::string());
+    fldAdd2->SetText(ClientField(a2, value) ? value : std::string());
+    fldCity->SetText(ClientField(city, value) ? value : std::string());
+    fldState->SetIndexTo(ClientField(state, value) ? value : std::string());
+    fldState->SetZips();
+    fldZip->SetText(ClientField(zip, value) ? value : std::string());
+  };
+  if (choice == 0) {
+    fill("Address1", "Address2", "City", "State", "Zip");
+  } else if (choice == 1) {
+    fill("PhysicalAddr1", "PhysicalAddr2", "PhysicalCity", "PhysicalState", "PhysicalZip");
+  } else if (choice == 2) {
+    for (auto* c : std::initializer_list<ui::TControl*>{fldAdd1, fldAdd2, fldCity, fldState, fldZip}) {
+      c->SetEnabled(true);
+    }
+    if (ContactNum != kAutoContact && LocateCurrent()) {
+      FillFromRow();
+    } else if (ContactNum == kAutoContact) {
+      fldAdd1->SetText("");
+      fldAdd2->SetText("");
+      fldCity->SetText("");
+      fldState->SetIndexTo("");
+      fldState->SetText("");
+      fldZip->SetText("");
+    }
+  }
+}
+
+bool TfrmContacts::NeedToSave() const {
+  if (!btnSave->Enabled()) return false;
+  for (const ui::TCustomEdit* e : std::initializer_list<const ui::TCustomEdit*>{
+           fldNum, fldName, fldAdd1, fldAdd2, fldCity, fldZip, fldeMail, fldExt, fldTitle, fldDept, fldWork, fldHome,
+           fldCell, fldFax, fldSSN, fldDL, fldDOB, fldOccupation, fldEmployer, fldIncome, fldNetWorth}) {
+    if (e->Modified()) return true;
+  }
+  if (cbActiveStatue->HasChanged() || fOtherChanged || choiceChanged_) return true;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    const ui::TComponent* c = Components(i);
+    if (!Walked(*c)) continue;
+    if (auto* tracked = dynamic_cast<const TChangeTracked*>(c); tracked != nullptr && tracked->HasChanged()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TfrmContacts::AskToSave() {
+  if (!NeedToSave()) return true;
+  const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) return Save();
+  if (answer == ui::mrNo) {
+    host_calls::WriteDebugLog("In No return");
+    return true;
+  }
+  return false;
+}
+
+void TfrmContacts::StepList(TStep step) {
+  if (!AskToSave()) return;
+  TPvTable& t = ContactTable;
+  if (!t.Active()) SetFilter();
+  // Steps go from the contact shown, wherever another cursor left the table.
+  if (StepTable(t, step, {.relocate = [this] { LocateCurrent(); }})) {
+    host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
+    SetCurrent(RowText(t, "CltNum"), RowText(t, "Number"));
+  } else {
+    host_calls::WriteDebugLog("Cursor reposition failed");
+  }
+  LoadScreen();
+}
+
+void TfrmContacts::cbActiveStatueChange() {
+  if (cbActiveStatue->ItemIndex() == 1) {
+    ckPrimary->SetChecked(false);
+    ckAccounting->SetChecked(false);
+  }
+}
+
+void TfrmContacts::AmountExit(TAutoAdvanceEdit* edit) {
+  std::string text = edit->Text();
+  if (Trim(text).empty()) text = "$0.00";
+  host_calls::WriteDebugLog("Text entered [" + text + "]");
+  double value = 0;
+  if (!platform::base::TryStrToFloat(Trim(StripCurrencyText(text)), value)) {
+    ui::ShowMessage(kBadDollarAmount);
+    FocusIfPossible(edit);
+    return;
+  }
+  edit->SetText(FmtCurrency(value));
+}
+
+// --- Toolbar ---------------------------------------------------------------------------------
+
+void TfrmContacts::btnAddClick() {
+  if (!AskToSave()) return;
+  SetCurrent(AgentNum, kAutoContact);
+  LoadScreen();
+}
+
+void TfrmContacts::btnFindClick() {
+  if (!AskToSave()) return;
+  std::string number;
+  if (PickContact(TContactFindMode::cfClient, AgentNum, number) == ui::mrOk) {
+    SetCurrent(AgentNum, number);
+    LoadScreen();
+  }
+}
+
+void TfrmContacts::RzToolButton2Click() { ShowWikiArticle(kContactsWikiArticle); }
+
+void TfrmContacts::RzToolButton1Click() {
+  std::string last;
+  TfrmCopyContact::Run(this, AgentNum, strDefaultPhone, strDefaultPhone2, cApType, &last);
+  if (!Trim(last).empty()) {
+    SetCurrent(AgentNum, last);
+    LoadScreen();
+  }
+}
+
+// --- Saving and deleting ---------------------------------------------------------------------
+
+std::string TfrmContacts::ChangeText() const {
+  const std::string pad = "     ";
+  std::string text = pad + "Edited Contact [" + fldNum->Text() + "] " + Trim(fldName->Text()) + "\r\n";
+  for (int i = 0; i < ComponentCount(); ++i) {
+    ui::TComponent* c = Components(i);
+    host_calls::WriteDebugLog("tmpCN = " + c->ClassName());
+    if (!Walked(*c)) continue;
+    auto* tracked = dynamic_cast<TChangeTracked*>(c);
+    if (tracked == nullptr || !tracked->HasChanged()) continue;
+    // No social security number reaches a log.
+    const bool ssn = c == fldSSN;
+    const std::string before = ssn ? std::string(kMaskedSsn) : tracked->strPrevText;
+    const std::string after = ssn ? std::string(kMaskedSsn) : tracked->TrackedText();
+    text += pad + tracked->TrackedControl().Hint + " changed from [" + before + "] to [" + after + "]\r\n";
+  }
+  if (ckPrimary->Checked() != sOldPrimary) {
+    text += pad + " Primary status changed from [" + BoolToTrueFalseText(sOldPrimary) + "] to [" +
+            BoolToTrueFalseText(ckPrimary->Checked()) + "]\r\n";
+  }
+  if (ckAccounting->Checked() != sOldAccount) {
+    text += pad + " Accounting status changed from [" + BoolToTrueFalseText(sOldAccount) + "] to [" +
+            BoolToTrueFalseText(ckAccounting->Checked()) + "]\r\n";
+  }
+  for (auto [label, old, edit] : {std::tuple{" Work Phone changed from [", &sOldWork, fldWork},
+                                  std::tuple{" Home Phone changed from [", &sOldHome, fldHome},
+                                  std::tuple{" Cell Phone changed from [", &sOldCell, fldCell},
+                                  std::tuple{" Fax Phone changed from [", &sOldFax, fldFax}}) {
+    if (edit->Text() != *old) text += pad + label + *old + "] to [" + edit->Text() + "]\r\n";
+  }
+  return text;
+}
+
+void TfrmContacts::WriteRow(std::string_view alpha) {
+  TPvTable& t = ContactTable;
+  t.FieldByName("Alpha").SetAsString(alpha);
+  t.FieldByName("Name").SetAsString(Trim(fldName->Text()));
+  t.FieldByName("Address1").SetAsString(fldAdd1->Text());
+  t.FieldByName("Address2").SetAsString(fldAdd2->Text());
+  t.FieldByName("City").SetAsString(fldCity->Text());
+  t.FieldByName("City_big").SetAsString(fldCity->Text());
+  t.FieldByName("State").SetAsString(fldState->Text());
+  t.FieldByName("ZipCode").SetAsString(fldZip->Text());
+  t.FieldByName("Phone1").SetAsString(FormattedPhone(fldWork->Text()));
+  t.FieldByName("Phone2").SetAsString(FormattedPhone(fldHome->Text()));
+  t.FieldByName("Phone3").SetAsString(FormattedPhone(fldCell->Text()));
+  t.FieldByName("Phone4").SetAsString(FormattedPhone(fldFax->Text()));
+  t.FieldByName("email").SetAsString(fldeMail->Text());
+  t.FieldByName("PhoneExt").SetAsString(fldExt->Text());
+  t.FieldByName("Title").SetAsString(fldTitle->Text());
+  t.FieldByName("Department").SetAsString(fldDept->Text());
+  t.FieldByName("SSN").SetAsString(fldSSN->Text());
+  t.FieldByName("DL").SetAsString(fldDL->Text());
+  const std::string dob = Trim(fldDOB->Text());
+  if (dob.empty() || dob == kNoDate) {
+    t.FieldByName("DOB").Clear();
+  } else {
+    t.FieldByName("DOB").SetAsString(dob);
+  }
+  t.FieldByName("Salutation").SetAsString(edtSalutation->Text());
+  t.FieldByName("Gender").SetAsInteger(cbGender->ItemIndex());
+  t.FieldByName("MarStat").SetAsInteger(cbMarried->ItemIndex());
+  t.FieldByName("Smokes").SetAsInteger(cbSmokes->ItemIndex());
+  t.FieldByName("Occupation").SetAsString(fldOccupation->Text());
+  t.FieldByName("Employer").SetAsString(fldEmployer->Text());
+  t.FieldByName("Income").SetAsString(Trim(StripCurrencyText(fldIncome->Text())));
+  t.FieldByName("NetWorth").SetAsString(Trim(StripCurrencyText(fldNetWorth->Text())));
+  t.FieldByName("DefaultAddFrom").SetAsInteger(rdAddress->ItemIndex() < 0 ? 0 : rdAddress->ItemIndex());
+  t.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatue->ItemIndex() == 1);
+  t.FieldByName("IsPrimary").SetAsBoolean(ckPrimary->Checked());
+  t.FieldByName("IsAccounting").SetAsBoolean(ckAccounting->Checked());
+  t.FieldByName("ContactType").SetAsString(cbContactType->Value());
+  static const char* userColumns[] = {"USER1", "USER2", "USER3", "USER4", "USER5", "USER6"};
+  for (int i = 0; i < 6; ++i) t.FieldByName(userColumns[i]).SetAsString(Trim(edtUser[i]->Text()));
+}
+
+bool TfrmContacts::InsertNewContact(std::string_view alpha) {
+  TPvTable& t = ContactTable;
+  const std::string agency = host_calls::GetCurrentAgency();
+  const NextItemNumber next = ClientContactNumbering(t, agency, AgentNum);
+  const auto postRow = [&](const std::string& number) { return PostNewRow(number, alpha); };
+  const auto takeBack = [&] {
+    if (LocateCurrent() || t.Locate("AgyCode;CltNum;Number", {agency, AgentNum, ContactNum})) t.Delete();
+  };
+  const auto fill = [&](const std::string& number, rExtApRec& rec) {
+    ContactNum = host_calls::RightJust(number, 6);
+    FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
+                     {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
+                      fldZip->Text()});
+    host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+  };
+  std::string number;
+  const int16_t status =
+      ClaimContactNumber(next, postRow, takeBack, static_cast<int16_t>(ExtApFilePtr), fill, number);
+  if (status == kNoItemNumber || status == kStatusDuplicateKey) {
+    ReportNoContactNumber("client " + AgentNum);
+    ContactNum = std::string(kAutoContact);
+    return false;
+  }
+  fldNum->SetText(number);
+  ContactNum = fldNum->Text();
+  if (status != 0) {
+    // The row is stored; only its record failed.
+    host_calls::FatalError("Unable to udpate extap file " + extAp_.path + ", status is " + host_calls::InterpretStatus(status));
+  }
+  return true;
+}
+
+bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha) {
+  TPvTable& t = ContactTable;
+  return PostNewContactRow(t, [&] {
+    t.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
+    t.FieldByName("CltNum").SetAsString(host_calls::LeftPad(AgentNum, 6));
+    t.FieldByName("Number").SetAsString(number);
+    t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
+    WriteRow(alpha);
+  });
+}
+
+void TfrmContacts::StoreExtraFields() {
+  host_calls::WriteDebugLog("looking at saving DOB for " + ContactNum);
+  try {
+    // The contact number read as digits only.
+    const std::string digits = Trim(ContactNum);
+    int64_t n = 0;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+        !platform::base::TryStrToInt(digits, n)) {
+      return;
+    }
+    host_calls::WriteDebugLog("# " + std::to_string(n));
+    static const char* nameFields[] = {"", "", "0010370", "0010490", "0010520", "0010550"};
+    static const char* dateFields[] = {"", "0010353", "0010472", "0010502", "0010532", "0010562"};
+    if (n < 1 || n > 5) return;
+    const std::string name = Trim(fldName->Text()).substr(0, std::min<size_t>(11, Trim(fldName->Text()).size()));
+    if (n >= 2) (void)host_calls::PutDBDEFN2Data(nameFields[n], "A", name, "", "");
+    const std::string date = host_calls::UnMapDate(fldDOB->Text());
+    host_calls::WriteDebugLog(std::string("dbkey ") + dateFields[n] + "data " + date);
+    (void)host_calls::PutDBDEFN2Data(dateFields[n], "A", date, "", "");
+  } catch (...) {
+    // The extra fields are a convenience copy; the contact itself is saved.
+  }
+}
+
+void TfrmContacts::btnSaveClick() { Save(); }
+
+bool TfrmContacts::Save() {
+  const std::string name = Trim(fldName->Text());
+  const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, 6);
+  const std::string changes = ChangeText();
+  const bool keywords = host_calls::Calls().MakingContactKeywords() != 0;
+  if (keywords) host_calls::Calls().StartKeyWordSaving(AgentNum.c_str());
+  // The keyword bracket is closed whatever happens below.
+  struct KeywordPost {
+    bool on;
+    ~KeywordPost() {
+      if (on) host_calls::Calls().PostKeyWordChanges();
+    }
+  } keywordPost{keywords};
+
+  TPvTable& t = ContactTable;
+  if (!t.Active()) SetFilter();
+  const bool isNew = fldNum->Text() == kAutoContact;
+  const std::string agency = host_calls::GetCurrentAgency();
+  bool recordWritten = false;
+  try {
+    if (isNew) {
+      host_calls::WriteDebugLog("Inserting....");
+      if (!InsertNewContact(alpha)) return false;
+      recordWritten = true;
+      WriteExtendedLog("Added Contact " + fldName->Text(), "", AgentNum);
+    } else if (LocateCurrent()) {
+      host_calls::WriteDebugLog("Editing....");
+      host_calls::WriteDebugLog("message for the log: " + changes);
+      t.Edit();
+      WriteRow(alpha);
+      host_calls::WriteDebugLog("Posting....");
+      t.Post();
+      WriteExtendedLog(changes, "", AgentNum);
+    } else {
+      // The row went away meanwhile: it is stored again under its number.
+      host_calls::WriteDebugLog("Inserting....");
+      if (!PostNewRow(host_calls::LeftPad(ContactNum, 6), alpha)) {
+        throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
+                                               "contact " + ContactNum + " is already on file");
+      }
+      WriteExtendedLog("Added Contact " + fldName->Text(), "", AgentNum);
+    }
+  } catch (const std::exception& e) {
+    ReportUnsavedContact(t, e);
+    return false;
+  }
+
+  if (ckPrimary->Checked()) MakePrimaryContact(host_calls::LeftPad(ContactNum, 6));
+
+  if (!recordWritten) {
+    rExtApRec rec;
+    FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
+                     {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
+                      fldZip->Text()});
+    RewriteContactRecord(extAp_, rec);
+  }
+  StoreExtraFields();
+  LoadScreen();
+  return true;
+}
+
+void TfrmContacts::MakePrimaryContact(std::string_view num) {
+  TPvTable& t = DataFiles->ContactTable;
+  if (!t.Active()) PVTableOpen(t, "Contact Table");
+  const std::string number = host_calls::LeftPad(num, 6);
+  for (t.First(); !t.Eof(); t.Next()) {
+    try {
+      const bool isContact = t.FieldByName("Number").AsString() == number;
+      if (!isContact && !t.FieldByName("IsPrimary").AsBoolean()) continue;
+      t.Edit();
+      t.FieldByName("IsPrimary").SetAsBoolean(isContact);
+      t.Post();
+    } catch (...) {
+      if (t.State() != platform::pvdb::DataSetState::kBrowse) t.Cancel();
+    }
+  }
+}
+
+void TfrmContacts::ClearInactiveRoles() {
+  TPvTable& t = DataFiles->ContactTable;
+  for (t.First(); !t.Eof(); t.Next()) {
+    try {
+      if (!t.FieldByName("InactiveAcct").AsBoolean()) continue;
+      if (!t.FieldByName("IsPrimary").AsBoolean() && !t.FieldByName("IsAccounting").AsBoolean()) continue;
+      t.Edit();
+      t.FieldByName("IsPrimary").SetAsBoolean(false);
+      t.FieldByName("IsAccounting").SetAsBoolean(false);
+      t.Post();
+    } catch (...) {
+      if (t.State() != platform::pvdb::DataSetState::kBrowse) t.Cancel();
+    }
+  }
+}
+
+void TfrmContacts::btnDeleteClick() {
+  if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
+  if (!LocateCurrent()) return;
+  const bool keywords = host_calls::Calls().MakingContactKeywords() != 0;
+  if (keywords) host_calls::Calls().StartKeyWordSaving(AgentNum.c_str());
+  struct KeywordPost {
+    bool on;
+    ~KeywordPost() {
+      if (on) host_calls::Calls().PostKeyWordChanges();
+    }
+  } keywordPost{keywords};
+  ContactTable.Delete();
+  DeleteExtApProfile("008", AgentNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
+  const std::string text = "Deleted Contact " + ContactNum + ": " + fldName->Text();
+  WriteAuditRecord2(kActionDelete, kKindClientContact, kThirdClientSide, AgentNum.substr(0, 6),
+                    ContactNum.substr(0, std::min<size_t>(20, ContactNum.size())), Trim(text));
+  WriteExtendedLog(text, "", AgentNum);
+  SetCurrent(AgentNum, kAutoContact);
+  LoadScreen();
+  FocusIfPossible(fldName);
+}
+
+// --- Mail, messaging and the other actions ----------------------------------------------------
+
+void TfrmContacts::SetMailButton() {
+  btnEMail->SetVisible(true);
+  btnEMail->SetEnabled(!Trim(fldeMail->Text()).empty());
+}
+
+void TfrmContacts::btnEMailClick() {
+  const std::string address = Trim(fldeMail->Text());
+  if (useInternalEmail_) {
+    (void)host_calls::Calls().fCreateAndSendMail(address.c_str(), "", "", "", "", AgentNum.c_str(), "", "", "", 1, 0, 1, 1,
+                                           0, 0, 0);
+    return;
+  }
+  MapiControl1->Reset();
+  MapiControl1->SetSubject("");
+  MapiControl1->SetBody("");
+  MapiControl1->Recipients().push_back(address);
+  MapiControl1->SetShowDialog(true);
+  MapiControl1->Sendmail();
+}
+
+void TfrmContacts::btnSendToOutlookClick() {
+  if (!AskToSave()) return;
+  (void)host_calls::Calls().fSaveContactToOutlook(AgentNum.c_str(), ContactNum.c_str(), 1);
+  Show();
+}
+
+void TfrmContacts::btnVeskMsgClick() {
+  (void)host_calls::Calls().fShowVeskMessageWin(AgentNum.c_str(), ContactNum.c_str(), "", "", "Secure Message", "", 1, 0);
+}
+
+void TfrmContacts::btnEnrollVeskClick() {
+  (void)host_calls::Calls().fShowVeskMessageWin(AgentNum.c_str(), ContactNum.c_str(), "", "", "Enrollment Invitation", "",
+                                          1, 1);
+}
+
+void TfrmContacts::RzToolButton3Click() {
+  const std::string cell = fldCell->Text();
+  const std::string trimmed = Trim(cell);
+  if (trimmed.empty() || trimmed == kEmptyPhone) return;
+  (void)host_calls::Calls().fShowVeskTextMsgWin(AgentNum.c_str(), ContactNum.c_str(), cell.c_str(), "", 0);
+}
+
+void TfrmContacts::btnEnrollClick() {
+  char reply[551];
+  std::memset(reply, 0, sizeof reply);
+  const std::string email = fldeMail->Text();
+  if (host_calls::Calls().fEnrollGenericCertAgent(AgentNum.c_str(), email.c_str(), reply) != 0) {
+    ui::ShowMessage("Enrollment completed.");
+  } else {
+    ui::ShowMessage("Enrollment failed.");
+  }
+}
+
+}  // namespace profiles
+
+extern "C" int32_t ShowContactProfile(const char* client, char* contact) {
+  const std::string debugLine = "Showing contacts for agent [" + std::string(client == nullptr ? "" : client) + "]";
+  return profiles::ShowContactScreen<profiles::TfrmContacts>("ShowContactProfile", "511", true, debugLine, client,
+                                                             contact);
+}

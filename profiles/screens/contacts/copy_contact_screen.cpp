@@ -1,0 +1,464 @@
+// File: profiles/screens/contacts/copy_contact_screen.cpp
+#include "profiles/screens/contacts/copy_contact_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/errors.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/audit_records.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_lookups.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/screen_record_file.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+namespace pvdb = platform::pvdb;
+using platform::base::Trim;
+
+namespace {
+
+constexpr int kNumberWidth = 6;
+constexpr std::string_view kSourceName = "Tellary.frmCpyCnt";
+// The department / named-insured column of the list.
+constexpr int kFifthColumn = 4;
+
+// The client's extra fields of its first five contacts: name and birth date.
+struct TContactFields {
+  int number;
+  const char* nameField;  // nullptr: none
+  const char* birthField;
+};
+constexpr std::array<TContactFields, 5> kContactFields = {{
+    {1, nullptr, "0010353"},
+    {2, "0010370", "0010472"},
+    {3, "0010490", "0010502"},
+    {4, "0010520", "0010532"},
+    {5, "0010550", "0010562"},
+}};
+
+// The columns a contact copied from another contact takes over as they are.
+constexpr std::array<const char*, 26> kCopiedColumns = {
+    "Address1", "Address2",   "City",     "City_big", "State",          "ZipCode",      "Phone1",
+    "Phone2",   "Phone3",     "Phone4",   "email",    "PhoneExt",       "Title",        "Department",
+    "SSN",      "DL",         "DOB",      "Gender",   "MarStat",        "Smokes",       "Occupation",
+    "Employer", "Income",     "NetWorth", "DefaultAddFrom", "InactiveAcct"};
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// DriverSSN: nine digits get their dashes (ddd-dd-dddd); any other text is kept as it is, so
+// a number already formatted is not broken.
+std::string DriverSSN(std::string_view stored) {
+  const std::string t = Trim(stored);
+  if (t.size() == 9 && AllDigits(t)) return t.substr(0, 3) + "-" + t.substr(3, 2) + "-" + t.substr(5);
+  return t;
+}
+
+int GenderCode(std::string_view text) {
+  const std::string t = Trim(text);
+  if (t == "M") return 0;
+  if (t == "F") return 1;
+  return -1;
+}
+
+int MaritalCode(std::string_view text) {
+  const std::string t = Trim(text);
+  if (t == "S") return 0;
+  if (t == "M") return 1;
+  if (t == "D") return 2;
+  if (t == "W") return 3;
+  return -1;
+}
+
+// TKeywordBracket: the main program's keyword-index update of the destination client, when
+// the main program keeps contact keywords; closed on every path.
+class TKeywordBracket {
+public:
+  explicit TKeywordBracket(const std::string& client) : open_(host_calls::Calls().MakingContactKeywords() != 0) {
+    if (open_) host_calls::Calls().StartKeyWordSaving(client.c_str());
+  }
+  ~TKeywordBracket() {
+    if (!open_) return;
+    try {
+      host_calls::Calls().PostKeyWordChanges();
+    } catch (...) {
+      // The host logs its own failures; nothing may leave a destructor.
+    }
+  }
+  TKeywordBracket(const TKeywordBracket&) = delete;
+  TKeywordBracket& operator=(const TKeywordBracket&) = delete;
+
+private:
+  bool open_;
+};
+
+}  // namespace
+
+// TNewContact: one contact as the copy writes it.
+struct TfrmCopyContact::TNewContact {
+  std::string name;
+  std::vector<std::pair<std::string, pvdb::Value>> columns;  // every column but the key and name
+  // The "extap" record's texts.
+  std::string add1, add2, city, state, zip;
+  std::string dob;  // the birth date as shown
+};
+
+TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmCopyContact");
+  SetCaption(kCopyContactCaption);
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poMainFormCenter;
+  UnattendedResult = ui::mrCancel;
+
+  ApNumber1 = new TApNumber(this);
+  ApNumber1->SetName("ApNumber1");
+  ApNumber1->SetParent(this);
+  ApPanel1 = new TApPanel(this);
+  ApPanel1->SetName("ApPanel1");
+  ApPanel1->SetParent(this);
+  ApNumber1->SetApType(atClient);
+  ApNumber1->SetMaxLength(kNumberWidth);
+  ApNumber1->SetIfBlank(ibBlankIsInvalid);
+  ApNumber1->InstantUpdate = true;
+  ApNumber1->SetApPanel(ApPanel1);
+  ApNumber1->OnBecameValid = [](ui::TComponent*) {};
+  btnCopy = new ui::TButton(this);
+  btnCopy->SetName("btnCopy");
+  btnCopy->SetParent(this);
+  btnCopy->SetCaption("Copy");
+  btnCancel = new ui::TButton(this);
+  btnCancel->SetName("btnCancel");
+  btnCancel->SetParent(this);
+  btnCancel->SetCaption("Cancel");
+  btnCancel->Cancel = true;
+  btnCancel->ModalResult = ui::mrCancel;
+  rgFrom = new ui::TRadioGroup(this);
+  rgFrom->SetName("rgFrom");
+  rgFrom->SetParent(this);
+  rgFrom->SetCaption("From");
+  rgFrom->Columns = 2;
+  rgFrom->Items = {"Contacts", "Drivers"};
+  rgFrom->SetItemIndex(0);
+  lstList = new ui::TListView(this);
+  lstList->SetName("lstList");
+  lstList->SetParent(this);
+  lstList->Checkboxes = true;
+  lstList->ReadOnly = true;
+  lstList->AddColumn("No", 75);
+  lstList->AddColumn("Name", 200);
+  lstList->AddColumn("Address", 200);
+  lstList->AddColumn("Phone", 100);
+  lstList->AddColumn("Department", 167);
+
+  ApNumber1->OnExit = [this](ui::TComponent*) { RunGuarded("ApNumber1Exit", [&] { ClientExit(); }); };
+  ApNumber1->OnChange = [this](ui::TComponent*) { ClearList(); };
+  rgFrom->OnClick = [this](ui::TComponent*) { RunGuarded("rgFromClick", [&] { FromClick(); }); };
+  btnCopy->OnClick = [this](ui::TComponent*) {
+    RunGuarded("btnCopyClick", [&] {
+      try {
+        CopyClick();
+      } catch (const std::exception& e) {
+        // The run ends at the row that failed; the rows copied before it stay and the dialog
+        // stays open.
+        const std::string message = std::string("Contact was not copied: ") + e.what();
+        host_calls::LogError(message, kExportErrorCode);
+        ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+      }
+    });
+  };
+  btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
+
+  RunGuarded(TGuard::Creation("TfrmCopyContact.FormCreate", ": "), [&] {
+    // The opener holds the data module already; holding it here as well keeps the dialog
+    // whole when it is opened on its own.
+    InitDataFiles(this);
+    dataAcquired_ = true;
+    extApFile_.Open("extap", std::string(kSourceName).c_str(), __LINE__);
+    ExtApFilePtr = extApFile_.Handle();
+    ExtApDataLen = kExtApRecordLength;
+    fDoingDrivers = false;
+  });
+}
+
+TfrmCopyContact::~TfrmCopyContact() { ReleaseResources(); }
+
+void TfrmCopyContact::ReleaseResources() {
+  extApFile_.Close();
+  ExtApFilePtr = 0;
+  if (dataAcquired_) {
+    dataAcquired_ = false;
+    FreeDataFiles();
+  }
+}
+
+int TfrmCopyContact::Run(ui::TComponent* owner, std::string_view copyToClient, std::string_view defaultPhone1,
+                         std::string_view defaultPhone2, char clientType, std::string* lastContact) {
+  auto dialog = std::make_unique<TfrmCopyContact>(owner);
+  dialog->strCopyToClient = std::string(copyToClient);
+  dialog->strDefaultPhone1 = std::string(defaultPhone1);
+  dialog->strDefaultPhone2 = std::string(defaultPhone2);
+  dialog->cType = clientType == 'P' ? 'P' : 'C';
+  const int result = dialog->ShowModal();
+  if (lastContact != nullptr) *lastContact = dialog->ContactNum;
+  return result;
+}
+
+void TfrmCopyContact::FromClick() {
+  ui::TListColumn& fifth = lstList->Columns.at(kFifthColumn);
+  if (rgFrom->ItemIndex() == 1) {
+    fDoingDrivers = true;
+    ApNumber1->SetText(strCopyToClient);
+    fifth.Caption = "Named Insured";
+  } else {
+    fDoingDrivers = false;
+    ApNumber1->SetText("");
+    fifth.Caption = "Department";
+  }
+  ClientExit();
+}
+
+void TfrmCopyContact::ClearList() {
+  lstList->Items.Clear();
+  listedClient_.clear();
+}
+
+void TfrmCopyContact::ClientExit() {
+  if (!ApNumber1->ValidData()) return;
+  const std::string typed = Trim(ApNumber1->Text());
+  if (typed != Trim(strCopyToClient) || fDoingDrivers) {
+    if (rgFrom->ItemIndex() == 0) ListContacts(typed);
+    else if (rgFrom->ItemIndex() == 1) ListDrivers(typed);
+    listedClient_ = ApNumber1->Text();
+    return;
+  }
+  ClearList();
+  ui::ShowMessage(std::string(kSelectDifferent) + (host_calls::GetChainAgyType() == 'M' ? "agent" : "client"));
+}
+
+namespace {
+
+// OpenCandidates: pqPoint on a client's rows of a table (agency and client as bound values),
+// open; the caller reads and closes it.
+platform::pvdb::TPvQuery& OpenCandidates(const char* sql, std::string_view client) {
+  pvdb::TPvQuery& q = DataFiles->pqPoint;
+  q.Close();
+  q.SetSQL(sql);
+  q.ParamByName("agy").SetAsString(host_calls::GetCurrentAgency());
+  q.ParamByName("clt").SetAsString(host_calls::LeftPad(Trim(client), kNumberWidth));
+  if (!q.Active()) q.SetDatabaseName(sqlname);
+  q.Open();
+  return q;
+}
+
+}  // namespace
+
+void TfrmCopyContact::ListContacts(std::string_view client) {
+  lstList->Items.Clear();
+  pvdb::TPvQuery& q = OpenCandidates("Select * from Contact where AgyCode = :agy and CltNum = :clt", client);
+  for (q.First(); !q.Eof(); q.Next()) {
+    ui::TListItem& row = lstList->Items.Add();
+    row.Caption = q.FieldByName("Number").AsString();
+    row.SubItems = {Trim(q.FieldByName("Name").AsString()), Trim(q.FieldByName("Address1").AsString()),
+                    Trim(q.FieldByName("Phone1").AsString()), Trim(q.FieldByName("Department").AsString())};
+  }
+  q.Close();
+}
+
+void TfrmCopyContact::ListDrivers(std::string_view client) {
+  lstList->Items.Clear();
+  pvdb::TPvQuery& q = OpenCandidates("Select * from Driver2 where AgyCode = :agy and Client = :clt", client);
+  for (q.First(); !q.Eof(); q.Next()) {
+    ui::TListItem& row = lstList->Items.Add();
+    row.Caption = q.FieldByName("SchedSeq").AsString();
+    row.SubItems = {Trim(q.FieldByName("FirstName").AsString()) + " " + Trim(q.FieldByName("LastName").AsString()),
+                    Trim(q.FieldByName("Addr1").AsString()), Trim(q.FieldByName("HomePhone").AsString()),
+                    q.FieldByName("NamedInsured").AsString()};
+  }
+  q.Close();
+}
+
+void TfrmCopyContact::CopyClick() {
+  const std::string agency = host_calls::GetCurrentAgency();
+  const std::string client = listedClient_;
+  for (int i = 0; !client.empty() && i < lstList->Items.Count(); ++i) {
+    const ui::TListItem& row = lstList->Items[i];
+    if (!row.Checked()) continue;
+    if (rgFrom->ItemIndex() == 0) {
+      if (LocateContact(agency, client, row.Caption)) CopyContact();
+    } else if (rgFrom->ItemIndex() == 1) {
+      const std::string seq = Trim(row.Caption);
+      if (!AllDigits(seq) || seq.size() > 9) {
+        host_calls::WriteDebugLog("Driver sequence [" + row.Caption + "] is not a number: skipped");
+        continue;
+      }
+      if (LocateDriver(agency, client, row.ColumnText(kFifthColumn), std::stoi(seq))) CopyDriver();
+    }
+  }
+  SetModalResult(ui::mrOk);
+}
+
+void TfrmCopyContact::CopyContact() {
+  pvdb::TPvTable& s = DataFiles->tblContactPoint;
+  TNewContact c;
+  c.name = s.FieldByName("Name").AsString();
+  for (const char* column : kCopiedColumns) c.columns.emplace_back(column, s.FieldByName(column).AsValue());
+  c.columns.emplace_back("IsPrimary", pvdb::Value(false));
+  c.columns.emplace_back("IsAccounting", s.FieldByName("IsAccounting").AsValue());
+  c.columns.emplace_back("ContactType", s.FieldByName("ContactType").AsValue());
+  c.add1 = Trim(s.FieldByName("Address1").AsString());
+  c.add2 = Trim(s.FieldByName("Address2").AsString());
+  c.city = Trim(s.FieldByName("City").AsString());
+  c.state = Trim(s.FieldByName("State").AsString());
+  c.zip = Trim(s.FieldByName("ZipCode").AsString());
+  c.dob = Trim(s.FieldByName("DOB").AsString());
+  WriteContact(c);
+}
+
+void TfrmCopyContact::CopyDriver() {
+  pvdb::TPvTable& d = DataFiles->tblDriverPoint;
+  auto text = [&d](const char* column) { return d.FieldByName(column).AsString(); };
+  TNewContact c;
+  c.name = Trim(text("FirstName")) + " " + Trim(text("LastName"));
+  const std::string addr1 = Trim(text("Addr1"));
+  const std::string addr2 = Trim(text("Addr2"));
+  const bool personal = cType == 'P';
+  std::string work = Trim(text("WorkPhone"));
+  if (work.empty()) work = personal ? strDefaultPhone2 : strDefaultPhone1;
+  std::string home = Trim(text("HomePhone"));
+  if (home.empty() && personal) home = strDefaultPhone1;
+  // The birth date in the form the contact screen's date edit shows and stores (MM/dd/yyyy).
+  const pvdb::TPvField& born = d.FieldByName("DateOfBirth");
+  const std::string dob =
+      born.IsNull() ? std::string() : platform::base::FormatDateTime("mm/dd/yyyy", born.AsDateTime());
+  const pvdb::TPvField& active = d.FieldByName("Active");
+  c.columns = {
+      {"Address1", pvdb::Value(addr1)},
+      {"Address2", pvdb::Value(addr2)},
+      {"DefaultAddFrom", pvdb::Value(addr1.empty() && addr2.empty() ? 0 : 2)},
+      {"City", pvdb::Value(text("City"))},
+      {"City_big", pvdb::Value(text("City"))},
+      {"State", pvdb::Value(text("State"))},
+      {"ZipCode", pvdb::Value(text("PostalCode"))},
+      {"Phone1", pvdb::Value(work)},
+      {"Phone2", pvdb::Value(home)},
+      {"Phone3", pvdb::Value(std::string())},
+      {"Phone4", pvdb::Value(personal ? std::string() : strDefaultPhone2)},
+      {"email", pvdb::Value(text("Email"))},
+      {"PhoneExt", pvdb::Value(std::string())},
+      {"Title", pvdb::Value(std::string())},
+      {"Department", pvdb::Value(std::string())},
+      {"SSN", pvdb::Value(DriverSSN(text("SocialSecurityNumber")))},
+      {"DL", pvdb::Value(text("DriversLicenseNumber"))},
+      {"DOB", pvdb::Value(dob)},
+      {"Gender", pvdb::Value(GenderCode(text("Gender")))},
+      {"MarStat", pvdb::Value(MaritalCode(text("MaritalStatus")))},
+      {"Smokes", pvdb::Value(-1)},
+      {"Occupation", pvdb::Value(text("Occupation"))},
+      {"Employer", pvdb::Value(text("EmployedBy"))},
+      {"Income", pvdb::Value(0.0)},
+      {"NetWorth", pvdb::Value(0.0)},
+      // A driver whose active flag is not known is taken as active.
+      {"InactiveAcct", pvdb::Value(!active.IsNull() && active.AsInteger() == 0)},
+      {"IsPrimary", pvdb::Value(false)},
+      {"IsAccounting", pvdb::Value(false)},
+      {"ContactType", pvdb::Value(std::string(" "))},
+  };
+  c.add1 = text("Addr1");
+  c.add2 = text("Addr2");
+  c.city = text("City");
+  c.state = text("State");
+  c.zip = text("PostalCode");
+  c.dob = dob;
+  WriteContact(c);
+}
+
+void TfrmCopyContact::WriteContact(const TNewContact& contact) {
+  TKeywordBracket keywords(strCopyToClient);
+  const std::string agency = host_calls::GetCurrentAgency();
+  const std::string client = host_calls::LeftPad(Trim(strCopyToClient), kNumberWidth);
+  const std::string alpha = host_calls::vDoAlphaKey(Trim(contact.name.substr(0, std::min<size_t>(contact.name.size(), 25))), 'P');
+  pvdb::TPvTable& table = DataFiles->ContactTable;
+  OpenModuleTable(table);
+
+  // The row and the "008" record claim the number together, insert-only: a number another
+  // workstation took first, in the table or in the record file, gives way to the next one.
+  std::string posted;
+  const auto postRow = [&](const std::string& n) {
+    return PostNewContactRow(table, [&] {
+      table.FieldByName("AutoID").SetAsInteger(0);
+      table.FieldByName("AgyCode").SetAsString(agency);
+      table.FieldByName("CltNum").SetAsString(client);
+      table.FieldByName("Number").SetAsString(n);
+      table.FieldByName("Name").SetAsString(contact.name);
+      table.FieldByName("Alpha").SetAsString(alpha);
+      for (const auto& [column, value] : contact.columns) table.FieldByName(column).SetValue(value);
+      posted = n;
+    });
+  };
+  const auto takeBack = [&] {
+    // The opener may hold the table filtered to active contacts: the row is looked for
+    // among all of them.
+    const bool filtered = table.Filtered();
+    if (filtered) table.SetFiltered(false);
+    if (table.Locate("AgyCode;CltNum;Number", {agency, client, posted})) table.Delete();
+    if (filtered) table.SetFiltered(true);
+  };
+  const auto fill = [&](const std::string& n, rExtApRec& rec) {
+    FillContactExtAp(rec, kExtClientContact, agency, client, n, alpha,
+                     {contact.name, contact.add1, contact.add2, contact.city, contact.state, contact.zip});
+    host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+  };
+  std::string number;
+  // A record file that did not open answers its inserts with 3: the row stays and the
+  // record's failure is reported below.
+  const int16_t status = ClaimContactNumber(ClientContactNumbering(table, agency, client), postRow, takeBack,
+                                            static_cast<int16_t>(ExtApFilePtr), fill, number);
+  if (status == kNoItemNumber || status == kStatusDuplicateKey) {
+    throw pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "no free contact number for client " + client);
+  }
+  ContactNum = host_calls::LeftPad(number, kNumberWidth);
+  WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
+  if (status != 0) {
+    // The row is stored; only its record failed.
+    host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
+  }
+
+  host_calls::WriteDebugLog("looking at saving DOB for " + ContactNum);
+  try {
+    const int n = std::stoi(Trim(ContactNum));
+    host_calls::WriteDebugLog("# " + std::to_string(n));
+    for (const TContactFields& f : kContactFields) {
+      if (f.number != n) continue;
+      // The fields belong to the destination client, named outright whatever client the
+      // main program holds as its current one.
+      const std::string key = Trim(strCopyToClient);
+      if (f.nameField != nullptr) {
+        const std::string name = Trim(contact.name).substr(0, std::min<size_t>(Trim(contact.name).size(), 11));
+        host_calls::PutDBDEFN2Data(f.nameField, "A", name, key);
+      }
+      const std::string date = host_calls::UnMapDate(contact.dob);
+      host_calls::WriteDebugLog(std::string("dbkey ") + f.birthField + "data " + date);
+      host_calls::PutDBDEFN2Data(f.birthField, "A", date, key);
+    }
+  } catch (...) {
+    // The extra fields are a convenience copy: a failure there leaves the contact as written.
+  }
+}
+
+}  // namespace profiles

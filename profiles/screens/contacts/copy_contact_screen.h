@@ -1,0 +1,92 @@
+// File: profiles/screens/contacts/copy_contact_screen.h
+// TfrmCopyContact: the dialog "Copy Contacts From" that fills a client's contact list from
+// elsewhere: the contacts of another client of the agency, or the drivers on a client's
+// schedules (table Driver2, usually the client's own). It lists the candidates with check
+// boxes; Copy turns every ticked one into a new contact of the destination client, written as
+// the contact screen writes one: a Contact row and the contact's "extap" record of kind
+// "008", both insert-only under the next free number (a number found taken in either gives
+// way to the next), then the extended-log entry and, for contacts 1 to 5, the name and birth
+// date in the client's extra fields, all inside the main program's keyword bracket. The list
+// always belongs to the client number it was made for: changing or refusing the number
+// empties it.
+//
+//   // The opener holds the data module (InitDataFiles) and has filled the data paths.
+//   int result = TfrmCopyContact::Run(owner, "    17", "(217)555-0117", "(217)555-0118", 'P',
+//                                     &lastContact);
+//
+// Callers: the client-contact screen's and the agent profile's Copy buttons, on the
+// user-interface thread with the host calls bound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/std_controls.h"
+#include "profiles/core/ap_number.h"
+#include "profiles/core/profile_records.h"
+#include "profiles/screens/frame/screen_record_file.h"
+
+namespace profiles {
+
+inline constexpr std::string_view kCopyContactCaption = "Copy Contacts From";
+inline constexpr std::string_view kSelectDifferent = "You must select a different ";
+
+class TfrmCopyContact final : public platform::ui::TForm {
+public:
+  explicit TfrmCopyContact(platform::ui::TComponent* owner);
+  ~TfrmCopyContact() override;
+  std::string ClassName() const override { return "TfrmCopyContact"; }
+
+  // Run: the dialog for a destination client, shown modally; lastContact (when given)
+  // receives the number of the last contact created ("" when none). Answers the modal
+  // result: 1 after Copy, 2 after Cancel.
+  static int Run(platform::ui::TComponent* owner, std::string_view copyToClient, std::string_view defaultPhone1,
+                 std::string_view defaultPhone2, char clientType, std::string* lastContact = nullptr);
+
+  // What the opener sets before showing it.
+  std::string strCopyToClient;   // the destination client
+  std::string strDefaultPhone1;  // its first phone (Home for a personal client, else Phone)
+  std::string strDefaultPhone2;  // its second phone (Work for a personal client, else Fax)
+  char cType = 'C';              // 'P' a personal client, 'C' otherwise
+  // State.
+  int32_t ExtApDataLen = kExtApRecordLength;
+  int32_t ExtApFilePtr = 0;
+  std::string ContactNum;  // the last contact created, left-padded to 6
+  bool fDoingDrivers = false;
+
+  // ListContacts / ListDrivers: the candidates of a client into the list.
+  void ListContacts(std::string_view client);
+  void ListDrivers(std::string_view client);
+  // CopyContact / CopyDriver: one new contact of strCopyToClient from the row tblContactPoint
+  // or tblDriverPoint stands on.
+  void CopyContact();
+  void CopyDriver();
+
+  TApNumber* ApNumber1;
+  TApPanel* ApPanel1;
+  platform::ui::TButton* btnCopy;
+  platform::ui::TButton* btnCancel;
+  platform::ui::TRadioGroup* rgFrom;
+  platform::ui::TListView* lstList;
+
+private:
+  struct TNewContact;
+  void FromClick();
+  void ClientExit();
+  // ClearList: no candidates listed (a changed or refused client number).
+  void ClearList();
+  void CopyClick();
+  void WriteContact(const TNewContact& contact);
+  void ReleaseResources();
+
+  // The client whose candidates the list shows, as its number was typed ("" when none):
+  // Copy reads the ticked rows from it, whatever the number field holds by then.
+  std::string listedClient_;
+  TScreenRecordFile extApFile_;
+  bool dataAcquired_ = false;
+};
+
+}  // namespace profiles

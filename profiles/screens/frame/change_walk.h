@@ -1,0 +1,44 @@
+// File: profiles/screens/frame/change_walk.h
+// The change walk of the maintenance screens: which of a form's controls hold unsaved work,
+// the change list an audit record carries, and the reset after a load or save. The walk goes
+// through the form's own components in creation order and takes each by its class, exactly
+// (a derived class does not match):
+//
+//   class                                    counts as changed           listed  reset
+//   tracked control declaring crListed       HasChanged                  yes     SetHasChanged(false)
+//     (TAutoAdvanceEdit, TApNumber, TKivZipCodeEdit, TPKMStateComboBox, TKivPVSQLCombobox,
+//      TKivDateTimeEdit; auto_advance.h)
+//   TMaskEdit                                Modified                    no      Modified := false
+//   TNumericEdit                             value changed since the     no      not reset
+//                                            user entered it, only when
+//                                            the screen counts numeric
+//                                            edits
+//   anything else (TAutoAdvanceMaskEdit, TPKMComboBox, TExtApNum, plain combos, check boxes)
+//                                            never                       no      not reset
+//
+// A listed line is the control's Hint + " has changed from " + its old text + " to " + its
+// current text + CR.
+//
+//   if (ChangeWalkAny(*this, countNumericEdits) || fNeedToSave) AskToSave();
+//   text += ChangeWalkLog(*this);
+//   ChangeWalkReset(*this);
+//
+// Callers: the maintenance screens (maint_screen.h), on the user-interface thread.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/component.h"
+
+namespace profiles {
+
+// ChangeWalkAny: true when a walked component of owner other than ignored reports a change.
+bool ChangeWalkAny(const platform::ui::TComponent& owner, bool countNumericEdits,
+                   const platform::ui::TComponent* ignored = nullptr);
+// ChangeWalkLog: the change list of owner's listed components, in creation order, without
+// unlisted (a control whose value must not reach the audit trail; its change still counts).
+std::string ChangeWalkLog(const platform::ui::TComponent& owner, const platform::ui::TComponent* unlisted = nullptr);
+// ChangeWalkReset: resets the walked components' flags as the table says.
+void ChangeWalkReset(const platform::ui::TComponent& owner);
+
+}  // namespace profiles

@@ -1,0 +1,679 @@
+// File: profiles/screens/frame/maint_screen.cpp
+#include "profiles/screens/frame/maint_screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/message_loop.h"
+#include "profiles/core/audit_records.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/help_map.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/rights.h"
+#include "profiles/screens/frame/change_walk.h"
+#include "profiles/screens/frame/profile_print.h"
+#include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/screen_text.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+
+namespace {
+
+// The "ap" image's fixed part.
+constexpr size_t kAlpOffset = 19;
+constexpr size_t kAlpWidth = 6;
+constexpr size_t kAddressOffset = 51;
+constexpr size_t kZipExtOffset = 122;
+constexpr size_t kNameOffset = 25;
+constexpr size_t kNameWidth = 25;
+
+}  // namespace
+
+void PutApField(TApImage& image, size_t offset, size_t width, std::string_view text) {
+  for (size_t i = 0; i < width && offset + i < image.size(); ++i) image[offset + i] = i < text.size() ? text[i] : ' ';
+}
+
+void PutApNoAddress(TApImage& image) { PutApField(image, kAddressOffset, kZipExtOffset + 1 - kAddressOffset, ""); }
+
+TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& constants)
+    : ui::TForm(owner), k_(constants) {
+  SetName(std::string(k_.formName));
+  SetCaption(k_.caption);
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poMainFormCenter;
+  UnattendedResult = ui::mrCancel;
+
+  const std::string noun(k_.hintNoun);
+  ToolBar1 = new ui::TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "Find", "Find - Find a " + noun + ".");
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
+  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
+  btnPrint =
+      MakeToolButton(this, ToolBar1, "btnPrint", "Print List", "Print List - Print a list of " + noun + " profiles.");
+  btnHistory = MakeToolButton(this, ToolBar1, "btnHistory", "History", "History - View " + noun + " profile history.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
+  btnWikiHelp = MakeToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+
+  btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) { StepClick(step); });
+  btnAdd->OnClick = [this](ui::TComponent*) { btnAddClick(); };
+  btnPrint->OnClick = [this](ui::TComponent*) { btnPrintClick(); };
+  btnHistory->OnClick = [this](ui::TComponent*) { btnHistoryClick(); };
+  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
+  btnWikiHelp->OnClick = [this](ui::TComponent*) { btnWikiHelpClick(); };
+  btnSave->OnClick = [this](ui::TComponent*) { btnSaveClick(); };
+  btnExit->OnClick = [this](ui::TComponent*) { Close(); };
+
+  RzRegIniFile1 = new ui::TRegIniFile(this);
+  RzRegIniFile1->SetName("RzRegIniFile1");
+  RzRegIniFile1->Path = "Corvane";
+  RzFormState1 = new ui::TFormState(this);
+  RzFormState1->SetName("RzFormState1");
+  RzFormState1->RegIniFile = RzRegIniFile1;
+  RzFormState1->Section = std::string(k_.formStateSection);
+
+  OnShow = [this](ui::TComponent*) { FormShow(); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
+}
+
+TMaintScreen::~TMaintScreen() {
+  ReleaseResources();
+  DestroyComponents();
+}
+
+TApNumber* TMaintScreen::MakeNumberControl(const char* name, const char* hint) {
+  number_ = Make<TApNumber>(name, hint);
+  number_->SetApType(k_.numberKind);
+  number_->SetMaxLength(k_.numberWidth);
+  number_->InstantUpdate = false;
+  number_->PreventProfileScreen = true;
+  number_->OnExit = [this](ui::TComponent*) { NumberExit(); };
+  return number_;
+}
+
+TAutoAdvanceEdit* TMaintScreen::MakeNameEdit(const char* name, const char* hint) {
+  name_ = Make<TAutoAdvanceEdit>(name, hint);
+  return name_;
+}
+
+TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
+  alpha_ = Make<TAutoAdvanceEdit>("edtAlpha", "Alpha Code");
+  alpha_->SetMaxLength(6);
+  alpha_->OnEnter = [this](ui::TComponent*) { edtAlphaEnter(); };
+  return alpha_;
+}
+
+TAddressControls TMaintScreen::MakeAddressControls() {
+  TAddressControls a{};
+  a.edtAddr1 = Make<TAutoAdvanceEdit>("edtAddr1", "Address");
+  a.edtAddr1->SetMaxLength(50);
+  a.edtAddr2 = Make<TAutoAdvanceEdit>("edtAddr2", "Address");
+  a.edtAddr2->SetMaxLength(50);
+  a.edtCity = Make<TAutoAdvanceEdit>("edtCity", "City");
+  a.edtCity->SetMaxLength(30);
+  a.cbState = Make<TPKMStateComboBox>("cbState", "State");
+  a.cbState->AutoAdvance = false;
+  a.edtZip = Make<TKivZipCodeEdit>("edtZip", "Zipcode");
+  a.edtZip->SetEditMask(kUsZipMask);
+  a.edtZip->FieldName = "ZipCode";
+  a.edtZip->SetCityField(a.edtCity);
+  a.edtZip->SetStateField(a.cbState);
+  a.edtZip->AdvanceOnEnter = false;
+  a.cbState->SetZipCode(a.edtZip);
+  zip_ = a.edtZip;
+  return a;
+}
+
+ui::TComboBox* TMaintScreen::MakeValueList(const char* name, const char* hint,
+                                      std::initializer_list<std::pair<const char*, const char*>> items) {
+  auto* c = Make<ui::TComboBox>(name, hint);
+  c->Style = ui::TComboBoxStyle::csDropDownList;
+  for (const auto& [item, value] : items) c->AddItem(item, value);
+  c->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
+  return c;
+}
+
+platform::pvdb::TPvTable& TMaintScreen::Table() const {
+  if (DataFiles == nullptr) throw ui::EInvalidOperation("The data module is not available");
+  return DataFiles->*(k_.table);
+}
+
+void TMaintScreen::FormCreate() {
+  RunGuarded(TGuard::Creation(k_.creationError), [&] {
+    InitDataFiles(this);
+    dataAcquired_ = true;
+    EnableFields(false);
+    fNewItem = false;
+    strLastNum.clear();
+    vSetSecValues();
+    fSupressLoad = false;
+    platform::pvdb::TPvTable& table = Table();
+    PrepareTables();
+    tableOpenedHere_ = !table.Active();
+    if (PVTableOpen(table, k_.tableDisplayName)) {
+      if (k_.filterOnAgency) {
+        table.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()));
+        table.SetFiltered(true);
+      } else {
+        table.SetFiltered(false);
+      }
+    }
+    if (!DataFiles->pvtZipCodes2.Active()) {
+      DataFiles->pvtZipCodes2.SetDatabaseName(riskdb);
+      PVTableOpen(DataFiles->pvtZipCodes2, "Zip Codes");
+    }
+    if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
+    ApDataLen = kApRecordLength;
+    ApFilePtr = KettrelOapi();
+    handleTaken_ = ApFilePtr != 0;
+    ClearModifiedFlag();
+    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
+    apPath_ = host_calls::GetOrlfilePath("ap");
+    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0,
+                               std::string(k_.sourceName).c_str(), __LINE__);
+    apOpen_ = status == 0;
+    if (!apOpen_) {
+      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
+    }
+  });
+}
+
+void TMaintScreen::ReleaseResources() {
+  if (handleTaken_) {
+    handleTaken_ = false;
+    apOpen_ = false;
+    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
+  }
+  if (dataAcquired_) {
+    dataAcquired_ = false;
+    if (tableOpenedHere_ && DataFiles != nullptr) PVTableClose(Table(), k_.tableDisplayName);
+    tableOpenedHere_ = false;
+    FreeDataFiles();
+  }
+}
+
+// --- Rights and the toolbar -------------------------------------------------------------
+
+void TMaintScreen::vSetSecValues() {
+  GetSecurityFlags(host_calls::GetCurrentAgency(), k_.rightsItem, ViewSec, EntrySec, EditSec, DelSec);
+}
+
+void TMaintScreen::SetToolbar(bool history, bool del, bool add, bool save) {
+  btnHistory->SetEnabled(history);
+  btnDelete->SetEnabled(del && apOpen_);
+  btnAdd->SetEnabled(add && apOpen_);
+  btnSave->SetEnabled(save && apOpen_);
+}
+
+void TMaintScreen::EnableFields(bool fFlag) { SetToolbar(fFlag, fFlag, fFlag, fFlag); }
+
+void TMaintScreen::ApplyRights(bool newItem) {
+  if (EditSec) {
+    EnableFields(true);
+  } else if (EntrySec) {
+    SetToolbar(false, false, true, newItem);
+  } else {
+    EnableFields(false);
+  }
+}
+
+// --- The change walk ----------------------------------------------------------------------
+
+bool TMaintScreen::fForSaveFlag() const { return ChangeWalkAny(*this, k_.countNumericEdits); }
+
+std::string TMaintScreen::ChangedLog() const { return ChangeWalkLog(*this); }
+
+void TMaintScreen::ClearModifiedFlag() {
+  ChangeWalkReset(*this);
+  fNeedToSave = false;
+  ui::ProcessMessages();
+}
+
+void TMaintScreen::SetNeedToSave() {
+  if (!fDoingLoad) fNeedToSave = true;
+}
+
+bool TMaintScreen::CheckForSave(ui::TComponent*) {
+  if (!fForSaveFlag() && !fNeedToSave) return true;
+  if (!btnSave->Enabled()) return true;
+  const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) {
+    host_calls::WriteDebugLog("In Yes return");
+    return SaveShown();
+  }
+  if (answer == ui::mrNo) {
+    host_calls::WriteDebugLog("In No return");
+    fNeedToSave = false;
+    if (!k_.noKeepsLastNumber) strLastNum.clear();
+    return true;
+  }
+  host_calls::WriteDebugLog("In cancel return");
+  return false;
+}
+
+// --- Locating, loading, stepping --------------------------------------------------------
+
+std::string TMaintScreen::ApAgency() const { return host_calls::GetCurrentAgency(); }
+
+bool TMaintScreen::LocateCurrent() {
+  locateRefused_ = false;
+  // However the number was typed or passed, it is located in its stored form.
+  const std::string number = StoredNumber(strCurrent);
+  rowLocated_ = k_.locate != nullptr && Table().Active() && k_.locate(host_calls::GetCurrentAgency(), number);
+  ApRec = rApRec();
+  FillApKey(ApRec, k_.apType, ApAgency(), number);
+  const std::string key(ApRec.Key(), kApKeyLength);
+  status = GetApEqual(ApFilePtr, apOpen_, key, &ApRec);
+  ApDataLen = kApRecordLength;
+  apLocated_ = status == 0;
+  host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
+  if (apLocated_ && RefuseLocated()) {
+    locateRefused_ = true;
+    rowLocated_ = false;
+    apLocated_ = false;
+  }
+  return rowLocated_ || apLocated_;
+}
+
+void TMaintScreen::LoadScreen() {
+  fDoingLoad = true;
+  RunGuarded("LoadScreen", [&] {
+    if (!LocateCurrent()) return;
+    shownRow_.clear();
+    shownNumber_.clear();
+    if (rowLocated_) {
+      KeepShownRow();
+      LoadFields(Table());
+      number_->SetText(Trim(Table().FieldByName(k_.numberColumn).AsString()));
+      fNewItem = false;
+      strCurrent = number_->Text();
+      ApplyRights(false);
+    } else {
+      // Only the "ap" record is on file: the profile shows as new with its number; Save
+      // adds the row.
+      const std::string number = StoredNumber(strCurrent);
+      fSupressLoad = true;
+      ClearField();
+      number_->SetText(Trim(number));
+      fSupressLoad = false;
+      strCurrent = number;
+      fNewItem = true;
+      ApplyRights(true);
+    }
+    strLastNum = NormalisedNumber();
+    fNeedToSave = false;
+    ui::ProcessMessages();
+    ClearModifiedFlag();
+  });
+  fDoingLoad = false;
+}
+
+void TMaintScreen::Relocate() {
+  if (k_.locate != nullptr && !Trim(strCurrent).empty()) k_.locate(host_calls::GetCurrentAgency(), StoredNumber(strCurrent));
+}
+
+void TMaintScreen::StepList(TStep step) {
+  host_calls::WriteDebugLog("Step direction (" + std::to_string(StepNumber(step)) + ")");
+  if (!CheckForSave(this)) return;
+  platform::pvdb::TPvTable& table = Table();
+  if (!table.Active()) return;
+  if (StepTable(table, step, {.trace = true, .relocate = [this] { Relocate(); }})) {
+    strCurrent = table.FieldByName(k_.numberColumn).AsString();
+    LoadScreen();
+  } else {
+    host_calls::WriteDebugLog("Cursor reposition failed. current filter is [" + table.Filter() + "]");
+  }
+}
+
+std::string TMaintScreen::StoredNumber(std::string_view number) const {
+  const auto width = static_cast<size_t>(k_.numberWidth);
+  return k_.agencyCode ? RightJustify(number, width) : platform::base::StoredCode(number, width);
+}
+
+std::string TMaintScreen::KeyNumber(std::string_view number) const { return RightJustify(StoredNumber(number), 6); }
+
+std::string TMaintScreen::NormalisedNumber() const { return StoredNumber(number_->Text()); }
+
+bool TMaintScreen::TypedNumberNamesAnother() {
+  const std::string typed = NormalisedNumber();
+  if (typed == StoredNumber(strCurrent)) return false;
+  const std::string shown = strCurrent;
+  strCurrent = typed;
+  const bool onFile = LocateCurrent();
+  strCurrent = shown;
+  if (!onFile && !locateRefused_) return false;
+  strLastNum.clear();
+  if (onFile) NumberExit();  // a refused record has already emptied the screen
+  return true;
+}
+
+bool TMaintScreen::TakeTypedNumber() {
+  if (NormalisedNumber() == StoredNumber(strCurrent)) return false;
+  NumberExit();
+  return true;
+}
+
+void TMaintScreen::NumberExit() {
+  RunGuarded("NumberExit", [&] {
+    if (fSupressLoad) return;
+    const std::string number = NormalisedNumber();
+    if (number == strLastNum) return;
+    strLastNum = number;
+    strCurrent = number;
+    if (LocateCurrent()) {
+      LoadScreen();
+      return;
+    }
+    if (locateRefused_) {
+      // The screen has emptied itself; the same number typed again is refused again.
+      strLastNum.clear();
+      return;
+    }
+    const bool wasNew = fNewItem;
+    const std::string typed = number_->Text();
+    fSupressLoad = true;
+    ClearField();
+    strLastNum = number;  // a ClearField that empties it must not let leaving again wipe the entries
+    fNewItem = true;
+    ApplyRights(true);
+    number_->SetText(typed);
+    fSupressLoad = false;
+    FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(name_) : number_);
+  });
+}
+
+void TMaintScreen::FormShow() {
+  RunGuarded("FormShow", [&] {
+    RzFormState1->RestoreState(*this);
+    if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(TStep::First);
+  });
+}
+
+bool TMaintScreen::FormCloseQuery() {
+  bool canClose = true;
+  RunGuarded("FormCloseQuery", [&] { canClose = CheckForSave(this); });
+  return canClose;
+}
+
+void TMaintScreen::FormClose() {
+  RunGuarded("FormClose", [&] {
+    // A window position that cannot be kept is no reason to trouble the user.
+    if (!RzFormState1->SaveState(*this))
+      host_calls::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
+    ReleaseResources();
+  });
+}
+
+// --- Toolbar actions --------------------------------------------------------------------
+
+void TMaintScreen::edtAlphaEnter() {
+  RunGuarded("edtAlphaEnter", [&] {
+    if (Trim(alpha_->Text()).empty()) alpha_->SetText(host_calls::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
+  });
+}
+
+void TMaintScreen::btnAddClick() {
+  RunGuarded("btnAddClick", [&] {
+    if (!CheckForSave(this)) return;
+    fSupressLoad = true;
+    ClearField();
+    if (!k_.newItemName.empty()) name_->SetText(k_.newItemName);
+    fNewItem = true;
+    const std::string next = host_calls::GetNextProfileNum(k_.nextNumberCode);
+    const size_t from = static_cast<size_t>(std::max(k_.keptFrom, 1) - 1);
+    const size_t count = k_.keptTo > 0 ? static_cast<size_t>(k_.keptTo) - from : std::string::npos;
+    const std::string number = from < next.size() ? next.substr(from, count) : std::string();
+    number_->SetText(Trim(number));
+    fSupressLoad = false;
+    strCurrent = number;
+    strLastNum = NormalisedNumber();
+    ClearModifiedFlag();
+    FocusIfPossible(name_);
+    EnableFields(false);
+    SetToolbar(false, false, true, true);
+  });
+}
+
+void TMaintScreen::btnSearchClick() {
+  RunGuarded("btnSearchClick", [&] {
+    if (!CheckForSave(this)) return;
+    const std::string result = Trim(host_calls::AlphaSearch("", k_.nextNumberCode));
+    if (result.empty()) return;
+    // The chosen number stands in the number field before the record loads, so that a focus
+    // move while the fields fill finds the field already left with that number.
+    fSupressLoad = true;
+    ClearField();
+    number_->SetText(result);
+    fSupressLoad = false;
+    strCurrent = StoredNumber(result);
+    strLastNum = NormalisedNumber();
+    host_calls::WriteDebugLog("Number Returned [" + result + "]");
+    LoadScreen();
+  });
+}
+
+void TMaintScreen::btnPrintClick() {
+  RunGuarded("btnPrintClick", [&] {
+    if (!CheckForSave(this)) return;
+    PrintProfileList(this, k_.kindName, k_.nextNumberCode);
+  });
+}
+
+void TMaintScreen::btnHistoryClick() {
+  RunGuarded("btnHistoryClick", [&] {
+    const std::string title(k_.historyTitle);
+    const std::string number = host_calls::LeftPad(number_->Text(), 6);
+    host_calls::Calls().vShowHistoryList(k_.auditKind, title.c_str(), number.c_str());
+  });
+}
+
+void TMaintScreen::btnWikiHelpClick() {
+  RunGuarded("btnWikiHelpClick", [&] { ShowWikiHelp(k_.helpTopic); });
+}
+
+std::string TMaintScreen::LogText(std::string_view templ, std::string_view key) const {
+  std::string text;
+  for (size_t i = 0; i < templ.size(); ++i) {
+    if (templ[i] == '%' && i + 1 < templ.size() && (templ[i + 1] == 'k' || templ[i + 1] == 'n')) {
+      text += templ[i + 1] == 'k' ? std::string(key) : name_->Text();
+      ++i;
+    } else {
+      text += templ[i];
+    }
+  }
+  return text;
+}
+
+void TMaintScreen::btnDeleteClick() {
+  RunGuarded("btnDeleteClick", [&] {
+    if (!DelSec) {
+      ShowNotAuthorized(k_.deleteRefused);
+      return;
+    }
+    // A number typed but not yet taken: take it first, as leaving the field would.
+    if (TakeTypedNumber()) return;
+    if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
+    if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return;
+    const std::string key = KeyNumber(number_->Text());
+    if (!LocateCurrent()) return;
+    if (rowLocated_) Table().Delete();
+    const std::string prefix = ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)).substr(0, 14);
+    const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
+    if (deleted != 0) {
+      host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(deleted));
+    }
+    WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key));
+    fSupressLoad = true;
+    ClearField();
+    fSupressLoad = false;
+    fNewItem = false;
+    ClearModifiedFlag();
+  });
+}
+
+void TMaintScreen::btnSaveClick() { SaveShown(); }
+
+void TMaintScreen::KeepShownRow() {
+  platform::pvdb::TPvTable& table = Table();
+  shownRow_.clear();
+  for (int i = 0; i < table.FieldCount(); ++i) shownRow_.push_back(table.Fields(i).AsValue());
+  shownNumber_ = StoredNumber(strCurrent);
+}
+
+bool TMaintScreen::SameShownRow() {
+  platform::pvdb::TPvTable& table = Table();
+  if (static_cast<int>(shownRow_.size()) != table.FieldCount()) return false;
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    if (!(table.Fields(i).AsValue() == shownRow_[static_cast<size_t>(i)])) return false;
+  }
+  return true;
+}
+
+bool TMaintScreen::SaveShown() {
+  bool saved = false;
+  RunGuarded("btnSaveClick", [&] { saved = Save(); });
+  return saved;
+}
+
+bool TMaintScreen::Save() {
+  ui::ProcessMessages();
+  const std::string padded = NormalisedNumber();
+  if (Trim(padded).empty()) {
+    ui::ShowMessage(k_.noNumber);
+    return false;
+  }
+  // Save acts on the number shown: a number typed and not yet left that names another
+  // record on file is taken first, as leaving the field would; the screen then shows that
+  // record and nothing is written over it. A number not on file is saved with the fields shown.
+  if (TypedNumberNamesAnother()) return false;
+  if (!ValidateForSave()) return false;
+  strCurrent = padded;
+  strLastNum = strCurrent;
+  fNewItem = false;
+
+  std::string alpha = Trim(alpha_->Text());
+  if (alpha.empty()) alpha = Trim(host_calls::vDoAlphaKey(name_->Text(), k_.alphaSaveKind));
+  alpha = host_calls::Pad(alpha, 6);
+  const std::string key = KeyNumber(padded);
+  const std::string agency = host_calls::GetCurrentAgency();
+
+  platform::pvdb::TPvTable& table = Table();
+  LocateCurrent();
+  if (locateRefused_) return false;
+  // The audit record tells what this save changed; it is written once the row is posted.
+  uint8_t auditAction = kActionEdit;
+  std::string auditText;
+  if (rowLocated_) {
+    if (!EditSec) {
+      ShowNotAuthorized(k_.editRefused);
+      return false;
+    }
+    if (shownNumber_ == StoredNumber(strCurrent) && !SameShownRow()) {
+      // Another workstation saved this row since it was shown: the edits stay on screen.
+      const std::string message = std::string(k_.historyTitle) + " was not saved: Record changed by another user";
+      host_calls::LogError(message, kExportErrorCode);
+      ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+      return false;
+    }
+    auditText = LogText(k_.editLog, key) + ChangedLog();
+    table.Edit();
+  } else {
+    if (!EntrySec) {
+      ShowNotAuthorized(k_.createRefused);
+      return false;
+    }
+    table.Insert();
+    auditAction = kActionAdd;
+    auditText = LogText(k_.addLog, key) + ChangedLog();
+    table.FieldByName("AgyCode").SetAsString(agency);
+  }
+  try {
+    WriteColumns(table, alpha);
+    // Not every table keeps the alpha code (the department's does not); the record always does.
+    if (auto* alphaColumn = table.FindField("AlphaCode")) alphaColumn->SetAsString(alpha);
+    table.FieldByName(k_.numberColumn).SetAsString(padded);
+    table.Post();
+  } catch (const std::exception& e) {
+    // A refused row: nothing more is written and the screen keeps the edits.
+    if (table.State() == platform::pvdb::DataSetState::kEdit ||
+        table.State() == platform::pvdb::DataSetState::kInsert) {
+      table.Cancel();
+    }
+    const std::string message = std::string(k_.historyTitle) + " was not saved: " + e.what();
+    host_calls::LogError(message, kExportErrorCode);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
+  KeepShownRow();
+
+  BeforeApWrite();
+  TApImage image{};
+  PutApField(image, 0, 3, k_.apType);
+  PutApField(image, 3, 3, "000");
+  PutApField(image, 6, 2, ApAgency());
+  PutApField(image, 8, 6, key);
+  PutApField(image, 14, 2, "00");
+  PutApField(image, 16, 3, k_.apType);
+  PutApField(image, kAlpOffset, kAlpWidth, alpha);
+  FillApFields(image);
+  const int16_t written =
+      RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
+  if (k_.traceApWrite) host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
+  if (written != 0) {
+    host_calls::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(written));
+  }
+  StoreExtraFields();
+  ClearModifiedFlag();
+  ApplyRights(false);
+  fNeedToSave = false;
+  return true;
+}
+
+void TMaintScreen::PutApName(TApImage& image, char kind) const {
+  PutApField(image, kNameOffset, kNameWidth, name_->Text());
+  image[kNameOffset + kNameWidth] = kind;
+}
+
+void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
+                  std::string_view state, std::string_view maskedZip) {
+  PutApField(image, kAddressOffset, 25, add1);
+  PutApField(image, kAddressOffset + 25, 25, add2);
+  PutApField(image, kAddressOffset + 50, 14, city);
+  PutApField(image, kAddressOffset + 64, 2, state);
+  PutApZip(image, maskedZip);
+}
+
+void PutApZip(TApImage& image, std::string_view maskedZip) {
+  host_calls::WriteDebugLog("FullZip a [" + std::string(maskedZip) + "]");
+  std::string full(maskedZip);
+  if (const size_t dash = full.find('-'); dash != std::string::npos) full.erase(dash, 1);
+  host_calls::WriteDebugLog("FullZip b [" + full + "]");
+  std::string ext;
+  if (full.size() > 5) {
+    ext = full.substr(5);
+    host_calls::WriteDebugLog("ExtZip [" + ext + "]");
+  }
+  PutApField(image, kAddressOffset + 66, 5, maskedZip.substr(0, std::min<size_t>(5, maskedZip.size())));
+  PutApField(image, kZipExtOffset, 4, ext);
+}
+
+}  // namespace profiles

@@ -1,0 +1,339 @@
+// File: profiles/screens/frame/maint_screen.h
+// TMaintScreen: the one design of the maintenance screens (producer, bank, department,
+// transaction, class, G/L account, agency, vendor). Each is a modal dialog over one table of
+// the shared data module, mirrored in the "ap" record file, with a toolbar that steps, finds,
+// creates, prints, shows history, deletes, opens help and saves; every save and delete leaves
+// an audit record with the main program.
+//
+// How a screen plugs in:
+//   1. Describe it in a TMaintScreenConstants record (its texts, codes, table, widths).
+//   2. Derive a final class from TMaintScreen. In its constructor create the data controls in
+//      the order the change list should print them, making the three common ones with
+//      MakeNumberControl, MakeNameEdit and MakeAlphaEdit (an address block with
+//      MakeAddressControls); give every data control its Hint (the field name the change list
+//      prints). End the constructor with FormCreate().
+//   3. Override the hooks: ClearField (empty the controls, new-record defaults), LoadFields
+//      (controls from the located row, extra fields; set every numeric edit here, since what
+//      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
+//      from the controls), FillApFields (the screen's "ap" fields after the alpha code; an
+//      address through PutApAddress), StoreExtraFields, and, when needed, ValidateForSave
+//      (refuse a save before anything is written).
+//   4. Write its export with ShowMaintenanceScreen (export_frame.h) and register it in
+//      RegisterScreenExports (library_exports.cpp). Controls the walk passes by (plain combos, check boxes,
+//      numeric edits when countNumericEdits is off) get an OnChange that calls SetNeedToSave.
+//
+//   class TfrmDept final : public TMaintScreen {
+//   public:
+//     explicit TfrmDept(TComponent* owner) : TMaintScreen(owner, kDepartmentScreen) {
+//       apDpt = MakeNumberControl("apDpt", "Code");
+//       edtName = MakeNameEdit("edtName");
+//       edtAlpha = MakeAlphaEdit();
+//       ...
+//       FormCreate();
+//     }
+//     ...
+//   };
+//
+// The pattern's rules (in the methods below): the number on Save and Delete is the one in the
+// number control, located again; a row is edited or deleted only when located; an "ap"-only
+// profile shows as new with its number; Yes to the save question goes on only after a
+// successful save (a save that raises keeps the screen open); the audit record is written
+// after the post succeeded, a refused post (also a row another user changed meanwhile) is
+// shown and logged and nothing is written; a screen closes its table only when its creation opened
+// it and steps from its own record, located again, so a nested screen on the same table does
+// not disturb it; no exception leaves a handler (shown, and logged with LogError and 76); the
+// agency of locate, filter, "ap" key and a new row is the current agency.
+//
+// Callers: the screens' exports, on the user-interface thread, with the host calls bound.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/pvdb/table.h"
+#include "platform/ui/form_state.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/std_controls.h"
+#include "profiles/core/ap_number.h"
+#include "profiles/core/auto_advance.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/profile_records.h"
+#include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/table_step.h"
+
+namespace profiles {
+
+// TMaintScreenConstants: what one maintenance screen is. Log texts are templates: "%k" stands
+// for the key (number right-justified to 6), "%n" for the name edit's text, "\r" and "\n"
+// for the carriage return and line feed.
+struct TMaintScreenConstants {
+  std::string_view formName;                              // "frmBank"
+  std::string_view caption;                               // "Bank Maintenance"
+  std::string_view apType;                                // "ap" profile type, "009"
+  std::string_view nextNumberCode;                        // GetNextProfileNum, AlphaSearch and print code, "009"
+  int keptFrom = 1;                                       // characters kept of GetNextProfileNum's text (1-based)
+  int keptTo = 0;                                         //   0: to the end
+  int numberWidth = 3;                                    // width of the number (exit, table column)
+  bool agencyCode = false;                                // the number is an agency code (kept as typed, trimmed)
+  std::string_view rightsItem;                            // "519"
+  uint8_t auditKind = 0;                                  // 129
+  std::string_view historyTitle;                          // "Bank"
+  int helpTopic = 0;                                      // 4
+  platform::pvdb::TPvTable TDataFiles::*table = nullptr;  // &TDataFiles::pvtBank
+  std::string_view tableDisplayName;                      // "Bank Table"
+  // locate: the data module's locate of the kind (agency, number).
+  bool (*locate)(std::string_view agency, std::string_view number) = nullptr;
+  std::string_view numberColumn = "Number";
+  bool filterOnAgency = true;         // false: the screen browses every agency
+  std::string_view sourceName;        // "Tellary.BankPro"
+  std::string_view formStateSection;  // "BankMaint"
+  std::string_view kindName;          // "atBank" (the print dialog's range)
+  TApType numberKind = atInvalid;     // the number control's kind
+  char alphaSaveKind = 'P';           // vDoAlphaKey's kind on save
+  char alphaEnterKind = ' ';          // vDoAlphaKey's kind on entering the alpha edit
+  bool countNumericEdits = false;     // numeric edits count in the change walk
+  bool deleteNeedsPassword = false;   // fCheckPassword(1) before a delete
+  bool stepOnShow = true;             // an empty number control steps to the first row on show
+  bool noKeepsLastNumber = false;     // No to the save question keeps strLastNum
+  bool traceApWrite = false;          // "Status <n> writing ap 00 rec" after the "ap" write
+  std::string_view hintNoun;          // "bank", in the tool buttons' hints
+  std::string_view newItemName = "";  // the name Create New shows ("" leaves it empty)
+  // Messages.
+  std::string_view saveQuestion;
+  std::string_view deleteQuestion;
+  std::string_view noNumber;
+  std::string_view editRefused;
+  std::string_view createRefused;
+  std::string_view deleteRefused;
+  std::string_view editLog;        // "Edited Bank \r%k"
+  std::string_view addLog;         // "Added Bank \r%k"
+  std::string_view deleteLog;      // "Deleted Bank \r\n%k %n"
+  std::string_view creationError;  // "Error creating bank profile:"
+};
+
+// TApImage: an "ap" record as a save builds it: 160 bytes, zero-filled.
+using TApImage = std::array<char, kApRecordLength>;
+// PutApField: text blank-padded or cut to width at offset.
+void PutApField(TApImage& image, size_t offset, size_t width, std::string_view text);
+// PutApNoAddress: the address fields of a screen without address data: the two lines, city,
+// state and ZIP blank (offsets 51 to 121) and the ZIP extension one blank, then zeros.
+void PutApNoAddress(TApImage& image);
+// PutApAddress: the address variant at offset 51: two lines (25), city (14), state (2),
+// ZIP (5) and its extension (4) split from the masked ZIP text, with the debug lines.
+void PutApAddress(TApImage& image, std::string_view add1, std::string_view add2, std::string_view city,
+                  std::string_view state, std::string_view maskedZip);
+// PutApZip: the ZIP (5, offset 117) and its extension (4, offset 122) split from the masked
+// ZIP text, with the debug lines "FullZip a [...]", "FullZip b [...]" and "ExtZip [...]".
+void PutApZip(TApImage& image, std::string_view maskedZip);
+
+// TAddressControls: the address block of a screen with address data.
+struct TAddressControls {
+  TAutoAdvanceEdit* edtAddr1;
+  TAutoAdvanceEdit* edtAddr2;
+  TAutoAdvanceEdit* edtCity;
+  TPKMStateComboBox* cbState;
+  TKivZipCodeEdit* edtZip;
+};
+
+class TMaintScreen : public platform::ui::TForm {
+public:
+  TMaintScreen(platform::ui::TComponent* owner, const TMaintScreenConstants& constants);
+  ~TMaintScreen() override;
+  std::string ClassName() const override { return "TMaintScreen"; }
+  const TMaintScreenConstants& Constants() const { return k_; }
+
+  // State (the pattern's fields).
+  std::string strCurrent;  // the current-number field (strBank, strDpt, ...)
+  std::string strLastNum;
+  int32_t ApFilePtr = 0;
+  int32_t ApDataLen = kApRecordLength;
+  int32_t status = 0;
+  rApRec ApRec;
+  bool fDoingLoad = false;
+  bool fNeedToSave = false;
+  bool fNewItem = false;
+  bool ViewSec = false;
+  bool EntrySec = false;
+  bool EditSec = false;
+  bool DelSec = false;
+  bool fSupressLoad = false;
+
+  // Toolbar.
+  platform::ui::TToolBar* ToolBar1;
+  platform::ui::TToolButton* btnSearch;
+  platform::ui::TToolButton* btnFirst;
+  platform::ui::TToolButton* btnPrev;
+  platform::ui::TToolButton* btnNext;
+  platform::ui::TToolButton* btnLast;
+  platform::ui::TToolButton* btnAdd;
+  platform::ui::TToolButton* btnPrint;
+  platform::ui::TToolButton* btnHistory;
+  platform::ui::TToolButton* btnDelete;
+  platform::ui::TToolButton* btnWikiHelp;
+  platform::ui::TToolButton* btnSave;
+  platform::ui::TToolButton* btnExit;
+  platform::ui::TRegIniFile* RzRegIniFile1;
+  platform::ui::TFormState* RzFormState1;
+
+  // The pattern's methods.
+  virtual bool fForSaveFlag() const;
+  virtual std::string ChangedLog() const;
+  virtual void ClearModifiedFlag();
+  // CheckForSave: false means do not go on with what was asked.
+  bool CheckForSave(platform::ui::TComponent* sender);
+  void StepList(TStep step);
+  // LocateCurrent: true when the table row or the "ap" record of strCurrent is found
+  // (RowLocated / ApLocated tell which).
+  bool LocateCurrent();
+  bool RowLocated() const { return rowLocated_; }
+  bool ApLocated() const { return apLocated_; }
+  // LocateRefused: the last LocateCurrent found a record the screen refuses (RefuseLocated).
+  bool LocateRefused() const { return locateRefused_; }
+  void LoadScreen();
+  void vSetSecValues();
+  virtual void EnableFields(bool fFlag);
+  // ApOpen: the "ap" file opened at creation; without it Save, Delete and Create New stay off.
+  bool ApOpen() const { return apOpen_; }
+  // Table: the screen's table of the data module (EInvalidOperation when there is no module).
+  platform::pvdb::TPvTable& Table() const;
+  TApNumber* NumberControl() const { return number_; }
+  TAutoAdvanceEdit* NameEdit() const { return name_; }
+  TAutoAdvanceEdit* AlphaEdit() const { return alpha_; }
+
+  // Event handlers (each catches what is raised inside it, logging it with 76).
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+  void NumberExit();
+  void edtAlphaEnter();
+  void btnSearchClick();
+  // StepClick: the First, Previous, Next and Last buttons' handler.
+  void StepClick(TStep step) {
+    RunGuarded(StepHandlerName(step), [&] { StepList(step); });
+  }
+  void btnAddClick();
+  void btnPrintClick();
+  void btnHistoryClick();
+  void btnDeleteClick();
+  void btnWikiHelpClick();
+  void btnSaveClick();
+
+protected:
+  // Control factories, in the order the screen wants them among its components.
+  TApNumber* MakeNumberControl(const char* name, const char* hint);
+  TAutoAdvanceEdit* MakeNameEdit(const char* name, const char* hint = "Name");
+  TAutoAdvanceEdit* MakeAlphaEdit();
+  // MakeAddressControls: the two address lines (Hint "Address", 50 characters), the city
+  // ("City", 30), the state list ("State") and the ZIP edit ("Zipcode", the US mask), in
+  // that order; the ZIP edit fills city and state and looks up the data module's ZIP table.
+  TAddressControls MakeAddressControls();
+  // MakeValueList: a drop-down list of items with their values; choosing one marks unsaved work
+  // (the walk does not cover plain lists).
+  platform::ui::TComboBox* MakeValueList(const char* name, const char* hint,
+                                    std::initializer_list<std::pair<const char*, const char*>> items);
+  template <class T>
+  T* Make(const char* name, const char* hint = "") {
+    auto* c = new T(this);
+    c->SetName(name);
+    c->SetParent(this);
+    c->Hint = hint;
+    return c;
+  }
+
+  // FormCreate: the creation steps; the derived constructor calls it last.
+  void FormCreate();
+
+  // The screen's parts.
+  virtual void ClearField() = 0;
+  // LoadFields: the controls from the located row (the number control is set afterwards).
+  virtual void LoadFields(platform::pvdb::TPvTable& table) = 0;
+  // ValidateForSave: false refuses the save before anything is written (the screen has told
+  // the user why).
+  virtual bool ValidateForSave() { return true; }
+  // WriteColumns: the row's columns from the controls (the row is in edit or insert mode;
+  // the number column, "AgyCode" and, when the table has it, "AlphaCode" are set by the
+  // pattern).
+  virtual void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) = 0;
+  // FillApFields: the screen's fields of the image, after the alpha code (offset 25 on).
+  virtual void FillApFields(TApImage& image) = 0;
+  // BeforeApWrite: what the screen tells the main program once the row is posted, before the
+  // "ap" record is written.
+  virtual void BeforeApWrite() {}
+  virtual void StoreExtraFields() {}
+  // PrepareTables: the data module's components set up before the screen's table opens.
+  virtual void PrepareTables() {}
+  // ApAgency: the agency part of the screen's "ap" keys (the current agency).
+  virtual std::string ApAgency() const;
+  // RefuseLocated: true when the "ap" record just read in ApRec is not this screen's to
+  // show or write (the screen has told the user and emptied itself); LocateCurrent then
+  // answers false and Save writes nothing.
+  virtual bool RefuseLocated() { return false; }
+
+  // Helpers for the screens' parts.
+  // PutApName: the name edit's text cut to 25 at offset 25, and the kind byte after it.
+  void PutApName(TApImage& image, char kind = ' ') const;
+  // SetNeedToSave: the change handler of a control the walk does not cover.
+  void SetNeedToSave();
+  // ApPath: the "ap" file's path.
+  const std::string& ApPath() const { return apPath_; }
+
+  // ApplyRights: the rights rule after a load or save (newItem: a number not on file).
+  void ApplyRights(bool newItem);
+  // StoredNumber: a number in the one stored form of the screen's codes, right-justified with
+  // blanks to the number width, leading zeros of a code of digits dropped (an agency code is
+  // only trimmed and right-justified); KeyNumber: the same to 6, for keys, extra-field keys and
+  // the audit.
+  std::string StoredNumber(std::string_view number) const;
+  std::string KeyNumber(std::string_view number) const;
+
+private:
+  void SetToolbar(bool history, bool del, bool add, bool save);
+  // Save: the save; true when the row was posted.
+  bool Save();
+  // SaveShown: Save run as the Save button's handler; false also when it raised (shown).
+  bool SaveShown();
+  // NormalisedNumber: the number control's text in the stored form (StoredNumber).
+  std::string NormalisedNumber() const;
+  // TakeTypedNumber: when the number control holds another number than the current one,
+  // runs the number exit on it and answers true (the caller stops: the screen now shows
+  // what that number names, or asked about the unsaved work).
+  bool TakeTypedNumber();
+  // TypedNumberNamesAnother: when the number control holds another number than the current
+  // one and that number is on file (or refused), runs the number exit on it and answers true.
+  bool TypedNumberNamesAnother();
+  std::string LogText(std::string_view templ, std::string_view key) const;
+  void ReleaseResources();
+  // KeepShownRow: the located row's values kept as the row shown; SameShownRow: the located
+  // row still holds them.
+  void KeepShownRow();
+  bool SameShownRow();
+  // Relocate: the table back on this screen's own row (before a step from it).
+  void Relocate();
+
+  const TMaintScreenConstants& k_;
+  TApNumber* number_ = nullptr;
+  TAutoAdvanceEdit* name_ = nullptr;
+  TAutoAdvanceEdit* alpha_ = nullptr;
+  TKivZipCodeEdit* zip_ = nullptr;
+  std::string apPath_;
+  bool apOpen_ = false;
+  bool handleTaken_ = false;
+  bool dataAcquired_ = false;
+  bool tableOpenedHere_ = false;
+  bool rowLocated_ = false;
+  bool apLocated_ = false;
+  bool locateRefused_ = false;
+  // The row as this screen loaded or last saved it, and its number: a save of that number
+  // over a row another workstation has changed since is refused.
+  std::vector<platform::pvdb::Value> shownRow_;
+  std::string shownNumber_;
+};
+
+}  // namespace profiles

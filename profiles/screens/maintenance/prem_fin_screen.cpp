@@ -1,0 +1,287 @@
+// File: profiles/screens/maintenance/prem_fin_screen.cpp
+#include "profiles/screens/maintenance/prem_fin_screen.h"
+
+#include <any>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <memory>
+
+#include "platform/base/text.h"
+#include "platform/pvdb/databases.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/data_lookups.h"
+#include "profiles/core/data_paths.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/screen_text.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+
+namespace {
+
+constexpr int32_t kShowFailed = 3;
+
+// Amount: the host's StringToAmount of a text; nullopt when it reports the text invalid.
+std::optional<double> Amount(const std::string& text) {
+  bool valid = false;
+  const double amount = host_calls::StringToAmount(text, valid);
+  if (!valid) return std::nullopt;
+  return amount;
+}
+
+std::string AprText(double apr) { return FormatThousands(apr) + "%"; }
+
+}  // namespace
+
+std::string DollarText(double amount) {
+  std::array<char, 400> buffer{};
+  const auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(amount), std::chars_format::fixed, 2);
+  if (ec != std::errc()) return {};
+  std::string text(buffer.data(), end);
+  const size_t point = text.find('.');
+  for (size_t at = point; at > 3; at -= 3) text.insert(at - 3, 1, ',');
+  const bool negative = amount < 0 && text.find_first_not_of("0.,") != std::string::npos;
+  return (negative ? "-$" : "$") + text;
+}
+
+TfrmPremFin::TfrmPremFin(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmPremFin");
+  SetCaption("Premium Finance Setup");
+  BorderStyle = ui::TFormBorderStyle::bsDialog;
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrCancel;
+
+  GroupBox1 = new ui::TGroupBox(this);
+  GroupBox1->SetName("GroupBox1");
+  GroupBox1->SetParent(this);
+  GroupBox1->SetCaption(" Rates ");
+  lstPremList = new ui::TListView(this);
+  lstPremList->SetName("lstPremList");
+  lstPremList->SetParent(GroupBox1);
+  lstPremList->AddColumn("Order");
+  lstPremList->AddColumn("Upper Limit", 150, ui::TAlignment::taRightJustify);
+  lstPremList->AddColumn("APR", 100, ui::TAlignment::taRightJustify);
+  lstPremList->ReadOnly = true;
+  lstPremList->RowSelect = true;
+
+  GroupBox2 = new ui::TGroupBox(this);
+  GroupBox2->SetName("GroupBox2");
+  GroupBox2->SetParent(this);
+  GroupBox2->SetCaption(" Details ");
+  Label1 = new ui::TLabel(this);
+  Label1->SetName("Label1");
+  Label1->SetParent(GroupBox2);
+  Label1->SetCaption("Upper Limit");
+  edtUpper = new TAutoAdvanceEdit(this);
+  edtUpper->SetName("edtUpper");
+  edtUpper->SetParent(GroupBox2);
+  Label1->FocusControl = edtUpper;
+  Label2 = new ui::TLabel(this);
+  Label2->SetName("Label2");
+  Label2->SetParent(GroupBox2);
+  Label2->SetCaption("APR");
+  edtApr = new TAutoAdvanceEdit(this);
+  edtApr->SetName("edtApr");
+  edtApr->SetParent(GroupBox2);
+  Label2->FocusControl = edtApr;
+  btnAdd = new ui::TButton(this);
+  btnAdd->SetName("btnAdd");
+  btnAdd->SetParent(GroupBox2);
+  btnAdd->SetCaption("&Add");
+  btnRemove = new ui::TButton(this);
+  btnRemove->SetName("btnRemove");
+  btnRemove->SetParent(GroupBox2);
+  btnRemove->SetCaption("&Remove");
+  btnRemove->SetEnabled(false);
+
+  chkDefaults = new ui::TCheckBox(this);
+  chkDefaults->SetName("chkDefaults");
+  chkDefaults->SetParent(this);
+  chkDefaults->SetCaption("Use this setup as the defaults");
+  btnOkay = new ui::TButton(this);
+  btnOkay->SetName("btnOkay");
+  btnOkay->SetParent(this);
+  btnOkay->SetCaption("&Save");
+  btnOkay->ModalResult = ui::mrOk;
+  Button2 = new ui::TButton(this);
+  Button2->SetName("Button2");
+  Button2->SetParent(this);
+  Button2->SetCaption("&Cancel");
+  Button2->ModalResult = ui::mrCancel;
+  StatusBar1 = new ui::TStatusBar(this);
+  StatusBar1->SetName("StatusBar1");
+  StatusBar1->SetParent(this);
+
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { AddClick(); }); };
+  btnRemove->OnClick = [this](ui::TComponent*) { RunGuarded("btnRemoveClick", [&] { RemoveClick(); }); };
+  lstPremList->OnDblClick = [this](ui::TComponent*) { RunGuarded("lstPremListDblClick", [&] { EditRow(); }); };
+  btnOkay->OnClick = [this](ui::TComponent*) {
+    bool saved = false;
+    RunGuarded("btnOkayClick", [&] { saved = SaveRates(); });
+    // A failed save keeps the dialog open with the list as it was, so nothing typed is lost.
+    if (!saved) SetModalResult(ui::mrNone);
+  };
+}
+
+TfrmPremFin::~TfrmPremFin() {
+  RunGuarded("FormDestroy", [&] { FormClose(); });
+  DestroyComponents();
+}
+
+void TfrmPremFin::FormShow() {
+  InitDataFiles(nullptr);
+  dataAcquired_ = true;
+  tableOpen_ = PVTableOpen(DataFiles->pvtRateTbl, "Rate Table");
+  LoadList();
+  iCurItem = -1;
+  fEditMode = false;
+}
+
+void TfrmPremFin::FormClose() {
+  if (tableOpen_) {
+    tableOpen_ = false;
+    (void)PVTableClose(DataFiles->pvtRateTbl, "Rate Table");
+  }
+  if (dataAcquired_) {
+    dataAcquired_ = false;
+    FreeDataFiles();
+  }
+}
+
+void TfrmPremFin::SetRow(ui::TListItem& row, const std::string& caption, const TRateTier& tier) {
+  row.Caption = caption;
+  row.SubItems = {DollarText(tier.upLimit), AprText(tier.apr)};
+  row.Data = tier;
+}
+
+void TfrmPremFin::LoadList() {
+  lstPremList->Items.Clear();
+  if (!tableOpen_) return;
+  platform::pvdb::TPvTable& t = DataFiles->pvtRateTbl;
+  t.SetFilter("AgyCode=" + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CmpCode=" + host_calls::MakeString(strCmp));
+  t.SetFiltered(true);
+  int number = 0;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const TRateTier tier{t.FieldByName("dUpLimit").AsFloat(), t.FieldByName("dApr").AsFloat()};
+    SetRow(lstPremList->Items.Add(), std::to_string(++number), tier);
+  }
+}
+
+std::vector<TRateTier> TfrmPremFin::Tiers() const {
+  std::vector<TRateTier> tiers;
+  for (int i = 0; i < lstPremList->Items.Count(); ++i) {
+    tiers.push_back(std::any_cast<TRateTier>(lstPremList->Items[i].Data));
+  }
+  return tiers;
+}
+
+void TfrmPremFin::EndEdit() {
+  btnAdd->SetCaption("Add");
+  edtUpper->SetText("");
+  edtApr->SetText("");
+  strCap.clear();
+  fEditMode = false;
+  iCurItem = -1;
+  btnRemove->SetEnabled(false);
+}
+
+void TfrmPremFin::AddClick() {
+  const std::string upper = Trim(edtUpper->Text());
+  const std::string apr = Trim(edtApr->Text());
+  if (upper.empty() || apr.empty()) return;
+  const std::optional<double> upLimit = Amount(upper);
+  const std::optional<double> rate = Amount(apr);
+  if (!upLimit || !rate) {
+    ui::MessageDlg(kInvalidNumber, ui::mtError, ui::mbOK, ui::mrOk);
+    return;
+  }
+  const TRateTier tier{*upLimit, *rate};
+  if (fEditMode && iCurItem >= 0 && iCurItem < lstPremList->Items.Count()) {
+    SetRow(lstPremList->Items[iCurItem], strCap, tier);
+  } else {
+    SetRow(lstPremList->Items.Add(), "N/A", tier);
+  }
+  EndEdit();
+}
+
+void TfrmPremFin::EditRow() {
+  ui::TListItem* row = lstPremList->Selected();
+  if (row == nullptr) return;
+  const auto& tier = std::any_cast<const TRateTier&>(row->Data);
+  strCap = row->Caption;
+  iCurItem = row->Index();
+  edtUpper->SetText(DecimalText(tier.upLimit));
+  edtApr->SetText(DecimalText(tier.apr));
+  fEditMode = true;
+  btnAdd->SetCaption("Update");
+  btnRemove->SetEnabled(true);
+}
+
+void TfrmPremFin::RemoveClick() {
+  if (!fEditMode) return;
+  lstPremList->Items.Delete(iCurItem);
+  EndEdit();
+}
+
+bool TfrmPremFin::SaveRates() {
+  platform::pvdb::TPvTable* t = DataFiles == nullptr ? nullptr : &DataFiles->pvtRateTbl;
+  const std::vector<TRateTier> tiers = Tiers();
+  const std::string agency = host_calls::GetCurrentAgency();
+  const bool asDefaults = chkDefaults->Checked();
+  try {
+    if (t == nullptr || !tableOpen_ || !t->Active()) throw std::runtime_error("the rate table is not open");
+    const auto insertAll = [&](const std::string& company) {
+      t->SetFiltered(false);
+      for (const TRateTier& tier : tiers) {
+        t->Insert();
+        t->FieldByName("AgyCode").SetAsString(agency);
+        t->FieldByName("CmpCode").SetAsString(company);
+        t->FieldByName("dUpLimit").SetAsFloat(tier.upLimit);
+        t->FieldByName("dApr").SetAsFloat(tier.apr);
+        t->Post();
+      }
+    };
+    // One transaction: the old tiers are deleted only together with the new ones' posting.
+    platform::pvdb::ConnectDatabase(t->DatabaseName())->RunInTransaction([&] {
+      (void)DeleteCompanyRates(strCmp);
+      insertAll(host_calls::LeftPad(strCmp, 3));
+      if (asDefaults) {
+        (void)DeleteCompanyRates(kDefaultRatesCompany);
+        insertAll(std::string(kDefaultRatesCompany));
+      }
+    });
+  } catch (const std::exception& e) {
+    if (t != nullptr && t->Active() && t->State() != platform::pvdb::DataSetState::kBrowse) t->Cancel();
+    const std::string message = std::string("Exception: ") + e.what();
+    host_calls::LogError("TfrmPremFin.SaveRates: " + message, kExportErrorCode);
+    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace profiles
+
+extern "C" {
+
+int32_t ShowFinanceScreen(const char* cmpCode) {
+  return profiles::GuardedExport("ShowFinanceScreen", profiles::kShowFailed, [&]() -> int32_t {
+    profiles::FillDataPaths(false);
+    auto screen = std::make_unique<profiles::TfrmPremFin>(nullptr);
+    screen->strCmp = profiles::host_calls::LeftPad(cmpCode == nullptr ? std::string_view() : std::string_view(cmpCode), 3);
+    return screen->ShowModal();
+  });
+}
+
+}  // extern "C"

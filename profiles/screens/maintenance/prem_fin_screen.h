@@ -1,0 +1,101 @@
+// File: profiles/screens/maintenance/prem_fin_screen.h
+// TfrmPremFin: "Premium Finance Setup", the premium-finance rate tiers of one company of the
+// current agency (an upper limit of the financed amount and an annual percentage rate per
+// tier) in the data module's RateTbl, which can also become the agency's default tiers
+// (company "!@$"). The host reads the tiers back through dGetAPR.
+//
+//   auto screen = std::make_unique<TfrmPremFin>(nullptr);
+//   screen->strCmp = "  7";
+//   int result = screen->ShowModal();        // 1 saved, 2 cancelled
+//
+// Every list row keeps its numbers (TRateTier in the row's Data), so a save writes what was
+// read or typed, never a re-read of the display texts. A save replaces the company's tiers
+// (and the defaults when ticked) in one write transaction: a failure leaves the stored tiers
+// as they were, is shown and logged, and the dialog stays open.
+//
+// ShowFinanceScreen is its export; the company screen opens it too. Callers: on the
+// user-interface thread with the host calls bound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/std_controls.h"
+#include "profiles/core/auto_advance.h"
+
+namespace profiles {
+
+// The company code of the agency's default tiers.
+inline constexpr std::string_view kDefaultRatesCompany = "!@$";
+inline constexpr std::string_view kInvalidNumber = "Invalid Number Entered";
+
+// TRateTier: the numbers behind one list row.
+struct TRateTier {
+  double upLimit = 0;
+  double apr = 0;
+};
+
+// DollarText: "$" and the amount with thousands separators and two decimals, "." as the
+// decimal point whatever the regional settings: 5000 -> "$5,000.00", -1.5 -> "-$1.50".
+std::string DollarText(double amount);
+
+class TfrmPremFin final : public platform::ui::TForm {
+public:
+  explicit TfrmPremFin(platform::ui::TComponent* owner);
+  ~TfrmPremFin() override;
+  std::string ClassName() const override { return "TfrmPremFin"; }
+
+  std::string strCmp;    // the company, left-padded to 3
+  int iCurItem = -1;     // the row being edited, -1 for none
+  bool fEditMode = false;
+  std::string strCap;    // the caption of the row being edited
+
+  platform::ui::TGroupBox* GroupBox1;
+  platform::ui::TListView* lstPremList;
+  platform::ui::TGroupBox* GroupBox2;
+  platform::ui::TLabel* Label1;
+  TAutoAdvanceEdit* edtUpper;
+  platform::ui::TLabel* Label2;
+  TAutoAdvanceEdit* edtApr;
+  platform::ui::TButton* btnAdd;
+  platform::ui::TButton* btnRemove;
+  platform::ui::TCheckBox* chkDefaults;
+  platform::ui::TButton* btnOkay;
+  platform::ui::TButton* Button2;
+  platform::ui::TStatusBar* StatusBar1;
+
+  // LoadList: the list from the stored tiers of the agency and strCmp, numbered 1, 2, ...
+  void LoadList();
+  // AddClick: a new row, or the edited row updated, from the two edits; nothing when either
+  // is blank; "Invalid Number Entered" when either is no number.
+  void AddClick();
+  // EditRow: the selected row into the edits (double-click).
+  void EditRow();
+  void RemoveClick();
+  // SaveRates: the list as the company's tiers (and the defaults when ticked), in one
+  // transaction; false (shown and logged, nothing changed) on failure.
+  bool SaveRates();
+  // Tiers: the numbers of the list's rows, in list order.
+  std::vector<TRateTier> Tiers() const;
+
+private:
+  void FormShow();
+  void FormClose();
+  void EndEdit();
+  void SetRow(platform::ui::TListItem& row, const std::string& caption, const TRateTier& tier);
+
+  bool dataAcquired_ = false;
+  bool tableOpen_ = false;
+};
+
+}  // namespace profiles
+
+extern "C" {
+// ShowFinanceScreen: the rate tiers of company cmpCode (left-padded to 3); answers 1 saved,
+// 2 cancelled, 3 when the screen cannot be shown or anything fails.
+__attribute__((visibility("default"))) int32_t ShowFinanceScreen(const char* cmpCode);
+}

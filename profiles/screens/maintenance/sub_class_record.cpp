@@ -1,0 +1,82 @@
+// File: profiles/screens/maintenance/sub_class_record.cpp
+#include "profiles/screens/maintenance/sub_class_record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+
+namespace profiles {
+
+namespace {
+
+constexpr size_t kItemWidth = 6;
+
+// Place: a field's offset in the record.
+size_t Place(const rExtApRec& rec, const char* field) {
+  return static_cast<size_t>(field - reinterpret_cast<const char*>(&rec));
+}
+
+}  // namespace
+
+void ZeroRecord(rExtApRec& rec) { std::memset(static_cast<void*>(&rec), 0, sizeof rec); }
+
+void LayText(char* buffer, size_t size, size_t offset, size_t width, std::string_view text) {
+  if (buffer == nullptr || offset >= size) return;
+  const size_t n = std::min({text.size(), width, size - offset});
+  std::memcpy(buffer + offset, text.data(), n);
+  if (offset + n < size) buffer[offset + n] = '\0';
+}
+
+void LaySubClassFields(rExtApRec& rec, std::string_view agency, std::string_view cls, std::string_view number,
+                       std::string_view alpha, std::string_view name) {
+  char* bytes = reinterpret_cast<char*>(&rec);
+  const std::string parent = platform::base::StoredCode(cls, kItemWidth);
+  const auto lay = [&](const char* field, size_t width, std::string_view text) {
+    LayText(bytes, sizeof rec, Place(rec, field), width, text);
+  };
+  lay(rec.FileNum1, sizeof rec.FileNum1, kExtSubclass);
+  lay(rec.AgyNum1, sizeof rec.AgyNum1, agency);
+  lay(rec.Num1, sizeof rec.Num1, parent);
+  lay(rec.ExtNum, sizeof rec.ExtNum, number);
+  lay(rec.Seq, sizeof rec.Seq, "00");
+  lay(rec.FileNum2, sizeof rec.FileNum2, kExtSubclass);
+  lay(rec.AgyNum2, sizeof rec.AgyNum2, agency);
+  lay(rec.AlphaCode, sizeof rec.AlphaCode, alpha);
+  lay(rec.Num2, sizeof rec.Num2, number);
+  lay(&rec.ExtApType, 1, " ");
+  lay(rec.Name, sizeof rec.Name, name);
+}
+
+TSubClassRow SubClassRow(std::string_view agency, std::string_view cls, std::string_view number,
+                         std::string_view name) {
+  TSubClassRow row{};
+  // Each place keeps room for its terminator: agency 2 + 1, class 3 + 1, number 6 + 1, name 25 + 1.
+  LayText(row.data(), row.size(), 0, 2, agency);
+  LayText(row.data(), row.size(), 3, 3, platform::base::Trim(cls));
+  LayText(row.data(), row.size(), 7, 6, number);
+  LayText(row.data(), row.size(), 14, 25, name);
+  return row;
+}
+
+int16_t WriteSubClassRecord(int16_t extApHandle, std::string_view agency, std::string_view cls,
+                            std::string_view number, std::string_view alpha, std::string_view name) {
+  const std::string key = ExtApKey(kExtSubclass, agency, cls, number);
+  rExtApRec rec;
+  int32_t len = kExtApRecordLength;
+  std::string k = key;
+  const int16_t found = btrGetEqual(extApHandle, &rec, &len, k.data(), 0, 0);
+  host_calls::WriteDebugLog("status (" + std::to_string(found) + " reading equal to [" + key + "]");
+  if (found != 0) ZeroRecord(rec);
+  LaySubClassFields(rec, agency, cls, number, alpha, name);
+  const int16_t status = RewriteRecord(extApHandle, &rec, kExtApRecordLength, key.data(), kExtApKeyLength);
+  host_calls::WriteDebugLog("status (" + std::to_string(status) + " inserting [" + key + "]");
+  return status;
+}
+
+}  // namespace profiles

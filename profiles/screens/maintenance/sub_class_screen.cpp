@@ -1,0 +1,441 @@
+// File: profiles/screens/maintenance/sub_class_screen.cpp
+#include "profiles/screens/maintenance/sub_class_screen.h"
+
+#include <array>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/ui/dialogs.h"
+#include "profiles/core/data_files.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/ext_ap_items.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/rights.h"
+#include "profiles/core/show_dispatch.h"
+#include "profiles/screens/maintenance/copy_sub_screen.h"
+#include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/screen_text.h"
+#include "profiles/screens/maintenance/sub_class_record.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::base::Trim;
+
+namespace {
+
+constexpr size_t kClassWidth = 3;
+constexpr size_t kItemWidth = 6;
+constexpr const char* kClassNotFound = "Class code [%s] was not found. You can not enter subclasses for it";
+
+std::string Status(int16_t status) { return std::to_string(status); }
+
+bool IsBlankOrAuto(const std::string& text) { return Trim(text).empty() || text == kAutoSubClass; }
+
+}  // namespace
+
+TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmSubClass");
+  SetCaption("Sub Class Codes for");
+  Position = ui::TPosition::poScreenCenter;
+  UnattendedResult = ui::mrOk;
+
+  Label1 = new ui::TLabel(this);
+  Label1->SetName("Label1");
+  Label1->SetParent(this);
+  Label1->SetCaption("Sub Class");
+  Label2 = new ui::TLabel(this);
+  Label2->SetName("Label2");
+  Label2->SetParent(this);
+  Label2->SetCaption("Alpha Code");
+  StatusBar1 = new ui::TStatusBar(this);
+  StatusBar1->SetName("StatusBar1");
+  StatusBar1->SetParent(this);
+  const auto edit = [this](const char* name, int length) {
+    auto* e = new TAutoAdvanceEdit(this);
+    e->SetName(name);
+    e->SetParent(this);
+    e->SetMaxLength(length);
+    // Texts the screen loads fill the fields: they must not move the focus.
+    e->AutoAdvance = false;
+    e->AdvanceOnEnter = true;
+    return e;
+  };
+  fldNumber = edit("fldNumber", 6);
+  fldName = edit("fldName", 25);
+  fldAlphaCode = edit("fldAlphaCode", 6);
+  Label1->FocusControl = fldNumber;
+  Label2->FocusControl = fldAlphaCode;
+
+  ToolBar1 = new ui::TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "Find", "Find - Find subclass profile.");
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous item.");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next item.");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last item.");
+  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new subclass profile.");
+  btnCopy = MakeToolButton(this, ToolBar1, "btnCopy", "Copy", "Copy - Copy subclass code to new code.");
+  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete subclass profile.");
+  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+
+  RzRegIniFile1 = new ui::TRegIniFile(this);
+  RzRegIniFile1->SetName("RzRegIniFile1");
+  RzRegIniFile1->Path = "Corvane";
+  RzFormState1 = new ui::TFormState(this);
+  RzFormState1->SetName("RzFormState1");
+  RzFormState1->RegIniFile = RzRegIniFile1;
+  RzFormState1->Section = "SubClsMaint";
+
+  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { Find(); }); };
+  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
+    const char* name = StepHandlerName(step);
+    RunGuarded(name, [&] {
+      host_calls::WriteDebugLog(std::string("TfrmSubClass.") + name);
+      StepList(step);
+    });
+  });
+  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnNewClick", [&] { CreateNew(); }); };
+  btnCopy->OnClick = [this](ui::TComponent*) { RunGuarded("btnCopyClick", [&] { CopyClick(); }); };
+  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { DeleteCurrent(); }); };
+  btnSave->OnClick = [this](ui::TComponent*) {
+    RunGuarded("btnSaveClick", [&] {
+      host_calls::WriteDebugLog("TfrmSubClass.btnSaveClick");
+      if (SaveCurrent()) LoadScreen();
+    });
+  };
+  btnExit->OnClick = [this](ui::TComponent*) {
+    host_calls::WriteDebugLog("TfrmSubClass.btnExitClick");
+    SetModalResult(ui::mrOk);
+  };
+  fldNumber->OnChange = [this](ui::TComponent*) { RunGuarded("fldNumberChange", [&] { NumberChange(); }); };
+  fldNumber->OnExit = [this](ui::TComponent*) { RunGuarded("fldNumberExit", [&] { NumberExit(); }); };
+  fldAlphaCode->OnEnter = [this](ui::TComponent*) { RunGuarded("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
+  fldAlphaCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
+  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
+    RunGuarded("FormClose", [&] {
+      // A window position that cannot be kept is no reason to trouble the user.
+      if (!RzFormState1->SaveState(*this)) host_calls::WriteDebugLog("Form position not saved: SubClsMaint");
+      FormClose();
+    });
+  };
+
+  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
+    ApFilePtr = KettrelOapi();
+    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
+    const std::string apPath = host_calls::GetOrlfilePath("ap");
+    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath.c_str(), 1, 1, 0,
+                               std::string(kSubClassSource).c_str(), __LINE__);
+    apOpen_ = status == 0;
+    if (!apOpen_) host_calls::FatalError("Unable to open ap file " + apPath + ", status is " + host_calls::InterpretStatus(status));
+    ExtApFilePtr = KettrelOapi();
+    host_calls::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
+    const std::string extApPath = host_calls::GetOrlfilePath("extap");
+    status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath.c_str(), 1, 1, 0,
+                               std::string(kSubClassSource).c_str(), __LINE__);
+    extApOpen_ = status == 0;
+    if (!extApOpen_) {
+      host_calls::FatalError("Unable to open extap file " + extApPath + ", status is " + host_calls::InterpretStatus(status));
+    }
+    ApDataLen = kApRecordLength;
+    ExtApDataLen = kExtApRecordLength;
+    InitDataFiles(this);
+    dataAcquired_ = true;
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClass, ViewSec, EntrySec, EditSec, DelSec);
+  });
+}
+
+TfrmSubClass::~TfrmSubClass() {
+  RunGuarded("FormDestroy", [&] { FormClose(); });
+  DestroyComponents();
+}
+
+void TfrmSubClass::FormShow() { RzFormState1->RestoreState(*this); }
+
+void TfrmSubClass::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  CloseRecordFile(static_cast<int16_t>(ApFilePtr));
+  CloseRecordFile(static_cast<int16_t>(ExtApFilePtr));
+  apOpen_ = extApOpen_ = false;
+  if (dataAcquired_) {
+    dataAcquired_ = false;
+    FreeDataFiles();
+  }
+}
+
+std::string TfrmSubClass::Agency() const { return host_calls::GetCurrentAgency(); }
+
+std::string TfrmSubClass::SubClassKey() const { return ExtApKey(kExtSubclass, Agency(), ClassNum, SubClassNum); }
+
+bool TfrmSubClass::SetCurrent(std::string_view cls, std::string_view subClass) {
+  host_calls::WriteDebugLog("TfrmSubClass.SetCurrent([" + std::string(cls) + "],[" + std::string(subClass) + "])");
+  const std::string old = ClassNum;
+  ClassNum = std::string(cls);
+  host_calls::WriteDebugLog("1 Class Num is [" + ClassNum + "] was [" + old + "]");
+  ClassNum = host_calls::RightJust(platform::base::StoredCode(ClassNum, kClassWidth), static_cast<int32_t>(kClassWidth));
+  host_calls::WriteDebugLog("2 Class Num is [" + ClassNum + "] was [" + old + "]");
+  SubClassNum = host_calls::RightJust(platform::base::StoredCode(subClass, kItemWidth), static_cast<int32_t>(kItemWidth));
+  host_calls::WriteDebugLog("SubClassNum is [" + SubClassNum + "]");
+  if (ClassNum == old) return true;
+  host_calls::WriteDebugLog("Class changed, verifying it");
+  const std::string key = ApKey(kApClass, Agency(), ClassNum);
+  status = GetApEqual(ApFilePtr, true, key, &ApRec);
+  host_calls::WriteDebugLog("Status " + Status(status) + " reading equal to [" + key + "]");
+  if (status == 0) {
+    SetCaption("Sub Class Codes for [" + Trim(host_calls::OrlCatStr(ApRec.Main.Name, sizeof ApRec.Main.Name)) + "]");
+    return true;
+  }
+  std::string message = kClassNotFound;
+  message.replace(message.find("%s"), 2, ClassNum);
+  ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+  return false;
+}
+
+bool TfrmSubClass::GetCurrent() {
+  host_calls::WriteDebugLog("TfrmSubClass.GetCurrent");
+  return SetCurrent(ClassNum, fldNumber->Text());
+}
+
+void TfrmSubClass::LoadScreen() {
+  host_calls::WriteDebugLog("TfrmSubClass.LoadScreen");
+  std::string key = SubClassKey();
+  rExtApRec rec;
+  int32_t len = ExtApDataLen;
+  status = btrGetEqual(ExtApFilePtr, &rec, &len, key.data(), 0, 0);
+  host_calls::WriteDebugLog("status (" + Status(status) + " reading equal to [" + key + "]");
+  if (status == 0) {
+    ExtApRec = rec;
+    fldNumber->SetText(host_calls::OrlCatStr(ExtApRec.ExtNum, sizeof ExtApRec.ExtNum));
+    fldAlphaCode->SetText(host_calls::OrlCatStr(ExtApRec.AlphaCode, sizeof ExtApRec.AlphaCode));
+    fldName->SetText(host_calls::OrlCatStr(ExtApRec.Name, sizeof ExtApRec.Name));
+  } else {
+    fldName->SetText("");
+    fldAlphaCode->SetText("");
+  }
+}
+
+bool TfrmSubClass::SaveCurrent() {
+  host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
+  SubClassNum = host_calls::RightJust(fldNumber->Text(), static_cast<int32_t>(kItemWidth));
+  const bool isNew = SubClassNum == kAutoSubClass;
+  bool onFile = false;
+  if (!isNew) {
+    std::string key = SubClassKey();
+    rExtApRec scratch;
+    int32_t len = ExtApDataLen;
+    onFile = btrGetEqual(ExtApFilePtr, &scratch, &len, key.data(), 0, 0) == 0;
+  }
+  // The rights the screen reads: editing a subclass on file needs the edit right, a new one
+  // the add right.
+  if (onFile ? !EditSec : !EntrySec) {
+    ShowNotAuthorized();
+    return false;
+  }
+  if (Trim(fldAlphaCode->Text()).empty()) fldAlphaCode->SetText(host_calls::vDoAlphaKey(fldName->Text(), 'C'));
+  const std::string agency = Agency();
+  const std::string alpha = fldAlphaCode->Text();
+  const std::string name = fldName->Text();
+  if (isNew) {
+    std::string number;
+    status = InsertNewExtApItem(
+        static_cast<int16_t>(ExtApFilePtr), kExtSubclass, ClassNum,
+        [&](rExtApRec& rec) {
+          const std::string item(rec.ExtNum, sizeof rec.ExtNum);
+          ZeroRecord(rec);  // a new record starts from zero bytes
+          LaySubClassFields(rec, agency, ClassNum, item, alpha, name);
+        },
+        number);
+    host_calls::WriteDebugLog("status (" + Status(status) + " inserting [" + ExtApKey(kExtSubclass, agency, ClassNum, number) +
+                        "]");
+    if (status == 0) SubClassNum = number;
+  } else {
+    status = WriteSubClassRecord(static_cast<int16_t>(ExtApFilePtr), agency, ClassNum, SubClassNum, alpha, name);
+  }
+  if (status == kNoItemNumber) {
+    host_calls::LogError("Subclass not saved for class [" + ClassNum + "]: no free subclass number", kExportErrorCode);
+    ui::MessageDlg(kNoSubClassNumber, ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  if (status != 0) {
+    ui::MessageDlg("Error " + Status(status) + " inserting sub class record", ui::mtError, ui::mbOK, ui::mrOk);
+    return false;
+  }
+  const TSubClassRow row = SubClassRow(agency, ClassNum, SubClassNum, name);
+  (void)host_calls::Calls().iUpdateSubClsTable(row.data());
+  return true;
+}
+
+void TfrmSubClass::StepList(TStep step) {
+  host_calls::WriteDebugLog("TfrmSubClass.StepList(" + std::to_string(StepNumber(step)) + ")");
+  const std::string agency = Agency();
+  std::string prefix = std::string(kExtSubclass) + agency + RightJustify(ClassNum, kItemWidth) + SubClassNum;
+  prefix.resize(17, ' ');
+  std::array<char, kExtApKeyLength + 1> key{};
+  bool greater = true;
+  switch (step) {
+    case TStep::First:
+      std::memcpy(key.data(), prefix.data(), 11);  // the number's first character is a zero byte
+      break;
+    case TStep::Prior:
+      std::memcpy(key.data(), (prefix + "00").data(), kExtApKeyLength);
+      greater = false;
+      break;
+    case TStep::Next:
+      std::memcpy(key.data(), (prefix + "99").data(), kExtApKeyLength);
+      break;
+    case TStep::Last:
+      prefix[11] = '\x7F';
+      std::memcpy(key.data(), prefix.data(), prefix.size());
+      greater = false;
+      break;
+  }
+  const std::string shown(key.data(), std::strlen(key.data()));
+  rExtApRec rec;
+  int32_t len = ExtApDataLen;
+  status = greater ? btrGetGreater(ExtApFilePtr, &rec, &len, key.data(), 0, 0)
+                   : btrGetLess(ExtApFilePtr, &rec, &len, key.data(), 0, 0);
+  host_calls::WriteDebugLog("status (" + Status(status) + (greater ? " getting greater [" : " getting less [") + shown + "]");
+  if (status != 0) {
+    host_calls::WriteDebugLog("Non zero status ! " + Status(status));
+    return;
+  }
+  host_calls::WriteDebugLog("Record returned [" + std::string(rec.Key(), kExtApKeyLength) + "]");
+  const std::string fileNum(rec.FileNum1, sizeof rec.FileNum1);
+  const std::string agy(rec.AgyNum1, sizeof rec.AgyNum1);
+  const std::string cls(rec.Num1, sizeof rec.Num1);
+  if (fileNum != kExtSubclass) {
+    host_calls::WriteDebugLog("Wrong FileCode [" + fileNum + "]");
+    return;
+  }
+  if (agy != agency) {
+    host_calls::WriteDebugLog("Wrong Agy [" + agy + "]");
+    return;
+  }
+  if (cls != platform::base::StoredCode(ClassNum, kItemWidth)) {
+    host_calls::WriteDebugLog("Wrong Cls [" + cls + "]");
+    return;
+  }
+  ExtApRec = rec;
+  SetCurrent(ClassNum, std::string(rec.ExtNum, sizeof rec.ExtNum));
+  LoadScreen();
+}
+
+void TfrmSubClass::CreateNew() {
+  host_calls::WriteDebugLog("TfrmSubClass.btnNewClick");
+  SetCurrent(ClassNum, kAutoSubClass);
+  // The fields are cleared before the focus moves: leaving the number field with the old
+  // number still in it would load that subclass again.
+  fldNumber->SetText(std::string(kAutoSubClass));
+  fldName->SetText("");
+  fldAlphaCode->SetText("");
+  FocusControl(fldName);
+}
+
+void TfrmSubClass::DeleteCurrent() {
+  if (!DelSec) return;
+  if (ui::MessageDlg(kDeleteSubClassQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes) {
+    host_calls::WriteDebugLog("TfrmSubClass.btnDeleteClick");
+    GetCurrent();
+    std::string key = SubClassKey();
+    int32_t len = ExtApDataLen;
+    status = btrGetEqual(ExtApFilePtr, &ExtApRec, &len, key.data(), 0, 0);
+    if (status == 0) {
+      status = btrDelete(ExtApFilePtr);
+      if (status != 0) {
+        // The record stays: so does the screen, and the subclass table is not told.
+        const std::string message = "Error " + Status(status) + " deleting sub class record";
+        host_calls::LogError(message + " [" + key + "], status is " + host_calls::InterpretStatus(status), kExportErrorCode);
+        ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+        return;
+      }
+      (void)host_calls::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
+    }
+  }
+  CreateNew();
+}
+
+void TfrmSubClass::Find() {
+  host_calls::WriteDebugLog("Calling extalphasearch for class [" + ClassNum + "]");
+  const std::string number = host_calls::ExtAlphaSearch("", kExtSubclass, ClassNum);
+  if (Trim(number).empty()) return;
+  host_calls::WriteDebugLog("new code is [" + number + "]");
+  SetCurrent(ClassNum, number);
+  LoadScreen();
+}
+
+void TfrmSubClass::NumberChange() {
+  const std::string text = fldNumber->Text();
+  const size_t star = text.find('*');
+  if (star == std::string::npos || text == kAutoSubClass || Trim(text).empty()) return;
+  const std::string number = host_calls::ExtAlphaSearch(text.substr(0, star), kExtSubclass, ClassNum);
+  // A search answering nothing is a cancel: the screen stays as it was.
+  if (Trim(number).empty()) return;
+  host_calls::WriteDebugLog("new code is [" + number + "]");
+  SetCurrent(ClassNum, number);
+  LoadScreen();
+}
+
+void TfrmSubClass::NumberExit() {
+  host_calls::WriteDebugLog("TfrmSubClass.fldNumberExit");
+  const std::string text = fldNumber->Text();
+  if (IsBlankOrAuto(text)) {
+    fldNumber->SetText(std::string(kAutoSubClass));
+    return;
+  }
+  if (platform::base::StoredCode(text, kItemWidth) != SubClassNum) {
+    GetCurrent();
+    LoadScreen();
+  }
+}
+
+void TfrmSubClass::AlphaCodeEnter() {
+  host_calls::WriteDebugLog("TfrmSubClass.fldAlphaCodeEnter");
+  if (Trim(fldAlphaCode->Text()).empty()) fldAlphaCode->SetText(host_calls::vDoAlphaKey(fldName->Text(), 'C'));
+}
+
+void TfrmSubClass::CopyClick() {
+  auto dialog = std::make_unique<TfrmCopySub>(nullptr);
+  dialog->strCurCls = host_calls::RightJust(ClassNum, static_cast<int32_t>(kClassWidth));
+  dialog->ShowModal();
+}
+
+}  // namespace profiles
+
+extern "C" {
+
+int32_t ShowSubClassProfile(const char* cls, char* subClass) {
+  return profiles::GuardedExport("ShowSubClassProfile", int32_t{1}, [&]() -> int32_t {
+    const std::string classNum = cls == nullptr ? std::string() : std::string(cls);
+    const std::string requested = subClass == nullptr ? std::string() : std::string(subClass);
+    profiles::FillDataPaths(false);
+    auto screen = std::make_unique<profiles::TfrmSubClass>(nullptr);
+    bool found = false;
+    if (requested == "first") {
+      found = screen->SetCurrent(classNum, profiles::kAutoSubClass);
+      screen->StepList(profiles::TStep::First);
+    } else {
+      found = screen->SetCurrent(classNum, requested);
+      screen->LoadScreen();
+    }
+    if (found) {
+      screen->ShowModal();
+      if (screen->SubClassNum != profiles::kAutoSubClass) {
+        profiles::CopyBack(subClass, profiles::kExchangeNumberLength + 1, screen->SubClassNum);
+        profiles::host_calls::WriteDebugLog("Returning Subclass as [" + screen->SubClassNum + "]");
+      }
+    }
+    return 1;
+  });
+}
+
+}  // extern "C"

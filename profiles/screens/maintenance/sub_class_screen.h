@@ -1,0 +1,115 @@
+// File: profiles/screens/maintenance/sub_class_screen.h
+// TfrmSubClass: "Sub Class Codes for [class]", the subclasses of one class of the current
+// agency. Each subclass is an "extap" record of kind "009" under the class
+// (sub_class_record.h) and a row of the agency's SubClass table, which the risk-definitions
+// library keeps in step when told of every save and delete. The screen shows one subclass at
+// a time, steps through the class's subclasses in key order, finds one by name, creates,
+// saves and deletes, and opens the copy dialog (copy_sub_screen.h).
+//
+//   auto screen = std::make_unique<TfrmSubClass>(nullptr);
+//   if (screen->SetCurrent("001", "")) { screen->LoadScreen(); screen->ShowModal(); }
+//
+// A new subclass ("*AUTO*") is numbered through the shared new-item writer (a clash takes the
+// next number); a numbered one is written in place. Save asks the edit right for a subclass on
+// file and the add right for a new one. No exception leaves a handler (logged with 76).
+//
+// ShowSubClassProfile is its export, reached also through the library's dispatch (the class
+// screen's Sub Class button, the subclass-number controls). Callers: on the user-interface
+// thread with the host calls bound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/form_state.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/std_controls.h"
+#include "profiles/core/auto_advance.h"
+#include "profiles/core/profile_records.h"
+#include "profiles/screens/frame/table_step.h"
+
+namespace profiles {
+
+inline constexpr std::string_view kAutoSubClass = "*AUTO*";
+inline constexpr std::string_view kDeleteSubClassQuestion = "Are you sure? Delete this Subclass?";
+// The save's refusal when every subclass number of the class is taken.
+inline constexpr std::string_view kNoSubClassNumber = "No subclass number is free; the subclass was not saved.";
+inline constexpr std::string_view kSubClassSource = "Tellary.SubClsPro";
+
+class TfrmSubClass final : public platform::ui::TForm {
+public:
+  explicit TfrmSubClass(platform::ui::TComponent* owner);
+  ~TfrmSubClass() override;
+  std::string ClassName() const override { return "TfrmSubClass"; }
+
+  std::string ClassNum;     // right-justified to 3
+  std::string SubClassNum;  // right-justified to 6, or "*AUTO*"
+  bool ViewSec = false, EntrySec = false, EditSec = false, DelSec = false;
+  int16_t status = 0;
+  rApRec ApRec;
+  rExtApRec ExtApRec;
+  int32_t ApFilePtr = 0, ApDataLen = kApRecordLength;
+  int32_t ExtApFilePtr = 0, ExtApDataLen = kExtApRecordLength;
+
+  platform::ui::TLabel* Label1;
+  platform::ui::TLabel* Label2;
+  platform::ui::TStatusBar* StatusBar1;
+  TAutoAdvanceEdit* fldNumber;
+  TAutoAdvanceEdit* fldName;
+  TAutoAdvanceEdit* fldAlphaCode;
+  platform::ui::TToolBar* ToolBar1;
+  platform::ui::TToolButton* btnSearch;
+  platform::ui::TToolButton* btnFirst;
+  platform::ui::TToolButton* btnPrev;
+  platform::ui::TToolButton* btnNext;
+  platform::ui::TToolButton* btnLast;
+  platform::ui::TToolButton* btnAdd;
+  platform::ui::TToolButton* btnCopy;
+  platform::ui::TToolButton* btnDelete;
+  platform::ui::TToolButton* btnSave;
+  platform::ui::TToolButton* btnExit;
+  platform::ui::TRegIniFile* RzRegIniFile1;
+  platform::ui::TFormState* RzFormState1;
+
+  // SetCurrent: the class and subclass become current; false only when the class changed and
+  // has no "ap" record (said in a box).
+  bool SetCurrent(std::string_view cls, std::string_view subClass);
+  bool GetCurrent();
+  // LoadScreen: the current subclass's record into the fields (a number not on file keeps the
+  // typed number with a blank name and alpha code).
+  void LoadScreen();
+  // SaveCurrent: the subclass from the fields; false when refused or failed (said in a box).
+  bool SaveCurrent();
+  // StepList: the first, previous, next or last subclass of the class; past either end the
+  // screen stays as it was.
+  void StepList(TStep step);
+  void CreateNew();
+  void DeleteCurrent();
+  void Find();
+  void CopyClick();
+
+private:
+  void FormShow();
+  void FormClose();
+  void NumberChange();
+  void NumberExit();
+  void AlphaCodeEnter();
+  std::string Agency() const;
+  std::string SubClassKey() const;
+
+  bool apOpen_ = false;
+  bool extApOpen_ = false;
+  bool dataAcquired_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace profiles
+
+extern "C" {
+// ShowSubClassProfile: the subclasses of cls, on subClass ("first": the class's first one;
+// empty: none). The screen is shown only when the class exists; afterwards its subclass
+// number is copied back (at most six characters and the terminator) unless it is "*AUTO*".
+// Always answers 1.
+__attribute__((visibility("default"))) int32_t ShowSubClassProfile(const char* cls, char* subClass);
+}
