@@ -57,8 +57,7 @@ const char* GetAccountingContact(const char* cltNum) {
 
 int32_t GetNextContactForAgentExport(const char* agency, const char* cltNum) {
   return GuardedExport("GetNextContactForAgentExport", int32_t{profiles::kNoFreeContactNumber}, [&]() -> int32_t {
-    if (profiles::DataFiles == nullptr) profiles::InitDataFiles(nullptr);
-    if (profiles::DataFiles == nullptr) return profiles::kNoFreeContactNumber;
+    if (profiles::DataFiles == nullptr && !profiles::InitDataFiles(nullptr)) return profiles::kNoFreeContactNumber;
     return profiles::GetNextContactNumber(Text(agency), Text(cltNum));
   });
 }

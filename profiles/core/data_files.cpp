@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/pvdb/databases.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/brand.h"
 #include "profiles/core/data_lookups.h"
@@ -186,6 +187,8 @@ TDataFiles::~TDataFiles() {
 
 void TDataFiles::DataModuleCreate() {
   InitRiskPath();
+  // A module on a database that cannot be found would only fail at every table: it is not made.
+  (void)platform::pvdb::DatabaseHostFile(riskdb);
   profile_session.SetActive(false);
   PvSqlSession1.SetActive(false);
   profile_session.SetServerName(dserver);
@@ -216,6 +219,7 @@ bool InitDataFiles(platform::ui::TComponent* owner) {
       module = new TDataFiles(owner);
     } catch (const std::exception& e) {
       host_calls::WriteDebugLog("InitDataFiles: " + std::string(e.what()));
+      host_calls::LogError("Unable to create data module: " + std::string(e.what()), 76);
       module = nullptr;
     }
     if (module != nullptr) {
@@ -231,7 +235,7 @@ bool InitDataFiles(platform::ui::TComponent* owner) {
     }
   }
   host_calls::WriteDebugLog("Exiting InitDataFiles OpenCount = " + IntToStr(OpenCount));
-  return true;
+  return DataFiles != nullptr;
 }
 
 bool FreeDataFiles() {
@@ -265,7 +269,7 @@ void ReportTableException(const std::exception& e, const TPvTable& table, std::s
 
 bool PVTableOpen(TPvTable& table, std::string_view name) {
   if (DataFiles == nullptr) {
-    InitDataFiles(nullptr);
+    if (!InitDataFiles(nullptr)) return false;
     ++OpenCount;
   }
   if (riskdb.empty()) riskdb = host_calls::GetOrlfilePath("riskdb");

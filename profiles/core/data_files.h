@@ -152,8 +152,10 @@ extern TDataFiles* DataFiles;
 extern int OpenCount;
 
 // InitDataFiles: acquires the module for one user (creating it with the given owner when none
-// exists). Always True.
-bool InitDataFiles(platform::ui::TComponent* owner);
+// exists). False when no module could be made (the risk database is unknown, say): the person
+// was told "Unable to create data module", the cause is in the error log, nothing is acquired
+// and the caller must not go on (nor call FreeDataFiles for it).
+[[nodiscard]] bool InitDataFiles(platform::ui::TComponent* owner);
 // FreeDataFiles: releases one acquisition; below 1 the module's tables and queries are
 // closed, its data sources disabled, the profile session made inactive and the module freed.
 // Always True.

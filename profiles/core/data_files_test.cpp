@@ -10,6 +10,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/forms.h"
 #include "profiles/core/data_files_fixture.h"
+#include "profiles/core/data_lookups.h"
 
 namespace profiles {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(DataTest, AnExportOpeningFirstKeepsTheModuleAcrossAScreen) {
   ASSERT_NE(DataFiles, nullptr);
   EXPECT_EQ(OpenCount, 2);
   TDataFiles* module = DataFiles;
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   EXPECT_EQ(OpenCount, 3);
   FreeDataFiles();
   EXPECT_EQ(OpenCount, 2);
@@ -146,7 +147,7 @@ TEST_F(DataTest, PVTableOpenOnAnOpenTableResetsItsFilterWithoutReopening) {
   // so it keeps working even when its database name is no longer in the name table.
   Exec("Insert into Bank (AgyCode, Number, Name) values ('01', '  1', 'First')");
   Exec("Insert into Bank (AgyCode, Number, Name) values ('02', '  2', 'Second')");
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   auto& bank = DataFiles->pvtBank;
   ASSERT_TRUE(PVTableOpen(bank, "Bank Table"));
   bank.SetFilter("AgyCode = '02'");
@@ -164,7 +165,7 @@ TEST_F(DataTest, PVTableOpenOnAnOpenTableResetsItsFilterWithoutReopening) {
 
 TEST_F(DataTest, PVTableOpenFillsTheRiskDatabaseWhenEmpty) {
   // With no risk database known, PVTableOpen asks the host for "riskdb" and opens the table there.
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   riskdb.clear();
   ASSERT_TRUE(PVTableOpen(DataFiles->pvtAgency, "Agency Table"));
   EXPECT_EQ(riskdb, "RIZUZAVA");
@@ -174,8 +175,8 @@ TEST_F(DataTest, PVTableOpenFillsTheRiskDatabaseWhenEmpty) {
 TEST_F(DataTest, AFailingOpenIsShownLoggedAndAnsweredFalse) {
   // An exception while opening: the message box and the error-log line (code 76) name the
   // exception, the display name, the component and the risk database; the answer is False.
-  FakeHost::riskdb = "NOWHERE";
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
+  riskdb = "NOWHERE";
   script_.ExpectBoxContaining(" Bank Table (table pvtBank) in [NOWHERE]", platform::ui::mrOk);
   EXPECT_FALSE(PVTableOpen(DataFiles->pvtBank, "Bank Table"));
   EXPECT_FALSE(DataFiles->pvtBank.Active());
@@ -185,9 +186,36 @@ TEST_F(DataTest, AFailingOpenIsShownLoggedAndAnsweredFalse) {
   EXPECT_NE(line.find(" Bank Table (table pvtBank) in [NOWHERE] [76]"), std::string::npos) << line;
 }
 
+TEST_F(DataTest, AModuleOnAnUnknownDatabaseIsNotMade) {
+  // The risk database names no database: no module is made, the person is told, the cause is
+  // in the error log (76) and nothing is acquired, so no caller may go on or release it. A
+  // table open and the lookups that would make the module stop there as well.
+  FakeHost::riskdb = "NOWHERE";
+  script_.ExpectBox("Unable to create data module", platform::ui::mrOk);
+  EXPECT_FALSE(InitDataFiles(nullptr));
+  EXPECT_EQ(DataFiles, nullptr);
+  EXPECT_EQ(OpenCount, 0);
+  ASSERT_EQ(FakeHost::errorLog.size(), 1u);
+  EXPECT_EQ(FakeHost::errorLog[0].rfind("Unable to create data module: ", 0), 0u) << FakeHost::errorLog[0];
+  EXPECT_NE(FakeHost::errorLog[0].find("[76]"), std::string::npos) << FakeHost::errorLog[0];
+
+  platform::pvdb::TPvTable own("pvtOwn");
+  script_.ExpectBox("Unable to create data module", platform::ui::mrOk);
+  EXPECT_FALSE(PVTableOpen(own, "Own Table"));
+  EXPECT_FALSE(own.Active());
+  script_.ExpectBox("Unable to create data module", platform::ui::mrOk);
+  double factor = -1;
+  EXPECT_EQ(GetAPR("AET", 1000, 10, factor), 0);
+  EXPECT_EQ(factor, 0);
+  script_.ExpectBox("Unable to create data module", platform::ui::mrOk);
+  EXPECT_EQ(PrimaryContact("17"), "");
+  EXPECT_EQ(DataFiles, nullptr);
+  EXPECT_EQ(OpenCount, 0);  // no release was taken for an acquisition that failed
+}
+
 TEST_F(DataTest, PVTableCloseClosesTheTable) {
   // PVTableClose closes an open table and answers True, also for a table that is closed.
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   ASSERT_TRUE(PVTableOpen(DataFiles->pvtClass, "Class Table"));
   EXPECT_TRUE(PVTableClose(DataFiles->pvtClass, "Class Table"));
   EXPECT_FALSE(DataFiles->pvtClass.Active());
@@ -201,7 +229,7 @@ TEST_F(DataTest, ContactPhonesDisplayThroughThePhoneFormat) {
        " values ('01', '    17', '     1', 'Ann', '5551234567', '5551234', 0, 0, 0)");
   Exec("Insert into CmpCont (AgyCode, CmpNum, Number, Alpha, Phone2, InactiveAcct)"
        " values ('01', '  5', '     1', 'ANN', '8005550100', 0)");
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   ASSERT_TRUE(PVTableOpen(DataFiles->ContactTable, "Contact Table"));
   EXPECT_EQ(DataFiles->ContactTable.FieldByName("Phone1").DisplayText(), "(555)123-4567");
   EXPECT_EQ(DataFiles->ContactTable.FieldByName("Phone4").Text(), "(555)123-4   ");
@@ -224,7 +252,7 @@ TEST_F(DataTest, GridsShowTheRowsOfADataSourceAndMoveItsDataSet) {
   Exec("Insert into StatusType (StatType, Number, Desc, IsClosed) values ('S', '  1', 'Open', 0)");
   Exec("Insert into StatusType (StatType, Number, Desc, IsClosed) values ('S', '  2', 'Quoted', 0)");
   Exec("Insert into StatusType (StatType, Number, Desc, IsClosed) values ('S', '  3', 'Closed', 1)");
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   auto& types = DataFiles->pvtTypes;
   platform::ui::TForm form(nullptr);
   auto* grid = new platform::ui::TDBGrid(&form);
@@ -272,7 +300,7 @@ TEST_F(DataTest, GridReadsKeepTheCurrentRowAndFollowChangesToTheRows) {
     Exec(std::string("Insert into StatusType (StatType, Number, Desc, IsClosed) values ('S', '") + number +
          "', 'Same', 0)");
   }
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   auto& types = DataFiles->pvtTypes;
   ASSERT_TRUE(PVTableOpen(types, "Types"));
   TDataSource& source = *DataFiles->dsTypes;

@@ -312,11 +312,7 @@ void GetZipInfoExt(std::string_view zip, std::string_view ext, bool addSuffix, s
 double GetAPR(std::string_view cmpCode, double amount, int payments, double& factor) {
   factor = 0;
   double result = 0;
-  InitDataFiles(nullptr);
-  if (DataFiles == nullptr) {
-    FreeDataFiles();
-    return 0;
-  }
+  if (!InitDataFiles(nullptr)) return 0;
   TPvTable& t = DataFiles->pvtRateTbl;
   PVTableOpen(t, "Rate Table");
   try {
@@ -403,24 +399,18 @@ std::string FlaggedContact(std::string_view cltNum, const char* flagField, bool&
 }  // namespace
 
 std::string PrimaryContact(std::string_view cltNum) {
-  InitDataFiles(nullptr);
-  std::string answer;
-  if (DataFiles != nullptr) {
-    bool flagged = false;
-    answer = FlaggedContact(cltNum, "IsPrimary", flagged);
-  }
+  if (!InitDataFiles(nullptr)) return {};
+  bool flagged = false;
+  const std::string answer = FlaggedContact(cltNum, "IsPrimary", flagged);
   FreeDataFiles();
   return answer;
 }
 
 std::string AccountingContact(std::string_view cltNum) {
-  InitDataFiles(nullptr);
-  std::string answer;
-  if (DataFiles != nullptr) {
-    bool flagged = false;
-    answer = FlaggedContact(cltNum, "IsAccounting", flagged);
-    if (!flagged) answer = PrimaryContact(cltNum);
-  }
+  if (!InitDataFiles(nullptr)) return {};
+  bool flagged = false;
+  std::string answer = FlaggedContact(cltNum, "IsAccounting", flagged);
+  if (!flagged) answer = PrimaryContact(cltNum);
   FreeDataFiles();
   return answer;
 }

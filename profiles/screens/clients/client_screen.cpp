@@ -514,8 +514,8 @@ void TfrmAgentProfile::FormCreate() {
     showInsuredTab = false;
     namedInsuredNum.clear();
     EnableClientButtons(false);
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     TDataFiles& data = *DataFiles;
     const std::string chainAgency = host_calls::GetChainAgy();
     struct {
@@ -572,15 +572,9 @@ void TfrmAgentProfile::FormCreate() {
     data.AgentTable.SetFiltered(true);
 
     ApDataLen = kApRecordLength;
-    ApFilePtr = KettrelOapi();
-    handleTaken_ = ApFilePtr != 0;
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0, "Tellary.AgentPro",
-                               __LINE__);
-    apOpen_ = status == 0;
-    if (!apOpen_) {
-      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
+    status = apFile_.Open("ap", kAgentSource, __LINE__);
+    ApFilePtr = apFile_.Handle();
+    if (!apFile_.IsOpen()) {
       // Nothing can be written without the file.
       for (ui::TControl* b : std::initializer_list<ui::TControl*>{btnSave, btnDelete, btnNew}) b->SetEnabled(false);
     } else {
@@ -641,7 +635,7 @@ void TfrmAgentProfile::FormShow() {
     if (CanAdd) {
       if (DataFiles != nullptr && !DataFiles->pvtZipCodes.Active()) PVTableOpen(DataFiles->pvtZipCodes, "Zip Codes");
       if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
-        btnSave->SetEnabled(apOpen_);
+        btnSave->SetEnabled(apFile_.IsOpen());
         ShowNumber(std::string(kAutoNumber));
         AgentNum = kAutoNumber;
       }
@@ -667,11 +661,7 @@ void TfrmAgentProfile::FormShow() {
 }
 
 void TfrmAgentProfile::ReleaseResources() {
-  if (handleTaken_) {
-    handleTaken_ = false;
-    apOpen_ = false;
-    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  }
+  apFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -905,13 +895,13 @@ void TfrmAgentProfile::LoadScreen() {
     lblCounty->SetCaption("");
     ClearData();
     if (AgentNum == kAutoNumber) {
-      if (CanAdd) btnSave->SetEnabled(apOpen_);
+      if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
       return;
     }
     if (fOprIsOnlyCSR && !fIsAssignedToOperator(AgentNum)) {
       AgentNum = kAutoNumber;
       ui::MessageDlg(AssignedElsewhereText(), ui::mtInformation, ui::mbOK, ui::mrOk);
-      if (CanAdd) btnSave->SetEnabled(apOpen_);
+      if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
       ClearMods();
       return;
     }
@@ -1072,7 +1062,7 @@ std::string TfrmAgentProfile::ApKeyOf(std::string_view seq) const {
 }
 
 bool TfrmAgentProfile::ReadApRecord(std::string_view seq, rApRec& rec) {
-  status = GetApEqual(ApFilePtr, apOpen_, ApKeyOf(seq), &rec);
+  status = GetApEqual(ApFilePtr, apFile_.IsOpen(), ApKeyOf(seq), &rec);
   if (status == 0) return true;
   rec = rApRec();
   FillApKey(rec, kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);
@@ -1139,6 +1129,7 @@ int32_t ShowAgentProfile(char* number) {
     point(4);
     auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
     point(5);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, screen->CanView, screen->CanAdd, screen->CanEdit,
                      screen->CanDelete);
     point(6);
@@ -1172,6 +1163,7 @@ int32_t ShowAgentProfileInsured(char* number, const char* insured) {
     }
     host_calls::WriteDebugLog("Calling create");
     auto screen = std::make_unique<TfrmAgentProfile>(nullptr);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     host_calls::WriteDebugLog("Setting ShowInsuredTab");
     screen->showInsuredTab = true;
     screen->namedInsuredNum = insured == nullptr ? std::string() : std::string(insured);

@@ -43,11 +43,14 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/core/sql_lookup_combo.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
 inline constexpr std::string_view kAutoNumber = "*AUTO*";
+// The source name the screen's record files are opened with.
+inline constexpr const char* kAgentSource = "Tellary.AgentPro";
 // The help article of the screen and the internal wiki's page of a client.
 inline constexpr std::string_view kAgentHelpArticle = "/wiki/KB42400635";
 inline constexpr std::string_view kAgentWikiPage = "index.php/Client:_";
@@ -199,7 +202,7 @@ public:
   std::string fAssembleChangedComments() const;
   void UpdateContactAddresses();
   // ApOpen: the "ap" file opened at creation; without it nothing is written.
-  bool ApOpen() const { return apOpen_; }
+  bool ApOpen() const { return apFile_.IsOpen(); }
 
   // Handlers (each logs what it raised with 76 instead of letting it leave).
   void btnSaveClick();
@@ -302,10 +305,8 @@ private:
   std::vector<TListedChange> listed_;
   bool needToSave_ = false;
   bool loading_ = false;
-  bool apOpen_ = false;
-  bool handleTaken_ = false;
   bool dataAcquired_ = false;
-  std::string apPath_;
+  TScreenRecordFile apFile_;
 };
 
 }  // namespace profiles

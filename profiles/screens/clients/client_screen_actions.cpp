@@ -205,7 +205,7 @@ void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
   AgentNum = number;
   SetFilters();
   ShowNumber(number);
-  if (CanAdd) btnSave->SetEnabled(apOpen_);
+  if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
   RzPageControl1->SetActivePage(tabBasic);
   ClearMods();
   FocusIfPossible(fldAgentName);
@@ -226,7 +226,7 @@ void TfrmAgentProfile::StartNewClient() {
     lblCounty->SetCaption("");
     ClearData();
     SetFilters();
-    if (CanAdd) btnSave->SetEnabled(apOpen_);
+    if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
     ShowNumber(std::string(kAutoNumber));
     SetChgLinesField(true);
     cbBillType->SetEnabled(true);
@@ -276,19 +276,18 @@ void TfrmAgentProfile::btnDeleteClick() {
         const std::string prefix = ApKeyOf("00").substr(0, 14);
         if (const int16_t failed = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(),
                                                         kApRecordLength)) {
-          host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(failed));
+          host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(failed));
         }
         // The items' own records and the insureds' risk locations go with the client.
-        const auto ext = static_cast<int16_t>(KettrelOapi());
-        const std::string extPath = host_calls::GetOrlfilePath("extap");
-        if (btrOpenWithSource(ext, "", extPath.c_str(), 1, 1, 0, "Tellary.AgentPro", __LINE__) == 0) {
+        TScreenRecordFile extAp;
+        if (extAp.Open("extap", kAgentSource, __LINE__, TScreenRecordFile::TFailure::kQuiet) == 0) {
+          const auto ext = static_cast<int16_t>(extAp.Handle());
           for (const auto& c : contacts) DeleteExtApProfile(kExtClientContact, AgentNum, c, ext);
           for (const auto& i : insureds) DeleteExtApProfile(kExtNamedInsured, AgentNum, i, ext);
         } else {
-          host_calls::LogError("Unable to open extap file " + extPath + " to delete the items of client " + AgentNum,
+          host_calls::LogError("Unable to open extap file " + extAp.Path() + " to delete the items of client " + AgentNum,
                          kExportErrorCode);
         }
-        CloseRecordFile(ext);
         platform::pvdb::TPvTable locations("pvtRiskLoc");
         locations.SetDatabaseName(riskdb);
         locations.SetTableName("RiskLoc");
@@ -337,7 +336,7 @@ void TfrmAgentProfile::btnExitClick() {
 void TfrmAgentProfile::RzPageControl1Change() {
   RunGuarded("RzPageControl1Change", [&] {
     const int page = RzPageControl1->ActivePageIndex();
-    btnDelete->SetEnabled(page != 3 && page != 4 && CanDelete && apOpen_);
+    btnDelete->SetEnabled(page != 3 && page != 4 && CanDelete && apFile_.IsOpen());
   });
 }
 

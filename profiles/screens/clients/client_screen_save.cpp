@@ -157,7 +157,7 @@ bool TfrmAgentProfile::Save() {
     ui::ShowMessage(lblUnderwriter1->Caption() + " and " + lblUnderwriter2->Caption() + " can not be the same");
     return false;
   }
-  if (!apOpen_ || DataFiles == nullptr) return false;
+  if (!apFile_.IsOpen() || DataFiles == nullptr) return false;
   // The right first: a refused save takes no number and writes nothing.
   const bool existing = LocateCurrent();
   if (existing && !EditSec) {

@@ -66,8 +66,7 @@ TfrmNIFind::TfrmNIFind(ui::TComponent* owner) : ui::TForm(owner) {
 
   // The table is the caller's to open and close; the data module it opens on is held here,
   // so the finder works alone as well as on a screen that holds it already.
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
 }
 
 TfrmNIFind::~TfrmNIFind() {
@@ -117,6 +116,7 @@ extern "C" int32_t ShowNISearch(const char* client, char* insured) {
     const std::string clt = host_calls::RightJust(client == nullptr ? std::string() : std::string(client), kNumberWidth);
     FillDataPaths(false);
     auto finder = std::make_unique<TfrmNIFind>(nullptr);
+    if (DataFiles == nullptr) return 1;  // no data module: the person was told
     finder->SetCaption("NIs for [ ... ]");
     if (PVTableOpen(finder->NIFindTable, kTableDisplayName)) {
       // Both values are quoted literals, which pvdb reads into bound values.

@@ -274,8 +274,8 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
 
   RunGuarded(TGuard::Creation("TfrmNIPro.FormCreate", ": "), [&] {
     host_calls::WriteDebugLog("TfrmNIPro.FormCreate");
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     NITable.SetTableName("Insured");
     PVTableOpen(NITable, kInsuredTableName);
     PVTableOpen(RLTable, kRiskLocTableName);
@@ -834,6 +834,7 @@ extern "C" int32_t ShowNIProfile(const char* client, char* insured) {
     host_calls::WriteDebugLog("ShowNIProfile([" + clt + "],[" + ins + "])");
     FillDataPaths(false);
     auto screen = std::make_unique<TfrmNIPro>(nullptr);
+    if (DataFiles == nullptr) return 1;  // no data module: the person was told
     if (ins == "first") {
       screen->SetCurrent(clt, kNewInsured);
       screen->StepList(TStep::First);

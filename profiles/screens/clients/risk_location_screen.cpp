@@ -99,8 +99,8 @@ TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseTable(); }); };
 
   RunGuarded(TGuard::Creation("TfrmRiskLocations.FormCreate", ": "), [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     RiskLocTable.SetTableName("RiskLoc");
     PVTableOpen(RiskLocTable, kTableDisplayName);
     if (!DataFiles->pvtZipCodes.Active()) {

@@ -93,8 +93,8 @@ TfrmAttchTags::~TfrmAttchTags() { FormClose(); }
 void TfrmAttchTags::FormCreate() {
   riskdb = host_calls::GetOrlfilePath("riskdb");
   sqlname = host_calls::GetOrlfilePath("sqlname");
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   TDataFiles& data = *DataFiles;
   data.theQuery.Close();
   data.theQuery.SetDatabaseName(sqlname);
@@ -237,6 +237,7 @@ extern "C" int32_t ShowAttachTags(char* /*text*/) {
       return ui::mrCancel;
     }
     auto screen = std::make_unique<TfrmAttchTags>(nullptr);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     return screen->ShowModal();
   });
 }

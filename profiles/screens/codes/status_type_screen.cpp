@@ -30,8 +30,8 @@ TfrmTypes::TfrmTypes(ui::TComponent* owner) : TStatusCodeForm(owner, kTypesTexts
   fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { LoadItem(cType, fldCode->Text()); }); };
   RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     host_calls::WriteDebugLog("TfrmTypes.FormCreate()");
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     keptFilter_.Keep(DataFiles->pvtTypes);
     DataFiles->pvtTypes.SetDatabaseName(riskdb);
     PVTableOpen(DataFiles->pvtTypes, "Types");
@@ -118,6 +118,7 @@ int32_t ShowStatusTypeProfile(int32_t kind, char* number) {
     profiles::host_calls::WriteDebugLog(std::string("ShowStatusTypeProfile(") + type + "," + given + ")");
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmTypes>(nullptr);
+    if (profiles::DataFiles == nullptr) return platform::ui::mrCancel;  // no data module: the person was told
     screen->cType = type;
     screen->LoadItem(type, given);
     const int32_t result = screen->ShowModal();

@@ -34,8 +34,8 @@ TfrmSubStat::TfrmSubStat(ui::TComponent* owner) : TStatusCodeForm(owner, kSubSta
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseTable(); }); };
   fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { CodeExit(); }); };
   RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     if (PVTableOpen(SSTable, kSubStatTableName)) {
       // The steps stay in the installation's list, as the finder does.
       SSTable.SetFilter(SubStatFilter());
@@ -114,8 +114,8 @@ TfrmSubStatFind::TfrmSubStatFind(ui::TComponent* owner) : ui::TForm(owner) {
   btnCancel->ModalResult = ui::mrCancel;
   btnCancel->Cancel = true;
 
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   tblSubStat.SetTableName("SubStat");
   tblSubStat.SetDatabaseName(riskdb);
   PVTableOpen(tblSubStat, kSubStatTableName);
@@ -140,6 +140,7 @@ int32_t ShowSubStatProfile(char* code) {
   return profiles::GuardedExport("ShowSubStatProfile", int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmSubStat>(nullptr);
+    if (profiles::DataFiles == nullptr) return platform::ui::mrCancel;  // no data module: the person was told
     screen->LoadItem(code == nullptr ? std::string() : std::string(code));
     const int32_t result = screen->ShowModal();
     if (result == platform::ui::mrOk) {
@@ -157,6 +158,7 @@ int32_t ShowSSSearch(char* number) {
     profiles::CopyBack(number, 4, "");
     profiles::FillDataPaths(false);
     auto finder = std::make_unique<profiles::TfrmSubStatFind>(nullptr);
+    if (profiles::DataFiles == nullptr) return 1;  // no data module: the person was told
     finder->tblSubStat.SetFilter("AgyCode = " + profiles::host_calls::MakeString(profiles::kSubStatAgency));
     finder->tblSubStat.SetFiltered(true);
     if (finder->ShowModal() == platform::ui::mrOk) {

@@ -52,8 +52,8 @@ TfrmTypeFind::TfrmTypeFind(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Creation: the data module, and the status types on the risk database. The table is shared:
   // its filter and filtering are kept first (opening clears them) and put back on close.
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   platform::pvdb::TPvTable& types = DataFiles->pvtTypes;
   keptFilter_.Keep(types);
   if (!types.Active()) types.SetDatabaseName(riskdb);
@@ -89,6 +89,7 @@ extern "C" int32_t ShowSTypeSearch(int32_t typeChar, char* number) {
   return GuardedExport("ShowSTypeSearch", int32_t{1}, [&]() -> int32_t {
     FillDataPaths(false);
     auto list = std::make_unique<TfrmTypeFind>(nullptr);
+    if (DataFiles == nullptr) return 1;  // no data module: the person was told
     list->chType = static_cast<char>(typeChar & 0xFF);
     std::string picked;
     if (list->ShowModal() == ui::mrOk) {

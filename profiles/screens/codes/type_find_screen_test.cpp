@@ -129,7 +129,7 @@ TEST_F(TypeFindTest, FailedSearchClearsTheBuffer) {
 // filtering are what they were before the list opened (in the test program's own library).
 TEST_F(TypeFindTest, TheSharedTablesFilterIsPutBack) {
   ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   riskdb = RiskDb();
   platform::pvdb::TPvTable& types = DataFiles->pvtTypes;
   types.SetDatabaseName(riskdb);
@@ -160,7 +160,7 @@ TEST_F(TypeFindTest, TheSharedTablesFilterIsPutBack) {
 // filtering back when they close (in the test program's own library).
 TEST_F(TypeFindTest, CodeScreensPutTheSharedFilterBack) {
   ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   riskdb = RiskDb();
   struct Case {
     const char* caption;

@@ -172,8 +172,8 @@ void TfrmUserCodes::ReleaseData() {
 }
 
 void TfrmUserCodes::FormShow() {
-  InitDataFiles(this);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(this);
+  if (!dataAcquired_) return;
   RzStatusBar1->SimpleText = BrandCopyright;
   platform::pvdb::TPvTable& table = Codes();
   keptFilter_.Keep(table);

@@ -100,8 +100,8 @@ private:
   void WriteRow(std::string_view alpha);
   std::string NextNumberAfter(const std::string& tried);
 
-  TContactFile ap_;
-  TContactFile extAp_;
+  TScreenRecordFile ap_;
+  TScreenRecordFile extAp_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool companyChosen_ = false;

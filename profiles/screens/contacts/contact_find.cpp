@@ -109,11 +109,15 @@ int PickContact(TContactFindMode mode, std::string_view parent, std::string& num
   // The finder's table opens on the data module: held here for as long as the finder lives,
   // so a finder opened alone (the exports) releases the module it made.
   struct TModuleHold {
-    TModuleHold() { InitDataFiles(nullptr); }
-    ~TModuleHold() { FreeDataFiles(); }
+    TModuleHold() : acquired(InitDataFiles(nullptr)) {}
+    ~TModuleHold() {
+      if (acquired) FreeDataFiles();
+    }
     TModuleHold(const TModuleHold&) = delete;
     TModuleHold& operator=(const TModuleHold&) = delete;
+    const bool acquired;
   } hold;
+  if (!hold.acquired) return ui::mrCancel;
   auto finder = std::make_unique<TfrmContactFind>(nullptr);
   const bool company = mode == TContactFindMode::cfCompany;
   if (company) finder->ContactSource->DataSet = &finder->CmpContactFindTable;

@@ -142,35 +142,14 @@ TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TW
   return c;
 }
 
-TContactFile OpenContactFile(const char* key, const char* label, const char* source) {
-  TContactFile file;
-  file.handle = KettrelOapi();
-  host_calls::WriteDebugLog(std::string(label) + " returned as (" + std::to_string(file.handle) + ")");
-  file.path = host_calls::GetOrlfilePath(key);
-  const int16_t status =
-      btrOpenWithSource(static_cast<int16_t>(file.handle), "", file.path.c_str(), 1, 1, 0, source, __LINE__);
-  file.open = status == 0;
-  if (!file.open) {
-    host_calls::FatalError("Unable to open " + std::string(key) + " file " + file.path + ", status is " +
-                     host_calls::InterpretStatus(status));
-  }
-  return file;
-}
-
-void CloseContactFile(TContactFile& file) {
-  if (file.handle != 0) CloseRecordFile(static_cast<int16_t>(file.handle));
-  file.handle = 0;
-  file.open = false;
-}
-
-void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec) {
+void RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec) {
   host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
   const int16_t status =
-      extAp.open ? RewriteRecord(static_cast<int16_t>(extAp.handle), &rec, kExtApRecordLength, rec.Key(),
+      extAp.IsOpen() ? RewriteRecord(static_cast<int16_t>(extAp.Handle()), &rec, kExtApRecordLength, rec.Key(),
                                  kExtApKeyLength)
                  : kStatusFileNotOpen;
   if (status != 0) {
-    host_calls::FatalError("Unable to udpate extap file " + extAp.path + ", status is " + host_calls::InterpretStatus(status));
+    host_calls::FatalError("Unable to udpate extap file " + extAp.Path() + ", status is " + host_calls::InterpretStatus(status));
   }
 }
 

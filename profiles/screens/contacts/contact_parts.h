@@ -33,6 +33,7 @@
 #include "profiles/core/show_dispatch.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/screen_record_file.h"
 
 namespace profiles {
 
@@ -80,23 +81,10 @@ std::string ExtApImage(const rExtApRec& rec);
 // none is left. client is the client right-justified to 6; table holds the client's rows.
 NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client);
 
-// TContactFile: one record file a contact screen holds open: its handle, path and whether
-// it opened.
-struct TContactFile {
-  int32_t handle = 0;
-  std::string path;
-  bool open = false;
-};
-// OpenContactFile: a new handle on the file of an index key ("ap", "extap"), traced as
-// "<label> returned as (<handle>)" and opened for source; a failed open is reported through
-// FatalError ("Unable to open <key> file <path>, status is <text>") and the screen goes on.
-TContactFile OpenContactFile(const char* key, const char* label, const char* source);
-// CloseContactFile: closes and releases the handle (once).
-void CloseContactFile(TContactFile& file);
 // RewriteContactRecord: an existing contact's record written by its key (updated in place,
 // inserted when missing); a failure is reported through FatalError ("Unable to udpate extap
 // file ...") and the save goes on.
-void RewriteContactRecord(const TContactFile& extAp, const rExtApRec& rec);
+void RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec);
 
 // PostNewContactRow: inserts a row, fill sets its columns, and posts it ("Posting...." traced).
 // False when the table's unique key already holds the row (nothing stays inserted); any
@@ -157,6 +145,7 @@ int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql
     }
     FillDataPaths(withSql);
     auto screen = std::make_unique<TScreen>(nullptr);
+    if (DataFiles == nullptr) return ui::mrCancel;  // no data module: the person was told
     screen->btnSave->SetEnabled(add);
     screen->btnDelete->SetEnabled(del);
     screen->SetCurrent(parentNum, requested == "first" ? std::string(kAutoContact) : requested);

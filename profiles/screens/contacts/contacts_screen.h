@@ -176,8 +176,8 @@ private:
   // PostNewRow: the contact's row inserted under number and posted; false on a taken key.
   bool PostNewRow(const std::string& number, std::string_view alpha);
 
-  TContactFile ap_;
-  TContactFile extAp_;
+  TScreenRecordFile ap_;
+  TScreenRecordFile extAp_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool loading_ = false;

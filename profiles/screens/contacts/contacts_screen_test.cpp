@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -559,7 +563,7 @@ TEST_F(ContactsScreenTest, DataModuleTableIsGivenBack) {
   riskdb = RiskDb();
   sqlname = host::IndexEntry("sqlname");
   dserver = host::IndexEntry("dserver");
-  InitDataFiles(nullptr);
+  ASSERT_TRUE(InitDataFiles(nullptr));
   platform::pvdb::TPvTable& module = DataFiles->ContactTable;
   ASSERT_TRUE(PVTableOpen(module, "Contact Table"));
   module.SetFilter("AgyCode = '01'");
@@ -579,6 +583,33 @@ TEST_F(ContactsScreenTest, DataModuleTableIsGivenBack) {
   EXPECT_EQ(module.Filter(), "AgyCode = '01'");
   EXPECT_EQ(module.RecordCount(), 3);
   FreeDataFiles();
+}
+
+// The "extap" file cannot be opened: the host's fatal error names it once, the screen still
+// opens, and closing only releases the handle: no close is asked of a file that never opened
+// (the record manager's trace shows every refused call).
+TEST_F(ContactsScreenTest, ExtApFileThatDidNotOpenIsNeverClosed) {
+  const std::string extAp = host::IndexEntry("extap") + "GONE";
+  ASSERT_EQ(host::SetIndexEntry("extap", extAp), 0);
+  const std::string trace = Machine().Folder() + "/contacts-kettrel-trace.txt";
+  std::remove(trace.c_str());
+  setenv("CORVANE_KETTREL_TRACE", trace.c_str(), 1);
+  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldName"), "Mary Smith");
+    UserClick(f, "bntExit");
+  });
+  std::string contact = "1";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  unsetenv("CORVANE_KETTREL_TRACE");
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("FATAL: Unable to open extap file " + extAp + ", status is ", 0), 0u) << errors[0];
+  std::ifstream in(trace);
+  const std::string traced((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(trace.c_str());
+  EXPECT_NE(traced.find("btrOpen("), std::string::npos) << traced;
+  EXPECT_EQ(traced.find("btrClose("), std::string::npos) << traced;
 }
 
 }  // namespace

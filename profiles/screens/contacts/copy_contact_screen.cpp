@@ -187,8 +187,8 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
   RunGuarded(TGuard::Creation("TfrmCopyContact.FormCreate", ": "), [&] {
     // The opener holds the data module already; holding it here as well keeps the dialog
     // whole when it is opened on its own.
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     extApFile_.Open("extap", std::string(kSourceName).c_str(), __LINE__);
     ExtApFilePtr = extApFile_.Handle();
     ExtApDataLen = kExtApRecordLength;

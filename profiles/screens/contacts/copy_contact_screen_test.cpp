@@ -74,7 +74,7 @@ protected:
     riskdb = RiskDb();
     sqlname = host::IndexEntry("sqlname");
     dserver = host::IndexEntry("dserver");
-    InitDataFiles(nullptr);  // the opener's hold on the data module
+    ASSERT_TRUE(InitDataFiles(nullptr));  // the opener's hold on the data module
   }
   void TearDown() override {
     FreeDataFiles();

@@ -44,6 +44,7 @@ int32_t ShowMaintenanceScreen(const char* exportName, const char* number, const 
   return GuardedExport(exportName, int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
     FillDataPaths(options.withSql);
     auto screen = std::make_unique<TScreen>(nullptr);
+    if (DataFiles == nullptr) return platform::ui::mrCancel;  // no data module: the person was told
     if (!((*screen).*(options.right))) {
       platform::ui::ShowMessage(kAccessDenied);
       screen->Close();

@@ -158,8 +158,8 @@ platform::pvdb::TPvTable& TMaintScreen::Table() const {
 
 void TMaintScreen::FormCreate() {
   RunGuarded(TGuard::Creation(k_.creationError), [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     EnableFields(false);
     fNewItem = false;
     strLastNum.clear();
@@ -182,26 +182,14 @@ void TMaintScreen::FormCreate() {
     }
     if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
     ApDataLen = kApRecordLength;
-    ApFilePtr = KettrelOapi();
-    handleTaken_ = ApFilePtr != 0;
     ClearModifiedFlag();
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    apPath_ = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath_.c_str(), 1, 1, 0,
-                               std::string(k_.sourceName).c_str(), __LINE__);
-    apOpen_ = status == 0;
-    if (!apOpen_) {
-      host_calls::FatalError("Unable to open ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(status));
-    }
+    status = apFile_.Open("ap", std::string(k_.sourceName).c_str(), __LINE__);
+    ApFilePtr = apFile_.Handle();
   });
 }
 
 void TMaintScreen::ReleaseResources() {
-  if (handleTaken_) {
-    handleTaken_ = false;
-    apOpen_ = false;
-    CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  }
+  apFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     if (tableOpenedHere_ && DataFiles != nullptr) PVTableClose(Table(), k_.tableDisplayName);
@@ -218,9 +206,9 @@ void TMaintScreen::vSetSecValues() {
 
 void TMaintScreen::SetToolbar(bool history, bool del, bool add, bool save) {
   btnHistory->SetEnabled(history);
-  btnDelete->SetEnabled(del && apOpen_);
-  btnAdd->SetEnabled(add && apOpen_);
-  btnSave->SetEnabled(save && apOpen_);
+  btnDelete->SetEnabled(del && apFile_.IsOpen());
+  btnAdd->SetEnabled(add && apFile_.IsOpen());
+  btnSave->SetEnabled(save && apFile_.IsOpen());
 }
 
 void TMaintScreen::EnableFields(bool fFlag) { SetToolbar(fFlag, fFlag, fFlag, fFlag); }
@@ -281,7 +269,7 @@ bool TMaintScreen::LocateCurrent() {
   ApRec = rApRec();
   FillApKey(ApRec, k_.apType, ApAgency(), number);
   const std::string key(ApRec.Key(), kApKeyLength);
-  status = GetApEqual(ApFilePtr, apOpen_, key, &ApRec);
+  status = GetApEqual(ApFilePtr, apFile_.IsOpen(), key, &ApRec);
   ApDataLen = kApRecordLength;
   apLocated_ = status == 0;
   host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
@@ -518,7 +506,7 @@ void TMaintScreen::btnDeleteClick() {
     const std::string prefix = ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
-      host_calls::FatalError("Unable to delete from ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(deleted));
+      host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(deleted));
     }
     WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key));
     fSupressLoad = true;
@@ -639,7 +627,7 @@ bool TMaintScreen::Save() {
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
   if (k_.traceApWrite) host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
   if (written != 0) {
-    host_calls::FatalError("(00) Unable to udpate ap file " + apPath_ + ", status is " + host_calls::InterpretStatus(written));
+    host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));
   }
   StoreExtraFields();
   ClearModifiedFlag();

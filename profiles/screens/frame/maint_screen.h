@@ -66,6 +66,7 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -200,7 +201,7 @@ public:
   void vSetSecValues();
   virtual void EnableFields(bool fFlag);
   // ApOpen: the "ap" file opened at creation; without it Save, Delete and Create New stay off.
-  bool ApOpen() const { return apOpen_; }
+  bool ApOpen() const { return apFile_.IsOpen(); }
   // Table: the screen's table of the data module (EInvalidOperation when there is no module).
   platform::pvdb::TPvTable& Table() const;
   TApNumber* NumberControl() const { return number_; }
@@ -282,7 +283,7 @@ protected:
   // SetNeedToSave: the change handler of a control the walk does not cover.
   void SetNeedToSave();
   // ApPath: the "ap" file's path.
-  const std::string& ApPath() const { return apPath_; }
+  const std::string& ApPath() const { return apFile_.Path(); }
 
   // ApplyRights: the rights rule after a load or save (newItem: a number not on file).
   void ApplyRights(bool newItem);
@@ -322,9 +323,7 @@ private:
   TAutoAdvanceEdit* name_ = nullptr;
   TAutoAdvanceEdit* alpha_ = nullptr;
   TKivZipCodeEdit* zip_ = nullptr;
-  std::string apPath_;
-  bool apOpen_ = false;
-  bool handleTaken_ = false;
+  TScreenRecordFile apFile_;
   bool dataAcquired_ = false;
   bool tableOpenedHere_ = false;
   bool rowLocated_ = false;

@@ -7,7 +7,7 @@
 
 namespace profiles {
 
-int16_t TScreenRecordFile::Open(std::string_view key, const char* sourceName, int32_t line) {
+int16_t TScreenRecordFile::Open(std::string_view key, const char* sourceName, int32_t line, TFailure failure) {
   Close();
   handle_ = KettrelOapi();
   const std::string name = key == "ap" ? "Ap" : key == "extap" ? "ExtAp" : std::string(key);
@@ -16,7 +16,7 @@ int16_t TScreenRecordFile::Open(std::string_view key, const char* sourceName, in
   const int16_t status =
       btrOpenWithSource(static_cast<int16_t>(handle_), "", path_.c_str(), 1, 1, 0, sourceName, line);
   open_ = status == 0;
-  if (!open_) {
+  if (!open_ && failure == TFailure::kReport) {
     host_calls::FatalError("Unable to open " + std::string(key) + " file " + path_ + ", status is " +
                      host_calls::InterpretStatus(status));
   }

@@ -1,4 +1,4 @@
-// File: profiles/screens/table_step.cpp
+// File: profiles/screens/frame/table_step.cpp
 #include "profiles/screens/frame/table_step.h"
 
 #include <string>

@@ -41,6 +41,8 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
 
@@ -174,7 +176,7 @@ public:
   void ClearModifiedFlag();
   // CheckForSave: false means the caller must not go on.
   bool CheckForSave(platform::ui::TComponent* sender);
-  void StepList(int direction);
+  void StepList(TStep step);
   std::string ChangedLog() const;
   // The web tab.
   void LoadIniComboList();
@@ -229,9 +231,7 @@ private:
 
   // The tracked controls in the order the change list prints them.
   std::vector<TChangeTracked*> tracked_;
-  std::string apPath_;
-  bool apOpen_ = false;
-  bool handleTaken_ = false;
+  TScreenRecordFile apFile_;
   bool dataAcquired_ = false;
   bool locateRefused_ = false;  // the last LocateCurrent met a vendor's number
   bool companyOpenedHere_ = false;

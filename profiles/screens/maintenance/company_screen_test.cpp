@@ -168,21 +168,18 @@ TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
   EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
 }
 
-// The agency database does not open: each table's failure is shown and logged, the locate
-// fails with its message, and the screen still opens empty and closes; nothing is written.
+// The agency database cannot be found (its folder is missing): no data module is made, the
+// person is told "Unable to create data module" once, the cause is logged with 76, and the
+// export answers 2 without showing the screen; nothing is written.
 TEST_F(CompanyScreenTest, DatabaseDoesNotOpen) {
   ASSERT_EQ(host::SetIndexEntry("riskdb", Root() + "\\NODATA"), 0);
-  script_.ExpectBoxContaining("Company Table", ui::mrOk);
-  script_.ExpectBoxContaining("Contact Table", ui::mrOk);
-  script_.ExpectBoxContaining("Zip Codes", ui::mrOk);
-  script_.ExpectBoxContaining("Error doing locate on company table: ", ui::mrOk);
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "edtCmpName"), "");
-    UserClick(f, "btnNext");
-    UserClick(f, "RzToolButton11");
-  });
+  script_.ExpectBox("Unable to create data module", ui::mrOk);
   EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
   EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: Unable to create data module: ", 0), 0u) << errors[0];
 }
 
 // A company-number control's right click (the print dialog's range) opens a second company

@@ -103,14 +103,9 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
 
   RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
-    InitDataFiles(this);
-    dataAcquired_ = true;
-    extApHandle_ = KettrelOapi();
-    host_calls::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(extApHandle_) + ")");
-    const std::string path = host_calls::GetOrlfilePath("extap");
-    const int16_t status =
-        btrOpenWithSource(static_cast<int16_t>(extApHandle_), "", path.c_str(), 1, 1, 0, kCopySource, __LINE__);
-    if (status != 0) host_calls::FatalError("Unable to open extap file " + path + ", status is " + host_calls::InterpretStatus(status));
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
+    extApFile_.Open("extap", kCopySource, __LINE__);
   });
 }
 
@@ -122,7 +117,7 @@ TfrmCopySub::~TfrmCopySub() {
 void TfrmCopySub::FormClose() {
   if (closed_) return;
   closed_ = true;
-  CloseRecordFile(static_cast<int16_t>(extApHandle_));
+  extApFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -189,7 +184,7 @@ bool TfrmCopySub::SaveSubClassRecord(const std::string& cls, const std::string& 
   host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
   const std::string num = host_calls::RightJust(number, 6);
   const std::string alpha = host_calls::vDoAlphaKey(name, 'C');
-  const int16_t status = WriteSubClassRecord(static_cast<int16_t>(extApHandle_), host_calls::GetCurrentAgency(), cls, num,
+  const int16_t status = WriteSubClassRecord(static_cast<int16_t>(extApFile_.Handle()), host_calls::GetCurrentAgency(), cls, num,
                                              alpha, name);
   if (status == 0) return true;
   ui::MessageDlg("Error " + std::to_string(status) + " inserting sub class record", ui::mtError, ui::mbOK, ui::mrOk);

@@ -23,6 +23,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/ap_number.h"
 #include "profiles/core/ext_ap_number.h"
+#include "profiles/screens/frame/screen_record_file.h"
 
 namespace profiles {
 
@@ -58,7 +59,7 @@ private:
   void OkClick();
   void FormClose();
 
-  int32_t extApHandle_ = 0;
+  TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
   bool closed_ = false;
 };

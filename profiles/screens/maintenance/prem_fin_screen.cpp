@@ -140,8 +140,8 @@ TfrmPremFin::~TfrmPremFin() {
 }
 
 void TfrmPremFin::FormShow() {
-  InitDataFiles(nullptr);
-  dataAcquired_ = true;
+  dataAcquired_ = InitDataFiles(nullptr);
+  if (!dataAcquired_) return;
   tableOpen_ = PVTableOpen(DataFiles->pvtRateTbl, "Rate Table");
   LoadList();
   iCurItem = -1;

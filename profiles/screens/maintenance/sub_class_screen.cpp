@@ -130,26 +130,14 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   };
 
   RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
-    ApFilePtr = KettrelOapi();
-    host_calls::WriteDebugLog("ApFilePtr returned as (" + std::to_string(ApFilePtr) + ")");
-    const std::string apPath = host_calls::GetOrlfilePath("ap");
-    status = btrOpenWithSource(static_cast<int16_t>(ApFilePtr), "", apPath.c_str(), 1, 1, 0,
-                               std::string(kSubClassSource).c_str(), __LINE__);
-    apOpen_ = status == 0;
-    if (!apOpen_) host_calls::FatalError("Unable to open ap file " + apPath + ", status is " + host_calls::InterpretStatus(status));
-    ExtApFilePtr = KettrelOapi();
-    host_calls::WriteDebugLog("ExtApFilePtr returned as (" + std::to_string(ExtApFilePtr) + ")");
-    const std::string extApPath = host_calls::GetOrlfilePath("extap");
-    status = btrOpenWithSource(static_cast<int16_t>(ExtApFilePtr), "", extApPath.c_str(), 1, 1, 0,
-                               std::string(kSubClassSource).c_str(), __LINE__);
-    extApOpen_ = status == 0;
-    if (!extApOpen_) {
-      host_calls::FatalError("Unable to open extap file " + extApPath + ", status is " + host_calls::InterpretStatus(status));
-    }
+    status = apFile_.Open("ap", std::string(kSubClassSource).c_str(), __LINE__);
+    ApFilePtr = apFile_.Handle();
+    status = extApFile_.Open("extap", std::string(kSubClassSource).c_str(), __LINE__);
+    ExtApFilePtr = extApFile_.Handle();
     ApDataLen = kApRecordLength;
     ExtApDataLen = kExtApRecordLength;
-    InitDataFiles(this);
-    dataAcquired_ = true;
+    dataAcquired_ = InitDataFiles(this);
+    if (!dataAcquired_) return;
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClass, ViewSec, EntrySec, EditSec, DelSec);
   });
 }
@@ -164,9 +152,8 @@ void TfrmSubClass::FormShow() { RzFormState1->RestoreState(*this); }
 void TfrmSubClass::FormClose() {
   if (closed_) return;
   closed_ = true;
-  CloseRecordFile(static_cast<int16_t>(ApFilePtr));
-  CloseRecordFile(static_cast<int16_t>(ExtApFilePtr));
-  apOpen_ = extApOpen_ = false;
+  apFile_.Close();
+  extApFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
     FreeDataFiles();
@@ -419,6 +406,7 @@ int32_t ShowSubClassProfile(const char* cls, char* subClass) {
     const std::string requested = subClass == nullptr ? std::string() : std::string(subClass);
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmSubClass>(nullptr);
+    if (profiles::DataFiles == nullptr) return 1;  // no data module: the person was told
     bool found = false;
     if (requested == "first") {
       found = screen->SetCurrent(classNum, profiles::kAutoSubClass);

@@ -27,6 +27,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/profile_records.h"
+#include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -98,8 +99,8 @@ private:
   std::string Agency() const;
   std::string SubClassKey() const;
 
-  bool apOpen_ = false;
-  bool extApOpen_ = false;
+  TScreenRecordFile apFile_;
+  TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
   bool closed_ = false;
 };
