@@ -95,12 +95,4 @@ bool RunGuarded(const TGuard& guard, F&& body) {
   return false;
 }
 
-// RunLogged: the log-only guard of the company screen's handlers, until that screen steps
-// through the maintenance base like the others.
-template <typename F>
-void RunLogged(const char* handler, F&& body) {
-  TGuard guard = TGuard::Creation(handler, ": ");
-  RunGuarded(guard, std::forward<F>(body));
-}
-
 }  // namespace profiles

@@ -65,18 +65,6 @@ TPvTable& Contacts() {
   return DataFiles->tblCmpContact;
 }
 
-// RunLoggedAs: body(); anything raised is logged as prefix + its message with 76.
-template <typename F>
-void RunLoggedAs(std::string_view prefix, F&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    host_calls::LogError(std::string(prefix) + e.what(), kExportErrorCode);
-  } catch (...) {
-    host_calls::LogError(std::string(prefix) + "unknown exception", kExportErrorCode);
-  }
-}
-
 // Refilter: filtering off and on again, so a grid shows what changed underneath it.
 void Refilter(TPvTable& table) {
   if (!table.Active()) return;
@@ -123,7 +111,7 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
       MakeToolButton(this, ToolBar1, "RzToolButton11", "E&xit", "Exit - Exit the profile window. (Alt + X)");
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
-                  [this](TStep step) { RunLogged(StepHandlerName(step), [&] { StepList(step); }); });
+                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
   btnAdd->OnClick = [this](ui::TComponent*) { btnNewClick(); };
   btnPrint->OnClick = [this](ui::TComponent*) { Button1Click(); };
   btnHistory->OnClick = [this](ui::TComponent*) { btnHistoryClick(); };
@@ -276,13 +264,13 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
   apRefersTo->PreventProfileScreen = true;
   ApPanel1 = Make<TApPanel>(tabWeb, "ApPanel1");
   apRefersTo->SetApPanel(ApPanel1);
-  apRefersTo->OnExit = [this](ui::TComponent*) { RunLogged("apRefersToExit", [&] { apRefersToExit(); }); };
+  apRefersTo->OnExit = [this](ui::TComponent*) { RunGuarded("apRefersToExit", [&] { apRefersToExit(); }); };
   btnListRefers = Make<ui::TButton>(tabWeb, "btnListRefers");
   btnListRefers->SetCaption("List ");
-  btnListRefers->OnClick = [this](ui::TComponent*) { RunLogged("btnListRefersClick", [&] { btnListRefersClick(); }); };
+  btnListRefers->OnClick = [this](ui::TComponent*) { RunGuarded("btnListRefersClick", [&] { btnListRefersClick(); }); };
   btnAddLogin = Make<ui::TButton>(tabWeb, "btnAddLogin");
   btnAddLogin->SetCaption("Add Login");
-  btnAddLogin->OnClick = [this](ui::TComponent*) { RunLogged("btnAddLoginClick", [&] { btnAddLoginClick(); }); };
+  btnAddLogin->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddLoginClick", [&] { btnAddLoginClick(); }); };
   auto* listPanel = Make<ui::TPanel>(tabWeb, "pnlRefers");
   lvTheList = Make<ui::TListView>(listPanel, "lvTheList");
   lvTheList->AddColumn("Code", 60);
@@ -316,7 +304,7 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : ui::TForm(owner) {
   }
   for (ui::TMaskEdit* c : {edtAcctPhone, edtAcctFax, edtUndPhone, edtUndFax}) {
     c->OnChange = [this, c](ui::TComponent*) {
-      RunLogged("edtAcctPhoneChange", [&] {
+      RunGuarded("edtAcctPhoneChange", [&] {
         // A fully typed number moves on to the next field.
         if (fWindowLoaded && Trim(c->Text()).size() == c->EditText().size() && c->Focused()) {
           if (auto* parent = c->Parent()) parent->SelectNext(c, true, true);
@@ -345,7 +333,7 @@ void TfrmCmpPro::FormCreate() {
   fWindowLoaded = false;
   fNewItem = false;
   pgCompany->SetActivePage(tabInfo);
-  RunLoggedAs("Error creating company profile:", [&] {
+  RunGuarded(TGuard::Creation("Error creating company profile:"), [&] {
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
     grdContact->DataSource = DataFiles->dsCmpContact;
@@ -356,12 +344,12 @@ void TfrmCmpPro::FormCreate() {
   lvTheList->SetVisible(false);
   ClearField();
   apCmp->SetText("");
-  RunLoggedAs("Error creating company profile:", [&] {
+  RunGuarded(TGuard::Creation("Error creating company profile:"), [&] {
     sIniName = host_calls::GetMainDirectory() + "\\" + std::string(kCmpPolListFile);
     usePolicyView_ = host_calls::GetIniBoolean("G_fUsePolicyView", false, "Settings");
     vSetMemoSecValues();
   });
-  RunLoggedAs("Error creating company profile:", [&] {
+  RunGuarded(TGuard::Creation("Error creating company profile:"), [&] {
     TPvTable& companies = Companies();
     companyOpenedHere_ = !companies.Active();
     PVTableOpen(companies, kCompanyTableName);
@@ -378,7 +366,7 @@ void TfrmCmpPro::FormCreate() {
     edtUndZip->TblPVTable = &DataFiles->pvtZipCodes2;
   });
   // The "ap" file opens whatever became of the tables.
-  RunLoggedAs("Error creating company profile:", [&] {
+  RunGuarded(TGuard::Creation("Error creating company profile:"), [&] {
     ApDataLen = kApRecordLength;
     status = apFile_.Open("ap", "Tellary.CmpPro", 1352);
     ApFilePtr = apFile_.Handle();
@@ -387,7 +375,7 @@ void TfrmCmpPro::FormCreate() {
   for (ui::TToolButton* b : {btnSave, btnDelete, btnAdd}) b->SetEnabled(apFile_.IsOpen());
   tabSubsidiaries->TabVisible = false;
   SetParentEnabled(true);
-  RunLoggedAs("Error creating company profile:", [&] { LoadIniComboList(); });
+  RunGuarded(TGuard::Creation("Error creating company profile:"), [&] { LoadIniComboList(); });
 }
 
 void TfrmCmpPro::ReleaseResources() {
@@ -411,7 +399,7 @@ void TfrmCmpPro::vSetMemoSecValues() {
 }
 
 void TfrmCmpPro::FormShow() {
-  RunLogged("FormShow", [&] {
+  RunGuarded("FormShow", [&] {
     fWindowLoaded = true;
     agencyType_ = host_calls::GetChainAgyType();
     host_calls::WriteDebugLog("CurAgencyType = [" + std::string(1, agencyType_) + "]");
@@ -434,12 +422,12 @@ void TfrmCmpPro::FormShow() {
 
 bool TfrmCmpPro::FormCloseQuery() {
   bool canClose = true;
-  RunLogged("FormCloseQuery", [&] { canClose = CheckForSave(this); });
+  RunGuarded("FormCloseQuery", [&] { canClose = CheckForSave(this); });
   return canClose;
 }
 
 void TfrmCmpPro::FormClose() {
-  RunLogged("FormClose", [&] { ReleaseResources(); });
+  RunGuarded("FormClose", [&] { ReleaseResources(); });
 }
 
 // --- Locating and loading -----------------------------------------------------------------
@@ -470,10 +458,7 @@ bool TfrmCmpPro::LocateCurrent() {
   }
   ApRec = rApRec();
   const std::string key = ApKey(kApCompanyVendor, agency, StoredCode(strCmpNum, 6));
-  std::array<char, kApKeyLength + 4> keyBuffer{};
-  std::memcpy(keyBuffer.data(), key.data(), std::min(key.size(), keyBuffer.size()));
-  ApDataLen = kApRecordLength;
-  status = apFile_.IsOpen() ? btrGetEqual(ApFilePtr, &ApRec, &ApDataLen, keyBuffer.data(), 0, 0) : 3;
+  status = GetApEqual(ApFilePtr, apFile_.IsOpen(), key, &ApRec);
   ApDataLen = kApRecordLength;
   host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
   if (status == 0 && reinterpret_cast<const char*>(&ApRec)[kKindByte] == 'V') {
@@ -488,7 +473,7 @@ bool TfrmCmpPro::LocateCurrent() {
 }
 
 void TfrmCmpPro::LoadScreen() {
-  RunLoggedAs("Error loading company profile:", [&] {
+  RunGuarded(TGuard::Creation("Error loading company profile:"), [&] {
     host_calls::WriteDebugLog("TfrmCmpPro.LoadScreen");
     if (!LocateCurrent()) return;
     numberOnFile_ = strCmpNum;
@@ -694,7 +679,7 @@ bool TfrmCmpPro::CheckForSave(ui::TComponent*) {
 // --- Field events ---------------------------------------------------------------------------
 
 void TfrmCmpPro::apCmpExit() {
-  RunLogged("apCmpExit", [&] {
+  RunGuarded("apCmpExit", [&] {
     const std::string old = strCmpNum;
     const std::string number = NumberText();
     const bool typed = numberTyped_;
@@ -722,7 +707,7 @@ void TfrmCmpPro::apCmpExit() {
 }
 
 void TfrmCmpPro::edtAgyComExit() {
-  RunLogged("edtAgyComExit", [&] {
+  RunGuarded("edtAgyComExit", [&] {
     bool valid = false;
     double amount = 0;
     try {
@@ -736,7 +721,7 @@ void TfrmCmpPro::edtAgyComExit() {
 }
 
 void TfrmCmpPro::edtAlphaCodeEnter() {
-  RunLogged("edtAlphaCodeEnter", [&] {
+  RunGuarded("edtAlphaCodeEnter", [&] {
     if (Trim(edtAlphaCode->Text()).empty() && !Trim(apCmp->Text()).empty()) {
       edtAlphaCode->SetText(host_calls::vDoAlphaKey(edtCmpName->Text(), 'C'));
     }
@@ -746,7 +731,7 @@ void TfrmCmpPro::edtAlphaCodeEnter() {
 // --- Saving -----------------------------------------------------------------------------------
 
 void TfrmCmpPro::btnSaveClick() {
-  RunLogged("btnSaveClick", [&] { Save(); });
+  RunGuarded("btnSaveClick", [&] { Save(); });
 }
 
 bool TfrmCmpPro::Save() {
@@ -944,7 +929,7 @@ void TfrmCmpPro::StepList(TStep step) {
 }
 
 void TfrmCmpPro::btnSearchClick() {
-  RunLogged("btnSearchClick", [&] {
+  RunGuarded("btnSearchClick", [&] {
     if (!CheckForSave(this)) return;
     const std::string number = Trim(host_calls::AlphaSearch("", "003C"));
     // A search that answers nothing was cancelled: the screen stays as it was.
@@ -958,7 +943,7 @@ void TfrmCmpPro::btnSearchClick() {
 }
 
 void TfrmCmpPro::btnNewClick() {
-  RunLogged("btnNewClick", [&] {
+  RunGuarded("btnNewClick", [&] {
     if (!CheckForSave(this)) return;
     ClearField();
     SetFilters();
@@ -976,7 +961,7 @@ void TfrmCmpPro::btnNewClick() {
 }
 
 void TfrmCmpPro::btnDeleteClick() {
-  RunLogged("btnDeleteClick", [&] {
+  RunGuarded("btnDeleteClick", [&] {
     if (!CmpDelSec) {
       ShowNotAuthorized("You are not allowed to delete companies.");
       return;
@@ -1005,21 +990,21 @@ void TfrmCmpPro::btnDeleteClick() {
 }
 
 void TfrmCmpPro::Button1Click() {
-  RunLogged("Button1Click", [&] {
+  RunGuarded("Button1Click", [&] {
     if (!CheckForSave(this)) return;
     PrintProfileList(this, "atCompany", "003C");
   });
 }
 
 void TfrmCmpPro::btnHistoryClick() {
-  RunLogged("btnHistoryClick", [&] {
+  RunGuarded("btnHistoryClick", [&] {
     const std::string number = StoredCode(apCmp->Text(), 6);
     host_calls::Calls().vShowHistoryList(kKindCompany, "Company", number.c_str());
   });
 }
 
 void TfrmCmpPro::btnWikiHelpClick() {
-  RunLogged("btnWikiHelpClick", [&] { ShowWikiHelp(kHelpTopic); });
+  RunGuarded("btnWikiHelpClick", [&] { ShowWikiHelp(kHelpTopic); });
 }
 
 void TfrmCmpPro::RefreshContacts() {
@@ -1027,7 +1012,7 @@ void TfrmCmpPro::RefreshContacts() {
 }
 
 void TfrmCmpPro::grdContactDblClick() {
-  RunLogged("grdContactDblClick", [&] {
+  RunGuarded("grdContactDblClick", [&] {
     TPvTable& contacts = Contacts();
     if (!contacts.Active() || contacts.IsEmpty()) return;
     const std::string contact = host_calls::LeftStr(contacts.FieldByName("Number").AsString(), 7);
@@ -1037,7 +1022,7 @@ void TfrmCmpPro::grdContactDblClick() {
 }
 
 void TfrmCmpPro::btnAddContactClick() {
-  RunLogged("btnAddContactClick", [&] {
+  RunGuarded("btnAddContactClick", [&] {
     OpenCompanyContact(this, NumberText(), std::string(kAutoNumber));
     SetFilters();
     RefreshContacts();
@@ -1045,14 +1030,14 @@ void TfrmCmpPro::btnAddContactClick() {
 }
 
 void TfrmCmpPro::btnRefreshContactsClick() {
-  RunLogged("btnRefreshContactsClick", [&] {
+  RunGuarded("btnRefreshContactsClick", [&] {
     SetFilters();
     RefreshContacts();
   });
 }
 
 void TfrmCmpPro::btnCommissionClick() {
-  RunLogged("btnCommissionClick", [&] {
+  RunGuarded("btnCommissionClick", [&] {
     if (!CheckForSave(this)) return;
     strCmpNum = NumberText();
     host_calls::Calls().SetChainCmpNum(strCmpNum.c_str());
@@ -1061,7 +1046,7 @@ void TfrmCmpPro::btnCommissionClick() {
 }
 
 void TfrmCmpPro::btnAdmittedClick() {
-  RunLogged("btnAdmittedClick", [&] {
+  RunGuarded("btnAdmittedClick", [&] {
     if (!CheckForSave(this)) return;
     const std::string agency = host_calls::GetCurrentAgency();
     const std::string company = NumberText();
@@ -1070,7 +1055,7 @@ void TfrmCmpPro::btnAdmittedClick() {
 }
 
 void TfrmCmpPro::btnFinanceClick() {
-  RunLogged("btnFinanceClick", [&] {
+  RunGuarded("btnFinanceClick", [&] {
     if (!CheckForSave(this)) return;
     ShowFinanceScreen(apCmp->Text().c_str());
   });
@@ -1121,7 +1106,7 @@ bool TfrmCmpPro::fUseIndPaswords(std::string_view webType) const {
 }
 
 void TfrmCmpPro::cbWebTypeChange() {
-  RunLogged("cbWebTypeChange", [&] {
+  RunGuarded("cbWebTypeChange", [&] {
     if (fLoadFromIni) {
       const std::string webType = cbWebType->Text();
       lblWebID->SetEnabled(false);
