@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -34,6 +35,10 @@ using platform::base::AnsiToUtf8;
 using platform::base::SameText;
 
 namespace {
+
+// How long a wait on a simulated clock keeps in step with real time before its time-out runs
+// on faster.
+constexpr std::chrono::seconds kRealTimeGrace{5};
 
 // ---- The children this process started ----
 
@@ -414,6 +419,7 @@ uint32_t Process::Wait(uint32_t timeoutMs) {
   }
   platform::base::Clock& clock = platform::base::GetClock();
   const uint64_t start = clock.TickCount();
+  const auto realStart = std::chrono::steady_clock::now();
   uint64_t virtualSlice = 50;
   for (;;) {
     if (TryReap(false)) return kErrorSuccess;
@@ -428,9 +434,12 @@ uint32_t Process::Wait(uint32_t timeoutMs) {
     }
     if (clock.TickCount() == before && !TryReap(false)) {
       // The clock did not move with the wait (a simulated clock, or no child event to wait
-      // on): move it on by a growing slice, so that long time-outs cost little real time.
+      // on): move it on by 50 ms a turn for the first seconds of real time, so a program that
+      // is slow to start on a loaded machine is not taken for one past its time-out; then by
+      // a growing slice, so that long time-outs cost little real time.
+      const bool graceOver = std::chrono::steady_clock::now() - realStart >= kRealTimeGrace;
       clock.Sleep(static_cast<uint32_t>(std::min(remaining, virtualSlice)));
-      if (pidfd_ >= 0) virtualSlice = std::min<uint64_t>(virtualSlice * 2, 3600000);
+      if (pidfd_ >= 0 && graceOver) virtualSlice = std::min<uint64_t>(virtualSlice * 2, 3600000);
     }
   }
 }

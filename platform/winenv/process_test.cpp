@@ -106,6 +106,20 @@ TEST_F(ProcessTest, QuickProgramEndsWithinTimeOut) {
   EXPECT_EQ(code, 3u);
 }
 
+// A program that takes real seconds (a slow start on a loaded machine) is not taken for one
+// past a long time-out: the simulated clock keeps in step with real time for the first seconds.
+TEST_F(ProcessTest, SlowProgramEndsWithinALongTimeOutOnASimulatedClock) {
+  platform::base::SimulatedClock clock;
+  platform::base::ScopedClock use(clock);
+  machine_.WriteFile("C:\\Tools\\slow.exe", "#!/bin/sh\nsleep 1.5\nexit 4\n");
+  Process p;
+  ASSERT_EQ(StartProcess("C:\\Tools\\slow.exe", "", p), 0u);
+  EXPECT_EQ(p.Wait(3600000), 0u);
+  uint32_t code = 0;
+  ASSERT_EQ(p.GetExitCode(code), 0u);
+  EXPECT_EQ(code, 4u);
+}
+
 // A program whose Process object is gone stays listed until it ends; a test can end it by
 // its id, which reaps it.
 TEST_F(ProcessTest, AbandonedChildCanBeEndedById) {
