@@ -93,31 +93,26 @@ TEST_F(ProcessTest, TimeOutAnswersStillActiveAndChildIsReaped) {
   EXPECT_TRUE(Reaped(pid));
 }
 
-// A program that ends within a finite time-out is seen as ended, also on a simulated clock.
-TEST_F(ProcessTest, QuickProgramEndsWithinTimeOut) {
-  platform::base::SimulatedClock clock;
-  platform::base::ScopedClock use(clock);
-  machine_.WriteFile("C:\\Tools\\quick.exe", "#!/bin/sh\nexit 3\n");
-  Process p;
-  ASSERT_EQ(StartProcess("C:\\Tools\\quick.exe", "", p), 0u);
-  EXPECT_EQ(p.Wait(3600000), 0u);
-  uint32_t code = 0;
-  ASSERT_EQ(p.GetExitCode(code), 0u);
-  EXPECT_EQ(code, 3u);
-}
-
-// A program that takes real seconds (a slow start on a loaded machine) is not taken for one
-// past a long time-out: the simulated clock keeps in step with real time for the first seconds.
-TEST_F(ProcessTest, SlowProgramEndsWithinALongTimeOutOnASimulatedClock) {
-  platform::base::SimulatedClock clock;
-  platform::base::ScopedClock use(clock);
-  machine_.WriteFile("C:\\Tools\\slow.exe", "#!/bin/sh\nsleep 1.5\nexit 4\n");
-  Process p;
-  ASSERT_EQ(StartProcess("C:\\Tools\\slow.exe", "", p), 0u);
-  EXPECT_EQ(p.Wait(3600000), 0u);
-  uint32_t code = 0;
-  ASSERT_EQ(p.GetExitCode(code), 0u);
-  EXPECT_EQ(code, 4u);
+// A program that ends within a long time-out is seen as ended on a simulated clock, also one
+// that takes real seconds (a slow start on a loaded machine): the simulated clock keeps in
+// step with real time for the first seconds of the wait.
+TEST_F(ProcessTest, ProgramsEndWithinALongTimeOutOnASimulatedClock) {
+  struct Case {
+    const char* script;
+    uint32_t code;
+  } cases[] = {{"#!/bin/sh\nexit 3\n", 3}, {"#!/bin/sh\nsleep 1.5\nexit 4\n", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    platform::base::SimulatedClock clock;
+    platform::base::ScopedClock use(clock);
+    machine_.WriteFile("C:\\Tools\\quick.exe", c.script);
+    Process p;
+    ASSERT_EQ(StartProcess("C:\\Tools\\quick.exe", "", p), 0u);
+    EXPECT_EQ(p.Wait(3600000), 0u);
+    uint32_t code = 0;
+    ASSERT_EQ(p.GetExitCode(code), 0u);
+    EXPECT_EQ(code, c.code);
+  }
 }
 
 // A program whose Process object is gone stays listed until it ends; a test can end it by
