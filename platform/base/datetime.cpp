@@ -1,5 +1,6 @@
 #include "platform/base/datetime.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/base/civil_date.h"
@@ -266,8 +267,18 @@ int DayOfWeek(TDateTime dt) {
   return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
 }
 
+namespace {
+std::atomic<const LocalZone*> g_localZone{nullptr};
+}  // namespace
+
+void SetLocalZone(const LocalZone* zone) { g_localZone.store(zone); }
+
 TDateTime UnixToDateTime(int64_t unixSeconds, bool toLocal) {
   if (toLocal) {
+    int64_t localSeconds = 0;
+    if (const LocalZone* zone = g_localZone.load(); zone != nullptr && zone->toLocalSeconds(unixSeconds, localSeconds)) {
+      return UnixToDateTime(localSeconds, false);
+    }
     const auto t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     if (localtime_r(&t, &tm) != nullptr) {
@@ -283,6 +294,11 @@ TDateTime UnixToDateTime(int64_t unixSeconds, bool toLocal) {
 int64_t DateTimeToUnix(TDateTime dt, bool fromLocal) {
   const DateParts p = DecodeDateTime(dt);
   if (fromLocal) {
+    int64_t unixSeconds = 0;
+    if (const LocalZone* zone = g_localZone.load();
+        zone != nullptr && zone->toUnixSeconds(DateTimeToUnix(dt, false), unixSeconds)) {
+      return unixSeconds;
+    }
     std::tm tm{};
     tm.tm_year = p.year - 1900;
     tm.tm_mon = p.month - 1;

@@ -40,11 +40,22 @@ TDateTime TimeOf(TDateTime dt);
 // DayOfWeek: 1 = Sunday .. 7 = Saturday, as the original.
 int DayOfWeek(TDateTime dt);
 
-// Conversions between local wall time (the TDateTime of a struct tm) and Unix seconds.
+// Conversions between local wall time and Unix seconds. Local time is the installed local
+// zone's (SetLocalZone; winenv installs the machine's), else the host's C library's.
 TDateTime UnixToDateTime(int64_t unixSeconds, bool toLocal = true);
 int64_t DateTimeToUnix(TDateTime dt, bool fromLocal = true);
-// LocalToUtc: the UTC date-time of a local one (the host's time zone), milliseconds kept.
+// LocalToUtc: the UTC date-time of a local one, milliseconds kept.
 TDateTime LocalToUtc(TDateTime local);
+
+// LocalZone: local wall-clock seconds (seconds since 1970 as read on the local clock) from
+// Unix seconds and back; each answers false when it cannot convert, and the host's C library
+// answers instead.
+struct LocalZone {
+  bool (*toLocalSeconds)(int64_t unixSeconds, int64_t& localSeconds);
+  bool (*toUnixSeconds)(int64_t localSeconds, int64_t& unixSeconds);
+};
+// SetLocalZone: the zone local times are read in from now on (nullptr: the host's).
+void SetLocalZone(const LocalZone* zone);
 
 // FormatDateTime: the original's format letters: d dd ddd dddd m mm mmm mmmm yy yyyy
 // h hh n nn s ss z zzz am/pm, "/" (date separator), ":" (time separator), quoted literals.

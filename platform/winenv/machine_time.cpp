@@ -83,6 +83,31 @@ std::string MachineTimeZoneProblem() {
   return problem;
 }
 
+namespace {
+
+// Every local time of the process (the clock's now, LocalToUtc, ...) is read in the machine's
+// zone: platform/base asks through these. A zone that cannot be used, or a conversion asked
+// for while the zone is being read, leaves the answer to the host's C library.
+thread_local bool t_readingZone = false;
+
+bool MachineSeconds(bool toLocal, int64_t in, int64_t& out) {
+  if (t_readingZone) return false;
+  t_readingZone = true;
+  const std::shared_ptr<const TimeZone> zone = MachineTimeZone();
+  t_readingZone = false;
+  if (!zone) return false;
+  out = toLocal ? zone->UnixToLocal(in) : zone->LocalToUnix(in);
+  return true;
+}
+
+bool ToMachineLocal(int64_t unixSeconds, int64_t& localSeconds) { return MachineSeconds(true, unixSeconds, localSeconds); }
+bool FromMachineLocal(int64_t localSeconds, int64_t& unixSeconds) { return MachineSeconds(false, localSeconds, unixSeconds); }
+
+constexpr platform::base::LocalZone kMachineZone{&ToMachineLocal, &FromMachineLocal};
+[[maybe_unused]] const bool g_machineZoneInstalled = (platform::base::SetLocalZone(&kMachineZone), true);
+
+}  // namespace
+
 uint32_t UsableMachineTimeZone(std::shared_ptr<const TimeZone>& zone) {
   std::string problem;
   zone = MachineTimeZone(&problem);

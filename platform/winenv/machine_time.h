@@ -6,8 +6,9 @@
 // included; without one (or blank) it is the host's own zone (TZ, else /etc/localtime), read
 // the same way. A value that names no zone is an error naming the key and the value, never
 // UTC: MachineProblem reports it, and the conversions below answer 13 (invalid data). Every
-// local file time of winenv goes through these, so a machine keeps one local time whatever
-// the host's. The zone is read once for each value of the key (and of TZ).
+// local file time of winenv goes through these, and platform/base's local times (the clock's
+// now, LocalToUtc) are read in the same zone, so a machine keeps one local time whatever the
+// host's. The zone is read once for each value of the key (and of TZ).
 //
 //   [Machine] TimeZone = America/Chicago
 //   MachineLocalTime(1782900000, t);   // t: 2026-07-01 05:00:00 (CDT, UTC-5)

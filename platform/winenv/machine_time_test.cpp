@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
@@ -101,6 +103,31 @@ TEST(MachineTimeTest, FileTimesFollowTheMachinesZone) {
     ASSERT_EQ(ListFolder("C:\\kit", "a.txt", entries), 0u);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_NEAR(entries[0].lastWrite, c.local, 0.5 / 86400000);
+  }
+}
+
+// The process's local time is the machine's too: the clock's now and the conversions of
+// platform/base read in the machine's zone, not the host's (Tokyo here).
+TEST(MachineTimeTest, TheClocksLocalTimeIsTheMachines) {
+  const ScopedTz host("Asia/Tokyo");
+  testkit::TempMachine machine;
+  const int64_t winter = 1768471200;  // 2026-01-15 10:00 UTC
+  const int64_t summer = 1782900000;  // 2026-07-01 10:00 UTC
+  const struct {
+    const char* zone;
+    int64_t moment;
+    int offsetMinutes;
+  } cases[] = {{"America/Chicago", winter, -360}, {"America/Chicago", summer, -300}, {"UTC+05:30", summer, 330}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    machine.SetSetting("Machine", "TimeZone", c.zone);
+    const TDateTime local = platform::base::UnixToDateTime(c.moment, true);
+    EXPECT_NEAR(local, platform::base::UnixToDateTime(c.moment, false) + c.offsetMinutes / 1440.0, 0.5 / 86400000);
+    EXPECT_EQ(platform::base::DateTimeToUnix(local, true), c.moment);
+    platform::base::SystemClock clock;
+    const TDateTime now = clock.Now();
+    const auto utcNow = static_cast<int64_t>(::time(nullptr));
+    EXPECT_NEAR(platform::base::LocalToUtc(now), platform::base::UnixToDateTime(utcNow, false), 5.0 / 86400);
   }
 }
 
