@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,20 +77,25 @@ TEST_F(TellaryLibrary, LoadsAgainstTheHostAndFillsItsDataPaths) {
 TEST_F(TellaryLibrary, MissingHostExportFailsItsInitialisation) {
   // With an export of the host missing, the library's initialisation fails: it binds
   // nothing and its exports ask the host for nothing. The fault must be in place before the
-  // library binds, so the case needs a process that has not loaded it yet (ctest gives each
-  // test its own).
-  const std::string path = std::string(std::getenv("CORVANE_BUILD_BIN")) + "/libTellary.so";
-  if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
-    dlclose(loaded);
-    GTEST_SKIP() << "libTellary.so was already loaded in this process";
-  }
-  SharedMachine().AddFault("missingentry", "pkm_cb.dll!GetChainOpr");
-  void* module = Load();
-  ASSERT_NE(module, nullptr) << testing::Tellary().error;
-  auto initRiskPath = testing::TellaryEntry<void (*)()>("InitRiskPath");
-  ASSERT_NE(initRiskPath, nullptr);
-  initRiskPath();
-  EXPECT_TRUE(Lookups().empty());
+  // library binds, and a library that failed to bind stays so for its process, so the case
+  // runs in a fresh process of this program (run alone there, it loads the library first).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SharedMachine().AddFault("missingentry", "pkm_cb.dll!GetChainOpr");
+        std::string problem;
+        if (Load() == nullptr) {
+          problem = "the library did not load: " + testing::Tellary().error;
+        } else if (auto initRiskPath = testing::TellaryEntry<void (*)()>("InitRiskPath"); initRiskPath == nullptr) {
+          problem = "InitRiskPath is not exported";
+        } else {
+          initRiskPath();
+          if (!Lookups().empty()) problem = "the unbound library asked the host for its data paths";
+        }
+        if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+        std::exit(problem.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
