@@ -58,10 +58,12 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetParent(this);
   btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "Find", "Find - Find a " + noun + ".");
-  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
-  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
-  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
-  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
+  auto step = [&](const char* caption) { return k_.captionedSteps ? std::string(caption) : std::string(); };
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", step("First"), "First - Skip to the first " + noun + ".");
+  btnPrev =
+      MakeToolButton(this, ToolBar1, "btnPrev", step("Previous"), "Previous - Skip to the previous " + noun + ".");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", step("Next"), "Next - Skip to the next " + noun + ".");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", step("Last"), "Last - Skip to the last " + noun + ".");
   btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
   btnPrint =
       MakeToolButton(this, ToolBar1, "btnPrint", "Print List", "Print List - Print a list of " + noun + " profiles.");
@@ -69,7 +71,8 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
   btnWikiHelp = MakeToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
   btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
+  btnExit = MakeToolButton(this, ToolBar1, std::string(k_.exitButtonName).c_str(), "E&xit",
+                           "Exit - Exit the profile window. (Alt + X)");
 
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) { StepClick(step); });
@@ -114,8 +117,8 @@ TAutoAdvanceEdit* TMaintScreen::MakeNameEdit(const char* name, const char* hint)
   return name_;
 }
 
-TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit() {
-  alpha_ = Make<TAutoAdvanceEdit>("edtAlpha", "Alpha Code");
+TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit(const char* name) {
+  alpha_ = Make<TAutoAdvanceEdit>(name, "Alpha Code");
   alpha_->SetMaxLength(6);
   alpha_->OnEnter = [this](ui::TComponent*) { edtAlphaEnter(); };
   return alpha_;
@@ -160,7 +163,7 @@ void TMaintScreen::FormCreate() {
   RunGuarded(TGuard::Creation(k_.creationError), [&] {
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
-    EnableFields(false);
+    if (k_.rightsSetToolbar) EnableFields(false);
     fNewItem = false;
     strLastNum.clear();
     vSetSecValues();
@@ -183,9 +186,17 @@ void TMaintScreen::FormCreate() {
     if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
     ApDataLen = kApRecordLength;
     ClearModifiedFlag();
-    status = apFile_.Open("ap", std::string(k_.sourceName).c_str(), __LINE__);
+    status = apFile_.Open("ap", std::string(k_.sourceName).c_str(), k_.apOpenLine != 0 ? k_.apOpenLine : __LINE__);
     ApFilePtr = apFile_.Handle();
   });
+  // Without the "ap" file no profile could be stored whole: nothing is offered that writes.
+  if (!k_.rightsSetToolbar) SetToolbar(true, true, true, true);
+}
+
+void TMaintScreen::OpenTableHere(platform::pvdb::TPvTable& table, std::string_view displayName) {
+  const bool opening = !table.Active();
+  PVTableOpen(table, displayName);
+  if (opening) moreTablesOpenedHere_.emplace_back(&table, std::string(displayName));
 }
 
 void TMaintScreen::ReleaseResources() {
@@ -194,6 +205,10 @@ void TMaintScreen::ReleaseResources() {
     dataAcquired_ = false;
     if (tableOpenedHere_ && DataFiles != nullptr) PVTableClose(Table(), k_.tableDisplayName);
     tableOpenedHere_ = false;
+    if (DataFiles != nullptr) {
+      for (const auto& [table, displayName] : moreTablesOpenedHere_) PVTableClose(*table, displayName);
+    }
+    moreTablesOpenedHere_.clear();
     FreeDataFiles();
   }
 }
@@ -214,6 +229,7 @@ void TMaintScreen::SetToolbar(bool history, bool del, bool add, bool save) {
 void TMaintScreen::EnableFields(bool fFlag) { SetToolbar(fFlag, fFlag, fFlag, fFlag); }
 
 void TMaintScreen::ApplyRights(bool newItem) {
+  if (!k_.rightsSetToolbar) return;
   if (EditSec) {
     EnableFields(true);
   } else if (EntrySec) {
@@ -240,7 +256,7 @@ void TMaintScreen::SetNeedToSave() {
 }
 
 bool TMaintScreen::CheckForSave(ui::TComponent*) {
-  if (!fForSaveFlag() && !fNeedToSave) return true;
+  if (!(k_.walkAsksToSave && fForSaveFlag()) && !fNeedToSave) return true;
   if (!btnSave->Enabled()) return true;
   const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
@@ -262,6 +278,8 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
 std::string TMaintScreen::ApAgency() const { return host_calls::GetCurrentAgency(); }
 
 bool TMaintScreen::LocateCurrent() {
+  const std::string trace(k_.traceName);
+  if (!trace.empty()) host_calls::WriteDebugLog(trace + ".LocateCurrent with number [" + strCurrent + "]");
   locateRefused_ = false;
   // However the number was typed or passed, it is located in its stored form.
   const std::string number = StoredNumber(strCurrent);
@@ -278,12 +296,16 @@ bool TMaintScreen::LocateCurrent() {
     rowLocated_ = false;
     apLocated_ = false;
   }
-  return rowLocated_ || apLocated_;
+  const bool found = rowLocated_ || (k_.apRecordLocates && apLocated_);
+  if (!trace.empty()) host_calls::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
+  return found;
 }
 
 void TMaintScreen::LoadScreen() {
   fDoingLoad = true;
-  RunGuarded("LoadScreen", [&] {
+  const TGuard guard = k_.loadError.empty() ? TGuard("LoadScreen") : TGuard::Creation(k_.loadError);
+  RunGuarded(guard, [&] {
+    if (!k_.traceName.empty()) host_calls::WriteDebugLog(std::string(k_.traceName) + ".LoadScreen");
     if (!LocateCurrent()) return;
     shownRow_.clear();
     shownNumber_.clear();
@@ -323,7 +345,8 @@ void TMaintScreen::StepList(TStep step) {
   if (!CheckForSave(this)) return;
   platform::pvdb::TPvTable& table = Table();
   if (!table.Active()) return;
-  if (StepTable(table, step, {.trace = true, .relocate = [this] { Relocate(); }})) {
+  const TStepOptions options{.trace = true, .refilter = k_.refilterOnEnds, .relocate = [this] { Relocate(); }};
+  if (StepTable(table, step, options)) {
     strCurrent = table.FieldByName(k_.numberColumn).AsString();
     LoadScreen();
   } else {
@@ -364,6 +387,7 @@ void TMaintScreen::NumberExit() {
     if (fSupressLoad) return;
     const std::string number = NormalisedNumber();
     if (number == strLastNum) return;
+    const std::string before = strCurrent;
     strLastNum = number;
     strCurrent = number;
     if (LocateCurrent()) {
@@ -373,6 +397,19 @@ void TMaintScreen::NumberExit() {
     if (locateRefused_) {
       // The screen has emptied itself; the same number typed again is refused again.
       strLastNum.clear();
+      return;
+    }
+    if (k_.unknownNumberGoesBack) {
+      if (fNewItem) {
+        FocusIfPossible(name_);
+        return;
+      }
+      // The number shown and the number taken go back together.
+      strCurrent = before;
+      number_->SetText(Trim(before));
+      strLastNum = NormalisedNumber();
+      NumberWentBack();
+      FocusIfPossible(number_);
       return;
     }
     const bool wasNew = fNewItem;
@@ -390,8 +427,9 @@ void TMaintScreen::NumberExit() {
 
 void TMaintScreen::FormShow() {
   RunGuarded("FormShow", [&] {
-    RzFormState1->RestoreState(*this);
+    if (!k_.formStateSection.empty()) RzFormState1->RestoreState(*this);
     if (k_.stepOnShow && Trim(number_->Text()).empty()) StepList(TStep::First);
+    Shown();
   });
 }
 
@@ -404,7 +442,7 @@ bool TMaintScreen::FormCloseQuery() {
 void TMaintScreen::FormClose() {
   RunGuarded("FormClose", [&] {
     // A window position that cannot be kept is no reason to trouble the user.
-    if (!RzFormState1->SaveState(*this))
+    if (!k_.formStateSection.empty() && !RzFormState1->SaveState(*this))
       host_calls::WriteDebugLog("Form position not saved: " + std::string(k_.formStateSection));
     ReleaseResources();
   });
@@ -414,7 +452,9 @@ void TMaintScreen::FormClose() {
 
 void TMaintScreen::edtAlphaEnter() {
   RunGuarded("edtAlphaEnter", [&] {
-    if (Trim(alpha_->Text()).empty()) alpha_->SetText(host_calls::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
+    if (!Trim(alpha_->Text()).empty()) return;
+    if (k_.alphaNeedsNumber && Trim(number_->Text()).empty()) return;
+    alpha_->SetText(host_calls::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
   });
 }
 
@@ -434,9 +474,12 @@ void TMaintScreen::btnAddClick() {
     strCurrent = number;
     strLastNum = NormalisedNumber();
     ClearModifiedFlag();
+    NewItemStarted();
     FocusIfPossible(name_);
-    EnableFields(false);
-    SetToolbar(false, false, true, true);
+    if (k_.rightsSetToolbar) {
+      EnableFields(false);
+      SetToolbar(false, false, true, true);
+    }
   });
 }
 
@@ -543,6 +586,7 @@ bool TMaintScreen::SaveShown() {
 
 bool TMaintScreen::Save() {
   ui::ProcessMessages();
+  if (!apFile_.IsOpen()) return false;  // Save is off; a save question's Yes writes nothing either
   const std::string padded = NormalisedNumber();
   if (Trim(padded).empty()) {
     ui::ShowMessage(k_.noNumber);
@@ -558,8 +602,12 @@ bool TMaintScreen::Save() {
   fNewItem = false;
 
   std::string alpha = Trim(alpha_->Text());
-  if (alpha.empty()) alpha = Trim(host_calls::vDoAlphaKey(name_->Text(), k_.alphaSaveKind));
-  alpha = host_calls::Pad(alpha, 6);
+  if (alpha.empty()) {
+    const std::string name = k_.alphaNameWidth > 0 ? host_calls::LeftStr(name_->Text(), k_.alphaNameWidth)
+                                                   : name_->Text();
+    alpha = Trim(host_calls::vDoAlphaKey(name, k_.alphaSaveKind));
+  }
+  if (k_.alphaPadded) alpha = host_calls::Pad(alpha, 6);
   const std::string key = KeyNumber(padded);
   const std::string agency = host_calls::GetCurrentAgency();
 
@@ -611,6 +659,13 @@ bool TMaintScreen::Save() {
     return false;
   }
   WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
+  if (k_.extendedLog) {
+    // The entry carries the audit text's header alone and the number as typed.
+    WriteExtendedLog(LogText(auditAction == kActionAdd ? k_.addLog : k_.editLog, key), number_->Text(), "");
+  }
+  if (!k_.traceName.empty()) {
+    host_calls::WriteDebugLog("Name [" + number_->Text() + "] returns alpha [" + alpha + "]");
+  }
   KeepShownRow();
 
   BeforeApWrite();
@@ -621,7 +676,11 @@ bool TMaintScreen::Save() {
   PutApField(image, 8, 6, key);
   PutApField(image, 14, 2, "00");
   PutApField(image, 16, 3, k_.apType);
-  PutApField(image, kAlpOffset, kAlpWidth, alpha);
+  if (k_.alphaPadded) {
+    PutApField(image, kAlpOffset, kAlpWidth, alpha);
+  } else {
+    std::memcpy(image.data() + kAlpOffset, alpha.data(), std::min(alpha.size(), kAlpWidth));
+  }
   FillApFields(image);
   const int16_t written =
       RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
@@ -633,6 +692,7 @@ bool TMaintScreen::Save() {
   ClearModifiedFlag();
   ApplyRights(false);
   fNeedToSave = false;
+  Saved();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // File: profiles/screens/frame/maint_screen.h
 // TMaintScreen: the one design of the maintenance screens (producer, bank, department,
-// transaction, class, G/L account, agency, vendor). Each is a modal dialog over one table of
+// transaction, class, G/L account, agency, vendor, and the company screen, whose older design
+// its constants record and hooks describe). Each is a modal dialog over one table of
 // the shared data module, mirrored in the "ap" record file, with a toolbar that steps, finds,
 // creates, prints, shows history, deletes, opens help and saves; every save and delete leaves
 // an audit record with the main program.
@@ -17,7 +18,9 @@
 //      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
 //      from the controls), FillApFields (the screen's "ap" fields after the alpha code; an
 //      address through PutApAddress), StoreExtraFields, and, when needed, ValidateForSave
-//      (refuse a save before anything is written).
+//      (refuse a save before anything is written); a screen with more to do at show, Create
+//      New, a save or a number that gives way overrides Shown, NewItemStarted, Saved or
+//      NumberWentBack.
 //   4. Write its export with ShowMaintenanceScreen (export_frame.h) and register it in
 //      RegisterScreenExports (library_exports.cpp). Controls the walk passes by (plain combos, check boxes,
 //      numeric edits when countNumericEdits is off) get an OnChange that calls SetNeedToSave.
@@ -106,6 +109,23 @@ struct TMaintScreenConstants {
   bool traceApWrite = false;          // "Status <n> writing ap 00 rec" after the "ap" write
   std::string_view hintNoun;          // "bank", in the tool buttons' hints
   std::string_view newItemName = "";  // the name Create New shows ("" leaves it empty)
+  // How a screen that keeps its older design (the company screen) departs from the above.
+  std::string_view exitButtonName = "btnExit";  // the exit button's component name
+  bool captionedSteps = true;                   // First, Previous, Next, Last show captions
+  int apOpenLine = 0;                           // the line the "ap" open names (0: the frame's)
+  bool apRecordLocates = true;     // a number with only its "ap" record on file counts as found
+  bool refilterOnEnds = false;     // First and Last read the table afresh (filter off and on)
+  bool walkAsksToSave = true;      // the change walk raises the save question (false: fNeedToSave alone)
+  bool rightsSetToolbar = true;    // false: Save, Delete and Create New stay on with the "ap" file,
+                                   //   the rights are checked as each is pressed
+  bool unknownNumberGoesBack = false;  // a number not on file, left while not on a new item,
+                                       //   gives way to the number shown before
+  bool alphaPadded = true;         // false: the alpha code as built, a zero byte after a short one
+  int alphaNameWidth = 0;          // characters of the name the alpha code is built from (0: all)
+  bool alphaNeedsNumber = false;   // entering the alpha edit builds it only with a number shown
+  bool extendedLog = false;        // a save also writes the extended-log entry (the audit header)
+  std::string_view traceName = "";  // "TfrmCmpPro": trace lines of locate, load and the alpha code
+  std::string_view loadError = "";  // a load's exception logged with this prefix (else as a handler's)
   // Messages.
   std::string_view saveQuestion;
   std::string_view deleteQuestion;
@@ -230,7 +250,7 @@ protected:
   // Control factories, in the order the screen wants them among its components.
   TApNumber* MakeNumberControl(const char* name, const char* hint);
   TAutoAdvanceEdit* MakeNameEdit(const char* name, const char* hint = "Name");
-  TAutoAdvanceEdit* MakeAlphaEdit();
+  TAutoAdvanceEdit* MakeAlphaEdit(const char* name = "edtAlpha");
   // MakeAddressControls: the two address lines (Hint "Address", 50 characters), the city
   // ("City", 30), the state list ("State") and the ZIP edit ("Zipcode", the US mask), in
   // that order; the ZIP edit fills city and state and looks up the data module's ZIP table.
@@ -270,6 +290,14 @@ protected:
   virtual void StoreExtraFields() {}
   // PrepareTables: the data module's components set up before the screen's table opens.
   virtual void PrepareTables() {}
+  // Shown: what the screen does when it is shown, after the frame's own steps.
+  virtual void Shown() {}
+  // NewItemStarted: Create New has emptied the screen and put the new number in.
+  virtual void NewItemStarted() {}
+  // NumberWentBack: a number not on file gave way to the one shown before (unknownNumberGoesBack).
+  virtual void NumberWentBack() {}
+  // Saved: the end of a successful save.
+  virtual void Saved() {}
   // ApAgency: the agency part of the screen's "ap" keys (the current agency).
   virtual std::string ApAgency() const;
   // RefuseLocated: true when the "ap" record just read in ApRec is not this screen's to
@@ -284,6 +312,11 @@ protected:
   void SetNeedToSave();
   // ApPath: the "ap" file's path.
   const std::string& ApPath() const { return apFile_.Path(); }
+  // DataAcquired: the creation got the data module.
+  bool DataAcquired() const { return dataAcquired_; }
+  // OpenTableHere: a further table of the data module opened (PVTableOpen) for the screen's
+  // life; the screen closes it with its own table, and only when it was this call that opened it.
+  void OpenTableHere(platform::pvdb::TPvTable& table, std::string_view displayName);
 
   // ApplyRights: the rights rule after a load or save (newItem: a number not on file).
   void ApplyRights(bool newItem);
@@ -326,6 +359,7 @@ private:
   TScreenRecordFile apFile_;
   bool dataAcquired_ = false;
   bool tableOpenedHere_ = false;
+  std::vector<std::pair<platform::pvdb::TPvTable*, std::string>> moreTablesOpenedHere_;
   bool rowLocated_ = false;
   bool apLocated_ = false;
   bool locateRefused_ = false;
