@@ -6,21 +6,23 @@
 // with the kind byte 'V', and a vendor's number is refused), and sixteen extra fields of the
 // main program, written for the company made the context company.
 //
+// It is a maintenance screen (maint_screen.h); its constants record kCompanyScreen says where
+// it keeps its older design: a company is found by its row alone (its "ap" record is read only
+// to refuse a vendor's number); only what the person typed or chose raises the save question,
+// and Save, Delete and Create New stay on with the "ap" file whatever the rights (each is
+// checked as it is pressed); a number not on file gives way to the company shown; a save also
+// writes the extended log and keeps the alpha code unpadded. The change list is its own (CR LF
+// after each line, then the commission's, which has no changed flag).
+//
 // Pages: "&Company Info", "A&ddresses" (accounting and underwriting), "Con&tacts" (the
 // company's contacts), "&Web" (the policy viewer's settings: website type from the list file
 // "CmpPolList.pcf" beside the main program, the agency's login, refers-to master and the
 // per-operator logins of TfrmAddLogin), "S&ubsidiaries" (shown for a parent company).
 //
 //   auto screen = std::make_unique<TfrmCmpPro>(nullptr);   // opens Company, CmpCont and "ap"
-//   screen->strCmpNum = "005";
+//   screen->strCmpNum = "  5";
 //   screen->LoadScreen();
 //   screen->ShowModal();
-//
-// The screen's rules: every action that leaves the company asks to save first and stops on
-// Cancel; Yes goes on only when the save succeeded; Save and Delete take the number in the
-// number field (a number typed and not yet left is taken first); the row is posted before
-// the audit record, the extended log, the "ap" record and the extra fields are written, and
-// a refused post writes nothing more; no exception leaves a handler (LogError with 76).
 //
 // ShowCmpProfile is its export. Callers: the export, on the user-interface thread.
 #pragma once
@@ -41,68 +43,43 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
-#include "profiles/screens/frame/screen_record_file.h"
-#include "profiles/screens/frame/table_step.h"
+#include "profiles/screens/frame/maint_screen.h"
 
 namespace profiles {
 
+extern const TMaintScreenConstants kCompanyScreen;
+
 // Texts of the screen.
-inline constexpr std::string_view kCmpSaveQuestion = "You have changed this Company. Do you want to save changes?";
 inline constexpr std::string_view kCmpIsVendor = " is already defined as a vendor";
 inline constexpr std::string_view kCmpPolListFile = "CmpPolList.pcf";
-inline constexpr std::string_view kCmpNewItemName = "** New Item **";
 // The form's two heights: the list of referring companies hidden and shown.
 inline constexpr int kCmpHeightNormal = 323;
 inline constexpr int kCmpHeightListed = 450;
 
-class TfrmCmpPro final : public platform::ui::TForm {
+class TfrmCmpPro final : public TMaintScreen {
 public:
   explicit TfrmCmpPro(platform::ui::TComponent* owner);
   ~TfrmCmpPro() override;
   std::string ClassName() const override { return "TfrmCmpPro"; }
 
-  // Rights (security item "513").
-  bool CmpViewSec = false;
-  bool CmpEntrySec = false;
-  bool CmpEditSec = false;
-  bool CmpDelSec = false;
-  // State.
-  std::string strCmpNum;
-  std::string strLastNum;
+  // The frame's fields under the screen's names: rights (security item "513"), the current
+  // number and the exit button.
+  bool& CmpViewSec = ViewSec;
+  bool& CmpEntrySec = EntrySec;
+  bool& CmpEditSec = EditSec;
+  bool& CmpDelSec = DelSec;
+  std::string& strCmpNum = strCurrent;
+  platform::ui::TToolButton*& RzToolButton11 = btnExit;
   // NumberOnFile: the number of the company the screen last loaded or saved; empty after a
   // ClearField and while nothing on file is shown. The export copies back only this.
   const std::string& NumberOnFile() const { return numberOnFile_; }
-  int32_t ApFilePtr = 0;
-  int32_t ApDataLen = kApRecordLength;
-  int32_t status = 0;
-  rApRec ApRec;
-  bool fNeedToSave = false;
-  // Whether there was unsaved work before a number was typed, so that a number not on file,
-  // put back by the number exit, leaves no unsaved work of its own.
-  bool numberTyped_ = false;
-  bool needToSaveBeforeNumber_ = false;
   bool fWindowLoaded = false;
-  bool fNewItem = false;
   bool fLoadFromIni = false;
   std::string sIniName;
   bool fIsMaster = true;
   bool fHasParent = false;
   std::string strCommissionPrevText;
 
-  // Toolbar.
-  platform::ui::TToolBar* ToolBar1;
-  platform::ui::TToolButton* btnSearch;
-  platform::ui::TToolButton* btnFirst;
-  platform::ui::TToolButton* btnPrev;
-  platform::ui::TToolButton* btnNext;
-  platform::ui::TToolButton* btnLast;
-  platform::ui::TToolButton* btnAdd;
-  platform::ui::TToolButton* btnPrint;
-  platform::ui::TToolButton* btnHistory;
-  platform::ui::TToolButton* btnDelete;
-  platform::ui::TToolButton* btnWikiHelp;
-  platform::ui::TToolButton* btnSave;
-  platform::ui::TToolButton* RzToolButton11;  // Exit
   platform::ui::TPageControl* pgCompany;
   platform::ui::TTabSheet* tabInfo;
   platform::ui::TTabSheet* tabAddresses;
@@ -167,36 +144,19 @@ public:
   platform::ui::TDBGrid* RzDBGrid1;
 
   // Operations.
-  void vSetMemoSecValues();
-  bool LocateCurrent();
+  // LoadFirst: the agency's first company as strCmpNum (the table stands on it).
   void LoadFirst();
-  void LoadScreen();
-  void ClearField();
+  void ClearField() override;
   void SetFilters();
-  void ClearModifiedFlag();
-  // CheckForSave: false means the caller must not go on.
-  bool CheckForSave(platform::ui::TComponent* sender);
-  void StepList(TStep step);
-  std::string ChangedLog() const;
+  void ClearModifiedFlag() override;
+  std::string ChangedLog() const override;
   // The web tab.
   void LoadIniComboList();
   bool fUseAgentID(std::string_view webType) const;
   bool fUseIndPaswords(std::string_view webType) const;
 
   // Events (each logs what it raised with 76).
-  void FormShow();
-  bool FormCloseQuery();
-  void FormClose();
-  void apCmpExit();
   void edtAgyComExit();
-  void edtAlphaCodeEnter();
-  void btnSearchClick();
-  void btnNewClick();
-  void btnDeleteClick();
-  void Button1Click();
-  void btnHistoryClick();
-  void btnWikiHelpClick();
-  void btnSaveClick();
   void grdContactDblClick();
   void btnAddContactClick();
   void btnRefreshContactsClick();
@@ -209,33 +169,35 @@ public:
   void btnAddLoginClick();
 
 private:
-  std::string numberOnFile_;
-  template <class T>
-  T* Make(platform::ui::TWinControl* parent, const char* name, const char* hint = "");
-  void FormCreate();
-  void ReleaseResources();
-  // Save: the save; true when the row was posted.
-  bool Save();
-  void WriteApRecord(const std::string& key, const std::string& alpha);
-  void StoreExtraFields();
-  // NumberText: the number field right-justified to 3.
-  std::string NumberText() const;
+  // The frame's parts.
+  void PrepareTables() override;
+  bool RefuseLocated() override;
+  void LoadFields(platform::pvdb::TPvTable& table) override;
+  bool ValidateForSave() override;
+  void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
+  void FillApFields(TApImage& image) override;
+  void StoreExtraFields() override;
+  void Shown() override;
+  void NewItemStarted() override;
+  void NumberWentBack() override;
+  void Saved() override;
+
+  // AfterCreate: what the creation sets up beyond the frame's (the grids, the web tab).
+  void AfterCreate();
+  // NumberText: the number field in its stored form (right-justified to 3).
+  std::string NumberText() const { return StoredNumber(apCmp->Text()); }
   // ReadIniFlag: the yes/no of key in the website type's section of the list file.
   bool ReadIniFlag(std::string_view webType, std::string_view key, const char* name) const;
-  void ShowWebTypeFields(const std::string& webType);
   void SetParentEnabled(bool enabled);
   void EnableCompanyButtons(bool loaded);
   void LoadSubsidiaries();
   void RefreshContacts();
-  void MarkNeedToSave() { fNeedToSave = true; }
 
-  // The tracked controls in the order the change list prints them.
-  std::vector<TChangeTracked*> tracked_;
-  TScreenRecordFile apFile_;
-  bool dataAcquired_ = false;
-  bool locateRefused_ = false;  // the last LocateCurrent met a vendor's number
-  bool companyOpenedHere_ = false;
-  bool contactsOpenedHere_ = false;
+  std::string numberOnFile_;
+  // Whether there was unsaved work before a number was typed, so that a number not on file,
+  // put back by the number exit, leaves no unsaved work of its own.
+  bool numberTyped_ = false;
+  bool needToSaveBeforeNumber_ = false;
   char agencyType_ = ' ';
   bool usePolicyView_ = false;
 };
