@@ -18,6 +18,7 @@
 #include "profiles/screens/maintenance/agency_screen.h"
 #include "profiles/screens/maintenance/bank_screen.h"
 #include "profiles/screens/maintenance/class_screen.h"
+#include "profiles/screens/maintenance/company_screen.h"
 #include "profiles/screens/maintenance/department_screen.h"
 #include "profiles/screens/maintenance/gl_screen.h"
 #include "profiles/screens/maintenance/producer_screen.h"
@@ -32,15 +33,6 @@ namespace host = platform::host;
 namespace agency = platform::host::agency;
 using testing::ControlText;
 using ui::TForm;
-
-// The company screen's texts of the shared rules (its screen keeps them in fields of its own).
-const TMaintScreenConstants kCompanyTexts = [] {
-  TMaintScreenConstants k{};
-  k.rightsItem = kSecurityCompany;
-  k.historyTitle = "Company";
-  k.saveQuestion = "You have changed this Company. Do you want to save changes?";
-  return k;
-}();
 
 // A screen of the table: its constants record and where its test profile is.
 struct TScreenCase {
@@ -70,7 +62,7 @@ struct TScreenCase {
 // PrintTo: a case by its name (test names and messages).
 void PrintTo(const TScreenCase& c, std::ostream* os) { *os << c.name; }
 
-// The eight screens of the maintenance pattern, then the company screen.
+// The screens of the maintenance pattern.
 const TScreenCase kScreens[] = {
     {"Producer", &kProducerScreen, "Producer Maintenance", "ShowPrdProfile", agency::kProducer, "Producer", "Name", "ADM",
      "ADM", "edtPrdName", "Administrator", "Lakeside Administrator", "Are you sure? Delete this Producer?", false,
@@ -102,14 +94,14 @@ const TScreenCase kScreens[] = {
      "edtVendorName", "Office Supply Co", "Lake Printing", "Are you sure? Delete this Vendor?", false,
      "Find - Find a vendor.", "Create New - Create a new vendor profile.", "History - View vendor profile history.",
      "btnExit", "---V"},
-    {"Company", &kCompanyTexts, "Company Profile", "ShowCmpProfile", agency::kCompany, "Company", "Name", "007", "004",
-     "edtCmpName", "Beacon Mutual", "Great Lakes Marine Insurance", nullptr, false, nullptr, nullptr, nullptr,
+    {"Company", &kCompanyScreen, "Company Profile", "ShowCmpProfile", agency::kCompany, "Company", "Name", "007", "004",
+     "edtCmpName", "Beacon Mutual", "Great Lakes Marine Insurance", "Are you sure? Delete this Company?", false,
+     "Find - Find a company.", "Create New - Create a new company profile.", "History - View company profile history.",
      "RzToolButton11", "DEA-",
      [](testkit::TempMachine& machine, const std::string& root) {
        machine.WriteFile(root + "\\CmpPolList.pcf", "[Portal]\r\nUseAgentID=No\r\n");  // the policy-view list
      }},
 };
-constexpr size_t kPatternScreens = 8;  // the first rows: the screens of the maintenance pattern
 
 class ScreenCaseTest : public testing::ScreenTest, public ::testing::WithParamInterface<TScreenCase> {
 protected:
@@ -238,21 +230,17 @@ TEST_P(ScreenRulesTest, RefusedApWriteIsFatalAndKeepsTheRow) {
       << errors[0];
 }
 
-// --- The rules of the maintenance pattern ----------------------------------------------------
-
-class MaintScreensTest : public ScreenCaseTest {};
-
 // With the main program's context agency 02 and the current agency 01, the screen shows,
 // edits and saves the current agency's profile: an "Edited" record, the row and "ap" record of
 // agency 01 renamed, agency 02's profile as it was.
-TEST_P(MaintScreensTest, TheCurrentAgencyIsTheScreensAgency) {
+TEST_P(ScreenRulesTest, TheCurrentAgencyIsTheScreensAgency) {
   const TScreenCase& c = GetParam();
   host::SetContext(host::kChainAgy, "02");
   script_.ExpectForm(c.caption, [&c](TForm& f) {
     EXPECT_EQ(ControlText(f, c.nameControl), c.shownName);
     UserType(f, c.nameControl, "Renamed Profile");
     UserClick(f, "btnSave");
-    UserClick(f, "btnExit");
+    UserClick(f, c.exitButton);
   });
   EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
   const auto trail = host::ReadAuditTrail();
@@ -261,13 +249,13 @@ TEST_P(MaintScreensTest, TheCurrentAgencyIsTheScreensAgency) {
   EXPECT_EQ(Name("01", c.number), "Renamed Profile");
   EXPECT_EQ(ApName("01", c.number), "Renamed Profile");
   EXPECT_EQ(Name("02", c.otherNumber), c.otherName);
-  EXPECT_EQ(ApName("02", c.otherNumber), c.otherName);
+  EXPECT_EQ(ApName("02", c.otherNumber), std::string(c.otherName).substr(0, 25));  // the record keeps 25
   EXPECT_TRUE(host::ReadErrorLog().empty());
 }
 
 // Exit, then Yes to the save question, with the table refusing the post: the refusal is
 // shown, the screen stays open with the edits; once the table takes it, the next Exit saves.
-TEST_P(MaintScreensTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
+TEST_P(ScreenRulesTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
   const TScreenCase& c = GetParam();
   Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
   script_.ExpectForm(c.caption, [&](TForm& f) {
@@ -275,7 +263,7 @@ TEST_P(MaintScreensTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
     EXPECT_FALSE(f.CloseQuery());
     EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
     Machine().ClearFaults();
-    UserClick(f, "btnExit");
+    UserClick(f, c.exitButton);
   });
   script_.ExpectBox(K().saveQuestion, ui::mrYes);
   script_.ExpectBoxContaining("refused the post", ui::mrOk);
@@ -286,13 +274,13 @@ TEST_P(MaintScreensTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
 }
 
 // A delete the table refuses is shown to the person and logged with 76; the profile stays.
-TEST_P(MaintScreensTest, RefusedDeleteIsShownAndLogged) {
+TEST_P(ScreenRulesTest, RefusedDeleteIsShownAndLogged) {
   const TScreenCase& c = GetParam();
   Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "delete");
   script_.ExpectForm(c.caption, [&c](TForm& f) {
     UserClick(f, "btnDelete");
     EXPECT_EQ(ControlText(f, c.nameControl), c.shownName);
-    UserClick(f, "btnExit");
+    UserClick(f, c.exitButton);
   });
   script_.ExpectBox(c.deleteQuestion, ui::mrYes);
   if (c.deleteNeedsPassword) {
@@ -313,13 +301,13 @@ TEST_P(MaintScreensTest, RefusedDeleteIsShownAndLogged) {
 }
 
 // The tool buttons' hints name the screen's kind as its own description words them.
-TEST_P(MaintScreensTest, ToolHints) {
+TEST_P(ScreenRulesTest, ToolHints) {
   const TScreenCase& c = GetParam();
   script_.ExpectForm(c.caption, [&c](TForm& f) {
     EXPECT_EQ(ui::FindControl(f, "btnSearch").Hint, c.findHint);
     EXPECT_EQ(ui::FindControl(f, "btnAdd").Hint, c.addHint);
     EXPECT_EQ(ui::FindControl(f, "btnHistory").Hint, c.historyHint);
-    UserClick(f, "btnExit");
+    UserClick(f, c.exitButton);
   });
   EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
 }
@@ -327,8 +315,6 @@ TEST_P(MaintScreensTest, ToolHints) {
 std::string CaseName(const ::testing::TestParamInfo<TScreenCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenRulesTest, ::testing::ValuesIn(kScreens), CaseName);
-INSTANTIATE_TEST_SUITE_P(EightScreens, MaintScreensTest,
-                         ::testing::ValuesIn(std::begin(kScreens), std::begin(kScreens) + kPatternScreens), CaseName);
 
 }  // namespace
 }  // namespace profiles
