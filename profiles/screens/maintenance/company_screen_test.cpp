@@ -536,7 +536,8 @@ TEST_F(CompanyScreenTest, StepEndsSearchCancelAndCreateNew) {
 }
 
 // Delete removes the row and the "ap" records of every sequence 00 to 09, writes its audit
-// text and empties the screen; the company's contacts and logins stay.
+// text and empties the screen, its contacts grid listing no company's contacts; the company's
+// contacts and logins stay.
 TEST_F(CompanyScreenTest, DeleteRemovesEverySequence) {
   platform::host::agency::AgencyData more;
   for (const char* seq : {"01", "05", "09"}) {
@@ -546,9 +547,12 @@ TEST_F(CompanyScreenTest, DeleteRemovesEverySequence) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnDelete");  // No
     EXPECT_EQ(Text(f, "edtCmpName"), "Acme Insurance Company");
+    auto& contacts = static_cast<ui::TDBGrid&>(ui::FindControl(f, "grdContact"));
+    EXPECT_EQ(contacts.RowCount(), 2);
     UserClick(f, "btnDelete");
     EXPECT_EQ(Text(f, "apCmp"), "");
     EXPECT_EQ(Text(f, "edtCmpName"), "");
+    EXPECT_EQ(contacts.RowCount(), 0);
     UserClick(f, "RzToolButton11");
   });
   script_.ExpectBox("Are you sure? Delete this Company?", ui::mrNo);
