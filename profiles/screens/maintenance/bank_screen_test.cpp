@@ -576,40 +576,6 @@ TEST_F(BankScreenTest, ApFileMissing) {
   EXPECT_EQ(errors[0].rfind("FATAL: Unable to open ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
 }
 
-// Two workstations on one bank: the other saves a change while this screen shows the bank.
-// This save is refused ("Record changed by another user"), shown and logged; the other's
-// change stays, no audit record is written and the screen keeps its edits.
-TEST_F(BankScreenTest, SaveOverAnotherWorkstationsChangeIsRefused) {
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "edtBankName", "Fourth National");
-    platform::pvdb::TPvTable other("otherWorkstation");
-    other.SetDatabaseName(RiskDb());
-    other.SetTableName("Bank");
-    other.Open();
-    for (other.First(); !other.Eof(); other.Next()) {
-      if (platform::base::Trim(other.FieldByName("AgyCode").AsString()) == "01" &&
-          platform::base::StoredCode(other.FieldByName("Number").AsString(), 3) == "  4") {
-        other.Edit();
-        other.FieldByName("City").SetAsString("Elsewhere");
-        other.Post();
-        break;
-      }
-    }
-    other.Close();
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "edtBankName"), "Fourth National");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectBox("Bank was not saved: Record changed by another user", ui::mrOk);
-  script_.ExpectBox(kSaveQuestion, ui::mrNo);
-  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
-  EXPECT_EQ(BankRow("01", "004", {"Name", "City"}), (std::vector<std::string>{"Fourth Bank", "Elsewhere"}));
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "76: Bank was not saved: Record changed by another user");
-}
-
 // A handler that raises (the table refuses the delete) shows the failure, logs it with 76 and
 // leaves the screen open; nothing else of the delete happens.
 TEST_F(BankScreenTest, HandlerThrowing) {

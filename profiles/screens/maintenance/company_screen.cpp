@@ -1,7 +1,6 @@
 // File: profiles/screens/maintenance/company_screen.cpp
 #include "profiles/screens/maintenance/company_screen.h"
 
-#include <array>
 #include <cctype>
 #include <exception>
 #include <initializer_list>
@@ -32,7 +31,6 @@
 namespace profiles {
 
 namespace ui = platform::ui;
-using platform::base::StoredCode;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 using platform::pvdb::Value;

@@ -11,6 +11,7 @@
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/agency/agency_data.h"
+#include "platform/pvdb/table.h"
 #include "platform/ui/user_input.h"
 #include "profiles/core/rights.h"
 #include "profiles/screens/frame/maint_screen.h"
@@ -121,6 +122,28 @@ protected:
                                          {c.nameColumn});
     return row.empty() ? std::string("(none)") : platform::base::Trim(row[0]);
   }
+  // RenameElsewhere: another workstation renames agency's profile number in its row.
+  static void RenameElsewhere(const char* agencyCode, const char* number, const std::string& name) {
+    const TScreenCase& c = GetParam();
+    platform::pvdb::TPvTable other("otherWorkstation");
+    other.SetDatabaseName(RiskDb());
+    other.SetTableName(c.table);
+    other.Open();
+    for (other.First(); !other.Eof(); other.Next()) {
+      auto is = [&](const char* column, const std::string& value) {
+        return platform::base::Trim(other.FieldByName(column).AsString()) == platform::base::Trim(value);
+      };
+      const bool match = c.kind == agency::kAgency
+                             ? is("AgyCode", number)
+                             : is("AgyCode", agencyCode) && is("Number", platform::base::StoredCode(number, 6));
+      if (!match) continue;
+      other.Edit();
+      other.FieldByName(c.nameColumn).SetAsString(name);
+      other.Post();
+      break;
+    }
+    other.Close();
+  }
   // ApProfile: agency's "ap" record of the profile as stored; ApName: the name in it.
   static std::string ApProfile(const char* agencyCode, const char* number) {
     return ApRecord(agency::AgencyData::ApKeyOf(GetParam().kind, agencyCode, number));
@@ -200,6 +223,32 @@ TEST_P(ScreenRulesTest, RefusedPostWritesNothingAfterIt) {
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("76: " + refusal, 0), 0u) << errors[0];
+}
+
+// Two workstations on one profile: the other renames it while this screen shows it. This save
+// is refused ("<kind> was not saved: Record changed by another user"), shown and logged; the
+// other's change stays, nothing is written and the screen keeps its edits.
+TEST_P(ScreenRulesTest, SaveOverAnotherWorkstationsChangeIsRefused) {
+  const TScreenCase& c = GetParam();
+  const std::string apBefore = ApProfile("01", c.number);
+  const std::string refusal = std::string(K().historyTitle) + " was not saved: Record changed by another user";
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserType(f, c.nameControl, "Renamed Profile");
+    RenameElsewhere("01", c.number, "Renamed Elsewhere");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
+    UserClick(f, c.exitButton);
+  });
+  script_.ExpectBox(refusal, ui::mrOk);
+  script_.ExpectBox(K().saveQuestion, ui::mrNo);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  EXPECT_EQ(Name("01", c.number), "Renamed Elsewhere");
+  EXPECT_EQ(ApProfile("01", c.number), apBefore);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "76: " + refusal);
 }
 
 // An "ap" write the record manager refuses is a fatal error naming the file ("udpate" as the
