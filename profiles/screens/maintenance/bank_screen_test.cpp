@@ -559,23 +559,6 @@ TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
   EXPECT_NE(shell.back().target.find("/wiki/KB91545223"), std::string::npos) << shell.back().target;
 }
 
-// The "ap" file cannot be opened: the host's fatal error names it, the screen still opens on
-// the bank, and Save, Delete and Create New stay disabled.
-TEST_F(BankScreenTest, ApFileMissing) {
-  ASSERT_EQ(host::SetIndexEntry("ap", ApPath() + "GONE"), 0);
-  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
-    EXPECT_EQ(Buttons(f), "H---");
-    UserType(f, "edtBankName", "Not Saved");
-    UserClick(f, "btnExit");  // nothing can be saved: no question
-  });
-  EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("FATAL: Unable to open ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
-}
-
 // A handler that raises (the table refuses the delete) shows the failure, logs it with 76 and
 // leaves the screen open; nothing else of the delete happens.
 TEST_F(BankScreenTest, HandlerThrowing) {

@@ -100,24 +100,6 @@ TEST_F(CompanyScreenTest, BlankNumberOpensTheFirstCompany) {
   EXPECT_EQ(DebugLines("ShowCmpProfile(").size(), 1u);
 }
 
-// The "ap" file cannot be opened: Save, Delete and Create New are off, so no company is
-// stored without its record; a change asks nothing on leaving.
-TEST_F(CompanyScreenTest, ApFileMissingLeavesNothingToSave) {
-  ASSERT_EQ(host::SetIndexEntry("ap", ApPath() + "GONE"), 0);
-  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "edtCmpName"), "Beacon Mutual");
-    EXPECT_FALSE(Enabled(f, "btnSave"));
-    EXPECT_FALSE(Enabled(f, "btnDelete"));
-    EXPECT_FALSE(Enabled(f, "btnAdd"));
-    UserType(f, "edtCmpName", "Not Saved");
-    UserClick(f, "RzToolButton11");
-  });
-  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
-  EXPECT_EQ(Row("007", {"Name"}), std::vector<std::string>{"Beacon Mutual"});
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-}
-
 // A number not on file that the person leaves unsaved copies nothing back: the caller's
 // buffer keeps what it held.
 TEST_F(CompanyScreenTest, NumberNotOnFileCopiesNothingBack) {

@@ -225,6 +225,31 @@ TEST_P(ScreenRulesTest, RefusedPostWritesNothingAfterIt) {
   EXPECT_EQ(errors[0].rfind("76: " + refusal, 0), 0u) << errors[0];
 }
 
+// The "ap" file cannot be opened: the host's fatal error names it, the screen still opens on
+// the profile with its History, and Save, Delete and Create New are off, so nothing is stored
+// without its record; a change asks nothing on leaving.
+TEST_P(ScreenRulesTest, ApFileMissingLeavesNothingToSave) {
+  const TScreenCase& c = GetParam();
+  ASSERT_EQ(host::SetIndexEntry("ap", ApPath() + "GONE"), 0);
+  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    EXPECT_EQ(ControlText(f, c.nameControl), c.shownName);
+    EXPECT_TRUE(ui::FindControl(f, "btnHistory").Enabled());
+    for (const char* button : {"btnSave", "btnDelete", "btnAdd"}) {
+      EXPECT_FALSE(ui::FindControl(f, button).Enabled()) << button;
+    }
+    UserType(f, c.nameControl, "Renamed Profile");
+    UserClick(f, c.exitButton);  // nothing can be saved: no question
+  });
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  EXPECT_EQ(Name("01", c.number), c.shownName);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("FATAL: Unable to open ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
+}
+
 // Two workstations on one profile: the other renames it while this screen shows it. This save
 // is refused ("<kind> was not saved: Record changed by another user"), shown and logged; the
 // other's change stays, nothing is written and the screen keeps its edits.
