@@ -143,20 +143,6 @@ TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
   EXPECT_TRUE(JournalOf("PutDBDEFN2Data").empty());
 }
 
-// The agency database cannot be found (its folder is missing): no data module is made, the
-// person is told "Unable to create data module" once, the cause is logged with 76, and the
-// export answers 2 without showing the screen; nothing is written.
-TEST_F(CompanyScreenTest, DatabaseDoesNotOpen) {
-  ASSERT_EQ(host::SetIndexEntry("riskdb", Root() + "\\NODATA"), 0);
-  script_.ExpectBox("Unable to create data module", ui::mrOk);
-  EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("76: Unable to create data module: ", 0), 0u) << errors[0];
-}
-
 // A company-number control's right click (the print dialog's range) opens a second company
 // screen through the library's dispatch; when it closes, the first still steps through the
 // agency's companies.

@@ -177,6 +177,22 @@ TEST_P(ScreenRulesTest, MissingOpeningRightIsDenied) {
   EXPECT_EQ(ExtraFieldWrites(), 0u);
 }
 
+// The agency database cannot be found (its folder is missing): no data module is made, the
+// person is told "Unable to create data module" once, the cause is logged with 76, and the
+// export answers 2 without showing the screen; nothing is written.
+TEST_P(ScreenRulesTest, DatabaseDoesNotOpen) {
+  const TScreenCase& c = GetParam();
+  ASSERT_EQ(host::SetIndexEntry("riskdb", Root() + "\\NODATA"), 0);
+  script_.ExpectBox("Unable to create data module", ui::mrOk);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: Unable to create data module: ", 0), 0u) << errors[0];
+}
+
 // A change asks the screen's save question on Exit: Cancel keeps the screen with the edit,
 // No closes it with nothing written.
 TEST_P(ScreenRulesTest, SaveQuestionCancelKeepsNoDiscards) {
