@@ -30,7 +30,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/ui/db_grid.h"
 #include "platform/ui/forms.h"
