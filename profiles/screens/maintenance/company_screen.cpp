@@ -7,6 +7,7 @@
 #include <memory>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
