@@ -115,6 +115,28 @@ TEST_F(CompanyScreenTest, NumberNotOnFileCopiesNothingBack) {
   EXPECT_EQ(buffer[7], '#');
 }
 
+// A number whose "ap" record alone is on file is no company: the screen opens empty and the
+// caller's buffer keeps what it held.
+TEST_F(CompanyScreenTest, ApRecordAloneIsNoCompany) {
+  platform::host::agency::AgencyData more;
+  more.ApRecord(platform::host::agency::FixedRecord(160, '\0')
+                    .Text(0, 16, host::ApKey("003", "01", "020"))
+                    .Text(25, 25, "Record Only Co")
+                    .Byte(50, 'C'));
+  Build(more);
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    EXPECT_EQ(Text(f, "apCmp"), "");
+    EXPECT_EQ(Text(f, "edtCmpName"), "");
+    UserClick(f, "RzToolButton11");
+  });
+  auto fn = testing::TellaryEntry<int32_t (*)(char*)>("ShowCmpProfile");
+  ASSERT_NE(fn, nullptr);
+  char buffer[8] = {'0', '2', '0', '\0', 'x', 'x', 'x', '#'};
+  EXPECT_EQ(fn(buffer), ui::mrCancel);
+  EXPECT_EQ(std::string(buffer), "020");
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // A vendor's number: the vendor message and an empty screen, whether asked for by the
 // export or typed in the number field; nothing is written, the vendor's record untouched.
 TEST_F(CompanyScreenTest, VendorNumberIsRefused) {
