@@ -67,9 +67,11 @@ struct TControlOptions {
   // A button that closes its dialog: Escape presses it (cancel), its modal result.
   bool cancel = false;
   int modalResult = 0;
-  // A profile number (TApNumber): its kind, set before the length; whether it must name a
-  // profile, what a blank means, and whether each change looks the name up.
+  // A profile number (TApNumber) or item number (TExtApNum): its kind, set before the length;
+  // whether it must name a profile, what a blank means, and whether each change looks the
+  // name up.
   std::optional<TApType> apType = std::nullopt;
+  std::optional<TExtApType> extApType = std::nullopt;
   bool mustBeValid = false;
   std::optional<TIfBlank> ifBlank = std::nullopt;
   bool instantUpdate = false;
@@ -197,13 +199,16 @@ T* Build(Form& form, platform::ui::TWinControl* parent, const TControlSpec<Form>
   if constexpr (std::is_base_of_v<TApNumber, T>) {
     if (o.apType) c->SetApType(*o.apType);
   }
+  if constexpr (std::is_base_of_v<TExtApNum, T>) {
+    if (o.extApType) c->SetApType(*o.extApType);
+  }
   if constexpr (std::is_base_of_v<ui::TCustomMaskEdit, T>) {
     if (o.mask != nullptr) c->SetEditMask(o.mask);
   }
   if constexpr (std::is_base_of_v<ui::TCustomEdit, T>) {
     if (o.maxLength > 0) c->SetMaxLength(o.maxLength);
   }
-  if constexpr (std::is_base_of_v<TApNumber, T>) {
+  if constexpr (std::is_base_of_v<TApNumber, T> || std::is_base_of_v<TExtApNum, T>) {
     if (o.mustBeValid) c->MustBeValid = true;
     if (o.ifBlank) c->SetIfBlank(*o.ifBlank);
     if (o.instantUpdate) c->InstantUpdate = true;
