@@ -60,13 +60,8 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
   UnattendedResult = ui::mrCancel;
 
   using F = TfrmCmpCont;
+  // After the buttons both contact screens start with.
   static const TControlTable<F> kToolbar = {
-      Control<&F::btnFind>("btnFind", "Find", {.hint = "Find - Find a contact."}, &F::btnFindClick),
-      Control<&F::btnFirst>("btnFirst", "", {.hint = "First - Skip to the first contact."}),
-      Control<&F::btnPrev>("btnPrev", "", {.hint = "Previous - Skip to the previous contact."}),
-      Control<&F::btnNext>("btnNext", "", {.hint = "Next - Skip to the next contact."}),
-      Control<&F::btnLast>("btnLast", "", {.hint = "Last - Skip to the last contact."}),
-      Control<&F::btnAdd>("btnAdd", "Create New", {.hint = "Create New - Create a new contact profile."}, &F::btnAddClick),
       Control<&F::btnDelete>("btnDelete", "Delete", {.hint = "Delete - Delete contact profile."}, &F::btnDeleteClick),
       Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"}, &F::btnWikiClick),
       Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, &F::btnSaveClick),
@@ -78,6 +73,7 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
                                   {.dropDownList = true, .valuedItems = {{"Active", "0"}, {"Inactive", "1"}}, .itemIndex = 0}),
   };
   ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
+  BuildControls(*this, ToolBar1, ContactToolbarHead<F>());
   BuildControls(*this, ToolBar1, kToolbar);
   static_cast<TContactControls&>(*this) = MakeContactControls(this, this, 120);
   BuildControls(*this, this, kStatus);

@@ -50,15 +50,6 @@ bool Walked(const ui::TComponent& c) {
   return names.count(c.ClassName()) != 0;
 }
 
-template <class T>
-T* Make(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* hint = "") {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->Hint = hint;
-  return c;
-}
-
 std::string Phone(std::string_view area, std::string_view prefix, std::string_view number) {
   return "(" + std::string(area) + ")" + std::string(prefix) + "-" + std::string(number);
 }
@@ -80,15 +71,10 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poMainFormCenter;
   UnattendedResult = ui::mrCancel;
 
-  ToolBar1 = Make<ui::TToolBar>(this, this, "ToolBar1");
+  ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
   using F = TfrmContacts;
+  // After the buttons both contact screens start with.
   static const TControlTable<F> kToolbar = {
-      Control<&F::btnFind>("btnFind", "Find", {.hint = "Find - Find a contact."}, &F::btnFindClick),
-      Control<&F::btnFirst>("btnFirst", "", {.hint = "First - Skip to the first contact."}),
-      Control<&F::btnPrev>("btnPrev", "", {.hint = "Previous - Skip to the previous contact."}),
-      Control<&F::btnNext>("btnNext", "", {.hint = "Next - Skip to the next contact."}),
-      Control<&F::btnLast>("btnLast", "", {.hint = "Last - Skip to the last contact."}),
-      Control<&F::btnAdd>("btnAdd", "Create New", {.hint = "Create New - Create a new contact profile."}, &F::btnAddClick),
       Control<&F::RzToolButton1>("RzToolButton1", "Copy",
                                  {.hint = "Copy - Create contact from drivers or copy from another client."},
                                  &F::RzToolButton1Click),
@@ -112,6 +98,7 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
       In<&F::PageControl1>(Control<&F::tsDetails>("tsDetails", "Details")),
       In<&F::PageControl1>(Control<&F::tsUser>("tsUser", "User Defined")),
   };
+  BuildControls(*this, ToolBar1, ContactToolbarHead<F>());
   BuildControls(*this, ToolBar1, kToolbar);
   BuildControls(*this, this, kPages);
   PageControl1->SetActivePage(tsDetails);
@@ -153,7 +140,7 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   static const char* userHints[] = {"User Defined 1", "User Defined 2", "User Defined 3",
                                     "User Defined 4", "User Defined 5", "User Defined 6"};
   for (int i = 0; i < 6; ++i) {
-    edtUser[i] = Make<TAutoAdvanceEdit>(this, tsUser, userNames[i], userHints[i]);
+    edtUser[i] = MakeControl<TAutoAdvanceEdit>(this, tsUser, userNames[i], userHints[i]);
     edtUser[i]->SetMaxLength(50);
   }
   ContactTable.SetTableName("Contact");
