@@ -64,9 +64,10 @@ struct TControlOptions {
   bool noAutoAdvance = false;   // a family edit stays when it is full
   const char* format = nullptr;  // a date edit's Format, a numeric edit's DisplayFormat
   bool simplePanel = false;      // a status bar of one panel
-  // A button that closes its dialog: Escape presses it (cancel), its modal result.
+  // A dialog's button: Escape presses it (cancel), its modal result; Enter presses it (isDefault).
   bool cancel = false;
   int modalResult = 0;
+  bool isDefault = false;
   // A profile number (TApNumber) or item number (TExtApNum): its kind, set before the length;
   // whether it must name a profile, what a blank means, and whether each change looks the
   // name up.
@@ -245,6 +246,7 @@ T* Build(Form& form, platform::ui::TWinControl* parent, const TControlSpec<Form>
   if constexpr (std::is_base_of_v<ui::TButton, T>) {
     if (o.cancel) c->Cancel = true;
     if (o.modalResult != 0) c->ModalResult = o.modalResult;
+    if (o.isDefault) c->Default = true;
   }
   if constexpr (std::is_base_of_v<ui::TDBGrid, T>) {
     if (!o.gridColumns.empty()) c->Columns = o.gridColumns;

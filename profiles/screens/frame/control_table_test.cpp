@@ -135,7 +135,8 @@ TEST_F(ControlTableTest, PartnersAndParents) {
 }
 
 // The list options: items with their values and the first choice, a radio group's choices
-// and columns, a list view's columns and check boxes; hidden and disabled rows.
+// and columns, a list view's columns and check boxes; a dialog's button; hidden and disabled
+// rows.
 TEST_F(ControlTableTest, ListsAndState) {
   TTableScreen& screen = *screen_;
   static const TControlTable<F> kTable = {
@@ -144,6 +145,7 @@ TEST_F(ControlTableTest, ListsAndState) {
                            .disabled = true}),
       Control<&F::rgFrom>("rgFrom", "From", {.items = {"Contacts", "Drivers"}, .itemIndex = 0, .columns = 2}),
       Control<&F::lstList>("lstList", "", {.hidden = true, .listColumns = {{"No", 75}, {"Name", 200}}, .checkboxes = true}),
+      Control<&F::btnSave>("btnSave", "OK", {.modalResult = ui::mrOk, .isDefault = true}),
   };
   BuildControls(screen, &screen, kTable);
   EXPECT_EQ(screen.cbKind->Style, ui::TComboBoxStyle::csDropDownList);
@@ -159,6 +161,9 @@ TEST_F(ControlTableTest, ListsAndState) {
   EXPECT_EQ(screen.lstList->Columns[1].Width, 200);
   EXPECT_TRUE(screen.lstList->Checkboxes);
   EXPECT_FALSE(screen.lstList->Visible());
+  EXPECT_EQ(screen.btnSave->ModalResult, ui::mrOk);
+  EXPECT_TRUE(screen.btnSave->Default);
+  EXPECT_FALSE(screen.btnSave->Cancel);
 }
 
 }  // namespace
