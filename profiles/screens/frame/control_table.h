@@ -6,16 +6,18 @@
 // length and mask, list items, state, the kind of a profile number, ...) and the events it
 // hands to the screen's methods.
 //
-//   static const TControlTable<TfrmAgentProfile> kBasic = {
-//       Control<&TfrmAgentProfile::lblAgent>("lblAgent", "Agent"),
-//       Control<&TfrmAgentProfile::fldAgentName>("fldAgentName", "Agent Name", {.maxLength = 50}),
-//       Zip<&TfrmAgentProfile::fldAgentZip, &TfrmAgentProfile::fldAgentCity, &TfrmAgentProfile::fldAgentState>(
-//           "fldAgentZip", "", {.maxLength = 10, .mask = kUsZipMask}),
-//       Control<&TfrmAgentProfile::fldNumber>("fldNumber", "", {.maxLength = 6},
-//                                             {{ceChange, &TfrmAgentProfile::NumberChange}}),
-//       Custom<TfrmAgentProfile>([](TfrmAgentProfile& f, TWinControl* page) { ... }),  // built by hand
+//   using F = TfrmSubClass;
+//   static const TControlTable<F> kControls = {
+//       Control<&F::Label1>("Label1", "Sub Class"),
+//       Control<&F::fldNumber>("fldNumber", "", {.maxLength = 6, .advanceOnEnter = true},
+//                              {{ceChange, &F::NumberChange}, {ceExit, &F::NumberExit}}),
+//       Control<&F::ToolBar1>("ToolBar1"),
+//       In<&F::ToolBar1>(Control<&F::btnSearch>("btnSearch", "Find", {.hint = "Find - Find one."}, &F::Find)),
+//       Zip<&F::fldZip, &F::fldCity, &F::fldState>("fldZip", "Zipcode", {.mask = kUsZipMask}),
+//       NamePanel<&F::ApPanel1, &F::ApNumber1>("ApPanel1"),    // bound to the number of a row above
+//       Custom<F>([](F& f, TWinControl* parent) { ... }),       // built by hand, at its place
 //   };
-//   BuildControls(*this, tabBasic, kBasic, [this](TControl* c) { ... });   // told of each one
+//   BuildControls(*this, this, kControls, [this](TControl* c) { ... });   // told of each one
 //
 // A row's control is of the member's type. Callers: the profile screens' constructors.
 #pragma once
