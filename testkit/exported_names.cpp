@@ -5,13 +5,17 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace testkit {
 
 std::vector<std::string> ExportedNames(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file: the libraries of a sanitizer build are around 100 MB, which a
+  // character-wise copy takes seconds over.
+  std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  std::string image(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  in.seekg(0);
+  if (!in.read(image.data(), static_cast<std::streamsize>(image.size()))) image.clear();
   std::vector<std::string> names;
   Elf64_Ehdr header;
   if (image.size() < sizeof header) return names;
