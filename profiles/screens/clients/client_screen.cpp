@@ -37,6 +37,18 @@ constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
 constexpr const char* kFedIdMask = "!99\\-9999999;1;_";
 constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
 
+// The options the screen's zip edits, producer, carrier and contact numbers and percentages share.
+const TControlOptions kZip = {.maxLength = 10, .mask = kUsZipMask};
+const TControlOptions kContactNumber = {.maxLength = 6, .extApType = atContacts, .ifBlank = ibBlankMeansNone,
+                                        .instantUpdate = true};
+const TControlOptions kPercent = {.maxLength = 3, .format = ",0;(,0)"};
+TControlOptions ProducerNumber(TIfBlank ifBlank) {
+  return {.maxLength = 3, .apType = atProducer, .mustBeValid = true, .ifBlank = ifBlank, .instantUpdate = true};
+}
+TControlOptions CarrierNumber(TIfBlank ifBlank) {
+  return {.maxLength = 3, .apType = atCompany, .ifBlank = ifBlank, .instantUpdate = true};
+}
+
 // The agency's own profile record: the state at offset 115.
 constexpr size_t kAgencyStateOffset = 115;
 
@@ -68,39 +80,6 @@ private:
 
 // --- Building the controls --------------------------------------------------------------
 
-template <class T>
-T* TfrmAgentProfile::Make(ui::TWinControl* parent, const char* name, const char* hint) {
-  return MakeControl<T>(this, parent, name, hint);
-}
-
-template <class T>
-T* TfrmAgentProfile::Tracked(ui::TWinControl* parent, const char* name, const char* hint) {
-  T* c = Make<T>(parent, name, hint);
-  tracked_.push_back(c);
-  return c;
-}
-
-TPKMComboBox* TfrmAgentProfile::MakeList(ui::TWinControl* parent, const char* name, const char* hint,
-                                         std::initializer_list<const char*> items) {
-  auto* c = Tracked<TPKMComboBox>(parent, name, hint);
-  c->Style = ui::TComboBoxStyle::csDropDownList;
-  for (const char* item : items) c->AddItem(item);
-  return c;
-}
-
-TApNumber* TfrmAgentProfile::MakeProducer(const char* name, const char* hint, TIfBlank ifBlank, TApPanel*& panel,
-                                          const char* panelName) {
-  auto* n = Tracked<TApNumber>(tabBasic, name, hint);
-  n->SetApType(atProducer);
-  n->SetMaxLength(3);
-  n->MustBeValid = true;
-  n->SetIfBlank(ifBlank);
-  n->InstantUpdate = true;
-  panel = Make<TApPanel>(tabBasic, panelName);
-  n->SetApPanel(panel);
-  return n;
-}
-
 void TfrmAgentProfile::SetUpCodeList(TKivPVSQLCombobox* c) {
   c->SetQueryProfileType(tpqCustom);
   c->TblTableName = "UserCodes";
@@ -110,38 +89,6 @@ void TfrmAgentProfile::SetUpCodeList(TKivPVSQLCombobox* c) {
   c->ShowCombined = true;
   c->TrimLookupCode = true;
   c->AllowNoSelection = false;
-}
-
-TExtApNum* TfrmAgentProfile::MakeContactNumber(const char* name, const char* hint, TExtApPanel*& panel,
-                                               const char* panelName) {
-  auto* n = Tracked<TExtApNum>(InternalTab, name, hint);
-  n->SetApType(atContacts);
-  n->SetMaxLength(6);
-  n->SetIfBlank(ibBlankMeansNone);
-  n->AllowLookup = true;
-  n->AutoAdvance = true;
-  n->InstantUpdate = true;
-  panel = Make<TExtApPanel>(InternalTab, panelName);
-  n->SetExtApPanel(panel);
-  return n;
-}
-
-ui::TButton* TfrmAgentProfile::MakeButton(ui::TWinControl* parent, const char* name, const char* caption) {
-  auto* b = Make<ui::TButton>(parent, name);
-  b->SetCaption(caption);
-  return b;
-}
-
-TKivZipCodeEdit* TfrmAgentProfile::MakeZip(ui::TWinControl* parent, const char* name, const char* hint,
-                                           TAutoAdvanceEdit* city, TPKMStateComboBox* state) {
-  auto* z = Tracked<TKivZipCodeEdit>(parent, name, hint);
-  z->SetEditMask(kUsZipMask);
-  z->SetMaxLength(10);
-  z->FieldName = "ZipCode";
-  z->SetCityField(city);
-  z->SetStateField(state);
-  state->SetZipCode(z);
-  return z;
 }
 
 void TfrmAgentProfile::MarkNeedToSave() {
@@ -156,90 +103,86 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   UnattendedResult = ui::mrCancel;
   KeyPreview = true;
 
-  ToolBar1 = Make<ui::TToolBar>(this, "ToolBar1");
-  btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "F&ind", "Find - Find a client.");
-  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "", "First - Skip to the first client.");
-  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "", "Previous - Skip to the previous client.");
-  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "", "Next - Skip to the next client.");
-  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "", "Last - Skip to the last client.");
-  btnNew = MakeToolButton(this, ToolBar1, "btnNew", "Create N&ew", "Create New - Create a new client.");
-  RzToolButton1 = MakeToolButton(this, ToolBar1, "RzToolButton1", "Edit Codes",
-                                 "Edit Codes - Edit profiles for client codes, territory, and source of business.");
-  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "De&lete", "Delete - Delete the client profile.");
-  RzToolButton2 = MakeToolButton(this, ToolBar1, "RzToolButton2", "Wiki", "Wiki Help Documentation");
-  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
-  RzStatusBar1 = Make<ui::TStatusBar>(this, "RzStatusBar1");
-  RzStatusBar1->SimplePanel = true;
-
-  RzPageControl1 = Make<ui::TPageControl>(this, "RzPageControl1");
-  auto page = [&](const char* name, const char* caption) {
-    return MakeTabSheet(this, RzPageControl1, name, caption);
-  };
-  tabBasic = page("tabBasic", "Basic Information");
-  tabDetails = page("tabDetails", "Details");
-  tab1099 = page("tab1099", "1099 Information");
-  tabContacts = page("tabContacts", "Contacts");
-  tabInsured = page("tabInsured", "Insureds");
-  InternalTab = page("InternalTab", "Internal");
-  RzPageControl1->SetActivePage(tabBasic);
-
   using F = TfrmAgentProfile;
+  static const TControlTable<F> kToolbar = {
+      Control<&F::btnSearch>("btnSearch", "F&ind", {.hint = "Find - Find a client."}),
+      Control<&F::btnFirst>("btnFirst", "", {.hint = "First - Skip to the first client."}),
+      Control<&F::btnPrev>("btnPrev", "", {.hint = "Previous - Skip to the previous client."}),
+      Control<&F::btnNext>("btnNext", "", {.hint = "Next - Skip to the next client."}),
+      Control<&F::btnLast>("btnLast", "", {.hint = "Last - Skip to the last client."}),
+      Control<&F::btnNew>("btnNew", "Create N&ew", {.hint = "Create New - Create a new client."}),
+      Control<&F::RzToolButton1>(
+          "RzToolButton1", "Edit Codes",
+          {.hint = "Edit Codes - Edit profiles for client codes, territory, and source of business."}),
+      Control<&F::btnDelete>("btnDelete", "De&lete", {.hint = "Delete - Delete the client profile."}),
+      Control<&F::RzToolButton2>("RzToolButton2", "Wiki", {.hint = "Wiki Help Documentation"}),
+      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}),
+      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+  };
+  static const TControlTable<F> kPages = {
+      Control<&F::RzStatusBar1>("RzStatusBar1", "", {.simplePanel = true}),
+      Control<&F::RzPageControl1>("RzPageControl1"),
+      In<&F::RzPageControl1>(Control<&F::tabBasic>("tabBasic", "Basic Information")),
+      In<&F::RzPageControl1>(Control<&F::tabDetails>("tabDetails", "Details")),
+      In<&F::RzPageControl1>(Control<&F::tab1099>("tab1099", "1099 Information")),
+      In<&F::RzPageControl1>(Control<&F::tabContacts>("tabContacts", "Contacts")),
+      In<&F::RzPageControl1>(Control<&F::tabInsured>("tabInsured", "Insureds")),
+      In<&F::RzPageControl1>(Control<&F::InternalTab>("InternalTab", "Internal")),
+  };
   // Basic Information.
   static const TControlTable<F> kBasic = {
       Control<&F::lblAgent>("lblAgent", "Agent"),
-      Control<&F::fldAgentNum>("fldAgentNum", "", {.maxLength = 6}),
+      Control<&F::fldAgentNum>("fldAgentNum", "", {.maxLength = 6, .advanceOnEnter = true}),
       Control<&F::fldAgentName>("fldAgentName", "Agent Name", {.maxLength = 50}),
       Control<&F::fldAgentAdd1>("fldAgentAdd1", "Mailing Address 1", {.maxLength = 40}),
       Control<&F::fldAgentAdd2>("fldAgentAdd2", "Mailing Address 2", {.maxLength = 40}),
       Control<&F::fldAgentCity>("fldAgentCity", "Mailing Address City", {.maxLength = 40}),
       Control<&F::fldAgentState>("fldAgentState", "Mailing Address State"),
-      Custom<F>([](F& f, ui::TWinControl* page) {
-        f.fldAgentZip = f.MakeZip(page, "fldAgentZip", "", f.fldAgentCity, f.fldAgentState);
-      }),
+      Zip<&F::fldAgentZip, &F::fldAgentCity, &F::fldAgentState>("fldAgentZip", "", kZip),
       Control<&F::lblPhone>("lblPhone", "Phone"),
       Control<&F::fldAgentPhone>("fldAgentPhone", "Agent Phone", {.maxLength = 13, .mask = kPhoneMask}),
       Control<&F::lblFax>("lblFax", "Fax"),
       Control<&F::fldAgentFax>("fldAgentFax", "Agent Fax", {.maxLength = 13, .mask = kPhoneMask}),
       Control<&F::lblUnderwriter1>("lblUnderwriter1", "Underwriter 1"),
-      Custom<F>([](F& f, ui::TWinControl*) {
-        f.fldUnderwriter = f.MakeProducer("fldUnderwriter", "Underwriter 1", ibBlankIsInvalid, f.ApPanel1, "ApPanel1");
-      }),
+      Control<&F::fldUnderwriter>("fldUnderwriter", "Underwriter 1", ProducerNumber(ibBlankIsInvalid)),
+      NamePanel<&F::ApPanel1, &F::fldUnderwriter>("ApPanel1"),
       Control<&F::fldPhyAdd1>("fldPhyAdd1", "Physical Address 1", {.maxLength = 50}),
       Control<&F::fldPhyAdd2>("fldPhyAdd2", "Physical Address 2", {.maxLength = 50}),
       Control<&F::fldPhyCity>("fldPhyCity", "Physical Address City", {.maxLength = 50}),
       Control<&F::fldPhyState>("fldPhyState", "Physical Address State"),
-      Custom<F>([](F& f, ui::TWinControl* page) {
-        f.fldPhyZip = f.MakeZip(page, "fldPhyZip", "Physical Address Zip", f.fldPhyCity, f.fldPhyState);
-      }),
+      Zip<&F::fldPhyZip, &F::fldPhyCity, &F::fldPhyState>("fldPhyZip", "Physical Address Zip", kZip),
       Control<&F::fldDBA>("fldDBA", "DBA", {.maxLength = 100}),
       Control<&F::lblUnderwriter2>("lblUnderwriter2", "Underwriter 2"),
-      Custom<F>([](F& f, ui::TWinControl*) {
-        f.fldCSR = f.MakeProducer("fldCSR", "Service Rep", ibBlankMeansNone, f.ApPanel2, "ApPanel2");
-        f.fldUnderwriter2 = f.MakeProducer("fldUnderwriter2", "Underwriter 2", ibBlankMeansNone, f.ApPanel3, "ApPanel3");
-      }),
+      Control<&F::fldCSR>("fldCSR", "Service Rep", ProducerNumber(ibBlankMeansNone)),
+      NamePanel<&F::ApPanel2, &F::fldCSR>("ApPanel2"),
+      Control<&F::fldUnderwriter2>("fldUnderwriter2", "Underwriter 2", ProducerNumber(ibBlankMeansNone)),
+      NamePanel<&F::ApPanel3, &F::fldUnderwriter2>("ApPanel3"),
       Control<&F::cbBillType>("cbBillType", "", {.dropDownList = true}),
       Control<&F::lblCounty>("lblCounty", "NOT KNOW"),
-      Control<&F::CheckBox2>("CheckBox2", "Download"),
+      // The download settings, kept but not shown.
+      Control<&F::CheckBox2>("CheckBox2", "Download", {.hidden = true}),
       Control<&F::ComboBox1>("ComboBox1", "PV Version",
                              {.dropDownList = true,
                               .items = {"Pervasive 12.01", "Pervasive 12.00", "Pervasive 11.3", "Pervasive 11.3vx",
                                         "Pervasive 11.2", "Pervasive 11.0", "Pervasive 10.31", "Pervasive 10.30",
-                                        "Pervasive 9.5", "Pervasive 8.7"}}),
-      Control<&F::ComboBox2>("ComboBox2", "PV Platform", {.dropDownList = true, .items = {"WGE", "Windows Server"}}),
-      Control<&F::Edit1>("Edit1", "Build Number"),
-      Control<&F::Edit2>("Edit2", "Number of Users"),
-      Control<&F::ComboBox3>("ComboBox3", "Remote Access",
-                             {.dropDownList = true, .items = {"GoToMeeting", "RDP", "Simplehelp", "TeamViewer", "Other"}}),
-      Control<&F::lblBuildNumber>("lblBuildNumber", "Build Number"),
-      Control<&F::lblUsers>("lblUsers", "# Users"),
-      Control<&F::lblPVVersion>("lblPVVersion", "PV Version"),
-      Control<&F::lblPVPlatform>("lblPVPlatform", "PV Platform"),
-      Control<&F::lblRemoteAccess>("lblRemoteAccess", "Remote Access"),
-      Control<&F::btnMapMail>("btnMapMail", "Map To Mail Address"),
-      Control<&F::btnMapPhysical>("btnMapPhysical", "Map To Physical Address"),
-      Control<&F::btnStampsDotCom>("btnStampsDotCom", "Send to Stamps.Com"),
-      Control<&F::btnChangeLine>("btnChangeLine", "Change Line"),
+                                        "Pervasive 9.5", "Pervasive 8.7"},
+                              .hidden = true}),
+      Control<&F::ComboBox2>("ComboBox2", "PV Platform",
+                             {.dropDownList = true, .items = {"WGE", "Windows Server"}, .hidden = true}),
+      Control<&F::Edit1>("Edit1", "Build Number", {.hidden = true}),
+      Control<&F::Edit2>("Edit2", "Number of Users", {.hidden = true}),
+      Control<&F::ComboBox3>(
+          "ComboBox3", "Remote Access",
+          {.dropDownList = true, .items = {"GoToMeeting", "RDP", "Simplehelp", "TeamViewer", "Other"}, .hidden = true}),
+      Control<&F::lblBuildNumber>("lblBuildNumber", "Build Number", {.hidden = true}),
+      Control<&F::lblUsers>("lblUsers", "# Users", {.hidden = true}),
+      Control<&F::lblPVVersion>("lblPVVersion", "PV Version", {.hidden = true}),
+      Control<&F::lblPVPlatform>("lblPVPlatform", "PV Platform", {.hidden = true}),
+      Control<&F::lblRemoteAccess>("lblRemoteAccess", "Remote Access", {.hidden = true}),
+      Control<&F::btnMapMail>("btnMapMail", "Map To Mail Address", {.noTabStop = true}),
+      Control<&F::btnMapPhysical>("btnMapPhysical", "Map To Physical Address", {.noTabStop = true}),
+      Control<&F::btnStampsDotCom>("btnStampsDotCom", "Send to Stamps.Com", {.noTabStop = true}),
+      Control<&F::btnChangeLine>("btnChangeLine", "Change Line", {.hidden = true}),
   };
   // Details.
   static const TControlTable<F> kDetails = {
@@ -248,7 +191,14 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
                              {.dropDownList = true,
                               .items = {"Both Statements and Invoices", "Invoices Only", "Statements Only", "No Forms",
                                         "Spanish Invoice"}}),
-      Control<&F::cbStatementDelivery>("cbStatementDelivery", "", {.dropDownList = true}),
+      Control<&F::cbStatementDelivery>("cbStatementDelivery", "",
+                                       {.dropDownList = true,
+                                        .valuedItems = {{"Use agency default", "0"},
+                                                        {"Always print", "1"},
+                                                        {"Email if possible, otherwise print", "2"},
+                                                        {"Vesk if possible, otherwise print", "3"},
+                                                        {"Email if possible, or Vesk if possible, else print", "4"},
+                                                        {"Vesk if possible, or email if possible, else print", "5"}}}),
       Control<&F::fldTerritory>("fldTerritory"),
       Control<&F::fldSourceOfBusiness>("fldSourceOfBusiness"),
       Control<&F::fldUser1>("fldUser1"),
@@ -257,7 +207,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::lblLicense>("lblLicense", "License Number"),
       Control<&F::fldLicense>("fldLicense", "", {.maxLength = 20}),
       Control<&F::lblExpireDate>("lblExpireDate", "Expiration Date"),
-      Control<&F::fldExpireDate>("fldExpireDate", "Expiration Date"),
+      Control<&F::fldExpireDate>("fldExpireDate", "Expiration Date", {.format = "MM/dd/yyyy"}),
       Control<&F::cbOrganizationType>("cbOrganizationType", "",
                                       {.dropDownList = true, .items = {"Corporation", "Individual", "Partnership"}}),
       Control<&F::lblBrokerType>("lblBrokerType", "Broker Type"),
@@ -269,8 +219,9 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::fldWebAddress>("fldWebAddress", "Web Page", {.maxLength = 100}),
       Control<&F::fldAlphaCode>("fldAlphaCode", "Alpha Code", {.maxLength = 6}),
       Control<&F::cbClientProspect>("cbClientProspect", "", {.dropDownList = true, .items = {"Client", "Prospect"}}),
-      Control<&F::apRelated>("apRelated"),
-      Control<&F::ApPanel5>("ApPanel5"),
+      Control<&F::apRelated>("apRelated", "",
+                             {.maxLength = 6, .apType = atClient, .mustBeValid = true, .instantUpdate = true}),
+      NamePanel<&F::ApPanel5, &F::apRelated>("ApPanel5"),
       Control<&F::btnEditDrivers>("btnEditDrivers", "Edit Drivers..."),
       Control<&F::btnEditVehicles>("btnEditVehicles", "Edit Vehicles..."),
       Control<&F::btnEditProperties>("btnEditProperties", "Edit Properties..."),
@@ -280,23 +231,91 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   static const TControlTable<F> k1099 = {
       Control<&F::fld1099Name>("fld1099Name", "1099 Name", {.maxLength = 100}),
       Control<&F::fld1099Address>("fld1099Address", "1099 Address", {.maxLength = 100}),
-      Control<&F::fld1099City>("fld1099City", "1099 City", {.maxLength = 50}),
+      Control<&F::fld1099City>("fld1099City", "1099 City", {.maxLength = 50, .noTabStop = true}),
       Control<&F::fld1099State>("fld1099State", "1099 State"),
-      Custom<F>([](F& f, ui::TWinControl* page) {
-        f.fld1099Zip = f.MakeZip(page, "fld1099Zip", "1099 Zip", f.fld1099City, f.fld1099State);
-      }),
+      Zip<&F::fld1099Zip, &F::fld1099City, &F::fld1099State>("fld1099Zip", "1099 Zip", kZip),
       Control<&F::fld1099FedID>("fld1099FedID", "1099 FedID", {.maxLength = 10, .mask = kFedIdMask}),
       Control<&F::fld1099SSN>("fld1099SSN", "1099 SSN", {.maxLength = 11, .mask = kSsnMask}),
       Control<&F::fld1099Amt>("fld1099Amt", "1099 Override Amount", {.maxLength = 12}),
-      Control<&F::cbTen99Form>("cbTen99Form", "", {.dropDownList = true}),
+      Control<&F::cbTen99Form>("cbTen99Form", "",
+                               {.dropDownList = true,
+                                .valuedItems = {{"Pre-2021", ""}, {"1099-MISC", "M"}, {"1099-NEC", "N"}},
+                                .itemIndex = 0}),
+  };
+  // Contacts and Insureds.
+  static const TControlTable<F> kContacts = {
+      Control<&F::grdContact>("grdContact", "",
+                              {.gridColumns = {{"Number", "Number", 49},
+                                               {"Name", "Name", 115},
+                                               {"Phone1", "Phone", 101},
+                                               {"PhoneExt", "Ext", 40},
+                                               {"Phone4", "Fax", 97},
+                                               {"Phone3", "Cell", 90},
+                                               {"email", "email", 110},
+                                               {"IsPrimary", "Primary"},
+                                               {"IsAccounting", "Accounting"}}}),
+      Control<&F::btnAddContact>("btnAddContact", "A&dd"),
+      Control<&F::btnRefreshContacts>("btnRefreshContacts", "&Refresh"),
+      Control<&F::btnCopyContacts>("btnCopyContacts", "Copy"),
+  };
+  static const TControlTable<F> kInsureds = {
+      Control<&F::grdInsured>("grdInsured", "",
+                              {.gridColumns = {{"Number", "Number"},
+                                               {"Name", "Name", 134},
+                                               {"Address1", "Address", 109},
+                                               {"City", "City", 133},
+                                               {"State", "State", 44},
+                                               {"Phone1", "Phone", 149}}}),
+      Control<&F::btnAddInsured>("btnAddInsured", "A&dd"),
+      Control<&F::btnRefreshInsured>("btnRefreshInsured", "&Refresh"),
+  };
+  // Internal.
+  static const TControlTable<F> kInternal = {
+      Control<&F::apnSales>("apnSales", "Salesman", {.maxLength = 3, .apType = atProducer, .instantUpdate = true}),
+      NamePanel<&F::ApPanel4, &F::apnSales>("ApPanel4"),
+      Control<&F::dtStart>("dtStart", "Start Date"),
+      Control<&F::chkReferral>("chkReferral", "Referral"),
+      Control<&F::chkCert>("chkCert", "PLY"),
+      Control<&F::chkPL>("chkPL", "PL Download"),
+      Control<&F::chkCL>("chkCL", "CL Download"),
+      Control<&F::chkCM>("chkCM", "CM Download"),
+      Control<&F::chkInvoice>("chkInvoice", "Fenmoor"),
+      Control<&F::chkPolView>("chkPolView", "Tessin", {.hidden = true}),
+      Control<&F::apnPrincipal>("apnPrincipal", "Principal", kContactNumber),
+      NamePanel<&F::ExtApPanel1, &F::apnPrincipal>("ExtApPanel1"),
+      Control<&F::apnContact>("apnContact", "Contact", kContactNumber),
+      NamePanel<&F::ExtApPanel2, &F::apnContact>("ExtApPanel2"),
+      Control<&F::apnTech>("apnTech", "Tech", kContactNumber),
+      NamePanel<&F::ExtApPanel3, &F::apnTech>("ExtApPanel3"),
+      Control<&F::cbRetailWhole>("cbRetailWhole", "Agent Type", {.dropDownList = true, .items = {"Retail", "Wholesale"}}),
+      Control<&F::LocCount>("LocCount", "# Locations"),
+      Control<&F::PVLicCount>("PVLicCount", "# Pervasive Lic"),
+      Control<&F::apnTop1>("apnTop1", "", CarrierNumber(ibBlankMeansNothing)),
+      Control<&F::apnTop2>("apnTop2", "", CarrierNumber(ibBlankMeansNothing)),
+      Control<&F::apnTop3>("apnTop3", "", CarrierNumber(ibBlankMeansNothing)),
+      Control<&F::apnTop4>("apnTop4", "", CarrierNumber(ibBlankMeansNothing)),
+      Control<&F::apnTop5>("apnTop5", "", CarrierNumber(ibBlankMeansNothing)),
+      Control<&F::perComm>("perComm", "Commercial", kPercent),
+      Control<&F::perPers>("perPers", "Personal", kPercent),
+      Control<&F::perLH>("perLH", "L && H", kPercent),
+      Control<&F::apnPrevSys>("apnPrevSys", "Previous System", CarrierNumber(ibBlankMeansNone)),
+      NamePanel<&F::ApPanel13, &F::apnPrevSys>("ApPanel13"),
+      Control<&F::cbCurSys>("cbCurSys", "Current System",
+                            {.dropDownList = true,
+                             .items = {"Quillet", "Halvern", "Quillet Prospect", "Halvern Prospect", "Former Quillet",
+                                       "Former Halvern"}}),
   };
   // Family controls are tracked for unsaved work, in the order they are made.
   const auto track = [this](ui::TControl* c) {
     if (auto* t = dynamic_cast<TChangeTracked*>(c)) tracked_.push_back(t);
   };
 
+  ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
+  BuildControls(*this, ToolBar1, kToolbar);
+  BuildControls(*this, this, kPages);
+  RzPageControl1->SetActivePage(tabBasic);
+
   BuildControls(*this, tabBasic, kBasic, track);
-  fldAgentNum->AdvanceOnEnter = true;
   fldAgentAdd2->SetAdvanceTo(fldAgentZip);
   fldAgentZip->SetAdvanceTo(fldAgentCity);
   fldAgentCity->SetAdvanceTo(fldAgentState);
@@ -304,121 +323,19 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   fldPhyAdd2->SetAdvanceTo(fldPhyZip);
   fldPhyCity->SetAdvanceTo(fldPhyState);
   fldPhyState->SetAdvanceTo(fldPhyZip);
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{CheckBox2, ComboBox1, ComboBox2, Edit1, Edit2, ComboBox3,
-                                                              lblBuildNumber, lblUsers, lblPVVersion, lblPVPlatform,
-                                                              lblRemoteAccess}) {
-    c->SetVisible(false);
-  }
-  for (ui::TButton* b : {btnMapMail, btnMapPhysical, btnStampsDotCom}) b->SetTabStop(false);
-  btnChangeLine->SetVisible(false);
 
   BuildControls(*this, tabDetails, kDetails, track);
-  for (const auto& [item, value] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"Use agency default", "0"},
-           {"Always print", "1"},
-           {"Email if possible, otherwise print", "2"},
-           {"Vesk if possible, otherwise print", "3"},
-           {"Email if possible, or Vesk if possible, else print", "4"},
-           {"Vesk if possible, or email if possible, else print", "5"}}) {
-    cbStatementDelivery->AddItem(item, value);
-  }
   for (TKivPVSQLCombobox* c : {fldTerritory, fldSourceOfBusiness, fldUser1, fldUser2, fldUser3}) SetUpCodeList(c);
-  fldExpireDate->Format = "MM/dd/yyyy";
-  apRelated->SetApType(atClient);
-  apRelated->SetMaxLength(6);
-  apRelated->MustBeValid = true;
-  apRelated->InstantUpdate = true;
-  apRelated->SetApPanel(ApPanel5);
 
   BuildControls(*this, tab1099, k1099, track);
-  fld1099City->SetTabStop(false);
   fld1099SSN->SetAdvanceTo(fld1099Name);
   fld1099Amt->SetText("$0.00");
-  cbTen99Form->AddItem("Pre-2021", "");
-  cbTen99Form->AddItem("1099-MISC", "M");
-  cbTen99Form->AddItem("1099-NEC", "N");
-  cbTen99Form->SetItemIndex(0);
 
-  // Contacts and Insureds.
-  grdContact = Make<ui::TDBGrid>(tabContacts, "grdContact");
-  auto column = [](const char* field, const char* title, int width = 64) {
-    ui::TColumn c;
-    c.FieldName = field;
-    c.Title = title;
-    c.Width = width;
-    return c;
-  };
-  grdContact->Columns = {column("Number", "Number", 49), column("Name", "Name", 115),   column("Phone1", "Phone", 101),
-                         column("PhoneExt", "Ext", 40),  column("Phone4", "Fax", 97),    column("Phone3", "Cell", 90),
-                         column("email", "email", 110),  column("IsPrimary", "Primary"), column("IsAccounting", "Accounting")};
-  btnAddContact = MakeButton(tabContacts, "btnAddContact", "A&dd");
-  btnRefreshContacts = MakeButton(tabContacts, "btnRefreshContacts", "&Refresh");
-  btnCopyContacts = MakeButton(tabContacts, "btnCopyContacts", "Copy");
-  grdInsured = Make<ui::TDBGrid>(tabInsured, "grdInsured");
-  grdInsured->Columns = {column("Number", "Number"),     column("Name", "Name", 134), column("Address1", "Address", 109),
-                         column("City", "City", 133),      column("State", "State", 44), column("Phone1", "Phone", 149)};
-  btnAddInsured = MakeButton(tabInsured, "btnAddInsured", "A&dd");
-  btnRefreshInsured = MakeButton(tabInsured, "btnRefreshInsured", "&Refresh");
-
-  // Internal.
-  apnSales = Tracked<TApNumber>(InternalTab, "apnSales", "Salesman");
-  apnSales->SetApType(atProducer);
-  apnSales->SetMaxLength(3);
-  apnSales->InstantUpdate = true;
-  ApPanel4 = Make<TApPanel>(InternalTab, "ApPanel4");
-  apnSales->SetApPanel(ApPanel4);
-  dtStart = Make<ui::TDateTimeEdit>(InternalTab, "dtStart", "Start Date");
-  auto check = [&](const char* name, const char* caption) {
-    auto* c = Make<ui::TCheckBox>(InternalTab, name);
-    c->SetCaption(caption);
+  BuildControls(*this, tabContacts, kContacts, track);
+  BuildControls(*this, tabInsured, kInsureds, track);
+  BuildControls(*this, InternalTab, kInternal, track);
+  for (ui::TCheckBox* c : {chkReferral, chkCert, chkPL, chkCL, chkCM, chkInvoice, chkPolView}) {
     c->OnClick = [this](ui::TComponent*) { MarkNeedToSave(); };
-    return c;
-  };
-  chkReferral = check("chkReferral", "Referral");
-  chkCert = check("chkCert", "PLY");
-  chkPL = check("chkPL", "PL Download");
-  chkCL = check("chkCL", "CL Download");
-  chkCM = check("chkCM", "CM Download");
-  chkInvoice = check("chkInvoice", "Fenmoor");
-  chkPolView = check("chkPolView", "Tessin");
-  chkPolView->SetVisible(false);
-  apnPrincipal = MakeContactNumber("apnPrincipal", "Principal", ExtApPanel1, "ExtApPanel1");
-  apnContact = MakeContactNumber("apnContact", "Contact", ExtApPanel2, "ExtApPanel2");
-  apnTech = MakeContactNumber("apnTech", "Tech", ExtApPanel3, "ExtApPanel3");
-  cbRetailWhole = MakeList(InternalTab, "cbRetailWhole", "Agent Type", {"Retail", "Wholesale"});
-  LocCount = Make<ui::TSpinEdit>(InternalTab, "LocCount", "# Locations");
-  PVLicCount = Make<ui::TSpinEdit>(InternalTab, "PVLicCount", "# Pervasive Lic");
-  auto carrier = [&](const char* name, TIfBlank ifBlank) {
-    auto* n = Tracked<TApNumber>(InternalTab, name);
-    n->SetApType(atCompany);
-    n->SetMaxLength(3);
-    n->SetIfBlank(ifBlank);
-    n->InstantUpdate = true;
-    return n;
-  };
-  apnTop1 = carrier("apnTop1", ibBlankMeansNothing);
-  apnTop2 = carrier("apnTop2", ibBlankMeansNothing);
-  apnTop3 = carrier("apnTop3", ibBlankMeansNothing);
-  apnTop4 = carrier("apnTop4", ibBlankMeansNothing);
-  apnTop5 = carrier("apnTop5", ibBlankMeansNothing);
-  auto percent = [&](const char* name, const char* hint) {
-    auto* e = Make<ui::TNumericEdit>(InternalTab, name, hint);
-    e->SetMaxLength(3);
-    e->DisplayFormat = ",0;(,0)";
-    return e;
-  };
-  perComm = percent("perComm", "Commercial");
-  perPers = percent("perPers", "Personal");
-  perLH = percent("perLH", "L && H");
-  apnPrevSys = carrier("apnPrevSys", ibBlankMeansNone);
-  apnPrevSys->Hint = "Previous System";
-  ApPanel13 = Make<TApPanel>(InternalTab, "ApPanel13");
-  apnPrevSys->SetApPanel(ApPanel13);
-  cbCurSys = Make<ui::TComboBox>(InternalTab, "cbCurSys", "Current System");
-  cbCurSys->Style = ui::TComboBoxStyle::csDropDownList;
-  for (const char* item : {"Quillet", "Halvern", "Quillet Prospect", "Halvern Prospect", "Former Quillet",
-                           "Former Halvern"}) {
-    cbCurSys->AddItem(item);
   }
 
   // Controls outside the family mark unsaved work through their change events.

@@ -249,20 +249,8 @@ private:
     bool blankAlways;
   };
 
-  template <class T>
-  T* Make(platform::ui::TWinControl* parent, const char* name, const char* hint = "");
-  template <class T>
-  T* Tracked(platform::ui::TWinControl* parent, const char* name, const char* hint = "");
-  TPKMComboBox* MakeList(platform::ui::TWinControl* parent, const char* name, const char* hint,
-                         std::initializer_list<const char*> items);
-  TApNumber* MakeProducer(const char* name, const char* hint, TIfBlank ifBlank, TApPanel*& panel,
-                          const char* panelName);
   // SetUpCodeList: a list of the agency's user codes.
   void SetUpCodeList(TKivPVSQLCombobox* c);
-  TExtApNum* MakeContactNumber(const char* name, const char* hint, TExtApPanel*& panel, const char* panelName);
-  platform::ui::TButton* MakeButton(platform::ui::TWinControl* parent, const char* name, const char* caption);
-  TKivZipCodeEdit* MakeZip(platform::ui::TWinControl* parent, const char* name, const char* hint,
-                           TAutoAdvanceEdit* city, TPKMStateComboBox* state);
   // MarkNeedToSave: the change event of a control outside the family.
   void MarkNeedToSave();
 

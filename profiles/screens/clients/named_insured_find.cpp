@@ -10,6 +10,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
 
 namespace profiles {
@@ -22,14 +23,6 @@ namespace {
 constexpr std::string_view kTableDisplayName = "Insured Table";
 constexpr size_t kNumberWidth = 6;
 
-ui::TButton* MakeButton(ui::TForm* form, const char* name, const char* caption) {
-  auto* b = new ui::TButton(form);
-  b->SetName(name);
-  b->SetParent(form);
-  b->SetCaption(caption);
-  return b;
-}
-
 }  // namespace
 
 TfrmNIFind::TfrmNIFind(ui::TComponent* owner) : ui::TForm(owner) {
@@ -39,27 +32,24 @@ TfrmNIFind::TfrmNIFind(ui::TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poScreenCenter;
   UnattendedResult = ui::mrCancel;
 
-  NIGrid = new ui::TDBGrid(this);
-  NIGrid->SetName("NIGrid");
-  NIGrid->SetParent(this);
-  NIGrid->Columns = {{"Number", "Number", 60, {}}, {"Name", "Name", 250, {}}};
-  btnSelect = MakeButton(this, "btnSelect", "Select");
-  btnSelect->Default = true;
-  btnCancel = MakeButton(this, "btnCancel", "Cancel");
-  btnCancel->Cancel = true;
-  btnSearch = MakeButton(this, "btnSearch", "Search");
+  using F = TfrmNIFind;
+  static const TControlTable<F> kControls = {
+      Control<&F::NIGrid>("NIGrid", "", {.gridColumns = {{"Number", "Number", 60}, {"Name", "Name", 250}}},
+                          {{ceDblClick, &F::Select}}),
+      Control<&F::btnSelect>("btnSelect", "Select", {.isDefault = true}, &F::Select),
+      Control<&F::btnCancel>("btnCancel", "Cancel", {.cancel = true}),
+      Control<&F::btnSearch>("btnSearch", "Search", {}, &F::Search),
+  };
+  BuildControls(*this, this, kControls);
 
   NIFindTable.SetTableName("Insured");
   dsNIFind = new TDataSource(this, "dsNIFind", &NIFindTable, /*enabled=*/true, /*autoEdit=*/false);
   NIGrid->DataSource = dsNIFind;
 
-  btnSelect->OnClick = [this](ui::TComponent*) { RunGuarded("btnSelectClick", [&] { Select(); }); };
-  NIGrid->OnDblClick = [this](ui::TComponent*) { RunGuarded("NIGridDblClick", [&] { Select(); }); };
   btnCancel->OnClick = [this](ui::TComponent*) {
     NewNumber = std::string(kNoInsuredPicked);
     SetModalResult(ui::mrCancel);
   };
-  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { Search(); }); };
   NIGrid->OnTitleClick = [this](ui::TComponent*, int column) {
     RunGuarded("NIGridTitleClick", [&] { TitleClick(column); });
   };

@@ -68,15 +68,6 @@ const std::set<std::string> kListedClasses = {"TAutoAdvanceEdit", "TApNumber", "
                                               "TPKMStateComboBox", "TPKMComboBox"};
 const std::set<std::string> kSpacedClasses = {"TPKM_DATE", "TPKMZipCode", "TPKMStateComboBox", "TPKMComboBox"};
 
-template <class T>
-T* MakeChild(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* hint = "") {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->Hint = hint;
-  return c;
-}
-
 // Fit: text cut or blank-padded to width (not trimmed).
 std::string Fit(std::string_view text, size_t width) {
   std::string s(text.substr(0, std::min(text.size(), width)));
@@ -160,7 +151,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poScreenCenter;
   UnattendedResult = ui::mrCancel;
 
-  ToolBar1 = MakeChild<ui::TToolBar>(this, this, "ToolBar1");
+  ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
   using F = TfrmNIPro;
   static const TControlTable<F> kToolbar = {
       Control<&F::btnFind>("btnFind", "F&ind", {.hint = "Find - Find a insured."}, &F::Find),
@@ -170,33 +161,33 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::btnLast>("btnLast", "Last", {.hint = "Last - Skip to the last insured."}),
       Control<&F::btnNew>("btnNew", "Create New", {.hint = "Create New - Create a new insured profile."}, &F::CreateNew),
       Control<&F::btnDelete>("btnDelete", "De&lete", {.hint = "Delete - Delete insured profile."}, &F::Delete),
-      Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"}),
-      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}),
+      Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"},
+                           {{ceClick, [](F&) { ShowWikiArticle(kNIWikiArticle); }}}),
+      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, {{ceClick, &F::Save}}),
       Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}, &F::Exit),
   };
   BuildControls(*this, ToolBar1, kToolbar);
 
-  PageControl1 = MakeChild<ui::TPageControl>(this, this, "PageControl1");
-  tsBasic = MakeChild<ui::TTabSheet>(this, PageControl1, "tsBasic");
-  tsBasic->SetPageControl(PageControl1);
-  tsBasic->SetCaption("Basic Info");
-  tsRiskLocations = MakeChild<ui::TTabSheet>(this, PageControl1, "tsRiskLocations");
-  tsRiskLocations->SetPageControl(PageControl1);
-  tsRiskLocations->SetCaption("Risk Locations");
+  static const TControlTable<F> kPages = {
+      Control<&F::PageControl1>("PageControl1"),
+      In<&F::PageControl1>(Control<&F::tsBasic>("tsBasic", "Basic Info")),
+      In<&F::PageControl1>(Control<&F::tsRiskLocations>("tsRiskLocations", "Risk Locations")),
+  };
+  BuildControls(*this, this, kPages);
   PageControl1->SetActivePage(tsBasic);
 
   // "Basic Info", in the order the change list prints the fields.
   static const TControlTable<F> kBasic = {
       Label<F>("lblInsured", "Insured"),
-      Control<&F::fldInsNum>("fldInsNum", "", {.maxLength = 6}),
+      Control<&F::fldInsNum>("fldInsNum", "", {.maxLength = 6, .disabled = true}),
       Control<&F::fldInsName>("fldInsName", "Insured Name", {.maxLength = 50}),
       Label<F>("lblAddress", "Address"),
       Control<&F::fldAdd1>("fldAdd1", "Address 1", {.maxLength = 50}),
       Control<&F::fldAdd2>("fldAdd2", "Address 2", {.maxLength = 50}),
       Label<F>("lblCityStZip", "City, St, Zip"),
-      Control<&F::fldCity>("fldCity", "City", {.maxLength = 50}),
+      Control<&F::fldCity>("fldCity", "City", {.maxLength = 50, .noTabStop = true}),
       Control<&F::fldState>("fldState", "State"),
-      Control<&F::fldZip>("fldZip", "Zipcode", {.mask = kUsZipMask}),
+      Zip<&F::fldZip, &F::fldCity, &F::fldState>("fldZip", "Zipcode", {.mask = kUsZipMask, .lastFormat = kUsZipMask}),
       Label<F>("lblCounty", "County"),
       Control<&F::fldCounty>("fldCounty", "County", {.maxLength = 50}),
       Label<F>("lblPhone", "Phone"),
@@ -210,34 +201,36 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::fldemail>("fldemail", "Email", {.maxLength = 99}),
       Label<F>("lblType", "Organization Type"),
       Control<&F::cbInsType>("cbInsType", "",
-                             {.dropDownList = true, .items = {"Corporation", "Individual", "Partnership"}}),
+                             {.dropDownList = true, .items = {"Corporation", "Individual", "Partnership"}, .itemIndex = 0}),
       Label<F>("lblSSN", "Fed ID/SSN"),
       Control<&F::fldSSN>("fldSSN", "FedID/SSN", {.maxLength = 20}),
   };
-  BuildControls(*this, tsBasic, kBasic);
-  fldInsNum->SetEnabled(false);
-  fldCity->SetTabStop(false);
-  fldZip->FLastFormat = kUsZipMask;
-  fldZip->FieldName = "ZipCode";
-  fldZip->SetCityField(fldCity);
-  fldZip->SetStateField(fldState);
-  fldState->SetZipCode(fldZip);
-  cbInsType->SetItemIndex(0);
-
   // "Risk Locations".
-  RLToolBar = MakeChild<ui::TToolBar>(this, tsRiskLocations, "RLToolBar");
-  btnRefresh = MakeToolButton(this, RLToolBar, "btnRefresh", "&Refresh", "Refresh the risk locations.");
-  btnNewLocation =
-      MakeToolButton(this, RLToolBar, "btnNewLocation", "Create New Location", "Create a new risk location.");
-  RLGrid = MakeChild<ui::TDBGrid>(this, tsRiskLocations, "RLGrid");
-  RLGrid->Columns = {{"Number", "Number", 50, {}},     {"Name", "Name", 150, {}},  {"Address1", "Address", 150, {}},
-                     {"Address2", "Address2", 100, {}}, {"City", "City", 100, {}}, {"State", "State", 40, {}},
-                     {"Zip", "Zip", 70, {}}};
+  static const TControlTable<F> kLocations = {
+      Control<&F::RLToolBar>("RLToolBar"),
+      In<&F::RLToolBar>(Control<&F::btnRefresh>("btnRefresh", "&Refresh", {.hint = "Refresh the risk locations."},
+                                                &F::RefreshLocations)),
+      In<&F::RLToolBar>(Control<&F::btnNewLocation>("btnNewLocation", "Create New Location",
+                                                    {.hint = "Create a new risk location."},
+                                                    {{ceClick, [](F& f) { f.OpenLocation(kNewRiskLocation); }}})),
+      Control<&F::RLGrid>("RLGrid", "",
+                          {.gridColumns = {{"Number", "Number", 50}, {"Name", "Name", 150}, {"Address1", "Address", 150},
+                                           {"Address2", "Address2", 100}, {"City", "City", 100}, {"State", "State", 40},
+                                           {"Zip", "Zip", 70}}},
+                          {{ceDblClick, [](F& f) {
+                              // Only a saved insured's own locations: on a new insured the list is
+                              // detached and a location would be stored under "*AUTO*".
+                              if (f.InsuredNum == kNewInsured || !f.dsRL->Enabled || f.RLTable.IsEmpty()) return;
+                              f.OpenLocation(f.RLTable.FieldByName("Number").AsInteger());
+                            }}}),
+  };
+  BuildControls(*this, tsBasic, kBasic);
+  BuildControls(*this, tsRiskLocations, kLocations);
   RLTable.SetTableName("RiskLoc");
   dsRL = new TDataSource(this, "dsRL", &RLTable, /*enabled=*/false, /*autoEdit=*/false);
   RLGrid->DataSource = dsRL;
 
-  StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
+  StatusBar1 = MakeControl<ui::TStatusBar>(this, this, "StatusBar1");
   StatusBar1->SimplePanel = true;
 
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
@@ -245,20 +238,6 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
       if (AskToSave()) StepList(step);
     });
   });
-  btnWiki->OnClick = [](ui::TComponent*) { RunGuarded("btnWikiClick", [] { ShowWikiArticle(kNIWikiArticle); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { Save(); }); };
-  btnRefresh->OnClick = [this](ui::TComponent*) { RunGuarded("btnRefreshClick", [&] { RefreshLocations(); }); };
-  btnNewLocation->OnClick = [this](ui::TComponent*) {
-    RunGuarded("btnNewLocationClick", [&] { OpenLocation(kNewRiskLocation); });
-  };
-  RLGrid->OnDblClick = [this](ui::TComponent*) {
-    RunGuarded("RLGridDblClick", [&] {
-      // Only a saved insured's own locations: on a new insured the list is detached and a
-      // location would be stored under "*AUTO*".
-      if (InsuredNum == kNewInsured || !dsRL->Enabled || RLTable.IsEmpty()) return;
-      OpenLocation(RLTable.FieldByName("Number").AsInteger());
-    });
-  };
   fldState->OnChange = [](ui::TComponent*) { host_calls::WriteDebugLog("TfrmNIPro.fldStateChange()"); };
   fldState->OnChanging = [](ui::TComponent*) { host_calls::WriteDebugLog("TfrmNIPro.fldStateChanging()"); };
   OnShow = [this](ui::TComponent*) {

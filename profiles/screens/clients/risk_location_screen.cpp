@@ -11,6 +11,7 @@
 #include "profiles/core/data_paths.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
+#include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
 
 namespace profiles {
@@ -24,21 +25,6 @@ namespace {
 constexpr std::string_view kTableDisplayName = "Risk Location Table";
 constexpr int kNumberWidth = 6;
 
-template <class T>
-T* MakeChild(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* hint = "") {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->Hint = hint;
-  return c;
-}
-
-ui::TButton* MakeButton(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* caption) {
-  auto* b = MakeChild<ui::TButton>(form, parent, name);
-  b->SetCaption(caption);
-  return b;
-}
-
 }  // namespace
 
 TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
@@ -48,53 +34,45 @@ TfrmRiskLocations::TfrmRiskLocations(ui::TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poScreenCenter;
   UnattendedResult = ui::mrCancel;
 
-  ToolBar1 = MakeChild<ui::TToolBar>(this, this, "ToolBar1");
-  btnFirst = MakeButton(this, ToolBar1, "btnFirst", "<<");
-  btnPrev = MakeButton(this, ToolBar1, "btnPrev", "<");
-  btnNext = MakeButton(this, ToolBar1, "btnNext", ">");
-  btnLast = MakeButton(this, ToolBar1, "btnLast", ">>");
-  btnNew = MakeButton(this, ToolBar1, "btnNew", "N&ew");
-  btnDelete = MakeButton(this, ToolBar1, "btnDelete", "&Delete");
-  btnSave = MakeButton(this, ToolBar1, "btnSave", "S&ave");
-  btnExit = MakeButton(this, ToolBar1, "btnExit", "E&xit");
-
-  MakeChild<ui::TLabel>(this, this, "lblLocation")->SetCaption("Location");
-  fldNumber = MakeChild<ui::TEdit>(this, this, "fldNumber");
-  fldNumber->SetEnabled(false);
-  fldName = MakeChild<TAutoAdvanceEdit>(this, this, "fldName", "Name");
-  MakeChild<ui::TLabel>(this, this, "lblAddress")->SetCaption("Address");
-  fldAddress1 = MakeChild<TAutoAdvanceEdit>(this, this, "fldAddress1", "Address 1");
-  fldAddress2 = MakeChild<TAutoAdvanceEdit>(this, this, "fldAddress2", "Address 2");
-  fldCity = MakeChild<TAutoAdvanceEdit>(this, this, "fldCity", "City");
-  fldCity->SetTabStop(false);
-  fldState = MakeChild<TPKMStateComboBox>(this, this, "fldState", "State");
-  fldZipCode = MakeChild<TKivZipCodeEdit>(this, this, "fldZipCode", "Zipcode");
-  fldZipCode->SetEditMask(kUsZipMask);
-  fldZipCode->FLastFormat = kUsZipMask;
-  fldZipCode->SetCityField(fldCity);
-  fldZipCode->SetStateField(fldState);
-  fldState->SetZipCode(fldZipCode);
-  StatusBar1 = MakeChild<ui::TStatusBar>(this, this, "StatusBar1");
+  using F = TfrmRiskLocations;
+  static const TControlTable<F> kToolbar = {
+      Control<&F::btnFirst>("btnFirst", "<<"),
+      Control<&F::btnPrev>("btnPrev", "<"),
+      Control<&F::btnNext>("btnNext", ">"),
+      Control<&F::btnLast>("btnLast", ">>"),
+      Control<&F::btnNew>("btnNew", "N&ew", {}, {{ceClick, [](F& f) {
+                            if (!f.AskToSave()) return;
+                            f.SetCurrent(f.curClt_, f.curIns_, kNewRiskLocation);
+                            f.ClearData();
+                          }}}),
+      Control<&F::btnDelete>("btnDelete", "&Delete", {}, &F::Delete),
+      Control<&F::btnSave>("btnSave", "S&ave", {}, {{ceClick, &F::Save}}),
+      Control<&F::btnExit>("btnExit", "E&xit", {}, {{ceClick, [](F& f) {
+                             if (f.AskToSave()) f.Close();
+                           }}}),
+  };
+  static const TControlTable<F> kControls = {
+      Label<F>("lblLocation", "Location"),
+      Control<&F::fldNumber>("fldNumber", "", {.disabled = true}),
+      Control<&F::fldName>("fldName", "Name"),
+      Label<F>("lblAddress", "Address"),
+      Control<&F::fldAddress1>("fldAddress1", "Address 1"),
+      Control<&F::fldAddress2>("fldAddress2", "Address 2"),
+      Control<&F::fldCity>("fldCity", "City", {.noTabStop = true}),
+      Control<&F::fldState>("fldState", "State"),
+      Zip<&F::fldZipCode, &F::fldCity, &F::fldState>("fldZipCode", "Zipcode",
+                                                     {.mask = kUsZipMask, .lastFormat = kUsZipMask}),
+      Control<&F::StatusBar1>("StatusBar1"),
+  };
+  ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
+  BuildControls(*this, ToolBar1, kToolbar);
+  BuildControls(*this, this, kControls);
 
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
     RunGuarded(StepHandlerName(step), [&] {
       if (AskToSave()) StepList(step);
     });
   });
-  btnNew->OnClick = [this](ui::TComponent*) {
-    RunGuarded("btnNewClick", [&] {
-      if (!AskToSave()) return;
-      SetCurrent(curClt_, curIns_, kNewRiskLocation);
-      ClearData();
-    });
-  };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { Delete(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { Save(); }); };
-  btnExit->OnClick = [this](ui::TComponent*) {
-    RunGuarded("btnExitClick", [&] {
-      if (AskToSave()) Close();
-    });
-  };
   OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FocusControl(fldName); }); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { ReleaseTable(); }); };
 

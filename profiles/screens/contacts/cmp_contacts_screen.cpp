@@ -23,6 +23,7 @@
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/contacts/contact_find.h"
 #include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 
@@ -35,15 +36,6 @@ using platform::pvdb::TPvTable;
 namespace {
 
 constexpr const char* kSourceName = "Tellary.CmpCont";
-
-template <class T>
-T* Make(ui::TForm* form, const char* name, const char* hint = "") {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(form);
-  c->Hint = hint;
-  return c;
-}
 
 std::string FormattedPhone(std::string_view text) {
   std::string out;
@@ -67,35 +59,30 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poScreenCenter;
   UnattendedResult = ui::mrCancel;
 
-  ToolBar1 = Make<ui::TToolBar>(this, "ToolBar1");
-  btnFind = MakeToolButton(this, ToolBar1, "btnFind", "Find", "Find - Find a contact.");
-  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "", "First - Skip to the first contact.");
-  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "", "Previous - Skip to the previous contact.");
-  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "", "Next - Skip to the next contact.");
-  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "", "Last - Skip to the last contact.");
-  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new contact profile.");
-  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete contact profile.");
-  btnWiki = MakeToolButton(this, ToolBar1, "btnWiki", "Wiki", "Wiki Help Documentation");
-  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
-
+  using F = TfrmCmpCont;
+  // After the buttons both contact screens start with.
+  static const TControlTable<F> kToolbar = {
+      Control<&F::btnDelete>("btnDelete", "Delete", {.hint = "Delete - Delete contact profile."}, &F::btnDeleteClick),
+      Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"}, &F::btnWikiClick),
+      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, &F::btnSaveClick),
+      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+  };
+  // After the contact's own controls.
+  static const TControlTable<F> kStatus = {
+      Control<&F::cbActiveStatue>("cbActiveStatue", "Active Status",
+                                  {.dropDownList = true, .valuedItems = {{"Active", "0"}, {"Inactive", "1"}}, .itemIndex = 0}),
+  };
+  ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
+  BuildControls(*this, ToolBar1, ContactToolbarHead<F>());
+  BuildControls(*this, ToolBar1, kToolbar);
   static_cast<TContactControls&>(*this) = MakeContactControls(this, this, 120);
-  cbActiveStatue = Make<TPKMComboBox>(this, "cbActiveStatue", "Active Status");
-  cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
-  cbActiveStatue->AddItem("Active", "0");
-  cbActiveStatue->AddItem("Inactive", "1");
-  cbActiveStatue->SetItemIndex(0);
+  BuildControls(*this, this, kStatus);
   CmpContactTable.SetTableName("CmpCont");
   MapiControl1 = new TMapiControl(this);
   MapiControl1->SetName("MapiControl1");
 
-  btnFind->OnClick = [this](ui::TComponent*) { RunGuarded("btnFindClick", [&] { btnFindClick(); }); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
                   [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
-  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnAddClick", [&] { btnAddClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
-  btnWiki->OnClick = [this](ui::TComponent*) { RunGuarded("btnWikiClick", [&] { btnWikiClick(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { btnSaveClick(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
   btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
   fldeMail->OnChange = [this](ui::TComponent*) { SetMailButton(); };

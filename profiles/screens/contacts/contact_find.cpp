@@ -10,6 +10,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/show_dispatch.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 
@@ -39,45 +40,32 @@ TfrmContactFind::TfrmContactFind(ui::TComponent* owner) : ui::TForm(owner) {
   CmpContactFindTable.SetSessionName("tempsession");
   ContactSource = new TDataSource(this, "ContactSource", &ContactFindTable, false);
 
-  ContactGrid = new ui::TDBGrid(this);
-  ContactGrid->SetName("ContactGrid");
-  ContactGrid->SetParent(this);
+  using F = TfrmContactFind;
+  static const TControlTable<F> kControls = {
+      Control<&F::ContactGrid>("ContactGrid", "",
+                               {.disabled = true,
+                                .gridColumns = {{"Number", "Number", 42},
+                                                {"Name", "Name", 119},
+                                                {"Phone1", "Phone", 78, ShownPhone},
+                                                {"PhoneExt", "Ext", 31},
+                                                {"Phone2", "Fax", 84, ShownPhone},
+                                                {"Phone3", "Cell", 83, ShownPhone},
+                                                {"email", "Email", 130},
+                                                {"IsPrimary", "Primary", 86},
+                                                {"IsAccounting", "Accounting", 64}}}),
+      Control<&F::Panel1>("Panel1"),
+      In<&F::Panel1>(Control<&F::Button1>("Button1", "Select")),
+      In<&F::Panel1>(Control<&F::Button2>("Button2", "Cancel", {.modalResult = ui::mrCancel})),
+      In<&F::Panel1>(Control<&F::cbInactives>("cbInactives", "Show Inactive", {}, &F::cbInactivesClick)),
+  };
+  BuildControls(*this, this, kControls);
   ContactGrid->DataSource = ContactSource;
-  ContactGrid->ReadOnly = true;
-  ContactGrid->SetEnabled(false);
-  ContactGrid->Columns = {{"Number", "Number", 42, {}},
-                          {"Name", "Name", 119, {}},
-                          {"Phone1", "Phone", 78, ShownPhone},
-                          {"PhoneExt", "Ext", 31, {}},
-                          {"Phone2", "Fax", 84, ShownPhone},
-                          {"Phone3", "Cell", 83, ShownPhone},
-                          {"email", "Email", 130, {}},
-                          {"IsPrimary", "Primary", 86, {}},
-                          {"IsAccounting", "Accounting", 64, {}}};
   ContactGrid->OnRowColor = [this](int row) {
     return ContactGrid->FieldText(row, "InactiveAcct") == "True" ? ui::TTextColor::tcRed : ui::TTextColor::tcNormal;
   };
   ContactGrid->OnTitleClick = [](ui::TComponent*, int) {};
   ContactGrid->OnDblClick = [this](ui::TComponent*) { Pick(); };
-
-  Panel1 = new ui::TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetParent(this);
-  Button1 = new ui::TButton(this);
-  Button1->SetName("Button1");
-  Button1->SetParent(Panel1);
-  Button1->SetCaption("Select");
   Button1->OnClick = [this](ui::TComponent*) { Pick(); };
-  Button2 = new ui::TButton(this);
-  Button2->SetName("Button2");
-  Button2->SetParent(Panel1);
-  Button2->SetCaption("Cancel");
-  Button2->ModalResult = ui::mrCancel;
-  cbInactives = new ui::TCheckBox(this);
-  cbInactives->SetName("cbInactives");
-  cbInactives->SetParent(Panel1);
-  cbInactives->SetCaption("Show Inactive");
-  cbInactives->OnClick = [this](ui::TComponent*) { RunGuarded("cbInactivesClick", [&] { cbInactivesClick(); }); };
 
   OnShow = [this](ui::TComponent*) {
     ContactSource->Enabled = true;

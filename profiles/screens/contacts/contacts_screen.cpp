@@ -50,15 +50,6 @@ bool Walked(const ui::TComponent& c) {
   return names.count(c.ClassName()) != 0;
 }
 
-template <class T>
-T* Make(ui::TForm* form, ui::TWinControl* parent, const char* name, const char* hint = "") {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->Hint = hint;
-  return c;
-}
-
 std::string Phone(std::string_view area, std::string_view prefix, std::string_view number) {
   return "(" + std::string(area) + ")" + std::string(prefix) + "-" + std::string(number);
 }
@@ -80,43 +71,36 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poMainFormCenter;
   UnattendedResult = ui::mrCancel;
 
-  ToolBar1 = Make<ui::TToolBar>(this, this, "ToolBar1");
+  ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
   using F = TfrmContacts;
+  // After the buttons both contact screens start with.
   static const TControlTable<F> kToolbar = {
-      Control<&F::btnFind>("btnFind", "Find", {.hint = "Find - Find a contact."}, &F::btnFindClick),
-      Control<&F::btnFirst>("btnFirst", "", {.hint = "First - Skip to the first contact."}),
-      Control<&F::btnPrev>("btnPrev", "", {.hint = "Previous - Skip to the previous contact."}),
-      Control<&F::btnNext>("btnNext", "", {.hint = "Next - Skip to the next contact."}),
-      Control<&F::btnLast>("btnLast", "", {.hint = "Last - Skip to the last contact."}),
-      Control<&F::btnAdd>("btnAdd", "Create New", {.hint = "Create New - Create a new contact profile."}, &F::btnAddClick),
       Control<&F::RzToolButton1>("RzToolButton1", "Copy",
                                  {.hint = "Copy - Create contact from drivers or copy from another client."},
                                  &F::RzToolButton1Click),
       Control<&F::btnSendToOutlook>("btnSendToOutlook", "Send to Outlook",
                                     {.hint = "Send to Outlook - Create a contact in Outlook."}, &F::btnSendToOutlookClick),
-      Control<&F::btnEnroll>("btnEnroll", "Enroll", {.hint = "Enroll - Enroll client in Pellamy Dashboard (PLY)."},
+      Control<&F::btnEnroll>("btnEnroll", "Enroll",
+                             {.hint = "Enroll - Enroll client in Pellamy Dashboard (PLY).", .hidden = true},
                              &F::btnEnrollClick),
-      Control<&F::btnEnrollVesk>("btnEnrollVesk", "Enroll", {.hint = "Enroll - Enroll client in Vesk"},
+      Control<&F::btnEnrollVesk>("btnEnrollVesk", "Enroll", {.hint = "Enroll - Enroll client in Vesk", .disabled = true},
                                  &F::btnEnrollVeskClick),
-      Control<&F::btnHistory>("btnHistory", "&History", {.hint = "History - View contact profile history."}),
+      Control<&F::btnHistory>("btnHistory", "&History",
+                              {.hint = "History - View contact profile history.", .hidden = true}),
       Control<&F::btnDelete>("btnDelete", "De&lete", {.hint = "Delete - Delete contact profile."}, &F::btnDeleteClick),
       Control<&F::RzToolButton2>("RzToolButton2", "Wiki", {.hint = "Wiki Help Documentation"}, &F::RzToolButton2Click),
       Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, &F::btnSaveClick),
       Control<&F::bntExit>("bntExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
   };
+  static const TControlTable<F> kPages = {
+      Control<&F::StatusBar1>("StatusBar1"),
+      Control<&F::PageControl1>("PageControl1"),
+      In<&F::PageControl1>(Control<&F::tsDetails>("tsDetails", "Details")),
+      In<&F::PageControl1>(Control<&F::tsUser>("tsUser", "User Defined")),
+  };
+  BuildControls(*this, ToolBar1, ContactToolbarHead<F>());
   BuildControls(*this, ToolBar1, kToolbar);
-  btnEnroll->SetVisible(false);
-  btnEnrollVesk->SetEnabled(false);
-  btnHistory->SetVisible(false);
-  StatusBar1 = Make<ui::TStatusBar>(this, this, "StatusBar1");
-
-  PageControl1 = Make<ui::TPageControl>(this, this, "PageControl1");
-  tsDetails = Make<ui::TTabSheet>(this, PageControl1, "tsDetails");
-  tsDetails->SetPageControl(PageControl1);
-  tsDetails->SetCaption("Details");
-  tsUser = Make<ui::TTabSheet>(this, PageControl1, "tsUser");
-  tsUser->SetPageControl(PageControl1);
-  tsUser->SetCaption("User Defined");
+  BuildControls(*this, this, kPages);
   PageControl1->SetActivePage(tsDetails);
 
   auto* d = tsDetails;
@@ -124,41 +108,39 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   fldState->AutoAdvance = true;
   fldState->SetAdvanceTo(fldZip);
   static const TControlTable<F> kDetails = {
-      Control<&F::btnVeskMsg>("btnVeskMsg", "Send Secure Message", {}, &F::btnVeskMsgClick),
+      Control<&F::btnVeskMsg>("btnVeskMsg", "Send Secure Message", {.hidden = true}, &F::btnVeskMsgClick),
       Control<&F::RzToolButton3>("RzToolButton3", "", {}, &F::RzToolButton3Click),
-      Control<&F::rdAddress>("rdAddress", " Default Address "),
-      Control<&F::RzBitBtn1>("RzBitBtn1", "Reset"),
+      Control<&F::rdAddress>("rdAddress", " Default Address ",
+                             {.items = {"Use Mailing", "Use Physical", "Override"}, .columns = 3},
+                             {{ceClick, [](F& f) {
+                                 if (!f.loading_) f.SetDefaultAddress();
+                               }}}),
+      Control<&F::RzBitBtn1>("RzBitBtn1", "Reset", {.hidden = true, .noTabStop = true}, &F::SetDefaultAddress),
       Control<&F::cbActiveStatue>("cbActiveStatue", "Active Status",
-                                  {.dropDownList = true, .items = {"Active", "Inactive"}}),
+                                  {.dropDownList = true, .items = {"Active", "Inactive"}},
+                                  {{ceChange, &F::cbActiveStatueChange}}),
       Control<&F::fldSSN>("fldSSN", "", {.mask = kSsnMask}),
       Control<&F::fldDL>("fldDL", "", {.maxLength = 20}),
-      Control<&F::fldDOB>("fldDOB"),
+      Control<&F::fldDOB>("fldDOB", "", {.format = "MM/dd/yyyy"}),
       Control<&F::cbGender>("cbGender", "", {.dropDownList = true, .items = {"Male", "Female"}}),
       Control<&F::cbMarried>("cbMarried", "",
                              {.dropDownList = true, .items = {"Single", "Married", "Divorced", "Widowed", ""}}),
       Control<&F::cbSmokes>("cbSmokes", "", {.dropDownList = true, .items = {"No", "Yes", ""}}),
       Control<&F::fldOccupation>("fldOccupation", "", {.maxLength = 40}),
       Control<&F::fldEmployer>("fldEmployer", "", {.maxLength = 40}),
-      Control<&F::fldIncome>("fldIncome"),
-      Control<&F::fldNetWorth>("fldNetWorth"),
-      Control<&F::cbContactType>("cbContactType", "", {.dropDownList = true}),
+      Control<&F::fldIncome>("fldIncome", "", {}, {{ceExit, [](F& f) { f.AmountExit(f.fldIncome); }}}),
+      Control<&F::fldNetWorth>("fldNetWorth", "", {}, {{ceExit, [](F& f) { f.AmountExit(f.fldNetWorth); }}}),
+      Control<&F::cbContactType>("cbContactType", "", {.dropDownList = true, .hidden = true}),
       Control<&F::ckPrimary>("ckPrimary", "Primary"),
       Control<&F::ckAccounting>("ckAccounting", "Accounting"),
       Control<&F::edtSalutation>("edtSalutation", "Salutation", {.maxLength = 50}),
   };
   BuildControls(*this, d, kDetails);
-  btnVeskMsg->SetVisible(false);
-  rdAddress->Columns = 3;
-  rdAddress->Items = {"Use Mailing", "Use Physical", "Override"};
-  RzBitBtn1->SetVisible(false);
-  RzBitBtn1->SetTabStop(false);
-  fldDOB->Format = "MM/dd/yyyy";
-  cbContactType->SetVisible(false);
   static const char* userNames[] = {"edtUser1", "edtUser2", "edtUser3", "edtUser4", "edtUser5", "edtUser6"};
   static const char* userHints[] = {"User Defined 1", "User Defined 2", "User Defined 3",
                                     "User Defined 4", "User Defined 5", "User Defined 6"};
   for (int i = 0; i < 6; ++i) {
-    edtUser[i] = Make<TAutoAdvanceEdit>(this, tsUser, userNames[i], userHints[i]);
+    edtUser[i] = MakeControl<TAutoAdvanceEdit>(this, tsUser, userNames[i], userHints[i]);
     edtUser[i]->SetMaxLength(50);
   }
   ContactTable.SetTableName("Contact");
@@ -171,13 +153,6 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
   bntExit->OnClick = [this](ui::TComponent*) { Close(); };
   btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
   fldeMail->OnExit = [this](ui::TComponent*) { RunGuarded("fldeMailExit", [&] { SetMailButton(); }); };
-  rdAddress->OnClick = [this](ui::TComponent*) {
-    if (!loading_) RunGuarded("rdAddressClick", [&] { SetDefaultAddress(); });
-  };
-  RzBitBtn1->OnClick = [this](ui::TComponent*) { RunGuarded("RzBitBtn1Click", [&] { SetDefaultAddress(); }); };
-  cbActiveStatue->OnChange = [this](ui::TComponent*) {
-    RunGuarded("cbActiveStatueChange", [&] { cbActiveStatueChange(); });
-  };
   for (auto* box : {ckPrimary, ckAccounting}) {
     box->OnClick = [this](ui::TComponent*) { fOtherChanged = true; };
   }
@@ -186,8 +161,6 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
       if (!loading_) choiceChanged_ = true;
     };
   }
-  fldIncome->OnExit = [this](ui::TComponent*) { RunGuarded("fldIncomeExit", [&] { AmountExit(fldIncome); }); };
-  fldNetWorth->OnExit = [this](ui::TComponent*) { RunGuarded("fldNetWorthExit", [&] { AmountExit(fldNetWorth); }); };
 
   OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };

@@ -21,6 +21,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
 
@@ -126,62 +127,35 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poMainFormCenter;
   UnattendedResult = ui::mrCancel;
 
-  ApNumber1 = new TApNumber(this);
-  ApNumber1->SetName("ApNumber1");
-  ApNumber1->SetParent(this);
-  ApPanel1 = new TApPanel(this);
-  ApPanel1->SetName("ApPanel1");
-  ApPanel1->SetParent(this);
-  ApNumber1->SetApType(atClient);
-  ApNumber1->SetMaxLength(kNumberWidth);
-  ApNumber1->SetIfBlank(ibBlankIsInvalid);
-  ApNumber1->InstantUpdate = true;
-  ApNumber1->SetApPanel(ApPanel1);
-  ApNumber1->OnBecameValid = [](ui::TComponent*) {};
-  btnCopy = new ui::TButton(this);
-  btnCopy->SetName("btnCopy");
-  btnCopy->SetParent(this);
-  btnCopy->SetCaption("Copy");
-  btnCancel = new ui::TButton(this);
-  btnCancel->SetName("btnCancel");
-  btnCancel->SetParent(this);
-  btnCancel->SetCaption("Cancel");
-  btnCancel->Cancel = true;
-  btnCancel->ModalResult = ui::mrCancel;
-  rgFrom = new ui::TRadioGroup(this);
-  rgFrom->SetName("rgFrom");
-  rgFrom->SetParent(this);
-  rgFrom->SetCaption("From");
-  rgFrom->Columns = 2;
-  rgFrom->Items = {"Contacts", "Drivers"};
-  rgFrom->SetItemIndex(0);
-  lstList = new ui::TListView(this);
-  lstList->SetName("lstList");
-  lstList->SetParent(this);
-  lstList->Checkboxes = true;
-  lstList->ReadOnly = true;
-  lstList->AddColumn("No", 75);
-  lstList->AddColumn("Name", 200);
-  lstList->AddColumn("Address", 200);
-  lstList->AddColumn("Phone", 100);
-  lstList->AddColumn("Department", 167);
-
-  ApNumber1->OnExit = [this](ui::TComponent*) { RunGuarded("ApNumber1Exit", [&] { ClientExit(); }); };
-  ApNumber1->OnChange = [this](ui::TComponent*) { ClearList(); };
-  rgFrom->OnClick = [this](ui::TComponent*) { RunGuarded("rgFromClick", [&] { FromClick(); }); };
-  btnCopy->OnClick = [this](ui::TComponent*) {
-    RunGuarded("btnCopyClick", [&] {
-      try {
-        CopyClick();
-      } catch (const std::exception& e) {
-        // The run ends at the row that failed; the rows copied before it stay and the dialog
-        // stays open.
-        const std::string message = std::string("Contact was not copied: ") + e.what();
-        host_calls::LogError(message, kExportErrorCode);
-        ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
-      }
-    });
+  using F = TfrmCopyContact;
+  static const TControlTable<F> kControls = {
+      Control<&F::ApNumber1>(
+          "ApNumber1", "",
+          {.maxLength = kNumberWidth, .apType = atClient, .ifBlank = ibBlankIsInvalid, .instantUpdate = true},
+          {{ceExit, &F::ClientExit}}),
+      NamePanel<&F::ApPanel1, &F::ApNumber1>("ApPanel1"),
+      Control<&F::btnCopy>("btnCopy", "Copy", {}, {{ceClick, [](F& f) {
+                             try {
+                               f.CopyClick();
+                             } catch (const std::exception& e) {
+                               // The run ends at the row that failed; the rows copied before it
+                               // stay and the dialog stays open.
+                               const std::string message = std::string("Contact was not copied: ") + e.what();
+                               host_calls::LogError(message, kExportErrorCode);
+                               ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+                             }
+                           }}}),
+      Control<&F::btnCancel>("btnCancel", "Cancel", {.cancel = true, .modalResult = ui::mrCancel}),
+      Control<&F::rgFrom>("rgFrom", "From", {.items = {"Contacts", "Drivers"}, .itemIndex = 0, .columns = 2},
+                          {{ceClick, &F::FromClick}}),
+      Control<&F::lstList>("lstList", "",
+                           {.listColumns = {{"No", 75}, {"Name", 200}, {"Address", 200}, {"Phone", 100},
+                                            {"Department", 167}},
+                            .checkboxes = true}),
   };
+  BuildControls(*this, this, kControls);
+  ApNumber1->OnBecameValid = [](ui::TComponent*) {};
+  ApNumber1->OnChange = [this](ui::TComponent*) { ClearList(); };
   btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
 
   RunGuarded(TGuard::Creation("TfrmCopyContact.FormCreate", ": "), [&] {

@@ -18,6 +18,7 @@
 #include "profiles/core/rights.h"
 #include "profiles/core/show_dispatch.h"
 #include "profiles/screens/maintenance/copy_sub_screen.h"
+#include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
@@ -46,46 +47,40 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poScreenCenter;
   UnattendedResult = ui::mrOk;
 
-  Label1 = new ui::TLabel(this);
-  Label1->SetName("Label1");
-  Label1->SetParent(this);
-  Label1->SetCaption("Sub Class");
-  Label2 = new ui::TLabel(this);
-  Label2->SetName("Label2");
-  Label2->SetParent(this);
-  Label2->SetCaption("Alpha Code");
-  StatusBar1 = new ui::TStatusBar(this);
-  StatusBar1->SetName("StatusBar1");
-  StatusBar1->SetParent(this);
-  const auto edit = [this](const char* name, int length) {
-    auto* e = new TAutoAdvanceEdit(this);
-    e->SetName(name);
-    e->SetParent(this);
-    e->SetMaxLength(length);
-    // Texts the screen loads fill the fields: they must not move the focus.
-    e->AutoAdvance = false;
-    e->AdvanceOnEnter = true;
-    return e;
+  using F = TfrmSubClass;
+  // Texts the screen loads fill the fields: they must not move the focus.
+  static const TControlTable<F> kControls = {
+      Control<&F::Label1>("Label1", "Sub Class"),
+      Control<&F::Label2>("Label2", "Alpha Code"),
+      Control<&F::StatusBar1>("StatusBar1"),
+      Control<&F::fldNumber>("fldNumber", "", {.maxLength = 6, .advanceOnEnter = true, .noAutoAdvance = true},
+                             {{ceChange, &F::NumberChange}, {ceExit, &F::NumberExit}}),
+      Control<&F::fldName>("fldName", "", {.maxLength = 25, .advanceOnEnter = true, .noAutoAdvance = true}),
+      Control<&F::fldAlphaCode>("fldAlphaCode", "", {.maxLength = 6, .advanceOnEnter = true, .noAutoAdvance = true},
+                                {{ceEnter, &F::AlphaCodeEnter}, {ceExit, &F::AlphaCodeEnter, "fldAlphaCodeEnter"}}),
+      Control<&F::ToolBar1>("ToolBar1"),
   };
-  fldNumber = edit("fldNumber", 6);
-  fldName = edit("fldName", 25);
-  fldAlphaCode = edit("fldAlphaCode", 6);
+  static const TControlTable<F> kToolbar = {
+      Control<&F::btnSearch>("btnSearch", "Find", {.hint = "Find - Find subclass profile."}, &F::Find),
+      Control<&F::btnFirst>("btnFirst", "First", {.hint = "First - Skip to the first item."}),
+      Control<&F::btnPrev>("btnPrev", "Previous", {.hint = "Previous - Skip to the previous item."}),
+      Control<&F::btnNext>("btnNext", "Next", {.hint = "Next - Skip to the next item."}),
+      Control<&F::btnLast>("btnLast", "Last", {.hint = "Last - Skip to the last item."}),
+      Control<&F::btnAdd>("btnAdd", "Create New", {.hint = "Create New - Create a new subclass profile."},
+                          {{ceClick, &F::CreateNew, "btnNewClick"}}),
+      Control<&F::btnCopy>("btnCopy", "Copy", {.hint = "Copy - Copy subclass code to new code."}, &F::CopyClick),
+      Control<&F::btnDelete>("btnDelete", "Delete", {.hint = "Delete - Delete subclass profile."}, &F::DeleteCurrent),
+      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"},
+                           {{ceClick, [](F& f) {
+                               host_calls::WriteDebugLog("TfrmSubClass.btnSaveClick");
+                               if (f.SaveCurrent()) f.LoadScreen();
+                             }}}),
+      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+  };
+  BuildControls(*this, this, kControls);
+  BuildControls(*this, ToolBar1, kToolbar);
   Label1->FocusControl = fldNumber;
   Label2->FocusControl = fldAlphaCode;
-
-  ToolBar1 = new ui::TToolBar(this);
-  ToolBar1->SetName("ToolBar1");
-  ToolBar1->SetParent(this);
-  btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "Find", "Find - Find subclass profile.");
-  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first item.");
-  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous item.");
-  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next item.");
-  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last item.");
-  btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new subclass profile.");
-  btnCopy = MakeToolButton(this, ToolBar1, "btnCopy", "Copy", "Copy - Copy subclass code to new code.");
-  btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete subclass profile.");
-  btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
   RzRegIniFile1 = new ui::TRegIniFile(this);
   RzRegIniFile1->SetName("RzRegIniFile1");
@@ -95,7 +90,6 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   RzFormState1->RegIniFile = RzRegIniFile1;
   RzFormState1->Section = "SubClsMaint";
 
-  btnSearch->OnClick = [this](ui::TComponent*) { RunGuarded("btnSearchClick", [&] { Find(); }); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) {
     const char* name = StepHandlerName(step);
     RunGuarded(name, [&] {
@@ -103,23 +97,10 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
       StepList(step);
     });
   });
-  btnAdd->OnClick = [this](ui::TComponent*) { RunGuarded("btnNewClick", [&] { CreateNew(); }); };
-  btnCopy->OnClick = [this](ui::TComponent*) { RunGuarded("btnCopyClick", [&] { CopyClick(); }); };
-  btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { DeleteCurrent(); }); };
-  btnSave->OnClick = [this](ui::TComponent*) {
-    RunGuarded("btnSaveClick", [&] {
-      host_calls::WriteDebugLog("TfrmSubClass.btnSaveClick");
-      if (SaveCurrent()) LoadScreen();
-    });
-  };
   btnExit->OnClick = [this](ui::TComponent*) {
     host_calls::WriteDebugLog("TfrmSubClass.btnExitClick");
     SetModalResult(ui::mrOk);
   };
-  fldNumber->OnChange = [this](ui::TComponent*) { RunGuarded("fldNumberChange", [&] { NumberChange(); }); };
-  fldNumber->OnExit = [this](ui::TComponent*) { RunGuarded("fldNumberExit", [&] { NumberExit(); }); };
-  fldAlphaCode->OnEnter = [this](ui::TComponent*) { RunGuarded("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
-  fldAlphaCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldAlphaCodeEnter", [&] { AlphaCodeEnter(); }); };
   OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
     RunGuarded("FormClose", [&] {
