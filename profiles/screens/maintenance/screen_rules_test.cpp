@@ -152,6 +152,18 @@ protected:
     const std::string record = ApProfile(agencyCode, number);
     return record.empty() ? std::string("(none)") : platform::base::Trim(record.substr(25, 25));
   }
+  // ExpectSaveRefusedWithNothingWritten: agency 01's profile keeps apBefore as its "ap" record,
+  // no audit record, extended-log entry or extra field was written, and the one error logged
+  // (with 76) begins with refusal.
+  static void ExpectSaveRefusedWithNothingWritten(const std::string& apBefore, const std::string& refusal) {
+    EXPECT_EQ(ApProfile("01", GetParam().number), apBefore);
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    EXPECT_TRUE(host::ReadExtendedLog().empty());
+    EXPECT_EQ(ExtraFieldWrites(), 0u);
+    const auto errors = host::ReadErrorLog();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("76: " + refusal, 0), 0u) << errors[0];
+  }
   // ExtraFieldWrites: the extra-field writes that reached the main program (through pkm_cb or
   // the main program's own wrapper).
   static size_t ExtraFieldWrites() {
@@ -232,13 +244,7 @@ TEST_P(ScreenRulesTest, RefusedPostWritesNothingAfterIt) {
   EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
   Machine().ClearFaults();
   EXPECT_EQ(Name("01", c.number), c.shownName);
-  EXPECT_EQ(ApProfile("01", c.number), apBefore);
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-  EXPECT_EQ(ExtraFieldWrites(), 0u);
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("76: " + refusal, 0), 0u) << errors[0];
+  ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
 }
 
 // The "ap" file cannot be opened: the host's fatal error names it, the screen still opens on
@@ -284,12 +290,7 @@ TEST_P(ScreenRulesTest, SaveOverAnotherWorkstationsChangeIsRefused) {
   script_.ExpectBox(K().saveQuestion, ui::mrNo);
   EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
   EXPECT_EQ(Name("01", c.number), "Renamed Elsewhere");
-  EXPECT_EQ(ApProfile("01", c.number), apBefore);
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_EQ(ExtraFieldWrites(), 0u);
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "76: " + refusal);
+  ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
 }
 
 // An "ap" write the record manager refuses is a fatal error naming the file ("udpate" as the
