@@ -184,10 +184,8 @@ void TMaintScreen::FormCreate() {
       PVTableOpen(DataFiles->pvtZipCodes2, "Zip Codes");
     }
     if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
-    ApDataLen = kApRecordLength;
     ClearModifiedFlag();
     status = apFile_.Open("ap", std::string(k_.sourceName).c_str(), k_.apOpenLine != 0 ? k_.apOpenLine : __LINE__);
-    ApFilePtr = apFile_.Handle();
   });
   // Without the "ap" file no profile could be stored whole: nothing is offered that writes.
   if (!k_.rightsSetToolbar) SetToolbar(true, true, true, true);
@@ -287,8 +285,7 @@ bool TMaintScreen::LocateCurrent() {
   ApRec = rApRec();
   FillApKey(ApRec, k_.apType, ApAgency(), number);
   const std::string key(ApRec.Key(), kApKeyLength);
-  status = GetApEqual(ApFilePtr, apFile_.IsOpen(), key, &ApRec);
-  ApDataLen = kApRecordLength;
+  status = GetApEqual(apFile_.Handle(), apFile_.IsOpen(), key, &ApRec);
   apLocated_ = status == 0;
   host_calls::WriteDebugLog("Status (" + std::to_string(status) + ") reading equal to [" + key + "]");
   if (apLocated_ && RefuseLocated()) {
@@ -547,7 +544,7 @@ void TMaintScreen::btnDeleteClick() {
     if (!LocateCurrent()) return;
     if (rowLocated_) Table().Delete();
     const std::string prefix = ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)).substr(0, 14);
-    const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(), kApRecordLength);
+    const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(apFile_.Handle()), prefix.c_str(), kApRecordLength);
     if (deleted != 0) {
       host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(deleted));
     }
@@ -683,7 +680,7 @@ bool TMaintScreen::Save() {
   }
   FillApFields(image);
   const int16_t written =
-      RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength);
+      RewriteRecord(static_cast<int16_t>(apFile_.Handle()), image.data(), kApRecordLength, image.data(), kApKeyLength);
   if (k_.traceApWrite) host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
   if (written != 0) {
     host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));

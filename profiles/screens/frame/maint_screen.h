@@ -173,8 +173,6 @@ public:
   // State (the pattern's fields).
   std::string strCurrent;  // the current-number field (strBank, strDpt, ...)
   std::string strLastNum;
-  int32_t ApFilePtr = 0;
-  int32_t ApDataLen = kApRecordLength;
   int32_t status = 0;
   rApRec ApRec;
   bool fDoingLoad = false;

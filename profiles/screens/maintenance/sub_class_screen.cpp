@@ -112,11 +112,7 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
 
   RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     status = apFile_.Open("ap", std::string(kSubClassSource).c_str(), __LINE__);
-    ApFilePtr = apFile_.Handle();
     status = extApFile_.Open("extap", std::string(kSubClassSource).c_str(), __LINE__);
-    ExtApFilePtr = extApFile_.Handle();
-    ApDataLen = kApRecordLength;
-    ExtApDataLen = kExtApRecordLength;
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
     GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClass, ViewSec, EntrySec, EditSec, DelSec);
@@ -157,7 +153,7 @@ bool TfrmSubClass::SetCurrent(std::string_view cls, std::string_view subClass) {
   if (ClassNum == old) return true;
   host_calls::WriteDebugLog("Class changed, verifying it");
   const std::string key = ApKey(kApClass, Agency(), ClassNum);
-  status = GetApEqual(ApFilePtr, true, key, &ApRec);
+  status = GetApEqual(apFile_.Handle(), apFile_.IsOpen(), key, &ApRec);
   host_calls::WriteDebugLog("Status " + Status(status) + " reading equal to [" + key + "]");
   if (status == 0) {
     SetCaption("Sub Class Codes for [" + Trim(host_calls::OrlCatStr(ApRec.Main.Name, sizeof ApRec.Main.Name)) + "]");
@@ -178,8 +174,8 @@ void TfrmSubClass::LoadScreen() {
   host_calls::WriteDebugLog("TfrmSubClass.LoadScreen");
   std::string key = SubClassKey();
   rExtApRec rec;
-  int32_t len = ExtApDataLen;
-  status = btrGetEqual(ExtApFilePtr, &rec, &len, key.data(), 0, 0);
+  int32_t len = kExtApRecordLength;
+  status = btrGetEqual(extApFile_.Handle(), &rec, &len, key.data(), 0, 0);
   host_calls::WriteDebugLog("status (" + Status(status) + " reading equal to [" + key + "]");
   if (status == 0) {
     ExtApRec = rec;
@@ -200,8 +196,8 @@ bool TfrmSubClass::SaveCurrent() {
   if (!isNew) {
     std::string key = SubClassKey();
     rExtApRec scratch;
-    int32_t len = ExtApDataLen;
-    onFile = btrGetEqual(ExtApFilePtr, &scratch, &len, key.data(), 0, 0) == 0;
+    int32_t len = kExtApRecordLength;
+    onFile = btrGetEqual(extApFile_.Handle(), &scratch, &len, key.data(), 0, 0) == 0;
   }
   // The rights the screen reads: editing a subclass on file needs the edit right, a new one
   // the add right.
@@ -216,7 +212,7 @@ bool TfrmSubClass::SaveCurrent() {
   if (isNew) {
     std::string number;
     status = InsertNewExtApItem(
-        static_cast<int16_t>(ExtApFilePtr), kExtSubclass, ClassNum,
+        static_cast<int16_t>(extApFile_.Handle()), kExtSubclass, ClassNum,
         [&](rExtApRec& rec) {
           const std::string item(rec.ExtNum, sizeof rec.ExtNum);
           ZeroRecord(rec);  // a new record starts from zero bytes
@@ -227,7 +223,7 @@ bool TfrmSubClass::SaveCurrent() {
                         "]");
     if (status == 0) SubClassNum = number;
   } else {
-    status = WriteSubClassRecord(static_cast<int16_t>(ExtApFilePtr), agency, ClassNum, SubClassNum, alpha, name);
+    status = WriteSubClassRecord(static_cast<int16_t>(extApFile_.Handle()), agency, ClassNum, SubClassNum, alpha, name);
   }
   if (status == kNoItemNumber) {
     host_calls::LogError("Subclass not saved for class [" + ClassNum + "]: no free subclass number", kExportErrorCode);
@@ -269,9 +265,9 @@ void TfrmSubClass::StepList(TStep step) {
   }
   const std::string shown(key.data(), std::strlen(key.data()));
   rExtApRec rec;
-  int32_t len = ExtApDataLen;
-  status = greater ? btrGetGreater(ExtApFilePtr, &rec, &len, key.data(), 0, 0)
-                   : btrGetLess(ExtApFilePtr, &rec, &len, key.data(), 0, 0);
+  int32_t len = kExtApRecordLength;
+  status = greater ? btrGetGreater(extApFile_.Handle(), &rec, &len, key.data(), 0, 0)
+                   : btrGetLess(extApFile_.Handle(), &rec, &len, key.data(), 0, 0);
   host_calls::WriteDebugLog("status (" + Status(status) + (greater ? " getting greater [" : " getting less [") + shown + "]");
   if (status != 0) {
     host_calls::WriteDebugLog("Non zero status ! " + Status(status));
@@ -315,10 +311,10 @@ void TfrmSubClass::DeleteCurrent() {
     host_calls::WriteDebugLog("TfrmSubClass.btnDeleteClick");
     GetCurrent();
     std::string key = SubClassKey();
-    int32_t len = ExtApDataLen;
-    status = btrGetEqual(ExtApFilePtr, &ExtApRec, &len, key.data(), 0, 0);
+    int32_t len = kExtApRecordLength;
+    status = btrGetEqual(extApFile_.Handle(), &ExtApRec, &len, key.data(), 0, 0);
     if (status == 0) {
-      status = btrDelete(ExtApFilePtr);
+      status = btrDelete(extApFile_.Handle());
       if (status != 0) {
         // The record stays: so does the screen, and the subclass table is not told.
         const std::string message = "Error " + Status(status) + " deleting sub class record";

@@ -50,8 +50,6 @@ public:
   int16_t status = 0;
   rApRec ApRec;
   rExtApRec ExtApRec;
-  int32_t ApFilePtr = 0, ApDataLen = kApRecordLength;
-  int32_t ExtApFilePtr = 0, ExtApDataLen = kExtApRecordLength;
 
   platform::ui::TLabel* Label1;
   platform::ui::TLabel* Label2;
