@@ -877,7 +877,7 @@ int32_t ShowCmpProfile(char* number) {
     auto screen = std::make_unique<profiles::TfrmCmpPro>(nullptr);
     if (profiles::DataFiles == nullptr) return platform::ui::mrCancel;  // no data module: the person was told
     profiles::host_calls::WriteDebugLog("Calling SetCurrent");
-    if (!screen->CmpViewSec) {
+    if (!screen->ViewSec) {
       platform::ui::ShowMessage(profiles::kAccessDenied);
       screen->Close();
       return platform::ui::mrCancel;

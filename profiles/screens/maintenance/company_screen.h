@@ -61,14 +61,8 @@ public:
   ~TfrmCmpPro() override;
   std::string ClassName() const override { return "TfrmCmpPro"; }
 
-  // The frame's fields under the screen's names: rights (security item "513"), the current
-  // number and the exit button.
-  bool& CmpViewSec = ViewSec;
-  bool& CmpEntrySec = EntrySec;
-  bool& CmpEditSec = EditSec;
-  bool& CmpDelSec = DelSec;
+  // The frame's current number under the screen's name.
   std::string& strCmpNum = strCurrent;
-  platform::ui::TToolButton*& RzToolButton11 = btnExit;
   // NumberOnFile: the number of the company the screen last loaded or saved; empty after a
   // ClearField and while nothing on file is shown. The export copies back only this.
   const std::string& NumberOnFile() const { return numberOnFile_; }
