@@ -5,7 +5,6 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -199,29 +198,20 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
   static const TControlTable<F> kAddresses = {
       Control<&F::edtAcctAdd1>("edtAcctAdd1", "Accounting Address 1"),
       Control<&F::edtAcctAdd2>("edtAcctAdd2", "Accounting Address 2"),
-      Control<&F::edtAcctCity>("edtAcctCity", "Accounting City"),
+      Control<&F::edtAcctCity>("edtAcctCity", "Accounting City", {.noTabStop = true}),
       Control<&F::edtAcctState>("edtAcctState", "Accounting State"),
-      Control<&F::edtAcctZip>("edtAcctZip", "Accounting Zipcode", {.mask = kUsZipMask}),
+      Zip<&F::edtAcctZip, &F::edtAcctCity, &F::edtAcctState>("edtAcctZip", "Accounting Zipcode", {.mask = kUsZipMask}),
       Control<&F::edtAcctPhone>("edtAcctPhone", "Accounting Claim Phone No", {.mask = kPhoneMask}),
       Control<&F::edtAcctFax>("edtAcctFax", "Accounting Fax Number", {.mask = kPhoneMask}),
       Control<&F::edtUndAdd1>("edtUndAdd1", "Underwriting Address 1"),
       Control<&F::edtUndAdd2>("edtUndAdd2", "Underwriting Address 2"),
-      Control<&F::edtUndCity>("edtUndCity", "Underwriting City"),
+      Control<&F::edtUndCity>("edtUndCity", "Underwriting City", {.noTabStop = true}),
       Control<&F::edtUndState>("edtUndState", "Underwriting State"),
-      Control<&F::edtUndZip>("edtUndZip", "Underwriting Zipcode", {.mask = kUsZipMask}),
+      Zip<&F::edtUndZip, &F::edtUndCity, &F::edtUndState>("edtUndZip", "Underwriting Zipcode", {.mask = kUsZipMask}),
       Control<&F::edtUndPhone>("edtUndPhone", "Underwriting Phone Number", {.mask = kPhoneMask}),
       Control<&F::edtUndFax>("edtUndFax", "Underwriting Fax Number", {.mask = kPhoneMask}),
   };
   BuildControls(*this, tabAddresses, kAddresses);
-  for (const auto& [city, state, zip] : {std::tuple{edtAcctCity, edtAcctState, edtAcctZip},
-                                         std::tuple{edtUndCity, edtUndState, edtUndZip}}) {
-    city->SetTabStop(false);
-    state->AutoAdvance = false;
-    zip->FieldName = "ZipCode";
-    zip->SetCityField(city);
-    zip->SetStateField(state);
-    state->SetZipCode(zip);
-  }
 
   // "Con&tacts".
   static const TControlTable<F> kContacts = {
