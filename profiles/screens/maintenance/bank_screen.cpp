@@ -51,15 +51,6 @@ const TMaintScreenConstants kBankScreen = {
     .creationError = "Error creating bank profile:",
 };
 
-namespace {
-
-// The "ap" fields of a bank after the alpha code.
-constexpr size_t kNameOffset = 25;
-constexpr size_t kNameWidth = 25;
-constexpr size_t kKindByte = 50;
-
-}  // namespace
-
 TfrmBank::TfrmBank(ui::TComponent* owner) : TMaintScreen(owner, kBankScreen) {
   apBnk = MakeNumberControl("apBnk", "Code");
   edtBankName = MakeNameEdit("edtBankName");
@@ -139,8 +130,7 @@ void TfrmBank::WriteColumns(platform::pvdb::TPvTable& table, const std::string&)
 }
 
 void TfrmBank::FillApFields(TApImage& image) {
-  PutApField(image, kNameOffset, kNameWidth, edtBankName->Text());
-  image[kKindByte] = ' ';
+  PutApName(image);
   PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->Text());
 }
 

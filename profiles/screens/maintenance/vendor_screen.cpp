@@ -57,9 +57,7 @@ const TMaintScreenConstants kVendorScreen = {
 
 namespace {
 
-constexpr size_t kNameOffset = 25;
-constexpr size_t kNameWidth = 25;
-constexpr size_t kKindByte = 50;
+constexpr size_t kKindByte = 50;  // the "ap" record's kind: 'V' a vendor, 'C' a company
 constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
 
 }  // namespace
@@ -277,8 +275,7 @@ void TfrmVend::WriteColumns(platform::pvdb::TPvTable& table, const std::string&)
 }
 
 void TfrmVend::FillApFields(TApImage& image) {
-  PutApField(image, kNameOffset, kNameWidth, edtVendorName->Text());
-  image[kKindByte] = 'V';
+  PutApName(image, 'V');
   PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->Text());
 }
 
