@@ -136,15 +136,9 @@ TApNumber* TfrmAgyPro::MakeAccount(const char* name, TApType kind, int width, TI
 
 TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScreen) {
   pgAgency = Make<ui::TPageControl>("pgAgency");
-  tabBasic = Make<ui::TTabSheet>("tabBasic");
-  tabBasic->SetPageControl(pgAgency);
-  tabBasic->SetCaption("Basic Info");
-  tabForms = Make<ui::TTabSheet>("tabForms");
-  tabForms->SetPageControl(pgAgency);
-  tabForms->SetCaption("Forms/Numbering Setups");
-  tabAccounting = Make<ui::TTabSheet>("tabAccounting");
-  tabAccounting->SetPageControl(pgAgency);
-  tabAccounting->SetCaption("Accounting Setups");
+  tabBasic = MakeTabSheet(this, pgAgency, "tabBasic", "Basic Info");
+  tabForms = MakeTabSheet(this, pgAgency, "tabForms", "Forms/Numbering Setups");
+  tabAccounting = MakeTabSheet(this, pgAgency, "tabAccounting", "Accounting Setups");
   pgAgency->SetActivePage(tabBasic);
 
   // The agency's own wording of two tool hints.

@@ -73,12 +73,8 @@ std::string FormatSSN(std::string_view stored) {
 
 TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   pgVendor = Make<ui::TPageControl>("pgVendor");
-  tabBasic = Make<ui::TTabSheet>("tabBasic");
-  tabBasic->SetPageControl(pgVendor);
-  tabBasic->SetCaption("Basic Information");
-  tab1099 = Make<ui::TTabSheet>("tab1099");
-  tab1099->SetPageControl(pgVendor);
-  tab1099->SetCaption("1099 Information");
+  tabBasic = MakeTabSheet(this, pgVendor, "tabBasic", "Basic Information");
+  tab1099 = MakeTabSheet(this, pgVendor, "tab1099", "1099 Information");
   pgVendor->SetActivePage(tabBasic);
 
   apVendor = MakeNumberControl("apVendor", "Code");
