@@ -259,11 +259,7 @@ protected:
                                     std::initializer_list<std::pair<const char*, const char*>> items);
   template <class T>
   T* Make(const char* name, const char* hint = "") {
-    auto* c = new T(this);
-    c->SetName(name);
-    c->SetParent(this);
-    c->Hint = hint;
-    return c;
+    return MakeControl<T>(this, this, name, hint);
   }
 
   // FormCreate: the creation steps; the derived constructor calls it last.
