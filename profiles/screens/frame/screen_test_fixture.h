@@ -60,6 +60,15 @@ inline void SelectPage(const platform::ui::TForm& form, const char* pageControl,
 inline std::string ControlText(const platform::ui::TForm& f, const char* name) {
   return platform::ui::FindControl(f, name).Text();
 }
+// UserEnter: a person types text into the named control, or, for a list, chooses its item
+// of that text.
+inline void UserEnter(const platform::ui::TForm& f, const char* name, const char* text, bool list) {
+  if (list) {
+    platform::ui::UserSelect(f, name, text);
+  } else {
+    platform::ui::UserType(f, name, text);
+  }
+}
 // ToolbarButtons: which of History, Delete, Create New and Save are enabled ("HDCS", "-" off).
 inline std::string ToolbarButtons(const platform::ui::TForm& f) {
   std::string s;

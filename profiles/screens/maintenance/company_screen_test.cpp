@@ -427,11 +427,7 @@ TEST_F(CompanyScreenTest, ChangesAskToSave) {
     SCOPED_TRACE(c.control);
     script_.ExpectForm(kScreen, [&](TForm& f) {
       Page(f, c.page);
-      if (c.list) {
-        UserSelect(f, c.control, c.typed);
-      } else {
-        UserType(f, c.control, c.typed);
-      }
+      testing::UserEnter(f, c.control, c.typed, c.list);
       UserClick(f, "RzToolButton11");
     });
     script_.ExpectBox(kSaveQuestion, ui::mrNo);
