@@ -270,19 +270,7 @@ TEST_F(ProducerScreenTest, SignatureButtons) {
 // A producer-number control's right click (the print dialog's range) opens the producer
 // screen through the library's dispatch.
 TEST_F(ProducerScreenTest, ProducerNumberControlOpensTheScreen) {
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserClick(f, "btnPrint");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectForm("Profile Reports", [](TForm& f) {
-    UserType(f, "apStart", "JD");
-    UserRightClick(ui::FindControl(f, "apStart"));
-    UserClick(f, "Button2");
-  });
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    EXPECT_EQ(Text(f, "apPrd"), "JD");
-    UserClick(f, "btnExit");
-  });
+  ExpectOpenedFromPrintRange(kScreen, "JD", [](TForm& f) { EXPECT_EQ(Text(f, "apPrd"), "JD"); });
   EXPECT_EQ(Show("ShowPrdProfile", "077"), ui::mrCancel);
   EXPECT_EQ(DebugLines("ShowPrdProfile came back with [").size(), 1u);
 }

@@ -268,19 +268,9 @@ TEST_F(VendorScreenTest, DefaultBank) {
 // A vendor-number control's right click (the print dialog's range) opens the vendor screen
 // through the library's dispatch.
 TEST_F(VendorScreenTest, VendorNumberControlOpensTheScreen) {
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserClick(f, "btnPrint");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectForm("Profile Reports", [](TForm& f) {
-    UserType(f, "apStart", "011");
-    UserRightClick(ui::FindControl(f, "apStart"));
-    UserClick(f, "Button2");
-  });
-  script_.ExpectForm(kScreen, [](TForm& f) {
+  ExpectOpenedFromPrintRange(kScreen, "011", [](TForm& f) {
     EXPECT_EQ(Text(f, "apVendor"), "11");
     EXPECT_EQ(Text(f, "edtVendorName"), "Tax Advisors LLC");
-    UserClick(f, "btnExit");
   });
   EXPECT_EQ(Show("ShowVendorProfile", "006"), ui::mrCancel);
 }
