@@ -172,7 +172,7 @@ void TMaintScreen::FormCreate() {
     PrepareTables();
     tableOpenedHere_ = !table.Active();
     if (PVTableOpen(table, k_.tableDisplayName)) {
-      if (k_.filterOnAgency) {
+      if (!k_.agencyCode) {
         table.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()));
         table.SetFiltered(true);
       } else {
@@ -309,7 +309,7 @@ void TMaintScreen::LoadScreen() {
     if (rowLocated_) {
       KeepShownRow();
       LoadFields(Table());
-      number_->SetText(Trim(Table().FieldByName(k_.numberColumn).AsString()));
+      number_->SetText(Trim(Table().FieldByName(NumberColumn()).AsString()));
       fNewItem = false;
       strCurrent = number_->Text();
       ApplyRights(false);
@@ -344,7 +344,7 @@ void TMaintScreen::StepList(TStep step) {
   if (!table.Active()) return;
   const TStepOptions options{.trace = true, .refilter = k_.refilterOnEnds, .relocate = [this] { Relocate(); }};
   if (StepTable(table, step, options)) {
-    strCurrent = table.FieldByName(k_.numberColumn).AsString();
+    strCurrent = table.FieldByName(NumberColumn()).AsString();
     LoadScreen();
   } else {
     host_calls::WriteDebugLog("Cursor reposition failed. current filter is [" + table.Filter() + "]");
@@ -642,7 +642,7 @@ bool TMaintScreen::Save() {
     WriteColumns(table, alpha);
     // Not every table keeps the alpha code (the department's does not); the record always does.
     if (auto* alphaColumn = table.FindField("AlphaCode")) alphaColumn->SetAsString(alpha);
-    table.FieldByName(k_.numberColumn).SetAsString(padded);
+    table.FieldByName(NumberColumn()).SetAsString(padded);
     table.Post();
   } catch (const std::exception& e) {
     // A refused row: nothing more is written and the screen keeps the edits.

@@ -85,7 +85,10 @@ struct TMaintScreenConstants {
   int keptFrom = 1;                                       // characters kept of GetNextProfileNum's text (1-based)
   int keptTo = 0;                                         //   0: to the end
   int numberWidth = 3;                                    // width of the number (exit, table column)
-  bool agencyCode = false;                                // the number is an agency code (kept as typed, trimmed)
+  // agencyCode: the rows are the agencies themselves: the number is the agency code (column
+  // "AgyCode", kept as typed, trimmed) and the screen browses every agency; else the number is
+  // the column "Number" and the screen shows the current agency's rows.
+  bool agencyCode = false;
   std::string_view rightsItem;                            // "519"
   uint8_t auditKind = 0;                                  // 129
   std::string_view historyTitle;                          // "Bank"
@@ -94,8 +97,6 @@ struct TMaintScreenConstants {
   std::string_view tableDisplayName;                      // "Bank Table"
   // locate: the data module's locate of the kind (agency, number).
   bool (*locate)(std::string_view agency, std::string_view number) = nullptr;
-  std::string_view numberColumn = "Number";
-  bool filterOnAgency = true;         // false: the screen browses every agency
   std::string_view sourceName;        // "Tellary.BankPro"
   std::string_view formStateSection;  // "BankMaint"
   std::string_view kindName;          // "atBank" (the print dialog's range)
@@ -336,6 +337,8 @@ private:
   // TypedNumberNamesAnother: when the number control holds another number than the current
   // one and that number is on file (or refused), runs the number exit on it and answers true.
   bool TypedNumberNamesAnother();
+  // NumberColumn: the table's column of the screen's number.
+  std::string_view NumberColumn() const { return k_.agencyCode ? "AgyCode" : "Number"; }
   std::string LogText(std::string_view templ, std::string_view key) const;
   void ReleaseResources();
   // KeepShownRow: the located row's values kept as the row shown; SameShownRow: the located
