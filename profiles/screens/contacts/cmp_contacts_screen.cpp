@@ -37,12 +37,6 @@ namespace {
 
 constexpr const char* kSourceName = "Tellary.CmpCont";
 
-std::string FormattedPhone(std::string_view text) {
-  std::string out;
-  FormatPhoneNumber(text, out);
-  return out;
-}
-
 // DigitsValue: the value of a number that is all digits after its leading blanks.
 bool DigitsValue(std::string_view number, int64_t& value) {
   const std::string t = Trim(number);
@@ -107,12 +101,10 @@ void TfrmCmpCont::FormCreate() {
   TPvTable& zips = DataFiles->pvtZipCodes2;
   if (!zips.Active()) PVTableOpen(zips, "Zip Codes");
   fldZip->TblPVTable = &zips;
-  ap_.Open("ap", kSourceName, __LINE__);
+  OpenContactRecordFiles(ap_, extAp_, kSourceName);
   ApFilePtr = ap_.Handle();
-  extAp_.Open("extap", kSourceName, __LINE__);
   ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
-  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
 
 void TfrmCmpCont::FormShow() {
@@ -167,14 +159,7 @@ void TfrmCmpCont::ReadDefaultState() {
   if (!Trim(state).empty()) strDefaultState = state;
 }
 
-void TfrmCmpCont::SetFilter() {
-  if (!CmpContactTable.Active()) PVTableOpen(CmpContactTable, "Contact Table");
-  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
-                             " and CmpNum = " + host_calls::MakeString(CmpNum);
-  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
-  CmpContactTable.SetFilter(filter);
-  CmpContactTable.SetFiltered(true);
-}
+void TfrmCmpCont::SetFilter() { FilterContactTable(CmpContactTable, "CmpNum", CmpNum); }
 
 bool TfrmCmpCont::LocateCurrent() {
   if (ContactNum == kAutoContact || Trim(ContactNum).empty() || Trim(CmpNum).empty()) return false;
@@ -283,21 +268,7 @@ void TfrmCmpCont::btnFindClick() {
 
 void TfrmCmpCont::WriteRow(std::string_view alpha) {
   TPvTable& t = CmpContactTable;
-  t.FieldByName("Alpha").SetAsString(alpha);
-  t.FieldByName("Name").SetAsString(fldName->Text());
-  t.FieldByName("Address1").SetAsString(fldAdd1->Text());
-  t.FieldByName("Address2").SetAsString(fldAdd2->Text());
-  t.FieldByName("City").SetAsString(fldCity->Text());
-  t.FieldByName("State").SetAsString(fldState->Text());
-  t.FieldByName("ZipCode").SetAsString(fldZip->Text());
-  t.FieldByName("Phone1").SetAsString(FormattedPhone(fldWork->Text()));
-  t.FieldByName("Phone2").SetAsString(FormattedPhone(fldHome->Text()));
-  t.FieldByName("Phone3").SetAsString(FormattedPhone(fldCell->Text()));
-  t.FieldByName("Phone4").SetAsString(FormattedPhone(fldFax->Text()));
-  t.FieldByName("email").SetAsString(fldeMail->Text());
-  t.FieldByName("PhoneExt").SetAsString(fldExt->Text());
-  t.FieldByName("Title").SetAsString(fldTitle->Text());
-  t.FieldByName("Department").SetAsString(fldDept->Text());
+  WriteContactColumns(t, *this, alpha, fldName->Text());
   t.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatue->ItemIndex() == 1);
 }
 
@@ -408,12 +379,7 @@ void TfrmCmpCont::btnEMailClick() {
                                            0, 0);
     return;
   }
-  MapiControl1->Reset();
-  MapiControl1->SetSubject("");
-  MapiControl1->SetBody("");
-  MapiControl1->Recipients().push_back(address);
-  MapiControl1->SetShowDialog(true);
-  MapiControl1->Sendmail();
+  MailThroughClient(*MapiControl1, address);
 }
 
 void TfrmCmpCont::btnWikiClick() { ShowWikiArticle(kCmpContactsWikiArticle); }

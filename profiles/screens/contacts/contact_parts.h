@@ -35,6 +35,7 @@
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/mail/mapi_control.h"
 
 namespace profiles {
 
@@ -173,6 +174,29 @@ int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql
     return result;
   });
 }
+
+// FormattedPhone: text through FormatPhoneNumber ("(ddd)ddd-dddd", blank-padded).
+std::string FormattedPhone(std::string_view text);
+
+// ContactFilterText: the filter of a contact table on the current agency's rows of parent,
+// whose column is parentColumn ("CltNum" for a client, "CmpNum" for a company).
+std::string ContactFilterText(std::string_view parentColumn, std::string_view parent);
+// FilterContactTable: table opened when it is closed ("Contact Table"), then filtered by
+// ContactFilterText (traced "Setting Filter to [...]").
+void FilterContactTable(platform::pvdb::TPvTable& table, std::string_view parentColumn, std::string_view parent);
+
+// WriteContactColumns: the columns both contact tables hold, from the contact controls:
+// Alpha, Name (as given), the address, the four phones formatted, e-mail, extension, title
+// and department.
+void WriteContactColumns(platform::pvdb::TPvTable& table, const TContactControls& c, std::string_view alpha,
+                         std::string_view name);
+
+// OpenContactRecordFiles: the "ap" and "extap" files a contact screen holds, opened under
+// its source name (a failed open is told by its holder); the record length traced.
+void OpenContactRecordFiles(TScreenRecordFile& ap, TScreenRecordFile& extAp, const char* sourceName);
+
+// MailThroughClient: a new message to address in the system's mail client (its dialog shown).
+void MailThroughClient(TMapiControl& mapi, std::string_view address);
 
 // FmtCurrencyText: the amount with a dollar sign, thousands separators and two decimals
 // ("$1,234.50"; a negative amount "-$5.00", so that stripping gives a number again).

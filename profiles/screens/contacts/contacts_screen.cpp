@@ -54,12 +54,6 @@ std::string Phone(std::string_view area, std::string_view prefix, std::string_vi
   return "(" + std::string(area) + ")" + std::string(prefix) + "-" + std::string(number);
 }
 
-std::string FormattedPhone(std::string_view text) {
-  std::string out;
-  FormatPhoneNumber(text, out);
-  return out;
-}
-
 std::string RowText(TPvTable& t, const char* column) { return t.FieldByName(column).AsString(); }
 
 }  // namespace
@@ -198,12 +192,10 @@ void TfrmContacts::FormCreate() {
   }
   fldZip->TblPVTable = &data.pvtZipCodes;
 
-  ap_.Open("ap", kSourceName, __LINE__);
+  OpenContactRecordFiles(ap_, extAp_, kSourceName);
   ApFilePtr = ap_.Handle();
-  extAp_.Open("extap", kSourceName, __LINE__);
   ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
-  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
 
 void TfrmContacts::FormShow() {
@@ -220,8 +212,7 @@ void TfrmContacts::FormShow() {
     moduleWasFiltered_ = t.Filtered();
     moduleFilter_ = t.Filter();
   }
-  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
-                             " and CltNum = " + host_calls::MakeString(AgentNum);
+  const std::string filter = ContactFilterText("CltNum", AgentNum);
   t.Close();
   if (t.DatabaseName() != riskdb) t.SetDatabaseName(riskdb);
   t.SetFilter(filter);
@@ -353,14 +344,7 @@ void TfrmContacts::ReadClientDefaults() {
   if (ClientField("Phone2", value)) strDefaultPhone2 = value;
 }
 
-void TfrmContacts::SetFilter() {
-  if (!ContactTable.Active()) PVTableOpen(ContactTable, "Contact Table");
-  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
-                             " and CltNum = " + host_calls::MakeString(AgentNum);
-  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
-  ContactTable.SetFilter(filter);
-  ContactTable.SetFiltered(true);
-}
+void TfrmContacts::SetFilter() { FilterContactTable(ContactTable, "CltNum", AgentNum); }
 
 bool TfrmContacts::LocateCurrent() {
   if (ContactNum == kAutoContact || Trim(ContactNum).empty()) {
@@ -704,22 +688,8 @@ std::string TfrmContacts::ChangeText() const {
 
 void TfrmContacts::WriteRow(std::string_view alpha) {
   TPvTable& t = ContactTable;
-  t.FieldByName("Alpha").SetAsString(alpha);
-  t.FieldByName("Name").SetAsString(Trim(fldName->Text()));
-  t.FieldByName("Address1").SetAsString(fldAdd1->Text());
-  t.FieldByName("Address2").SetAsString(fldAdd2->Text());
-  t.FieldByName("City").SetAsString(fldCity->Text());
+  WriteContactColumns(t, *this, alpha, Trim(fldName->Text()));
   t.FieldByName("City_big").SetAsString(fldCity->Text());
-  t.FieldByName("State").SetAsString(fldState->Text());
-  t.FieldByName("ZipCode").SetAsString(fldZip->Text());
-  t.FieldByName("Phone1").SetAsString(FormattedPhone(fldWork->Text()));
-  t.FieldByName("Phone2").SetAsString(FormattedPhone(fldHome->Text()));
-  t.FieldByName("Phone3").SetAsString(FormattedPhone(fldCell->Text()));
-  t.FieldByName("Phone4").SetAsString(FormattedPhone(fldFax->Text()));
-  t.FieldByName("email").SetAsString(fldeMail->Text());
-  t.FieldByName("PhoneExt").SetAsString(fldExt->Text());
-  t.FieldByName("Title").SetAsString(fldTitle->Text());
-  t.FieldByName("Department").SetAsString(fldDept->Text());
   t.FieldByName("SSN").SetAsString(fldSSN->Text());
   t.FieldByName("DL").SetAsString(fldDL->Text());
   const std::string dob = Trim(fldDOB->Text());
@@ -944,12 +914,7 @@ void TfrmContacts::btnEMailClick() {
                                            0, 0, 0);
     return;
   }
-  MapiControl1->Reset();
-  MapiControl1->SetSubject("");
-  MapiControl1->SetBody("");
-  MapiControl1->Recipients().push_back(address);
-  MapiControl1->SetShowDialog(true);
-  MapiControl1->Sendmail();
+  MailThroughClient(*MapiControl1, address);
 }
 
 void TfrmContacts::btnSendToOutlookClick() {
