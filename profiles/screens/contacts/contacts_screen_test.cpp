@@ -47,14 +47,7 @@ protected:
   void Rights(const char* rights) { host::SetRights("01", "511", *host::ParseRights(rights)); }
   // ShowContacts: the export with a buffer of seven bytes holding contact; the buffer after.
   int32_t ShowContacts(const std::string& client, std::string& contact) {
-    auto fn = testing::TellaryEntry<int32_t (*)(const char*, char*)>("ShowContactProfile");
-    EXPECT_NE(fn, nullptr);
-    if (fn == nullptr) return -1;
-    std::string buffer = contact;
-    buffer.resize(7, '\0');
-    const int32_t result = fn(client.c_str(), buffer.data());
-    contact = buffer.c_str();
-    return result;
+    return ShowItem("ShowContactProfile", client, contact);
   }
   static std::vector<std::string> ContactRow(const std::string& client, const std::string& number,
                                              const std::vector<std::string>& columns) {
