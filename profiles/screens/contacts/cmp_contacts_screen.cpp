@@ -37,13 +37,6 @@ namespace {
 
 constexpr const char* kSourceName = "Tellary.CmpCont";
 
-// DigitsValue: the value of a number that is all digits after its leading blanks.
-bool DigitsValue(std::string_view number, int64_t& value) {
-  const std::string t = Trim(number);
-  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
-  return platform::base::TryStrToInt(t, value);
-}
-
 }  // namespace
 
 TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
@@ -274,7 +267,7 @@ void TfrmCmpCont::WriteRow(std::string_view alpha) {
 
 std::string TfrmCmpCont::NextNumberAfter(const std::string& tried) {
   int64_t value = 0;
-  if (DigitsValue(tried, value)) {
+  if (ContactNumberValue(tried, value)) {
     if (value >= 999999) return "";
     const std::string next = std::to_string(value + 1);
     const std::string t = Trim(tried);

@@ -244,6 +244,41 @@ void OpenContactRecordFiles(TScreenRecordFile& ap, TScreenRecordFile& extAp, con
   host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(kExtApRecordLength));
 }
 
+bool ContactNumberValue(std::string_view number, int64_t& value) {
+  const std::string t = Trim(number);
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
+  return platform::base::TryStrToInt(t, value);
+}
+
+void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
+                             std::string_view client) {
+  // The client's extra fields of its first five contacts: name and birth date.
+  struct TFields {
+    const char* name;  // nullptr: none
+    const char* birth;
+  };
+  static constexpr TFields kFields[] = {
+      {nullptr, "0010353"}, {"0010370", "0010472"}, {"0010490", "0010502"}, {"0010520", "0010532"}, {"0010550", "0010562"},
+  };
+  host_calls::WriteDebugLog("looking at saving DOB for " + std::string(contactNum));
+  try {
+    int64_t n = 0;
+    if (!ContactNumberValue(contactNum, n)) return;
+    host_calls::WriteDebugLog("# " + std::to_string(n));
+    if (n < 1 || n > 5) return;
+    const TFields& f = kFields[n - 1];
+    if (f.name != nullptr) {
+      const std::string trimmed = Trim(name);
+      (void)host_calls::PutDBDEFN2Data(f.name, "A", trimmed.substr(0, std::min<size_t>(11, trimmed.size())), client);
+    }
+    const std::string date = host_calls::UnMapDate(dob);
+    host_calls::WriteDebugLog(std::string("dbkey ") + f.birth + "data " + date);
+    (void)host_calls::PutDBDEFN2Data(f.birth, "A", date, client);
+  } catch (...) {
+    // The extra fields are a convenience copy; the contact itself is saved.
+  }
+}
+
 void MailThroughClient(TMapiControl& mapi, std::string_view address) {
   mapi.Reset();
   mapi.SetSubject("");

@@ -195,6 +195,18 @@ void WriteContactColumns(platform::pvdb::TPvTable& table, const TContactControls
 // its source name (a failed open is told by its holder); the record length traced.
 void OpenContactRecordFiles(TScreenRecordFile& ap, TScreenRecordFile& extAp, const char* sourceName);
 
+// ContactNumberValue: the value of a contact number that is all digits after its blanks;
+// false for any other.
+bool ContactNumberValue(std::string_view number, int64_t& value);
+
+// StoreContactExtraFields: for contacts 1 to 5 of a client (contactNum all digits), the
+// contact's name (trimmed, cut to 11; not for contact 1) and birth date (dob as shown) in
+// the client's extra fields ("dbkey ..." traced); client empty: the client the main program
+// holds. Nothing for any other number; a failure there is passed over (the fields are a
+// convenience copy, the contact itself is saved).
+void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
+                             std::string_view client);
+
 // MailThroughClient: a new message to address in the system's mail client (its dialog shown).
 void MailThroughClient(TMapiControl& mapi, std::string_view address);
 

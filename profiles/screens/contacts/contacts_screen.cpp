@@ -758,30 +758,6 @@ bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha)
   });
 }
 
-void TfrmContacts::StoreExtraFields() {
-  host_calls::WriteDebugLog("looking at saving DOB for " + ContactNum);
-  try {
-    // The contact number read as digits only.
-    const std::string digits = Trim(ContactNum);
-    int64_t n = 0;
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
-        !platform::base::TryStrToInt(digits, n)) {
-      return;
-    }
-    host_calls::WriteDebugLog("# " + std::to_string(n));
-    static const char* nameFields[] = {"", "", "0010370", "0010490", "0010520", "0010550"};
-    static const char* dateFields[] = {"", "0010353", "0010472", "0010502", "0010532", "0010562"};
-    if (n < 1 || n > 5) return;
-    const std::string name = Trim(fldName->Text()).substr(0, std::min<size_t>(11, Trim(fldName->Text()).size()));
-    if (n >= 2) (void)host_calls::PutDBDEFN2Data(nameFields[n], "A", name, "", "");
-    const std::string date = host_calls::UnMapDate(fldDOB->Text());
-    host_calls::WriteDebugLog(std::string("dbkey ") + dateFields[n] + "data " + date);
-    (void)host_calls::PutDBDEFN2Data(dateFields[n], "A", date, "", "");
-  } catch (...) {
-    // The extra fields are a convenience copy; the contact itself is saved.
-  }
-}
-
 void TfrmContacts::btnSaveClick() { Save(); }
 
 bool TfrmContacts::Save() {
@@ -840,7 +816,7 @@ bool TfrmContacts::Save() {
                       fldZip->Text()});
     RewriteContactRecord(extAp_, rec);
   }
-  StoreExtraFields();
+  StoreContactExtraFields(ContactNum, fldName->Text(), fldDOB->Text(), "");
   LoadScreen();
   return true;
 }

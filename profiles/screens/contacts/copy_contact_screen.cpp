@@ -38,20 +38,6 @@ constexpr std::string_view kSourceName = "Tellary.frmCpyCnt";
 // The department / named-insured column of the list.
 constexpr int kFifthColumn = 4;
 
-// The client's extra fields of its first five contacts: name and birth date.
-struct TContactFields {
-  int number;
-  const char* nameField;  // nullptr: none
-  const char* birthField;
-};
-constexpr std::array<TContactFields, 5> kContactFields = {{
-    {1, nullptr, "0010353"},
-    {2, "0010370", "0010472"},
-    {3, "0010490", "0010502"},
-    {4, "0010520", "0010532"},
-    {5, "0010550", "0010562"},
-}};
-
 // The columns a contact copied from another contact takes over as they are.
 constexpr std::array<const char*, 26> kCopiedColumns = {
     "Address1", "Address2",   "City",     "City_big", "State",          "ZipCode",      "Phone1",
@@ -413,26 +399,9 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
     host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
   }
 
-  host_calls::WriteDebugLog("looking at saving DOB for " + ContactNum);
-  try {
-    const int n = std::stoi(Trim(ContactNum));
-    host_calls::WriteDebugLog("# " + std::to_string(n));
-    for (const TContactFields& f : kContactFields) {
-      if (f.number != n) continue;
-      // The fields belong to the destination client, named outright whatever client the
-      // main program holds as its current one.
-      const std::string key = Trim(strCopyToClient);
-      if (f.nameField != nullptr) {
-        const std::string name = Trim(contact.name).substr(0, std::min<size_t>(Trim(contact.name).size(), 11));
-        host_calls::PutDBDEFN2Data(f.nameField, "A", name, key);
-      }
-      const std::string date = host_calls::UnMapDate(contact.dob);
-      host_calls::WriteDebugLog(std::string("dbkey ") + f.birthField + "data " + date);
-      host_calls::PutDBDEFN2Data(f.birthField, "A", date, key);
-    }
-  } catch (...) {
-    // The extra fields are a convenience copy: a failure there leaves the contact as written.
-  }
+  // The fields belong to the destination client, named outright whatever client the main
+  // program holds as its current one.
+  StoreContactExtraFields(ContactNum, contact.name, contact.dob, Trim(strCopyToClient));
 }
 
 }  // namespace profiles
