@@ -325,9 +325,7 @@ bool TfrmCmpCont::Save() {
       fldNum->SetText(number);
       ContactNum = number;
       recordWritten = true;
-      if (status != 0) {
-        host_calls::FatalError("Unable to udpate extap file " + extAp_.Path() + ", status is " + host_calls::InterpretStatus(status));
-      }
+      if (status != 0) ReportContactRecordFailure(extAp_, status);
     } else if (LocateCurrent()) {
       host_calls::WriteDebugLog("Editing....");
       t.Edit();

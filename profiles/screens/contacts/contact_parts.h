@@ -84,9 +84,12 @@ std::string ExtApImage(const rExtApRec& rec);
 NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client);
 
 // RewriteContactRecord: an existing contact's record written by its key (updated in place,
-// inserted when missing); a failure is reported through FatalError ("Unable to udpate extap
-// file ...") and the save goes on.
+// inserted when missing); a failure is reported through ReportContactRecordFailure and the
+// save goes on.
 void RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec);
+// ReportContactRecordFailure: a contact's record that could not be written, told through
+// FatalError ("Unable to udpate extap file <path>, status is <text>").
+void ReportContactRecordFailure(const TScreenRecordFile& extAp, int16_t status);
 
 // PostNewContactRow: inserts a row, fill sets its columns, and posts it ("Posting...." traced).
 // False when the table's unique key already holds the row (nothing stays inserted); any

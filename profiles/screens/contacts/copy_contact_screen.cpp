@@ -396,7 +396,7 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
   WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
   if (status != 0) {
     // The row is stored; only its record failed.
-    host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
+    ReportContactRecordFailure(extApFile_, status);
   }
 
   // The fields belong to the destination client, named outright whatever client the main
