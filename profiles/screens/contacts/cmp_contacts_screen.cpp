@@ -222,14 +222,7 @@ bool TfrmCmpCont::NeedToSave() const {
 }
 
 bool TfrmCmpCont::AskToSave(std::string_view question) {
-  if (!NeedToSave()) return true;
-  const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) return Save();
-  if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    return true;
-  }
-  return false;
+  return AskToSaveContact(NeedToSave(), question, [this] { return Save(); });
 }
 
 void TfrmCmpCont::StepList(TStep step) {

@@ -202,6 +202,18 @@ bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::fun
   return false;
 }
 
+bool AskToSaveContact(bool needToSave, std::string_view question, const std::function<bool()>& save) {
+  namespace ui = platform::ui;
+  if (!needToSave) return true;
+  const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) return save();
+  if (answer == ui::mrNo) {
+    host_calls::WriteDebugLog("In No return");
+    return true;
+  }
+  return false;
+}
+
 std::string FormattedPhone(std::string_view text) {
   std::string out;
   FormatPhoneNumber(text, out);
@@ -260,7 +272,8 @@ void StoreContactExtraFields(std::string_view contactNum, std::string_view name,
     const char* birth;
   };
   static constexpr TFields kFields[] = {
-      {nullptr, "0010353"}, {"0010370", "0010472"}, {"0010490", "0010502"}, {"0010520", "0010532"}, {"0010550", "0010562"},
+      {nullptr, "0010353"},   {"0010370", "0010472"}, {"0010490", "0010502"},
+      {"0010520", "0010532"}, {"0010550", "0010562"},
   };
   host_calls::WriteDebugLog("looking at saving DOB for " + std::string(contactNum));
   try {

@@ -104,6 +104,9 @@ void ReportNoContactNumber(std::string_view parent);
 // OK; otherwise the exit question: Yes saves and closes with OK (a failed save keeps the
 // screen open), No closes with Cancel, Cancel keeps the screen. True when it may close.
 bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save);
+// AskToSaveContact: before a step, a find or a new contact: true when the action may go on:
+// nothing unsaved, question answered Yes and the save went through, or No; Cancel stops it.
+bool AskToSaveContact(bool needToSave, std::string_view question, const std::function<bool()>& save);
 
 // TContactControls: the controls both contact screens show of a contact, made in this order
 // on parent: number (disabled), name, two address lines, city (no tab stop), state, ZIP

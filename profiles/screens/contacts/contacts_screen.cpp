@@ -580,14 +580,7 @@ bool TfrmContacts::NeedToSave() const {
 }
 
 bool TfrmContacts::AskToSave() {
-  if (!NeedToSave()) return true;
-  const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) return Save();
-  if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    return true;
-  }
-  return false;
+  return AskToSaveContact(NeedToSave(), kContactExitQuestion, [this] { return Save(); });
 }
 
 void TfrmContacts::StepList(TStep step) {
