@@ -202,6 +202,20 @@ bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::fun
   return false;
 }
 
+TContactKeywords::TContactKeywords(const std::string& client)
+    : open_(host_calls::Calls().MakingContactKeywords() != 0) {
+  if (open_) host_calls::Calls().StartKeyWordSaving(client.c_str());
+}
+
+TContactKeywords::~TContactKeywords() {
+  if (!open_) return;
+  try {
+    host_calls::Calls().PostKeyWordChanges();
+  } catch (...) {
+    // The host logs its own failures; nothing may leave a destructor.
+  }
+}
+
 bool AskToSaveContact(bool needToSave, std::string_view question, const std::function<bool()>& save) {
   namespace ui = platform::ui;
   if (!needToSave) return true;

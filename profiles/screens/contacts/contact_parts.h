@@ -104,6 +104,20 @@ void ReportNoContactNumber(std::string_view parent);
 // OK; otherwise the exit question: Yes saves and closes with OK (a failed save keeps the
 // screen open), No closes with Cancel, Cancel keeps the screen. True when it may close.
 bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save);
+// TContactKeywords: the main program's keyword-index update of a client's contacts
+// (StartKeyWordSaving), when the main program keeps contact keywords; closed
+// (PostKeyWordChanges) however the scope is left.
+class TContactKeywords {
+public:
+  explicit TContactKeywords(const std::string& client);
+  ~TContactKeywords();
+  TContactKeywords(const TContactKeywords&) = delete;
+  TContactKeywords& operator=(const TContactKeywords&) = delete;
+
+private:
+  bool open_;
+};
+
 // AskToSaveContact: before a step, a find or a new contact: true when the action may go on:
 // nothing unsaved, question answered Yes and the save went through, or No; Cancel stops it.
 bool AskToSaveContact(bool needToSave, std::string_view question, const std::function<bool()>& save);

@@ -757,15 +757,8 @@ bool TfrmContacts::Save() {
   const std::string name = Trim(fldName->Text());
   const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, 6);
   const std::string changes = ChangeText();
-  const bool keywords = host_calls::Calls().MakingContactKeywords() != 0;
-  if (keywords) host_calls::Calls().StartKeyWordSaving(AgentNum.c_str());
   // The keyword bracket is closed whatever happens below.
-  struct KeywordPost {
-    bool on;
-    ~KeywordPost() {
-      if (on) host_calls::Calls().PostKeyWordChanges();
-    }
-  } keywordPost{keywords};
+  const TContactKeywords keywords(AgentNum);
 
   TPvTable& t = ContactTable;
   if (!t.Active()) SetFilter();
@@ -850,14 +843,7 @@ void TfrmContacts::ClearInactiveRoles() {
 void TfrmContacts::btnDeleteClick() {
   if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   if (!LocateCurrent()) return;
-  const bool keywords = host_calls::Calls().MakingContactKeywords() != 0;
-  if (keywords) host_calls::Calls().StartKeyWordSaving(AgentNum.c_str());
-  struct KeywordPost {
-    bool on;
-    ~KeywordPost() {
-      if (on) host_calls::Calls().PostKeyWordChanges();
-    }
-  } keywordPost{keywords};
+  const TContactKeywords keywords(AgentNum);
   ContactTable.Delete();
   DeleteExtApProfile("008", AgentNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
   const std::string text = "Deleted Contact " + ContactNum + ": " + fldName->Text();

@@ -73,28 +73,6 @@ int MaritalCode(std::string_view text) {
   return -1;
 }
 
-// TKeywordBracket: the main program's keyword-index update of the destination client, when
-// the main program keeps contact keywords; closed on every path.
-class TKeywordBracket {
-public:
-  explicit TKeywordBracket(const std::string& client) : open_(host_calls::Calls().MakingContactKeywords() != 0) {
-    if (open_) host_calls::Calls().StartKeyWordSaving(client.c_str());
-  }
-  ~TKeywordBracket() {
-    if (!open_) return;
-    try {
-      host_calls::Calls().PostKeyWordChanges();
-    } catch (...) {
-      // The host logs its own failures; nothing may leave a destructor.
-    }
-  }
-  TKeywordBracket(const TKeywordBracket&) = delete;
-  TKeywordBracket& operator=(const TKeywordBracket&) = delete;
-
-private:
-  bool open_;
-};
-
 }  // namespace
 
 // TNewContact: one contact as the copy writes it.
@@ -349,7 +327,7 @@ void TfrmCopyContact::CopyDriver() {
 }
 
 void TfrmCopyContact::WriteContact(const TNewContact& contact) {
-  TKeywordBracket keywords(strCopyToClient);
+  TContactKeywords keywords(strCopyToClient);
   const std::string agency = host_calls::GetCurrentAgency();
   const std::string client = host_calls::LeftPad(Trim(strCopyToClient), kNumberWidth);
   const std::string alpha = host_calls::vDoAlphaKey(Trim(contact.name.substr(0, std::min<size_t>(contact.name.size(), 25))), 'P');
