@@ -346,7 +346,8 @@ TEST_F(HostExports, RimdellReadsTheAgencyRecord) {
 
 TEST_F(HostExports, RimdellAnswersTheClientsStoredFields) {
   // iGetDBData answers a client's field from its Customer row (as the client screen stores
-  // it: masked texts), and from its "ap" records when the table has no row; an unknown field or client answers 1 and an empty text.
+  // it: masked texts), and from its "ap" records when the table has no row; an unknown field
+  // or client answers 1 and an empty text.
   auto field = HOST_ENTRY("Rimdell", iGetDBData);
   ASSERT_NE(field, nullptr);
   platform::host::agency::AgencyData apOnly;

@@ -1,9 +1,10 @@
 #include "testkit/sample/sample_copy.h"
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,8 @@ namespace testkit {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
 
 // A source tree (a file, a folder with a file, a shared-memory file) and a destination beside
 // it, in a temporary folder removed afterwards.
@@ -80,11 +83,14 @@ TEST_F(CopyTreeTest, EachFailureIsReported) {
 }
 
 TEST_F(CopyTreeTest, AnUnwritableDestinationIsReported) {
-  // Rule: a destination folder that may not be written fails the copy with its path.
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+  // Rule: a destination folder that may not be written fails the copy with its path. The
+  // superuser writes into any folder, so the copy runs with an ordinary user's file rights
+  // (setfsuid changes only this thread's file-access checks, and fails harmlessly for others).
   fs::create_directories(To());
   fs::permissions(To(), fs::perms::owner_read | fs::perms::owner_exec);
+  const auto userBefore = static_cast<uid_t>(::setfsuid(kOrdinaryUser));
   const std::string error = CopyTree(From(), To() / "inner");
+  ::setfsuid(userBefore);
   fs::permissions(To(), fs::perms::owner_all);
   EXPECT_NE(error.find(": " + (To() / "inner").string() + ": "), std::string::npos) << error;
 }
