@@ -175,14 +175,7 @@ void TfrmCmpCont::LoadScreen() {
       fldState->SetIndexTo(state.empty() ? strDefaultState : state);
       fldState->SetZips();
       fldZip->SetText(text("ZipCode"));
-      fldWork->SetText(FormattedPhone(text("Phone1")));
-      fldHome->SetText(FormattedPhone(text("Phone2")));
-      fldCell->SetText(FormattedPhone(text("Phone3")));
-      fldFax->SetText(FormattedPhone(text("Phone4")));
-      fldeMail->SetText(text("email"));
-      fldExt->SetText(text("PhoneExt"));
-      fldTitle->SetText(text("Title"));
-      fldDept->SetText(text("Department"));
+      LoadContactDetails(t, *this);
       cbActiveStatue->SetItemIndex(t.FieldByName("InactiveAcct").AsBoolean() ? 1 : 0);
     } else {
       host_calls::WriteDebugLog("setting to blanks");

@@ -266,6 +266,18 @@ void WriteContactColumns(platform::pvdb::TPvTable& t, const TContactControls& c,
   t.FieldByName("Department").SetAsString(c.fldDept->Text());
 }
 
+void LoadContactDetails(platform::pvdb::TPvTable& t, const TContactControls& c) {
+  const auto text = [&](const char* column) { return t.FieldByName(column).AsString(); };
+  c.fldWork->SetText(FormattedPhone(text("Phone1")));
+  c.fldHome->SetText(FormattedPhone(text("Phone2")));
+  c.fldCell->SetText(FormattedPhone(text("Phone3")));
+  c.fldFax->SetText(FormattedPhone(text("Phone4")));
+  c.fldeMail->SetText(text("email"));
+  c.fldExt->SetText(text("PhoneExt"));
+  c.fldTitle->SetText(text("Title"));
+  c.fldDept->SetText(text("Department"));
+}
+
 void OpenContactRecordFiles(TScreenRecordFile& ap, TScreenRecordFile& extAp, const char* sourceName) {
   ap.Open("ap", sourceName, __LINE__);
   extAp.Open("extap", sourceName, __LINE__);

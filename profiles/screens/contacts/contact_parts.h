@@ -211,6 +211,10 @@ void FilterContactTable(platform::pvdb::TPvTable& table, std::string_view parent
 void WriteContactColumns(platform::pvdb::TPvTable& table, const TContactControls& c, std::string_view alpha,
                          std::string_view name);
 
+// LoadContactDetails: the four phones (formatted), e-mail, extension, title and department
+// from the contact table's current row into the contact controls.
+void LoadContactDetails(platform::pvdb::TPvTable& table, const TContactControls& c);
+
 // OpenContactRecordFiles: the "ap" and "extap" files a contact screen holds, opened under
 // its source name (a failed open is told by its holder); the record length traced.
 void OpenContactRecordFiles(TScreenRecordFile& ap, TScreenRecordFile& extAp, const char* sourceName);
