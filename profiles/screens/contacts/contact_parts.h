@@ -1,15 +1,16 @@
 // File: profiles/screens/contacts/contact_parts.h
-// What the two contact screens (a client's contacts, a company's contacts) share: the
-// contact's "extap" record, the claim of a new contact's number (the table row and the
-// record, insert-only, numbered again on a clash), the amounts in currency form and the
-// small texts both write.
+// What the two contact screens (a client's contacts, a company's contacts) and the copy of
+// contacts share: the contact's "extap" record, the claim of a new contact's number (the
+// table row and the record, insert-only, numbered again on a clash), the table's filter and
+// common columns, the record files, the save questions, the keyword update, the client's
+// extra fields, the amounts in currency form and the small texts they write.
 //
 //   rExtApRec rec;
 //   FillContactExtAp(rec, "008", agency, "    17", "     3", "SMITHM", {name, add1, add2, city, "IL", "62704-1234"});
 //   int16_t status = ClaimContactNumber(next, postRow, takeBackRow, extApHandle, fill, number);
 //
-// Callers: TfrmContacts and TfrmCmpCont, on the user-interface thread with the host calls
-// bound.
+// Callers: TfrmContacts, TfrmCmpCont and TfrmCopyContact, on the user-interface thread with
+// the host calls bound.
 #pragma once
 
 #include <cstdint>
