@@ -37,19 +37,6 @@ namespace {
 
 constexpr const char* kSourceName = "Tellary.CmpCont";
 
-std::string FormattedPhone(std::string_view text) {
-  std::string out;
-  FormatPhoneNumber(text, out);
-  return out;
-}
-
-// DigitsValue: the value of a number that is all digits after its leading blanks.
-bool DigitsValue(std::string_view number, int64_t& value) {
-  const std::string t = Trim(number);
-  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
-  return platform::base::TryStrToInt(t, value);
-}
-
 }  // namespace
 
 TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
@@ -107,12 +94,10 @@ void TfrmCmpCont::FormCreate() {
   TPvTable& zips = DataFiles->pvtZipCodes2;
   if (!zips.Active()) PVTableOpen(zips, "Zip Codes");
   fldZip->TblPVTable = &zips;
-  ap_.Open("ap", kSourceName, __LINE__);
+  OpenContactRecordFiles(ap_, extAp_, kSourceName);
   ApFilePtr = ap_.Handle();
-  extAp_.Open("extap", kSourceName, __LINE__);
   ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
-  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
 
 void TfrmCmpCont::FormShow() {
@@ -167,14 +152,7 @@ void TfrmCmpCont::ReadDefaultState() {
   if (!Trim(state).empty()) strDefaultState = state;
 }
 
-void TfrmCmpCont::SetFilter() {
-  if (!CmpContactTable.Active()) PVTableOpen(CmpContactTable, "Contact Table");
-  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
-                             " and CmpNum = " + host_calls::MakeString(CmpNum);
-  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
-  CmpContactTable.SetFilter(filter);
-  CmpContactTable.SetFiltered(true);
-}
+void TfrmCmpCont::SetFilter() { FilterContactTable(CmpContactTable, "CmpNum", CmpNum); }
 
 bool TfrmCmpCont::LocateCurrent() {
   if (ContactNum == kAutoContact || Trim(ContactNum).empty() || Trim(CmpNum).empty()) return false;
@@ -197,14 +175,7 @@ void TfrmCmpCont::LoadScreen() {
       fldState->SetIndexTo(state.empty() ? strDefaultState : state);
       fldState->SetZips();
       fldZip->SetText(text("ZipCode"));
-      fldWork->SetText(FormattedPhone(text("Phone1")));
-      fldHome->SetText(FormattedPhone(text("Phone2")));
-      fldCell->SetText(FormattedPhone(text("Phone3")));
-      fldFax->SetText(FormattedPhone(text("Phone4")));
-      fldeMail->SetText(text("email"));
-      fldExt->SetText(text("PhoneExt"));
-      fldTitle->SetText(text("Title"));
-      fldDept->SetText(text("Department"));
+      LoadContactDetails(t, *this);
       cbActiveStatue->SetItemIndex(t.FieldByName("InactiveAcct").AsBoolean() ? 1 : 0);
     } else {
       host_calls::WriteDebugLog("setting to blanks");
@@ -244,14 +215,7 @@ bool TfrmCmpCont::NeedToSave() const {
 }
 
 bool TfrmCmpCont::AskToSave(std::string_view question) {
-  if (!NeedToSave()) return true;
-  const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) return Save();
-  if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    return true;
-  }
-  return false;
+  return AskToSaveContact(NeedToSave(), question, [this] { return Save(); });
 }
 
 void TfrmCmpCont::StepList(TStep step) {
@@ -283,27 +247,13 @@ void TfrmCmpCont::btnFindClick() {
 
 void TfrmCmpCont::WriteRow(std::string_view alpha) {
   TPvTable& t = CmpContactTable;
-  t.FieldByName("Alpha").SetAsString(alpha);
-  t.FieldByName("Name").SetAsString(fldName->Text());
-  t.FieldByName("Address1").SetAsString(fldAdd1->Text());
-  t.FieldByName("Address2").SetAsString(fldAdd2->Text());
-  t.FieldByName("City").SetAsString(fldCity->Text());
-  t.FieldByName("State").SetAsString(fldState->Text());
-  t.FieldByName("ZipCode").SetAsString(fldZip->Text());
-  t.FieldByName("Phone1").SetAsString(FormattedPhone(fldWork->Text()));
-  t.FieldByName("Phone2").SetAsString(FormattedPhone(fldHome->Text()));
-  t.FieldByName("Phone3").SetAsString(FormattedPhone(fldCell->Text()));
-  t.FieldByName("Phone4").SetAsString(FormattedPhone(fldFax->Text()));
-  t.FieldByName("email").SetAsString(fldeMail->Text());
-  t.FieldByName("PhoneExt").SetAsString(fldExt->Text());
-  t.FieldByName("Title").SetAsString(fldTitle->Text());
-  t.FieldByName("Department").SetAsString(fldDept->Text());
+  WriteContactColumns(t, *this, alpha, fldName->Text());
   t.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatue->ItemIndex() == 1);
 }
 
 std::string TfrmCmpCont::NextNumberAfter(const std::string& tried) {
   int64_t value = 0;
-  if (DigitsValue(tried, value)) {
+  if (ContactNumberValue(tried, value)) {
     if (value >= 999999) return "";
     const std::string next = std::to_string(value + 1);
     const std::string t = Trim(tried);
@@ -361,9 +311,7 @@ bool TfrmCmpCont::Save() {
       fldNum->SetText(number);
       ContactNum = number;
       recordWritten = true;
-      if (status != 0) {
-        host_calls::FatalError("Unable to udpate extap file " + extAp_.Path() + ", status is " + host_calls::InterpretStatus(status));
-      }
+      if (status != 0) ReportContactRecordFailure(extAp_, status);
     } else if (LocateCurrent()) {
       host_calls::WriteDebugLog("Editing....");
       t.Edit();
@@ -408,12 +356,7 @@ void TfrmCmpCont::btnEMailClick() {
                                            0, 0);
     return;
   }
-  MapiControl1->Reset();
-  MapiControl1->SetSubject("");
-  MapiControl1->SetBody("");
-  MapiControl1->Recipients().push_back(address);
-  MapiControl1->SetShowDialog(true);
-  MapiControl1->Sendmail();
+  MailThroughClient(*MapiControl1, address);
 }
 
 void TfrmCmpCont::btnWikiClick() { ShowWikiArticle(kCmpContactsWikiArticle); }

@@ -33,17 +33,6 @@ protected:
     // Company 005 (Acme, Illinois) holds contacts 1 Pat Underwriter and 2 Lee Claims.
     host::SetRights("01", "513", *host::ParseRights("DEAV"));
   }
-  // Call: an export of the (parent, number in and out) shape with a seven-byte buffer.
-  int32_t Call(const char* name, const std::string& parent, std::string& number) {
-    auto fn = testing::TellaryEntry<int32_t (*)(const char*, char*)>(name);
-    EXPECT_NE(fn, nullptr) << name;
-    if (fn == nullptr) return -1;
-    std::string buffer = number;
-    buffer.resize(7, '\0');
-    const int32_t result = fn(parent.c_str(), buffer.data());
-    number = buffer.c_str();
-    return result;
-  }
   static std::vector<std::string> CmpContactRow(const std::string& number, const std::vector<std::string>& columns) {
     return TableRowWhere("CmpCont", {{"AgyCode", "01"}, {"CmpNum", "  5"}, {"Number", number}}, columns);
   }
@@ -68,7 +57,7 @@ TEST_F(CmpContactsScreenTest, SavesANewContact) {
     UserClick(f, "btnExit");
   });
   std::string contact = "first";
-  EXPECT_EQ(Call("ShowCmpContactProfile", "005", contact), ui::mrOk);
+  EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrOk);
   EXPECT_EQ(contact, "     3");
   EXPECT_EQ(CmpContactRow("3", {"Name", "State", "Phone1", "Phone2", "InactiveAcct"}),
             (std::vector<std::string>{"Robin Agent", "IL", "(312)555-0100", "", "False"}));
@@ -93,7 +82,7 @@ TEST_F(CmpContactsScreenTest, ANewContactDefaultsToTexasWithoutTheCompanysState)
       UserClick(f, "btnExit");
     });
     std::string contact = "first";
-    EXPECT_EQ(Call("ShowCmpContactProfile", company, contact), ui::mrOk);
+    EXPECT_EQ(ShowItem("ShowCmpContactProfile", company, contact), ui::mrOk);
   }
 }
 
@@ -111,7 +100,7 @@ TEST_F(CmpContactsScreenTest, EditingRewritesTheRecordInPlace) {
     UserClick(f, "btnExit");
   });
   std::string contact = "1";
-  EXPECT_EQ(Call("ShowCmpContactProfile", "005", contact), ui::mrOk);
+  EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrOk);
   EXPECT_EQ(contact, "     1");
   EXPECT_EQ(CmpContactRow("1", {"Name", "ZipCode"}),
             (std::vector<std::string>{"Pat Senior Underwriter", "60601-2345"}));
@@ -149,7 +138,7 @@ TEST_F(CmpContactsScreenTest, NavigationAndCreateNewAskFirst) {
     UserClick(f, "btnExit");
   });
   std::string contact = "1";
-  EXPECT_EQ(Call("ShowCmpContactProfile", "005", contact), ui::mrOk);
+  EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrOk);
   EXPECT_EQ(CmpContactRow("1", {"Name"}), (std::vector<std::string>{"Pat Underwriter"}));
   EXPECT_EQ(CmpContactRow("2", {"Name"}), (std::vector<std::string>{"Lee Claims"}));
 }
@@ -166,12 +155,12 @@ TEST_F(CmpContactsScreenTest, RightsOfItem513) {
     UserClick(f, "btnExit");
   });
   std::string contact = "1";
-  EXPECT_EQ(Call("ShowCmpContactProfile", "005", contact), ui::mrOk);
+  EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrOk);
   EXPECT_EQ(CmpContactRow("1", {"Name"}), (std::vector<std::string>{"Pat Underwriter"}));
 
   host::SetRights("01", "513", *host::ParseRights("DEA-"));
   script_.ExpectBox("You are not authorized for this function.", ui::mrOk);
-  EXPECT_EQ(Call("ShowCmpContactProfile", "005", contact), ui::mrCancel);
+  EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrCancel);
 }
 
 // Delete removes the row and the records of the contact only.
@@ -183,7 +172,7 @@ TEST_F(CmpContactsScreenTest, DeleteRemovesRowAndRecords) {
   });
   script_.ExpectBox("Are you sure? Delete this contact?", ui::mrYes);
   std::string contact = "2";
-  EXPECT_EQ(Call("ShowCmpContactProfile", "005", contact), ui::mrOk);
+  EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrOk);
   EXPECT_TRUE(CmpContactRow("2", {"Name"}).empty());
   EXPECT_EQ(CmpContactRecord("2"), "");
   EXPECT_NE(CmpContactRecord("1"), "");
@@ -208,11 +197,11 @@ TEST_F(CmpContactsScreenTest, ClientSearchListsActiveContacts) {
     UserClick(f, "Button1");
   });
   std::string contact;
-  EXPECT_EQ(Call("ShowContactSearch", "17", contact), ui::mrOk);
+  EXPECT_EQ(ShowItem("ShowContactSearch", "17", contact), ui::mrOk);
   EXPECT_EQ(contact, "     2");
 
   script_.ExpectForm("Contacts for [ ... ]", [](TForm& f) { UserClick(f, "Button2"); });
-  EXPECT_EQ(Call("ShowContactSearch", "17", contact), ui::mrCancel);
+  EXPECT_EQ(ShowItem("ShowContactSearch", "17", contact), ui::mrCancel);
   EXPECT_EQ(contact, "      ");
 }
 
@@ -222,7 +211,7 @@ TEST_F(CmpContactsScreenTest, EmptyListAndQuotedNumbers) {
     SCOPED_TRACE(client);
     script_.ExpectForm("Contacts for [ ... ]", [](TForm& f) { UserClick(f, "Button1"); });
     std::string contact;
-    EXPECT_EQ(Call("ShowContactSearch", client, contact), ui::mrCancel);
+    EXPECT_EQ(ShowItem("ShowContactSearch", client, contact), ui::mrCancel);
     EXPECT_EQ(contact, "      ");
   }
 }
@@ -238,7 +227,7 @@ TEST_F(CmpContactsScreenTest, CompanySearch) {
     UserClick(f, "Button1");
   });
   std::string contact;
-  EXPECT_EQ(Call("ShowCmpContactSearch", "005", contact), ui::mrOk);
+  EXPECT_EQ(ShowItem("ShowCmpContactSearch", "005", contact), ui::mrOk);
   EXPECT_EQ(contact, "     2");
 }
 

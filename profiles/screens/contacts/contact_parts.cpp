@@ -10,9 +10,11 @@
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
+#include "profiles/core/data_files.h"
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
+#include "profiles/screens/frame/screen_parts.h"
 
 namespace profiles {
 
@@ -22,15 +24,6 @@ namespace {
 
 constexpr const char* kPhoneMask = "!\\(999\\)999-9999;1;_";
 constexpr const char* kExtMask = "!9999999999;1;_";
-
-template <class T>
-T* Make(platform::ui::TForm* form, platform::ui::TWinControl* parent, const char* name, const char* hint = "") {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->Hint = hint;
-  return c;
-}
 
 // Right: text right-justified to width, its last width characters when longer.
 std::string Right(std::string_view text, size_t width) {
@@ -109,37 +102,41 @@ NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::stri
 TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TWinControl* parent, int emailLength) {
   namespace ui = platform::ui;
   TContactControls c{};
-  c.fldNum = Make<TAutoAdvanceEdit>(form, parent, "fldNum");
+  c.fldNum = MakeControl<TAutoAdvanceEdit>(form, parent, "fldNum");
   c.fldNum->SetMaxLength(6);
   c.fldNum->SetEnabled(false);
-  c.fldName = Make<TAutoAdvanceEdit>(form, parent, "fldName", "Name");
-  c.fldAdd1 = Make<TAutoAdvanceEdit>(form, parent, "fldAdd1", "Address");
-  c.fldAdd2 = Make<TAutoAdvanceEdit>(form, parent, "fldAdd2", "Address");
-  c.fldCity = Make<TAutoAdvanceEdit>(form, parent, "fldCity", "City");
+  c.fldName = MakeControl<TAutoAdvanceEdit>(form, parent, "fldName", "Name");
+  c.fldAdd1 = MakeControl<TAutoAdvanceEdit>(form, parent, "fldAdd1", "Address");
+  c.fldAdd2 = MakeControl<TAutoAdvanceEdit>(form, parent, "fldAdd2", "Address");
+  c.fldCity = MakeControl<TAutoAdvanceEdit>(form, parent, "fldCity", "City");
   for (auto* e : {c.fldName, c.fldAdd1, c.fldAdd2, c.fldCity}) e->SetMaxLength(50);
   c.fldCity->SetTabStop(false);
-  c.fldState = Make<TPKMStateComboBox>(form, parent, "fldState", "State");
-  c.fldZip = Make<TKivZipCodeEdit>(form, parent, "fldZip", "Zipcode");
+  c.fldState = MakeControl<TPKMStateComboBox>(form, parent, "fldState", "State");
+  c.fldZip = MakeControl<TKivZipCodeEdit>(form, parent, "fldZip", "Zipcode");
   c.fldZip->SetEditMask(kUsZipMask);
   c.fldZip->FieldName = "ZipCode";
   c.fldZip->SetCityField(c.fldCity);
   c.fldZip->SetStateField(c.fldState);
   c.fldState->SetZipCode(c.fldZip);
-  c.fldWork = Make<ui::TMaskEdit>(form, parent, "fldWork", "Work Phone");
-  c.fldHome = Make<ui::TMaskEdit>(form, parent, "fldHome", "Home Phone");
-  c.fldCell = Make<ui::TMaskEdit>(form, parent, "fldCell", "Cell Phone");
-  c.fldFax = Make<ui::TMaskEdit>(form, parent, "fldFax", "Fax Phone");
+  c.fldWork = MakeControl<ui::TMaskEdit>(form, parent, "fldWork", "Work Phone");
+  c.fldHome = MakeControl<ui::TMaskEdit>(form, parent, "fldHome", "Home Phone");
+  c.fldCell = MakeControl<ui::TMaskEdit>(form, parent, "fldCell", "Cell Phone");
+  c.fldFax = MakeControl<ui::TMaskEdit>(form, parent, "fldFax", "Fax Phone");
   for (auto* phone : {c.fldWork, c.fldHome, c.fldCell, c.fldFax}) phone->SetEditMask(kPhoneMask);
-  c.fldExt = Make<TAutoAdvanceMaskEdit>(form, parent, "fldExt");
+  c.fldExt = MakeControl<TAutoAdvanceMaskEdit>(form, parent, "fldExt");
   c.fldExt->SetEditMask(kExtMask);
-  c.fldTitle = Make<TAutoAdvanceEdit>(form, parent, "fldTitle", "Title");
-  c.fldDept = Make<TAutoAdvanceEdit>(form, parent, "fldDept", "Department");
+  c.fldTitle = MakeControl<TAutoAdvanceEdit>(form, parent, "fldTitle", "Title");
+  c.fldDept = MakeControl<TAutoAdvanceEdit>(form, parent, "fldDept", "Department");
   c.fldTitle->SetMaxLength(50);
   c.fldDept->SetMaxLength(50);
-  c.fldeMail = Make<TAutoAdvanceEdit>(form, parent, "fldeMail", "Email");
+  c.fldeMail = MakeControl<TAutoAdvanceEdit>(form, parent, "fldeMail", "Email");
   c.fldeMail->SetMaxLength(emailLength);
-  c.btnEMail = Make<ui::TSpeedButton>(form, parent, "btnEMail");
+  c.btnEMail = MakeControl<ui::TSpeedButton>(form, parent, "btnEMail");
   return c;
+}
+
+void ReportContactRecordFailure(const TScreenRecordFile& extAp, int16_t status) {
+  host_calls::FatalError("Unable to udpate extap file " + extAp.Path() + ", status is " + host_calls::InterpretStatus(status));
 }
 
 void RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec) {
@@ -148,9 +145,7 @@ void RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec) 
       extAp.IsOpen() ? RewriteRecord(static_cast<int16_t>(extAp.Handle()), &rec, kExtApRecordLength, rec.Key(),
                                  kExtApKeyLength)
                  : kStatusFileNotOpen;
-  if (status != 0) {
-    host_calls::FatalError("Unable to udpate extap file " + extAp.Path() + ", status is " + host_calls::InterpretStatus(status));
-  }
+  if (status != 0) ReportContactRecordFailure(extAp, status);
 }
 
 bool PostNewContactRow(platform::pvdb::TPvTable& t, const std::function<void()>& fill) {
@@ -205,6 +200,133 @@ bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::fun
   }
   host_calls::WriteDebugLog("In cancel return");
   return false;
+}
+
+TContactKeywords::TContactKeywords(const std::string& client)
+    : open_(host_calls::Calls().MakingContactKeywords() != 0) {
+  if (open_) host_calls::Calls().StartKeyWordSaving(client.c_str());
+}
+
+TContactKeywords::~TContactKeywords() {
+  if (!open_) return;
+  try {
+    host_calls::Calls().PostKeyWordChanges();
+  } catch (...) {
+    // The host logs its own failures; nothing may leave a destructor.
+  }
+}
+
+bool AskToSaveContact(bool needToSave, std::string_view question, const std::function<bool()>& save) {
+  namespace ui = platform::ui;
+  if (!needToSave) return true;
+  const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) return save();
+  if (answer == ui::mrNo) {
+    host_calls::WriteDebugLog("In No return");
+    return true;
+  }
+  return false;
+}
+
+std::string FormattedPhone(std::string_view text) {
+  std::string out;
+  FormatPhoneNumber(text, out);
+  return out;
+}
+
+std::string ContactFilterText(std::string_view parentColumn, std::string_view parent) {
+  return "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and " + std::string(parentColumn) +
+         " = " + host_calls::MakeString(parent);
+}
+
+void FilterContactTable(platform::pvdb::TPvTable& table, std::string_view parentColumn, std::string_view parent) {
+  if (!table.Active()) PVTableOpen(table, "Contact Table");
+  const std::string filter = ContactFilterText(parentColumn, parent);
+  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
+  table.SetFilter(filter);
+  table.SetFiltered(true);
+}
+
+void WriteContactColumns(platform::pvdb::TPvTable& t, const TContactControls& c, std::string_view alpha,
+                         std::string_view name) {
+  t.FieldByName("Alpha").SetAsString(alpha);
+  t.FieldByName("Name").SetAsString(name);
+  t.FieldByName("Address1").SetAsString(c.fldAdd1->Text());
+  t.FieldByName("Address2").SetAsString(c.fldAdd2->Text());
+  t.FieldByName("City").SetAsString(c.fldCity->Text());
+  t.FieldByName("State").SetAsString(c.fldState->Text());
+  t.FieldByName("ZipCode").SetAsString(c.fldZip->Text());
+  t.FieldByName("Phone1").SetAsString(FormattedPhone(c.fldWork->Text()));
+  t.FieldByName("Phone2").SetAsString(FormattedPhone(c.fldHome->Text()));
+  t.FieldByName("Phone3").SetAsString(FormattedPhone(c.fldCell->Text()));
+  t.FieldByName("Phone4").SetAsString(FormattedPhone(c.fldFax->Text()));
+  t.FieldByName("email").SetAsString(c.fldeMail->Text());
+  t.FieldByName("PhoneExt").SetAsString(c.fldExt->Text());
+  t.FieldByName("Title").SetAsString(c.fldTitle->Text());
+  t.FieldByName("Department").SetAsString(c.fldDept->Text());
+}
+
+void LoadContactDetails(platform::pvdb::TPvTable& t, const TContactControls& c) {
+  const auto text = [&](const char* column) { return t.FieldByName(column).AsString(); };
+  c.fldWork->SetText(FormattedPhone(text("Phone1")));
+  c.fldHome->SetText(FormattedPhone(text("Phone2")));
+  c.fldCell->SetText(FormattedPhone(text("Phone3")));
+  c.fldFax->SetText(FormattedPhone(text("Phone4")));
+  c.fldeMail->SetText(text("email"));
+  c.fldExt->SetText(text("PhoneExt"));
+  c.fldTitle->SetText(text("Title"));
+  c.fldDept->SetText(text("Department"));
+}
+
+void OpenContactRecordFiles(TScreenRecordFile& ap, TScreenRecordFile& extAp, const char* sourceName) {
+  ap.Open("ap", sourceName, __LINE__);
+  extAp.Open("extap", sourceName, __LINE__);
+  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(kExtApRecordLength));
+}
+
+bool ContactNumberValue(std::string_view number, int64_t& value) {
+  const std::string t = Trim(number);
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
+  return platform::base::TryStrToInt(t, value);
+}
+
+void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
+                             std::string_view client) {
+  // The client's extra fields of its first five contacts: name and birth date.
+  struct TFields {
+    const char* name;  // nullptr: none
+    const char* birth;
+  };
+  static constexpr TFields kFields[] = {
+      {nullptr, "0010353"},   {"0010370", "0010472"}, {"0010490", "0010502"},
+      {"0010520", "0010532"}, {"0010550", "0010562"},
+  };
+  host_calls::WriteDebugLog("looking at saving DOB for " + std::string(contactNum));
+  try {
+    int64_t n = 0;
+    if (!ContactNumberValue(contactNum, n)) return;
+    host_calls::WriteDebugLog("# " + std::to_string(n));
+    if (n < 1 || n > 5) return;
+    const TFields& f = kFields[n - 1];
+    if (f.name != nullptr) {
+      const std::string trimmed = Trim(name);
+      (void)host_calls::PutDBDEFN2Data(f.name, "A", trimmed.substr(0, std::min<size_t>(11, trimmed.size())), client);
+    }
+    const std::string date = host_calls::UnMapDate(dob);
+    host_calls::WriteDebugLog(std::string("dbkey ") + f.birth + "data " + date);
+    (void)host_calls::PutDBDEFN2Data(f.birth, "A", date, client);
+  } catch (...) {
+    // The extra fields are a convenience copy; the contact itself is saved.
+  }
+}
+
+void MailThroughClient(TMapiControl& mapi, std::string_view address) {
+  mapi.Reset();
+  mapi.SetSubject("");
+  mapi.SetBody("");
+  mapi.Recipients().push_back(std::string(address));
+  mapi.SetShowDialog(true);
+  mapi.Sendmail();
 }
 
 std::string FmtCurrencyText(double amount) {

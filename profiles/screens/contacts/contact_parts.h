@@ -1,15 +1,16 @@
 // File: profiles/screens/contacts/contact_parts.h
-// What the two contact screens (a client's contacts, a company's contacts) share: the
-// contact's "extap" record, the claim of a new contact's number (the table row and the
-// record, insert-only, numbered again on a clash), the amounts in currency form and the
-// small texts both write.
+// What the two contact screens (a client's contacts, a company's contacts) and the copy of
+// contacts share: the contact's "extap" record, the claim of a new contact's number (the
+// table row and the record, insert-only, numbered again on a clash), the table's filter and
+// common columns, the record files, the save questions, the keyword update, the client's
+// extra fields, the amounts in currency form and the small texts they write.
 //
 //   rExtApRec rec;
 //   FillContactExtAp(rec, "008", agency, "    17", "     3", "SMITHM", {name, add1, add2, city, "IL", "62704-1234"});
 //   int16_t status = ClaimContactNumber(next, postRow, takeBackRow, extApHandle, fill, number);
 //
-// Callers: TfrmContacts and TfrmCmpCont, on the user-interface thread with the host calls
-// bound.
+// Callers: TfrmContacts, TfrmCmpCont and TfrmCopyContact, on the user-interface thread with
+// the host calls bound.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/mail/mapi_control.h"
 
 namespace profiles {
 
@@ -83,9 +85,12 @@ std::string ExtApImage(const rExtApRec& rec);
 NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client);
 
 // RewriteContactRecord: an existing contact's record written by its key (updated in place,
-// inserted when missing); a failure is reported through FatalError ("Unable to udpate extap
-// file ...") and the save goes on.
+// inserted when missing); a failure is reported through ReportContactRecordFailure and the
+// save goes on.
 void RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec);
+// ReportContactRecordFailure: a contact's record that could not be written, told through
+// FatalError ("Unable to udpate extap file <path>, status is <text>").
+void ReportContactRecordFailure(const TScreenRecordFile& extAp, int16_t status);
 
 // PostNewContactRow: inserts a row, fill sets its columns, and posts it ("Posting...." traced).
 // False when the table's unique key already holds the row (nothing stays inserted); any
@@ -100,6 +105,23 @@ void ReportNoContactNumber(std::string_view parent);
 // OK; otherwise the exit question: Yes saves and closes with OK (a failed save keeps the
 // screen open), No closes with Cancel, Cancel keeps the screen. True when it may close.
 bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save);
+// TContactKeywords: the main program's keyword-index update of a client's contacts
+// (StartKeyWordSaving), when the main program keeps contact keywords; closed
+// (PostKeyWordChanges) however the scope is left.
+class TContactKeywords {
+public:
+  explicit TContactKeywords(const std::string& client);
+  ~TContactKeywords();
+  TContactKeywords(const TContactKeywords&) = delete;
+  TContactKeywords& operator=(const TContactKeywords&) = delete;
+
+private:
+  bool open_;
+};
+
+// AskToSaveContact: before a step, a find or a new contact: true when the action may go on:
+// nothing unsaved, question answered Yes and the save went through, or No; Cancel stops it.
+bool AskToSaveContact(bool needToSave, std::string_view question, const std::function<bool()>& save);
 
 // TContactControls: the controls both contact screens show of a contact, made in this order
 // on parent: number (disabled), name, two address lines, city (no tab stop), state, ZIP
@@ -173,6 +195,45 @@ int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql
     return result;
   });
 }
+
+// FormattedPhone: text through FormatPhoneNumber ("(ddd)ddd-dddd", blank-padded).
+std::string FormattedPhone(std::string_view text);
+
+// ContactFilterText: the filter of a contact table on the current agency's rows of parent,
+// whose column is parentColumn ("CltNum" for a client, "CmpNum" for a company).
+std::string ContactFilterText(std::string_view parentColumn, std::string_view parent);
+// FilterContactTable: table opened when it is closed ("Contact Table"), then filtered by
+// ContactFilterText (traced "Setting Filter to [...]").
+void FilterContactTable(platform::pvdb::TPvTable& table, std::string_view parentColumn, std::string_view parent);
+
+// WriteContactColumns: the columns both contact tables hold, from the contact controls:
+// Alpha, Name (as given), the address, the four phones formatted, e-mail, extension, title
+// and department.
+void WriteContactColumns(platform::pvdb::TPvTable& table, const TContactControls& c, std::string_view alpha,
+                         std::string_view name);
+
+// LoadContactDetails: the four phones (formatted), e-mail, extension, title and department
+// from the contact table's current row into the contact controls.
+void LoadContactDetails(platform::pvdb::TPvTable& table, const TContactControls& c);
+
+// OpenContactRecordFiles: the "ap" and "extap" files a contact screen holds, opened under
+// its source name (a failed open is told by its holder); the record length traced.
+void OpenContactRecordFiles(TScreenRecordFile& ap, TScreenRecordFile& extAp, const char* sourceName);
+
+// ContactNumberValue: the value of a contact number that is all digits after its blanks;
+// false for any other.
+bool ContactNumberValue(std::string_view number, int64_t& value);
+
+// StoreContactExtraFields: for contacts 1 to 5 of a client (contactNum all digits), the
+// contact's name (trimmed, cut to 11; not for contact 1) and birth date (dob as shown) in
+// the client's extra fields ("dbkey ..." traced); client empty: the client the main program
+// holds. Nothing for any other number; a failure there is passed over (the fields are a
+// convenience copy, the contact itself is saved).
+void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
+                             std::string_view client);
+
+// MailThroughClient: a new message to address in the system's mail client (its dialog shown).
+void MailThroughClient(TMapiControl& mapi, std::string_view address);
 
 // FmtCurrencyText: the amount with a dollar sign, thousands separators and two decimals
 // ("$1,234.50"; a negative amount "-$5.00", so that stripping gives a number again).

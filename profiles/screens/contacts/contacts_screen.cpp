@@ -54,12 +54,6 @@ std::string Phone(std::string_view area, std::string_view prefix, std::string_vi
   return "(" + std::string(area) + ")" + std::string(prefix) + "-" + std::string(number);
 }
 
-std::string FormattedPhone(std::string_view text) {
-  std::string out;
-  FormatPhoneNumber(text, out);
-  return out;
-}
-
 std::string RowText(TPvTable& t, const char* column) { return t.FieldByName(column).AsString(); }
 
 }  // namespace
@@ -198,12 +192,10 @@ void TfrmContacts::FormCreate() {
   }
   fldZip->TblPVTable = &data.pvtZipCodes;
 
-  ap_.Open("ap", kSourceName, __LINE__);
+  OpenContactRecordFiles(ap_, extAp_, kSourceName);
   ApFilePtr = ap_.Handle();
-  extAp_.Open("extap", kSourceName, __LINE__);
   ExtApFilePtr = extAp_.Handle();
   ExtApDataLen = kExtApRecordLength;
-  host_calls::WriteDebugLog("Sizeof ExtApRec = " + std::to_string(ExtApDataLen));
 }
 
 void TfrmContacts::FormShow() {
@@ -220,8 +212,7 @@ void TfrmContacts::FormShow() {
     moduleWasFiltered_ = t.Filtered();
     moduleFilter_ = t.Filter();
   }
-  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
-                             " and CltNum = " + host_calls::MakeString(AgentNum);
+  const std::string filter = ContactFilterText("CltNum", AgentNum);
   t.Close();
   if (t.DatabaseName() != riskdb) t.SetDatabaseName(riskdb);
   t.SetFilter(filter);
@@ -353,14 +344,7 @@ void TfrmContacts::ReadClientDefaults() {
   if (ClientField("Phone2", value)) strDefaultPhone2 = value;
 }
 
-void TfrmContacts::SetFilter() {
-  if (!ContactTable.Active()) PVTableOpen(ContactTable, "Contact Table");
-  const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
-                             " and CltNum = " + host_calls::MakeString(AgentNum);
-  host_calls::WriteDebugLog("Setting Filter to [" + filter + "]");
-  ContactTable.SetFilter(filter);
-  ContactTable.SetFiltered(true);
-}
+void TfrmContacts::SetFilter() { FilterContactTable(ContactTable, "CltNum", AgentNum); }
 
 bool TfrmContacts::LocateCurrent() {
   if (ContactNum == kAutoContact || Trim(ContactNum).empty()) {
@@ -430,19 +414,12 @@ void TfrmContacts::LoadScreen() {
       btnEnroll->SetEnabled(true);
       TPvTable& t = ContactTable;
       FillFromRow();
-      fldWork->SetText(FormattedPhone(RowText(t, "Phone1")));
-      fldHome->SetText(FormattedPhone(RowText(t, "Phone2")));
-      fldCell->SetText(FormattedPhone(RowText(t, "Phone3")));
-      fldFax->SetText(FormattedPhone(RowText(t, "Phone4")));
+      LoadContactDetails(t, *this);
       sOldWork = fldWork->Text();
       sOldHome = fldHome->Text();
       sOldCell = fldCell->Text();
       sOldFax = fldFax->Text();
-      fldeMail->SetText(RowText(t, "email"));
       btnEnrollVesk->SetEnabled(!Trim(fldeMail->Text()).empty());
-      fldExt->SetText(RowText(t, "PhoneExt"));
-      fldTitle->SetText(RowText(t, "Title"));
-      fldDept->SetText(RowText(t, "Department"));
       fldSSN->SetText(RowText(t, "SSN"));
       fldDL->SetText(RowText(t, "DL"));
       edtSalutation->SetText(RowText(t, "Salutation"));
@@ -596,14 +573,7 @@ bool TfrmContacts::NeedToSave() const {
 }
 
 bool TfrmContacts::AskToSave() {
-  if (!NeedToSave()) return true;
-  const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) return Save();
-  if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    return true;
-  }
-  return false;
+  return AskToSaveContact(NeedToSave(), kContactExitQuestion, [this] { return Save(); });
 }
 
 void TfrmContacts::StepList(TStep step) {
@@ -704,22 +674,8 @@ std::string TfrmContacts::ChangeText() const {
 
 void TfrmContacts::WriteRow(std::string_view alpha) {
   TPvTable& t = ContactTable;
-  t.FieldByName("Alpha").SetAsString(alpha);
-  t.FieldByName("Name").SetAsString(Trim(fldName->Text()));
-  t.FieldByName("Address1").SetAsString(fldAdd1->Text());
-  t.FieldByName("Address2").SetAsString(fldAdd2->Text());
-  t.FieldByName("City").SetAsString(fldCity->Text());
+  WriteContactColumns(t, *this, alpha, Trim(fldName->Text()));
   t.FieldByName("City_big").SetAsString(fldCity->Text());
-  t.FieldByName("State").SetAsString(fldState->Text());
-  t.FieldByName("ZipCode").SetAsString(fldZip->Text());
-  t.FieldByName("Phone1").SetAsString(FormattedPhone(fldWork->Text()));
-  t.FieldByName("Phone2").SetAsString(FormattedPhone(fldHome->Text()));
-  t.FieldByName("Phone3").SetAsString(FormattedPhone(fldCell->Text()));
-  t.FieldByName("Phone4").SetAsString(FormattedPhone(fldFax->Text()));
-  t.FieldByName("email").SetAsString(fldeMail->Text());
-  t.FieldByName("PhoneExt").SetAsString(fldExt->Text());
-  t.FieldByName("Title").SetAsString(fldTitle->Text());
-  t.FieldByName("Department").SetAsString(fldDept->Text());
   t.FieldByName("SSN").SetAsString(fldSSN->Text());
   t.FieldByName("DL").SetAsString(fldDL->Text());
   const std::string dob = Trim(fldDOB->Text());
@@ -772,7 +728,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
   ContactNum = fldNum->Text();
   if (status != 0) {
     // The row is stored; only its record failed.
-    host_calls::FatalError("Unable to udpate extap file " + extAp_.Path() + ", status is " + host_calls::InterpretStatus(status));
+    ReportContactRecordFailure(extAp_, status);
   }
   return true;
 }
@@ -788,45 +744,14 @@ bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha)
   });
 }
 
-void TfrmContacts::StoreExtraFields() {
-  host_calls::WriteDebugLog("looking at saving DOB for " + ContactNum);
-  try {
-    // The contact number read as digits only.
-    const std::string digits = Trim(ContactNum);
-    int64_t n = 0;
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
-        !platform::base::TryStrToInt(digits, n)) {
-      return;
-    }
-    host_calls::WriteDebugLog("# " + std::to_string(n));
-    static const char* nameFields[] = {"", "", "0010370", "0010490", "0010520", "0010550"};
-    static const char* dateFields[] = {"", "0010353", "0010472", "0010502", "0010532", "0010562"};
-    if (n < 1 || n > 5) return;
-    const std::string name = Trim(fldName->Text()).substr(0, std::min<size_t>(11, Trim(fldName->Text()).size()));
-    if (n >= 2) (void)host_calls::PutDBDEFN2Data(nameFields[n], "A", name, "", "");
-    const std::string date = host_calls::UnMapDate(fldDOB->Text());
-    host_calls::WriteDebugLog(std::string("dbkey ") + dateFields[n] + "data " + date);
-    (void)host_calls::PutDBDEFN2Data(dateFields[n], "A", date, "", "");
-  } catch (...) {
-    // The extra fields are a convenience copy; the contact itself is saved.
-  }
-}
-
 void TfrmContacts::btnSaveClick() { Save(); }
 
 bool TfrmContacts::Save() {
   const std::string name = Trim(fldName->Text());
   const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, 6);
   const std::string changes = ChangeText();
-  const bool keywords = host_calls::Calls().MakingContactKeywords() != 0;
-  if (keywords) host_calls::Calls().StartKeyWordSaving(AgentNum.c_str());
   // The keyword bracket is closed whatever happens below.
-  struct KeywordPost {
-    bool on;
-    ~KeywordPost() {
-      if (on) host_calls::Calls().PostKeyWordChanges();
-    }
-  } keywordPost{keywords};
+  const TContactKeywords keywords(AgentNum);
 
   TPvTable& t = ContactTable;
   if (!t.Active()) SetFilter();
@@ -870,7 +795,7 @@ bool TfrmContacts::Save() {
                       fldZip->Text()});
     RewriteContactRecord(extAp_, rec);
   }
-  StoreExtraFields();
+  StoreContactExtraFields(ContactNum, fldName->Text(), fldDOB->Text(), "");
   LoadScreen();
   return true;
 }
@@ -911,14 +836,7 @@ void TfrmContacts::ClearInactiveRoles() {
 void TfrmContacts::btnDeleteClick() {
   if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   if (!LocateCurrent()) return;
-  const bool keywords = host_calls::Calls().MakingContactKeywords() != 0;
-  if (keywords) host_calls::Calls().StartKeyWordSaving(AgentNum.c_str());
-  struct KeywordPost {
-    bool on;
-    ~KeywordPost() {
-      if (on) host_calls::Calls().PostKeyWordChanges();
-    }
-  } keywordPost{keywords};
+  const TContactKeywords keywords(AgentNum);
   ContactTable.Delete();
   DeleteExtApProfile("008", AgentNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
   const std::string text = "Deleted Contact " + ContactNum + ": " + fldName->Text();
@@ -944,12 +862,7 @@ void TfrmContacts::btnEMailClick() {
                                            0, 0, 0);
     return;
   }
-  MapiControl1->Reset();
-  MapiControl1->SetSubject("");
-  MapiControl1->SetBody("");
-  MapiControl1->Recipients().push_back(address);
-  MapiControl1->SetShowDialog(true);
-  MapiControl1->Sendmail();
+  MailThroughClient(*MapiControl1, address);
 }
 
 void TfrmContacts::btnSendToOutlookClick() {

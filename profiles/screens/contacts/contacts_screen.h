@@ -171,7 +171,6 @@ private:
   void ReadClientDefaults();
   void FillFromRow();
   void WriteRow(std::string_view alpha);
-  void StoreExtraFields();
   bool InsertNewContact(std::string_view alpha);
   // PostNewRow: the contact's row inserted under number and posted; false on a taken key.
   bool PostNewRow(const std::string& number, std::string_view alpha);

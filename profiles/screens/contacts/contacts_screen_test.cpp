@@ -47,14 +47,7 @@ protected:
   void Rights(const char* rights) { host::SetRights("01", "511", *host::ParseRights(rights)); }
   // ShowContacts: the export with a buffer of seven bytes holding contact; the buffer after.
   int32_t ShowContacts(const std::string& client, std::string& contact) {
-    auto fn = testing::TellaryEntry<int32_t (*)(const char*, char*)>("ShowContactProfile");
-    EXPECT_NE(fn, nullptr);
-    if (fn == nullptr) return -1;
-    std::string buffer = contact;
-    buffer.resize(7, '\0');
-    const int32_t result = fn(client.c_str(), buffer.data());
-    contact = buffer.c_str();
-    return result;
+    return ShowItem("ShowContactProfile", client, contact);
   }
   static std::vector<std::string> ContactRow(const std::string& client, const std::string& number,
                                              const std::vector<std::string>& columns) {
@@ -462,6 +455,34 @@ TEST_F(ContactsScreenTest, ChoicesCountAsUnsavedWork) {
   std::string contact = "1";
   EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
   EXPECT_EQ(ContactRow("17", "1", {"Gender"}), (std::vector<std::string>{"1"}));
+}
+
+// A save and a delete each open the client's keyword update and close it when the main
+// program keeps contact keywords; without them neither is asked.
+TEST_F(ContactsScreenTest, KeywordUpdateBracketsSaveAndDelete) {
+  const auto saveThenDelete = [&](const std::string& number, const std::string& name) {
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      EXPECT_EQ(Text(f, "fldName"), name);
+      UserType(f, "fldTitle", "Clerk");
+      UserClick(f, "btnSave");
+      script_.ExpectBox("Are you sure? Delete this contact?", ui::mrYes);
+      UserClick(f, "btnDelete");
+      EXPECT_EQ(Text(f, "fldNum"), "*AUTO*");
+      UserClick(f, "bntExit");
+    });
+    std::string contact = number;
+    EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+    EXPECT_TRUE(ContactRow("    17", "     " + number, {"Name"}).empty());
+  };
+  host::SetContext(host::kContactKeywords, "0");
+  saveThenDelete("2", "Accounts Payable");
+  EXPECT_TRUE(JournalOf("StartKeyWordSaving").empty());
+  EXPECT_TRUE(JournalOf("PostKeyWordChanges").empty());
+
+  host::SetContext(host::kContactKeywords, "1");
+  saveThenDelete("1", "Mary Smith");
+  EXPECT_EQ(JournalOf("StartKeyWordSaving"), (std::vector<std::vector<std::string>>{{"    17"}, {"    17"}}));
+  EXPECT_EQ(JournalOf("PostKeyWordChanges").size(), 2u);
 }
 
 // The extra fields a save writes by contact number: 1 only the birth date, 2 to 5 name and

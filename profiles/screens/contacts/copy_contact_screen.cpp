@@ -38,20 +38,6 @@ constexpr std::string_view kSourceName = "Tellary.frmCpyCnt";
 // The department / named-insured column of the list.
 constexpr int kFifthColumn = 4;
 
-// The client's extra fields of its first five contacts: name and birth date.
-struct TContactFields {
-  int number;
-  const char* nameField;  // nullptr: none
-  const char* birthField;
-};
-constexpr std::array<TContactFields, 5> kContactFields = {{
-    {1, nullptr, "0010353"},
-    {2, "0010370", "0010472"},
-    {3, "0010490", "0010502"},
-    {4, "0010520", "0010532"},
-    {5, "0010550", "0010562"},
-}};
-
 // The columns a contact copied from another contact takes over as they are.
 constexpr std::array<const char*, 26> kCopiedColumns = {
     "Address1", "Address2",   "City",     "City_big", "State",          "ZipCode",      "Phone1",
@@ -86,28 +72,6 @@ int MaritalCode(std::string_view text) {
   if (t == "W") return 3;
   return -1;
 }
-
-// TKeywordBracket: the main program's keyword-index update of the destination client, when
-// the main program keeps contact keywords; closed on every path.
-class TKeywordBracket {
-public:
-  explicit TKeywordBracket(const std::string& client) : open_(host_calls::Calls().MakingContactKeywords() != 0) {
-    if (open_) host_calls::Calls().StartKeyWordSaving(client.c_str());
-  }
-  ~TKeywordBracket() {
-    if (!open_) return;
-    try {
-      host_calls::Calls().PostKeyWordChanges();
-    } catch (...) {
-      // The host logs its own failures; nothing may leave a destructor.
-    }
-  }
-  TKeywordBracket(const TKeywordBracket&) = delete;
-  TKeywordBracket& operator=(const TKeywordBracket&) = delete;
-
-private:
-  bool open_;
-};
 
 }  // namespace
 
@@ -363,7 +327,7 @@ void TfrmCopyContact::CopyDriver() {
 }
 
 void TfrmCopyContact::WriteContact(const TNewContact& contact) {
-  TKeywordBracket keywords(strCopyToClient);
+  TContactKeywords keywords(strCopyToClient);
   const std::string agency = host_calls::GetCurrentAgency();
   const std::string client = host_calls::LeftPad(Trim(strCopyToClient), kNumberWidth);
   const std::string alpha = host_calls::vDoAlphaKey(Trim(contact.name.substr(0, std::min<size_t>(contact.name.size(), 25))), 'P');
@@ -410,29 +374,12 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
   WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
   if (status != 0) {
     // The row is stored; only its record failed.
-    host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
+    ReportContactRecordFailure(extApFile_, status);
   }
 
-  host_calls::WriteDebugLog("looking at saving DOB for " + ContactNum);
-  try {
-    const int n = std::stoi(Trim(ContactNum));
-    host_calls::WriteDebugLog("# " + std::to_string(n));
-    for (const TContactFields& f : kContactFields) {
-      if (f.number != n) continue;
-      // The fields belong to the destination client, named outright whatever client the
-      // main program holds as its current one.
-      const std::string key = Trim(strCopyToClient);
-      if (f.nameField != nullptr) {
-        const std::string name = Trim(contact.name).substr(0, std::min<size_t>(Trim(contact.name).size(), 11));
-        host_calls::PutDBDEFN2Data(f.nameField, "A", name, key);
-      }
-      const std::string date = host_calls::UnMapDate(contact.dob);
-      host_calls::WriteDebugLog(std::string("dbkey ") + f.birthField + "data " + date);
-      host_calls::PutDBDEFN2Data(f.birthField, "A", date, key);
-    }
-  } catch (...) {
-    // The extra fields are a convenience copy: a failure there leaves the contact as written.
-  }
+  // The fields belong to the destination client, named outright whatever client the main
+  // program holds as its current one.
+  StoreContactExtraFields(ContactNum, contact.name, contact.dob, Trim(strCopyToClient));
 }
 
 }  // namespace profiles
