@@ -89,6 +89,10 @@ TEST_F(CopyTreeTest, AnUnwritableDestinationIsReported) {
   fs::create_directories(To());
   fs::permissions(To(), fs::perms::owner_read | fs::perms::owner_exec);
   const auto userBefore = static_cast<uid_t>(::setfsuid(kOrdinaryUser));
+  if (static_cast<uid_t>(::setfsuid(kOrdinaryUser)) == 0) {  // still the superuser: no right to change it
+    fs::permissions(To(), fs::perms::owner_all);
+    GTEST_SKIP() << "the superuser without the right to take an ordinary user's file rights writes anywhere";
+  }
   const std::string error = CopyTree(From(), To() / "inner");
   ::setfsuid(userBefore);
   fs::permissions(To(), fs::perms::owner_all);
