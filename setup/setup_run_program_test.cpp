@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <string>
@@ -21,6 +24,7 @@
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
+#include "platform/winenv/machine_time.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/registry.h"
 #include "setup/kit/sample_machine.h"
@@ -82,6 +86,38 @@ protected:
       if (e.name != "." && e.name != "..") names.push_back(e.name);
     }
     return names;
+  }
+
+  // ScriptLine: the kit's setup.lst line of a distribution file ("name," or "name:N,"), split
+  // at its commas; Rewrite puts the fields back.
+  std::vector<std::string> ScriptLine(const std::string& start) const {
+    const std::string script = machine_.ReadFile("D:\\disk1\\setup.lst");
+    const size_t at = script.find("\r\n" + start);
+    std::vector<std::string> fields;
+    if (at == std::string::npos) return fields;
+    const std::string line = script.substr(at + 2, script.find("\r\n", at + 2) - at - 2);
+    for (size_t from = 0, comma; from <= line.size(); from = comma + 1) {
+      comma = std::min(line.find(',', from), line.size());
+      fields.push_back(line.substr(from, comma - from));
+    }
+    return fields;
+  }
+  void ReplaceInScript(const std::string& text, const std::string& by) {
+    std::string script = machine_.ReadFile("D:\\disk1\\setup.lst");
+    const size_t at = script.find(text);
+    ASSERT_NE(at, std::string::npos) << text;
+    machine_.WriteFile("D:\\disk1\\setup.lst", script.replace(at, text.size(), by));
+  }
+  static std::string Joined(const std::vector<std::string>& fields) {
+    std::string line;
+    for (const std::string& f : fields) line += (line.empty() ? "" : ",") + f;
+    return line;
+  }
+  // ScriptDate: the Date of a files line (yyyymmddhhnnss).
+  platform::base::TDateTime ScriptDate(const std::string& start) const {
+    const std::string d = ScriptLine(start).at(4);
+    auto n = [&d](size_t at, size_t len) { return static_cast<uint16_t>(std::stoi(d.substr(at, len))); };
+    return platform::base::EncodeDate(n(0, 4), n(4, 2), n(6, 2)) + platform::base::EncodeTime(n(8, 2), n(10, 2), n(12, 2), 0);
   }
 
   testkit::TempMachine machine_;
@@ -251,6 +287,22 @@ TEST_F(SetupMirrorRunTest, RedirectingMirror) {
   }
 }
 
+// A mirror answering 200 with a page of its own for a compressed file (a captive portal's
+// "Sign in"): the page is refused as the file, the run ends with exit status 1 and the
+// installed file stays.
+TEST_F(SetupMirrorRunTest, PageInPlaceOfACompressedFile) {
+  Build();
+  const std::string old = Installed("programs\\ostwick.dll");
+  machine_.WriteFile("D:\\disk1\\ostwick.dl_", "<html><body>Sign in to the network</body></html>");
+  testkit::LoopbackServer server;
+  Mirror(server);
+  EXPECT_EQ(Run("D:\\disk1\\setup.exe -internet2 -testmode -nostop -nobackup"), 1u);
+  EXPECT_NE(Log().find("ostwick.dll. Possibly the installation file is corrupt."), std::string::npos) << Log();
+  EXPECT_NE(Log().find("ostwick.dl_ is not a compressed distribution file (no SZDD signature)"), std::string::npos);
+  EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
+  EXPECT_EQ(Installed("programs\\ostwick.dll"), old);
+}
+
 // A one-file distribution: setupkit append puts the script and every file of the kit into the
 // program; the update installs from the program alone, and its restored files are gone after.
 TEST_F(SetupRunProgramTest, OneFileDistribution) {
@@ -320,6 +372,54 @@ TEST_F(SetupRunProgramTest, UnattendedMoveToTheFirstOtherDrive) {
   EXPECT_EQ(Listing("D:\\orlenne", "data.bak.*").size(), 1u);
 }
 
+// A move list that names one file twice (in another case, through ".\\"): the file is left
+// alone with a log line, never deleted; the run ends well.
+TEST_F(SetupRunProgramTest, MoveOfAFileOntoItself) {
+  Build();
+  const std::string old = Installed("programs\\old.dll");
+  ReplaceInScript("\\programs\\old.dll,\\programs\\old.bak,\r\n",
+                  "\\programs\\old.dll,\\programs\\OLD.DLL,\r\n\\programs\\old.dll,\\programs\\.\\old.dll,o\r\n");
+  ASSERT_EQ(Run(std::string(kCommand) + " -nobackup"), 0u) << Log();
+  EXPECT_EQ(Installed("programs\\old.dll"), old);
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\old.bak"));
+  std::string log = Log();
+  for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* same : {"old.dll", ".\\old.dll"}) {
+    EXPECT_NE(log.find(std::string("no move: c:\\orlenne\\programs\\old.dll; it is the same file as "
+                                   "c:\\orlenne\\programs\\") + same + "\r\n"),
+              std::string::npos)
+        << same << "\n" << log;
+  }
+  EXPECT_EQ(log.find("deleting file c:\\orlenne\\programs\\old.dll"), std::string::npos);
+}
+
+// A machine whose zone is not the host's (nine hours ahead of UTC, or behind it on a host in
+// that zone): the files are stamped at their script Date + 0.25 day as UTC, and an installed
+// copy four hours newer than its Date is replaced while one seven hours newer is kept.
+TEST_F(SetupRunProgramTest, FileDatesOnAMachineInAnotherZone) {
+  const double now = static_cast<double>(std::time(nullptr));
+  std::shared_ptr<const winenv::TimeZone> host = winenv::MachineTimeZone();
+  ASSERT_NE(host, nullptr);
+  const bool hostInTokyo = host->OffsetAt(static_cast<int64_t>(now)) == 9 * 3600;
+  machine_.SetSetting("Machine", "TimeZone", hostInTokyo ? "America/Chicago" : "Asia/Tokyo");
+  Build();
+  const std::string oldBrevik = Installed("programs\\brevik1.dll");
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\orlenne\\programs\\ostwick.dll", ScriptDate("ostwick.dl_,") + 4.0 / 24), 0u);
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\orlenne\\programs\\brevik1.dll", ScriptDate("brevik1.dl_,") + 7.0 / 24), 0u);
+  ASSERT_EQ(Run(std::string(kCommand) + " -nobackup"), 0u) << Log();
+  EXPECT_EQ(Installed("programs\\ostwick.dll"), expansion_.files.at("programs\\ostwick.dll"));
+  EXPECT_EQ(Installed("programs\\brevik1.dll"), oldBrevik);
+  EXPECT_TRUE(Logged("Installation complete, 14 files, 25500 bytes")) << Log();
+  for (const char* name : {"norlmain.ex_,", "ostwick.dl_,", "readme.txt,"}) {
+    const std::string relative = std::string(name) == "readme.txt," ? "readme.txt"
+                                 : std::string(name) == "norlmain.ex_," ? "programs\\norlmain.exe"
+                                                                         : "programs\\ostwick.dll";
+    platform::base::TDateTime stamped = 0;
+    ASSERT_EQ(winenv::GetLastWriteTimeUtc(std::string(kRoot) + "\\" + relative, stamped), 0u);
+    EXPECT_NEAR(stamped, ScriptDate(name) + 0.25, 0.5 / 86400) << relative;
+  }
+}
+
 // Failure runs: each ends with exit status 1 and its fatal error in the log, and leaves the
 // installed program as it was.
 class SetupFailureRunTest : public SetupRunProgramTest {
@@ -331,6 +431,42 @@ protected:
     EXPECT_EQ(Installed("programs\\norlmain.exe"), old);
   }
 };
+
+// Distribution files that do not give the script's bytes: a server's page under a compressed
+// name, and a valid packed file of another program (ostwick.dl_ copied over norlmain.ex_:
+// 3200 bytes where the script says 7000). Neither is installed; the run fails.
+TEST_F(SetupFailureRunTest, PageUnderACompressedName) {
+  Build();
+  machine_.WriteFile("D:\\disk1\\norlmain.ex_", "<html><body>Sign in to the network</body></html>");
+  ExpectFailedRun("User canceled install following file copy error.");
+  EXPECT_NE(Log().find("norlmain.exe. Possibly the installation file is corrupt."), std::string::npos) << Log();
+}
+
+TEST_F(SetupFailureRunTest, AnotherProgramsPackedFile) {
+  Build();
+  ASSERT_EQ(winenv::CopyFileTo("D:\\disk1\\ostwick.dl_", "D:\\disk1\\norlmain.ex_", false), 0u);
+  ExpectFailedRun("User canceled install following file copy error.");
+  EXPECT_NE(Log().find("norlmain.exe: it expands to 3200 bytes, the script says 7000"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("norlmain.exe. Possibly the installation file is corrupt."), std::string::npos);
+}
+
+// A part of the split file placed on the agency's data file (forms.003 installed as data\ap):
+// refused before anything is written; data\ap and the program stay as they were.
+TEST_F(SetupFailureRunTest, ChunkPartOnADataFile) {
+  Build();
+  const std::string data = Installed("data\\ap");
+  std::vector<std::string> part = ScriptLine("forms.003:3,");
+  ASSERT_EQ(part.size(), 7u);
+  const std::string line = Joined(part);
+  part[2] = "2";
+  part[6] = "ap";
+  ReplaceInScript(line, Joined(part));
+  ExpectFailedRun("Error [3] dechunking file. Please contact technical support.");
+  EXPECT_NE(Log().find("\\data\\ap\" would be written over a file that is not a part of this kit."), std::string::npos)
+      << Log();
+  EXPECT_EQ(Installed("data\\ap"), data);
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\forms.@@@"));
+}
 
 TEST_F(SetupFailureRunTest, MissingKitFile) {
   Build();

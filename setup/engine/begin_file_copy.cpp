@@ -16,7 +16,6 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
-#include "platform/winenv/machine_time.h"
 #include "platform/winenv/process.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
@@ -47,7 +46,6 @@ namespace {
 constexpr int kProgressMax = 65000;
 constexpr size_t kMaxDestinationLength = 255;
 constexpr uint32_t kErrorFileNameTooLong = 206;
-constexpr TDateTime kEarliestFileDate = 29280.0;  // 1980-02-29 00:00
 constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
 
 CopyEngineHooks DefaultHooks() {
@@ -184,6 +182,21 @@ bool MakeFolders() {
 
 enum class StepResult { kDone, kStop };
 
+// LengthProblem: "" when the distribution file gives the entry's Size when installed; else the
+// reason is logged and the file problem to show is answered.
+std::string LengthProblem(const InstallFile& f, const std::string& source, const std::string& destination) {
+  std::string why;
+  const int64_t length = InstalledLength(source, f.fDontCompress, why);
+  if (length == f.Size) return {};
+  if (why.empty())
+    why = (f.fDontCompress ? "it holds " : "it expands to ") + std::to_string(length) + " bytes, the script says " +
+          std::to_string(f.Size);
+  WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination + ": " +
+               why,
+           false);
+  return "Error installing file " + destination + kCorruptHint;
+}
+
 // The install step of one entry (step 8.2).
 StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   RunState& run = SetupRun();
@@ -221,15 +234,10 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
       TerminateSetup("File missing from installation: " + source);
       return StepResult::kStop;
     }
-    std::string problem;
-    int64_t sourceSize = -1;
-    if (f.fDontCompress && winenv::FileExists(source) && winenv::GetFileSize64(source, sourceSize) == 0 &&
-        sourceSize != f.Size) {
-      // A stored file is installed as it is: one whose size is not the script's is damaged.
-      WriteLog("Error copying file " + source + " to " + destination + ": it holds " + std::to_string(sourceSize) +
-                   " bytes, the script says " + std::to_string(f.Size),
-               false);
-      problem = "Error installing file " + destination + kCorruptHint;
+    // The bytes a distribution file gives must be the script's before they replace anything.
+    std::string problem = winenv::FileExists(source) ? LengthProblem(f, source, destination) : std::string();
+    if (!problem.empty()) {
+      // shown below; nothing is written
     } else if (f.fDontCompress) {
       const uint32_t err = destination.size() > kMaxDestinationLength ? kErrorFileNameTooLong
                                                                         : winenv::CopyFileTo(source, destination, false,
@@ -265,13 +273,9 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   // An ignored file keeps the old copy as it was: neither dated nor made read-only, so the
   // next run with the same kit installs it again.
   if (!ignored) {
-    // The kit's date is the machine's local time: the file is stamped so that the machine
-    // reads that time back (the product reads file times in its own zone).
-    const TDateTime stamp = std::max(f.Date, kEarliestFileDate);
-    TDateTime utc = 0;
+    const TDateTime stamp = InstallStamp(f.Date);
     try {
-      if (winenv::MachineUtcTime(stamp, utc) != 0) throw std::runtime_error(winenv::MachineTimeZoneProblem());
-      common::SetFileDateTime(destination, utc);
+      common::SetFileDateTime(destination, stamp);
     } catch (const std::exception& e) {
       WriteLog("Error setting file date to " + platform::base::DateTimeToStr(stamp) + ": " + e.what(), false);
     }

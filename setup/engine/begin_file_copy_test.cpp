@@ -85,34 +85,37 @@ protected:
   }
 };
 
-// A kit installed on a machine in Chicago, whatever the host's zone: each file's date is
-// stamped as Chicago's local time of its own day, six hours behind UTC in winter and five in
-// summer, and reads back as the kit's date.
-TEST_F(BeginFileCopyTest, KitDatesAreStampedInTheMachinesZoneSummerAndWinter) {
-  machine_.SetSetting("Machine", "TimeZone", "America/Chicago");
-  const TDateTime winter = platform::base::EncodeDate(2026, 1, 15) + 0.5;
-  const TDateTime summer = platform::base::EncodeDate(2026, 7, 1) + 0.5;
-  Kit("winter.txt", "w", 1, "u").Date = winter;
-  Kit("summer.txt", "s", 1, "u").Date = summer;
-  EXPECT_TRUE(Run());
-  const struct {
-    const char* name;
-    TDateTime local;
-    double hoursBehindUtc;
-  } files[] = {{"winter.txt", winter, 6}, {"summer.txt", summer, 5}};
-  for (const auto& f : files) {
-    SCOPED_TRACE(f.name);
-    TDateTime stamped = 0;
-    ASSERT_EQ(winenv::GetLastWriteTime(std::string("C:\\Orl\\programs\\") + f.name, stamped), 0u);
-    EXPECT_NEAR(stamped, f.local, 0.5 / 86400);
-    ASSERT_EQ(winenv::GetLastWriteTimeUtc(std::string("C:\\Orl\\programs\\") + f.name, stamped), 0u);
-    EXPECT_NEAR(stamped, f.local + f.hoursBehindUtc / 24, 0.5 / 86400);
+// Installed files are stamped at the script's Date + 0.25 day (1980-02-29 when that is
+// earlier), written as UTC: the same whatever the machine's zone, in summer and in winter.
+TEST_F(BeginFileCopyTest, FilesAreStampedSixHoursAfterTheirDateInAnyZone) {
+  using platform::base::EncodeDate;
+  const TDateTime winter = EncodeDate(2026, 1, 15) + 0.5;
+  const TDateTime summer = EncodeDate(2026, 7, 1) + 0.5;
+  const TDateTime early = EncodeDate(1970, 1, 1);
+  for (const char* zone : {"America/Chicago", "Asia/Tokyo", "UTC"}) {
+    SCOPED_TRACE(zone);
+    machine_.SetSetting("Machine", "TimeZone", zone);
+    run_.script.files.clear();
+    for (const char* name : {"winter.txt", "summer.txt", "early.txt"})
+      (void)winenv::DeleteFileAt(std::string("C:\\Orl\\programs\\") + name);
+    Kit("winter.txt", "w", 1, "u").Date = winter;
+    Kit("summer.txt", "s", 1, "u").Date = summer;
+    Kit("early.txt", "e", 1, "u").Date = early;
+    EXPECT_TRUE(Run());
+    const struct {
+      const char* name;
+      TDateTime stamp;
+    } files[] = {{"winter.txt", winter + 0.25}, {"summer.txt", summer + 0.25}, {"early.txt", EncodeDate(1980, 2, 29)}};
+    for (const auto& f : files) {
+      TDateTime stamped = 0;
+      ASSERT_EQ(winenv::GetLastWriteTimeUtc(std::string("C:\\Orl\\programs\\") + f.name, stamped), 0u);
+      EXPECT_NEAR(stamped, f.stamp, 0.5 / 86400) << f.name;
+    }
   }
 }
 
 TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
-  // The machine's zone is six hours behind UTC, whatever the host's: a kit's date is stamped
-  // as that local time.
+  // The machine's zone plays no part in the stamps and their comparison.
   machine_.SetSetting("Machine", "TimeZone", "UTC-6");
   const std::string program(30000, 'p');
   const std::string part1 = "first part of the joined file ";
@@ -134,8 +137,6 @@ TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\readme.txt") & winenv::kFileAttributeReadOnly, 0u);
   TDateTime stamped = 0;
-  ASSERT_EQ(winenv::GetLastWriteTime("C:\\Orl\\programs\\readme.txt", stamped), 0u);
-  EXPECT_NEAR(stamped, kDate, 0.5 / 86400);
   ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\readme.txt", stamped), 0u);
   EXPECT_NEAR(stamped, kDate + 0.25, 0.5 / 86400);
   EXPECT_TRUE(winenv::DirectoryExists("C:\\Orl\\orltmp"));
@@ -162,7 +163,7 @@ TEST_F(BeginFileCopyTest, JoinedFileOfAnOddSecondDateIsNotInstalledAgain) {
   Kit("big.002", "part two", 1, "u", 2).Date = odd;
   EXPECT_TRUE(Run());
   TDateTime stamped = 0;
-  ASSERT_EQ(winenv::GetLastWriteTime("C:\\Orl\\programs\\big.dat", stamped), 0u);
+  ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\big.dat", stamped), 0u);
   EXPECT_NEAR(stamped, kDate + 36.0 / 86400, 0.001 / 86400);
   PrepareFileList();
   EXPECT_FALSE(run_.script.files[0].fInstallThis);
@@ -187,7 +188,7 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
 
   // A joined file of another length is not this kit's: its neighbour stays and is reported.
   machine_.WriteFile("C:\\Orl\\programs\\big.dat", "part one, part two!");
-  ASSERT_EQ(winenv::SetFileTimes("C:\\Orl\\programs\\big.dat", DosDateTime(kDate)), 0u);
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\big.dat", DosDateTime(kDate)), 0u);
   machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
   run_.log.memo.clear();
   PrepareFileList();
@@ -334,31 +335,57 @@ TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
 
 // A distribution file that cannot give the script's bytes is a file problem with the corruption
 // hint, and nothing of it is installed: a damaged compressed stream (-3), a missing one (-1), a
-// stored file shorter than its Size, and a part 1 of a split file short of its Size (which
-// would otherwise join into a file shorter than the script's).
+// server's page or another program's packed file under the compressed name (from the disk or
+// downloaded), a stored file shorter than its Size, and a part 1 of a split file short of its
+// Size (which would otherwise join into a file shorter than the script's).
 TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
+  const std::string page = "<html><body>Sign in to the network</body></html>";
+  const CopyEngineHooks hooks = EngineHooks();
   const struct {
     const char* name;
     std::function<void()> kit;
     std::string destination;
+    std::string logged;  // "" when not checked
   } cases[] = {
       {"corrupt stream", [this] {
          Kit("ap.exe", std::string(3000, 'p'));
          machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress(std::string(3000, 'p'), 'e').substr(0, 16));
-       }, "ap.exe"},
+       }, "ap.exe", ""},
       {"missing file", [this] {
          Kit("ap.exe", "program");  // test mode: a missing file reaches the expansion
          (void)winenv::DeleteFileAt("D:\\kit\\disk1\\ap.ex_");
-       }, "ap.exe"},
+       }, "ap.exe", ""},
+      {"a page under a compressed name", [this, page] {
+         Kit("ap.exe", std::string(7000, 'p'));
+         machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", page);
+       }, "ap.exe",
+       "Error expanding file D:\\kit\\disk1\\ap.ex_ to C:\\Orl\\programs\\ap.exe: it is not a compressed distribution "
+       "file (no SZDD signature)"},
+      {"another program's packed file", [this] {
+         Kit("ap.exe", std::string(7000, 'p'));
+         machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress(std::string(3200, 'o'), 'l'));
+       }, "ap.exe",
+       "Error expanding file D:\\kit\\disk1\\ap.ex_ to C:\\Orl\\programs\\ap.exe: it expands to 3200 bytes, the script "
+       "says 7000"},
+      {"a downloaded page", [this, page] {
+         Kit("ap.exe", std::string(7000, 'p'));
+         run_.G_fInternet = true;
+         EngineHooks().downloadFiles = [this, page] {
+           machine_.WriteFile("C:\\TEMP\\ap.ex_", page);
+           return true;
+         };
+       }, "ap.exe",
+       "Error expanding file C:\\TEMP\\ap.ex_ to C:\\Orl\\programs\\ap.exe: it is not a compressed distribution file (no "
+       "SZDD signature)"},
       {"stored file short of its Size", [this] {
          Kit("readme.txt", std::string(500, 'r'), 1, "u");
          machine_.WriteFile("D:\\kit\\disk1\\readme.txt", std::string(100, 'r'));
-       }, "readme.txt"},
+       }, "readme.txt", ""},
       {"part 1 short of its Size", [this] {
          Kit("big.dat", std::string(5000, '1'), 1, "u", 1);
          Kit("big.002", std::string(5000, '2'), 1, "u", 2);
          machine_.WriteFile("D:\\kit\\disk1\\big.dat", std::string(3500, '1'));
-       }, "big.@@@"},
+       }, "big.@@@", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,11 +400,47 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
     EXPECT_TRUE(IsTerminating());
     EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\" + c.destination));
     EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\big.dat"));
+    if (!c.logged.empty()) {
+      EXPECT_TRUE(Logged(c.logged));
+    }
+    EXPECT_EQ(run_.G_iFatalCount, 1);
     EXPECT_EQ(script_.Problems(), "");
     platform::ui::Application().ResetTerminated();
     run_.terminating = false;
+    run_.G_fInternet = false;
+    run_.G_iFatalCount = 0;
+    EngineHooks() = hooks;
     run_.log.memo.clear();
   }
+}
+
+// A part of a split file whose place holds a file that is not a part of this kit (here an
+// agency's data file, which the join would overwrite and then delete) is refused before
+// anything is written; a part this kit's install step left there (a run stopped before its
+// join: the part's Size and stamp) is installed over and joined.
+TEST_F(BeginFileCopyTest, PartOverAFileNotOfThisKitIsRefusedBeforeAnythingIsWritten) {
+  run_.script.paths.push_back("\\data");
+  run_.G_fNoFatal = true;
+  machine_.WriteFile("C:\\Orl\\data\\ap", "the agency's profiles");
+  Kit("forms.dat", "part one, ", 1, "u", 1);
+  Kit("forms.002", "part two, ", 1, "u", 2);
+  Kit("ap", "part three", 1, "u", 3).Path = 2;
+  ExpectFatal("Error [3] dechunking file. Please contact technical support.");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data\\ap"), "the agency's profiles");
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs"));
+  EXPECT_TRUE(Logged("Dechunking refused: part \"C:\\Orl\\data\\ap\" would be written over a file that is not a part of "
+                     "this kit. I=2"));
+  EXPECT_EQ(script_.Problems(), "");
+
+  // The same part left by a stopped run of this kit.
+  machine_.WriteFile("C:\\Orl\\data\\ap", "part three");
+  ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\data\\ap", InstallStamp(kDate)), 0u);
+  run_.G_iFatalCount = 0;
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(run_.G_iFatalCount, 0);
+  EXPECT_EQ(Installed("forms.dat"), "part one, part two, part three");
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data\\ap"));
 }
 
 TEST_F(BeginFileCopyTest, FatalEntries) {

@@ -1,6 +1,7 @@
 // File: setup/engine/copy_steps.cpp
 #include "setup/engine/copy_steps.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -50,6 +51,13 @@ bool SameBytes(const std::string& a, const std::string& b) {
   std::string bytesA;
   std::string bytesB;
   return winenv::ReadWholeFile(a, bytesA) == 0 && winenv::ReadWholeFile(b, bytesB) == 0 && bytesA == bytesB;
+}
+
+// SameFile: both paths name one existing file, by identity (device and file number).
+bool SameFile(const std::string& a, const std::string& b) {
+  winenv::FileId idA;
+  winenv::FileId idB;
+  return winenv::FileIdentity(a, idA) == 0 && winenv::FileIdentity(b, idB) == 0 && idA == idB;
 }
 
 }  // namespace
@@ -113,35 +121,52 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
     WriteLog("iReturn means LZERROR_READ", false);
     return kLzErrorRead;
   };
-  if (dst.size() > kMaxPathLength || !winenv::DirectoryExists(FolderOf(dst))) return destinationFailed();
-  winenv::FileReplacement out;
-  if (out.Open(dst) != 0) return destinationFailed();
-
-  // Written out as it is decoded (or read, for a file without the signature, which is copied
-  // as it is): only the buffers are held, whatever the file's length.
+  // Only an SZDD stream is expanded: a body without the signature (a server's page, a file
+  // put in the kit's place) is refused, never installed as it stands.
   const SzddRead read = [&in](void* buffer, size_t size, size_t& done) { return in.Read(buffer, size, done) == 0; };
-  const SzddWrite write = [&out](const char* data, size_t size) { return out.Write(data, size) == 0; };
   char head[kSzddHeaderSize];
   size_t got = 0;
   if (!read(head, sizeof head, got)) return readFailed();
-  if (IsSzdd(std::string_view(head, got))) {
-    if (in.Seek(0) != 0) return readFailed();
-    switch (SzddExpandStream(static_cast<uint64_t>(packedSize), read, write)) {
-      case SzddStatus::kOk: break;
-      case SzddStatus::kWriteFailed: return destinationFailed();
-      default: return readFailed();
-    }
-  } else {
-    if (!write(head, got)) return destinationFailed();
-    std::vector<char> buffer(64 * 1024);
-    for (size_t done = got; done != 0;) {
-      if (!read(buffer.data(), buffer.size(), done)) return readFailed();
-      if (!write(buffer.data(), done)) return destinationFailed();
-    }
+  if (!IsSzdd(std::string_view(head, got))) {
+    WriteLog(src + " is not a compressed distribution file (no SZDD signature)", false);
+    return readFailed();
+  }
+  if (in.Seek(0) != 0) return readFailed();
+  if (dst.size() > kMaxPathLength || !winenv::DirectoryExists(FolderOf(dst))) return destinationFailed();
+  winenv::FileReplacement out;
+  if (out.Open(dst) != 0) return destinationFailed();
+  // Written out as it is decoded: only the buffers are held, whatever the file's length.
+  const SzddWrite write = [&out](const char* data, size_t size) { return out.Write(data, size) == 0; };
+  switch (SzddExpandStream(static_cast<uint64_t>(packedSize), read, write)) {
+    case SzddStatus::kOk: break;
+    case SzddStatus::kWriteFailed: return destinationFailed();
+    default: return readFailed();
   }
   // The engine flushes the product's file system once, after the last file.
   if (out.Commit(winenv::Flush::kNoFlush) != 0) return destinationFailed();
   return 0;
+}
+
+int64_t InstalledLength(std::string_view source, bool stored, std::string& why) {
+  winenv::WinFile in;
+  int64_t size = 0;
+  if (in.Open(source, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0 ||
+      in.Size(size) != 0) {
+    why = "it cannot be read";
+    return -1;
+  }
+  if (stored) return size;
+  char head[kSzddHeaderSize];
+  size_t got = 0;
+  if (in.Read(head, sizeof head, got) != 0) {
+    why = "it cannot be read";
+    return -1;
+  }
+  if (!IsSzdd(std::string_view(head, got))) {
+    why = "it is not a compressed distribution file (no SZDD signature)";
+    return -1;
+  }
+  return SzddExpandedLength(std::string_view(head, got));
 }
 
 winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode, int attempts, uint32_t& lastError) {
@@ -181,12 +206,40 @@ bool PartsApart(size_t index) {
   return true;
 }
 
+// OwnPart: the file at a part's place is one this kit's install step put there (a run stopped
+// before its join): the part's Size, dated with the part's stamp.
+bool OwnPart(const InstallFile& part, const std::string& place) {
+  int64_t size = -1;
+  TDateTime written = 0;
+  return winenv::GetFileSize64(place, size) == 0 && size == part.Size &&
+         winenv::GetLastWriteTimeUtc(place, written) == 0 &&
+         std::llround(written * 86400.0) == std::llround(InstallStamp(part.Date) * 86400.0);
+}
+
+// PlacesFree: no part of the split file whose part 1 is files[index] would be written over a
+// file that is not a part of this kit (the parts are deleted after the join); else the refusal
+// is logged and shown (false).
+bool PlacesFree(size_t index) {
+  const std::vector<InstallFile>& files = SetupRun().script.files;
+  for (size_t i = index; i < files.size() && (i == index || files[i].ChunkNumber > 1); ++i) {
+    const std::string place = i == index ? ChunkFirstPartName(FileDestination(i)) : FileDestination(i);
+    if (winenv::FileExists(place) && !OwnPart(files[i], place)) {
+      WriteLog("Dechunking refused: part " + Quoted(place) + " would be written over a file that is not a part of "
+                   "this kit. I=" + std::to_string(i),
+               false);
+      JoinFailed(3);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CheckChunkParts() {
   const std::vector<InstallFile>& files = SetupRun().script.files;
   for (size_t i = 0; i < files.size(); ++i) {
-    if (files[i].fInstallThis && files[i].ChunkNumber == 1 && !PartsApart(i)) return false;
+    if (files[i].fInstallThis && files[i].ChunkNumber == 1 && (!PartsApart(i) || !PlacesFree(i))) return false;
   }
   return true;
 }
@@ -296,7 +349,7 @@ void DechunkFile(size_t index) {
   }
   out.Close();
 
-  if (uint32_t dateErr = winenv::SetFileTimes(temp, DosDateTime(first.Date)))
+  if (uint32_t dateErr = winenv::SetFileTimesUtc(temp, DosDateTime(first.Date)))
     WriteLog("Warning: Unable to set date of unchunked file " + Quoted(target) + ". IOResult=" +
                  std::to_string(dateErr),
              false);
@@ -355,6 +408,12 @@ void ExecuteMoveFiles() {
       SuperLog("Ignoring move from " + s + "; file does not exist");
       continue;
     }
+    if (SameFile(s, d)) {
+      // One file named twice (another case, "." or "..", a link): a copy onto itself and a
+      // delete would lose it.
+      WriteLog("No move: " + s + "; it is the same file as " + d, false);
+      continue;
+    }
     if (winenv::FileExists(d)) {
       if (move.fOverwrite || move.fIfExists) {
         WriteLog("Moving from " + s + " to " + d + (move.fOverwrite ? "; Dest exists, fOverwrite=True"
@@ -365,7 +424,8 @@ void ExecuteMoveFiles() {
         WriteLog("Deleting " + s + "; Dest exists, fDeleteIfExists=True", false);
         remove(s);
       } else if (SameBytes(s, d)) {
-        // A move an earlier run copied but was stopped before it deleted the source.
+        // A move an earlier run copied but was stopped before it deleted the source (two
+        // distinct files: one file named twice was passed over above).
         WriteLog("Deleting " + s + "; Dest exists and holds the same bytes", false);
         remove(s);
       } else {

@@ -1,7 +1,9 @@
 // File: setup/engine/copy_steps.h
 // Three steps of the installation proper and the open-with-retries they share:
 //   LZExpandFile     expands one distribution file (SZDD, setup/sources/szdd.h) to its destination; a
-//                    file without the SZDD signature is copied as it is.
+//                    file without the SZDD signature is refused.
+//   InstalledLength  the length a distribution file gives when installed, checked against the
+//                    script's Size before anything is written.
 //   DechunkFile      after the last disk, joins the parts of a split file into its destination.
 //   ExecuteMoveFiles carries out the script's move list inside the product folder.
 //   FileOpenRetry    opens a file, waiting two seconds between attempts.
@@ -36,10 +38,17 @@ inline constexpr uint32_t kOfShareExclusive = 0;
 inline constexpr uint32_t kOfShareDenyNone = 64;
 
 // LZExpandFile: 0, or -1 (source cannot be read), -2 (destination cannot be made or written),
-// -3 (truncated or corrupt stream, or an expanded length other than the header's). Each
+// -3 (no SZDD signature, a truncated or corrupt stream, or an expanded length other than the
+// header's; the destination is left as it was). Each
 // failure is logged with the expansion service's texts. shareMode is the destination's while
 // it is written (kOfShareDenyNone or kOfShareExclusive).
 int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode);
+
+// InstalledLength: the length a distribution file gives when installed: a stored file's own
+// size, or the length a compressed file's SZDD header announces (LZExpandFile gives exactly
+// that or fails). -1, with the reason in why, when the file cannot be read or a compressed
+// one has no SZDD signature.
+int64_t InstalledLength(std::string_view source, bool stored, std::string& why);
 
 enum class FileOpenMode {
   kRead,   // read, others may read
@@ -63,8 +72,10 @@ void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::strin
 
 // CheckChunkParts: true when no later part of a split file to install is installed at its
 // joined file's place or at part 1's ".@@@" place (it would be written over the installed
-// file, and deleted after the join); otherwise logs the part, shows "Error [3] dechunking
-// file" and answers false. The copy engine asks before writing anything.
+// file, and deleted after the join), and no part's place holds a file that is not a part of
+// this kit (one of another Size or date than this kit's install step gives it: a data file,
+// say); otherwise logs the part, shows "Error [3] dechunking file" and answers false. The copy
+// engine asks before writing anything.
 [[nodiscard]] bool CheckChunkParts();
 
 // DechunkFile: joins the split file whose part 1 is script.files[index] into its destination:
@@ -76,8 +87,9 @@ void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::strin
 void DechunkFile(size_t index);
 
 // ExecuteMoveFiles: the move list (script.moves), each entry by its flags; a copy goes through
-// a temporary file and the source is deleted only once the copy is in place. Problems are
-// only logged.
+// a temporary file and the source is deleted only once the copy is in place. An entry whose
+// source and destination are one file (by identity: case, "." and "..", links) is passed over
+// with a log line. Problems are only logged.
 void ExecuteMoveFiles();
 
 }  // namespace setup

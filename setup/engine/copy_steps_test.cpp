@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,16 +32,45 @@ std::string TextLike(size_t size) {
 
 class LZExpandFileTest : public SetupTest {};
 
-TEST_F(LZExpandFileTest, ExpandsCompressedAndCopiesPlainFiles) {
+// A compressed file is expanded; a file without the SZDD signature (a server's page, a file
+// stored as it is) is refused with -3 and the old file stays.
+TEST_F(LZExpandFileTest, ExpandsCompressedFilesAndRefusesOthers) {
   const std::string text = TextLike(50000);
   machine_.WriteFile("D:\\disk1\\ap.ex_", SzddCompress(text, 'e'));
-  machine_.WriteFile("D:\\disk1\\readme.txt", "plain bytes");
+  machine_.WriteFile("D:\\disk1\\readme.tx_", "<html>Sign in to the network</html>");
   machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "old program");
+  machine_.WriteFile("C:\\Orl\\readme.txt", "old text");
 
   EXPECT_EQ(LZExpandFile("D:\\disk1\\ap.ex_", "C:\\Orl\\programs\\ap.exe", kOfShareExclusive), 0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), text);
-  EXPECT_EQ(LZExpandFile("D:\\disk1\\readme.txt", "C:\\Orl\\readme.txt", kOfShareDenyNone), 0);
-  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\readme.txt"), "plain bytes");
+  EXPECT_EQ(LZExpandFile("D:\\disk1\\readme.tx_", "C:\\Orl\\readme.txt", kOfShareDenyNone), kLzErrorRead);
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\readme.txt"), "old text");
+  EXPECT_TRUE(Logged("D:\\disk1\\readme.tx_ is not a compressed distribution file (no SZDD signature)"));
+  EXPECT_TRUE(Logged("LZCopy for D:\\disk1\\readme.tx_ to C:\\Orl\\readme.txt failed, iResult=-3"));
+}
+
+// InstalledLength: a stored file's size, a compressed file's announced length, -1 with the
+// reason for a compressed file without the signature or a file that cannot be read.
+TEST_F(LZExpandFileTest, InstalledLengthOfStoredAndCompressedFiles) {
+  machine_.WriteFile("D:\\disk1\\ap.ex_", SzddCompress(TextLike(7000), 'e'));
+  machine_.WriteFile("D:\\disk1\\page.ex_", "<html>moved</html>");
+  const struct {
+    const char* path;
+    bool stored;
+    int64_t length;
+    const char* why;
+  } cases[] = {
+      {"D:\\disk1\\ap.ex_", false, 7000, ""},
+      {"D:\\disk1\\ap.ex_", true, static_cast<int64_t>(SzddCompress(TextLike(7000), 'e').size()), ""},
+      {"D:\\disk1\\page.ex_", false, -1, "it is not a compressed distribution file (no SZDD signature)"},
+      {"D:\\disk1\\page.ex_", true, 18, ""},
+      {"D:\\disk1\\missing.ex_", false, -1, "it cannot be read"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(InstalledLength(c.path, c.stored, why), c.length) << c.path << " " << c.stored;
+    EXPECT_EQ(why, c.why) << c.path << " " << c.stored;
+  }
 }
 
 TEST_F(LZExpandFileTest, BadStreamsAnswerReadErrorAndKeepTheOldFile) {
@@ -70,21 +100,15 @@ TEST_F(LZExpandFileTest, LargeFilesAndAFailedWrite) {
   const std::string text = TextLike(1 << 20);
   machine_.WriteFile("C:\\Orl\\big.dat", "old bytes");
   machine_.WriteFile("D:\\disk1\\big.da_", SzddCompress(text, 'a'));
-  machine_.WriteFile("D:\\disk1\\plain.dat", text);
   EXPECT_EQ(LZExpandFile("D:\\disk1\\big.da_", "C:\\Orl\\big.dat", 0), 0);
   EXPECT_TRUE(machine_.ReadFile("C:\\Orl\\big.dat") == text);
-  EXPECT_EQ(LZExpandFile("D:\\disk1\\plain.dat", "C:\\Orl\\plain.dat", 0), 0);
-  EXPECT_TRUE(machine_.ReadFile("C:\\Orl\\plain.dat") == text);
 
-  for (const char* source : {"D:\\disk1\\big.da_", "D:\\disk1\\plain.dat"}) {
-    SCOPED_TRACE(source);
-    machine_.WriteFile("C:\\Orl\\big.dat", "old bytes");
-    machine_.AddFault("writefail", "C:\\Orl\\big.dat", "300000");
-    EXPECT_EQ(LZExpandFile(source, "C:\\Orl\\big.dat", 0), -2);
-    machine_.ClearFaults();
-    EXPECT_EQ(machine_.ReadFile("C:\\Orl\\big.dat"), "old bytes");
-    EXPECT_TRUE(winenv::StaleTempFiles("C:\\Orl").empty());
-  }
+  machine_.WriteFile("C:\\Orl\\big.dat", "old bytes");
+  machine_.AddFault("writefail", "C:\\Orl\\big.dat", "300000");
+  EXPECT_EQ(LZExpandFile("D:\\disk1\\big.da_", "C:\\Orl\\big.dat", 0), -2);
+  machine_.ClearFaults();
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\big.dat"), "old bytes");
+  EXPECT_TRUE(winenv::StaleTempFiles("C:\\Orl").empty());
 }
 
 TEST_F(LZExpandFileTest, SourceAndDestinationFailures) {
@@ -160,7 +184,7 @@ TEST_F(DechunkFileTest, JoinsThePartsIntoTheTarget) {
     EXPECT_FALSE(winenv::FileExists(gone)) << gone;
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\other.dat"), "other");
   platform::base::TDateTime written = 0;
-  ASSERT_EQ(winenv::GetLastWriteTime("C:\\Orl\\programs\\big.dat", written), 0u);
+  ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\big.dat", written), 0u);
   EXPECT_EQ(platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", written), "2026-03-04 05:06:06.000");
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\big.dat") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_TRUE(Logged("Dechunking big.dat"));
@@ -372,6 +396,50 @@ TEST_F(ExecuteMoveFilesTest, SourceLeftBesideItsCopyIsDeleted) {
   EXPECT_TRUE(Logged("Deleting C:\\Orl\\a.txt; Dest exists and holds the same bytes"));
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\b.txt"), "moved bytes");
   EXPECT_TRUE(Logged("No move: C:\\Orl\\b.txt; Dest exists"));
+}
+
+// An entry whose source and destination are one file (names in another case, "." and "..",
+// a symbolic or a hard link) is passed over with a log line, whatever its flags: the file is
+// never copied onto itself nor deleted.
+TEST_F(ExecuteMoveFilesTest, OneFileNamedTwiceIsLeftAlone) {
+  enum class Link { kNone, kSymbolic, kHard };
+  const struct {
+    const char* name;
+    const char* to;  // "#" stands for the entry's number
+    Link link;
+  } forms[] = {
+      {"case only", "\\D\\OLD#.DLL", Link::kNone},
+      {"a dot", "\\d\\.\\old#.dll", Link::kNone},
+      {"dot-dot", "\\d\\sub\\..\\old#.dll", Link::kNone},
+      {"a symbolic link", "\\d\\link#.dll", Link::kSymbolic},
+      {"a hard link", "\\d\\hard#.dll", Link::kHard},
+  };
+  const struct {
+    bool overwrite, ifExists, deleteIfExists;
+  } flags[] = {{false, false, false}, {true, false, false}, {false, true, false}, {false, false, true}};
+  machine_.WriteFile("C:\\Orl\\d\\sub\\keep", "");
+  std::vector<std::string> sources;
+  for (const auto& form : forms) {
+    for (const auto& f : flags) {
+      const std::string n = std::to_string(sources.size());
+      std::string to = form.to;
+      to.replace(to.find('#'), 1, n);
+      const std::string from = "\\d\\old" + n + ".dll";
+      machine_.WriteFile("C:\\Orl" + from, "the only copy " + n);
+      const std::string linkHost = machine_.HostPath("C:\\Orl\\d") + "/" + to.substr(to.find_last_of('\\') + 1);
+      if (form.link == Link::kSymbolic) std::filesystem::create_symlink("old" + n + ".dll", linkHost);
+      if (form.link == Link::kHard) std::filesystem::create_hard_link(machine_.HostPath("C:\\Orl" + from), linkHost);
+      AddMove(from, to, f.overwrite, f.ifExists, f.deleteIfExists);
+      sources.push_back("C:\\Orl" + from);
+    }
+  }
+  ExecuteMoveFiles();
+  for (size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(forms[i / std::size(flags)].name);
+    EXPECT_EQ(machine_.ReadFile(sources[i]), "the only copy " + std::to_string(i)) << i;
+    EXPECT_TRUE(Logged("No move: " + sources[i] + "; it is the same file as C:\\Orl" + run_.script.moves[i].DestFile));
+  }
+  for (const std::string& text : MemoTexts()) EXPECT_EQ(text.find("Deleting"), std::string::npos) << text;
 }
 
 TEST_F(ExecuteMoveFilesTest, EmptyListLogsNothing) {

@@ -49,7 +49,8 @@ namespace {
 uint32_t ReadWithDate(const std::string& input, std::string& bytes, platform::base::TDateTime& date) {
   struct stat st {};
   if (::stat(input.c_str(), &st) != 0) return kErrorFileNotFound;
-  // The kit keeps the file's time as the machine's local time, as installing stamps it back.
+  // The kit keeps the file's time as the machine's local time (the script's dates are local
+  // date-times; installing stamps Date + 0.25 day as UTC).
   if (uint32_t err = winenv::MachineLocalTime(st.st_mtime, date)) return err;
   return winenv::HostReadFile(input, bytes);
 }

@@ -62,9 +62,8 @@ TEST_F(SetupKitTest, CompressWritesSzddAndItsFilesLine) {
   }
 }
 
-// A kit file's date is the source file's moment as the machine's local time (not the host's),
-// so that installing it on the machine stamps the same moment back: in Chicago six hours behind
-// UTC in winter, five in summer.
+// A kit file's date is the source file's moment as the machine's local time (not the host's):
+// in Chicago six hours behind UTC in winter, five in summer.
 TEST_F(SetupKitTest, KitDatesAreTheMachinesLocalTime) {
   using platform::base::EncodeDate;
   machine_.SetSetting("Machine", "TimeZone", "America/Chicago");

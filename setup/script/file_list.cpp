@@ -1,6 +1,7 @@
 // File: setup/script/file_list.cpp
 #include "setup/script/file_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,12 +116,12 @@ int InstallRow(const InstallFile& f, bool noOverwrite, bool forceOverwrite) {
   if (f.fDataFile) return f.fOldExists ? 9 : 10;
   if (f.fAlwaysInstall) return 11;
   if (f.fOldExists) {
-    // Dates are the machine's local times, as the kit states them and the install step stamps
-    // them (so a file this kit installed is not older than its Date). A joined file carries
-    // part 1's Date as a DOS date: one with exactly that date is this kit's own join and is
-    // not replaced for being older.
+    // The old copy's time (UTC, as the file system keeps it) against the stamp the install
+    // step gives: a copy newer than the script's Date by six hours or more stays. A joined
+    // file carries part 1's Date as a DOS date (without the six hours): one with exactly that
+    // date is this kit's own join and is not replaced for being older.
     const bool ownJoin = f.ChunkNumber == 1 && WholeSeconds(DosDateTime(f.Date)) == WholeSeconds(f.OldDate);
-    if (!ownJoin && WholeSeconds(f.Date) > WholeSeconds(f.OldDate)) return 12;
+    if (!ownJoin && WholeSeconds(f.Date + kStampOffsetDays) > WholeSeconds(f.OldDate)) return 12;
     if (f.ChunkNumber == 1) return f.Size == f.OldSize ? 13 : 14;
     return 15;
   }
@@ -159,7 +160,7 @@ void PrepareFileList() {
     f.fOldExists = winenv::GetFileInfo(destination, info) == 0 && !info.IsDirectory();
     if (f.fOldExists) {
       f.OldSize = static_cast<int32_t>(info.size);
-      f.OldDate = info.lastWrite;
+      f.OldDate = info.lastWriteUtc;
       if (run.G_fSuperLog) {
         WriteLog("fOldExists is True", false);
         WriteLog("OldSize=" + std::to_string(f.OldSize) + ", OldDate=" + platform::base::DateTimeToStr(f.OldDate),
@@ -213,6 +214,8 @@ int64_t GetTotalSpaceNeeded() {
     if (f.fInstallThis) total += f.fOldExists ? int64_t{f.Size} - f.OldSize : int64_t{f.Size};
   return total;
 }
+
+TDateTime InstallStamp(TDateTime date) { return std::max(date + kStampOffsetDays, kEarliestStamp); }
 
 TDateTime DosDateTime(TDateTime dt) {
   platform::base::DateParts p = platform::base::DecodeDateTime(dt);

@@ -3,7 +3,7 @@
 // (PrepareFileList), with the totals the space check and the progress bar use, and where an
 // entry comes from and goes to.
 //
-//   PrepareFileList();                       // fills fInstallThis, fOldExists, OldSize, OldDate
+//   PrepareFileList();                       // fills fInstallThis, fOldExists, OldSize, OldDate (UTC)
 //   if (free < GetTotalSpaceNeeded() + kSpareBytes) ...
 //
 // Who may call it: the copy engine and the wizard, with a run state installed.
@@ -42,6 +42,12 @@ void PrepareFileList();
 int64_t GetTotalFileSize();
 int GetInstallFileCount();
 int64_t GetTotalSpaceNeeded();  // Size - OldSize for an existing copy, else Size
+
+// The installed file's time: the script's Date + 0.25 day, or 1980-02-29 00:00 when that is
+// earlier, written as UTC (no time-zone conversion; the old copy's time is read the same way).
+inline constexpr platform::base::TDateTime kStampOffsetDays = 0.25;
+inline constexpr platform::base::TDateTime kEarliestStamp = 29280.0;  // 1980-02-29 00:00
+platform::base::TDateTime InstallStamp(platform::base::TDateTime date);
 
 // DosDateTime: a date-time as a DOS date keeps it, to two seconds (the odd second and the
 // milliseconds dropped): the date a joined file gets from its part 1.

@@ -20,8 +20,11 @@ using platform::base::TDateTime;
 
 constexpr TDateTime kHour = 1.0 / 24.0;
 
+// Each row of the decision table; row 12 replaces an old copy unless it is newer than the
+// script's Date by six hours or more: four hours newer is replaced, seven hours newer kept.
 TEST(InstallRowTest, EveryRowOfTheTable) {
   const TDateTime date = EncodeDate(2026, 6, 1) + EncodeTime(12, 0, 0, 0);
+  constexpr TDateTime kSecond = 1.0 / 86400.0;
   struct Case {
     int row;
     bool noOverwrite, forceOverwrite, dataFile, ifExists, always, oldExists;
@@ -42,12 +45,14 @@ TEST(InstallRowTest, EveryRowOfTheTable) {
       {10, false, false, true, false, true, false, 0, 0, 0},
       {11, false, false, false, true, true, true, date + 1, 0, 0},
       {12, false, false, false, true, false, true, date - 2 * kHour, 1, 7},
-      {12, false, false, false, false, false, true, date - 1.0 / 86400.0, 0, 0},
-      {13, false, false, false, false, false, true, date + kHour, 1, 100},
-      {14, false, false, false, false, false, true, date + kHour, 1, 99},
+      {12, false, false, false, false, false, true, date + 4 * kHour, 0, 0},            // four hours newer
+      {12, false, false, false, false, false, true, date + 6 * kHour - kSecond, 0, 0},
+      {15, false, false, false, false, false, true, date + 6 * kHour, 0, 100},          // a second run's own stamp
+      {15, false, false, false, false, false, true, date + 7 * kHour, 0, 100},          // seven hours newer
+      {13, false, false, false, false, false, true, date + 7 * kHour, 1, 100},
+      {14, false, false, false, false, false, true, date + 7 * kHour, 1, 99},
       {14, false, false, false, false, false, true, date, 1, 99},  // the join of this kit: part 1's date
-      {15, false, false, false, false, false, true, date, 0, 100},  // a second run's own date
-      {15, false, false, false, true, false, true, date + kHour, 2, 100},
+      {15, false, false, false, true, false, true, date + 7 * kHour, 2, 100},
       {16, false, false, false, true, false, false, 0, 0, 0},
       {17, false, false, false, false, false, false, 0, 1, 0},
   };
@@ -91,7 +96,7 @@ protected:
   void Existing(const std::string& name, size_t size, TDateTime time) {
     const std::string path = "C:\\Orl\\programs\\" + name;
     machine_.WriteFile(path, std::string(size, 'x'));
-    ASSERT_EQ(winenv::SetFileTimes(path, time), 0u);  // the machine's local time
+    ASSERT_EQ(winenv::SetFileTimesUtc(path, time), 0u);
   }
   bool Installs(size_t i) const { return run_.script.files[i].fInstallThis; }
 
@@ -146,19 +151,21 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
   EXPECT_EQ(GetTotalSpaceNeeded(), 90 + 90 + 100);
 }
 
+// The old copies' times are read as UTC and compared with the script's Date + 0.25 day, with
+// no zone conversion: on a machine nine hours ahead of UTC (and of the host) a copy four hours
+// newer than the Date is replaced and one seven hours newer kept.
 TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
-  // The kit's dates and the files' are the machine's local times, whatever the host's zone.
-  machine_.SetSetting("Machine", "TimeZone", "UTC-6");
+  machine_.SetSetting("Machine", "TimeZone", "UTC+9");
   run_.InstallType = itUpdate;
   Add("four.dat");
-  Existing("four.dat", 50, kDate - 2 * kHour);
+  Existing("four.dat", 50, kDate + 4 * kHour);
   Add("seven.dat");
-  Existing("seven.dat", 50, kDate + kHour);
+  Existing("seven.dat", 50, kDate + 7 * kHour);
   Add("same.dat", 1, 1).Size = 50;
-  Existing("same.dat", 50, kDate + kHour);
+  Existing("same.dat", 50, kDate + 7 * kHour);
   Add("same.002", 1, 2);
   Add("rerun.dat");
-  Existing("rerun.dat", 100, kDate);  // as the install step dates it
+  Existing("rerun.dat", 100, InstallStamp(kDate));  // as the install step dates it
   Add("data.dat").fDataFile = true;
   Existing("data.dat", 100, kDate - 30);
   PrepareFileList();
@@ -173,8 +180,17 @@ TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
   EXPECT_FALSE(Installs(4));
   EXPECT_FALSE(Installs(5));
   EXPECT_EQ(run_.script.files[0].OldSize, 50);
+  EXPECT_NEAR(run_.script.files[0].OldDate, kDate + 4 * kHour, 0.001 / 86400);
   EXPECT_TRUE(run_.script.files[0].fOldExists);
   EXPECT_FALSE(run_.script.files[3].fOldExists);
+}
+
+// The stamp: the script's Date + 0.25 day, or 1980-02-29 00:00 when that is earlier.
+TEST(InstallStampTest, SixHoursLaterButNotBefore1980) {
+  EXPECT_EQ(InstallStamp(EncodeDate(2026, 6, 1)), EncodeDate(2026, 6, 1) + 0.25);
+  EXPECT_EQ(InstallStamp(EncodeDate(1970, 1, 1)), EncodeDate(1980, 2, 29));
+  EXPECT_EQ(InstallStamp(EncodeDate(1980, 2, 28) + 0.75), EncodeDate(1980, 2, 29));
+  EXPECT_EQ(InstallStamp(EncodeDate(1980, 2, 28) + 0.875), EncodeDate(1980, 2, 29) + 0.125);
 }
 
 TEST(ChunkNamesTest, FirstPartName) {

@@ -444,7 +444,7 @@ void LoadSetupScript() {
     return;
   }
   platform::base::TDateTime written = 0;
-  (void)platform::winenv::GetLastWriteTime(run.strScriptFile, written);
+  (void)platform::winenv::GetLastWriteTimeUtc(run.strScriptFile, written);
   WriteLog("Script file date is " + platform::base::DateTimeToStr(written));
   ViewScriptWindow().Script = TextFileLines(DecodeTextFile(bytes));
   if (run.G_fDebug) ViewScriptWindow().ShowModal();

@@ -53,7 +53,7 @@ std::string CannotCopyText(std::string_view source, std::string_view destination
 
 TDateTime LastWrite(std::string_view path) {
   TDateTime time = 0;
-  return winenv::GetLastWriteTime(path, time) == 0 ? time : 0;
+  return winenv::GetLastWriteTimeUtc(path, time) == 0 ? time : 0;
 }
 
 void InstallFromDist(std::string_view name) {

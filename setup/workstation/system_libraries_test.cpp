@@ -32,7 +32,7 @@ protected:
   }
   void Put(const std::string& path, const std::string& bytes, platform::base::TDateTime time) {
     machine_.WriteFile(path, bytes);
-    ASSERT_EQ(winenv::SetFileTimes(path, time), 0u);
+    ASSERT_EQ(winenv::SetFileTimesUtc(path, time), 0u);
   }
   std::string Read(const std::string& path) { return machine_.ReadFile(path); }
   void ExpectWarning(const std::string& text) { script_.ExpectBoxWithCaption("Warning", text, ui::mrOk); }
