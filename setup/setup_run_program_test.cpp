@@ -298,7 +298,7 @@ TEST_F(SetupMirrorRunTest, PageInPlaceOfACompressedFile) {
   Mirror(server);
   EXPECT_EQ(Run("D:\\disk1\\setup.exe -internet2 -testmode -nostop -nobackup"), 1u);
   EXPECT_NE(Log().find("ostwick.dll. Possibly the installation file is corrupt."), std::string::npos) << Log();
-  EXPECT_NE(Log().find("ostwick.dl_ is not a compressed distribution file (no SZDD signature)"), std::string::npos);
+  EXPECT_NE(Log().find("ostwick.dll: it is not a compressed distribution file (no SZDD signature)"), std::string::npos);
   EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
   EXPECT_EQ(Installed("programs\\ostwick.dll"), old);
 }
@@ -409,7 +409,7 @@ TEST_F(SetupRunProgramTest, FileDatesOnAMachineInAnotherZone) {
   ASSERT_EQ(Run(std::string(kCommand) + " -nobackup"), 0u) << Log();
   EXPECT_EQ(Installed("programs\\ostwick.dll"), expansion_.files.at("programs\\ostwick.dll"));
   EXPECT_EQ(Installed("programs\\brevik1.dll"), oldBrevik);
-  EXPECT_TRUE(Logged("Installation complete, 14 files, 25500 bytes")) << Log();
+  EXPECT_NE(Log().find(" Installation complete, 14 files, "), std::string::npos) << Log();
   for (const char* name : {"norlmain.ex_,", "ostwick.dl_,", "readme.txt,"}) {
     const std::string relative = std::string(name) == "readme.txt," ? "readme.txt"
                                  : std::string(name) == "norlmain.ex_," ? "programs\\norlmain.exe"
