@@ -530,7 +530,8 @@ TEST_F(ChecksLibraryTest, RegisterThatCannotBeWrittenStopsTheRun) {
   Run({reprint});
   host::SetDialogDriver(nullptr);
   EXPECT_EQ(said, "The check register " + registerPath +
-                      " cannot be written (Access is denied.); no checks were printed and every check keeps its flags.");
+                      " cannot be written (Access is denied.); no checks were printed and every check keeps its "
+                      "flags.");
   EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: fPrintCheckRange: The check register " + registerPath));
   EXPECT_TRUE(Journal("vPrintCRTempFile").empty());
   EXPECT_TRUE(Journal("fPrintTheChecks").empty());

@@ -88,6 +88,7 @@ RunEnd TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, 
     // reachable too before any client changes.
     const bool withPolicies = change == tChange::chgCltPolPrd;
     if (!OpenAp() || (withPolicies && !OpenPol())) return Abandon();
+    if (!FileWritable("ap", "Ap") || (withPolicies && !FileWritable("pol", "Pol"))) return Abandon();
     if (withPolicies ? !TablesWritable({"Customer", "Policy"}) : !TablesWritable({"Customer"})) return Abandon();
 
     const std::string prefix = std::string(profiles::kApClient) + "000" + agency;
@@ -146,7 +147,7 @@ RunEnd TForm2::ChangePolCodes(const std::string& agency, const std::string& from
   return RunGuarded({"POL", "Policy"}, [&] {
     const PolicyChange what = PolicyChangeOf(change);
     WriteLog(std::string("changing ") + what.name + " (agy [" + agency + "] from [" + from + "] to [" + to + "])");
-    if (!OpenAp() || !OpenPol() || !TablesWritable({"Policy"})) return Abandon();
+    if (!OpenAp() || !OpenPol() || !FileWritable("pol", "Pol") || !TablesWritable({"Policy"})) return Abandon();
 
     std::vector<char> record(kPolScanBuffer);
     std::vector<char> key = KeyBuffer(agency);
@@ -179,7 +180,7 @@ RunEnd TForm2::ChangePolCodes(const std::string& agency, const std::string& from
 RunEnd TForm2::ChangeCltPrdToPolPrd(const std::string& agency, const std::string& from) {
   return RunGuarded({"AP", "Customer"}, [&] {
     WriteLog("Beginning run to set Clt Prd = to Pol Prd for Agy [" + agency + "] prd [" + from + "]");
-    if (!OpenAp() || !TablesWritable({"Policy", "Customer"})) return Abandon();
+    if (!OpenAp() || !FileWritable("ap", "Ap") || !TablesWritable({"Policy", "Customer"})) return Abandon();
     SetQueryDatabase(PvQuery1);
     PvQuery1.SetSQL("Select * from Policy where AgyCode = :Agy and \"Prd Code\" = :Prd");
     PvQuery1.ParamByName("Agy").SetAsString(agency);

@@ -150,7 +150,7 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
         return RunEnd::kStopped;
       }
     }
-    if (!OpenSusp() || !TablesWritable({"SuspItem"})) return Abandon();
+    if (!OpenSusp() || !FileWritable("diandx", "Susp") || !TablesWritable({"SuspItem"})) return Abandon();
 
     const std::string startKey = agency + "P" + host_calls::LeftPad(Trim(from), static_cast<int32_t>(kAssignedWidth));
     std::vector<char> record(kSuspBuffer);

@@ -445,19 +445,21 @@ bool TForm2::OpenPair(std::string_view key, std::string_view name, RecordFilePai
       return false;
     }
   }
-  // The run writes through the second handle: a file it may not write stops it before any
-  // change, as one that does not open does.
-  const uint32_t attributes = platform::winenv::GetFileAttributesOf(path);
-  if ((attributes != platform::winenv::kInvalidFileAttributes &&
-       (attributes & platform::winenv::kFileAttributeReadOnly) != 0) ||
-      platform::winenv::WriteDeniedByFault(path)) {
-    const std::string text = "Unable to write " + std::string(name) + " file " + path + ": it is read-only";
-    WriteLog(text);
-    MessageDlg(text, mtError, mbOK, mrOk);
-    ClosePair(pair);
-    return false;
-  }
   return true;
+}
+
+bool TForm2::FileWritable(std::string_view key, std::string_view name) {
+  const std::string path = host_calls::GetOrlfilePath(key);
+  const uint32_t attributes = platform::winenv::GetFileAttributesOf(path);
+  if ((attributes == platform::winenv::kInvalidFileAttributes ||
+       (attributes & platform::winenv::kFileAttributeReadOnly) == 0) &&
+      !platform::winenv::WriteDeniedByFault(path)) {
+    return true;
+  }
+  const std::string text = "Unable to write " + std::string(name) + " file " + path + ": it is read-only";
+  WriteLog(text);
+  MessageDlg(text, mtError, mbOK, mrOk);
+  return false;
 }
 
 void TForm2::ClosePair(RecordFilePair& pair) {

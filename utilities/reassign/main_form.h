@@ -228,6 +228,9 @@ private:
   // ClickGuarded: a Run button's work, ignored while a run is going.
   void ClickGuarded(const std::function<void()>& work);
   bool OpenPair(std::string_view key, std::string_view name, RecordFilePair& pair);
+  // FileWritable: the record file of an index key may be written (not read-only, no denywrite
+  // fault); otherwise logged and shown (false). Checked before a run changes anything.
+  bool FileWritable(std::string_view key, std::string_view name);
   void ClosePair(RecordFilePair& pair);
   RunEnd Abandon();
   // TablesWritable: before anything changes, the SQL database can be written (not read-only,
