@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "platform/base/cleanup.h"
-#include "platform/base/number_text.h"
 #include "platform/base/clock.h"
+#include "platform/base/number_text.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
@@ -524,8 +524,8 @@ bool TForm2::RewriteScanned(int16_t handle, std::vector<char>& record, int32_t l
 }
 
 RunEnd TForm2::EndRun(const std::string& completeText) {
-  // The table behind the file (rows < records) leaves the stores apart; the table ahead of it
-  // is a run that ended between the two made whole.
+  // A table that moved fewer items than the file leaves the stores apart; one that moved more
+  // finishes a run that ended between the two stores.
   if (counts_.failed == 0 && counts_.changed <= counts_.rows) {
     CloseLog();
     SetStatus(completeText);
