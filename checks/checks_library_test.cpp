@@ -35,8 +35,10 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 #include "platform/host/agency/agency_data.h"
 #include "testkit/built_library.h"
+#include "testkit/run_program.h"
 
 namespace checks {
 namespace {
@@ -414,8 +416,10 @@ TEST_F(ChecksLibraryTest, AmountThatIsNotANumberIsRefused) {
     // The main program hands the record over while the run goes on (turn 2: "Selecting Checks").
     script_.ActOnFormAtTurn("Print Status", 2, [&](ui::TForm&) { answer = add_(&record); });
     script_.ExpectBox("Checks Print ok?", ui::mrYes);
-    script_.ExpectBox("These checks could not be added to the print run and keep their previous flags:\n  1-1009",
-                      ui::mrOk);
+    script_.ExpectBox(
+        "These checks could not be added to the print run and keep their previous flags:\n  1-1009: The amount is "
+        "not a number",
+        ui::mrOk);
     const size_t flagsBefore = Journal("fSetChkPrintFlag").size();
     Run({Range()});
     EXPECT_EQ(answer, 0);
@@ -423,7 +427,122 @@ TEST_F(ChecksLibraryTest, AmountThatIsNotANumberIsRefused) {
     const auto flags = Journal("fSetChkPrintFlag");
     ASSERT_EQ(flags.size(), flagsBefore + 1);
     EXPECT_EQ(flags.back()[2], "1009");
-    EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: The amount of check   1-1009 is not a number"));
+    EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: Check   1-1009: The amount is not a number"));
+  }
+}
+
+// PdfText: the text of a printed PDF as pdftotext reads it in the order it was drawn, blanks
+// and line breaks each made one blank; one entry a page.
+std::vector<std::string> PdfText(const std::string& winPath) {
+  std::string host;
+  EXPECT_EQ(platform::winenv::ResolvePath(winPath, host), 0u) << winPath;
+  const testkit::ProgramRun run = testkit::RunHostProgram("/usr/bin/pdftotext", {"-raw", "-enc", "UTF-8", host, "-"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> pages(1);
+  for (char c : run.out) {
+    if (c == '\f') {
+      pages.emplace_back();
+    } else if (c == ' ' || c == '\n' || c == '\r') {
+      if (!pages.back().empty() && pages.back().back() != ' ') pages.back() += ' ';
+    } else {
+      pages.back() += c;
+    }
+  }
+  while (!pages.empty() && platform::base::Trim(pages.back()).empty()) pages.pop_back();
+  return pages;
+}
+
+// Every printed check states its whole amount, rounded to cents once: figures and words read
+// back from the PDF agree, the words whole (on two lines for the largest amount a check
+// states). Zero, a fraction of a cent, a negative amount and one past what a check states take
+// the failed-row path with the reason, their flags given back; the others print.
+TEST_F(ChecksLibraryTest, EveryCheckStatesItsWholeAmount) {
+  const struct Case {
+    const char* number;
+    double amount;
+    const char* figures;  // "" when refused
+    const char* words;    // or the reason it was refused
+  } cases[] = {
+      {"2001", 373373.73, "373,373.73",
+       "Three Hundred Seventy-Three Thousand Three Hundred Seventy-Three and 73/100 Dollars"},
+      {"2002", 777777.77, "777,777.77",
+       "Seven Hundred Seventy-Seven Thousand Seven Hundred Seventy-Seven and 77/100 Dollars"},
+      {"2003", 7777777.77, "7,777,777.77",
+       "Seven Million Seven Hundred Seventy-Seven Thousand Seven Hundred Seventy-Seven and 77/100 Dollars"},
+      {"2004", 9999999.99, "9,999,999.99",
+       "Nine Million Nine Hundred Ninety-Nine Thousand Nine Hundred Ninety-Nine and 99/100 Dollars"},
+      {"2005", 2.675, "2.68", "Two and 68/100 Dollars"},
+      {"2006", 0.995, "1.00", "One and 00/100 Dollars"},
+      {"2007", 1205.005, "1,205.01", "One Thousand Two Hundred Five and 01/100 Dollars"},
+      {"2008", 9999999999999.99, "9,999,999,999,999.99",
+       "Nine Trillion Nine Hundred Ninety-Nine Billion Nine Hundred Ninety-Nine Million Nine Hundred Ninety-Nine "
+       "Thousand Nine Hundred Ninety-Nine and 99/100 Dollars"},
+      {"2010", 0, "", "The amount 0.00 is not above zero"},
+      {"2011", 0.004, "", "The amount 0.00 is not above zero"},
+      {"2012", -5.25, "", "The amount -5.25 is not above zero"},
+      {"2013", 1e13, "",
+       "The amount 10000000000000 is more than a check states in words (9,999,999,999,999.99 at most)"},
+  };
+  std::string leftOut = "These checks could not be added to the print run and keep their previous flags:";
+  for (const Case& c : cases) {
+    host::PutCheck(Stored(c.number, c.amount, "Payee " + std::string(c.number)));
+    if (*c.figures == '\0') leftOut += "\n  1-" + std::string(c.number) + ": " + c.words;
+  }
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  script_.ExpectBox(leftOut, ui::mrOk);
+  Run({Range("2001", "2099")});
+  const std::vector<std::string> pages = PdfText(host::LastCheckReport().pdfPath);
+  size_t page = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    if (*c.figures == '\0') {
+      EXPECT_EQ(host::FindCheck("1", c.number)->printed, "N");
+      continue;
+    }
+    EXPECT_EQ(host::FindCheck("1", c.number)->printed, "Y");
+    ASSERT_LT(page, pages.size());
+    EXPECT_NE(pages[page].find("$ " + std::string(c.figures) + " "), std::string::npos) << pages[page];
+    EXPECT_NE(pages[page].find(c.words), std::string::npos) << pages[page];
+    ++page;
+  }
+  EXPECT_EQ(page, pages.size());
+}
+
+// A check register that cannot be written (the machine's denywrite fault on it) stops the run
+// before anything prints: the main program says so, no check is added or printed, the library
+// adds no message of its own, and every check keeps its flags, printed or not.
+TEST_F(ChecksLibraryTest, RegisterThatCannotBeWrittenStopsTheRun) {
+  host::PutCheck(Stored("1003", 310.25, "Jane Doe", "Y"));
+  const std::string registerPath = host::StatePath("checks.txt");
+  const std::vector<host::StoredCheck> before = host::Checks();
+  host::testing::SharedMachine().AddFault("denywrite", registerPath);
+  struct ClearFaultsAtEnd {
+    ~ClearFaultsAtEnd() { host::testing::SharedMachine().ClearFaults(); }
+  } clearAtEnd;
+  std::string said;
+  script_.ExpectForm("Check Register", [&](ui::TForm& f) {
+    said = ui::FindControl(f, "lblPrompt").Caption();
+    f.SetModalResult(ui::mrOk);
+  });
+  host::SetDialogDriver(&script_);
+  PrintRange reprint = Range();
+  reprint.reprint = true;
+  Run({reprint});
+  host::SetDialogDriver(nullptr);
+  EXPECT_EQ(said, "The check register " + registerPath +
+                      " cannot be written (Access is denied.); no checks were printed and every check keeps its "
+                      "flags.");
+  EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: fPrintCheckRange: The check register " + registerPath));
+  EXPECT_TRUE(Journal("vPrintCRTempFile").empty());
+  EXPECT_TRUE(Journal("fPrintTheChecks").empty());
+  EXPECT_TRUE(Journal("fSetChkPrintFlag").empty());
+  EXPECT_FALSE(Contains(host::ReadDebugLog(), "fAddCheckToTable"));
+  EXPECT_TRUE(host::PrintedReports().empty());
+  const std::vector<host::StoredCheck> after = host::Checks();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].printed, before[i].printed) << before[i].number;
+    EXPECT_EQ(after[i].issued, before[i].issued) << before[i].number;
   }
 }
 
@@ -453,8 +572,9 @@ TEST_F(ChecksLibraryTest, FailedRowIsLeftOut) {
     q.ExecSQL();
   }
   script_.ExpectBox("Checks Print ok?", ui::mrYes);
-  script_.ExpectBox("These checks could not be added to the print run and keep their previous flags:\n  1-1002",
-                    ui::mrOk);
+  script_.ExpectBoxContaining(
+      "These checks could not be added to the print run and keep their previous flags:\n  1-1002: Duplicate key value",
+      ui::mrOk);
   Run({Range()});
   EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1003"}));
   EXPECT_EQ(Journal("fSetChkPrintFlag"), (std::vector<host::Fields>{{"fSetChkPrintFlag", "  1", "1002", "N", "N"}}));

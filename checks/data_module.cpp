@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "checks/check_columns.h"
 #include "checks/host_table.h"
 #include "checks/library_state.h"
 #include "checks/status_window.h"
+#include "platform/base/check_amount.h"
 #include "platform/base/cleanup.h"
+#include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/host/exports/check_record.h"
 #include "platform/ui/dialogs.h"
@@ -49,6 +52,23 @@ void GiveFlagsBack(const std::string& bank, const std::string& number, const std
               " has an empty previous flag; a blank is passed for it");
   }
   host_calls::ChecksCalls().fSetChkPrintFlag(bank.c_str(), number.c_str(), FlagChar(prevPrint), FlagChar(prevIssue));
+}
+
+// CheckAmount: the amount of a record rounded to cents once, the value its row stores, so that
+// the printed figures and words come from one value. Raises why a check cannot carry it: not
+// a number, not above zero, or more than its words and figures can state.
+double CheckAmount(double amount) {
+  if (!std::isfinite(amount)) throw platform::base::Exception("The amount is not a number");
+  const std::optional<int64_t> cents = platform::base::AmountInCents(amount);
+  if (!cents) {
+    throw platform::base::Exception("The amount " + platform::base::FloatToStr(amount) +
+                                    " is more than a check states in words (9,999,999,999,999.99 at most)");
+  }
+  if (*cents <= 0) {
+    throw platform::base::Exception("The amount " + platform::base::FormatFloat("0.00", *cents / 100.0) +
+                                    " is not above zero");
+  }
+  return static_cast<double>(*cents) / 100;
 }
 
 }  // namespace
@@ -172,15 +192,9 @@ bool fInsertChkRecord(const unsigned char* caller) {
         case ColumnSource::kText:
           table.FieldByName(c.name).SetAsString(RecordText(record, c.offset, c.width));
           break;
-        case ColumnSource::kDouble: {
-          // Not a number or infinite: no amount the table can hold (it would read back 0).
-          const double amount = RecordDouble(record, c.offset);
-          if (!std::isfinite(amount)) {
-            throw platform::base::Exception("The amount of check " + CheckStatusText(record) + " is not a number");
-          }
-          table.FieldByName(c.name).SetAsFloat(amount);
+        case ColumnSource::kDouble:
+          table.FieldByName(c.name).SetAsFloat(CheckAmount(RecordDouble(record, c.offset)));
           break;
-        }
         case ColumnSource::kInt32:
           table.FieldByName(c.name).SetAsString(std::to_string(RecordInt32(record, c.offset)));
           break;
@@ -191,7 +205,7 @@ bool fInsertChkRecord(const unsigned char* caller) {
     table.Post();
     return true;
   } catch (const std::exception& e) {
-    LogError76("Exception: " + std::string(e.what()));
+    LogError76("Exception: Check " + CheckStatusText(record) + ": " + e.what());
     if (table.Active()) table.Cancel();  // no partial row remains
     // The main program marked the check printed before handing it over: it gets its
     // previous flags back at once, and the run tells the user once it is over.
@@ -199,7 +213,7 @@ bool fInsertChkRecord(const unsigned char* caller) {
     const std::string number = RecordText(record, offsetof(TCheckPrintRecord, ChkNum), 10);
     GiveFlagsBack(bank, number, RecordText(record, offsetof(TCheckPrintRecord, PrevPrint), 2),
                   RecordText(record, offsetof(TCheckPrintRecord, PrevIssue), 2));
-    LeftOutChecks.push_back(CheckStatusText(record));
+    LeftOutChecks.push_back(CheckStatusText(record) + ": " + e.what());
     return false;
   }
 }
@@ -209,6 +223,7 @@ int PrintTheChecks(char reportDigit, char askFlag) {
     DebugLine("fPrintTheChecks outside a check run: nothing done");
     return 0;
   }
+  PrintAsked = true;
   if (DataModule1->pvtChkTable.Active() && DataModule1->pvtChkTable.IsEmpty()) {
     // A range without a check prints no blank page and asks nothing; the dialog says so.
     DebugLine("fPrintTheChecks: no check in the table, nothing printed");

@@ -57,8 +57,10 @@ bool InCheckRun();
 
 // AddCheckToTable: fAddCheckToTable's body (status text, row); the cancel flag.
 int AddCheckToTable(const unsigned char* record);
-// fInsertChkRecord: appends the row of one record; False when it could not be posted (logged;
-// the check gets its previous flags back at once and is listed in LeftOutChecks).
+// fInsertChkRecord: appends the row of one record, its amount rounded to cents; False when it
+// could not be posted or its amount is refused (not a number, not above zero, more than a check
+// states in words): logged, the check gets its previous flags back at once and is listed in
+// LeftOutChecks with the reason.
 bool fInsertChkRecord(const unsigned char* record);
 // PrintTheChecks: fPrintTheChecks' body: -1 when the checks were not accepted (answered No,
 // or nothing could be printed) and their flags were given back, else 0.

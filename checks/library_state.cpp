@@ -9,6 +9,7 @@ std::string DefaultCheckNumber;
 TDataModule1* DataModule1 = nullptr;
 TfrmStat* frmStat = nullptr;
 bool RangeCallRunning = false;
+bool PrintAsked = false;
 int CancelFlag = 0;
 int ChkAutoKeyCounter = 0;
 std::vector<std::string> LeftOutChecks;

@@ -25,12 +25,15 @@ extern TfrmStat* frmStat;
 // RangeCallRunning: true while the main program's fPrintCheckRange runs (the only time the
 // temporary table is open for fAddCheckToTable, fPrintTheChecks and ResetPrintFlags).
 extern bool RangeCallRunning;
+// PrintAsked: the main program asked for the checks of the current range call to be printed
+// (fPrintTheChecks); a range call that returns without asking said itself why.
+extern bool PrintAsked;
 // CancelFlag: 0, or 1 after Cancel on the status window until the next one is shown.
 extern int CancelFlag;
 // ChkAutoKeyCounter: raised before every row; never reset while the library is loaded.
 extern int ChkAutoKeyCounter;
 // LeftOutChecks: the checks of the current range call whose rows could not be posted
-// ("bank-number" texts); told once after the call.
+// ("bank-number: reason" texts); told once after the call.
 extern std::vector<std::string> LeftOutChecks;
 
 }  // namespace checks

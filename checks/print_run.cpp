@@ -42,6 +42,7 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
   DebugLine("pvtChkTable is [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
   DebugLine("Now process the range");
   LeftOutChecks.clear();
+  PrintAsked = false;
   RangeCallRunning = true;
   platform::base::Cleanup rangeEnd([] { RangeCallRunning = false; });
   host_calls::ChecksCalls().fPrintCheckRange(range.lastDate.c_str(), range.bank.c_str(), range.firstCheck.c_str(),
@@ -52,7 +53,9 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
   const bool nothingAdded = dm.pvtChkTable.Active() && dm.pvtChkTable.IsEmpty();
   dm.pvtChkTable.Close();
   dm.PvSession1.SetActive(false);
-  if (nothingAdded && LeftOutChecks.empty()) {
+  // A main program that returns without asking to print (its register cannot be written, say)
+  // has said why itself.
+  if (nothingAdded && LeftOutChecks.empty() && PrintAsked) {
     ui::MessageDlg(kNoChecksFound, ui::mtInformation, ui::mbOK, ui::mrOk);
   }
   if (!LeftOutChecks.empty()) {

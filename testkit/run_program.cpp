@@ -24,12 +24,18 @@ std::string BuiltProgram(const std::string& name) {
 
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
                       const ProgramOptions& options) {
-  ProgramRun run;
   const std::string program = BuiltProgram(name);
   if (program.empty()) {
+    ProgramRun run;
     run.err = "CORVANE_BUILD_BIN is not set (run the tests through ctest)";
     return run;
   }
+  return RunHostProgram(program, args, options);
+}
+
+ProgramRun RunHostProgram(const std::string& program, const std::vector<std::string>& args,
+                          const ProgramOptions& options) {
+  ProgramRun run;
   std::vector<std::string> argv = options.prefix;
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());

@@ -34,6 +34,10 @@ std::string BuiltProgram(const std::string& name);
 
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
                       const ProgramOptions& options = {});
+// RunHostProgram: the same for a program of the host given by its path (a tool the tests use,
+// such as /usr/bin/pdftotext).
+ProgramRun RunHostProgram(const std::string& program, const std::vector<std::string>& args,
+                          const ProgramOptions& options = {});
 
 // RunAtTerminal: runs a built program on a new pseudo-terminal (its standard input, output
 // and error) with the test's environment, typing typed up front as a person would (the line

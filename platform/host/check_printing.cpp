@@ -1,6 +1,11 @@
 // File: platform/host/check_printing.cpp
 #include "platform/host/check_printing.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "platform/base/check_amount.h"
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/host/agency_tables.h"
@@ -46,6 +51,38 @@ Fitted FitText(std::string_view text, double width, double size, bool bold) {
           kSmallest};
 }
 
+// FitLines: the text on as few lines as fit width (one, else two cut at a word), at the
+// largest size from size down to kSmallest at which they fit; else FitText's cut single line.
+// Never more than two lines.
+std::vector<Fitted> FitLines(std::string_view text, double width, double size, bool bold) {
+  auto fits = [&](std::string_view t, double s) { return platform::report::TextWidth(t, s, bold) <= width; };
+  for (double s = size; s >= kSmallest; s -= 0.5) {
+    if (fits(text, s)) return {{std::string(text), s}};
+  }
+  for (double s = size; s >= kSmallest; s -= 0.5) {
+    const std::string first = CutAtWord(text, [&](std::string_view t) { return fits(t, s); });
+    const std::string rest = platform::base::Trim(text.substr(std::min(first.size(), text.size())));
+    if (!rest.empty() && first.size() < text.size() && text[first.size()] == ' ' && fits(rest, s)) {
+      return {{first, s}, {rest, s}};
+    }
+  }
+  return {FitText(text, width, size, bold)};
+}
+
+// CentsOfFigures: the cents of an amount's figures ("1,234.50" -> 123450): its digits, the
+// last two the cents; nullopt when it holds no amount.
+std::optional<int64_t> CentsOfFigures(std::string_view figures) {
+  int64_t cents = 0;
+  int digits = 0;
+  for (char c : figures) {
+    if (!platform::base::IsAsciiDigit(c)) continue;
+    if (++digits > 18) return std::nullopt;
+    cents = cents * 10 + (c - '0');
+  }
+  if (digits < 3) return std::nullopt;
+  return figures.find('-') != std::string_view::npos ? -cents : cents;
+}
+
 // AmountAtEnd: where a stub line's amount begins ("Toner   25.50" -> 6), npos when the line
 // does not end in an amount (digits and commas, a point and two digits, an optional sign).
 size_t AmountAtEnd(std::string_view line) {
@@ -82,8 +119,16 @@ void LayOutCheck(const CheckRow& row, Page& page) {
   Fitted payee = FitText(CheckField(row, "PayeeName"), payeeWidth, 11, true);
   text(kPayeeX, 98, std::move(payee.text), payee.size, true);
   page.lines.push_back(PlacedLine{kPayeeX, 112, kRight - 100, 112});
-  Fitted words = FitText(CheckField(row, "DollarText") + " Dollars", kRight - kLeft, 10, false);
-  text(kLeft, 124, std::move(words.text), words.size);
+  // The words come from the figures printed beside them, whole, on two lines when one does
+  // not hold them.
+  if (const std::optional<int64_t> cents = CentsOfFigures(CheckField(row, "ChkTotal"))) {
+    std::vector<Fitted> words = FitLines(platform::base::AmountInWords(*cents) + " Dollars", kRight - kLeft, 10, false);
+    double wordsY = words.size() == 1 ? 124 : 119;
+    for (Fitted& line : words) {
+      text(kLeft, wordsY, std::move(line.text), line.size);
+      wordsY += line.size + 2;
+    }
+  }
   page.lines.push_back(PlacedLine{kLeft, 138, kRight, 138});
   double y = 150;
   for (const char* column : {"PayeeName", "Address1", "Address2"}) {
@@ -109,21 +154,37 @@ void LayOutCheck(const CheckRow& row, Page& page) {
                              kRight - platform::report::TextWidth(stubRight, 10, false) - kGap - kLeft, 10, true);
   text(kLeft, kStubTop, std::move(stubPayee.text), stubPayee.size, true);
   text(kLeft, kStubTop + 18, CheckField(row, "DetailTitle"), 9, true);
-  y = kStubTop + 32;
+  // The amounts stand right-aligned in one column; each line's text stops before it.
+  std::vector<std::pair<std::string, std::string>> details;  // text, amount
+  double amountColumn = 0;
   for (int i = 1; i <= 44; ++i) {
     const std::string line = CheckField(row, "DetailLine" + std::to_string(i));
     if (line.empty()) continue;
     const size_t at = AmountAtEnd(line);
     if (at == std::string::npos || at == 0) {
-      text(kLeft, y, line, 8);
+      details.emplace_back(line, "");
     } else {
-      text(kLeft, y, Trim(line.substr(0, at)), 8);
-      text(kRight, y, line.substr(at), 8, false, Align::kRight);
+      details.emplace_back(Trim(line.substr(0, at)), line.substr(at));
+      amountColumn = std::max(amountColumn, platform::report::TextWidth(details.back().second, 8, false));
     }
+  }
+  y = kStubTop + 32;
+  for (auto& [detail, amount] : details) {
+    const double width = kRight - kLeft - (amount.empty() ? 0 : amountColumn + kGap);
+    Fitted line = FitText(detail, width, 8, false);
+    text(kLeft, y, std::move(line.text), line.size);
+    if (!amount.empty()) text(kRight, y, amount, 8, false, Align::kRight);
     y += 10;
   }
   text(kLeft, std::max(y + 8, 700.0), "Vendor invoice: " + CheckField(row, "VendInv"), 9);
   text(kRight, std::max(y + 8, 700.0), CheckField(row, "SubGLName"), 9, false, Align::kRight);
+}
+
+// Figures: an amount's figures ("1,234.50"), rounded to cents once; empty when it is no
+// amount a check states.
+std::string Figures(double amount) {
+  const std::optional<int64_t> cents = platform::base::AmountInCents(amount);
+  return cents ? platform::base::FormatFloat("#,##0.00", static_cast<double>(*cents) / 100) : std::string();
 }
 
 CheckReport& LastReport() {
@@ -177,9 +238,8 @@ std::vector<CheckRow> ReadCheckTable(std::string_view dataFilePath) {
     for (int i = 0; i < t.FieldCount(); ++i) {
       platform::pvdb::TPvField& f = t.Fields(i);
       row[f.FieldName()] = f.IsNull() ? std::string()
-                           : platform::base::SameText(f.FieldName(), "ChkTotal")
-                               ? platform::base::FormatFloat("#,##0.00", f.AsFloat())
-                               : f.AsString();
+                           : platform::base::SameText(f.FieldName(), "ChkTotal") ? Figures(f.AsFloat())
+                                                                                : f.AsString();
     }
     rows.push_back(std::move(row));
   }

@@ -20,7 +20,8 @@
 
 namespace platform::host {
 
-// CheckRow: one row of the check table, column name -> text (ChkTotal as "1,234.50").
+// CheckRow: one row of the check table, column name -> text (ChkTotal as "1,234.50", rounded
+// to cents; empty when it is no amount a check states).
 using CheckRow = std::map<std::string, std::string, std::less<>>;
 // CheckField: a column's text without surrounding blanks; empty when the row has no such column.
 std::string CheckField(const CheckRow& row, std::string_view column);
@@ -31,9 +32,11 @@ std::string CutAtWord(std::string_view text, const std::function<bool(std::strin
 
 // LayOutChecks: a page per check: the check (the agency's and the bank's names from the
 // row's "AgencyName" and "BankName", date, number when PrintChkNum is "1", payee, amount,
-// amount in words, address, memo) and its stub (detail title, the detail lines that are not
-// empty with their amounts right-aligned in one column, vendor invoice). Every text stays in
-// its box: the payee gets the width left of the amount, shrunk or cut at a word boundary.
+// amount in words made from the amount's figures, whole, on a second line when one does not
+// hold them, address, memo) and its stub (detail title, the detail lines that are not empty
+// with their amounts right-aligned in one column, vendor invoice). Every text stays in its
+// box: the payee gets the width left of the amount, a stub line's text the width left of the
+// amount column, shrunk or cut at a word boundary.
 platform::report::Document LayOutChecks(const std::vector<CheckRow>& rows, std::string_view title);
 
 // ReadCheckTable: the rows of the table behind a data file path, in AutoKey order. Raises

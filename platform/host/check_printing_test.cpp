@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/host/check_store.h"
 #include "platform/report/pdf_writer.h"
 
@@ -43,7 +44,7 @@ TEST(CheckLayout, ALongPayeeStaysLeftOfTheAmount) {
             "The Very Long Named Mutual Insurance Company of the");
 
   CheckRow row{{"PayeeName", payee}, {"ChkTotal", "98,765.43"}, {"ChkNum", "1001"}, {"PrintChkNum", "1"},
-               {"DollarText", AmountInWords(98765.43)}, {"AgencyName", "Main Street Agency"},
+               {"AgencyName", "Main Street Agency"},
                {"BankName", "First National Bank"}};
   const auto doc = LayOutChecks({row}, "Print Checks");
   ASSERT_EQ(doc.pages.size(), 1u);
@@ -82,6 +83,44 @@ TEST(CheckLayout, StubAmountsStandInOneColumn) {
   ASSERT_NE(Find(doc.pages[0], "Copy paper, 10 cases"), nullptr);
   EXPECT_EQ(Find(doc.pages[0], "Copy paper, 10 cases")->text, "Copy paper, 10 cases");
   ASSERT_NE(Find(doc.pages[0], "A note without an amount"), nullptr);
+}
+
+TEST(CheckLayout, StubLineTextStopsBeforeItsAmountColumn) {
+  // A detail line that fills its 133 characters: its text ends at a word, left of the amount
+  // column (as wide as its widest amount); a line without an amount ends at a word inside the
+  // page's margin.
+  std::string words;
+  while (words.size() < 300) words += "Replacement toner cartridges ";
+  const std::string full = words.substr(0, 133 - 12) + "    1,234.50";
+  const std::string plain = words.substr(0, 133);
+  ASSERT_EQ(full.size(), 133u);
+  CheckRow row{{"PayeeName", "Office Supply Co"},
+               {"ChkTotal", "1,259.50"},
+               {"DetailLine1", full},
+               {"DetailLine2", "Paper                        25.00"},
+               {"DetailLine3", plain}};
+  const auto doc = LayOutChecks({row}, "Print Checks");
+  const platform::report::Page& page = doc.pages[0];
+  const PlacedText* amount = Find(page, "1,234.50");
+  ASSERT_NE(amount, nullptr);
+  // LineText: the text of the stub line placed at y (left-aligned, at the left margin).
+  auto lineText = [&](double y) -> const PlacedText* {
+    for (const PlacedText& t : page.texts) {
+      if (t.y == y && t.align == Align::kLeft && t.x == 54) return &t;
+    }
+    return nullptr;
+  };
+  const PlacedText* first = lineText(amount->y);
+  const PlacedText* third = lineText(amount->y + 20);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_LT(Right(*first), Left(*amount));
+  EXPECT_EQ(full.compare(0, first->text.size(), first->text), 0) << first->text;
+  EXPECT_EQ(full[first->text.size()], ' ') << first->text;
+  EXPECT_LE(Right(*third), 558.0);
+  EXPECT_EQ(plain.compare(0, third->text.size(), third->text), 0) << third->text;
+  EXPECT_TRUE(third->text.size() == platform::base::TrimRight(plain).size() || plain[third->text.size()] == ' ')
+      << third->text;
 }
 
 TEST(CheckLayout, CutAtWord) {

@@ -3,16 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/base/check_amount.h"
 #include "platform/base/datetime.h"
 #include "platform/base/number_text.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/check_printing.h"
+#include "platform/host/host_dialogs.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
 #include "platform/winenv/library.h"
+#include "platform/winenv/win_error.h"
 
 namespace platform::host {
 namespace {
@@ -54,10 +58,19 @@ Fields ToFields(const StoredCheck& c) {
           c.city,      c.state,    c.zip,      c.vendorInvoice, JoinLines(c.detailLines)};
 }
 
-void Save(const std::vector<StoredCheck>& checks) {
+// SaveChecks: the register saved whole; 0 or the Windows error code.
+uint32_t SaveChecks(const std::vector<StoredCheck>& checks) {
   std::vector<Fields> rows;
   for (const StoredCheck& c : checks) rows.push_back(ToFields(c));
-  SaveStateTable(kChecksFile, rows);
+  return SaveRecords(StatePath(kChecksFile), rows);
+}
+
+// Save: SaveChecks; a failure is reported on standard error and the caller goes on, as the
+// host's other table writers do.
+void Save(const std::vector<StoredCheck>& checks) {
+  if (uint32_t err = SaveChecks(checks)) {
+    std::fprintf(stderr, "corvane host: cannot save %s (error %u)\n", std::string(kChecksFile).c_str(), err);
+  }
 }
 
 // SameBank: one bank however its code is written ("1", "001", "  1").
@@ -69,6 +82,35 @@ bool SameBank(std::string_view a, std::string_view b) {
 bool Same(const StoredCheck& c, std::string_view bank, std::string_view number) {
   return SameBank(c.bank, bank) && platform::base::StrToIntDef(c.number, -1) ==
                                            platform::base::StrToIntDef(number, -2);
+}
+
+// WithFlags: the register with one check's printed and issued flags set.
+std::vector<StoredCheck> WithFlags(std::string_view bank, std::string_view number, std::string_view printed,
+                                   std::string_view issued) {
+  std::vector<StoredCheck> checks = Checks();
+  for (StoredCheck& c : checks) {
+    if (Same(c, bank, number)) {
+      c.printed = Trim(printed);
+      c.issued = Trim(issued);
+    }
+  }
+  return checks;
+}
+
+// MarkCheck: gives a check the printed and issued flags; 0 or the Windows error code of the
+// save (the register then as it was).
+uint32_t MarkCheck(const StoredCheck& check, std::string_view printed, std::string_view issued) {
+  return SaveChecks(WithFlags(check.bank, check.number, printed, issued));
+}
+
+// RegisterFailure: the main program's word that its register cannot be written: the error
+// log and a message; no check was printed and every one keeps its flags.
+void RegisterFailure(uint32_t error) {
+  const std::string text = "The check register " + StatePath(kChecksFile) + " cannot be written (" +
+                           platform::winenv::Win32ErrorText(error) +
+                           "); no checks were printed and every check keeps its flags.";
+  WriteErrorLine("76", "fPrintCheckRange: " + text);
+  ShowHostDialog("message", "Check Register", text, false);
 }
 
 template <size_t N>
@@ -86,40 +128,7 @@ bool InDateRange(std::string_view date, std::string_view first, std::string_view
   return true;
 }
 
-// BelowThousand: 1 to 999 in words.
-std::string BelowThousand(int n) {
-  static const char* const kOnes[] = {"",        "One",     "Two",       "Three",    "Four",
-                                      "Five",    "Six",     "Seven",     "Eight",    "Nine",
-                                      "Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
-                                      "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
-  static const char* const kTens[] = {"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty",
-                                      "Ninety"};
-  std::string out;
-  if (n >= 100) out = std::string(kOnes[n / 100]) + " Hundred";
-  n %= 100;
-  if (n == 0) return out;
-  if (!out.empty()) out += ' ';
-  if (n < 20) return out + kOnes[n];
-  out += kTens[n / 10];
-  if (n % 10 != 0) out += std::string("-") + kOnes[n % 10];
-  return out;
-}
-
 }  // namespace
-
-std::string AmountInWords(double amount) {
-  const auto cents = static_cast<int64_t>(std::llround(std::fabs(amount) * 100));
-  int64_t whole = cents / 100;
-  std::string words;
-  static const char* const kScales[] = {"", " Thousand", " Million", " Billion", " Trillion"};
-  for (int scale = 0; whole > 0 && scale < 5; ++scale, whole /= 1000) {
-    const int part = static_cast<int>(whole % 1000);
-    if (part != 0) words = BelowThousand(part) + kScales[scale] + (words.empty() ? "" : " " + words);
-  }
-  if (words.empty()) words = "Zero";
-  const int64_t rest = cents % 100;
-  return words + " and " + (rest < 10 ? "0" : "") + std::to_string(rest) + "/100";
-}
 
 void PutCheck(const StoredCheck& check) {
   std::vector<StoredCheck> checks = Checks();
@@ -151,16 +160,9 @@ std::optional<StoredCheck> FindCheck(std::string_view bank, std::string_view num
 }
 
 bool SetCheckFlags(std::string_view bank, std::string_view number, std::string_view printed, std::string_view issued) {
-  std::vector<StoredCheck> checks = Checks();
-  for (StoredCheck& c : checks) {
-    if (Same(c, bank, number)) {
-      c.printed = Trim(printed);
-      c.issued = Trim(issued);
-      Save(checks);
-      return true;
-    }
-  }
-  return false;
+  if (!FindCheck(bank, number)) return false;
+  Save(WithFlags(bank, number, printed, issued));
+  return true;
 }
 
 TCheckPrintRecord CheckRecord(const StoredCheck& check, bool printNumber) {
@@ -174,7 +176,12 @@ TCheckPrintRecord CheckRecord(const StoredCheck& check, bool printNumber) {
   Put(r.DetailTitle, "Invoice " + check.vendorInvoice);
   for (size_t i = 0; i < check.detailLines.size() && i < 44; ++i) Put(r.DetailLine[i], check.detailLines[i]);
   r.ChkTotal = check.amount;
-  Put(r.DollarText, AmountInWords(check.amount));
+  // The printed check states its amount in words made from ChkTotal; the record's 70 bytes
+  // carry the words too when they fit whole, never cut.
+  if (const std::optional<int64_t> cents = platform::base::AmountInCents(check.amount)) {
+    const std::string words = platform::base::AmountInWords(*cents);
+    if (words.size() <= sizeof r.DollarText) Put(r.DollarText, words);
+  }
   // Names longer than their fields end at a word, never inside one.
   auto name = [](std::string_view text, size_t width) {
     return CutAtWord(text, [width](std::string_view t) { return t.size() <= width; });
@@ -229,11 +236,25 @@ std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request) {
 
 int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks) {
   const std::vector<StoredCheck> selected = SelectChecks(request);
+  // A register that cannot be written would leave printed checks unmarked (or marked after a
+  // No): nothing is printed, and it is said, before any check is touched.
+  if (uint32_t err = SaveChecks(Checks())) {
+    RegisterFailure(err);
+    return 0;
+  }
   int added = 0;
   if (callbacks.fUpdateStatus != nullptr) callbacks.fUpdateStatus("Selecting Checks");
+  std::vector<StoredCheck> marked;
   for (const StoredCheck& c : selected) {
     TCheckPrintRecord record = CheckRecord(c, request.printNumber);
-    SetCheckFlags(c.bank, c.number, "Y", "Y");
+    if (uint32_t err = MarkCheck(c, "Y", "Y")) {
+      // The register failed during the run: the checks marked so far get their flags back
+      // and nothing is printed.
+      for (const StoredCheck& m : marked) (void)MarkCheck(m, m.printed, m.issued);
+      RegisterFailure(err);
+      return 0;
+    }
+    marked.push_back(c);
     ++added;
     if (callbacks.fAddCheckToTable == nullptr || callbacks.fAddCheckToTable(&record) != 0) break;
   }

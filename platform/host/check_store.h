@@ -79,7 +79,9 @@ std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request);
 // RunCheckRange: "Selecting Checks" to fUpdateStatus, then each selected check is marked
 // printed and issued and handed to fAddCheckToTable (a result of 1 stops the adding); then
 // fPrintTheChecks(reportDigit, askFlag), whose result is journalled ("fPrintTheChecks", digit,
-// flag, result). Answers the number of checks added.
+// flag, result). Answers the number of checks added. A register that cannot be written stops
+// the run before anything is printed, with every check's flags as they were: the error log
+// and the host's message "Check Register" say so (also when it fails during the run).
 int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks);
 
 // LoadedChecksCallbacks: the exports of the check-printing library ("checks.dll", loaded by
@@ -88,11 +90,8 @@ int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callba
 CheckCallbacks LoadedChecksCallbacks();
 
 // CheckRecord: the record of one stored check: every field filled, the amount in words in
-// DollarText, PrintChkNum 1 or 0, the flags before the run in PrevPrint and PrevIssue.
+// DollarText when they fit its 70 bytes whole (else empty: the printed check makes its words
+// from ChkTotal), PrintChkNum 1 or 0, the flags before the run in PrevPrint and PrevIssue.
 TCheckPrintRecord CheckRecord(const StoredCheck& check, bool printNumber);
-
-// AmountInWords: "One Thousand Two Hundred Five and 50/100" (cents rounded; negative amounts
-// as their size).
-std::string AmountInWords(double amount);
 
 }  // namespace platform::host

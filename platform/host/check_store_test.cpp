@@ -172,19 +172,6 @@ TEST(CheckRecordLayout, EveryFieldAtItsOffset) {
   }
 }
 
-TEST(AmountInWordsTest, Table) {
-  const std::pair<double, const char*> cases[] = {
-      {0, "Zero and 00/100"},
-      {0.07, "Zero and 07/100"},
-      {15, "Fifteen and 00/100"},
-      {125.5, "One Hundred Twenty-Five and 50/100"},
-      {1000000.999, "One Million One and 00/100"},
-      {2014017.31, "Two Million Fourteen Thousand Seventeen and 31/100"},
-      {-40.1, "Forty and 10/100"},
-  };
-  for (const auto& [amount, words] : cases) EXPECT_EQ(AmountInWords(amount), words) << amount;
-}
-
 // The check report over a temporary check table: a page per row with payee and amount, in
 // AutoKey order; the PDF goes into <root>\print without replacing an earlier one.
 TEST(CheckReportTest, PdfOfTheTableRows) {

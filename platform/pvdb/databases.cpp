@@ -167,6 +167,8 @@ void KeptConnection::Reset() {
   tablePath_.clear();
 }
 
+void CheckWritable(std::string_view nameOrPath) { ConnectDatabase(nameOrPath)->ProbeWrite(); }
+
 void CheckTableFault(std::string_view database, std::string_view table, std::string_view operation) {
   constexpr std::string_view kFaultTableFail = "tablefail";
   const std::vector<std::pair<std::string, std::string>> faults = platform::winenv::MachineFaults(kFaultTableFail);

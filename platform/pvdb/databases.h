@@ -85,6 +85,11 @@ private:
   std::shared_ptr<PvConnection> connection_;
 };
 
+// CheckWritable: raises the error a write of the database (a name or a Windows path) would
+// meet now, changing nothing (PvConnection::ProbeWrite): it is read-only, or another
+// connection holds its write lock.
+void CheckWritable(std::string_view nameOrPath);
+
 // CheckTableFault: raises the error a tablefail fault of the machine's table (winenv/machine.h)
 // gives this operation ("post", "delete" or "statement") on the table of the database (a name
 // or a Windows path, matched against the fault's by the file they name); nothing when none.

@@ -172,6 +172,14 @@ public:
   // an exception rolls it back and goes on.
   virtual void RunInTransaction(const std::function<void()>& fn) = 0;
 
+  // ProbeWrite: raises the error a write would meet now, changing nothing: the data read-only
+  // (the file or its folder not writable, or the machine's denywrite fault on it), or its write
+  // lock held by another connection past the engine's busy time-out. The default takes the
+  // write lock through an empty transaction.
+  virtual void ProbeWrite() {
+    RunInTransaction([] {});
+  }
+
   // The schema version stamped in the database (0 for a new file).
   virtual int SchemaVersion() = 0;
   virtual void SetSchemaVersion(int version) = 0;

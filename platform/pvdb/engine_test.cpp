@@ -1,6 +1,7 @@
 #include "platform/pvdb/engine.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <limits>
@@ -91,6 +92,36 @@ private:
 };
 
 class EngineTest : public PvdbTest {};
+
+TEST_F(EngineTest, WriteProbeChangesNothingAndRaisesWhatAWriteWouldMeet) {
+  // Rule: CheckWritable passes on a database that can be written and leaves its data as it
+  // was; read-only data (the machine's denywrite fault on its file) and a write lock another
+  // connection holds raise the errors a write would (kPvIoError "read-only", kPvBusy).
+  Exec("INSERT INTO Bank (AgyCode, Number, Name) VALUES ('01', '  1', 'First')");
+  EXPECT_EQ(ErrorCode([] { CheckWritable("RIZUZAVA"); }), 0);
+  EXPECT_EQ(Exec("DELETE FROM Bank WHERE Name = 'none'"), 0);
+  machine_.AddFault("denywrite", "C:\\Data\\sqltable\\pvdb.sqlite");
+  try {
+    CheckWritable("RIZUZAVA");
+    ADD_FAILURE() << "read-only data passed";
+  } catch (const EPvDatabaseError& e) {
+    EXPECT_EQ(e.Code(), kPvIoError);
+    EXPECT_EQ(std::string(e.what()), "The data is read-only: database [RIZUZAVA] cannot be written");
+  }
+  machine_.ClearFaults();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseHostFile("RIZUZAVA").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(ErrorCode([] { CheckWritable("RIZUZAVA"); }), kPvBusy);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(ErrorCode([] { CheckWritable("RIZUZAVA"); }), 0);
+  TPvQuery q("q");
+  q.SetDatabaseName("RIZUZAVA");
+  q.SetSQL("SELECT * FROM Bank");
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 1);
+}
 
 TEST_F(EngineTest, PreparedSelectRunsWithNewValuesAndSeesNewRows) {
   // Rule: a prepared select answers, at each run, the first row for the values given then, as the rows are now,

@@ -504,6 +504,8 @@ struct RenderedSelect {
 
 class SqliteSelectPlan;
 
+bool ReadOnlyData(const std::string& hostFile);
+
 class SqliteConnection final : public PvConnection {
 public:
   SqliteConnection(sqlite3* db, std::string displayName)
@@ -751,6 +753,18 @@ public:
     }
     depth_ = 0;
     Exec("COMMIT");
+  }
+
+  void ProbeWrite() override {
+    const char* file = sqlite3_db_filename(db_, "main");
+    if (sqlite3_db_readonly(db_, "main") == 1 || (file != nullptr && ReadOnlyData(file))) {
+      throw EPvDatabaseError(kPvIoError, "The data is read-only: database [" + displayName_ + "] cannot be written");
+    }
+    if (depth_ > 0) return;  // inside a transaction the lock is held already
+    // Taking the write lock waits for another writer as long as any write would.
+    kept_->EndAll();
+    Exec("BEGIN IMMEDIATE");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
   int SchemaVersion() override {

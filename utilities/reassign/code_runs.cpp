@@ -75,7 +75,7 @@ PolicyChange PolicyChangeOf(tChange change) {
 
 RunEnd TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, tChange change,
                             const std::string& producer, const std::string& from) {
-  return RunGuarded([&] {
+  return RunGuarded({"AP", "Customer"}, [&] {
     const char* title = change == tChange::chgCSR             ? "changing CltCSR (agy ["
                         : change == tChange::chgSPrd          ? "changing CltSPrd (agy ["
                         : change == tChange::chgCltPrd        ? "changing CltCltPrd (agy ["
@@ -88,7 +88,8 @@ RunEnd TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, 
     // reachable too before any client changes.
     const bool withPolicies = change == tChange::chgCltPolPrd;
     if (!OpenAp() || (withPolicies && !OpenPol())) return Abandon();
-    if (withPolicies ? !TablesReachable({"Customer", "Policy"}) : !TablesReachable({"Customer"})) return Abandon();
+    if (!FileWritable("ap", "Ap") || (withPolicies && !FileWritable("pol", "Pol"))) return Abandon();
+    if (withPolicies ? !TablesWritable({"Customer", "Policy"}) : !TablesWritable({"Customer"})) return Abandon();
 
     const std::string prefix = std::string(profiles::kApClient) + "000" + agency;
     std::vector<char> record(kApScanBuffer);
@@ -143,10 +144,10 @@ RunEnd TForm2::ChangeCltCodes(const std::string& agency, const std::string& to, 
 
 RunEnd TForm2::ChangePolCodes(const std::string& agency, const std::string& from, tChange change,
                             const std::string& to) {
-  return RunGuarded([&] {
+  return RunGuarded({"POL", "Policy"}, [&] {
     const PolicyChange what = PolicyChangeOf(change);
     WriteLog(std::string("changing ") + what.name + " (agy [" + agency + "] from [" + from + "] to [" + to + "])");
-    if (!OpenAp() || !OpenPol() || !TablesReachable({"Policy"})) return Abandon();
+    if (!OpenAp() || !OpenPol() || !FileWritable("pol", "Pol") || !TablesWritable({"Policy"})) return Abandon();
 
     std::vector<char> record(kPolScanBuffer);
     std::vector<char> key = KeyBuffer(agency);
@@ -177,9 +178,9 @@ RunEnd TForm2::ChangePolCodes(const std::string& agency, const std::string& from
 }
 
 RunEnd TForm2::ChangeCltPrdToPolPrd(const std::string& agency, const std::string& from) {
-  return RunGuarded([&] {
+  return RunGuarded({"AP", "Customer"}, [&] {
     WriteLog("Beginning run to set Clt Prd = to Pol Prd for Agy [" + agency + "] prd [" + from + "]");
-    if (!OpenAp() || !TablesReachable({"Policy", "Customer"})) return Abandon();
+    if (!OpenAp() || !FileWritable("ap", "Ap") || !TablesWritable({"Policy", "Customer"})) return Abandon();
     SetQueryDatabase(PvQuery1);
     PvQuery1.SetSQL("Select * from Policy where AgyCode = :Agy and \"Prd Code\" = :Prd");
     PvQuery1.ParamByName("Agy").SetAsString(agency);

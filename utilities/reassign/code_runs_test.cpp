@@ -2,12 +2,15 @@
 // (byte for byte), the Customer and Policy rows, the status bar and reassign.txt; and the
 // failures: a refused write, a record file that does not open, an SQL error, a second click.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/pvdb/databases.h"
 #include "platform/winenv/files.h"
 #include "utilities/reassign/reassign_form_fixture.h"
 
@@ -344,30 +347,118 @@ TEST_F(ClientRuns, UnopenableRecordFileAbandonsTheRunBeforeAnyChange) {
   }
 }
 
-TEST_F(ClientRuns, SqlErrorIsLoggedShownAndClosesTheLog) {
-  // An SQL failure is written to the log, then shown; the log still gets its end line, and
-  // the next run makes the SQL change the failed one could not.
-  AddClients(data_);
+TEST_F(ClientRuns, StoresThatCannotBeWrittenStopTheRunBeforeAnyChange) {
+  // Before it changes anything the run makes sure it can write every store it touches: the
+  // tables' database (its write lock free: another workstation holding it; not read-only)
+  // and the record file. One it cannot write is logged and shown; the run changes nothing and
+  // says so. Once the store can be written, the same change runs complete.
+  struct Case {
+    const char* name;
+    std::function<std::function<void()>(ReassignData&)> hold;  // holds the store; answers its release
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a database another workstation holds",
+       [](ReassignData&) -> std::function<void()> {
+         sqlite3* db = nullptr;
+         EXPECT_EQ(sqlite3_open(platform::pvdb::DatabaseHostFile("RIZUZAVA").c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+         return [db] {
+           sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+           sqlite3_close(db);
+         };
+       },
+       "Unable to write the database [RIZUZAVA]: The database ["},
+      {"a read-only database",
+       [](ReassignData&) -> std::function<void()> {
+         const std::string file = *platform::pvdb::LookupDatabaseName("RIZUZAVA") + "\\pvdb.sqlite";
+         SharedMachine().AddFault("denywrite", file);
+         return [] { SharedMachine().ClearFaults(); };
+       },
+       "Unable to write the database [RIZUZAVA]: The data is read-only: database ["},
+      {"a read-only policy file",
+       [](ReassignData& data) -> std::function<void()> {
+         SharedMachine().AddFault("denywrite", data.PolPath());
+         return [] { SharedMachine().ClearFaults(); };
+       },
+       "Unable to write Pol file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReassignData data;
+    data.SeedAgencies();
+    for (const Policy& p : kPolicies) data.AddPolicy(p);
+    const auto records = data.Records(data.PolPath());
+    const auto rows = data.Rows("Select * from Policy order by AgyCode, PolNum, PolSeq", {"PolNum", "TrnCode"});
+    std::function<void()> release = c.hold(data);
+    Show();
+    Page(form_->tsPolicy);
+    Type("edtPolFrom", "1");
+    Type("edtPolTo", "2");
+    script_.ExpectBoxContaining(c.message, mrOk);
+    Click("btnPolRun");
+    release();
+    EXPECT_EQ(data.Records(data.PolPath()), records);
+    EXPECT_EQ(data.Rows("Select * from Policy order by AgyCode, PolNum, PolSeq", {"PolNum", "TrnCode"}), rows);
+    EXPECT_EQ(form_->StatusText(), "Run abandoned, nothing changed");
+    const auto entries = Entries(data);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], "changing PolTrn (agy [01] from [  1] to [  2])");
+    EXPECT_EQ(entries[1].rfind(c.message, 0), 0u) << entries[1];
+    if (c.message.find("The database [") != std::string::npos) {
+      EXPECT_NE(entries[1].find("is in use by another process"), std::string::npos) << entries[1];
+    }
+    Click("btnPolRun");
+    EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+    EXPECT_EQ(data.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"TrnCode"}),
+              (std::vector<std::string>{"  2", "  2", "  2"}));
+  }
+}
+
+TEST_F(ClientRuns, AStoreFailingMidwayIsNamedAndTheSameChangeFinishesIt) {
+  // The policy file is changed, then the Policy update fails: the status, the box and the log
+  // name what changed in which store; the log gets its end line. Running the same change
+  // again changes the table alone and completes the change.
+  for (const Policy& p : kPolicies) data_.AddPolicy(p);
+  SharedMachine().AddFault("tablefail", data_.SqlName() + "\\Policy", "statement");
+  Show();
+  Page(form_->tsPolicy);
+  Type("edtPolFrom", "1");
+  Type("edtPolTo", "2");
+  const std::string ended = "Not complete: 2 records changed in POL, the Policy table unchanged";
+  script_.ExpectBoxContaining(ended + "\n", mrOk);
+  Click("btnPolRun");
+  SharedMachine().ClearFaults();
+  EXPECT_EQ(form_->StatusText(), ended);
+  EXPECT_FALSE(form_->Running());
+  const auto lines = data_.LogLines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3].rfind(std::string(kStamp) + "Error: ", 0), 0u) << lines[3];
+  EXPECT_NE(lines[3].find("refused the statement"), std::string::npos) << lines[3];
+  EXPECT_EQ(lines[4], kStamp + ended);
+  EXPECT_EQ(lines[5], kEnd);
+  std::vector<std::string> trn;
+  for (const std::string& r : data_.Records(data_.PolPath())) trn.push_back(r.substr(47, 3));
+  EXPECT_EQ(trn, (std::vector<std::string>{"  2", "  2", "  2", "  1"}));
+  EXPECT_EQ(data_.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"TrnCode"}),
+            (std::vector<std::string>{"  1", "  1", "  2"}));
+  // The same change again: nothing left in the file, the table made whole.
+  Click("btnPolRun");
+  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+  EXPECT_EQ(data_.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"TrnCode"}),
+            (std::vector<std::string>{"  2", "  2", "  2"}));
+}
+
+TEST_F(ClientRuns, AnErrorBeforeAnyChangeSaysNothingChanged) {
+  // An SQL failure when no record matched: the run ended by an error and changed nothing.
   SharedMachine().AddFault("tablefail", data_.SqlName() + "\\CUSTOMER", "statement");
   Show();
   Type("edtCltFrom", "3");
   Type("edtCltTo", "1");
-  script_.ExpectBoxContaining("refused the statement", mrOk);
+  script_.ExpectBoxContaining("Run ended by an error, nothing changed\n", mrOk);
   Click("btnCltRun");
   SharedMachine().ClearFaults();
-  const auto lines = data_.LogLines();
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[3].rfind(std::string(kStamp) + "Error: ", 0), 0u) << lines[3];
-  EXPECT_EQ(lines[4], kEnd);
-  EXPECT_EQ(form_->StatusText(), "Run ended by an error");
-  EXPECT_FALSE(form_->Running());
-  // The records changed in the first run: this one moves the rows alone, and says so.
-  const std::string message = "Not complete: 0 records changed and 0 failed in the files, 2 rows changed in SQL";
-  script_.ExpectBox(message, mrOk);
-  Click("btnCltRun");
-  EXPECT_EQ(form_->StatusText(), message);
-  EXPECT_EQ(data_.Rows("Select * from Customer where AgyCode = '01' order by Number", {"CSR"}),
-            (std::vector<std::string>{"  1", "  1", "  1"}));
+  EXPECT_EQ(form_->StatusText(), "Run ended by an error, nothing changed");
 }
 
 TEST_F(ClientRuns, ClicksDuringARunAreIgnored) {

@@ -139,7 +139,7 @@ int64_t TForm2::UpdateSuspItems(const std::string& setSql, const std::string& se
 }
 
 RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::string& to, const std::string& from) {
-  return RunGuarded([&] {
+  return RunGuarded({"DiaryNDX", "SuspItem"}, [&] {
     WriteLog("changing Diary/Submission (agy [" + agency + "] from [" + from + "] to [" + to + "])");
     for (const auto& [value, message] : {std::pair{agency, "The \"Agy\" field may not be empty"},
                                          std::pair{to, "The \"To\" field may not be empty"}}) {
@@ -150,7 +150,7 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
         return RunEnd::kStopped;
       }
     }
-    if (!OpenSusp() || !TablesReachable({"SuspItem"})) return Abandon();
+    if (!OpenSusp() || !FileWritable("diandx", "Susp") || !TablesWritable({"SuspItem"})) return Abandon();
 
     const std::string startKey = agency + "P" + host_calls::LeftPad(Trim(from), static_cast<int32_t>(kAssignedWidth));
     std::vector<char> record(kSuspBuffer);
@@ -209,12 +209,13 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
     const std::vector<std::pair<std::string, std::string>> fromParam{{"FromCode", from}};
     WriteLog("To move diaries");
     int64_t diaries = UpdateSuspItems("AssignedTo = :NewValue", to, agency, "T", " and AssignedTo = :FromCode", fromParam);
+    counts_.rows += diaries;
     WriteLog("Query moved (" + IntToStr(diaries) + ") items");
     WriteLog("To move Submissions");
     int64_t submissions =
         UpdateSuspItems("AssignedTo = :NewValue", to, agency, "S", " and AssignedTo = :FromCode", fromParam);
+    counts_.rows += submissions;
     WriteLog("Query moved (" + IntToStr(submissions) + ") items");
-    counts_.rows += diaries + submissions;
     WriteLog("total moved by query (" + IntToStr(counts_.rows) + ") items");
     WriteLog("total moved by file (" + IntToStr(counts_.changed) + ") items");
     return EndRun("Complete, " + IntToStr(counts_.rows) + " items changed");
@@ -222,16 +223,19 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
 }
 
 RunEnd TForm2::CloseSuspItem(const std::string& agency, const std::string& code, platform::base::TDateTime date) {
-  return RunGuarded([&] {
+  return RunGuarded({"", "SuspItem"}, [&] {
     WriteLog("Closing Diary/Submission for (agy [" + agency + "] assigned to [" + code + "] as of [" +
              platform::base::DateToStr(date) + "])");
     const std::string day = platform::base::FormatDateTime("yyyy-mm-dd", date);
     const std::vector<std::pair<std::string, std::string>> params{{"Before", day}, {"Code", code}};
     const std::string extra = " and SuspenseDate < CONVERT(:Before, SQL_DATE) and AssignedTo = :Code";
+    if (!TablesWritable({"SuspItem"})) return Abandon();
     WriteLog("To Close Submission");
     int64_t submissions = UpdateSuspItems("Status = :NewValue", kClosed, agency, "S", extra, params);
+    counts_.rows += submissions;
     WriteLog("To Close diary");
     int64_t diaries = UpdateSuspItems("Status = :NewValue", kClosed, agency, "T", extra, params);
+    counts_.rows += diaries;
     WriteLog("rowsAffected = " + IntToStr(submissions + diaries));
     CloseLog();
     SetStatus("Complete, " + IntToStr(submissions + diaries) + " items changed");

@@ -7,9 +7,11 @@
 
 #include "platform/base/cleanup.h"
 #include "platform/base/clock.h"
+#include "platform/base/number_text.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/databases.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/files.h"
@@ -446,6 +448,20 @@ bool TForm2::OpenPair(std::string_view key, std::string_view name, RecordFilePai
   return true;
 }
 
+bool TForm2::FileWritable(std::string_view key, std::string_view name) {
+  const std::string path = host_calls::GetOrlfilePath(key);
+  const uint32_t attributes = platform::winenv::GetFileAttributesOf(path);
+  if ((attributes == platform::winenv::kInvalidFileAttributes ||
+       (attributes & platform::winenv::kFileAttributeReadOnly) == 0) &&
+      !platform::winenv::WriteDeniedByFault(path)) {
+    return true;
+  }
+  const std::string text = "Unable to write " + std::string(name) + " file " + path + ": it is read-only";
+  WriteLog(text);
+  MessageDlg(text, mtError, mbOK, mrOk);
+  return false;
+}
+
 void TForm2::ClosePair(RecordFilePair& pair) {
   for (int16_t* handle : {&pair.read, &pair.write}) {
     if (*handle >= 0) profiles::CloseRecordFile(*handle);
@@ -465,7 +481,15 @@ RunEnd TForm2::Abandon() {
   return RunEnd::kStopped;
 }
 
-bool TForm2::TablesReachable(std::initializer_list<const char*> tables) {
+bool TForm2::TablesWritable(std::initializer_list<const char*> tables) {
+  try {
+    platform::pvdb::CheckWritable(sqlName_);
+  } catch (const std::exception& e) {
+    const std::string text = "Unable to write the database [" + sqlName_ + "]: " + e.what();
+    WriteLog(text);
+    MessageDlg(text, mtError, mbOK, mrOk);
+    return false;
+  }
   for (const char* table : tables) {
     try {
       SetQueryDatabase(Validation);
@@ -500,7 +524,9 @@ bool TForm2::RewriteScanned(int16_t handle, std::vector<char>& record, int32_t l
 }
 
 RunEnd TForm2::EndRun(const std::string& completeText) {
-  if (counts_.failed == 0 && counts_.changed == counts_.rows) {
+  // A table that moved fewer items than the file leaves the stores apart; one that moved more
+  // finishes a run that ended between the two stores.
+  if (counts_.failed == 0 && counts_.changed <= counts_.rows) {
     CloseLog();
     SetStatus(completeText);
     return RunEnd::kComplete;
@@ -518,17 +544,39 @@ RunEnd TForm2::EndRun(const std::string& completeText) {
 
 // Runs.
 
-RunEnd TForm2::RunGuarded(const std::function<RunEnd()>& body) {
+std::string TForm2::EndedText() const {
+  using platform::base::FormatFloat;
+  auto count = [](int64_t n) { return FormatFloat("#,##0", static_cast<double>(n)); };
+  std::string text;
+  if (counts_.changed > 0 || counts_.failed > 0) {
+    text = count(counts_.changed) + " records changed" +
+           (counts_.failed > 0 ? " and " + count(counts_.failed) + " failed" : "") + " in " + stores_.file;
+  }
+  if (counts_.rows > 0) {
+    text += (text.empty() ? "" : ", ") + count(counts_.rows) + " rows changed in the " + stores_.table + " table";
+  } else if (!text.empty()) {
+    text += ", the " + stores_.table + " table unchanged";
+  }
+  return text.empty() ? "Run ended by an error, nothing changed" : "Not complete: " + text;
+}
+
+RunEnd TForm2::RunGuarded(const RunStores& stores, const std::function<RunEnd()>& body) {
   RunEnd done = RunEnd::kStopped;
   std::string error;
   counts_ = RunCounts{};
+  stores_ = stores;
   try {
     if (!OpenLog()) throw std::runtime_error("Unable to open the log " + TReassignLog::Path());
     done = body();
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!error.empty()) WriteLog("Error: " + error);  // before the box, so the log keeps it
+  const std::string ended = EndedText();
+  if (!error.empty()) {
+    // Before the box, so the log keeps them.
+    WriteLog("Error: " + error);
+    WriteLog(ended);
+  }
   const bool logFailed = log_.Failed();
   for (platform::pvdb::TPvQuery* query : {&Validation, &PvQuery1, &pvChgCltQuery, &pvStatusTypeQuery, &pvSuspItem}) {
     query->Close();
@@ -538,8 +586,8 @@ RunEnd TForm2::RunGuarded(const std::function<RunEnd()>& body) {
   CloseSusp();
   CloseLog();
   if (!error.empty()) {
-    SetStatus("Run ended by an error");
-    MessageDlg(error, mtError, mbOK, mrOk);
+    SetStatus(ended);
+    MessageDlg(ended + "\n" + error, mtError, mbOK, mrOk);
     return RunEnd::kStopped;
   }
   if (logFailed) MessageDlg("Unable to write the log " + TReassignLog::Path(), mtError, mbOK, mrOk);

@@ -9,12 +9,16 @@
 //   Application().Run(form);   // a person (or a script) fills the fields and clicks Run
 //
 // The runs (ChangeCltCodes, ChangePolCodes, ...) may also be called directly with values
-// padded as the Run buttons pad them. A run opens the log, its record files and checks its
-// tables at its start and closes them on every way out; one that does not open abandons the
-// run before anything changes; an SQL or log failure is logged and shown, and ends the run.
-// A run counts the records it changed and failed to change and the SQL rows it changed; it
-// says "Complete" only when nothing failed and both stores moved as many items, else its
-// last message names the three counts.
+// padded as the Run buttons pad them. A run opens the log and its record files and checks that
+// it can write them and its tables (the database not read-only, its write lock free) at its
+// start, and closes them on every way out; a store it cannot write abandons the run before
+// anything changes ("nothing changed"). An SQL or log failure is logged and shown, and ends
+// the run; the status, the box and the log then say what it changed in which store
+// ("Not complete: 25,000 records changed in POL, the Policy table unchanged"), and the same
+// change run again finishes it. A run counts the records it changed and failed to change and
+// the SQL rows it changed; it says "Complete" only when nothing failed and the table moved at
+// least the items the file moved (more when it finishes a run that ended between the two),
+// else its last message names the three counts.
 // Callers: the program and its tests, on the user-interface thread.
 #pragma once
 
@@ -67,6 +71,13 @@ struct RunCounts {
   int64_t changed = 0;
   int64_t failed = 0;
   int64_t rows = 0;
+};
+
+// RunStores: the stores a run changes, by the names the Info tab shows them under: its record
+// file ("AP", "POL", "DiaryNDX"; empty for none) and its SQL table.
+struct RunStores {
+  std::string file;
+  std::string table;
 };
 
 // RecordFilePair: the reading and the writing handle of one record file (-1: none).
@@ -208,16 +219,23 @@ private:
   std::string Agency() const;
 
   // Runs: body() with fresh counts and the log and files closed on every way out; an
-  // exception is logged and shown (kStopped). Answers body's answer.
-  RunEnd RunGuarded(const std::function<RunEnd()>& body);
+  // exception is logged and shown with what the run changed in its stores (kStopped). Answers
+  // body's answer.
+  RunEnd RunGuarded(const RunStores& stores, const std::function<RunEnd()>& body);
+  // EndedText: what a run that ended by an error changed, store by store ("Not complete:
+  // 25,000 records changed in POL, the Policy table unchanged"), or that it changed nothing.
+  std::string EndedText() const;
   // ClickGuarded: a Run button's work, ignored while a run is going.
   void ClickGuarded(const std::function<void()>& work);
   bool OpenPair(std::string_view key, std::string_view name, RecordFilePair& pair);
+  // FileWritable: the record file of an index key may be written (not read-only, no denywrite
+  // fault); otherwise logged and shown (false). Checked before a run changes anything.
+  bool FileWritable(std::string_view key, std::string_view name);
   void ClosePair(RecordFilePair& pair);
   RunEnd Abandon();
-  // TablesReachable: each SQL table read once before anything changes; one that cannot be
-  // read is logged and shown (false).
-  bool TablesReachable(std::initializer_list<const char*> tables);
+  // TablesWritable: before anything changes, the SQL database can be written (not read-only,
+  // its write lock free) and each table is read once; otherwise logged and shown (false).
+  bool TablesWritable(std::initializer_list<const char*> tables);
   // RewriteScanned: a record read by a scan written back over its stored copy (read back by
   // its first keyLength bytes, then updated; never inserted); counted, a failure logged with
   // its step ("Error (4) on readback of pol [...]").
@@ -246,6 +264,7 @@ private:
   bool running_ = false;
   TReassignLog log_;
   RunCounts counts_;
+  RunStores stores_;
   RecordFilePair ap_;
   RecordFilePair pol_;
   RecordFilePair susp_;

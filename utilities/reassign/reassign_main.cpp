@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
 #include "utilities/reassign/main_form.h"
 #include "utilities/reassign/reassign_options.h"
+#include "utilities/reassign/utility_calls.h"
 
 namespace {
 
@@ -22,7 +24,24 @@ constexpr const char* kUsage =
     "Shows the reassignment form: at a terminal (machine.ini [Machine] UIMode = terminal) a\n"
     "person fills it in and clicks Run; unattended it closes at once. Runs are logged in\n"
     "reassign.txt in the current folder.\n"
-    "Exit codes: 0 done, 1 it cannot start (the index file is not there), 2 an unknown switch.\n";
+    "Exit codes: 0 done, 1 it cannot start (the index file is not there, or is no index file),\n"
+    "2 an unknown switch.\n";
+
+// IndexFileProblem: why a file is no index file the program can start on: it is no record
+// file (its status), or it names no SQL database; empty when it is one. Read only.
+std::string IndexFileProblem(const std::string& index) {
+  reassign::LinkUtilityCalls();
+  const int32_t handle = KettrelOapi();
+  const int16_t status = btrOpen(handle, "", index.c_str(), 1, 0, 0);  // option 2 = 0: read-only
+  if (status == 0) btrClose(handle);
+  btrDestroy(handle);
+  if (status != 0) return reassign::host_calls::InterpretStatus(status);
+  reassign::host_calls::SetOrlfilesName2(index);
+  if (platform::base::Trim(reassign::host_calls::GetOrlfilePath("sqlname")).empty()) {
+    return "it names no SQL database (\"sqlname\")";
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -45,9 +64,15 @@ int main(int argc, char** argv) {
     }
     reassign::StartOptions options =
         reassign::ReadStartOptions(arguments, platform::winenv::RunningProgramPath());
-    if (const std::string index = reassign::IndexFilePath(options); !platform::winenv::FileExists(index)) {
+    const std::string index = reassign::IndexFilePath(options);
+    if (!platform::winenv::FileExists(index)) {
       std::fprintf(stderr, "reassign: the index file %s does not exist (name it with /c)\n",
                    platform::base::AnsiToUtf8(index).c_str());
+      return 1;
+    }
+    if (const std::string problem = IndexFileProblem(index); !problem.empty()) {
+      std::fprintf(stderr, "reassign: %s is not an index file: %s\n", platform::base::AnsiToUtf8(index).c_str(),
+                   platform::base::AnsiToUtf8(problem).c_str());
       return 1;
     }
     platform::ui::Application().Title = "Corvane Reassignment Utility";
