@@ -106,7 +106,9 @@ std::vector<std::string> UnnamedInputs(const TForm& form) {
   const auto labels = FieldLabels(form);
   std::vector<std::string> unnamed;
   Walk(form, [&](const TControl& c) {
-    if (IsInputControl(c) && c.Visible() && c.EnabledInChain() && FieldName(c, labels).empty()) {
+    auto* edit = dynamic_cast<const TCustomEdit*>(&c);
+    if (IsInputControl(c) && c.Visible() && c.EnabledInChain() && !(edit && edit->ReadOnly()) &&
+        FieldName(c, labels).empty()) {
       // Visible up to the form: a control on a hidden panel or page is not there to fill.
       for (const TControl* p = c.Parent(); p != nullptr && p != &form; p = p->Parent()) {
         auto* sheet = dynamic_cast<const TTabSheet*>(p);

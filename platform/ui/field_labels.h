@@ -37,8 +37,9 @@ const TLabel* LabelOf(const TControl& control);
 // the form's FieldLabels.
 std::string FieldName(const TControl& control, const std::map<const TControl*, const TLabel*>& labels);
 
-// UnnamedInputs: the names of the form's enabled, visible input controls that have no name, in
-// creation order (an empty list when every one has its label).
+// UnnamedInputs: the names of the form's input controls a person can fill (visible on a page
+// that can be shown, enabled, not read-only) that have no name, in creation order (an empty
+// list when every one has its label).
 std::vector<std::string> UnnamedInputs(const TForm& form);
 
 }  // namespace platform::ui

@@ -374,11 +374,14 @@ void FormWindow::LayOut(TWinControl& container, QWidget* host) {
     }
     buttons = nullptr;
     if (auto it = labels_.find(c); it != labels_.end()) {
-      grid->addWidget(BuildControl(*const_cast<TLabel*>(it->second), host), row, 0);
+      QWidget* label = BuildControl(*const_cast<TLabel*>(it->second), host);
+      if (auto* text = qobject_cast<QLabel*>(label)) text->setBuddy(w);
+      grid->addWidget(label, row, 0);
       grid->addWidget(w, row++, 1);
     } else if (IsInputControl(*c) && !c->Hint.empty()) {
       // A field no label names is named by its hint, as the person pointing at it reads it.
       auto* name = new QLabel(QtText(c->Hint), host);
+      name->setBuddy(w);
       name->setObjectName(QString::fromStdString(c->Name()) + QStringLiteral("_hint"));
       grid->addWidget(name, row, 0);
       grid->addWidget(w, row++, 1);

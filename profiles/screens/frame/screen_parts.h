@@ -47,6 +47,15 @@ T* MakeControl(platform::ui::TForm* form, platform::ui::TWinControl* parent, con
   return c;
 }
 
+// MakeFieldLabel: a label of form beside field (its FocusControl), on the field's parent.
+inline platform::ui::TLabel* MakeFieldLabel(platform::ui::TForm* form, const char* name, const char* caption,
+                                            platform::ui::TWinControl* field) {
+  auto* label = MakeControl<platform::ui::TLabel>(form, field->Parent(), name);
+  label->SetCaption(caption);
+  label->FocusControl = field;
+  return label;
+}
+
 // MakeTabSheet: a page of form's page control pages, with its name and caption.
 inline platform::ui::TTabSheet* MakeTabSheet(platform::ui::TForm* form, platform::ui::TPageControl* pages,
                                              const char* name, const char* caption) {
