@@ -6,13 +6,23 @@
 #include <vector>
 
 #include "checks/check_screen.h"
+#include "checks/host_table.h"
 #include "checks/renum_dialog.h"
 #include "platform/ui/field_labels.h"
+#include "testkit/two_agency_test.h"
 
 namespace checks {
 namespace {
 
-TEST(CheckForms, EveryFieldHasItsLabel) {
+class CheckForms : public testkit::TwoAgencyTest {
+protected:
+  void SetUp() override {
+    testkit::TwoAgencyTest::SetUp();
+    ASSERT_TRUE(host_calls::BindChecksHostCalls()) << host_calls::ChecksBindError();
+  }
+};
+
+TEST_F(CheckForms, EveryFieldHasItsLabel) {
   TfrmCheckScreen printChecks(nullptr);
   EXPECT_EQ(platform::ui::UnnamedInputs(printChecks), std::vector<std::string>{});
   const auto labels = platform::ui::FieldLabels(printChecks);

@@ -197,6 +197,13 @@ int QtPosition(const std::string& text, int pos) {
   const int end = std::min<int>(pos, static_cast<int>(text.size()));
   return pos - static_cast<int>(std::count(text.begin(), text.begin() + end, '\r'));
 }
+int ModelPosition(const std::string& text, int qtPos) {
+  int pos = 0;
+  for (int shown = 0; pos < static_cast<int>(text.size()) && shown < qtPos; ++pos) {
+    if (text[static_cast<size_t>(pos)] != '\r') ++shown;
+  }
+  return pos;
+}
 
 }  // namespace
 
@@ -619,6 +626,19 @@ void FormWindow::Connect(TControl& control, QWidget* widget) {
     });
     return;
   }
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+    // A memo's caret and mouse selection, the same way.
+    auto* memo = static_cast<TCustomEdit*>(c);
+    auto follow = [this, memo, plain] {
+      if (syncing_ > 0 || !memo->Focused()) return;
+      const QTextCursor cursor = plain->textCursor();
+      const std::string text = memo->Text();
+      memo->SetSelection(ModelPosition(text, cursor.anchor()), ModelPosition(text, cursor.position()));
+    };
+    connect(plain, &QPlainTextEdit::cursorPositionChanged, this, follow);
+    connect(plain, &QPlainTextEdit::selectionChanged, this, follow);
+    return;
+  }
   if (auto* line = qobject_cast<QLineEdit*>(widget)) {
     // Where a person's click put the caret (or what the mouse selected, a double-clicked word)
     // is the model's too, the caret at the same end.
@@ -818,10 +838,15 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
     const QString shown = QtText(text);
     if (edit->toPlainText() != shown) edit->setPlainText(shown);
     edit->setReadOnly(memo->ReadOnly());
+    // The selection, its caret at the model's end of it.
     QTextCursor cursor = edit->textCursor();
-    const int pos = QtPosition(memo->Text(), memo->SelStart());
-    if (cursor.position() != pos && pos <= shown.size()) {
-      cursor.setPosition(pos);
+    const int caretAt = memo->Caret();
+    const int anchorAt = caretAt == memo->SelStart() ? memo->SelStart() + memo->SelLength() : memo->SelStart();
+    const int pos = QtPosition(memo->Text(), caretAt);
+    const int anchor = QtPosition(memo->Text(), anchorAt);
+    if ((cursor.position() != pos || cursor.anchor() != anchor) && pos <= shown.size() && anchor <= shown.size()) {
+      cursor.setPosition(anchor);
+      cursor.setPosition(pos, QTextCursor::KeepAnchor);
       edit->setTextCursor(cursor);
     }
   } else if (auto* edit = dynamic_cast<TCustomEdit*>(&c)) {
