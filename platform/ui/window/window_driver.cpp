@@ -9,12 +9,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <dlfcn.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,45 +59,57 @@ QMessageBox::Icon QtIcon(TMsgDlgType type) {
   return QMessageBox::NoIcon;
 }
 
-// XServerAnswers: whether an X server takes a connection at that display (libxcb, which Qt's
-// X platform loads anyway; answers true when it cannot be loaded, so Qt gives its own reason).
-bool XServerAnswers(const char* display) {
-  void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (xcb == nullptr) return true;
-  using Connect = void* (*)(const char*, int*);
-  using HasError = int (*)(void*);
-  using Disconnect = void (*)(void*);
-  auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-  auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-  auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-  bool answers = true;
-  if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
-    void* connection = connect(display, nullptr);
-    answers = connection != nullptr && hasError(connection) == 0;
-    if (connection != nullptr) disconnect(connection);
+// Connects: whether something listens at a local socket path (abstract when the path starts
+// with '@').
+bool Connects(const std::string& path) {
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  if (path[0] == '@') address.sun_path[0] = '\0';
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  close(fd);
+  return answers;
+}
+
+// XServerAnswers: whether an X server listens at a display ("[host]:number[.screen]"): its
+// local socket, or for a named host its TCP port 6000 + number.
+bool XServerAnswers(const std::string& display) {
+  const size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string host = display.substr(0, colon);
+  if (const size_t slash = host.find('/'); slash != std::string::npos) host = host.substr(slash + 1);
+  const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 5) return false;
+  if (host.empty() || host == "unix") {
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    return Connects("@" + path) || Connects(path);
   }
-  dlclose(xcb);
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(6000 + std::stoi(number)).c_str(), &hints, &found) != 0) return false;
+  bool answers = false;
+  for (addrinfo* a = found; a != nullptr && !answers; a = a->ai_next) {
+    const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    answers = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+    close(fd);
+  }
+  freeaddrinfo(found);
   return answers;
 }
 
 // WaylandAnswers: whether a Wayland compositor listens at that display (a socket name under
 // XDG_RUNTIME_DIR, or a path).
 bool WaylandAnswers(const std::string& display) {
-  std::string path = display;
-  if (path.empty() || path[0] != '/') {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || *runtime == '\0') return false;
-    path = std::string(runtime) + "/" + (path.empty() ? "wayland-0" : path);
-  }
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return answers;
+  if (!display.empty() && display[0] == '/') return Connects(display);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  return Connects(std::string(runtime) + "/" + display);
 }
 
 std::string Setting(const char* name) {
@@ -117,7 +130,7 @@ std::string DisplayProblem() {
   if ((!wantsX || x.empty()) && (!wantsWayland || wayland.empty())) {
     return "UIMode = window needs a display, and none is set (DISPLAY)";
   }
-  if (wantsX && !x.empty() && XServerAnswers(x.c_str())) return "";
+  if (wantsX && !x.empty() && XServerAnswers(x)) return "";
   if (wantsWayland && !wayland.empty() && WaylandAnswers(wayland)) return "";
   if (wantsX && !x.empty()) return "the display \"" + x + "\" (DISPLAY) cannot be opened";
   return "the display \"" + wayland + "\" (WAYLAND_DISPLAY) cannot be opened";

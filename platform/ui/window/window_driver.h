@@ -32,7 +32,8 @@ class FormWindow;
 class WindowDriver : public UiDriver {
 public:
   // Open: the process's window driver, with the Qt application made when there is none yet;
-  // nullptr with error set when there is no display to draw on.
+  // nullptr with error set when no display is set or the one set cannot be opened (nothing
+  // listens there). Should Qt still fail to start on it, the program ends with one line and 1.
   static WindowDriver* Open(std::string& error);
   ~WindowDriver() override;
 
