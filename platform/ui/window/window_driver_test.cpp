@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -247,6 +248,36 @@ TEST_F(WindowDriverTest, PersonEditsAsOnADesktopAndSeesWhyAKeyIsRefused) {
   EXPECT_EQ(form.edtName->Text(), "Peoria Ash");
   EXPECT_EQ(form.edtZip->Text(), "60601");
   EXPECT_EQ(driver_->Beeps() - beeps, 3);
+}
+
+// In a memo the caret and the selection a person makes with the mouse are the model's: a
+// click on the second line puts the typing there, Shift+End selects to that line's end and
+// typing replaces it.
+TEST_F(WindowDriverTest, AMemoTypesWhereThePersonClicked) {
+  ScopedUiDriver use(*driver_);
+  TForm form(nullptr);
+  form.SetCaption("Notes");
+  auto* memo = TfrmSample::Make<TMemo>(&form, "mmoNotes");
+  memo->SetTabStop(true);
+  memo->SetLines({"first line", "second line"});
+  auto* ok = TfrmSample::Make<TButton>(&form, "btnOK");
+  ok->SetCaption("OK");
+  ok->ModalResult = mrOk;
+  testkit::WindowPerson person;
+  person.InWindow("Notes", [](QWidget& w) {
+    auto* notes = testkit::Child<QPlainTextEdit>(w, "mmoNotes");
+    QTextCursor at = notes->textCursor();
+    at.setPosition(12);  // after "s" of "second"
+    const QPoint second = notes->cursorRect(at).center();
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, second);
+    QTest::keyClick(notes, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(notes, "ome more");
+    QTest::mouseClick(testkit::Child<QPushButton>(w, "btnOK"), Qt::LeftButton);
+  });
+  person.Start();
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"first line", "some more"}));
 }
 
 // A box shows the model's buttons with its default; the button a person clicks is the answer.
