@@ -125,37 +125,13 @@ TEST_F(HostWindowsTest, PersonAddsABankInTheBankWindow) {
   EXPECT_NE(trail[1].text.find("City has changed from  to Springfield"), std::string::npos) << trail[1].text;
 }
 
-// On the client screen a person opens the Contacts tab and double-clicks the second contact:
-// the contact screen opens on it; closing it with the window's close box comes back to the
-// client, which Exit ends.
+// On the client screen every field of the pages stands with its label (the label its form pairs
+// with it, else its hint), each label once: the Details page's lists, the retail agency's
+// "Sub-Producer" beside the second underwriter (not above the service rep). A person opens the
+// Contacts tab and double-clicks the second contact: the contact screen opens on it, its lower
+// half labelled too; closing it with the window's close box comes back to the client, which
+// Exit ends.
 TEST_F(HostWindowsTest, DoubleClickOnAContactOpensIt) {
-  testkit::WindowPerson person;
-  person.InWindow("Client: Smith, John", [](QWidget& w) {
-    testkit::ClickTab(Child<QTabWidget>(w, "RzPageControl1"), "Contacts");
-    auto* grid = Child<QTableWidget>(w, "grdContact");
-    ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_TRUE(grid->isVisible());
-    testkit::GrabWindow(w, testkit::ShotPath("client_contacts.png"));
-    testkit::DoubleClick(grid->viewport(), grid->visualItemRect(grid->item(1, 0)).center());
-  });
-  person.InWindow("Contacts", [](QWidget& w) {
-    EXPECT_EQ(Child<QLineEdit>(w, "fldName")->text().toStdString(), "Accounts Payable");
-    testkit::GrabWindow(w, testkit::ShotPath("contact_screen.png"));
-    w.close();
-  });
-  person.InWindow("Client: Smith, John", [](QWidget& w) {
-    QTest::mouseClick(Child<QToolButton>(w, "btnExit"), Qt::LeftButton);
-  });
-  person.Start();
-  const host::OpenOutcome opened = host::OpenExport("ShowAgentProfile", {"17"});
-  ASSERT_EQ(opened.exitCode, 0) << opened.error;
-  EXPECT_EQ(person.Problems(), "");
-}
-
-// Every field of the client's pages and of a contact stands with its label (the label its form
-// pairs with it, else its hint), each label once: the Details page's lists, the retail agency's
-// "Sub-Producer" beside the second underwriter (not above the service rep), the contact's lower half.
-TEST_F(HostWindowsTest, EveryFieldStandsWithItsLabel) {
   testkit::WindowPerson person;
   person.InWindow("Client: Smith, John", [](QWidget& w) {
     ExpectEveryFieldLabelled(w, {{"fldUnderwriter2", "Sub-Producer"}, {"fldCSR", "Service Rep"}, {"fldAgentNum", "Client"}});
@@ -173,9 +149,13 @@ TEST_F(HostWindowsTest, EveryFieldStandsWithItsLabel) {
     testkit::GrabWindow(w, testkit::ShotPath("client_details.png"));
     testkit::ClickTab(Child<QTabWidget>(w, "RzPageControl1"), "Contacts");
     auto* grid = Child<QTableWidget>(w, "grdContact");
-    testkit::DoubleClick(grid->viewport(), grid->visualItemRect(grid->item(0, 0)).center());
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_TRUE(grid->isVisible());
+    testkit::GrabWindow(w, testkit::ShotPath("client_contacts.png"));
+    testkit::DoubleClick(grid->viewport(), grid->visualItemRect(grid->item(1, 0)).center());
   });
   person.InWindow("Contacts", [](QWidget& w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "fldName")->text().toStdString(), "Accounts Payable");
     ExpectEveryFieldLabelled(w, {{"fldSSN", "SSN"},
                                  {"fldDL", "Driver's Lic."},
                                  {"fldDOB", "Date of Birth"},
@@ -186,7 +166,7 @@ TEST_F(HostWindowsTest, EveryFieldStandsWithItsLabel) {
                                  {"fldEmployer", "Employer"},
                                  {"fldIncome", "Income"},
                                  {"fldExt", "ext."}});
-    testkit::GrabWindow(w, testkit::ShotPath("contact_details.png"));
+    testkit::GrabWindow(w, testkit::ShotPath("contact_screen.png"));
     w.close();
   });
   person.InWindow("Client: Smith, John", [](QWidget& w) {
