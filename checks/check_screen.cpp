@@ -58,8 +58,9 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   Position = ui::TPosition::poMainFormCenter;
 
   GroupBox1 = MakeControl<ui::TGroupBox>(this, this, "GroupBox1");
-  Label(GroupBox1, this, "Label1", "Bank");
+  auto* lLabel1 = Label(GroupBox1, this, "Label1", "Bank");
   apBank = MakeControl<profiles::TApNumber>(GroupBox1, this, "apBank");
+  lLabel1->FocusControl = apBank;
   ApPanel1 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel1");
   apBank->SetApType(profiles::atBank);
   apBank->SetMaxLength(3);
@@ -68,27 +69,33 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   apBank->InstantUpdate = true;
   apBank->SetApPanel(ApPanel1);
 
-  Label(GroupBox1, this, "Label2", "Starting Check");
+  auto* lLabel2 = Label(GroupBox1, this, "Label2", "Starting Check");
   edtStartChk = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox1, this, "edtStartChk");
+  lLabel2->FocusControl = edtStartChk;
   edtStartChk->SetMaxLength(5);
   edtStartChk->SetText("00001");
-  Label(GroupBox1, this, "Label3", "to");
+  auto* lLabel3 = Label(GroupBox1, this, "Label3", "to");
   edtEndChk = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox1, this, "edtEndChk");
+  lLabel3->FocusControl = edtEndChk;
   edtEndChk->SetMaxLength(5);
   edtEndChk->SetText("99999");
 
-  Label(GroupBox1, this, "Label4", "Date Method");
+  auto* lLabel4 = Label(GroupBox1, this, "Label4", "Date Method");
   cbDateMethod = DropDownList(GroupBox1, this, "cbDateMethod", {"Entry Date", "Check Date"});
+  lLabel4->FocusControl = cbDateMethod;
 
-  Label(GroupBox1, this, "Label5", "Starting Date");
+  auto* lLabel5 = Label(GroupBox1, this, "Label5", "Starting Date");
   edtStartDate = MakeControl<ui::TDateTimeEdit>(GroupBox1, this, "edtStartDate");
+  lLabel5->FocusControl = edtStartDate;
   edtStartDate->Format = "MM/dd/yyyy";
-  Label(GroupBox1, this, "Label6", "to");
+  auto* lLabel6 = Label(GroupBox1, this, "Label6", "to");
   edtEndDate = MakeControl<ui::TDateTimeEdit>(GroupBox1, this, "edtEndDate");
+  lLabel6->FocusControl = edtEndDate;
   edtEndDate->Format = "MM/dd/yyyy";
 
-  Label(GroupBox1, this, "Label7", "Operator");
+  auto* lLabel7 = Label(GroupBox1, this, "Label7", "Operator");
   apOpr = MakeControl<profiles::TApNumber>(GroupBox1, this, "apOpr");
+  lLabel7->FocusControl = apOpr;
   ApPanel2 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel2");
   apOpr->SetApType(profiles::atProducer);
   apOpr->SetMaxLength(3);
@@ -96,8 +103,9 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   apOpr->InstantUpdate = false;
   apOpr->SetApPanel(ApPanel2);
 
-  Label(GroupBox1, this, "Label8", "Print Check #");
+  auto* lLabel8 = Label(GroupBox1, this, "Label8", "Print Check #");
   cbPrintChkNum = DropDownList(GroupBox1, this, "cbPrintChkNum", {"Yes", "No"});
+  lLabel8->FocusControl = cbPrintChkNum;
   cbPrintChkNum->OnChange = [this](TComponent* sender) { cbPrintChkNumChange(sender); };
 
   chkReprintChk = MakeControl<ui::TCheckBox>(GroupBox1, this, "chkReprintChk");

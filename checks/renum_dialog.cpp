@@ -30,11 +30,15 @@ TfrmRenumChk::TfrmRenumChk(TComponent* owner) : ui::TForm(owner) {
   ApNumber2 = MakeControl<profiles::TApNumber>(GroupBox1, this, "ApNumber2");
   ApPanel2 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel2");
   AutoAdvanceEdit2 = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox1, this, "AutoAdvanceEdit2");
+  FieldLabel(GroupBox1, this, "lblFromBank", "Bank", ApNumber2);
+  FieldLabel(GroupBox1, this, "lblFromNum", "Check Number", AutoAdvanceEdit2);
   GroupBox2 = MakeControl<ui::TGroupBox>(this, this, "GroupBox2");
   GroupBox2->SetCaption(" To ");
   apToBnk = MakeControl<profiles::TApNumber>(GroupBox2, this, "apToBnk");
   ApPanel1 = MakeControl<profiles::TApPanel>(GroupBox2, this, "ApPanel1");
   edtToNum = MakeControl<profiles::TAutoAdvanceEdit>(GroupBox2, this, "edtToNum");
+  FieldLabel(GroupBox2, this, "lblToBank", "Bank", apToBnk);
+  FieldLabel(GroupBox2, this, "lblToNum", "Check Number", edtToNum);
   for (auto [edit, panel] : {std::pair{ApNumber2, ApPanel2}, std::pair{apToBnk, ApPanel1}}) {
     edit->SetApType(profiles::atBank);
     edit->SetMaxLength(3);

@@ -4,12 +4,15 @@
 // check register. Each window is kept as a picture in the build folder.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +41,41 @@ using testkit::Child;
 void ExpectLabels(const QWidget& window, const std::vector<std::string>& texts) {
   const std::set<std::string> shown = testkit::LabelTexts(window);
   for (const std::string& text : texts) EXPECT_TRUE(shown.count(text)) << "no label \"" << text << "\"";
+}
+
+// ShownFields: each enabled field a person can fill that shows in a window (its control's name),
+// with the text of the label standing with it ("" when none).
+std::map<std::string, std::string> ShownFields(QWidget& window) {
+  std::map<const QWidget*, std::string> labelOf;
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->buddy() != nullptr && label->isVisible()) labelOf[label->buddy()] = label->text().toStdString();
+  }
+  std::map<std::string, std::string> fields;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    auto* line = qobject_cast<QLineEdit*>(w);
+    const bool field = (line != nullptr && !line->isReadOnly() && qobject_cast<QComboBox*>(w->parentWidget()) == nullptr) ||
+                       qobject_cast<QComboBox*>(w) != nullptr;
+    if (field && w->isVisible() && w->isEnabled()) fields[w->objectName().toStdString()] = labelOf[w];
+  }
+  return fields;
+}
+
+// ExpectEveryFieldLabelled: every field showing has its label, each label text shows once, and
+// the fields named have the labels given.
+void ExpectEveryFieldLabelled(QWidget& window, const std::map<std::string, std::string>& expected) {
+  const std::map<std::string, std::string> fields = ShownFields(window);
+  EXPECT_FALSE(fields.empty());
+  for (const auto& [name, label] : fields) EXPECT_NE(label, "") << name << " has no label";
+  std::map<std::string, int> shown;
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->isVisible() && !label->text().isEmpty()) ++shown[label->text().toStdString()];
+  }
+  for (const auto& [name, label] : expected) {
+    auto it = fields.find(name);
+    ASSERT_NE(it, fields.end()) << name << " is not showing";
+    EXPECT_EQ(it->second, label) << name;
+    EXPECT_EQ(shown[label], 1) << "\"" << label << "\" shows " << shown[label] << " times";
+  }
 }
 
 class HostWindowsTest : public testkit::TwoAgencyTest {
@@ -87,12 +125,28 @@ TEST_F(HostWindowsTest, PersonAddsABankInTheBankWindow) {
   EXPECT_NE(trail[1].text.find("City has changed from  to Springfield"), std::string::npos) << trail[1].text;
 }
 
-// On the client screen a person opens the Contacts tab and double-clicks the second contact:
-// the contact screen opens on it; closing it with the window's close box comes back to the
-// client, which Exit ends.
+// On the client screen every field of the pages stands with its label (the label its form pairs
+// with it, else its hint), each label once: the Details page's lists, the retail agency's
+// "Sub-Producer" beside the second underwriter (not above the service rep). A person opens the
+// Contacts tab and double-clicks the second contact: the contact screen opens on it, its lower
+// half labelled too; closing it with the window's close box comes back to the client, which
+// Exit ends.
 TEST_F(HostWindowsTest, DoubleClickOnAContactOpensIt) {
   testkit::WindowPerson person;
   person.InWindow("Client: Smith, John", [](QWidget& w) {
+    ExpectEveryFieldLabelled(w, {{"fldUnderwriter2", "Sub-Producer"}, {"fldCSR", "Service Rep"}, {"fldAgentNum", "Client"}});
+    testkit::ClickTab(Child<QTabWidget>(w, "RzPageControl1"), "Details");
+    ExpectEveryFieldLabelled(w, {{"cbARType", "A/R Type"},
+                                 {"cbARForms", "A/R Forms"},
+                                 {"cbStatementDelivery", "Statement Delivery"},
+                                 {"fldTerritory", "Territory"},
+                                 {"fldSourceOfBusiness", "Source of Business"},
+                                 {"fldUser1", "User Codes"},
+                                 {"fldExpireDate", "Expiration Date"},
+                                 {"cbActiveStatus", "Can Write New Business?"},
+                                 {"fldBrokerType", "Broker Type"},
+                                 {"cbLateCharges", "Gets Late Charges?"}});
+    testkit::GrabWindow(w, testkit::ShotPath("client_details.png"));
     testkit::ClickTab(Child<QTabWidget>(w, "RzPageControl1"), "Contacts");
     auto* grid = Child<QTableWidget>(w, "grdContact");
     ASSERT_EQ(grid->rowCount(), 2);
@@ -102,6 +156,16 @@ TEST_F(HostWindowsTest, DoubleClickOnAContactOpensIt) {
   });
   person.InWindow("Contacts", [](QWidget& w) {
     EXPECT_EQ(Child<QLineEdit>(w, "fldName")->text().toStdString(), "Accounts Payable");
+    ExpectEveryFieldLabelled(w, {{"fldSSN", "SSN"},
+                                 {"fldDL", "Driver's Lic."},
+                                 {"fldDOB", "Date of Birth"},
+                                 {"cbGender", "Gender"},
+                                 {"cbMarried", "Marital Status"},
+                                 {"cbSmokes", "Smokes?"},
+                                 {"fldOccupation", "Occupation"},
+                                 {"fldEmployer", "Employer"},
+                                 {"fldIncome", "Income"},
+                                 {"fldExt", "ext."}});
     testkit::GrabWindow(w, testkit::ShotPath("contact_screen.png"));
     w.close();
   });
@@ -114,15 +178,32 @@ TEST_F(HostWindowsTest, DoubleClickOnAContactOpensIt) {
   EXPECT_EQ(person.Problems(), "");
 }
 
-// Without a display, a machine set to windows says so and the program ends with 1, before the
-// screen runs: nothing is answered in the person's place and nothing is written.
+// Without a display, or with one that cannot be opened, a machine set to windows says so in
+// one line and the program ends with 1, before the screen runs: nothing is answered in the
+// person's place and nothing is written.
 TEST_F(HostWindowsTest, NoDisplayIsAnErrorNotAFallback) {
-  testkit::ProgramOptions options;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) options.environment[name] = std::nullopt;
-  const testkit::ProgramRun run = testkit::RunProgram("corvane-host", {"open", "ShowBankProfile", "  1"}, options);
-  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-  EXPECT_NE(run.err.find("UIMode = window needs a display, and none is set (DISPLAY)"), std::string::npos) << run.err;
-  EXPECT_EQ(run.out.find("returned"), std::string::npos) << run.out;
+  const struct Case {
+    const char* what;
+    const char* x;        // DISPLAY (nullptr: not set)
+    const char* wayland;  // WAYLAND_DISPLAY
+    const char* says;
+  } cases[] = {
+      {"none set", nullptr, nullptr, "UIMode = window needs a display, and none is set (DISPLAY)"},
+      {"no X server there", ":4711", nullptr, "the display \":4711\" (DISPLAY) cannot be opened"},
+      {"no compositor there", nullptr, "wayland-nowhere",
+       "the display \"wayland-nowhere\" (WAYLAND_DISPLAY) cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::ProgramOptions options;
+    options.environment["QT_QPA_PLATFORM"] = std::nullopt;
+    options.environment["DISPLAY"] = c.x ? std::optional<std::string>(c.x) : std::nullopt;
+    options.environment["WAYLAND_DISPLAY"] = c.wayland ? std::optional<std::string>(c.wayland) : std::nullopt;
+    const testkit::ProgramRun run = testkit::RunProgram("corvane-host", {"open", "ShowBankProfile", "  1"}, options);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, std::string("corvane: machine.ini [Machine] UIMode = window: ") + c.says + "\n");
+    EXPECT_EQ(run.out.find("returned"), std::string::npos) << run.out;
+  }
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 

@@ -50,6 +50,16 @@ bool MaskCharAccepts(char maskChar, char c) {
   }
 }
 
+std::string MaskCharWants(char maskChar) {
+  switch (maskChar) {
+    case 'L': case 'l': return "a letter";
+    case 'A': case 'a': return "a letter or digit";
+    case '#': return "a digit or sign";
+    case '0': case '9': return "a digit";
+    default: return "a character";
+  }
+}
+
 bool MaskCharRequired(char maskChar) {
   return maskChar == '0' || maskChar == 'L' || maskChar == 'A' || maskChar == 'C';
 }

@@ -40,6 +40,8 @@ struct EditMaskSpec {
 EditMaskSpec ParseEditMask(std::string_view mask);
 // MaskCharAccepts: whether a character may stand in a position of that mask character.
 bool MaskCharAccepts(char maskChar, char c);
+// MaskCharWants: what a position of that mask character takes, for a person ("a digit").
+std::string MaskCharWants(char maskChar);
 // MaskCharRequired: 0, L, A, C must be filled.
 bool MaskCharRequired(char maskChar);
 // ApplyMaskCase: the character as the slot's case directive makes it.

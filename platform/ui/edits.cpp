@@ -1,6 +1,8 @@
 #include "platform/ui/edits.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "platform/base/text.h"
 #include "platform/ui/ui_driver.h"
@@ -33,6 +35,8 @@ void TCustomEdit::SetTextValue(std::string text) {
   text_ = std::move(text);
   selStart_ = 0;
   selLength_ = 0;
+  caretAtStart_ = false;
+  ClearUndo();
   Change();
 }
 
@@ -42,6 +46,8 @@ void TCustomEdit::AppendTextValue(std::string_view text) {
   modified_ = false;
   selStart_ = 0;
   selLength_ = 0;
+  caretAtStart_ = false;
+  ClearUndo();
   Change();
 }
 
@@ -49,11 +55,22 @@ void TCustomEdit::SetSelStart(int start) {
   const int len = static_cast<int>(text_.size());
   selStart_ = std::clamp(start, 0, len);
   selLength_ = 0;
+  caretAtStart_ = false;
 }
 
 void TCustomEdit::SetSelLength(int length) {
   const int len = static_cast<int>(text_.size());
   selLength_ = std::clamp(length, 0, len - selStart_);
+  caretAtStart_ = false;
+}
+
+void TCustomEdit::SetSelection(int anchor, int caret) {
+  const int len = static_cast<int>(text_.size());
+  anchor = std::clamp(anchor, 0, len);
+  caret = std::clamp(caret, 0, len);
+  selStart_ = std::min(anchor, caret);
+  selLength_ = std::abs(anchor - caret);
+  caretAtStart_ = caret < anchor;
 }
 
 std::string TCustomEdit::SelText() const {
@@ -63,41 +80,134 @@ std::string TCustomEdit::SelText() const {
 void TCustomEdit::SelectAll() {
   selStart_ = 0;
   selLength_ = static_cast<int>(text_.size());
+  caretAtStart_ = false;
+}
+
+void TCustomEdit::RefuseLength() const {
+  SystemRefusal("The field takes at most " + std::to_string(maxLength_) + " characters");
 }
 
 void TCustomEdit::SetSelText(std::string_view text) {
-  // As the edit control does: only what fits under MaxLength goes in, and a cut beeps.
+  // As the edit control does: only what fits under MaxLength goes in, and a cut is refused.
   std::string_view fits = text;
+  bool cut = false;
   if (maxLength_ > 0) {
     const size_t room = static_cast<size_t>(std::max(0, maxLength_ - (static_cast<int>(text_.size()) - selLength_)));
     if (fits.size() > room) {
       fits = fits.substr(0, room);
-      SystemBeep();
+      cut = true;
     }
   }
   UserReplace(fits);
+  if (cut) RefuseLength();
 }
 
-void TCustomEdit::UserReplace(std::string_view text) {
+void TCustomEdit::RememberForUndo(bool typing) {
+  if (typing && typingRun_) return;  // a run of typing is undone as one
+  undoText_ = text_;
+  canUndo_ = true;
+  typingRun_ = typing;
+}
+
+void TCustomEdit::ClearUndo() {
+  undoText_.clear();
+  canUndo_ = false;
+  typingRun_ = false;
+}
+
+void TCustomEdit::UserReplace(std::string_view text, bool typing) {
   std::string typed = CaseOf(text);
   std::string next = text_;
   next.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), typed);
   selStart_ += static_cast<int>(typed.size());
   selLength_ = 0;
+  caretAtStart_ = false;
   modified_ = true;
   if (next == text_) return;
+  RememberForUndo(typing);
   text_ = std::move(next);
   Change();
+}
+
+void TCustomEdit::DeleteSelection() {
+  if (selLength_ > 0) UserReplace("");
+}
+
+void TCustomEdit::CopyToClipboard() {
+  if (selLength_ > 0 && PasswordChar == 0) GetUiDriver().SetClipboardText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (readOnly_ || selLength_ == 0 || PasswordChar != 0) return;
+  CopyToClipboard();
+  DeleteSelection();
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  if (readOnly_) return;
+  std::string text;
+  if (!GetUiDriver().ClipboardText(text)) return;
+  text = PastedText(std::move(text));
+  if (!text.empty()) SetSelText(text);
+}
+
+std::string TCustomEdit::PastedText(std::string clipboard) const {
+  // A single line takes the clipboard's first line, as the edit control does.
+  clipboard.resize(std::min(clipboard.size(), clipboard.find_first_of("\r\n")));
+  return clipboard;
+}
+
+void TCustomEdit::Undo() {
+  if (!canUndo_ || readOnly_) return;
+  std::string before = std::move(undoText_);
+  undoText_ = text_;
+  typingRun_ = false;
+  text_ = std::move(before);
+  selStart_ = static_cast<int>(text_.size());
+  selLength_ = 0;
+  caretAtStart_ = false;
+  modified_ = true;
+  if (text_ != undoText_) Change();
+}
+
+bool TCustomEdit::EditingKey(uint16_t key, TShiftState shift) {
+  if ((shift & ssCtrl) != 0 && (shift & ssAlt) == 0) {
+    switch (key) {
+      case 'A': SelectAll(); break;
+      case 'C': CopyToClipboard(); break;
+      case 'X': CutToClipboard(); break;
+      case 'V': PasteFromClipboard(); break;
+      case 'Z': Undo(); break;
+      default: return false;
+    }
+    typingRun_ = false;
+    return true;
+  }
+  if ((shift & ssShift) == 0) return false;
+  int caret = Caret();
+  const int anchor = caretAtStart_ ? selStart_ + selLength_ : selStart_;
+  switch (key) {
+    case VK_LEFT: --caret; break;
+    case VK_RIGHT: ++caret; break;
+    case VK_HOME: caret = 0; break;
+    case VK_END: caret = static_cast<int>(text_.size()); break;
+    default: return false;
+  }
+  SetSelection(anchor, caret);
+  typingRun_ = false;
+  return true;
 }
 
 void TCustomEdit::Change() { Fire(OnChange, this); }
 
 void TCustomEdit::DoEnter() {
+  typingRun_ = false;
   if (AutoSelect) SelectAll();
   TWinControl::DoEnter();
 }
 
-void TCustomEdit::DefaultKeyDown(uint16_t key, TShiftState) {
+void TCustomEdit::DefaultKeyDown(uint16_t key, TShiftState shift) {
+  if (EditingKey(key, shift)) return;
   const int len = static_cast<int>(text_.size());
   switch (key) {
     case VK_LEFT: SetSelStart(selLength_ > 0 ? selStart_ : selStart_ - 1); break;
@@ -109,8 +219,9 @@ void TCustomEdit::DefaultKeyDown(uint16_t key, TShiftState) {
       if (selLength_ == 0 && selStart_ < len) selLength_ = 1;
       if (selLength_ > 0) UserReplace("");
       break;
-    default: break;
+    default: return;
   }
+  typingRun_ = false;
 }
 
 void TCustomEdit::DefaultKeyPress(char key) {
@@ -121,14 +232,15 @@ void TCustomEdit::DefaultKeyPress(char key) {
       selLength_ = 1;
     }
     if (selLength_ > 0) UserReplace("");
+    typingRun_ = false;
     return;
   }
   if (static_cast<unsigned char>(key) < 0x20) return;  // Enter, Escape, Tab and control keys
   if (maxLength_ > 0 && static_cast<int>(text_.size()) - selLength_ >= maxLength_) {
-    SystemBeep();
+    RefuseLength();
     return;
   }
-  UserReplace(std::string(1, key));
+  UserReplace(std::string(1, key), true);
 }
 
 // ---- TMemo ----
@@ -170,17 +282,27 @@ void TMemo::AddLine(std::string_view line) {
   AppendTextValue(tail);
 }
 
+std::string TMemo::PastedText(std::string clipboard) const {
+  std::string lines;
+  lines.reserve(clipboard.size());
+  for (size_t i = 0; i < clipboard.size(); ++i) {
+    if (clipboard[i] == '\n' && (i == 0 || clipboard[i - 1] != '\r')) lines += '\r';
+    lines += clipboard[i];
+  }
+  return lines;
+}
+
 bool TMemo::WantsKey(uint16_t key) const {
   return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs);
 }
 
 void TMemo::DefaultKeyPress(char key) {
   if (key == '\r' && WantReturns && !ReadOnly()) {
-    UserReplace("\r\n");
+    UserReplace("\r\n", true);
     return;
   }
   if (key == '\t' && WantTabs && !ReadOnly()) {
-    UserReplace("\t");
+    UserReplace("\t", true);
     return;
   }
   TCustomEdit::DefaultKeyPress(key);

@@ -65,6 +65,11 @@ void TCustomMaskEdit::SetEditText(std::string_view editText) {
 void TCustomMaskEdit::StoreEditText(std::string editText, bool byUser) {
   SetModified(byUser ? true : false);
   if (editText == text_) return;
+  if (byUser) {
+    RememberForUndo(false);
+  } else {
+    ClearUndo();
+  }
   SetTextRaw(std::move(editText));
   if (!byUser) {
     SetSelStart(0);
@@ -133,9 +138,22 @@ void TCustomMaskEdit::Reset() {
   StoreEditText(enterText_, false);
 }
 
-void TCustomMaskEdit::DefaultKeyDown(uint16_t key, TShiftState shift) {
+void TCustomMaskEdit::DeleteSelection() {
   if (!IsMasked()) {
-    TCustomEdit::DefaultKeyDown(key, shift);
+    TCustomEdit::DeleteSelection();
+    return;
+  }
+  if (SelLength() == 0) return;
+  std::string t = text_;
+  const int from = SelStart();
+  BlankPositions(t, from, from + SelLength());
+  StoreEditText(std::move(t), true);
+  SetCursor(from);
+}
+
+void TCustomMaskEdit::DefaultKeyDown(uint16_t key, TShiftState shift) {
+  if (!IsMasked() || EditingKey(key, shift)) {
+    if (!IsMasked()) TCustomEdit::DefaultKeyDown(key, shift);
     return;
   }
   const int n = static_cast<int>(text_.size());
@@ -193,13 +211,14 @@ void TCustomMaskEdit::DefaultKeyPress(char key) {
   const auto& slot = spec_.slots[static_cast<size_t>(pos)];
   const char c = ApplyMaskCase(slot, key);
   if (!MaskCharAccepts(slot.ch, c)) {
-    SystemBeep();
+    SystemRefusal("\"" + std::string(1, key) + "\" refused: the field takes " + MaskCharWants(slot.ch) + " here");
     return;
   }
   t[static_cast<size_t>(pos)] = c;
   // The caret moves on before Change runs, so change handlers see where typing stands.
   const int next = NextEditable(pos + 1);
   const bool changed = t != text_;
+  if (changed) RememberForUndo(true);
   SetTextRaw(std::move(t));
   SetModified(true);
   SetCursor(next);

@@ -56,6 +56,8 @@ public:
   void SetSelText(std::string_view text) override;
 
 protected:
+  void DeleteSelection() override;  // blanks the selected positions
+
   std::string GetText() const override;
   void SetTextValue(std::string text) override;
 
@@ -66,6 +68,7 @@ private:
   int PrevEditable(int pos) const;   // last mask position before pos (-1 when none)
   // BlankPositions: the mask positions of editText in [from, to) made blank; literals stay.
   void BlankPositions(std::string& editText, int from, int to) const;
+  // StoreEditText: the edit text set by the code or by a person (byUser: undone by Undo).
   void StoreEditText(std::string editText, bool byUser);
 
   std::string mask_;

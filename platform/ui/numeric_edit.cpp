@@ -63,7 +63,7 @@ void TNumericEdit::DefaultKeyPress(char key) {
   if (static_cast<unsigned char>(key) < 0x20 || Takes(std::string(1, key))) {
     TCustomEdit::DefaultKeyPress(key);
   } else {
-    SystemBeep();
+    RefuseNumber(std::string(1, key));
   }
 }
 
@@ -71,8 +71,12 @@ void TNumericEdit::SetSelText(std::string_view text) {
   if (Takes(text)) {
     TCustomEdit::SetSelText(text);
   } else {
-    SystemBeep();
+    RefuseNumber(text);
   }
+}
+
+void TNumericEdit::RefuseNumber(std::string_view text) const {
+  SystemRefusal("\"" + std::string(text) + "\" refused: the field takes " + (IntegerOnly ? "a whole number" : "a number"));
 }
 
 void TNumericEdit::SetTextValue(std::string text) {

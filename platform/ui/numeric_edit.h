@@ -1,6 +1,6 @@
 // File: platform/ui/numeric_edit.h
 // The numeric edit (the Raize numeric edit): typing and pasting take digits, a leading
-// minus and, unless IntegerOnly, one decimal separator (anything else beeps); the text shows Value in DisplayFormat (a
+// minus and, unless IntegerOnly, one decimal separator (anything else is refused); the text shows Value in DisplayFormat (a
 // picture of FormatFloat, with an optional ";negative" section) whenever the code sets
 // the value and when the edit is left.
 //
@@ -51,6 +51,7 @@ private:
   // Takes: whether typed text may replace the selection: digits, a minus at the start when
   // the text has none, and (unless IntegerOnly) one decimal separator in the whole text.
   bool Takes(std::string_view typed) const;
+  void RefuseNumber(std::string_view typed) const;
   double enterValue_ = 0;
   bool reformatting_ = false;
 };

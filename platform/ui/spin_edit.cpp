@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/base/text.h"
+#include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
@@ -45,7 +46,11 @@ void TSpinEdit::DefaultKeyDown(uint16_t key, TShiftState shift) {
 void TSpinEdit::DefaultKeyPress(char key) {
   const bool ok = static_cast<unsigned char>(key) < 0x20 || platform::base::IsAsciiDigit(key) ||
                   (key == '-' && SelStart() == 0 && (!Limited() || MinValue < 0));
-  if (ok) TCustomEdit::DefaultKeyPress(key);
+  if (ok) {
+    TCustomEdit::DefaultKeyPress(key);
+  } else {
+    SystemRefusal("\"" + std::string(1, key) + "\" refused: the field takes a whole number");
+  }
 }
 
 void TSpinEdit::DoExit() {

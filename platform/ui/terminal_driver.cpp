@@ -6,11 +6,13 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <vector>
 
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/field_labels.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/list_view.h"
@@ -263,23 +265,21 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
 }
 
 void TerminalDriver::PrintForm(const TForm& form) {
-  // A label that names a control is shown on that control's line.
-  std::map<const TControl*, std::string> labelOf;
-  for (int i = 0; i < form.ComponentCount(); ++i) {
-    auto* label = dynamic_cast<TLabel*>(form.Components(i));
-    if (label && label->FocusControl && label->Showing()) {
-      labelOf[label->FocusControl] = WithoutAccelerator(label->Caption());
-    }
-  }
+  // A label that names a field is shown on that field's line (field_labels.h).
+  const auto labels = FieldLabels(form);
+  std::set<const TLabel*> named;
+  for (const auto& [control, label] : labels) named.insert(label);
   std::string text = "\n== " + form.Caption() + " ==\n";
   for (int i = 0; i < form.ComponentCount(); ++i) {
     auto* c = dynamic_cast<TControl*>(form.Components(i));
     if (!c || !c->Showing() || dynamic_cast<const TTabSheet*>(c)) continue;  // a page shows as its tab
     if (dynamic_cast<const TPanel*>(c) && c->Caption().empty()) continue;
-    if (auto* label = dynamic_cast<const TLabel*>(c); label && labelOf.count(label->FocusControl)) continue;
+    if (auto* label = dynamic_cast<const TLabel*>(c); label && named.count(label)) continue;
     auto* win = dynamic_cast<TWinControl*>(c);
     text += std::string(win && win->Focused() ? " * " : "   ") + DescribeControl(*c);
-    if (auto it = labelOf.find(c); it != labelOf.end()) text += "  label " + Quoted(it->second);
+    if (auto it = labels.find(c); it != labels.end() && it->second->Showing()) {
+      text += "  label " + Quoted(WithoutAccelerator(it->second->Caption()));
+    }
     if (!c->Hint.empty()) text += "  hint " + Quoted(c->Hint);
     text += "\n";
   }
@@ -422,6 +422,11 @@ void TerminalDriver::PressAccelerator(TForm& form, const std::string& letter) {
     }
   }
   throw EInvalidOperation("No button of \"" + form.Caption() + "\" has the accelerator Alt+" + letter);
+}
+
+void TerminalDriver::Refused(std::string_view message) {
+  UiDriver::Refused(message);
+  Write(std::string(message) + "\n");
 }
 
 int TerminalDriver::ChoosePopupItem(TPopupMenu& menu) {

@@ -44,6 +44,7 @@ public:
   void FormShown(TForm& form) override;
   int ChoosePopupItem(TPopupMenu& menu) override;
   void Turn(const std::vector<TForm*>& showing) override;
+  void Refused(std::string_view message) override;  // the beep, and the reason printed
 
   // PrintForm: the form as the driver shows it.
   void PrintForm(const TForm& form);

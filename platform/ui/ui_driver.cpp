@@ -42,6 +42,8 @@ UiDriver& WindowModeDriver() {
 
 void SystemBeep() { GetUiDriver().Beep(); }
 
+void SystemRefusal(std::string_view message) { GetUiDriver().Refused(message); }
+
 UiDriver& GetUiDriver() {
   if (g_driver) return *g_driver;
   // The machine says whether a person sits at this console or screen; unattended is the safe default.

@@ -17,6 +17,8 @@
 // an AutomaticDriver logging to standard error.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/dialogs.h"
@@ -61,13 +63,33 @@ public:
   // Beep: the system beep (MessageBeep); drivers only count it, nothing sounds.
   virtual void Beep() { ++beeps_; }
   int Beeps() const { return beeps_; }
+  // Refused: a person's key or paste was refused: the beep, and the reason (the system's
+  // 8-bit text) where the person looks (the terminal prints it, a window shows it at its
+  // foot). LastRefusal: the last reason given.
+  virtual void Refused(std::string_view message) {
+    lastRefusal_ = std::string(message);
+    Beep();
+  }
+  const std::string& LastRefusal() const { return lastRefusal_; }
+  // ClipboardText, SetClipboardText: the clipboard a person copies to and pastes from (the
+  // desktop's in windows, the process's own elsewhere). ClipboardText answers false when the
+  // clipboard holds nothing the system's text can carry (the refusal already given).
+  virtual bool ClipboardText(std::string& text) {
+    text = clipboard_;
+    return true;
+  }
+  virtual void SetClipboardText(std::string_view text) { clipboard_ = std::string(text); }
 
 private:
   int beeps_ = 0;
+  std::string lastRefusal_;
+  std::string clipboard_;
 };
 
 // SystemBeep: the system beep, through the driver in force.
 void SystemBeep();
+// SystemRefusal: a person's key or paste refused, with its reason, through the driver in force.
+void SystemRefusal(std::string_view message);
 
 // kWindowDriverLibrary: the library of the window driver, by the name the library facade loads
 // (libcorvane_ui_window.so); its entry "CorvaneWindowDriver" (char* error, size_t size)

@@ -29,8 +29,8 @@ protected:
 
 // The controls refuse what they cannot hold, as a person types or pastes it: an edit takes
 // no more than its MaxLength, a masked edit is not left with a number only partly typed, a
-// numeric edit takes only a number. A refused key or paste beeps; a refused exit shows the
-// mask's message and keeps the focus.
+// numeric edit takes only a number. A refused key or paste beeps and says why; a refused exit
+// shows the mask's message and keeps the focus.
 TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
   enum Kind { kEdit, kMask, kNumeric };
   enum Action { kType, kPaste };
@@ -42,26 +42,29 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
     const char* input;
     const char* held;     // the text (a masked edit's edit text) afterwards
     bool leaves;          // Tab moves the focus on
-    bool beeps;
+    const char* refusal;  // why the last refused key or paste was refused ("": nothing refused)
   } cases[] = {
-      {"typed past MaxLength", kEdit, "5", kType, "abcdefgh", "abcde", true, true},
-      {"pasted past MaxLength", kEdit, "5", kPaste, "abcdefgh", "abcde", true, true},
-      {"typed within MaxLength", kEdit, "5", kType, "abc", "abc", true, false},
-      {"SSN one digit short", kMask, "999\\-99\\-9999;1;_", kType, "12345678", "123-45-678_", false, false},
-      {"SSN whole", kMask, "999\\-99\\-9999;1;_", kType, "123456789", "123-45-6789", true, false},
-      {"SSN pasted short", kMask, "999\\-99\\-9999;1;_", kPaste, "1234567", "123-45-67__", false, false},
-      {"ZIP four digits", kMask, "00000\\-9999;1;_", kType, "6270", "6270_-____", false, false},
-      {"ZIP without +4", kMask, "00000\\-9999;1;_", kType, "62701", "62701-____", true, false},
-      {"ZIP+4 half", kMask, "00000\\-9999;1;_", kType, "6270112", "62701-12__", false, false},
-      {"phone short", kMask, "!\\(999\\)999-9999;1;_", kType, "217555123", "(217)555-123_", false, false},
-      {"letter in a ZIP", kMask, "00000\\-9999;1;_", kType, "6x2701", "62701-____", true, true},
-      {"extension of any length", kMask, "!9999999999;1;_", kType, "12", "12________", true, false},
-      {"numeric letters", kNumeric, "float", kType, "1x2.5", "12.5", true, true},
-      {"numeric second point", kNumeric, "float", kType, "12.3.4", "12.34", true, true},
-      {"numeric sign inside", kNumeric, "float", kType, "12-3", "123", true, true},
-      {"numeric pasted junk", kNumeric, "float", kPaste, "12x34.5", "", true, true},
-      {"numeric pasted number", kNumeric, "float", kPaste, "-1234.5", "-1234.5", true, false},
-      {"integer point", kNumeric, "int", kType, "3.5", "35", true, true},
+      {"typed past MaxLength", kEdit, "5", kType, "abcdefgh", "abcde", true, "The field takes at most 5 characters"},
+      {"pasted past MaxLength", kEdit, "5", kPaste, "abcdefgh", "abcde", true, "The field takes at most 5 characters"},
+      {"typed within MaxLength", kEdit, "5", kType, "abc", "abc", true, ""},
+      {"SSN one digit short", kMask, "999\\-99\\-9999;1;_", kType, "12345678", "123-45-678_", false, ""},
+      {"SSN whole", kMask, "999\\-99\\-9999;1;_", kType, "123456789", "123-45-6789", true, ""},
+      {"SSN pasted short", kMask, "999\\-99\\-9999;1;_", kPaste, "1234567", "123-45-67__", false, ""},
+      {"ZIP four digits", kMask, "00000\\-9999;1;_", kType, "6270", "6270_-____", false, ""},
+      {"ZIP without +4", kMask, "00000\\-9999;1;_", kType, "62701", "62701-____", true, ""},
+      {"ZIP+4 half", kMask, "00000\\-9999;1;_", kType, "6270112", "62701-12__", false, ""},
+      {"phone short", kMask, "!\\(999\\)999-9999;1;_", kType, "217555123", "(217)555-123_", false, ""},
+      {"letter in a ZIP", kMask, "00000\\-9999;1;_", kType, "6x2701", "62701-____", true,
+       "\"x\" refused: the field takes a digit here"},
+      {"extension of any length", kMask, "!9999999999;1;_", kType, "12", "12________", true, ""},
+      {"numeric letters", kNumeric, "float", kType, "1x2.5", "12.5", true, "\"x\" refused: the field takes a number"},
+      {"numeric second point", kNumeric, "float", kType, "12.3.4", "12.34", true,
+       "\".\" refused: the field takes a number"},
+      {"numeric sign inside", kNumeric, "float", kType, "12-3", "123", true, "\"-\" refused: the field takes a number"},
+      {"numeric pasted junk", kNumeric, "float", kPaste, "12x34.5", "", true,
+       "\"12x34.5\" refused: the field takes a number"},
+      {"numeric pasted number", kNumeric, "float", kPaste, "-1234.5", "-1234.5", true, ""},
+      {"integer point", kNumeric, "int", kType, "3.5", "35", true, "\".\" refused: the field takes a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +89,8 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
     next->SetParent(&form);
     form.Show();
     boxes_.clear();
-    const int beeps = driver_.Beeps();
+    AutomaticDriver driver([this](const std::string& line) { boxes_.push_back(line); });
+    ScopedUiDriver use(driver);
     UserFocus(*edit);
     edit->SelectAll();
     if (c.action == kType) {
@@ -96,7 +100,8 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
     }
     auto* mask = dynamic_cast<TMaskEdit*>(edit);
     EXPECT_EQ(mask ? mask->EditText() : edit->Text(), c.held);
-    EXPECT_EQ(driver_.Beeps() > beeps, c.beeps);
+    EXPECT_EQ(driver.Beeps() > 0, *c.refusal != '\0');
+    EXPECT_EQ(driver.LastRefusal(), c.refusal);
     UserKey(form, VK_TAB);
     EXPECT_EQ(form.ActiveControl() == next, c.leaves);
     const bool refused = !boxes_.empty() && boxes_.front().find(kMaskEditError) != std::string::npos;

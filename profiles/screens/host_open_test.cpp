@@ -42,17 +42,22 @@ protected:
   }
 };
 
-// A person opens the bank screen on bank "  1", creates a new bank, names it, saves and
-// exits: the row, the "ap" record and the add audit record hold it, and the command says
-// what the export returned.
+// A person opens the bank screen on bank "  1", creates a new bank, names it, types a next
+// check number (a letter in it is refused, saying why), saves and exits: the row, the "ap"
+// record and the add audit record hold it, and the command says what the export returned.
+// Each field shows with its label.
 TEST_F(HostOpenTest, PersonAddsABankAtTheTerminal) {
   Machine().SetSetting("Machine", "UIMode", "terminal");
   host::SetNextNumber("009", 12);
   const testkit::ProgramRun run =
       testkit::RunAtTerminal("corvane-host", {"open", "ShowBankProfile", "  1"},
-                             "click btnAdd\ntype edtBankName Harbor Trust\nclick btnSave\nclick btnExit\n");
+                             "click btnAdd\ntype edtBankName Harbor Trust\ntype edtNextChk 12a\nclick btnSave\n"
+                             "click btnExit\n");
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("== Bank Maintenance =="), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("edtNextChk  edit  \"00001\"  label \"Next Check Number\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"a\" refused: the field takes a whole number"), std::string::npos) << run.out;
+  EXPECT_EQ(BankRow("01", "012", {"NextCheck"}), std::vector<std::string>{"12"});
   EXPECT_NE(run.out.find("ShowBankProfile returned 2"), std::string::npos) << run.out;
   EXPECT_EQ(BankRow("01", "012", {"Name"}), std::vector<std::string>{"Harbor Trust"});
   const std::string ap = ApRecord(host::ApKey("009", "01", "012"));

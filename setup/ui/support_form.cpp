@@ -57,8 +57,9 @@ const std::vector<std::vector<std::string>>& ExclusiveGroups() {
 
 ui::TEdit* AddPathEdit(TfrmSupport* form, ui::TGroupBox* group, const char* name, const char* label,
                        const char* hint) {
-  AddControl<ui::TLabel>(form, group, std::string("lbl") + (name + 3), label);
+  auto* caption = AddControl<ui::TLabel>(form, group, std::string("lbl") + (name + 3), label);
   auto* edit = AddControl<ui::TEdit>(form, group, name);
+  caption->FocusControl = edit;
   edit->SetTabStop(true);
   edit->Hint = hint;
   edit->ShowHint = hint[0] != '\0';

@@ -13,6 +13,7 @@
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/table.h"
+#include "platform/ui/field_labels.h"
 #include "platform/ui/user_input.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
@@ -295,6 +296,12 @@ TEST_F(FennickTest, ProgramAtATerminalCopiesAndUnattendedChangesNothing) {
   EXPECT_EQ(person.exitCode, 0) << person.err;
   EXPECT_NE(person.out.find("Done"), std::string::npos) << person.out;
   EXPECT_EQ(Rows(kDest).size(), 2u);
+}
+
+// The form names every field a person fills in (field_labels.h, as the drivers show it).
+TEST(FennickForm, EveryFieldHasItsLabel) {
+  TForm1 form(nullptr);
+  EXPECT_EQ(ui::UnnamedInputs(form), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/datetime.h"
+#include "platform/ui/field_labels.h"
 #include "platform/winenv/files.h"
 #include "utilities/reassign/reassign_form_fixture.h"
 
@@ -34,6 +35,10 @@ TEST_F(MainForm, ActivationShowsBuildDateDiaryDateAndStartAgency) {
   }
   EXPECT_EQ(form.SqlName(), data_.SqlName());
   EXPECT_FALSE(form.tsInfo->TabVisible);  // no vexil.txt in the current folder
+}
+
+TEST_F(MainForm, EveryFieldHasItsLabel) {
+  EXPECT_EQ(platform::ui::UnnamedInputs(Show()), std::vector<std::string>{});
 }
 
 TEST_F(MainForm, InfoTabOnlyWithVexilFile) {

@@ -20,6 +20,7 @@
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/field_labels.h"
 #include "platform/ui/user_input.h"
 #include "testkit/two_agency_test.h"
 #include "platform/host/agency/utility_files.h"
@@ -474,6 +475,12 @@ TEST_F(ScarrowTest, ProgramAtATerminalDeletesAndUnattendedChangesNothing) {
   EXPECT_EQ(pol.size(), 3u);
   EXPECT_TRUE(std::all_of(pol.begin(), pol.end(), [](const std::string& r) { return r.starts_with("02"); }));
   EXPECT_EQ(RowsByAgency("Policy").count("01"), 0u) << person.out;
+}
+
+// The form names every field a person fills in (field_labels.h, as the drivers show it).
+TEST(ScarrowForm, EveryFieldHasItsLabel) {
+  TForm1 form(nullptr);
+  EXPECT_EQ(ui::UnnamedInputs(form), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -35,6 +36,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/field_labels.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/list_view.h"
@@ -97,11 +99,6 @@ uint16_t ModelKey(int key) {
     case Qt::Key_Space: return VK_SPACE;
     default: return 0;
   }
-}
-
-// IsField: a control a person fills in (an edit, a combo box), which stands beside its name.
-bool IsField(const TControl& c) {
-  return dynamic_cast<const TCustomEdit*>(&c) != nullptr || dynamic_cast<const TComboBox*>(&c) != nullptr;
 }
 
 bool IsModifierKey(int key) {
@@ -200,6 +197,13 @@ int QtPosition(const std::string& text, int pos) {
   const int end = std::min<int>(pos, static_cast<int>(text.size()));
   return pos - static_cast<int>(std::count(text.begin(), text.begin() + end, '\r'));
 }
+int ModelPosition(const std::string& text, int qtPos) {
+  int pos = 0;
+  for (int shown = 0; pos < static_cast<int>(text.size()) && shown < qtPos; ++pos) {
+    if (text[static_cast<size_t>(pos)] != '\r') ++shown;
+  }
+  return pos;
+}
 
 }  // namespace
 
@@ -214,7 +218,20 @@ FormWindow::FormWindow(TForm& form, QWidget* parent, Act act) : form_(form), act
   layout->setContentsMargins(0, 0, 0, 0);
   window_->installEventFilter(this);
   Build();
+  // The line where a refused key says why (the model's own status bar, if any, stays the form's).
+  refusal_ = new QLabel(window_);
+  refusal_->setObjectName(QStringLiteral("refusal"));
+  refusal_->setStyleSheet(QStringLiteral("color: red; padding: 2px 6px;"));
+  refusal_->setWordWrap(true);
+  refusal_->hide();
+  layout->addWidget(refusal_);
   Sync(false);
+}
+
+void FormWindow::ShowRefusal(const QString& text) {
+  if (refusal_ == nullptr) return;
+  refusal_->setText(text);
+  refusal_->show();
 }
 
 void FormWindow::Present() {
@@ -303,6 +320,9 @@ void FormWindow::Build() {
   widgets_.clear();
   controls_.clear();
   hintLabels_.clear();
+  labels_ = FieldLabels(form_);
+  namedBy_.clear();
+  for (const auto& [control, label] : labels_) namedBy_.insert(label);
   auto* scroll = new QScrollArea(window_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -310,7 +330,7 @@ void FormWindow::Build() {
   auto* inner = new QWidget(scroll);
   LayOut(form_, inner);
   scroll->setWidget(inner);
-  window_->layout()->addWidget(scroll);
+  static_cast<QVBoxLayout*>(window_->layout())->insertWidget(0, scroll);
   shape_ = Shape();
   Watch(window_);
 }
@@ -337,15 +357,10 @@ void FormWindow::LayOut(TWinControl& container, QWidget* host) {
   std::vector<QWidget*> bottom;
   int row = 0;
   QHBoxLayout* buttons = nullptr;
-  // Labels that name a control of the same container stand beside it.
-  std::map<const TControl*, TLabel*> labelOf;
-  for (int i = 0; i < container.ControlCount(); ++i) {
-    auto* label = dynamic_cast<TLabel*>(container.Controls(i));
-    if (label && label->FocusControl && label->FocusControl->Parent() == &container) labelOf[label->FocusControl] = label;
-  }
   for (TControl* c : Ordered(container)) {
     if (dynamic_cast<TTabSheet*>(c)) continue;
-    if (auto* label = dynamic_cast<TLabel*>(c); label && labelOf.count(label->FocusControl)) continue;
+    // A label that names a field stands beside it, wherever the form put it.
+    if (auto* label = dynamic_cast<TLabel*>(c); label && namedBy_.count(label)) continue;
     QWidget* w = BuildControl(*c, host);
     if (dynamic_cast<TToolBar*>(c)) {
       outer->addWidget(w);
@@ -365,12 +380,15 @@ void FormWindow::LayOut(TWinControl& container, QWidget* host) {
       continue;
     }
     buttons = nullptr;
-    if (auto it = labelOf.find(c); it != labelOf.end()) {
-      grid->addWidget(BuildControl(*it->second, host), row, 0);
+    if (auto it = labels_.find(c); it != labels_.end()) {
+      QWidget* label = BuildControl(*const_cast<TLabel*>(it->second), host);
+      if (auto* text = qobject_cast<QLabel*>(label)) text->setBuddy(w);
+      grid->addWidget(label, row, 0);
       grid->addWidget(w, row++, 1);
-    } else if (IsField(*c) && !c->Hint.empty()) {
+    } else if (IsInputControl(*c) && !c->Hint.empty()) {
       // A field no label names is named by its hint, as the person pointing at it reads it.
       auto* name = new QLabel(QtText(c->Hint), host);
+      name->setBuddy(w);
       name->setObjectName(QString::fromStdString(c->Name()) + QStringLiteral("_hint"));
       grid->addWidget(name, row, 0);
       grid->addWidget(w, row++, 1);
@@ -416,12 +434,17 @@ QWidget* FormWindow::BuildControl(TControl& control, QWidget* parent) {
   } else if (dynamic_cast<TMemo*>(&control)) {
     auto* memo = new QPlainTextEdit(parent);
     memo->setMinimumHeight(80);
+    memo->setAcceptDrops(false);
+    memo->setContextMenuPolicy(Qt::NoContextMenu);
     w = memo;
   } else if (auto* edit = dynamic_cast<TCustomEdit*>(&control)) {
     auto* line = new QLineEdit(parent);
     if (dynamic_cast<TNumericEdit*>(&control)) line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (edit->PasswordChar != 0) line->setEchoMode(QLineEdit::Password);
     if (control.Width > 0) line->setMinimumWidth(std::min(control.Width, 400));
+    // Text reaches the model only through its keys: Qt's own menu and drops would bypass them.
+    line->setAcceptDrops(false);
+    line->setContextMenuPolicy(Qt::NoContextMenu);
     w = line;
   } else if (auto* cb = dynamic_cast<TComboBox*>(&control)) {
     auto* combo = new ComboBox(parent, [this, cb](bool down) {
@@ -603,18 +626,32 @@ void FormWindow::Connect(TControl& control, QWidget* widget) {
     });
     return;
   }
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+    // A memo's caret and mouse selection, the same way.
+    auto* memo = static_cast<TCustomEdit*>(c);
+    auto follow = [this, memo, plain] {
+      if (syncing_ > 0 || !memo->Focused()) return;
+      const QTextCursor cursor = plain->textCursor();
+      const std::string text = memo->Text();
+      memo->SetSelection(ModelPosition(text, cursor.anchor()), ModelPosition(text, cursor.position()));
+    };
+    connect(plain, &QPlainTextEdit::cursorPositionChanged, this, follow);
+    connect(plain, &QPlainTextEdit::selectionChanged, this, follow);
+    return;
+  }
   if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-    // Where a person's click put the caret (or what the mouse selected) is the model's too.
+    // Where a person's click put the caret (or what the mouse selected, a double-clicked word)
+    // is the model's too, the caret at the same end.
     auto* edit = static_cast<TCustomEdit*>(c);
     connect(line, &QLineEdit::selectionChanged, this, [this, edit, line] {
       if (syncing_ > 0 || !edit->Focused() || !line->hasSelectedText()) return;
-      edit->SetSelStart(line->selectionStart());
-      edit->SetSelLength(line->selectionLength());
+      const int start = line->selectionStart();
+      const int caret = line->cursorPosition();
+      edit->SetSelection(caret == start ? start + line->selectionLength() : start, caret);
     });
     connect(line, &QLineEdit::cursorPositionChanged, this, [this, edit, line](int, int position) {
       if (syncing_ > 0 || !edit->Focused() || line->hasSelectedText()) return;
       edit->SetSelStart(position);
-      edit->SetSelLength(0);
     });
   }
 }
@@ -635,6 +672,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
       if (IsModifierKey(key->key())) return false;
+      if (refusal_ != nullptr) refusal_->hide();
       const TShiftState shift = ModelShift(key->modifiers(), key->key());
       uint16_t vk = ModelKey(key->key());
       char ch = KeyChar(vk, shift);
@@ -642,8 +680,14 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
       if ((shift & (ssCtrl | ssAlt)) == 0 && !typed.empty() && static_cast<unsigned char>(typed[0]) >= 0x20 &&
           typed[0] != 0x7F) {
         std::string ansi;
-        if (!platform::base::Utf8ToAnsiExact(typed, ansi) || ansi.size() != 1) {
-          act_([] { SystemBeep(); });
+        std::string unheld;
+        if (!platform::base::Utf8ToAnsiExact(typed, ansi, &unheld) || ansi.size() != 1) {
+          // A character the system's code page cannot hold never reaches the model.
+          const QString why = QString::fromStdString(platform::base::UnheldCharacterText(unheld.empty() ? typed : unheld));
+          act_([this, why] {
+            SystemBeep();
+            ShowRefusal(why);
+          });
           return true;
         }
         ch = ansi[0];
@@ -665,6 +709,11 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyRelease:
       return !IsModifierKey(static_cast<QKeyEvent*>(event)->key());
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      // The middle button's paste of the mouse selection would put text past the model.
+      return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+             (qobject_cast<QLineEdit*>(watched) != nullptr || qobject_cast<QPlainTextEdit*>(watched->parent()) != nullptr);
     case QEvent::FocusIn: {
       // Only a person's click moves the model's focus: Tab goes through the model's keys, and
       // the focus Qt gives a window as it shows or activates follows the model (Sync).
@@ -789,10 +838,15 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
     const QString shown = QtText(text);
     if (edit->toPlainText() != shown) edit->setPlainText(shown);
     edit->setReadOnly(memo->ReadOnly());
+    // The selection, its caret at the model's end of it.
     QTextCursor cursor = edit->textCursor();
-    const int pos = QtPosition(memo->Text(), memo->SelStart());
-    if (cursor.position() != pos && pos <= shown.size()) {
-      cursor.setPosition(pos);
+    const int caretAt = memo->Caret();
+    const int anchorAt = caretAt == memo->SelStart() ? memo->SelStart() + memo->SelLength() : memo->SelStart();
+    const int pos = QtPosition(memo->Text(), caretAt);
+    const int anchor = QtPosition(memo->Text(), anchorAt);
+    if ((cursor.position() != pos || cursor.anchor() != anchor) && pos <= shown.size() && anchor <= shown.size()) {
+      cursor.setPosition(anchor);
+      cursor.setPosition(pos, QTextCursor::KeepAnchor);
       edit->setTextCursor(cursor);
     }
   } else if (auto* edit = dynamic_cast<TCustomEdit*>(&c)) {
@@ -802,10 +856,15 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
     if (line->text() != text) line->setText(text);
     if (line->isReadOnly() != edit->ReadOnly()) line->setReadOnly(edit->ReadOnly());
     if (edit->Focused()) {
-      const int start = std::min<int>(edit->SelStart(), static_cast<int>(text.size()));
-      const int length = std::min<int>(edit->SelLength(), static_cast<int>(text.size()) - start);
+      const int size = static_cast<int>(text.size());
+      const int start = std::min<int>(edit->SelStart(), size);
+      const int length = std::min<int>(edit->SelLength(), size - start);
       if (length > 0) {
-        if (line->selectionStart() != start || line->selectionLength() != length) line->setSelection(start, length);
+        const int caret = std::clamp(edit->Caret(), start, start + length);
+        const int anchor = caret == start ? start + length : start;
+        if (line->selectionStart() != start || line->selectionLength() != length || line->cursorPosition() != caret) {
+          line->setSelection(anchor, caret - anchor);
+        }
       } else if (line->hasSelectedText() || line->cursorPosition() != start) {
         line->setCursorPosition(start);
       }

@@ -1,8 +1,8 @@
 // File: platform/ui/window/form_window.h
 // FormWindow: one form of the model drawn as a Qt window. Every control of the form gets a
-// widget of its kind, laid out automatically (the toolbar on top, labelled fields in a grid
-// in tab order (a field no label names is named by its hint), pages as tabs, buttons in a
-// row, the status bar at the bottom). The model is
+// widget of its kind, laid out automatically (the toolbar on top, fields in a grid in tab
+// order, each with the label the form pairs with it (field_labels.h) or else its hint, pages
+// as tabs, buttons in a row, the status bar at the bottom). The model is
 // the truth: keys typed into a widget go to the form as a person's keys (KeyFromUser), clicks
 // and choices go through the same user actions the other drivers use, and Sync() shows the
 // model's state (texts, enabled, visible, captions, rows, focus) in the widgets.
@@ -10,6 +10,7 @@
 // Who may use it: the window driver, on the user-interface thread.
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,7 @@ namespace platform::ui {
 
 class TControl;
 class TForm;
+class TLabel;
 class TWinControl;
 
 // QtText: the system's 8-bit text as Qt shows it.
@@ -55,6 +58,9 @@ public:
   void Forget();
   // WidgetOf: the widget drawing a control (nullptr when none).
   QWidget* WidgetOf(const TControl* control) const;
+  // ShowRefusal: why a person's key or paste was refused, on the line at the window's foot
+  // (named "refusal"), until the next key.
+  void ShowRefusal(const QString& text);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,9 +85,12 @@ private:
   Act act_;
   QPointer<QWidget> window_;
   QWidget* content_ = nullptr;
+  QLabel* refusal_ = nullptr;
   std::map<const TControl*, QWidget*> widgets_;
   std::map<const QObject*, TControl*> controls_;
   std::map<const TControl*, QWidget*> hintLabels_;  // the name beside a field no label names
+  std::map<const TControl*, const TLabel*> labels_;  // each field's label (FieldLabels)
+  std::set<const TLabel*> namedBy_;                  // the labels shown beside their field
   std::vector<const TControl*> shape_;
   int syncing_ = 0;
   bool forgotten_ = false;

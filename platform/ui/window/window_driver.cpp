@@ -1,6 +1,7 @@
 #include "platform/ui/window/window_driver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMenu>
@@ -8,10 +9,20 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
-#include <cstdlib>
-#include <exception>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/base/text.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/window/form_window.h"
@@ -48,12 +59,92 @@ QMessageBox::Icon QtIcon(TMsgDlgType type) {
   return QMessageBox::NoIcon;
 }
 
-bool HasDisplay() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
+// Connects: whether something listens at a local socket path (abstract when the path starts
+// with '@').
+bool Connects(const std::string& path) {
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  if (path[0] == '@') address.sun_path[0] = '\0';
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  close(fd);
+  return answers;
+}
+
+// XServerAnswers: whether an X server listens at a display ("[host]:number[.screen]"): its
+// local socket, or for a named host its TCP port 6000 + number.
+bool XServerAnswers(const std::string& display) {
+  const size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string host = display.substr(0, colon);
+  if (const size_t slash = host.find('/'); slash != std::string::npos) host = host.substr(slash + 1);
+  const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 5) return false;
+  if (host.empty() || host == "unix") {
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    return Connects("@" + path) || Connects(path);
   }
-  return false;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(6000 + std::stoi(number)).c_str(), &hints, &found) != 0) return false;
+  bool answers = false;
+  for (addrinfo* a = found; a != nullptr && !answers; a = a->ai_next) {
+    const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    answers = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+    close(fd);
+  }
+  freeaddrinfo(found);
+  return answers;
+}
+
+// WaylandAnswers: whether a Wayland compositor listens at that display (a socket name under
+// XDG_RUNTIME_DIR, or a path).
+bool WaylandAnswers(const std::string& display) {
+  if (!display.empty() && display[0] == '/') return Connects(display);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  return Connects(std::string(runtime) + "/" + display);
+}
+
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// DisplayProblem: why no window can be drawn ("" when a display answers): none is set, or the
+// one set cannot be opened. A platform Qt is told to use by name (QT_QPA_PLATFORM) other than
+// X or Wayland is taken as it is.
+std::string DisplayProblem() {
+  const std::string platform = Setting("QT_QPA_PLATFORM");
+  const std::string x = Setting("DISPLAY");
+  const std::string wayland = Setting("WAYLAND_DISPLAY");
+  const bool wantsX = platform.empty() || platform.starts_with("xcb");
+  const bool wantsWayland = platform.empty() || platform.starts_with("wayland");
+  if (!wantsX && !wantsWayland) return "";
+  if ((!wantsX || x.empty()) && (!wantsWayland || wayland.empty())) {
+    return "UIMode = window needs a display, and none is set (DISPLAY)";
+  }
+  if (wantsX && !x.empty() && XServerAnswers(x)) return "";
+  if (wantsWayland && !wayland.empty() && WaylandAnswers(wayland)) return "";
+  if (wantsX && !x.empty()) return "the display \"" + x + "\" (DISPLAY) cannot be opened";
+  return "the display \"" + wayland + "\" (WAYLAND_DISPLAY) cannot be opened";
+}
+
+// FailedStart: while Qt starts, its complaints are held back; should it still fail (a platform
+// that cannot be used), the program ends with one line and 1, as it does for no display.
+void FailedStart(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) return;
+  std::string line = message.section(QLatin1Char('\n'), 0, 0).toStdString();
+  std::fprintf(stderr, "corvane: machine.ini [Machine] UIMode = window: the display cannot be opened (%s)\n",
+               line.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 }  // namespace
@@ -77,15 +168,15 @@ WindowDriver* WindowDriver::Open(std::string& error) {
   static WindowDriver* driver = nullptr;
   if (driver != nullptr) return driver;
   if (QCoreApplication::instance() == nullptr) {
-    if (!HasDisplay()) {
-      error = "UIMode = window needs a display, and none is set (DISPLAY)";
-      return nullptr;
-    }
+    error = DisplayProblem();
+    if (!error.empty()) return nullptr;
     // Made once and kept for the life of the process, as a program's application object is.
     static int argc = 1;
     static char name[] = "corvane";
     static char* argv[] = {name, nullptr};
+    const QtMessageHandler saved = qInstallMessageHandler(FailedStart);
     new QApplication(argc, argv);
+    qInstallMessageHandler(saved);
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     error = "the program's Qt application draws no windows";
     return nullptr;
@@ -201,6 +292,32 @@ void WindowDriver::Beep() {
   UiDriver::Beep();
   QApplication::beep();
 }
+
+FormWindow* WindowDriver::TypedIn() const {
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* top = focus != nullptr ? focus->window() : TopWindow();
+  for (const auto& [form, window] : windows_) {
+    if (window->Window() != nullptr && window->Window() == top) return window.get();
+  }
+  return nullptr;
+}
+
+void WindowDriver::Refused(std::string_view message) {
+  UiDriver::Refused(message);
+  if (FormWindow* window = TypedIn()) window->ShowRefusal(QtText(message));
+}
+
+bool WindowDriver::ClipboardText(std::string& text) {
+  const std::string utf8 = QGuiApplication::clipboard()->text().toStdString();
+  std::string unheld;
+  if (platform::base::Utf8ToAnsiExact(utf8, text, &unheld)) return true;
+  // Nothing of it goes in: a paste never stores a character as something else.
+  Beep();
+  if (FormWindow* window = TypedIn()) window->ShowRefusal(QString::fromStdString(platform::base::UnheldCharacterText(unheld)));
+  return false;
+}
+
+void WindowDriver::SetClipboardText(std::string_view text) { QGuiApplication::clipboard()->setText(QtText(text)); }
 
 int WindowDriver::AnswerMessageBox(const MessageBoxRequest& request) {
   SyncAll();

@@ -32,7 +32,8 @@ class FormWindow;
 class WindowDriver : public UiDriver {
 public:
   // Open: the process's window driver, with the Qt application made when there is none yet;
-  // nullptr with error set when there is no display to draw on.
+  // nullptr with error set when no display is set or the one set cannot be opened (nothing
+  // listens there). Should Qt still fail to start on it, the program ends with one line and 1.
   static WindowDriver* Open(std::string& error);
   ~WindowDriver() override;
 
@@ -44,6 +45,11 @@ public:
   int ChoosePopupItem(TPopupMenu& menu) override;
   void Turn(const std::vector<TForm*>& showing) override;
   void Beep() override;
+  // Refused: the beep, and the reason at the foot of the window being typed in.
+  void Refused(std::string_view message) override;
+  // The desktop's clipboard; a text the system's code page cannot hold is refused.
+  bool ClipboardText(std::string& text) override;
+  void SetClipboardText(std::string_view text) override;
   bool StepsUnbounded() const override { return true; }
 
   // WindowOf: the window showing a form (nullptr when none).
@@ -59,6 +65,9 @@ private:
   // them; afterwards every window shows the model and the modal step in progress returns.
   void Act(const std::function<void()>& action);
   QWidget* TopWindow() const;
+  // TypedIn: the window a person types in (the one holding the keyboard focus, else the
+  // innermost modal one); nullptr when none.
+  FormWindow* TypedIn() const;
 
   std::map<const TForm*, std::unique_ptr<FormWindow>> windows_;
   std::vector<const TForm*> modal_;  // modal forms up, innermost last

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -175,6 +179,105 @@ TEST_F(WindowDriverTest, PersonWorksTheFormWithMouseAndKeyboard) {
                                              "open row Second"};
   EXPECT_EQ(events_, expected);
   EXPECT_EQ(driver_->WindowOf(form), nullptr);  // the window went with the form
+}
+
+// Editing as at any desktop, in the real widgets: End then Shift+Home selects and typing
+// replaces the selection, as after Ctrl+A and after a double-click on a word; Ctrl+C copies to
+// the desktop's clipboard, Ctrl+V pastes (cut at the edit's MaxLength, which says so at the
+// window's foot), Ctrl+Z undoes. A refused character (a letter in the ZIP, a character the
+// code page cannot hold) beeps and says why at the window's foot until the next key.
+TEST_F(WindowDriverTest, PersonEditsAsOnADesktopAndSeesWhyAKeyIsRefused) {
+  ScopedUiDriver use(*driver_);
+  TfrmSample form(events_);
+  testkit::WindowPerson person;
+  person.InWindow("Sample Form", [&](QWidget& w) {
+    auto* name = testkit::Child<QLineEdit>(w, "edtName");
+    auto* refusal = testkit::Child<QLabel>(w, "refusal");
+    auto text = [name] { return name->text().toStdString(); };
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "Springfiel");
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(name, "Decatur");
+    EXPECT_EQ(text(), "Decatur");
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, "Peoria Hei");
+    EXPECT_EQ(text(), "Peoria Hei");
+    // A double-click on the second word selects it; typing replaces it.
+    const QPoint onWord(name->fontMetrics().horizontalAdvance("Peoria He") + 4, name->height() / 2);
+    testkit::DoubleClick(name, onWord);
+    EXPECT_EQ(name->selectedText().toStdString(), "Hei");
+    QTest::keyClicks(name, "Ash");
+    EXPECT_EQ(text(), "Peoria Ash");
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Peoria Ash");
+    QTest::keyClick(name, Qt::Key_Left);
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);  // nothing more fits
+    EXPECT_EQ(text(), "Peoria Ash");
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text().toStdString(), "The field takes at most 10 characters");
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(name, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(name, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_FALSE(refusal->isVisible());
+    EXPECT_EQ(name->selectedText().toStdString(), "Ash");
+    QTest::keyClick(name, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(text(), "Peoria ");
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "Peoria Ash");
+    QTest::keyClick(name, Qt::Key_Tab);
+    auto* zip = testkit::Child<QLineEdit>(w, "edtZip");
+    QTest::keyClicks(zip, "x");
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text().toStdString(), "\"x\" refused: the field takes a digit here");
+    testkit::GrabWindow(w, testkit::ShotPath("window_driver_refusal.png"));
+    QKeyEvent unheld(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xC5\x81"));
+    QApplication::sendEvent(zip, &unheld);
+    EXPECT_EQ(refusal->text().toStdString(),
+              "\"\xC5\x81\" (U+0141) is not in the system's 8-bit code page (Windows-1252)");
+    QTest::keyClicks(zip, "60601");
+    EXPECT_FALSE(refusal->isVisible());
+    QTest::mouseClick(testkit::Child<QPushButton>(w, "btnOK"), Qt::LeftButton);
+  });
+  person.Start();
+  const int beeps = driver_->Beeps();
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(form.edtName->Text(), "Peoria Ash");
+  EXPECT_EQ(form.edtZip->Text(), "60601");
+  EXPECT_EQ(driver_->Beeps() - beeps, 3);
+}
+
+// In a memo the caret and the selection a person makes with the mouse are the model's: a
+// click on the second line puts the typing there, Shift+End selects to that line's end and
+// typing replaces it.
+TEST_F(WindowDriverTest, AMemoTypesWhereThePersonClicked) {
+  ScopedUiDriver use(*driver_);
+  TForm form(nullptr);
+  form.SetCaption("Notes");
+  auto* memo = TfrmSample::Make<TMemo>(&form, "mmoNotes");
+  memo->SetTabStop(true);
+  memo->SetLines({"first line", "second line"});
+  auto* ok = TfrmSample::Make<TButton>(&form, "btnOK");
+  ok->SetCaption("OK");
+  ok->ModalResult = mrOk;
+  testkit::WindowPerson person;
+  person.InWindow("Notes", [](QWidget& w) {
+    auto* notes = testkit::Child<QPlainTextEdit>(w, "mmoNotes");
+    QTextCursor at = notes->textCursor();
+    at.setPosition(12);  // after "s" of "second"
+    const QPoint second = notes->cursorRect(at).center();
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, second);
+    QTest::keyClick(notes, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(notes, "ome more");
+    QTest::mouseClick(testkit::Child<QPushButton>(w, "btnOK"), Qt::LeftButton);
+  });
+  person.Start();
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"first line", "some more"}));
 }
 
 // A box shows the model's buttons with its default; the button a person clicks is the answer.

@@ -47,6 +47,12 @@ TStatusCodeForm::TStatusCodeForm(ui::TComponent* owner, const TStatusCodeTexts& 
   fldName->SetMaxLength(40);
   fldName->AutoAdvance = false;
   fldName->AdvanceOnEnter = true;
+  Label1->FocusControl = fldCode;
+  auto* description = new ui::TLabel(this);
+  description->SetName("lblName");
+  description->SetParent(this);
+  description->SetCaption("Description");
+  description->FocusControl = fldName;
   chIsClosed = new ui::TCheckBox(this);
   chIsClosed->SetName("chIsClosed");
   chIsClosed->SetParent(this);

@@ -118,6 +118,8 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   Label2->SetCaption("Description");
   fldName = new TAutoAdvanceEdit(this);
   fldName->SetName("fldName");
+  Label1->FocusControl = fldCode;
+  Label2->FocusControl = fldName;
   fldName->SetParent(this);
   fldName->SetMaxLength(30);
   fldName->AutoAdvance = false;

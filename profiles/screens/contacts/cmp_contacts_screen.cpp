@@ -56,6 +56,8 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
   };
   // After the contact's own controls.
   static const TControlTable<F> kStatus = {
+      Names<&F::fldNum>(Label<F>("lblContact", "Contact")),
+      Names<&F::fldExt>(Label<F>("lblExt", "ext.")),
       Control<&F::cbActiveStatue>("cbActiveStatue", "Active Status",
                                   {.dropDownList = true, .valuedItems = {{"Active", "0"}, {"Inactive", "1"}}, .itemIndex = 0}),
   };

@@ -14,6 +14,7 @@
 //       Control<&F::ToolBar1>("ToolBar1"),
 //       In<&F::ToolBar1>(Control<&F::btnSearch>("btnSearch", "Find", {.hint = "Find - Find one."}, &F::Find)),
 //       Zip<&F::fldZip, &F::fldCity, &F::fldState>("fldZip", "Zipcode", {.mask = kUsZipMask}),
+//       Names<&F::fldName>(Label<F>("Label2", "Name")),           // the label of a field
 //       NamePanel<&F::ApPanel1, &F::ApNumber1>("ApPanel1"),    // bound to the number of a row above
 //       Custom<F>([](F& f, TWinControl* parent) { ... }),       // built by hand, at its place
 //   };
@@ -114,6 +115,8 @@ struct TControlSpec {
   std::vector<TEventSpec<Form>> events = {};
   // parentOf: the row's parent when it is not the table's (In).
   platform::ui::TWinControl* (*parentOf)(Form& form) = nullptr;
+  // focusOf: the field a label row names (Names), set once the whole table is built.
+  platform::ui::TWinControl* (*focusOf)(Form& form) = nullptr;
 };
 template <class Form>
 using TControlTable = std::vector<TControlSpec<Form>>;
@@ -350,13 +353,21 @@ TControlSpec<Form> In(TControlSpec<Form> row) {
   row.parentOf = [](Form& form) -> platform::ui::TWinControl* { return form.*Parent; };
   return row;
 }
+// Names: row, a label's, names the field kept in Field (its FocusControl), which may come in a
+// later row of the same table: the window and the terminal show the label with that field.
+template <auto Field, class Form>
+TControlSpec<Form> Names(TControlSpec<Form> row) {
+  row.focusOf = [](Form& form) -> platform::ui::TWinControl* { return form.*Field; };
+  return row;
+}
 // Label: a row of a label the screen keeps no member for.
 template <class Form>
-TControlSpec<Form> Label(const char* name, const char* caption) {
+TControlSpec<Form> Label(const char* name, const char* caption, TControlOptions options = {}) {
   TControlSpec<Form> spec;
   spec.make = &control_table_detail::MakeLabel<Form>;
   spec.name = name;
   spec.text = caption;
+  spec.options = std::move(options);
   return spec;
 }
 // Custom: a row the screen builds itself (a control made with its partners), at its place.
@@ -372,6 +383,7 @@ TControlSpec<Form> Custom(void (*custom)(Form& form, platform::ui::TWinControl* 
 template <class Form>
 void BuildControls(Form& form, platform::ui::TWinControl* parent, const TControlTable<Form>& table,
                    const std::function<void(platform::ui::TControl*)>& made = {}) {
+  std::vector<std::pair<platform::ui::TLabel*, const TControlSpec<Form>*>> labels;
   for (const TControlSpec<Form>& spec : table) {
     platform::ui::TWinControl* on = spec.parentOf != nullptr ? spec.parentOf(form) : parent;
     if (spec.custom != nullptr) {
@@ -379,7 +391,12 @@ void BuildControls(Form& form, platform::ui::TWinControl* parent, const TControl
       continue;
     }
     platform::ui::TControl* c = spec.make(form, on, spec);
+    if (spec.focusOf != nullptr) labels.emplace_back(dynamic_cast<platform::ui::TLabel*>(c), &spec);
     if (made) made(c);
+  }
+  for (const auto& [label, spec] : labels) {
+    if (label == nullptr) throw std::logic_error(std::string(spec->name) + " names a field but is no label");
+    label->FocusControl = spec->focusOf(form);
   }
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,25 @@ T* MakeControl(platform::ui::TForm* form, platform::ui::TWinControl* parent, con
   c->SetParent(parent);
   c->Hint = hint;
   return c;
+}
+
+// MakeFieldLabel: a label of form beside field (its FocusControl), on the field's parent.
+inline platform::ui::TLabel* MakeFieldLabel(platform::ui::TForm* form, const char* name, const char* caption,
+                                            platform::ui::TWinControl* field) {
+  auto* label = MakeControl<platform::ui::TLabel>(form, field->Parent(), name);
+  label->SetCaption(caption);
+  label->FocusControl = field;
+  return label;
+}
+
+// MakeFieldLabels: a label beside each field, as MakeFieldLabel makes it.
+struct TFieldLabel {
+  platform::ui::TWinControl* field;
+  const char* name;
+  const char* caption;
+};
+inline void MakeFieldLabels(platform::ui::TForm* form, std::initializer_list<TFieldLabel> labels) {
+  for (const TFieldLabel& l : labels) MakeFieldLabel(form, l.name, l.caption, l.field);
 }
 
 // MakeTabSheet: a page of form's page control pages, with its name and caption.

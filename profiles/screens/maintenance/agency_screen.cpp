@@ -228,6 +228,20 @@ TfrmAgyPro::TfrmAgyPro(ui::TComponent* owner) : TMaintScreen(owner, kAgencyScree
                                   {"Email if possible, otherwise Vesk if possible, otherwise print", "4"},
                                   {"Vesk if possible, otherwise email if possible, otherwise print", "5"}});
   ClearField();
+  MakeFieldLabels(this, {{cbAddrInv, "lblAddrInv", "Invoice Address"},
+                         {cbEnterBy, "lblEnterBy", "Entered By on Invoices"},
+                         {edtInvCopy, "lblInvCopy", "Invoice Copies"},
+                         {cbShowCmp, "lblShowCmp", "Show Company on Invoices"},
+                         {cbStateForm, "lblStateForm", "Statement Form Type"},
+                         {cbFiscalYear, "lblFiscalYear", "Fiscal Year Begins"},
+                         {apVendor, "lblVendor", "Vendor Payable Account"},
+                         {apRetained, "lblRetained", "Retained Earnings Account"},
+                         {apProfit, "lblProfit", "Profit or Loss Account"},
+                         {apCashTrn, "lblCashTrn", "Cash Transaction Bank"},
+                         {apChkTrn, "lblChkTrn", "Check Transaction Bank"},
+                         {cbLateCharge, "lblLateCharge", "Default Late Charges"},
+                         {cbAllow, "lblAllow", "Allow Binders"},
+                         {cbStatementDelivery, "lblStatementDelivery", "Statement Delivery"}});
   FormCreate();
   RunGuarded("FormCreate", [&] { fUse2015Statement = host_calls::GetIniBoolean(kUse2015StatementKey, false, kSettingsSection); });
 }

@@ -68,6 +68,7 @@ TfrmBank::TfrmBank(ui::TComponent* owner) : TMaintScreen(owner, kBankScreen) {
   edtNextChk->SetMaxLength(5);
   edtNextChk->DisplayFormat = "00000;(00000)";
   edtNextChk->SetValue(1);
+  MakeFieldLabel(this, "lblNextChk", "Next Check Number", edtNextChk);
   // The walk passes the next check by: its change alone still asks to save.
   edtNextChk->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
   cbActiveStatue = Make<ui::TComboBox>("cbActiveStatue", "Active Status");

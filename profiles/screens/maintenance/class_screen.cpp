@@ -107,6 +107,7 @@ TfrmClsMaint::TfrmClsMaint(ui::TComponent* owner) : TMaintScreen(owner, kClassSc
   RzButton1 = Make<ui::TButton>("RzButton1");
   RzButton1->SetCaption("Sub Class");
   RzButton1->OnClick = [this](ui::TComponent*) { RzButton1Click(); };
+  MakeFieldLabels(this, {{cbClsType, "lblClsType", "Class Type"}, {cbRiskType, "lblRiskType", "Risk Screen Type"}});
   FormCreate();
 }
 

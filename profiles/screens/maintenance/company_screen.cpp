@@ -298,6 +298,7 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
     };
   }
 
+  MakeFieldLabels(this, {{apCmp, "lblCmp", "Company Code"}, {apParent, "lblParent", "Parent Company"}});
   FormCreate();
   AfterCreate();
 }

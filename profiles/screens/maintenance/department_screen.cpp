@@ -81,6 +81,7 @@ TfrmDept::TfrmDept(ui::TComponent* owner) : TMaintScreen(owner, kDepartmentScree
            edtContact}) {
     c->SetTabOrder(order++);
   }
+  MakeFieldLabels(this, {{edtPhone, "lblPhone", "Phone"}, {edtFax, "lblFax", "Fax"}});
   FormCreate();
 }
 

@@ -116,6 +116,8 @@ TfrmGLMaint::TfrmGLMaint(ui::TComponent* owner) : TMaintScreen(owner, kGLScreen)
   ckCmpAsVend->OnClick = [this](ui::TComponent*) {
     if (!fSupressLoad) SetNeedToSave();
   };
+  MakeFieldLabels(this, {{cbGLInq, "lblGLInq", "G/L Inquiry Report Options"},
+                         {cbReportSubT, "lblReportSubT", "Report Subtotal Selection"}});
   FormCreate();
 }
 

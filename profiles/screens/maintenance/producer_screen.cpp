@@ -145,6 +145,9 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
            edtCommission, btnCommission, cbService, cbPayable}) {
     c->SetTabOrder(order++);
   }
+  MakeFieldLabels(this, {{edtSecurity, "lblSecurity", "Security Level"},
+                         {edtPassword, "lblPassword", "Password"},
+                         {cbOnlyCSR, "lblOnlyCSR", "CSR Restrictions"}});
   FormCreate();
   RunGuarded("FormCreate", [&] {
     if (host_calls::GetChainAgyType() == 'M') {

@@ -52,6 +52,7 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
   static const TControlTable<F> kControls = {
       Control<&F::Label1>("Label1", "Sub Class"),
       Control<&F::Label2>("Label2", "Alpha Code"),
+      Names<&F::fldName>(Label<F>("lblName", "Name")),
       Control<&F::StatusBar1>("StatusBar1"),
       Control<&F::fldNumber>("fldNumber", "", {.maxLength = 6, .advanceOnEnter = true, .noAutoAdvance = true},
                              {{ceChange, &F::NumberChange}, {ceExit, &F::NumberExit}}),

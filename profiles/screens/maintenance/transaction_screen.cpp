@@ -67,6 +67,7 @@ TfrmTransMaint::TfrmTransMaint(ui::TComponent* owner) : TMaintScreen(owner, kTra
   cbTransType->SetItemIndex(0);
   // The walk passes the list by: its change alone still asks to save.
   cbTransType->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
+  MakeFieldLabels(this, {{cbTransType, "lblTransType", "Transaction Type"}});
   FormCreate();
 }
 

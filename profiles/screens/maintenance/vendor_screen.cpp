@@ -152,6 +152,7 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
                                                               fld1099FedID, fld1099SSN, cbTen99Form}) {
     c->SetParent(tab1099);
   }
+  MakeFieldLabels(this, {{fldBank, "lblBank", "Bank"}, {cbChkType, "lblChkType", "Check Type"}});
   FormCreate();
   if (DataFiles != nullptr) {
     edt1099Zip->TblPVTable = &DataFiles->pvtZipCodes2;
