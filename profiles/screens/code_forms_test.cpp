@@ -268,8 +268,8 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
   };
   // One: an export of the one-number shape; Item: of the (parent, number) shape.
   const auto one = [&](const char* exportName, const char* number, const char* caption,
-                       std::vector<const char*> boxes = {}, const char* exit = "btnExit") {
-    return SeededRecord{std::string(exportName) + " [" + number + "]", "01", [=, this] {
+                       std::vector<const char*> boxes = {}, const char* exit = "btnExit", const char* agency = "01") {
+    return SeededRecord{std::string(exportName) + " [" + number + "] in " + agency, agency, [=, this] {
                           for (const char* box : boxes) script_.ExpectBox(box, ui::mrOk);
                           script_.ExpectForm(caption, saveAndExit("btnSave", exit));
                           Show(exportName, number);
@@ -318,6 +318,32 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
                         },
                         0};
   };
+  // UserCodes: the user-codes screen, which opens on no code: its first code of the first kind.
+  const auto userCodes = [&](const char* agency) {
+    return SeededRecord{std::string("first user code in ") + agency, agency,
+                        [=, this] {
+                          script_.ExpectForm("Edit User Codes", [](TForm& f) {
+                            UserClick(f, "btnFirst");
+                            UserClick(f, "btnSave");
+                            UserClick(f, "btnExit");
+                          });
+                          script_.ExpectBox("User Code 1 saved", ui::mrOk);
+                          auto fn = testing::TellaryEntry<int32_t (*)(char*, char*)>("ShowUserCode");
+                          ASSERT_NE(fn, nullptr);
+                          fn(nullptr, nullptr);
+                        },
+                        0};
+  };
+  const auto rates = [&](const char* agency, const char* company) {
+    return SeededRecord{std::string("premium finance rates of ") + company + " in " + agency, agency,
+                        [=, this] {
+                          script_.ExpectForm("Premium Finance Setup", [](TForm& f) { UserClick(f, "btnOkay"); });
+                          auto fn = testing::TellaryEntry<int32_t (*)(const char*)>("ShowFinanceScreen");
+                          ASSERT_NE(fn, nullptr);
+                          fn(company);
+                        },
+                        0};
+  };
   const std::vector<SeededRecord> records = {
       one("ShowBankProfile", "", "Bank Maintenance"),
       one("ShowDptProfile", "", "Department Maintenance"),
@@ -336,6 +362,22 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
       one("ShowAgyProfile", "02", "Agency Maintenance"),
       one("ShowCmpProfile", "7", "Company Profile", {"Could not locate policy view configuration file."}, "RzToolButton11"),
       one("ShowAgentProfile", "18", "Client: Brown Hardware Inc"),
+      // The other agency's records of the same screens.
+      one("ShowBankProfile", "", "Bank Maintenance", {}, "btnExit", "02"),
+      one("ShowDptProfile", "", "Department Maintenance", {}, "btnExit", "02"),
+      one("ShowClsProfile", "", "Class Maintenance", {}, "btnExit", "02"),
+      one("ShowTrnProfile", "", "Transaction Maintenance", {}, "btnExit", "02"),
+      one("ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}, "btnExit", "02"),
+      one("ShowVendorProfile", "", "Vendor Maintenance", {}, "btnExit", "02"),
+      one("ShowPrdProfile", "ADM", "Producer Maintenance", {}, "btnExit", "02"),
+      one("ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."},
+          "RzToolButton11", "02"),
+      one("ShowAgentProfile", "21", "Client: Jones, Robert", {}, "btnExit", "02"),
+      // User codes and premium-finance rates.
+      userCodes("01"),
+      userCodes("02"),
+      rates("01", "5"),
+      rates("02", "4"),
       // Contacts: one taking the client's mailing address, one keeping its own; company
       // contacts; named insureds and a risk location; subclasses; both agencies.
       item("01", "ShowContactProfile", "17", "1", "Contacts", 0, "bntExit"),

@@ -41,7 +41,7 @@ std::string PhoneExtra(const std::string& masked) {
 // Department, class, transaction and G/L account as their screens write them: the masked
 // texts, and the extra fields each screen reads back (alpha code, kinds, settings).
 Entry& Department(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha) {
-  return Blank(d.Profile(kDepartment, agency, number, name), {"Email"})
+  return Blank(d.Profile(kDepartment, agency, number, name), {"Contact", "Email"})
       .Alpha(alpha)
       .Column("Phone", kNoPhone)
       .Column("Fax", kNoPhone)
@@ -89,8 +89,8 @@ Entry& GLAccount(AgencyData& d, const char* agency, const char* number, const ch
 // without their masks, amounts of type "$").
 Entry& Vendor(AgencyData& d, const char* agency, const char* number, const char* name) {
   Entry& e = Blank(d.Profile(kVendor, agency, number, name),
-                   {"Contact", "Ten99Name", "Ten99Address", "Ten99City", "Ten99State", "Ten99Type",
-                    "Ten99BalMethod", "Ten99OrganType", "DefaultBank"})
+                   {"Email", "Contact", "Website", "Ten99Name", "Ten99Address", "Ten99City", "Ten99State",
+                    "Ten99Type", "Ten99BalMethod", "Ten99OrganType", "DefaultBank"})
                  .Column("Phone", kNoPhone)
                  .Column("Fax", kNoPhone)
                  .Column("Ten99ZipCode", kNoZip)
@@ -423,11 +423,11 @@ void AddAgency02(AgencyData& d) {
       .Address("2 Lake Shore Drive", "", "Chicago", "IL", "60611-");
   Producer(d, "02", "ADM", "Lakeside Administrator", "LAKESI").Column("Zip", kNoZip);
   Bank(d, "02", "1", "Lakeshore Bank", 2001).Address("9 Wacker Drive", "", "Chicago", "IL", "60601-");
-  d.Profile(kDepartment, "02", "01", "All Lines");
-  d.Profile(kClass, "02", "001", "Boats").Column("ClassType", "P");
+  Department(d, "02", "01", "All Lines", "ALLLIN").Column("Zip", kNoZip);
+  Class(d, "02", "001", "Boats", "BOATS", "");
   SubClass(d, "02", "001", "1", "Sailboat");
-  d.Profile(kTransaction, "02", "001", "New Business").Column("TrnType", int64_t{1});
-  d.Profile(kGLAccount, "02", "1000", "Operating Cash").Column("GLType", "A").Column("SubAcctType", "009");
+  Transaction(d, "02", "001", "New Business", "NEWBUS", 1);
+  GLAccount(d, "02", "1000", "Operating Cash", "OPERAT", "A", "C", "009");
   Vendor(d, "02", "003", "Lake Printing").Address("3 Dock Street", "", "Chicago", "IL", "60607-");
   Company(d, "02", "004", "Great Lakes Marine Insurance").Address("4 Harbor Point", "", "Chicago", "IL", "60601-");
   Client(d, {"02", "21", "Jones, Robert", "JONESR", 0, "(847)555-0121", "ADM", "", "Robert Jones"})
