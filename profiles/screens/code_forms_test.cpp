@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/base/stored_code.h"
 #include "platform/host/extra_fields.h"
+#include "platform/host/host_context.h"
+#include "platform/host/host_logs.h"
 #include "platform/pvdb/errors.h"
 #include "platform/pvdb/schema.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 
@@ -193,7 +197,10 @@ std::map<std::string, std::string> Stores() {
       int n = 0;
       for (t.First(); !t.Eof(); t.Next()) {
         std::string row;
-        for (int i = 0; i < t.FieldCount(); ++i) row += t.Fields(i).FieldName() + "=" + t.Fields(i).AsString() + "|";
+        for (int i = 0; i < t.FieldCount(); ++i) {
+          // NULL and '' are told apart: a save that turns one into the other changes the row.
+          row += t.Fields(i).FieldName() + "=" + (t.Fields(i).IsNull() ? "<null>" : t.Fields(i).AsString()) + "|";
+        }
         stores[def.name + "#" + std::to_string(n++)] = row;
       }
       t.Close();
@@ -221,58 +228,294 @@ std::map<std::string, std::string> Stores() {
   return stores;
 }
 
-// A screen with a number field opened on a seeded record, and the boxes its opening shows.
-struct SeededOpen {
-  const char* exportName;
-  const char* number;  // as the main program passes it ("" opens the first record)
-  const char* caption;
-  std::vector<const char*> boxes;
-};
-const SeededOpen kSeededOpens[] = {
-    {"ShowBankProfile", "", "Bank Maintenance", {}},
-    {"ShowDptProfile", "", "Department Maintenance", {}},
-    {"ShowClsProfile", "", "Class Maintenance", {}},
-    {"ShowTrnProfile", "", "Transaction Maintenance", {}},
-    {"ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}},
-    {"ShowVendorProfile", "", "Vendor Maintenance", {}},
-    {"ShowPrdProfile", "", "Producer Maintenance", {}},
-    {"ShowAgyProfile", "", "Agency Maintenance", {}},
-    {"ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."}},
-    {"ShowAgentProfile", "17", "Client: Smith, John", {}},
-    // Further seeded records of the same screens: a producer with a default department, one
-    // kept to CSR work, the other agency, another company, a company-billed client.
-    {"ShowPrdProfile", "JD", "Producer Maintenance", {}},
-    {"ShowPrdProfile", "CSR", "Producer Maintenance", {}},
-    {"ShowAgyProfile", "02", "Agency Maintenance", {}},
-    {"ShowCmpProfile", "7", "Company Profile", {"Could not locate policy view configuration file."}},
-    {"ShowAgentProfile", "18", "Client: Brown Hardware Inc", {}},
+// ExpectUnchanged: every place of before holds the same bytes after, and none was added.
+void ExpectUnchanged(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+  for (const auto& [place, bytes] : after) {
+    auto it = before.find(place);
+    if (it == before.end()) {
+      ADD_FAILURE() << "added: " << place << " " << bytes;
+    } else if (it->second != bytes) {
+      ADD_FAILURE() << "changed: " << place << "\n before " << it->second << "\n after  " << bytes;
+    }
+  }
+  for (const auto& [place, bytes] : before) EXPECT_TRUE(after.count(place)) << "removed: " << place;
+}
+
+// ExpectScreenRanToItsEnd: no export stopped on a failure (its guard logs "76: <export>: ...").
+void ExpectScreenRanToItsEnd() {
+  for (const std::string& line : host::ReadErrorLog()) EXPECT_FALSE(line.starts_with("76: Show")) << line;
+}
+
+// A seeded record opened on its screen as the main program opens it, and saved unchanged:
+// open scripts the screen (Save, then Exit, with whatever its opening shows) and calls the
+// export; agency is the current agency while it runs.
+struct SeededRecord {
+  std::string what;
+  const char* agency;
+  std::function<void()> open;
+  size_t audits = 1;  // the audit records the save writes (none where the screen keeps no trail)
 };
 
-// Opening the first seeded record of a screen and saving it unchanged changes no byte of any
-// store; only the audit trail learns of the save.
+// Opening every kind of seeded record on its screen and saving it unchanged changes no byte
+// of any store: no row, no NULL turned into '', no "ap" or "extap" byte, no extra field, no
+// record added or removed; only the audit trail (where the screen writes one) learns of it.
 TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
-  for (const SeededOpen& s : kSeededOpens) {
-    SCOPED_TRACE(s.exportName);
+  const auto saveAndExit = [](const char* save, const char* exit) {
+    return [save, exit](TForm& f) {
+      UserClick(f, save);
+      UserClick(f, exit);
+    };
+  };
+  // One: an export of the one-number shape; Item: of the (parent, number) shape.
+  const auto one = [&](const char* exportName, const char* number, const char* caption,
+                       std::vector<const char*> boxes = {}, const char* exit = "btnExit", const char* agency = "01") {
+    return SeededRecord{std::string(exportName) + " [" + number + "] in " + agency, agency, [=, this] {
+                          for (const char* box : boxes) script_.ExpectBox(box, ui::mrOk);
+                          script_.ExpectForm(caption, saveAndExit("btnSave", exit));
+                          Show(exportName, number);
+                        }};
+  };
+  const auto item = [&](const char* agency, const char* exportName, const char* parent, const char* number,
+                        const char* caption, size_t audits, const char* exit = "btnExit") {
+    return SeededRecord{std::string(exportName) + " [" + parent + "][" + number + "] in " + agency, agency,
+                        [=, this] {
+                          script_.ExpectForm(caption, saveAndExit("btnSave", exit));
+                          std::string n = number;
+                          ShowItem(exportName, parent, n);
+                        },
+                        audits};
+  };
+  // Location: a risk location opened from its insured's "Risk Locations" page.
+  const auto location = [&](const char* agency, const char* client, const char* insured) {
+    return SeededRecord{std::string("risk location 1 of ") + client + "/" + insured + " in " + agency, agency,
+                        [=, this] {
+                          script_.ExpectForm("Insureds", [](TForm& f) {
+                            testing::SelectPage(f, "PageControl1", "Risk Locations");
+                            ui::UserDblClick(f, "RLGrid", "1");
+                            UserClick(f, "btnExit");
+                          });
+                          script_.ExpectForm("Risk Locations", saveAndExit("btnSave", "btnExit"));
+                          std::string n = insured;
+                          ShowItem("ShowNIProfile", client, n);
+                        },
+                        0};
+  };
+  const auto statusType = [&](char kind, const char* number) {
+    return SeededRecord{std::string("status type ") + kind + "/" + number, "01", [=, this] {
+                          script_.ExpectForm("Maintain Types", saveAndExit("btnSave", "btnExit"));
+                          auto fn = testing::TellaryEntry<int32_t (*)(int32_t, char*)>("ShowStatusTypeProfile");
+                          ASSERT_NE(fn, nullptr);
+                          char buffer[8] = {};
+                          std::copy_n(number, std::min<size_t>(std::char_traits<char>::length(number), 3), buffer);
+                          fn(kind, buffer);
+                        },
+                        0};
+  };
+  const auto subStat = [&](const char* agency, const char* code) {
+    return SeededRecord{std::string("submission status ") + code + " in " + agency, agency, [=, this] {
+                          script_.ExpectForm("Submission Status", saveAndExit("btnSave", "btnExit"));
+                          Show("ShowSubStatProfile", code);
+                        },
+                        0};
+  };
+  // UserCodes: the user-codes screen, which opens on no code: its first code of the first kind.
+  const auto userCodes = [&](const char* agency) {
+    return SeededRecord{std::string("first user code in ") + agency, agency,
+                        [=, this] {
+                          script_.ExpectForm("Edit User Codes", [](TForm& f) {
+                            UserClick(f, "btnFirst");
+                            UserClick(f, "btnSave");
+                            UserClick(f, "btnExit");
+                          });
+                          script_.ExpectBox("User Code 1 saved", ui::mrOk);
+                          auto fn = testing::TellaryEntry<int32_t (*)(char*, char*)>("ShowUserCode");
+                          ASSERT_NE(fn, nullptr);
+                          fn(nullptr, nullptr);
+                        },
+                        0};
+  };
+  const auto rates = [&](const char* agency, const char* company) {
+    return SeededRecord{std::string("premium finance rates of ") + company + " in " + agency, agency,
+                        [=, this] {
+                          script_.ExpectForm("Premium Finance Setup", [](TForm& f) { UserClick(f, "btnOkay"); });
+                          auto fn = testing::TellaryEntry<int32_t (*)(const char*)>("ShowFinanceScreen");
+                          ASSERT_NE(fn, nullptr);
+                          fn(company);
+                        },
+                        0};
+  };
+  const std::vector<SeededRecord> records = {
+      one("ShowBankProfile", "", "Bank Maintenance"),
+      one("ShowDptProfile", "", "Department Maintenance"),
+      one("ShowClsProfile", "", "Class Maintenance"),
+      one("ShowTrnProfile", "", "Transaction Maintenance"),
+      one("ShowGLProfile", "", "General Ledger (G/L) Maintenance"),
+      one("ShowVendorProfile", "", "Vendor Maintenance"),
+      one("ShowPrdProfile", "", "Producer Maintenance"),
+      one("ShowAgyProfile", "", "Agency Maintenance"),
+      one("ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."}, "RzToolButton11"),
+      one("ShowAgentProfile", "17", "Client: Smith, John"),
+      // Further seeded records of the same screens: a producer with a default department, one
+      // kept to CSR work, the other agency, another company, a company-billed client.
+      one("ShowPrdProfile", "JD", "Producer Maintenance"),
+      one("ShowPrdProfile", "CSR", "Producer Maintenance"),
+      one("ShowAgyProfile", "02", "Agency Maintenance"),
+      one("ShowCmpProfile", "7", "Company Profile", {"Could not locate policy view configuration file."}, "RzToolButton11"),
+      one("ShowAgentProfile", "18", "Client: Brown Hardware Inc"),
+      // The other agency's records of the same screens.
+      one("ShowBankProfile", "", "Bank Maintenance", {}, "btnExit", "02"),
+      one("ShowDptProfile", "", "Department Maintenance", {}, "btnExit", "02"),
+      one("ShowClsProfile", "", "Class Maintenance", {}, "btnExit", "02"),
+      one("ShowTrnProfile", "", "Transaction Maintenance", {}, "btnExit", "02"),
+      one("ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}, "btnExit", "02"),
+      one("ShowVendorProfile", "", "Vendor Maintenance", {}, "btnExit", "02"),
+      one("ShowPrdProfile", "ADM", "Producer Maintenance", {}, "btnExit", "02"),
+      one("ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."},
+          "RzToolButton11", "02"),
+      one("ShowAgentProfile", "21", "Client: Jones, Robert", {}, "btnExit", "02"),
+      // User codes and premium-finance rates.
+      userCodes("01"),
+      userCodes("02"),
+      rates("01", "5"),
+      rates("02", "4"),
+      // Contacts: one taking the client's mailing address, one keeping its own; company
+      // contacts; named insureds and a risk location; subclasses; both agencies.
+      item("01", "ShowContactProfile", "17", "1", "Contacts", 0, "bntExit"),
+      item("01", "ShowContactProfile", "17", "2", "Contacts", 0, "bntExit"),
+      item("02", "ShowContactProfile", "21", "1", "Contacts", 0, "bntExit"),
+      item("01", "ShowCmpContactProfile", "5", "1", "Contacts", 0),
+      item("01", "ShowCmpContactProfile", "5", "2", "Contacts", 0),
+      item("02", "ShowCmpContactProfile", "4", "1", "Contacts", 0),
+      item("01", "ShowNIProfile", "17", "1", "Insureds", 1),
+      item("01", "ShowNIProfile", "17", "2", "Insureds", 1),
+      item("02", "ShowNIProfile", "21", "1", "Insureds", 1),
+      location("01", "17", "1"),
+      location("02", "21", "1"),
+      item("01", "ShowSubClassProfile", "1", "1", "Sub Class Codes for [Auto]", 0),
+      item("01", "ShowSubClassProfile", "1", "2", "Sub Class Codes for [Auto]", 0),
+      item("02", "ShowSubClassProfile", "1", "1", "Sub Class Codes for [Boats]", 0),
+      statusType('D', "1"),
+      statusType('D', "2"),
+      subStat("01", "1"),
+      subStat("01", "2"),
+  };
+  for (const SeededRecord& r : records) {
+    SCOPED_TRACE(r.what);
+    host::SetContext(host::kCurrentAgency, r.agency);
+    host::SetContext(host::kChainAgy, r.agency);
     host::ClearLogs();
     const auto before = Stores();
-    for (const char* box : s.boxes) script_.ExpectBox(box, ui::mrOk);
-    script_.ExpectForm(s.caption, [&](TForm& f) {
+    r.open();
+    ExpectUnchanged(before, Stores());
+    EXPECT_EQ(host::ReadAuditTrail().size(), r.audits);
+    ExpectScreenRanToItsEnd();
+  }
+  host::SetContext(host::kCurrentAgency, "01");
+  host::SetContext(host::kChainAgy, "01");
+}
+
+// An export of the (parent, number) shape opened on a seeded record with its codes in one
+// form, the name it must show.
+struct ItemForms {
+  const char* exportName;
+  const char* caption;
+  const char* nameControl;
+  const char* exitButton;
+  const char* parent;
+  const char* number;
+  const char* name;
+};
+
+// Every export that takes a client, company, class or item number takes it in any form: "17",
+// "017", " 17", "000017" open client 17's record; saving it stores nothing under a second form
+// (no row, record or extra field is added or changed).
+TEST_F(CodeFormsTest, ItemExportsTakeEveryFormOfTheirCodes) {
+  const ItemForms kForms[] = {
+      {"ShowContactProfile", "Contacts", "fldName", "bntExit", "17", "1", "Mary Smith"},
+      {"ShowContactProfile", "Contacts", "fldName", "bntExit", "017", "01", "Mary Smith"},
+      {"ShowContactProfile", "Contacts", "fldName", "bntExit", " 17", " 2", "Accounts Payable"},
+      {"ShowContactProfile", "Contacts", "fldName", "bntExit", "000017", "000002", "Accounts Payable"},
+      {"ShowContactProfile", "Contacts", "fldName", "bntExit", "17 ", "001", "Mary Smith"},
+      {"ShowNIProfile", "Insureds", "fldInsName", "btnExit", "017", "1", "John and Mary Smith"},
+      {"ShowNIProfile", "Insureds", "fldInsName", "btnExit", "000017", "002", "Smith Rentals LLC"},
+      {"ShowNIProfile", "Insureds", "fldInsName", "btnExit", " 17", " 2", "Smith Rentals LLC"},
+      {"ShowCmpContactProfile", "Contacts", "fldName", "btnExit", "005", "01", "Pat Underwriter"},
+      {"ShowCmpContactProfile", "Contacts", "fldName", "btnExit", " 5", "000002", "Lee Claims"},
+      {"ShowSubClassProfile", "Sub Class Codes for [Auto]", "fldName", "btnExit", "001", "01", "Private Passenger"},
+      {"ShowSubClassProfile", "Sub Class Codes for [Auto]", "fldName", "btnExit", " 1", "000002", "Motorcycle"},
+  };
+  for (const ItemForms& c : kForms) {
+    SCOPED_TRACE(std::string(c.exportName) + " [" + c.parent + "][" + c.number + "]");
+    host::ClearLogs();
+    const auto before = Stores();
+    std::string shown;
+    script_.ExpectForm(c.caption, [&](TForm& f) {
+      shown = platform::base::Trim(testing::ControlText(f, c.nameControl));
       UserClick(f, "btnSave");
+      UserClick(f, c.exitButton);
+    });
+    std::string number = c.number;
+    ShowItem(c.exportName, c.parent, number);
+    EXPECT_EQ(shown, c.name);
+    EXPECT_EQ(number, StoredCode(c.number, 6));  // the number copied back in its stored form
+    ExpectUnchanged(before, Stores());
+    ExpectScreenRanToItsEnd();
+  }
+}
+
+// The code exports and finders take their codes in any form too: a submission status as "2",
+// "02" or " 2", a status type as "2" or "002"; the insured finder lists client 17's insureds
+// for "017" as for "17".
+TEST_F(CodeFormsTest, CodeExportsAndFindersTakeEveryForm) {
+  for (const char* code : {"2", "02", " 2", "002"}) {
+    SCOPED_TRACE(code);
+    std::string shown;
+    script_.ExpectForm("Submission Status", [&](TForm& f) {
+      shown = testing::ControlText(f, "fldName");
       UserClick(f, "btnExit");
     });
-    Show(s.exportName, s.number);
-    const auto after = Stores();
-    for (const auto& [place, bytes] : after) {
-      auto it = before.find(place);
-      if (it == before.end()) {
-        ADD_FAILURE() << "added: " << place << " " << bytes;
-      } else if (it->second != bytes) {
-        ADD_FAILURE() << "changed: " << place << "\n before " << it->second << "\n after  " << bytes;
-      }
-    }
-    for (const auto& [place, bytes] : before) EXPECT_TRUE(after.count(place)) << "removed: " << place;
-    EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+    Show("ShowSubStatProfile", code);
+    EXPECT_EQ(shown, "Bound");
+    script_.ExpectForm("Maintain Types", [&](TForm& f) {
+      shown = testing::ControlText(f, "fldName");
+      UserClick(f, "btnExit");
+    });
+    auto type = testing::TellaryEntry<int32_t (*)(int32_t, char*)>("ShowStatusTypeProfile");
+    ASSERT_NE(type, nullptr);
+    char buffer[8] = {};
+    std::copy_n(code, std::char_traits<char>::length(code), buffer);
+    type('D', buffer);
+    EXPECT_EQ(shown, "Done");
   }
+  for (const char* client : {"17", "017", " 17", "000017"}) {
+    SCOPED_TRACE(client);
+    size_t listed = 0;
+    script_.ExpectForm("NIs for [ ... ]", [&](TForm& f) {
+      listed = static_cast<size_t>(dynamic_cast<ui::TDBGrid&>(ui::FindControl(f, "NIGrid")).RowCount());
+      UserClick(f, "btnCancel");
+    });
+    std::string insured;
+    ShowItem("ShowNISearch", client, insured);
+    EXPECT_EQ(listed, 2u);
+  }
+}
+
+// A producer code typed in lower case names the producer on file: the host has producer
+// codes typed in upper case, so "jd" opens producer "JD" and its save adds no producer "jd".
+TEST_F(CodeFormsTest, ALowerCaseProducerCodeNamesTheProducerOnFile) {
+  std::string shown;
+  script_.ExpectForm("Producer Maintenance", [&](TForm& f) {
+    UserType(f, "apPrd", "jd");
+    UserType(f, "edtPrdName", "Jane Doe");
+    shown = testing::ControlText(f, "apPrd");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  Show("ShowPrdProfile", "ADM");
+  EXPECT_EQ(shown, "JD");
+  std::vector<std::string> numbers;
+  for (const auto& row : TableRows("Producer", "01", {"Number"})) numbers.push_back(row[0]);
+  EXPECT_EQ(numbers, (std::vector<std::string>{" JD", "ADM", "CSR"}));
 }
 
 // Columns: a row of Stores() as column -> value.

@@ -136,12 +136,16 @@ TEST_F(SeededAgencies, EveryRowOfBothAgenciesHasItsAgreeingRecord) {
     EXPECT_EQ(agencies, (std::set<std::string>{"01", "02"})) << t.table;
   }
   // The tables without records of their own hold rows of both agencies too.
-  for (const char* table : {"RiskLoc", "Driver2", "UserCodes", "AttachTags", "SubStat", "RateTbl", "CmpPrdView",
+  for (const char* table : {"RiskLoc", "Driver2", "UserCodes", "AttachTags", "RateTbl", "CmpPrdView",
                             "Policy", "SuspItem"}) {
     std::set<std::string> agencies;
     for (const std::string& agency : Rows(std::string("Select * from ") + table, {"AgyCode"})) agencies.insert(agency);
     EXPECT_EQ(agencies, (std::set<std::string>{"01", "02"})) << table;
   }
+  // Submission statuses are the installation's, under agency "99", where their screen reads them.
+  std::set<std::string> statusAgencies;
+  for (const std::string& agency : Rows("Select * from SubStat", {"AgyCode"})) statusAgencies.insert(agency);
+  EXPECT_EQ(statusAgencies, (std::set<std::string>{"99"}));
 }
 
 // Rule: a build runs again on the same tree without doubling anything: a row of the same key

@@ -1,11 +1,14 @@
 // File: platform/host/agency/sample_agency.cpp
 #include "platform/host/agency/sample_agency.h"
 
+#include <initializer_list>
+
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/check_store.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
+#include "platform/host/host_numbers.h"
 #include "platform/winenv/files.h"
 
 namespace platform::host::agency {
@@ -17,6 +20,13 @@ constexpr const char* kNoPhoneExtra = "     -   ";
 constexpr const char* kNoZip = "     -";
 constexpr const char* kNoFedId = "  -";
 constexpr const char* kNoSsn = "   -  -";
+
+// Blank: the text columns a screen writes as '' when their fields are empty, which a row
+// added elsewhere would leave NULL.
+Entry& Blank(Entry& e, std::initializer_list<const char*> columns) {
+  for (const char* column : columns) e.Column(column, std::string());
+  return e;
+}
 
 // PhoneExtra: a masked phone ("(217)555-0100") as the screens keep it in an extra field: its
 // digits, or the blank form when it holds none.
@@ -31,7 +41,7 @@ std::string PhoneExtra(const std::string& masked) {
 // Department, class, transaction and G/L account as their screens write them: the masked
 // texts, and the extra fields each screen reads back (alpha code, kinds, settings).
 Entry& Department(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha) {
-  return d.Profile(kDepartment, agency, number, name)
+  return Blank(d.Profile(kDepartment, agency, number, name), {"Contact", "Email"})
       .Alpha(alpha)
       .Column("Phone", kNoPhone)
       .Column("Fax", kNoPhone)
@@ -59,7 +69,7 @@ Entry& Transaction(AgencyData& d, const char* agency, const char* number, const 
 }
 Entry& GLAccount(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
                  const char* type, const char* subType, const char* subAccount) {
-  return d.Profile(kGLAccount, agency, number, name)
+  return Blank(d.Profile(kGLAccount, agency, number, name), {"CmpAsVen"})
       .Alpha(alpha)
       .Column("GLType", type)
       .Column("GLSubType", subType)
@@ -78,7 +88,9 @@ Entry& GLAccount(AgencyData& d, const char* agency, const char* number, const ch
 // columns, the lists' values, and every extra field the screen stores on Save (the phone texts
 // without their masks, amounts of type "$").
 Entry& Vendor(AgencyData& d, const char* agency, const char* number, const char* name) {
-  Entry& e = d.Profile(kVendor, agency, number, name)
+  Entry& e = Blank(d.Profile(kVendor, agency, number, name),
+                   {"Email", "Contact", "Website", "Ten99Name", "Ten99Address", "Ten99City", "Ten99State",
+                    "Ten99Type", "Ten99BalMethod", "Ten99OrganType", "DefaultBank"})
                  .Column("Phone", kNoPhone)
                  .Column("Fax", kNoPhone)
                  .Column("Ten99ZipCode", kNoZip)
@@ -100,7 +112,7 @@ Entry& Vendor(AgencyData& d, const char* agency, const char* number, const char*
 }
 Entry& Producer(AgencyData& d, const char* agency, const char* number, const char* name, const char* alpha,
                 const char* email = "", const char* department = "", int64_t onlyCsr = 0) {
-  return d.Profile(kProducer, agency, number, name)
+  return Blank(d.Profile(kProducer, agency, number, name), {"ReplyTo"})
       .Alpha(alpha)
       .Column("Phone", kNoPhone)
       .Column("Email", email)
@@ -127,7 +139,10 @@ Entry& Producer(AgencyData& d, const char* agency, const char* number, const cha
 Entry& Agency(AgencyData& d, const char* code, const char* name, const char* alpha, const char* type,
               const char* phone, const char* contact, int64_t nextClient) {
   const auto lastUsed = [](int64_t next) { return platform::base::PadLeft(std::to_string(next - 1), 6, '0'); };
-  Entry& e = d.Profile(kAgency, code, code, name)
+  Entry& e = Blank(d.Profile(kAgency, code, code, name),
+                   {"FedID", "StateLic", "FormAddr", "StatementAddr", "InvoiceAddr", "EnterBy", "ShowCmp",
+                    "InvoiceForm", "CheckForm", "StatementForm", "FiscalYear", "VendorPayable", "RetainedEarn",
+                    "ProfitLoss", "CashBank", "CheckBank", "LateCharge", "AllowBinders"})
                  .Alpha(alpha)
                  .Column("Phone1", phone)
                  .Column("Phone2", kNoPhone)
@@ -154,7 +169,10 @@ Entry& Agency(AgencyData& d, const char* code, const char* name, const char* alp
   return e;
 }
 Entry& Company(AgencyData& d, const char* agency, const char* number, const char* name) {
-  Entry& e = d.Profile(kCompany, agency, number, name)
+  Entry& e = Blank(d.Profile(kCompany, agency, number, name),
+                   {"AgentCode", "AgentSubCode", "Contact", "DOTCode", "NAIC", "NYIDCode", "UndAdd1", "UndAdd2",
+                    "UndCity", "UndState", "PolViewName", "UserID", "Password", "AgentWebID", "MyParentCmp",
+                    "WebSite"})
                  .Column("AgyCommision", 0.0)
                  .Column("BillMethodCd", "A")
                  .Column("BalMethodCd", "B")
@@ -199,7 +217,10 @@ struct ClientSample {
 };
 Entry& Client(AgencyData& d, const ClientSample& c) {
   const std::string number = platform::base::StoredCode(c.number, 6);
-  Entry& e = d.Profile(kClient, c.agency, c.number, c.name)
+  Entry& e = Blank(d.Profile(kClient, c.agency, c.number, c.name),
+                   {"Territory", "UserCode1", "UserCode2", "UserCode3", "SubPrdCode", "BrokerType", "License1",
+                    "Name1099", "Address1099", "City1099", "PhysicalAddr1", "PhysicalAddr2", "PhysicalCity",
+                    "Ten99Type", "DBA", "WebAddress"})
                  .Alpha(c.alpha)
                  .KindByte("BCP"[c.custType])
                  .ApText(126, 1, "O")
@@ -248,6 +269,85 @@ Entry& Client(AgencyData& d, const ClientSample& c) {
   return e;
 }
 
+// Bank as its screen writes it: the masked phone, the active flag, no e-mail ('').
+Entry& Bank(AgencyData& d, const char* agency, const char* number, const char* name, int64_t nextCheck) {
+  return Blank(d.Profile(kBank, agency, number, name), {"Email"})
+      .Column("Phone", kNoPhone)
+      .Column("InactiveAcct", false)
+      .Column("NextCheck", nextCheck);
+}
+
+// A client's contact as its screen writes it: the alpha code of a person's name, every text
+// column ('' when empty), the blank SSN mask, no gender, marital status or smoker answer (-1),
+// amounts 0. A contact of its own address that has none shows and stores the client's state
+// and the blank ZIP mask.
+Entry& ClientContact(AgencyData& d, const char* agency, const char* client, const char* number, const char* name,
+                     int64_t addressFrom) {
+  Entry& e = Blank(d.Item(kContact, agency, client, number, name),
+                   {"email", "Phone1", "Phone2", "Phone3", "Phone4", "PhoneExt", "Title", "Department", "City_big",
+                    "DL", "Occupation", "Employer", "ContactType", "Salutation", "USER1", "USER2", "USER3", "USER4",
+                    "USER5", "USER6"})
+                 .Alpha(platform::host::AlphaKey(name, 'P').substr(0, 6))
+                 .Column("SSN", kNoSsn)
+                 .Column("Income", 0.0)
+                 .Column("NetWorth", 0.0)
+                 .Column("DefaultAddFrom", addressFrom);
+  for (const char* list : {"Gender", "MarStat", "Smokes"}) e.Column(list, int64_t{-1});
+  return e;
+}
+
+// A company's contact as its screen writes it: the alpha code of a person's name, the text
+// columns ('' when empty), the company's state and the blank ZIP mask when it has no address.
+Entry& CompanyContact(AgencyData& d, const char* agency, const char* company, const char* number, const char* name,
+                      const char* state) {
+  return Blank(d.Item(kCompanyContact, agency, company, number, name),
+               {"Phone1", "Phone2", "Phone3", "Phone4", "PhoneExt", "Title", "Department"})
+      .Alpha(platform::host::AlphaKey(name, 'P').substr(0, 6))
+      .Address("", "", "", state, kNoZip);
+}
+
+// A named insured as its screen writes it: the masked phones and ZIP, the organization type,
+// the text columns ('' when empty); besides its "00" record the records "01" (county, phone)
+// and "02" (fax), each holding the alpha code at 30 and the number at 24 over its first
+// character, every text followed by a zero byte.
+Entry& NamedInsured(AgencyData& d, const char* agency, const char* client, const char* number, const char* name) {
+  const std::string alpha = platform::base::PadRight(platform::host::AlphaKey(name, 'C'), 6);
+  const std::string item = platform::base::StoredCode(number, platform::base::kItemCodeWidth);
+  const std::string key = AgencyData::ExtApKeyOf(kNamedInsured, agency, client, number).substr(0, 17);
+  const auto record = [&](const char* seq) {
+    FixedRecord r(138, ' ');
+    r.Text(0, 19, key + seq).Text(19, 3, "003").Text(22, 2, agency);
+    r.Text(30, 6, alpha).Byte(36, '\0').Text(24, 6, item).Byte(30, '\0');
+    return r;
+  };
+  d.ExtApRecord(record("01").Byte(57, '\0').Byte(127, '\0'));
+  d.ExtApRecord(record("02").Byte(37, '\0'));
+  return Blank(d.Item(kNamedInsured, agency, client, number, name), {"County", "DBA", "email", "SSN"})
+      .Column("Phone1", kNoPhone)
+      .Column("Phone2", kNoPhone)
+      .Column("CustType", int64_t{0});
+}
+
+// A subclass as its screen writes it: its name followed by a zero byte in the record.
+Entry& SubClass(AgencyData& d, const char* agency, const char* cls, const char* number, const char* name) {
+  return d.Item(kSubClass, agency, cls, number, name).ApText(62, 1, std::string(1, '\0'));
+}
+
+// A risk location as its screen writes it: the address lines ('' when empty), the masked ZIP.
+AgencyData& RiskLocation(AgencyData& d, const char* agency, const char* client, const char* insured,
+                         const char* name, const char* address, const char* city, const char* zip) {
+  return d.Row("RiskLoc", {{"AgyCode", agency},
+                           {"CltNum", platform::base::StoredCode(client, platform::base::kItemCodeWidth)},
+                           {"InsNum", platform::base::StoredCode(insured, platform::base::kItemCodeWidth)},
+                           {"Number", int64_t{1}},
+                           {"Name", name},
+                           {"Address1", address},
+                           {"Address2", ""},
+                           {"City", city},
+                           {"State", "IL"},
+                           {"Zip", zip}});
+}
+
 void AddAgency01(AgencyData& d) {
   Agency(d, "01", "Main Street Agency", "MAINST", "R", "(217)555-0100", "Ann Owner", 19)
       .Address("100 Main Street", "Suite 2", "Springfield", "IL", "62701-1234");
@@ -257,20 +357,16 @@ void AddAgency01(AgencyData& d) {
       .Address("12 Oak Lane", "", "Springfield", "IL", "62702-");
   Producer(d, "01", "CSR", "Carl Service", "CARLSE", "", "", 1).Column("Zip", kNoZip);
   // Banks as their screen writes them: the masked ZIP and phone texts, the active flag.
-  d.Profile(kBank, "01", "1", "First National Bank").Address("1 Bank Plaza", "", "Springfield", "IL", "62701-")
-      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
-      .Column("NextCheck", int64_t{1004});
-  d.Profile(kBank, "01", "2", "Prairie Savings").Address("2 Savings Row", "", "Peoria", "IL", "61602-")
-      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
-      .Column("NextCheck", int64_t{501});
+  Bank(d, "01", "1", "First National Bank", 1004).Address("1 Bank Plaza", "", "Springfield", "IL", "62701-");
+  Bank(d, "01", "2", "Prairie Savings", 501).Address("2 Savings Row", "", "Peoria", "IL", "61602-");
   Department(d, "01", "1", "Personal Lines", "PERSON")
       .Address("100 Main Street", "", "Springfield", "IL", "62701-")
       .Column("Contact", "Pat Personal");
   Department(d, "01", "2", "Commercial Lines", "COMMER").Column("Contact", "Chris Commercial");
   Class(d, "01", "1", "Auto", "AUTO", "4300");
   Class(d, "01", "2", "Homeowners", "HOMEOW", "4350");
-  d.Item(kSubClass, "01", "001", "1", "Private Passenger");
-  d.Item(kSubClass, "01", "001", "2", "Motorcycle");
+  SubClass(d, "01", "001", "1", "Private Passenger");
+  SubClass(d, "01", "001", "2", "Motorcycle");
   Transaction(d, "01", "1", "New Business", "NEWBUS", 1);
   Transaction(d, "01", "2", "Renewal", "RENEWA", 2);
   GLAccount(d, "01", "1000", "Cash in Bank", "CASHIN", "A", "C", "009");
@@ -283,35 +379,35 @@ void AddAgency01(AgencyData& d) {
       .Address("500 Insurance Way", "", "Chicago", "IL", "60601-")
       .Column("WebSite", "www.acme-insurance.example");
   Company(d, "01", "007", "Beacon Mutual").Address("7 Harbor Street", "", "Milwaukee", "WI", "53202-");
-  d.Item(kCompanyContact, "01", "005", "1", "Pat Underwriter").Column("email", "pat@acme-insurance.example");
-  d.Item(kCompanyContact, "01", "005", "2", "Lee Claims").Column("email", "claims@acme-insurance.example");
+  CompanyContact(d, "01", "005", "1", "Pat Underwriter", "IL").Column("email", "pat@acme-insurance.example");
+  CompanyContact(d, "01", "005", "2", "Lee Claims", "IL").Column("email", "claims@acme-insurance.example");
+  // The client's copies of its first contacts' names and birth dates, as the contact screen
+  // keeps them: contact 1's birth date, contact 2's name (11 characters) and birth date.
   Client(d, {"01", "17", "Smith, John", "SMITHJ", 0, "(217)555-0117", "JD", "CSR", "Mary Smith"})
-      .Address("17 Elm Street", "", "Springfield", "IL", "62704-");
+      .Address("17 Elm Street", "", "Springfield", "IL", "62704-")
+      .Extra("0010353", "", "A")
+      .Extra("0010370", "Accounts Pa", "A")
+      .Extra("0010472", "", "A");
   Client(d, {"01", "18", "Brown Hardware Inc", "BROWNH", 1, kNoPhone, "ADM", "", ""})
       .Address("18 Market Square", "", "Springfield", "IL", "62701-");
   // Contacts: the first takes the client's mailing address, the second keeps its own.
-  d.Item(kContact, "01", "17", "1", "Mary Smith").Address("17 Elm Street", "", "Springfield", "IL", "62704-")
+  ClientContact(d, "01", "17", "1", "Mary Smith", 0)
+      .Address("17 Elm Street", "", "Springfield", "IL", "62704-")
       .Column("City_big", "Springfield")
-      .Column("DefaultAddFrom", int64_t{0})
       .Column("email", "mary.smith@example.com")
       .Column("IsPrimary", true);
-  d.Item(kContact, "01", "17", "2", "Accounts Payable")
-      .Column("DefaultAddFrom", int64_t{2})
+  ClientContact(d, "01", "17", "2", "Accounts Payable", 2)
+      .Address("", "", "", "IL", kNoZip)
       .Column("IsAccounting", true);
-  d.Item(kNamedInsured, "01", "17", "1", "John and Mary Smith")
-      .Address("17 Elm Street", "", "Springfield", "IL", "62704");
-  d.Item(kNamedInsured, "01", "17", "2", "Smith Rentals LLC").Address("5 Rental Row", "", "Springfield", "IL", "62703");
-  d.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", "     1"}, {"Number", int64_t{1}},
-                    {"Name", "Home"}, {"Address1", "17 Elm Street"}, {"City", "Springfield"}, {"State", "IL"},
-                    {"Zip", "62704"}});
+  NamedInsured(d, "01", "17", "1", "John and Mary Smith").Address("17 Elm Street", "", "Springfield", "IL", "62704-");
+  NamedInsured(d, "01", "17", "2", "Smith Rentals LLC").Address("5 Rental Row", "", "Springfield", "IL", "62703-");
+  RiskLocation(d, "01", "17", "1", "Home", "17 Elm Street", "Springfield", "62704-");
   d.Row("Driver2", {{"AgyCode", "01"}, {"Client", "    17"}, {"NamedInsured", "     1"}, {"SchedSeq", int64_t{1}},
                     {"FirstName", "John"}, {"LastName", "Smith"}, {"State", "IL"}});
   d.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}, {"UserDesc", "Preferred"}});
   d.Row("UserCodes", {{"AgyCode", "01"}, {"UserType", "2"}, {"UserCode", "BB"}, {"UserDesc", "Referral"}});
   d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "ABCDEFGH"}, {"TagDesc", "Signed application"}});
   d.Row("AttachTags", {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "HGFEDCBA"}, {"TagDesc", "Loss runs"}});
-  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "  1"}, {"Title", "Quoted"}, {"IsClosed", false}});
-  d.Row("SubStat", {{"AgyCode", "01"}, {"Number", "  2"}, {"Title", "Bound"}, {"IsClosed", true}});
   d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"dUpLimit", 1000.0}, {"dAPR", 18.5}});
   d.Row("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"dUpLimit", 5000.0}, {"dAPR", 14.0}});
   d.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"OprCode", "ADM"}, {"UserID", "mainstreet"}});
@@ -326,28 +422,25 @@ void AddAgency02(AgencyData& d) {
   Agency(d, "02", "Lakeside Agency", "LAKESI", "M", kNoPhone, "", 22)
       .Address("2 Lake Shore Drive", "", "Chicago", "IL", "60611-");
   Producer(d, "02", "ADM", "Lakeside Administrator", "LAKESI").Column("Zip", kNoZip);
-  d.Profile(kBank, "02", "1", "Lakeshore Bank").Address("9 Wacker Drive", "", "Chicago", "IL", "60601-")
-      .Column("Phone", "(   )   -").Column("InactiveAcct", false)
-      .Column("NextCheck", int64_t{2001});
-  d.Profile(kDepartment, "02", "01", "All Lines");
-  d.Profile(kClass, "02", "001", "Boats").Column("ClassType", "P");
-  d.Item(kSubClass, "02", "001", "1", "Sailboat");
-  d.Profile(kTransaction, "02", "001", "New Business").Column("TrnType", int64_t{1});
-  d.Profile(kGLAccount, "02", "1000", "Operating Cash").Column("GLType", "A").Column("SubAcctType", "009");
+  Bank(d, "02", "1", "Lakeshore Bank", 2001).Address("9 Wacker Drive", "", "Chicago", "IL", "60601-");
+  Department(d, "02", "01", "All Lines", "ALLLIN").Column("Zip", kNoZip);
+  Class(d, "02", "001", "Boats", "BOATS", "");
+  SubClass(d, "02", "001", "1", "Sailboat");
+  Transaction(d, "02", "001", "New Business", "NEWBUS", 1);
+  GLAccount(d, "02", "1000", "Operating Cash", "OPERAT", "A", "C", "009");
   Vendor(d, "02", "003", "Lake Printing").Address("3 Dock Street", "", "Chicago", "IL", "60607-");
   Company(d, "02", "004", "Great Lakes Marine Insurance").Address("4 Harbor Point", "", "Chicago", "IL", "60601-");
   Client(d, {"02", "21", "Jones, Robert", "JONESR", 0, "(847)555-0121", "ADM", "", "Robert Jones"})
-      .Address("21 Beach Road", "", "Evanston", "IL", "60201-");
-  d.Item(kContact, "02", "21", "1", "Robert Jones").Column("DefaultAddFrom", int64_t{2}).Column("IsPrimary", true);
-  d.Item(kNamedInsured, "02", "21", "1", "Robert Jones").Address("21 Beach Road", "", "Evanston", "IL", "60201");
-  d.Item(kCompanyContact, "02", "004", "1", "Dana Marine").Column("email", "dana@greatlakes.example");
-  d.Row("RiskLoc", {{"AgyCode", "02"}, {"CltNum", "    21"}, {"InsNum", "     1"}, {"Number", int64_t{1}},
-                    {"Name", "Boat Slip"}, {"City", "Evanston"}, {"State", "IL"}});
+      .Address("21 Beach Road", "", "Evanston", "IL", "60201-")
+      .Extra("0010353", "", "A");
+  ClientContact(d, "02", "21", "1", "Robert Jones", 2).Address("", "", "", "IL", kNoZip).Column("IsPrimary", true);
+  NamedInsured(d, "02", "21", "1", "Robert Jones").Address("21 Beach Road", "", "Evanston", "IL", "60201-");
+  CompanyContact(d, "02", "004", "1", "Dana Marine", "IL").Column("email", "dana@greatlakes.example");
+  RiskLocation(d, "02", "21", "1", "Boat Slip", "", "Evanston", kNoZip);
   d.Row("Driver2", {{"AgyCode", "02"}, {"Client", "    21"}, {"NamedInsured", "     1"}, {"SchedSeq", int64_t{1}},
                     {"FirstName", "Robert"}, {"LastName", "Jones"}, {"State", "IL"}});
   d.Row("UserCodes", {{"AgyCode", "02"}, {"UserType", "1"}, {"UserCode", "LK"}, {"UserDesc", "Lake Club"}});
   d.Row("AttachTags", {{"AgyCode", "02"}, {"TagType", " "}, {"Number", "QWERTYUI"}, {"TagDesc", "Survey"}});
-  d.Row("SubStat", {{"AgyCode", "02"}, {"Number", "  1"}, {"Title", "Quoted"}, {"IsClosed", false}});
   d.Row("RateTbl", {{"AgyCode", "02"}, {"CmpCode", "  4"}, {"dUpLimit", 5000.0}, {"dAPR", 12.0}});
   d.Row("CmpPrdView", {{"AgyCode", "02"}, {"CmpCode", "  4"}, {"OprCode", "ADM"}, {"UserID", "lakeside"}});
   d.Row("Policy", {{"AgyCode", "02"}, {"PolNum", "BOAT-21-1"}, {"PolSeq", "00"}, {"CltNum", "    21"},
@@ -358,6 +451,9 @@ void AddAgency02(AgencyData& d) {
 }
 
 void AddShared(AgencyData& d) {
+  // Submission statuses are the installation's: the screen and its finder read agency "99".
+  d.Row("SubStat", {{"AgyCode", "99"}, {"Number", "  1"}, {"Title", "Quoted"}, {"IsClosed", false}});
+  d.Row("SubStat", {{"AgyCode", "99"}, {"Number", "  2"}, {"Title", "Bound"}, {"IsClosed", true}});
   d.Row("StatusType", {{"StatType", "D"}, {"Number", "  1"}, {"Desc", "Open"}, {"IsClosed", false}});
   d.Row("StatusType", {{"StatType", "D"}, {"Number", "  2"}, {"Desc", "Done"}, {"IsClosed", true}});
   d.Row("ZipCodesExt", {{"ZipCode", "62701"}, {"ZipExt", "0001"}, {"ZipRange", "9999"}, {"CityName", "Springfield"},
@@ -389,6 +485,9 @@ std::string SeedSampleData() {
   }
   AgencyData data = TwoAgencies();
   if (!winenv::FileExists(host::GlobalIniPath())) {
+    // Producer codes hold letters and are stored upper case: the host has their fields typed
+    // in upper case, so "jd" names producer "JD".
+    host::SetSnapToUpper("002", true);
     for (const char* key : {"G_fUsePolicyView", "G_fUseInternalEmail", "G_fEnableCertAgent", "G_fEnableVesk",
                             "G_fHVSupport", "G_fUsePKMSupportFlag", "G_fDownLoadSystem", "G_fSnapUpperOthers"}) {
       data.Setting("Settings", key, "0");

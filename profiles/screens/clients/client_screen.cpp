@@ -723,7 +723,7 @@ void TfrmAgentProfile::SetCurrentInsured() {
   const bool found =
       !AgentNum.empty() && t.Locate("AgyCode;CltNum;Number", {platform::pvdb::Value(host_calls::GetCurrentAgency()),
                                                               platform::pvdb::Value(AgentNum),
-                                                              platform::pvdb::Value(host_calls::RightJust(namedInsuredNum, 6))});
+                                                              platform::pvdb::Value(platform::base::StoredCode(namedInsuredNum, 6))});
   host_calls::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/export_guard.h"
@@ -103,7 +104,9 @@ extern "C" int32_t ShowNISearch(const char* client, char* insured) {
   using namespace profiles;
   return GuardedExport("ShowNISearch", int32_t{1}, [&]() -> int32_t {
     // The client in the table's own form, however the caller padded it.
-    const std::string clt = host_calls::RightJust(client == nullptr ? std::string() : std::string(client), kNumberWidth);
+    const std::string clt = host_calls::RightJust(
+        platform::base::StoredCode(client == nullptr ? std::string_view() : std::string_view(client), platform::base::kItemCodeWidth),
+        kNumberWidth);
     FillDataPaths(false);
     auto finder = std::make_unique<TfrmNIFind>(nullptr);
     if (DataFiles == nullptr) return 1;  // no data module: the person was told

@@ -296,8 +296,10 @@ int16_t TfrmNIPro::ReadClientRecord(std::string& record, std::string& key) {
 }
 
 void TfrmNIPro::SetCurrent(std::string_view agent, std::string_view insNum) {
-  AgentNum = host_calls::RightJust(agent, kNumberWidth);
-  InsuredNum = host_calls::RightJust(insNum, kNumberWidth);
+  // Client and insured in their stored form, however they were typed or passed ("017" is
+  // client "    17").
+  AgentNum = host_calls::RightJust(platform::base::StoredCode(agent, platform::base::kItemCodeWidth), kNumberWidth);
+  InsuredNum = host_calls::RightJust(platform::base::StoredCode(insNum, platform::base::kItemCodeWidth), kNumberWidth);
   if (Trim(InsuredNum).empty()) InsuredNum = std::string(kNewInsured);
   host_calls::WriteDebugLog("TfrmNIPro.SetCurrent([" + AgentNum + "][" + InsuredNum + "])");
   if (AgentNum != OldAgentNum) {
@@ -534,7 +536,7 @@ void TfrmNIPro::WriteRow(const std::string& number) {
 
 std::string TfrmNIPro::RecordOf(std::string_view seq, const std::string& number, const std::string& alpha) const {
   const std::string agency = RightJustify(host_calls::GetCurrentAgency(), 2);
-  const std::string item = platform::base::StoredCode(number, kNumberWidth);
+  const std::string item = platform::base::StoredCode(number, platform::base::kItemCodeWidth);
   TExtApImage image;
   image.LayFixed(0, kExtApKeyLength, ExtApKey(kExtNamedInsured, agency, AgentNum, item, seq));
   image.LayFixed(19, 3, kExtNamedInsured);

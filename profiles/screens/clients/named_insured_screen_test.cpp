@@ -209,7 +209,7 @@ TEST_F(NamedInsuredTest, TheSaveQuestionCoversTypePhoneAndFax) {
     EXPECT_EQ(ShowNI("    17", "1").result, 1);
   }
   EXPECT_EQ(InsuredRow("17", "1", {"Name", "Phone1", "Phone2", "CustType"}),
-            (std::vector<std::string>{"John and Mary Smith", "", "", ""}));
+            (std::vector<std::string>{"John and Mary Smith", "(   )   -", "(   )   -", "0"}));  // as seeded
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   // Untouched, nothing is asked.
   script_.ExpectForm(kScreen, [](TForm& f) { UserClick(f, "btnExit"); });

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
@@ -104,8 +105,8 @@ void TfrmRiskLocations::SetCurrent(std::string_view strClt, std::string_view str
                       std::to_string(iRL) + "])");
   // Client and insured are compared and filtered in the table's own form (right-justified),
   // so a location is never looked for under a number the table does not hold.
-  const std::string clt = host_calls::RightJust(strClt, kNumberWidth);
-  const std::string ins = host_calls::RightJust(strInsured, kNumberWidth);
+  const std::string clt = host_calls::RightJust(platform::base::StoredCode(strClt, platform::base::kItemCodeWidth), kNumberWidth);
+  const std::string ins = host_calls::RightJust(platform::base::StoredCode(strInsured, platform::base::kItemCodeWidth), kNumberWidth);
   if (clt != curClt_ || ins != curIns_ || !RiskLocTable.Filtered()) {
     const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
                                " and CltNum = " + host_calls::MakeString(clt) + " and InsNum = " + host_calls::MakeString(ins);

@@ -40,8 +40,8 @@ protected:
     if (HasFatalFailure()) return;
     // Kind S: "  1" Open, "  2" Done (closed), "  3" Held; kind E: "  1" Elsewhere. The
     // sample's kind D stays as it is.
-    // The installation's submission statuses (agency "99") are "  1" Quoted and "  4" Lost;
-    // the sample's rows under agencies 01 and 02 are not the installation's.
+    // The installation's submission statuses (agency "99") are the sample's "  1" Quoted and
+    // "  2" Bound, and "  4" Lost.
     platform::host::agency::AgencyData more;
     more.Row("StatusType", {{"StatType", "S"}, {"Number", "  1"}, {"Desc", "Open"}, {"IsClosed", false}});
     more.Row("StatusType", {{"StatType", "S"}, {"Number", "  2"}, {"Desc", "Done"}, {"IsClosed", true}});
@@ -260,8 +260,8 @@ TEST_F(StatusCodeTest, SubStatSavesUnderTheInstallation) {
   });
   EXPECT_EQ(ShowSub("4", &back), ui::mrOk);
   EXPECT_EQ(back, "  X");
-  EXPECT_EQ(SubStats("99"), (Rows{{"  1", "Quoted"}, {"  4", "Lost"}, {"  X", "Expired"}}));
-  EXPECT_EQ(SubStats("01").size(), 2u);
+  EXPECT_EQ(SubStats("99"), (Rows{{"  1", "Quoted"}, {"  2", "Bound"}, {"  4", "Lost"}, {"  X", "Expired"}}));
+  EXPECT_TRUE(SubStats("01").empty());
 
   // A code typed over a shown one and saved without leaving the field saves that code.
   script_.ExpectForm(kSubStat, [](TForm& f) {
@@ -272,7 +272,8 @@ TEST_F(StatusCodeTest, SubStatSavesUnderTheInstallation) {
   });
   EXPECT_EQ(ShowSub("1", &back), ui::mrCancel);
   EXPECT_EQ(back, "1");
-  EXPECT_EQ(SubStats("99"), (Rows{{"  1", "Quoted"}, {"  4", "Lost"}, {"  W", "Won"}, {"  X", "Expired"}}));
+  EXPECT_EQ(SubStats("99"),
+            (Rows{{"  1", "Quoted"}, {"  2", "Bound"}, {"  4", "Lost"}, {"  W", "Won"}, {"  X", "Expired"}}));
 }
 
 // Deleting a submission status asks first; Yes removes it and clears the screen for a new one.
@@ -288,7 +289,7 @@ TEST_F(StatusCodeTest, SubStatDelete) {
   script_.ExpectBox(kDeleteQuestion, ui::mrCancel);
   script_.ExpectBox(kDeleteQuestion, ui::mrYes);
   EXPECT_EQ(ShowSub("4"), ui::mrCancel);
-  EXPECT_EQ(SubStats("99"), (Rows{{"  1", "Quoted"}}));
+  EXPECT_EQ(SubStats("99"), (Rows{{"  1", "Quoted"}, {"  2", "Bound"}}));
 }
 
 // The finder lists the installation's statuses only; OK copies the chosen code, Cancel an
@@ -299,9 +300,9 @@ TEST_F(StatusCodeTest, FinderPicksAnInstallationStatus) {
   char buffer[5] = {'a', 'b', 'c', 0, '#'};
   script_.ExpectForm(kFinder, [](TForm& f) {
     auto& grid = dynamic_cast<ui::TDBGrid&>(ui::FindControl(f, "SSGrid"));
-    ASSERT_EQ(grid.RowCount(), 2);
-    EXPECT_EQ(grid.Cell(1, 1), "Lost");
-    grid.SelectRowFromUser(1);
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.Cell(2, 1), "Lost");
+    grid.SelectRowFromUser(2);
     ui::UserClick(f, "btnSelect");
   });
   EXPECT_EQ(fn(buffer), 1);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/base/number_text.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/errors.h"
@@ -283,11 +284,14 @@ bool TfrmContacts::ClientField(std::string_view field, std::string& value) const
 }
 
 void TfrmContacts::SetCurrent(std::string_view Agent, std::string_view Cnt) {
-  const bool changed = !clientChosen_ || std::string(Agent) != AgentNum;
+  // Client and contact in their stored form, however they were typed or passed ("017" is
+  // client "    17"; "*AUTO*" stays).
+  const std::string agent = host_calls::RightJust(platform::base::StoredCode(Agent, platform::base::kItemCodeWidth), 6);
+  const bool changed = !clientChosen_ || agent != AgentNum;
   clientChosen_ = true;
-  AgentNum = host_calls::RightJust(Agent, 6);
+  AgentNum = agent;
   ApDataLen = 128;
-  ContactNum = host_calls::RightJust(Cnt, 6);
+  ContactNum = host_calls::RightJust(platform::base::StoredCode(Cnt, platform::base::kItemCodeWidth), 6);
   host_calls::WriteDebugLog("TFrmContacts.SetCurrent([" + AgentNum + "][" + ContactNum + "])");
   if (!changed) {
     ContactTable.SetFiltered(false);

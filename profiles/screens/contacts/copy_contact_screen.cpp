@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/errors.h"
@@ -198,7 +199,7 @@ platform::pvdb::TPvQuery& OpenCandidates(const char* sql, std::string_view clien
   q.Close();
   q.SetSQL(sql);
   q.ParamByName("agy").SetAsString(host_calls::GetCurrentAgency());
-  q.ParamByName("clt").SetAsString(host_calls::LeftPad(Trim(client), kNumberWidth));
+  q.ParamByName("clt").SetAsString(host_calls::LeftPad(platform::base::StoredCode(client, platform::base::kItemCodeWidth), kNumberWidth));
   if (!q.Active()) q.SetDatabaseName(sqlname);
   q.Open();
   return q;
@@ -329,7 +330,7 @@ void TfrmCopyContact::CopyDriver() {
 void TfrmCopyContact::WriteContact(const TNewContact& contact) {
   TContactKeywords keywords(strCopyToClient);
   const std::string agency = host_calls::GetCurrentAgency();
-  const std::string client = host_calls::LeftPad(Trim(strCopyToClient), kNumberWidth);
+  const std::string client = host_calls::LeftPad(platform::base::StoredCode(strCopyToClient, platform::base::kItemCodeWidth), kNumberWidth);
   const std::string alpha = host_calls::vDoAlphaKey(Trim(contact.name.substr(0, std::min<size_t>(contact.name.size(), 25))), 'P');
   pvdb::TPvTable& table = DataFiles->ContactTable;
   OpenModuleTable(table);

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
 #include "platform/ui/dialogs.h"
@@ -279,7 +280,11 @@ int32_t ShowFinanceScreen(const char* cmpCode) {
   return profiles::GuardedExport("ShowFinanceScreen", profiles::kShowFailed, [&]() -> int32_t {
     profiles::FillDataPaths(false);
     auto screen = std::make_unique<profiles::TfrmPremFin>(nullptr);
-    screen->strCmp = profiles::host_calls::LeftPad(cmpCode == nullptr ? std::string_view() : std::string_view(cmpCode), 3);
+    // The company in its stored form, however it was passed ("005" is company "  5").
+    screen->strCmp = profiles::host_calls::LeftPad(
+        platform::base::StoredCode(cmpCode == nullptr ? std::string_view() : std::string_view(cmpCode),
+                                   platform::base::kProfileCodeWidth),
+        3);
     return screen->ShowModal();
   });
 }

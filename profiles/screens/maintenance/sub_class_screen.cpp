@@ -191,7 +191,7 @@ void TfrmSubClass::LoadScreen() {
 
 bool TfrmSubClass::SaveCurrent() {
   host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
-  SubClassNum = host_calls::RightJust(fldNumber->Text(), static_cast<int32_t>(kItemWidth));
+  SubClassNum = host_calls::RightJust(platform::base::StoredCode(fldNumber->Text(), kItemWidth), static_cast<int32_t>(kItemWidth));
   const bool isNew = SubClassNum == kAutoSubClass;
   bool onFile = false;
   if (!isNew) {
