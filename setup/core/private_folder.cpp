@@ -20,7 +20,6 @@ namespace winenv = platform::winenv;
 
 namespace {
 
-constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr int kNameAttempts = 8;
 
 std::string RandomHex() {
@@ -38,7 +37,7 @@ std::string MakePrivateRunFolder(std::string_view kind) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string folder = temp + "\\setup-" + std::string(kind) + "-" + RandomHex();
     err = winenv::CreateFolder(folder);
-    if (err == kErrorAlreadyExists) continue;
+    if (err == winenv::kErrorAlreadyExists) continue;
     if (err != 0) break;
     std::string host;
     std::error_code ec;
@@ -71,7 +70,7 @@ uint32_t RemovePrivateRunFolder(std::string_view folder, std::string_view keep) 
   if (folder.empty()) return 0;
   std::vector<winenv::FileInfo> entries;
   uint32_t first = winenv::ListFolder(folder, "*", entries);
-  if (first == 3) return 0;  // gone already
+  if (first == winenv::kErrorPathNotFound) return 0;  // gone already
   for (const winenv::FileInfo& entry : entries) {
     if (entry.IsDirectory()) continue;
     const std::string path = std::string(folder) + "\\" + entry.name;

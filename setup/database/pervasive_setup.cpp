@@ -16,6 +16,7 @@
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/process.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/setup_paths.h"
@@ -77,7 +78,7 @@ std::string GetPConfigIniEntry(std::string_view group, std::string_view setting)
   std::string value = ini.ReadString(group, setting, "");
   if (value.size() > kPConfigValueMax) value.resize(kPConfigValueMax);
   if (value.empty()) {
-    const uint32_t code = winenv::FileExists(ini.FileName()) ? 0 : 2;
+    const uint32_t code = winenv::FileExists(ini.FileName()) ? winenv::kErrorSuccess : winenv::kErrorFileNotFound;
     WriteLog("Unable to get " + ini.FileName() + ": [" + std::string(group) + "] " +
              std::string(setting) + ", GetLastError()=" + std::to_string(code));
   }
@@ -117,7 +118,7 @@ TDatabaseEngine NameToDatabaseEngine(std::string_view name) {
 std::string GetThisComputerName() {
   const std::string name = winenv::ComputerName();
   if (name.empty()) {
-    WriteLog("GetComputerName() Failed, GetLastError=" + std::to_string(2));
+    WriteLog("GetComputerName() Failed, GetLastError=" + std::to_string(winenv::kErrorFileNotFound));
     return "";
   }
   WriteLog("ComputerName is \"" + name + "\"");

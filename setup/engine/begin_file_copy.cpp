@@ -17,6 +17,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
@@ -45,7 +46,6 @@ namespace {
 
 constexpr int kProgressMax = 65000;
 constexpr size_t kMaxDestinationLength = 255;
-constexpr uint32_t kErrorFileNameTooLong = 206;
 constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
 
 CopyEngineHooks DefaultHooks() {
@@ -140,7 +140,7 @@ bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
   if (!winenv::DirectoryExists(folder)) {
     WriteLog("Making directory \"" + folder + "\"", false);
     const uint32_t err = winenv::CreateFolder(folder);
-    if (err != 0 && err != 183) {
+    if (err != 0 && err != winenv::kErrorAlreadyExists) {
       const int answer = SMessage("Unable to make directory \"" + folder +
                                       "\". Press Ok to attempt to continue, or Cancel to exit install.",
                                   smOkCancelError);
@@ -239,7 +239,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     if (!problem.empty()) {
       // shown below; nothing is written
     } else if (f.fDontCompress) {
-      const uint32_t err = destination.size() > kMaxDestinationLength ? kErrorFileNameTooLong
+      const uint32_t err = destination.size() > kMaxDestinationLength ? winenv::kErrorFilenameExcedRange
                                                                         : winenv::CopyFileTo(source, destination, false,
                                                                                              winenv::Flush::kNoFlush);
       if (err != 0) {

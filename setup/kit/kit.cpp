@@ -10,6 +10,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_time.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/setup_paths.h"
 #include "setup/sources/packed_exe.h"
 #include "setup/sources/szdd.h"
@@ -19,9 +20,6 @@ namespace setup::kit {
 namespace winenv = platform::winenv;
 
 namespace {
-
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorInvalidParameter = 87;
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -48,7 +46,7 @@ namespace {
 
 uint32_t ReadWithDate(const std::string& input, std::string& bytes, platform::base::TDateTime& date) {
   struct stat st {};
-  if (::stat(input.c_str(), &st) != 0) return kErrorFileNotFound;
+  if (::stat(input.c_str(), &st) != 0) return winenv::kErrorFileNotFound;
   // The kit keeps the file's time as the machine's local time (the script's dates are local
   // date-times; installing stamps Date + 0.25 day as UTC).
   if (uint32_t err = winenv::MachineLocalTime(st.st_mtime, date)) return err;
@@ -81,7 +79,7 @@ uint32_t CompressKitFile(const std::string& input, const std::string& output, Ki
 uint32_t SplitKitFile(const std::string& input, const std::string& outFolder, const SplitOptions& options,
                       std::vector<KitFileLine>& lines) {
   lines.clear();
-  if (options.partSize <= 0 || options.perDisk < 0) return kErrorInvalidParameter;
+  if (options.partSize <= 0 || options.perDisk < 0) return winenv::kErrorInvalidParameter;
   std::string bytes;
   platform::base::TDateTime date = 0;
   if (uint32_t err = ReadWithDate(input, bytes, date)) return err;
@@ -100,7 +98,7 @@ uint32_t SplitKitFile(const std::string& input, const std::string& outFolder, co
     return stem + suffix;
   };
   for (size_t part = 1; part <= parts; ++part) {
-    if (platform::base::SameText(nameOfPart(part), name)) return kErrorInvalidParameter;
+    if (platform::base::SameText(nameOfPart(part), name)) return winenv::kErrorInvalidParameter;
   }
   for (size_t offset = 0, part = 1; offset < bytes.size() || part == 1; offset += partSize, ++part) {
     const std::string partName = nameOfPart(part);
@@ -127,9 +125,9 @@ uint32_t AppendKitFiles(const std::string& program, const std::string& output, c
   std::vector<std::string> names{"setup.exe"};
   for (const std::string& file : files) {
     const std::string name = BaseName(file);
-    if (!IsPlainFileName(name)) return kErrorInvalidParameter;
+    if (!IsPlainFileName(name)) return winenv::kErrorInvalidParameter;
     for (const std::string& seen : names) {
-      if (platform::base::SameText(seen, name)) return kErrorInvalidParameter;
+      if (platform::base::SameText(seen, name)) return winenv::kErrorInvalidParameter;
     }
     std::string data;
     if (uint32_t err = winenv::HostReadFile(file, data)) return err;
@@ -137,7 +135,7 @@ uint32_t AppendKitFiles(const std::string& program, const std::string& output, c
     directory += name + ":" + std::to_string(data.size()) + ":";
     names.push_back(name);
   }
-  if (directory.size() > kPackedExeMaxDirectory) return kErrorInvalidParameter;
+  if (directory.size() > kPackedExeMaxDirectory) return winenv::kErrorInvalidParameter;
   auto le32 = [](uint32_t v) {
     std::string out(4, '\0');
     for (size_t i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);

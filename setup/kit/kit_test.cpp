@@ -9,6 +9,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/engine/begin_file_copy.h"
@@ -183,7 +184,7 @@ TEST_F(SetupKitTest, SplitRefusesAPartNamedAsTheJoinedFile) {
   SplitOptions options;
   options.partSize = 1000;
   std::vector<KitFileLine> lines;
-  EXPECT_EQ(SplitKitFile(Host("C:\\src\\a.002"), Host("C:\\src"), options, lines), 87u);
+  EXPECT_EQ(SplitKitFile(Host("C:\\src\\a.002"), Host("C:\\src"), options, lines), winenv::kErrorInvalidParameter);
   EXPECT_EQ(machine_.ReadFile("C:\\src\\a.002"), RandomBytes(3000, 2));
   EXPECT_FALSE(winenv::FileExists("C:\\src\\a.001"));
   EXPECT_EQ(testkit::RunProgram("setupkit", {"split", Host("C:\\src\\a.002"), "1000", Host("C:\\src")}).exitCode, 1);

@@ -184,10 +184,12 @@ void FillDriveGrid(std::vector<DriveRow>& rows) {
     }
     switch (winenv::GetDriveTypeOf(root)) {
       case winenv::kDriveUnknown:
-        WriteLog("Drive type could not be determined for " + root + " GetLastError()=0");
+        WriteLog("Drive type could not be determined for " + root +
+                 " GetLastError()=" + std::to_string(winenv::kErrorSuccess));
         continue;
       case winenv::kDriveNoRootDir:
-        WriteLog("Root directory does not exist for " + root + " GetLastError()=3");
+        WriteLog("Root directory does not exist for " + root +
+                 " GetLastError()=" + std::to_string(winenv::kErrorPathNotFound));
         continue;
       case winenv::kDriveRamdisk:
         WriteLog("Drive " + root + " is a ram disk.");

@@ -14,6 +14,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/brand.h"
 #include "setup/core/fatal.h"
 #include "setup/core/format_text.h"
@@ -248,7 +249,7 @@ void CheckBtrieveMethod() {
         {root + "\\programs", "Unable to create orlenne\\programs directory. Please contact technical support."}};
     for (const auto& [folder, fatal] : folders) {
       const uint32_t err = winenv::CreateFolder(folder);
-      if (err != 0 && err != 183) {
+      if (err != 0 && err != winenv::kErrorAlreadyExists) {
         WriteLog("Unable to make directory " + Quoted(folder) + " IOResult=" + std::to_string(err));
         ShowFatalError(fatal);
         return;

@@ -6,6 +6,7 @@
 #include "platform/winenv/ini_file.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/registry.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
 #include "setup/database/pervasive_setup.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* kMachineEnvironmentKey = "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr const char* kUserEnvironmentKey = "Environment";
 constexpr uint16_t kHideWindow = 0;  // SW_HIDE
-constexpr uint32_t kErrorFileNotFound = 2;
 
 const char* const kSystemLocationLibraries[] = {
     "crpe32.dll",   "crpaig32.dll", "implode.dll",  "s2dtconv.dll", "sbtrvd32.dll", "p2sodbc.dll",  "p2lodbc.dll",
@@ -74,7 +74,7 @@ void AddReportEngineToPath() {
   uint32_t rc = key.Open(winenv::RegRoot::kLocalMachine, kMachineEnvironmentKey);
   if (rc == 0) rc = key.QueryValue("Path", stored);
   key.Close();
-  if (rc == kErrorFileNotFound) {
+  if (rc == winenv::kErrorFileNotFound) {
     SetEnvironmentValue("Path", folder, false);
     return;
   }
