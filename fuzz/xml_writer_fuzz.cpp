@@ -1,10 +1,11 @@
 // XML writer: the input cut at its zero bytes into a tag, an attribute text, a value and a
 // comment, written as a pushed, a leaf and an empty element and a comment; every character of
-// the document is one XML 1.0 allows, and a value of such characters only is written with the
-// five markup characters as their entities and nothing else changed.
+// the document is one XML 1.0 allows, and a value of such characters only is read back by a
+// parser as it was given.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/xml_writer.h"
@@ -33,7 +34,30 @@ bool OnlyXmlChars(std::string_view utf8) {
   return true;
 }
 
-bool Trimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+// Unescaped: escaped text read back as a parser would: each of the five entities is its
+// character; a markup character written as itself, or another "&", cannot be read ("\x01").
+std::string Unescaped(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&quot;", '"'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}};
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<' || text[i] == '>' || text[i] == '"' || text[i] == '\'') return "\x01";
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    bool known = false;
+    for (const auto& [entity, c] : kEntities) {
+      if (!known && text.substr(i).starts_with(entity)) {
+        out += c;
+        i += entity.size() - 1;
+        known = true;
+      }
+    }
+    if (!known) return "\x01";
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -60,22 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(OnlyXmlChars(platform::base::AnsiToUtf8(line)), "every character is one XML 1.0 allows");
   }
 
-  std::string_view v = value;
-  while (!v.empty() && Trimmed(v.front())) v.remove_prefix(1);
-  while (!v.empty() && Trimmed(v.back())) v.remove_suffix(1);
   bool plain = true;
-  std::string escaped;
-  for (char c : v) {
-    plain = plain && (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\r' || c == '\n');
-    switch (c) {
-      case '"': escaped += "&quot;"; break;
-      case '&': escaped += "&amp;"; break;
-      case '\'': escaped += "&apos;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      default: escaped += c; break;
-    }
-  }
-  if (plain) fuzz::Check(common::XMLEscape(v) == escaped, "a value of XML characters is only escaped");
+  for (char c : value) plain = plain && (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\r' || c == '\n');
+  if (plain) fuzz::Check(Unescaped(common::XMLEscape(value)) == value, "a value of XML characters comes back as it was");
   return 0;
 }
