@@ -90,11 +90,11 @@ bool SaysOk(std::string_view answer) {
     if (at == 0) return false;
     const std::string_view code = answer.substr(at, 4);
     if (!code.starts_with('1')) return code == "200" || code == "200 " || code == "200\r" || code == "200\n";
-    // An interim answer: the real one follows the blank line that ends it.
-    const size_t crlf = answer.find("\r\n\r\n");
+    // An interim answer: the real one follows the blank line (LF or CR LF) that ends it.
     const size_t lf = answer.find("\n\n");
+    const size_t crlf = answer.find("\n\r\n");
     if (crlf == std::string_view::npos && lf == std::string_view::npos) return false;
-    answer = answer.substr(lf < crlf ? lf + 2 : crlf + 4);
+    answer = answer.substr(lf < crlf ? lf + 2 : crlf + 3);
   }
 }
 
