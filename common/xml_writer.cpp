@@ -12,6 +12,34 @@ namespace common {
 
 using platform::base::Trim;
 
+namespace {
+
+// AppendXMLChar: one character of 8-bit text as a document may hold it. XML 1.0 allows tab,
+// CR, LF and every character from the blank up (each 1252 character above 0x7F maps to one it
+// allows); NUL is dropped, and any other control is written visibly as "\xNN".
+void AppendXMLChar(std::string& out, char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 0x20 || c == '\t' || c == '\r' || c == '\n') {
+    out += c;
+  } else if (u != 0) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[u >> 4];
+    out += kHex[u & 15];
+  }
+}
+
+// XMLChars: the text with AppendXMLChar's rule applied: what the writer puts into a line
+// that it does not escape (names, attribute texts, comments).
+std::string XMLChars(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) AppendXMLChar(out, c);
+  return out;
+}
+
+}  // namespace
+
 std::string XMLEscape(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -22,12 +50,7 @@ std::string XMLEscape(std::string_view s) {
       case '\'': out += "&apos;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case '\t':
-      case '\r':
-      case '\n': out += c; break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;  // other C0 controls are dropped
-        break;
+      default: AppendXMLChar(out, c); break;
     }
   }
   return out;
@@ -43,14 +66,17 @@ namespace {
 
 // The attribute text with its leading blank, or nothing.
 std::string AttributePart(std::string_view attributes) {
-  std::string a = Trim(attributes);
+  std::string a = XMLChars(Trim(attributes));
   return a.empty() ? a : " " + a;
 }
+
+// TagName: the tag as written.
+std::string TagName(std::string_view tag) { return XMLChars(Trim(tag)); }
 
 }  // namespace
 
 void TXMLWriter::PushTag(std::string_view tag, std::string_view attributes, std::string_view value) {
-  std::string t = Trim(tag);
+  std::string t = TagName(tag);
   SL.push_back(Indent() + "<" + t + AttributePart(attributes) + ">" + XMLEscape(Trim(value)));
   TagStack.push_back(std::move(t));
 }
@@ -63,7 +89,7 @@ void TXMLWriter::PopTag() {
 }
 
 void TXMLWriter::LeafTag(std::string_view tag, std::string_view attributes, std::string_view value) {
-  std::string t = Trim(tag);
+  const std::string t = TagName(tag);
   SL.push_back(Indent() + "<" + t + AttributePart(attributes) + ">" + XMLEscape(Trim(value)) + "</" + t + ">");
 }
 
@@ -83,14 +109,14 @@ void TXMLWriter::LeafTag(std::string_view tag, std::string_view attributes, plat
   LeafTag(tag, attributes, std::string_view(platform::base::FormatDateTime("yyyy/mm/dd", value)));
 }
 
-void TXMLWriter::NullTag(std::string_view tag) { SL.push_back(Indent() + "<" + Trim(tag) + "/>"); }
+void TXMLWriter::NullTag(std::string_view tag) { SL.push_back(Indent() + "<" + TagName(tag) + "/>"); }
 
 void TXMLWriter::Comment(std::string_view comment) {
   std::string text;
   text.reserve(comment.size());
   for (char c : comment) {
     if (c == '-' && !text.empty() && text.back() == '-') text += ' ';
-    text += c == '\0' ? ' ' : c;
+    AppendXMLChar(text, c);
   }
   SL.push_back("<!-- " + text + " -->");
 }

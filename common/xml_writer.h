@@ -2,7 +2,10 @@
 // XML text written line by line: TXMLWriter keeps the lines written so far and a stack of
 // the elements still open, so a caller writes an element tree top-down with push, leaf and
 // pop calls and saves the text at the end. TXMLWriterList keeps several writers under
-// integer handles. The writer checks nothing beyond the balance of its own stack.
+// integer handles. The writer checks nothing beyond the balance of its own stack, but every
+// line holds only characters XML 1.0 allows: wherever it writes (names, attribute texts,
+// values, comments) a NUL is dropped and any other control but tab, CR and LF is written
+// visibly as "\xNN" (its code in hex), so "a\x01b" reads a\x01b; other text is written as given.
 // Used by the setup wizard for the request packets of its report; any caller may use it.
 //
 //   TXMLWriter w;
@@ -29,9 +32,8 @@ public:
   using Exception::Exception;
 };
 
-// XMLEscape: s with the five markup characters replaced by their entities; NUL and the other
-// control characters below the blank (except tab, CR and LF) are dropped, since XML 1.0
-// cannot carry them.
+// XMLEscape: s with the five markup characters replaced by their entities and the controls
+// XML 1.0 cannot carry written as above (NUL dropped, the others as "\xNN").
 std::string XMLEscape(std::string_view s);
 
 class TXMLWriter {
@@ -62,8 +64,8 @@ public:
   // NullTag: an empty element <tag/>.
   void NullTag(std::string_view tag);
   // Comment: "<!-- comment -->" at the left margin. Text from outside (an agency's code) may
-  // hold what a comment cannot: a blank goes between two hyphens in a row and a NUL becomes a
-  // blank, so the document stays well-formed; other text is written unchanged.
+  // hold what a comment cannot: a blank goes between two hyphens in a row and the controls are
+  // written as everywhere, so the document stays well-formed; other text is written unchanged.
   void Comment(std::string_view comment);
 
   // GetCurrentText: replaces the contents of lines with every line written so far.

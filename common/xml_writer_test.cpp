@@ -63,9 +63,24 @@ TEST(XMLWriterTest, TrimsAndEscapesValuesAndAttributes) {
   }
 }
 
-TEST(XMLWriterTest, XMLEscapeDropsControlCharactersButKeepsLineBreaksAndTabs) {
-  // NUL and other C0 controls are dropped; tab, CR and LF are kept; high bytes are copied.
-  EXPECT_EQ(XMLEscape("a\0b\x01\x1F\tc\r\nd\xE9"s), "ab\tc\r\nd\xE9");
+TEST(XMLWriterTest, XMLEscapeWritesControlCharactersVisibly) {
+  // A control XML 1.0 cannot carry is written as "\xNN" and NUL is dropped; tab, CR and LF
+  // are kept; high bytes are copied.
+  EXPECT_EQ(XMLEscape("a\0b\x01\x1F\tc\r\nd\xE9"s), "ab\\x01\\x1F\tc\r\nd\xE9");
+}
+
+TEST(XMLWriterTest, EveryLineHoldsOnlyCharactersXmlAllows) {
+  // The same rule wherever the writer writes: names, attribute texts, values and comments;
+  // text without such characters is written as it was given.
+  TXMLWriter w;
+  w.PushTag("Re\x01q", "a=\"\x02\"", "v\x7F\x03w");
+  w.LeafTag("N\x1Bm", "id=\"x\x0By\"", "Harbor\x01Point");
+  w.NullTag("E\x0C" "e");
+  w.Comment("Agency: 0\x01" "1\x0E");
+  w.PopTag();
+  EXPECT_EQ(TextOf(w), (Lines{kDeclaration, "<Re\\x01q a=\"\\x02\">v\x7F\\x03w",
+                              "  <N\\x1Bm id=\"x\\x0By\">Harbor\\x01Point</N\\x1Bm>", "  <E\\x0Ce/>",
+                              "<!-- Agency: 0\\x011\\x0E -->", "</Re\\x01q>"}));
 }
 
 TEST(XMLWriterTest, LeafTagOverloadsWriteTheirValueForms) {
@@ -107,7 +122,8 @@ TEST(XMLWriterTest, CommentStaysAComment) {
       {"x-->y", "<!-- x- ->y -->"},
       {"---", "<!-- - - - -->"},
       {"ends-", "<!-- ends- -->"},
-      {"x\0y"s, "<!-- x y -->"},
+      {"x\0y"s, "<!-- xy -->"},
+      {"-\0-"s, "<!-- - - -->"},
   };
   for (const auto& c : cases) {
     w.Comment(c.text);

@@ -50,6 +50,16 @@ void UseFuzzMachine() {
   run.script.paths = {"", "\\programs"};
 }
 
+void AddMachineSettings(std::string_view iniText) {
+  UseFuzzMachine();
+  const std::string ini = Folder() + "/machine.ini";
+  std::string text;
+  Check(platform::winenv::HostReadFile(ini, text) == 0, "machine.ini can be read");
+  Check(platform::winenv::HostWriteFileAtomic(ini, text + "\r\n" + std::string(iniText)) == 0,
+        "machine.ini can be written");
+  platform::winenv::ReloadMachine();
+}
+
 void WriteMachineFile(std::string_view winPath, std::string_view bytes) {
   Check(platform::winenv::WriteWholeFile(winPath, bytes) == 0, "a machine file can be written");
 }

@@ -12,6 +12,10 @@ namespace fuzz {
 // UseFuzzMachine: makes the machine on the first call; later calls do nothing.
 void UseFuzzMachine();
 
+// AddMachineSettings: appends ini text (a section and its lines) to machine.ini and reads it
+// again; for settings a target needs beyond those the machine starts with.
+void AddMachineSettings(std::string_view iniText);
+
 // WriteMachineFile / ReadMachineFile: a file of the machine by Windows path ("" when missing).
 void WriteMachineFile(std::string_view winPath, std::string_view bytes);
 std::string ReadMachineFile(std::string_view winPath);

@@ -91,8 +91,8 @@ TEST(ToolProbesTest, RefusalsAndFailuresSayWhyWithTheirExitStatus) {
   }
 }
 
-// setupkit split, append and pack refuse a name that the setup script, extraction or restore
-// cannot carry, naming the character, and write nothing.
+// setupkit compress, split, append and pack refuse a name that the setup script, the install
+// step, extraction or restore cannot carry, naming the character or device, and write nothing.
 TEST(ToolProbesTest, SetupkitRefusesNamesAKitCannotCarry) {
   testkit::TempMachine machine;
   const struct {
@@ -103,6 +103,9 @@ TEST(ToolProbesTest, SetupkitRefusesNamesAKitCannotCarry) {
       {"trail.dat ", "ends with a blank"}, {"cr\r.dat", "holds a carriage return (CR)"}, {"lf\n.dat", "holds a line feed (LF)"},
       {"star*.dat", "holds \"*\""}, {"what?.dat", "holds \"?\""},        {"lt<.dat", "holds \"<\""},
       {"gt>.dat", "holds \">\""},   {"pipe|.dat", "holds \"|\""},        {"quote\".dat", "holds \"\"\""},
+      {"con.dat", "names the device CON"}, {"Lpt1", "names the device LPT1"},
+      {"ctl\x01.dat", "holds the control character 0x01"}, {"end.dat\x1F", "holds the control character 0x1F"},
+      {"dot.dat.", "ends with a dot"}, {"back\\slash.dat", "holds \"\\\""}, {"up..x.dat", "holds \"..\""},
   };
   const std::string in = machine.DriveFolder('C') + "/in";
   const std::string out = machine.DriveFolder('C') + "/out";
@@ -112,10 +115,13 @@ TEST(ToolProbesTest, SetupkitRefusesNamesAKitCannotCarry) {
   for (const auto& n : names) {
     SCOPED_TRACE(n.name);
     std::ofstream(in + "/" + n.name) << "bytes";
-    // Every name through split; a few through append and pack, which check the same way.
-    std::vector<std::vector<std::string>> commands = {{"split", in + "/" + n.name, "2", out}};
+    // Every name through split and compress (as the file and as the packed file); a few through
+    // append and pack, which check the same way.
+    std::vector<std::vector<std::string>> commands = {{"split", in + "/" + n.name, "2", out},
+                                                      {"compress", in + "/" + n.name, out + "/one.ex_"},
+                                                      {"compress", in + "/plain.dat", out + "/" + n.name}};
     const std::string_view name(n.name);
-    if (name.find_first_of(",\"\r") != std::string_view::npos) {
+    if (name.find_first_of(",\"\r\x01") != std::string_view::npos || name.starts_with("con")) {
       commands.push_back({"append", in + "/plain.dat", out + "/one.exe", in + "/" + n.name});
       commands.push_back({"pack", "C:\\out\\kit.pff", "C:\\in\\plain.dat", std::string("C:\\in\\") + n.name});
     }

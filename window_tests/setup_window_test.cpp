@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -38,6 +39,22 @@ protected:
     platform::ui::Application().ResetTerminated();
     setup::SetBrand(false);
   }
+  // WriteKit: a kit of one file on E:, for a new installation.
+  void WriteKit() {
+    machine_.WriteFile("E:\\Kit\\setup.lst",
+                       "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\n"
+                       "none.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
+    run_.ParamStr = {"E:\\Kit\\setup.exe"};
+  }
+  // RunWizard: shows the wizard until the person's steps leave it.
+  void RunWizard(testkit::WindowPerson& person) {
+    person.Start();
+    setup::TfrmMain main(nullptr);
+    run_.MainForm = &main;
+    platform::ui::Application().Run(main);
+    run_.MainForm = nullptr;
+    EXPECT_EQ(person.Problems(), "");
+  }
 
   testkit::TempMachine machine_;
   platform::base::SimulatedClock clock_{platform::base::EncodeDate(2026, 12, 14) +
@@ -57,10 +74,7 @@ std::string PageShown(QWidget& w) {
 // radio button chooses it, Next to the drive page, a click on drive E: chooses it, Next to the
 // page before the copy; Exit leaves.
 TEST_F(SetupWindowTest, PersonWalksTheWizardWithNext) {
-  machine_.WriteFile("E:\\Kit\\setup.lst",
-                     "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\n"
-                     "none.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
-  run_.ParamStr = {"E:\\Kit\\setup.exe"};
+  WriteKit();
   std::vector<std::string> pages;
   testkit::WindowPerson person;
   person.InWindow("Setup", [&pages](QWidget& w) {
@@ -88,13 +102,33 @@ TEST_F(SetupWindowTest, PersonWalksTheWizardWithNext) {
     testkit::GrabWindow(w, testkit::ShotPath("setup_ready.png"));
     QTest::mouseClick(Child<QPushButton>(w, "btnExit"), Qt::LeftButton);
   });
-  person.Start();
-  setup::TfrmMain main(nullptr);
-  run_.MainForm = &main;
-  platform::ui::Application().Run(main);
-  run_.MainForm = nullptr;
-  EXPECT_EQ(person.Problems(), "");
+  RunWizard(person);
   const std::vector<std::string> expected = {"NewWelcome", "SelectSystem", "SelectOrlenneDrive", "ReadyToBegin"};
+  EXPECT_EQ(pages, expected);
+}
+
+// The pages are turned by Next and Back only: no tab bar shows their names, and neither
+// Ctrl+Tab nor an arrow key moves to another page.
+TEST_F(SetupWindowTest, NoTabsNameTheWizardPages) {
+  WriteKit();
+  std::vector<std::string> pages;
+  bool tabBarShown = true;
+  testkit::WindowPerson person;
+  person.InWindow("Setup", [&](QWidget& w) {
+    tabBarShown = false;
+    for (const QTabBar* bar : w.findChildren<QTabBar*>()) tabBarShown = tabBarShown || bar->isVisible();
+    pages.push_back(PageShown(w));
+    QWidget* next = Child<QPushButton>(w, "btnNext");
+    QTest::keyClick(next, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(next, Qt::Key_Right);
+    pages.push_back(PageShown(w));
+    QTest::mouseClick(next, Qt::LeftButton);
+    pages.push_back(PageShown(w));
+    QTest::mouseClick(Child<QPushButton>(w, "btnExit"), Qt::LeftButton);
+  });
+  RunWizard(person);
+  EXPECT_FALSE(tabBarShown);
+  const std::vector<std::string> expected = {"NewWelcome", "NewWelcome", "SelectSystem"};
   EXPECT_EQ(pages, expected);
 }
 

@@ -292,6 +292,36 @@ TEST_F(FormsTest, PageControlShowsOnePage) {
   EXPECT_EQ(form.ActiveControl(), nullptr);
 }
 
+// A notebook (a page control without tabs) turns its pages in code only: a person can pick no
+// page, by click, selection or key.
+TEST_F(FormsTest, NotebookPagesTurnOnlyInCode) {
+  TfrmSample form(&log_);
+  auto* pages = new TPageControl(&form);
+  pages->SetName("Notebook");
+  pages->SetParent(&form);
+  pages->SetShowTabs(false);
+  auto* first = new TTabSheet(&form);
+  first->SetCaption("First");
+  first->SetPageControl(pages);
+  auto* second = new TTabSheet(&form);
+  second->SetCaption("Second");
+  second->SetPageControl(pages);
+  auto* edtNote = new TEdit(&form);
+  edtNote->SetParent(second);
+  form.Show();
+  EXPECT_FALSE(first->TabShown());
+  EXPECT_FALSE(pages->TabStop());
+  EXPECT_FALSE(pages->SelectPageFromUser(second));
+  EXPECT_THROW(UserSelect(*pages, "Second"), EInvalidOperation);
+  pages->DefaultKeyDown(VK_TAB, ssCtrl);
+  pages->DefaultKeyDown(VK_RIGHT, 0);
+  EXPECT_EQ(pages->ActivePage(), first);
+  pages->SetActivePage(second);
+  EXPECT_TRUE(second->Showing());
+  UserType(*edtNote, "x");
+  EXPECT_EQ(edtNote->Text(), "x");
+}
+
 // An owner frees what it owns, newest first, and references to freed components are dropped.
 TEST_F(FormsTest, OwnerFreesComponents) {
   auto form = std::make_unique<TfrmSample>(&log_);

@@ -11,6 +11,11 @@ void TTabSheet::SetPageControl(TPageControl* pages) {
   if (pages && !pages->ActivePage()) pages->SetActivePage(this);
 }
 
+bool TTabSheet::TabShown() const {
+  const TPageControl* pages = PageControl();
+  return TabVisible && pages != nullptr && pages->ShowTabs();
+}
+
 bool TTabSheet::Showing() const {
   TPageControl* pages = PageControl();
   if (!pages) return TWinControl::Showing();
@@ -27,6 +32,11 @@ int TTabSheet::PageIndex() const {
 }
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
+
+void TPageControl::SetShowTabs(bool show) {
+  showTabs_ = show;
+  SetTabStop(show);
+}
 
 int TPageControl::PageCount() const {
   int n = 0;
@@ -60,7 +70,7 @@ int TPageControl::ActivePageIndex() const { return activePage_ ? activePage_->Pa
 void TPageControl::SetActivePageIndex(int index) { SetActivePage(Pages(index)); }
 
 bool TPageControl::SelectPageFromUser(TTabSheet* page) {
-  if (!page || page == activePage_ || !page->TabVisible) return false;
+  if (!page || page == activePage_ || !page->TabShown()) return false;
   bool allow = true;
   if (OnChanging) OnChanging(this, allow);
   if (!allow) return false;
@@ -71,7 +81,7 @@ bool TPageControl::SelectPageFromUser(TTabSheet* page) {
 
 void TPageControl::DefaultKeyDown(uint16_t key, TShiftState shift) {
   const int n = PageCount();
-  if (n == 0) return;
+  if (n == 0 || !showTabs_) return;
   const int cur = ActivePageIndex();
   if ((key == VK_TAB && (shift & ssCtrl)) || key == VK_RIGHT) {
     SelectPageFromUser(Pages((cur + 1) % n));

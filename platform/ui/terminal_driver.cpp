@@ -216,7 +216,7 @@ std::string TerminalDriver::DescribeControl(const TControl& c) {
     kind = "pages";
     for (int i = 0; i < pages->PageCount(); ++i) {
       const TTabSheet* page = pages->Pages(i);
-      if (!page->TabVisible) continue;
+      if (!page->TabShown()) continue;
       const std::string tab = WithoutAccelerator(page->Caption());
       value += (value.empty() ? "" : " ") + (page == pages->ActivePage() ? "[" + tab + "]" : " " + tab + " ");
     }
@@ -273,6 +273,7 @@ void TerminalDriver::PrintForm(const TForm& form) {
   for (int i = 0; i < form.ComponentCount(); ++i) {
     auto* c = dynamic_cast<TControl*>(form.Components(i));
     if (!c || !c->Showing() || dynamic_cast<const TTabSheet*>(c)) continue;  // a page shows as its tab
+    if (auto* pages = dynamic_cast<const TPageControl*>(c); pages && !pages->ShowTabs()) continue;  // a notebook
     if (dynamic_cast<const TPanel*>(c) && c->Caption().empty()) continue;
     if (auto* label = dynamic_cast<const TLabel*>(c); label && named.count(label)) continue;
     auto* win = dynamic_cast<TWinControl*>(c);

@@ -170,7 +170,7 @@ void UserSelect(TWinControl& control, std::string_view item) {
   } else if (auto* pages = dynamic_cast<TPageControl*>(&control)) {
     std::vector<std::string> tabs;
     for (int i = 0; i < pages->PageCount(); ++i) {
-      tabs.push_back(pages->Pages(i)->TabVisible ? WithoutAccelerator(pages->Pages(i)->Caption()) : "");
+      tabs.push_back(pages->Pages(i)->TabShown() ? WithoutAccelerator(pages->Pages(i)->Caption()) : "");
     }
     pages->SelectPageFromUser(pages->Pages(indexIn(tabs)));
   } else if (auto* sg = dynamic_cast<TStringGrid*>(&control)) {

@@ -10,8 +10,8 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_time.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
-#include "setup/core/setup_paths.h"
 #include "setup/sources/packed_exe.h"
 #include "setup/sources/szdd.h"
 
@@ -30,14 +30,26 @@ std::string BaseName(const std::string& path) {
 
 std::string KitNameProblem(std::string_view name) {
   const std::string quoted = "the name \"" + std::string(name) + "\"";
-  if (!name.empty() && name.front() == ' ') return quoted + " begins with a blank";
-  if (!name.empty() && name.back() == ' ') return quoted + " ends with a blank";
+  if (name.empty()) return quoted + " is empty";
+  if (name.front() == ' ') return quoted + " begins with a blank";
+  if (name.back() == ' ') return quoted + " ends with a blank";
+  if (name.back() == '.') return quoted + " ends with a dot, which Windows drops from a file name";
+  if (name.find("..") != std::string_view::npos) return quoted + " holds \"..\", which restore refuses";
   for (char c : name) {
     if (c == '\r') return quoted + " holds a carriage return (CR)";
     if (c == '\n') return quoted + " holds a line feed (LF)";
-    if (std::string_view(",:*?<>|\"").find(c) != std::string_view::npos) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
+      return quoted + " holds the control character " + code + ", which a setup script cannot carry";
+    }
+    if (std::string_view(",:*?<>|\"\\/").find(c) != std::string_view::npos) {
       return quoted + " holds \"" + std::string(1, c) + "\", which a setup script, extraction or restore cannot carry";
     }
+  }
+  if (winenv::IsReservedDeviceName(name)) {
+    return quoted + " names the device " + platform::base::UpperCase(name.substr(0, name.find('.'))) +
+           ", which Windows cannot write as a file";
   }
   return {};
 }
@@ -64,6 +76,7 @@ std::string FormatFileLine(const KitFileLine& line) {
 }
 
 uint32_t CompressKitFile(const std::string& input, const std::string& output, KitFileLine& line) {
+  if (!KitNameProblem(BaseName(input)).empty() || !KitNameProblem(BaseName(output)).empty()) return winenv::kErrorInvalidName;
   std::string bytes;
   if (uint32_t err = ReadWithDate(input, bytes, line.date)) return err;
   const std::string name = BaseName(input);
@@ -97,7 +110,9 @@ uint32_t SplitKitFile(const std::string& input, const std::string& outFolder, co
     std::snprintf(suffix, sizeof suffix, ".%03zu", part);
     return stem + suffix;
   };
+  if (!KitNameProblem(name).empty()) return winenv::kErrorInvalidName;
   for (size_t part = 1; part <= parts; ++part) {
+    if (!KitNameProblem(nameOfPart(part)).empty()) return winenv::kErrorInvalidName;
     if (platform::base::SameText(nameOfPart(part), name)) return winenv::kErrorInvalidParameter;
   }
   for (size_t offset = 0, part = 1; offset < bytes.size() || part == 1; offset += partSize, ++part) {
@@ -125,7 +140,7 @@ uint32_t AppendKitFiles(const std::string& program, const std::string& output, c
   std::vector<std::string> names{"setup.exe"};
   for (const std::string& file : files) {
     const std::string name = BaseName(file);
-    if (!IsPlainFileName(name)) return winenv::kErrorInvalidParameter;
+    if (!KitNameProblem(name).empty()) return winenv::kErrorInvalidParameter;
     for (const std::string& seen : names) {
       if (platform::base::SameText(seen, name)) return winenv::kErrorInvalidParameter;
     }

@@ -97,8 +97,8 @@ bool ParseOptions(const std::vector<std::string>& args, size_t from, Options& op
   return options.disk >= 1;
 }
 
-// RefusedName: the first of the host files whose name a kit cannot carry, said on standard
-// error; true when there is one.
+// RefusedName: the first of the host files whose name a kit cannot carry (KitNameProblem, the
+// check of every command), said on standard error; true when there is one.
 bool RefusedName(const std::vector<std::string>& hostFiles) {
   for (const std::string& file : hostFiles) {
     const std::string why = KitNameProblem(file.substr(file.find_last_of('/') + 1));
@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "sample") return SampleCommand(args);
   Options options;
   if (args.size() >= 3 && args[0] == "compress" && ParseOptions(args, 3, options)) {
+    if (RefusedName({args[1], args[2]})) return 2;
     KitFileLine line;
     line.disk = static_cast<int>(options.disk);
     line.path = static_cast<int>(options.path);

@@ -86,6 +86,8 @@ struct CurlHandle {
   uint32_t writeError = 0;
   int64_t received = 0;
   bool workBegun = false;
+  bool statusNext = true;  // the next header line is an answer's status line
+  int status = -1;         // the status of the last status line (HttpStatusOf)
 };
 
 namespace {
@@ -107,6 +109,20 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// ReadHeader: each header line of the answer; keeps the status that the last status line says.
+// A status line starts the answer and follows the blank line that ends an interim (1xx) one.
+size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
+  auto* h = static_cast<CurlHandle*>(user);
+  const std::string_view line(data, size * count);
+  if (h->statusNext) {
+    h->status = HttpStatusOf(line);
+    h->statusNext = false;
+  } else if (line == "\r\n" || line == "\n") {
+    h->statusNext = h->status >= 100 && h->status < 200;
+  }
+  return size * count;
+}
+
 // Debug: libcurl's informational lines as the status events of the fetch.
 int Debug(CURL*, curl_infotype type, char* data, size_t size, void*) {
   if (type != CURLINFO_TEXT) return 0;
@@ -125,6 +141,28 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void*) {
 }
 
 }  // namespace
+
+int HttpStatusOf(std::string_view line) {
+  if (line.ends_with("\r\n")) line.remove_suffix(2);
+  else if (line.ends_with('\n')) line.remove_suffix(1);
+  size_t at = 0;
+  for (const std::string_view version : {"HTTP/1.0 ", "HTTP/1.1 ", "HTTP/2 ", "HTTP/3 "}) {
+    if (line.starts_with(version)) at = version.size();
+  }
+  if (at == 0 || line.size() < at + 3) return -1;
+  int status = 0;
+  for (size_t i = at; i < at + 3; ++i) {
+    if (line[i] < '0' || line[i] > '9') return -1;
+    status = status * 10 + (line[i] - '0');
+  }
+  const std::string_view reason = line.substr(at + 3);
+  if (!reason.empty() && reason.front() != ' ') return -1;
+  for (char c : reason) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return -1;
+    if (c == 0x7F) return -1;
+  }
+  return status;
+}
 
 std::string ShiftText(std::string_view text, int direction) {
   std::string out(text);
@@ -197,6 +235,9 @@ void TFTPFiles::Connect() {
   }
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, FHTTP);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, ReadHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, FHTTP);
+  curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);  // a proxy's tunnel answer is not the file's
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(c, CURLOPT_PROXY, proxy_.c_str());  // "" : no proxy, whatever the environment says
@@ -266,6 +307,8 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
   FHTTP->writeError = 0;
   FHTTP->received = 0;
   FHTTP->workBegun = false;
+  FHTTP->statusNext = true;
+  FHTTP->status = -1;
   char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(FHTTP->curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, error);
@@ -273,15 +316,22 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
   curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, nullptr);
   long status = 0;
   curl_easy_getinfo(FHTTP->curl, CURLINFO_RESPONSE_CODE, &status);
+  long version = CURL_HTTP_VERSION_NONE;
+  curl_easy_getinfo(FHTTP->curl, CURLINFO_HTTP_VERSION, &version);
   FHTTP->out = nullptr;
   const uint32_t closed = out.Close();
   FBytes += FHTTP->received;
   // Only a whole 200 answer is the file: an error status, a redirect (never followed), a body
-  // shorter than the script says or an empty one leave nothing behind.
+  // shorter than the script says or an empty one leave nothing behind. The status is the one
+  // its status line says: libcurl takes some lines that do not parse as 200, so an answer
+  // whose line does not parse, or that libcurl read as another status or no HTTP version, is
+  // not the file.
   std::string why;
   if (rc != CURLE_OK) {
     why = error[0] != '\0' ? error : curl_easy_strerror(rc);
     if (FHTTP->writeError != 0) why = "Unable to write " + target + ": " + winenv::Win32ErrorText(FHTTP->writeError);
+  } else if (FHTTP->status < 0 || FHTTP->status != status || version == CURL_HTTP_VERSION_NONE) {
+    why = "The server's answer has no status line that parses";
   } else if (status != 200) {
     why = "The server answered " + std::to_string(status) + (status >= 300 && status < 400 ? " (redirect refused)" : "");
   } else if (FHTTP->received == 0 && expectedSize != 0) {

@@ -19,7 +19,8 @@
 // server must be set).
 //
 // A fetch fails (EDownloadError, its partial file deleted) on a connection failure, any answer
-// but 200 (an error page is never saved; a redirect is never followed), a body cut short, an
+// but 200 (an error page is never saved; a redirect is never followed), an answer whose status
+// line does not parse (HttpStatusOf; whatever libcurl makes of it), a body cut short, an
 // empty body, a body shorter than the size the caller expects, a file that cannot be written
 // or closed, or a transfer slower than 1 KiB/s for machine.ini [Download] StallSeconds
 // (default 60).
@@ -58,6 +59,12 @@ std::string BasePath(int installVersion);
 // address libcurl cannot parse, a scheme but https or http, and plain http to a host that is
 // not a loopback address.
 std::string DownloadAddress(std::string_view basePath, std::string_view serverName);
+
+// HttpStatusOf: the status code an HTTP status line says ("HTTP/1.1 200 OK\r\n" gives 200):
+// "HTTP/1.0", "HTTP/1.1", "HTTP/2" or "HTTP/3", one blank, three digits, then the end of the
+// line or a blank and a reason phrase without control characters but tab; -1 for a line that
+// does not parse ("HTTP/1.x 302", "HTTP/1.1 200OK").
+int HttpStatusOf(std::string_view line);
 
 struct CurlHandle;
 

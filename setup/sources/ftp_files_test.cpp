@@ -281,6 +281,23 @@ TEST_F(DownloadTest, OnlyAWholeAnswerIsTheFile) {
   EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\readme.txt"), std::string(500, 'r'));
 }
 
+// A status line parses only in HTTP's own form; any other line has no status, whatever a
+// lenient reader would make of it.
+TEST(HttpStatusTest, StatusLines) {
+  const struct {
+    const char* line;
+    int status;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\n", 200},     {"HTTP/1.0 404 Not Found\r\n", 404}, {"HTTP/1.1 200\r\n", 200},
+      {"HTTP/2 200 \r\n", 200},         {"HTTP/1.1 100 Continue\n", 100},    {"HTTP/1.1 200 Fine\tand \xE9\r\n", 200},
+      {"HTTP/1.x 302\r\n", -1},         {"HTTP/1.1 200OK\r\n", -1},          {"HTTP/1.1  200 OK\r\n", -1},
+      {"HTTP/1.1 20 OK\r\n", -1},       {"HTTP/1.1 2000 OK\r\n", -1},        {"HTTP/9.1 200 OK\r\n", -1},
+      {"HTTP 200 OK\r\n", -1},          {"http/1.1 200 OK\r\n", -1},         {"HTTP/1.1 200 O\x01K\r\n", -1},
+      {"moved\r\n", -1},                {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpStatusOf(c.line), c.status) << c.line;
+}
+
 // Through a proxy the server is asked for the whole address; the proxy's request line shows it.
 TEST_F(DownloadTest, ThroughAProxy) {
   testkit::LoopbackServer proxy;

@@ -108,6 +108,7 @@ TfrmMain::TfrmMain(ui::TComponent* owner) : ui::TForm(owner) {
   FormStyle = ui::TFormStyle::fsStayOnTop;
   Position = ui::TPosition::poScreenCenter;
   Notebook = AddControl<ui::TPageControl>(this, this, "Notebook");
+  Notebook->SetShowTabs(false);  // Next and Back turn the pages
   for (const PageSpec& spec : PageSpecs()) {
     auto* page = new ui::TTabSheet(this);
     page->SetName(std::string(spec.page));

@@ -259,17 +259,26 @@ TEST_F(SetupReportTest, NoOrltmpUsesTheTemporaryFolder) {
   EXPECT_TRUE(found);
 }
 
-// Identity texts that would end a comment early ("--", "-->") still give a well-formed request
-// that is sent, with the comments kept as comments.
+// Identity texts that would end a comment early ("--", "-->") or hold a control character
+// XML cannot carry still give a well-formed request that is sent, with the comments kept as
+// comments and the control written visibly.
 TEST_F(SetupReportTest, CommentTextsFromTheIdentityKeepTheRequestWellFormed) {
-  for (const char* code : {"01--X", "01-->X"}) {
-    SCOPED_TRACE(code);
+  const struct {
+    std::string code;
+    std::string comment;
+  } cases[] = {
+      {"01--X", "<!-- Agency: 01- -X Score: 0.5 -->"},
+      {"01-->X", "<!-- Agency: 01- ->X Score: 0.5 -->"},
+      {"0\x01" "1", "<!-- Agency: 0\\x011 Score: 0.5 -->"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
     run_.report = {};
     run_.log.memo.clear();
     AddCallbackMessage(kReportNote, "a note");
     common::TTagGenericList identity;
-    identity.AddString("Name", "Harbor Point");
-    identity.AddString("Code", code);
+    identity.AddString("Name", "Harbor\x01Point");
+    identity.AddString("Code", c.code);
     identity.AddDouble("Score", 0.5);
     Identity(identity.SaveToString());
     SendSetupReport();
@@ -279,9 +288,8 @@ TEST_F(SetupReportTest, CommentTextsFromTheIdentityKeepTheRequestWellFormed) {
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     EXPECT_NE(doc, nullptr) << request;
     if (doc != nullptr) xmlFreeDoc(doc);
-    EXPECT_NE(request.find(std::string("<!-- Agency: ") + (std::string_view(code).find('>') != std::string_view::npos ? "01- ->X" : "01- -X") + " Score: 0.5 -->"),
-              std::string::npos)
-        << request;
+    EXPECT_NE(request.find(c.comment), std::string::npos) << request;
+    EXPECT_NE(request.find("<Name>Harbor\\x01Point</Name>"), std::string::npos) << request;
     for (const std::string& name : Outbox()) ASSERT_EQ(winenv::DeleteFileAt("C:\\Outbox\\" + name), 0u);
   }
 }

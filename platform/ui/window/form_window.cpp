@@ -779,7 +779,7 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
       const TTabSheet* sheet = pages->Pages(i);
       const QString caption = QtText(sheet->Caption());
       if (tabs->tabText(i) != caption) tabs->setTabText(i, caption);
-      const bool visible = sheet->TabVisible && sheet->Visible();
+      const bool visible = sheet->TabShown() && sheet->Visible();
       if (tabs->isTabVisible(i) != visible) tabs->setTabVisible(i, visible);
       anyTab = anyTab || visible;
     }
