@@ -127,14 +127,14 @@ uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
   return 0;
 }
 
-uint32_t FileCrc(const std::string& winPath, uint32_t& crc, int64_t& size) {
+// FileCrc: the CRC-32 and size of a file, read through buffer (one buffer serves every file).
+uint32_t FileCrc(const std::string& winPath, std::vector<char>& buffer, uint32_t& crc, int64_t& size) {
   winenv::WinFile f;
   uint32_t rc = f.Open(winPath, winenv::kGenericRead, winenv::kShareRead,
                        winenv::Disposition::kOpenExisting);
   if (rc != 0) return rc;
   uLong c = crc32(0L, Z_NULL, 0);
   size = 0;
-  std::vector<char> buffer(1 << 16);
   for (;;) {
     size_t done = 0;
     rc = f.Read(buffer.data(), buffer.size(), done);
@@ -313,6 +313,7 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
   std::string problem;
   if (zip_get_num_entries(za, 0) != static_cast<zip_int64_t>(items.size()))
     problem = "verify: wrong number of entries";
+  std::vector<char> buffer(1 << 16);
   for (const ZipItem& item : items) {
     if (!problem.empty()) break;
     zip_stat_t st;
@@ -324,7 +325,7 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
     if (item.winPath.empty()) continue;
     uint32_t crc = 0;
     int64_t size = 0;
-    if (FileCrc(item.winPath, crc, size) != 0 || static_cast<int64_t>(st.size) != size ||
+    if (FileCrc(item.winPath, buffer, crc, size) != 0 || static_cast<int64_t>(st.size) != size ||
         st.crc != crc)
       problem = "verify: " + item.name + " differs";
   }
@@ -514,18 +515,23 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
       mark.Open(markPath, winenv::kGenericRead | winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew) != 0)
     WriteLog("Backup: cannot mark " + folder + " as being copied");
   WriteLog("Backup: copying " + roots.source + " into " + folder);
+  // The mark goes as soon as the copy has ended, before anyone hears of it.
+  auto copyEnded = [&] {
+    if (!mark.IsOpen()) return;
+    (void)mark.Close();
+    if (const uint32_t rc = winenv::DeleteFileAt(markPath); rc != 0)
+      WriteLog("Backup: cannot remove " + markPath + ": " + winenv::Win32ErrorText(rc), true);
+  };
   bool copyFailed = false;
   const int result = common::CopyTreeEx(
       roots.source, roots.dataDir, roots.attachDir, folder,
       common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport), BackupFilter,
       [&](int32_t kind, int32_t index, int32_t count, int64_t amount, int64_t total, const std::string& text) {
         if (kind >= common::kCopyFileFailed) copyFailed = true;
+        if (kind == common::kCopyComplete) copyEnded();
         if (progress) progress(kind, index, count, amount, total, text);
       });
-  if (mark.IsOpen()) {
-    (void)mark.Close();
-    (void)winenv::DeleteFileAt(markPath);
-  }
+  copyEnded();
   if (!existed && result != common::kCopyResultDone) (void)winenv::RemoveFolder(folder);  // made here, left empty
   if ((options & kBackupCompress) == 0) return "";
   if (copyFailed || result != common::kCopyResultDone) {

@@ -129,6 +129,25 @@ int64_t HostSize(const std::string& host) {
   return ec ? 0 : static_cast<int64_t>(size);
 }
 
+// Totals: the seconds, archive bytes and (when measured) CPU seconds of ours and of zip's.
+struct Totals {
+  double ours = 0, zip = 0;
+  int64_t oursBytes = 0, zipBytes = 0;
+  double oursCpu = 0, zipCpu = 0;
+};
+
+void SetCounters(benchmark::State& state, const Totals& t) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = t.ours / n * 1000;
+  state.counters["zip1_ms"] = t.zip / n * 1000;
+  state.counters["ratio"] = t.ours / t.zip;
+  state.counters["size_ratio"] = t.zipBytes > 0 ? static_cast<double>(t.oursBytes) / static_cast<double>(t.zipBytes) : 0;
+  if (t.zipCpu <= 0) return;
+  state.counters["ours_cpu_ms"] = t.oursCpu / n * 1000;
+  state.counters["zip1_cpu_ms"] = t.zipCpu / n * 1000;
+  state.counters["cpu_ratio"] = t.oursCpu / t.zipCpu;
+}
+
 void BM_BackupZipVsZip1(benchmark::State& state) {
   const std::string zip = FindZip();
   if (zip.empty()) {
@@ -163,11 +182,7 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
     oursBytes = HostSize(oursHost);
     zipBytes = HostSize(theirsHost);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = oursTotal / n * 1000;
-  state.counters["zip1_ms"] = zipTotal / n * 1000;
-  state.counters["ratio"] = oursTotal / zipTotal;
-  state.counters["size_ratio"] = zipBytes > 0 ? static_cast<double>(oursBytes) / static_cast<double>(zipBytes) : 0;
+  SetCounters(state, {oursTotal, zipTotal, oursBytes, zipBytes});
 }
 BENCHMARK(BM_BackupZipVsZip1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -212,14 +227,7 @@ void BM_BackupManySmallFiles(benchmark::State& state) {
     oursBytes = HostSize(machine.HostPath(folder) + "/" + name + ".zip");
     zipBytes = HostSize(theirsHost);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = oursTotal / n * 1000;
-  state.counters["zip1_ms"] = zipTotal / n * 1000;
-  state.counters["ratio"] = oursTotal / zipTotal;
-  state.counters["size_ratio"] = zipBytes > 0 ? static_cast<double>(oursBytes) / static_cast<double>(zipBytes) : 0;
-  state.counters["ours_cpu_ms"] = oursCpu / n * 1000;
-  state.counters["zip1_cpu_ms"] = zipCpu / n * 1000;
-  state.counters["cpu_ratio"] = zipCpu > 0 ? oursCpu / zipCpu : 0;
+  SetCounters(state, {oursTotal, zipTotal, oursBytes, zipBytes, oursCpu, zipCpu});
 }
 BENCHMARK(BM_BackupManySmallFiles)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
