@@ -45,7 +45,8 @@ constexpr const char* kUsage =
     "  -proxyport=N, -daily, -patch, -beta1..-beta3, -halvern, -quillet and the others of the\n"
     "  setup script's options section, written the same way (\"/x\" stands for \"-x\").\n"
     "Unattended (machine.ini [Machine] UIMode = automatic) its forms take their default\n"
-    "answers. Exit codes: 0 done, 1 failed (a fatal error; its text on standard error).\n";
+    "answers. Exit codes: 0 done, 1 failed (a fatal error; its text on standard error); with\n"
+    "-internet the first process ends 0 once it has started the newer setup program.\n";
 
 }  // namespace
 

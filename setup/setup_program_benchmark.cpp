@@ -2,9 +2,11 @@
 // The setup program over kits of many small files, to show how its time grows with the number
 // of files (it must grow linearly: the install log, the debug-log memo and the copy engine do
 // work per file, never per file already done):
-//   BM_SetupManyFiles/N   an unattended update (build 8100 to 8200, the sample kit plus N
+//   BM_SetupManyFiles/N/B an unattended update (build 8100 to 8200, the sample kit plus N
 //                         files of 1 KiB) run as the program is run from the kit; counters:
-//                         wall and CPU milliseconds of the program, and per_file_us.
+//                         wall and CPU milliseconds of the program, and per_file_us. B = 1
+//                         adds -backup=c, with the N files installed before, so the compressed
+//                         backup holds them too.
 // Compare per_file_us between N=500 and N=2000: a linear run keeps it about the same.
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Many.
 #include <benchmark/benchmark.h>
@@ -40,6 +42,7 @@ void FindBuiltPrograms() {
 void BM_SetupManyFiles(benchmark::State& state) {
   FindBuiltPrograms();
   const int files = static_cast<int>(state.range(0));
+  const bool backup = state.range(1) != 0;
   double wall = 0, cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -56,6 +59,11 @@ void BM_SetupManyFiles(benchmark::State& state) {
       state.SkipWithError("sample machine not made");
       break;
     }
+    if (backup) {
+      for (const auto& [relative, bytes] : expansion.files) {
+        if (relative.rfind("programs\\extra", 0) == 0) machine.WriteFile("C:\\orlenne\\" + relative, "old " + bytes);
+      }
+    }
     machine.WriteFile("D:\\disk1\\setup.strings", "742=8200\r\n743=1\r\n");
     std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine.HostPath("D:\\disk1") + "/setup.exe");
     state.ResumeTiming();
@@ -64,8 +72,9 @@ void BM_SetupManyFiles(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     platform::winenv::Process process;
     uint32_t code = 1;
-    if (platform::winenv::StartProcess("D:\\disk1\\setup.exe -source=D:\\ -testmode -nostop", "D:\\disk1",
-                                       process) == 0 &&
+    const std::string command =
+        std::string("D:\\disk1\\setup.exe -source=D:\\ -testmode -nostop") + (backup ? " -backup=c" : "");
+    if (platform::winenv::StartProcess(command, "D:\\disk1", process) == 0 &&
         process.Wait(600000) == 0) {
       (void)process.GetExitCode(code);
     }
@@ -81,6 +90,12 @@ void BM_SetupManyFiles(benchmark::State& state) {
   state.counters["cpu_ms"] = cpu / n * 1000;
   state.counters["per_file_us"] = wall / n / files * 1e6;
 }
-BENCHMARK(BM_SetupManyFiles)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SetupManyFiles)
+    ->ArgNames({"files", "backup"})
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

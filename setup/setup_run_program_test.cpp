@@ -263,6 +263,19 @@ TEST_F(SetupMirrorRunTest, InternetUpdateOfTheSampleKit) {
   }
 }
 
+// setup -internet hands over to the server's newest setup program and ends with 0 half a second
+// after it started it, whatever the re-started run then does (here it fails at once): the
+// first process's status tells only that the hand-over happened.
+TEST_F(SetupMirrorRunTest, InternetRestartEndsWithTheHandOver) {
+  Build();
+  testkit::LoopbackServer server;
+  server.AddFile("/kit/setup.exe", "#!/bin/sh\nexit 1\n");
+  Mirror(server);
+  EXPECT_EQ(Run("D:\\disk1\\setup.exe -internet -testmode -nostop -nobackup"), 0u) << Log();
+  EXPECT_NE(Log().find(" Respawning setup \"C:\\TEMP\\setup-dl-"), std::string::npos) << Log();
+  EXPECT_FALSE(Logged("Leaving program through finish button."));
+}
+
 // A mirror answering 302 (with its page) for one file, or for SETUP.LST: a failed download,
 // never a file; the run ends with its fatal error and exit status 1, the installed program
 // unchanged and C:\TEMP empty.
@@ -344,6 +357,18 @@ TEST_F(SetupRunProgramTest, SetupBuildFromOutsideTheDrives) {
   const std::vector<std::string> outbox = Listing("C:\\Telvo\\Outbox");
   ASSERT_EQ(outbox.size(), 1u);
   EXPECT_NE(machine_.ReadFile("C:\\Telvo\\Outbox\\" + outbox[0]).find("<Setup>" + build + "</Setup>"), std::string::npos);
+}
+
+// Started from a shell through the kit's link (setup.exe on D: linked to the built program, as
+// the demo starts it), the program's path is the link's: the log names it, not "".
+TEST_F(SetupRunProgramTest, ProgramPathThroughTheKitsLink) {
+  Build();
+  testkit::ProgramOptions shell;
+  shell.prefix = {"/bin/sh", "-c", "cd \"$1\" && shift 2 && exec ./setup.exe \"$@\"", "sh", machine_.HostPath("D:\\disk1")};
+  shell.environment["CORVANE_PROGRAM"] = std::nullopt;
+  const testkit::ProgramRun run = testkit::RunProgram("setup", {"-source=D:\\", "-testmode", "-nostop", "-nobackup"}, shell);
+  ASSERT_EQ(run.exitCode, 0) << run.err << Log();
+  EXPECT_TRUE(Logged("ParamStr(0)=\"D:\\disk1\\setup.exe\"")) << Log();
 }
 
 // A run that goes on past its errors (pconfig.ini cannot be written) does not end as a
@@ -618,6 +643,71 @@ TEST_F(SetupCrashTest, KilledWritingTheBackupArchive) {
                      today + ".zip.tmp"),
             std::string::npos);
   ExpectBackupsWhole(/*sameData=*/true);
+}
+
+// Killed while it copies the tree into the backup folder: the re-run removes that partial copy
+// (it was marked incomplete) and makes a whole backup of its own.
+TEST_F(SetupCrashTest, KilledCopyingTheBackup) {
+  const std::string today = platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
+  KillAndRerun("C:\\orlenne\\data.bak." + today + "\\data\\ap", "10",
+               "Backup: copying c:\\orlenne into c:\\orlenne\\data.bak." + today);
+  EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{"data.bak." + today + "A"});
+  std::string log = Log();
+  for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(log.find("backup: removed the incomplete copy c:\\orlenne\\data.bak." + today + " left by an earlier run"),
+            std::string::npos);
+}
+
+// What killed runs leave, planted as they leave it, is gone after the next run and nothing
+// else is lost: writer temporaries deep in an earlier backup, a partial backup copy, an
+// uncompressed copy moved aside whose archive is in place, the download folder of a run no
+// longer alive; a stale temporary in the product folder is never backed up. The earlier
+// backup, the archive and the download folder of a live run stay.
+TEST_F(SetupRunProgramTest, TheNextRunRemovesWhatKilledRunsLeft) {
+  Build();
+  machine_.SetSetting("Machine", "TempFolder", "C:\\TEMP");
+  const std::string bak = "C:\\orlenne\\data.bak.20261201";
+  machine_.WriteFile(bak + "\\data\\ap", "an earlier backup");
+  machine_.WriteFile(bak + "\\data\\sqltable\\.~cv-field.ddf.tmp", "half a copy");
+  machine_.WriteFile(bak + "A\\.~cv-backup-incomplete.tmp", "");
+  machine_.WriteFile(bak + "A\\data\\ap", "a killed copy");
+  machine_.WriteFile(bak + "B\\data.bak.20261201C\\data\\ap", "moved aside, half deleted");
+  machine_.WriteFile(bak + "C\\data.bak.20261201C.zip", "its archive");
+  machine_.WriteFile("C:\\orlenne\\data\\.~cv-ap.tmp", "a stale temporary");
+  const std::string dead = "C:\\TEMP\\setup-dl-0123456789abcdef";
+  const std::string live = "C:\\TEMP\\setup-dl-fedcba9876543210";
+  for (const std::string& folder : {dead, live}) {
+    machine_.WriteFile(folder + "\\.~cv-run.lock", "");
+    machine_.WriteFile(folder + "\\ostwick.dl_", "a download");
+  }
+  winenv::WinFile held;
+  ASSERT_EQ(held.Open(live + "\\.~cv-run.lock", winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting),
+            0u);
+  const std::string ap = Installed("data\\ap");
+
+  ASSERT_EQ(Run(kCommand), 0u) << Log();
+  for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
+  EXPECT_EQ(Installed("data\\ap"), ap);
+  EXPECT_EQ(machine_.ReadFile(bak + "\\data\\ap"), "an earlier backup");
+  EXPECT_FALSE(winenv::PathExists(bak + "\\data\\sqltable"));
+  EXPECT_FALSE(winenv::PathExists(bak + "A"));
+  EXPECT_FALSE(winenv::PathExists(bak + "B"));
+  EXPECT_EQ(machine_.ReadFile(bak + "C\\data.bak.20261201C.zip"), "its archive");
+  EXPECT_FALSE(winenv::PathExists(dead));
+  EXPECT_EQ(machine_.ReadFile(live + "\\ostwick.dl_"), "a download");
+
+  const std::string today = platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
+  const std::string name = "data.bak." + today;
+  ASSERT_EQ(Listing(std::string(kRoot) + "\\" + name), std::vector<std::string>{name + ".zip"});
+  int error = 0;
+  zip_t* za = zip_open(machine_.HostPath(std::string(kRoot) + "\\" + name + "\\" + name + ".zip").c_str(),
+                       ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  ASSERT_NE(za, nullptr) << error;
+  std::set<std::string> entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) entries.insert(zip_get_name(za, static_cast<zip_uint64_t>(i), 0));
+  zip_discard(za);
+  EXPECT_TRUE(entries.count(name + "/data/ap"));
+  for (const std::string& entry : entries) EXPECT_EQ(entry.find(".~cv"), std::string::npos) << entry;
 }
 
 TEST_F(SetupCrashTest, KilledDuringTheMoveList) {

@@ -962,6 +962,43 @@ uint32_t WinFile::Close() {
   return err;
 }
 
+uint32_t WinFile::KeepOpenInStartedPrograms() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (::fcntl(fd_, F_SETFD, 0) != 0) return LogOsError(errno, "fcntl", hostPath_);
+  return kErrorSuccess;
+}
+
+uint32_t WinFile::AdoptInherited(std::string_view winPath) {
+  Close();
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  struct stat file {};
+  if (!t.exists || ::stat(t.host.c_str(), &file) != 0) return kErrorFileNotFound;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return kErrorInvalidHandle;
+  int found = -1;
+  while (const dirent* entry = ::readdir(dir)) {
+    int64_t fd = -1;
+    if (!platform::base::TryStrToInt(entry->d_name, fd) || fd < 0 || fd == ::dirfd(dir)) continue;
+    struct stat held {};
+    const int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+    // Only a handle passed on by a parent: this process's own handles are closed on exec.
+    if (flags < 0 || (flags & FD_CLOEXEC) != 0 || ::fstat(static_cast<int>(fd), &held) != 0) continue;
+    if (held.st_dev == file.st_dev && held.st_ino == file.st_ino && S_ISREG(held.st_mode)) {
+      found = static_cast<int>(fd);
+      break;
+    }
+  }
+  ::closedir(dir);
+  if (found < 0) return kErrorInvalidHandle;
+  (void)::fcntl(found, F_SETFD, FD_CLOEXEC);
+  fd_ = found;
+  hostPath_ = t.host;
+  winPath_ = t.win;
+  canWrite_ = false;
+  return kErrorSuccess;
+}
+
 uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t shareMode, Disposition disposition) {
   Close();
   Target t;
@@ -1079,7 +1116,7 @@ std::vector<std::string> TempFilesIn(const std::string& hostFolder) {
   if (dir == nullptr) return found;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name.starts_with(".~cv")) found.push_back(hostFolder + "/" + std::string(name));
+    if (IsTempFileName(name)) found.push_back(hostFolder + "/" + std::string(name));
   }
   ::closedir(dir);
   std::sort(found.begin(), found.end());
@@ -1101,6 +1138,8 @@ std::vector<std::string> StaleTemps(std::string_view winFolder, bool remove) {
 }
 
 }  // namespace
+
+bool IsTempFileName(std::string_view name) { return name.starts_with(".~cv"); }
 
 std::vector<std::string> StaleTempFiles(std::string_view winFolder) { return StaleTemps(winFolder, false); }
 std::vector<std::string> RemoveStaleTempFiles(std::string_view winFolder) { return StaleTemps(winFolder, true); }

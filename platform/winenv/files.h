@@ -150,6 +150,8 @@ enum class Flush { kFlush, kNoFlush };
 // files in a folder that no running process holds, left by a writer that was killed.
 // RemoveStaleTempFiles removes them (also read-only ones) and answers the paths removed.
 inline constexpr std::string_view kTempFilePrefix = ".~cv-";
+// IsTempFileName: a name such a temporary file has (".~cv" + the rest), held or not.
+bool IsTempFileName(std::string_view name);
 std::vector<std::string> StaleTempFiles(std::string_view winFolder);
 std::vector<std::string> RemoveStaleTempFiles(std::string_view winFolder);
 
@@ -242,6 +244,14 @@ public:
   [[nodiscard]] uint32_t Size(int64_t& size) const;
   [[nodiscard]] uint32_t Truncate();            // at the position
   const std::string& HostPath() const { return hostPath_; }
+  // KeepOpenInStartedPrograms: the programs this process starts from now on inherit the open
+  // file and its lock, which then lasts until the last holder has ended (a run handing its
+  // folder over to the program it starts). 0, or 6 when the file is not open.
+  [[nodiscard]] uint32_t KeepOpenInStartedPrograms();
+  // AdoptInherited: takes over the handle of winPath that the program which started this one
+  // passed on (KeepOpenInStartedPrograms), with its lock; it is not passed on again. 0, 2 when
+  // the file is missing, or 6 when this process inherited no handle of it.
+  [[nodiscard]] uint32_t AdoptInherited(std::string_view winPath);
 
 private:
   int fd_ = -1;

@@ -256,15 +256,44 @@ uint32_t ResolveProgram(std::string_view program, std::string& hostPath) {
   return kErrorFileNotFound;
 }
 
-std::string MappedProgramPath() {
+namespace {
+
+// InvokedHostPath: the host path argv[0] names, links not resolved: a path with a slash from
+// the host's current folder, a bare name through PATH (the first entry holding the file self
+// runs); "" when it names another file or none.
+std::string InvokedHostPath(std::string_view invokedAs, const std::string& self) {
+  if (invokedAs.empty() || self.empty()) return {};
+  const std::string name(invokedAs);
+  std::vector<std::string> candidates;
+  if (name.find('/') != std::string::npos) {
+    char cwd[4096];
+    if (name[0] == '/') candidates.push_back(name);
+    else if (::getcwd(cwd, sizeof cwd) != nullptr) candidates.push_back(std::string(cwd) + "/" + name);
+  } else if (const char* path = std::getenv("PATH"); path != nullptr) {
+    for (const std::string& folder : platform::base::Split(path, ':')) {
+      if (!folder.empty() && folder[0] == '/') candidates.push_back(folder + "/" + name);
+    }
+  }
+  for (const std::string& candidate : candidates) {
+    if (SameHostFile(candidate, self)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string MappedProgramPath(std::string_view invokedAs) {
   const std::string self = RunningProgramFile();
   std::string path;
   const char* given = std::getenv(kProgramPathVariable);
   std::string givenPath, host;
+  const std::string invoked = InvokedHostPath(invokedAs, self);
   if (given != nullptr && *given != '\0' &&
       NormalizeWinPath(platform::base::Utf8ToAnsi(given), givenPath) == kErrorSuccess &&
       ResolvePath(givenPath, host) == kErrorSuccess && SameHostFile(host, self)) {
     path = givenPath;
+  } else if (!invoked.empty() && HostToWinPath(invoked, path)) {
+    // started through a link (or by its own path) on a drive
   } else if (self.empty() || !HostToWinPath(self, path)) {
     return {};
   }

@@ -106,8 +106,11 @@ private:
 inline constexpr const char* kProgramPathVariable = "CORVANE_PROGRAM";
 std::string RunningProgramPath();
 // MappedProgramPath: the same from the first two sources only; "" for a program outside every
-// drive (the installer then knows no source folder of its own).
-std::string MappedProgramPath();
+// drive (the installer then knows no source folder of its own). With invokedAs (the program's
+// argv[0]), a program started through a link on a drive (a kit's setup.exe linked to the built
+// program, run from a shell) answers the link's Windows path: argv[0] taken from the host's
+// current folder (or PATH for a bare name) when it names the very file this process runs.
+std::string MappedProgramPath(std::string_view invokedAs = {});
 // ReadRunningProgramCompanion: the bytes of the file beside the running program's own file
 // (links resolved, so also for a program outside every drive) named as the program with its
 // extension replaced by extension (".strings": build/bin/setup -> build/bin/setup.strings).

@@ -14,9 +14,11 @@
 #include <string>
 
 #include "platform/base/clock.h"
+#include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/process_host.h"
+#include "platform/winenv/win_error.h"
 #include "testkit/temp_machine.h"
 
 namespace platform::winenv {
@@ -260,6 +262,37 @@ TEST_F(RunningProgramPathTest, GivenPathCountsOnlyForThisFile) {
   EXPECT_EQ(RunningProgramPath(), "C:\\" + name_ + ".exe");
   ::setenv(kProgramPathVariable, "Q:\\setup.exe", 1);
   EXPECT_EQ(RunningProgramPath(), "C:\\" + name_ + ".exe");
+}
+
+// Started through a link on a drive (argv[0] naming the link), the program's path is the
+// link's; an argv[0] naming another file, or none on a drive, changes nothing.
+TEST_F(RunningProgramPathTest, StartedThroughALink) {
+  machine_.WriteFile("C:\\Kit\\other.exe", "");
+  const std::string link = machine_.DriveFolder('C') + "/Kit/setup.exe";
+  ASSERT_EQ(::symlink(RunningProgramFile().c_str(), link.c_str()), 0);
+  EXPECT_EQ(MappedProgramPath(link), "C:\\Kit\\setup.exe");
+  EXPECT_EQ(MappedProgramPath(machine_.DriveFolder('C') + "/Kit/other.exe"), "");
+  EXPECT_EQ(MappedProgramPath(RunningProgramFile()), "");
+  EXPECT_EQ(MappedProgramPath(), "");
+}
+
+// A handle kept open in started programs holds its lock while such a program runs, after this
+// process closed its own; once that program has ended the file is free.
+TEST_F(ProcessTest, HandleKeptOpenInAStartedProgram) {
+  machine_.WriteFile("C:\\Run\\lock", "");
+  machine_.WriteFile("C:\\Run\\wait.exe", "#!/bin/sh\nwhile [ ! -e go ]; do sleep 0.05; done\n");
+  WinFile lock;
+  ASSERT_EQ(lock.Open("C:\\Run\\lock", kGenericRead, kShareRead, Disposition::kOpenExisting), 0u);
+  ASSERT_EQ(lock.KeepOpenInStartedPrograms(), 0u);
+  Process p;
+  ASSERT_EQ(StartProcess("C:\\Run\\wait.exe", "C:\\Run", p), 0u);
+  ASSERT_EQ(lock.Close(), 0u);
+  EXPECT_TRUE(FileInUse("C:\\Run\\lock"));
+  machine_.WriteFile("C:\\Run\\go", "");
+  ASSERT_EQ(p.Wait(kInfinite), 0u);
+  EXPECT_FALSE(FileInUse("C:\\Run\\lock"));
+  WinFile closed;
+  EXPECT_EQ(closed.KeepOpenInStartedPrograms(), kErrorInvalidHandle);
 }
 
 // StartProcess tells the child the Windows path of the file it runs, whatever name the

@@ -141,6 +141,12 @@ std::string Win32ErrorText(uint32_t code) {
   return "Unknown error " + std::to_string(code) + ".";
 }
 
+std::string Win32ErrorText(uint32_t code, std::string_view insert) {
+  std::string text = Win32ErrorText(code);
+  if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, insert);
+  return text;
+}
+
 uint32_t LogOsError(int err, std::string_view call, std::string_view hostPath) {
   uint32_t code = ErrnoToWinError(err);
   std::fprintf(stderr, "winenv: %.*s failed on %.*s: %s (errno %d -> %u)\n",

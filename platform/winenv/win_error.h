@@ -69,6 +69,10 @@ uint32_t ErrnoToWinError(int err);
 // ("The system cannot find the file specified."); an unknown code gives
 // "Unknown error <code>." (never empty).
 std::string Win32ErrorText(uint32_t code);
+// Win32ErrorText with an insert: the same text with its "%1" filled with insert (the file or
+// program the failed call named), as FormatMessage fills it from its arguments:
+//   Win32ErrorText(kErrorBadExeFormat, "C:\\TEMP\\setup.exe")   // "C:\TEMP\setup.exe is not a valid Win32 application."
+std::string Win32ErrorText(uint32_t code, std::string_view insert);
 
 // LogOsError: writes "winenv: <call> failed on <path>: <strerror> (errno n -> code m)" to
 // stderr and answers the Windows code of err; a failing OS call returns it in one statement:

@@ -23,5 +23,12 @@ TEST(Win32ErrorTextTest, KnowsTheCodesWinenvAnswers) {
   for (const Case& c : cases) EXPECT_EQ(Win32ErrorText(c.code), c.text) << c.code;
 }
 
+// A text with an insert gets it filled; a text without one is left as it is.
+TEST(Win32ErrorTextTest, FillsTheInsert) {
+  EXPECT_EQ(Win32ErrorText(kErrorBadExeFormat, "C:\\TEMP\\setup.exe"),
+            "C:\\TEMP\\setup.exe is not a valid Win32 application.");
+  EXPECT_EQ(Win32ErrorText(kErrorFileNotFound, "C:\\x"), "The system cannot find the file specified.");
+}
+
 }  // namespace
 }  // namespace platform::winenv

@@ -112,7 +112,7 @@ uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
   rc = winenv::ListFolder(winFolder, "*.*", entries);
   if (rc != 0) return rc;
   for (const winenv::FileInfo& e : entries) {
-    if (e.name == "." || e.name == "..") continue;
+    if (e.name == "." || e.name == ".." || (!e.IsDirectory() && winenv::IsTempFileName(e.name))) continue;
     const std::string winPath = winFolder + "\\" + e.name;
     if (e.IsDirectory()) {
       rc = ListTree(winPath, zipName + "/" + e.name, items);
@@ -127,14 +127,14 @@ uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
   return 0;
 }
 
-uint32_t FileCrc(const std::string& winPath, uint32_t& crc, int64_t& size) {
+// FileCrc: the CRC-32 and size of a file, read through buffer (one buffer serves every file).
+uint32_t FileCrc(const std::string& winPath, std::vector<char>& buffer, uint32_t& crc, int64_t& size) {
   winenv::WinFile f;
   uint32_t rc = f.Open(winPath, winenv::kGenericRead, winenv::kShareRead,
                        winenv::Disposition::kOpenExisting);
   if (rc != 0) return rc;
   uLong c = crc32(0L, Z_NULL, 0);
   size = 0;
-  std::vector<char> buffer(1 << 16);
   for (;;) {
     size_t done = 0;
     rc = f.Read(buffer.data(), buffer.size(), done);
@@ -251,23 +251,45 @@ private:
 // the higher levels cost several times the time for a few percent.
 constexpr zip_uint32_t kZipDeflateLevel = 1;
 
-// Compresses: whether deflating the file is worth it, judged on a sample from its start
+// CompressProbe: whether deflating a file is worth it, judged on a sample from its start
 // deflated at the archive's level: data that shrinks by less than a tenth (archives, images,
 // already compressed files) is stored as it is. A file that cannot be read is left to the
-// archive's own read to report.
-bool Compresses(const std::string& winPath) {
-  constexpr size_t kSample = 32 * 1024;
-  winenv::WinFile f;
-  if (f.Open(winPath, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0) return true;
-  std::vector<Bytef> sample(kSample);
-  size_t read = 0;
-  if (f.Read(sample.data(), sample.size(), read) != 0 || read == 0) return read != 0;
-  uLongf packed = compressBound(static_cast<uLong>(read));
-  std::vector<Bytef> out(packed);
-  if (compress2(out.data(), &packed, sample.data(), static_cast<uLong>(read), static_cast<int>(kZipDeflateLevel)) != Z_OK)
-    return true;
-  return packed * 10 < read * 9;
-}
+// archive's own read to report. One deflate stream and its buffers serve every file of an
+// archive (reset between files): a stream made per file costs more than deflating the sample
+// of a small file, and its heap grows and shrinks with every file.
+class CompressProbe {
+public:
+  CompressProbe() : sample_(kSample) {
+    ready_ = deflateInit2(&stream_, static_cast<int>(kZipDeflateLevel), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    if (ready_) packed_.resize(deflateBound(&stream_, kSample));
+  }
+  ~CompressProbe() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  CompressProbe(const CompressProbe&) = delete;
+  CompressProbe& operator=(const CompressProbe&) = delete;
+
+  bool Compresses(const std::string& winPath) {
+    winenv::WinFile f;
+    if (f.Open(winPath, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0) return true;
+    size_t read = 0;
+    if (f.Read(sample_.data(), sample_.size(), read) != 0 || read == 0) return read != 0;
+    if (!ready_ || deflateReset(&stream_) != Z_OK) return true;
+    stream_.next_in = sample_.data();
+    stream_.avail_in = static_cast<uInt>(read);
+    stream_.next_out = packed_.data();
+    stream_.avail_out = static_cast<uInt>(packed_.size());
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return true;
+    return stream_.total_out * 10 < read * 9;
+  }
+
+private:
+  static constexpr uLong kSample = 32 * 1024;
+  z_stream stream_{};
+  bool ready_ = false;
+  std::vector<Bytef> sample_;
+  std::vector<Bytef> packed_;
+};
 
 // SetEntryTime: the entry's DOS date and time are the machine's local time of its file (libzip
 // would take the host's zone); dates before 1980 become 1980-01-01 00:00.
@@ -291,6 +313,7 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
   std::string problem;
   if (zip_get_num_entries(za, 0) != static_cast<zip_int64_t>(items.size()))
     problem = "verify: wrong number of entries";
+  std::vector<char> buffer(1 << 16);
   for (const ZipItem& item : items) {
     if (!problem.empty()) break;
     zip_stat_t st;
@@ -302,7 +325,7 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
     if (item.winPath.empty()) continue;
     uint32_t crc = 0;
     int64_t size = 0;
-    if (FileCrc(item.winPath, crc, size) != 0 || static_cast<int64_t>(st.size) != size ||
+    if (FileCrc(item.winPath, buffer, crc, size) != 0 || static_cast<int64_t>(st.size) != size ||
         st.crc != crc)
       problem = "verify: " + item.name + " differs";
   }
@@ -416,6 +439,51 @@ std::string CompressToZip(const std::string& backupFolder) {
   return "";
 }
 
+// The mark of a backup copy in progress: a file at the top of the backup folder, held by the
+// run while the tree copier fills the folder and deleted when the copy has ended. Found and
+// held by nobody, it marks the partial copy of a killed run.
+constexpr std::string_view kCopyingMark = ".~cv-backup-incomplete.tmp";
+
+// IsMovedAsideCopy: folder is the temporary folder of a compression killed after its archive
+// was in place: it holds nothing but a folder named as a backup whose namesake beside it
+// holds that backup's archive (the uncompressed copy, moved aside, that was being deleted).
+bool IsMovedAsideCopy(const std::string& parent, const std::string& folder) {
+  std::vector<winenv::FileInfo> entries;
+  if (winenv::ListFolder(folder, "*", entries) != 0) return false;
+  std::string inside;
+  for (const winenv::FileInfo& e : entries) {
+    if (e.name == "." || e.name == "..") continue;
+    if (!inside.empty() || !e.IsDirectory() || (e.attributes & winenv::kFileAttributeReparsePoint) != 0) return false;
+    inside = e.name;
+  }
+  return !inside.empty() && IsEarlierBackup(platform::base::LowerCase(inside)) &&
+         !platform::base::SameText(inside, AfterLastBackslash(folder)) &&
+         winenv::FileExists(parent + "\\" + inside + "\\" + inside + ".zip");
+}
+
+// RemoveAbandonedBackupParts: what killed earlier backups left in the backup folders of parent:
+// a partial copy (its mark held by nobody) goes whole; writer temporaries go at any depth; a
+// moved-aside uncompressed copy whose archive is in place goes. Each removal is logged.
+void RemoveAbandonedBackupParts(const std::string& parent) {
+  std::vector<winenv::FileInfo> entries;
+  if (winenv::ListFolder(parent, "data.bak.*", entries) != 0) return;
+  for (const winenv::FileInfo& e : entries) {
+    if (!e.IsDirectory() || (e.attributes & winenv::kFileAttributeReparsePoint) != 0 || e.name == "." || e.name == "..")
+      continue;
+    const std::string folder = parent + "\\" + e.name;
+    const bool partial = HoldsAbandonedTemp(folder, kCopyingMark);
+    if (!partial) (void)RemoveAbandonedTempsIn(folder);
+    if (!partial && !IsMovedAsideCopy(parent, folder)) continue;
+    if (const uint32_t rc = winenv::RemoveTree(folder); rc != 0) {
+      WriteLog("Backup: unable to remove " + folder + ", left by an earlier run: " + winenv::Win32ErrorText(rc), true);
+    } else {
+      WriteLog(std::string(partial ? "Backup: removed the incomplete copy " : "Backup: removed the uncompressed copy ") +
+                   folder + " left by an earlier run",
+               true);
+    }
+  }
+}
+
 }  // namespace
 
 void SetBackupRoots(uint32_t options, std::string_view source, std::string_view dataDir,
@@ -436,16 +504,35 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
     if (!root.empty() && !winenv::DirectoryExists(root))
       throw platform::base::Exception("Backup: folder not found: " + root);
   }
-  // Writer temporaries a killed earlier backup left in the backup folders beside this one.
+  // What killed earlier backups left in the backup folders beside this one.
   if (const size_t slash = folder.find_last_of('\\'); slash != std::string::npos)
-    RemoveAbandonedTemps(folder.substr(0, slash), "data.bak.*");
+    RemoveAbandonedBackupParts(folder.substr(0, slash));
+  // The copy goes into a folder marked as incomplete until the copier is done with it.
+  const bool existed = winenv::DirectoryExists(folder);
+  winenv::WinFile mark;
+  const std::string markPath = folder + "\\" + std::string(kCopyingMark);
+  if (winenv::ForceFolders(folder) == 0 &&
+      mark.Open(markPath, winenv::kGenericRead | winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew) != 0)
+    WriteLog("Backup: cannot mark " + folder + " as being copied");
+  WriteLog("Backup: copying " + roots.source + " into " + folder);
+  // The mark goes as soon as the copy has ended, before anyone hears of it.
+  auto copyEnded = [&] {
+    if (!mark.IsOpen()) return;
+    (void)mark.Close();
+    if (const uint32_t rc = winenv::DeleteFileAt(markPath); rc != 0)
+      WriteLog("Backup: cannot remove " + markPath + ": " + winenv::Win32ErrorText(rc), true);
+  };
   bool copyFailed = false;
-  const int result = common::CopyTree(
-      roots.source, roots.dataDir, roots.attachDir, folder, 1, BackupFilter,
+  const int result = common::CopyTreeEx(
+      roots.source, roots.dataDir, roots.attachDir, folder,
+      common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport), BackupFilter,
       [&](int32_t kind, int32_t index, int32_t count, int64_t amount, int64_t total, const std::string& text) {
         if (kind >= common::kCopyFileFailed) copyFailed = true;
+        if (kind == common::kCopyComplete) copyEnded();
         if (progress) progress(kind, index, count, amount, total, text);
       });
+  copyEnded();
+  if (!existed && result != common::kCopyResultDone) (void)winenv::RemoveFolder(folder);  // made here, left empty
   if ((options & kBackupCompress) == 0) return "";
   if (copyFailed || result != common::kCopyResultDone) {
     // An incomplete copy is never archived under the backup's name.
@@ -481,6 +568,7 @@ bool BackupFilter(const std::string& folder, const std::string& root,
   const bool productRoot = platform::base::SameText(root, r.source);
   const bool dataRoot = !r.dataDir.empty() && platform::base::SameText(root, r.dataDir);
   if (!entry.IsDirectory()) {
+    if (winenv::IsTempFileName(entry.name)) return false;  // a writer's temporary file is no data
     if (getAll || !productRoot || !atRoot) return true;
     const size_t dot = name.find_last_of('.');
     const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
@@ -537,6 +625,7 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
       if (archive != nullptr) zip_source_free(archive);
     }
     zip_error_fini(&error);
+    CompressProbe probe;
     for (const ZipItem& item : items) {
       if (!problem.empty()) break;
       zip_int64_t added = -1;
@@ -546,7 +635,7 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
         zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
         if (src != nullptr && (added = zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW)) < 0)
           zip_source_free(src);
-        const bool deflate = Compresses(item.winPath);
+        const bool deflate = probe.Compresses(item.winPath);
         if (added >= 0 && zip_set_file_compression(za, static_cast<zip_uint64_t>(added),
                                                    deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                                    deflate ? kZipDeflateLevel : 0) != 0)

@@ -28,8 +28,10 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 
 // Backup: copies source (the product root), dataDir and attachDir (either may be empty) into
 // backupFolder, telling progress about listing, copying and every failure, then compresses
-// when kBackupCompress is set and the copy is complete. Writer temporaries a killed earlier
-// backup left in the backup folders beside it are removed first. A missing source or given
+// when kBackupCompress is set and the copy is complete. What killed earlier backups left in the
+// backup folders beside it is removed first: a partial copy (the copy marks its folder as
+// incomplete while it runs), writer temporaries at any depth, and an uncompressed copy moved
+// aside whose archive is in place. A writer's temporary file is never copied. A missing source or given
 // root raises platform::base::Exception before anything is copied; compression failures are
 // logged (with the report flag) and answered as a note for the person ("" when all went
 // well); a backup that was not compressed stays whole and uncompressed in its folder.

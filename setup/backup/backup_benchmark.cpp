@@ -5,9 +5,16 @@
 //                        files; about 48 MiB) against `zip -1 -r -q` of the same folder. The
 //                        counters "ratio" (our time / zip's) and "size_ratio" (our archive's
 //                        bytes / zip's) are printed. Skipped when zip is not installed.
+//   BM_BackupManySmallFiles/N   a compressed backup (Backup with kBackupCompress: the copy,
+//                        then the ZIP) of a product tree of N small files of 1 to 3 KiB against
+//                        `zip -1 -r -q` of the same tree; the same counters, and the CPU time of
+//                        each ("ours_cpu_ms", "zip1_cpu_ms", "cpu_ratio": the copy puts every
+//                        file on the disk before it counts as copied, which zip does not, so
+//                        the CPU compares the work).
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Backup.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +38,15 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// CpuSeconds: the user and system time of this process (RUSAGE_SELF) or of its waited-for
+// children (RUSAGE_CHILDREN).
+double CpuSeconds(int who) {
+  struct rusage u {};
+  ::getrusage(who, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // FindZip: the host path of the zip program on PATH, or "".
 std::string FindZip() {
@@ -113,6 +129,25 @@ int64_t HostSize(const std::string& host) {
   return ec ? 0 : static_cast<int64_t>(size);
 }
 
+// Totals: the seconds, archive bytes and (when measured) CPU seconds of ours and of zip's.
+struct Totals {
+  double ours = 0, zip = 0;
+  int64_t oursBytes = 0, zipBytes = 0;
+  double oursCpu = 0, zipCpu = 0;
+};
+
+void SetCounters(benchmark::State& state, const Totals& t) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = t.ours / n * 1000;
+  state.counters["zip1_ms"] = t.zip / n * 1000;
+  state.counters["ratio"] = t.ours / t.zip;
+  state.counters["size_ratio"] = t.zipBytes > 0 ? static_cast<double>(t.oursBytes) / static_cast<double>(t.zipBytes) : 0;
+  if (t.zipCpu <= 0) return;
+  state.counters["ours_cpu_ms"] = t.oursCpu / n * 1000;
+  state.counters["zip1_cpu_ms"] = t.zipCpu / n * 1000;
+  state.counters["cpu_ratio"] = t.oursCpu / t.zipCpu;
+}
+
 void BM_BackupZipVsZip1(benchmark::State& state) {
   const std::string zip = FindZip();
   if (zip.empty()) {
@@ -147,12 +182,53 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
     oursBytes = HostSize(oursHost);
     zipBytes = HostSize(theirsHost);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = oursTotal / n * 1000;
-  state.counters["zip1_ms"] = zipTotal / n * 1000;
-  state.counters["ratio"] = oursTotal / zipTotal;
-  state.counters["size_ratio"] = zipBytes > 0 ? static_cast<double>(oursBytes) / static_cast<double>(zipBytes) : 0;
+  SetCounters(state, {oursTotal, zipTotal, oursBytes, zipBytes});
 }
 BENCHMARK(BM_BackupZipVsZip1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BackupManySmallFiles(benchmark::State& state) {
+  const std::string zip = FindZip();
+  if (zip.empty()) {
+    state.SkipWithError("zip is not installed (apt-get install zip)");
+    return;
+  }
+  const int files = static_cast<int>(state.range(0));
+  testkit::TempMachine machine;
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < files; ++i) {
+    std::string text;
+    while (text.size() < 1024 + static_cast<size_t>(i % 3) * 1024) text += "RENEWAL " + std::to_string(rng() % 100000) + " IL ";
+    machine.WriteFile("C:\\Orl\\programs\\f" + std::to_string(i) + ".dat", text);
+  }
+  setup::RunState run;
+  setup::ScopedSetupRun useRun(run);
+  const std::string rootHost = machine.HostPath("C:\\Orl");
+  const std::string theirsHost = machine.HostPath("C:\\Out") + "/zip1.zip";
+  fs::create_directories(machine.HostPath("C:\\Out"));
+  double oursTotal = 0, zipTotal = 0, oursCpu = 0, zipCpu = 0;
+  int64_t oursBytes = 0, zipBytes = 0;
+  int round = 0;
+  for (auto _ : state) {
+    const std::string folder = "C:\\Bak\\data.bak.2026121" + std::to_string(round++ % 10);
+    fs::remove_all(machine.HostPath("C:\\Bak"));
+    fs::remove(theirsHost);
+    auto start = Clock::now();
+    double cpu = CpuSeconds(RUSAGE_SELF);
+    if (!setup::Backup("C:\\Orl", "", "", nullptr, setup::kBackupCompress, folder).empty())
+      state.SkipWithError("Backup did not compress");
+    oursTotal += Seconds(start);
+    oursCpu += CpuSeconds(RUSAGE_SELF) - cpu;
+    start = Clock::now();
+    cpu = CpuSeconds(RUSAGE_CHILDREN);
+    if (!RunIn(rootHost, {zip, "-1", "-r", "-q", theirsHost, "programs"})) state.SkipWithError("zip failed");
+    zipTotal += Seconds(start);
+    zipCpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
+    const std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    oursBytes = HostSize(machine.HostPath(folder) + "/" + name + ".zip");
+    zipBytes = HostSize(theirsHost);
+  }
+  SetCounters(state, {oursTotal, zipTotal, oursBytes, zipBytes, oursCpu, zipCpu});
+}
+BENCHMARK(BM_BackupManySmallFiles)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

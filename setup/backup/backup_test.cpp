@@ -452,18 +452,63 @@ TEST_F(BackupTest, FailedVerificationDeletesTheArchive) {
   EXPECT_EQ(Copied("C:\\B\\f"), (std::set<std::string>{"one.dat", "two.dat"}));
 }
 
-// Writer temporaries a killed backup left in the backup folders are removed by the next
-// backup, with a temporary folder left holding nothing else; backups themselves stay.
-TEST_F(BackupTest, TemporariesOfAKilledBackupAreRemoved) {
+// What killed backups left in the backup folders is removed by the next backup: writer
+// temporaries at any depth (a folder left holding nothing else goes with them), a partial copy
+// (its incomplete mark held by nobody), an uncompressed copy moved aside whose archive is in
+// place. Backups themselves stay, and so do a copy still being made (its mark held), a
+// moved-aside copy whose archive is not in place, and the empty folders a backup holds.
+TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
   MakeProduct();
-  machine_.WriteFile("C:\\Orl\\data.bak.20261213\\data\\ap", "yesterday's backup");
-  machine_.WriteFile("C:\\Orl\\data.bak.20261213A\\.~cv-data.bak.20261213.zip.tmp", "half an archive");
+  const std::string old = "C:\\Orl\\data.bak.20261213";
+  machine_.WriteFile(old + "\\data\\ap", "yesterday's backup");
+  machine_.WriteFile(old + "\\data\\sqltable\\.~cv-field.ddf.tmp", "half a copy, two levels down");
+  machine_.WriteFile(old + "\\data\\mdb\\x\\.~cv-z.mdb.tmp", "half a copy alone in its folder");
+  ASSERT_EQ(winenv::ForceFolders(old + "\\reports\\empty"), 0u);
+  machine_.WriteFile(old + "A\\.~cv-data.bak.20261213.zip.tmp", "half an archive");
+  machine_.WriteFile(old + "B\\.~cv-backup-incomplete.tmp", "");
+  machine_.WriteFile(old + "B\\data\\ap", "a killed copy");
+  machine_.WriteFile(old + "C\\data.bak.20261213D\\data\\ap", "moved aside, half deleted");
+  machine_.WriteFile(old + "D\\data.bak.20261213D.zip", "the archive in place");
+  machine_.WriteFile(old + "E\\data.bak.20261213F\\data\\ap", "moved aside, archive not in place");
+  machine_.WriteFile(old + "G\\.~cv-backup-incomplete.tmp", "");
+  machine_.WriteFile(old + "G\\data\\ap", "a copy being made");
+  winenv::WinFile live;
+  ASSERT_EQ(live.Open(old + "G\\.~cv-backup-incomplete.tmp", winenv::kGenericRead | winenv::kGenericWrite, 0,
+                      winenv::Disposition::kOpenExisting),
+            0u);
   const std::string folder = "C:\\Orl\\data.bak.20261214";
   EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
-  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261213A"));
-  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data.bak.20261213\\data\\ap"), "yesterday's backup");
-  EXPECT_TRUE(Logged("Removed temporary file left by an earlier run: "
-                     "C:\\Orl\\data.bak.20261213A\\.~cv-data.bak.20261213.zip.tmp"));
+  EXPECT_EQ(Copied(old), (std::set<std::string>{"data\\ap"}));
+  EXPECT_TRUE(winenv::DirectoryExists(old + "\\reports\\empty"));
+  EXPECT_FALSE(winenv::PathExists(old + "\\data\\mdb"));
+  for (const char* gone : {"A", "B", "C"}) EXPECT_FALSE(winenv::PathExists(old + gone)) << gone;
+  EXPECT_EQ(Copied(old + "D"), std::set<std::string>{"data.bak.20261213D.zip"});
+  EXPECT_EQ(Copied(old + "E"), std::set<std::string>{"data.bak.20261213F\\data\\ap"});
+  EXPECT_EQ(Copied(old + "G"), (std::set<std::string>{".~cv-backup-incomplete.tmp", "data\\ap"}));
+  EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
+  for (const std::string& line :
+       {"Removed temporary file left by an earlier run: " + old + "A\\.~cv-data.bak.20261213.zip.tmp",
+        "Removed temporary file left by an earlier run: " + old + "\\data\\sqltable\\.~cv-field.ddf.tmp",
+        "Removed folder left by an earlier run: " + old + "\\data\\mdb\\x",
+        "Backup: removed the incomplete copy " + old + "B left by an earlier run",
+        "Backup: removed the uncompressed copy " + old + "C left by an earlier run"}) {
+    EXPECT_TRUE(Logged(line)) << line;
+  }
+}
+
+// A writer's temporary file in the product folders (a stale ".~cv-*") is never copied into the
+// backup, and the backup compresses.
+TEST_F(BackupTest, TemporariesAreNeverCopied) {
+  MakeProduct();
+  machine_.WriteFile("C:\\Orl\\data\\.~cv-ap.tmp", "a stale temporary");
+  machine_.WriteFile("C:\\Orl\\programs\\.~cv123-4.tmp", "another");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), 0, folder), "");
+  const std::set<std::string> copied = Copied(folder);
+  EXPECT_TRUE(copied.count("data\\ap"));
+  for (const std::string& f : copied) EXPECT_FALSE(winenv::IsTempFileName(f.substr(f.find_last_of('\\') + 1))) << f;
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder + "A"), "");
+  EXPECT_EQ(Copied(folder + "A"), std::set<std::string>{"data.bak.20261214A.zip"});
 }
 
 // With RAR registered, RAR archives in the backup folder; its command line quotes the program

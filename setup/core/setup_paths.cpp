@@ -1,6 +1,7 @@
 // File: setup/core/setup_paths.cpp
 #include "setup/core/setup_paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -68,17 +69,40 @@ bool IsBelowFolder(std::string_view folder, std::string_view path) {
   return full.size() > root.size() && platform::base::SameText(std::string_view(full).substr(0, root.size()), root);
 }
 
-void RemoveAbandonedTemps(const std::string& parent, std::string_view mask) {
-  std::vector<winenv::FileInfo> folders;
-  if (winenv::ListFolder(parent, mask, folders) != 0) return;
-  for (const winenv::FileInfo& f : folders) {
-    if (!f.IsDirectory() || f.name == "." || f.name == "..") continue;
-    const std::string folder = parent + "\\" + f.name;
-    const std::vector<std::string> removed = winenv::RemoveStaleTempFiles(folder);
-    for (const std::string& path : removed) WriteLog("Removed temporary file left by an earlier run: " + path, false);
-    if (!removed.empty() && winenv::RemoveFolder(folder) == 0)
-      WriteLog("Removed folder left by an earlier run: " + folder, false);
+namespace {
+
+// SubFolders: the folders directly in folder, links left out.
+std::vector<std::string> SubFolders(const std::string& folder, std::string_view mask) {
+  std::vector<winenv::FileInfo> entries;
+  std::vector<std::string> folders;
+  if (winenv::ListFolder(folder, mask, entries) != 0) return folders;
+  for (const winenv::FileInfo& e : entries) {
+    if (e.IsDirectory() && (e.attributes & winenv::kFileAttributeReparsePoint) == 0 && e.name != "." && e.name != "..")
+      folders.push_back(folder + "\\" + e.name);
   }
+  return folders;
+}
+
+}  // namespace
+
+bool RemoveAbandonedTempsIn(const std::string& folder) {
+  const std::vector<std::string> removed = winenv::RemoveStaleTempFiles(folder);
+  for (const std::string& path : removed) WriteLog("Removed temporary file left by an earlier run: " + path, false);
+  bool any = !removed.empty();
+  for (const std::string& sub : SubFolders(folder, "*")) any = RemoveAbandonedTempsIn(sub) || any;
+  if (any && winenv::RemoveFolder(folder) == 0) WriteLog("Removed folder left by an earlier run: " + folder, false);
+  return any;
+}
+
+bool HoldsAbandonedTemp(const std::string& folder, std::string_view name) {
+  const std::string path = folder + "\\" + std::string(name);
+  const std::vector<std::string> stale = winenv::StaleTempFiles(folder);
+  return std::any_of(stale.begin(), stale.end(),
+                     [&](const std::string& s) { return platform::base::SameText(s, path); });
+}
+
+void RemoveAbandonedTemps(const std::string& parent, std::string_view mask) {
+  for (const std::string& folder : SubFolders(parent, mask)) (void)RemoveAbandonedTempsIn(folder);
 }
 
 int64_t GetFileSizeByName(std::string_view path) {

@@ -40,9 +40,15 @@ bool IsPlainFileName(std::string_view name);
 // inside folder (not the folder itself). False when either cannot be normalised.
 bool IsBelowFolder(std::string_view folder, std::string_view path);
 
-// RemoveAbandonedTemps: in each folder of parent whose name matches mask, the writer
-// temporaries a killed earlier run left (none a running process holds), then the folder itself
-// when that left it empty; each removal is logged.
+// RemoveAbandonedTempsIn: the writer temporaries a killed earlier run left (none a running
+// process holds) in folder and in every folder below it (links not followed), then each of
+// these folders, folder included, that this left empty; each removal is logged. Answers whether
+// it removed anything.
+bool RemoveAbandonedTempsIn(const std::string& folder);
+// HoldsAbandonedTemp: folder holds the writer's temporary file name (a name IsTempFileName
+// takes) and no running process holds that file: the run that made it is gone.
+bool HoldsAbandonedTemp(const std::string& folder, std::string_view name);
+// RemoveAbandonedTemps: RemoveAbandonedTempsIn for each folder of parent whose name matches mask.
 void RemoveAbandonedTemps(const std::string& parent, std::string_view mask);
 
 // GetFileSizeByName: the size of the first directory entry matching the path (which may hold

@@ -175,7 +175,7 @@ std::string FolderOf(const std::string& programPath) {
 }  // namespace
 
 std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std::vector<bool>* refused) {
-  std::vector<std::string> params = {platform::winenv::MappedProgramPath()};
+  std::vector<std::string> params = {platform::winenv::MappedProgramPath(argc > 0 ? argv[0] : "")};
   if (refused != nullptr) refused->assign(1, false);
   for (int i = 1; i < argc; ++i) {
     std::string ansi;

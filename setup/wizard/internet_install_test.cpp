@@ -248,6 +248,25 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
   EXPECT_TRUE(winenv::FileExists("D:\\Kit\\setup.exe"));
 }
 
+// A new setup program the machine cannot run (a portal's page served in its place): the fatal
+// error names the downloaded file in the system's text ("... is not a valid Win32 application.").
+TEST_F(DownloadTest, RespawnOfAFileThatIsNoProgram) {
+  server_.AddFile("/kit/setup.exe", "<html><body>Sign in to the network</body></html>\n");
+  Serve(server_);
+  run_.ParamStr = {"C:\\Kit\\setup.exe", "-internet"};
+  run_.G_fInternet = true;
+  std::string message;
+  script_.ExpectForm("Fatal Error", [&message](platform::ui::TForm& form) {
+    message = platform::ui::FindControl(form, "lblMessage").Caption();
+    platform::ui::UserClick(form, "BitBtn1");
+  });
+  RespawnFromInternet();
+  EXPECT_TRUE(IsTerminating());
+  EXPECT_EQ(message, "Unable to start setup.exe: " + run_.strDownloadPath + "\\setup.exe is not a valid Win32 application.");
+  EXPECT_EQ(script_.Problems(), "");
+  platform::ui::Application().ResetTerminated();
+}
+
 // A beta: the warning declined ends the run with its note; nothing is fetched.
 TEST_F(DownloadTest, RespawnBetaDeclined) {
   server_.AddFile("/beta/setup.exe", "#!/bin/sh\n");

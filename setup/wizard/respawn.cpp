@@ -51,6 +51,7 @@ void AdoptRespawnFolder() {
   const std::string folder = program.substr(0, slash);
   if (!IsPrivateRunFolder(folder, "dl")) return;
   run.strDownloadPath = folder;
+  AdoptPrivateRunFolder(folder);
   WriteLog("Download folder " + folder + " taken over from the instance that started this one");
 }
 
@@ -93,8 +94,9 @@ void RespawnFromInternet() {
   WriteLog("Respawning setup \"" + command + "\"");
   platform::base::GetClock().Sleep(kRespawnPauseMs);
   winenv::Process process;
+  HandOverPrivateRunFolder(folder);  // in use until the new instance, running from it, ends
   if (const uint32_t err = winenv::StartProcess(command, "", process); err != 0) {
-    ShowFatalError("Unable to start setup.exe: " + winenv::Win32ErrorText(err));
+    ShowFatalError("Unable to start setup.exe: " + winenv::Win32ErrorText(err, program));
     return;
   }
   run.strDownloadPath.clear();  // the new instance runs from there

@@ -19,6 +19,7 @@
 #include "setup/core/fatal.h"
 #include "setup/core/format_text.h"
 #include "setup/core/install_log.h"
+#include "setup/core/private_folder.h"
 #include "setup/core/report_messages.h"
 #include "setup/core/run_state.h"
 #include "setup/core/setup_paths.h"
@@ -351,6 +352,7 @@ void SetupInit() {
   if (IsTerminating()) return;
   SetSystemFolders();
   AdoptRespawnFolder();
+  RemoveAbandonedRunFolders();
   DecideInstallType();
   WriteLog("strOrlennePath=" + Quoted(run.strOrlennePath), true);
   if (const std::string unc = common::GetUNCName(run.strOrlennePath); !unc.empty()) {
