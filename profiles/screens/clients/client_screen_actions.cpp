@@ -257,7 +257,8 @@ void TfrmAgentProfile::btnDeleteClick() {
     }
     {
       TKeywordBracket keywords(AgentNum);
-      if (LocateCurrent()) {
+      if (LocateCurrent() &&
+          !RefuseChangedElsewhere(shown_, DataFiles->AgentTable, AgentNum, true, strTitleBase, "deleted")) {
         TDataFiles& data = *DataFiles;
         // The items of the client, taken before their rows go.
         SetFilters();

@@ -487,8 +487,8 @@ TEST_F(ClientScreenTest, RefusedPostWritesNothingMore) {
 }
 
 // An "ap" write refused: the insert failure is logged and the fatal error names the record's
-// own sequence; the row, the audit record and the log entry are already written; the edits
-// stay unsaved work, so leaving asks.
+// own sequence; the save keeps nothing (no row, audit record or log entry); the edits stay
+// unsaved work, so leaving asks.
 TEST_F(ClientScreenTest, RefusedApWriteNamesItsSequence) {
   Machine().AddFault("denywrite", ApPath());
   script_.ExpectForm(kNew, [](TForm& f) {
@@ -503,8 +503,9 @@ TEST_F(ClientScreenTest, RefusedApWriteNamesItsSequence) {
   script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", ui::mrNo);
   EXPECT_EQ(Open("*AUTO*"), ui::mrCancel);
   Machine().ClearFaults();
-  EXPECT_EQ(Customer("40", {"Name"}), std::vector<std::string>{"Acme Widgets"});
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_TRUE(Customer("40", {"Name"}).empty());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
   EXPECT_EQ(ApRecord(ClientKey("01", "40", "00")), "");
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 2u);
