@@ -227,14 +227,14 @@ TEST_F(BankScreenTest, LongEmailIsKeptWhole) {
 
 // Create New and Save: the number the host gives, the add audit record, the row, and the
 // "ap" record byte for byte (ZIP and its extension split, the name cut to 25 with the kind
-// byte a blank, the rest zero); phone, e-mail and status stay from the bank before.
+// byte a blank, the rest zero); the new bank starts empty, nothing of the bank before kept.
 TEST_F(BankScreenTest, CreateNewAndSave) {
   host::SetNextNumber("009", 12);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnAdd");
     EXPECT_EQ(Text(f, "apBnk"), "12");
-    EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0104");
-    EXPECT_EQ(Text(f, "edtEmail"), "four@bank.example");
+    EXPECT_EQ(Text(f, "edtPhone"), "");
+    EXPECT_EQ(Text(f, "edtEmail"), "");
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
     EXPECT_EQ(Text(f, "edtAlpha"), "");
     UserType(f, "edtBankName", "Twelfth Street Savings and Loan");             // 31 characters
