@@ -149,6 +149,12 @@ bool TStatusCodeForm::TakeTypedCode(const std::string& code) {
   return true;
 }
 
+bool TStatusCodeForm::CodeLeftHandled() {
+  const std::string code = CodeFromField();
+  if (code.empty() || code == strNum) return true;
+  return TakeTypedCode(code);
+}
+
 bool TStatusCodeForm::Save() {
   const std::string code = CodeFromField();
   if (code.empty()) {

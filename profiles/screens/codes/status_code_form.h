@@ -102,6 +102,10 @@ protected:
   void ClearModified();
   // Step: the first, previous, next or last row, shown.
   void Step(TStep step);
+  // CodeLeftHandled: leaving the code field needs nothing more when it holds no code or the
+  // code shown, or when it names another stored row, which is then shown (after the save
+  // question for the row shown; never written over); false: a code not on file.
+  bool CodeLeftHandled();
 
 private:
   // Changed: the description or box edited, or a code typed other than the one shown.

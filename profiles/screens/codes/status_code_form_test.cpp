@@ -196,7 +196,7 @@ TEST_F(StatusCodeTest, TypedStoredCodeIsShownNotWrittenOver) {
   EXPECT_EQ(ShowType('S', "1"), ui::mrCancel);
   EXPECT_EQ(Types("S")[0][1], "Theirs");
   const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
   EXPECT_EQ(errors[0], "76: Error saving status type:Record changed by another user");
 }
 

@@ -425,7 +425,11 @@ void TMaintScreen::NumberExit() {
   RunGuarded("NumberExit", [&] {
     if (fSupressLoad) return;
     const std::string number = NormalisedNumber();
-    if (number == strLastNum) return;
+    if (number == strLastNum) {
+      // The number shown typed again is no change of the record shown.
+      if (number == StoredNumber(strCurrent)) number_->SetHasChanged(false);
+      return;
+    }
     const std::string before = strCurrent;
     strLastNum = number;
     strCurrent = number;
