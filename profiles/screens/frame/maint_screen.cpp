@@ -466,6 +466,9 @@ void TMaintScreen::NumberExit() {
     ApplyRights(true);
     number_->SetText(typed);
     fSupressLoad = false;
+    // The emptied screen is where the new record starts, as after Create New: nothing on it is
+    // an edit yet.
+    ClearModifiedFlag();
     FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(name_) : number_);
   });
 }

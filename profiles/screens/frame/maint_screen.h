@@ -324,6 +324,14 @@ protected:
   // the audit.
   std::string StoredNumber(std::string_view number) const;
   std::string KeyNumber(std::string_view number) const;
+  // UnsavedBesidesNumber: unsaved work on the record shown, the number control's own change
+  // left out.
+  virtual bool UnsavedBesidesNumber();
+  // LeaveShownFor: the number exit leaves the record shown under before for the stored record
+  // typed: with unsaved work on the shown one the save question is asked (the answer already
+  // given when a Yes is saving), Yes saving it under its own number; false when the screen
+  // stays on it (Cancel, or a save that failed), the number control showing before again.
+  bool LeaveShownFor(const std::string& before, const std::string& typed);
 
 private:
   void SetToolbar(bool history, bool del, bool add, bool save);
@@ -340,14 +348,6 @@ private:
   // TypedNumberNamesAnother: when the number control holds another number than the current
   // one and that number is on file (or refused), runs the number exit on it and answers true.
   bool TypedNumberNamesAnother();
-  // UnsavedBesidesNumber: unsaved work on the record shown, the number control's own change
-  // left out.
-  bool UnsavedBesidesNumber();
-  // LeaveShownFor: the number exit leaves the record shown under before for the stored record
-  // typed: with unsaved work on the shown one the save question is asked (the answer already
-  // given when a Yes is saving), Yes saving it under its own number; false when the screen
-  // stays on it (Cancel, or a save that failed), the number control showing before again.
-  bool LeaveShownFor(const std::string& before, const std::string& typed);
   // NumberColumn: the table's column of the screen's number.
   std::string_view NumberColumn() const { return k_.agencyCode ? "AgyCode" : "Number"; }
   std::string LogText(std::string_view templ, std::string_view key) const;

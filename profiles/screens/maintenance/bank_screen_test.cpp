@@ -515,7 +515,7 @@ TEST_F(BankScreenTest, FindByName) {
     fo = f.Find<ui::TListBox>("lstItems")->Items;
     UserClick(f, "btnOK");
   });
-  script_.ExpectBox(kSaveQuestion, ui::mrNo);  // the number field was typed in
+  // The number field typed in and a bank loaded from it: nothing changed, Exit asks nothing.
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_EQ(all, (std::vector<std::string>{"     1  First National Bank", "     2  Prairie Savings",
                                            "     4  Fourth Bank", "     7  Seventh Bank", "     9  Record Only"}));
