@@ -41,6 +41,23 @@ std::string TShownRow::Conflict(TPvTable& table, std::string_view key, bool loca
   return {};
 }
 
+void TShownImage::Keep(std::string key, std::string bytes) {
+  key_ = std::move(key);
+  bytes_ = std::move(bytes);
+}
+
+void TShownImage::Forget() {
+  key_.clear();
+  bytes_.clear();
+}
+
+std::string TShownImage::Conflict(std::string_view key, const std::string* stored) const {
+  if (!Holds(key)) return {};
+  if (stored == nullptr) return "Record was deleted by another user";
+  if (*stored != bytes_) return "Record changed by another user";
+  return {};
+}
+
 void RefuseWrite(const std::string& message) {
   host_calls::LogError(message, kExportErrorCode);
   ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);

@@ -43,6 +43,20 @@ private:
   std::vector<platform::pvdb::Value> row_;
 };
 
+// TShownImage: the same for a record of a record file: its bytes as read when shown.
+class TShownImage {
+public:
+  void Keep(std::string key, std::string bytes);
+  void Forget();
+  bool Holds(std::string_view key) const { return !bytes_.empty() && key == key_; }
+  // Conflict: as TShownRow's, with stored the record of key as now stored (nullptr: not on file).
+  std::string Conflict(std::string_view key, const std::string* stored) const;
+
+private:
+  std::string key_;
+  std::string bytes_;
+};
+
 // RefuseWrite: message shown as an error box and logged with 76.
 void RefuseWrite(const std::string& message);
 // RefuseChangedElsewhere: a Conflict of key refused as "<what> was not saved: <conflict>"

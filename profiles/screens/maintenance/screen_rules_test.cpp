@@ -11,6 +11,7 @@
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/agency/agency_data.h"
+#include "platform/host/host_files.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/user_input.h"
 #include "profiles/core/rights.h"
@@ -387,6 +388,29 @@ TEST_P(ScreenRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
   EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
   EXPECT_EQ(Name("01", c.number), "Renamed Elsewhere");
   ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
+}
+
+// The audit trail cannot be written: the save itself stands, and the operator is told that
+// its audit record is missing ("Audit Trail"), which is logged with 76.
+TEST_P(ScreenRulesTest, FailedAuditWriteIsShownAndLogged) {
+  const TScreenCase& c = GetParam();
+  Machine().AddFault("denywrite", host::StatePath("audit.log"));
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserType(f, c.nameControl, "Renamed Profile");
+    UserClick(f, "btnSave");
+    UserClick(f, c.exitButton);
+  });
+  script_.ExpectForm("Audit Trail", [](TForm& f) {
+    EXPECT_NE(ControlText(f, "lblPrompt").find("could not be written"), std::string::npos);
+    UserClick(f, "btnOK");
+  });
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(Name("01", c.number), "Renamed Profile");
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: vWriteTransRec: The audit record of key ", 0), 0u) << errors[0];
 }
 
 // NumberName: the name of the screen's number control.
