@@ -4,6 +4,7 @@
 // keeps what only that screen does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -183,6 +184,28 @@ protected:
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("76: " + refusal, 0), 0u) << errors[0];
   }
+  // ExpectSaveRefusedOver: agency 01's profile shown and renamed on this screen, elsewhere
+  // done by another workstation, then Save: refused ("<kind> was not saved: " + conflict),
+  // shown and logged, the screen keeping the edit; Exit and No leave; the row's name is then
+  // nameAfter and nothing else was written.
+  void ExpectSaveRefusedOver(const std::function<void()>& elsewhere, const std::string& conflict,
+                             const std::string& nameAfter) {
+    const TScreenCase& c = GetParam();
+    const std::string apBefore = ApProfile("01", c.number);
+    const std::string refusal = std::string(K().historyTitle) + " was not saved: " + conflict;
+    script_.ExpectForm(c.caption, [&](TForm& f) {
+      UserType(f, c.nameControl, "Renamed Profile");
+      elsewhere();
+      UserClick(f, "btnSave");
+      EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
+      UserClick(f, c.exitButton);
+    });
+    script_.ExpectBox(refusal, ui::mrOk);
+    script_.ExpectBox(K().saveQuestion, ui::mrNo);
+    EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+    EXPECT_EQ(Name("01", c.number), nameAfter);
+    ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
+  }
   // ExtraFieldWrites: the extra-field writes that reached the main program (through pkm_cb or
   // the main program's own wrapper).
   static size_t ExtraFieldWrites() {
@@ -295,21 +318,8 @@ TEST_P(ScreenRulesTest, ApFileMissingLeavesNothingToSave) {
 // is refused ("<kind> was not saved: Record changed by another user"), shown and logged; the
 // other's change stays, nothing is written and the screen keeps its edits.
 TEST_P(ScreenRulesTest, SaveOverAnotherWorkstationsChangeIsRefused) {
-  const TScreenCase& c = GetParam();
-  const std::string apBefore = ApProfile("01", c.number);
-  const std::string refusal = std::string(K().historyTitle) + " was not saved: Record changed by another user";
-  script_.ExpectForm(c.caption, [&c](TForm& f) {
-    UserType(f, c.nameControl, "Renamed Profile");
-    RenameElsewhere("01", c.number, "Renamed Elsewhere");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
-    UserClick(f, c.exitButton);
-  });
-  script_.ExpectBox(refusal, ui::mrOk);
-  script_.ExpectBox(K().saveQuestion, ui::mrNo);
-  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
-  EXPECT_EQ(Name("01", c.number), "Renamed Elsewhere");
-  ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
+  ExpectSaveRefusedOver([] { RenameElsewhere("01", GetParam().number, "Renamed Elsewhere"); },
+                        "Record changed by another user", "Renamed Elsewhere");
 }
 
 // An "ap" write the record manager refuses is a fatal error naming the file ("udpate" as the
@@ -348,21 +358,8 @@ TEST_P(ScreenRulesTest, RefusedApWriteStoresNothing) {
 // refused ("<kind> was not saved: Record was deleted by another user"), shown and logged; the
 // profile is not made again and nothing is written.
 TEST_P(ScreenRulesTest, SaveOfAProfileDeletedElsewhereDoesNotMakeItAgain) {
-  const TScreenCase& c = GetParam();
-  const std::string apBefore = ApProfile("01", c.number);
-  const std::string refusal = std::string(K().historyTitle) + " was not saved: Record was deleted by another user";
-  script_.ExpectForm(c.caption, [&c](TForm& f) {
-    UserType(f, c.nameControl, "Renamed Profile");
-    DeleteElsewhere("01", c.number);
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
-    UserClick(f, c.exitButton);
-  });
-  script_.ExpectBox(refusal, ui::mrOk);
-  script_.ExpectBox(K().saveQuestion, ui::mrNo);
-  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
-  EXPECT_EQ(Name("01", c.number), "(none)");
-  ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
+  ExpectSaveRefusedOver([] { DeleteElsewhere("01", GetParam().number); }, "Record was deleted by another user",
+                        "(none)");
 }
 
 // Two workstations: the other renames the profile this screen shows; this screen's delete is
