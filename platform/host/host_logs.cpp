@@ -15,13 +15,15 @@ constexpr std::string_view kDebug = "debug.log";
 constexpr std::string_view kError = "error.log";
 constexpr std::string_view kJournal = "journal.log";
 
-// Append: a log that cannot be written is reported on standard error; the caller goes on,
-// as the host's own log writers do.
-void Append(std::string_view name, Fields fields) {
+// Append: a log that cannot be written is reported on standard error and answers false; the
+// caller goes on, as the host's own log writers do.
+bool Append(std::string_view name, Fields fields) {
   fields.insert(fields.begin(), Timestamp());
   if (uint32_t err = AppendRecord(StatePath(name), fields)) {
     std::fprintf(stderr, "corvane host: cannot write %s (error %u)\n", std::string(name).c_str(), err);
+    return false;
   }
+  return true;
 }
 
 // Records: the records of a log without their time stamps.
@@ -55,8 +57,8 @@ size_t SsnLength(std::string_view s, size_t i) {
 
 }  // namespace
 
-void WriteAuditRecord(const AuditRecord& record) {
-  Append(kAudit, {std::to_string(record.action), std::to_string(record.kind), std::to_string(record.third),
+bool WriteAuditRecord(const AuditRecord& record) {
+  return Append(kAudit, {std::to_string(record.action), std::to_string(record.kind), std::to_string(record.third),
                   record.key, record.key2, record.text});
 }
 

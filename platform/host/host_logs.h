@@ -27,7 +27,8 @@ struct AuditRecord {
   std::string time;  // when read back
 };
 
-void WriteAuditRecord(const AuditRecord& record);
+// WriteAuditRecord: false when the audit trail could not be written (reported on standard error).
+bool WriteAuditRecord(const AuditRecord& record);
 std::vector<AuditRecord> ReadAuditTrail();
 
 // The extended policy log: the 14 arguments as given (numbers as decimal text).

@@ -671,7 +671,16 @@ void TPvTable::Delete() {
   std::vector<Value> after = CurrentKeys();
   const int64_t deleted = rowId_;
   after.emplace_back(deleted);
-  connection_->DeleteRow(def_.name, deleted);
+  // As a post: the row goes only while it still holds every value it was read with, so a
+  // change another user saved meanwhile is never deleted unseen.
+  const std::vector<Value>& asRead = buffer_.Values();
+  connection_->RunInTransaction([&] {
+    const std::optional<EngineRow> stored = connection_->ReadRow(def_.name, deleted);
+    if (!stored || stored->values != asRead) {
+      throw EPvDatabaseError(kPvRecordChanged, "Record changed by another user");
+    }
+    connection_->DeleteRow(def_.name, deleted);
+  });
   if (Seek(StepSelect(kNextStep), after)) {
     bof_ = eof_ = false;
   } else if (Seek(StepSelect(kLastStep), {})) {

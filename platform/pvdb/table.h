@@ -32,7 +32,9 @@
 // read it is refused the same way with kPvRecordChanged, "Record changed by another user");
 // Cancel abandons it. Moving, filtering or closing posts a modified row first (Close
 // abandons). Delete removes the current row and moves to the next one (the new last row,
-// with EOF set, when it was the last).
+// with EOF set, when it was the last); a row changed or deleted by another user since the
+// cursor read it is refused as a post is (kPvRecordChanged), nothing deleted, the cursor
+// staying on it.
 //
 // Errors raise EPvDatabaseError (errors.h).
 #pragma once

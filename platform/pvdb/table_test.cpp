@@ -119,8 +119,8 @@ TEST_F(TableTest, TwoCursorsOnOneTable) {
   EXPECT_EQ(a.FieldByName("Name").AsString(), "Other");
 }
 
-TEST_F(TableTest, PostOfARowChangedOrDeletedSinceEditIsRefused) {
-  // Rule: a post of an edited row checks, inside its write transaction, that the row still
+TEST_F(TableTest, PostOrDeleteOfARowChangedOrDeletedSinceReadIsRefused) {
+  // Rule: a post of an edited row (and a delete of a row read) checks, inside its write transaction, that the row still
   // holds every value read at Edit; when another cursor, connection or process has changed
   // any column or deleted the row meanwhile, the post is refused ("Record changed by another
   // user"), nothing is written and the table stays in its edit state with the edits; after
@@ -215,6 +215,34 @@ TEST_F(TableTest, PostOfARowChangedOrDeletedSinceEditIsRefused) {
     q.Open();
     EXPECT_EQ(q.FieldByName("Name").AsString(), c.storedName);
     EXPECT_EQ(q.FieldByName("City").AsString(), "Mine");
+  }
+  // A delete checks the row as the cursor read it, the same way.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("delete: ") + c.name);
+    Exec("delete from Bank where Number = '  3'");
+    Exec("insert into Bank (AgyCode, Number, Name, City) values ('01', '  3', 'Third', 'Here')");
+    TPvTable a("a");
+    OpenTable(a, "Bank");
+    ASSERT_TRUE(a.Locate("AgyCode;Number", {"01", "  3"}));
+    c.meanwhile();
+    try {
+      a.Delete();
+      EXPECT_FALSE(c.refused);
+    } catch (const EPvDatabaseError& e) {
+      EXPECT_TRUE(c.refused);
+      EXPECT_EQ(e.Code(), kPvRecordChanged);
+      EXPECT_EQ(a.FieldByName("Number").AsString(), "  3") << "the cursor stays on the row";
+    }
+    TPvQuery q("row");
+    q.SetDatabaseName("RIZUZAVA");
+    q.SetSQL("select Name from Bank where Number = '  3'");
+    q.Open();
+    if (!c.refused || c.storedName == nullptr) {
+      EXPECT_TRUE(q.Eof());
+      continue;
+    }
+    ASSERT_FALSE(q.Eof()) << "another user's change is not deleted unseen";
+    EXPECT_EQ(q.FieldByName("Name").AsString(), c.storedName);
   }
 }
 

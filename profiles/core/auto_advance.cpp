@@ -141,9 +141,11 @@ TAutoAdvanceEdit::TAutoAdvanceEdit(TComponent* owner) : TFamilyControl(owner) { 
 
 void TAutoAdvanceEdit::Change() {
   TCustomEdit::Change();
+  // The change is marked before the focus moves on: what leaving the field does (a record
+  // loaded, its flags reset) comes after it and is not undone by it.
+  MarkChanged();
   const std::string text = Text();
   if (AutoAdvance && Showing() && !text.empty() && static_cast<int>(text.size()) == MaxLength()) Advance();
-  MarkChanged();
 }
 
 void TAutoAdvanceEdit::KeyDown(uint16_t& key, TShiftState shift) {
@@ -165,12 +167,12 @@ TAutoAdvanceMaskEdit::TAutoAdvanceMaskEdit(TComponent* owner) : TFamilyControl(o
 
 void TAutoAdvanceMaskEdit::Change() {
   TCustomMaskEdit::Change();
+  MarkChanged();  // before the focus moves on, as above
   const int max = MaxLength();
   if (AutoAdvance && Showing() && static_cast<int>(EditTextLength()) == max && SelStart() == max &&
       SelLength() == 0) {
     Advance();
   }
-  MarkChanged();
 }
 
 void TAutoAdvanceMaskEdit::DoEnter() {

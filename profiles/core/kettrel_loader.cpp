@@ -89,6 +89,18 @@ int16_t UpdateRecord(int16_t handle, const void* record, int32_t length, const v
   return WriteByKey(handle, record, length, key, keyLength, false, failedStep);
 }
 
+int16_t PutBackRecord(int16_t handle, const void* before, int32_t length, const void* key, int32_t keyLength,
+                      bool existed) {
+  if (existed) return RewriteRecord(handle, before, length, key, keyLength);
+  std::vector<char> scratch(static_cast<size_t>(length > 0 ? length : 1) + 512);
+  std::string k(static_cast<const char*>(key), static_cast<size_t>(keyLength));
+  k.resize(k.size() + 256, ' ');
+  int32_t len = static_cast<int32_t>(scratch.size());
+  int16_t status = btrGetEqual(handle, scratch.data(), &len, k.data(), 0, 0);
+  if (status == 0) status = btrDelete(handle);
+  return status == kStatusKeyNotFound ? 0 : status;
+}
+
 int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t recordLength) {
   static constexpr const char* kSequences[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"};
   int16_t result = 0;

@@ -67,6 +67,11 @@ int16_t RewriteRecord(int16_t handle, const void* record, int32_t length, const 
 int16_t UpdateRecord(int16_t handle, const void* record, int32_t length, const void* key, int32_t keyLength,
                      RewriteStep* failedStep = nullptr);
 
+// PutBackRecord: a record written by RewriteRecord put back as it was before: before rewritten
+// when it was stored (existed), else the record of its key deleted. Answers 0 or the status.
+int16_t PutBackRecord(int16_t handle, const void* before, int32_t length, const void* key, int32_t keyLength,
+                      bool existed);
+
 // DeleteProfileRecords: the ten records of one profile, sequences "00" to "09": the key is
 // the 14-character prefix (type, "000", agency, number) with each sequence after it; each
 // found record is deleted. Answers 0, or the first failing status (4, not found, is skipped).

@@ -137,8 +137,9 @@ TEST_F(CodeFormsTest, ExportsTakeTheNumberInAnyForm) {
   }
 }
 
-// Typing another bank's number over the one shown and pressing Save at once loads that bank
-// and writes nothing over it, nor over the one shown before.
+// Typing another bank's number over the one shown and pressing Save at once asks about the
+// changes of the one shown first; No loads the typed bank, and nothing is written over it,
+// nor over the one shown before.
 TEST_F(CodeFormsTest, SaveRightAfterTypingAnotherNumberLoadsIt) {
   std::string shown;
   script_.ExpectForm("Bank Maintenance", [&](TForm& f) {
@@ -148,6 +149,7 @@ TEST_F(CodeFormsTest, SaveRightAfterTypingAnotherNumberLoadsIt) {
     shown = testing::ControlText(f, "edtBankName");
     UserClick(f, "btnExit");
   });
+  script_.ExpectBox("You have changed this Bank. Do you want to save changes?", ui::mrNo);
   Show("ShowBankProfile", "1");
   EXPECT_EQ(shown, "Prairie Savings");
   EXPECT_EQ(BankRow("01", "1", {"Name"}), std::vector<std::string>{"First National Bank"});
@@ -162,6 +164,7 @@ TEST_F(CodeFormsTest, SaveRightAfterTypingAnotherNumberLoadsIt) {
     shown = testing::ControlText(f, "edtCmpName");
     UserClick(f, "btnExit");
   });
+  script_.ExpectBox("You have changed this Company. Do you want to save changes?", ui::mrNo);
   Show("ShowCmpProfile", "5");
   EXPECT_EQ(shown, "Beacon Mutual");
   EXPECT_EQ(TableRow("Company", "01", "5", {"Name"}), std::vector<std::string>{"Acme Insurance Company"});

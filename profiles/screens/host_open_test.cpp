@@ -69,6 +69,34 @@ TEST_F(HostOpenTest, PersonAddsABankAtTheTerminal) {
   EXPECT_EQ(trail[0].key, "    12");
 }
 
+// Two workstations on client 17: this one shows it and edits its City while the other, a
+// corvane-host open at the terminal, changes the City and saves. This save is refused, shown
+// and logged; the other's City stays, with its one audit record.
+TEST_F(HostOpenTest, TwoWorkstationsOnOneClient) {
+  testkit::ProgramRun other;
+  script_.ExpectForm("Client: Smith, John", [&](platform::ui::TForm& f) {
+    platform::ui::UserType(f, "fldAgentCity", "Decatur");
+    Machine().SetSetting("Machine", "UIMode", "terminal");
+    other = testkit::RunAtTerminal("corvane-host", {"open", "ShowAgentProfile", "17"},
+                                   "type fldAgentCity Peoria\nclick btnSave\nclick btnExit\n");
+    Machine().DeleteSetting("Machine", "UIMode");
+    platform::ui::UserClick(f, "btnSave");
+    EXPECT_EQ(testing::ControlText(f, "fldAgentCity"), "Decatur");
+    platform::ui::UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Client was not saved: Record changed by another user", platform::ui::mrOk);
+  script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", platform::ui::mrNo);
+  EXPECT_EQ(Show("ShowAgentProfile", "17"), platform::ui::mrCancel);
+  EXPECT_EQ(other.exitCode, 0) << other.out;
+  EXPECT_EQ(TableRow("Customer", "01", "17", {"City"}), std::vector<std::string>{"Peoria"});
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u) << other.out;
+  EXPECT_EQ(trail[0].action, 2);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "76: Client was not saved: Record changed by another user");
+}
+
 // Characters the 8-bit code page cannot hold are refused as they are typed, each with a beep
 // and the refusal's text: the name keeps what was typed that it can hold, never a "?".
 TEST_F(HostOpenTest, CharactersTheCodePageCannotHoldAreRefusedAsTyped) {

@@ -827,6 +827,7 @@ void TfrmAgentProfile::LoadScreen() {
     host_calls::WriteDebugLog("TfrmAgentProfile.LoadScreen");
     lblCounty->SetCaption("");
     ClearData();
+    shown_.Forget();
     if (AgentNum == kAutoNumber) {
       if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
       return;
@@ -841,6 +842,7 @@ void TfrmAgentProfile::LoadScreen() {
     const bool found = LocateCurrent();
     try {
       if (found) {
+        shown_.Keep(DataFiles->AgentTable, AgentNum);
         LoadFromRow();
         LoadFromApRecords();
       } else {

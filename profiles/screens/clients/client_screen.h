@@ -44,6 +44,7 @@
 #include "profiles/core/sql_lookup_combo.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -298,6 +299,9 @@ private:
   std::string defaultedExpiry_;
   bool dataAcquired_ = false;
   TScreenRecordFile apFile_;
+  // The client's row as loaded or last saved: a save or delete over another workstation's
+  // change or delete is refused.
+  TShownRow shown_;
 };
 
 }  // namespace profiles

@@ -255,6 +255,12 @@ void TfrmAgentProfile::btnDeleteClick() {
                        ui::mrNo) != ui::mrYes) {
       return;
     }
+    // Only the client as shown is deleted: one another workstation changed since is refused
+    // and the screen stays on it.
+    if (LocateCurrent() &&
+        RefuseChangedElsewhere(shown_, DataFiles->AgentTable, AgentNum, true, strTitleBase, "deleted")) {
+      return;
+    }
     {
       TKeywordBracket keywords(AgentNum);
       if (LocateCurrent()) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <vector>
 #include <system_error>
 
 #include "platform/base/stored_code.h"
@@ -168,6 +169,12 @@ bool TfrmAgentProfile::Save() {
     ShowNotAuthorized("You are not allowed to create clients.");
     return false;
   }
+  // Only the client as shown is written: one another workstation changed, deleted or added
+  // since is refused, and the screen keeps the edits.
+  if ((existing || shown_.Holds(AgentNum)) &&
+      RefuseChangedElsewhere(shown_, DataFiles->AgentTable, AgentNum, existing, strTitleBase)) {
+    return false;
+  }
   const std::string numberBefore = AgentNum;
   if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
     host_calls::WriteDebugLog("Calling get next clt");
@@ -188,6 +195,7 @@ bool TfrmAgentProfile::Save() {
   {
     TKeywordBracket keywords(AgentNum);
     platform::pvdb::TPvTable& table = DataFiles->AgentTable;
+    TPostUndo undo(table, existing);
     try {
       if (existing) {
         table.Edit();
@@ -207,7 +215,13 @@ bool TfrmAgentProfile::Save() {
       if (!existing) AgentNum = numberBefore;
       return false;
     }
-    if (existing) {
+    // A client is stored whole or not at all: when its "ap" records cannot be written, the
+    // row goes back as it was and nothing else of the save is written.
+    apWritten = WriteApRecords(AlphaForSave());
+    if (!apWritten) {
+      undo.Undo();
+      if (!existing) AgentNum = numberBefore;
+    } else if (existing) {
       WriteAuditRecord(kActionEdit, kKindClient, kThirdPlain, AgentNum,
                        "Edited Client " + AgentNum + ": " + name + "\r\n" + changes);
       WriteExtendedLog("Edited Client" + AgentNum + ": " + name + "\r\n" + changes + "\r\n", "", AgentNum);
@@ -215,15 +229,13 @@ bool TfrmAgentProfile::Save() {
       WriteAuditRecord(kActionAdd, kKindClient, kThirdClientSide, AgentNum, "Added Client");
       WriteExtendedLog("Added Client " + AgentNum + ": " + name, "", AgentNum);
     }
-    apWritten = WriteApRecords(AlphaForSave());
   }
-  UpdateContactAddresses();
-  // The row is stored but its "ap" records are not: the edits stay unsaved work, so what
-  // asked for the save does not go on.
+  // The edits stay unsaved work, so what asked for the save does not go on.
   if (!apWritten) {
     ShowNumber(AgentNum);
     return false;
   }
+  UpdateContactAddresses();
   ClearMods();
   LoadScreen();
   if (!CanEdit) btnSave->SetEnabled(false);
@@ -363,10 +375,17 @@ std::string TfrmAgentProfile::AlphaForSave() const {
 
 bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
   const int custType = cbBillType->ItemIndex() + iOffSet;
+  // The records written so far, as they were: a write that fails puts them back.
+  struct TWritten {
+    TApImage before;
+    bool existed;
+  };
+  std::vector<TWritten> written;
   for (std::string_view seq : kClientSequences) {
     const std::string key = ApKeyOf(seq);
     TApImage stored{};
     const bool found = GetApEqual(ApFilePtr, true, key, stored.data()) == 0;
+    if (!found) PutApField(stored, 0, kApKeyLength, key);
     // "00" is built anew from zeros; the others keep every byte the save does not lay.
     TApImage image{};
     if (seq == "00") {
@@ -459,8 +478,17 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
       }
       host_calls::FatalError("(" + s + ") Unable to update ap file " + host_calls::GetOrlfilePath("ap") + ", status is " +
                        host_calls::InterpretStatus(status));
+      for (TWritten& w : written) {
+        if (const int16_t back = PutBackRecord(static_cast<int16_t>(ApFilePtr), w.before.data(), kApRecordLength,
+                                               w.before.data(), kApKeyLength, w.existed)) {
+          host_calls::LogError("An ap record of a save that failed could not be put back, status " +
+                                   std::to_string(back),
+                               kExportErrorCode);
+        }
+      }
       return false;
     }
+    written.push_back({stored, found});
     host_calls::WriteDebugLog("Status " + std::to_string(status) + " writing ap " + s + " rec");
   }
   return true;

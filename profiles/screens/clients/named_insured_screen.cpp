@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/base/stored_code.h"
@@ -380,7 +381,9 @@ void TfrmNIPro::LoadScreen() {
         host_calls::FatalError("Error reading insured (" + insKey + "), status is " + host_calls::InterpretStatus(status));
       }
     }
+    shown_.Forget();
     if (LocateCurrent()) {
+      shown_.Keep(NITable, ShownKey());
       btnNewLocation->SetEnabled(true);
       btnRefresh->SetEnabled(true);
       AttachLocations();
@@ -570,7 +573,7 @@ std::string TfrmNIPro::RecordOf(std::string_view seq, const std::string& number,
   return image.Bytes();
 }
 
-void TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha, bool withFirst) {
+bool TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha, bool withFirst) {
   for (const char* seq : {"00", "01", "02"}) {
     if (std::string_view(seq) == "00" && !withFirst) {
       host_calls::WriteDebugLog("SIZE EXTAP 01 GOOD");
@@ -582,10 +585,12 @@ void TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha
                                       : kStatusFileNotOpen;
     if (status != 0) {
       host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
+      return false;
     }
     if (std::string_view(seq) == "00") host_calls::WriteDebugLog("SIZE EXTAP 01 GOOD");
     if (std::string_view(seq) == "01") host_calls::WriteDebugLog("SIZE EXTAP 02 GOOD");
   }
+  return true;
 }
 
 bool TfrmNIPro::Save() {
@@ -595,6 +600,7 @@ bool TfrmNIPro::Save() {
   std::string header;
   std::string number;
   bool firstWritten = false;
+  std::optional<TPostUndo> undo;
   try {
     if (fldInsNum->Text() == kNewInsured) {
       // A new insured: its row and its "00" record claim the number together, insert-only;
@@ -658,8 +664,13 @@ bool TfrmNIPro::Save() {
       header = "Added Insured " + number;
     } else {
       number = InsuredNum;
+      const bool located = LocateCurrent();
+      // Only the insured as shown is written: one another workstation changed or deleted
+      // since is refused, and the screen keeps the edits.
+      if (RefuseChangedElsewhere(shown_, NITable, ShownKey(), located, "Insured")) return false;
       keywords.Open(AgentNum, InsuredNum);
-      if (LocateCurrent()) {
+      if (located) {
+        undo.emplace(NITable, true);
         NITable.Edit();
         header = "Edited Insured " + number;
       } else {
@@ -683,7 +694,11 @@ bool TfrmNIPro::Save() {
   btnNewLocation->SetEnabled(true);
   btnRefresh->SetEnabled(true);
   OldInsType = cbInsType->ItemIndex();
-  WriteRecords(number, alpha, !firstWritten);
+  // An insured is stored whole or not at all: without its records its row goes back.
+  if (!WriteRecords(number, alpha, !firstWritten) && undo) {
+    undo->Undo();
+    return false;
+  }
 
   std::string changes;
   BuildChangeList(changes);
@@ -693,6 +708,7 @@ bool TfrmNIPro::Save() {
   WriteAuditRecord2(kActionEdit, kKindNamedInsured, kThirdClientSide, client,
                     client + host_calls::LeftPad(fldInsNum->Text(), kNumberWidth), text);
   WriteExtendedLog(text, "", client, host_calls::LeftPad(number, kNumberWidth));
+  if (LocateCurrent()) shown_.Keep(NITable, ShownKey());
   ClearFlags();
   return true;
 }
@@ -745,6 +761,7 @@ void TfrmNIPro::BuildChangeList(std::string& changes) {
 void TfrmNIPro::Delete() {
   if (ui::MessageDlg(kNIDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   if (!LocateCurrent()) return;
+  if (RefuseChangedElsewhere(shown_, NITable, ShownKey(), true, "Insured", "deleted")) return;
   TKeywordBracket keywords;
   keywords.Open(AgentNum, InsuredNum);
   const std::string number = InsuredNum;

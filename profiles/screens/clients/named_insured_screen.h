@@ -40,6 +40,7 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -98,6 +99,8 @@ public:
   void SetCurrent(std::string_view agent, std::string_view insNum);
   void LoadScreen();
   bool LocateCurrent();
+  // ShownKey: the client and insured the screen shows.
+  std::string ShownKey() const { return AgentNum + "/" + InsuredNum; }
   void ClearData();
   bool NeedToSave() const;
   // StepList: the first, previous, next or last insured of the client (asks nothing).
@@ -168,13 +171,17 @@ private:
   // WriteRow: the row's columns from the controls (the row is in edit or insert mode).
   void WriteRow(const std::string& number);
   // WriteRecords: records "00" (unless written already), "01" and "02".
-  void WriteRecords(const std::string& number, const std::string& alpha, bool withFirst);
+  // WriteRecords: false when one was not written (told with FatalError).
+  bool WriteRecords(const std::string& number, const std::string& alpha, bool withFirst);
   std::string RecordOf(std::string_view seq, const std::string& number, const std::string& alpha) const;
   void ClearFlags();
   void ReleaseResources();
 
   TScreenRecordFile apFile_;
   TScreenRecordFile extApFile_;
+  // The insured's row as loaded: a save or delete over another workstation's change or delete
+  // is refused.
+  TShownRow shown_;
   bool dataAcquired_ = false;
 };
 

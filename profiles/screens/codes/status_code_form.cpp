@@ -105,6 +105,8 @@ void TStatusCodeForm::ClearModified() {
 }
 
 void TStatusCodeForm::ClearFields() {
+  strNum.clear();
+  shown_.Forget();
   fldName->SetText("");
   fldCode->SetText("");
   chIsClosed->SetChecked(false);
@@ -114,6 +116,7 @@ void TStatusCodeForm::ClearFields() {
 void TStatusCodeForm::ShowRow() {
   platform::pvdb::TPvTable* table = Table();
   strNum = table->FieldByName("Number").AsString();
+  shown_.Keep(*table, strNum);
   fldCode->SetText(strNum);
   fldName->SetText(table->FieldByName(texts_.descColumn).AsString());
   chIsClosed->SetChecked(table->FieldByName("IsClosed").AsBoolean());
@@ -133,16 +136,55 @@ void TStatusCodeForm::CreateNew() {
   FocusControl(fldCode);
 }
 
+bool TStatusCodeForm::Changed() const {
+  return fldName->Modified() || (fldCode->Modified() && CodeFromField() != strNum);
+}
+
+bool TStatusCodeForm::TakeTypedCode(const std::string& code) {
+  platform::pvdb::TPvTable* table = Table();
+  if (code == strNum || table == nullptr || !table->Active() || !LocateCode(code)) return false;
+  // The code names another stored row: it is never written over. The shown row's edits are
+  // saved under its own code first when the person says so.
+  if (!strNum.empty() && fldName->Modified()) {
+    const int answer = ui::MessageDlg(kExitSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+    if (answer == ui::mrCancel) return true;
+    if (answer == ui::mrYes && !WriteShown(strNum)) return true;
+    if (!LocateCode(code)) return true;
+  }
+  ShowRow();
+  return true;
+}
+
+bool TStatusCodeForm::CodeLeftHandled() {
+  const std::string code = CodeFromField();
+  if (code.empty() || code == strNum) return true;
+  return TakeTypedCode(code);
+}
+
 bool TStatusCodeForm::Save() {
   const std::string code = CodeFromField();
   if (code.empty()) {
     ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
+  if (TakeTypedCode(code)) return false;
+  if (!WriteShown(code)) return false;
+  strNum = code;
+  fldCode->SetText(code);
+  ClearModified();
+  return true;
+}
+
+bool TStatusCodeForm::WriteShown(const std::string& code) {
   platform::pvdb::TPvTable* table = Table();
   try {
     if (table == nullptr || !table->Active()) throw std::runtime_error("the table is not open");
-    if (LocateCode(code)) {
+    const bool located = LocateCode(code);
+    if (const std::string conflict = shown_.Conflict(*table, code, located); !conflict.empty()) {
+      RefuseWrite(std::string(kSaveStatusError) + conflict);
+      return false;
+    }
+    if (located) {
       table->Edit();
     } else {
       table->Insert();
@@ -160,9 +202,7 @@ bool TStatusCodeForm::Save() {
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
-  strNum = code;
-  fldCode->SetText(code);
-  ClearModified();
+  shown_.Keep(*table, code);
   return true;
 }
 
@@ -174,13 +214,18 @@ void TStatusCodeForm::DeleteCurrent() {
   }
   if (ui::MessageDlg(kDeleteItemQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) return;
   if (!LocateCode(code)) return;
+  if (const std::string conflict = shown_.Conflict(*Table(), code, true); !conflict.empty()) {
+    RefuseWrite("Not deleted: " + conflict);
+    return;
+  }
   Table()->Delete();
+  shown_.Forget();
   AfterDelete();
 }
 
 bool TStatusCodeForm::FormCloseQuery() {
   host_calls::WriteDebugLog("FormCloseQuery");
-  if (!fldName->Modified() && !fldCode->Modified()) {
+  if (!Changed()) {
     host_calls::WriteDebugLog("FormCloseQuery=>NOT modified");
     return true;
   }

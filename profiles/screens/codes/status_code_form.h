@@ -26,6 +26,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -101,9 +102,24 @@ protected:
   void ClearModified();
   // Step: the first, previous, next or last row, shown.
   void Step(TStep step);
+  // CodeLeftHandled: leaving the code field needs nothing more when it holds no code or the
+  // code shown, or when it names another stored row, which is then shown (after the save
+  // question for the row shown; never written over); false: a code not on file.
+  bool CodeLeftHandled();
 
 private:
+  // Changed: the description or box edited, or a code typed other than the one shown.
+  bool Changed() const;
+  // TakeTypedCode: when the code field names another stored row than the one shown, that row
+  // is shown after the save question for the shown one (Cancel keeps the screen); true when
+  // the caller must stop.
+  bool TakeTypedCode(const std::string& code);
+  // WriteShown: the row of code edited (located) or inserted and posted.
+  bool WriteShown(const std::string& code);
+
   const TStatusCodeTexts& texts_;
+  // The row as shown: a save or delete over another workstation's change or delete is refused.
+  TShownRow shown_;
 };
 
 }  // namespace profiles

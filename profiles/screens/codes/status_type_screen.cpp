@@ -27,7 +27,11 @@ constexpr TStatusCodeTexts kTypesTexts{"frmTypes", "Maintain Types", "Code", "st
 TfrmTypes::TfrmTypes(ui::TComponent* owner) : TStatusCodeForm(owner, kTypesTexts) {
   OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
-  fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { LoadItem(cType, fldCode->Text()); }); };
+  fldCode->OnExit = [this](ui::TComponent*) {
+    RunGuarded("fldCodeExit", [&] {
+      if (!CodeLeftHandled()) LoadItem(cType, fldCode->Text());
+    });
+  };
   RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     host_calls::WriteDebugLog("TfrmTypes.FormCreate()");
     dataAcquired_ = InitDataFiles(this);

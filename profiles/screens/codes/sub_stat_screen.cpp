@@ -73,8 +73,10 @@ bool TfrmSubStat::LocateCode(const std::string& code) {
 
 void TfrmSubStat::CodeExit() {
   CurrentCode = CodeFromField();
-  strNum = CurrentCode;
-  LoadItem(strNum);
+  if (!CodeLeftHandled()) {
+    strNum = CurrentCode;
+    LoadItem(strNum);
+  }
   host_calls::WriteDebugLog(">exit<Setting CurrentCode to [" + CurrentCode + "]");
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/base/stored_code.h"
@@ -165,7 +166,9 @@ bool TfrmCmpCont::LocateCurrent() {
 void TfrmCmpCont::LoadScreen() {
   RunGuarded("LoadScreen", [&] {
     TPvTable& t = CmpContactTable;
+    shown_.Forget();
     if (LocateCurrent()) {
+      shown_.Keep(t, ShownKey());
       host_calls::WriteDebugLog("Loading from current");
       auto text = [&](const char* column) { return t.FieldByName(column).AsString(); };
       fldNum->SetText(text("Number"));
@@ -284,8 +287,14 @@ bool TfrmCmpCont::Save() {
     });
   };
   bool recordWritten = false;
+  std::optional<TPostUndo> undo;
   try {
-    if (fldNum->Text() == kAutoContact) {
+    const bool isNew = fldNum->Text() == kAutoContact;
+    const bool located = !isNew && LocateCurrent();
+    // Only the contact as shown is written: one another workstation changed or deleted since
+    // is refused, and the screen keeps the edits.
+    if (!isNew && RefuseChangedElsewhere(shown_, t, ShownKey(), located, "Contact")) return false;
+    if (isNew) {
       std::set<std::string> tried;
       const NextItemNumber next = [&]() -> std::string {
         std::string n = AutoNumberExtAp("080", CmpNum, static_cast<int16_t>(ExtApFilePtr));
@@ -314,8 +323,9 @@ bool TfrmCmpCont::Save() {
       ContactNum = number;
       recordWritten = true;
       if (status != 0) ReportContactRecordFailure(extAp_, status);
-    } else if (LocateCurrent()) {
+    } else if (located) {
       host_calls::WriteDebugLog("Editing....");
+      undo.emplace(t, true);
       t.Edit();
       WriteRow(alpha);
       host_calls::WriteDebugLog("Posting....");
@@ -331,7 +341,11 @@ bool TfrmCmpCont::Save() {
   if (!recordWritten) {
     rExtApRec rec;
     FillContactExtAp(rec, "080", agency, CmpNum, ContactNum, alpha, address());
-    RewriteContactRecord(extAp_, rec);
+    // A contact is stored whole or not at all: without its record the row goes back.
+    if (!RewriteContactRecord(extAp_, rec) && undo) {
+      undo->Undo();
+      return false;
+    }
   }
   LoadScreen();
   return true;
@@ -342,6 +356,7 @@ void TfrmCmpCont::btnSaveClick() { Save(); }
 void TfrmCmpCont::btnDeleteClick() {
   if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   if (!LocateCurrent()) return;
+  if (RefuseChangedElsewhere(shown_, CmpContactTable, ShownKey(), true, "Contact", "deleted")) return;
   CmpContactTable.Delete();
   DeleteExtApProfile("080", CmpNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
   SetCurrent(CmpNum, kAutoContact);

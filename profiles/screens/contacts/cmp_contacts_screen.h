@@ -33,6 +33,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 #include "profiles/screens/mail/mapi_control.h"
 
@@ -76,6 +77,8 @@ public:
   void SetCurrent(std::string_view Agent, std::string_view Cnt);
   void SetFilter();
   bool LocateCurrent();
+  // ShownKey: the company and contact the screen shows.
+  std::string ShownKey() const { return CmpNum + "/" + ContactNum; }
   void LoadScreen();
   bool NeedToSave() const;
   void StepList(TStep step);
@@ -102,6 +105,9 @@ private:
 
   TScreenRecordFile ap_;
   TScreenRecordFile extAp_;
+  // The contact's row as loaded: a save or delete over another workstation's change or delete
+  // is refused.
+  TShownRow shown_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool companyChosen_ = false;

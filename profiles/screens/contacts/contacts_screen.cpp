@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/base/number_text.h"
@@ -426,7 +427,9 @@ void TfrmContacts::LoadScreen() {
     FillContactTypes(cApType);
     btnEnrollVesk->SetEnabled(false);
     btnVeskMsg->SetEnabled(false);
+    shown_.Forget();
     if (LocateCurrent()) {
+      shown_.Keep(ContactTable, ShownKey());
       host_calls::WriteDebugLog("Loading from current");
       btnEnroll->SetEnabled(true);
       TPvTable& t = ContactTable;
@@ -775,20 +778,27 @@ bool TfrmContacts::Save() {
   const bool isNew = fldNum->Text() == kAutoContact;
   const std::string agency = host_calls::GetCurrentAgency();
   bool recordWritten = false;
+  bool edited = false;
+  std::optional<TPostUndo> undo;
   try {
+    const bool located = !isNew && LocateCurrent();
+    // Only the contact as shown is written: one another workstation changed or deleted since
+    // is refused, and the screen keeps the edits.
+    if (!isNew && RefuseChangedElsewhere(shown_, t, ShownKey(), located, "Contact")) return false;
     if (isNew) {
       host_calls::WriteDebugLog("Inserting....");
       if (!InsertNewContact(alpha)) return false;
       recordWritten = true;
       WriteExtendedLog("Added Contact " + fldName->Text(), "", AgentNum);
-    } else if (LocateCurrent()) {
+    } else if (located) {
       host_calls::WriteDebugLog("Editing....");
       host_calls::WriteDebugLog("message for the log: " + changes);
+      undo.emplace(t, true);
       t.Edit();
       WriteRow(alpha);
       host_calls::WriteDebugLog("Posting....");
       t.Post();
-      WriteExtendedLog(changes, "", AgentNum);
+      edited = true;
     } else {
       // The row went away meanwhile: it is stored again under its number.
       host_calls::WriteDebugLog("Inserting....");
@@ -803,15 +813,19 @@ bool TfrmContacts::Save() {
     return false;
   }
 
-  if (ckPrimary->Checked()) MakePrimaryContact(host_calls::LeftPad(ContactNum, 6));
-
   if (!recordWritten) {
     rExtApRec rec;
     FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
                      {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
                       fldZip->Text()});
-    RewriteContactRecord(extAp_, rec);
+    // A contact is stored whole or not at all: without its record the row goes back.
+    if (!RewriteContactRecord(extAp_, rec) && undo) {
+      undo->Undo();
+      return false;
+    }
   }
+  if (edited) WriteExtendedLog(changes, "", AgentNum);
+  if (ckPrimary->Checked()) MakePrimaryContact(host_calls::LeftPad(ContactNum, 6));
   StoreContactExtraFields(ContactNum, fldName->Text(), fldDOB->Text(), "");
   LoadScreen();
   return true;
@@ -853,6 +867,7 @@ void TfrmContacts::ClearInactiveRoles() {
 void TfrmContacts::btnDeleteClick() {
   if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   if (!LocateCurrent()) return;
+  if (RefuseChangedElsewhere(shown_, ContactTable, ShownKey(), true, "Contact", "deleted")) return;
   const TContactKeywords keywords(AgentNum);
   ContactTable.Delete();
   DeleteExtApProfile("008", AgentNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));

@@ -41,6 +41,7 @@
 #include "profiles/core/date_edit.h"
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/contacts/contact_parts.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 #include "profiles/screens/mail/mapi_control.h"
 
@@ -128,6 +129,8 @@ public:
   void SetCurrent(std::string_view Agent, std::string_view Cnt);
   void LoadScreen();
   bool LocateCurrent();
+  // ShownKey: the client and contact the screen shows.
+  std::string ShownKey() const { return AgentNum + "/" + ContactNum; }
   void SetFilter();
   void StepList(TStep step);
   bool NeedToSave() const;
@@ -177,6 +180,9 @@ private:
 
   TScreenRecordFile ap_;
   TScreenRecordFile extAp_;
+  // The contact's row as loaded: a save or delete over another workstation's change or delete
+  // is refused.
+  TShownRow shown_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool loading_ = false;

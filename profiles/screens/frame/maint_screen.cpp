@@ -21,6 +21,7 @@
 #include "profiles/screens/frame/profile_print.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
+#include "profiles/screens/frame/shown_record.h"
 
 namespace profiles {
 
@@ -259,7 +260,11 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
   const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
     host_calls::WriteDebugLog("In Yes return");
-    return SaveShown();
+    // The save that follows does not ask again when a typed number makes it leave the record.
+    savingAfterYes_ = true;
+    const bool saved = SaveShown();
+    savingAfterYes_ = false;
+    return saved;
   }
   if (answer == ui::mrNo) {
     host_calls::WriteDebugLog("In No return");
@@ -304,8 +309,7 @@ void TMaintScreen::LoadScreen() {
   RunGuarded(guard, [&] {
     if (!k_.traceName.empty()) host_calls::WriteDebugLog(std::string(k_.traceName) + ".LoadScreen");
     if (!LocateCurrent()) return;
-    shownRow_.clear();
-    shownNumber_.clear();
+    shown_.Forget();
     if (rowLocated_) {
       KeepShownRow();
       LoadFields(Table());
@@ -373,6 +377,44 @@ bool TMaintScreen::TypedNumberNamesAnother() {
   return true;
 }
 
+bool TMaintScreen::UnsavedBesidesNumber() {
+  if (fNeedToSave) return true;
+  if (!k_.walkAsksToSave) return false;
+  // The number control's own change is the number typed, not an edit of the record shown.
+  const bool numberChanged = number_->HasChanged();
+  const std::string numberBefore = number_->strPrevText;
+  number_->SetHasChanged(false);
+  const bool changed = fForSaveFlag();
+  number_->SetHasChanged(numberChanged);
+  number_->strPrevText = numberBefore;
+  return changed;
+}
+
+bool TMaintScreen::LeaveShownFor(const std::string& before, const std::string& typed) {
+  if (!btnSave->Enabled() || !UnsavedBesidesNumber()) return true;
+  // The record shown, under the number it was shown with, is what the question is about.
+  const std::string typedText = number_->Text();
+  auto showAgain = [&] {
+    strCurrent = before;
+    fSupressLoad = true;
+    number_->SetText(Trim(before));
+    fSupressLoad = false;
+    strLastNum = NormalisedNumber();
+  };
+  showAgain();
+  int answer = ui::mrYes;
+  if (!savingAfterYes_) answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrCancel) return false;
+  if (answer == ui::mrYes && !Save()) return false;
+  fNeedToSave = false;
+  strLastNum = typed;
+  strCurrent = typed;
+  fSupressLoad = true;
+  number_->SetText(typedText);
+  fSupressLoad = false;
+  return LocateCurrent();
+}
+
 bool TMaintScreen::TakeTypedNumber() {
   if (NormalisedNumber() == StoredNumber(strCurrent)) return false;
   NumberExit();
@@ -383,11 +425,16 @@ void TMaintScreen::NumberExit() {
   RunGuarded("NumberExit", [&] {
     if (fSupressLoad) return;
     const std::string number = NormalisedNumber();
-    if (number == strLastNum) return;
+    if (number == strLastNum) {
+      // The number shown typed again is no change of the record shown.
+      if (number == StoredNumber(strCurrent)) number_->SetHasChanged(false);
+      return;
+    }
     const std::string before = strCurrent;
     strLastNum = number;
     strCurrent = number;
     if (LocateCurrent()) {
+      if (StoredNumber(before) != number && !LeaveShownFor(before, number)) return;
       LoadScreen();
       return;
     }
@@ -411,6 +458,7 @@ void TMaintScreen::NumberExit() {
     }
     const bool wasNew = fNewItem;
     const std::string typed = number_->Text();
+    shown_.Forget();
     fSupressLoad = true;
     ClearField();
     strLastNum = number;  // a ClearField that empties it must not let leaving again wipe the entries
@@ -418,6 +466,9 @@ void TMaintScreen::NumberExit() {
     ApplyRights(true);
     number_->SetText(typed);
     fSupressLoad = false;
+    // The emptied screen is where the new record starts, as after Create New: nothing on it is
+    // an edit yet.
+    ClearModifiedFlag();
     FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(name_) : number_);
   });
 }
@@ -458,6 +509,7 @@ void TMaintScreen::edtAlphaEnter() {
 void TMaintScreen::btnAddClick() {
   RunGuarded("btnAddClick", [&] {
     if (!CheckForSave(this)) return;
+    shown_.Forget();
     fSupressLoad = true;
     ClearField();
     if (!k_.newItemName.empty()) name_->SetText(k_.newItemName);
@@ -542,6 +594,11 @@ void TMaintScreen::btnDeleteClick() {
     if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return;
     const std::string key = KeyNumber(number_->Text());
     if (!LocateCurrent()) return;
+    // Only the row as shown is deleted: one another workstation changed since is refused.
+    if (rowLocated_ &&
+        RefuseChangedElsewhere(shown_, Table(), StoredNumber(strCurrent), true, k_.historyTitle, "deleted")) {
+      return;
+    }
     if (rowLocated_) Table().Delete();
     const std::string prefix = ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)).substr(0, 14);
     const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(apFile_.Handle()), prefix.c_str(), kApRecordLength);
@@ -549,6 +606,7 @@ void TMaintScreen::btnDeleteClick() {
       host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(deleted));
     }
     WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key));
+    shown_.Forget();
     fSupressLoad = true;
     ClearField();
     fSupressLoad = false;
@@ -559,21 +617,7 @@ void TMaintScreen::btnDeleteClick() {
 
 void TMaintScreen::btnSaveClick() { SaveShown(); }
 
-void TMaintScreen::KeepShownRow() {
-  platform::pvdb::TPvTable& table = Table();
-  shownRow_.clear();
-  for (int i = 0; i < table.FieldCount(); ++i) shownRow_.push_back(table.Fields(i).AsValue());
-  shownNumber_ = StoredNumber(strCurrent);
-}
-
-bool TMaintScreen::SameShownRow() {
-  platform::pvdb::TPvTable& table = Table();
-  if (static_cast<int>(shownRow_.size()) != table.FieldCount()) return false;
-  for (int i = 0; i < table.FieldCount(); ++i) {
-    if (!(table.Fields(i).AsValue() == shownRow_[static_cast<size_t>(i)])) return false;
-  }
-  return true;
-}
+void TMaintScreen::KeepShownRow() { shown_.Keep(Table(), StoredNumber(strCurrent)); }
 
 bool TMaintScreen::SaveShown() {
   bool saved = false;
@@ -611,28 +655,25 @@ bool TMaintScreen::Save() {
   platform::pvdb::TPvTable& table = Table();
   LocateCurrent();
   if (locateRefused_) return false;
-  // The audit record tells what this save changed; it is written once the row is posted.
+  // The audit record tells what this save changed; it is written once the whole save is stored.
   uint8_t auditAction = kActionEdit;
   std::string auditText;
+  if (rowLocated_ ? !EditSec : !EntrySec) {
+    ShowNotAuthorized(rowLocated_ ? k_.editRefused : k_.createRefused);
+    return false;
+  }
+  // Only the row as shown is written: one another workstation changed, deleted or added
+  // since is refused, and the screen keeps the edits.
+  const bool rowShown = shown_.Holds(StoredNumber(strCurrent));
+  if ((rowLocated_ || rowShown) &&
+      RefuseChangedElsewhere(shown_, table, StoredNumber(strCurrent), rowLocated_, k_.historyTitle)) {
+    return false;
+  }
+  TPostUndo undo(table, rowLocated_);
   if (rowLocated_) {
-    if (!EditSec) {
-      ShowNotAuthorized(k_.editRefused);
-      return false;
-    }
-    if (shownNumber_ == StoredNumber(strCurrent) && !SameShownRow()) {
-      // Another workstation saved this row since it was shown: the edits stay on screen.
-      const std::string message = std::string(k_.historyTitle) + " was not saved: Record changed by another user";
-      host_calls::LogError(message, kExportErrorCode);
-      ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
-      return false;
-    }
     auditText = LogText(k_.editLog, key) + ChangedLog();
     table.Edit();
   } else {
-    if (!EntrySec) {
-      ShowNotAuthorized(k_.createRefused);
-      return false;
-    }
     table.Insert();
     auditAction = kActionAdd;
     auditText = LogText(k_.addLog, key) + ChangedLog();
@@ -650,20 +691,12 @@ bool TMaintScreen::Save() {
         table.State() == platform::pvdb::DataSetState::kInsert) {
       table.Cancel();
     }
-    const std::string message = std::string(k_.historyTitle) + " was not saved: " + e.what();
-    host_calls::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    RefuseWrite(std::string(k_.historyTitle) + " was not saved: " + e.what());
     return false;
-  }
-  WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
-  if (k_.extendedLog) {
-    // The entry carries the audit text's header alone and the number as typed.
-    WriteExtendedLog(LogText(auditAction == kActionAdd ? k_.addLog : k_.editLog, key), number_->Text(), "");
   }
   if (!k_.traceName.empty()) {
     host_calls::WriteDebugLog("Name [" + number_->Text() + "] returns alpha [" + alpha + "]");
   }
-  KeepShownRow();
 
   BeforeApWrite();
   TApImage image{};
@@ -683,8 +716,19 @@ bool TMaintScreen::Save() {
       RewriteRecord(static_cast<int16_t>(apFile_.Handle()), image.data(), kApRecordLength, image.data(), kApKeyLength);
   if (k_.traceApWrite) host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
   if (written != 0) {
+    // A profile is stored whole or not at all: the row goes back as it was, nothing else is
+    // written, and the screen stays on the edits.
     host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));
+    undo.Undo();
+    SaveUndone();
+    return false;
   }
+  WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
+  if (k_.extendedLog) {
+    // The entry carries the audit text's header alone and the number as typed.
+    WriteExtendedLog(LogText(auditAction == kActionAdd ? k_.addLog : k_.editLog, key), number_->Text(), "");
+  }
+  KeepShownRow();
   StoreExtraFields();
   ClearModifiedFlag();
   ApplyRights(false);

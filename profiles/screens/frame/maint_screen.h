@@ -70,6 +70,7 @@
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -282,6 +283,8 @@ protected:
   // BeforeApWrite: what the screen tells the main program once the row is posted, before the
   // "ap" record is written.
   virtual void BeforeApWrite() {}
+  // SaveUndone: a save whose "ap" record could not be written has put its row back.
+  virtual void SaveUndone() {}
   virtual void StoreExtraFields() {}
   // PrepareTables: the data module's components set up before the screen's table opens.
   virtual void PrepareTables() {}
@@ -321,6 +324,14 @@ protected:
   // the audit.
   std::string StoredNumber(std::string_view number) const;
   std::string KeyNumber(std::string_view number) const;
+  // UnsavedBesidesNumber: unsaved work on the record shown, the number control's own change
+  // left out.
+  virtual bool UnsavedBesidesNumber();
+  // LeaveShownFor: the number exit leaves the record shown under before for the stored record
+  // typed: with unsaved work on the shown one the save question is asked (the answer already
+  // given when a Yes is saving), Yes saving it under its own number; false when the screen
+  // stays on it (Cancel, or a save that failed), the number control showing before again.
+  bool LeaveShownFor(const std::string& before, const std::string& typed);
 
 private:
   void SetToolbar(bool history, bool del, bool add, bool save);
@@ -341,10 +352,8 @@ private:
   std::string_view NumberColumn() const { return k_.agencyCode ? "AgyCode" : "Number"; }
   std::string LogText(std::string_view templ, std::string_view key) const;
   void ReleaseResources();
-  // KeepShownRow: the located row's values kept as the row shown; SameShownRow: the located
-  // row still holds them.
+  // KeepShownRow: the located row kept as the row shown.
   void KeepShownRow();
-  bool SameShownRow();
   // Relocate: the table back on this screen's own row (before a step from it).
   void Relocate();
 
@@ -360,10 +369,10 @@ private:
   bool rowLocated_ = false;
   bool apLocated_ = false;
   bool locateRefused_ = false;
-  // The row as this screen loaded or last saved it, and its number: a save of that number
-  // over a row another workstation has changed since is refused.
-  std::vector<platform::pvdb::Value> shownRow_;
-  std::string shownNumber_;
+  bool savingAfterYes_ = false;  // a save runs as the Yes of the save question
+  // The row as this screen loaded or last saved it, under its number: a save or delete of
+  // that number over a row another workstation has changed or deleted since is refused.
+  TShownRow shown_;
 };
 
 }  // namespace profiles

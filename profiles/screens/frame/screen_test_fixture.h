@@ -188,6 +188,35 @@ protected:
     return {};
   }
 
+  // WriteElsewhere: another workstation's write of the first row of table whose key columns
+  // hold the values given (trimmed): a column set (value given) or, with no column, the row
+  // deleted. True when the row was found.
+  static bool WriteElsewhere(const std::string& table, const std::vector<std::pair<std::string, std::string>>& key,
+                             const std::string& column = "", const std::string& value = "") {
+    platform::pvdb::TPvTable t("otherWorkstation");
+    t.SetDatabaseName(RiskDb());
+    t.SetTableName(table);
+    t.Open();
+    bool found = false;
+    for (t.First(); !t.Eof() && !found; t.Next()) {
+      bool match = true;
+      for (const auto& [c, v] : key) {
+        match = match && platform::base::Trim(t.FieldByName(c).AsString()) == platform::base::Trim(v);
+      }
+      if (!match) continue;
+      found = true;
+      if (column.empty()) {
+        t.Delete();
+        break;
+      }
+      t.Edit();
+      t.FieldByName(column).SetAsString(value);
+      t.Post();
+    }
+    t.Close();
+    return found;
+  }
+
   // TableRowWhere: the columns asked for of the first row of table whose key columns hold the
   // values given (both trimmed); empty when there is none.
   static std::vector<std::string> TableRowWhere(const std::string& table,

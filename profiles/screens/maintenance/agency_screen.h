@@ -106,6 +106,7 @@ private:
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
   void BeforeApWrite() override;
+  void SaveUndone() override { RestoreChain(); }
   void StoreExtraFields() override;
   // RestoreChain: the context agency the save found, back once the saved agency's fields are
   // written (or the screen goes).

@@ -91,6 +91,14 @@ void TfrmBank::ClearField() {
   edtNextChk->SetValue(1);
 }
 
+void TfrmBank::NewItemStarted() {
+  // A new bank starts empty: nothing of the bank shown before is taken over.
+  edtPhone->SetText("");
+  edtEmail->SetText("");
+  cbActiveStatue->SetItemIndex(0);
+  ClearModifiedFlag();
+}
+
 void TfrmBank::LoadFields(platform::pvdb::TPvTable& table) {
   edtBankName->SetText(Trim(table.FieldByName("Name").AsString()));
   edtAddr1->SetText(Trim(table.FieldByName("Address1").AsString()));

@@ -49,6 +49,7 @@ public:
   platform::ui::TComboBox* cbActiveStatue;
 
   void ClearField() override;
+  void NewItemStarted() override;
 
 private:
   void LoadFields(platform::pvdb::TPvTable& table) override;

@@ -151,15 +151,15 @@ TEST_F(BankScreenTest, Stepping) {
                                       "Cursor reposition failed. current filter is [AgyCode = '01']"}));
 }
 
-// Leaving the number control: the same number does nothing, a stored number loads it, a
-// number not on file empties the screen and keeps the number, an "ap"-only bank shows as new
-// with its number.
+// Leaving the number control: the same number does nothing, a stored number loads it (after
+// the save question for the edits of the bank shown), a number not on file empties the screen
+// and keeps the number, an "ap"-only bank shows as new with its number.
 TEST_F(BankScreenTest, NumberExit) {
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserType(f, "edtCity", "Typed City");
     UserType(f, "apBnk", "004");                  // full: the focus moves on, the number is left
     EXPECT_EQ(Text(f, "edtCity"), "Typed City");  // same number: not reloaded
-    UserType(f, "apBnk", "007");
+    UserType(f, "apBnk", "007");                  // the question: No
     EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
     EXPECT_EQ(Text(f, "cbActiveStatue"), "Inactive");
     EXPECT_EQ(Text(f, "edtAlpha"), "SEVENT");
@@ -180,7 +180,9 @@ TEST_F(BankScreenTest, NumberExit) {
     EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
     UserClick(f, "btnExit");
   });
+  script_.ExpectBox("You have changed this Bank. Do you want to save changes?", ui::mrNo);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
+  EXPECT_EQ(BankRow("01", "004", {"City"}), std::vector<std::string>{"Springfield"});
 }
 
 // Saving a bank on file updates the row, then writes the edit audit record listing the walked
@@ -227,14 +229,15 @@ TEST_F(BankScreenTest, LongEmailIsKeptWhole) {
 
 // Create New and Save: the number the host gives, the add audit record, the row, and the
 // "ap" record byte for byte (ZIP and its extension split, the name cut to 25 with the kind
-// byte a blank, the rest zero); phone, e-mail and status stay from the bank before.
+// byte a blank, the rest zero); the new bank starts empty, nothing of the bank before kept.
 TEST_F(BankScreenTest, CreateNewAndSave) {
   host::SetNextNumber("009", 12);
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnAdd");
     EXPECT_EQ(Text(f, "apBnk"), "12");
-    EXPECT_EQ(Text(f, "edtPhone"), "(217)555-0104");
-    EXPECT_EQ(Text(f, "edtEmail"), "four@bank.example");
+    EXPECT_EQ(Text(f, "edtPhone"), "(   )   -    ");
+    EXPECT_EQ(Text(f, "edtEmail"), "");
+    EXPECT_EQ(Text(f, "cbActiveStatue"), "Active");
     EXPECT_EQ(Text(f, "edtNextChk"), "00001");
     EXPECT_EQ(Text(f, "edtAlpha"), "");
     UserType(f, "edtBankName", "Twelfth Street Savings and Loan");             // 31 characters
@@ -258,8 +261,8 @@ TEST_F(BankScreenTest, CreateNewAndSave) {
             "City has changed from  to Chicago\rState has changed from  to IL\r"
             "Zipcode has changed from      -     to 12345-6789\r");
   EXPECT_EQ(BankRow("01", "012", {"Name", "ZipCode", "Phone", "Email", "AlphaCode", "NextCheck", "InactiveAcct"}),
-            (std::vector<std::string>{"Twelfth Street Savings and Loan", "12345-6789", "(217)555-0104",
-                                      "four@bank.example", "TWELFT", "1", "False"}));
+            (std::vector<std::string>{"Twelfth Street Savings and Loan", "12345-6789", "(   )   -", "", "TWELFT",
+                                      "1", "False"}));
   std::string expected = "00900001    1200009TWELFTTwelfth Street Savings an 12 Twelfth Street        " +
                          std::string(25, ' ') + "Chicago       IL123456789" + std::string(34, '\0');
   EXPECT_EQ(ApRecord(host::ApKey("009", "01", "012")), expected);
@@ -512,7 +515,7 @@ TEST_F(BankScreenTest, FindByName) {
     fo = f.Find<ui::TListBox>("lstItems")->Items;
     UserClick(f, "btnOK");
   });
-  script_.ExpectBox(kSaveQuestion, ui::mrNo);  // the number field was typed in
+  // The number field typed in and a bank loaded from it: nothing changed, Exit asks nothing.
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_EQ(all, (std::vector<std::string>{"     1  First National Bank", "     2  Prairie Savings",
                                            "     4  Fourth Bank", "     7  Seventh Bank", "     9  Record Only"}));

@@ -277,7 +277,10 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
     SetNeedToSave();
   };
   apCmp->OnExit = [this](ui::TComponent*) {
+    const std::string shown = StoredNumber(strCurrent);
     NumberExit();
+    // The number shown typed again leaves no unsaved work of its own.
+    if (numberTyped_ && StoredNumber(apCmp->Text()) == shown) fNeedToSave = needToSaveBeforeNumber_;
     numberTyped_ = false;
   };
   for (ui::TComboBox* c : std::initializer_list<ui::TComboBox*>{cbBillingMethod, cbBalMethod, edtAcctState,

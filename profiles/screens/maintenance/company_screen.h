@@ -173,6 +173,10 @@ private:
   void Shown() override;
   void NewItemStarted() override;
   void NumberWentBack() override;
+  // A key typed in the number marks unsaved work; what was unsaved before it is the record's.
+  bool UnsavedBesidesNumber() override {
+    return numberTyped_ ? needToSaveBeforeNumber_ : TMaintScreen::UnsavedBesidesNumber();
+  }
   void Saved() override;
 
   // AfterCreate: what the creation sets up beyond the frame's (the grids, the web tab).

@@ -242,10 +242,15 @@ void TfrmPrdProfile::apPrdExit() {
     const std::string number = StoredNumber(apPrd->Text());
     // The same number again is no new record: the edits on screen stay unsaved work.
     if (number == strLastNum) return;
+    const std::string before = strPrd;
     fSupressLoad = true;
     strLastNum = number;
     strPrd = number;
     if (LocateCurrent()) {
+      if (StoredNumber(before) != number && !LeaveShownFor(before, number)) {
+        fSupressLoad = false;
+        return;
+      }
       LoadScreen();
     } else {
       const std::string typed = apPrd->Text();

@@ -4,6 +4,7 @@
 // keeps what only that screen does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/agency/agency_data.h"
+#include "platform/host/host_files.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/user_input.h"
 #include "profiles/core/rights.h"
@@ -130,19 +132,37 @@ protected:
     other.SetTableName(c.table);
     other.Open();
     for (other.First(); !other.Eof(); other.Next()) {
-      auto is = [&](const char* column, const std::string& value) {
-        return platform::base::Trim(other.FieldByName(column).AsString()) == platform::base::Trim(value);
-      };
-      const bool match = c.kind == agency::kAgency
-                             ? is("AgyCode", number)
-                             : is("AgyCode", agencyCode) && is("Number", platform::base::StoredCode(number, 6));
-      if (!match) continue;
+      if (!IsProfileRow(other, agencyCode, number)) continue;
       other.Edit();
       other.FieldByName(c.nameColumn).SetAsString(name);
       other.Post();
       break;
     }
     other.Close();
+  }
+  // DeleteElsewhere: another workstation deletes agency's profile number's row.
+  static void DeleteElsewhere(const char* agencyCode, const char* number) {
+    const TScreenCase& c = GetParam();
+    platform::pvdb::TPvTable other("otherWorkstation");
+    other.SetDatabaseName(RiskDb());
+    other.SetTableName(c.table);
+    other.Open();
+    for (other.First(); !other.Eof(); other.Next()) {
+      if (IsProfileRow(other, agencyCode, number)) {
+        other.Delete();
+        break;
+      }
+    }
+    other.Close();
+  }
+  // IsProfileRow: the table's current row is agency's profile number.
+  static bool IsProfileRow(platform::pvdb::TPvTable& table, const char* agencyCode, const char* number) {
+    auto is = [&](const char* column, const std::string& value) {
+      return platform::base::Trim(table.FieldByName(column).AsString()) == platform::base::Trim(value);
+    };
+    return GetParam().kind == agency::kAgency
+               ? is("AgyCode", number)
+               : is("AgyCode", agencyCode) && is("Number", platform::base::StoredCode(number, 6));
   }
   // ApProfile: agency's "ap" record of the profile as stored; ApName: the name in it.
   static std::string ApProfile(const char* agencyCode, const char* number) {
@@ -163,6 +183,28 @@ protected:
     const auto errors = host::ReadErrorLog();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("76: " + refusal, 0), 0u) << errors[0];
+  }
+  // ExpectSaveRefusedOver: agency 01's profile shown and renamed on this screen, elsewhere
+  // done by another workstation, then Save: refused ("<kind> was not saved: " + conflict),
+  // shown and logged, the screen keeping the edit; Exit and No leave; the row's name is then
+  // nameAfter and nothing else was written.
+  void ExpectSaveRefusedOver(const std::function<void()>& elsewhere, const std::string& conflict,
+                             const std::string& nameAfter) {
+    const TScreenCase& c = GetParam();
+    const std::string apBefore = ApProfile("01", c.number);
+    const std::string refusal = std::string(K().historyTitle) + " was not saved: " + conflict;
+    script_.ExpectForm(c.caption, [&](TForm& f) {
+      UserType(f, c.nameControl, "Renamed Profile");
+      elsewhere();
+      UserClick(f, "btnSave");
+      EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
+      UserClick(f, c.exitButton);
+    });
+    script_.ExpectBox(refusal, ui::mrOk);
+    script_.ExpectBox(K().saveQuestion, ui::mrNo);
+    EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+    EXPECT_EQ(Name("01", c.number), nameAfter);
+    ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
   }
   // ExtraFieldWrites: the extra-field writes that reached the main program (through pkm_cb or
   // the main program's own wrapper).
@@ -276,49 +318,137 @@ TEST_P(ScreenRulesTest, ApFileMissingLeavesNothingToSave) {
 // is refused ("<kind> was not saved: Record changed by another user"), shown and logged; the
 // other's change stays, nothing is written and the screen keeps its edits.
 TEST_P(ScreenRulesTest, SaveOverAnotherWorkstationsChangeIsRefused) {
-  const TScreenCase& c = GetParam();
-  const std::string apBefore = ApProfile("01", c.number);
-  const std::string refusal = std::string(K().historyTitle) + " was not saved: Record changed by another user";
-  script_.ExpectForm(c.caption, [&c](TForm& f) {
-    UserType(f, c.nameControl, "Renamed Profile");
-    RenameElsewhere("01", c.number, "Renamed Elsewhere");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
-    UserClick(f, c.exitButton);
-  });
-  script_.ExpectBox(refusal, ui::mrOk);
-  script_.ExpectBox(K().saveQuestion, ui::mrNo);
-  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
-  EXPECT_EQ(Name("01", c.number), "Renamed Elsewhere");
-  ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
+  ExpectSaveRefusedOver([] { RenameElsewhere("01", GetParam().number, "Renamed Elsewhere"); },
+                        "Record changed by another user", "Renamed Elsewhere");
 }
 
 // An "ap" write the record manager refuses is a fatal error naming the file ("udpate" as the
-// main program's users know it); the posted row, its audit record and the extra fields stay,
-// the "ap" record is as it was.
-TEST_P(ScreenRulesTest, RefusedApWriteIsFatalAndKeepsTheRow) {
+// main program's users know it) and the save keeps nothing: the row as it was, no audit
+// record, no extra field, the "ap" record as it was; the screen stays on the edits, so Exit
+// asks again and No leaves.
+TEST_P(ScreenRulesTest, RefusedApWriteStoresNothing) {
   const TScreenCase& c = GetParam();
   const std::string apBefore = ApProfile("01", c.number);
-  Machine().AddFault("denywrite", ApPath());
+  Machine().AddFault("recordfail", ApPath(), "update:2, insert:2");
   script_.ExpectForm(c.caption, [&c](TForm& f) {
     UserType(f, c.nameControl, "Renamed Profile");
     UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
     UserClick(f, c.exitButton);
   });
   script_.ExpectForm("Fatal Error", [](TForm& f) {
     EXPECT_NE(ControlText(f, "lblPrompt").find("(00) Unable to udpate ap file "), std::string::npos);
     UserClick(f, "btnOK");
   });
+  script_.ExpectBox(K().saveQuestion, ui::mrNo);
   EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
   Machine().ClearFaults();
-  EXPECT_EQ(Name("01", c.number), "Renamed Profile");
+  EXPECT_EQ(Name("01", c.number), c.shownName);
   EXPECT_EQ(ApProfile("01", c.number), apBefore);
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
-  EXPECT_GT(ExtraFieldWrites(), 0u);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("FATAL: (00) Unable to udpate ap file " + ApPath() + ", status is ", 0), 0u)
       << errors[0];
+}
+
+// Two workstations: the other deletes the profile this screen shows with an edit. The save is
+// refused ("<kind> was not saved: Record was deleted by another user"), shown and logged; the
+// profile is not made again and nothing is written.
+TEST_P(ScreenRulesTest, SaveOfAProfileDeletedElsewhereDoesNotMakeItAgain) {
+  ExpectSaveRefusedOver([] { DeleteElsewhere("01", GetParam().number); }, "Record was deleted by another user",
+                        "(none)");
+}
+
+// Two workstations: the other renames the profile this screen shows; this screen's delete is
+// refused ("<kind> was not deleted: Record changed by another user"), shown and logged, and
+// the other's change stays.
+TEST_P(ScreenRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
+  const TScreenCase& c = GetParam();
+  const std::string apBefore = ApProfile("01", c.number);
+  const std::string refusal = std::string(K().historyTitle) + " was not deleted: Record changed by another user";
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    RenameElsewhere("01", c.number, "Renamed Elsewhere");
+    UserClick(f, "btnDelete");
+    UserClick(f, c.exitButton);
+  });
+  script_.ExpectBox(c.deleteQuestion, ui::mrYes);
+  if (c.deleteNeedsPassword) {
+    script_.ExpectForm("Password", [](TForm& f) {
+      UserType(f, "edtAnswer", "secret");
+      UserClick(f, "btnOK");
+    });
+  }
+  script_.ExpectBox(refusal, ui::mrOk);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  EXPECT_EQ(Name("01", c.number), "Renamed Elsewhere");
+  ExpectSaveRefusedWithNothingWritten(apBefore, refusal);
+}
+
+// The audit trail cannot be written: the save itself stands, and the operator is told that
+// its audit record is missing ("Audit Trail"), which is logged with 76.
+TEST_P(ScreenRulesTest, FailedAuditWriteIsShownAndLogged) {
+  const TScreenCase& c = GetParam();
+  Machine().AddFault("denywrite", host::StatePath("audit.log"));
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserType(f, c.nameControl, "Renamed Profile");
+    UserClick(f, "btnSave");
+    UserClick(f, c.exitButton);
+  });
+  script_.ExpectForm("Audit Trail", [](TForm& f) {
+    EXPECT_NE(ControlText(f, "lblPrompt").find("could not be written"), std::string::npos);
+    UserClick(f, "btnOK");
+  });
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  Machine().ClearFaults();
+  EXPECT_EQ(Name("01", c.number), "Renamed Profile");
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: vWriteTransRec: The audit record of key ", 0), 0u) << errors[0];
+}
+
+// NumberName: the name of the screen's number control.
+std::string NumberName(const TForm& f) { return dynamic_cast<const TMaintScreen&>(f).NumberControl()->Name(); }
+
+// Typing the number already shown into the number control and leaving it changes nothing:
+// Exit asks nothing and nothing is written.
+TEST_P(ScreenRulesTest, TypingTheShownNumberChangesNothing) {
+  const TScreenCase& c = GetParam();
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserType(f, NumberName(f), c.number);
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, c.nameControl)));
+    EXPECT_EQ(ControlText(f, c.nameControl), c.shownName);
+    UserClick(f, c.exitButton);  // no question
+  });
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(Name("01", c.number), c.shownName);
+}
+
+// Create New, a name typed, then the number of a stored profile typed and Save: the save
+// question is asked for the new one (when the number is left, or on Save); No shows the stored
+// profile as it is, never written over by the new one.
+TEST_P(ScreenRulesTest, TypedStoredNumberIsShownNotWrittenOver) {
+  const TScreenCase& c = GetParam();
+  script_.ExpectForm(c.caption, [&c](TForm& f) {
+    UserClick(f, "btnAdd");
+    UserType(f, c.nameControl, "Brand New Profile");
+    UserType(f, NumberName(f), c.number);
+    UserClick(f, "btnSave");  // the question: No
+    EXPECT_EQ(ControlText(f, c.nameControl), c.shownName);
+    UserClick(f, c.exitButton);
+  });
+  script_.ExpectBox(K().saveQuestion, ui::mrNo);
+  EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
+  EXPECT_EQ(Name("01", c.number), c.shownName);
+  EXPECT_EQ(ApName("01", c.number), std::string(c.shownName).substr(0, 25));
+  for (const auto& record : host::ReadAuditTrail()) {
+    EXPECT_NE(record.action, 8);  // nothing added
+    EXPECT_EQ(record.text.find("Brand New Profile"), std::string::npos) << record.text;
+  }
 }
 
 // With the main program's context agency 02 and the current agency 01, the screen shows,

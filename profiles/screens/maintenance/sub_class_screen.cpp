@@ -178,8 +178,10 @@ void TfrmSubClass::LoadScreen() {
   int32_t len = kExtApRecordLength;
   status = btrGetEqual(extApFile_.Handle(), &rec, &len, key.data(), 0, 0);
   host_calls::WriteDebugLog("status (" + Status(status) + " reading equal to [" + key + "]");
+  shown_.Forget();
   if (status == 0) {
     ExtApRec = rec;
+    shown_.Keep(SubClassKey(), std::string(reinterpret_cast<const char*>(&rec), kExtApRecordLength));
     fldNumber->SetText(host_calls::OrlCatStr(ExtApRec.ExtNum, sizeof ExtApRec.ExtNum));
     fldAlphaCode->SetText(host_calls::OrlCatStr(ExtApRec.AlphaCode, sizeof ExtApRec.AlphaCode));
     fldName->SetText(host_calls::OrlCatStr(ExtApRec.Name, sizeof ExtApRec.Name));
@@ -199,6 +201,13 @@ bool TfrmSubClass::SaveCurrent() {
     rExtApRec scratch;
     int32_t len = kExtApRecordLength;
     onFile = btrGetEqual(extApFile_.Handle(), &scratch, &len, key.data(), 0, 0) == 0;
+    // Only the subclass as shown is written: one another workstation changed or deleted
+    // since is refused, and the screen keeps the edits.
+    const std::string stored(reinterpret_cast<const char*>(&scratch), kExtApRecordLength);
+    if (const std::string conflict = shown_.Conflict(SubClassKey(), onFile ? &stored : nullptr); !conflict.empty()) {
+      RefuseWrite("Subclass was not saved: " + conflict);
+      return false;
+    }
   }
   // The rights the screen reads: editing a subclass on file needs the edit right, a new one
   // the add right.
@@ -314,6 +323,12 @@ void TfrmSubClass::DeleteCurrent() {
     std::string key = SubClassKey();
     int32_t len = kExtApRecordLength;
     status = btrGetEqual(extApFile_.Handle(), &ExtApRec, &len, key.data(), 0, 0);
+    const std::string stored(reinterpret_cast<const char*>(&ExtApRec), kExtApRecordLength);
+    if (const std::string conflict = shown_.Conflict(SubClassKey(), status == 0 ? &stored : nullptr);
+        status == 0 && !conflict.empty()) {
+      RefuseWrite("Subclass was not deleted: " + conflict);
+      return;
+    }
     if (status == 0) {
       status = btrDelete(extApFile_.Handle());
       if (status != 0) {

@@ -28,6 +28,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -99,6 +100,9 @@ private:
 
   TScreenRecordFile apFile_;
   TScreenRecordFile extApFile_;
+  // The subclass's record as shown: a save or delete over another workstation's change or
+  // delete is refused.
+  TShownImage shown_;
   bool dataAcquired_ = false;
   bool closed_ = false;
 };

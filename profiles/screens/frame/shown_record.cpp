@@ -1,0 +1,104 @@
+// File: profiles/screens/frame/shown_record.cpp
+#include "profiles/screens/frame/shown_record.h"
+
+#include <exception>
+
+#include "platform/ui/dialogs.h"
+#include "profiles/core/export_guard.h"
+#include "profiles/core/host_calls.h"
+
+namespace profiles {
+
+namespace ui = platform::ui;
+using platform::pvdb::TPvTable;
+using platform::pvdb::Value;
+
+namespace {
+
+std::vector<Value> RowOf(TPvTable& table) {
+  std::vector<Value> row;
+  row.reserve(static_cast<size_t>(table.FieldCount()));
+  for (int i = 0; i < table.FieldCount(); ++i) row.push_back(table.Fields(i).AsValue());
+  return row;
+}
+
+}  // namespace
+
+void TShownRow::Keep(TPvTable& table, std::string key) {
+  row_ = RowOf(table);
+  key_ = std::move(key);
+}
+
+void TShownRow::Forget() {
+  row_.clear();
+  key_.clear();
+}
+
+std::string TShownRow::Conflict(TPvTable& table, std::string_view key, bool located) const {
+  if (!Holds(key)) return {};
+  if (!located) return "Record was deleted by another user";
+  if (RowOf(table) != row_) return "Record changed by another user";
+  return {};
+}
+
+void TShownImage::Keep(std::string key, std::string bytes) {
+  key_ = std::move(key);
+  bytes_ = std::move(bytes);
+}
+
+void TShownImage::Forget() {
+  key_.clear();
+  bytes_.clear();
+}
+
+std::string TShownImage::Conflict(std::string_view key, const std::string* stored) const {
+  if (!Holds(key)) return {};
+  if (stored == nullptr) return "Record was deleted by another user";
+  if (*stored != bytes_) return "Record changed by another user";
+  return {};
+}
+
+void RefuseWrite(const std::string& message) {
+  host_calls::LogError(message, kExportErrorCode);
+  ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+}
+
+bool RefuseChangedElsewhere(const TShownRow& shown, TPvTable& table, std::string_view key, bool located,
+                            std::string_view what, std::string_view verb) {
+  const std::string conflict = shown.Conflict(table, key, located);
+  if (conflict.empty()) return false;
+  RefuseWrite(std::string(what) + " was not " + std::string(verb) + ": " + conflict);
+  return true;
+}
+
+TPostUndo::TPostUndo(TPvTable& table, bool existing) : table_(table), existing_(existing) {
+  if (existing_) before_ = RowOf(table_);
+}
+
+bool TPostUndo::Undo() {
+  try {
+    if (table_.State() == platform::pvdb::DataSetState::kEdit ||
+        table_.State() == platform::pvdb::DataSetState::kInsert) {
+      table_.Cancel();
+    }
+    if (!existing_) {
+      table_.Delete();
+      return true;
+    }
+    table_.Edit();
+    for (int i = 0; i < table_.FieldCount(); ++i) {
+      platform::pvdb::TPvField& field = table_.Fields(i);
+      if (field.DataType() == platform::pvdb::FieldType::kAutoInc) continue;
+      field.SetValue(before_[static_cast<size_t>(i)]);
+    }
+    table_.Post();
+    return true;
+  } catch (const std::exception& e) {
+    if (table_.State() != platform::pvdb::DataSetState::kBrowse) table_.Cancel();
+    host_calls::LogError(std::string("The row of a save that failed could not be put back: ") + e.what(),
+                         kExportErrorCode);
+    return false;
+  }
+}
+
+}  // namespace profiles
