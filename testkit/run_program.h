@@ -34,6 +34,12 @@ std::string BuiltProgram(const std::string& name);
 
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
                       const ProgramOptions& options = {});
+// RunHostProgram: the same for a program of the host by its path and arguments (argv[0] the
+// path; options.prefix is not used).
+ProgramRun RunHostProgram(std::vector<std::string> argv, const ProgramOptions& options = {});
+// PdfText: the text of a PDF (a host path) as pdftotext lays it out (Debian's poppler-utils);
+// empty when it cannot be read.
+std::string PdfText(const std::string& hostPath);
 
 // RunAtTerminal: runs a built program on a new pseudo-terminal (its standard input, output
 // and error) with the test's environment, typing typed up front as a person would (the line

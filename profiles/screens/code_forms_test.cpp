@@ -150,7 +150,6 @@ TEST_F(CodeFormsTest, SaveRightAfterTypingAnotherNumberLoadsIt) {
   EXPECT_EQ(BankRow("01", "2", {"Name"}), std::vector<std::string>{"Prairie Savings"});
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 
-  script_.ExpectBox("Could not locate policy view configuration file.", ui::mrOk);
   script_.ExpectForm("Company Profile", [&](TForm& f) {
     UserType(f, "edtCmpName", "Changed Company");
     UserType(f, "apCmp", "7");
@@ -221,31 +220,31 @@ std::map<std::string, std::string> Stores() {
   return stores;
 }
 
-// A screen with a number field opened on a seeded record, and the boxes its opening shows.
+// A screen with a number field opened on a seeded record. A seeded machine holds all that their
+// opening looks for (the company screen's website types too): no box shows.
 struct SeededOpen {
   const char* exportName;
   const char* number;  // as the main program passes it ("" opens the first record)
   const char* caption;
-  std::vector<const char*> boxes;
 };
 const SeededOpen kSeededOpens[] = {
-    {"ShowBankProfile", "", "Bank Maintenance", {}},
-    {"ShowDptProfile", "", "Department Maintenance", {}},
-    {"ShowClsProfile", "", "Class Maintenance", {}},
-    {"ShowTrnProfile", "", "Transaction Maintenance", {}},
-    {"ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}},
-    {"ShowVendorProfile", "", "Vendor Maintenance", {}},
-    {"ShowPrdProfile", "", "Producer Maintenance", {}},
-    {"ShowAgyProfile", "", "Agency Maintenance", {}},
-    {"ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."}},
-    {"ShowAgentProfile", "17", "Client: Smith, John", {}},
+    {"ShowBankProfile", "", "Bank Maintenance"},
+    {"ShowDptProfile", "", "Department Maintenance"},
+    {"ShowClsProfile", "", "Class Maintenance"},
+    {"ShowTrnProfile", "", "Transaction Maintenance"},
+    {"ShowGLProfile", "", "General Ledger (G/L) Maintenance"},
+    {"ShowVendorProfile", "", "Vendor Maintenance"},
+    {"ShowPrdProfile", "", "Producer Maintenance"},
+    {"ShowAgyProfile", "", "Agency Maintenance"},
+    {"ShowCmpProfile", "", "Company Profile"},
+    {"ShowAgentProfile", "17", "Client: Smith, John"},
     // Further seeded records of the same screens: a producer with a default department, one
     // kept to CSR work, the other agency, another company, a company-billed client.
-    {"ShowPrdProfile", "JD", "Producer Maintenance", {}},
-    {"ShowPrdProfile", "CSR", "Producer Maintenance", {}},
-    {"ShowAgyProfile", "02", "Agency Maintenance", {}},
-    {"ShowCmpProfile", "7", "Company Profile", {"Could not locate policy view configuration file."}},
-    {"ShowAgentProfile", "18", "Client: Brown Hardware Inc", {}},
+    {"ShowPrdProfile", "JD", "Producer Maintenance"},
+    {"ShowPrdProfile", "CSR", "Producer Maintenance"},
+    {"ShowAgyProfile", "02", "Agency Maintenance"},
+    {"ShowCmpProfile", "7", "Company Profile"},
+    {"ShowAgentProfile", "18", "Client: Brown Hardware Inc"},
 };
 
 // Opening the first seeded record of a screen and saving it unchanged changes no byte of any
@@ -255,7 +254,6 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
     SCOPED_TRACE(s.exportName);
     host::ClearLogs();
     const auto before = Stores();
-    for (const char* box : s.boxes) script_.ExpectBox(box, ui::mrOk);
     script_.ExpectForm(s.caption, [&](TForm& f) {
       UserClick(f, "btnSave");
       UserClick(f, "btnExit");
