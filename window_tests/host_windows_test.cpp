@@ -140,13 +140,18 @@ TEST_F(HostWindowsTest, PersonFindsABankByName) {
     testkit::Retype(Child<QLineEdit>(w, "edtAnswer"), "prai", 2);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text().toStdString(), "     2  Prairie Savings");
-    testkit::GrabWindow(w, testkit::ShotPath("bank_search.png"));
-    testkit::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    testkit::GrabWindow(w, testkit::ShotPath("bank_search.png"));  // drawn as a person sees it
+    const QRect row = list->visualItemRect(list->item(0));
+    ASSERT_TRUE(row.isValid());
+    testkit::DoubleClick(list->viewport(), row.center());
   });
-  person.InWindow("Bank Maintenance", [](QWidget& w) {
-    EXPECT_EQ(Child<QLineEdit>(w, "edtBankName")->text().toStdString(), "Prairie Savings");
-    QTest::mouseClick(Child<QToolButton>(w, "btnExit"), Qt::LeftButton);
-  });
+  person.When(
+      "the search's end", [] { return testkit::ShownWindow("Bank Search") == nullptr; },
+      [] {
+        QWidget& w = *testkit::ShownWindow("Bank Maintenance");
+        EXPECT_EQ(Child<QLineEdit>(w, "edtBankName")->text().toStdString(), "Prairie Savings");
+        QTest::mouseClick(Child<QToolButton>(w, "btnExit"), Qt::LeftButton);
+      });
   person.Start();
   const host::OpenOutcome opened = host::OpenExport("ShowBankProfile", {"  1"});
   ASSERT_EQ(opened.exitCode, 0) << opened.error;

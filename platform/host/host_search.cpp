@@ -39,6 +39,7 @@ public:
     list_ = new ui::TListBox(this);
     list_->SetName("lstItems");
     list_->SetParent(this);
+    list_->Hint = "Records found";
     list_->OnDblClick = [this](ui::TComponent*) {
       if (list_->ItemIndex() >= 0) SetModalResult(ui::mrOk);
     };
@@ -46,8 +47,10 @@ public:
     ok->SetName("btnOK");
     ok->SetParent(this);
     ok->SetCaption("OK");
-    ok->ModalResult = ui::mrOk;
     ok->Default = true;
+    ok->OnClick = [this](ui::TComponent*) {
+      if (RowTaken()) SetModalResult(ui::mrOk);
+    };
     auto* cancel = new ui::TButton(this);
     cancel->SetName("btnCancel");
     cancel->SetParent(this);
@@ -58,11 +61,9 @@ public:
     edit_->OnChange = [this](ui::TComponent*) { Narrow(); };
     edit_->SetText(start);
     Narrow();
-    // OK stands only on a row: a text that finds nothing says so, and the dialog stays.
+    // OK given otherwise than by the button (a driver's own OK) stands only on a row too.
     OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
-      if (ModalResult() != ui::mrOk || Chosen() != nullptr) return;
-      canClose = false;
-      ui::MessageDlgCaption(Caption(), NothingMatches(edit_->Text()), ui::mtInformation, ui::mbOK, ui::mrOk);
+      if (ModalResult() == ui::mrOk && !RowTaken()) canClose = false;
     };
   }
   std::string ClassName() const override { return "THostSearch"; }
@@ -74,6 +75,13 @@ public:
   }
 
 private:
+  // RowTaken: OK stands only on a row: a text that finds nothing says so (and the dialog stays).
+  bool RowTaken() const {
+    if (Chosen() != nullptr) return true;
+    ui::MessageDlgCaption(Caption(), NothingMatches(edit_->Text()), ui::mtInformation, ui::mbOK, ui::mrOk);
+    return false;
+  }
+
   // Narrow: the list holds the records the text finds, the one it takes highlighted.
   void Narrow() {
     const std::string typed = edit_->Text();

@@ -3,7 +3,8 @@
 // "frmHostSearch" with
 //   lblPrompt  "Name, alpha code or number:" (label of the search text)
 //   edtAnswer  the search text, filled with the caller's start text
-//   lstItems   the records the text finds, narrowed as the person types (number, name)
+//   lstItems   the records the text finds, narrowed as the person types (number, name);
+//              hint "Records found"
 //   btnOK, btnCancel
 // The text finds a record by its number, or the start of its name or alpha code
 // (SearchMatches). Enter or OK takes the highlighted row (the one whose number is the text,
