@@ -78,19 +78,7 @@ public:
       // A password is shown masked wherever the form is shown (the terminal included).
       if (kind == "password") answer_->PasswordChar = '*';
     }
-    auto* ok = new ui::TButton(this);
-    ok->SetName("btnOK");
-    ok->SetParent(this);
-    ok->SetCaption("OK");
-    ok->ModalResult = ui::mrOk;
-    ok->Default = true;
-    auto* cancel = new ui::TButton(this);
-    cancel->SetName("btnCancel");
-    cancel->SetParent(this);
-    cancel->SetCaption("Cancel");
-    cancel->ModalResult = ui::mrCancel;
-    cancel->Cancel = true;
-    UnattendedResult = ui::mrCancel;
+    AddDialogButtons(*this);
   }
   std::string ClassName() const override { return "THostDialog"; }
   std::string AnswerText() const { return answer_ != nullptr ? answer_->Text() : std::string(); }
@@ -128,6 +116,23 @@ DialogAnswer ShowCallWindow(std::string_view call, const std::vector<std::string
   std::string prompt;
   for (const std::string& a : arguments) prompt += (prompt.empty() ? "" : ", ") + a;
   return ShowHostDialog(kind, caption, prompt, withAnswer, initial);
+}
+
+ui::TButton* AddDialogButtons(ui::TForm& form) {
+  auto* ok = new ui::TButton(&form);
+  ok->SetName("btnOK");
+  ok->SetParent(&form);
+  ok->SetCaption("OK");
+  ok->ModalResult = ui::mrOk;
+  ok->Default = true;
+  auto* cancel = new ui::TButton(&form);
+  cancel->SetName("btnCancel");
+  cancel->SetParent(&form);
+  cancel->SetCaption("Cancel");
+  cancel->ModalResult = ui::mrCancel;
+  cancel->Cancel = true;
+  form.UnattendedResult = ui::mrCancel;
+  return ok;
 }
 
 void ShowHostMessage(std::string_view caption, std::string_view text) {

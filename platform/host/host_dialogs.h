@@ -21,8 +21,10 @@
 #include <vector>
 
 namespace platform::ui {
+class TButton;
+class TForm;
 class UiDriver;
-}
+}  // namespace platform::ui
 
 namespace platform::host {
 
@@ -43,6 +45,11 @@ DialogAnswer ShowHostDialog(std::string_view kind, std::string_view caption, std
 // name and arguments, then the dialog with the arguments as its prompt.
 DialogAnswer ShowCallWindow(std::string_view call, const std::vector<std::string>& arguments, std::string_view kind,
                             std::string_view caption, bool withAnswer = false, std::string_view initial = "");
+
+// AddDialogButtons: the host dialogs' buttons on a form: btnOK ("OK", the default, modal result
+// OK) and btnCancel ("Cancel", the cancel button); unattended, the form is cancelled. Answers
+// the OK button.
+platform::ui::TButton* AddDialogButtons(platform::ui::TForm& form);
 
 // ShowHostMessage: an information box of the host with OK, through the UI driver in force.
 void ShowHostMessage(std::string_view caption, std::string_view text);

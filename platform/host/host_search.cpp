@@ -43,21 +43,11 @@ public:
     list_->OnDblClick = [this](ui::TComponent*) {
       if (list_->ItemIndex() >= 0) SetModalResult(ui::mrOk);
     };
-    auto* ok = new ui::TButton(this);
-    ok->SetName("btnOK");
-    ok->SetParent(this);
-    ok->SetCaption("OK");
-    ok->Default = true;
+    ui::TButton* ok = AddDialogButtons(*this);
+    ok->ModalResult = ui::mrNone;  // OK closes only on a row
     ok->OnClick = [this](ui::TComponent*) {
       if (RowTaken()) SetModalResult(ui::mrOk);
     };
-    auto* cancel = new ui::TButton(this);
-    cancel->SetName("btnCancel");
-    cancel->SetParent(this);
-    cancel->SetCaption("Cancel");
-    cancel->ModalResult = ui::mrCancel;
-    cancel->Cancel = true;
-    UnattendedResult = ui::mrCancel;
     edit_->OnChange = [this](ui::TComponent*) { Narrow(); };
     edit_->SetText(start);
     Narrow();
