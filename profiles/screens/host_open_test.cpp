@@ -98,8 +98,9 @@ TEST_F(HostOpenTest, PersonFindsABankByNameAtTheTerminal) {
   EXPECT_NE(run.out.find("== Bank Search =="), std::string::npos) << run.out;
   const size_t nothing = run.out.find("Nothing matches \"Zz\".");
   ASSERT_NE(nothing, std::string::npos) << run.out;
-  const size_t narrowed = run.out.find("> \"     2  Prairie Savings\"", nothing);
+  const size_t narrowed = run.out.find("lstItems  list   >\"     2  Prairie Savings\"  hint", nothing);
   ASSERT_NE(narrowed, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("edtBankName  edit  \"Prairie Savings\"", narrowed), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("First National Bank", narrowed), std::string::npos) << run.out;  // neither listed nor shown
   EXPECT_NE(run.out.find("ShowBankProfile returned"), std::string::npos) << run.out;
   EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "2"}}));

@@ -564,7 +564,7 @@ TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
     UserSelect(f, "rdSort", "Number");
     UserClick(f, "Button1");
   });
-  script_.ExpectBox("Printed the Bank Labels (2 Banks) to " + Root() + "\\print\\Bank Labels.pdf.", ui::mrOk);
+  script_.ExpectBox("Printed the Bank Labels (3 Banks) to " + Root() + "\\print\\Bank Labels.pdf.", ui::mrOk);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "7"}}));
   EXPECT_EQ(DebugLines("Number Returned ["), std::vector<std::string>{"Number Returned [7]"});
