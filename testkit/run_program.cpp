@@ -35,10 +35,20 @@ ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& a
 
 ProgramRun RunHostProgram(const std::string& program, const std::vector<std::string>& args,
                           const ProgramOptions& options) {
-  ProgramRun run;
   std::vector<std::string> argv = options.prefix;
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
+  return RunHostProgram(argv, options);
+}
+
+std::string PdfText(const std::string& hostPath) {
+  const ProgramRun run = RunHostProgram({"/usr/bin/pdftotext", "-layout", hostPath, "-"});
+  return run.exitCode == 0 ? run.out : std::string();
+}
+
+ProgramRun RunHostProgram(std::vector<std::string> argv, const ProgramOptions& options) {
+  ProgramRun run;
+  if (argv.empty()) return run;
   std::vector<char*> argp;
   for (std::string& a : argv) argp.push_back(a.data());
   argp.push_back(nullptr);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -176,6 +177,74 @@ TEST_F(HostWindowsTest, DoubleClickOnAContactOpensIt) {
   const host::OpenOutcome opened = host::OpenExport("ShowAgentProfile", {"17"});
   ASSERT_EQ(opened.exitCode, 0) << opened.error;
   EXPECT_EQ(person.Problems(), "");
+}
+
+// A person looks a bank up with Find: the search's list narrows as a name is typed; OK on a text
+// that finds nothing says so and the search stays; a double-click on a row takes it, and the
+// bank screen shows that bank.
+TEST_F(HostWindowsTest, PersonFindsABankByName) {
+  testkit::WindowPerson person;
+  person.InWindow("Bank Maintenance", [](QWidget& w) {
+    QTest::mouseClick(Child<QToolButton>(w, "btnSearch"), Qt::LeftButton);
+  });
+  person.InWindow("Bank Search", [](QWidget& w) {
+    auto* list = Child<QListWidget>(w, "lstItems");
+    EXPECT_EQ(list->count(), 2);
+    auto* text = Child<QLineEdit>(w, "edtAnswer");
+    QTest::mouseClick(text, Qt::LeftButton);
+    QTest::keyClicks(text, "Zz");
+    EXPECT_EQ(list->count(), 0);
+    QTest::mouseClick(Child<QPushButton>(w, "btnOK"), Qt::LeftButton);
+  });
+  person.AnswerBox("Nothing matches \"Zz\".", QMessageBox::Ok);
+  person.InWindow("Bank Search", [](QWidget& w) {
+    auto* list = Child<QListWidget>(w, "lstItems");
+    testkit::Retype(Child<QLineEdit>(w, "edtAnswer"), "prai", 2);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), "     2  Prairie Savings");
+    testkit::GrabWindow(w, testkit::ShotPath("bank_search.png"));  // drawn as a person sees it
+    const QRect row = list->visualItemRect(list->item(0));
+    ASSERT_TRUE(row.isValid());
+    testkit::DoubleClick(list->viewport(), row.center());
+  });
+  person.When(
+      "the search's end", [] { return testkit::ShownWindow("Bank Search") == nullptr; },
+      [] {
+        QWidget& w = *testkit::ShownWindow("Bank Maintenance");
+        EXPECT_EQ(Child<QLineEdit>(w, "edtBankName")->text().toStdString(), "Prairie Savings");
+        QTest::mouseClick(Child<QToolButton>(w, "btnExit"), Qt::LeftButton);
+      });
+  person.Start();
+  const host::OpenOutcome opened = host::OpenExport("ShowBankProfile", {"  1"});
+  ASSERT_EQ(opened.exitCode, 0) << opened.error;
+  EXPECT_EQ(person.Problems(), "");
+  const auto journal = host::ReadJournal();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(), (host::Fields{"AlphaSearch", "", "009", "2"}));
+}
+
+// Print List with the whole range prints the banks as a PDF list in the print folder, and the
+// host says where.
+TEST_F(HostWindowsTest, PrintListSaysWhereItPrinted) {
+  testkit::WindowPerson person;
+  person.InWindow("Bank Maintenance", [](QWidget& w) {
+    QTest::mouseClick(Child<QToolButton>(w, "btnPrint"), Qt::LeftButton);
+  });
+  person.InWindow("Profile Reports", [](QWidget& w) {
+    QTest::mouseClick(Child<QPushButton>(w, "Button1"), Qt::LeftButton);
+  });
+  person.AnswerBox("Printed the Bank List (2 Banks) to " + host::PrintFolder() + "\\Bank List.pdf.", QMessageBox::Ok);
+  person.InWindow("Bank Maintenance", [](QWidget& w) {
+    QTest::mouseClick(Child<QToolButton>(w, "btnExit"), Qt::LeftButton);
+  });
+  person.Start();
+  const host::OpenOutcome opened = host::OpenExport("ShowBankProfile", {"  1"});
+  ASSERT_EQ(opened.exitCode, 0) << opened.error;
+  EXPECT_EQ(person.Problems(), "");
+  ASSERT_EQ(host::PrintedReports(), std::vector<std::string>{host::PrintFolder() + "\\Bank List.pdf"});
+  const std::string text = testkit::PdfText(Machine().HostPath(host::PrintedReports()[0]));
+  EXPECT_NE(text.find("First National Bank"), std::string::npos) << text;
+  EXPECT_NE(text.find("Prairie Savings"), std::string::npos) << text;
 }
 
 // Without a display, or with one that cannot be opened, a machine set to windows says so in

@@ -59,20 +59,29 @@ std::string ContextKeyFor(std::string_view fieldCode) {
 }
 
 bool PutExtraField(std::string_view fieldCode, std::string_view type, std::string_view value, std::string_view key) {
-  std::string code = Trim(fieldCode);
-  if (!IsFieldCode(code)) return false;
   std::string k = Trim(key);
-  if (k.empty()) k = ContextKeyFor(code);
-  if (k.empty()) return false;
-  Upsert(kFieldsFile, {code, Trim(ContextValue(kChainAgy)), k}, {std::string(type), std::string(value)});
-  return true;
+  if (k.empty()) k = ContextKeyFor(Trim(fieldCode));
+  return PutAgencyExtraField(ContextValue(kChainAgy), fieldCode, type, value, k);
 }
 
 std::optional<std::string> GetExtraField(std::string_view fieldCode, std::string_view key) {
+  std::string k = Trim(key);
+  if (k.empty()) k = ContextKeyFor(Trim(fieldCode));
+  return AgencyExtraField(ContextValue(kChainAgy), fieldCode, k);
+}
+
+bool PutAgencyExtraField(std::string_view agency, std::string_view fieldCode, std::string_view type,
+                         std::string_view value, std::string_view key) {
   std::string code = Trim(fieldCode);
   std::string k = Trim(key);
-  if (k.empty()) k = ContextKeyFor(code);
-  auto row = Find(kFieldsFile, {code, Trim(ContextValue(kChainAgy)), k});
+  if (!IsFieldCode(code) || k.empty()) return false;
+  Upsert(kFieldsFile, {code, Trim(agency), k}, {std::string(type), std::string(value)});
+  return true;
+}
+
+std::optional<std::string> AgencyExtraField(std::string_view agency, std::string_view fieldCode,
+                                            std::string_view key) {
+  auto row = Find(kFieldsFile, {Trim(fieldCode), Trim(agency), Trim(key)});
   if (!row || row->size() < 5) return std::nullopt;
   return (*row)[4];
 }

@@ -30,6 +30,12 @@ std::string ContextKeyFor(std::string_view fieldCode);
 bool PutExtraField(std::string_view fieldCode, std::string_view type, std::string_view value, std::string_view key);
 // GetExtraField: the stored value; nullopt when there is none.
 std::optional<std::string> GetExtraField(std::string_view fieldCode, std::string_view key);
+// PutAgencyExtraField / AgencyExtraField: the same within a named agency, whatever the context
+// agency is (the key must be given).
+bool PutAgencyExtraField(std::string_view agency, std::string_view fieldCode, std::string_view type,
+                         std::string_view value, std::string_view key);
+std::optional<std::string> AgencyExtraField(std::string_view agency, std::string_view fieldCode,
+                                            std::string_view key);
 std::vector<ExtraField> ExtraFields();
 // IsSecretField: a field whose value is a secret (the operator's password "0020202", the
 // vendor's SSN "0030240" and Federal ID parts "0030211" and "0030212", the agency's Federal

@@ -5,6 +5,7 @@
 
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
@@ -18,7 +19,8 @@ namespace ui = platform::ui;
 
 constexpr std::string_view kAnswersFile = "answers.txt";
 
-// TakeQueuedAnswer: the first queued answer of the kind, removed from the queue.
+}  // namespace
+
 bool TakeQueuedAnswer(std::string_view kind, DialogAnswer& answer) {
   std::vector<Fields> rows = ReadRecords(StatePath(kAnswersFile));
   for (auto it = rows.begin(); it != rows.end(); ++it) {
@@ -32,6 +34,8 @@ bool TakeQueuedAnswer(std::string_view kind, DialogAnswer& answer) {
   }
   return false;
 }
+
+namespace {
 
 std::string FormName(std::string_view kind) {
   std::string name = "frmHost";
@@ -74,19 +78,7 @@ public:
       // A password is shown masked wherever the form is shown (the terminal included).
       if (kind == "password") answer_->PasswordChar = '*';
     }
-    auto* ok = new ui::TButton(this);
-    ok->SetName("btnOK");
-    ok->SetParent(this);
-    ok->SetCaption("OK");
-    ok->ModalResult = ui::mrOk;
-    ok->Default = true;
-    auto* cancel = new ui::TButton(this);
-    cancel->SetName("btnCancel");
-    cancel->SetParent(this);
-    cancel->SetCaption("Cancel");
-    cancel->ModalResult = ui::mrCancel;
-    cancel->Cancel = true;
-    UnattendedResult = ui::mrCancel;
+    AddDialogButtons(*this);
   }
   std::string ClassName() const override { return "THostDialog"; }
   std::string AnswerText() const { return answer_ != nullptr ? answer_->Text() : std::string(); }
@@ -124,6 +116,31 @@ DialogAnswer ShowCallWindow(std::string_view call, const std::vector<std::string
   std::string prompt;
   for (const std::string& a : arguments) prompt += (prompt.empty() ? "" : ", ") + a;
   return ShowHostDialog(kind, caption, prompt, withAnswer, initial);
+}
+
+ui::TButton* AddDialogButtons(ui::TForm& form) {
+  auto* ok = new ui::TButton(&form);
+  ok->SetName("btnOK");
+  ok->SetParent(&form);
+  ok->SetCaption("OK");
+  ok->ModalResult = ui::mrOk;
+  ok->Default = true;
+  auto* cancel = new ui::TButton(&form);
+  cancel->SetName("btnCancel");
+  cancel->SetParent(&form);
+  cancel->SetCaption("Cancel");
+  cancel->ModalResult = ui::mrCancel;
+  cancel->Cancel = true;
+  form.UnattendedResult = ui::mrCancel;
+  return ok;
+}
+
+void ShowHostMessage(std::string_view caption, std::string_view text) {
+  try {
+    ui::MessageDlgCaption(caption, text, ui::mtInformation, ui::mbOK, ui::mrOk);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvane host: message %s: %s\n", std::string(text).c_str(), e.what());
+  }
 }
 
 void QueueAnswer(std::string_view kind, bool ok, std::string_view text) {

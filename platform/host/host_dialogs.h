@@ -1,5 +1,5 @@
 // File: platform/host/host_dialogs.h
-// The host's own dialogs: name searches, password confirmation, history and schedule lists,
+// The host's own dialogs: password confirmation, history and schedule lists,
 // mail and messaging windows, signature forms, profile windows, the print dialog. Each is a
 // headless form (platform/ui) named "frmHost<Kind>" with the controls
 //   lblPrompt  what the host was asked (label)
@@ -11,9 +11,9 @@
 // (answers.txt, QueueAnswer) is taken instead, so scripts and the demo can answer the
 // host's dialogs from outside the process.
 //
-//   QueueAnswer("search", true, "17");
-//   DialogAnswer a = ShowHostDialog("search", "Client Search", "Search for: Smi", true);
-//   // a.ok == true, a.text == "17"
+//   QueueAnswer("password", true, "s3cret");
+//   DialogAnswer a = ShowHostDialog("password", "Password", "Re-enter your password.", true);
+//   // a.ok == true, a.text == "s3cret"
 #pragma once
 
 #include <string>
@@ -21,8 +21,10 @@
 #include <vector>
 
 namespace platform::ui {
+class TButton;
+class TForm;
 class UiDriver;
-}
+}  // namespace platform::ui
 
 namespace platform::host {
 
@@ -32,8 +34,9 @@ struct DialogAnswer {
   int itemIndex = -1;  // the line chosen in the list (-1: none, or cancelled)
 };
 
-// ShowHostDialog: shows one dialog of a kind ("search", "password", "history", "schedule",
-// "mail", "message", "signature", "profile", "commission", "printer", "report", ...).
+// ShowHostDialog: shows one dialog of a kind ("password", "history", "schedule", "mail",
+// "message", "signature", "profile", "commission", "printer", ...; the name search has its
+// own dialog, host_search.h).
 DialogAnswer ShowHostDialog(std::string_view kind, std::string_view caption, std::string_view prompt,
                             bool withAnswer, std::string_view initial = "",
                             const std::vector<std::string>& lines = {});
@@ -43,6 +46,17 @@ DialogAnswer ShowHostDialog(std::string_view kind, std::string_view caption, std
 DialogAnswer ShowCallWindow(std::string_view call, const std::vector<std::string>& arguments, std::string_view kind,
                             std::string_view caption, bool withAnswer = false, std::string_view initial = "");
 
+// AddDialogButtons: the host dialogs' buttons on a form: btnOK ("OK", the default, modal result
+// OK) and btnCancel ("Cancel", the cancel button); unattended, the form is cancelled. Answers
+// the OK button.
+platform::ui::TButton* AddDialogButtons(platform::ui::TForm& form);
+
+// ShowHostMessage: an information box of the host with OK, through the UI driver in force.
+void ShowHostMessage(std::string_view caption, std::string_view text);
+
+// TakeQueuedAnswer: the first queued answer of the kind, removed from the queue; false when
+// none is queued.
+bool TakeQueuedAnswer(std::string_view kind, DialogAnswer& answer);
 // QueueAnswer: the next dialog of that kind answers so without being shown.
 void QueueAnswer(std::string_view kind, bool ok, std::string_view text);
 // ClearAnswers: forgets every queued answer.

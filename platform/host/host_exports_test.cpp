@@ -27,6 +27,7 @@
 #include "platform/host/agency/sample_agency.h"
 #include "testkit/sample/sample_copy.h"
 #include "testkit/exported_names.h"
+#include "testkit/run_program.h"
 
 namespace platform::host {
 namespace {
@@ -256,9 +257,10 @@ TEST_F(HostExports, SearchAnswersANumberOrEmpty) {
   EXPECT_STREQ(search("Fir", "009"), "2");  // bank "  2", shown without its blanks
 }
 
-// The name search finds a kind's records by the start of their name or alpha code; the answer
-// is a number of that kind as typed (however it is written), and a text that names no record
-// of the kind (the typed name itself, a number not on file) answers empty: a cancel.
+// The name search finds a kind's records by their number (however it is typed), or by the start
+// of their name or alpha code; what a person types and takes with OK answers the number of the
+// row it finds (the one whose number it is, else the first). A text that finds no record of the
+// kind answers empty.
 TEST_F(HostExports, SearchFindsByName) {
   auto search = HOST_ENTRY("Sorvex", AlphaSearch);
   auto extSearch = HOST_ENTRY("Sorvex", ExtAlphaSearch);
@@ -274,6 +276,7 @@ TEST_F(HostExports, SearchFindsByName) {
   EXPECT_EQ(numbers(FindProfilesByName("009", 0, "01", "Nobody")), List{});
   EXPECT_EQ(numbers(FindProfilesByName("003", 'C', "01", "Beac")), List{"7 Beacon Mutual"});
   EXPECT_EQ(numbers(FindProfilesByName("003", 'V', "01", "Beac")), List{});
+  EXPECT_EQ(numbers(FindProfilesByName("001", 0, "01", "smithj")), List{"17 Smith, John"});  // by alpha code
   EXPECT_EQ(numbers(FindItemsByName("003", "01", "17", "john")), List{"1 John and Mary Smith"});
   const struct Case {
     const char* start;
@@ -281,9 +284,11 @@ TEST_F(HostExports, SearchFindsByName) {
     const char* typed;
     const char* answer;
   } cases[] = {
-      {"Prai", "009", "2", "2"},        {"", "009", "002", "2"},     {"First", "009", "First", ""},
-      {"", "009", "9", ""},             {"Beac", "003C", "7", "7"},  {"Beac", "003V", "7", ""},
-      {"John", "", "1", "1"},           {"John", "", "First", ""},
+      {"", "009", "Prairie", "2"},   {"Prai", "009", "2", "2"},      {"", "009", "002", "2"},
+      {"", "009", "first", "1"},     {"", "009", "9", ""},           {"", "009", "Nobody", ""},
+      {"Beac", "003C", "7", "7"},    {"Beac", "003V", "7", ""},      {"", "001", "SMITHJ", "17"},
+      {"", "001", "Brown", "18"},    {"John", "", "1", "1"},         {"", "", "smith", "2"},
+      {"John", "", "First", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.start) + " " + c.kind + " " + c.typed);
@@ -292,6 +297,57 @@ TEST_F(HostExports, SearchFindsByName) {
     ASSERT_NE(answer, nullptr);
     EXPECT_STREQ(answer, c.answer);
   }
+}
+
+// A new client's number is the agency's counter (the agency screen's "Client Next Number",
+// kept in its extra field "0040444"), never a number below one on file; the counter then names
+// the number after it. Each agency counts on its own.
+TEST_F(HostExports, NextClientNumberFollowsTheAgencysCounter) {
+  auto next = HOST_ENTRY("norlmain", GetNextCltNum);
+  ASSERT_NE(next, nullptr);
+  const auto counter = [](const char* agency) { return AgencyExtraField(agency, "0040444", agency).value_or("none"); };
+  EXPECT_EQ(counter("01"), "000019");  // as seeded: clients 17 and 18 are on file
+  EXPECT_STREQ(next(), "19");
+  EXPECT_EQ(counter("01"), "000020");
+  EXPECT_STREQ(next(), "20");
+  ASSERT_TRUE(PutAgencyExtraField("01", "0040444", " ", "000005", "01"));  // behind the clients on file
+  EXPECT_STREQ(next(), "19");
+  ASSERT_TRUE(PutAgencyExtraField("01", "0040444", " ", "000300", "01"));
+  EXPECT_STREQ(next(), "300");
+  EXPECT_EQ(counter("01"), "000301");
+  ASSERT_TRUE(SetContext(kCurrentAgency, "02"));
+  EXPECT_STREQ(next(), "22");
+  EXPECT_EQ(counter("02"), "000023");
+  EXPECT_EQ(counter("01"), "000301");
+}
+
+// Print List: the banks of the range, read from their records, printed as a PDF list (or as
+// labels) in the print folder, where the host says it printed them; a range that holds none
+// prints nothing and says so.
+TEST_F(HostExports, PrintListPrintsTheRangeAsAPdf) {
+  auto print = HOST_ENTRY("norlmain", vPrintProfileReport);
+  ASSERT_NE(print, nullptr);
+  print("009", "      ", "      ", 'S', 'A');
+  ASSERT_EQ(PrintedReports(), std::vector<std::string>{PrintFolder() + "\\Bank List.pdf"});
+  const std::string list = testkit::PdfText(SharedMachine().HostPath(PrintedReports()[0]));
+  for (const char* text : {"Bank List", "Main Street Agency: Banks from the first to the last, by alpha code",
+                           "First National Bank", "1 Bank Plaza", "Springfield", "Prairie Savings", "2 Savings Row",
+                           "Peoria", "61602", "2 Banks"}) {
+    EXPECT_NE(list.find(text), std::string::npos) << text << "\n" << list;
+  }
+  EXPECT_LT(list.find("First National Bank"), list.find("Prairie Savings")) << list;
+
+  print("009", "     2", "     9", 'L', 'N');
+  ASSERT_EQ(PrintedReports().size(), 2u);
+  const std::string labels = testkit::PdfText(SharedMachine().HostPath(PrintFolder() + "\\Bank Labels.pdf"));
+  for (const char* text : {"Prairie Savings", "2 Savings Row", "Peoria, IL 61602"}) {
+    EXPECT_NE(labels.find(text), std::string::npos) << text << "\n" << labels;
+  }
+  EXPECT_EQ(labels.find("First National Bank"), std::string::npos) << labels;
+
+  print("009", "     5", "     9", 'S', 'N');
+  EXPECT_EQ(PrintedReports().size(), 2u);
+  EXPECT_EQ(ReadJournal().size(), 3u);
 }
 
 TEST_F(HostExports, MainProgramRightsAuditAndNumbers) {

@@ -7,6 +7,7 @@
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/agency_tables.h"
+#include "platform/host/extra_fields.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
@@ -20,6 +21,16 @@ using platform::base::Trim;
 
 constexpr std::string_view kNumbersFile = "numbers.txt";
 constexpr std::string_view kClientCode = "CLT";
+// The agency's next client number, an extra field of the agency kept as six digits (the agency
+// screen's "Client Next Number").
+constexpr std::string_view kClientCounter = "0040444";
+constexpr int64_t kClientLimit = 1000000;
+
+void StoreClientCounter(const std::string& agency, int64_t next) {
+  if (!PutAgencyExtraField(agency, kClientCounter, " ", PadLeft(std::to_string(next), 6, '0'), agency)) {
+    WriteErrorLine("76", "GetNextCltNum: the next client number of agency " + agency + " cannot be stored");
+  }
+}
 
 int StoredNext(const std::vector<Fields>& rows, std::string_view code) {
   for (const Fields& row : rows) {
@@ -90,11 +101,28 @@ std::string NextProfileNumber(std::string_view code) {
 }
 
 std::string NextClientNumber() {
-  std::optional<int> n = Reserve(kClientCode, "001", 6);
-  return n ? std::to_string(*n) : std::string();
+  const std::string agency = Trim(ContextValue(kCurrentAgency));
+  // The agency's counter, never below a client number on file: a counter that lags behind
+  // (clients added by other means) moves up past the highest.
+  int64_t n = std::max<int64_t>(platform::base::StrToIntDef(AgencyExtraField(agency, kClientCounter, agency).value_or(""), 1), 1);
+  for (const ApProfile& client : ProfileRecords("001", 0, agency)) {
+    n = std::max(n, platform::base::StrToIntDef(client.number, 0) + 1);
+  }
+  while (n < kClientLimit && Taken("001", static_cast<int>(n), 6)) ++n;
+  if (n >= kClientLimit) {
+    WriteErrorLine("76", "GetNextCltNum: every client number of agency " + agency + " up to " +
+                             std::to_string(kClientLimit - 1) + " is taken");
+    return {};
+  }
+  StoreClientCounter(agency, n + 1);
+  return std::to_string(n);
 }
 
 void SetNextNumber(std::string_view code, int next) {
+  if (Trim(code) == kClientCode) {
+    StoreClientCounter(Trim(ContextValue(kCurrentAgency)), next);
+    return;
+  }
   std::vector<Fields> rows = ReadRecords(StatePath(kNumbersFile));
   StoreNext(rows, Trim(code), next);
   SaveStateTable(kNumbersFile, rows);

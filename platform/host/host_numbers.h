@@ -1,6 +1,6 @@
 // File: platform/host/host_numbers.h
-// Numbering of the main program: next free profile and client numbers (kept in numbers.txt,
-// skipping numbers the "ap" file already holds), alpha (sort) codes built from names, and
+// Numbering of the main program: next free profile numbers (kept in numbers.txt, skipping
+// numbers the "ap" file already holds) and client numbers (the agency's own counter), alpha (sort) codes built from names, and
 // the successor of a non-numeric item number.
 //
 //   NextProfileNumber("003C");   // "003  6": company and vendor share the "003" numbers
@@ -21,10 +21,13 @@ namespace platform::host {
 // older data may). When every number of the width is taken the answer is "" (and an
 // error-log line): a number never wraps to a shorter text that names another profile.
 std::string NextProfileNumber(std::string_view code);
-// NextClientNumber: reserves and answers the next free client number (digits, no padding;
-// "" when all six-digit numbers are taken).
+// NextClientNumber: reserves and answers the next client number of the current agency (digits,
+// no padding; "" when all six-digit numbers are taken): the agency's counter (its extra field
+// "0040444", the agency screen's "Client Next Number"), raised past the highest client number
+// on file and past numbers taken, and the counter then set to the number after it.
 std::string NextClientNumber();
-// SetNextNumber: the next number a code ("002", "CLT" for clients) answers (control).
+// SetNextNumber: the next number a code ("002"; "CLT": the current agency's client counter)
+// answers (control).
 void SetNextNumber(std::string_view code, int next);
 
 // AlphaKey: the alpha code of a name, at most 6 upper-case letters and digits: a person

@@ -224,6 +224,16 @@ const ProfileKind& KindOfFileNum(std::string_view fileNum) {
   return kKinds[kAtInvalid];
 }
 
+const ProfileKind& KindOfCode(std::string_view code) {
+  const std::string c = Trim(code);
+  if (c.size() > 3) {
+    for (const ProfileKind& kind : kKinds) {
+      if (c.compare(0, 3, kind.fileNum) == 0 && kind.apType == c[3]) return kind;
+    }
+  }
+  return KindOfFileNum(c.substr(0, 3));
+}
+
 const ProfileKind& ExtKindOf(uint8_t extApType) {
   return kExtKinds[extApType < std::size(kExtKinds) ? extApType : kExtInvalid];
 }
@@ -375,33 +385,55 @@ void WalkPrefix(std::string_view fileKey, const std::string& prefix, size_t keyL
 
 }  // namespace
 
-std::vector<SearchHit> FindProfilesByName(std::string_view fileNum, char kindByte, std::string_view agency,
-                                          std::string_view start) {
-  const std::string wanted = Trim(start);
+bool SameNumber(std::string_view a, std::string_view b) {
+  const std::string x = Trim(a);
+  const std::string y = Trim(b);
+  auto digits = [](const std::string& t) { return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos; };
+  int64_t m = 0;
+  int64_t n = 0;
+  if (digits(x) && digits(y) && platform::base::TryStrToInt(x, m) && platform::base::TryStrToInt(y, n)) return m == n;
+  return platform::base::SameText(x, y);
+}
+
+bool SearchMatches(const SearchHit& hit, std::string_view typed) {
+  const std::string wanted = Trim(typed);
+  return wanted.empty() || SameNumber(hit.number, wanted) || StartsWithText(hit.name, wanted) ||
+         StartsWithText(hit.alpha, wanted);
+}
+
+std::vector<ApProfile> ProfileRecords(std::string_view fileNum, char kindByte, std::string_view agency) {
   // An agency's record carries its own code as the agency part of the key.
   const bool agencies = Trim(fileNum) == "004";
   const std::string prefix = PadRight(Trim(fileNum), 3) + "000" + (agencies ? "" : PadLeft(Trim(agency), 2));
-  std::vector<SearchHit> hits;
+  std::vector<ApProfile> profiles;
   WalkPrefix("ap", prefix, 16, [&](const std::string& record) {
     if (Field(record, 14, 2) != "00") return;
     if (kindByte != 0 && Field(record, 50, 1) != std::string(1, kindByte)) return;
-    const std::string name = FieldText(record, 25, 25);
-    if (!wanted.empty() && !StartsWithText(name, wanted) && !StartsWithText(FieldText(record, 19, 6), wanted)) return;
-    hits.push_back({Trim(Field(record, 8, 6)), name});
+    profiles.push_back({Trim(Field(record, 8, 6)), Trim(FieldText(record, 19, 6)), FieldText(record, 25, 25),
+                        FieldText(record, 51, 25), FieldText(record, 76, 25), FieldText(record, 101, 14),
+                        FieldText(record, 115, 2), FieldText(record, 117, 5), FieldText(record, 122, 4)});
   });
+  return profiles;
+}
+
+std::vector<SearchHit> FindProfilesByName(std::string_view fileNum, char kindByte, std::string_view agency,
+                                          std::string_view start) {
+  std::vector<SearchHit> hits;
+  for (ApProfile& p : ProfileRecords(fileNum, kindByte, agency)) {
+    SearchHit hit{std::move(p.number), std::move(p.name), std::move(p.alpha)};
+    if (SearchMatches(hit, start)) hits.push_back(std::move(hit));
+  }
   return hits;
 }
 
 std::vector<SearchHit> FindItemsByName(std::string_view fileNum, std::string_view agency, std::string_view parent,
                                        std::string_view start) {
-  const std::string wanted = Trim(start);
   const std::string prefix = PadRight(Trim(fileNum), 3) + PadLeft(Trim(agency), 2) + PadLeft(Trim(parent), 6);
   std::vector<SearchHit> hits;
   WalkPrefix("extap", prefix, 19, [&](const std::string& record) {
     if (Field(record, 17, 2) != "00") return;
-    const std::string name = FieldText(record, 37, 25);
-    if (!wanted.empty() && !StartsWithText(name, wanted) && !StartsWithText(FieldText(record, 24, 6), wanted)) return;
-    hits.push_back({Trim(Field(record, 11, 6)), name});
+    SearchHit hit{Trim(Field(record, 11, 6)), FieldText(record, 37, 25), Trim(FieldText(record, 24, 6))};
+    if (SearchMatches(hit, start)) hits.push_back(std::move(hit));
   });
   return hits;
 }

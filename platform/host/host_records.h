@@ -47,6 +47,9 @@ inline constexpr uint8_t kAtInvalid = 34;
 const ProfileKind& KindOf(uint8_t apType);  // atInvalid for values out of range
 // KindOfFileNum: the first kind with that file number; atInvalid when none.
 const ProfileKind& KindOfFileNum(std::string_view fileNum);
+// KindOfCode: the kind of a profile code as the name search and the printed lists take it:
+// a file number, or "003C" company and "003V" vendor.
+const ProfileKind& KindOfCode(std::string_view code);
 
 // Extension kinds (TExtApType 0..5; 4 is eatInvalid).
 const ProfileKind& ExtKindOf(uint8_t extApType);
@@ -70,14 +73,38 @@ int16_t ReadRecord(std::string_view fileKey, std::string_view key, std::string& 
 // (also when the kind byte does not match), else a status.
 int16_t LookupApName(uint8_t apType, std::string_view agency, std::string_view number, std::string& name);
 
-// A profile or item a name search lists: its number (trimmed) and name.
+// A profile or item a name search lists: its number (trimmed), name and alpha code.
 struct SearchHit {
   std::string number;
   std::string name;
+  std::string alpha;
 };
-// FindProfilesByName: the profiles of a kind ("009"; kindByte 'C' or 'V' for "003", else 0)
-// of the agency whose name or alpha code starts with start (case-insensitive; every one
-// when start is blank), in number order. Empty when none or the file cannot be read.
+// SameNumber: two numbers alike however they are typed ("7", "007", " 7"); texts that are not
+// numbers compare as texts, ignoring case and surrounding blanks.
+bool SameNumber(std::string_view a, std::string_view b);
+// SearchMatches: a person's search text finds the record: its number (however typed), or the
+// start of its name or alpha code (case-insensitive); a blank text finds every record.
+bool SearchMatches(const SearchHit& hit, std::string_view typed);
+
+// ApProfile: the main record ("00") of a profile: its number (trimmed), names and address.
+struct ApProfile {
+  std::string number;
+  std::string alpha;
+  std::string name;
+  std::string address1;
+  std::string address2;
+  std::string city;
+  std::string state;
+  std::string zip;
+  std::string zipExt;
+};
+// ProfileRecords: the main records of a kind ("009"; kindByte 'C' or 'V' for "003", else 0) of
+// the agency (every agency's for "004"), in key order. Empty when none or the file cannot be
+// read.
+std::vector<ApProfile> ProfileRecords(std::string_view fileNum, char kindByte, std::string_view agency);
+
+// FindProfilesByName: the profiles of a kind of the agency that a search text finds
+// (SearchMatches), in number order.
 std::vector<SearchHit> FindProfilesByName(std::string_view fileNum, char kindByte, std::string_view agency,
                                           std::string_view start);
 // FindItemsByName: the same for the "extap" items of a kind under a parent.

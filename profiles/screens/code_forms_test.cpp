@@ -156,7 +156,6 @@ TEST_F(CodeFormsTest, SaveRightAfterTypingAnotherNumberLoadsIt) {
   EXPECT_EQ(BankRow("01", "2", {"Name"}), std::vector<std::string>{"Prairie Savings"});
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 
-  script_.ExpectBox("Could not locate policy view configuration file.", ui::mrOk);
   script_.ExpectForm("Company Profile", [&](TForm& f) {
     UserType(f, "edtCmpName", "Changed Company");
     UserType(f, "apCmp", "7");
@@ -356,14 +355,14 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
       one("ShowVendorProfile", "", "Vendor Maintenance"),
       one("ShowPrdProfile", "", "Producer Maintenance"),
       one("ShowAgyProfile", "", "Agency Maintenance"),
-      one("ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."}, "RzToolButton11"),
+      one("ShowCmpProfile", "", "Company Profile", {}, "RzToolButton11"),
       one("ShowAgentProfile", "17", "Client: Smith, John"),
       // Further seeded records of the same screens: a producer with a default department, one
       // kept to CSR work, the other agency, another company, a company-billed client.
       one("ShowPrdProfile", "JD", "Producer Maintenance"),
       one("ShowPrdProfile", "CSR", "Producer Maintenance"),
       one("ShowAgyProfile", "02", "Agency Maintenance"),
-      one("ShowCmpProfile", "7", "Company Profile", {"Could not locate policy view configuration file."}, "RzToolButton11"),
+      one("ShowCmpProfile", "7", "Company Profile", {}, "RzToolButton11"),
       one("ShowAgentProfile", "18", "Client: Brown Hardware Inc"),
       // The other agency's records of the same screens.
       one("ShowBankProfile", "", "Bank Maintenance", {}, "btnExit", "02"),
@@ -373,7 +372,7 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
       one("ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}, "btnExit", "02"),
       one("ShowVendorProfile", "", "Vendor Maintenance", {}, "btnExit", "02"),
       one("ShowPrdProfile", "ADM", "Producer Maintenance", {}, "btnExit", "02"),
-      one("ShowCmpProfile", "", "Company Profile", {"Could not locate policy view configuration file."},
+      one("ShowCmpProfile", "", "Company Profile", {},
           "RzToolButton11", "02"),
       one("ShowAgentProfile", "21", "Client: Jones, Robert", {}, "btnExit", "02"),
       // User codes and premium-finance rates.

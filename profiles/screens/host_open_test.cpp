@@ -118,6 +118,27 @@ TEST_F(HostOpenTest, CharactersTheCodePageCannotHoldAreRefusedAsTyped) {
   EXPECT_EQ(trail[0].text.find('?'), std::string::npos) << trail[0].text;
 }
 
+// At the terminal a person looks a bank up with Find: the search lists the banks the typed text
+// finds; OK on a text that finds nothing says so and the search stays; Enter takes the row the
+// text finds, and the bank screen shows that bank.
+TEST_F(HostOpenTest, PersonFindsABankByNameAtTheTerminal) {
+  Machine().SetSetting("Machine", "UIMode", "terminal");
+  const testkit::ProgramRun run =
+      testkit::RunAtTerminal("corvane-host", {"open", "ShowBankProfile", "  1"},
+                             "click btnSearch\ntype edtAnswer Zz\nclick btnOK\nok\ntype edtAnswer Prai\n"
+                             "key enter\nclick btnExit\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("== Bank Search =="), std::string::npos) << run.out;
+  const size_t nothing = run.out.find("Nothing matches \"Zz\".");
+  ASSERT_NE(nothing, std::string::npos) << run.out;
+  const size_t narrowed = run.out.find("lstItems  list   >\"     2  Prairie Savings\"  hint", nothing);
+  ASSERT_NE(narrowed, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("edtBankName  edit  \"Prairie Savings\"", narrowed), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("First National Bank", narrowed), std::string::npos) << run.out;  // neither listed nor shown
+  EXPECT_NE(run.out.find("ShowBankProfile returned"), std::string::npos) << run.out;
+  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "2"}}));
+}
+
 // Unattended, every export that open lists is in the library, ends without a hang, reports
 // its result and changes no file of the agency's data.
 TEST_F(HostOpenTest, UnattendedOpenOfEachExportWritesNothing) {

@@ -28,6 +28,13 @@ Entry& Blank(Entry& e, std::initializer_list<const char*> columns) {
   return e;
 }
 
+// The policy viewer's website types ("CmpPolList.pcf"): sections are the types, with whether
+// one takes an agent ID and a login per operator.
+constexpr std::string_view kPolicyViewTypes =
+    "[Carrier Portal]\r\nUseAgentID=No\r\nUseOwnLogin=No\r\n"
+    "[Carrier Portal with Agent ID]\r\nUseAgentID=Yes\r\nUseOwnLogin=No\r\n"
+    "[Carrier Portal with Operator Logins]\r\nUseAgentID=No\r\nUseOwnLogin=Yes\r\n";
+
 // PhoneExtra: a masked phone ("(217)555-0100") as the screens keep it in an extra field: its
 // digits, or the blank form when it holds none.
 std::string PhoneExtra(const std::string& masked) {
@@ -181,7 +188,7 @@ Entry& Company(AgencyData& d, const char* agency, const char* number, const char
                  .Column("UndZip", kNoZip)
                  .Column("UndPhone", kNoPhone)
                  .Column("UndFax", kNoPhone)
-                 .Column("PolViewType", int64_t{0})
+                 .Column("PolViewType", int64_t{-1})  // no website type chosen
                  .Column("InactiveAcct", false)
                  .Column("CmpRefersTo", platform::base::StoredCode(number, 3))
                  .Column("IsMasterCmp", true)
@@ -494,6 +501,13 @@ std::string SeedSampleData() {
     }
   }
   if (std::string error = data.Build(); !error.empty()) return error;
+  // The website types the company screen lists, beside the main program.
+  const std::string polList = root + "\\CmpPolList.pcf";
+  if (!winenv::FileExists(polList)) {
+    if (uint32_t err = winenv::WriteWholeFile(polList, kPolicyViewTypes)) {
+      return "Cannot write " + polList + " (error " + std::to_string(err) + ")";
+    }
+  }
   if (host::Checks().empty()) {
     host::PutCheck({"  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N", "N", "Paper and toner", "ADM",
                     "11/30/2026", "6 Paper Road", "", "Peoria", "IL", "61602", "INV-4471",

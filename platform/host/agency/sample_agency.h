@@ -35,8 +35,10 @@ namespace platform::host::agency {
 AgencyData TwoAgencies();
 
 // SeedSampleData: what `corvane-host seed` writes: the host's folders and global settings
-// file (on a first seed, with producer codes typed upper case), TwoAgencies, the client's stored fields and a few checks of bank 001. Existing files
-// are kept; rows and records of the sample are rewritten. "" or the first failure.
+// file (on a first seed, with producer codes typed upper case), TwoAgencies, the client's
+// stored fields, the policy viewer's website types ("CmpPolList.pcf" in the product root) and a
+// few checks of bank 001. Existing files are kept; rows and records of the sample are rewritten.
+// "" or the first failure.
 std::string SeedSampleData();
 
 }  // namespace platform::host::agency

@@ -12,6 +12,7 @@
 #include "platform/host/host_logs.h"
 #include "platform/host/host_numbers.h"
 #include "platform/host/host_records.h"
+#include "platform/host/profile_list.h"
 
 namespace platform::host::api {
 
@@ -140,8 +141,9 @@ int32_t iShowAdmitProfile(const char* agency, const char* company, void* unused1
 
 void vPrintProfileReport(const char* code, const char* first, const char* last, char kind, char order) {
   GuardedVoid("vPrintProfileReport", [&] {
-    ShowCallWindow("vPrintProfileReport", {Text(code), Text(first), Text(last), Char(kind), Char(order)}, "report",
-           "Printing Profile List");
+    WriteJournal("vPrintProfileReport", {Text(code), Text(first), Text(last), Char(kind), Char(order)});
+    const ProfileList list = PrintProfileList(Text(code), Text(first), Text(last), kind, order);
+    ShowHostMessage("Print List", list.Message());
   });
 }
 

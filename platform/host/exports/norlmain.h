@@ -47,7 +47,8 @@ CORVANE_HOST_API void strGetContactName(const char* company, const char* contact
 CORVANE_HOST_API void vDoCmpCommWindow(int32_t zero);
 CORVANE_HOST_API void vDoPrdCommWindow(int32_t zero);
 CORVANE_HOST_API int32_t iShowAdmitProfile(const char* agency, const char* company, void* unused1, void* unused2);
-// vPrintProfileReport: profile code, first and last number, kind 'S'/'L'/'D', order 'A'/'N'/'Z'.
+// vPrintProfileReport: profile code, first and last number, kind 'S'/'L'/'D', order 'A'/'N'/'Z':
+// prints the list as a PDF in the print folder (profile_list.h) and tells where.
 CORVANE_HOST_API void vPrintProfileReport(const char* code, const char* first, const char* last, char kind,
                                           char order);
 // fCheckPassword: the operator confirms with the password; 1 confirmed, 0 not.

@@ -767,12 +767,14 @@ TEST_F(ClientScreenTest, NumberFieldExits) {
             (std::vector<std::vector<std::string>>{{"SMI", "001", ""}, {"SMI", "001", "18"}}));
   EXPECT_EQ(Customer("555", {"Name"}), std::vector<std::string>{"Typed Number Co"});
   EXPECT_EQ(host::ReadAuditTrail().at(0).text, "Added Client");
-  EXPECT_EQ(host::NextClientNumber(), "40");  // the typed number took none
+  // The typed number took no number of the counter; the next one passes it, as no client
+  // number is given below one on file.
+  EXPECT_EQ(host::NextClientNumber(), "556");
 }
 
 // Find by name: a starred text searches the clients whose name or alpha code starts with it;
-// the offer taken, or the line chosen, loads that client; a text that matches no client
-// answers a cancel and the screen keeps its client.
+// the offer taken, or the line chosen, loads that client; OK on a text that matches no client
+// says so, and a cancel then keeps the client shown.
 TEST_F(ClientScreenTest, FindByName) {
   std::vector<std::string> smi;
   std::vector<std::string> none;
@@ -801,7 +803,9 @@ TEST_F(ClientScreenTest, FindByName) {
   script_.ExpectForm("Client Search", [&](TForm& f) {
     none = f.Find<ui::TListBox>("lstItems") != nullptr ? f.Find<ui::TListBox>("lstItems")->Items : none;
     UserClick(f, "btnOK");
+    UserClick(f, "btnCancel");
   });
+  script_.ExpectBox("Nothing matches \"ZZZ\".", ui::mrOk);
   EXPECT_EQ(Open("17"), ui::mrOk);
   EXPECT_EQ(smi, std::vector<std::string>{"    17  Smith, John"});
   EXPECT_TRUE(none.empty());

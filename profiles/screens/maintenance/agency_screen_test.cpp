@@ -107,6 +107,23 @@ TEST_F(AgencyScreenTest, NumbersRoundTrip) {
   EXPECT_EQ(moves, (std::vector<std::string>{"01", "02", "01", "02"}));
 }
 
+// "Client Next Number" is the number the next new client gets: the main program's numbering
+// takes it and moves it on, so the screen then shows the one after; a number typed and saved
+// here is the one the next client takes.
+TEST_F(AgencyScreenTest, ClientNextNumberIsTheNextClientsNumber) {
+  EXPECT_EQ(host::NextClientNumber(), "19");  // what a new client's save is given
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    Page(f, "Forms/Numbering Setups");
+    EXPECT_EQ(Text(f, "dClt"), "000020");
+    UserType(f, "dClt", "50");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowAgyProfile", "1"), ui::mrCancel);
+  EXPECT_EQ(host::NextClientNumber(), "50");
+  EXPECT_EQ(FieldOf("01", "0040444"), "000051");
+}
+
 // A number kept as the last one used is refused below 1, naming the control; nothing is
 // written and the main program is not told.
 TEST_F(AgencyScreenTest, NextNumberBelowOneIsRefused) {

@@ -483,33 +483,49 @@ TEST_F(BankScreenTest, ReadOnlyDataIsShownAndSaveSaysSo) {
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
-// Find by name: the host's name search lists the banks whose name or alpha code starts with
-// what was typed and offers the first; the line chosen, or the offer taken, loads that bank.
-// A text that names no bank (the name itself typed as the answer) is a cancel: the screen
-// keeps its bank, and nothing asks to save a blank one.
+// Find by name: the host's name search narrows its list to the banks whose name or alpha code
+// starts with what is typed; OK takes the row highlighted (the first), a row chosen or
+// double-clicked is taken; OK on a text that finds nothing says so and the search stays open;
+// Cancel keeps the bank shown, and nothing asks to save a blank one.
 TEST_F(BankScreenTest, FindByName) {
   std::vector<std::string> all;
   std::vector<std::string> fo;
   script_.ExpectForm(kScreen, [](TForm& f) {
-    UserClick(f, "btnSearch");  // the name typed as the answer: no bank, a cancel
-    EXPECT_EQ(Text(f, "apBnk"), "4");
-    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
-    UserClick(f, "btnSearch");
+    UserClick(f, "btnSearch");  // "Zz" finds nothing, then "sev" finds the seventh bank
     EXPECT_EQ(Text(f, "apBnk"), "7");
     EXPECT_EQ(Text(f, "edtBankName"), "Seventh Bank");
+    UserClick(f, "btnSearch");  // the fourth bank chosen from the whole list
+    EXPECT_EQ(Text(f, "apBnk"), "4");
+    EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
+    UserClick(f, "btnSearch");  // the second bank double-clicked
+    EXPECT_EQ(Text(f, "apBnk"), "2");
+    UserClick(f, "btnSearch");  // cancelled
+    EXPECT_EQ(Text(f, "apBnk"), "2");
+    EXPECT_EQ(Text(f, "edtBankName"), "Prairie Savings");
     UserType(f, "apBnk", "fo*");  // full: the field is left, and the "*" searches
     EXPECT_EQ(Text(f, "apBnk"), "4");
     EXPECT_EQ(Text(f, "edtBankName"), "Fourth Bank");
     UserClick(f, "btnExit");
   });
   script_.ExpectForm("Bank Search", [](TForm& f) {
-    UserType(f, "edtAnswer", "Fourth Bank");
+    UserType(f, "edtAnswer", "Zz");
+    EXPECT_TRUE(f.Find<ui::TListBox>("lstItems")->Items.empty());
     UserClick(f, "btnOK");
+    EXPECT_TRUE(f.Visible());
+    UserType(f, "edtAnswer", "sev");
+    EXPECT_EQ(f.Find<ui::TListBox>("lstItems")->Items, std::vector<std::string>{"     7  Seventh Bank"});
+    UserKey(f, ui::VK_RETURN);
   });
+  script_.ExpectBox("Nothing matches \"Zz\".", ui::mrOk);
   script_.ExpectForm("Bank Search", [&](TForm& f) {
     all = f.Find<ui::TListBox>("lstItems")->Items;
-    UserSelect(f, "lstItems", "     7  Seventh Bank");
+    UserSelect(f, "lstItems", "     4  Fourth Bank");
     UserClick(f, "btnOK");
+  });
+  script_.ExpectForm("Bank Search", [](TForm& f) { UserDblClick(f, "lstItems", "2"); });
+  script_.ExpectForm("Bank Search", [](TForm& f) {
+    UserType(f, "edtAnswer", "Fourth");
+    UserClick(f, "btnCancel");
   });
   script_.ExpectForm("Bank Search", [&](TForm& f) {
     fo = f.Find<ui::TListBox>("lstItems")->Items;
@@ -520,8 +536,9 @@ TEST_F(BankScreenTest, FindByName) {
   EXPECT_EQ(all, (std::vector<std::string>{"     1  First National Bank", "     2  Prairie Savings",
                                            "     4  Fourth Bank", "     7  Seventh Bank", "     9  Record Only"}));
   EXPECT_EQ(fo, std::vector<std::string>{"     4  Fourth Bank"});
-  EXPECT_EQ(JournalOf("AlphaSearch"),
-            (std::vector<std::vector<std::string>>{{"", "009", ""}, {"", "009", "7"}, {"fo", "009", "4"}}));
+  EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{
+                                          {"", "009", "7"}, {"", "009", "4"}, {"", "009", "2"}, {"", "009", ""},
+                                          {"fo", "009", "4"}}));
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
@@ -550,7 +567,7 @@ TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
     UserSelect(f, "rdSort", "Number");
     UserClick(f, "Button1");
   });
-  script_.ExpectForm("Printing Profile List", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectBox("Printed the Bank Labels (3 Banks) to " + Root() + "\\print\\Bank Labels.pdf.", ui::mrOk);
   EXPECT_EQ(Show("ShowBankProfile", "004"), ui::mrCancel);
   EXPECT_EQ(JournalOf("AlphaSearch"), (std::vector<std::vector<std::string>>{{"", "009", "7"}}));
   EXPECT_EQ(DebugLines("Number Returned ["), std::vector<std::string>{"Number Returned [7]"});

@@ -595,7 +595,8 @@ TEST_F(CompanyScreenTest, PrintHistoryAndWiki) {
     UserSelect(f, "rdSort", "Zip Code");
     UserClick(f, "Button1");
   });
-  script_.ExpectForm("Printing Profile List", [](TForm& f) { UserClick(f, "btnOK"); });
+  script_.ExpectBox("Printed the Company Labels (2 Companies) to " + Root() + "\\print\\Company Labels.pdf.",
+                    ui::mrOk);
   script_.ExpectForm("Company History", [](TForm& f) { UserClick(f, "btnOK"); });
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowCmpProfile", "005"), ui::mrCancel);
