@@ -270,9 +270,8 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
   };
   // One: an export of the one-number shape; Item: of the (parent, number) shape.
   const auto one = [&](const char* exportName, const char* number, const char* caption,
-                       std::vector<const char*> boxes = {}, const char* exit = "btnExit", const char* agency = "01") {
+                       const char* exit = "btnExit", const char* agency = "01") {
     return SeededRecord{std::string(exportName) + " [" + number + "] in " + agency, agency, [=, this] {
-                          for (const char* box : boxes) script_.ExpectBox(box, ui::mrOk);
                           script_.ExpectForm(caption, saveAndExit("btnSave", exit));
                           Show(exportName, number);
                         }};
@@ -355,26 +354,25 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
       one("ShowVendorProfile", "", "Vendor Maintenance"),
       one("ShowPrdProfile", "", "Producer Maintenance"),
       one("ShowAgyProfile", "", "Agency Maintenance"),
-      one("ShowCmpProfile", "", "Company Profile", {}, "RzToolButton11"),
+      one("ShowCmpProfile", "", "Company Profile", "RzToolButton11"),
       one("ShowAgentProfile", "17", "Client: Smith, John"),
       // Further seeded records of the same screens: a producer with a default department, one
       // kept to CSR work, the other agency, another company, a company-billed client.
       one("ShowPrdProfile", "JD", "Producer Maintenance"),
       one("ShowPrdProfile", "CSR", "Producer Maintenance"),
       one("ShowAgyProfile", "02", "Agency Maintenance"),
-      one("ShowCmpProfile", "7", "Company Profile", {}, "RzToolButton11"),
+      one("ShowCmpProfile", "7", "Company Profile", "RzToolButton11"),
       one("ShowAgentProfile", "18", "Client: Brown Hardware Inc"),
       // The other agency's records of the same screens.
-      one("ShowBankProfile", "", "Bank Maintenance", {}, "btnExit", "02"),
-      one("ShowDptProfile", "", "Department Maintenance", {}, "btnExit", "02"),
-      one("ShowClsProfile", "", "Class Maintenance", {}, "btnExit", "02"),
-      one("ShowTrnProfile", "", "Transaction Maintenance", {}, "btnExit", "02"),
-      one("ShowGLProfile", "", "General Ledger (G/L) Maintenance", {}, "btnExit", "02"),
-      one("ShowVendorProfile", "", "Vendor Maintenance", {}, "btnExit", "02"),
-      one("ShowPrdProfile", "ADM", "Producer Maintenance", {}, "btnExit", "02"),
-      one("ShowCmpProfile", "", "Company Profile", {},
-          "RzToolButton11", "02"),
-      one("ShowAgentProfile", "21", "Client: Jones, Robert", {}, "btnExit", "02"),
+      one("ShowBankProfile", "", "Bank Maintenance", "btnExit", "02"),
+      one("ShowDptProfile", "", "Department Maintenance", "btnExit", "02"),
+      one("ShowClsProfile", "", "Class Maintenance", "btnExit", "02"),
+      one("ShowTrnProfile", "", "Transaction Maintenance", "btnExit", "02"),
+      one("ShowGLProfile", "", "General Ledger (G/L) Maintenance", "btnExit", "02"),
+      one("ShowVendorProfile", "", "Vendor Maintenance", "btnExit", "02"),
+      one("ShowPrdProfile", "ADM", "Producer Maintenance", "btnExit", "02"),
+      one("ShowCmpProfile", "", "Company Profile", "RzToolButton11", "02"),
+      one("ShowAgentProfile", "21", "Client: Jones, Robert", "btnExit", "02"),
       // User codes and premium-finance rates.
       userCodes("01"),
       userCodes("02"),
