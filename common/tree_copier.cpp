@@ -146,10 +146,10 @@ uint32_t CopyRun::CopyOne(const std::string& source, const std::string& target, 
       return true;
     };
     return move ? winenv::MoveFileWithProgress(source, target, winenv::kMoveCopyAllowed, progress)
-                : winenv::CopyFileWithProgress(source, target, true, progress);
+                : winenv::CopyFileWithProgress(source, target, true, progress, winenv::Flush::kNoFlush);
   }
   return move ? winenv::MoveFileTo(source, target, winenv::kMoveCopyAllowed)
-              : winenv::CopyFileTo(source, target, true);
+              : winenv::CopyFileTo(source, target, true, winenv::Flush::kNoFlush);
 }
 
 void CopyRun::CopyFiles(int64_t total) {
@@ -171,6 +171,12 @@ void CopyRun::CopyFiles(int64_t total) {
     }
     copied += file.Size;
     position = (position + stride) % n;
+  }
+  // The copies are put on the disk together, once, before the copy counts as complete.
+  if (n > 0 && (options_ & kCopyMove) == 0) {
+    if (uint32_t err = winenv::FlushFileSystem(destFolders_.front())) {
+      Report(kCopyFileFailed, 0, 0, err, 0, destFolders_.front());
+    }
   }
   Report(kCopyComplete, count, count, copied, total, "");
 }

@@ -1,6 +1,7 @@
 // File: setup/backup/backup.cpp
 #include "setup/backup/backup.h"
 
+#include <malloc.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -289,6 +290,32 @@ private:
   bool ready_ = false;
   std::vector<Bytef> sample_;
   std::vector<Bytef> packed_;
+};
+
+// HeapKept: while an archive is written, memory freed stays with the process instead of going
+// back to the system. The archive library sets up a fresh deflate stream for every entry when
+// it writes the archive; otherwise each stream's tables come from newly mapped or grown pages
+// that are returned when the entry is done, and clearing them faults every page in again: for
+// many small files that is most of the archive's CPU. Afterwards the heap returns to glibc's
+// default limits and gives back what it keeps.
+class HeapKept {
+public:
+  HeapKept() {
+    (void)::mallopt(M_MMAP_THRESHOLD, kKeptMmap);
+    (void)::mallopt(M_TRIM_THRESHOLD, kKeptTrim);
+  }
+  ~HeapKept() {
+    (void)::mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+    (void)::mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+    (void)::malloc_trim(0);
+  }
+  HeapKept(const HeapKept&) = delete;
+  HeapKept& operator=(const HeapKept&) = delete;
+
+private:
+  static constexpr int kKeptMmap = 4 << 20;
+  static constexpr int kKeptTrim = 64 << 20;
+  static constexpr int kDefaultThreshold = 128 * 1024;
 };
 
 // SetEntryTime: the entry's DOS date and time are the machine's local time of its file (libzip
@@ -615,6 +642,7 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
     rc = winenv::WriteWholeFile(zipPath, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     if (rc != 0) return "cannot write " + zipPath + ": " + winenv::Win32ErrorText(rc);
   } else {
+    HeapKept heap;
     ArchiveSink sink(zipPath);
     zip_error_t error;
     zip_error_init(&error);
