@@ -8,8 +8,9 @@
 //   BM_BackupManySmallFiles/N   a compressed backup (Backup with kBackupCompress: the copy,
 //                        then the ZIP) of a product tree of N small files of 1 to 3 KiB against
 //                        `zip -1 -r -q` of the same tree; the same counters, and the CPU time of
-//                        each ("ours_cpu_ms", "zip1_cpu_ms", "cpu_ratio": the copy puts every
-//                        file on the disk before it counts as copied, which zip does not, so
+//                        each ("ours_cpu_ms", "zip1_cpu_ms", "cpu_ratio": the copy puts its
+//                        files on the disk (one flush at the end) before it counts as done,
+//                        which zip does not, so
 //                        the CPU compares the work).
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Backup.
 #include <benchmark/benchmark.h>
