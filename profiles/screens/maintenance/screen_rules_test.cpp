@@ -184,6 +184,18 @@ protected:
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("76: " + refusal, 0), 0u) << errors[0];
   }
+  // ExpectRenameRefused: the screen, shown, has its name field renamed; elsewhere runs (another
+  // workstation's doing), then Save, which the screen refuses keeping the edit; then Exit.
+  void ExpectRenameRefused(const std::function<void()>& elsewhere = [] {}) {
+    const TScreenCase& c = GetParam();
+    script_.ExpectForm(c.caption, [&c, elsewhere](TForm& f) {
+      UserType(f, c.nameControl, "Renamed Profile");
+      elsewhere();
+      UserClick(f, "btnSave");
+      EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
+      UserClick(f, c.exitButton);
+    });
+  }
   // ExpectSaveRefusedOver: agency 01's profile shown and renamed on this screen, elsewhere
   // done by another workstation, then Save: refused ("<kind> was not saved: " + conflict),
   // shown and logged, the screen keeping the edit; Exit and No leave; the row's name is then
@@ -193,13 +205,7 @@ protected:
     const TScreenCase& c = GetParam();
     const std::string apBefore = ApProfile("01", c.number);
     const std::string refusal = std::string(K().historyTitle) + " was not saved: " + conflict;
-    script_.ExpectForm(c.caption, [&](TForm& f) {
-      UserType(f, c.nameControl, "Renamed Profile");
-      elsewhere();
-      UserClick(f, "btnSave");
-      EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
-      UserClick(f, c.exitButton);
-    });
+    ExpectRenameRefused(elsewhere);
     script_.ExpectBox(refusal, ui::mrOk);
     script_.ExpectBox(K().saveQuestion, ui::mrNo);
     EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
@@ -275,12 +281,7 @@ TEST_P(ScreenRulesTest, RefusedPostWritesNothingAfterIt) {
   const std::string apBefore = ApProfile("01", c.number);
   const std::string refusal = std::string(K().historyTitle) + " was not saved: ";
   Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
-  script_.ExpectForm(c.caption, [&c](TForm& f) {
-    UserType(f, c.nameControl, "Renamed Profile");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
-    UserClick(f, c.exitButton);
-  });
+  ExpectRenameRefused();
   script_.ExpectBoxContaining(refusal, ui::mrOk);
   script_.ExpectBox(K().saveQuestion, ui::mrNo);
   EXPECT_EQ(Show(c.exportName, c.number), ui::mrCancel);
@@ -330,12 +331,7 @@ TEST_P(ScreenRulesTest, RefusedApWriteStoresNothing) {
   const TScreenCase& c = GetParam();
   const std::string apBefore = ApProfile("01", c.number);
   Machine().AddFault("recordfail", ApPath(), "update:2, insert:2");
-  script_.ExpectForm(c.caption, [&c](TForm& f) {
-    UserType(f, c.nameControl, "Renamed Profile");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, c.nameControl), "Renamed Profile");
-    UserClick(f, c.exitButton);
-  });
+  ExpectRenameRefused();
   script_.ExpectForm("Fatal Error", [](TForm& f) {
     EXPECT_NE(ControlText(f, "lblPrompt").find("(00) Unable to udpate ap file "), std::string::npos);
     UserClick(f, "btnOK");
