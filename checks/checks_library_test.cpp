@@ -436,10 +436,10 @@ TEST_F(ChecksLibraryTest, AmountThatIsNotANumberIsRefused) {
 std::vector<std::string> PdfText(const std::string& winPath) {
   std::string host;
   EXPECT_EQ(platform::winenv::ResolvePath(winPath, host), 0u) << winPath;
-  const testkit::ProgramRun run = testkit::RunHostProgram("/usr/bin/pdftotext", {"-raw", "-enc", "UTF-8", host, "-"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string text = testkit::PdfText(host, testkit::PdfOrder::kDrawn);
+  EXPECT_FALSE(text.empty()) << winPath;
   std::vector<std::string> pages(1);
-  for (char c : run.out) {
+  for (char c : text) {
     if (c == '\f') {
       pages.emplace_back();
     } else if (c == ' ' || c == '\n' || c == '\r') {

@@ -30,19 +30,15 @@ ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& a
     run.err = "CORVANE_BUILD_BIN is not set (run the tests through ctest)";
     return run;
   }
-  return RunHostProgram(program, args, options);
-}
-
-ProgramRun RunHostProgram(const std::string& program, const std::vector<std::string>& args,
-                          const ProgramOptions& options) {
   std::vector<std::string> argv = options.prefix;
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
   return RunHostProgram(argv, options);
 }
 
-std::string PdfText(const std::string& hostPath) {
-  const ProgramRun run = RunHostProgram({"/usr/bin/pdftotext", "-layout", hostPath, "-"});
+std::string PdfText(const std::string& hostPath, PdfOrder order) {
+  const ProgramRun run =
+      RunHostProgram({"/usr/bin/pdftotext", order == PdfOrder::kLayout ? "-layout" : "-raw", hostPath, "-"});
   return run.exitCode == 0 ? run.out : std::string();
 }
 

@@ -34,15 +34,13 @@ std::string BuiltProgram(const std::string& name);
 
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
                       const ProgramOptions& options = {});
-// RunHostProgram: the same for a program of the host given by its path (a tool the tests use,
-// such as /usr/bin/pdftotext); the second form takes the whole argument vector (argv[0] the
-// path; options.prefix is not used).
-ProgramRun RunHostProgram(const std::string& program, const std::vector<std::string>& args,
-                          const ProgramOptions& options = {});
+// RunHostProgram: the same for a program of the host by its whole argument vector (argv[0]
+// its path, a tool the tests use such as /usr/bin/pdftotext; options.prefix is not used).
 ProgramRun RunHostProgram(std::vector<std::string> argv, const ProgramOptions& options = {});
-// PdfText: the text of a PDF (a host path) as pdftotext lays it out (Debian's poppler-utils);
-// empty when it cannot be read.
-std::string PdfText(const std::string& hostPath);
+// PdfText: the text of a PDF (a host path) read by pdftotext (Debian's poppler-utils): laid out
+// as on the page, or in the order it was drawn; empty when it cannot be read.
+enum class PdfOrder { kLayout, kDrawn };
+std::string PdfText(const std::string& hostPath, PdfOrder order = PdfOrder::kLayout);
 
 // RunAtTerminal: runs a built program on a new pseudo-terminal (its standard input, output
 // and error) with the test's environment, typing typed up front as a person would (the line

@@ -685,9 +685,7 @@ bool TfrmNIPro::Save() {
     if (NITable.State() == pvdb::DataSetState::kEdit || NITable.State() == pvdb::DataSetState::kInsert) {
       NITable.Cancel();
     }
-    const std::string message = std::string("Insured was not saved: ") + e.what();
-    host_calls::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    RefuseWrite(std::string("Insured was not saved: ") + e.what());
     return false;
   }
 

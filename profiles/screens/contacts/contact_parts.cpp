@@ -15,6 +15,7 @@
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/shown_record.h"
 
 namespace profiles {
 
@@ -170,9 +171,7 @@ void ReportUnsavedContact(platform::pvdb::TPvTable& t, const std::exception& e) 
   if (t.State() == platform::pvdb::DataSetState::kEdit || t.State() == platform::pvdb::DataSetState::kInsert) {
     t.Cancel();
   }
-  const std::string message = "Contact was not saved: " + std::string(e.what());
-  host_calls::LogError(message, kExportErrorCode);
-  platform::ui::MessageDlg(message, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
+  RefuseWrite("Contact was not saved: " + std::string(e.what()));
 }
 
 void ReportNoContactNumber(std::string_view parent) {
