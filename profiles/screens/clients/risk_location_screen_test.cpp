@@ -236,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.otherCity != nullptr ? "Changed" : "Deleted") + "_" + info.param.button;
     });
 
-// A step after Yes to the save question waits for the save: refused, the screen stays on the
+// "N&ew" after Yes to the save question waits for the save: refused, the screen stays on the
 // location with the edit.
-TEST_F(RiskLocationTest, AStepWaitsForARefusedSave) {
+TEST_F(RiskLocationTest, NewWaitsForARefusedSave) {
   ExpectHome([](TForm& f) {
     UserType(f, "fldName", "Barn");
     EXPECT_TRUE(WriteElsewhere("RiskLoc", kHomeKey, "City", "Peoria"));

@@ -234,6 +234,30 @@ TEST_F(CopyContactTest, ACopyNeverOverwritesAStrayRecord) {
   EXPECT_EQ(log[0][7], "Added Contact      4 from 17");
 }
 
+// Two workstations: the other adds contact 2 of the destination (row and record) while the
+// dialog is open. The copy never writes over it: it takes the next number free in both (3 is
+// Lee Brown's: 4).
+TEST_F(CopyContactTest, AnotherWorkstationsNewContactIsNeverWrittenOver) {
+  const std::string key = platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kContact, "01", "18", "2");
+  std::string theirs;
+  script_.ExpectForm(kDialog, [&](TForm& f) {
+    EnterClient(f, "17");
+    List(f).CheckFromUser(0, true);
+    platform::host::agency::AgencyData other;
+    other.Item(platform::host::agency::kContact, "01", "18", "2", "Other Desk");
+    Build(other);
+    theirs = ExtApRecord(key);
+    ui::UserClick(f, "btnCopy");
+  });
+  std::string last;
+  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
+  EXPECT_EQ(last, "     4");
+  EXPECT_EQ(Contact("18", "2", {"Name"}), (std::vector<std::string>{"Other Desk"}));
+  ASSERT_EQ(theirs.substr(37, 10), "Other Desk");
+  EXPECT_EQ(ExtApRecord(key), theirs);
+  EXPECT_EQ(Contact("18", "4", {"Name"}), (std::vector<std::string>{"Mary Smith"}));
+}
+
 // A driver's birth date reaches the contact's DOB in the form the contact screen stores
 // (MM/dd/yyyy, never the regional short form) and, through UnMapDate, the client's
 // birth-date field of its number.
