@@ -16,6 +16,7 @@
 // Callers: the record screens, on the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,12 @@ void RefuseWrite(const std::string& message);
 // (RefuseWrite); true when refused.
 bool RefuseChangedElsewhere(const TShownRow& shown, platform::pvdb::TPvTable& table, std::string_view key,
                             bool located, std::string_view what, std::string_view verb = "saved");
+
+// AskSaveQuestion: the save question about the record shown, before an action that would
+// leave its unsaved work: Yes saves it (the action goes on only when the save went through),
+// No drops the work (debug line "In No return"), Cancel stops the action. True when the action
+// may go on.
+bool AskSaveQuestion(std::string_view question, const std::function<bool()>& save);
 
 // TPostUndo: a save's row as it was before the save, so that a save whose further records
 // cannot be written leaves nothing: Undo writes the row back as it was (an edit) or deletes
