@@ -85,7 +85,7 @@ TfrmAttchTags::TfrmAttchTags(ui::TComponent* owner) : ui::TForm(owner) {
   btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
   RzToolButton8->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton8Click", [&] { RzToolButton8Click(); }); };
   RzToolButton4->OnClick = [this](ui::TComponent*) { Close(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
 
   FormCreate();
 }
