@@ -345,6 +345,25 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
                         },
                         0};
   };
+  // Tag: an attachment tag chosen and replaced by the same description.
+  const auto tag = [&](const char* agency, const char* description) {
+    return SeededRecord{std::string("attachment tag ") + description + " in " + agency, agency,
+                        [=, this] {
+                          host::SetRights(agency, "310", *host::ParseRights("DEAV"));
+                          script_.ExpectForm("Tag Profile", [description](TForm& f) {
+                            ui::UserSelect(f, "cbDesc", description);
+                            UserClick(f, "btnUpdate");
+                            UserType(f, "edtReplace", description);
+                            UserClick(f, "btnReplace");
+                            UserClick(f, "RzToolButton4");
+                          });
+                          auto fn = testing::TellaryEntry<int32_t (*)(char*)>("ShowAttachTags");
+                          ASSERT_NE(fn, nullptr);
+                          char text[8] = "";
+                          fn(text);
+                        },
+                        0};
+  };
   const std::vector<SeededRecord> records = {
       one("ShowBankProfile", "", "Bank Maintenance"),
       one("ShowDptProfile", "", "Department Maintenance"),
@@ -373,11 +392,14 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
       one("ShowPrdProfile", "ADM", "Producer Maintenance", "btnExit", "02"),
       one("ShowCmpProfile", "", "Company Profile", "RzToolButton11", "02"),
       one("ShowAgentProfile", "21", "Client: Jones, Robert", "btnExit", "02"),
-      // User codes and premium-finance rates.
+      // User codes, premium-finance rates and attachment tags.
       userCodes("01"),
       userCodes("02"),
       rates("01", "5"),
       rates("02", "4"),
+      tag("01", "Signed application"),
+      tag("01", "Loss runs"),
+      tag("02", "Survey"),
       // Contacts: one taking the client's mailing address, one keeping its own; company
       // contacts; named insureds and a risk location; subclasses; both agencies.
       item("01", "ShowContactProfile", "17", "1", "Contacts", 0, "bntExit"),

@@ -24,6 +24,8 @@ using platform::base::Trim;
 
 namespace {
 
+// ShownText: what is kept of a tag's description: the list shows it trimmed.
+std::string ShownText(std::string_view description) { return "TagDesc=" + Trim(description); }
 
 template <class T>
 T* Control(ui::TForm* form, const char* name) {
@@ -83,7 +85,7 @@ TfrmAttchTags::TfrmAttchTags(ui::TComponent* owner) : ui::TForm(owner) {
   btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
   RzToolButton8->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton8Click", [&] { RzToolButton8Click(); }); };
   RzToolButton4->OnClick = [this](ui::TComponent*) { Close(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
 
   FormCreate();
 }
@@ -120,7 +122,9 @@ void TfrmAttchTags::cbDescChange() {
   btnUpdate->SetVisible(true);
   if (cbDesc->ItemIndex() != -1) {
     btnUpdate->SetCaption("Replace");
+    shown_.Keep(Trim(cbDesc->GetCurValue()), ShownText(cbDesc->Text()));
   } else {
+    shown_.Forget();
     btnUpdate->SetCaption("Save");
     btnDelete->SetEnabled(false);
   }
@@ -186,9 +190,11 @@ void TfrmAttchTags::btnReplaceClick() {
     ui::MessageDlg(kTagsNoDescription, ui::mtError, ui::mbOK, ui::mrOk);
     return;
   }
-  const std::string number = cbDesc->GetCurValue();
+  const std::string number = Trim(cbDesc->GetCurValue());
   platform::pvdb::TPvTable& tags = DataFiles->pvtAttachTags;
-  if (LocateAttachTag(Agency(), number)) {
+  const bool located = LocateAttachTag(Agency(), number);
+  if (RefusedElsewhere(number, located, "saved")) return;
+  if (located) {
     tags.Edit();
     tags.FieldByName("TagDesc").SetAsString(description);
     try {
@@ -204,16 +210,27 @@ void TfrmAttchTags::btnReplaceClick() {
 void TfrmAttchTags::btnDeleteClick() {
   if (ui::MessageDlg(kTagsDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) return;
   if (ui::MessageDlg(kTagsDeleteAgain, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) return;
-  const std::string number = cbDesc->GetCurValue();
+  const std::string number = Trim(cbDesc->GetCurValue());
   if (LocateAttachTag(Agency(), number)) {
+    if (RefusedElsewhere(number, true, "deleted")) return;
     DataFiles->pvtAttachTags.Delete();
     ResetScreen();
   }
 }
 
+bool TfrmAttchTags::RefusedElsewhere(const std::string& number, bool located, std::string_view verb) {
+  std::string stored;
+  if (located) stored = ShownText(DataFiles->pvtAttachTags.FieldByName("TagDesc").AsString());
+  const std::string conflict = shown_.Conflict(number, located ? &stored : nullptr);
+  if (conflict.empty()) return false;
+  RefuseWrite("Tag was not " + std::string(verb) + ": " + conflict);
+  return true;
+}
+
 void TfrmAttchTags::RzToolButton8Click() { ShowWikiArticle(kTagsHelpArticle); }
 
 void TfrmAttchTags::ResetScreen() {
+  shown_.Forget();
   cbDesc->ClearListLoaded();
   lbReplace->SetVisible(false);
   edtReplace->SetVisible(false);

@@ -6,7 +6,9 @@
 //
 // One agency for add, list and look-up: the current agency (utility GetCurrentAgency). A new
 // row is inserted only under a number no row holds: a number taken between drawing and posting
-// (another workstation) draws again, a bounded number of times.
+// (another workstation) draws again, a bounded number of times. The tag chosen is kept as it
+// was listed: a Replace or Delete over another workstation's change or delete of it since is
+// refused (shown, logged), nothing written.
 //
 //   auto screen = std::make_unique<TfrmAttchTags>(nullptr);
 //   screen->ShowModal();
@@ -22,6 +24,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
 #include "profiles/core/sql_lookup_combo.h"
+#include "profiles/screens/frame/shown_record.h"
 
 namespace profiles {
 
@@ -69,7 +72,12 @@ private:
   void ResetScreen();
   // Agency: the current agency, for the list, the look-ups and the rows added.
   std::string Agency() const;
+  // RefusedElsewhere: the tag of number, located or not, changed or deleted by another
+  // workstation since it was chosen: refused as "Tag was not <verb>: ..."; true when refused.
+  bool RefusedElsewhere(const std::string& number, bool located, std::string_view verb);
   bool dataAcquired_ = false;
+  // The tag chosen, its description as listed.
+  TShownImage shown_;
 };
 
 }  // namespace profiles

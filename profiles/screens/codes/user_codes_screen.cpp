@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/brand.h"
@@ -14,6 +15,7 @@
 #include "profiles/core/help_map.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/rights.h"
+#include "profiles/screens/frame/change_walk.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/report_preview.h"
 #include "profiles/screens/frame/screen_text.h"
@@ -189,61 +191,124 @@ void TfrmUserCodes::FormShow() {
 void TfrmUserCodes::KindClick() {
   const int index = radType->ItemIndex();
   if (index == kindIndex_ || index < 0 || index >= static_cast<int>(kUserCodeKinds.size())) return;
+  if (!CheckForSave()) {
+    radType->SetItemIndex(kindIndex_);  // the kind shown stays, its click does nothing
+    return;
+  }
   kindIndex_ = index;
-  fldCode->SetText("");
-  fldName->SetText("");
+  ClearFields();
   fldCode->SetMaxLength(Kind().codeLength);
   platform::pvdb::TPvTable& table = Codes();
   table.SetFilter(UserCodeFilter(host_calls::GetCurrentAgency(), Kind().userType));
   table.SetFiltered(true);
 }
 
-void TfrmUserCodes::Step(TStep step) {
+std::string TfrmUserCodes::ShownKey(const std::string& stored) const { return Kind().userType + stored; }
+
+bool TfrmUserCodes::LocateCode(const std::string& typed, std::string& stored) {
+  const std::string code = Trim(typed);
+  if (code.empty()) return false;
+  const std::string agency = host_calls::GetCurrentAgency();
   platform::pvdb::TPvTable& table = Codes();
-  if (!table.Active()) return;
-  // Past either end the table stays on its first or last row, which is shown again.
-  (void)StepTable(table, step);
-  if (table.IsEmpty()) return;
+  const auto found = [&] {
+    stored = Trim(table.FieldByName("UserCode").AsString());
+    return true;
+  };
+  if (LocateUserCode(agency, Kind().userType, code)) return found();
+  if (!platform::base::IsDigitCode(code)) return false;
+  // A code of digits stored in another form ("07" for a typed "7"); a kind holds few codes.
+  const size_t width = static_cast<size_t>(Kind().codeLength);
+  const std::string wanted = platform::base::StoredCode(code, width);
+  for (table.First(); !table.Eof(); table.Next()) {
+    if (table.FieldByName("AgyCode").AsString() == agency &&
+        table.FieldByName("UserType").AsString() == std::string(1, Kind().userType) &&
+        platform::base::StoredCode(table.FieldByName("UserCode").AsString(), width) == wanted) {
+      return found();
+    }
+  }
+  return false;
+}
+
+void TfrmUserCodes::ShowRow() {
+  platform::pvdb::TPvTable& table = Codes();
   const std::string type = table.FieldByName("UserType").AsString();
   const int index = KindIndexOf(type.empty() ? ' ' : type[0]);
   if (index >= 0 && index != kindIndex_) {
     kindIndex_ = index;  // set first, so the radio group's click keeps the fields
     radType->SetItemIndex(index);
+    fldCode->SetMaxLength(Kind().codeLength);
   }
-  fldCode->SetText(Trim(table.FieldByName("UserCode").AsString()));
+  shownCode_ = Trim(table.FieldByName("UserCode").AsString());
+  shown_.Keep(table, ShownKey(shownCode_));
+  fldCode->SetText(shownCode_);
   fldName->SetText(Trim(table.FieldByName("UserDesc").AsString()));
   fNewItem = false;
+  ChangeWalkReset(*this);
+}
+
+void TfrmUserCodes::ClearFields() {
+  shownCode_.clear();
+  shown_.Forget();
+  fldCode->SetText("");
+  fldName->SetText("");
+  ChangeWalkReset(*this);
+}
+
+void TfrmUserCodes::Step(TStep step) {
+  platform::pvdb::TPvTable& table = Codes();
+  if (!table.Active() || !CheckForSave()) return;
+  // Past either end the table stays on its first or last row, which is shown again.
+  (void)StepTable(table, step, {.relocate = [&] {
+                    std::string stored;
+                    if (!shownCode_.empty()) (void)LocateCode(shownCode_, stored);
+                  }});
+  if (!table.IsEmpty()) ShowRow();
+}
+
+bool TfrmUserCodes::TakeTypedCode(const std::string& typed) {
+  std::string stored;
+  if (!LocateCode(typed, stored)) return false;
+  if (!shownCode_.empty() && stored == shownCode_) return false;
+  if (!shownCode_.empty() && Unsaved()) {
+    // The question is about the code shown: the field shows it again while it is asked.
+    fldCode->SetText(shownCode_);
+    if (!CheckForSave() || !LocateCode(stored, stored)) return true;
+  }
+  ShowRow();
+  return true;
 }
 
 void TfrmUserCodes::CodeExit() {
   const std::string code = Trim(fldCode->Text());
   if (code.empty()) return;
-  if (LocateUserCode(host_calls::GetCurrentAgency(), Kind().userType, code)) {
-    fNewItem = false;
-    fldName->SetText(Trim(Codes().FieldByName("UserDesc").AsString()));
-  } else {
-    fNewItem = true;
-    fldName->SetText("");
+  const size_t width = static_cast<size_t>(Kind().codeLength);
+  if (!shownCode_.empty() && platform::base::StoredCode(code, width) == platform::base::StoredCode(shownCode_, width)) {
+    // The code shown typed again: no change, the edits stay.
+    fldCode->SetText(shownCode_);
+    return;
   }
+  if (TakeTypedCode(code)) return;
+  shownCode_.clear();
+  shown_.Forget();
+  fNewItem = true;
+  fldName->SetText("");
+  ChangeWalkReset(*this);
 }
 
 bool TfrmUserCodes::Unsaved() const {
-  return fldName->Modified() || (fNewItem && !Trim(fldCode->Text()).empty());
+  return ChangeWalkAny(*this, false, fldCode) || (fNewItem && !Trim(fldCode->Text()).empty());
 }
 
 bool TfrmUserCodes::CheckForSave() {
-  if (!Unsaved() || !btnSave->Enabled()) return true;
-  const int answer = ui::MessageDlg("You have changed this " + std::string(Kind().caption) +
-                                        ". Do you want to save changes?",
-                                    ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) return Save();
-  return answer == ui::mrNo;
+  if (!btnSave->Enabled()) return true;
+  const std::string question = "You have changed this " + std::string(Kind().caption) + ". Do you want to save changes?";
+  return AskSaveQuestion(Unsaved(), question, [this] { return Save(); });
 }
 
 void TfrmUserCodes::CreateNew() {
+  if (!CheckForSave()) return;
+  ClearFields();
   fNewItem = true;
-  fldCode->SetText("");
-  fldName->SetText("");
 }
 
 bool TfrmUserCodes::Save() {
@@ -252,17 +317,31 @@ bool TfrmUserCodes::Save() {
     ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
+  if (TakeTypedCode(code)) return false;
+  if (!WriteCode(code)) return false;
+  ui::ShowMessage(std::string(Kind().caption) + " saved");
+  return true;
+}
+
+bool TfrmUserCodes::WriteCode(const std::string& typed) {
   const std::string agency = host_calls::GetCurrentAgency();
   platform::pvdb::TPvTable& table = Codes();
+  const size_t width = static_cast<size_t>(Kind().codeLength);
+  std::string code = Trim(typed);
+  const bool found = LocateCode(code, code);
+  // The code shown keeps its stored form however it was typed, also when it is gone.
+  if (!found && !shownCode_.empty() && platform::base::StoredCode(code, width) == platform::base::StoredCode(shownCode_, width)) {
+    code = shownCode_;
+  }
+  if (RefuseChangedElsewhere(shown_, table, ShownKey(code), found, Kind().caption)) return false;
+  if (!(found ? EditSec : EntrySec)) {
+    ShowNotAuthorized();
+    return false;
+  }
   try {
-    const bool found = LocateUserCode(agency, Kind().userType, code);
-    if (!(found ? EditSec : EntrySec)) {
-      ShowNotAuthorized();
-      return false;
-    }
     std::string desc = Trim(fldName->Text());
     if (found) {
-      if (desc.empty()) desc = fldCode->Text() + std::string(Kind().defaultDesc);
+      if (desc.empty()) desc = code + std::string(Kind().defaultDesc);
       table.Edit();
     } else {
       table.Insert();
@@ -279,21 +358,24 @@ bool TfrmUserCodes::Save() {
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
-  fNewItem = false;
-  fldName->SetModified(false);
-  ui::ShowMessage(std::string(Kind().caption) + " saved");
+  ShowRow();
   return true;
 }
 
 void TfrmUserCodes::Delete() {
   const std::string code = Trim(fldCode->Text());
-  if (code.empty()) return;
+  if (code.empty() || TakeTypedCode(code)) return;
   if (ui::MessageDlg("Delete current " + std::string(Kind().caption) + " item?", ui::mtConfirmation,
                      ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) {
     return;
   }
-  if (LocateUserCode(host_calls::GetCurrentAgency(), Kind().userType, code)) Codes().Delete();
-  CreateNew();
+  std::string stored;
+  if (LocateCode(code, stored)) {
+    if (RefuseChangedElsewhere(shown_, Codes(), ShownKey(stored), true, Kind().caption, "deleted")) return;
+    Codes().Delete();
+  }
+  ClearFields();
+  fNewItem = true;
 }
 
 void TfrmUserCodes::PrintList() {

@@ -23,6 +23,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/screens/frame/kept_filter.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -72,6 +73,10 @@ public:
   // Unsaved: a description typed, or a new code entered, since the code was last loaded or
   // saved.
   bool Unsaved() const;
+  // Save: the code in the field saved: the code shown, or a new one; a code that names
+  // another stored code of the kind shows that one instead (after the save question for the
+  // one shown) and is never written over. False (shown, logged) when refused or failed,
+  // nothing written: also over another workstation's change or delete of the code shown.
   bool Save();
   void Delete();
   void PrintList();
@@ -85,13 +90,33 @@ private:
   void KindClick();
   void Step(TStep step);
   void CodeExit();
-  // CheckForSave: before Exit discards unsaved work, the save question: Yes saves (closing
-  // only when the save succeeded), No discards, Cancel stays.
+  // CheckForSave: before an action discards unsaved work (a step, Create New, another kind,
+  // Exit), the save question: Yes saves (going on only when the save succeeded), No
+  // discards, Cancel stays.
   bool CheckForSave();
   void CreateNew();
   void ReleaseData();
+  // LocateCode: the table on the row of the kind that typed names, in any form ("7", "07",
+  // " 7"); stored gets its code as stored. False when there is none.
+  bool LocateCode(const std::string& typed, std::string& stored);
+  // ShowRow: the controls from the table's current row, kept as the row shown.
+  void ShowRow();
+  // ClearFields: both edits emptied, no code shown, nothing changed.
+  void ClearFields();
+  // TakeTypedCode: when typed names a stored code other than the one shown, that one is
+  // shown after the save question for the one shown (Cancel, or a failed save, stays); true
+  // when the caller must stop.
+  bool TakeTypedCode(const std::string& typed);
+  // WriteCode: the row of the code shown edited, or a new row of typed inserted, and posted.
+  bool WriteCode(const std::string& typed);
+  // ShownKey: the key the row of a stored code of the kind is kept under.
+  std::string ShownKey(const std::string& stored) const;
 
   int kindIndex_ = 0;
+  // The code shown as stored ("" when none), and its row as shown: a save or delete over
+  // another workstation's change or delete of it is refused.
+  std::string shownCode_;
+  TShownRow shown_;
   bool dataAcquired_ = false;
   TKeptFilter keptFilter_;  // the shared table's filter, put back on close
   std::string printedPath_;

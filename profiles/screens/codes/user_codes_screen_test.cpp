@@ -180,6 +180,132 @@ TEST_F(UserCodesTest, ExitAsksBeforeDiscardingUnsavedWork) {
   EXPECT_EQ(Codes("01")[2], (std::vector<std::string>{"1", "QQ", "Quiet"}));
 }
 
+// Another workstation's change or delete of the code shown: a save or delete over it is
+// refused, shown and logged with 76; nothing is written, the edits stay (Exit still asks),
+// and a code deleted elsewhere is not made again.
+TEST_F(UserCodesTest, AnotherWorkstationsChangeOrDeleteIsRefused) {
+  struct Case {
+    const char* theirs;  // their description, or nullptr: they delete the code
+    const char* button;
+    const char* refusal;
+    std::vector<std::string> stored;  // the row of AA after, empty when there is none
+  } cases[] = {
+      {"Theirs", "btnSave", "User Code 1 was not saved: Record changed by another user", {"1", "AA", "Theirs"}},
+      {nullptr, "btnSave", "User Code 1 was not saved: Record was deleted by another user", {}},
+      {"Theirs", "btnDelete", "User Code 1 was not deleted: Record changed by another user", {"1", "AA", "Theirs"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    // Code AA as the sample has it, whatever the case before did to it.
+    (void)WriteElsewhere("UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}});
+    Build(platform::host::agency::AgencyData().Row(
+        "UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}, {"UserDesc", "Preferred"}}));
+    host::ClearLogs();
+    const bool saving = std::string(c.button) == "btnSave";
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      ui::UserClick(f, "btnFirst");
+      if (saving) ui::UserType(f, "fldName", "Mine");
+      const std::vector<std::pair<std::string, std::string>> aa = {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}};
+      EXPECT_TRUE(c.theirs == nullptr ? WriteElsewhere("UserCodes", aa) : WriteElsewhere("UserCodes", aa, "UserDesc", c.theirs));
+      ui::UserClick(f, c.button);
+      EXPECT_EQ(Text(f, "fldCode"), "AA");
+      EXPECT_EQ(Text(f, "fldName"), saving ? "Mine" : "Preferred");
+      ui::UserClick(f, "btnExit");
+    });
+    if (!saving) script_.ExpectBox("Delete current User Code 1 item?", ui::mrYes);
+    script_.ExpectBox(c.refusal, ui::mrOk);
+    if (saving) script_.ExpectBox(kSaveQuestion, ui::mrNo);
+    EXPECT_EQ(Show(), ui::mrCancel);
+    EXPECT_EQ(TableRowWhere("UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}},
+                            {"UserType", "UserCode", "UserDesc"}),
+              c.stored);
+    EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + std::string(c.refusal)});
+  }
+}
+
+// A save whose write fails keeps nothing and answers false: Yes to the exit question then
+// keeps the screen open with the edits, and the stored code stays as it was.
+TEST_F(UserCodesTest, AFailedWriteKeepsNothing) {
+  Machine().AddFault("tablefail", RiskDb() + "\\UserCodes", "post");
+  script_.ExpectForm(kScreen, [this](TForm& f) {
+    ui::UserClick(f, "btnFirst");
+    ui::UserType(f, "fldName", "Mine");
+    script_.ExpectBox(kSaveQuestion, ui::mrYes);
+    script_.ExpectBoxContaining("Error saving User Code 1: ", ui::mrOk);
+    EXPECT_FALSE(f.CloseQuery());
+    EXPECT_EQ(Text(f, "fldName"), "Mine");
+    script_.ExpectBox(kSaveQuestion, ui::mrNo);
+    ui::UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show(), ui::mrCancel);
+  EXPECT_EQ(Codes("01")[0], (std::vector<std::string>{"1", "AA", "Preferred"}));
+}
+
+// A code of digits names its record however it is typed ("7", "07", " 7"): leaving the field
+// shows it, a save edits it, and no second row is stored.
+TEST_F(UserCodesTest, ACodeOfDigitsNamesOneRecordInEveryForm) {
+  Build(platform::host::agency::AgencyData().Row(
+      "UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "07"}, {"UserDesc", "Seven"}}));
+  for (const std::string typed : {"7", "07", " 7"}) {
+    SCOPED_TRACE("[" + typed + "]");
+    std::string shown;
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      ui::UserType(f, "fldCode", typed);
+      ui::UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "fldName")));
+      shown = Text(f, "fldName");
+      ui::UserType(f, "fldName", "Seven [" + typed + "]");
+      ui::UserClick(f, "btnSave");
+      ui::UserClick(f, "btnExit");
+    });
+    script_.ExpectBox("User Code 1 saved", ui::mrOk);
+    EXPECT_EQ(Show(), ui::mrCancel);
+    EXPECT_EQ(shown.substr(0, 5), "Seven");
+    const Rows codes = Codes("01");
+    EXPECT_EQ(codes[0], (std::vector<std::string>{"1", "07", "Seven [" + typed + "]"}));
+    EXPECT_EQ(codes.size(), 6u);
+  }
+}
+
+// A typed code that names another stored code is never written over: with the code shown
+// edited the save question comes first (Yes saves the shown one under its own code, No drops
+// the edits), then the typed one shows as stored; after Create New it shows at once. Typing
+// the code shown keeps its edits and marks nothing changed.
+TEST_F(UserCodesTest, ATypedStoredCodeIsShownNotWrittenOver) {
+  const auto leaveCode = [](TForm& f) { ui::UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "fldName"))); };
+  script_.ExpectForm(kScreen, [&](TForm& f) {
+    ui::UserClick(f, "btnFirst");  // AA Preferred
+    ui::UserType(f, "fldName", "Changed");
+    ui::UserType(f, "fldCode", "AB");
+    ui::UserClick(f, "btnSave");  // the question: No
+    EXPECT_EQ(Text(f, "fldCode"), "AB");
+    EXPECT_EQ(Text(f, "fldName"), "Active");
+    ui::UserType(f, "fldName", "Mine");
+    ui::UserType(f, "fldCode", "AA");
+    leaveCode(f);  // the question: Yes, AB saved as Mine
+    EXPECT_EQ(Text(f, "fldName"), "Preferred");
+    ui::UserType(f, "fldName", "Kept");
+    ui::UserType(f, "fldCode", "AA");
+    leaveCode(f);  // the code shown: the edits stay
+    EXPECT_EQ(Text(f, "fldName"), "Kept");
+    ui::UserClick(f, "btnNew");  // the question: No
+    EXPECT_EQ(Text(f, "fldName"), "");
+    ui::UserType(f, "fldName", "Brand New");
+    ui::UserType(f, "fldCode", "AB");
+    ui::UserClick(f, "btnSave");  // no code shown: AB at once
+    EXPECT_EQ(Text(f, "fldName"), "Mine");
+    ui::UserType(f, "fldCode", "AB");
+    leaveCode(f);
+    ui::UserClick(f, "btnExit");  // nothing changed: no question
+  });
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  script_.ExpectBox(kSaveQuestion, ui::mrYes);
+  script_.ExpectBox("User Code 1 saved", ui::mrOk);
+  script_.ExpectBox(kSaveQuestion, ui::mrNo);
+  EXPECT_EQ(Show(), ui::mrCancel);
+  EXPECT_EQ(Codes("01"), (Rows{{"1", "AA", "Preferred"}, {"1", "AB", "Mine"}, {"2", "BB", "Referral"},
+                               {"S", "WEB", "Web Site"}, {"T", "NE", "North East"}}));
+}
+
 // Print List previews every kind of this agency only, prints a PDF into the host's print
 // folder, and navigation goes on within the kind shown before.
 TEST_F(UserCodesTest, PrintListPreviewsAndPrintsTheAgencysCodes) {

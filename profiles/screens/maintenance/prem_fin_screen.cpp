@@ -40,6 +40,20 @@ std::optional<double> Amount(const std::string& text) {
 
 std::string AprText(double apr) { return FormatThousands(apr) + "%"; }
 
+// TiersText: the tiers' numbers exactly, in order, as one text to compare.
+std::string TiersText(const std::vector<TRateTier>& tiers) {
+  std::string text = "tiers:";
+  std::array<char, 64> buffer{};
+  for (const TRateTier& tier : tiers) {
+    for (const double value : {tier.upLimit, tier.apr}) {
+      const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+      if (ec == std::errc()) text.append(buffer.data(), end);
+      text += ';';
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string DollarText(double amount) {
@@ -166,17 +180,27 @@ void TfrmPremFin::SetRow(ui::TListItem& row, const std::string& caption, const T
   row.Data = tier;
 }
 
-void TfrmPremFin::LoadList() {
-  lstPremList->Items.Clear();
-  if (!tableOpen_) return;
+std::vector<TRateTier> TfrmPremFin::StoredTiers() {
   platform::pvdb::TPvTable& t = DataFiles->pvtRateTbl;
   t.SetFilter("AgyCode=" + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CmpCode=" + host_calls::MakeString(strCmp));
   t.SetFiltered(true);
+  std::vector<TRateTier> tiers;
+  for (t.First(); !t.Eof(); t.Next()) tiers.push_back({t.FieldByName("dUpLimit").AsFloat(), t.FieldByName("dApr").AsFloat()});
+  return tiers;
+}
+
+void TfrmPremFin::KeepShown(const std::vector<TRateTier>& tiers) {
+  shown_.Keep(strCmp, TiersText(tiers));
+  shownAny_ = !tiers.empty();
+}
+
+void TfrmPremFin::LoadList() {
+  lstPremList->Items.Clear();
+  if (!tableOpen_) return;
+  const std::vector<TRateTier> tiers = StoredTiers();
   int number = 0;
-  for (t.First(); !t.Eof(); t.Next()) {
-    const TRateTier tier{t.FieldByName("dUpLimit").AsFloat(), t.FieldByName("dApr").AsFloat()};
-    SetRow(lstPremList->Items.Add(), std::to_string(++number), tier);
-  }
+  for (const TRateTier& tier : tiers) SetRow(lstPremList->Items.Add(), std::to_string(++number), tier);
+  KeepShown(tiers);
 }
 
 std::vector<TRateTier> TfrmPremFin::Tiers() const {
@@ -253,8 +277,14 @@ bool TfrmPremFin::SaveRates() {
         t->Post();
       }
     };
-    // One transaction: the old tiers are deleted only together with the new ones' posting.
+    // One transaction: the old tiers are deleted only together with the new ones' posting,
+    // and only when they are still the tiers shown.
+    std::string conflict;
     platform::pvdb::ConnectDatabase(t->DatabaseName())->RunInTransaction([&] {
+      const std::vector<TRateTier> stored = StoredTiers();
+      const std::string storedText = TiersText(stored);
+      conflict = shown_.Conflict(strCmp, stored.empty() && shownAny_ ? nullptr : &storedText);
+      if (!conflict.empty()) return;
       (void)DeleteCompanyRates(strCmp);
       insertAll(host_calls::LeftPad(strCmp, 3));
       if (asDefaults) {
@@ -262,6 +292,10 @@ bool TfrmPremFin::SaveRates() {
         insertAll(std::string(kDefaultRatesCompany));
       }
     });
+    if (!conflict.empty()) {
+      RefuseWrite("Premium Finance was not saved: " + conflict);
+      return false;
+    }
   } catch (const std::exception& e) {
     if (t != nullptr && t->Active() && t->State() != platform::pvdb::DataSetState::kBrowse) t->Cancel();
     const std::string message = std::string("Exception: ") + e.what();
@@ -269,6 +303,7 @@ bool TfrmPremFin::SaveRates() {
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
+  KeepShown(tiers);
   return true;
 }
 

@@ -11,7 +11,8 @@
 // Every list row keeps its numbers (TRateTier in the row's Data), so a save writes what was
 // read or typed, never a re-read of the display texts. A save replaces the company's tiers
 // (and the defaults when ticked) in one write transaction: a failure leaves the stored tiers
-// as they were, is shown and logged, and the dialog stays open.
+// as they were, is shown and logged, and the dialog stays open. The tiers as shown are kept: a
+// save over another workstation's change or delete of them since is refused the same way.
 //
 // ShowFinanceScreen is its export; the company screen opens it too. Callers: on the
 // user-interface thread with the host calls bound.
@@ -26,6 +27,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
+#include "profiles/screens/frame/shown_record.h"
 
 namespace profiles {
 
@@ -87,9 +89,17 @@ private:
   void FormClose();
   void EndEdit();
   void SetRow(platform::ui::TListItem& row, const std::string& caption, const TRateTier& tier);
+  // StoredTiers: the stored tiers of the agency and strCmp, in the table's order (the table
+  // is left filtered on them).
+  std::vector<TRateTier> StoredTiers();
+  // KeepShown: tiers kept as the tiers shown.
+  void KeepShown(const std::vector<TRateTier>& tiers);
 
   bool dataAcquired_ = false;
   bool tableOpen_ = false;
+  // The company's tiers as shown, and whether it had any.
+  TShownImage shown_;
+  bool shownAny_ = false;
 };
 
 }  // namespace profiles

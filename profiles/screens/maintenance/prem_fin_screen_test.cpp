@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/host_logs.h"
 #include "platform/ui/list_view.h"
@@ -25,6 +27,7 @@ namespace ui = platform::ui;
 namespace host = platform::host;
 using ui::TForm;
 using Rows = std::vector<std::vector<std::string>>;
+using platform::base::StoredCode;
 
 constexpr const char* kCaption = "Premium Finance Setup";
 const auto ControlText = testing::ControlText;
@@ -193,6 +196,60 @@ TEST_F(PremFinTest, FailedSaveKeepsTheStoredTiers) {
   EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
     return line.find("76: TfrmPremFin.SaveRates: Exception: ") == 0;
   })) << (errors.empty() ? std::string() : errors.back());
+}
+
+TEST_F(PremFinTest, AnotherWorkstationsChangeOrDeleteIsRefused) {
+  // Rule: the company's tiers as shown are kept; a save over another workstation's change of
+  // them (a tier edited, or tiers added to a company shown without any) or over their delete
+  // is refused, shown and logged with 76: nothing is written, the dialog stays with its list.
+  struct Case {
+    const char* company;
+    std::function<void()> elsewhere;
+    const char* refusal;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"7", [] { EXPECT_TRUE(WriteElsewhere("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "7"}, {"dUpLimit", "5000"}}, "dAPR", "13")); },
+       "Premium Finance was not saved: Record changed by another user", {"20000@9.5", "5000@13"}},
+      {"8", [] { EXPECT_TRUE(WriteElsewhere("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "8"}})); },
+       "Premium Finance was not saved: Record was deleted by another user", {}},
+      {"9", [] {
+         platform::host::agency::AgencyData theirs;
+         Tier(theirs, "01", "  9", 2500, 4);
+         Build(theirs);
+       },
+       "Premium Finance was not saved: Record changed by another user", {"2500@4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal + std::string(" ") + c.company);
+    host::ClearLogs();
+    script_.ExpectForm(kCaption, [&](TForm& f) {
+      const size_t shown = Shown(f).size();
+      c.elsewhere();
+      Enter(f, "9000", "10");
+      script_.ExpectBox(c.refusal, ui::mrOk);
+      ui::UserClick(f, "btnOkay");
+      EXPECT_EQ(Shown(f).size(), shown + 1);
+      ui::UserClick(f, "Button2");
+    });
+    EXPECT_EQ(ShowFinance(c.company), 2);
+    EXPECT_EQ(Tiers("01", StoredCode(c.company, 3)), c.stored);
+    EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + std::string(c.refusal)});
+  }
+}
+
+TEST_F(PremFinTest, TheCompanyInEveryFormNamesItsTiers) {
+  // Rule: "7", "007", " 7" and "000007" name company "  7": its tiers are shown, and a save
+  // stores them under that form only.
+  const Rows before = TableRows("RateTbl", "01", {"CmpCode", "dUpLimit", "dAPR"});
+  for (const char* company : {"7", "007", " 7", "000007"}) {
+    SCOPED_TRACE(company);
+    script_.ExpectForm(kCaption, [](TForm& f) {
+      EXPECT_EQ(Shown(f), (std::vector<std::string>{"1|$5,000.00|12.000%", "2|$20,000.00|9.500%"}));
+      ui::UserClick(f, "btnOkay");
+    });
+    EXPECT_EQ(ShowFinance(company), 1);
+    EXPECT_EQ(TableRows("RateTbl", "01", {"CmpCode", "dUpLimit", "dAPR"}), before);
+  }
 }
 
 TEST_F(PremFinTest, AnyFailureAnswersThree) {
