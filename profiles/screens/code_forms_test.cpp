@@ -186,63 +186,6 @@ TEST_F(CodeFormsTest, SaveRightAfterTypingAnotherNumberLoadsIt) {
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
-// Stores: every row of every agency table, every "ap" and "extap" record and every extra
-// field, as text.
-std::map<std::string, std::string> Stores() {
-  std::map<std::string, std::string> stores;
-  for (const platform::pvdb::TableDef& def : platform::pvdb::AgencySchema()) {
-    try {
-      platform::pvdb::TPvTable t("snapshot");
-      t.SetDatabaseName(host::IndexEntry("riskdb"));
-      t.SetTableName(def.name);
-      t.Open();
-      int n = 0;
-      for (t.First(); !t.Eof(); t.Next()) {
-        std::string row;
-        for (int i = 0; i < t.FieldCount(); ++i) {
-          // NULL and '' are told apart: a save that turns one into the other changes the row.
-          row += t.Fields(i).FieldName() + "=" + (t.Fields(i).IsNull() ? "<null>" : t.Fields(i).AsString()) + "|";
-        }
-        stores[def.name + "#" + std::to_string(n++)] = row;
-      }
-      t.Close();
-    } catch (const platform::pvdb::EPvDatabaseError&) {
-      // a table the sample does not hold
-    }
-  }
-  for (const char* file : {"ap", "extap"}) {
-    const int32_t h = KettrelOapi();
-    if (btrOpen(h, "", host::IndexEntry(file).c_str(), 1, 1, 0) == 0) {
-      std::string buffer(512, '\0');
-      int32_t len = static_cast<int32_t>(buffer.size());
-      for (int16_t st = btrGetFirst(h, buffer.data(), &len, 0, 0); st == 0;
-           st = btrGetNext(h, buffer.data(), &len, 0)) {
-        stores[std::string(file) + "#" + buffer.substr(0, 19)] = buffer.substr(0, static_cast<size_t>(len));
-        len = static_cast<int32_t>(buffer.size());
-      }
-      btrClose(h);
-    }
-    btrDestroy(h);
-  }
-  for (const host::ExtraField& e : host::ExtraFields()) {
-    stores["extra#" + e.fieldCode + "/" + e.agency + "/" + e.key] = e.type + "|" + e.value;
-  }
-  return stores;
-}
-
-// ExpectUnchanged: every place of before holds the same bytes after, and none was added.
-void ExpectUnchanged(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
-  for (const auto& [place, bytes] : after) {
-    auto it = before.find(place);
-    if (it == before.end()) {
-      ADD_FAILURE() << "added: " << place << " " << bytes;
-    } else if (it->second != bytes) {
-      ADD_FAILURE() << "changed: " << place << "\n before " << it->second << "\n after  " << bytes;
-    }
-  }
-  for (const auto& [place, bytes] : before) EXPECT_TRUE(after.count(place)) << "removed: " << place;
-}
-
 // ExpectScreenRanToItsEnd: no export stopped on a failure (its guard logs "76: <export>: ...").
 void ExpectScreenRanToItsEnd() {
   for (const std::string& line : host::ReadErrorLog()) EXPECT_FALSE(line.starts_with("76: Show")) << line;
