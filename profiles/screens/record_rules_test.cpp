@@ -463,13 +463,19 @@ protected:
   static size_t ExtraFieldWrites() {
     return JournalOf("PutDBDEFN2Data").size() + JournalOf("PutDBDataExportWrapper").size();
   }
-  // ExpectNothingWrittenSince: every store as in before, no audit record, extended-log entry or
-  // extra-field write, and the one error logged (with 76, or as fatal) begins with logged.
-  void ExpectNothingWrittenSince(const StoreImage& before, const std::string& logged) {
+  // ExpectNothingStoredSince: every store as in before, no audit record, extended-log entry,
+  // extra-field write or subclass told to the risk definitions.
+  void ExpectNothingStoredSince(const StoreImage& before) {
     ExpectUnchanged(before, Stores());
     EXPECT_TRUE(host::ReadAuditTrail().empty());
     EXPECT_TRUE(host::ReadExtendedLog().empty());
     EXPECT_EQ(ExtraFieldWrites(), 0u);
+    EXPECT_TRUE(JournalOf("iUpdateSubClsTable").empty());
+  }
+  // ExpectNothingWrittenSince: nothing stored since before, and the one error logged (with 76,
+  // or as fatal) begins with logged.
+  void ExpectNothingWrittenSince(const StoreImage& before, const std::string& logged) {
+    ExpectNothingStoredSince(before);
     const auto errors = host::ReadErrorLog();
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_EQ(errors[0].rfind(logged, 0), 0u) << errors[0];
@@ -613,10 +619,7 @@ TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
   Open();
   Machine().ClearFaults();
   EXPECT_EQ(Stored(), c.shown);
-  ExpectUnchanged(before, Stores());
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-  EXPECT_EQ(ExtraFieldWrites(), 0u);
+  ExpectNothingStoredSince(before);
 }
 
 // A post the table refuses is shown and logged with 76; the screen keeps the edit and nothing
@@ -653,6 +656,29 @@ TEST_P(RecordRulesTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
   script_.ExpectBox(c.exitQuestion, ui::mrYes);
   Open();
   EXPECT_EQ(Stored(), "Mine");
+}
+
+// The audit trail cannot be written: the save itself stands, and the operator is told that
+// its audit record is missing ("Audit Trail"), which is logged with 76.
+TEST_P(RecordRulesTest, FailedAuditWriteIsShownAndLogged) {
+  if (C().audits == 0) GTEST_SKIP() << "no audit trail";
+  Machine().AddFault("denywrite", host::StatePath("audit.log"));
+  script_.ExpectForm(C().caption, [](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectForm("Audit Trail", [](TForm& f) {
+    EXPECT_NE(ControlText(f, "lblPrompt").find("could not be written"), std::string::npos);
+    UserClick(f, "btnOK");
+  });
+  Open();
+  Machine().ClearFaults();
+  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: vWriteTransRec: The audit record of key ", 0), 0u) << errors[0];
 }
 
 // --- Codes -----------------------------------------------------------------------------------
@@ -815,28 +841,6 @@ TEST_P(MaintRulesTest, ApFileMissingLeavesNothingToSave) {
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("FATAL: Unable to open ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
-}
-
-// The audit trail cannot be written: the save itself stands, and the operator is told that
-// its audit record is missing ("Audit Trail"), which is logged with 76.
-TEST_P(MaintRulesTest, FailedAuditWriteIsShownAndLogged) {
-  Machine().AddFault("denywrite", host::StatePath("audit.log"));
-  script_.ExpectForm(C().caption, [](TForm& f) {
-    UserType(f, C().field, "Mine");
-    UserClick(f, "btnSave");
-    UserClick(f, C().exitButton);
-  });
-  script_.ExpectForm("Audit Trail", [](TForm& f) {
-    EXPECT_NE(ControlText(f, "lblPrompt").find("could not be written"), std::string::npos);
-    UserClick(f, "btnOK");
-  });
-  Open();
-  Machine().ClearFaults();
-  EXPECT_EQ(Stored(), "Mine");
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("76: vWriteTransRec: The audit record of key ", 0), 0u) << errors[0];
 }
 
 // With the main program's context agency 02 and the current agency 01, the screen shows,
