@@ -104,6 +104,8 @@ struct TRecordCase {
   const char* codeField = nullptr;
   const char* typedCodeQuestion = nullptr;
   const TMaintCase* maint = nullptr;
+  // via: scripts the screens a person goes through to reach this one (their Exit after it).
+  void (*via)(ui::ScriptedDriver& script) = nullptr;
   // prepare: what the screen needs of the machine (at the product root) beyond the sample.
   void (*prepare)(testkit::TempMachine& machine, const std::string& root) = nullptr;
   // A record kept in a record file rather than a row: another workstation's change and
@@ -484,7 +486,7 @@ protected:
   // runs, the stores are taken into before, then button is clicked, which the screen refuses
   // keeping the edit; then Exit.
   void ExpectEditKeptAfter(const char* button, StoreImage& before, const std::function<void()>& elsewhere) {
-    script_.ExpectForm(C().caption, [this, button, &before, elsewhere](TForm& f) {
+    ExpectScreen([this, button, &before, elsewhere](TForm& f) {
       UserType(f, C().field, "Mine");
       elsewhere();
       before = Stores();
@@ -492,6 +494,12 @@ protected:
       EXPECT_EQ(ControlText(f, C().field), "Mine");
       UserClick(f, C().exitButton);
     });
+  }
+  // ExpectScreen: the screen shown on the record (through the screens before it), actions
+  // run on it.
+  void ExpectScreen(std::function<void(TForm&)> actions) {
+    if (C().via != nullptr) C().via(script_);
+    script_.ExpectForm(C().caption, std::move(actions));
   }
   // LeaveKept: a person leaves the screen by its close box, or Exit where it has none, and the
   // screen stays.
@@ -537,7 +545,7 @@ protected:
   void ExpectSavedUnchanged(const std::string& code, const std::string& parent) {
     const StoreImage before = Stores();
     std::string shown;
-    script_.ExpectForm(C().caption, [&](TForm& f) {
+    ExpectScreen([&](TForm& f) {
       shown = Trim(ControlText(f, C().field));
       UserClick(f, "btnSave");
       UserClick(f, C().exitButton);
@@ -577,7 +585,7 @@ TEST_P(RecordRulesTest, SaveOfARecordDeletedElsewhereDoesNotMakeItAgain) {
 TEST_P(RecordRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
   const std::string refusal = std::string(C().deleteRefused) + "Record changed by another user";
   StoreImage before;
-  script_.ExpectForm(C().caption, [this, &before](TForm& f) {
+  ExpectScreen([this, &before](TForm& f) {
     ChangeElsewhere("Theirs");
     before = Stores();
     UserClick(f, "btnDelete");
@@ -601,7 +609,7 @@ TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
   if (c.recordFile == nullptr) GTEST_SKIP() << "no record file";
   const StoreImage before = Stores();
   Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "update:2, insert:2");
-  script_.ExpectForm(c.caption, [this](TForm& f) {
+  ExpectScreen([this](TForm& f) {
     UserType(f, C().field, "Mine");
     UserClick(f, "btnSave");
     EXPECT_EQ(ControlText(f, C().field), "Mine");
@@ -644,7 +652,7 @@ TEST_P(RecordRulesTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
   const TRecordCase& c = C();
   if (c.postRefused == nullptr || c.exitQuestion == nullptr) GTEST_SKIP() << "no row or no question";
   Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
-  script_.ExpectForm(c.caption, [this](TForm& f) {
+  ExpectScreen([this](TForm& f) {
     UserType(f, C().field, "Mine");
     LeaveKept(f);
     EXPECT_EQ(ControlText(f, C().field), "Mine");
@@ -663,7 +671,7 @@ TEST_P(RecordRulesTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
 TEST_P(RecordRulesTest, FailedAuditWriteIsShownAndLogged) {
   if (C().audits == 0) GTEST_SKIP() << "no audit trail";
   Machine().AddFault("denywrite", host::StatePath("audit.log"));
-  script_.ExpectForm(C().caption, [](TForm& f) {
+  ExpectScreen([](TForm& f) {
     UserType(f, C().field, "Mine");
     UserClick(f, "btnSave");
     UserClick(f, C().exitButton);
@@ -707,7 +715,7 @@ TEST_P(RecordRulesTest, TypingTheShownCodeChangesNothing) {
   const TRecordCase& c = C();
   if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
   const StoreImage before = Stores();
-  script_.ExpectForm(c.caption, [this](TForm& f) {
+  ExpectScreen([this](TForm& f) {
     UserType(f, CodeField(f), C().code);
     UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, C().field)));
     EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
@@ -725,7 +733,7 @@ TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
   const TRecordCase& c = C();
   if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
   const StoreImage before = Stores();
-  script_.ExpectForm(c.caption, [this](TForm& f) {
+  ExpectScreen([this](TForm& f) {
     UserClick(f, C().addButton);
     UserType(f, C().field, "Brand New");
     UserType(f, CodeField(f), C().code);
@@ -750,7 +758,7 @@ TEST_P(RecordRulesTest, SaveQuestionCancelKeepsNoDiscards) {
   const TRecordCase& c = C();
   if (c.exitQuestion == nullptr) GTEST_SKIP() << "leaving never asks";
   const StoreImage before = Stores();
-  script_.ExpectForm(c.caption, [this](TForm& f) {
+  ExpectScreen([this](TForm& f) {
     UserType(f, C().field, "Mine");
     LeaveKept(f);  // Cancel
     EXPECT_EQ(ControlText(f, C().field), "Mine");
@@ -825,7 +833,7 @@ TEST_P(MaintRulesTest, DatabaseDoesNotOpen) {
 TEST_P(MaintRulesTest, ApFileMissingLeavesNothingToSave) {
   ASSERT_EQ(host::SetIndexEntry("ap", ApPath() + "GONE"), 0);
   script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
-  script_.ExpectForm(C().caption, [](TForm& f) {
+  ExpectScreen([](TForm& f) {
     EXPECT_EQ(ControlText(f, C().field), C().shown);
     EXPECT_TRUE(ui::FindControl(f, "btnHistory").Enabled());
     for (const char* button : {"btnSave", "btnDelete", "btnAdd"}) {
@@ -849,7 +857,7 @@ TEST_P(MaintRulesTest, ApFileMissingLeavesNothingToSave) {
 TEST_P(MaintRulesTest, TheCurrentAgencyIsTheScreensAgency) {
   const TRecordCase& c = C();
   host::SetContext(host::kChainAgy, "02");
-  script_.ExpectForm(c.caption, [](TForm& f) {
+  ExpectScreen([](TForm& f) {
     EXPECT_EQ(ControlText(f, C().field), C().shown);
     UserType(f, C().field, "Mine");
     UserClick(f, "btnSave");
@@ -871,7 +879,7 @@ TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
   const TRecordCase& c = C();
   const StoreImage before = Stores();
   Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "delete");
-  script_.ExpectForm(c.caption, [](TForm& f) {
+  ExpectScreen([](TForm& f) {
     UserClick(f, "btnDelete");
     EXPECT_EQ(ControlText(f, C().field), C().shown);
     UserClick(f, C().exitButton);
@@ -885,7 +893,7 @@ TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
 
 // The tool buttons' hints name the screen's kind as its own description words them.
 TEST_P(MaintRulesTest, ToolHints) {
-  script_.ExpectForm(C().caption, [](TForm& f) {
+  ExpectScreen([](TForm& f) {
     EXPECT_EQ(ui::FindControl(f, "btnSearch").Hint, C().maint->findHint);
     EXPECT_EQ(ui::FindControl(f, "btnAdd").Hint, C().maint->addHint);
     EXPECT_EQ(ui::FindControl(f, "btnHistory").Hint, C().maint->historyHint);
