@@ -24,7 +24,7 @@ using platform::base::Trim;
 namespace {
 
 constexpr std::string_view kTableDisplayName = "Risk Location Table";
-constexpr int kNumberWidth = 6;
+constexpr std::string_view kWhat = "Risk location";
 
 }  // namespace
 
@@ -105,8 +105,9 @@ void TfrmRiskLocations::SetCurrent(std::string_view strClt, std::string_view str
                       std::to_string(iRL) + "])");
   // Client and insured are compared and filtered in the table's own form (right-justified),
   // so a location is never looked for under a number the table does not hold.
-  const std::string clt = host_calls::RightJust(platform::base::StoredCode(strClt, platform::base::kItemCodeWidth), kNumberWidth);
-  const std::string ins = host_calls::RightJust(platform::base::StoredCode(strInsured, platform::base::kItemCodeWidth), kNumberWidth);
+  constexpr auto kWidth = static_cast<int32_t>(platform::base::kItemCodeWidth);
+  const std::string clt = host_calls::RightJust(platform::base::StoredCode(strClt, kWidth), kWidth);
+  const std::string ins = host_calls::RightJust(platform::base::StoredCode(strInsured, kWidth), kWidth);
   if (clt != curClt_ || ins != curIns_ || !RiskLocTable.Filtered()) {
     const std::string filter = "AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) +
                                " and CltNum = " + host_calls::MakeString(clt) + " and InsNum = " + host_calls::MakeString(ins);
@@ -129,7 +130,12 @@ bool TfrmRiskLocations::LocateCurrent() {
 
 void TfrmRiskLocations::LoadScreen() {
   ClearData();
-  if (curRL_ == kNewRiskLocation || !LocateCurrent()) return;
+  shown_.Forget();
+  // A location no longer on file is shown as a new one: a save numbers it afresh, never
+  // bringing back a location another workstation deleted.
+  if (curRL_ != kNewRiskLocation && !LocateCurrent()) curRL_ = kNewRiskLocation;
+  if (curRL_ == kNewRiskLocation) return;
+  shown_.Keep(RiskLocTable, ShownKey());
   fldNumber->SetText(std::to_string(RiskLocTable.FieldByName("Number").AsInteger()));
   fldName->SetText(Trim(RiskLocTable.FieldByName("Name").AsString()));
   fldAddress1->SetText(Trim(RiskLocTable.FieldByName("Address1").AsString()));
@@ -153,12 +159,7 @@ void TfrmRiskLocations::ClearData() {
 bool TfrmRiskLocations::NeedToSave() const { return AnyChanged(*this); }
 
 bool TfrmRiskLocations::AskToSave() {
-  if (!NeedToSave()) return true;
-  const int answer = ui::MessageDlg(kRiskLocationQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrCancel) return false;
-  if (answer == ui::mrYes) return Save();
-  host_calls::WriteDebugLog("In No return");
-  return true;
+  return AskSaveQuestion(NeedToSave(), kRiskLocationQuestion, [this] { return Save(); });
 }
 
 void TfrmRiskLocations::StepList(TStep step) {
@@ -201,14 +202,15 @@ void TfrmRiskLocations::WriteColumns(int number) {
 
 bool TfrmRiskLocations::Save() {
   try {
-    if (curRL_ != kNewRiskLocation && LocateCurrent()) {
+    // The row as shown, or nothing: a row another workstation changed or deleted since is
+    // refused, and a location not on file is never stored again under its number.
+    const bool located = LocateCurrent();
+    if (curRL_ != kNewRiskLocation && RefuseChangedElsewhere(shown_, RiskLocTable, ShownKey(), located, kWhat)) {
+      return false;
+    }
+    if (!located) curRL_ = kNewRiskLocation;
+    if (curRL_ != kNewRiskLocation) {
       RiskLocTable.Edit();
-      WriteColumns(curRL_);
-      RiskLocTable.Post();
-    } else if (curRL_ != kNewRiskLocation) {
-      // A location that was deleted meanwhile comes back under its number.
-      RiskLocTable.Insert();
-      RiskLocTable.FieldByName("AutoID").SetAsInteger(0);
       WriteColumns(curRL_);
       RiskLocTable.Post();
     } else {
@@ -238,9 +240,7 @@ bool TfrmRiskLocations::Save() {
     if (RiskLocTable.State() == pvdb::DataSetState::kEdit || RiskLocTable.State() == pvdb::DataSetState::kInsert) {
       RiskLocTable.Cancel();
     }
-    const std::string message = std::string("Risk location was not saved: ") + e.what();
-    host_calls::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    RefuseWrite(std::string(kWhat) + " was not saved: " + e.what());
     return false;
   }
   LoadScreen();
@@ -250,7 +250,9 @@ bool TfrmRiskLocations::Save() {
 void TfrmRiskLocations::Delete() {
   if (ui::MessageDlg(kRiskLocationDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   if (!LocateCurrent()) return;
+  if (RefuseChangedElsewhere(shown_, RiskLocTable, ShownKey(), true, kWhat, "deleted")) return;
   RiskLocTable.Delete();
+  shown_.Forget();
   SetCurrent(curClt_, curIns_, kNewRiskLocation);
   ClearData();
 }

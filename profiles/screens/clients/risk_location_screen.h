@@ -7,7 +7,9 @@
 // A new location takes the highest Number of the insured's locations plus one, written
 // insert-only: when another workstation took that number first, the next one is taken (the
 // table's unique key tells). Stepping on an insured without locations stays on a new location
-// of the same insured.
+// of the same insured. The screen keeps the row it shows: a save or delete over another
+// workstation's change or delete since is refused (shown, logged), and a location that is no
+// longer on file is never stored again under its number.
 //
 //   auto screen = std::make_unique<TfrmRiskLocations>(nullptr);   // opens RiskLoc
 //   screen->SetCurrent("17", "1", -1);                             // a new location
@@ -27,6 +29,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -44,16 +47,22 @@ public:
   ~TfrmRiskLocations() override;
   std::string ClassName() const override { return "TfrmRiskLocations"; }
 
-  // SetCurrent: the client, the insured (both right-justified to 6; a new pair filters the
-  // table on them) and the location (kNewRiskLocation for a new one).
+  // SetCurrent: the client, the insured (each in its stored form, so "17", "017" and
+  // "000017" are one client; a new pair filters the table on them) and the location
+  // (kNewRiskLocation for a new one).
   void SetCurrent(std::string_view strClt, std::string_view strInsured, int iRL);
+  // LoadScreen: the location shown, or an empty new location when it is not on file.
   void LoadScreen();
   bool LocateCurrent();
+  // ShownKey: the client, insured and location the screen shows.
+  std::string ShownKey() const { return curClt_ + "/" + curIns_ + "/" + std::to_string(curRL_); }
   void ClearData();
   bool NeedToSave() const;
   // StepList: the first, previous, next or last location of the insured (no question).
   void StepList(TStep step);
-  // Save: the location from the controls; false when the table refused it (shown and logged).
+  // Save: the location from the controls; false when it was refused (another workstation
+  // changed or deleted it since it was shown) or the table refused it: shown and logged, the
+  // edits kept.
   bool Save();
 
   const std::string& CurClt() const { return curClt_; }
@@ -92,6 +101,8 @@ private:
   std::string curClt_;
   std::string curIns_;
   int curRL_ = kNewRiskLocation;
+  // The location's row as loaded or saved.
+  TShownRow shown_;
   bool dataAcquired_ = false;
 };
 

@@ -1,9 +1,13 @@
 // The risk-location screen end to end, opened from the named-insured screen's "Risk
-// Locations" page of ShowNIProfile: numbering, the save question and stepping, checked in the
-// RiskLoc table.
+// Locations" page of ShowNIProfile: numbering, the save question and stepping, another
+// workstation's change or delete, and client and insured numbers in every form, checked in
+// the RiskLoc table and the error log.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -15,6 +19,7 @@ namespace profiles {
 namespace {
 
 namespace ui = platform::ui;
+namespace host = platform::host;
 using ui::TForm;
 using ui::UserClick;
 using ui::UserType;
@@ -42,6 +47,33 @@ protected:
     std::string insured = "     2";
     ShowItem("ShowNIProfile", "    17", insured);
   }
+  // ExpectHome: the insured screen's "Create New Location" once, then "<<" on the
+  // risk-location screen, which shows the sample's location 1 ("Home") of insured 1 of
+  // client 17; actions run there. OpenHome: ShowNIProfile on that insured, client and insured
+  // passed as given.
+  void ExpectHome(const std::function<void(TForm&)>& actions) {
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      testing::SelectPage(f, "PageControl1", "Risk Locations");
+      UserClick(f, "btnNewLocation");
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectForm(kRiskScreen, [actions](TForm& f) {
+      UserClick(f, "btnFirst");
+      EXPECT_EQ(Text(f, "fldNumber"), "1");
+      EXPECT_EQ(Text(f, "fldName"), "Home");
+      actions(f);
+    });
+  }
+  void OpenHome(const std::string& client = "    17", const std::string& insuredNumber = "     1") {
+    std::string insured = insuredNumber;
+    ShowItem("ShowNIProfile", client, insured);
+  }
+  // Home: the columns asked for of location 1 of insured 1 of client 17 (empty when gone).
+  static std::vector<std::string> Home(const std::vector<std::string>& columns) {
+    return TableRowWhere("RiskLoc", kHomeKey, columns);
+  }
+  static inline const std::vector<std::pair<std::string, std::string>> kHomeKey = {
+      {"AgyCode", "01"}, {"CltNum", "17"}, {"InsNum", "1"}, {"Number", "1"}};
   static std::vector<std::string> Locations() {
     std::vector<std::string> rows;
     for (const auto& row : TableRows("RiskLoc", "01", {"CltNum", "InsNum", "Number", "Name"})) {
@@ -150,6 +182,100 @@ TEST_F(RiskLocationTest, SteppingOnAnEmptyListStaysWithTheInsured) {
   OpenInsured();
   EXPECT_EQ(Locations(), (std::vector<std::string>{"1:Yard East"}));
   EXPECT_TRUE(TableRowWhere("RiskLoc", {{"InsNum", ""}}, {"Number"}).empty());
+}
+
+// Two workstations on location 1 of insured 17/1: the other changes its City, or deletes it,
+// while this screen shows it with an edit. Save (or Exit, then Yes) is refused, shown and
+// logged; the other's change stays, the deleted location is not made again and the screen
+// keeps the edit (Exit after a refused Yes stays open). A delete over the other's change is
+// refused the same way.
+struct TOtherLocationCase {
+  const char* otherCity;  // nullptr: the other deletes the location
+  const char* button;
+  const char* refusal;
+};
+
+class RiskLocationTwoWorkstationsTest : public RiskLocationTest,
+                                        public ::testing::WithParamInterface<TOtherLocationCase> {};
+
+TEST_P(RiskLocationTwoWorkstationsTest, AnotherWorkstationsChangeOrDeleteIsNeverOverwritten) {
+  const TOtherLocationCase& c = GetParam();
+  const std::string_view button = c.button;
+  ExpectHome([&](TForm& f) {
+    UserType(f, "fldName", "Barn");
+    EXPECT_TRUE(c.otherCity != nullptr ? WriteElsewhere("RiskLoc", kHomeKey, "City", c.otherCity)
+                                       : WriteElsewhere("RiskLoc", kHomeKey));
+    UserClick(f, c.button);
+    EXPECT_EQ(Text(f, "fldName"), "Barn");
+    EXPECT_EQ(Text(f, "fldNumber"), "1");
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    UserClick(f, "btnExit");
+  });
+  if (button == "btnDelete") script_.ExpectBox(kDeleteQuestion, ui::mrYes);
+  if (button == "btnExit") script_.ExpectBox(kQuestion, ui::mrYes);
+  script_.ExpectBox(c.refusal, ui::mrOk);
+  script_.ExpectBox(kQuestion, ui::mrNo);
+  OpenHome();
+  EXPECT_EQ(Home({"Name", "City"}), c.otherCity != nullptr ? (std::vector<std::string>{"Home", c.otherCity})
+                                                           : std::vector<std::string>{});
+  EXPECT_TRUE(TableRowWhere("RiskLoc", {{"Name", "Barn"}}, {"Number"}).empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], std::string("76: ") + c.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RiskLocationTwoWorkstationsTest,
+    ::testing::Values(
+        TOtherLocationCase{"Peoria", "btnSave", "Risk location was not saved: Record changed by another user"},
+        TOtherLocationCase{nullptr, "btnSave", "Risk location was not saved: Record was deleted by another user"},
+        TOtherLocationCase{"Peoria", "btnExit", "Risk location was not saved: Record changed by another user"},
+        TOtherLocationCase{nullptr, "btnExit", "Risk location was not saved: Record was deleted by another user"},
+        TOtherLocationCase{"Peoria", "btnDelete", "Risk location was not deleted: Record changed by another user"}),
+    [](const ::testing::TestParamInfo<TOtherLocationCase>& info) {
+      return std::string(info.param.otherCity != nullptr ? "Changed" : "Deleted") + "_" + info.param.button;
+    });
+
+// "N&ew" after Yes to the save question waits for the save: refused, the screen stays on the
+// location with the edit.
+TEST_F(RiskLocationTest, NewWaitsForARefusedSave) {
+  ExpectHome([](TForm& f) {
+    UserType(f, "fldName", "Barn");
+    EXPECT_TRUE(WriteElsewhere("RiskLoc", kHomeKey, "City", "Peoria"));
+    UserClick(f, "btnNew");
+    EXPECT_EQ(Text(f, "fldNumber"), "1");
+    EXPECT_EQ(Text(f, "fldName"), "Barn");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kQuestion, ui::mrYes);
+  script_.ExpectBox("Risk location was not saved: Record changed by another user", ui::mrOk);
+  script_.ExpectBox(kQuestion, ui::mrNo);
+  OpenHome();
+  EXPECT_EQ(Home({"Name", "City"}), (std::vector<std::string>{"Home", "Peoria"}));
+}
+
+// The client and the insured in every form name the same location; a save stores it under
+// the one stored form, never a second row.
+TEST_F(RiskLocationTest, NumbersInEveryFormNameTheSameLocation) {
+  const std::vector<std::pair<std::string, std::string>> forms = {
+      {"17", "1"}, {"017", "01"}, {" 17", " 1"}, {"000017", "000001"}};
+  for (const auto& [client, insured] : forms) {
+    SCOPED_TRACE(client + "/" + insured);
+    ExpectHome([name = "Home " + client](TForm& f) {
+      UserType(f, "fldName", name);
+      UserClick(f, "btnSave");
+      UserType(f, "fldName", "Home");
+      UserClick(f, "btnSave");
+      UserClick(f, "btnExit");
+    });
+    OpenHome(client, insured);
+    std::vector<std::string> rows;
+    for (const auto& row : TableRows("RiskLoc", "01", {"CltNum", "InsNum", "Number", "Name"})) {
+      rows.push_back(row[0] + "/" + row[1] + "/" + row[2] + ":" + row[3]);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"    17/     1/1:Home"}));
+  }
+  EXPECT_TRUE(host::ReadErrorLog().empty());
 }
 
 }  // namespace

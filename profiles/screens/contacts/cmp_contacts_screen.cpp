@@ -220,7 +220,7 @@ bool TfrmCmpCont::NeedToSave() const {
 }
 
 bool TfrmCmpCont::AskToSave(std::string_view question) {
-  return AskToSaveContact(NeedToSave(), question, [this] { return Save(); });
+  return AskSaveQuestion(NeedToSave(), question, [this] { return Save(); });
 }
 
 void TfrmCmpCont::StepList(TStep step) {

@@ -216,17 +216,6 @@ TContactKeywords::~TContactKeywords() {
   }
 }
 
-bool AskToSaveContact(bool needToSave, std::string_view question, const std::function<bool()>& save) {
-  namespace ui = platform::ui;
-  if (!needToSave) return true;
-  const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) return save();
-  if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    return true;
-  }
-  return false;
-}
 
 std::string FormattedPhone(std::string_view text) {
   std::string out;

@@ -2,7 +2,7 @@
 // What the two contact screens (a client's contacts, a company's contacts) and the copy of
 // contacts share: the contact's "extap" record, the claim of a new contact's number (the
 // table row and the record, insert-only, numbered again on a clash), the table's filter and
-// common columns, the record files, the save questions, the keyword update, the client's
+// common columns, the record files, the exit question, the keyword update, the client's
 // extra fields, the amounts in currency form and the small texts they write.
 //
 //   rExtApRec rec;
@@ -119,10 +119,6 @@ public:
 private:
   bool open_;
 };
-
-// AskToSaveContact: before a step, a find or a new contact: true when the action may go on:
-// nothing unsaved, question answered Yes and the save went through, or No; Cancel stops it.
-bool AskToSaveContact(bool needToSave, std::string_view question, const std::function<bool()>& save);
 
 // TContactControls: the controls both contact screens show of a contact, made in this order
 // on parent: number (disabled), name, two address lines, city (no tab stop), state, ZIP

@@ -593,7 +593,7 @@ bool TfrmContacts::NeedToSave() const {
 }
 
 bool TfrmContacts::AskToSave() {
-  return AskToSaveContact(NeedToSave(), kContactExitQuestion, [this] { return Save(); });
+  return AskSaveQuestion(NeedToSave(), kContactExitQuestion, [this] { return Save(); });
 }
 
 void TfrmContacts::StepList(TStep step) {

@@ -21,6 +21,7 @@
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
+#include "profiles/core/rights.h"
 #include "profiles/screens/contacts/contact_parts.h"
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
@@ -34,7 +35,8 @@ using platform::base::Trim;
 
 namespace {
 
-constexpr int kNumberWidth = 6;
+using platform::base::StoredCode;
+constexpr size_t kClientWidth = platform::base::kItemCodeWidth;
 constexpr std::string_view kSourceName = "Tellary.frmCpyCnt";
 // The department / named-insured column of the list.
 constexpr int kFifthColumn = 4;
@@ -96,20 +98,12 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
   static const TControlTable<F> kControls = {
       Control<&F::ApNumber1>(
           "ApNumber1", "",
-          {.maxLength = kNumberWidth, .apType = atClient, .ifBlank = ibBlankIsInvalid, .instantUpdate = true},
+          {.maxLength = static_cast<int>(kClientWidth), .apType = atClient, .ifBlank = ibBlankIsInvalid, .instantUpdate = true},
           {{ceExit, &F::ClientExit}}),
       NamePanel<&F::ApPanel1, &F::ApNumber1>("ApPanel1"),
-      Control<&F::btnCopy>("btnCopy", "Copy", {}, {{ceClick, [](F& f) {
-                             try {
-                               f.CopyClick();
-                             } catch (const std::exception& e) {
-                               // The run ends at the row that failed; the rows copied before it
-                               // stay and the dialog stays open.
-                               const std::string message = std::string("Contact was not copied: ") + e.what();
-                               host_calls::LogError(message, kExportErrorCode);
-                               ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
-                             }
-                           }}}),
+      // A failure ends the run at the row that failed; the rows copied before it stay and the
+      // dialog stays open.
+      Control<&F::btnCopy>("btnCopy", "Copy", {}, &F::CopyClick),
       Control<&F::btnCancel>("btnCancel", "Cancel", {.cancel = true, .modalResult = ui::mrCancel}),
       Control<&F::rgFrom>("rgFrom", "From", {.items = {"Contacts", "Drivers"}, .itemIndex = 0, .columns = 2},
                           {{ceClick, &F::FromClick}}),
@@ -132,6 +126,11 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
     ExtApFilePtr = extApFile_.Handle();
     ExtApDataLen = kExtApRecordLength;
     fDoingDrivers = false;
+    // Copy makes new contacts of the destination client: it is offered with the right to add
+    // them, as the contact screen's Save is.
+    bool view = false, add = false, edit = false, del = false;
+    GetSecurityFlags(host_calls::GetCurrentAgency(), kSecurityClient, view, add, edit, del);
+    btnCopy->SetEnabled(add);
   });
 }
 
@@ -180,7 +179,7 @@ void TfrmCopyContact::ClearList() {
 void TfrmCopyContact::ClientExit() {
   if (!ApNumber1->ValidData()) return;
   const std::string typed = Trim(ApNumber1->Text());
-  if (typed != Trim(strCopyToClient) || fDoingDrivers) {
+  if (StoredCode(typed, kClientWidth) != StoredCode(strCopyToClient, kClientWidth) || fDoingDrivers) {
     if (rgFrom->ItemIndex() == 0) ListContacts(typed);
     else if (rgFrom->ItemIndex() == 1) ListDrivers(typed);
     listedClient_ = ApNumber1->Text();
@@ -199,7 +198,7 @@ platform::pvdb::TPvQuery& OpenCandidates(const char* sql, std::string_view clien
   q.Close();
   q.SetSQL(sql);
   q.ParamByName("agy").SetAsString(host_calls::GetCurrentAgency());
-  q.ParamByName("clt").SetAsString(host_calls::LeftPad(platform::base::StoredCode(client, platform::base::kItemCodeWidth), kNumberWidth));
+  q.ParamByName("clt").SetAsString(StoredCode(client, kClientWidth));
   if (!q.Active()) q.SetDatabaseName(sqlname);
   q.Open();
   return q;
@@ -234,25 +233,27 @@ void TfrmCopyContact::ListDrivers(std::string_view client) {
 
 void TfrmCopyContact::CopyClick() {
   const std::string agency = host_calls::GetCurrentAgency();
-  const std::string client = listedClient_;
+  // The listed client in its stored form, however its number was typed.
+  const std::string client = StoredCode(listedClient_, kClientWidth);
   for (int i = 0; !client.empty() && i < lstList->Items.Count(); ++i) {
     const ui::TListItem& row = lstList->Items[i];
     if (!row.Checked()) continue;
+    // A contact that could not be stored whole ends the run; the dialog stays open.
     if (rgFrom->ItemIndex() == 0) {
-      if (LocateContact(agency, client, row.Caption)) CopyContact();
+      if (LocateContact(agency, client, row.Caption) && !CopyContact()) return;
     } else if (rgFrom->ItemIndex() == 1) {
       const std::string seq = Trim(row.Caption);
       if (!AllDigits(seq) || seq.size() > 9) {
         host_calls::WriteDebugLog("Driver sequence [" + row.Caption + "] is not a number: skipped");
         continue;
       }
-      if (LocateDriver(agency, client, row.ColumnText(kFifthColumn), std::stoi(seq))) CopyDriver();
+      if (LocateDriver(agency, client, row.ColumnText(kFifthColumn), std::stoi(seq)) && !CopyDriver()) return;
     }
   }
   SetModalResult(ui::mrOk);
 }
 
-void TfrmCopyContact::CopyContact() {
+bool TfrmCopyContact::CopyContact() {
   pvdb::TPvTable& s = DataFiles->tblContactPoint;
   TNewContact c;
   c.name = s.FieldByName("Name").AsString();
@@ -266,10 +267,10 @@ void TfrmCopyContact::CopyContact() {
   c.state = Trim(s.FieldByName("State").AsString());
   c.zip = Trim(s.FieldByName("ZipCode").AsString());
   c.dob = Trim(s.FieldByName("DOB").AsString());
-  WriteContact(c);
+  return WriteContact(c);
 }
 
-void TfrmCopyContact::CopyDriver() {
+bool TfrmCopyContact::CopyDriver() {
   pvdb::TPvTable& d = DataFiles->tblDriverPoint;
   auto text = [&d](const char* column) { return d.FieldByName(column).AsString(); };
   TNewContact c;
@@ -324,13 +325,13 @@ void TfrmCopyContact::CopyDriver() {
   c.state = text("State");
   c.zip = text("PostalCode");
   c.dob = dob;
-  WriteContact(c);
+  return WriteContact(c);
 }
 
-void TfrmCopyContact::WriteContact(const TNewContact& contact) {
+bool TfrmCopyContact::WriteContact(const TNewContact& contact) {
   TContactKeywords keywords(strCopyToClient);
   const std::string agency = host_calls::GetCurrentAgency();
-  const std::string client = host_calls::LeftPad(platform::base::StoredCode(strCopyToClient, platform::base::kItemCodeWidth), kNumberWidth);
+  const std::string client = StoredCode(strCopyToClient, kClientWidth);
   const std::string alpha = host_calls::vDoAlphaKey(Trim(contact.name.substr(0, std::min<size_t>(contact.name.size(), 25))), 'P');
   pvdb::TPvTable& table = DataFiles->ContactTable;
   OpenModuleTable(table);
@@ -364,23 +365,26 @@ void TfrmCopyContact::WriteContact(const TNewContact& contact) {
     host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
   };
   std::string number;
-  // A record file that did not open answers its inserts with 3: the row stays and the
-  // record's failure is reported below.
+  // A record file that did not open answers its inserts with 3.
   const int16_t status = ClaimContactNumber(ClientContactNumbering(table, agency, client), postRow, takeBack,
                                             static_cast<int16_t>(ExtApFilePtr), fill, number);
   if (status == kNoItemNumber || status == kStatusDuplicateKey) {
     throw pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "no free contact number for client " + client);
   }
-  ContactNum = host_calls::LeftPad(number, kNumberWidth);
-  WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
   if (status != 0) {
-    // The row is stored; only its record failed.
+    // The record was not written: nothing of this contact stays (its row is taken back, no
+    // log entry, no extra field).
+    takeBack();
     ReportContactRecordFailure(extApFile_, status);
+    return false;
   }
+  ContactNum = host_calls::LeftPad(number, static_cast<int32_t>(kClientWidth));
+  WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
 
   // The fields belong to the destination client, named outright whatever client the main
   // program holds as its current one.
   StoreContactExtraFields(ContactNum, contact.name, contact.dob, Trim(strCopyToClient));
+  return true;
 }
 
 }  // namespace profiles

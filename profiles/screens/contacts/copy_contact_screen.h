@@ -6,9 +6,11 @@
 // the contact screen writes one: a Contact row and the contact's "extap" record of kind
 // "008", both insert-only under the next free number (a number found taken in either gives
 // way to the next), then the extended-log entry and, for contacts 1 to 5, the name and birth
-// date in the client's extra fields, all inside the main program's keyword bracket. The list
-// always belongs to the client number it was made for: changing or refusing the number
-// empties it.
+// date in the client's extra fields, all inside the main program's keyword bracket. A contact
+// whose record cannot be written keeps nothing (its row is taken back) and ends the run. The
+// list always belongs to the client number it was made for: changing or refusing the number
+// empties it. Client numbers are compared and located in their stored form ("17", "017" and
+// "000017" are one client); Copy is offered with the right to add clients' contacts.
 //
 //   // The opener holds the data module (InitDataFiles) and has filled the data paths.
 //   int result = TfrmCopyContact::Run(owner, "    17", "(217)555-0117", "(217)555-0118", 'P',
@@ -61,9 +63,10 @@ public:
   void ListContacts(std::string_view client);
   void ListDrivers(std::string_view client);
   // CopyContact / CopyDriver: one new contact of strCopyToClient from the row tblContactPoint
-  // or tblDriverPoint stands on.
-  void CopyContact();
-  void CopyDriver();
+  // or tblDriverPoint stands on; false when its record could not be written (told with the
+  // fatal box), nothing of it then stored.
+  bool CopyContact();
+  bool CopyDriver();
 
   TApNumber* ApNumber1;
   TApPanel* ApPanel1;
@@ -79,7 +82,7 @@ private:
   // ClearList: no candidates listed (a changed or refused client number).
   void ClearList();
   void CopyClick();
-  void WriteContact(const TNewContact& contact);
+  bool WriteContact(const TNewContact& contact);
   void ReleaseResources();
 
   // The client whose candidates the list shows, as its number was typed ("" when none):

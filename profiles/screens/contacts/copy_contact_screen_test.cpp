@@ -1,7 +1,9 @@
 // The copy-contacts dialog, opened as its openers open it (TfrmCopyContact::Run in the test
 // program's own copy of the library, the host calls bound to the stand-in host): the lists of
-// contacts and drivers, the same-client check, and what a copy leaves in the Contact table,
-// the "extap" file, the extended log, the keyword journal and the client's extra fields.
+// contacts and drivers, the same-client check, client numbers in every form, the add right,
+// and what a copy leaves (or, when its record cannot be written, does not leave) in the
+// Contact table, the "extap" file, the extended log, the keyword journal and the client's
+// extra fields.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +105,25 @@ protected:
   }
   static std::optional<std::string> Field(const char* code, const char* client) {
     return host::GetExtraField(code, client);
+  }
+  // DeleteCopy: contact n of client 18 (a copy made by a test), its row and its record.
+  static void DeleteCopy(const std::string& n) {
+    platform::pvdb::TPvTable t("clean");
+    t.SetDatabaseName(RiskDb());
+    t.SetTableName("Contact");
+    t.Open();
+    if (t.Locate("AgyCode;CltNum;Number", {"01", "    18", platform::base::StoredCode(n, 6)})) t.Delete();
+    t.Close();
+    const int32_t h = KettrelOapi();
+    ASSERT_EQ(btrOpen(h, "", host::IndexEntry("extap").c_str(), 1, 1, 0), 0);
+    std::string key = platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kContact, "01", "18", n);
+    std::string buffer(138, '\0');
+    int32_t len = 138;
+    if (btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0) == 0) {
+      EXPECT_EQ(btrDelete(h), 0);
+    }
+    btrClose(h);
+    btrDestroy(h);
   }
 };
 
@@ -213,6 +234,30 @@ TEST_F(CopyContactTest, ACopyNeverOverwritesAStrayRecord) {
   EXPECT_EQ(log[0][7], "Added Contact      4 from 17");
 }
 
+// Two workstations: the other adds contact 2 of the destination (row and record) while the
+// dialog is open. The copy never writes over it: it takes the next number free in both (3 is
+// Lee Brown's: 4).
+TEST_F(CopyContactTest, AnotherWorkstationsNewContactIsNeverWrittenOver) {
+  const std::string key = platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kContact, "01", "18", "2");
+  std::string theirs;
+  script_.ExpectForm(kDialog, [&](TForm& f) {
+    EnterClient(f, "17");
+    List(f).CheckFromUser(0, true);
+    platform::host::agency::AgencyData other;
+    other.Item(platform::host::agency::kContact, "01", "18", "2", "Other Desk");
+    Build(other);
+    theirs = ExtApRecord(key);
+    ui::UserClick(f, "btnCopy");
+  });
+  std::string last;
+  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
+  EXPECT_EQ(last, "     4");
+  EXPECT_EQ(Contact("18", "2", {"Name"}), (std::vector<std::string>{"Other Desk"}));
+  ASSERT_EQ(theirs.substr(37, 10), "Other Desk");
+  EXPECT_EQ(ExtApRecord(key), theirs);
+  EXPECT_EQ(Contact("18", "4", {"Name"}), (std::vector<std::string>{"Mary Smith"}));
+}
+
 // A driver's birth date reaches the contact's DOB in the form the contact screen stores
 // (MM/dd/yyyy, never the regional short form) and, through UnMapDate, the client's
 // birth-date field of its number.
@@ -279,24 +324,7 @@ TEST_F(CopyContactTest, DriversBecomeContactsWithMappedValues) {
     // Contact 4 has only its name and birth date fields; number 6 and above none.
     EXPECT_EQ(Field("0010520", "18"), std::optional<std::string>("Bo Brown"));
     // The next round starts again from the same client: the copies' rows and records go.
-    for (const char* n : {"2", "4"}) {
-      platform::pvdb::TPvTable t("clean");
-      t.SetDatabaseName(RiskDb());
-      t.SetTableName("Contact");
-      t.Open();
-      if (t.Locate("AgyCode;CltNum;Number", {"01", "    18", std::string("     ") + n})) t.Delete();
-      t.Close();
-      const int32_t h = KettrelOapi();
-      ASSERT_EQ(btrOpen(h, "", host::IndexEntry("extap").c_str(), 1, 1, 0), 0);
-      std::string key = platform::host::agency::AgencyData::ExtApKeyOf(platform::host::agency::kContact, "01", "18", n);
-      std::string buffer(138, '\0');
-      int32_t len = 138;
-      if (btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0) == 0) {
-        EXPECT_EQ(btrDelete(h), 0);
-      }
-      btrClose(h);
-      btrDestroy(h);
-    }
+    for (const char* n : {"2", "4"}) DeleteCopy(n);
   }
 }
 
@@ -325,6 +353,94 @@ TEST_F(CopyContactTest, TheContactScreensCopyButtonOpensTheDialog) {
   auto log = host::ReadExtendedLog();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0][7], "Added Contact      2 from 17");
+}
+
+// Client numbers in every form: the listed client and the destination typed as "17", "017",
+// " 17" or "000017" name the same client. Another client's contacts and drivers are copied
+// under the destination's one stored form; the destination itself is refused in any form.
+TEST_F(CopyContactTest, ClientNumbersInEveryFormNameTheSameClient) {
+  const std::vector<std::string> forms = {"17", "017", " 17", "000017"};
+  const std::vector<std::string> destinations = {"018", "000018", "18", " 18"};
+  for (size_t i = 0; i < forms.size(); ++i) {
+    SCOPED_TRACE(forms[i] + " to " + destinations[i]);
+    script_.ExpectForm(kDialog, [&](TForm& f) {
+      EnterClient(f, destinations[(i + 1) % destinations.size()].c_str());
+      EXPECT_TRUE(Rows(f).empty());
+      EnterClient(f, forms[i].c_str());
+      ASSERT_FALSE(Rows(f).empty());
+      EXPECT_EQ(Rows(f)[0], "1|Mary Smith|17 Elm Street|(217)555-0117|Home");
+      List(f).CheckFromUser(0, true);
+      ui::UserClick(f, "btnCopy");
+    });
+    script_.ExpectBox("You must select a different client", ui::mrOk);
+    std::string last;
+    EXPECT_EQ(TfrmCopyContact::Run(nullptr, destinations[i], "", "", 'C', &last), ui::mrOk);
+    EXPECT_EQ(last, "     2");
+    EXPECT_EQ(Contact("18", "2", {"CltNum", "Name"}), (std::vector<std::string>{"    18", "Mary Smith"}));
+    EXPECT_EQ(ExtApRecord("00801    18     200").substr(37, 10), "Mary Smith");
+    // The next form starts from the same client again.
+    DeleteCopy("2");
+  }
+  EXPECT_EQ(ContactCount("18"), 2);
+
+  // A driver of another client typed in another form.
+  platform::host::agency::AgencyData more;
+  more.Row("Driver2", {{"AgyCode", "01"}, {"Client", "    17"}, {"NamedInsured", "     1"}, {"SchedSeq", int64_t{1}},
+                       {"FirstName", "Dee"}, {"LastName", "Smith"}, {"Active", int64_t{1}}});
+  Build(more);
+  script_.ExpectForm(kDialog, [](TForm& f) {
+    static_cast<ui::TRadioGroup&>(ui::FindControl(f, "rgFrom")).SetItemIndex(1);
+    EnterClient(f, "000017");
+    EXPECT_EQ(Rows(f), (std::vector<std::string>{"1|Dee Smith|||1"}));
+    List(f).CheckFromUser(0, true);
+    ui::UserClick(f, "btnCopy");
+  });
+  std::string last;
+  TfrmCopyContact::Run(nullptr, "18", "", "", 'C', &last);
+  EXPECT_EQ(last, "     2");
+  EXPECT_EQ(Contact("18", "2", {"Name"}), (std::vector<std::string>{"Dee Smith"}));
+}
+
+// A copy whose "008" record cannot be written keeps nothing of that contact: the fatal box as
+// worded, no row, no extended-log entry, no extra field; the run stops there and the dialog
+// stays open with its list (Cancel then leaves it).
+TEST_F(CopyContactTest, AFailedRecordWriteKeepsNothingOfTheCopy) {
+  Machine().AddFault("recordfail", host::IndexEntry("extap"), "insert:2");
+  script_.ExpectForm(kDialog, [this](TForm& f) {
+    EnterClient(f, "17");
+    List(f).CheckFromUser(0, true);
+    List(f).CheckFromUser(1, true);
+    ui::UserClick(f, "btnCopy");
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    EXPECT_EQ(Rows(f).size(), 2u);
+    Machine().ClearFaults();
+    ui::UserClick(f, "btnCancel");
+  });
+  script_.ExpectForm("Fatal Error", [](TForm& f) { ui::UserClick(f, "btnOK"); });
+  std::string last;
+  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrCancel);
+  EXPECT_EQ(last, "");
+  EXPECT_EQ(ContactCount("18"), 2);
+  EXPECT_TRUE(Contact("18", "2", {"Name"}).empty());
+  EXPECT_EQ(ExtApRecord("00801    18     200"), "");
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  EXPECT_EQ(Field("0010370", "18"), std::nullopt);
+  EXPECT_EQ(Field("0010472", "18"), std::nullopt);
+}
+
+// Copy makes new contacts of the destination: without the add right on clients it is not
+// offered (as the contact screen's Save is not); with it the copy goes on as before.
+TEST_F(CopyContactTest, CopyNeedsTheAddRight) {
+  host::SetRights("01", "511", *host::ParseRights("DE-V"));
+  script_.ExpectForm(kDialog, [](TForm& f) {
+    EnterClient(f, "17");
+    EXPECT_FALSE(ui::FindControl(f, "btnCopy").Enabled());
+    ui::UserClick(f, "btnCancel");
+  });
+  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C'), ui::mrCancel);
+  EXPECT_EQ(ContactCount("18"), 2);
+  host::SetRights("01", "511", *host::ParseRights("--AV"));
+  EXPECT_EQ(CopyMarySmithTo18(), "     2");
 }
 
 }  // namespace

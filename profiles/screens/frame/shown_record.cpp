@@ -71,6 +71,17 @@ bool RefuseChangedElsewhere(const TShownRow& shown, TPvTable& table, std::string
   return true;
 }
 
+bool AskSaveQuestion(bool needToSave, std::string_view question, const std::function<bool()>& save) {
+  if (!needToSave) return true;
+  const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) return save();
+  if (answer == ui::mrNo) {
+    host_calls::WriteDebugLog("In No return");
+    return true;
+  }
+  return false;
+}
+
 TPostUndo::TPostUndo(TPvTable& table, bool existing) : table_(table), existing_(existing) {
   if (existing_) before_ = RowOf(table_);
 }

@@ -16,6 +16,7 @@
 // Callers: the record screens, on the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,12 @@ void RefuseWrite(const std::string& message);
 // (RefuseWrite); true when refused.
 bool RefuseChangedElsewhere(const TShownRow& shown, platform::pvdb::TPvTable& table, std::string_view key,
                             bool located, std::string_view what, std::string_view verb = "saved");
+
+// AskSaveQuestion: the save question (confirmation, Yes/No/Cancel) before an action that
+// leaves the record shown; true when the action may go on: nothing unsaved (needToSave
+// false, nothing asked), Yes and save went through, or No ("In No return" traced). Cancel,
+// or a save that did not go through (refused, shown), keeps the screen with its edits.
+bool AskSaveQuestion(bool needToSave, std::string_view question, const std::function<bool()>& save);
 
 // TPostUndo: a save's row as it was before the save, so that a save whose further records
 // cannot be written leaves nothing: Undo writes the row back as it was (an edit) or deletes
