@@ -313,7 +313,6 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
       item("02", "ShowCmpContactProfile", "4", "1", "Contacts", 0),
       item("01", "ShowNIProfile", "17", "2", "Insureds", 1),
       item("02", "ShowNIProfile", "21", "1", "Insureds", 1),
-      location("01", "17", "1"),
       location("02", "21", "1"),
       item("01", "ShowSubClassProfile", "1", "2", "Sub Class Codes for [Auto]", 0),
       item("02", "ShowSubClassProfile", "1", "1", "Sub Class Codes for [Boats]", 0),

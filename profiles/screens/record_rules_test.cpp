@@ -319,6 +319,31 @@ std::vector<TRecordCase> Cases() {
                    .recordFile = "extap",
                    .recordRefused = "Unable to udpate extap file ",
                    .postRefused = "Insured was not saved: "});
+  cases.push_back({.name = "RiskLocation",
+                   .shape = Shape::kItem,
+                   .exportName = "ShowNIProfile",
+                   .parent = "17",
+                   .code = "1",  // the insured: its location 1 is opened from its list
+                   .width = 6,
+                   .caption = "Risk Locations",
+                   .field = "fldName",
+                   .shown = "Home",
+                   .closeBox = false,
+                   .exitQuestion = "You have changed this risk location. Do you want to save before exiting?",
+                   .saveRefused = "Risk location was not saved: ",
+                   .deleteRefused = "Risk location was not deleted: ",
+                   .deleteQuestion = "Are you sure? Delete this location?",
+                   .table = "RiskLoc",
+                   .key = {{"AgyCode", "01"}, {"CltNum", "17"}, {"InsNum", "1"}, {"Number", "1"}},
+                   .column = "Name",
+                   .postRefused = "Risk location was not saved: ",
+                   .via = [](ui::ScriptedDriver& script) {
+                     script.ExpectForm("Insureds", [](TForm& f) {
+                       testing::SelectPage(f, "PageControl1", "Risk Locations");
+                       ui::UserDblClick(f, "RLGrid", "1");
+                       UserClick(f, "btnExit");
+                     });
+                   }});
   cases.push_back({.name = "SubClass",
                    .shape = Shape::kItem,
                    .exportName = "ShowSubClassProfile",
