@@ -99,8 +99,10 @@ struct TRecordCase {
   const char* rightsItem = nullptr;
   const char* refusingRights = "DEA-";
   const char* denied = "Access Denied.";
-  // The code field, and the question a typed stored code over a new record's edits asks
-  // (nullptr: it loads at once); no code field: the typed-code rules are left out.
+  // The code field ("": the maintenance screen's number control), and the question a typed
+  // stored code over a new record's edits asks (nullptr: it loads at once, as on the status
+  // screens, where a new status has no code of its own to be saved under); no code field:
+  // the typed-code rules are left out.
   const char* codeField = nullptr;
   const char* typedCodeQuestion = nullptr;
   const TMaintCase* maint = nullptr;
