@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "platform/base/stored_code.h"
-#include "platform/host/extra_fields.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_logs.h"
-#include "platform/pvdb/errors.h"
-#include "platform/pvdb/schema.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
@@ -123,20 +120,6 @@ TEST_F(CodeFormsTest, ANewNumberIsStoredRightJustifiedWithBlanks) {
   }
 }
 
-// The requested number of an export names the record however it is passed.
-TEST_F(CodeFormsTest, ExportsTakeTheNumberInAnyForm) {
-  for (const char* requested : {"2", "02", "002", "  2", " 2 "}) {
-    SCOPED_TRACE(requested);
-    std::string shown;
-    script_.ExpectForm("Bank Maintenance", [&](TForm& f) {
-      shown = testing::ControlText(f, "edtBankName");
-      UserClick(f, "btnExit");
-    });
-    Show("ShowBankProfile", requested);
-    EXPECT_EQ(shown, "Prairie Savings");
-  }
-}
-
 // Typing another bank's number over the one shown and pressing Save at once asks about the
 // changes of the one shown first; No loads the typed bank, and nothing is written over it,
 // nor over the one shown before.
@@ -184,63 +167,6 @@ TEST_F(CodeFormsTest, SaveRightAfterTypingAnotherNumberLoadsIt) {
   EXPECT_EQ(TableRow("Customer", "01", "17", {"City"}), std::vector<std::string>{"Springfield"});
   EXPECT_EQ(TableRow("Customer", "01", "18", {"City"}), std::vector<std::string>{"Springfield"});
   EXPECT_TRUE(host::ReadAuditTrail().empty());
-}
-
-// Stores: every row of every agency table, every "ap" and "extap" record and every extra
-// field, as text.
-std::map<std::string, std::string> Stores() {
-  std::map<std::string, std::string> stores;
-  for (const platform::pvdb::TableDef& def : platform::pvdb::AgencySchema()) {
-    try {
-      platform::pvdb::TPvTable t("snapshot");
-      t.SetDatabaseName(host::IndexEntry("riskdb"));
-      t.SetTableName(def.name);
-      t.Open();
-      int n = 0;
-      for (t.First(); !t.Eof(); t.Next()) {
-        std::string row;
-        for (int i = 0; i < t.FieldCount(); ++i) {
-          // NULL and '' are told apart: a save that turns one into the other changes the row.
-          row += t.Fields(i).FieldName() + "=" + (t.Fields(i).IsNull() ? "<null>" : t.Fields(i).AsString()) + "|";
-        }
-        stores[def.name + "#" + std::to_string(n++)] = row;
-      }
-      t.Close();
-    } catch (const platform::pvdb::EPvDatabaseError&) {
-      // a table the sample does not hold
-    }
-  }
-  for (const char* file : {"ap", "extap"}) {
-    const int32_t h = KettrelOapi();
-    if (btrOpen(h, "", host::IndexEntry(file).c_str(), 1, 1, 0) == 0) {
-      std::string buffer(512, '\0');
-      int32_t len = static_cast<int32_t>(buffer.size());
-      for (int16_t st = btrGetFirst(h, buffer.data(), &len, 0, 0); st == 0;
-           st = btrGetNext(h, buffer.data(), &len, 0)) {
-        stores[std::string(file) + "#" + buffer.substr(0, 19)] = buffer.substr(0, static_cast<size_t>(len));
-        len = static_cast<int32_t>(buffer.size());
-      }
-      btrClose(h);
-    }
-    btrDestroy(h);
-  }
-  for (const host::ExtraField& e : host::ExtraFields()) {
-    stores["extra#" + e.fieldCode + "/" + e.agency + "/" + e.key] = e.type + "|" + e.value;
-  }
-  return stores;
-}
-
-// ExpectUnchanged: every place of before holds the same bytes after, and none was added.
-void ExpectUnchanged(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
-  for (const auto& [place, bytes] : after) {
-    auto it = before.find(place);
-    if (it == before.end()) {
-      ADD_FAILURE() << "added: " << place << " " << bytes;
-    } else if (it->second != bytes) {
-      ADD_FAILURE() << "changed: " << place << "\n before " << it->second << "\n after  " << bytes;
-    }
-  }
-  for (const auto& [place, bytes] : before) EXPECT_TRUE(after.count(place)) << "removed: " << place;
 }
 
 // ExpectScreenRanToItsEnd: no export stopped on a failure (its guard logs "76: <export>: ...").
@@ -364,6 +290,8 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
                         },
                         0};
   };
+  // (The record each screen of the shared-rules table opens there is saved unchanged by that
+  // table; these are the further seeded kinds and records.)
   const std::vector<SeededRecord> records = {
       one("ShowBankProfile", "", "Bank Maintenance"),
       one("ShowDptProfile", "", "Department Maintenance"),
@@ -374,7 +302,6 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
       one("ShowPrdProfile", "", "Producer Maintenance"),
       one("ShowAgyProfile", "", "Agency Maintenance"),
       one("ShowCmpProfile", "", "Company Profile", "RzToolButton11"),
-      one("ShowAgentProfile", "17", "Client: Smith, John"),
       // Further seeded records of the same screens: a producer with a default department, one
       // kept to CSR work, the other agency, another company, a company-billed client.
       one("ShowPrdProfile", "JD", "Producer Maintenance"),
@@ -402,23 +329,16 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
       tag("02", "Survey"),
       // Contacts: one taking the client's mailing address, one keeping its own; company
       // contacts; named insureds and a risk location; subclasses; both agencies.
-      item("01", "ShowContactProfile", "17", "1", "Contacts", 0, "bntExit"),
       item("01", "ShowContactProfile", "17", "2", "Contacts", 0, "bntExit"),
       item("02", "ShowContactProfile", "21", "1", "Contacts", 0, "bntExit"),
-      item("01", "ShowCmpContactProfile", "5", "1", "Contacts", 0),
       item("01", "ShowCmpContactProfile", "5", "2", "Contacts", 0),
       item("02", "ShowCmpContactProfile", "4", "1", "Contacts", 0),
-      item("01", "ShowNIProfile", "17", "1", "Insureds", 1),
       item("01", "ShowNIProfile", "17", "2", "Insureds", 1),
       item("02", "ShowNIProfile", "21", "1", "Insureds", 1),
-      location("01", "17", "1"),
       location("02", "21", "1"),
-      item("01", "ShowSubClassProfile", "1", "1", "Sub Class Codes for [Auto]", 0),
       item("01", "ShowSubClassProfile", "1", "2", "Sub Class Codes for [Auto]", 0),
       item("02", "ShowSubClassProfile", "1", "1", "Sub Class Codes for [Boats]", 0),
-      statusType('D', "1"),
       statusType('D', "2"),
-      subStat("01", "1"),
       subStat("01", "2"),
   };
   for (const SeededRecord& r : records) {
@@ -436,79 +356,8 @@ TEST_F(CodeFormsTest, ASeededRecordSavedUnchangedChangesNothing) {
   host::SetContext(host::kChainAgy, "01");
 }
 
-// An export of the (parent, number) shape opened on a seeded record with its codes in one
-// form, the name it must show.
-struct ItemForms {
-  const char* exportName;
-  const char* caption;
-  const char* nameControl;
-  const char* exitButton;
-  const char* parent;
-  const char* number;
-  const char* name;
-};
-
-// Every export that takes a client, company, class or item number takes it in any form: "17",
-// "017", " 17", "000017" open client 17's record; saving it stores nothing under a second form
-// (no row, record or extra field is added or changed).
-TEST_F(CodeFormsTest, ItemExportsTakeEveryFormOfTheirCodes) {
-  const ItemForms kForms[] = {
-      {"ShowContactProfile", "Contacts", "fldName", "bntExit", "17", "1", "Mary Smith"},
-      {"ShowContactProfile", "Contacts", "fldName", "bntExit", "017", "01", "Mary Smith"},
-      {"ShowContactProfile", "Contacts", "fldName", "bntExit", " 17", " 2", "Accounts Payable"},
-      {"ShowContactProfile", "Contacts", "fldName", "bntExit", "000017", "000002", "Accounts Payable"},
-      {"ShowContactProfile", "Contacts", "fldName", "bntExit", "17 ", "001", "Mary Smith"},
-      {"ShowNIProfile", "Insureds", "fldInsName", "btnExit", "017", "1", "John and Mary Smith"},
-      {"ShowNIProfile", "Insureds", "fldInsName", "btnExit", "000017", "002", "Smith Rentals LLC"},
-      {"ShowNIProfile", "Insureds", "fldInsName", "btnExit", " 17", " 2", "Smith Rentals LLC"},
-      {"ShowCmpContactProfile", "Contacts", "fldName", "btnExit", "005", "01", "Pat Underwriter"},
-      {"ShowCmpContactProfile", "Contacts", "fldName", "btnExit", " 5", "000002", "Lee Claims"},
-      {"ShowSubClassProfile", "Sub Class Codes for [Auto]", "fldName", "btnExit", "001", "01", "Private Passenger"},
-      {"ShowSubClassProfile", "Sub Class Codes for [Auto]", "fldName", "btnExit", " 1", "000002", "Motorcycle"},
-  };
-  for (const ItemForms& c : kForms) {
-    SCOPED_TRACE(std::string(c.exportName) + " [" + c.parent + "][" + c.number + "]");
-    host::ClearLogs();
-    const auto before = Stores();
-    std::string shown;
-    script_.ExpectForm(c.caption, [&](TForm& f) {
-      shown = platform::base::Trim(testing::ControlText(f, c.nameControl));
-      UserClick(f, "btnSave");
-      UserClick(f, c.exitButton);
-    });
-    std::string number = c.number;
-    ShowItem(c.exportName, c.parent, number);
-    EXPECT_EQ(shown, c.name);
-    EXPECT_EQ(number, StoredCode(c.number, 6));  // the number copied back in its stored form
-    ExpectUnchanged(before, Stores());
-    ExpectScreenRanToItsEnd();
-  }
-}
-
-// The code exports and finders take their codes in any form too: a submission status as "2",
-// "02" or " 2", a status type as "2" or "002"; the insured finder lists client 17's insureds
-// for "017" as for "17".
-TEST_F(CodeFormsTest, CodeExportsAndFindersTakeEveryForm) {
-  for (const char* code : {"2", "02", " 2", "002"}) {
-    SCOPED_TRACE(code);
-    std::string shown;
-    script_.ExpectForm("Submission Status", [&](TForm& f) {
-      shown = testing::ControlText(f, "fldName");
-      UserClick(f, "btnExit");
-    });
-    Show("ShowSubStatProfile", code);
-    EXPECT_EQ(shown, "Bound");
-    script_.ExpectForm("Maintain Types", [&](TForm& f) {
-      shown = testing::ControlText(f, "fldName");
-      UserClick(f, "btnExit");
-    });
-    auto type = testing::TellaryEntry<int32_t (*)(int32_t, char*)>("ShowStatusTypeProfile");
-    ASSERT_NE(type, nullptr);
-    char buffer[8] = {};
-    std::copy_n(code, std::char_traits<char>::length(code), buffer);
-    type('D', buffer);
-    EXPECT_EQ(shown, "Done");
-  }
+// The insured finder lists client 17's insureds for the client's code in any form.
+TEST_F(CodeFormsTest, TheInsuredFinderTakesEveryFormOfTheClient) {
   for (const char* client : {"17", "017", " 17", "000017"}) {
     SCOPED_TRACE(client);
     size_t listed = 0;

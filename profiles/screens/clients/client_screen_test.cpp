@@ -637,52 +637,6 @@ TEST_F(ClientScreenTest, ExitWaitsForTheApWrite) {
   EXPECT_NE(ApRecord(ClientKey("01", "17", "00")), "");
 }
 
-// Two workstations on client 17: the other changes its City, or deletes it, while this screen
-// shows it with an edit. The save is refused, shown and logged; the other's change stays (the
-// deleted client is not made again), nothing is written and the screen keeps the edit. A
-// delete over the other's change is refused the same way.
-struct TOtherWorkstationCase {
-  const char* otherCity;  // nullptr: the other deletes the client
-  const char* button;
-  const char* refusal;
-};
-
-class ClientTwoWorkstationsTest : public ClientScreenTest,
-                                  public ::testing::WithParamInterface<TOtherWorkstationCase> {};
-
-TEST_P(ClientTwoWorkstationsTest, AnotherWorkstationsChangeOrDeleteIsNeverOverwritten) {
-  const TOtherWorkstationCase& c = GetParam();
-  const std::vector<std::pair<std::string, std::string>> key = {{"AgyCode", "01"}, {"Number", "17"}};
-  const std::string apBefore = ApRecord(ClientKey("01", "17", "00"));
-  script_.ExpectForm("Client: Smith, John", [&](TForm& f) {
-    UserType(f, "fldAgentCity", "Decatur");
-    EXPECT_TRUE(c.otherCity != nullptr ? WriteElsewhere("Customer", key, "City", c.otherCity)
-                                       : WriteElsewhere("Customer", key));
-    UserClick(f, c.button);
-    EXPECT_EQ(Text(f, "fldAgentCity"), "Decatur");
-    UserClick(f, "btnExit");
-  });
-  if (std::string_view(c.button) == "btnDelete") script_.ExpectBox("Are you sure? Delete this Client?", ui::mrYes);
-  script_.ExpectBox(c.refusal, ui::mrOk);
-  script_.ExpectBox(kBeforeExit, ui::mrNo);
-  EXPECT_EQ(Open("17"), ui::mrCancel);
-  EXPECT_EQ(Customer("17", {"City"}),
-            c.otherCity != nullptr ? std::vector<std::string>{c.otherCity} : std::vector<std::string>{});
-  EXPECT_EQ(ApRecord(ClientKey("01", "17", "00")), apBefore);
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], std::string("76: ") + c.refusal);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClientTwoWorkstationsTest,
-    ::testing::Values(
-        TOtherWorkstationCase{"Peoria", "btnSave", "Client was not saved: Record changed by another user"},
-        TOtherWorkstationCase{nullptr, "btnSave", "Client was not saved: Record was deleted by another user"},
-        TOtherWorkstationCase{"Peoria", "btnDelete", "Client was not deleted: Record changed by another user"}));
-
 // Emptying the number field asks to save once; Cancel puts the number back over the loaded
 // client, No starts a new client.
 TEST_F(ClientScreenTest, EmptiedNumberAsksOnce) {

@@ -548,27 +548,5 @@ TEST_F(NamedInsuredTest, NavigationAndCreateNewAskFirst) {
   EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
-// An "extap" write the record manager refuses is reported and the save keeps nothing: the row
-// as it was, no audit record, no log entry; the edit stays unsaved work, so Exit asks.
-TEST_F(NamedInsuredTest, ARefusedRecordWriteKeepsNothing) {
-  Machine().AddFault("denywrite", host::IndexEntry("extap"));
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    UserType(f, "fldInsName", "John and Mary Smith Jr");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "fldInsName"), "John and Mary Smith Jr");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(Text(f, "lblPrompt").find("Unable to udpate extap file "), std::string::npos);
-    UserClick(f, "btnOK");
-  });
-  script_.ExpectBox("You have changed this Insured. Do you want to save before exiting?", ui::mrNo);
-  ShowNI("    17", "1");
-  Machine().ClearFaults();
-  EXPECT_EQ(InsuredRow("17", "1", {"Name"}), (std::vector<std::string>{"John and Mary Smith"}));
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-}
-
 }  // namespace
 }  // namespace profiles

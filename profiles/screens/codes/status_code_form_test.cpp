@@ -162,8 +162,7 @@ TEST_F(StatusCodeTest, TypesSaveTheCodeInTheField) {
 
 // A typed code that names another stored status is never written over: with the shown
 // status edited the save question comes first (No: the typed one shows as stored); after
-// Create New the typed one shows at once. A save over another workstation's change of the
-// status shown is refused, shown and logged.
+// Create New the typed one shows at once.
 TEST_F(StatusCodeTest, TypedStoredCodeIsShownNotWrittenOver) {
   const Rows before = Types("S");
   script_.ExpectForm(kTypes, [](TForm& f) {
@@ -183,21 +182,6 @@ TEST_F(StatusCodeTest, TypedStoredCodeIsShownNotWrittenOver) {
   script_.ExpectBox(kExitQuestion, ui::mrNo);
   EXPECT_EQ(ShowType('S', "1"), ui::mrCancel);
   EXPECT_EQ(Types("S"), before);
-
-  script_.ExpectForm(kTypes, [](TForm& f) {
-    ui::UserType(f, "fldName", "Mine");
-    EXPECT_TRUE(WriteElsewhere("StatusType", {{"StatType", "S"}, {"Number", "1"}}, "Desc", "Theirs"));
-    ui::UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "fldName"), "Mine");
-    ui::UserClick(f, "btnExit");
-  });
-  script_.ExpectBox("Error saving status type:Record changed by another user", ui::mrOk);
-  script_.ExpectBox(kExitQuestion, ui::mrNo);
-  EXPECT_EQ(ShowType('S', "1"), ui::mrCancel);
-  EXPECT_EQ(Types("S")[0][1], "Theirs");
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-  EXPECT_EQ(errors[0], "76: Error saving status type:Record changed by another user");
 }
 
 // The exit question's three answers: Yes saves and closes, No closes without saving, Cancel

@@ -206,29 +206,6 @@ TEST_F(ContactsScreenTest, EditRewritesTheRecordInPlace) {
   EXPECT_EQ(ContactRecord("17", "2"), other);
 }
 
-// A post the table refuses: shown and logged, the row, the record and the extended log stay
-// as they were, and the screen keeps the entries.
-TEST_F(ContactsScreenTest, ARefusedPostWritesNothingElse) {
-  const std::string record = ContactRecord("17", "1");
-  Machine().AddFault("tablefail", RiskDb() + "\\Contact", "post");
-  script_.ExpectForm(kScreen, [this](TForm& f) {
-    UserType(f, "fldTitle", "Owner");
-    script_.ExpectBoxContaining("Contact was not saved: ", ui::mrOk);
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "fldTitle"), "Owner");
-    script_.ExpectBox(kExitQuestion, ui::mrNo);
-    UserClick(f, "bntExit");
-  });
-  std::string contact = "1";
-  EXPECT_EQ(ShowContacts("17", contact), ui::mrCancel);
-  EXPECT_EQ(ContactRow("17", "1", {"Title"}), (std::vector<std::string>{""}));
-  EXPECT_EQ(ContactRecord("17", "1"), record);
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-  bool logged = false;
-  for (const auto& line : host::ReadErrorLog()) logged = logged || line.find("Contact was not saved") != std::string::npos;
-  EXPECT_TRUE(logged);
-}
-
 // A new contact never overwrites another's record: a "008" record left for number 3 (its row
 // missing) makes the save take number 4, and the stray record stays as it was.
 TEST_F(ContactsScreenTest, NewContactSkipsATakenRecordNumber) {

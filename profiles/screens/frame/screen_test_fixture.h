@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,11 @@
 #include "platform/base/clock.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
+#include "platform/host/extra_fields.h"
 #include "platform/host/host.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/errors.h"
+#include "platform/pvdb/schema.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/scripted_driver.h"
@@ -268,6 +272,62 @@ protected:
       check(f);
       UserClick(f, "btnExit");
     });
+  }
+
+  // Stores: every row of every agency table (NULL told from ''), every "ap" and "extap"
+  // record and every extra field, as text, each under its place ("Bank#0", "ap#<key>").
+  using StoreImage = std::map<std::string, std::string>;
+  static StoreImage Stores() {
+    StoreImage stores;
+    for (const platform::pvdb::TableDef& def : platform::pvdb::AgencySchema()) {
+      try {
+        platform::pvdb::TPvTable t("snapshot");
+        t.SetDatabaseName(RiskDb());
+        t.SetTableName(def.name);
+        t.Open();
+        int n = 0;
+        for (t.First(); !t.Eof(); t.Next()) {
+          std::string row;
+          for (int i = 0; i < t.FieldCount(); ++i) {
+            row += t.Fields(i).FieldName() + "=" + (t.Fields(i).IsNull() ? "<null>" : t.Fields(i).AsString()) + "|";
+          }
+          stores[def.name + "#" + std::to_string(n++)] = row;
+        }
+        t.Close();
+      } catch (const platform::pvdb::EPvDatabaseError&) {
+        // a table the sample does not hold
+      }
+    }
+    for (const char* file : {"ap", "extap"}) {
+      const int32_t h = KettrelOapi();
+      if (btrOpen(h, "", platform::host::IndexEntry(file).c_str(), 1, 1, 0) == 0) {
+        std::string buffer(512, '\0');
+        int32_t len = static_cast<int32_t>(buffer.size());
+        for (int16_t st = btrGetFirst(h, buffer.data(), &len, 0, 0); st == 0;
+             st = btrGetNext(h, buffer.data(), &len, 0)) {
+          stores[std::string(file) + "#" + buffer.substr(0, 19)] = buffer.substr(0, static_cast<size_t>(len));
+          len = static_cast<int32_t>(buffer.size());
+        }
+        btrClose(h);
+      }
+      btrDestroy(h);
+    }
+    for (const platform::host::ExtraField& e : platform::host::ExtraFields()) {
+      stores["extra#" + e.fieldCode + "/" + e.agency + "/" + e.key] = e.type + "|" + e.value;
+    }
+    return stores;
+  }
+  // ExpectUnchanged: every place of before holds the same bytes after, and none was added.
+  static void ExpectUnchanged(const StoreImage& before, const StoreImage& after) {
+    for (const auto& [place, bytes] : after) {
+      auto it = before.find(place);
+      if (it == before.end()) {
+        ADD_FAILURE() << "added: " << place << " " << bytes;
+      } else if (it->second != bytes) {
+        ADD_FAILURE() << "changed: " << place << "\n before " << it->second << "\n after  " << bytes;
+      }
+    }
+    for (const auto& [place, bytes] : before) EXPECT_TRUE(after.count(place)) << "removed: " << place;
   }
 
   // DebugLines: the host's debug-log lines that contain fragment.

@@ -213,46 +213,6 @@ TEST_F(SubClassTest, SavingInPlaceKeepsTheRecordsOwnBytes) {
   EXPECT_EQ(JournalOf("iUpdateSubClsTable"), (Rows{{"01", "1", "     1", "Cars"}}));
 }
 
-TEST_F(SubClassTest, FailedWriteKeepsTheOldRecord) {
-  // Rule: a write the record manager refuses is said; the stored record stays and the risk
-  // definitions are not told.
-  const std::string old = Record("01", "001", "2");
-  Machine().AddFault("recordfail", host::IndexEntry("extap"), "update:2");
-  script_.ExpectForm(kAuto, [this](TForm& f) {
-    ui::UserType(f, "fldName", "Bikes");
-    script_.ExpectBox("Error 2 inserting sub class record", ui::mrOk);
-    ui::UserClick(f, "btnSave");
-    EXPECT_EQ(platform::base::Trim(Text(f, "fldName")), "Bikes");
-    ui::UserClick(f, "btnExit");
-  });
-  EXPECT_EQ(ShowSub("001", "2"), 1);
-  EXPECT_EQ(Record("01", "001", "2"), old);
-  EXPECT_TRUE(JournalOf("iUpdateSubClsTable").empty());
-}
-
-TEST_F(SubClassTest, AnotherWorkstationsChangeIsNeverOverwritten) {
-  // Rule: a save over a record another workstation changed since the screen showed it is
-  // refused, shown and logged; the other's record stays and the risk definitions are not told.
-  const std::string key = AgencyData::ExtApKeyOf(platform::host::agency::kSubClass, "01", "001", "2");
-  std::string theirs = Record("01", "001", "2");
-  ASSERT_EQ(theirs.size(), 138u);
-  std::memcpy(&theirs[37], "Theirs", 6);
-  script_.ExpectForm(kAuto, [&](TForm& f) {
-    ui::UserType(f, "fldName", "Bikes");
-    PutRecord(key, theirs);
-    script_.ExpectBox("Subclass was not saved: Record changed by another user", ui::mrOk);
-    ui::UserClick(f, "btnSave");
-    EXPECT_EQ(platform::base::Trim(Text(f, "fldName")), "Bikes");
-    ui::UserClick(f, "btnExit");
-  });
-  EXPECT_EQ(ShowSub("001", "2"), 1);
-  EXPECT_EQ(Record("01", "001", "2"), theirs);
-  EXPECT_TRUE(JournalOf("iUpdateSubClsTable").empty());
-  const auto errors = host::ReadErrorLog();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "76: Subclass was not saved: Record changed by another user");
-}
-
 TEST_F(SubClassTest, NoFreeNumberIsSaidInWords) {
   // Rule: when every subclass number of the class is taken (its top item is 999999), Save
   // says so in words, logs it, writes nothing and keeps the entries.

@@ -1,0 +1,944 @@
+// The rules every record screen shares, checked on each screen from one table: the screen's
+// export called as the main program calls it, on a sample record, a person's actions scripted,
+// then what reached every store (rows, "ap" and "extap" records, extra fields), the audit
+// trail and the logs. A rule that does not fit a screen is left out by its case. Each screen's
+// own test file keeps what only that screen does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/stored_code.h"
+#include "platform/base/text.h"
+#include "platform/host/agency/agency_data.h"
+#include "platform/host/host_files.h"
+#include "platform/pvdb/table.h"
+#include "platform/ui/user_input.h"
+#include "profiles/core/rights.h"
+#include "profiles/screens/frame/maint_screen.h"
+#include "profiles/screens/frame/screen_test_fixture.h"
+#include "profiles/screens/maintenance/agency_screen.h"
+#include "profiles/screens/maintenance/bank_screen.h"
+#include "profiles/screens/maintenance/class_screen.h"
+#include "profiles/screens/maintenance/company_screen.h"
+#include "profiles/screens/maintenance/department_screen.h"
+#include "profiles/screens/maintenance/gl_screen.h"
+#include "profiles/screens/maintenance/producer_screen.h"
+#include "profiles/screens/maintenance/transaction_screen.h"
+#include "profiles/screens/maintenance/vendor_screen.h"
+
+namespace profiles {
+namespace {
+
+namespace ui = platform::ui;
+namespace host = platform::host;
+namespace agency = platform::host::agency;
+using platform::base::StoredCode;
+using platform::base::Trim;
+using testing::ControlText;
+using ui::TForm;
+using Key = std::vector<std::pair<std::string, std::string>>;
+
+// How a screen's export is called: one code (ShowBankProfile), a parent's code and an item
+// number (ShowContactProfile), or a kind letter and a code (ShowStatusTypeProfile).
+enum class Shape { kOne, kItem, kKind };
+
+// What only the maintenance screens have: their constants, the other agency's profile, the
+// tool hints.
+struct TMaintCase {
+  const TMaintScreenConstants* constants;
+  agency::ProfileKind kind;
+  const char* otherCode;  // agency 02's profile that must stay as it is
+  const char* otherName;
+  const char* findHint;
+  const char* addHint;
+  const char* historyHint;
+};
+
+// A record screen of the table on one record of the sample's agency 01.
+struct TRecordCase {
+  const char* name;
+  Shape shape = Shape::kOne;
+  const char* exportName;
+  const char* parent = "";  // kItem: the parent's code; kKind: the kind letter
+  const char* code;         // the record's code as the sample stores it, without blanks
+  size_t width;             // the widest form of the code the export's caller passes
+  const char* caption;      // the screen's caption on the record
+  const char* field;        // a text field a person edits
+  const char* shown;        // what it shows of the record
+  const char* exitButton = "btnExit";
+  const char* addButton = "btnAdd";
+  bool closeBox = true;      // the window has a close box (whose query asks as Exit does)
+  const char* exitQuestion;  // asked on leaving with an edit; nullptr: never asked
+  const char* saveRefused;   // a refused save's message up to its reason
+  const char* deleteRefused;
+  const char* deleteQuestion;
+  bool deleteNeedsPassword = false;
+  // Where the record lives: its row (table, key columns, the field's column) and how many
+  // audit records a save writes.
+  const char* table;
+  Key key;
+  const char* column;
+  size_t audits = 0;
+  // The record file written with the row ("ap", "extap"), and what a refused write shows: a
+  // fatal error holding the text, or a box of it; nullptr: no record file.
+  const char* recordFile = nullptr;
+  const char* recordRefused = nullptr;
+  bool recordRefusedFatal = true;
+  // The beginning of what a post the table refuses shows; nullptr: the record has no row.
+  const char* postRefused = nullptr;
+  // The rights item that opens the screen, rights without the view right, and what the
+  // export says then; nullptr: the screen's rights are its own test's.
+  const char* rightsItem = nullptr;
+  const char* refusingRights = "DEA-";
+  const char* denied = "Access Denied.";
+  // The code field ("": the maintenance screen's number control), and the question a typed
+  // stored code over a new record's edits asks (nullptr: it loads at once, as on the status
+  // screens, where a new status has no code of its own to be saved under); no code field:
+  // the typed-code rules are left out.
+  const char* codeField = nullptr;
+  const char* typedCodeQuestion = nullptr;
+  const TMaintCase* maint = nullptr;
+  // via: scripts the screens a person goes through to reach this one (their Exit after it).
+  void (*via)(ui::ScriptedDriver& script) = nullptr;
+  // prepare: what the screen needs of the machine (at the product root) beyond the sample.
+  void (*prepare)(testkit::TempMachine& machine, const std::string& root) = nullptr;
+  // A record kept in a record file rather than a row: another workstation's change and
+  // delete of it, and its field as stored.
+  void (*changeElsewhere)(const std::string& text) = nullptr;
+  void (*deleteElsewhere)() = nullptr;
+  std::string (*stored)() = nullptr;
+};
+
+void PrintTo(const TRecordCase& c, std::ostream* os) { *os << c.name; }
+
+// The subclass is its "extap" record, its name at 37 for 25. SubClassRecord: the record as
+// stored (empty when there is none); put, when given, then does another workstation's change
+// of it (put answers true: the record is updated) or delete (false).
+std::string SubClassRecord(bool (*put)(std::string& record) = nullptr) {
+  const int32_t h = KettrelOapi();
+  std::string record;
+  if (btrOpen(h, "", host::IndexEntry("extap").c_str(), 1, 1, 0) == 0) {
+    std::string buffer(138, '\0');
+    std::string key = agency::AgencyData::ExtApKeyOf(agency::kSubClass, "01", "001", "1");
+    key.resize(19, ' ');
+    int32_t len = 138;
+    if (btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0) == 0) {
+      record = buffer.substr(0, static_cast<size_t>(len));
+      if (put != nullptr) {
+        if (put(buffer)) {
+          EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
+        } else {
+          EXPECT_EQ(btrDelete(h), 0);
+        }
+      }
+    }
+    btrClose(h);
+  }
+  btrDestroy(h);
+  return record;
+}
+std::string StoredSubClassName() {
+  const std::string record = SubClassRecord();
+  return record.size() < 62 ? std::string() : Trim(record.substr(37, 25));
+}
+
+// Maint: a maintenance screen's case on agency 01's profile code (the sample's numbers).
+TRecordCase Maint(const char* name, const TMaintCase& m, const char* exportName, const char* code, size_t width,
+                  const char* caption, const char* field, const char* shown, const char* table,
+                  bool deleteNeedsPassword = false) {
+  const TMaintScreenConstants& k = *m.constants;
+  const std::string kind(k.historyTitle);
+  static std::deque<std::string> texts;  // the cases' composed texts, kept for the program
+  const auto keep = [](std::string s) { return texts.emplace_back(std::move(s)).c_str(); };
+  TRecordCase c{.name = name,
+                .exportName = exportName,
+                .code = code,
+                .width = width,
+                .caption = caption,
+                .field = field,
+                .shown = shown,
+                .exitQuestion = k.saveQuestion.data(),
+                .saveRefused = keep(kind + " was not saved: "),
+                .deleteRefused = keep(kind + " was not deleted: "),
+                .deleteQuestion = k.deleteQuestion.data(),
+                .deleteNeedsPassword = deleteNeedsPassword,
+                .table = table,
+                .key = m.kind == agency::kAgency ? Key{{"AgyCode", code}} : Key{{"AgyCode", "01"}, {"Number", code}},
+                .column = m.kind == agency::kAgency ? "AgencyName" : "Name",
+                .audits = 1,
+                .recordFile = "ap",
+                .recordRefused = "(00) Unable to udpate ap file ",
+                .postRefused = keep(kind + " was not saved: "),
+                .rightsItem = k.rightsItem.data(),
+                .codeField = "",  // the screen's own number control
+                .typedCodeQuestion = k.saveQuestion.data(),
+                .maint = &m};
+  return c;
+}
+
+const TMaintCase kProducer{&kProducerScreen, agency::kProducer, "ADM", "Lakeside Administrator",
+                           "Find - Find a producer.", "Create New - Create a new producer profile.",
+                           "History - View producer profile history."};
+const TMaintCase kBank{&kBankScreen, agency::kBank, "001", "Lakeshore Bank", "Find - Find a bank.",
+                       "Create New - Create a new bank profile.", "History - View bank profile history."};
+const TMaintCase kDepartment{&kDepartmentScreen, agency::kDepartment, "01", "All Lines", "Find - Find a department.",
+                             "Create New - Create a new department profile.",
+                             "History - View department profile history."};
+const TMaintCase kTransaction{&kTransactionScreen, agency::kTransaction, "001", "New Business",
+                              "Find - Find a transaction.", "Create New - Create a new transaction profile.",
+                              "History - View transaction history."};
+const TMaintCase kClass{&kClassScreen, agency::kClass, "001", "Boats", "Find - Find a class.",
+                        "Create New - Create a new class profile.", "History - View class profile history."};
+const TMaintCase kGL{&kGLScreen, agency::kGLAccount, "1000", "Operating Cash", "Find - Find a general ledger.",
+                     "Create New - Create a new general ledger profile.", "History - View general ledger history."};
+const TMaintCase kAgency{&kAgencyScreen, agency::kAgency, "02", "Lakeside Agency", "Find - Find an agency.",
+                         "Create New - Create a new agency.", "History - View agency profile history."};
+const TMaintCase kVendor{&kVendorScreen, agency::kVendor, "003", "Lake Printing", "Find - Find a vendor.",
+                         "Create New - Create a new vendor profile.", "History - View vendor profile history."};
+const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes Marine Insurance",
+                          "Find - Find a company.", "Create New - Create a new company profile.",
+                          "History - View company profile history."};
+
+constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
+constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
+
+std::vector<TRecordCase> Cases() {
+  std::vector<TRecordCase> cases = {
+      Maint("Producer", kProducer, "ShowPrdProfile", "ADM", 3, "Producer Maintenance", "edtPrdName", "Administrator",
+            "Producer"),
+      Maint("Bank", kBank, "ShowBankProfile", "1", 3, "Bank Maintenance", "edtBankName", "First National Bank",
+            "Bank"),
+      Maint("Department", kDepartment, "ShowDptProfile", "1", 2, "Department Maintenance", "edtDptName",
+            "Personal Lines", "Department"),
+      Maint("Transaction", kTransaction, "ShowTrnProfile", "2", 3, "Transaction Maintenance", "edtTrnName", "Renewal",
+            "Trans"),
+      Maint("Class", kClass, "ShowClsProfile", "1", 3, "Class Maintenance", "edtClsName", "Auto", "ClassTypes"),
+      Maint("GLAccount", kGL, "ShowGLProfile", "1000", 4, "General Ledger (G/L) Maintenance", "edtGLName",
+            "Cash in Bank", "GLCodes", true),
+      Maint("Agency", kAgency, "ShowAgyProfile", "01", 2, "Agency Maintenance", "edtAgyName", "Main Street Agency",
+            "Agency", true),
+      Maint("Vendor", kVendor, "ShowVendorProfile", "6", 3, "Vendor Maintenance", "edtVendorName", "Office Supply Co",
+            "Vendor"),
+      Maint("Company", kCompany, "ShowCmpProfile", "7", 3, "Company Profile", "edtCmpName", "Beacon Mutual", "Company"),
+  };
+  cases[7].refusingRights = "---V";  // the vendor screen opens only with the edit right
+  cases[8].exitButton = "RzToolButton11";
+  cases[8].prepare = [](testkit::TempMachine& machine, const std::string& root) {
+    machine.WriteFile(root + "\\CmpPolList.pcf", "[Portal]\r\nUseAgentID=No\r\n");  // the policy-view list
+  };
+  cases.push_back({.name = "Client",
+                   .exportName = "ShowAgentProfile",
+                   .code = "17",
+                   .width = 6,
+                   .caption = "Client: Smith, John",
+                   .field = "fldAgentCity",
+                   .shown = "Springfield",
+                   .addButton = "btnNew",
+                   .closeBox = false,
+                   .exitQuestion = "You have changed this Client. Do you want to save before exiting?",
+                   .saveRefused = "Client was not saved: ",
+                   .deleteRefused = "Client was not deleted: ",
+                   .deleteQuestion = "Are you sure? Delete this Client?",
+                   .table = "Customer",
+                   .key = {{"AgyCode", "01"}, {"Number", "17"}},
+                   .column = "City",
+                   .audits = 1,
+                   .recordFile = "ap",
+                   .recordRefused = "(00) Unable to update ap file ",
+                   .postRefused = "Error posting customer table:",
+                   .rightsItem = "511",
+                   .codeField = "fldAgentNum",
+                   .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?"});
+  cases.push_back({.name = "Contact",
+                   .shape = Shape::kItem,
+                   .exportName = "ShowContactProfile",
+                   .parent = "17",
+                   .code = "1",
+                   .width = 6,
+                   .caption = "Contacts",
+                   .field = "fldName",
+                   .shown = "Mary Smith",
+                   .exitButton = "bntExit",
+                   .exitQuestion = kContactExit,
+                   .saveRefused = "Contact was not saved: ",
+                   .deleteRefused = "Contact was not deleted: ",
+                   .deleteQuestion = "Are you sure? Delete this contact?",
+                   .table = "Contact",
+                   .key = {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "1"}},
+                   .column = "Name",
+                   .recordFile = "extap",
+                   .recordRefused = "Unable to udpate extap file ",
+                   .postRefused = "Contact was not saved: ",
+                   .rightsItem = "511",
+                   .denied = "You are not authorized for this function."});
+  cases.push_back({.name = "CompanyContact",
+                   .shape = Shape::kItem,
+                   .exportName = "ShowCmpContactProfile",
+                   .parent = "5",
+                   .code = "1",
+                   .width = 6,
+                   .caption = "Contacts",
+                   .field = "fldName",
+                   .shown = "Pat Underwriter",
+                   .exitQuestion = kContactExit,
+                   .saveRefused = "Contact was not saved: ",
+                   .deleteRefused = "Contact was not deleted: ",
+                   .deleteQuestion = "Are you sure? Delete this contact?",
+                   .table = "CmpCont",
+                   .key = {{"AgyCode", "01"}, {"CmpNum", "5"}, {"Number", "1"}},
+                   .column = "Name",
+                   .recordFile = "extap",
+                   .recordRefused = "Unable to udpate extap file ",
+                   .postRefused = "Contact was not saved: ",
+                   .rightsItem = "513",
+                   .denied = "You are not authorized for this function."});
+  cases.push_back({.name = "NamedInsured",
+                   .shape = Shape::kItem,
+                   .exportName = "ShowNIProfile",
+                   .parent = "17",
+                   .code = "1",
+                   .width = 6,
+                   .caption = "Insureds",
+                   .field = "fldInsName",
+                   .shown = "John and Mary Smith",
+                   .closeBox = false,
+                   .exitQuestion = "You have changed this Insured. Do you want to save before exiting?",
+                   .saveRefused = "Insured was not saved: ",
+                   .deleteRefused = "Insured was not deleted: ",
+                   .deleteQuestion = "Are you sure? Delete this insured?",
+                   .table = "Insured",
+                   .key = {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "1"}},
+                   .column = "Name",
+                   .audits = 1,
+                   .recordFile = "extap",
+                   .recordRefused = "Unable to udpate extap file ",
+                   .postRefused = "Insured was not saved: "});
+  cases.push_back({.name = "RiskLocation",
+                   .shape = Shape::kItem,
+                   .exportName = "ShowNIProfile",
+                   .parent = "17",
+                   .code = "1",  // the insured: its location 1 is opened from its list
+                   .width = 6,
+                   .caption = "Risk Locations",
+                   .field = "fldName",
+                   .shown = "Home",
+                   .closeBox = false,
+                   .exitQuestion = "You have changed this risk location. Do you want to save before exiting?",
+                   .saveRefused = "Risk location was not saved: ",
+                   .deleteRefused = "Risk location was not deleted: ",
+                   .deleteQuestion = "Are you sure? Delete this location?",
+                   .table = "RiskLoc",
+                   .key = {{"AgyCode", "01"}, {"CltNum", "17"}, {"InsNum", "1"}, {"Number", "1"}},
+                   .column = "Name",
+                   .postRefused = "Risk location was not saved: ",
+                   .via = [](ui::ScriptedDriver& script) {
+                     script.ExpectForm("Insureds", [](TForm& f) {
+                       testing::SelectPage(f, "PageControl1", "Risk Locations");
+                       ui::UserDblClick(f, "RLGrid", "1");
+                       UserClick(f, "btnExit");
+                     });
+                   }});
+  cases.push_back({.name = "SubClass",
+                   .shape = Shape::kItem,
+                   .exportName = "ShowSubClassProfile",
+                   .parent = "1",
+                   .code = "1",
+                   .width = 6,
+                   .caption = "Sub Class Codes for [Auto]",
+                   .field = "fldName",
+                   .shown = "Private Passenger",
+                   .exitQuestion = nullptr,
+                   .saveRefused = "Subclass was not saved: ",
+                   .deleteRefused = "Subclass was not deleted: ",
+                   .deleteQuestion = "Are you sure? Delete this Subclass?",
+                   .table = "SubClass",
+                   .key = {{"AgyCode", "01"}, {"ClsNum", "1"}, {"Number", "1"}},
+                   .column = "Name",
+                   .recordFile = "extap",
+                   .recordRefused = "Error 2 inserting sub class record",
+                   .recordRefusedFatal = false,
+                   .changeElsewhere =
+                       [](const std::string& text) {
+                         static std::string name;
+                         name = text;
+                         name.resize(25, ' ');
+                         EXPECT_FALSE(SubClassRecord([](std::string& r) { return !r.replace(37, 25, name).empty(); })
+                                          .empty());
+                       },
+                   .deleteElsewhere = [] { EXPECT_FALSE(SubClassRecord([](std::string&) { return false; }).empty()); },
+                   .stored = StoredSubClassName});
+  cases.push_back({.name = "StatusType",
+                   .shape = Shape::kKind,
+                   .exportName = "ShowStatusTypeProfile",
+                   .parent = "D",
+                   .code = "1",
+                   .width = 3,
+                   .caption = "Maintain Types",
+                   .field = "fldName",
+                   .shown = "Open",
+                   .exitQuestion = kStatusExit,
+                   .saveRefused = "Error saving status type:",
+                   .deleteRefused = "Not deleted: ",
+                   .deleteQuestion = "Delete current profile item?",
+                   .table = "StatusType",
+                   .key = {{"StatType", "D"}, {"Number", "1"}},
+                   .column = "Desc",
+                   .postRefused = "Error saving status type:",
+                   .codeField = "fldCode"});
+  cases.push_back({.name = "SubmissionStatus",
+                   .exportName = "ShowSubStatProfile",
+                   .code = "1",
+                   .width = 3,
+                   .caption = "Submission Status",
+                   .field = "fldName",
+                   .shown = "Quoted",
+                   .exitQuestion = kStatusExit,
+                   .saveRefused = "Error saving status type:",
+                   .deleteRefused = "Not deleted: ",
+                   .deleteQuestion = "Delete current profile item?",
+                   .table = "SubStat",
+                   .key = {{"AgyCode", "99"}, {"Number", "1"}},
+                   .column = "Title",
+                   .postRefused = "Error saving status type:",
+                   .codeField = "fldCode"});
+  return cases;
+}
+
+// Forms: the ways the main program may pass a code: as stored without blanks, with a leading
+// zero, with a leading blank, and zero-filled to the widest the caller passes ("17", "017",
+// " 17", "000017"); a code of letters as it is and with a leading blank.
+std::vector<std::string> Forms(const std::string& code, size_t width) {
+  if (!platform::base::IsDigitCode(code)) return {code, " " + code};
+  const std::string bare = StoredCode(code, 0);
+  std::vector<std::string> forms = {bare};
+  for (const std::string& f : {"0" + bare, " " + bare, std::string(width > bare.size() ? width - bare.size() : 0, '0') + bare}) {
+    if (f.size() <= width && std::find(forms.begin(), forms.end(), f) == forms.end()) forms.push_back(f);
+  }
+  return forms;
+}
+
+class RecordRulesTest : public testing::ScreenTest, public ::testing::WithParamInterface<TRecordCase> {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (C().prepare != nullptr) C().prepare(Machine(), Root());
+  }
+  static const TRecordCase& C() { return GetParam(); }
+
+  // Open: the screen's export called as the main program calls it, on the record's code (and
+  // parent) in the forms given; copied gets the code field after.
+  int32_t Open(const std::string& code, const std::string& parent, std::string* copied = nullptr) {
+    const TRecordCase& c = C();
+    std::string buffer = code;
+    int32_t result = -1;
+    switch (c.shape) {
+      case Shape::kOne:
+        result = Show(c.exportName, code);
+        break;
+      case Shape::kItem:
+        result = ShowItem(c.exportName, parent, buffer);
+        break;
+      case Shape::kKind: {
+        auto fn = testing::TellaryEntry<int32_t (*)(int32_t, char*)>(c.exportName);
+        EXPECT_NE(fn, nullptr);
+        if (fn == nullptr) return -1;
+        char bytes[4] = {};
+        std::copy_n(code.data(), std::min<size_t>(code.size(), 3), bytes);
+        result = fn(c.parent[0], bytes);
+        buffer = bytes;
+        break;
+      }
+    }
+    if (copied != nullptr) *copied = buffer;
+    return result;
+  }
+  int32_t Open() { return Open(C().code, C().parent); }
+
+  // Stored: the edited field's value as stored ("(none)": no such record).
+  static std::string Stored() {
+    const TRecordCase& c = C();
+    if (c.stored != nullptr) return c.stored();
+    const auto row = TableRowWhere(c.table, c.key, {c.column});
+    return row.empty() ? std::string("(none)") : Trim(row[0]);
+  }
+  // ChangeElsewhere / DeleteElsewhere: another workstation's change of the edited field /
+  // delete of the record.
+  static void ChangeElsewhere(const std::string& text) {
+    const TRecordCase& c = C();
+    if (c.changeElsewhere != nullptr) return c.changeElsewhere(text);
+    EXPECT_TRUE(WriteElsewhere(c.table, c.key, c.column, text));
+  }
+  static void DeleteElsewhere() {
+    const TRecordCase& c = C();
+    if (c.deleteElsewhere != nullptr) return c.deleteElsewhere();
+    EXPECT_TRUE(WriteElsewhere(c.table, c.key));
+  }
+  // CodeField: the name of the screen's code field.
+  static std::string CodeField(const TForm& f) {
+    const char* name = C().codeField;
+    if (name != nullptr && *name != '\0') return name;
+    return dynamic_cast<const TMaintScreen&>(f).NumberControl()->Name();
+  }
+  // ExtraFieldWrites: the extra-field writes that reached the main program.
+  static size_t ExtraFieldWrites() {
+    return JournalOf("PutDBDEFN2Data").size() + JournalOf("PutDBDataExportWrapper").size();
+  }
+  // ExpectNothingStoredSince: every store as in before, no audit record, extended-log entry,
+  // extra-field write or subclass told to the risk definitions.
+  void ExpectNothingStoredSince(const StoreImage& before) {
+    ExpectUnchanged(before, Stores());
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    EXPECT_TRUE(host::ReadExtendedLog().empty());
+    EXPECT_EQ(ExtraFieldWrites(), 0u);
+    EXPECT_TRUE(JournalOf("iUpdateSubClsTable").empty());
+  }
+  // ExpectNothingWrittenSince: nothing stored since before, and the one error logged (with 76,
+  // or as fatal) begins with logged.
+  void ExpectNothingWrittenSince(const StoreImage& before, const std::string& logged) {
+    ExpectNothingStoredSince(before);
+    const auto errors = host::ReadErrorLog();
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind(logged, 0), 0u) << errors[0];
+  }
+  // ExpectEditKeptAfter: the record shown and edited; elsewhere (another workstation's doing)
+  // runs, the stores are taken into before, then button is clicked, which the screen refuses
+  // keeping the edit; then Exit.
+  void ExpectEditKeptAfter(const char* button, StoreImage& before, const std::function<void()>& elsewhere) {
+    ExpectScreen([this, button, &before, elsewhere](TForm& f) {
+      UserType(f, C().field, "Mine");
+      elsewhere();
+      before = Stores();
+      UserClick(f, button);
+      EXPECT_EQ(ControlText(f, C().field), "Mine");
+      UserClick(f, C().exitButton);
+    });
+  }
+  // ExpectScreen: the screen shown on the record (through the screens before it), actions
+  // run on it.
+  void ExpectScreen(std::function<void(TForm&)> actions) {
+    if (C().via != nullptr) C().via(script_);
+    script_.ExpectForm(C().caption, std::move(actions));
+  }
+  // LeaveKept: a person leaves the screen by its close box, or Exit where it has none, and the
+  // screen stays.
+  static void LeaveKept(TForm& f) {
+    if (C().closeBox) {
+      EXPECT_FALSE(f.CloseQuery());
+    } else {
+      UserClick(f, C().exitButton);
+      EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    }
+  }
+  // ExpectExitQuestion: leaving with the edit asks (where the screen asks); answered.
+  void ExpectExitQuestion(int answer) {
+    if (C().exitQuestion != nullptr) script_.ExpectBox(C().exitQuestion, answer);
+  }
+  // ExpectDeleteQuestion: the delete question answered Yes, with the password where asked.
+  void ExpectDeleteQuestion() {
+    script_.ExpectBox(C().deleteQuestion, ui::mrYes);
+    if (C().deleteNeedsPassword) {
+      script_.ExpectForm("Password", [](TForm& f) {
+        UserType(f, "edtAnswer", "secret");
+        UserClick(f, "btnOK");
+      });
+    }
+  }
+  // ExpectSaveRefusedOver: Save over elsewhere's doing is refused ("<kind> was not saved: " +
+  // conflict), shown and logged, the screen keeping the edit; nothing is written and the
+  // field's stored value is then after.
+  void ExpectSaveRefusedOver(const std::function<void()>& elsewhere, const std::string& conflict,
+                             const std::string& after) {
+    const std::string refusal = std::string(C().saveRefused) + conflict;
+    StoreImage before;
+    ExpectEditKeptAfter("btnSave", before, elsewhere);
+    script_.ExpectBox(refusal, ui::mrOk);
+    ExpectExitQuestion(ui::mrNo);
+    Open();
+    EXPECT_EQ(Stored(), after);
+    ExpectNothingWrittenSince(before, "76: " + refusal);
+  }
+  // ExpectOpenedUnchanged: the export on the code and parent given shows the record; Save
+  // with nothing changed, then Exit, changes no store, and writes the audit records a save
+  // writes and no error.
+  void ExpectSavedUnchanged(const std::string& code, const std::string& parent) {
+    const StoreImage before = Stores();
+    std::string shown;
+    ExpectScreen([&](TForm& f) {
+      shown = Trim(ControlText(f, C().field));
+      UserClick(f, "btnSave");
+      UserClick(f, C().exitButton);
+    });
+    std::string copied;
+    Open(code, parent, &copied);
+    EXPECT_EQ(shown, C().shown);
+    if (C().shape == Shape::kItem) {
+      EXPECT_EQ(copied, StoredCode(C().code, 6));  // copied back as stored
+    }
+    ExpectUnchanged(before, Stores());
+    EXPECT_EQ(host::ReadAuditTrail().size(), C().audits);
+    EXPECT_TRUE(host::ReadErrorLog().empty()) << ::testing::PrintToString(host::ReadErrorLog());
+  }
+};
+
+// --- Two workstations --------------------------------------------------------------------------
+
+// The other workstation changes the record this screen shows with an edit: the save is refused
+// ("... was not saved: Record changed by another user"), shown and logged; the other's change
+// stays, nothing is written and the screen keeps its edit.
+TEST_P(RecordRulesTest, SaveOverAnotherWorkstationsChangeIsRefused) {
+  ExpectSaveRefusedOver([] { ChangeElsewhere("Theirs"); }, "Record changed by another user", "Theirs");
+}
+
+// The other workstation deletes the record this screen shows with an edit: the save is
+// refused ("... was not saved: Record was deleted by another user"); the record is not made
+// again and nothing is written.
+TEST_P(RecordRulesTest, SaveOfARecordDeletedElsewhereDoesNotMakeItAgain) {
+  ExpectSaveRefusedOver([] { DeleteElsewhere(); }, "Record was deleted by another user",
+                        C().stored != nullptr ? "" : "(none)");
+}
+
+// The other workstation changes the record this screen shows; this screen's delete is refused
+// ("... was not deleted: Record changed by another user"), shown and logged, and the other's
+// change stays.
+TEST_P(RecordRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
+  const std::string refusal = std::string(C().deleteRefused) + "Record changed by another user";
+  StoreImage before;
+  ExpectScreen([this, &before](TForm& f) {
+    ChangeElsewhere("Theirs");
+    before = Stores();
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
+    UserClick(f, C().exitButton);
+  });
+  ExpectDeleteQuestion();
+  script_.ExpectBox(refusal, ui::mrOk);
+  Open();
+  EXPECT_EQ(Stored(), "Theirs");
+  ExpectNothingWrittenSince(before, "76: " + refusal);
+}
+
+// --- Whole or nothing ------------------------------------------------------------------------
+
+// A record write the record manager refuses is shown (the fatal error naming the file, "udpate"
+// as the main program's users know it) and the save keeps nothing: every store as it was, no
+// audit record, no extra field; the screen stays on the edit, so leaving asks again.
+TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
+  const TRecordCase& c = C();
+  if (c.recordFile == nullptr) GTEST_SKIP() << "no record file";
+  const StoreImage before = Stores();
+  Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "update:2, insert:2");
+  ExpectScreen([this](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    UserClick(f, C().exitButton);
+  });
+  if (c.recordRefusedFatal) {
+    script_.ExpectForm("Fatal Error", [&c](TForm& f) {
+      EXPECT_NE(ControlText(f, "lblPrompt").find(c.recordRefused), std::string::npos) << ControlText(f, "lblPrompt");
+      UserClick(f, "btnOK");
+    });
+  } else {
+    script_.ExpectBox(c.recordRefused, ui::mrOk);
+  }
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  Machine().ClearFaults();
+  EXPECT_EQ(Stored(), c.shown);
+  ExpectNothingStoredSince(before);
+}
+
+// A post the table refuses is shown and logged with 76; the screen keeps the edit and nothing
+// else is written: no audit record, no record, no extra field.
+TEST_P(RecordRulesTest, RefusedPostWritesNothingAfterIt) {
+  const TRecordCase& c = C();
+  if (c.postRefused == nullptr) GTEST_SKIP() << "no row";
+  StoreImage before;
+  Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
+  ExpectEditKeptAfter("btnSave", before, [] {});
+  script_.ExpectBoxContaining(c.postRefused, ui::mrOk);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  Machine().ClearFaults();
+  EXPECT_EQ(Stored(), c.shown);
+  ExpectNothingWrittenSince(before, std::string("76: ") + c.postRefused);
+}
+
+// Exit, then Yes, with the table refusing the post: the refusal is shown, the screen stays
+// with the edit; once the table takes it, the next Exit saves.
+TEST_P(RecordRulesTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
+  const TRecordCase& c = C();
+  if (c.postRefused == nullptr || c.exitQuestion == nullptr) GTEST_SKIP() << "no row or no question";
+  Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
+  ExpectScreen([this](TForm& f) {
+    UserType(f, C().field, "Mine");
+    LeaveKept(f);
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    Machine().ClearFaults();
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBox(c.exitQuestion, ui::mrYes);
+  script_.ExpectBoxContaining(c.postRefused, ui::mrOk);
+  script_.ExpectBox(c.exitQuestion, ui::mrYes);
+  Open();
+  EXPECT_EQ(Stored(), "Mine");
+}
+
+// The audit trail cannot be written: the save itself stands, and the operator is told that
+// its audit record is missing ("Audit Trail"), which is logged with 76.
+TEST_P(RecordRulesTest, FailedAuditWriteIsShownAndLogged) {
+  if (C().audits == 0) GTEST_SKIP() << "no audit trail";
+  Machine().AddFault("denywrite", host::StatePath("audit.log"));
+  ExpectScreen([](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectForm("Audit Trail", [](TForm& f) {
+    EXPECT_NE(ControlText(f, "lblPrompt").find("could not be written"), std::string::npos);
+    UserClick(f, "btnOK");
+  });
+  Open();
+  Machine().ClearFaults();
+  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: vWriteTransRec: The audit record of key ", 0), 0u) << errors[0];
+}
+
+// --- Codes -----------------------------------------------------------------------------------
+
+// Opening the record and saving it unchanged changes no byte of any store: no row, no NULL
+// turned into '', no record byte, no extra field; only the audit trail learns of it.
+TEST_P(RecordRulesTest, AnUnchangedSaveChangesNothing) { ExpectSavedUnchanged(C().code, C().parent); }
+
+// Every form of the record's code (and its parent's) names the one record: the export shows
+// it, and saving it stores nothing under a second form.
+TEST_P(RecordRulesTest, EveryFormOfTheCodeNamesTheRecord) {
+  const TRecordCase& c = C();
+  const std::vector<std::string> codes = Forms(c.code, c.width);
+  const std::vector<std::string> parents = Forms(c.parent, 6);
+  for (size_t i = 1; i < codes.size(); ++i) {
+    const std::string& parent = c.shape == Shape::kItem ? parents[std::min(i, parents.size() - 1)] : c.parent;
+    SCOPED_TRACE("[" + parent + "][" + codes[i] + "]");
+    host::ClearLogs();
+    ExpectSavedUnchanged(codes[i], parent);
+  }
+}
+
+// Typing the code already shown into the code field and leaving it changes nothing: Exit asks
+// nothing and nothing is written.
+TEST_P(RecordRulesTest, TypingTheShownCodeChangesNothing) {
+  const TRecordCase& c = C();
+  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  const StoreImage before = Stores();
+  ExpectScreen([this](TForm& f) {
+    UserType(f, CodeField(f), C().code);
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, C().field)));
+    EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
+    UserClick(f, C().exitButton);  // no question
+  });
+  Open();
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// Create New, the field typed, then the code of the stored record typed and Save: the save
+// question is asked for the new one where the screen asks it; No shows the stored record as
+// it is, never written over by the new one.
+TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
+  const TRecordCase& c = C();
+  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  const StoreImage before = Stores();
+  ExpectScreen([this](TForm& f) {
+    UserClick(f, C().addButton);
+    UserType(f, C().field, "Brand New");
+    UserType(f, CodeField(f), C().code);
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
+    UserClick(f, C().exitButton);
+  });
+  if (c.typedCodeQuestion != nullptr) script_.ExpectBox(c.typedCodeQuestion, ui::mrNo);
+  Open();
+  ExpectUnchanged(before, Stores());
+  for (const auto& record : host::ReadAuditTrail()) {
+    EXPECT_NE(record.action, 8);  // nothing added
+    EXPECT_EQ(record.text.find("Brand New"), std::string::npos) << record.text;
+  }
+}
+
+// --- Leaving and rights ----------------------------------------------------------------------
+
+// An edit asks the screen's question on leaving: Cancel keeps the screen with the edit, No
+// closes it with nothing written.
+TEST_P(RecordRulesTest, SaveQuestionCancelKeepsNoDiscards) {
+  const TRecordCase& c = C();
+  if (c.exitQuestion == nullptr) GTEST_SKIP() << "leaving never asks";
+  const StoreImage before = Stores();
+  ExpectScreen([this](TForm& f) {
+    UserType(f, C().field, "Mine");
+    LeaveKept(f);  // Cancel
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    UserClick(f, C().exitButton);  // No
+  });
+  script_.ExpectBox(c.exitQuestion, ui::mrCancel);
+  script_.ExpectBox(c.exitQuestion, ui::mrNo);
+  Open();
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+}
+
+// Without the right that opens it, the export refuses and answers 2; no screen is shown and
+// nothing is written (a maintenance screen's data module is given back too).
+TEST_P(RecordRulesTest, MissingOpeningRightIsDenied) {
+  const TRecordCase& c = C();
+  if (c.rightsItem == nullptr) GTEST_SKIP() << "rights tested by the screen's own tests";
+  const StoreImage before = Stores();
+  host::SetRights("01", c.rightsItem, *host::ParseRights(c.refusingRights));
+  script_.ExpectBox(c.denied, ui::mrOk);
+  EXPECT_EQ(Open(), ui::mrCancel);
+  if (c.maint != nullptr) {
+    const auto counts = DebugLines("Exiting FreeDataFiles OpenCount = ");
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), "Exiting FreeDataFiles OpenCount = 0");
+  }
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+}
+
+// --- The maintenance screens' own frame ------------------------------------------------------
+
+class MaintRulesTest : public RecordRulesTest {
+protected:
+  static const TMaintScreenConstants& K() { return *C().maint->constants; }
+  // ApName: the name in agency's "ap" record of its profile code.
+  static std::string ApName(const char* agencyCode, const char* code) {
+    const std::string record = ApRecord(agency::AgencyData::ApKeyOf(C().maint->kind, agencyCode, code));
+    return record.empty() ? std::string("(none)") : Trim(record.substr(25, 25));
+  }
+  // Name: the stored name of agency's profile code, from its row.
+  static std::string Name(const char* agencyCode, const char* code) {
+    const TRecordCase& c = C();
+    const std::string number = StoredCode(code, 0);
+    const auto row = c.maint->kind == agency::kAgency
+                         ? TableRowWhere(c.table, {{"AgyCode", code}}, {c.column})
+                         : TableRowWhere(c.table, {{"AgyCode", agencyCode}, {"Number", number}}, {c.column});
+    return row.empty() ? std::string("(none)") : Trim(row[0]);
+  }
+};
+
+// The agency database cannot be found (its folder is missing): no data module is made, the
+// person is told "Unable to create data module" once, the cause is logged with 76, and the
+// export answers 2 without showing the screen; nothing is written.
+TEST_P(MaintRulesTest, DatabaseDoesNotOpen) {
+  ASSERT_EQ(host::SetIndexEntry("riskdb", Root() + "\\NODATA"), 0);
+  script_.ExpectBox("Unable to create data module", ui::mrOk);
+  EXPECT_EQ(Open(), ui::mrCancel);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: Unable to create data module: ", 0), 0u) << errors[0];
+}
+
+// The "ap" file cannot be opened: the host's fatal error names it, the screen still opens on
+// the profile with its History, and Save, Delete and Create New are off, so nothing is stored
+// without its record; a change asks nothing on leaving.
+TEST_P(MaintRulesTest, ApFileMissingLeavesNothingToSave) {
+  ASSERT_EQ(host::SetIndexEntry("ap", ApPath() + "GONE"), 0);
+  script_.ExpectForm("Fatal Error", [](TForm& f) { UserClick(f, "btnOK"); });
+  ExpectScreen([](TForm& f) {
+    EXPECT_EQ(ControlText(f, C().field), C().shown);
+    EXPECT_TRUE(ui::FindControl(f, "btnHistory").Enabled());
+    for (const char* button : {"btnSave", "btnDelete", "btnAdd"}) {
+      EXPECT_FALSE(ui::FindControl(f, button).Enabled()) << button;
+    }
+    UserType(f, C().field, "Mine");
+    UserClick(f, C().exitButton);  // nothing can be saved: no question
+  });
+  Open();
+  EXPECT_EQ(Stored(), C().shown);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(ExtraFieldWrites(), 0u);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("FATAL: Unable to open ap file " + ApPath() + ", status is ", 0), 0u) << errors[0];
+}
+
+// With the main program's context agency 02 and the current agency 01, the screen shows,
+// edits and saves the current agency's profile: an "Edited" record, the row and "ap" record of
+// agency 01 renamed, agency 02's profile as it was.
+TEST_P(MaintRulesTest, TheCurrentAgencyIsTheScreensAgency) {
+  const TRecordCase& c = C();
+  host::SetContext(host::kChainAgy, "02");
+  ExpectScreen([](TForm& f) {
+    EXPECT_EQ(ControlText(f, C().field), C().shown);
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    UserClick(f, C().exitButton);
+  });
+  Open();
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 2);
+  EXPECT_EQ(Name("01", c.code), "Mine");
+  EXPECT_EQ(ApName("01", c.code), "Mine");
+  EXPECT_EQ(Name("02", c.maint->otherCode), c.maint->otherName);
+  EXPECT_EQ(ApName("02", c.maint->otherCode), std::string(c.maint->otherName).substr(0, 25));  // the record keeps 25
+  EXPECT_TRUE(host::ReadErrorLog().empty());
+}
+
+// A delete the table refuses is shown to the person and logged with 76; the profile stays.
+TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
+  const TRecordCase& c = C();
+  const StoreImage before = Stores();
+  Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "delete");
+  ExpectScreen([](TForm& f) {
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(ControlText(f, C().field), C().shown);
+    UserClick(f, C().exitButton);
+  });
+  ExpectDeleteQuestion();
+  script_.ExpectBoxContaining("refused the delete", ui::mrOk);
+  Open();
+  Machine().ClearFaults();
+  ExpectNothingWrittenSince(before, "76: btnDeleteClick: ");
+}
+
+// The tool buttons' hints name the screen's kind as its own description words them.
+TEST_P(MaintRulesTest, ToolHints) {
+  ExpectScreen([](TForm& f) {
+    EXPECT_EQ(ui::FindControl(f, "btnSearch").Hint, C().maint->findHint);
+    EXPECT_EQ(ui::FindControl(f, "btnAdd").Hint, C().maint->addHint);
+    EXPECT_EQ(ui::FindControl(f, "btnHistory").Hint, C().maint->historyHint);
+    UserClick(f, C().exitButton);
+  });
+  EXPECT_EQ(Open(), ui::mrCancel);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TRecordCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, RecordRulesTest, ::testing::ValuesIn(Cases()), CaseName);
+// MaintCases: the maintenance screens' cases.
+std::vector<TRecordCase> MaintCases() {
+  std::vector<TRecordCase> cases = Cases();
+  std::erase_if(cases, [](const TRecordCase& c) { return c.maint == nullptr; });
+  return cases;
+}
+INSTANTIATE_TEST_SUITE_P(EveryScreen, MaintRulesTest, ::testing::ValuesIn(MaintCases()), CaseName);
+
+}  // namespace
+}  // namespace profiles
