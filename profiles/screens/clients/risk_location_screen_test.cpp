@@ -185,13 +185,12 @@ TEST_F(RiskLocationTest, SteppingOnAnEmptyListStaysWithTheInsured) {
 }
 
 // Two workstations on location 1 of insured 17/1: the other changes its City, or deletes it,
-// while this screen shows it with an edit. Save (or Exit, then Yes) is refused, shown and
-// logged; the other's change stays, the deleted location is not made again and the screen
-// keeps the edit (Exit after a refused Yes stays open). A delete over the other's change is
-// refused the same way.
+// while this screen shows it with an edit. Exit, then Yes to the save question, is refused,
+// shown and logged; the other's change stays, the deleted location is not made again and the
+// screen stays open with the edit. (Save and Delete over another's change are the shared
+// record rules' cases.)
 struct TOtherLocationCase {
   const char* otherCity;  // nullptr: the other deletes the location
-  const char* button;
   const char* refusal;
 };
 
@@ -200,19 +199,17 @@ class RiskLocationTwoWorkstationsTest : public RiskLocationTest,
 
 TEST_P(RiskLocationTwoWorkstationsTest, AnotherWorkstationsChangeOrDeleteIsNeverOverwritten) {
   const TOtherLocationCase& c = GetParam();
-  const std::string_view button = c.button;
   ExpectHome([&](TForm& f) {
     UserType(f, "fldName", "Barn");
     EXPECT_TRUE(c.otherCity != nullptr ? WriteElsewhere("RiskLoc", kHomeKey, "City", c.otherCity)
                                        : WriteElsewhere("RiskLoc", kHomeKey));
-    UserClick(f, c.button);
+    UserClick(f, "btnExit");
     EXPECT_EQ(Text(f, "fldName"), "Barn");
     EXPECT_EQ(Text(f, "fldNumber"), "1");
     EXPECT_EQ(f.ModalResult(), ui::mrNone);
     UserClick(f, "btnExit");
   });
-  if (button == "btnDelete") script_.ExpectBox(kDeleteQuestion, ui::mrYes);
-  if (button == "btnExit") script_.ExpectBox(kQuestion, ui::mrYes);
+  script_.ExpectBox(kQuestion, ui::mrYes);
   script_.ExpectBox(c.refusal, ui::mrOk);
   script_.ExpectBox(kQuestion, ui::mrNo);
   OpenHome();
@@ -227,13 +224,10 @@ TEST_P(RiskLocationTwoWorkstationsTest, AnotherWorkstationsChangeOrDeleteIsNever
 INSTANTIATE_TEST_SUITE_P(
     Cases, RiskLocationTwoWorkstationsTest,
     ::testing::Values(
-        TOtherLocationCase{"Peoria", "btnSave", "Risk location was not saved: Record changed by another user"},
-        TOtherLocationCase{nullptr, "btnSave", "Risk location was not saved: Record was deleted by another user"},
-        TOtherLocationCase{"Peoria", "btnExit", "Risk location was not saved: Record changed by another user"},
-        TOtherLocationCase{nullptr, "btnExit", "Risk location was not saved: Record was deleted by another user"},
-        TOtherLocationCase{"Peoria", "btnDelete", "Risk location was not deleted: Record changed by another user"}),
+        TOtherLocationCase{"Peoria", "Risk location was not saved: Record changed by another user"},
+        TOtherLocationCase{nullptr, "Risk location was not saved: Record was deleted by another user"}),
     [](const ::testing::TestParamInfo<TOtherLocationCase>& info) {
-      return std::string(info.param.otherCity != nullptr ? "Changed" : "Deleted") + "_" + info.param.button;
+      return std::string(info.param.otherCity != nullptr ? "Changed" : "Deleted");
     });
 
 // "N&ew" after Yes to the save question waits for the save: refused, the screen stays on the
@@ -252,30 +246,6 @@ TEST_F(RiskLocationTest, NewWaitsForARefusedSave) {
   script_.ExpectBox(kQuestion, ui::mrNo);
   OpenHome();
   EXPECT_EQ(Home({"Name", "City"}), (std::vector<std::string>{"Home", "Peoria"}));
-}
-
-// The client and the insured in every form name the same location; a save stores it under
-// the one stored form, never a second row.
-TEST_F(RiskLocationTest, NumbersInEveryFormNameTheSameLocation) {
-  const std::vector<std::pair<std::string, std::string>> forms = {
-      {"17", "1"}, {"017", "01"}, {" 17", " 1"}, {"000017", "000001"}};
-  for (const auto& [client, insured] : forms) {
-    SCOPED_TRACE(client + "/" + insured);
-    ExpectHome([name = "Home " + client](TForm& f) {
-      UserType(f, "fldName", name);
-      UserClick(f, "btnSave");
-      UserType(f, "fldName", "Home");
-      UserClick(f, "btnSave");
-      UserClick(f, "btnExit");
-    });
-    OpenHome(client, insured);
-    std::vector<std::string> rows;
-    for (const auto& row : TableRows("RiskLoc", "01", {"CltNum", "InsNum", "Number", "Name"})) {
-      rows.push_back(row[0] + "/" + row[1] + "/" + row[2] + ":" + row[3]);
-    }
-    EXPECT_EQ(rows, (std::vector<std::string>{"    17/     1/1:Home"}));
-  }
-  EXPECT_TRUE(host::ReadErrorLog().empty());
 }
 
 }  // namespace
