@@ -262,9 +262,11 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
     host_calls::WriteDebugLog("In Yes return");
     // The save that follows does not ask again when a typed number makes it leave the record.
     savingAfterYes_ = true;
-    const bool saved = SaveShown();
+    const TSaveEnd end = SaveShown();
     savingAfterYes_ = false;
-    return saved;
+    // What was asked goes on after a good save, also from the stored record typed in the
+    // number control, which the save has shown after saving the record it left.
+    return end != TSaveEnd::kNotSaved;
   }
   if (answer == ui::mrNo) {
     host_calls::WriteDebugLog("In No return");
@@ -364,17 +366,19 @@ std::string TMaintScreen::KeyNumber(std::string_view number) const { return Righ
 
 std::string TMaintScreen::NormalisedNumber() const { return StoredNumber(number_->Text()); }
 
-bool TMaintScreen::TypedNumberNamesAnother() {
+TMaintScreen::TSaveEnd TMaintScreen::TypedNumberNamesAnother() {
   const std::string typed = NormalisedNumber();
-  if (typed == StoredNumber(strCurrent)) return false;
+  if (typed == StoredNumber(strCurrent)) return TSaveEnd::kSaved;
   const std::string shown = strCurrent;
   strCurrent = typed;
   const bool onFile = LocateCurrent();
   strCurrent = shown;
-  if (!onFile && !locateRefused_) return false;
+  if (!onFile && !locateRefused_) return TSaveEnd::kSaved;
   strLastNum.clear();
-  if (onFile) NumberExit();  // a refused record has already emptied the screen
-  return true;
+  if (!onFile) return TSaveEnd::kNotSaved;  // a refused record has already emptied the screen
+  NumberExit();
+  // The number exit stays on the record shown when its save failed or was cancelled.
+  return StoredNumber(strCurrent) == typed ? TSaveEnd::kTypedShown : TSaveEnd::kNotSaved;
 }
 
 bool TMaintScreen::UnsavedBesidesNumber() {
@@ -405,7 +409,7 @@ bool TMaintScreen::LeaveShownFor(const std::string& before, const std::string& t
   int answer = ui::mrYes;
   if (!savingAfterYes_) answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrCancel) return false;
-  if (answer == ui::mrYes && !Save()) return false;
+  if (answer == ui::mrYes && Save() != TSaveEnd::kSaved) return false;
   fNeedToSave = false;
   strLastNum = typed;
   strCurrent = typed;
@@ -615,29 +619,30 @@ void TMaintScreen::btnDeleteClick() {
   });
 }
 
-void TMaintScreen::btnSaveClick() { SaveShown(); }
+void TMaintScreen::btnSaveClick() { (void)SaveShown(); }
 
 void TMaintScreen::KeepShownRow() { shown_.Keep(Table(), StoredNumber(strCurrent)); }
 
-bool TMaintScreen::SaveShown() {
-  bool saved = false;
-  RunGuarded("btnSaveClick", [&] { saved = Save(); });
-  return saved;
+TMaintScreen::TSaveEnd TMaintScreen::SaveShown() {
+  TSaveEnd end = TSaveEnd::kNotSaved;
+  RunGuarded("btnSaveClick", [&] { end = Save(); });
+  return end;
 }
 
-bool TMaintScreen::Save() {
+TMaintScreen::TSaveEnd TMaintScreen::Save() {
+  constexpr TSaveEnd kNotSaved = TSaveEnd::kNotSaved;
   ui::ProcessMessages();
-  if (!apFile_.IsOpen()) return false;  // Save is off; a save question's Yes writes nothing either
+  if (!apFile_.IsOpen()) return kNotSaved;  // Save is off; a save question's Yes writes nothing either
   const std::string padded = NormalisedNumber();
   if (Trim(padded).empty()) {
     ui::ShowMessage(k_.noNumber);
-    return false;
+    return kNotSaved;
   }
   // Save acts on the number shown: a number typed and not yet left that names another
   // record on file is taken first, as leaving the field would; the screen then shows that
   // record and nothing is written over it. A number not on file is saved with the fields shown.
-  if (TypedNumberNamesAnother()) return false;
-  if (!ValidateForSave()) return false;
+  if (const TSaveEnd typed = TypedNumberNamesAnother(); typed != TSaveEnd::kSaved) return typed;
+  if (!ValidateForSave()) return kNotSaved;
   strCurrent = padded;
   strLastNum = strCurrent;
   fNewItem = false;
@@ -654,20 +659,20 @@ bool TMaintScreen::Save() {
 
   platform::pvdb::TPvTable& table = Table();
   LocateCurrent();
-  if (locateRefused_) return false;
+  if (locateRefused_) return kNotSaved;
   // The audit record tells what this save changed; it is written once the whole save is stored.
   uint8_t auditAction = kActionEdit;
   std::string auditText;
   if (rowLocated_ ? !EditSec : !EntrySec) {
     ShowNotAuthorized(rowLocated_ ? k_.editRefused : k_.createRefused);
-    return false;
+    return kNotSaved;
   }
   // Only the row as shown is written: one another workstation changed, deleted or added
   // since is refused, and the screen keeps the edits.
   const bool rowShown = shown_.Holds(StoredNumber(strCurrent));
   if ((rowLocated_ || rowShown) &&
       RefuseChangedElsewhere(shown_, table, StoredNumber(strCurrent), rowLocated_, k_.historyTitle)) {
-    return false;
+    return kNotSaved;
   }
   TPostUndo undo(table, rowLocated_);
   if (rowLocated_) {
@@ -692,7 +697,7 @@ bool TMaintScreen::Save() {
       table.Cancel();
     }
     RefuseWrite(std::string(k_.historyTitle) + " was not saved: " + e.what());
-    return false;
+    return kNotSaved;
   }
   if (!k_.traceName.empty()) {
     host_calls::WriteDebugLog("Name [" + number_->Text() + "] returns alpha [" + alpha + "]");
@@ -721,7 +726,7 @@ bool TMaintScreen::Save() {
     host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));
     undo.Undo();
     SaveUndone();
-    return false;
+    return kNotSaved;
   }
   WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
   if (k_.extendedLog) {
@@ -734,7 +739,7 @@ bool TMaintScreen::Save() {
   ApplyRights(false);
   fNeedToSave = false;
   Saved();
-  return true;
+  return TSaveEnd::kSaved;
 }
 
 void TMaintScreen::PutApName(TApImage& image, char kind) const {

@@ -334,11 +334,14 @@ protected:
   bool LeaveShownFor(const std::string& before, const std::string& typed);
 
 private:
+  // TSaveEnd: how a save ended: stored; not stored because the number control held the
+  // stored number of another record, which the screen now shows (the record left was saved
+  // first when the answer already given was Yes, or had nothing unsaved); not stored.
+  enum class TSaveEnd { kSaved, kTypedShown, kNotSaved };
   void SetToolbar(bool history, bool del, bool add, bool save);
-  // Save: the save; true when the row was posted.
-  bool Save();
-  // SaveShown: Save run as the Save button's handler; false also when it raised (shown).
-  bool SaveShown();
+  TSaveEnd Save();
+  // SaveShown: Save run as the Save button's handler; kNotSaved also when it raised (shown).
+  TSaveEnd SaveShown();
   // NormalisedNumber: the number control's text in the stored form (StoredNumber).
   std::string NormalisedNumber() const;
   // TakeTypedNumber: when the number control holds another number than the current one,
@@ -346,8 +349,10 @@ private:
   // what that number names, or asked about the unsaved work).
   bool TakeTypedNumber();
   // TypedNumberNamesAnother: when the number control holds another number than the current
-  // one and that number is on file (or refused), runs the number exit on it and answers true.
-  bool TypedNumberNamesAnother();
+  // one and that number is on file (or refused), runs the number exit on it and answers
+  // kTypedShown when the screen now shows that record, kNotSaved when it does not; kSaved
+  // when there is no such number (the save goes on).
+  TSaveEnd TypedNumberNamesAnother();
   // NumberColumn: the table's column of the screen's number.
   std::string_view NumberColumn() const { return k_.agencyCode ? "AgyCode" : "Number"; }
   std::string LogText(std::string_view templ, std::string_view key) const;
