@@ -68,13 +68,13 @@ void OpenInsuredScreen(const std::string& client, const std::string& insured, co
 
 // --- The save question and stepping ------------------------------------------------------
 
-bool TfrmAgentProfile::AskToSave(std::string_view ending) {
+bool TfrmAgentProfile::AskToSave(std::string_view ending, bool leavingNumber) {
   const int answer = ui::MessageDlg("You have changed this " + strTitleBase + std::string(ending), ui::mtConfirmation,
                                     ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
     host_calls::WriteDebugLog("In Yes return");
     // The action goes on only when the client was saved.
-    return Save();
+    return leavingNumber ? Save() : SaveForAction();
   }
   if (answer == ui::mrNo) {
     host_calls::WriteDebugLog("In No return");
@@ -82,6 +82,23 @@ bool TfrmAgentProfile::AskToSave(std::string_view ending) {
   }
   host_calls::WriteDebugLog("In cancel return");
   return false;
+}
+
+bool TfrmAgentProfile::SaveForAction() {
+  const std::string typed = TypedAgentNum();
+  bool typedOnFile = false;
+  if (typed != AgentNum && typed != kAutoNumber && typed.find('*') == std::string::npos) {
+    const std::string shown = AgentNum;
+    AgentNum = typed;
+    typedOnFile = LocateCurrent();
+    AgentNum = shown;
+  }
+  // The client shown is saved under its own number (its load shows that number again).
+  if (!Save()) return false;
+  if (!typedOnFile) return true;
+  ShowNumber(typed);
+  fldAgentNumExit();
+  return AgentNum == typed;
 }
 
 void TfrmAgentProfile::StepList(TStep step) {
@@ -141,7 +158,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
     if (n == kAutoNumber) {
       if (AgentNum == kAutoNumber) return;
       if (fNeedsToSave() && btnSave->Enabled() &&
-          !AskToSave(". Do you want to save before adding a new item?")) {
+          !AskToSave(". Do you want to save before adding a new item?", true)) {
         ShowNumber(AgentNum);
         return;
       }
@@ -154,7 +171,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
       return;
     }
     if (n == AgentNum) return;
-    if (fNeedsToSave() && !AskToSave(". Do you want to save before changing?")) {
+    if (fNeedsToSave() && !AskToSave(". Do you want to save before changing?", true)) {
       ShowNumber(AgentNum);
       return;
     }
@@ -329,7 +346,7 @@ void TfrmAgentProfile::btnExitClick() {
                        ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
     if (answer == ui::mrYes) {
       host_calls::WriteDebugLog("In Yes return");
-      if (Save()) SetModalResult(ui::mrOk);
+      if (SaveForAction()) SetModalResult(ui::mrOk);
     } else if (answer == ui::mrNo) {
       host_calls::WriteDebugLog("In No return");
       SetModalResult(ui::mrCancel);

@@ -603,6 +603,31 @@ TEST_F(ClientScreenTest, SaveQuestionPerAction) {
   EXPECT_EQ(host::ReadAuditTrail().size(), 2u);
 }
 
+// Edits, the number of another stored client typed and not left, then Next with Yes to the
+// save question: the client shown is saved under its own number, the typed one is shown and
+// the step goes on from it.
+TEST_F(ClientScreenTest, YesWithATypedStoredNumberSavesShowsItAndSteps) {
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", "18", "Brown Hardware Inc").Column("CustType", int64_t{1});
+  data.Profile(platform::host::agency::kClient, "01", "19", "Green Grocers").Column("CustType", int64_t{1});
+  Build(data);
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentCity", "C1");
+    UserType(f, "fldAgentNum", "18");  // not full: the focus stays
+    UserClick(f, "btnNext");           // Yes: 17 saved, 18 shown, then the step to 19
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    19");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Green Grocers");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kBeforeChanging, ui::mrYes);
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(Customer("17", {"City"}), std::vector<std::string>{"C1"});
+  EXPECT_EQ(Customer("18", {"Name", "City"}), (std::vector<std::string>{"Brown Hardware Inc", ""}));
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].key, "    17");
+}
+
 // Producer and sub-producer compare as stored codes: " JD" loaded and "JD" typed are the same.
 TEST_F(ClientScreenTest, SameProducerTypedWithoutItsBlanks) {
   script_.ExpectForm("Client: Smith, John", [](TForm& f) {
