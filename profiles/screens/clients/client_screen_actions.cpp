@@ -220,6 +220,8 @@ void TfrmAgentProfile::ShowNumber(const std::string& number) {
 void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
   ClearData();
   AgentNum = number;
+  // A client another workstation adds under this number meanwhile is never written over.
+  shown_.KeepNew(number);
   SetFilters();
   ShowNumber(number);
   if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());

@@ -628,6 +628,40 @@ TEST_F(ClientScreenTest, YesWithATypedStoredNumberSavesShowsItAndSteps) {
   EXPECT_EQ(trail[0].key, "    17");
 }
 
+// Two workstations: A starts a new client under a typed number not on file, B stores a client
+// under that same number meanwhile; A's save is refused, shown and logged, B's client stays
+// as B saved it, and A keeps its entries.
+TEST_F(ClientScreenTest, ANewNumberAnotherWorkstationAddedIsNeverWrittenOver) {
+  constexpr const char* kNotFound = "Client [   555] was not found. Do you want to create?";
+  constexpr const char* kRefusal = "Client was not saved: Record was added by another user";
+  script_.ExpectForm("Client: Smith, John", [this](TForm& f) {
+    UserType(f, "fldAgentNum", "555");
+    UserKey(f, ui::VK_TAB);  // not found, Yes
+    UserType(f, "fldAgentName", "Workstation A Co");
+    EXPECT_EQ(Open("17"), ui::mrOk);  // workstation B
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Workstation A Co");
+    UserClick(f, "btnExit");  // No
+  });
+  script_.ExpectBox(kNotFound, ui::mrYes);
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentNum", "555");
+    UserKey(f, ui::VK_TAB);  // not found, Yes
+    UserType(f, "fldAgentName", "Workstation B Co");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kNotFound, ui::mrYes);
+  script_.ExpectBox(kRefusal, ui::mrOk);
+  script_.ExpectBox(kBeforeExit, ui::mrNo);
+  EXPECT_EQ(Open("17"), ui::mrCancel);
+  EXPECT_EQ(Customer("555", {"Name"}), std::vector<std::string>{"Workstation B Co"});
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  bool logged = false;
+  for (const auto& line : host::ReadErrorLog()) logged = logged || line == std::string("76: ") + kRefusal;
+  EXPECT_TRUE(logged);
+}
+
 // Producer and sub-producer compare as stored codes: " JD" loaded and "JD" typed are the same.
 TEST_F(ClientScreenTest, SameProducerTypedWithoutItsBlanks) {
   script_.ExpectForm("Client: Smith, John", [](TForm& f) {

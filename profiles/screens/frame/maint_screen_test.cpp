@@ -216,6 +216,40 @@ TEST_F(MaintScreenTest, YesWithATypedStoredNumberSavesShowsItAndGoesOn) {
   EXPECT_EQ(ApRecord(host::ApKey("005", "01", "3")).substr(25, 13), "Claims Office");
 }
 
+// Two workstations: A starts a new department under a number not on file, B stores a
+// department under that same number meanwhile; A's save is refused, shown and logged, B's
+// department stays as B saved it, and A keeps its entries.
+TEST_F(MaintScreenTest, ANewNumberAnotherWorkstationAddedIsNeverWrittenOver) {
+  constexpr const char* kRefusal = "Department was not saved: Record was added by another user";
+  script_.ExpectForm("Fixture Maintenance", [](TForm& f) {
+    UserType(f, "apDpt", "12");  // full: left, not on file, a new department
+    UserType(f, "edtName", "Claims A");
+    {
+      TfrmFixture other(nullptr);
+      other.strCurrent = "01";
+      other.LoadScreen();
+      other.ShowModal();
+    }
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "edtName"), "Claims A");
+    UserClick(f, "btnExit");  // No
+  });
+  script_.ExpectForm("Fixture Maintenance", [](TForm& f) {
+    UserType(f, "apDpt", "12");
+    UserType(f, "edtName", "Claims B");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kRefusal, ui::mrOk);
+  script_.ExpectBox("You have changed this Department. Do you want to save changes?", ui::mrNo);
+  Run("01");
+  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "12")).substr(25, 8), "Claims B");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 8);
+  EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{std::string("76: ") + kRefusal});
+}
+
 // What the agency and vendor saves trace: the agency's ZIP split, the vendor's "ap" write.
 TEST_F(MaintScreenTest, SaveTraces) {
   script_.ExpectForm("Agency Maintenance", [](TForm& f) {

@@ -257,7 +257,8 @@ void TfrmPrdProfile::apPrdExit() {
       const bool wasNew = fNewItem;
       ClearField();
       fNewItem = true;
-      ApplyRights(true);
+      ShowsNewRecord(number);
+      ApplyRights(TRightsFor::kNotOnFile);
       apPrd->SetText(typed);
       FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(edtPrdName) : apPrd);
     }
