@@ -146,7 +146,7 @@ void TfrmAgentProfile::fldAgentNumKeyPress(char& key) {
 std::string TfrmAgentProfile::TypedAgentNum() const {
   std::string typed = Trim(fldAgentNum->Text());
   if (typed.empty()) typed = std::string(kAutoNumber);
-  return platform::base::UpperCase(platform::base::StoredCode(typed, 6));
+  return platform::base::UpperCase(platform::base::StoredCode(typed, platform::base::kItemCodeWidth));
 }
 
 void TfrmAgentProfile::fldAgentNumExit() {

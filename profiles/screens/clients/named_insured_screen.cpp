@@ -36,7 +36,7 @@ using platform::base::Trim;
 
 namespace {
 
-constexpr int kNumberWidth = 6;
+constexpr int kNumberWidth = static_cast<int>(platform::base::kItemCodeWidth);
 constexpr std::string_view kSourceName = "Tellary.NIPro";
 constexpr std::string_view kInsuredTableName = "Insured Table";
 constexpr std::string_view kRiskLocTableName = "Remote Locations Table";
@@ -180,7 +180,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   // "Basic Info", in the order the change list prints the fields.
   static const TControlTable<F> kBasic = {
       Names<&F::fldInsName>(Label<F>("lblInsured", "Insured")),
-      Control<&F::fldInsNum>("fldInsNum", "", {.maxLength = 6, .disabled = true}),
+      Control<&F::fldInsNum>("fldInsNum", "", {.maxLength = platform::base::FieldLength(platform::base::kItemCodeWidth), .disabled = true}),
       Control<&F::fldInsName>("fldInsName", "Insured Name", {.maxLength = 50}),
       Names<&F::fldAdd1>(Label<F>("lblAddress", "Address")),
       Control<&F::fldAdd1>("fldAdd1", "Address 1", {.maxLength = 50}),

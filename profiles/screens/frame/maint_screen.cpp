@@ -103,7 +103,7 @@ TMaintScreen::~TMaintScreen() {
 TApNumber* TMaintScreen::MakeNumberControl(const char* name, const char* hint) {
   number_ = Make<TApNumber>(name, hint);
   number_->SetApType(k_.numberKind);
-  number_->SetMaxLength(k_.numberWidth);
+  number_->SetMaxLength(platform::base::FieldLength(k_.numberWidth));
   number_->InstantUpdate = false;
   number_->PreventProfileScreen = true;
   number_->OnExit = [this](ui::TComponent*) { NumberExit(); };
@@ -354,7 +354,7 @@ void TMaintScreen::StepList(TStep step) {
 }
 
 std::string TMaintScreen::StoredNumber(std::string_view number) const {
-  const auto width = static_cast<size_t>(k_.numberWidth);
+  const size_t width = k_.numberWidth;
   return k_.agencyCode ? RightJustify(number, width) : platform::base::StoredCode(number, width);
 }
 

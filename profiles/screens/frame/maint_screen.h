@@ -60,6 +60,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/stored_code.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/form_state.h"
 #include "platform/ui/forms.h"
@@ -86,7 +87,7 @@ struct TMaintScreenConstants {
   std::string_view nextNumberCode;                        // GetNextProfileNum, AlphaSearch and print code, "009"
   int keptFrom = 1;                                       // characters kept of GetNextProfileNum's text (1-based)
   int keptTo = 0;                                         //   0: to the end
-  int numberWidth = 3;                                    // width of the number (exit, table column)
+  size_t numberWidth = platform::base::kProfileCodeWidth;  // width of the number (exit, table column)
   // agencyCode: the rows are the agencies themselves: the number is the agency code (column
   // "AgyCode", kept as typed, trimmed) and the screen browses every agency; else the number is
   // the column "Number" and the screen shows the current agency's rows.
