@@ -496,10 +496,7 @@ TEST_F(ClientScreenTest, RefusedApWriteNamesItsSequence) {
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(ui::FindControl(f, "lblPrompt").Caption().find("(00) Unable to update ap file "), std::string::npos);
-    UserClick(f, "btnOK");
-  });
+  ExpectFatalError("(00) Unable to update ap file ");
   script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", ui::mrNo);
   EXPECT_EQ(Open("*AUTO*"), ui::mrCancel);
   Machine().ClearFaults();

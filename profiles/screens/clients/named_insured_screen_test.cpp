@@ -138,10 +138,7 @@ TEST_F(NamedInsuredTest, ANewInsuredTakesTheClientsStateElseTexas) {
   }
   // A client not on file: its record cannot be read (the main program says so) and the
   // default is "TX".
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(Text(f, "lblPrompt").find("Unable to find agent (00100001    9900)"), std::string::npos);
-    UserClick(f, "btnOK");
-  });
+  ExpectFatalError("Unable to find agent (00100001    9900)");
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(Text(f, "fldState"), "TX");
     UserClick(f, "btnExit");
@@ -558,10 +555,7 @@ TEST_F(NamedInsuredTest, ARefusedRecordWriteKeepsNothing) {
     EXPECT_EQ(Text(f, "fldInsName"), "John and Mary Smith Jr");
     UserClick(f, "btnExit");
   });
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(Text(f, "lblPrompt").find("Unable to udpate extap file "), std::string::npos);
-    UserClick(f, "btnOK");
-  });
+  ExpectFatalError("Unable to udpate extap file ");
   script_.ExpectBox("You have changed this Insured. Do you want to save before exiting?", ui::mrNo);
   ShowNI("    17", "1");
   Machine().ClearFaults();
@@ -582,10 +576,7 @@ TEST_F(NamedInsuredTest, ANewInsuredWhoseRecordFailsKeepsNothing) {
     EXPECT_EQ(Text(f, "fldInsNum"), "*AUTO*");
     UserClick(f, "btnExit");
   });
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(Text(f, "lblPrompt").find("Unable to udpate extap file "), std::string::npos);
-    UserClick(f, "btnOK");
-  });
+  ExpectFatalError("Unable to udpate extap file ");
   script_.ExpectBox("You have changed this Insured. Do you want to save before exiting?", ui::mrNo);
   ShowNI("    17", "");
   Machine().ClearFaults();

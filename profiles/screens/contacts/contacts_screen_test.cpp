@@ -270,10 +270,7 @@ TEST_F(ContactsScreenTest, ANewContactWhoseRecordFailsKeepsNothing) {
     EXPECT_EQ(Text(f, "fldNum"), "     3");
     UserClick(f, "bntExit");
   });
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(Text(f, "lblPrompt").find("Unable to udpate extap file "), std::string::npos);
-    UserClick(f, "btnOK");
-  });
+  ExpectFatalError("Unable to udpate extap file ");
   std::string contact = "first";
   EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
   EXPECT_EQ(ContactRow("17", "3", {"Name"}), (std::vector<std::string>{"Fresh Contact"}));
