@@ -186,8 +186,9 @@ PrintRange TfrmCheckScreen::RangeOfFields() const {
   PrintRange range;
   // The codes in their stored form, however they were typed ("1", "001"); no operator is
   // three blanks.
-  range.bank = profiles::host_calls::LeftPad(platform::base::StoredCode(apBank->Text(), 3), 3);
-  range.oper = profiles::host_calls::LeftPad(platform::base::StoredCode(apOpr->Text(), 3), 3);
+  constexpr auto kCodeWidth = static_cast<int32_t>(platform::base::kProfileCodeWidth);
+  range.bank = profiles::host_calls::LeftPad(platform::base::StoredCode(apBank->Text(), platform::base::kProfileCodeWidth), kCodeWidth);
+  range.oper = profiles::host_calls::LeftPad(platform::base::StoredCode(apOpr->Text(), platform::base::kProfileCodeWidth), kCodeWidth);
   range.firstCheck = edtStartChk->Text();
   range.lastCheck = edtEndChk->Text();
   range.firstDate = platform::base::FormatDateTime("mm/dd/yyyy", edtStartDate->Date());

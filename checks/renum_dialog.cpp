@@ -77,7 +77,8 @@ bool TfrmRenumChk::edtToNumExit(TComponent*) {
     Button1->SetEnabled(true);
     return true;
   }
-  const std::string bank = profiles::host_calls::LeftPad(platform::base::StoredCode(apToBnk->Text(), 3), 3);
+  const std::string bank = profiles::host_calls::LeftPad(platform::base::StoredCode(apToBnk->Text(), platform::base::kProfileCodeWidth),
+                                                                   static_cast<int32_t>(platform::base::kProfileCodeWidth));
   const std::string number = profiles::host_calls::LeftPadZero(edtToNum->Text(), 5);
   if (bank + number == lastFree_) return true;  // asked already, nothing changed since
   if (host_calls::ChecksCalls().iCheckForCheck(bank.c_str(), number.c_str()) != 0) {

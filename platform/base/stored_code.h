@@ -19,12 +19,17 @@
 
 namespace platform::base {
 
-// Widths of the code kinds.
+// Widths of the code kinds: the one table every screen, export, host routine and sample takes
+// a code's width from (padding, checking, the number fields' lengths).
 inline constexpr size_t kAgencyCodeWidth = 2;
 inline constexpr size_t kDepartmentCodeWidth = 2;
 inline constexpr size_t kGLCodeWidth = 4;
 inline constexpr size_t kProfileCodeWidth = 3;  // producer, bank, class, transaction, vendor, company, ...
 inline constexpr size_t kItemCodeWidth = 6;     // client, contact, insured, subclass numbers
+inline constexpr size_t kStatusCodeWidth = 3;   // status type numbers, submission status codes
+inline constexpr size_t kKeyNumberWidth = 6;    // a profile number within an "ap" key, an audit key
+// FieldLength: a width as a number field's MaxLength.
+constexpr int FieldLength(size_t width) { return static_cast<int>(width); }
 
 // StoredCode: the code trimmed (blanks and control characters); a code of digits without its
 // leading zeros ("000" is "0"); right-justified with blanks to width. A longer code is kept

@@ -60,7 +60,7 @@ std::optional<std::string> ApClientField(std::string_view agency, std::string_vi
 std::optional<std::string> ClientField(std::string_view agency, std::string_view client, std::string_view field) {
   platform::pvdb::TPvTable customers("hostCustomer");
   OpenAgencyTable(customers, "Customer");
-  if (customers.Locate("AgyCode;Number", {Agency2(agency), platform::base::StoredCode(client, 6)})) {
+  if (customers.Locate("AgyCode;Number", {Agency2(agency), platform::base::StoredCode(client, platform::base::kItemCodeWidth)})) {
     platform::pvdb::TPvField* column = customers.FindField(Trim(field));
     if (column == nullptr) return std::nullopt;
     return TrimRight(column->AsString());
@@ -71,8 +71,8 @@ std::optional<std::string> ClientField(std::string_view agency, std::string_view
 void PutSubclass(std::string_view agency, std::string_view cls, std::string_view subclass, std::string_view name) {
   platform::pvdb::TPvTable rows("hostSubClass");
   OpenAgencyTable(rows, "SubClass");
-  const std::string number = platform::base::StoredCode(subclass, 6);
-  const std::string parent = platform::base::StoredCode(cls, 3);
+  const std::string number = platform::base::StoredCode(subclass, platform::base::kItemCodeWidth);
+  const std::string parent = platform::base::StoredCode(cls, platform::base::kProfileCodeWidth);
   if (rows.Locate("AgyCode;ClsNum;Number", {Agency2(agency), parent, number})) {
     rows.Edit();
   } else {
@@ -88,7 +88,7 @@ void PutSubclass(std::string_view agency, std::string_view cls, std::string_view
 bool DeleteSubclass(std::string_view agency, std::string_view cls, std::string_view subclass) {
   platform::pvdb::TPvTable rows("hostSubClass");
   OpenAgencyTable(rows, "SubClass");
-  if (!rows.Locate("AgyCode;ClsNum;Number", {Agency2(agency), platform::base::StoredCode(cls, 3), platform::base::StoredCode(subclass, 6)})) {
+  if (!rows.Locate("AgyCode;ClsNum;Number", {Agency2(agency), platform::base::StoredCode(cls, platform::base::kProfileCodeWidth), platform::base::StoredCode(subclass, platform::base::kItemCodeWidth)})) {
     return false;
   }
   rows.Delete();
@@ -134,7 +134,7 @@ bool ProfileRowExists(std::string_view fileNum, std::string_view agency, std::st
 uint8_t SubGLApType(std::string_view glCode) {
   platform::pvdb::TPvTable accounts("hostGLCodes");
   OpenAgencyTable(accounts, "GLCodes");
-  if (!accounts.Locate("AgyCode;Number", {Agency2(ContextValue(kCurrentAgency)), platform::base::StoredCode(glCode, 4)})) {
+  if (!accounts.Locate("AgyCode;Number", {Agency2(ContextValue(kCurrentAgency)), platform::base::StoredCode(glCode, platform::base::kGLCodeWidth)})) {
     return kAtInvalid;
   }
   const std::string type = Trim(accounts.FieldByName("SubAcctType").AsString());

@@ -249,14 +249,14 @@ const ProfileKind& ExtKindOfFileNum(std::string_view fileNum) {
 std::string ApKey(std::string_view fileNum, std::string_view agency, std::string_view number, std::string_view seq) {
   // The number in its stored form; an agency's record holds its own code.
   const std::string n =
-      Trim(fileNum) == "004" ? PadLeft(Trim(number), 6) : PadLeft(platform::base::StoredCode(number, 6), 6);
+      Trim(fileNum) == "004" ? PadLeft(Trim(number), 6) : PadLeft(platform::base::StoredCode(number, platform::base::kKeyNumberWidth), 6);
   return PadRight(fileNum, 3) + "000" + PadLeft(Trim(agency), 2) + n + PadRight(seq, 2);
 }
 
 std::string ExtApKey(std::string_view fileNum, std::string_view agency, std::string_view parent,
                      std::string_view item, std::string_view seq) {
-  return PadRight(fileNum, 3) + PadLeft(Trim(agency), 2) + PadLeft(platform::base::StoredCode(parent, 6), 6) +
-         PadLeft(platform::base::StoredCode(item, 6), 6) + PadRight(seq, 2);
+  return PadRight(fileNum, 3) + PadLeft(Trim(agency), 2) + PadLeft(platform::base::StoredCode(parent, platform::base::kItemCodeWidth), 6) +
+         PadLeft(platform::base::StoredCode(item, platform::base::kItemCodeWidth), 6) + PadRight(seq, 2);
 }
 
 namespace {

@@ -28,6 +28,8 @@ namespace pvdb = platform::pvdb;
 namespace winenv = platform::winenv;
 using platform::base::PadLeft;
 using platform::base::StoredCode;
+using platform::base::kItemCodeWidth;
+using platform::base::kKeyNumberWidth;
 using platform::base::PadRight;
 using platform::base::Trim;
 
@@ -362,12 +364,12 @@ AgencyData& AgencyData::Setting(std::string section, std::string key, std::strin
 std::string AgencyData::ApKeyOf(ProfileKind kind, std::string_view agency, std::string_view number) {
   const std::string_view fileNum = kProfileShapes[kind].fileNum;
   if (kind == kAgency) return host::ApKey(fileNum, number, number);
-  return host::ApKey(fileNum, agency, StoredCode(number, 6));
+  return host::ApKey(fileNum, agency, StoredCode(number, kKeyNumberWidth));
 }
 
 std::string AgencyData::ExtApKeyOf(ItemKind kind, std::string_view agency, std::string_view parent,
                                    std::string_view number) {
-  return host::ExtApKey(kItemShapes[kind].fileNum, agency, StoredCode(parent, 6), StoredCode(number, 6));
+  return host::ExtApKey(kItemShapes[kind].fileNum, agency, StoredCode(parent, kItemCodeWidth), StoredCode(number, kKeyNumberWidth));
 }
 
 // EntryWriter: an entry's record image, table row and extra fields.
@@ -433,7 +435,7 @@ FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bo
       .Text(19, 3, shape.fileNum)
       .Text(22, 2, PadLeft(Trim(e.agency), 2))
       .Text(24, 6, alpha)
-      .Number(30, 6, StoredCode(e.number, 6))
+      .Number(30, 6, StoredCode(e.number, kKeyNumberWidth))
       .Byte(36, ' ')
       .Text(37, 25, e.name);
   return PutAddress(r, 62, e);
@@ -557,7 +559,7 @@ std::string AgencyData::Build() const {
         if (!host::SetContext(host::kChainAgy, agency ? Trim(e.number) : Trim(e.agency))) {
           error = "cannot make agency " + e.agency + " the context agency";
         }
-        const std::string key = agency ? PadLeft(Trim(e.number), 6) : StoredCode(e.number, 6);
+        const std::string key = agency ? PadLeft(Trim(e.number), 6) : StoredCode(e.number, kKeyNumberWidth);
         for (const auto& [code, value, type] : EntryWriter::Extras(e)) {
           if (!error.empty()) break;
           if (!host::PutExtraField(code, type, value, key)) error = "cannot store extra field " + code + " of " + e.name;

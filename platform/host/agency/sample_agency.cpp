@@ -125,7 +125,7 @@ Entry& Producer(AgencyData& d, const char* agency, const char* number, const cha
       .Column("Email", email)
       .Column("fUseReplyTo", false)
       .Column("InactiveAcct", false)
-      .Column("DefDpt", platform::base::StoredCode(department, 2))
+      .Column("DefDpt", platform::base::StoredCode(department, platform::base::kDepartmentCodeWidth))
       .Column("DefCommission", 0.0)
       .Column("ServiceType", "S")
       .Column("PayableType", "B")
@@ -135,7 +135,7 @@ Entry& Producer(AgencyData& d, const char* agency, const char* number, const cha
       .Extra("0020300", "B")
       .Extra("0020201", " ")
       .Extra("0020202", "")
-      .Extra("0020126", platform::base::StoredCode(department, 2))
+      .Extra("0020126", platform::base::StoredCode(department, platform::base::kDepartmentCodeWidth))
       .Extra("0020991", "0", "$")
       .Extra("0020206", kNoPhoneExtra)
       .Extra("0020125", email);
@@ -190,7 +190,7 @@ Entry& Company(AgencyData& d, const char* agency, const char* number, const char
                  .Column("UndFax", kNoPhone)
                  .Column("PolViewType", int64_t{-1})  // no website type chosen
                  .Column("InactiveAcct", false)
-                 .Column("CmpRefersTo", platform::base::StoredCode(number, 3))
+                 .Column("CmpRefersTo", platform::base::StoredCode(number, platform::base::kProfileCodeWidth))
                  .Column("IsMasterCmp", true)
                  .Column("fHasParentCmp", false)
                  .Extra("0030308", "A")
@@ -223,7 +223,7 @@ struct ClientSample {
   const char* firstContact;
 };
 Entry& Client(AgencyData& d, const ClientSample& c) {
-  const std::string number = platform::base::StoredCode(c.number, 6);
+  const std::string number = platform::base::StoredCode(c.number, platform::base::kItemCodeWidth);
   Entry& e = Blank(d.Profile(kClient, c.agency, c.number, c.name),
                    {"Territory", "UserCode1", "UserCode2", "UserCode3", "SubPrdCode", "BrokerType", "License1",
                     "Name1099", "Address1099", "City1099", "PhysicalAddr1", "PhysicalAddr2", "PhysicalCity",
@@ -238,8 +238,8 @@ Entry& Client(AgencyData& d, const ClientSample& c) {
                  .Column("StatementDelivery", int64_t{0})
                  .Column("RelatedClt", number)
                  .Column("Phone1", c.phone)
-                 .Column("Underwriter", platform::base::StoredCode(c.producer, 3))
-                 .Column("CSR", platform::base::StoredCode(c.csr, 3))
+                 .Column("Underwriter", platform::base::StoredCode(c.producer, platform::base::kProfileCodeWidth))
+                 .Column("CSR", platform::base::StoredCode(c.csr, platform::base::kProfileCodeWidth))
                  .Column("Phone2", kNoPhone)
                  .Column("AgentSSN", kNoSsn)
                  .Column("TaxID", kNoFedId)

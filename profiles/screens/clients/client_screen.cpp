@@ -39,14 +39,14 @@ constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
 
 // The options the screen's zip edits, producer, carrier and contact numbers and percentages share.
 const TControlOptions kZip = {.maxLength = 10, .mask = kUsZipMask};
-const TControlOptions kContactNumber = {.maxLength = 6, .extApType = atContacts, .ifBlank = ibBlankMeansNone,
+const TControlOptions kContactNumber = {.maxLength = platform::base::FieldLength(platform::base::kItemCodeWidth), .extApType = atContacts, .ifBlank = ibBlankMeansNone,
                                         .instantUpdate = true};
 const TControlOptions kPercent = {.maxLength = 3, .format = ",0;(,0)"};
 TControlOptions ProducerNumber(TIfBlank ifBlank) {
-  return {.maxLength = 3, .apType = atProducer, .mustBeValid = true, .ifBlank = ifBlank, .instantUpdate = true};
+  return {.maxLength = platform::base::FieldLength(platform::base::kProfileCodeWidth), .apType = atProducer, .mustBeValid = true, .ifBlank = ifBlank, .instantUpdate = true};
 }
 TControlOptions CarrierNumber(TIfBlank ifBlank) {
-  return {.maxLength = 3, .apType = atCompany, .ifBlank = ifBlank, .instantUpdate = true};
+  return {.maxLength = platform::base::FieldLength(platform::base::kProfileCodeWidth), .apType = atCompany, .ifBlank = ifBlank, .instantUpdate = true};
 }
 
 // The agency's own profile record: the state at offset 115.
@@ -132,7 +132,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   // Basic Information.
   static const TControlTable<F> kBasic = {
       Names<&F::fldAgentNum>(Control<&F::lblAgent>("lblAgent", "Agent")),
-      Control<&F::fldAgentNum>("fldAgentNum", "", {.maxLength = 6, .advanceOnEnter = true}),
+      Control<&F::fldAgentNum>("fldAgentNum", "", {.maxLength = platform::base::FieldLength(platform::base::kItemCodeWidth), .advanceOnEnter = true}),
       Control<&F::fldAgentName>("fldAgentName", "Agent Name", {.maxLength = 50}),
       Control<&F::fldAgentAdd1>("fldAgentAdd1", "Mailing Address 1", {.maxLength = 40}),
       Control<&F::fldAgentAdd2>("fldAgentAdd2", "Mailing Address 2", {.maxLength = 40}),
@@ -234,7 +234,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::cbClientProspect>("cbClientProspect", "", {.dropDownList = true, .items = {"Client", "Prospect"}}),
       Names<&F::apRelated>(Label<F>("lblRelated", "Related To")),
       Control<&F::apRelated>("apRelated", "",
-                             {.maxLength = 6, .apType = atClient, .mustBeValid = true, .instantUpdate = true}),
+                             {.maxLength = platform::base::FieldLength(platform::base::kItemCodeWidth), .apType = atClient, .mustBeValid = true, .instantUpdate = true}),
       NamePanel<&F::ApPanel5, &F::apRelated>("ApPanel5"),
       Control<&F::btnEditDrivers>("btnEditDrivers", "Edit Drivers..."),
       Control<&F::btnEditVehicles>("btnEditVehicles", "Edit Vehicles..."),
@@ -286,7 +286,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   };
   // Internal.
   static const TControlTable<F> kInternal = {
-      Control<&F::apnSales>("apnSales", "Salesman", {.maxLength = 3, .apType = atProducer, .instantUpdate = true}),
+      Control<&F::apnSales>("apnSales", "Salesman", {.maxLength = platform::base::FieldLength(platform::base::kProfileCodeWidth), .apType = atProducer, .instantUpdate = true}),
       NamePanel<&F::ApPanel4, &F::apnSales>("ApPanel4"),
       Control<&F::dtStart>("dtStart", "Start Date"),
       Control<&F::chkReferral>("chkReferral", "Referral"),
@@ -691,7 +691,7 @@ bool TfrmAgentProfile::fNeedsToSave() const {
 
 void TfrmAgentProfile::SetCurrent(std::string_view agent) {
   // However the number is passed ("17", "017", " 17"), the client is named in its stored form.
-  AgentNum = platform::base::StoredCode(agent, 6);
+  AgentNum = platform::base::StoredCode(agent, platform::base::kItemCodeWidth);
   if (AgentNum.size() < 6) AgentNum = host_calls::RightJust(AgentNum, 6);
   host_calls::WriteDebugLog("TfrmAgentProfile.SetCurrent(" + AgentNum + ")");
 }
@@ -723,7 +723,7 @@ void TfrmAgentProfile::SetCurrentInsured() {
   const bool found =
       !AgentNum.empty() && t.Locate("AgyCode;CltNum;Number", {platform::pvdb::Value(host_calls::GetCurrentAgency()),
                                                               platform::pvdb::Value(AgentNum),
-                                                              platform::pvdb::Value(platform::base::StoredCode(namedInsuredNum, 6))});
+                                                              platform::pvdb::Value(platform::base::StoredCode(namedInsuredNum, platform::base::kItemCodeWidth))});
   host_calls::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
 }
 

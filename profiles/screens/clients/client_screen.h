@@ -259,8 +259,14 @@ private:
   void FormShow();
   void FormClose();
   // AskToSave: the save question with an ending; false when the action stops (Cancel, or
-  // Yes and the save did not go through).
-  bool AskToSave(std::string_view ending);
+  // Yes and the save did not go through). Yes saves through SaveForAction, or, when the
+  // number field's own exit asks (leavingNumber), through Save alone.
+  bool AskToSave(std::string_view ending, bool leavingNumber = false);
+  // SaveForAction: the save of a Yes to an action's save question: the client shown is saved;
+  // then a stored client's number typed and not yet left is taken as leaving the field
+  // would, so that the action goes on from the client typed. False when the save failed or
+  // the typed client is not shown.
+  bool SaveForAction();
   void StepList(TStep step);
   void LoadFromRow();
   void LoadFromApRecords();

@@ -68,13 +68,13 @@ void OpenInsuredScreen(const std::string& client, const std::string& insured, co
 
 // --- The save question and stepping ------------------------------------------------------
 
-bool TfrmAgentProfile::AskToSave(std::string_view ending) {
+bool TfrmAgentProfile::AskToSave(std::string_view ending, bool leavingNumber) {
   const int answer = ui::MessageDlg("You have changed this " + strTitleBase + std::string(ending), ui::mtConfirmation,
                                     ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
     host_calls::WriteDebugLog("In Yes return");
     // The action goes on only when the client was saved.
-    return Save();
+    return leavingNumber ? Save() : SaveForAction();
   }
   if (answer == ui::mrNo) {
     host_calls::WriteDebugLog("In No return");
@@ -82,6 +82,23 @@ bool TfrmAgentProfile::AskToSave(std::string_view ending) {
   }
   host_calls::WriteDebugLog("In cancel return");
   return false;
+}
+
+bool TfrmAgentProfile::SaveForAction() {
+  const std::string typed = TypedAgentNum();
+  bool typedOnFile = false;
+  if (typed != AgentNum && typed != kAutoNumber && typed.find('*') == std::string::npos) {
+    const std::string shown = AgentNum;
+    AgentNum = typed;
+    typedOnFile = LocateCurrent();
+    AgentNum = shown;
+  }
+  // The client shown is saved under its own number (its load shows that number again).
+  if (!Save()) return false;
+  if (!typedOnFile) return true;
+  ShowNumber(typed);
+  fldAgentNumExit();
+  return AgentNum == typed;
 }
 
 void TfrmAgentProfile::StepList(TStep step) {
@@ -129,7 +146,7 @@ void TfrmAgentProfile::fldAgentNumKeyPress(char& key) {
 std::string TfrmAgentProfile::TypedAgentNum() const {
   std::string typed = Trim(fldAgentNum->Text());
   if (typed.empty()) typed = std::string(kAutoNumber);
-  return platform::base::UpperCase(platform::base::StoredCode(typed, 6));
+  return platform::base::UpperCase(platform::base::StoredCode(typed, platform::base::kItemCodeWidth));
 }
 
 void TfrmAgentProfile::fldAgentNumExit() {
@@ -141,7 +158,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
     if (n == kAutoNumber) {
       if (AgentNum == kAutoNumber) return;
       if (fNeedsToSave() && btnSave->Enabled() &&
-          !AskToSave(". Do you want to save before adding a new item?")) {
+          !AskToSave(". Do you want to save before adding a new item?", true)) {
         ShowNumber(AgentNum);
         return;
       }
@@ -154,7 +171,7 @@ void TfrmAgentProfile::fldAgentNumExit() {
       return;
     }
     if (n == AgentNum) return;
-    if (fNeedsToSave() && !AskToSave(". Do you want to save before changing?")) {
+    if (fNeedsToSave() && !AskToSave(". Do you want to save before changing?", true)) {
       ShowNumber(AgentNum);
       return;
     }
@@ -203,6 +220,8 @@ void TfrmAgentProfile::ShowNumber(const std::string& number) {
 void TfrmAgentProfile::ClearForNewClient(const std::string& number) {
   ClearData();
   AgentNum = number;
+  // A client another workstation adds under this number meanwhile is never written over.
+  shown_.KeepNew(number);
   SetFilters();
   ShowNumber(number);
   if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
@@ -329,7 +348,7 @@ void TfrmAgentProfile::btnExitClick() {
                        ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
     if (answer == ui::mrYes) {
       host_calls::WriteDebugLog("In Yes return");
-      if (Save()) SetModalResult(ui::mrOk);
+      if (SaveForAction()) SetModalResult(ui::mrOk);
     } else if (answer == ui::mrNo) {
       host_calls::WriteDebugLog("In No return");
       SetModalResult(ui::mrCancel);

@@ -129,7 +129,8 @@ std::string TfrmAgentProfile::fAssembleChangedComments() const {
 }
 
 std::string ProducerCode(std::string_view text) {
-  return host_calls::LeftPad(platform::base::StoredCode(text, 3), 3);
+  constexpr auto kWidth = static_cast<int32_t>(platform::base::kProfileCodeWidth);
+  return host_calls::LeftPad(platform::base::StoredCode(text, platform::base::kProfileCodeWidth), kWidth);
 }
 
 // --- Save ------------------------------------------------------------------------------------

@@ -496,10 +496,7 @@ TEST_F(ClientScreenTest, RefusedApWriteNamesItsSequence) {
     UserClick(f, "btnSave");
     UserClick(f, "btnExit");
   });
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(ui::FindControl(f, "lblPrompt").Caption().find("(00) Unable to update ap file "), std::string::npos);
-    UserClick(f, "btnOK");
-  });
+  ExpectFatalError("(00) Unable to update ap file ");
   script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", ui::mrNo);
   EXPECT_EQ(Open("*AUTO*"), ui::mrCancel);
   Machine().ClearFaults();
@@ -601,6 +598,65 @@ TEST_F(ClientScreenTest, SaveQuestionPerAction) {
   EXPECT_EQ(Customer("17", {"City"}), std::vector<std::string>{"C4"});
   EXPECT_EQ(Customer("18", {"City"}), std::vector<std::string>{"C2"});
   EXPECT_EQ(host::ReadAuditTrail().size(), 2u);
+}
+
+// Edits, the number of another stored client typed and not left, then Next with Yes to the
+// save question: the client shown is saved under its own number, the typed one is shown and
+// the step goes on from it.
+TEST_F(ClientScreenTest, YesWithATypedStoredNumberSavesShowsItAndSteps) {
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", "18", "Brown Hardware Inc").Column("CustType", int64_t{1});
+  data.Profile(platform::host::agency::kClient, "01", "19", "Green Grocers").Column("CustType", int64_t{1});
+  Build(data);
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentCity", "C1");
+    UserType(f, "fldAgentNum", "18");  // not full: the focus stays
+    UserClick(f, "btnNext");           // Yes: 17 saved, 18 shown, then the step to 19
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    19");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Green Grocers");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kBeforeChanging, ui::mrYes);
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(Customer("17", {"City"}), std::vector<std::string>{"C1"});
+  EXPECT_EQ(Customer("18", {"Name", "City"}), (std::vector<std::string>{"Brown Hardware Inc", ""}));
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].key, "    17");
+}
+
+// Two workstations: A starts a new client under a typed number not on file, B stores a client
+// under that same number meanwhile; A's save is refused, shown and logged, B's client stays
+// as B saved it, and A keeps its entries.
+TEST_F(ClientScreenTest, ANewNumberAnotherWorkstationAddedIsNeverWrittenOver) {
+  constexpr const char* kNotFound = "Client [   555] was not found. Do you want to create?";
+  constexpr const char* kRefusal = "Client was not saved: Record was added by another user";
+  script_.ExpectForm("Client: Smith, John", [this](TForm& f) {
+    UserType(f, "fldAgentNum", "555");
+    UserKey(f, ui::VK_TAB);  // not found, Yes
+    UserType(f, "fldAgentName", "Workstation A Co");
+    EXPECT_EQ(Open("17"), ui::mrOk);  // workstation B
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Workstation A Co");
+    UserClick(f, "btnExit");  // No
+  });
+  script_.ExpectBox(kNotFound, ui::mrYes);
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentNum", "555");
+    UserKey(f, ui::VK_TAB);  // not found, Yes
+    UserType(f, "fldAgentName", "Workstation B Co");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kNotFound, ui::mrYes);
+  script_.ExpectBox(kRefusal, ui::mrOk);
+  script_.ExpectBox(kBeforeExit, ui::mrNo);
+  EXPECT_EQ(Open("17"), ui::mrCancel);
+  EXPECT_EQ(Customer("555", {"Name"}), std::vector<std::string>{"Workstation B Co"});
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  bool logged = false;
+  for (const auto& line : host::ReadErrorLog()) logged = logged || line == std::string("76: ") + kRefusal;
+  EXPECT_TRUE(logged);
 }
 
 // Producer and sub-producer compare as stored codes: " JD" loaded and "JD" typed are the same.

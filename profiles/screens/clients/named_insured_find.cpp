@@ -22,7 +22,7 @@ using platform::base::Trim;
 namespace {
 
 constexpr std::string_view kTableDisplayName = "Insured Table";
-constexpr size_t kNumberWidth = 6;
+constexpr size_t kNumberWidth = platform::base::kItemCodeWidth;
 
 }  // namespace
 

@@ -36,7 +36,7 @@ using platform::base::Trim;
 
 namespace {
 
-constexpr int kNumberWidth = 6;
+constexpr int kNumberWidth = static_cast<int>(platform::base::kItemCodeWidth);
 constexpr std::string_view kSourceName = "Tellary.NIPro";
 constexpr std::string_view kInsuredTableName = "Insured Table";
 constexpr std::string_view kRiskLocTableName = "Remote Locations Table";
@@ -180,7 +180,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
   // "Basic Info", in the order the change list prints the fields.
   static const TControlTable<F> kBasic = {
       Names<&F::fldInsName>(Label<F>("lblInsured", "Insured")),
-      Control<&F::fldInsNum>("fldInsNum", "", {.maxLength = 6, .disabled = true}),
+      Control<&F::fldInsNum>("fldInsNum", "", {.maxLength = platform::base::FieldLength(platform::base::kItemCodeWidth), .disabled = true}),
       Control<&F::fldInsName>("fldInsName", "Insured Name", {.maxLength = 50}),
       Names<&F::fldAdd1>(Label<F>("lblAddress", "Address")),
       Control<&F::fldAdd1>("fldAdd1", "Address 1", {.maxLength = 50}),
@@ -601,19 +601,20 @@ bool TfrmNIPro::Save() {
   std::string number;
   bool firstWritten = false;
   std::optional<TPostUndo> undo;
+  // The row a new insured posted, taken back by its own AutoID: the table's key allows
+  // duplicates, so the key could name another workstation's row.
+  int64_t postedId = 0;
+  const auto takeBack = [&] {
+    if (postedId != 0 && NITable.Locate("AutoID", {pvdb::Value(postedId)})) NITable.Delete();
+    postedId = 0;
+    keywords.Close();
+  };
   try {
     if (fldInsNum->Text() == kNewInsured) {
       // A new insured: its row and its "00" record claim the number together, insert-only;
       // a number another insured holds, in the table or in the record file, gives way to the
-      // next one. The row posted is taken back by its own AutoID: the table's key allows
-      // duplicates, so the key could name another workstation's row.
+      // next one.
       std::set<std::string> tried;
-      int64_t postedId = 0;
-      const auto takeBack = [&] {
-        if (postedId != 0 && NITable.Locate("AutoID", {pvdb::Value(postedId)})) NITable.Delete();
-        postedId = 0;
-        keywords.Close();
-      };
       int16_t firstStatus = 0;
       const int16_t status = ClaimNewItemNumber(
           [&] {
@@ -654,13 +655,17 @@ bool TfrmNIPro::Save() {
         ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
         return false;
       }
+      if (firstStatus != 0) {
+        // An insured is stored whole or not at all: without its record the row goes back and
+        // the screen stays on the new insured with its entries.
+        takeBack();
+        host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " +
+                         host_calls::InterpretStatus(firstStatus));
+        return false;
+      }
       InsuredNum = number;
       fldInsNum->SetText(number);
       firstWritten = true;
-      if (firstStatus != 0) {
-        host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " +
-                         host_calls::InterpretStatus(firstStatus));
-      }
       header = "Added Insured " + number;
     } else {
       number = InsuredNum;
@@ -692,10 +697,17 @@ bool TfrmNIPro::Save() {
   btnNewLocation->SetEnabled(true);
   btnRefresh->SetEnabled(true);
   OldInsType = cbInsType->ItemIndex();
-  // An insured is stored whole or not at all: without its records its row goes back.
-  if (!WriteRecords(number, alpha, !firstWritten) && undo) {
-    undo->Undo();
-    return false;
+  // An insured is stored whole or not at all: without its records its row goes back; a new
+  // insured's records go too, and the screen stays on the new insured.
+  if (!WriteRecords(number, alpha, !firstWritten)) {
+    if (undo) undo->Undo();
+    if (firstWritten) {
+      takeBack();
+      DeleteExtApProfile(kExtNamedInsured, AgentNum, number, static_cast<int16_t>(ExtApFilePtr));
+      InsuredNum = std::string(kNewInsured);
+      fldInsNum->SetText(kNewInsured);
+    }
+    if (undo || firstWritten) return false;
   }
 
   std::string changes;

@@ -138,10 +138,7 @@ TEST_F(NamedInsuredTest, ANewInsuredTakesTheClientsStateElseTexas) {
   }
   // A client not on file: its record cannot be read (the main program says so) and the
   // default is "TX".
-  script_.ExpectForm("Fatal Error", [](TForm& f) {
-    EXPECT_NE(Text(f, "lblPrompt").find("Unable to find agent (00100001    9900)"), std::string::npos);
-    UserClick(f, "btnOK");
-  });
+  ExpectFatalError("Unable to find agent (00100001    9900)");
   script_.ExpectForm(kScreen, [](TForm& f) {
     EXPECT_EQ(Text(f, "fldState"), "TX");
     UserClick(f, "btnExit");
@@ -546,6 +543,27 @@ TEST_F(NamedInsuredTest, NavigationAndCreateNewAskFirst) {
   ShowNI("    17", "1");
   EXPECT_EQ(InsuredCount("17"), 2);
   EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// A new insured whose first record the record manager refuses keeps nothing of the save: no
+// row, no record, no audit record or log entry; the screen stays on the new insured.
+TEST_F(NamedInsuredTest, ANewInsuredWhoseRecordFailsKeepsNothing) {
+  const int rowsBefore = InsuredCount("17");
+  Machine().AddFault("recordfail", host::IndexEntry("extap"), "insert:2");
+  script_.ExpectForm(kScreen, [](TForm& f) {
+    UserType(f, "fldInsName", "Fresh Insured");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldInsName"), "Fresh Insured");
+    EXPECT_EQ(Text(f, "fldInsNum"), "*AUTO*");
+    UserClick(f, "btnExit");
+  });
+  ExpectFatalError("Unable to udpate extap file ");
+  script_.ExpectBox("You have changed this Insured. Do you want to save before exiting?", ui::mrNo);
+  ShowNI("    17", "");
+  Machine().ClearFaults();
+  EXPECT_EQ(InsuredCount("17"), rowsBefore);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadExtendedLog().empty());
 }
 
 }  // namespace

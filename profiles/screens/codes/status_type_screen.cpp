@@ -70,7 +70,7 @@ void TfrmTypes::LoadItem(char kind, std::string_view code) {
   cType = kind;
   std::string typed = Trim(code);
   if (snapUpper_) typed = platform::base::UpperCase(typed);
-  strNum = host_calls::RightJust(platform::base::StoredCode(typed, 3), 3);
+  strNum = host_calls::RightJust(platform::base::StoredCode(typed, platform::base::kStatusCodeWidth), static_cast<int32_t>(platform::base::kStatusCodeWidth));
   strSave = strNum;
   host_calls::WriteDebugLog(std::string("TfrmTypes.LoadItem(") + cType + "," + strNum + ")");
   platform::pvdb::TPvTable* table = Table();

@@ -55,7 +55,7 @@ void TfrmSubStat::ReleaseTable() {
 
 void TfrmSubStat::LoadItem(std::string_view code) {
   std::string typed = Trim(code);
-  strNum = platform::base::StoredCode(platform::base::UpperCase(typed), 3);
+  strNum = platform::base::StoredCode(platform::base::UpperCase(typed), platform::base::kStatusCodeWidth);
   if (LocateCode(strNum)) {
     ShowRow();
   } else {

@@ -319,10 +319,17 @@ bool TfrmCmpCont::Save() {
         ContactNum = std::string(kAutoContact);
         return false;
       }
+      if (status != 0) {
+        // A contact is stored whole or not at all: without its record the row goes back, and
+        // the screen stays on the new contact with its entries.
+        takeBack();
+        ContactNum = std::string(kAutoContact);
+        ReportContactRecordFailure(extAp_, status);
+        return false;
+      }
       fldNum->SetText(number);
       ContactNum = number;
       recordWritten = true;
-      if (status != 0) ReportContactRecordFailure(extAp_, status);
     } else if (located) {
       host_calls::WriteDebugLog("Editing....");
       undo.emplace(t, true);

@@ -39,13 +39,13 @@ void FillContactExtAp(rExtApRec& rec, std::string_view kind, std::string_view ag
   rec = rExtApRec();
   SetText(rec.FileNum1, kind);
   SetText(rec.AgyNum1, Right(agency, 2));
-  SetText(rec.Num1, Right(platform::base::StoredCode(parent, 6), 6));
-  SetText(rec.ExtNum, Right(platform::base::StoredCode(item, 6), 6));
+  SetText(rec.Num1, Right(platform::base::StoredCode(parent, platform::base::kItemCodeWidth), 6));
+  SetText(rec.ExtNum, Right(platform::base::StoredCode(item, platform::base::kItemCodeWidth), 6));
   SetText(rec.Seq, "00");
   SetText(rec.FileNum2, kind);
   SetText(rec.AgyNum2, Right(agency, 2));
   SetText(rec.AlphaCode, alpha);
-  SetText(rec.Num2, Right(platform::base::StoredCode(item, 6), 6));
+  SetText(rec.Num2, Right(platform::base::StoredCode(item, platform::base::kItemCodeWidth), 6));
   rec.ExtApType = ' ';
   SetText(rec.Name, Trim(address.name));
   SetText(rec.Add1, address.address1);
@@ -104,7 +104,7 @@ TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TW
   namespace ui = platform::ui;
   TContactControls c{};
   c.fldNum = MakeControl<TAutoAdvanceEdit>(form, parent, "fldNum");
-  c.fldNum->SetMaxLength(6);
+  c.fldNum->SetMaxLength(platform::base::FieldLength(platform::base::kItemCodeWidth));
   c.fldNum->SetEnabled(false);
   c.fldName = MakeControl<TAutoAdvanceEdit>(form, parent, "fldName", "Name");
   c.fldAdd1 = MakeControl<TAutoAdvanceEdit>(form, parent, "fldAdd1", "Address");

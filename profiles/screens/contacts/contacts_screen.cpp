@@ -744,12 +744,16 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
     ContactNum = std::string(kAutoContact);
     return false;
   }
+  if (status != 0) {
+    // A contact is stored whole or not at all: without its record the row goes back, and the
+    // screen stays on the new contact with its entries.
+    takeBack();
+    ContactNum = std::string(kAutoContact);
+    ReportContactRecordFailure(extAp_, status);
+    return false;
+  }
   fldNum->SetText(number);
   ContactNum = fldNum->Text();
-  if (status != 0) {
-    // The row is stored; only its record failed.
-    ReportContactRecordFailure(extAp_, status);
-  }
   return true;
 }
 

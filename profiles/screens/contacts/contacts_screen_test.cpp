@@ -228,6 +228,33 @@ TEST_F(ContactsScreenTest, NewContactSkipsATakenRecordNumber) {
   EXPECT_EQ(ContactRecord("17", "4").substr(37, 13), "Fresh Contact");
 }
 
+// A new contact whose record the record manager refuses keeps nothing of the save: no row,
+// no record, no log entry, no extra field; the screen stays on the new contact with its
+// entries, and the number it tried is the one a later save takes.
+TEST_F(ContactsScreenTest, ANewContactWhoseRecordFailsKeepsNothing) {
+  Machine().AddFault("recordfail", host::IndexEntry("extap"), "insert:2");
+  script_.ExpectForm(kScreen, [this](TForm& f) {
+    UserType(f, "fldName", "Fresh Contact");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldNum"), "*AUTO*");
+    EXPECT_EQ(Text(f, "fldName"), "Fresh Contact");
+    EXPECT_TRUE(ContactRow("17", "3", {"Name"}).empty());
+    EXPECT_EQ(ContactRecord("17", "3"), "");
+    EXPECT_TRUE(host::ReadExtendedLog().empty());
+    EXPECT_FALSE(host::GetExtraField("0010502", "17").has_value());
+    Machine().ClearFaults();
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldNum"), "     3");
+    UserClick(f, "bntExit");
+  });
+  ExpectFatalError("Unable to udpate extap file ");
+  std::string contact = "first";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(ContactRow("17", "3", {"Name"}), (std::vector<std::string>{"Fresh Contact"}));
+  EXPECT_EQ(ContactRecord("17", "3").substr(37, 13), "Fresh Contact");
+  EXPECT_EQ(host::ReadExtendedLog().size(), 1u);
+}
+
 // Leaving with unsaved changes asks; without the add right (Save off) it never asks.
 TEST_F(ContactsScreenTest, ExitQuestionFollowsTheSaveButton) {
   script_.ExpectForm(kScreen, [](TForm& f) {

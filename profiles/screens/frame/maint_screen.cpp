@@ -59,12 +59,10 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetParent(this);
   btnSearch = MakeToolButton(this, ToolBar1, "btnSearch", "Find", "Find - Find a " + noun + ".");
-  auto step = [&](const char* caption) { return k_.captionedSteps ? std::string(caption) : std::string(); };
-  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", step("First"), "First - Skip to the first " + noun + ".");
-  btnPrev =
-      MakeToolButton(this, ToolBar1, "btnPrev", step("Previous"), "Previous - Skip to the previous " + noun + ".");
-  btnNext = MakeToolButton(this, ToolBar1, "btnNext", step("Next"), "Next - Skip to the next " + noun + ".");
-  btnLast = MakeToolButton(this, ToolBar1, "btnLast", step("Last"), "Last - Skip to the last " + noun + ".");
+  btnFirst = MakeToolButton(this, ToolBar1, "btnFirst", "First", "First - Skip to the first " + noun + ".");
+  btnPrev = MakeToolButton(this, ToolBar1, "btnPrev", "Previous", "Previous - Skip to the previous " + noun + ".");
+  btnNext = MakeToolButton(this, ToolBar1, "btnNext", "Next", "Next - Skip to the next " + noun + ".");
+  btnLast = MakeToolButton(this, ToolBar1, "btnLast", "Last", "Last - Skip to the last " + noun + ".");
   btnAdd = MakeToolButton(this, ToolBar1, "btnAdd", "Create New", "Create New - Create a new " + noun + " profile.");
   btnPrint =
       MakeToolButton(this, ToolBar1, "btnPrint", "Print List", "Print List - Print a list of " + noun + " profiles.");
@@ -72,8 +70,7 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   btnDelete = MakeToolButton(this, ToolBar1, "btnDelete", "Delete", "Delete - Delete " + noun + " profile.");
   btnWikiHelp = MakeToolButton(this, ToolBar1, "btnWikiHelp", "Wiki", "Wiki Help Documentation");
   btnSave = MakeToolButton(this, ToolBar1, "btnSave", "&Save", "Save - Save this profile item. (Alt + S)");
-  btnExit = MakeToolButton(this, ToolBar1, std::string(k_.exitButtonName).c_str(), "E&xit",
-                           "Exit - Exit the profile window. (Alt + X)");
+  btnExit = MakeToolButton(this, ToolBar1, "btnExit", "E&xit", "Exit - Exit the profile window. (Alt + X)");
 
   btnSearch->OnClick = [this](ui::TComponent*) { btnSearchClick(); };
   WireStepButtons({btnFirst, btnPrev, btnNext, btnLast}, [this](TStep step) { StepClick(step); });
@@ -106,7 +103,7 @@ TMaintScreen::~TMaintScreen() {
 TApNumber* TMaintScreen::MakeNumberControl(const char* name, const char* hint) {
   number_ = Make<TApNumber>(name, hint);
   number_->SetApType(k_.numberKind);
-  number_->SetMaxLength(k_.numberWidth);
+  number_->SetMaxLength(platform::base::FieldLength(k_.numberWidth));
   number_->InstantUpdate = false;
   number_->PreventProfileScreen = true;
   number_->OnExit = [this](ui::TComponent*) { NumberExit(); };
@@ -160,11 +157,11 @@ platform::pvdb::TPvTable& TMaintScreen::Table() const {
   return DataFiles->*(k_.table);
 }
 
-void TMaintScreen::FormCreate() {
+void TMaintScreen::FormCreate(int apOpenLine) {
   RunGuarded(TGuard::Creation(k_.creationError), [&] {
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
-    if (k_.rightsSetToolbar) EnableFields(false);
+    EnableFields(false);
     fNewItem = false;
     strLastNum.clear();
     vSetSecValues();
@@ -186,10 +183,8 @@ void TMaintScreen::FormCreate() {
     }
     if (zip_ != nullptr) zip_->TblPVTable = &DataFiles->pvtZipCodes2;
     ClearModifiedFlag();
-    status = apFile_.Open("ap", std::string(k_.sourceName).c_str(), k_.apOpenLine != 0 ? k_.apOpenLine : __LINE__);
+    status = apFile_.Open("ap", std::string(k_.sourceName).c_str(), apOpenLine != 0 ? apOpenLine : __LINE__);
   });
-  // Without the "ap" file no profile could be stored whole: nothing is offered that writes.
-  if (!k_.rightsSetToolbar) SetToolbar(true, true, true, true);
 }
 
 void TMaintScreen::OpenTableHere(platform::pvdb::TPvTable& table, std::string_view displayName) {
@@ -227,12 +222,14 @@ void TMaintScreen::SetToolbar(bool history, bool del, bool add, bool save) {
 
 void TMaintScreen::EnableFields(bool fFlag) { SetToolbar(fFlag, fFlag, fFlag, fFlag); }
 
-void TMaintScreen::ApplyRights(bool newItem) {
-  if (!k_.rightsSetToolbar) return;
-  if (EditSec) {
+void TMaintScreen::ApplyRights(TRightsFor moment) {
+  if (moment == TRightsFor::kCreateNew) {
+    EnableFields(false);
+    SetToolbar(false, false, true, true);
+  } else if (EditSec) {
     EnableFields(true);
   } else if (EntrySec) {
-    SetToolbar(false, false, true, newItem);
+    SetToolbar(false, false, true, moment == TRightsFor::kNotOnFile);
   } else {
     EnableFields(false);
   }
@@ -255,16 +252,18 @@ void TMaintScreen::SetNeedToSave() {
 }
 
 bool TMaintScreen::CheckForSave(ui::TComponent*) {
-  if (!(k_.walkAsksToSave && fForSaveFlag()) && !fNeedToSave) return true;
+  if (!fForSaveFlag() && !fNeedToSave) return true;
   if (!btnSave->Enabled()) return true;
   const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrYes) {
     host_calls::WriteDebugLog("In Yes return");
     // The save that follows does not ask again when a typed number makes it leave the record.
     savingAfterYes_ = true;
-    const bool saved = SaveShown();
+    const TSaveEnd end = SaveShown();
     savingAfterYes_ = false;
-    return saved;
+    // What was asked goes on after a good save, also from the stored record typed in the
+    // number control, which the save has shown after saving the record it left.
+    return end != TSaveEnd::kNotSaved;
   }
   if (answer == ui::mrNo) {
     host_calls::WriteDebugLog("In No return");
@@ -281,8 +280,7 @@ bool TMaintScreen::CheckForSave(ui::TComponent*) {
 std::string TMaintScreen::ApAgency() const { return host_calls::GetCurrentAgency(); }
 
 bool TMaintScreen::LocateCurrent() {
-  const std::string trace(k_.traceName);
-  if (!trace.empty()) host_calls::WriteDebugLog(trace + ".LocateCurrent with number [" + strCurrent + "]");
+  Trace(ClassName() + ".LocateCurrent with number [" + strCurrent + "]");
   locateRefused_ = false;
   // However the number was typed or passed, it is located in its stored form.
   const std::string number = StoredNumber(strCurrent);
@@ -298,16 +296,15 @@ bool TMaintScreen::LocateCurrent() {
     rowLocated_ = false;
     apLocated_ = false;
   }
-  const bool found = rowLocated_ || (k_.apRecordLocates && apLocated_);
-  if (!trace.empty()) host_calls::WriteDebugLog(found ? ".... Returns true" : ".... Returns false");
+  const bool found = rowLocated_ || (ApRecordAloneLocates() && apLocated_);
+  Trace(found ? ".... Returns true" : ".... Returns false");
   return found;
 }
 
 void TMaintScreen::LoadScreen() {
   fDoingLoad = true;
-  const TGuard guard = k_.loadError.empty() ? TGuard("LoadScreen") : TGuard::Creation(k_.loadError);
-  RunGuarded(guard, [&] {
-    if (!k_.traceName.empty()) host_calls::WriteDebugLog(std::string(k_.traceName) + ".LoadScreen");
+  RunGuarded(LoadGuard(), [&] {
+    Trace(ClassName() + ".LoadScreen");
     if (!LocateCurrent()) return;
     shown_.Forget();
     if (rowLocated_) {
@@ -316,7 +313,7 @@ void TMaintScreen::LoadScreen() {
       number_->SetText(Trim(Table().FieldByName(NumberColumn()).AsString()));
       fNewItem = false;
       strCurrent = number_->Text();
-      ApplyRights(false);
+      ApplyRights(TRightsFor::kLoaded);
     } else {
       // Only the "ap" record is on file: the profile shows as new with its number; Save
       // adds the row.
@@ -327,7 +324,8 @@ void TMaintScreen::LoadScreen() {
       fSupressLoad = false;
       strCurrent = number;
       fNewItem = true;
-      ApplyRights(true);
+      ShowsNewRecord(number);
+      ApplyRights(TRightsFor::kNotOnFile);
     }
     strLastNum = NormalisedNumber();
     fNeedToSave = false;
@@ -346,7 +344,7 @@ void TMaintScreen::StepList(TStep step) {
   if (!CheckForSave(this)) return;
   platform::pvdb::TPvTable& table = Table();
   if (!table.Active()) return;
-  const TStepOptions options{.trace = true, .refilter = k_.refilterOnEnds, .relocate = [this] { Relocate(); }};
+  const TStepOptions options{.trace = true, .refilter = StepsReadEndsAfresh(), .relocate = [this] { Relocate(); }};
   if (StepTable(table, step, options)) {
     strCurrent = table.FieldByName(NumberColumn()).AsString();
     LoadScreen();
@@ -356,7 +354,7 @@ void TMaintScreen::StepList(TStep step) {
 }
 
 std::string TMaintScreen::StoredNumber(std::string_view number) const {
-  const auto width = static_cast<size_t>(k_.numberWidth);
+  const size_t width = k_.numberWidth;
   return k_.agencyCode ? RightJustify(number, width) : platform::base::StoredCode(number, width);
 }
 
@@ -364,22 +362,23 @@ std::string TMaintScreen::KeyNumber(std::string_view number) const { return Righ
 
 std::string TMaintScreen::NormalisedNumber() const { return StoredNumber(number_->Text()); }
 
-bool TMaintScreen::TypedNumberNamesAnother() {
+TMaintScreen::TSaveEnd TMaintScreen::TypedNumberNamesAnother() {
   const std::string typed = NormalisedNumber();
-  if (typed == StoredNumber(strCurrent)) return false;
+  if (typed == StoredNumber(strCurrent)) return TSaveEnd::kSaved;
   const std::string shown = strCurrent;
   strCurrent = typed;
   const bool onFile = LocateCurrent();
   strCurrent = shown;
-  if (!onFile && !locateRefused_) return false;
+  if (!onFile && !locateRefused_) return TSaveEnd::kSaved;
   strLastNum.clear();
-  if (onFile) NumberExit();  // a refused record has already emptied the screen
-  return true;
+  if (!onFile) return TSaveEnd::kNotSaved;  // a refused record has already emptied the screen
+  NumberExit();
+  // The number exit stays on the record shown when its save failed or was cancelled.
+  return StoredNumber(strCurrent) == typed ? TSaveEnd::kTypedShown : TSaveEnd::kNotSaved;
 }
 
 bool TMaintScreen::UnsavedBesidesNumber() {
   if (fNeedToSave) return true;
-  if (!k_.walkAsksToSave) return false;
   // The number control's own change is the number typed, not an edit of the record shown.
   const bool numberChanged = number_->HasChanged();
   const std::string numberBefore = number_->strPrevText;
@@ -405,7 +404,7 @@ bool TMaintScreen::LeaveShownFor(const std::string& before, const std::string& t
   int answer = ui::mrYes;
   if (!savingAfterYes_) answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
   if (answer == ui::mrCancel) return false;
-  if (answer == ui::mrYes && !Save()) return false;
+  if (answer == ui::mrYes && Save() != TSaveEnd::kSaved) return false;
   fNeedToSave = false;
   strLastNum = typed;
   strCurrent = typed;
@@ -443,27 +442,15 @@ void TMaintScreen::NumberExit() {
       strLastNum.clear();
       return;
     }
-    if (k_.unknownNumberGoesBack) {
-      if (fNewItem) {
-        FocusIfPossible(name_);
-        return;
-      }
-      // The number shown and the number taken go back together.
-      strCurrent = before;
-      number_->SetText(Trim(before));
-      strLastNum = NormalisedNumber();
-      NumberWentBack();
-      FocusIfPossible(number_);
-      return;
-    }
+    if (TakeUnknownNumber(before)) return;
     const bool wasNew = fNewItem;
     const std::string typed = number_->Text();
-    shown_.Forget();
+    ShowsNewRecord(number);
     fSupressLoad = true;
     ClearField();
     strLastNum = number;  // a ClearField that empties it must not let leaving again wipe the entries
     fNewItem = true;
-    ApplyRights(true);
+    ApplyRights(TRightsFor::kNotOnFile);
     number_->SetText(typed);
     fSupressLoad = false;
     // The emptied screen is where the new record starts, as after Create New: nothing on it is
@@ -501,7 +488,6 @@ void TMaintScreen::FormClose() {
 void TMaintScreen::edtAlphaEnter() {
   RunGuarded("edtAlphaEnter", [&] {
     if (!Trim(alpha_->Text()).empty()) return;
-    if (k_.alphaNeedsNumber && Trim(number_->Text()).empty()) return;
     alpha_->SetText(host_calls::vDoAlphaKey(name_->Text(), k_.alphaEnterKind));
   });
 }
@@ -522,13 +508,11 @@ void TMaintScreen::btnAddClick() {
     fSupressLoad = false;
     strCurrent = number;
     strLastNum = NormalisedNumber();
+    ShowsNewRecord(number);
     ClearModifiedFlag();
     NewItemStarted();
     FocusIfPossible(name_);
-    if (k_.rightsSetToolbar) {
-      EnableFields(false);
-      SetToolbar(false, false, true, true);
-    }
+    ApplyRights(TRightsFor::kCreateNew);
   });
 }
 
@@ -615,59 +599,55 @@ void TMaintScreen::btnDeleteClick() {
   });
 }
 
-void TMaintScreen::btnSaveClick() { SaveShown(); }
+void TMaintScreen::btnSaveClick() { (void)SaveShown(); }
 
 void TMaintScreen::KeepShownRow() { shown_.Keep(Table(), StoredNumber(strCurrent)); }
 
-bool TMaintScreen::SaveShown() {
-  bool saved = false;
-  RunGuarded("btnSaveClick", [&] { saved = Save(); });
-  return saved;
+TMaintScreen::TSaveEnd TMaintScreen::SaveShown() {
+  TSaveEnd end = TSaveEnd::kNotSaved;
+  RunGuarded("btnSaveClick", [&] { end = Save(); });
+  return end;
 }
 
-bool TMaintScreen::Save() {
+TMaintScreen::TSaveEnd TMaintScreen::Save() {
+  constexpr TSaveEnd kNotSaved = TSaveEnd::kNotSaved;
   ui::ProcessMessages();
-  if (!apFile_.IsOpen()) return false;  // Save is off; a save question's Yes writes nothing either
+  if (!apFile_.IsOpen()) return kNotSaved;  // Save is off; a save question's Yes writes nothing either
   const std::string padded = NormalisedNumber();
   if (Trim(padded).empty()) {
     ui::ShowMessage(k_.noNumber);
-    return false;
+    return kNotSaved;
   }
   // Save acts on the number shown: a number typed and not yet left that names another
   // record on file is taken first, as leaving the field would; the screen then shows that
   // record and nothing is written over it. A number not on file is saved with the fields shown.
-  if (TypedNumberNamesAnother()) return false;
-  if (!ValidateForSave()) return false;
+  if (const TSaveEnd typed = TypedNumberNamesAnother(); typed != TSaveEnd::kSaved) return typed;
+  if (!ValidateForSave()) return kNotSaved;
   strCurrent = padded;
   strLastNum = strCurrent;
   fNewItem = false;
 
-  std::string alpha = Trim(alpha_->Text());
-  if (alpha.empty()) {
-    const std::string name = k_.alphaNameWidth > 0 ? host_calls::LeftStr(name_->Text(), k_.alphaNameWidth)
-                                                   : name_->Text();
-    alpha = Trim(host_calls::vDoAlphaKey(name, k_.alphaSaveKind));
-  }
-  if (k_.alphaPadded) alpha = host_calls::Pad(alpha, 6);
+  const std::string alpha = AlphaForSave();
   const std::string key = KeyNumber(padded);
   const std::string agency = host_calls::GetCurrentAgency();
 
   platform::pvdb::TPvTable& table = Table();
   LocateCurrent();
-  if (locateRefused_) return false;
+  if (locateRefused_) return kNotSaved;
   // The audit record tells what this save changed; it is written once the whole save is stored.
   uint8_t auditAction = kActionEdit;
   std::string auditText;
   if (rowLocated_ ? !EditSec : !EntrySec) {
     ShowNotAuthorized(rowLocated_ ? k_.editRefused : k_.createRefused);
-    return false;
+    return kNotSaved;
   }
   // Only the row as shown is written: one another workstation changed, deleted or added
-  // since is refused, and the screen keeps the edits.
+  // since (also under the number of a new record shown) is refused, and the screen keeps
+  // the edits.
   const bool rowShown = shown_.Holds(StoredNumber(strCurrent));
   if ((rowLocated_ || rowShown) &&
       RefuseChangedElsewhere(shown_, table, StoredNumber(strCurrent), rowLocated_, k_.historyTitle)) {
-    return false;
+    return kNotSaved;
   }
   TPostUndo undo(table, rowLocated_);
   if (rowLocated_) {
@@ -692,11 +672,9 @@ bool TMaintScreen::Save() {
       table.Cancel();
     }
     RefuseWrite(std::string(k_.historyTitle) + " was not saved: " + e.what());
-    return false;
+    return kNotSaved;
   }
-  if (!k_.traceName.empty()) {
-    host_calls::WriteDebugLog("Name [" + number_->Text() + "] returns alpha [" + alpha + "]");
-  }
+  Trace("Name [" + number_->Text() + "] returns alpha [" + alpha + "]");
 
   BeforeApWrite();
   TApImage image{};
@@ -706,11 +684,8 @@ bool TMaintScreen::Save() {
   PutApField(image, 8, 6, key);
   PutApField(image, 14, 2, "00");
   PutApField(image, 16, 3, k_.apType);
-  if (k_.alphaPadded) {
-    PutApField(image, kAlpOffset, kAlpWidth, alpha);
-  } else {
-    std::memcpy(image.data() + kAlpOffset, alpha.data(), std::min(alpha.size(), kAlpWidth));
-  }
+  // A shorter alpha code (a screen that keeps it unpadded) leaves zero bytes after it.
+  std::memcpy(image.data() + kAlpOffset, alpha.data(), std::min(alpha.size(), kAlpWidth));
   FillApFields(image);
   const int16_t written =
       RewriteRecord(static_cast<int16_t>(apFile_.Handle()), image.data(), kApRecordLength, image.data(), kApKeyLength);
@@ -721,20 +696,23 @@ bool TMaintScreen::Save() {
     host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));
     undo.Undo();
     SaveUndone();
-    return false;
+    return kNotSaved;
   }
   WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
-  if (k_.extendedLog) {
-    // The entry carries the audit text's header alone and the number as typed.
-    WriteExtendedLog(LogText(auditAction == kActionAdd ? k_.addLog : k_.editLog, key), number_->Text(), "");
-  }
+  AuditWritten(auditAction == kActionAdd, key);
   KeepShownRow();
   StoreExtraFields();
   ClearModifiedFlag();
-  ApplyRights(false);
+  ApplyRights(TRightsFor::kLoaded);
   fNeedToSave = false;
   Saved();
-  return true;
+  return TSaveEnd::kSaved;
+}
+
+std::string TMaintScreen::AlphaForSave() const {
+  std::string alpha = Trim(alpha_->Text());
+  if (alpha.empty()) alpha = Trim(host_calls::vDoAlphaKey(name_->Text(), k_.alphaSaveKind));
+  return host_calls::Pad(alpha, 6);
 }
 
 void TMaintScreen::PutApName(TApImage& image, char kind) const {

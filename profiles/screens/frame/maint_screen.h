@@ -1,7 +1,7 @@
 // File: profiles/screens/frame/maint_screen.h
 // TMaintScreen: the one design of the maintenance screens (producer, bank, department,
 // transaction, class, G/L account, agency, vendor, and the company screen, whose older design
-// its constants record and hooks describe). Each is a modal dialog over one table of
+// its own overrides of the departure hooks describe). Each is a modal dialog over one table of
 // the shared data module, mirrored in the "ap" record file, with a toolbar that steps, finds,
 // creates, prints, shows history, deletes, opens help and saves; every save and delete leaves
 // an audit record with the main program.
@@ -13,6 +13,7 @@
 //      MakeNumberControl, MakeNameEdit and MakeAlphaEdit (an address block with
 //      MakeAddressControls); give every data control its Hint (the field name the change list
 //      prints). End the constructor with FormCreate().
+//      A screen that departs from the pattern overrides the departure hooks (below).
 //   3. Override the hooks: ClearField (empty the controls, new-record defaults), LoadFields
 //      (controls from the located row, extra fields; set every numeric edit here, since what
 //      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
@@ -59,6 +60,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/stored_code.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/form_state.h"
 #include "platform/ui/forms.h"
@@ -85,7 +87,7 @@ struct TMaintScreenConstants {
   std::string_view nextNumberCode;                        // GetNextProfileNum, AlphaSearch and print code, "009"
   int keptFrom = 1;                                       // characters kept of GetNextProfileNum's text (1-based)
   int keptTo = 0;                                         //   0: to the end
-  int numberWidth = 3;                                    // width of the number (exit, table column)
+  size_t numberWidth = platform::base::kProfileCodeWidth;  // width of the number (exit, table column)
   // agencyCode: the rows are the agencies themselves: the number is the agency code (column
   // "AgyCode", kept as typed, trimmed) and the screen browses every agency; else the number is
   // the column "Number" and the screen shows the current agency's rows.
@@ -111,23 +113,6 @@ struct TMaintScreenConstants {
   bool traceApWrite = false;          // "Status <n> writing ap 00 rec" after the "ap" write
   std::string_view hintNoun;          // "bank", in the tool buttons' hints
   std::string_view newItemName = "";  // the name Create New shows ("" leaves it empty)
-  // How a screen that keeps its older design (the company screen) departs from the above.
-  std::string_view exitButtonName = "btnExit";  // the exit button's component name
-  bool captionedSteps = true;                   // First, Previous, Next, Last show captions
-  int apOpenLine = 0;                           // the line the "ap" open names (0: the frame's)
-  bool apRecordLocates = true;     // a number with only its "ap" record on file counts as found
-  bool refilterOnEnds = false;     // First and Last read the table afresh (filter off and on)
-  bool walkAsksToSave = true;      // the change walk raises the save question (false: fNeedToSave alone)
-  bool rightsSetToolbar = true;    // false: Save, Delete and Create New stay on with the "ap" file,
-                                   //   the rights are checked as each is pressed
-  bool unknownNumberGoesBack = false;  // a number not on file, left while not on a new item,
-                                       //   gives way to the number shown before
-  bool alphaPadded = true;         // false: the alpha code as built, a zero byte after a short one
-  int alphaNameWidth = 0;          // characters of the name the alpha code is built from (0: all)
-  bool alphaNeedsNumber = false;   // entering the alpha edit builds it only with a number shown
-  bool extendedLog = false;        // a save also writes the extended-log entry (the audit header)
-  std::string_view traceName = "";  // "TfrmCmpPro": trace lines of locate, load and the alpha code
-  std::string_view loadError = "";  // a load's exception logged with this prefix (else as a handler's)
   // Messages.
   std::string_view saveQuestion;
   std::string_view deleteQuestion;
@@ -220,6 +205,9 @@ public:
   void LoadScreen();
   void vSetSecValues();
   virtual void EnableFields(bool fFlag);
+  // SetToolbar: History, Delete, Create New and Save on or off (the last three only with the
+  // "ap" file open).
+  void SetToolbar(bool history, bool del, bool add, bool save);
   // ApOpen: the "ap" file opened at creation; without it Save, Delete and Create New stay off.
   bool ApOpen() const { return apFile_.IsOpen(); }
   // Table: the screen's table of the data module (EInvalidOperation when there is no module).
@@ -264,8 +252,9 @@ protected:
     return MakeControl<T>(this, this, name, hint);
   }
 
-  // FormCreate: the creation steps; the derived constructor calls it last.
-  void FormCreate();
+  // FormCreate: the creation steps; the derived constructor calls it last. apOpenLine: the
+  // line the "ap" open names (0: the frame's own).
+  void FormCreate(int apOpenLine = 0);
 
   // The screen's parts.
   virtual void ClearField() = 0;
@@ -292,8 +281,6 @@ protected:
   virtual void Shown() {}
   // NewItemStarted: Create New has emptied the screen and put the new number in.
   virtual void NewItemStarted() {}
-  // NumberWentBack: a number not on file gave way to the one shown before (unknownNumberGoesBack).
-  virtual void NumberWentBack() {}
   // Saved: the end of a successful save.
   virtual void Saved() {}
   // ApAgency: the agency part of the screen's "ap" keys (the current agency).
@@ -303,7 +290,39 @@ protected:
   // answers false and Save writes nothing.
   virtual bool RefuseLocated() { return false; }
 
+  // Departure hooks: where a screen of an older design (the company screen) departs from the
+  // pattern; the defaults are the pattern.
+  // ApRecordAloneLocates: a number with only its "ap" record on file counts as found.
+  virtual bool ApRecordAloneLocates() const { return true; }
+  // StepsReadEndsAfresh: First and Last read the table afresh (filter off and on).
+  virtual bool StepsReadEndsAfresh() const { return false; }
+  // ApplyRights: the rights rule on the toolbar after a load or save (kLoaded), a number not
+  // on file (kNotOnFile) or Create New (kCreateNew).
+  enum class TRightsFor { kLoaded, kNotOnFile, kCreateNew };
+  virtual void ApplyRights(TRightsFor moment);
+  // TakeUnknownNumber: a number not on file was left (before: the number shown until then);
+  // true when the screen dealt with it; the default empties the screen for a new record.
+  virtual bool TakeUnknownNumber(const std::string& before) {
+    (void)before;
+    return false;
+  }
+  // AlphaForSave: the alpha code a save stores (row and "ap" record): the alpha edit's
+  // trimmed text, else the main program's for the name, blank-padded to 6.
+  virtual std::string AlphaForSave() const;
+  // LoadGuard: how a load's exception is shown and logged.
+  virtual TGuard LoadGuard() const { return TGuard("LoadScreen"); }
+  // Trace: a trace line of locate, load and save (the default writes none).
+  virtual void Trace(const std::string& line) const { (void)line; }
+  // AuditWritten: a save has written its audit record (added: of a new record; key: the
+  // number as the audit keys it).
+  virtual void AuditWritten(bool added, const std::string& key) {
+    (void)added;
+    (void)key;
+  }
+
   // Helpers for the screens' parts.
+  // LogText: a log template of the constants with the key and the name filled in.
+  std::string LogText(std::string_view templ, std::string_view key) const;
   // PutApName: the name edit's text cut to 25 at offset 25, and the kind byte after it.
   void PutApName(TApImage& image, char kind = ' ') const;
   // SetNeedToSave: the change handler of a control the walk does not cover.
@@ -316,14 +335,15 @@ protected:
   // life; the screen closes it with its own table, and only when it was this call that opened it.
   void OpenTableHere(platform::pvdb::TPvTable& table, std::string_view displayName);
 
-  // ApplyRights: the rights rule after a load or save (newItem: a number not on file).
-  void ApplyRights(bool newItem);
   // StoredNumber: a number in the one stored form of the screen's codes, right-justified with
   // blanks to the number width, leading zeros of a code of digits dropped (an agency code is
   // only trimmed and right-justified); KeyNumber: the same to 6, for keys, extra-field keys and
   // the audit.
   std::string StoredNumber(std::string_view number) const;
   std::string KeyNumber(std::string_view number) const;
+  // ShowsNewRecord: the screen now holds a new record, not on file, under number: a save is
+  // refused when another workstation adds a record under it meanwhile.
+  void ShowsNewRecord(std::string_view number) { shown_.KeepNew(StoredNumber(number)); }
   // UnsavedBesidesNumber: unsaved work on the record shown, the number control's own change
   // left out.
   virtual bool UnsavedBesidesNumber();
@@ -334,11 +354,13 @@ protected:
   bool LeaveShownFor(const std::string& before, const std::string& typed);
 
 private:
-  void SetToolbar(bool history, bool del, bool add, bool save);
-  // Save: the save; true when the row was posted.
-  bool Save();
-  // SaveShown: Save run as the Save button's handler; false also when it raised (shown).
-  bool SaveShown();
+  // TSaveEnd: how a save ended: stored; not stored because the number control held the
+  // stored number of another record, which the screen now shows (the record left was saved
+  // first when the answer already given was Yes, or had nothing unsaved); not stored.
+  enum class TSaveEnd { kSaved, kTypedShown, kNotSaved };
+  TSaveEnd Save();
+  // SaveShown: Save run as the Save button's handler; kNotSaved also when it raised (shown).
+  TSaveEnd SaveShown();
   // NormalisedNumber: the number control's text in the stored form (StoredNumber).
   std::string NormalisedNumber() const;
   // TakeTypedNumber: when the number control holds another number than the current one,
@@ -346,11 +368,12 @@ private:
   // what that number names, or asked about the unsaved work).
   bool TakeTypedNumber();
   // TypedNumberNamesAnother: when the number control holds another number than the current
-  // one and that number is on file (or refused), runs the number exit on it and answers true.
-  bool TypedNumberNamesAnother();
+  // one and that number is on file (or refused), runs the number exit on it and answers
+  // kTypedShown when the screen now shows that record, kNotSaved when it does not; kSaved
+  // when there is no such number (the save goes on).
+  TSaveEnd TypedNumberNamesAnother();
   // NumberColumn: the table's column of the screen's number.
   std::string_view NumberColumn() const { return k_.agencyCode ? "AgyCode" : "Number"; }
-  std::string LogText(std::string_view templ, std::string_view key) const;
   void ReleaseResources();
   // KeepShownRow: the located row kept as the row shown.
   void KeepShownRow();

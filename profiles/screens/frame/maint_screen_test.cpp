@@ -14,6 +14,7 @@
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/host_calls.h"
+#include "platform/host/agency/agency_data.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 
 namespace profiles {
@@ -30,7 +31,7 @@ const TMaintScreenConstants kFixtureScreen = {
     .nextNumberCode = "005",
     .keptFrom = 5,
     .keptTo = 6,
-    .numberWidth = 2,
+    .numberWidth = platform::base::kDepartmentCodeWidth,
     .rightsItem = "515",
     .auditKind = kKindDepartment,
     .historyTitle = "Department",
@@ -184,6 +185,69 @@ TEST_F(MaintScreenTest, ExitAfterARaisingSaveKeepsTheScreen) {
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "76: btnSaveClick: the extra fields could not be stored");
+}
+
+// Edits, the stored number of another record typed and not left, then a step, Exit or Find
+// with Yes to the save question: the record shown is saved under its own number, the typed
+// one is shown, and what was asked goes on from it.
+TEST_F(MaintScreenTest, YesWithATypedStoredNumberSavesShowsItAndGoesOn) {
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kDepartment, "01", "3", "Claims");
+  Build(more);
+  script_.ExpectForm("Fixture Maintenance", [](TForm& f) {
+    UserType(f, "edtName", "Private Lines");
+    UserType(f, "apDpt", "2");  // not full: the focus stays
+    UserClick(f, "btnNext");    // Yes: department 1 saved, 2 shown, then the step to 3
+    EXPECT_EQ(Text(f, "apDpt"), "3");
+    EXPECT_EQ(Text(f, "edtName"), "Claims");
+    UserType(f, "edtName", "Claims Office");
+    UserType(f, "apDpt", "1");
+    UserClick(f, "btnExit");  // Yes: department 3 saved, 1 shown, then closed
+  });
+  script_.ExpectBox("You have changed this Department. Do you want to save changes?", ui::mrYes);
+  script_.ExpectBox("You have changed this Department. Do you want to save changes?", ui::mrYes);
+  Run("01");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0].key, "     1");
+  EXPECT_EQ(trail[1].key, "     3");
+  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "1")).substr(25, 13), "Private Lines");
+  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "2")).substr(25, 16), "Commercial Lines");
+  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "3")).substr(25, 13), "Claims Office");
+}
+
+// Two workstations: A starts a new department under a number not on file, B stores a
+// department under that same number meanwhile; A's save is refused, shown and logged, B's
+// department stays as B saved it, and A keeps its entries.
+TEST_F(MaintScreenTest, ANewNumberAnotherWorkstationAddedIsNeverWrittenOver) {
+  constexpr const char* kRefusal = "Department was not saved: Record was added by another user";
+  script_.ExpectForm("Fixture Maintenance", [](TForm& f) {
+    UserType(f, "apDpt", "12");  // full: left, not on file, a new department
+    UserType(f, "edtName", "Claims A");
+    {
+      TfrmFixture other(nullptr);
+      other.strCurrent = "01";
+      other.LoadScreen();
+      other.ShowModal();
+    }
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "edtName"), "Claims A");
+    UserClick(f, "btnExit");  // No
+  });
+  script_.ExpectForm("Fixture Maintenance", [](TForm& f) {
+    UserType(f, "apDpt", "12");
+    UserType(f, "edtName", "Claims B");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kRefusal, ui::mrOk);
+  script_.ExpectBox("You have changed this Department. Do you want to save changes?", ui::mrNo);
+  Run("01");
+  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "12")).substr(25, 8), "Claims B");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 8);
+  EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{std::string("76: ") + kRefusal});
 }
 
 // What the agency and vendor saves trace: the agency's ZIP split, the vendor's "ap" write.

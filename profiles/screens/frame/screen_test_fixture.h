@@ -330,6 +330,14 @@ protected:
     for (const auto& [place, bytes] : before) EXPECT_TRUE(after.count(place)) << "removed: " << place;
   }
 
+  // ExpectFatalError: the next form is the host's "Fatal Error" box, its prompt holding
+  // fragment; it is answered OK.
+  void ExpectFatalError(std::string fragment) {
+    script_.ExpectForm("Fatal Error", [fragment = std::move(fragment)](platform::ui::TForm& f) {
+      EXPECT_NE(platform::ui::FindControl(f, "lblPrompt").Text().find(fragment), std::string::npos) << fragment;
+      platform::ui::UserClick(f, "btnOK");
+    });
+  }
   // DebugLines: the host's debug-log lines that contain fragment.
   static std::vector<std::string> DebugLines(const std::string& fragment) {
     std::vector<std::string> lines;

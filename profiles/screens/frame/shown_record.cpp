@@ -27,14 +27,23 @@ std::vector<Value> RowOf(TPvTable& table) {
 void TShownRow::Keep(TPvTable& table, std::string key) {
   row_ = RowOf(table);
   key_ = std::move(key);
+  new_ = false;
 }
 
 void TShownRow::Forget() {
   row_.clear();
   key_.clear();
+  new_ = false;
+}
+
+void TShownRow::KeepNew(std::string key) {
+  row_.clear();
+  key_ = std::move(key);
+  new_ = true;
 }
 
 std::string TShownRow::Conflict(TPvTable& table, std::string_view key, bool located) const {
+  if (new_ && key == key_) return located ? "Record was added by another user" : "";
   if (!Holds(key)) return {};
   if (!located) return "Record was deleted by another user";
   if (RowOf(table) != row_) return "Record changed by another user";

@@ -11,7 +11,9 @@
 //
 // TShownRow: the row as read when shown, under the screen's key for it. A save or delete of
 // that key finds the row another workstation changed (any column) or deleted since and is
-// refused: shown, logged with 76, nothing written, the screen keeping its edits.
+// refused: shown, logged with 76, nothing written, the screen keeping its edits. A new record
+// shown under a number (KeepNew) is refused the same way when another workstation has added
+// a row under that number meanwhile.
 //
 // Callers: the record screens, on the user-interface thread.
 #pragma once
@@ -29,19 +31,23 @@ class TShownRow {
 public:
   // Keep: the table's current row is the one shown under key.
   void Keep(platform::pvdb::TPvTable& table, std::string key);
-  // Forget: no stored row is shown (a new record, an empty screen, a delete).
+  // Forget: no stored row is shown (an empty screen, a delete).
   void Forget();
+  // KeepNew: a new record, not on file, is shown under key.
+  void KeepNew(std::string key);
   // Holds: a stored row is shown under key.
   bool Holds(std::string_view key) const { return !row_.empty() && key == key_; }
   // Conflict: why a write or delete of key, whose row the table's cursor is on when located,
   // may not go on: "Record changed by another user" when the row shown under key differs
   // from the table's current row, "Record was deleted by another user" when it is no longer
-  // on file; "" when it may (also when key is not the one shown).
+  // on file, "Record was added by another user" when a new record's key is now on file; ""
+  // when it may (also when key is not the one shown).
   std::string Conflict(platform::pvdb::TPvTable& table, std::string_view key, bool located) const;
 
 private:
   std::string key_;
   std::vector<platform::pvdb::Value> row_;
+  bool new_ = false;
 };
 
 // TShownImage: the same for a record of a record file: its bytes as read when shown.

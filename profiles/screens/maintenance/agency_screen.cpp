@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/winenv/ini_file.h"
@@ -71,7 +72,7 @@ const TMaintScreenConstants kAgencyScreen = {
     .nextNumberCode = "004",
     .keptFrom = 1,
     .keptTo = 0,
-    .numberWidth = 2,
+    .numberWidth = platform::base::kAgencyCodeWidth,
     .agencyCode = true,
     .rightsItem = kSecurityAgency,
     .auditKind = kKindAgency,

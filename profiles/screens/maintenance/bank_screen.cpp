@@ -1,6 +1,7 @@
 // File: profiles/screens/maintenance/bank_screen.cpp
 #include "profiles/screens/maintenance/bank_screen.h"
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_lookups.h"
@@ -20,7 +21,7 @@ const TMaintScreenConstants kBankScreen = {
     .nextNumberCode = "009",
     .keptFrom = 4,
     .keptTo = 6,
-    .numberWidth = 3,
+    .numberWidth = platform::base::kProfileCodeWidth,
     .rightsItem = kSecurityBank,
     .auditKind = kKindBank,
     .historyTitle = "Bank",

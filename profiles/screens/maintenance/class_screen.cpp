@@ -1,6 +1,7 @@
 // File: profiles/screens/maintenance/class_screen.cpp
 #include "profiles/screens/maintenance/class_screen.h"
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_lookups.h"
@@ -21,7 +22,7 @@ const TMaintScreenConstants kClassScreen = {
     .nextNumberCode = "006",
     .keptFrom = 4,
     .keptTo = 6,
-    .numberWidth = 3,
+    .numberWidth = platform::base::kProfileCodeWidth,
     .rightsItem = kSecurityClass,
     .auditKind = kKindClass,
     .historyTitle = "Class",

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/data_files.h"
@@ -38,7 +39,7 @@ TfrmAddLogin::TfrmAddLogin(ui::TComponent* owner) : ui::TForm(owner) {
   apPrd->SetName("apPrd");
   apPrd->SetParent(this);
   apPrd->SetApType(atProducer);
-  apPrd->SetMaxLength(3);
+  apPrd->SetMaxLength(platform::base::FieldLength(platform::base::kProfileCodeWidth));
   apPrd->MustBeValid = true;
   apPrd->SetIfBlank(ibBlankIsInvalid);
   apPrd->InstantUpdate = true;

@@ -42,6 +42,11 @@ constexpr std::string_view kContactTableName = "Contact Table";
 constexpr std::string_view kAutoNumber = "*AUTO*";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr size_t kKindByte = 50;
+// The line the "ap" open names.
+constexpr int kApOpenLine = 1352;
+// Characters of the name a built alpha code comes from.
+constexpr int kAlphaNameWidth = 25;
+constexpr std::string_view kLoadError = "Error loading company profile:";
 
 // LocateCompany: the company table on (agency, number); a blank number is no company, and a
 // locate that raises is shown and logged and finds nothing.
@@ -86,7 +91,7 @@ const TMaintScreenConstants kCompanyScreen = {
     .nextNumberCode = "003C",
     .keptFrom = 4,
     .keptTo = 6,
-    .numberWidth = 3,
+    .numberWidth = platform::base::kProfileCodeWidth,
     .rightsItem = kSecurityCompany,
     .auditKind = kKindCompany,
     .historyTitle = "Company",
@@ -107,20 +112,6 @@ const TMaintScreenConstants kCompanyScreen = {
     .traceApWrite = true,
     .hintNoun = "company",
     .newItemName = "** New Item **",
-    .exitButtonName = "RzToolButton11",
-    .captionedSteps = false,
-    .apOpenLine = 1352,
-    .apRecordLocates = false,
-    .refilterOnEnds = true,
-    .walkAsksToSave = false,
-    .rightsSetToolbar = false,
-    .unknownNumberGoesBack = true,
-    .alphaPadded = false,
-    .alphaNameWidth = 25,
-    .alphaNeedsNumber = true,
-    .extendedLog = true,
-    .traceName = "TfrmCmpPro",
-    .loadError = "Error loading company profile:",
     .saveQuestion = "You have changed this Company. Do you want to save changes?",
     .deleteQuestion = "Are you sure? Delete this Company?",
     .noNumber = "Must enter a Company Code before saving",
@@ -136,6 +127,9 @@ const TMaintScreenConstants kCompanyScreen = {
 // --- Creation ---------------------------------------------------------------------------------
 
 TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScreen) {
+  // The toolbar of the older design: the steps without captions, its own exit button's name.
+  for (ui::TToolButton* b : {btnFirst, btnPrev, btnNext, btnLast}) b->SetCaption("");
+  btnExit->SetName("RzToolButton11");
   pgCompany = MakeControl<ui::TPageControl>(this, this, "pgCompany");
   auto page = [&](const char* name, const char* caption) { return MakeTabSheet(this, pgCompany, name, caption); };
   tabInfo = page("tabInfo", "&Company Info");
@@ -163,6 +157,10 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
       Custom<F>([](F& f, ui::TWinControl* page) {
         f.edtAlphaCode = f.MakeAlphaEdit("edtAlphaCode");
         f.edtAlphaCode->SetParent(page);
+        // The alpha code is built on entry only once a number is shown.
+        f.edtAlphaCode->OnEnter = [&f](ui::TComponent*) {
+          if (!Trim(f.apCmp->Text()).empty()) f.edtAlphaEnter();
+        };
       }),
       Control<&F::edtDOT>("edtDOT", "DOT Code"),
       Control<&F::cbBillingMethod>("cbBillingMethod", "Billing Method",
@@ -175,7 +173,7 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
       Control<&F::cbActiveStatus>("cbActiveStatus", "Active Status",
                                   {.dropDownList = true, .items = {"Active", "Inactive"}}),
       Control<&F::lblParent>("lblParent", "Parent Company"),
-      Control<&F::apParent>("apParent", "", {.maxLength = 3}),
+      Control<&F::apParent>("apParent", "", {.maxLength = platform::base::FieldLength(platform::base::kProfileCodeWidth)}),
       Control<&F::ApPanel2>("ApPanel2"),
       Control<&F::btnCommission>("btnCommission", "Commission &%", {}, &F::btnCommissionClick),
       Control<&F::btnAdmitted>("btnAdmitted", "Admitted Status", {}, &F::btnAdmittedClick),
@@ -235,7 +233,7 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
       Control<&F::edtPassword>("edtPassword"),
       Control<&F::lblWebID>("lblWebID", "Agent ID"),
       Control<&F::edtWebID>("edtWebID"),
-      Control<&F::apRefersTo>("apRefersTo", "", {.maxLength = 3}),
+      Control<&F::apRefersTo>("apRefersTo", "", {.maxLength = platform::base::FieldLength(platform::base::kProfileCodeWidth)}),
       Control<&F::ApPanel1>("ApPanel1"),
       Control<&F::btnListRefers>("btnListRefers", "List ", {}, &F::btnListRefersClick),
       Control<&F::btnAddLogin>("btnAddLogin", "Add Login", {}, &F::btnAddLoginClick),
@@ -302,7 +300,9 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
   }
 
   MakeFieldLabels(this, {{apCmp, "lblCmp", "Company Code"}, {apParent, "lblParent", "Parent Company"}});
-  FormCreate();
+  FormCreate(kApOpenLine);
+  // Save, Delete and Create New stay on with the "ap" file; each checks its right when pressed.
+  SetToolbar(true, true, true, true);
   AfterCreate();
 }
 
@@ -563,10 +563,38 @@ std::string TfrmCmpPro::ChangedLog() const {
 
 // --- Field events ---------------------------------------------------------------------------
 
-void TfrmCmpPro::NumberWentBack() {
-  // A number typed and not on file leaves no unsaved work of its own.
+bool TfrmCmpPro::TakeUnknownNumber(const std::string& before) {
+  if (fNewItem) {
+    FocusIfPossible(edtCmpName);
+    return true;
+  }
+  // A number not on file gives way to the company shown: the number shown and the number
+  // taken go back together, and the number typed leaves no unsaved work of its own.
+  strCurrent = before;
+  apCmp->SetText(Trim(before));
+  strLastNum = NumberText();
   if (numberTyped_) fNeedToSave = needToSaveBeforeNumber_;
   numberTyped_ = false;
+  FocusIfPossible(apCmp);
+  return true;
+}
+
+std::string TfrmCmpPro::AlphaForSave() const {
+  // The alpha code is kept as built (unpadded; the "ap" record has a zero byte after a short
+  // one), from the name's first characters.
+  const std::string alpha = Trim(edtAlphaCode->Text());
+  if (!alpha.empty()) return alpha;
+  return Trim(host_calls::vDoAlphaKey(host_calls::LeftStr(edtCmpName->Text(), kAlphaNameWidth),
+                                      kCompanyScreen.alphaSaveKind));
+}
+
+TGuard TfrmCmpPro::LoadGuard() const { return TGuard::Creation(kLoadError); }
+
+void TfrmCmpPro::Trace(const std::string& line) const { host_calls::WriteDebugLog(line); }
+
+void TfrmCmpPro::AuditWritten(bool added, const std::string& key) {
+  // The extended-log entry carries the audit text's header alone and the number as typed.
+  WriteExtendedLog(LogText(added ? kCompanyScreen.addLog : kCompanyScreen.editLog, key), apCmp->Text(), "");
 }
 
 void TfrmCmpPro::edtAgyComExit() {

@@ -6,8 +6,8 @@
 // with the kind byte 'V', and a vendor's number is refused), and sixteen extra fields of the
 // main program, written for the company made the context company.
 //
-// It is a maintenance screen (maint_screen.h); its constants record kCompanyScreen says where
-// it keeps its older design: a company is found by its row alone (its "ap" record is read only
+// It is a maintenance screen (maint_screen.h); its overrides of the frame's departure hooks
+// say where it keeps its older design: a company is found by its row alone (its "ap" record is read only
 // to refuse a vendor's number); only what the person typed or chose raises the save question,
 // and Save, Delete and Create New stay on with the "ap" file whatever the rights (each is
 // checked as it is pressed); a number not on file gives way to the company shown; a save also
@@ -172,7 +172,22 @@ private:
   void StoreExtraFields() override;
   void Shown() override;
   void NewItemStarted() override;
-  void NumberWentBack() override;
+  // The older design's departures from the pattern: a company is found by its row alone;
+  // First and Last read the table afresh; the rights leave the toolbar as it is (each button
+  // checks its right when pressed); a number not on file gives way to the company shown; the
+  // alpha code is kept unpadded; a load's failure is logged as the creation's; locate, load
+  // and save leave trace lines; a save also writes the extended log.
+  bool ApRecordAloneLocates() const override { return false; }
+  bool StepsReadEndsAfresh() const override { return true; }
+  void ApplyRights(TRightsFor) override {}
+  bool TakeUnknownNumber(const std::string& before) override;
+  std::string AlphaForSave() const override;
+  TGuard LoadGuard() const override;
+  void Trace(const std::string& line) const override;
+  void AuditWritten(bool added, const std::string& key) override;
+  // Only what the person typed or chose raises the save question (fNeedToSave); the change
+  // walk raises none.
+  bool fForSaveFlag() const override { return false; }
   // A key typed in the number marks unsaved work; what was unsaved before it is the record's.
   bool UnsavedBesidesNumber() override {
     return numberTyped_ ? needToSaveBeforeNumber_ : TMaintScreen::UnsavedBesidesNumber();

@@ -63,7 +63,7 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
   ApPanel1->SetName("ApPanel1");
   ApPanel1->SetParent(GroupBox1);
   ApNumber1->SetApType(atClass);
-  ApNumber1->SetMaxLength(3);
+  ApNumber1->SetMaxLength(platform::base::FieldLength(platform::base::kProfileCodeWidth));
   ApNumber1->SetIfBlank(ibBlankIsInvalid);
   ApNumber1->SetApPanel(ApPanel1);
   Label2 = new ui::TLabel(this);
@@ -77,7 +77,7 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
   ExtApPanel1->SetName("ExtApPanel1");
   ExtApPanel1->SetParent(GroupBox1);
   ExtApNum1->SetApType(atSubClass);
-  ExtApNum1->SetMaxLength(6);
+  ExtApNum1->SetMaxLength(platform::base::FieldLength(platform::base::kItemCodeWidth));
   ExtApNum1->InstantUpdate = true;
   ExtApNum1->AllowLookup = true;
   ExtApNum1->AutoAdvance = true;
@@ -94,7 +94,7 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
   Button2->ModalResult = ui::mrCancel;
 
   ApNumber1->OnExit = [this](ui::TComponent*) {
-    RunGuarded("ApNumber1Exit", [&] { ExtApNum1->SetClientNum(platform::base::StoredCode(ApNumber1->Text(), 3)); });
+    RunGuarded("ApNumber1Exit", [&] { ExtApNum1->SetClientNum(platform::base::StoredCode(ApNumber1->Text(), platform::base::kProfileCodeWidth)); });
   };
   btnOk->OnClick = [this](ui::TComponent*) {
     RunGuarded("btnOkClick", [&] { OkClick(); });
@@ -130,7 +130,7 @@ void TfrmCopySub::OkClick() {
     return;
   }
   if (ui::MessageDlg(kCopyOverwriteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-  CopySubClasses(platform::base::StoredCode(ApNumber1->Text(), 3), ExtApNum1->Text(), strCurCls);
+  CopySubClasses(platform::base::StoredCode(ApNumber1->Text(), platform::base::kProfileCodeWidth), ExtApNum1->Text(), strCurCls);
 }
 
 void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::string& sourceSubClass,
@@ -145,7 +145,7 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
   try {
     std::string filter = "AgyCode=" + host_calls::MakeString(agency) + " and ClsNum=" + host_calls::MakeString(sourceClass);
     if (!Trim(sourceSubClass).empty()) {
-      filter += " and Number=" + host_calls::MakeString(platform::base::StoredCode(sourceSubClass, 6));
+      filter += " and Number=" + host_calls::MakeString(platform::base::StoredCode(sourceSubClass, platform::base::kItemCodeWidth));
     }
     source.SetFilter(filter);
     source.SetFiltered(true);

@@ -1,6 +1,7 @@
 // File: profiles/screens/maintenance/department_screen.cpp
 #include "profiles/screens/maintenance/department_screen.h"
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_lookups.h"
@@ -21,7 +22,7 @@ const TMaintScreenConstants kDepartmentScreen = {
     .nextNumberCode = "005",
     .keptFrom = 5,
     .keptTo = 6,
-    .numberWidth = 2,
+    .numberWidth = platform::base::kDepartmentCodeWidth,
     .rightsItem = kSecurityDepartment,
     .auditKind = kKindDepartment,
     .historyTitle = "Department",

@@ -1,6 +1,7 @@
 // File: profiles/screens/maintenance/gl_screen.cpp
 #include "profiles/screens/maintenance/gl_screen.h"
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_lookups.h"
@@ -20,7 +21,7 @@ const TMaintScreenConstants kGLScreen = {
     .nextNumberCode = "008",
     .keptFrom = 3,
     .keptTo = 6,
-    .numberWidth = 4,
+    .numberWidth = platform::base::kGLCodeWidth,
     .rightsItem = kSecurityGLAccount,
     .auditKind = kKindGLAccount,
     .historyTitle = "General Ledger",

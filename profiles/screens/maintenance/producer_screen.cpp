@@ -29,7 +29,7 @@ const TMaintScreenConstants kProducerScreen = {
     .nextNumberCode = "002",
     .keptFrom = 4,
     .keptTo = 6,
-    .numberWidth = 3,
+    .numberWidth = platform::base::kProfileCodeWidth,
     .rightsItem = kSecurityProducer,
     .auditKind = kKindProducer,
     .historyTitle = "Producer",
@@ -96,7 +96,7 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
   cbPayable->SetVisible(false);
   apDpt = Make<TApNumber>("apDpt", "Default Department");
   apDpt->SetApType(atDepartment);
-  apDpt->SetMaxLength(2);
+  apDpt->SetMaxLength(platform::base::FieldLength(platform::base::kDepartmentCodeWidth));
   apDpt->MustBeValid = true;
   apDpt->SetIfBlank(ibBlankMeansNone);
   apDpt->InstantUpdate = true;
@@ -257,7 +257,8 @@ void TfrmPrdProfile::apPrdExit() {
       const bool wasNew = fNewItem;
       ClearField();
       fNewItem = true;
-      ApplyRights(true);
+      ShowsNewRecord(number);
+      ApplyRights(TRightsFor::kNotOnFile);
       apPrd->SetText(typed);
       FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(edtPrdName) : apPrd);
     }

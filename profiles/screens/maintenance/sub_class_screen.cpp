@@ -54,7 +54,7 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::Label2>("Label2", "Alpha Code"),
       Names<&F::fldName>(Label<F>("lblName", "Name")),
       Control<&F::StatusBar1>("StatusBar1"),
-      Control<&F::fldNumber>("fldNumber", "", {.maxLength = 6, .advanceOnEnter = true, .noAutoAdvance = true},
+      Control<&F::fldNumber>("fldNumber", "", {.maxLength = platform::base::FieldLength(platform::base::kItemCodeWidth), .advanceOnEnter = true, .noAutoAdvance = true},
                              {{ceChange, &F::NumberChange}, {ceExit, &F::NumberExit}}),
       Control<&F::fldName>("fldName", "", {.maxLength = 25, .advanceOnEnter = true, .noAutoAdvance = true}),
       Control<&F::fldAlphaCode>("fldAlphaCode", "", {.maxLength = 6, .advanceOnEnter = true, .noAutoAdvance = true},

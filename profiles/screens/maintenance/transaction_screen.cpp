@@ -1,6 +1,7 @@
 // File: profiles/screens/maintenance/transaction_screen.cpp
 #include "profiles/screens/maintenance/transaction_screen.h"
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/audit_records.h"
@@ -21,7 +22,7 @@ const TMaintScreenConstants kTransactionScreen = {
     .nextNumberCode = "007",
     .keptFrom = 4,
     .keptTo = 6,
-    .numberWidth = 3,
+    .numberWidth = platform::base::kProfileCodeWidth,
     .rightsItem = kSecurityTransaction,
     .auditKind = kKindTransaction,
     .historyTitle = "Transaction",

@@ -1,6 +1,7 @@
 // File: profiles/screens/maintenance/vendor_screen.cpp
 #include "profiles/screens/maintenance/vendor_screen.h"
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/audit_records.h"
@@ -23,7 +24,7 @@ const TMaintScreenConstants kVendorScreen = {
     .nextNumberCode = "003V",
     .keptFrom = 4,
     .keptTo = 6,
-    .numberWidth = 3,
+    .numberWidth = platform::base::kProfileCodeWidth,
     .rightsItem = kSecurityCompany,
     .auditKind = kKindVendor,
     .historyTitle = "Vendor",
