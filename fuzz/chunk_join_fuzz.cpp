@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parts.push_back(rest);
   if (parts.size() < 2) return 0;
 
-  run.script.files.clear();
+  run.kit.script.files.clear();
   std::string joined;
   for (size_t i = 0; i < parts.size(); ++i) {
     setup::InstallFile f;
@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.Path = 1;
     f.Size = static_cast<int32_t>(parts[i].size());
     f.Date = 46000.5;
-    run.script.files.push_back(f);
+    run.kit.script.files.push_back(f);
     fuzz::WriteMachineFile(i == 0 ? "C:\\Orl\\programs\\big.@@@" : "C:\\Orl\\programs\\" + f.ExpandedName, parts[i]);
     joined += parts[i];
   }
   setup::DechunkFile(0);
-  fuzz::Check(run.G_iFatalCount == 0, "a sound split file joins");
+  fuzz::Check(run.outcome.fatalCount == 0, "a sound split file joins");
   fuzz::Check(fuzz::ReadMachineFile("C:\\Orl\\programs\\big.dat") == joined, "the joined file is the parts end to end");
-  for (const setup::InstallFile& f : run.script.files)
+  for (const setup::InstallFile& f : run.kit.script.files)
     fuzz::Check(f.ChunkNumber == 1 || !platform::winenv::FileExists("C:\\Orl\\programs\\" + f.ExpandedName),
                 "no part is left");
   fuzz::Check(!platform::winenv::FileExists("C:\\Orl\\programs\\big.@@@"), "part 1 is not left");

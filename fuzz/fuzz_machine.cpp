@@ -46,8 +46,8 @@ void UseFuzzMachine() {
   // One run state for the whole process, as the installer keeps one for its run.
   static setup::RunState run;
   static setup::ScopedSetupRun use(run);
-  run.strOrlennePath = "C:\\Orl";
-  run.script.paths = {"", "\\programs"};
+  run.paths.orlenne = "C:\\Orl";
+  run.kit.script.paths = {"", "\\programs"};
 }
 
 void AddMachineSettings(std::string_view iniText) {

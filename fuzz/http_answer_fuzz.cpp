@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup::RunState& run = setup::SetupRun();
   run.log.memo.clear();
   (void)platform::winenv::DeleteFileAt("C:\\Orl\\install.log");
-  run.InstallVersion = 0;
+  run.kind.version = setup::InstallVersion::release;
   bool fetched = false;
   try {
     setup::TFTPFiles files;

@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       setup::kit::FormatFileLine(line), "*endfiles*"};
   setup::ParseSetupScript();
   platform::ui::Application().ResetTerminated();
-  fuzz::Check(run.script.files.size() == 1, "the script holds the file");
-  fuzz::Check(run.script.files.size() != 1 ||
-                  (run.script.files[0].CompressedName == name && run.script.files[0].ExpandedName == name),
+  fuzz::Check(run.kit.script.files.size() == 1, "the script holds the file");
+  fuzz::Check(run.kit.script.files.size() != 1 ||
+                  (run.kit.script.files[0].CompressedName == name && run.kit.script.files[0].ExpandedName == name),
               "the script parser reads the name back as it was");
 
   const std::string installed = "C:\\Orl\\programs\\" + name;

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup::ParseSetupScript();
   platform::ui::Application().ResetTerminated();
 
-  const setup::ScriptTables& t = run.script;
+  const setup::ScriptTables& t = run.kit.script;
   fuzz::Check(t.paths.size() <= setup::kMaxScriptPaths && t.files.size() <= setup::kMaxScriptFiles &&
                   t.moves.size() <= setup::kMaxScriptMoves && t.dataFiles.size() <= setup::kMaxScriptDataFiles,
               "the tables stay within their capacities");

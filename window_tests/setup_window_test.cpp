@@ -44,15 +44,15 @@ protected:
     machine_.WriteFile("E:\\Kit\\setup.lst",
                        "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\n"
                        "none.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
-    run_.ParamStr = {"E:\\Kit\\setup.exe"};
+    run_.options.paramStr = {"E:\\Kit\\setup.exe"};
   }
   // RunWizard: shows the wizard until the person's steps leave it.
   void RunWizard(testkit::WindowPerson& person) {
     person.Start();
     setup::TfrmMain main(nullptr);
-    run_.MainForm = &main;
+    run_.wizard.mainForm = &main;
     platform::ui::Application().Run(main);
-    run_.MainForm = nullptr;
+    run_.wizard.mainForm = nullptr;
     EXPECT_EQ(person.Problems(), "");
   }
 

@@ -34,8 +34,8 @@ std::string ErrorText(int64_t code) {
 void SetPosition(int32_t position) { ProgressWindow().ProgressBar->SetPosition(position); }
 
 void Fail(RunState& run, const std::string& reason) {
-  run.BackupFailed = true;
-  if (!reason.empty()) run.BackupFailReason = reason;
+  run.outcome.backup.failed = true;
+  if (!reason.empty()) run.outcome.backup.failReason = reason;
 }
 
 void FolderFailed(RunState& run, int64_t code, const std::string& folder) {
@@ -48,27 +48,27 @@ void FolderFailed(RunState& run, int64_t code, const std::string& folder) {
 void BackupProgress(int32_t code, int32_t filesDone, int32_t filesTotal, int64_t bytesDone,
                     int64_t bytesTotal, const std::string& fileText) {
   RunState& run = SetupRun();
-  CheckOrFatal(run.MainForm != nullptr, "No Main Window");
+  CheckOrFatal(run.wizard.mainForm != nullptr, "No Main Window");
   platform::base::Clock& clock = platform::base::GetClock();
-  if (run.BackupStartTime == 0) run.BackupStartTime = clock.Now();
+  if (run.outcome.backup.startTime == 0) run.outcome.backup.startTime = clock.Now();
   const int64_t done = kFileWeight * filesDone + bytesDone;
   const int64_t total = kFileWeight * filesTotal + bytesTotal;
   switch (code) {
     case common::kCopyListing:
       SetPosition(AsymptoticProgressPosition(static_cast<double>(bytesDone), 20));
-      if (run.G_fSuperLog)
+      if (run.options.superLog)
         WriteLog("Backup: Gathering file list [" + std::to_string(bytesDone) + "] " + fileText);
       break;
     case common::kCopyProgress:
       if (CompletedFraction() == 0) NextProgressPhase(0.95);
       SetPosition(LinearProgressPosition(static_cast<double>(done), static_cast<double>(total)));
-      if (run.G_fSuperLog)
+      if (run.options.superLog)
         WriteLog("Backup: Copying files, done " + Gb3(bytesDone) + " GB of " + Gb3(bytesTotal) +
                  " GB: Current file " + fileText);
       break;
     case common::kCopyComplete: {
       SetPosition(ProgressWindow().ProgressBar->Max);
-      const double seconds = (clock.Now() - run.BackupStartTime) * 86400.0;
+      const double seconds = (clock.Now() - run.outcome.backup.startTime) * 86400.0;
       const std::string text = "Backup: Copying complete, copied " + Gb3(bytesDone) + " GB, " +
                                std::to_string(filesTotal) + " files, took " +
                                std::to_string(std::lround(seconds)) + " sec";

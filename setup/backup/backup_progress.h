@@ -5,7 +5,7 @@
 // worthless. Setup thread only; needs the wizard's main form.
 //
 //   Backup(root, data, attach, BackupProgress, options, BackupFolderName(root));
-//   if (SetupRun().BackupFailed) ...
+//   if (SetupRun().outcome.backup.failed) ...
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@ namespace {
 class BackupProgressTest : public SetupTest {
 protected:
   BackupProgressTest() {
-    run_.MainForm = &main_;
+    run_.wizard.mainForm = &main_;
     ProgressWindow().ProgressBar->Max = 1000;
     BeginProgress(1000, true);
     NextProgressPhase(0.05);
@@ -27,7 +27,7 @@ protected:
 // Listing moves the bar asymptotically within the listing share; the first copying call opens
 // the copy phase; completion fills the bar, logs and reports the totals.
 TEST_F(BackupProgressTest, PhasesMoveTheBar) {
-  run_.G_fSuperLog = true;
+  run_.options.superLog = true;
   BackupProgress(common::kCopyListing, 0, 0, 20, 0, "C:\\Orl");
   EXPECT_EQ(Position(), 25);
   EXPECT_TRUE(Logged("Backup: Gathering file list [20] C:\\Orl"));
@@ -42,7 +42,7 @@ TEST_F(BackupProgressTest, PhasesMoveTheBar) {
   EXPECT_TRUE(Logged(done));
   ASSERT_FALSE(run_.report.second.empty());
   EXPECT_EQ(run_.report.second.back(), done);
-  EXPECT_FALSE(run_.BackupFailed);
+  EXPECT_FALSE(run_.outcome.backup.failed);
 }
 
 // A failed copy of an important file into a "data" destination fails the backup; any other
@@ -52,12 +52,12 @@ TEST_F(BackupProgressTest, FileFailures) {
                  "C:\\Orl\\readme.txt to C:\\Orl\\data.bak.20261214\\readme.txt");
   EXPECT_TRUE(Logged("Backup: Copy Failed: Access is denied. [C:\\Orl\\readme.txt to "
                      "C:\\Orl\\data.bak.20261214\\readme.txt]"));
-  EXPECT_FALSE(run_.BackupFailed);
+  EXPECT_FALSE(run_.outcome.backup.failed);
   BackupProgress(common::kCopyFileFailed, 0, 0, 5, 0, "D:\\Agy\\AP to E:\\Bk\\B\\AP");
-  EXPECT_FALSE(run_.BackupFailed) << "no \"data\" in the destination";
+  EXPECT_FALSE(run_.outcome.backup.failed) << "no \"data\" in the destination";
   BackupProgress(common::kCopyFileFailed, 0, 0, 32, 0, "C:\\Orl\\data\\AP to C:\\Orl\\data.bak.20261214\\data\\AP");
-  EXPECT_TRUE(run_.BackupFailed);
-  EXPECT_EQ(run_.BackupFailReason, "Failed to back up file \"ap\"");
+  EXPECT_TRUE(run_.outcome.backup.failed);
+  EXPECT_EQ(run_.outcome.backup.failReason, "Failed to back up file \"ap\"");
 }
 
 // Codes 5 to 10: each logs; all but 9 fail the backup, with their reasons.
@@ -84,21 +84,21 @@ TEST_F(BackupProgressTest, OtherCodes) {
       {10, 0, 0, "", "Backup: Error, unspecified", true, ""},
   };
   for (const Case& c : cases) {
-    run_.BackupFailed = false;
-    run_.BackupFailReason.clear();
+    run_.outcome.backup.failed = false;
+    run_.outcome.backup.failReason.clear();
     BackupProgress(c.code, 0, 0, c.amount, c.total, c.text);
     EXPECT_TRUE(Logged(c.log)) << c.code;
-    EXPECT_EQ(run_.BackupFailed, c.fails) << c.code;
-    EXPECT_EQ(run_.BackupFailReason, c.reason) << c.code;
+    EXPECT_EQ(run_.outcome.backup.failed, c.fails) << c.code;
+    EXPECT_EQ(run_.outcome.backup.failReason, c.reason) << c.code;
   }
 }
 
 // A code the copier never sends is a failed assertion.
 TEST_F(BackupProgressTest, UnknownCodeAsserts) {
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   ExpectFatal("Backup: Unknown code 11");
   BackupProgress(11, 0, 0, 0, 0, "");
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void CopyFiles(const TreeSelection& selection, int kind, const std::string& from
     WriteLog("Copying " + source + " to " + target, false);
     if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/true); code != 0) {
       WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code), false);
-      ++run.G_iErrorCount;
+      ++run.outcome.errorCount;
       FailedCopies().insert(AnsiLowerCase(source));
       continue;
     }
@@ -142,13 +142,13 @@ void EraseFiles(const TreeSelection& selection, int kind, std::string_view folde
 TreeSelection::TreeSelection(std::string_view root) {
   const RunState& run = SetupRun();
   const std::string base = WithoutTrailingBackslash(root);
-  const std::vector<std::string>& paths = run.script.paths;
-  for (const InstallFile& f : run.script.files) {
+  const std::vector<std::string>& paths = run.kit.script.paths;
+  for (const InstallFile& f : run.kit.script.files) {
     const std::string folder =
         f.Path >= 0 && static_cast<size_t>(f.Path) < paths.size() ? paths[static_cast<size_t>(f.Path)] : "";
     programFiles_.insert(AnsiLowerCase(base + folder + "\\" + f.ExpandedName));
   }
-  for (const DataFileRec& d : run.script.dataFiles) dataFiles_.insert(AnsiLowerCase(base + "\\" + d.FileName));
+  for (const DataFileRec& d : run.kit.script.dataFiles) dataFiles_.insert(AnsiLowerCase(base + "\\" + d.FileName));
 }
 
 bool TreeSelection::ShouldCopy(std::string_view, int selection) const { return selection == kCopyEveryFile; }
@@ -169,8 +169,8 @@ bool MoveInstallation() {
   DeleteProgramGroup();
   DeleteDesktopLinks();
   SetPanel("Moving Files...");
-  if (!ReplicateTree(kCopyEveryFile, run.strMovePath, run.strOrlennePath)) return false;
-  EraseTree(kEraseProgramFiles, run.strMovePath);
+  if (!ReplicateTree(kCopyEveryFile, run.paths.move, run.paths.orlenne)) return false;
+  EraseTree(kEraseProgramFiles, run.paths.move);
   return true;
 }
 
@@ -191,9 +191,9 @@ void DeleteProgramGroup() {
 void DeleteDesktopLinks() {
   const RunState& run = SetupRun();
   const std::string link = BrandName + ".lnk";
-  const std::string profile = run.strWindowsPath + "\\profiles\\" + winenv::UserName() + "\\";
-  std::vector<std::string> paths = {run.strWindowsPath + "\\desktop\\" + link, profile + "desktop\\" + link,
-                                    run.strWindowsPath + "\\profiles\\all users\\desktop\\" + link};
+  const std::string profile = run.paths.windows + "\\profiles\\" + winenv::UserName() + "\\";
+  std::vector<std::string> paths = {run.paths.windows + "\\desktop\\" + link, profile + "desktop\\" + link,
+                                    run.paths.windows + "\\profiles\\all users\\desktop\\" + link};
   // The shell's own desktop folders, the user's and the common one, where the workstation
   // set-up puts the brand's program and help links; they point into the old tree.
   for (int csidl : {winenv::kCsidlDesktopDirectory, winenv::kCsidlCommonDesktopDirectory}) {

@@ -22,16 +22,16 @@ struct ExitedAtOnce {
 class MoveTreeTest : public SetupTest {
 protected:
   MoveTreeTest() {
-    run_.strMovePath = "C:\\orlenne";
-    run_.strOrlennePath = "E:\\orlenne";
-    run_.strWindowsPath = "C:\\WINDOWS";
+    run_.paths.move = "C:\\orlenne";
+    run_.paths.orlenne = "E:\\orlenne";
+    run_.paths.windows = "C:\\WINDOWS";
     run_.ExitProcess = [](int status) { throw ExitedAtOnce{status}; };
     machine_.SetDrive('E', "e");
-    run_.script.paths = {"", "\\programs", "\\data"};
+    run_.kit.script.paths = {"", "\\programs", "\\data"};
     AddFile("norlmain.exe", 1);
     AddFile("README.", 0);
     AddFile("ap.dat", 2);
-    run_.script.dataFiles.push_back({"data\\ap.dat"});
+    run_.kit.script.dataFiles.push_back({"data\\ap.dat"});
     for (const char* path : {"C:\\orlenne\\programs\\norlmain.exe", "C:\\orlenne\\README", "C:\\orlenne\\data\\ap.dat",
                              "C:\\orlenne\\data\\notes.txt", "C:\\orlenne\\install.log",
                              "C:\\orlenne\\data\\archive\\old.dat"}) {
@@ -47,7 +47,7 @@ protected:
     f.CompressedName = name;
     f.ExpandedName = name;
     f.Path = path;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
   }
   bool Exists(const std::string& path) const { return winenv::FileExists(path); }
 };
@@ -63,7 +63,7 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   EXPECT_TRUE(MoveInstallation());
 
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "already there");
-  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 1);
   EXPECT_TRUE(Logged("Unable to copy C:\\orlenne\\programs\\norlmain.exe to E:\\orlenne\\programs\\norlmain.exe, "
                      "GetLastError()=80"));
   for (const char* path : {"E:\\orlenne\\README", "E:\\orlenne\\data\\ap.dat", "E:\\orlenne\\data\\notes.txt",
@@ -100,7 +100,7 @@ TEST_F(MoveTreeTest, AProgramFileNotCopiedStaysInTheOldTree) {
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
   EXPECT_FALSE(Exists("E:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_FALSE(Exists("C:\\orlenne\\README"));
-  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 1);
 }
 
 // The brand's links go from the shell's user and common desktop folders too, where the
@@ -150,7 +150,7 @@ TEST_F(MoveTreeTest, ImmediateEnds) {
 // far stays, and nothing of the old tree is erased.
 TEST_F(MoveTreeTest, AFolderNotMadeKeepsTheOldTree) {
   machine_.AddFault("denycreate", "E:\\orlenne\\data");
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   ExpectFatal("Unable to create \"E:\\orlenne\\data\" while moving; the old installation is left in place.");
   EXPECT_FALSE(MoveInstallation());
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));

@@ -32,13 +32,13 @@ void ShowFatalError(std::string_view text) {
     // The error stands whether or not its window could be shown.
     WriteLog(std::string("Fatal error window not shown: ") + e.what(), false);
   }
-  if (run.G_fNoFatal) {
+  if (run.options.noFatal) {
     AddCallbackMessageFmt(kReportLog, "Fatal error [Not Exiting]: %s", {text});
   } else {
     AddCallbackMessageFmt(kReportLog, "Fatal error: %s", {text});
     TerminateSetup("Fatal error: " + std::string(text));
   }
-  ++run.G_iFatalCount;
+  ++run.outcome.fatalCount;
 }
 
 void CheckOrFatal(bool condition, std::string_view text) {
@@ -49,7 +49,7 @@ void CheckOrFatal(bool condition, std::string_view text) {
 
 void EndSetupNow(std::string_view text) {
   RunState& run = SetupRun();
-  run.G_fNoFatal = false;
+  run.options.noFatal = false;
   ShowFatalError(text);
   WriteLog("Setup ended at once (exit status " + std::to_string(kImmediateExitStatus) + ").", false);
   if (run.ExitProcess) run.ExitProcess(kImmediateExitStatus);
@@ -57,11 +57,11 @@ void EndSetupNow(std::string_view text) {
 }
 
 void TerminateSetup(std::string_view note) {
-  SetupRun().terminating = true;
+  SetupRun().outcome.terminating = true;
   if (!note.empty()) AddCallbackMessage(kReportNote, note);
   ui::Application().Terminate();
 }
 
-bool IsTerminating() { return SetupRun().terminating; }
+bool IsTerminating() { return SetupRun().outcome.terminating; }
 
 }  // namespace setup

@@ -42,9 +42,9 @@ private:
 // OpenForAppend: install.log of the root opened at its end; in a move, the old root's log is
 // copied to the new root first (never over an existing file).
 uint32_t OpenForAppend(const RunState& run, winenv::WinFile& file) {
-  const std::string path = LogPath(run.strOrlennePath);
-  if (!winenv::FileExists(path) && !run.strMovePath.empty()) {
-    const std::string oldLog = LogPath(run.strMovePath);
+  const std::string path = LogPath(run.paths.orlenne);
+  if (!winenv::FileExists(path) && !run.paths.move.empty()) {
+    const std::string oldLog = LogPath(run.paths.move);
     if (winenv::FileExists(oldLog)) {
       // A failed copy leaves no file behind; the log then starts afresh.
       (void)winenv::CopyFileTo(oldLog, path, /*failIfExists=*/true);
@@ -100,7 +100,7 @@ void WriteLog(std::string_view text, bool report) {
   RunState& run = SetupRun();
   if (report) AddCallbackMessageFmt(kReportLog, "%s", {text});
   if (run.log.computerUser.empty()) LogComputerUser();
-  if (run.strOrlennePath.empty() || run.log.pruning) {
+  if (run.paths.orlenne.empty() || run.log.pruning) {
     AddDebugLine(LogLine(text));
     return;
   }
@@ -135,7 +135,7 @@ void UseInstallLogForCommon() {
 }
 
 std::string NextLogBackupName() {
-  const std::string& root = SetupRun().strOrlennePath;
+  const std::string& root = SetupRun().paths.orlenne;
   winenv::MachineSnapshot machine;  // one look at the machine for the whole search
   for (int n = 1; n < kMaxLogBackups; ++n) {
     std::string name = "install." + std::to_string(n);
@@ -148,11 +148,11 @@ std::string NextLogBackupName() {
 void PruneInstallLog() {
   RunState& run = SetupRun();
   PruningScope scope(run.log);
-  const std::string path = LogPath(run.strOrlennePath);
+  const std::string path = LogPath(run.paths.orlenne);
   if (!winenv::FileExists(path)) return;
   const std::string name = NextLogBackupName();
   if (name.empty()) return;
-  const std::string numbered = run.strOrlennePath + "\\" + name;
+  const std::string numbered = run.paths.orlenne + "\\" + name;
   if (winenv::MoveFileTo(path, numbered) != 0) return;
   run.log.pruned = true;
 

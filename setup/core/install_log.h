@@ -4,7 +4,7 @@
 // earlier runs stay for 100 days; the lines that mark a run stay for good.
 //
 //   WriteLog("Entering TfrmMain.SetupInit", false);
-//   WriteLog("strOrlennePath=\"" + run.strOrlennePath + "\"", true);   // also a report line
+//   WriteLog("strOrlennePath=\"" + run.paths.orlenne + "\"", true);   // also a report line
 //
 // A line is "<computer>:<user> yyyy/mm/dd hh:nn:ss <text>" (the date and time separators are
 // the regional ones; the time comes from the injected clock), ended by CR LF in the file; a CR

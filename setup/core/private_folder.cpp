@@ -64,7 +64,7 @@ std::string RandomHex() {
 }  // namespace
 
 std::string MakePrivateRunFolder(std::string_view kind) {
-  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().strTempPath);
+  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().paths.temp);
   uint32_t err = 0;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string folder = temp + "\\setup-" + std::string(kind) + "-" + RandomHex();
@@ -97,7 +97,7 @@ std::string MakePrivateRunFolder(std::string_view kind) {
 }
 
 bool IsPrivateRunFolder(std::string_view folder, std::string_view kind) {
-  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().strTempPath);
+  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().paths.temp);
   if (temp.empty() || folder.size() <= temp.size() + 1 || folder[temp.size()] != '\\' ||
       !platform::base::SameText(folder.substr(0, temp.size()), temp) ||
       !IsRunFolderName(folder.substr(temp.size() + 1), kind)) {
@@ -140,7 +140,7 @@ void HandOverPrivateRunFolder(std::string_view folder) {
 }
 
 void RemoveAbandonedRunFolders() {
-  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().strTempPath);
+  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().paths.temp);
   std::vector<winenv::FileInfo> entries;
   if (temp.empty() || winenv::ListFolder(temp, "setup-*", entries) != 0) return;
   for (const winenv::FileInfo& entry : entries) {

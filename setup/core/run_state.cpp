@@ -21,8 +21,8 @@ RunState::~RunState() {
     std::unique_ptr<RunPart> last = std::move(parts_.back());
     parts_.pop_back();
   }
-  (void)RemovePrivateRunFolder(strRestorePath);
-  (void)RemovePrivateRunFolder(strDownloadPath);
+  (void)RemovePrivateRunFolder(paths.restore);
+  (void)RemovePrivateRunFolder(paths.download);
 }
 
 RunState& SetupRun() {

@@ -61,17 +61,17 @@ private:
 
 bool DDFFixer::Run(std::string& reason) {
   reason = "[Unknown]";
-  const std::string program = run_.ParamStr.empty() ? "" : run_.ParamStr[0];
+  const std::string program = run_.options.paramStr.empty() ? "" : run_.options.paramStr[0];
   summary_ = {"DDF Fixer, build " + GetProgramBuild(program), "Running in Setup"};
-  const std::string product = run_.strOrlennePath;
-  if (!run_.strDataPath.empty() && winenv::DirectoryExists(run_.strDataPath))
-    ddfPath_ = ExcludeTrailingBackslash(run_.strDataPath) + "\\sqltable";
+  const std::string product = run_.paths.orlenne;
+  if (!run_.paths.data.empty() && winenv::DirectoryExists(run_.paths.data))
+    ddfPath_ = ExcludeTrailingBackslash(run_.paths.data) + "\\sqltable";
   else
     ddfPath_ = ExcludeTrailingBackslash(product) + "\\data\\sqltable";
-  backupPath_ = BackupFolderName(run_.strBackupRoot.empty() ? product : run_.strBackupRoot);
+  backupPath_ = BackupFolderName(run_.paths.backupRoot.empty() ? product : run_.paths.backupRoot);
   summary_.insert(summary_.end(), {"", "Start time: " + NowText(), ""});
-  for (size_t i = 0; i < run_.ParamStr.size(); ++i)
-    summary_.push_back("Parameter[" + std::to_string(i) + "]: " + run_.ParamStr[i]);
+  for (size_t i = 0; i < run_.options.paramStr.size(); ++i)
+    summary_.push_back("Parameter[" + std::to_string(i) + "]: " + run_.options.paramStr[i]);
   summary_.push_back("Computer: " + winenv::ComputerName());
   summary_.push_back("User: " + winenv::UserName());
   summary_.push_back("");
@@ -102,7 +102,7 @@ bool DDFFixer::Run(std::string& reason) {
 }
 
 bool DDFFixer::Steps(std::string& reason) {
-  const std::string product = ExcludeTrailingBackslash(run_.strOrlennePath);
+  const std::string product = ExcludeTrailingBackslash(run_.paths.orlenne);
   if (!winenv::DirectoryExists(ddfPath_))
     return Fail(reason, "DDF Path, \"" + ddfPath_ + "\", does not exist");
   const std::vector<std::string> checked = {"file.ddf", "field.ddf", "index.ddf"};
@@ -115,10 +115,10 @@ bool DDFFixer::Steps(std::string& reason) {
   const std::string archive = product + "\\static\\Fixer.pff";
   if (!winenv::FileExists(archive)) return Fail(reason, "Cannot locate fixer files");
 
-  summary_.push_back("OrlennePath=" + Quoted(run_.strOrlennePath) + "\r\nDDFPath=" +
+  summary_.push_back("OrlennePath=" + Quoted(run_.paths.orlenne) + "\r\nDDFPath=" +
                      Quoted(ddfPath_) + "\r\nBackupPath=" + Quoted(backupPath_));
   summary_.push_back("Orlfiles.ndx=" +
-                     Quoted(run_.strIndexFile.empty() ? "Orlfiles.ndx" : run_.strIndexFile));
+                     Quoted(run_.paths.indexFile.empty() ? "Orlfiles.ndx" : run_.paths.indexFile));
 
   (void)winenv::ForceFolders(backupPath_);
   for (std::string_view name : kDDFFiles) {
@@ -168,7 +168,7 @@ bool DDFFixer::Steps(std::string& reason) {
     try {
       for (int i = 0; i < list.Count(); ++i) {
         const TPFFFile& entry = *list.PackedFile(i);
-        if (run_.G_fSuperLog)
+        if (run_.options.superLog)
           WriteLog("PFL[" + std::to_string(i) + "].FileName=" + entry.FileName() +
                    " Size=" + std::to_string(entry.Size()) +
                    " Offset=" + std::to_string(entry.Offset()));

@@ -20,8 +20,8 @@ constexpr const char* kIdleTool = "#!/bin/sh\nexit 0\n";
 class FixDDFTest : public SetupTest {
 protected:
   FixDDFTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.ParamStr = {"C:\\Kit\\setup.exe", "-nostop"};
+    run_.paths.orlenne = "C:\\Orl";
+    run_.options.paramStr = {"C:\\Kit\\setup.exe", "-nostop"};
     for (std::string_view name : kDDFFiles)
       machine_.WriteFile("C:\\Orl\\data\\sqltable\\" + std::string(name), "old " + std::string(name));
   }
@@ -188,7 +188,7 @@ TEST_F(FixDDFTest, BackupFolderSuffixAndRoot) {
   std::string reason;
   ASSERT_TRUE(FixDDF(reason)) << reason;
   EXPECT_TRUE(winenv::FileExists(std::string(kBackup) + "A\\FixSummary.txt"));
-  run_.strBackupRoot = "D:\\Bk";
+  run_.paths.backupRoot = "D:\\Bk";
   ASSERT_EQ(winenv::ForceFolders("D:\\Bk"), 0u);
   ASSERT_TRUE(FixDDF(reason)) << reason;
   EXPECT_EQ(machine_.ReadFile("D:\\Bk\\data.bak.20261214\\field.ddf"),

@@ -24,7 +24,7 @@ class InstallDsnTest : public SetupTest {
 protected:
   InstallDsnTest() {
     PConfigIni() = {};
-    run_.strOrlennePath = "C:\\Orl\\";
+    run_.paths.orlenne = "C:\\Orl\\";
   }
   ~InstallDsnTest() override { PConfigIni() = {}; }
 
@@ -33,7 +33,7 @@ protected:
     std::string text = "[Settings]\r\nDBHostName=" + host + "\r\n";
     if (!hostDsn.empty()) text += "DBHostDSN=" + hostDsn + "\r\n";
     if (!localDsn.empty()) text += "DBLocalDSN=" + localDsn + "\r\n";
-    std::string root = run_.strOrlennePath;
+    std::string root = run_.paths.orlenne;
     while (!root.empty() && root.back() == '\\') root.pop_back();
     machine_.WriteFile(root + "\\programs\\pconfig.ini", text);
   }
@@ -123,7 +123,7 @@ TEST_F(InstallDsnTest, DatabasePathOfOtherRoots) {
     PConfigIni() = {};
     run_.log.memo.clear();
     (void)pvdb::UnregisterDatabaseName("RIZUZAVA");
-    run_.strOrlennePath = c.root;
+    run_.paths.orlenne = c.root;
     Settings("TESTPC", "DB" + std::to_string(c.root[1] == '\\' ? 1 : 2));
     InstallRizuzavaDSN();
     EXPECT_TRUE(Logged(std::string("Databasepath = ") + c.path)) << c.root;

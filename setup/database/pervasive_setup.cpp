@@ -32,7 +32,7 @@ constexpr std::string_view kSettings = "Settings";
 constexpr uint32_t kCheckTimeoutMs = 3600000;
 constexpr int kCreateTableProblem = 1;
 
-std::string ProductFolder() { return StripTrailingBackslash(SetupRun().strOrlennePath); }
+std::string ProductFolder() { return StripTrailingBackslash(SetupRun().paths.orlenne); }
 
 std::string Narrow(const std::u16string& wide) {
   std::string out;
@@ -163,7 +163,7 @@ void WritePConfig() {
   // The run goes on without the engine settings, but it does not end as a success. Before the
   // copy of a new installation the programs folder does not exist yet: that first write is
   // made again after the copy, so only a write into an existing folder counts.
-  if (!written && winenv::DirectoryExists(ProductFolder() + "\\programs")) ++SetupRun().G_iErrorCount;
+  if (!written && winenv::DirectoryExists(ProductFolder() + "\\programs")) ++SetupRun().outcome.errorCount;
   WriteLog("Writing pconfig.ini/RunCobwright=1");
   WriteLog("Exit WritePConfig()");
   WriteLog("PConfig: Path=" + p.DBPath + " HostName=" + p.DBHostName + " HostIP=" + p.DBHostIP +
@@ -249,7 +249,7 @@ bool DsnPresent(std::string_view list, std::string_view name) {
 // EngineDatabasePath: where the engine computer keeps the agency database: the product root's
 // data\sqltable, on the current drive when the root names none (a UNC root keeps its folder).
 std::string EngineDatabasePath() {
-  std::string root = SetupRun().strOrlennePath;
+  std::string root = SetupRun().paths.orlenne;
   const bool hasDrive = root.size() >= 2 && root[1] == ':';
   const bool isUnc = root.starts_with("\\\\");
   if (!hasDrive && !isUnc) root = winenv::CurrentFolder().substr(0, 2) + root;
@@ -431,13 +431,13 @@ void RunCobwright(const std::function<void()>& getMainAgency) {
   ReadPConfig();
   RunState& run = SetupRun();
   std::string extra;
-  if (run.G_fNoCleanTempDirs) extra += " /nocleantempdirs";
+  if (run.options.noCleanTempDirs) extra += " /nocleantempdirs";
   // The index file is one argument "/c<path>", quoted as a whole when the path needs it.
-  if (!run.strIndexFile.empty()) extra += " " + winenv::QuoteArgument("/c" + run.strIndexFile);
+  if (!run.paths.indexFile.empty()) extra += " " + winenv::QuoteArgument("/c" + run.paths.indexFile);
   if (PConfigIni().RunCobwright) {
     const std::string programs = ProductFolder() + "\\programs";
     const std::string program = Quote(programs + "\\cobwright.exe");
-    if (!run.G_fNoFixDDF) {
+    if (!run.options.noFixDDF) {
       uint32_t exitCode = 0;
       if (common::ExecAndWaitExitCode(program + " /checkcreatetable" + extra, common::kShowNormal,
                                       programs, kCheckTimeoutMs, exitCode) != 0)

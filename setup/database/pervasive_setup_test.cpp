@@ -18,7 +18,7 @@ class PervasiveSetupTest : public SetupTest {
 protected:
   PervasiveSetupTest() {
     PConfigIni() = {};
-    run_.strOrlennePath = "C:\\Orl\\";
+    run_.paths.orlenne = "C:\\Orl\\";
     EXPECT_EQ(winenv::ForceFolders("C:\\Orl\\programs"), 0u);
   }
   ~PervasiveSetupTest() override {
@@ -55,12 +55,12 @@ TEST_F(PervasiveSetupTest, UnwritableFileCountsAnError) {
   machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "0");
   SetupPConfig();
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\pconfig.ini"));
-  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 1);
   SetupPConfig();
-  EXPECT_EQ(run_.G_iErrorCount, 2);
+  EXPECT_EQ(run_.outcome.errorCount, 2);
   machine_.ClearFaults();
   SetupPConfig();
-  EXPECT_EQ(run_.G_iErrorCount, 2);
+  EXPECT_EQ(run_.outcome.errorCount, 2);
   EXPECT_EQ(Value("RunCobwright"), "1");
 }
 
@@ -121,8 +121,8 @@ TEST_F(PervasiveSetupTest, FindFolderOnDrives) {
 // same quoted arguments and resets the flag.
 TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
   SetupPConfig();
-  run_.strIndexFile = "C:\\Orl\\programs\\orl files.ndx";
-  run_.G_fNoCleanTempDirs = true;
+  run_.paths.indexFile = "C:\\Orl\\programs\\orl files.ndx";
+  run_.options.noCleanTempDirs = true;
   MakeCobwright(1);
   int asked = 0;
   RunCobwright([&] { ++asked; });
@@ -149,7 +149,7 @@ TEST_F(PervasiveSetupTest, RunCobwrightOtherExitAndNoFixDDF) {
   PConfigIni() = {};
   SetupPConfig();
   (void)winenv::DeleteFileAt("C:\\Orl\\programs\\cobwright.args");
-  run_.G_fNoFixDDF = true;
+  run_.options.noFixDDF = true;
   RunCobwright({});
   EXPECT_EQ(CobwrightArgs(), "/adduser|\n");
 }

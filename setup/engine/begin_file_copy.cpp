@@ -68,19 +68,19 @@ void SetBar(int64_t done, int64_t total) {
 bool EnoughSpace(bool& backToDriveChoice) {
   RunState& run = SetupRun();
   uint64_t freeToCaller = 0, totalBytes = 0, totalFree = 0;
-  if (winenv::GetDiskFreeSpace(run.strOrlennePath, freeToCaller, totalBytes, totalFree) == 0) {
+  if (winenv::GetDiskFreeSpace(run.paths.orlenne, freeToCaller, totalBytes, totalFree) == 0) {
     char text[64];
     std::snprintf(text, sizeof text, "Dest drive free space:%10.5f GB", static_cast<double>(freeToCaller) / 1073741824.0);
     WriteLog(text, true);
   }
-  const char letter = run.strOrlennePath.empty() ? 'C' : run.strOrlennePath[0];
+  const char letter = run.paths.orlenne.empty() ? 'C' : run.paths.orlenne[0];
   const int drive = std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1;
   const int64_t free = GetDiskFreeBytes(drive);
   const int64_t needed = GetTotalSpaceNeeded();
   WriteLog("iFree=" + std::to_string(free), false);
   WriteLog("GetTotalSpaceNeeded()=" + std::to_string(needed), true);
   if (free >= needed + kSpareInstallBytes) return true;
-  if (!run.G_fOrlennePathSet) {
+  if (!run.paths.orlenneSet) {
     PlaceAtProgressCorner(SimpleMessageWindow(), ProgressWindow());
     SMessage("There is not enough space on this drive to install the program. Please select a different drive.",
              smOkError);
@@ -91,7 +91,7 @@ bool EnoughSpace(bool& backToDriveChoice) {
   ShowFatalError(
       "There is not enough space remaining on the drive for this installation. Please contact technical support for "
       "more information.");
-  if (run.G_fNoFatal) return true;
+  if (run.options.noFatal) return true;
   TerminateSetup("Not enough space on drive for installation");
   return false;
 }
@@ -99,28 +99,28 @@ bool EnoughSpace(bool& backToDriveChoice) {
 void LogSettings() {
   const RunState& run = SetupRun();
   WriteLog("Settings at start of BeginFileCopy():", false);
-  WriteLog(run.InstallType == itNew      ? "InstallType is itNew"
-           : run.InstallType == itUpdate ? "InstallType is itUpdate"
+  WriteLog(run.kind.install == itNew      ? "InstallType is itNew"
+           : run.kind.install == itUpdate ? "InstallType is itUpdate"
                                          : "InstallType is itUpgrade",
            false);
   const std::pair<const char*, const std::string*> paths[] = {
-      {"strOrlennePath=", &run.strOrlennePath}, {"strWindowsPath=", &run.strWindowsPath},
-      {"strTempPath=", &run.strTempPath},       {"strSourcePath=", &run.strSourcePath},
-      {"strScriptFile=", &run.strScriptFile}};
+      {"strOrlennePath=", &run.paths.orlenne}, {"strWindowsPath=", &run.paths.windows},
+      {"strTempPath=", &run.paths.temp},       {"strSourcePath=", &run.paths.source},
+      {"strScriptFile=", &run.paths.scriptFile}};
   for (const auto& [name, value] : paths) WriteLog(std::string(name) + "\"" + *value + "\"", false);
   const std::pair<const char*, bool> flags[] = {
-      {"G_fTestMode", run.G_fTestMode},         {"G_fDebug", run.G_fDebug},
-      {"G_fForceOPath", run.G_fForceOPath},     {"G_fForceBMethod", run.G_fForceBMethod},
-      {"G_fForceMicrokernel", run.G_fForceMicrokernel}, {"G_fForceNew", run.G_fForceNew},
-      {"G_fForceUpgrade", run.G_fForceUpgrade}, {"G_fForceUpdate", run.G_fForceUpdate},
-      {"G_fForceRequester", run.G_fForceRequester}, {"G_fForceOverwrite", run.G_fForceOverwrite},
-      {"G_fNoFatal", run.G_fNoFatal},           {"G_fNoLockCheck", run.G_fNoLockCheck},
-      {"G_fNoWriteCheck", run.G_fNoWriteCheck}, {"G_fNoSpaceCheck", run.G_fNoSpaceCheck},
-      {"G_fNoOverwrite", run.G_fNoOverwrite},   {"G_fForceSourcePath", run.G_fForceSourcePath},
-      {"G_fForceWPath", run.G_fForceWPath},     {"G_fSuperLog", run.G_fSuperLog},
-      {"G_fSupport", run.G_fSupport},           {"G_fRequester", run.G_fRequester},
-      {"G_fOrlennePathSet", run.G_fOrlennePathSet}, {"G_fReleaseNotes", run.G_fReleaseNotes},
-      {"G_fShowCustomMessage", run.G_fShowCustomMessage}};
+      {"G_fTestMode", run.options.testMode},         {"G_fDebug", run.options.debug},
+      {"G_fForceOPath", run.options.forceOPath},     {"G_fForceBMethod", run.options.forceBMethod},
+      {"G_fForceMicrokernel", run.options.forceMicrokernel}, {"G_fForceNew", run.options.forceNew},
+      {"G_fForceUpgrade", run.options.forceUpgrade}, {"G_fForceUpdate", run.options.forceUpdate},
+      {"G_fForceRequester", run.options.forceRequester}, {"G_fForceOverwrite", run.options.forceOverwrite},
+      {"G_fNoFatal", run.options.noFatal},           {"G_fNoLockCheck", run.options.noLockCheck},
+      {"G_fNoWriteCheck", run.options.noWriteCheck}, {"G_fNoSpaceCheck", run.options.noSpaceCheck},
+      {"G_fNoOverwrite", run.options.noOverwrite},   {"G_fForceSourcePath", run.options.forceSourcePath},
+      {"G_fForceWPath", run.options.forceWPath},     {"G_fSuperLog", run.options.superLog},
+      {"G_fSupport", run.options.support},           {"G_fRequester", run.options.requester},
+      {"G_fOrlennePathSet", run.paths.orlenneSet}, {"G_fReleaseNotes", run.options.releaseNotes},
+      {"G_fShowCustomMessage", run.options.showCustomMessage}};
   for (const auto& [name, set] : flags)
     if (set) WriteLog(std::string(name) + " is True", false);
 }
@@ -135,7 +135,7 @@ void RemoveLeftTempFiles(const std::string& folder) {
 // One folder of step 3: false when the user cancelled (the run ends).
 bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
   RunState& run = SetupRun();
-  const std::string folder = run.strOrlennePath + relative;
+  const std::string folder = run.paths.orlenne + relative;
   RemoveLeftTempFiles(folder);
   if (!winenv::DirectoryExists(folder)) {
     WriteLog("Making directory \"" + folder + "\"", false);
@@ -148,32 +148,32 @@ bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
         WriteLog("User cancel after mkdir failure", false);
         CloseProgress();
         ShowFatalError("User canceled install after directory make failed.");
-        if (!run.G_fNoFatal) {
+        if (!run.options.noFatal) {
           TerminateSetup(cancelNote);
           return false;
         }
       } else {
-        ++run.G_iErrorCount;
+        ++run.outcome.errorCount;
       }
     }
   }
-  if (run.G_fWritePVSWLoc) EngineHooks().writePvswLoc(relative);
+  if (run.options.writePVSWLoc) EngineHooks().writePvswLoc(relative);
   return true;
 }
 
 bool MakeFolders() {
   RunState& run = SetupRun();
-  RemoveLeftTempFiles(run.strOrlennePath);
-  for (const std::string& path : run.script.paths)
+  RemoveLeftTempFiles(run.paths.orlenne);
+  for (const std::string& path : run.kit.script.paths)
     if (!MakeFolder(path, "User cancelled install after directory make failed.")) return false;
   if (!MakeFolder("\\orltmp", "User canceled install after directory make failed.")) return false;
-  const std::string archive = run.strOrlennePath + "\\download\\archive";
+  const std::string archive = run.paths.orlenne + "\\download\\archive";
   if (!winenv::DirectoryExists(archive)) {
     WriteLog("Making directory \"" + archive + "\"", false);
     if (uint32_t err = winenv::ForceFolders(archive))
       WriteLog("Exception making " + archive + ": " + std::string("error ") + std::to_string(err), false);
   }
-  if (run.G_fWritePVSWLoc) {
+  if (run.options.writePVSWLoc) {
     EngineHooks().writePvswLoc("\\download");
     EngineHooks().writePvswLoc("\\download\\archive");
   }
@@ -200,12 +200,12 @@ std::string LengthProblem(const InstallFile& f, const std::string& source, const
 // The install step of one entry (step 8.2).
 StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   RunState& run = SetupRun();
-  const InstallFile& f = run.script.files[index];
+  const InstallFile& f = run.kit.script.files[index];
   if (f.ExpandedName.empty()) {
     ShowFatalError("ExpandedName not defined.");
     return StepResult::kStop;
   }
-  if (f.Path < 0 || static_cast<size_t>(f.Path) > run.script.paths.size()) {
+  if (f.Path < 0 || static_cast<size_t>(f.Path) > run.kit.script.paths.size()) {
     ShowFatalError("Path out of range.");
     return StepResult::kStop;
   }
@@ -228,7 +228,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
       const std::string name = source.substr(source.find_last_of('\\') + 1);
       if (std::string restored = EngineHooks().restoreAppended(name, f.Date); !restored.empty()) source = restored;
     }
-    if (!winenv::FileExists(source) && !run.G_fTestMode) {
+    if (!winenv::FileExists(source) && !run.options.testMode) {
       WriteLog("Can't find file \"" + source + "\" on disc, terminating setup", false);
       ShowFatalError("Error: A required file is not present on the installation disk.");
       TerminateSetup("File missing from installation: " + source);
@@ -260,7 +260,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     const int answer = CriticalHandler(problem);
     if (answer == ui::mrRetry) continue;
     if (answer == ui::mrIgnore) {
-      ++run.G_iErrorCount;
+      ++run.outcome.errorCount;
       ignored = true;
       break;
     }
@@ -289,10 +289,10 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
 // Step 8.1: asks for disk d; false when the user chose to leave.
 bool AskForDisk(int d, bool& skipped) {
   RunState& run = SetupRun();
-  if (run.G_fTestMode) {
+  if (run.options.testMode) {
     WriteLog("Running in test mode; not asking for disk.", false);
   } else {
-    if (!run.G_fNoBeeps) ui::SystemBeep();
+    if (!run.options.noBeeps) ui::SystemBeep();
     auto window = std::make_unique<TfrmInsert>(nullptr);
     std::string text = "Please insert disk " + std::to_string(d) + ".";
     if (skipped && d != 2) text += " Disk " + std::to_string(d - 1) + " is not needed.";
@@ -327,7 +327,7 @@ bool BeginFileCopy() {
   // A split file whose part would be installed over the joined file: nothing is written.
   if (!CheckChunkParts()) return false;
   // 1. Space.
-  if (!run.G_fNoSpaceCheck) {
+  if (!run.options.noSpaceCheck) {
     bool backToDriveChoice = false;
     if (!EnoughSpace(backToDriveChoice)) return !backToDriveChoice;
   }
@@ -339,29 +339,29 @@ bool BeginFileCopy() {
   ApplyKivIniSection();
   if (IsTerminating()) return true;
   // 5. Locks and write access.
-  if (!run.G_fNoLockCheck && !CheckLockedFiles() && !run.G_fNoFatal) {
+  if (!run.options.noLockCheck && !CheckLockedFiles() && !run.options.noFatal) {
     TerminateSetup("Lock check failed.");
     return true;
   }
-  if (!run.G_fNoWriteCheck && !CheckWritableFiles() && !run.G_fNoFatal) {
+  if (!run.options.noWriteCheck && !CheckWritableFiles() && !run.options.noFatal) {
     TerminateSetup("Can't install, files are not writable.");
     return true;
   }
   // 6. Progress window.
   TfrmProgress& progress = ProgressWindow();
-  if (run.script.diskCount <= 1) progress.SetCaption("Installing Files");
+  if (run.kit.script.diskCount <= 1) progress.SetCaption("Installing Files");
   progress.ProgressBar->Max = kProgressMax;
   progress.ProgressBar->SetPosition(0);
   progress.ChangeCaption("Installing:");
   progress.Show();
-  if (run.G_fDebug) progress.Top /= 3;
+  if (run.options.debug) progress.Top /= 3;
   common::ScopedHourglass hourglass;
   int64_t done = 0;
   const int64_t total = GetTotalFileSize();
   WriteLog("iTotFileSize=" + std::to_string(total), false);
 
   // 7. Downloads.
-  if (run.G_fInternet) {
+  if (run.options.internet) {
     progress.SetCaption("Downloading Files");
     progress.ChangeCaption("Downloading:");
     if (!EngineHooks().downloadFiles()) {
@@ -372,7 +372,7 @@ bool BeginFileCopy() {
     progress.SetCaption("Installing Files");
     progress.ChangeCaption("Installing:");
     progress.ProgressBar->SetPosition(0);
-    if (!run.G_fNoWriteCheck && !CheckWritableFiles() && !run.G_fNoFatal) {
+    if (!run.options.noWriteCheck && !CheckWritableFiles() && !run.options.noFatal) {
       TerminateSetup("Can't install, files are not writable.");
       CloseProgress();
       return true;
@@ -387,10 +387,10 @@ bool BeginFileCopy() {
       if (uint32_t err = winenv::FlushFileSystem(folder))
         WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err), false);
     }
-  } flushOnExit{SetupRun().strOrlennePath};
-  std::vector<InstallFile>& files = run.script.files;
+  } flushOnExit{SetupRun().paths.orlenne};
+  std::vector<InstallFile>& files = run.kit.script.files;
   bool skipped = false;
-  for (int d = 1; d <= run.script.diskCount; ++d) {
+  for (int d = 1; d <= run.kit.script.diskCount; ++d) {
     WriteLog("--- Installing disk " + std::to_string(d), false);
     const bool needed = std::any_of(files.begin(), files.end(),
                                     [d](const InstallFile& f) { return f.fInstallThis && f.Disk == d; });

@@ -33,14 +33,14 @@ std::string FolderOf(std::string_view path) {
 }
 
 void SuperLog(std::string_view text) {
-  if (SetupRun().G_fSuperLog) WriteLog(text, false);
+  if (SetupRun().options.superLog) WriteLog(text, false);
 }
 
 // The fatal error of a failed join: shown and counted; the run ends unless -nofatal.
 void JoinFailed(int step) {
   const std::string shortText = "Error [" + std::to_string(step) + "] dechunking file";
   ShowFatalError(shortText + ". Please contact technical support.");
-  if (!SetupRun().G_fNoFatal) TerminateSetup(shortText);
+  if (!SetupRun().options.noFatal) TerminateSetup(shortText);
 }
 
 // SameBytes: both files read and hold the same bytes.
@@ -192,7 +192,7 @@ namespace {
 // PartsApart: no later part of the split file whose part 1 is files[index] lies at the joined
 // file's place or part 1's; else the refusal is logged and shown (false).
 bool PartsApart(size_t index) {
-  const std::vector<InstallFile>& files = SetupRun().script.files;
+  const std::vector<InstallFile>& files = SetupRun().kit.script.files;
   const std::string target = FileDestination(index);
   const std::string firstPart = ChunkFirstPartName(target);
   for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
@@ -220,7 +220,7 @@ bool OwnPart(const InstallFile& part, const std::string& place) {
 // file that is not a part of this kit (the parts are deleted after the join); else the refusal
 // is logged and shown (false).
 bool PlacesFree(size_t index) {
-  const std::vector<InstallFile>& files = SetupRun().script.files;
+  const std::vector<InstallFile>& files = SetupRun().kit.script.files;
   for (size_t i = index; i < files.size() && (i == index || files[i].ChunkNumber > 1); ++i) {
     const std::string place = i == index ? ChunkFirstPartName(FileDestination(i)) : FileDestination(i);
     if (winenv::FileExists(place) && !OwnPart(files[i], place)) {
@@ -237,7 +237,7 @@ bool PlacesFree(size_t index) {
 }  // namespace
 
 bool CheckChunkParts() {
-  const std::vector<InstallFile>& files = SetupRun().script.files;
+  const std::vector<InstallFile>& files = SetupRun().kit.script.files;
   for (size_t i = 0; i < files.size(); ++i) {
     if (files[i].fInstallThis && files[i].ChunkNumber == 1 && (!PartsApart(i) || !PlacesFree(i))) return false;
   }
@@ -246,7 +246,7 @@ bool CheckChunkParts() {
 
 void DechunkFile(size_t index) {
   RunState& run = SetupRun();
-  const std::vector<InstallFile>& files = run.script.files;
+  const std::vector<InstallFile>& files = run.kit.script.files;
   const InstallFile& first = files.at(index);
   const std::string target = FileDestination(index);
   const std::string firstPart = ChunkFirstPartName(target);
@@ -374,7 +374,7 @@ void DechunkFile(size_t index) {
 
 void ExecuteMoveFiles() {
   RunState& run = SetupRun();
-  const std::vector<MoveFileRec>& moves = run.script.moves;
+  const std::vector<MoveFileRec>& moves = run.kit.script.moves;
   if (moves.empty()) return;
   WriteLog("--- MoveListCount=" + std::to_string(moves.size()), false);
 
@@ -384,7 +384,7 @@ void ExecuteMoveFiles() {
     // Flushed before the source goes: the source is the only other copy.
     if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
       WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
-      ++SetupRun().G_iErrorCount;  // the run goes on, but does not end as a success
+      ++SetupRun().outcome.errorCount;  // the run goes on, but does not end as a success
       return false;
     }
     return true;
@@ -397,10 +397,10 @@ void ExecuteMoveFiles() {
   };
 
   for (const MoveFileRec& move : moves) {
-    const std::string s = run.strOrlennePath + move.SourceFile;
-    const std::string d = run.strOrlennePath + move.DestFile;
+    const std::string s = run.paths.orlenne + move.SourceFile;
+    const std::string d = run.paths.orlenne + move.DestFile;
     // The list only ever moves within the product folder; an entry reaching out of it is refused.
-    if (!IsBelowFolder(run.strOrlennePath, s) || !IsBelowFolder(run.strOrlennePath, d)) {
+    if (!IsBelowFolder(run.paths.orlenne, s) || !IsBelowFolder(run.paths.orlenne, d)) {
       WriteLog("No move: " + s + " to " + d + "; outside the product folder", false);
       continue;
     }

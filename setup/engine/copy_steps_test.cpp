@@ -137,8 +137,8 @@ TEST_F(LZExpandFileTest, SourceAndDestinationFailures) {
 class DechunkFileTest : public SetupTest {
 protected:
   DechunkFileTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.script.paths = {"", "\\programs"};
+    run_.paths.orlenne = "C:\\Orl";
+    run_.kit.script.paths = {"", "\\programs"};
     date_ = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0);  // an odd second
     AddPart("big.dat", 1, 1, part1_);
     AddPart("big.002", 2, 2, part2_);
@@ -146,13 +146,13 @@ protected:
     InstallFile after;
     after.ExpandedName = "other.dat";
     after.Path = 1;
-    run_.script.files.push_back(after);
+    run_.kit.script.files.push_back(after);
     machine_.WriteFile("C:\\Orl\\programs\\big.@@@", part1_);
     machine_.WriteFile("C:\\Orl\\programs\\big.002", part2_);
     machine_.WriteFile("C:\\Orl\\programs\\big.003", part3_);
     machine_.WriteFile("C:\\Orl\\programs\\big.dat", "the old big.dat");
     machine_.WriteFile("C:\\Orl\\programs\\other.dat", "other");
-    run_.G_fNoFatal = true;
+    run_.options.noFatal = true;
   }
   void AddPart(const std::string& name, int chunk, int disk, const std::string& bytes) {
     InstallFile f;
@@ -163,12 +163,12 @@ protected:
     f.Size = static_cast<int32_t>(bytes.size());
     f.Date = date_;
     f.fReadOnly = chunk == 1;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
   }
   void ExpectOldTargetIntact() {
     EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), "the old big.dat");
     EXPECT_FALSE(winenv::FileExists(ChunkJoinTempName("C:\\Orl\\programs\\big.dat")));
-    EXPECT_EQ(run_.G_iFatalCount, 1);
+    EXPECT_EQ(run_.outcome.fatalCount, 1);
   }
 
   std::string part1_ = TextLike(4000);
@@ -188,11 +188,11 @@ TEST_F(DechunkFileTest, JoinsThePartsIntoTheTarget) {
   EXPECT_EQ(platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", written), "2026-03-04 05:06:06.000");
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\big.dat") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_TRUE(Logged("Dechunking big.dat"));
-  EXPECT_EQ(run_.G_iFatalCount, 0);
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
 }
 
 TEST_F(DechunkFileTest, ReplacesAReadOnlyTargetAndLeavesAPlainOneWritable) {
-  run_.script.files[0].fReadOnly = false;
+  run_.kit.script.files[0].fReadOnly = false;
   ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\big.dat", winenv::kFileAttributeReadOnly), 0u);
   DechunkFile(0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), part1_ + part2_ + part3_);
@@ -200,7 +200,7 @@ TEST_F(DechunkFileTest, ReplacesAReadOnlyTargetAndLeavesAPlainOneWritable) {
 }
 
 TEST_F(DechunkFileTest, WrongPartSizeStopsWithErrorFour) {
-  run_.script.files[2].Size += 1;
+  run_.kit.script.files[2].Size += 1;
   ExpectFatal("Error [4] dechunking file. Please contact technical support.");
   DechunkFile(0);
   ExpectOldTargetIntact();
@@ -222,7 +222,7 @@ TEST_F(DechunkFileTest, ShortFirstPartStopsWithErrorFour) {
 // A part list naming the joined file itself is refused before anything is written: the join
 // would otherwise delete its own result with the parts.
 TEST_F(DechunkFileTest, PartNamedAsTheTargetIsRefused) {
-  run_.script.files[2].ExpandedName = "big.dat";
+  run_.kit.script.files[2].ExpandedName = "big.dat";
   ExpectFatal("Error [3] dechunking file. Please contact technical support.");
   DechunkFile(0);
   ExpectOldTargetIntact();
@@ -261,7 +261,7 @@ TEST_F(DechunkFileTest, FailuresKeepTheOldTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run_.G_iFatalCount = 0;
+    run_.outcome.fatalCount = 0;
     machine_.AddFault(c.kind, c.subject, c.argument);
     ExpectFatal(c.message);
     DechunkFile(0);
@@ -271,22 +271,22 @@ TEST_F(DechunkFileTest, FailuresKeepTheOldTarget) {
 }
 
 TEST_F(DechunkFileTest, WithoutNoFatalTheRunEnds) {
-  run_.G_fNoFatal = false;
+  run_.options.noFatal = false;
   ASSERT_EQ(winenv::DeleteFileAt("C:\\Orl\\programs\\big.@@@"), 0u);
   ExpectFatal("Error [0] dechunking file. Please contact technical support.");
   DechunkFile(0);
-  EXPECT_TRUE(run_.terminating);
+  EXPECT_TRUE(run_.outcome.terminating);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), "the old big.dat");
 }
 
 class ExecuteMoveFilesTest : public SetupTest {
 protected:
   ExecuteMoveFilesTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.G_fSuperLog = true;
+    run_.paths.orlenne = "C:\\Orl";
+    run_.options.superLog = true;
   }
   void AddMove(const std::string& from, const std::string& to, bool overwrite, bool ifExists, bool deleteIfExists) {
-    run_.script.moves.push_back({from, to, overwrite, ifExists, deleteIfExists});
+    run_.kit.script.moves.push_back({from, to, overwrite, ifExists, deleteIfExists});
   }
 };
 
@@ -351,7 +351,7 @@ TEST_F(ExecuteMoveFilesTest, FailedCopyLeavesTheSource) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\a.txt"), std::string(10000, 'a'));
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\b.txt"), "old b");
   EXPECT_TRUE(Logged("Warning: CopyFile failed, GetLastError()=112"));
-  EXPECT_EQ(run_.G_iErrorCount, 1);  // the run goes on, but cannot end as a success
+  EXPECT_EQ(run_.outcome.errorCount, 1);  // the run goes on, but cannot end as a success
 }
 
 // Entries that reach out of the product folder are refused, whatever their flags: nothing
@@ -437,7 +437,7 @@ TEST_F(ExecuteMoveFilesTest, OneFileNamedTwiceIsLeftAlone) {
   for (size_t i = 0; i < sources.size(); ++i) {
     SCOPED_TRACE(forms[i / std::size(flags)].name);
     EXPECT_EQ(machine_.ReadFile(sources[i]), "the only copy " + std::to_string(i)) << i;
-    EXPECT_TRUE(Logged("No move: " + sources[i] + "; it is the same file as C:\\Orl" + run_.script.moves[i].DestFile));
+    EXPECT_TRUE(Logged("No move: " + sources[i] + "; it is the same file as C:\\Orl" + run_.kit.script.moves[i].DestFile));
   }
   for (const std::string& text : MemoTexts()) EXPECT_EQ(text.find("Deleting"), std::string::npos) << text;
 }

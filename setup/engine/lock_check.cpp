@@ -97,8 +97,8 @@ bool RunLockTest(std::vector<std::string>& lines) {
     ShowFatalError("Cannot identify Windows type. Please contact technical support.");
     return false;
   }
-  const std::string temp = platform::base::ExcludeTrailingBackslash(run.strTempPath);
-  const std::string program = run.strSourcePath + (run.G_fTestMode ? "\\disk1\\" : "\\") + tester;
+  const std::string temp = platform::base::ExcludeTrailingBackslash(run.paths.temp);
+  const std::string program = run.paths.source + (run.options.testMode ? "\\disk1\\" : "\\") + tester;
   const std::string report = temp + "\\latch.dat";
   // A report an earlier run left must never be read as this test's: it goes first, and a
   // tester that writes none found no locks.
@@ -130,8 +130,8 @@ bool CheckLockedFiles() {
     if (!RunLockTest(lines) || lines.size() <= 1) return true;
     lines.erase(lines.begin());
     std::vector<std::string> destinations;
-    for (size_t i = 0; i < run.script.files.size(); ++i)
-      if (run.script.files[i].fInstallThis) destinations.push_back(FileDestination(i));
+    for (size_t i = 0; i < run.kit.script.files.size(); ++i)
+      if (run.kit.script.files[i].fInstallThis) destinations.push_back(FileDestination(i));
     std::erase_if(lines, [&destinations](const std::string& line) {
       const std::string path = LockLineFileName(line);
       return std::none_of(destinations.begin(), destinations.end(), [&path](const std::string& d) {
@@ -145,7 +145,7 @@ bool CheckLockedFiles() {
     window.mmoDetails->SetLines(lines);
     const int answer = window.ShowModal();
     if (answer == ui::mrRetry) continue;
-    if (answer == ui::mrIgnore && run.G_fNoFatal) return true;
+    if (answer == ui::mrIgnore && run.options.noFatal) return true;
     ShowFatalError("User terminated program following locked files.");
     return false;
   }
@@ -156,10 +156,10 @@ bool CheckWritableFiles() {
   for (;;) {
     std::string details;
     int count = 0;
-    for (size_t i = 0; i < run.script.files.size(); ++i) {
-      const InstallFile& f = run.script.files[i];
+    for (size_t i = 0; i < run.kit.script.files.size(); ++i) {
+      const InstallFile& f = run.kit.script.files[i];
       if (!f.fInstallThis || !f.fOldExists) continue;
-      if (f.Path < 0 || static_cast<size_t>(f.Path) > run.script.paths.size()) {
+      if (f.Path < 0 || static_cast<size_t>(f.Path) > run.kit.script.paths.size()) {
         ShowFatalError("Path out of range.");
         return true;
       }
@@ -200,7 +200,7 @@ bool CheckWritableFiles() {
     window.mmoDetails->SetText(details);
     const int answer = window.ShowModal();
     if (answer == ui::mrRetry) continue;
-    if (answer == ui::mrIgnore && run.G_fNoFatal) return true;
+    if (answer == ui::mrIgnore && run.options.noFatal) return true;
     ShowFatalError("User terminated program following can't-write files.");
     return false;
   }

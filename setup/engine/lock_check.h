@@ -4,7 +4,7 @@
 // its report "latch.dat" into the temporary folder), and every existing file to install can be
 // written. Also the program runner the lock test uses.
 //
-//   if (!run.G_fNoLockCheck && !CheckLockedFiles() && !run.G_fNoFatal) TerminateSetup(...);
+//   if (!run.options.noLockCheck && !CheckLockedFiles() && !run.options.noFatal) TerminateSetup(...);
 //
 // A lock line is "<full path of the locked file> <anything>: <computer name>".
 // Who may call it: the copy engine, on the UI thread, with a run state installed.

@@ -32,18 +32,18 @@ TEST(LockLineTest, FieldsAndNames) {
 class LockCheckTest : public SetupTest {
 protected:
   LockCheckTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.strSourcePath = "D:\\kit";
-    run_.strTempPath = "C:\\TEMP\\";
-    run_.script.paths = {"", "\\programs"};
+    run_.paths.orlenne = "C:\\Orl";
+    run_.paths.source = "D:\\kit";
+    run_.paths.temp = "C:\\TEMP\\";
+    run_.kit.script.paths = {"", "\\programs"};
     for (const char* name : {"AP.EXE", "README.", "CL.EXE"}) {
       InstallFile f;
       f.ExpandedName = name;
       f.Path = 1;
       f.fInstallThis = true;
-      run_.script.files.push_back(f);
+      run_.kit.script.files.push_back(f);
     }
-    run_.script.files[2].fInstallThis = false;
+    run_.kit.script.files[2].fInstallThis = false;
     machine_.WriteFile("C:\\TEMP\\keep", "");
     const std::string winenvProgram = testkit::BuiltProgram("winenv");
     machine_.WriteFile("D:\\kit\\latchnt.exe", "#!/bin/sh\nout=$('" + winenvProgram +
@@ -134,7 +134,7 @@ TEST_F(LockCheckTest, CancelIsFatal) {
   AnswerLocks(Message("PC1", false), {"C:\\Orl\\programs\\AP.EXE x: PC1"}, "btnCancel");
   ExpectFatal("User terminated program following locked files.");
   EXPECT_FALSE(CheckLockedFiles());
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -155,7 +155,7 @@ TEST_F(LockCheckTest, MissingTesterCountsAsNoLocks) {
 class WriteCheckTest : public LockCheckTest {
 protected:
   WriteCheckTest() {
-    for (InstallFile& f : run_.script.files) f.fOldExists = true;
+    for (InstallFile& f : run_.kit.script.files) f.fOldExists = true;
     machine_.WriteFile("C:\\Orl\\programs\\AP.EXE", "ap");
     machine_.WriteFile("C:\\Orl\\programs\\README", "readme");
     EXPECT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\README", winenv::kFileAttributeReadOnly), 0u);

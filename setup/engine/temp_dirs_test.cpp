@@ -15,7 +15,7 @@ namespace winenv = platform::winenv;
 
 class TempDirsTest : public SetupTest {
 protected:
-  TempDirsTest() { run_.strOrlennePath = "C:\\orlenne\\"; }
+  TempDirsTest() { run_.paths.orlenne = "C:\\orlenne\\"; }
   // Aged: a file last written that many days before the clock's now.
   void Aged(const std::string& path, double days) {
     machine_.WriteFile(path, "x");

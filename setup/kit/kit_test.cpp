@@ -160,8 +160,8 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
   std::vector<KitFileLine> lines;
   ASSERT_EQ(SplitKitFile(Host("C:\\src\\big.dat"), Host("C:\\Orl\\programs"), options, lines), 0u);
   ASSERT_EQ(lines.size(), 3u);
-  run_.strOrlennePath = "C:\\Orl";
-  run_.script.paths = {"", "\\programs"};
+  run_.paths.orlenne = "C:\\Orl";
+  run_.kit.script.paths = {"", "\\programs"};
   for (const KitFileLine& line : lines) {
     InstallFile f;
     f.ExpandedName = line.expandedName;
@@ -169,7 +169,7 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
     f.Path = line.path;
     f.Size = static_cast<int32_t>(line.size);
     f.Date = line.date;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
   }
   ASSERT_EQ(winenv::MoveFileTo("C:\\Orl\\programs\\big.001", "C:\\Orl\\programs\\big.@@@"), 0u);
   DechunkFile(0);
@@ -213,17 +213,17 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   machine_.WriteFile("D:\\kit\\disk1\\setup.lst", "*pathlist*\n\\\n\\programs\n*endpathlist*\n*files*\n" + lines +
                                                       "*endfiles*\n");
 
-  run_.strOrlennePath = "C:\\Orl";
-  run_.strSourcePath = "D:\\kit";
-  run_.strTempPath = "C:\\TEMP\\";
-  run_.G_fTestMode = true;
-  run_.G_fOrlennePathSet = true;
-  run_.G_fNoSpaceCheck = true;
-  run_.InstallType = itUpdate;
+  run_.paths.orlenne = "C:\\Orl";
+  run_.paths.source = "D:\\kit";
+  run_.paths.temp = "C:\\TEMP\\";
+  run_.options.testMode = true;
+  run_.paths.orlenneSet = true;
+  run_.options.noSpaceCheck = true;
+  run_.kind.install = itUpdate;
   machine_.WriteFile("C:\\Orl\\keep", "");
   LoadSetupScript();
   ParseSetupScript();
-  ASSERT_EQ(run_.script.files.size(), 3u);
+  ASSERT_EQ(run_.kit.script.files.size(), 3u);
   PrepareFileList();
   EXPECT_TRUE(BeginFileCopy());
   EXPECT_FALSE(IsTerminating());
@@ -235,7 +235,7 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   // still taken for this kit's own, so nothing comes again.
   PrepareFileList();
   EXPECT_EQ(GetInstallFileCount(), 0);
-  EXPECT_FALSE(run_.script.files[0].fInstallThis);
+  EXPECT_FALSE(run_.kit.script.files[0].fInstallThis);
 }
 
 }  // namespace

@@ -178,8 +178,8 @@ void FillDriveGrid(std::vector<DriveRow>& rows) {
   for (const std::string& root : DriveRoots()) {
     const char letter = root[0];
     if (letter == 'A' || letter == 'B') continue;
-    if (run.G_fMoveTree && !run.strMovePath.empty() &&
-        platform::base::AnsiUpperChar(run.strMovePath[0]) == letter) {
+    if (run.options.moveTree && !run.paths.move.empty() &&
+        platform::base::AnsiUpperChar(run.paths.move[0]) == letter) {
       continue;
     }
     switch (winenv::GetDriveTypeOf(root)) {
@@ -211,7 +211,7 @@ void FillDriveGrid(std::vector<DriveRow>& rows) {
     rows.push_back({drive, label, std::to_string(freeMB) + " MB"});
   }
   CheckOrFatal(!rows.empty(), "Error: No potential installation drives were located.");
-  if (!rows.empty()) run.strOrlennePath = rows.front().drive + "\\orlenne";
+  if (!rows.empty()) run.paths.orlenne = rows.front().drive + "\\orlenne";
 }
 
 void FillDriveGrid(platform::ui::TStringGrid& grid) {

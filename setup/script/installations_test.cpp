@@ -117,8 +117,8 @@ TEST_F(InstallationsTest, DriveGrid) {
   machine_.SetDrive('F', "f, ram, free=1048576000");
   machine_.SetDrive('G', "g, free=0");
   machine_.SetDrive('H', "h, removable, label=USB, free=10485760");
-  run_.G_fMoveTree = true;
-  run_.strMovePath = "c:\\orlenne";
+  run_.options.moveTree = true;
+  run_.paths.move = "c:\\orlenne";
   std::vector<DriveRow> rows;
   FillDriveGrid(rows);
   ASSERT_EQ(rows.size(), 2u);
@@ -126,15 +126,15 @@ TEST_F(InstallationsTest, DriveGrid) {
   EXPECT_EQ(rows[0].label, "DATA");
   EXPECT_EQ(rows[0].freeSpace, "2 MB");
   EXPECT_EQ(rows[1].drive, "H:");
-  EXPECT_EQ(run_.strOrlennePath, "E:\\orlenne");
+  EXPECT_EQ(run_.paths.orlenne, "E:\\orlenne");
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Drive F:\\ is a ram disk."), texts.end());
 
   // Rows already filled stay as they are.
-  run_.strOrlennePath.clear();
+  run_.paths.orlenne.clear();
   FillDriveGrid(rows);
   EXPECT_EQ(rows.size(), 2u);
-  EXPECT_EQ(run_.strOrlennePath, "");
+  EXPECT_EQ(run_.paths.orlenne, "");
 
   // The wizard's grid gets the same rows under its header, once.
   platform::ui::TStringGrid grid(nullptr);

@@ -29,7 +29,7 @@ bool ValueFor(std::string_view value, std::string& out) {
   } kPrefixes[] = {{"UPDATE:", itUpdate}, {"UPGRADE:", itUpgrade}, {"NEW:", itNew}};
   for (const auto& p : kPrefixes) {
     if (value.starts_with(p.prefix)) {
-      if (SetupRun().InstallType != p.type) return false;
+      if (SetupRun().kind.install != p.type) return false;
       out = std::string(value.substr(p.prefix.size()));
       return true;
     }
@@ -42,13 +42,13 @@ bool ValueFor(std::string_view value, std::string& out) {
 
 std::string KivIniFileName() {
   const RunState& run = SetupRun();
-  if (!platform::base::Trim(run.strKivIniFile).empty()) return run.strKivIniFile;
-  return run.strOrlennePath + "\\programs\\kiv.ini";
+  if (!platform::base::Trim(run.paths.kivIniFile).empty()) return run.paths.kivIniFile;
+  return run.paths.orlenne + "\\programs\\kiv.ini";
 }
 
 bool SetKivIni(std::string_view line) {
   RunState& run = SetupRun();
-  if (run.G_fNoKivIni) return true;
+  if (run.options.noKivIni) return true;
   // The section and the key are the names the file holds: blanks around them do not count
   // (else the edit would add a second key that the first one hides).
   const size_t semi1 = line.find(';');
@@ -77,13 +77,13 @@ bool SetKivIni(std::string_view line) {
   }
   if (err == 0) return true;
   WriteLog("Can't set kiv.ini: \"" + std::string(rest) + "\", GetLastError()=" + std::to_string(err));
-  if (!run.kivIniWarned) {
-    run.kivIniWarned = true;
+  if (!run.outcome.kivIniWarned) {
+    run.outcome.kivIniWarned = true;
     SMessage("Internal error: Unable to modify the configuration file. Please contact technical support and report "
              "this error. Setup is able to continue.",
              smOkWarn);
   }
-  ++run.G_iErrorCount;
+  ++run.outcome.errorCount;
   return false;
 }
 

@@ -30,7 +30,7 @@ const std::string kOriginal =
 class KivIniTest : public SetupTest {
 protected:
   KivIniTest() {
-    run_.strOrlennePath = "C:\\Orlenne";
+    run_.paths.orlenne = "C:\\Orlenne";
     machine_.WriteFile(kKivIni, kOriginal);
   }
   std::string File() const { return machine_.ReadFile(kKivIni); }
@@ -62,11 +62,11 @@ TEST_F(KivIniTest, ValueFormsByInstallType) {
   };
   for (const Case& c : cases) {
     machine_.WriteFile(kKivIni, kOriginal);
-    run_.InstallType = c.type;
+    run_.kind.install = c.type;
     EXPECT_TRUE(SetKivIni(c.line)) << c.line;
     EXPECT_EQ(File(), c.file) << c.line;
   }
-  EXPECT_EQ(run_.G_iErrorCount, 0);
+  EXPECT_EQ(run_.outcome.errorCount, 0);
 }
 
 // Only 500 characters after the first ";" count; -nokivini applies nothing but reads go on;
@@ -79,13 +79,13 @@ TEST_F(KivIniTest, CutNoKivIniAndOtherFile) {
   EXPECT_EQ(ini.ReadString("Paths", key, ""), std::string(kKivIniEditLimit - key.size() - 1, 'v'));
 
   machine_.WriteFile(kKivIni, kOriginal);
-  run_.G_fNoKivIni = true;
+  run_.options.noKivIni = true;
   EXPECT_TRUE(SetKivIni("Settings;G_fOld;*delete*"));
   EXPECT_EQ(File(), kOriginal);
   EXPECT_EQ(ReadKivIniInt("Settings", "G_fOld"), 1);
 
-  run_.G_fNoKivIni = false;
-  run_.strKivIniFile = "D:\\Cfg\\kiv.ini";
+  run_.options.noKivIni = false;
+  run_.paths.kivIniFile = "D:\\Cfg\\kiv.ini";
   machine_.WriteFile("D:\\Cfg\\kiv.ini", "");
   EXPECT_TRUE(SetKivIni("Settings;G_fDownLoadSystem;1"));
   EXPECT_EQ(machine_.ReadFile("D:\\Cfg\\kiv.ini"), "[Settings]\r\nG_fDownLoadSystem=1\r\n");
@@ -114,7 +114,7 @@ TEST_F(KivIniTest, FailedWritesWarnOnce) {
   });
   EXPECT_FALSE(SetKivIni("Settings;A;1"));
   EXPECT_FALSE(SetKivIni("Settings;G_fOld;*delete*"));
-  EXPECT_EQ(run_.G_iErrorCount, 2);
+  EXPECT_EQ(run_.outcome.errorCount, 2);
   EXPECT_EQ(File(), kOriginal);
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_EQ(texts[0], "Can't set kiv.ini: \"A;1\", GetLastError()=5");
@@ -125,7 +125,7 @@ TEST_F(KivIniTest, FailedWritesWarnOnce) {
 // Blanks around the section or the key are not part of the names: the edit changes (or
 // deletes) the key the file holds instead of adding a second one that the first would hide.
 TEST_F(KivIniTest, BlanksAroundSectionAndKey) {
-  run_.InstallType = itUpdate;
+  run_.kind.install = itUpdate;
   EXPECT_TRUE(SetKivIni(" Settings ; G_fOld ;2"));
   EXPECT_TRUE(SetKivIni("Paths\t;Report ;*delete*"));
   EXPECT_EQ(File(), "; the product's settings\r\n[Settings]\r\nG_fOld=2\r\nOther = keep  \r\n\r\n[Paths]\r\n");
@@ -150,14 +150,14 @@ TEST_F(KivIniTest, SplitErrors) {
     EXPECT_FALSE(SetKivIni(line));
   }
   EXPECT_EQ(File(), kOriginal);
-  EXPECT_TRUE(run_.terminating);
+  EXPECT_TRUE(run_.outcome.terminating);
   EXPECT_EQ(script_.Problems(), "");
 }
 
 // ApplyKivIniSection walks every *kivini* section of the script in order; an empty section
 // closes with a warning; a section with no end is fatal; under -nofatal a bad line is skipped.
 TEST_F(KivIniTest, ApplySections) {
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   ViewScriptWindow().Script = {"*pathlist*", "\\programs", "*endpathlist*",
                                "  *KIVINI*  ", "Settings;A;1", "bad line", "Settings;B;2", " *EndKivIni* ",
                                "*kivini*", "*endkivini*",
@@ -170,7 +170,7 @@ TEST_F(KivIniTest, ApplySections) {
   std::vector<std::string> texts = MemoTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Warning: Empty section in setup.lst: *kivini*"), texts.end());
 
-  run_.G_fNoFatal = false;
+  run_.options.noFatal = false;
   ViewScriptWindow().Script = {"*kivini*", "Settings;C;1", "Settings;D;1"};
   script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
     EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), "Cannot find *endkivini* entry in setup.lst");
@@ -178,7 +178,7 @@ TEST_F(KivIniTest, ApplySections) {
   });
   ApplyKivIniSection();
   EXPECT_EQ(ini.ReadString("Settings", "D", ""), "1");
-  EXPECT_TRUE(run_.terminating);
+  EXPECT_TRUE(run_.outcome.terminating);
   EXPECT_EQ(script_.Problems(), "");
 }
 

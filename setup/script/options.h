@@ -3,7 +3,7 @@
 // script's options section. Each sets run-wide settings (RunState) that the wizard and the
 // engine read later.
 //
-//   SetupRun().ParamStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode", "/NOSTOP"};
+//   SetupRun().options.paramStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode", "/NOSTOP"};
 //   ParseCommandLine();         // strSourcePath "E:\Kit", G_fTestMode, G_fNoStop
 //   ProcessOption("-backup=ac") // the script loader: one trimmed, lower-cased line
 //
@@ -19,11 +19,11 @@
 
 namespace setup {
 
-// ProgramParamStr: the program's ParamStr for RunState::ParamStr: [0] the running program's
+// ProgramParamStr: the program's ParamStr for RunOptions::paramStr: [0] the running program's
 // Windows path through the machine's drive table, the path of the link it was started through
 // when that lies on a drive (a kit's setup.exe), else "" when it lies outside every mapped
 // drive (so that only -source= gives a source folder), then argv[1..] as 8-bit text. refused, when
-// given, receives RunState::ParamRefused: true where an argument held a character that
+// given, receives RunOptions::paramRefused: true where an argument held a character that
 // Windows-1252 cannot (that argument is kept with "?" for the log only).
 std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std::vector<bool>* refused = nullptr);
 

@@ -113,14 +113,14 @@ public:
   void Parse() {
     while (i_ < lines_.size() && !stopped_) {
       const std::string t = Trim(lines_[i_]);
-      if (run_.G_fSuperLog) WriteLog("Parsing line " + Quoted(t));
+      if (run_.options.superLog) WriteLog("Parsing line " + Quoted(t));
       if (const SectionRow* row = FindSection(t)) {
         ParseSection(*row);
         continue;
       }
       ++i_;
       if (t.empty() || t[0] == ';') continue;
-      if (run_.G_fInternet && t.size() >= 9 && SameText(t.substr(0, 9), "<!DOCTYPE")) {
+      if (run_.options.internet && t.size() >= 9 && SameText(t.substr(0, 9), "<!DOCTYPE")) {
         Fatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
         return;
@@ -189,24 +189,24 @@ private:
         return;
       case Section::kKivIni: return;  // applied by the copy run (kiv_ini.h)
       case Section::kFiles:
-        if (first && run_.G_fSuperLog) WriteLog("Parsing file line " + Quoted(t));
+        if (first && run_.options.superLog) WriteLog("Parsing file line " + Quoted(t));
         return FileLine(t);
       case Section::kMoveFiles: return MoveLine(t);
       case Section::kDataFiles: return DataLine(t);
-      case Section::kWelcomeScreen: return PageName(t, run_.WelcomePage, "welcome", kPageWelcomeScreen1);
-      case Section::kDoneScreen: return PageName(t, run_.DonePage, "done", kPageDoneScreen1);
+      case Section::kWelcomeScreen: return PageName(t, run_.wizard.welcomePage, "welcome", kPageWelcomeScreen1);
+      case Section::kDoneScreen: return PageName(t, run_.wizard.donePage, "done", kPageDoneScreen1);
       case Section::kReleaseNotes: return ReleaseNotesLine(t, first);
       case Section::kCustomMessage:
-        run_.script.customMessage = t;
-        run_.G_fShowCustomMessage = true;
+        run_.kit.script.customMessage = t;
+        run_.options.showCustomMessage = true;
         return;
       case Section::kBannerText:
       case Section::kBackgroundText:
         return;
       case Section::kInstallType:
-        if (SameText(t, "New")) run_.ScriptInstallType = 0;
-        if (SameText(t, "Update")) run_.ScriptInstallType = 1;
-        if (SameText(t, "Upgrade")) run_.ScriptInstallType = 2;
+        if (SameText(t, "New")) run_.kit.scriptInstallType = 0;
+        if (SameText(t, "Update")) run_.kit.scriptInstallType = 1;
+        if (SameText(t, "Upgrade")) run_.kit.scriptInstallType = 2;
         return;
       case Section::kPassToLog:
         WriteLog(t);
@@ -216,12 +216,12 @@ private:
   }
 
   void PathLine(const std::string& t) {
-    if (run_.script.paths.size() >= kMaxScriptPaths) return LineError("more than 51 paths");
+    if (run_.kit.script.paths.size() >= kMaxScriptPaths) return LineError("more than 51 paths");
     if (EscapesItsFolder(t)) return LineError("the path " + Quoted(t) + " leaves the product folder");
     if (!t.starts_with('\\')) return LineError("the path " + Quoted(t) + " does not start with \"\\\"");
     std::string path = t;
     if (!path.empty() && path.back() == '\\') path.pop_back();
-    run_.script.paths.push_back(path);
+    run_.kit.script.paths.push_back(path);
   }
 
   void PageName(const std::string& name, std::string& page, const char* kind, std::string_view fallback) {
@@ -235,9 +235,9 @@ private:
 
   void ReleaseNotesLine(const std::string& t, bool first) {
     if (first && t.size() >= 5 && SameText(t.substr(0, 5), "file=")) {
-      run_.G_fReleaseNotes = true;
+      run_.options.releaseNotes = true;
       notesByFile_ = true;
-      run_.script.releaseNotesParameters = t.substr(5);
+      run_.kit.script.releaseNotesParameters = t.substr(5);
       return;
     }
     if (notesByFile_ && !first) {
@@ -245,7 +245,7 @@ private:
       return;
     }
     if (first) notesByFile_ = false;
-    run_.G_fReleaseNotes = true;
+    run_.options.releaseNotes = true;
     ReleaseNotesWindow().rnMemo->AddLine(t);
   }
 
@@ -258,7 +258,7 @@ private:
   }
 
   void FileLine(const std::string& t) {
-    std::vector<InstallFile>& files = run_.script.files;
+    std::vector<InstallFile>& files = run_.kit.script.files;
     if (files.size() >= kMaxScriptFiles) return Fatal("Too many files in distribution");
     size_t commas[6];
     size_t from = 0;
@@ -315,8 +315,8 @@ private:
     if (f.fAlwaysInstall && f.fDataFile) WriteLog("Inconsistent flags: fAlwaysInstall and fDataFile: " + f.CompressedName);
     if (f.fAlwaysInstall && f.fIfExists) WriteLog("Inconsistent flags: fAlwaysInstall and fIfExists: " + f.CompressedName);
     if (f.fDataFile && f.fIfExists) WriteLog("Inconsistent flags: fDataFile and fIfExists: " + f.CompressedName);
-    if (f.Disk > run_.script.diskCount) run_.script.diskCount = f.Disk;
-    if (run_.G_fSuperLog) LogFile(f);
+    if (f.Disk > run_.kit.script.diskCount) run_.kit.script.diskCount = f.Disk;
+    if (run_.options.superLog) LogFile(f);
     files.push_back(std::move(f));
   }
 
@@ -354,7 +354,7 @@ private:
   }
 
   void MoveLine(const std::string& t) {
-    if (run_.script.moves.size() >= kMaxScriptMoves) return LineError("more than 201 files to move");
+    if (run_.kit.script.moves.size() >= kMaxScriptMoves) return LineError("more than 201 files to move");
     const size_t c1 = t.find(',');
     const size_t c2 = c1 == std::string::npos ? std::string::npos : t.find(',', c1 + 1);
     if (c2 == std::string::npos) return LineError("a movefiles line needs three fields");
@@ -374,26 +374,26 @@ private:
         default: return false;
       }
     });
-    if (run_.G_fSuperLog) {
+    if (run_.options.superLog) {
       WriteLog("MoveFile SourceFile=" + Quoted(m.SourceFile));
       WriteLog("     DestFile=" + Quoted(m.DestFile));
       if (m.fOverwrite) WriteLog("     fOverwrite is set");
       if (m.fIfExists) WriteLog("     fIfExists is set");
       if (m.fDeleteIfExists) WriteLog("     fDeleteIfExists is set");
     }
-    run_.script.moves.push_back(std::move(m));
+    run_.kit.script.moves.push_back(std::move(m));
   }
 
   void DataLine(const std::string& t) {
-    if (run_.script.dataFiles.size() >= kMaxScriptDataFiles) return LineError("more than 301 data files");
+    if (run_.kit.script.dataFiles.size() >= kMaxScriptDataFiles) return LineError("more than 301 data files");
     std::string name = t;
     if (name.size() >= 8 && SameText(name.substr(0, 8), "orlenne\\")) name = name.substr(8, 100);
     // A data file is joined to the root with a backslash of its own: one written with a leading
     // backslash names the same file.
     if (name.starts_with('\\') && !name.starts_with("\\\\")) name.erase(0, 1);
     if (EscapesItsFolder(name)) return LineError("the path " + Quoted(name) + " leaves the product folder");
-    if (run_.G_fSuperLog) WriteLog("DataFile=" + Quoted(name));
-    run_.script.dataFiles.push_back({name});
+    if (run_.options.superLog) WriteLog("DataFile=" + Quoted(name));
+    run_.kit.script.dataFiles.push_back({name});
   }
 
   const std::vector<std::string>& lines_;
@@ -421,40 +421,40 @@ ScriptSources& ScriptSourceHooks() {
 
 void LoadSetupScript() {
   RunState& run = SetupRun();
-  if (run.strScriptFile.empty()) {
-    run.strScriptFile = run.strSourcePath + (run.G_fTestMode ? "\\disk1\\setup.lst" : "\\setup.lst");
+  if (run.paths.scriptFile.empty()) {
+    run.paths.scriptFile = run.paths.source + (run.options.testMode ? "\\disk1\\setup.lst" : "\\setup.lst");
   }
   // A source that failed with its fatal error loads nothing, also under -nofatal.
-  const int fatals = run.G_iFatalCount;
-  if (run.G_fInternet) {
+  const int fatals = run.outcome.fatalCount;
+  if (run.options.internet) {
     if (ScriptSourceHooks().download) {
-      if (std::string fetched = ScriptSourceHooks().download(); !fetched.empty()) run.strScriptFile = fetched;
+      if (std::string fetched = ScriptSourceHooks().download(); !fetched.empty()) run.paths.scriptFile = fetched;
     }
-  } else if (!platform::winenv::FileExists(run.strScriptFile) && ScriptSourceHooks().appended) {
-    if (std::string restored = ScriptSourceHooks().appended(); !restored.empty()) run.strScriptFile = restored;
+  } else if (!platform::winenv::FileExists(run.paths.scriptFile) && ScriptSourceHooks().appended) {
+    if (std::string restored = ScriptSourceHooks().appended(); !restored.empty()) run.paths.scriptFile = restored;
   }
-  if (IsTerminating() || run.G_iFatalCount != fatals) return;
+  if (IsTerminating() || run.outcome.fatalCount != fatals) return;
   std::string bytes;
-  if (!platform::winenv::FileExists(run.strScriptFile) ||
-      platform::winenv::ReadWholeFile(run.strScriptFile, bytes) != 0) {
-    WriteLog("Script file does not exist. Filename is " + Quoted(run.strScriptFile) + ".");
-    ShowFatalError(run.G_fInternet ? "Unable to download setup script. Firewall or antivirus software may be "
+  if (!platform::winenv::FileExists(run.paths.scriptFile) ||
+      platform::winenv::ReadWholeFile(run.paths.scriptFile, bytes) != 0) {
+    WriteLog("Script file does not exist. Filename is " + Quoted(run.paths.scriptFile) + ".");
+    ShowFatalError(run.options.internet ? "Unable to download setup script. Firewall or antivirus software may be "
                                      "preventing setup from connecting to the Internet. Setup cannot continue."
-                                   : CannotLocateScriptText(run.strScriptFile));
+                                   : CannotLocateScriptText(run.paths.scriptFile));
     return;
   }
   platform::base::TDateTime written = 0;
-  (void)platform::winenv::GetLastWriteTimeUtc(run.strScriptFile, written);
+  (void)platform::winenv::GetLastWriteTimeUtc(run.paths.scriptFile, written);
   WriteLog("Script file date is " + platform::base::DateTimeToStr(written));
   ViewScriptWindow().Script = TextFileLines(DecodeTextFile(bytes));
-  if (run.G_fDebug) ViewScriptWindow().ShowModal();
+  if (run.options.debug) ViewScriptWindow().ShowModal();
 }
 
 void CheckScriptFiles() {
   const RunState& run = SetupRun();
-  if (IsTerminating() || !run.script.files.empty()) return;
+  if (IsTerminating() || !run.kit.script.files.empty()) return;
   WriteLog("The setup script lists no files.");
-  ShowFatalError(run.G_fInternet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or "
+  ShowFatalError(run.options.internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or "
                                    "contact technical support for more information."
                                  : "Error in setup.lst: the script lists no files to install. Setup cannot continue.");
 }
@@ -462,8 +462,8 @@ void CheckScriptFiles() {
 void ParseSetupScript() {
   common::ScopedHourglass hourglass;
   RunState& run = SetupRun();
-  run.script.files.clear();
-  run.script.paths.clear();
+  run.kit.script.files.clear();
+  run.kit.script.paths.clear();
   const std::vector<std::string> lines = ViewScriptWindow().Script;
   ScriptParser(lines).Parse();
 }

@@ -1,7 +1,7 @@
 // File: setup/script/setup_script.h
 // The setup script, setup.lst: LoadSetupScript finds it and loads its lines into the script
 // holder (TfrmViewScript::Script, kept for the whole run: the kiv.ini edits walk it again);
-// ParseSetupScript reads those lines into the run's tables (RunState::script, script_tables.h)
+// ParseSetupScript reads those lines into the run's tables (RunKit::script, script_tables.h)
 // and page settings, and applies its options through ProcessOption.
 //
 //   LoadSetupScript();

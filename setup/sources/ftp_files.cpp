@@ -133,7 +133,7 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void*) {
   else if (text.starts_with("Connected to ")) state = "Connected";
   else if (text.starts_with("Closing connection")) state = "Disconnected";
   else if (text.starts_with("Re-using existing connection")) state = "Connected";
-  if (state == nullptr && !(HasSetupRun() && SetupRun().G_fSuperLog)) return 0;
+  if (state == nullptr && !(HasSetupRun() && SetupRun().options.superLog)) return 0;
   char line[600];
   std::snprintf(line, sizeof line, "Status - %s %s", state != nullptr ? state : "StatusText", text.c_str());
   WriteLog(line, false);
@@ -200,12 +200,12 @@ std::string DownloadAddress(std::string_view basePath, std::string_view serverNa
 TFTPFiles::TFTPFiles() {
   WriteLog("TFTPFiles.Create", false);
   const RunState& run = SetupRun();
-  if (run.G_fFTP) {
+  if (run.options.ftp) {
     CheckOrFatal(false, "FTP Not Supported");
     return;
   }
-  if (run.G_fSuperLog) {
-    const std::string base = BasePath(run.InstallVersion);
+  if (run.options.superLog) {
+    const std::string base = BasePath(static_cast<int>(run.kind.version));
     std::string scheme, host;
     (void)winenv::UrlSchemeAndHost(base.find("://") == std::string::npos ? "https://" + base : base, scheme, host);
     WriteLog("Using HTTP: " + host, false);
@@ -221,7 +221,7 @@ void TFTPFiles::Connect() {
   if (FHTTP->curl == nullptr) return;
   CURL* c = FHTTP->curl;
   curl_easy_setopt(c, CURLOPT_COOKIEFILE, nullptr);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, run.G_fInternetRespawn ? kConnectTimeoutRespawnMs : kConnectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, run.options.internetRespawn ? kConnectTimeoutRespawnMs : kConnectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds());
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
@@ -263,12 +263,12 @@ void TFTPFiles::SetProxyPort(int port) {
 }
 
 bool TFTPFiles::Ping(std::string_view) {
-  if (!SetupRun().G_fFTP) return true;
+  if (!SetupRun().options.ftp) return true;
   CheckOrFatal(false, "FTP not supported");
   return false;
 }
 
-int TFTPFiles::GetCount() const { return SetupRun().G_fFTP ? static_cast<int>(L.size()) : -1; }
+int TFTPFiles::GetCount() const { return SetupRun().options.ftp ? static_cast<int>(L.size()) : -1; }
 
 std::string TFTPFiles::GetDownloadMB() const {
   char text[32];
@@ -287,13 +287,13 @@ void TFTPFiles::Disconnect() {
 void TFTPFiles::DeleteLoaded() {
   WriteLog("TFTPFiles.DeleteLoaded", false);
   RunState& run = SetupRun();
-  if (run.strDownloadPath.empty()) return;
+  if (run.paths.download.empty()) return;
   // Everything goes, also a setup.exe this instance runs from (fetched by the instance that
   // started it, whose folder this one took over).
-  if (const uint32_t err = RemovePrivateRunFolder(run.strDownloadPath); err != 0) {
-    WriteLog("Unable to remove " + run.strDownloadPath + ": " + winenv::Win32ErrorText(err), false);
+  if (const uint32_t err = RemovePrivateRunFolder(run.paths.download); err != 0) {
+    WriteLog("Unable to remove " + run.paths.download + ": " + winenv::Win32ErrorText(err), false);
   }
-  run.strDownloadPath.clear();
+  run.paths.download.clear();
   Gotten.clear();
 }
 
@@ -363,17 +363,17 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
       (void)winenv::SetAttributes(target, winenv::kFileAttributeNormal);
       if (winenv::DeleteFileAt(target) != 0) WriteLog("Error: Can't delete destination file " + std::string(name), false);
     }
-    if (run.G_fFTP) {
+    if (run.options.ftp) {
       CheckOrFatal(false, "FTP Not Supported");
       return;
     }
-    if (run.InstallVersion < 0 || run.InstallVersion >= kInstallVersionCount) {
+    if (const int version = static_cast<int>(run.kind.version); version < 0 || version >= kInstallVersionCount) {
       CheckOrFatal(false, "Bad InstallVersion");
       throw EDownloadError("Bad InstallVersion");
     }
     std::string address;
     try {
-      address = DownloadAddress(BasePath(run.InstallVersion), serverName);
+      address = DownloadAddress(BasePath(static_cast<int>(run.kind.version)), serverName);
     } catch (const EDownloadError& e) {
       ShowFatalError(e.Message());  // a refused base path, before any connection
       throw;
@@ -389,8 +389,8 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
 
 std::string DownloadFolder() {
   RunState& run = SetupRun();
-  if (run.strDownloadPath.empty()) run.strDownloadPath = MakePrivateRunFolder("dl");
-  return run.strDownloadPath;
+  if (run.paths.download.empty()) run.paths.download = MakePrivateRunFolder("dl");
+  return run.paths.download;
 }
 
 namespace {
@@ -404,8 +404,8 @@ void MakeRunFTPFiles() {
   const RunState& run = SetupRun();
   std::unique_ptr<TFTPFiles>& files = RunDownloads();
   files = std::make_unique<TFTPFiles>();
-  files->SetProxy(run.strProxy);
-  files->SetProxyPort(run.iProxyPort);
+  files->SetProxy(run.options.proxy);
+  files->SetProxyPort(run.options.proxyPort);
 }
 
 }  // namespace
@@ -419,11 +419,11 @@ TFTPFiles& RunFTPFiles() {
 
 bool SkipDownload(size_t index) {
   const RunState& run = SetupRun();
-  const InstallFile& f = run.script.files.at(index);
+  const InstallFile& f = run.kit.script.files.at(index);
   if (f.CompressedName != "setup.exe") return false;
   // The download folder's copy, or the running program itself when it is a setup.exe that a
   // re-start fetched into the previous instance's folder.
-  const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
+  const std::string& folder = run.paths.download.empty() ? run.paths.temp : run.paths.download;
   const std::string running = winenv::RunningProgramPath();
   for (const std::string& held : {platform::base::ExcludeTrailingBackslash(folder) + "\\setup.exe", running}) {
     int64_t size = -1;
@@ -460,12 +460,12 @@ bool DownloadDistributionFiles() {
   const std::string folder = DownloadFolder();
   if (folder.empty()) return false;
   int64_t total = 0;
-  for (const InstallFile& f : run.script.files) {
+  for (const InstallFile& f : run.kit.script.files) {
     if (f.fInstallThis) total += f.Size;
   }
   int64_t done = 0;
-  for (size_t i = 0; i < run.script.files.size(); ++i) {
-    const InstallFile& f = run.script.files[i];
+  for (size_t i = 0; i < run.kit.script.files.size(); ++i) {
+    const InstallFile& f = run.kit.script.files[i];
     if (!f.fInstallThis) continue;
     const std::string lower = AnsiLowerCase(f.CompressedName);
     progress.lblProgFileName->SetCaption(lower);

@@ -4,7 +4,7 @@
 // newer setup program fetched for the re-start. Built on libcurl.
 //
 //   TFTPFiles files;                                   // "TFTPFiles.Create"
-//   files.SetProxy(run.strProxy); files.SetProxyPort(run.iProxyPort);
+//   files.SetProxy(run.options.proxy); files.SetProxyPort(run.options.proxyPort);
 //   files.GetFile("NORLMAIN.EX_", DownloadFolder(), date, true);   // asks for norlmain.ex_
 //   files.GetDownloadMB();                             // "1.500"
 //
@@ -82,7 +82,7 @@ public:
   int GetProxyPort() const { return proxyPort_; }
   void SetProxyPort(int port);
 
-  // Ping: true over HTTP (a missing file shows as a failed fetch); with G_fFTP the listing
+  // Ping: true over HTTP (a missing file shows as a failed fetch); with options.ftp the listing
   // would be needed: the fatal check "FTP not supported", false.
   bool Ping(std::string_view fileName);
   // GetFile: fetches one file into destination + "\" + name (name one plain file name).
@@ -119,7 +119,7 @@ private:
   int proxyPort_ = 0;
 };
 
-// DownloadFolder: the run's private download folder (RunState::strDownloadPath), made on first
+// DownloadFolder: the run's private download folder (RunPaths::download), made on first
 // use; "" when it cannot be made.
 std::string DownloadFolder();
 // RunDownloads: the run's TFTPFiles (null until made), kept as a part of the run.

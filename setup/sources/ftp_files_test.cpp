@@ -80,8 +80,8 @@ TEST_F(FtpFilesTest, PlainHttpHostIsTheOneConnectedTo) {
 
 // -ftp: the object, Ping and GetFile each refuse with their fatal check; nothing is fetched.
 TEST_F(FtpFilesTest, FtpIsRefused) {
-  run_.G_fFTP = true;
-  run_.G_fNoFatal = true;
+  run_.options.ftp = true;
+  run_.options.noFatal = true;
   ExpectFatal("FTP Not Supported");
   TFTPFiles files;
   ExpectFatal("FTP not supported");
@@ -107,14 +107,14 @@ TEST_F(FtpFilesTest, PingAndCountOverHttp) {
 // path on another host is the fatal error naming it, before any connection; a name that is not
 // one plain file name is refused. Each fetch fails and leaves no file.
 TEST_F(FtpFilesTest, RefusedFetches) {
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   TFTPFiles files;
-  run_.InstallVersion = 6;
+  run_.kind.version = static_cast<InstallVersion>(6);
   ExpectFatal("Bad InstallVersion");
   EXPECT_THROW(files.GetFile("a.txt", "C:\\TEMP", 0, false), EDownloadError);
   EXPECT_TRUE(Logged("Exception during get: \"Bad InstallVersion\""));
 
-  run_.InstallVersion = 0;
+  run_.kind.version = InstallVersion::release;
   machine_.SetSetting("Download", "Release", "http://mirror.example/kit/");
   ExpectFatal("Plain http download refused: http://mirror.example/kit/");
   EXPECT_THROW(files.GetFile("a.txt", "C:\\TEMP", 0, false), EDownloadError);
@@ -134,7 +134,7 @@ TEST_F(FtpFilesTest, SetupExeIsSkippedOnlyWithItsSize) {
     f.ExpandedName = f.CompressedName = name;
     f.fDontCompress = true;
     f.Size = 100;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
   }
   EXPECT_FALSE(SkipDownload(0)) << "not in the download folder";
   machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(99, 's'));
@@ -143,7 +143,7 @@ TEST_F(FtpFilesTest, SetupExeIsSkippedOnlyWithItsSize) {
   machine_.WriteFile("C:\\TEMP\\other.exe", std::string(100, 'o'));
   EXPECT_TRUE(SkipDownload(0));
   EXPECT_FALSE(SkipDownload(1)) << "only setup.exe";
-  run_.script.files[0].CompressedName = "SETUP.EXE";
+  run_.kit.script.files[0].CompressedName = "SETUP.EXE";
   EXPECT_FALSE(SkipDownload(0)) << "the name exactly";
 }
 
@@ -182,7 +182,7 @@ TEST_F(DownloadTest, BasePathOfEachInstallVersion) {
   for (const char* key : keys) machine_.SetSetting("Download", key, server_.Url(std::string("/") + key + "/"));
   TFTPFiles files;
   for (int v = 0; v < kInstallVersionCount; ++v) {
-    run_.InstallVersion = v;
+    run_.kind.version = static_cast<InstallVersion>(v);
     files.GetFile("a.txt", "C:\\TEMP", 0, false);
     EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\a.txt"), keys[v]);
   }

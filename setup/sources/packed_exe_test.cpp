@@ -125,10 +125,10 @@ TEST_F(PackedExeTest, RestoredFilesGoWithTheRun) {
   {
     RunState run;
     ScopedSetupRun use(run);
-    run.strTempPath = "C:\\TEMP\\";
+    run.paths.temp = "C:\\TEMP\\";
     LoadPackedFilesFrom(Program(Payload(kEntries)));
     restored = RestoreAppendedFile("norlmain.ex_", 46000.5);
-    folder = run.strRestorePath;
+    folder = run.paths.restore;
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.rfind("C:\\TEMP\\setup-pf-", 0), 0u) << folder;
     EXPECT_EQ(restored, folder + "\\NORLMAIN.EX_");

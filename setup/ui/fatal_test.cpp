@@ -28,7 +28,7 @@ TEST_F(FatalTest, FatalErrorEndsSetup) {
   ShowFatalError("Unable to create orlenne directory.");
   EXPECT_EQ(script_.Problems(), "");
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"Fatal Error:", "Unable to create orlenne directory."}));
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_TRUE(IsTerminating());
   EXPECT_TRUE(ui::Application().Terminated());
   EXPECT_EQ(run_.report.first, (std::vector<std::string>{">>>>>> NOTE: Fatal error: Unable to create orlenne directory.",
@@ -38,13 +38,13 @@ TEST_F(FatalTest, FatalErrorEndsSetup) {
 
 // Under -nofatal the error is logged, shown, counted and reported as not exiting; setup goes on.
 TEST_F(FatalTest, NoFatalGoesOn) {
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   ExpectFatal("Path out of range.");
   ExpectFatal("Second.");
   ShowFatalError("Path out of range.");
   ShowFatalError("Second.");
   EXPECT_EQ(script_.Problems(), "");
-  EXPECT_EQ(run_.G_iFatalCount, 2);
+  EXPECT_EQ(run_.outcome.fatalCount, 2);
   EXPECT_FALSE(IsTerminating());
   EXPECT_FALSE(ui::Application().Terminated());
   EXPECT_TRUE(run_.report.first.empty());
@@ -55,7 +55,7 @@ TEST_F(FatalTest, NoFatalGoesOn) {
 // CheckOrFatal: nothing for a true condition; else the marker line, then the fatal error's two
 // lines, in this order, in the memo and in install.log.
 TEST_F(FatalTest, AssertionWritesThreeLinesInOrder) {
-  run_.strOrlennePath = "C:\\Orlenne";
+  run_.paths.orlenne = "C:\\Orlenne";
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
   WriteLog("before", false);
   CheckOrFatal(true, "never shown");
@@ -68,7 +68,7 @@ TEST_F(FatalTest, AssertionWritesThreeLinesInOrder) {
   std::string file;
   for (const std::string& text : want) file += "TESTPC:tester 2026/12/14 10:00:00 " + text + "\r\n";
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.log"), file);
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
 }
 
 // TerminateSetup: the flag stays set; a note goes first in the report, notes newest first;
@@ -106,7 +106,7 @@ TEST_F(FatalTest, ReportMessageKinds) {
   EXPECT_EQ(script_.Problems(), "");
   EXPECT_EQ(run_.report.third, std::vector<std::string>{"Exit time"});
   EXPECT_EQ(MemoTexts()[0], "--- Assertion failed ---");
-  EXPECT_EQ(run_.G_iFatalCount, 2);
+  EXPECT_EQ(run_.outcome.fatalCount, 2);
 }
 
 // Unattended, the fatal error's text goes where the run's decisions go (standard error), the

@@ -18,7 +18,7 @@ TFileProblemForm::TFileProblemForm(ui::TComponent* owner, int shortHeight, int t
 }
 
 void TFileProblemForm::DoShow() {
-  btnIgnore->SetVisible(SetupRun().G_fNoFatal);
+  btnIgnore->SetVisible(SetupRun().options.noFatal);
   btnDetails->SetEnabled(true);
   mmoDetails->SetEnabled(false);
   Height = shortHeight_;

@@ -28,7 +28,7 @@ struct SupportBox {
   const char* name;
   const char* caption;
   const char* hint;
-  bool RunState::*flag;
+  bool RunOptions::*flag;
 };
 
 // SupportBoxes: the boxes in the dialog's order.

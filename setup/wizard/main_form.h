@@ -5,7 +5,7 @@
 // welcome page; BrandMe puts the brand into the page texts.
 //
 //   TfrmMain main(nullptr);
-//   SetupRun().MainForm = &main;
+//   SetupRun().wizard.mainForm = &main;
 //   Application().Run(main);          // FormShow: start-up, then the welcome page
 //
 // Next and Back walk the page flow (btnNextClick, btnBackClick); Next on "ReadyToBegin" starts

@@ -44,13 +44,13 @@ void MakeRunnable(const std::string& program) {
 
 void AdoptRespawnFolder() {
   RunState& run = SetupRun();
-  if (!run.G_fInternet || run.G_fInternetRespawn || !run.strDownloadPath.empty() || run.ParamStr.empty()) return;
-  const std::string& program = run.ParamStr[0];
+  if (!run.options.internet || run.options.internetRespawn || !run.paths.download.empty() || run.options.paramStr.empty()) return;
+  const std::string& program = run.options.paramStr[0];
   const size_t slash = program.find_last_of('\\');
   if (slash == std::string::npos) return;
   const std::string folder = program.substr(0, slash);
   if (!IsPrivateRunFolder(folder, "dl")) return;
-  run.strDownloadPath = folder;
+  run.paths.download = folder;
   AdoptPrivateRunFolder(folder);
   WriteLog("Download folder " + folder + " taken over from the instance that started this one");
 }
@@ -59,7 +59,7 @@ void RespawnFromInternet() {
   RunState& run = SetupRun();
   TFTPFiles& files = RunFTPFiles();
   if (IsTerminating() || !files.Ping("setup.exe")) return;
-  if (run.InstallVersion >= 3 && run.InstallVersion <= 5) {
+  if (run.kind.version >= InstallVersion::beta1 && run.kind.version <= InstallVersion::beta3) {
     WriteLog("Warning user about installing beta version");
     if (BetaWarningWindow().ShowModal() != platform::ui::mrOk) {
       WriteLog("User declined to install beta version, exiting");
@@ -86,10 +86,10 @@ void RespawnFromInternet() {
   // Each parameter passed whole, quoted by the Windows rules; "-internet" becomes "-internet2"
   // so that the new instance does not re-start again.
   std::string command = program.find(' ') != std::string::npos ? "\"" + program + "\"" : program;
-  for (size_t i = 1; i < run.ParamStr.size(); ++i) {
-    if (i < run.ParamRefused.size() && run.ParamRefused[i]) continue;  // refused here, never handed on
-    const bool internet = platform::base::AnsiLowerCase(run.ParamStr[i]).find("internet") != std::string::npos;
-    command += " " + (internet ? std::string("-internet2") : winenv::QuoteArgument(run.ParamStr[i]));
+  for (size_t i = 1; i < run.options.paramStr.size(); ++i) {
+    if (i < run.options.paramRefused.size() && run.options.paramRefused[i]) continue;  // refused here, never handed on
+    const bool internet = platform::base::AnsiLowerCase(run.options.paramStr[i]).find("internet") != std::string::npos;
+    command += " " + (internet ? std::string("-internet2") : winenv::QuoteArgument(run.options.paramStr[i]));
   }
   WriteLog("Respawning setup \"" + command + "\"");
   platform::base::GetClock().Sleep(kRespawnPauseMs);
@@ -99,7 +99,7 @@ void RespawnFromInternet() {
     ShowFatalError("Unable to start setup.exe: " + winenv::Win32ErrorText(err, program));
     return;
   }
-  run.strDownloadPath.clear();  // the new instance runs from there
+  run.paths.download.clear();  // the new instance runs from there
   platform::base::GetClock().Sleep(kRespawnPauseMs);
   TerminateSetup();
 }

@@ -43,12 +43,12 @@ namespace {
 void RunBackup() {
   RunState& run = SetupRun();
   // Each attempt starts clean: a retry after a failed backup is judged on its own.
-  run.BackupFailed = false;
-  run.BackupFailReason.clear();
-  run.BackupStartTime = 0;
-  run.BackupNote.clear();
-  const std::string root = StripTrailingBackslash(run.strOrlennePath);
-  if (run.InstallType == itNew && !platform::winenv::DirectoryExists(root)) {
+  run.outcome.backup.failed = false;
+  run.outcome.backup.failReason.clear();
+  run.outcome.backup.startTime = 0;
+  run.outcome.backup.note.clear();
+  const std::string root = StripTrailingBackslash(run.paths.orlenne);
+  if (run.kind.install == itNew && !platform::winenv::DirectoryExists(root)) {
     WriteLog("No backup: the installation folder " + root + " does not exist yet");
     return;
   }
@@ -59,33 +59,33 @@ void RunBackup() {
   BeginProgress(progress.ProgressBar->Max, true);
   NextProgressPhase(0.05);
   progress.ChangeCaption("Backing Up Files");
-  if (run.G_fDebug) progress.Top /= 3;
+  if (run.options.debug) progress.Top /= 3;
   ui::ProcessMessages();
-  const std::string backupRoot = run.strBackupRoot.empty() ? run.strOrlennePath : run.strBackupRoot;
-  const uint32_t options = (run.G_fBackupGetAll ? kBackupGetAll : 0) | (run.G_fBackupCompress ? kBackupCompress : 0) |
-                           (run.G_fBackupGetAttachments ? kBackupGetAttachments : 0);
-  const std::string attach = run.G_fBackupGetAll || run.G_fBackupGetAttachments ? run.strAttachPath : std::string();
+  const std::string backupRoot = run.paths.backupRoot.empty() ? run.paths.orlenne : run.paths.backupRoot;
+  const uint32_t options = (run.options.backupGetAll ? kBackupGetAll : 0) | (run.options.backupCompress ? kBackupCompress : 0) |
+                           (run.options.backupGetAttachments ? kBackupGetAttachments : 0);
+  const std::string attach = run.options.backupGetAll || run.options.backupGetAttachments ? run.paths.attach : std::string();
   common::ScopedHourglass hourglass;
-  run.BackupNote = Backup(root, run.strDataPath, attach, BackupProgress, options, BackupFolderName(backupRoot));
+  run.outcome.backup.note = Backup(root, run.paths.data, attach, BackupProgress, options, BackupFolderName(backupRoot));
 }
 
 }  // namespace
 
 void TfrmMain::RunSteps(bool& ok) {
   RunState& run = SetupRun();
-  if (run.G_fMoveTree) {
+  if (run.options.moveTree) {
     // A move that stopped (a folder of the new root could not be made) installs nothing there.
     if (!MoveInstallation()) ok = false;
     BuildingListWindow().Hide();
     if (IsTerminating()) return;
   }
-  if (ok && run.G_fRunBackup) {
+  if (ok && run.options.runBackup) {
     RunBackup();
     if (IsTerminating()) return;
-    if (run.BackupFailed && !run.G_fBackupAllowFailure) {
-      AddCallbackMessageFmt(kReportLog, "Backup significant failure: %s", {run.BackupFailReason});
+    if (run.outcome.backup.failed && !run.options.backupAllowFailure) {
+      AddCallbackMessageFmt(kReportLog, "Backup significant failure: %s", {run.outcome.backup.failReason});
       ok = false;
-      ShowFatalError("Error: Backup failed" + (run.BackupFailReason.empty() ? "" : ": " + run.BackupFailReason) +
+      ShowFatalError("Error: Backup failed" + (run.outcome.backup.failReason.empty() ? "" : ": " + run.outcome.backup.failReason) +
                      ". Setup cannot continue.");
       if (IsTerminating()) return;
     }
@@ -99,9 +99,9 @@ void TfrmMain::RunSteps(bool& ok) {
     if (IsTerminating()) return;
   }
   if (!ok) return;
-  if (run.SystemType == kSystemQuillet) {
+  if (run.kit.systemType == kSystemQuillet) {
     SetKivIni("Settings;G_fDownLoadSystem;1");
-  } else if (run.SystemType == kSystemHalvern) {
+  } else if (run.kit.systemType == kSystemHalvern) {
     SetKivIni("Settings;G_fDownLoadSystem;0");
   } else {
     CheckOrFatal(false, "After install, still haven't selected SystemType");
@@ -109,34 +109,34 @@ void TfrmMain::RunSteps(bool& ok) {
   if (IsTerminating()) return;
   SetupPConfig();
   if (IsTerminating()) return;
-  if (run.G_fRunAdduser) {
+  if (run.options.runAdduser) {
     AddUserInSetup();  // a step that cannot write raises: the run's guard reports it
     if (IsTerminating()) return;
   }
-  if (run.G_fRunCobwright && run.InstallType != itNew) {
+  if (run.options.runCobwright && run.kind.install != itNew) {
     RunCobwright(GetMainAgency);
     if (IsTerminating()) return;
   }
-  if (!run.G_fNoCleanTempDirs) {
-    CleanTempDirs(StripTrailingBackslash(run.strOrlennePath) + "\\");
+  if (!run.options.noCleanTempDirs) {
+    CleanTempDirs(StripTrailingBackslash(run.paths.orlenne) + "\\");
     if (IsTerminating()) return;
   }
   Show();
   if (btnNext->Visible() && btnNext->Enabled()) SetActiveControl(btnNext);
   SetDoneTexts();
   btnBack->SetEnabled(false);
-  if (run.G_fShowCustomMessage) {
+  if (run.options.showCustomMessage) {
     GoToPage(kPageCustomMessage);
   } else {
     btnNext->SetCaption("&Finish");
-    GoToPage(run.DonePage);
+    GoToPage(run.wizard.donePage);
   }
 }
 
 void TfrmMain::RunInstallation() {
   RunState& run = SetupRun();
-  run.SetupStarted = true;
-  if (run.strOrlennePath.empty()) run.strOrlennePath = grdDrives->Cell(0, 1) + "\\orlenne";
+  run.wizard.setupStarted = true;
+  if (run.paths.orlenne.empty()) run.paths.orlenne = grdDrives->Cell(0, 1) + "\\orlenne";
   Hide();
   bool ok = true;
   // Every step runs inside this guard: whatever raises is a fatal error, and the wizard never
@@ -157,23 +157,23 @@ void TfrmMain::RunInstallation() {
 
 void TfrmMain::SetDoneTexts() {
   const RunState& run = SetupRun();
-  if (run.G_iFatalCount >= 1) {
-    WriteLog("Done install, G_iFatalCount=" + std::to_string(run.G_iFatalCount) +
-                 ", G_iErrorCount=" + std::to_string(run.G_iErrorCount),
+  if (run.outcome.fatalCount >= 1) {
+    WriteLog("Done install, G_iFatalCount=" + std::to_string(run.outcome.fatalCount) +
+                 ", G_iErrorCount=" + std::to_string(run.outcome.errorCount),
              true);
     SetLabel("lblErr2",
              "Fatal errors occurred during this installation. Most likely the install was not completely "
              "successful. Please contact technical support.");
-  } else if (run.G_iErrorCount >= 1) {
-    WriteLog("Done install, G_iErrorCount=" + std::to_string(run.G_iErrorCount));
-    SetLabel("lblErr2", run.G_iErrorCount == 1
+  } else if (run.outcome.errorCount >= 1) {
+    WriteLog("Done install, G_iErrorCount=" + std::to_string(run.outcome.errorCount));
+    SetLabel("lblErr2", run.outcome.errorCount == 1
                             ? "An error occurred during this installation. Possibly the install was not completely "
                               "successful. Please contact technical support."
                             : "Some errors occurred during this installation. Most likely the install was not "
                               "completely successful. Please contact technical support.");
   }
-  if (!run.BackupNote.empty()) {
-    if (auto* label = Find<ui::TLabel>("lblErr2")) label->SetCaption(run.BackupNote + " " + label->Caption());
+  if (!run.outcome.backup.note.empty()) {
+    if (auto* label = Find<ui::TLabel>("lblErr2")) label->SetCaption(run.outcome.backup.note + " " + label->Caption());
   }
 }
 
@@ -181,12 +181,12 @@ void TfrmMain::Finish() {
   AddCallbackMessage(kReportLog, "Exiting program through finish button");
   WriteLog("Leaving program through finish button.");
   if (RunDownloads()) RunDownloads()->DeleteLoaded();
-  if (SetupRun().MustReboot &&
+  if (SetupRun().outcome.mustReboot &&
       YesNo("Confirm",
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",
             ui::mrNo) == ui::mrYes) {
     WriteLog("Restarting Windows.");
-    if (SetupRun().OSKind == 0) {
+    if (SetupRun().kind.machine == OSKind::nt) {
       if (uint32_t result = common::PrepNTForShutdown(); result != 0) {
         WriteLog("PrepNTForShutdown() failed, returned " + std::to_string(result));
       }

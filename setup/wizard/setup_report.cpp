@@ -184,9 +184,9 @@ std::string AltAgencyLine(int n, const TTagGenericList& alt) {
 
 std::string ReportFolder() {
   const RunState& run = SetupRun();
-  const std::string orltmp = StripTrailingBackslash(run.strOrlennePath) + "\\orltmp";
-  const std::string temp = StripTrailingBackslash(run.strTempPath);
-  const std::string base = !run.strOrlennePath.empty() && winenv::DirectoryExists(orltmp) ? orltmp : temp;
+  const std::string orltmp = StripTrailingBackslash(run.paths.orlenne) + "\\orltmp";
+  const std::string temp = StripTrailingBackslash(run.paths.temp);
+  const std::string base = !run.paths.orlenne.empty() && winenv::DirectoryExists(orltmp) ? orltmp : temp;
   // A report folder a killed earlier run left holding only its writer's temporary file goes.
   RemoveAbandonedTemps(base, "T*");
   const int64_t mix = (static_cast<int64_t>(common::RandomLCG31() ^ common::RandomMix31()) / 20 +
@@ -273,13 +273,13 @@ void BuildAndPostReport() {
   const std::string file = common::MakeUniqueFileName(folder, "", "S" + Stamp(), "x");
   EndVeskLinkRequest(h, file);
   (void)winenv::RestrictToOwner(file);
-  const int32_t flags = 2 | (run.G_fSuperLog ? 1 : 0);
+  const int32_t flags = 2 | (run.options.superLog ? 1 : 0);
   const int32_t result = TelvoXML(file.c_str(), flags, TelvoCallback);
   WriteLog("TelvoXML returned " + std::to_string(result));
   // The request holds the agency's identity: it does not stay behind unless asked for.
-  if (!run.G_fSuperLog) {
+  if (!run.options.superLog) {
     (void)winenv::DeleteFileAt(file);
-    if (folder != StripTrailingBackslash(run.strTempPath)) (void)winenv::RemoveFolder(folder);
+    if (folder != StripTrailingBackslash(run.paths.temp)) (void)winenv::RemoveFolder(folder);
   }
 }
 
@@ -298,7 +298,7 @@ int32_t BeginVeskLinkRequest(std::string_view agency, int32_t flags) {
   w.PushTag("HVtoHV", "", "");
   w.LeafTag("Agency", "", agency);
   w.PushTag("SystemInformation", "", "");
-  const std::string root = StripTrailingBackslash(run.strOrlennePath);
+  const std::string root = StripTrailingBackslash(run.paths.orlenne);
   const std::string norlmain = GetBuildNumber(root + "\\programs\\norlmain.exe");
   const std::string ostwick = GetBuildNumber(root + "\\programs\\ostwick.dll");
   const std::string brevik1 = GetBuildNumber(root + "\\programs\\brevik1.dll");
@@ -364,15 +364,15 @@ void EndVeskLinkRequest(int32_t handle, const std::string& fileName) {
 
 void GetMainAgency() {
   RunState& run = SetupRun();
-  if (run.G_fNoCallback || !run.report.mainAgencyKey.empty()) return;
-  const std::string root = StripTrailingBackslash(run.strOrlennePath);
+  if (run.options.noCallback || !run.report.mainAgencyKey.empty()) return;
+  const std::string root = StripTrailingBackslash(run.paths.orlenne);
   const std::string program = root + "\\programs\\cobwright.exe";
   if (root.empty() || !winenv::FileExists(program)) {
     WriteLog("GetMainAgency: skipped, " + (root.empty() ? std::string("no installation folder") : program + " not found"));
     return;
   }
   const std::string extra =
-      run.strIndexFile.empty() ? std::string() : " " + winenv::QuoteArgument("/c" + run.strIndexFile);
+      run.paths.indexFile.empty() ? std::string() : " " + winenv::QuoteArgument("/c" + run.paths.indexFile);
   run.report.mainAgencyKey = kMainAgencyKeyBase + Stamp();
   const std::string command = "\"" + program + "\" \"/fma=" + run.report.mainAgencyKey + "\"" + extra;
   WriteLog("Calling [" + command + "]");
@@ -410,7 +410,7 @@ bool FetchMainAgency(const std::string& key, TTagGenericList& list) {
 
 void SendSetupReport() {
   const RunState& run = SetupRun();
-  if (run.G_fNoCallback || !run.report.created) return;
+  if (run.options.noCallback || !run.report.created) return;
   try {
     BuildAndPostReport();
   } catch (const std::exception& e) {

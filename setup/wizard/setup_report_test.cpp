@@ -64,8 +64,8 @@ class SetupReportTest : public SetupTest {
 protected:
   SetupReportTest() {
     machine_.SetSetting("Telvo", "Outbox", "C:\\Outbox");
-    run_.strOrlennePath = "C:\\orlenne";
-    run_.strTempPath = "C:\\TEMP\\";
+    run_.paths.orlenne = "C:\\orlenne";
+    run_.paths.temp = "C:\\TEMP\\";
     machine_.WriteFile("C:\\orlenne\\orltmp\\keep", "");
     machine_.WriteFile("C:\\TEMP\\keep", "");
     int n = 0;
@@ -191,7 +191,7 @@ TEST_F(SetupReportTest, FlagsAndSuperlog) {
     return std::string();
   };
   EXPECT_NE(reading("2"), "");
-  run_.G_fSuperLog = true;
+  run_.options.superLog = true;
   Messages();
   SendSetupReport();
   const std::string line = reading("3");
@@ -250,8 +250,8 @@ TEST_F(SetupReportTest, FailuresEndWithTheScmLine) {
 
 // No "orltmp" under the root: the request folder is made in the temporary folder.
 TEST_F(SetupReportTest, NoOrltmpUsesTheTemporaryFolder) {
-  run_.strOrlennePath = "C:\\elsewhere";
-  run_.G_fSuperLog = true;
+  run_.paths.orlenne = "C:\\elsewhere";
+  run_.options.superLog = true;
   Messages();
   SendSetupReport();
   bool found = false;
@@ -314,7 +314,7 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
                                  "\"" + testkit::BuiltProgram("winenv") + "\" reg set \"HKCU\\\\${1#/fma=}\" Identity " +
                                      "REG_SZ \"$(printf 'TTagGenericList Main\\r\\n')\" >/dev/null\n"),
             "");
-  run_.strIndexFile = "C:\\orlenne\\programs\\orl files.ndx";
+  run_.paths.indexFile = "C:\\orlenne\\programs\\orl files.ndx";
   GetMainAgency();
   GetMainAgency();
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\cobwright.args"),
@@ -330,8 +330,8 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
   ScopedSetupRun use(other);
   GetMainAgency();
   EXPECT_TRUE(other.report.mainAgencyKey.empty());
-  other.strOrlennePath = "C:\\orlenne";
-  other.G_fNoCallback = true;
+  other.paths.orlenne = "C:\\orlenne";
+  other.options.noCallback = true;
   GetMainAgency();
   AddCallbackMessage(kReportLine, "x");
   SendSetupReport();

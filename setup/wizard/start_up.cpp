@@ -58,28 +58,28 @@ void LogMachineFacts() {
 
 void CheckExclusiveOptions() {
   const RunState& run = SetupRun();
-  if (int(run.G_fForceNew) + int(run.G_fForceUpgrade) + int(run.G_fForceUpdate) > 1) {
+  if (int(run.options.forceNew) + int(run.options.forceUpgrade) + int(run.options.forceUpdate) > 1) {
     ShowFatalError("Only one of the -forcenew, -forceupdate, or -forceupgrade switches may be used.");
   }
-  if (run.G_fForceRequester && run.G_fForceMicrokernel) {
+  if (run.options.forceRequester && run.options.forceMicrokernel) {
     ShowFatalError("Only one of the -forcerequester and -forcemicrokernel switches may be used.");
   }
-  if (run.G_fForceOverwrite && run.G_fNoOverwrite) {
+  if (run.options.forceOverwrite && run.options.noOverwrite) {
     ShowFatalError("Only one of the -forceoverwrite and -nooverwrite switches may be used.");
   }
 }
 
 void SetSystemFolders() {
   RunState& run = SetupRun();
-  if (!run.G_fForceWPath) run.strWindowsPath = common::GetWindowsDir();
-  if (!run.G_fForceTPath) {
-    run.strTempPath = platform::base::IncludeTrailingBackslash(winenv::TempFolder());
-    if (!winenv::DirectoryExists(run.strTempPath)) {
-      run.strTempPath = winenv::DirectoryExists(run.strWindowsPath + "\\temp") ? run.strWindowsPath + "\\temp"
-                                                                                  : run.strWindowsPath;
+  if (!run.options.forceWPath) run.paths.windows = common::GetWindowsDir();
+  if (!run.options.forceTPath) {
+    run.paths.temp = platform::base::IncludeTrailingBackslash(winenv::TempFolder());
+    if (!winenv::DirectoryExists(run.paths.temp)) {
+      run.paths.temp = winenv::DirectoryExists(run.paths.windows + "\\temp") ? run.paths.windows + "\\temp"
+                                                                                  : run.paths.windows;
     }
   }
-  if (run.G_fForceOPath) run.G_fOrlennePathSet = true;
+  if (run.options.forceOPath) run.paths.orlenneSet = true;
 }
 
 }  // namespace
@@ -103,8 +103,8 @@ std::string GetBuildNumber(std::string_view file) {
 
 std::string SetupBuildNumber() {
   const RunState& run = SetupRun();
-  if (!run.ParamStr.empty() && !run.ParamStr[0].empty()) {
-    if (std::string build = GetBuildNumber(run.ParamStr[0]); !build.empty()) return build;
+  if (!run.options.paramStr.empty() && !run.options.paramStr[0].empty()) {
+    if (std::string build = GetBuildNumber(run.options.paramStr[0]); !build.empty()) return build;
   }
   // Started from outside every drive, or through a link the machine's path does not name: the
   // string table beside the program file itself.
@@ -116,47 +116,47 @@ std::string SetupBuildNumber() {
 void DecideInstallType() {
   RunState& run = SetupRun();
   auto found = [&] { return FindFileOnDrives("\\orlenne\\programs", "norlmain.exe"); };
-  if (run.G_fForceNew) {
-    run.InstallType = itNew;
+  if (run.options.forceNew) {
+    run.kind.install = itNew;
     WriteLog("Forced to itNew", true);
-  } else if (run.G_fForceUpgrade) {
-    run.InstallType = itUpgrade;
+  } else if (run.options.forceUpgrade) {
+    run.kind.install = itUpgrade;
     WriteLog("Forced to itUpgrade", true);
-  } else if (run.G_fForceUpdate) {
-    run.InstallType = itUpdate;
+  } else if (run.options.forceUpdate) {
+    run.kind.install = itUpdate;
     WriteLog("Forced to itUpdate", true);
-    if (!run.G_fForceOPath) {
+    if (!run.options.forceOPath) {
       const std::string main = found();
       if (main.empty()) {
         ShowFatalError("Cannot locate Orlenne directories, and -forceupdate is being used.");
       } else {
-        run.strOrlennePath = RootOfMainProgram(main);
+        run.paths.orlenne = RootOfMainProgram(main);
       }
-      run.G_fOrlennePathSet = true;
+      run.paths.orlenneSet = true;
     }
-  } else if (run.G_fForceOPath) {
-    if (winenv::FileExists(run.strOrlennePath + "\\programs\\norlmain.exe")) {
-      run.InstallType = itUpdate;
+  } else if (run.options.forceOPath) {
+    if (winenv::FileExists(run.paths.orlenne + "\\programs\\norlmain.exe")) {
+      run.kind.install = itUpdate;
       WriteLog("Using itUpdate because norlmain was found", true);
     } else {
-      run.InstallType = itNew;
+      run.kind.install = itNew;
       WriteLog("Using itNew because norlmain was not found", true);
     }
   } else if (const std::string main = found(); !main.empty()) {
-    run.strOrlennePath = RootOfMainProgram(main);
-    run.G_fOrlennePathSet = true;
-    run.InstallType = itUpdate;
+    run.paths.orlenne = RootOfMainProgram(main);
+    run.paths.orlenneSet = true;
+    run.kind.install = itUpdate;
     WriteLog("Using itUpdate because norlmain.exe was found", true);
   } else {
-    run.InstallType = itNew;
-    run.strOrlennePath.clear();
+    run.kind.install = itNew;
+    run.paths.orlenne.clear();
     WriteLog("Using itNew because norlmain path was not found", true);
   }
 }
 
 void LogBuildNumbers() {
   const RunState& run = SetupRun();
-  const std::string& root = run.strOrlennePath;
+  const std::string& root = run.paths.orlenne;
   const std::string main = GetBuildNumber(root + "\\programs\\norlmain.exe");
   WriteLog(FormatText("Pre-install build numbers: Norlmain %s, ostwick %s, brevik1 %s",
                       {main, GetBuildNumber(root + "\\programs\\ostwick.dll"),
@@ -180,34 +180,34 @@ void LogBuildNumbers() {
 std::string FlagsLine() {
   const RunState& r = SetupRun();
   const std::pair<bool, const char*> flags[] = {
-      {r.G_fDebug, " G_fDebug"},
-      {r.G_fForceOPath, " G_fForceOPath"},
-      {r.G_fForceOverwrite, " G_fForceOverwrite"},
-      {r.G_fNoFatal, " G_fNoFatal"},
-      {r.G_fNoLockCheck, " G_fNoLockCheck"},
-      {r.G_fNoWriteCheck, " G_fNoWriteCheck"},
-      {r.G_fNoSpaceCheck, " G_fNoSpaceCheck"},
-      {r.G_fNoOverwrite, " G_fNoOverwrite"},
-      {r.G_fForceSourcePath, " G_fForceSourcePath"},
-      {r.G_fForceTPath, " G_fForceTPath"},
-      {r.G_fForceWPath, " G_fForceWPath"},
-      {r.G_fSuperLog, " G_fSuperLog"},
-      {r.G_fSupport, " G_fSupport"},
-      {true, r.G_fRunBackup ? " G_fRunBackup" : " not(G_fRunBackup)"},
-      {r.G_fBackupGetAll, " G_fBackupGetAll"},
-      {r.G_fBackupCompress, " G_fBackupCompress"},
-      {r.G_fBackupGetAttachments, " G_fBackupGetAttachments"},
-      {r.G_fBackupAllowFailure, " G_fBackupAllowFailure"},
-      {true, r.G_fRunAdduser ? " G_fRunAdduser" : " not(G_fRunAdduser)"},
-      {true, r.G_fRunCobwright ? " G_fRunCobwright" : " not(G_fRunCobwright)"},
-      {r.G_fNoCleanTempDirs, " G_fNoCleanTempDirs"},
-      {r.G_fSetupDSN, " G_fSetupDSN"},
-      {r.G_fInternet, " G_fInternet"},
-      {r.G_fInternetRespawn, " G_fInternetRespawn"},
-      {r.G_fFTP, " G_fFTP"},
-      {r.G_fNoStop, " G_fNoStop"},
-      {r.G_fNoFixDDF, " G_fNoFixDDF"},
-      {r.G_fNoCallback, " G_fNoCallback"},
+      {r.options.debug, " G_fDebug"},
+      {r.options.forceOPath, " G_fForceOPath"},
+      {r.options.forceOverwrite, " G_fForceOverwrite"},
+      {r.options.noFatal, " G_fNoFatal"},
+      {r.options.noLockCheck, " G_fNoLockCheck"},
+      {r.options.noWriteCheck, " G_fNoWriteCheck"},
+      {r.options.noSpaceCheck, " G_fNoSpaceCheck"},
+      {r.options.noOverwrite, " G_fNoOverwrite"},
+      {r.options.forceSourcePath, " G_fForceSourcePath"},
+      {r.options.forceTPath, " G_fForceTPath"},
+      {r.options.forceWPath, " G_fForceWPath"},
+      {r.options.superLog, " G_fSuperLog"},
+      {r.options.support, " G_fSupport"},
+      {true, r.options.runBackup ? " G_fRunBackup" : " not(G_fRunBackup)"},
+      {r.options.backupGetAll, " G_fBackupGetAll"},
+      {r.options.backupCompress, " G_fBackupCompress"},
+      {r.options.backupGetAttachments, " G_fBackupGetAttachments"},
+      {r.options.backupAllowFailure, " G_fBackupAllowFailure"},
+      {true, r.options.runAdduser ? " G_fRunAdduser" : " not(G_fRunAdduser)"},
+      {true, r.options.runCobwright ? " G_fRunCobwright" : " not(G_fRunCobwright)"},
+      {r.options.noCleanTempDirs, " G_fNoCleanTempDirs"},
+      {r.options.setupDSN, " G_fSetupDSN"},
+      {r.options.internet, " G_fInternet"},
+      {r.options.internetRespawn, " G_fInternetRespawn"},
+      {r.options.ftp, " G_fFTP"},
+      {r.options.noStop, " G_fNoStop"},
+      {r.options.noFixDDF, " G_fNoFixDDF"},
+      {r.options.noCallback, " G_fNoCallback"},
   };
   std::string line = "Flags:";
   for (const auto& [set, name] : flags) {
@@ -218,13 +218,13 @@ std::string FlagsLine() {
 
 void CheckBtrieveMethod() {
   RunState& run = SetupRun();
-  const std::string root = run.strOrlennePath;
+  const std::string root = run.paths.orlenne;
   const std::string bmethod = root + "\\programs\\bmethod.txt";
-  if (!run.G_fForceBMethod && winenv::FileExists(bmethod)) {
-    if (run.G_fForceRequester) {
-      run.G_fRequester = true;
-    } else if (run.G_fForceMicrokernel) {
-      run.G_fRequester = false;
+  if (!run.options.forceBMethod && winenv::FileExists(bmethod)) {
+    if (run.options.forceRequester) {
+      run.options.requester = true;
+    } else if (run.options.forceMicrokernel) {
+      run.options.requester = false;
     } else {
       std::string bytes;
       if (winenv::ReadWholeFile(bmethod, bytes) != 0) {
@@ -238,13 +238,13 @@ void CheckBtrieveMethod() {
         WriteLog("bmethod.txt has " + std::to_string(lines.size()) + " of its 2 lines; line 2 read as empty");
       }
       const std::string line2 = lines.size() >= 2 ? lines[1] : std::string();
-      run.G_fRequester = LowerCase(line2.substr(0, 512)) == "requester";
+      run.options.requester = LowerCase(line2.substr(0, 512)) == "requester";
     }
     return;
   }
-  run.G_fRequester = run.G_fForceRequester || !run.G_fForceMicrokernel;
-  if (!run.G_fOrlennePathSet) return;
-  if (run.InstallType == itNew) {
+  run.options.requester = run.options.forceRequester || !run.options.forceMicrokernel;
+  if (!run.paths.orlenneSet) return;
+  if (run.kind.install == itNew) {
     const std::pair<std::string, const char*> folders[] = {
         {root, "Unable to create orlenne directory. Please contact technical support."},
         {root + "\\programs", "Unable to create orlenne\\programs directory. Please contact technical support."}};
@@ -257,7 +257,7 @@ void CheckBtrieveMethod() {
       }
     }
   }
-  const std::string text = std::string("Win95\r\n") + (run.G_fRequester ? "Requester" : "Microkernel") + "\r\n";
+  const std::string text = std::string("Win95\r\n") + (run.options.requester ? "Requester" : "Microkernel") + "\r\n";
   if (const uint32_t err = winenv::WriteWholeFile(bmethod, text); err != 0) {
     WriteLog("Rewrite: IOResult=" + std::to_string(err));
   }
@@ -265,8 +265,8 @@ void CheckBtrieveMethod() {
 
 void CheckIndexFile() {
   RunState& run = SetupRun();
-  const std::string root = run.strOrlennePath;
-  std::string& name = run.strIndexFile;
+  const std::string root = run.paths.orlenne;
+  std::string& name = run.paths.indexFile;
   if (!name.empty() && !winenv::FileExists(name)) {
     std::vector<std::string> tries;
     if (name.find('.') == std::string::npos) {
@@ -289,7 +289,7 @@ void CheckIndexFile() {
     }
   }
   const std::string index = name.empty() ? root + "\\programs\\orlfiles.ndx" : name;
-  if (!winenv::FileExists(index) || run.InstallType == itNew) return;
+  if (!winenv::FileExists(index) || run.kind.install == itNew) return;
   SetOrlfilesName(index);
   static constexpr std::pair<const char*, const char*> kKeys[] = {
       {"attchdir", "Orlfiles: AttchDir="}, {"dserver", "Orlfiles: DServer="}, {"emailtmp", "Orlfiles: EmailTmp="},
@@ -302,24 +302,24 @@ void CheckIndexFile() {
     if (std::string_view(key) == "attchdir") attach = value;
     if (std::string_view(key) == "riskdb") risk = value;
   }
-  if (!attach.empty() && winenv::DirectoryExists(attach)) run.strAttachPath = attach;
+  if (!attach.empty() && winenv::DirectoryExists(attach)) run.paths.attach = attach;
   if (!risk.empty() && winenv::DirectoryExists(risk)) {
     std::string data = ExtractPathWithBackslash(risk);
     const size_t slash = data.find_last_of('\\');
     if (platform::base::SameText(slash == std::string::npos ? data : data.substr(slash + 1), "sqltable")) {
       data = ParentPath(data);
     }
-    run.strDataPath = winenv::DirectoryExists(data) && !platform::base::SameText(data, root + "\\data") ? data : "";
+    run.paths.data = winenv::DirectoryExists(data) && !platform::base::SameText(data, root + "\\data") ? data : "";
   }
   if (!OrlfilesEngineVersion().empty()) WriteLog(OrlfilesEngineVersion(), true);
 }
 
 void CheckScriptInstallType() {
   const RunState& run = SetupRun();
-  if (run.ScriptInstallType == 2 && run.InstallType == itNew) {
+  if (run.kit.scriptInstallType == 2 && run.kind.install == itNew) {
     ShowFatalError("This disc was designed to upgrade an Orlenne system to " + BrandName +
                    ". However, the installer cannot find an existing Orlenne system on this computer network.");
-  } else if (run.ScriptInstallType == 1 && (run.InstallType == itNew || run.InstallType == itUpgrade)) {
+  } else if (run.kit.scriptInstallType == 1 && (run.kind.install == itNew || run.kind.install == itUpgrade)) {
     ShowFatalError("This disc was designed to update an existing " + BrandName +
                    " installation. However, the installer cannot find such a system on this computer network.");
   }
@@ -333,18 +333,18 @@ void SetupInit() {
                          platform::base::FormatDateTime("yyyy/mm/dd hh:nn:ss", platform::base::GetClock().Now())});
   LogMachineFacts();
   std::string commandLine;
-  for (size_t i = 0; i < run.ParamStr.size(); ++i) commandLine += (i ? " " : "") + run.ParamStr[i];
+  for (size_t i = 0; i < run.options.paramStr.size(); ++i) commandLine += (i ? " " : "") + run.options.paramStr[i];
   AddCallbackMessageFmt(kReportLine, "Command Line [%s]", {commandLine});
   WriteLog("Entering TfrmMain.SetupInit");
   ParseCommandLine();
-  if (run.G_fSupport && !run.G_fInternetRespawn) {
+  if (run.options.support && !run.options.internetRespawn) {
     WriteLog("Showing support mode window...");
     if (RunWindows().splash) SplashWindow().Hide();
     SupportWindow().ShowModal();
     WriteLog("...Back from support mode window.");
     platform::ui::ProcessMessages();
   }
-  if (run.G_fDebug) {
+  if (run.options.debug) {
     WriteLog("* Debug mode is activated!");
     ShowDebugLog();
   }
@@ -354,40 +354,40 @@ void SetupInit() {
   AdoptRespawnFolder();
   RemoveAbandonedRunFolders();
   DecideInstallType();
-  WriteLog("strOrlennePath=" + Quoted(run.strOrlennePath), true);
-  if (const std::string unc = common::GetUNCName(run.strOrlennePath); !unc.empty()) {
+  WriteLog("strOrlennePath=" + Quoted(run.paths.orlenne), true);
+  if (const std::string unc = common::GetUNCName(run.paths.orlenne); !unc.empty()) {
     WriteLog("strOrlennePath UNC root=" + Quoted(unc), true);
   }
   if (IsTerminating()) return;
-  if (run.SystemType == kSystemNone && run.InstallType != itNew) {
-    run.SystemType = ReadKivIniInt("Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
+  if (run.kit.systemType == kSystemNone && run.kind.install != itNew) {
+    run.kit.systemType = ReadKivIniInt("Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
   }
-  if (run.InstallType != itNew) LogBuildNumbers();
+  if (run.kind.install != itNew) LogBuildNumbers();
   WriteLog(FlagsLine(), true);
   CheckBtrieveMethod();
   if (IsTerminating()) return;
-  if (run.G_fMoveTree) {
-    if (run.InstallType != itUpdate) {
+  if (run.options.moveTree) {
+    if (run.kind.install != itUpdate) {
       ShowFatalError("Setup has been told to move " + BrandName + " from one location to another, but cannot find " +
                      BrandWithArticle + " installation on this system.");
     }
-    run.strMovePath = run.strOrlennePath;
-    run.strOrlennePath.clear();
-    run.G_fOrlennePathSet = false;
+    run.paths.move = run.paths.orlenne;
+    run.paths.orlenne.clear();
+    run.paths.orlenneSet = false;
   }
-  if (run.InstallType == itNew && run.G_fInternet) ShowFatalError("Can't do new installs with the -internet flag.");
-  if (run.InstallVersion != 0 && !run.G_fInternet) {
+  if (run.kind.install == itNew && run.options.internet) ShowFatalError("Can't do new installs with the -internet flag.");
+  if (run.kind.version != InstallVersion::release && !run.options.internet) {
     ShowFatalError("Beta/daily/patch installs are only possible over the internet.");
   }
   CheckIndexFile();
   if (IsTerminating()) return;
-  const int fatals = run.G_iFatalCount;
+  const int fatals = run.outcome.fatalCount;
   LoadSetupScript();
   if (IsTerminating()) return;
   ParseSetupScript();
-  if (run.G_iFatalCount == fatals) CheckScriptFiles();  // a script that failed to load or parse said so
+  if (run.outcome.fatalCount == fatals) CheckScriptFiles();  // a script that failed to load or parse said so
   CheckScriptInstallType();
-  if (run.G_fInternet && run.G_fInternetRespawn && !IsTerminating()) RespawnFromInternet();
+  if (run.options.internet && run.options.internetRespawn && !IsTerminating()) RespawnFromInternet();
 }
 
 }  // namespace setup

@@ -37,21 +37,21 @@ const char* const kCrystalFolderLibraries[] = {
 }  // namespace
 
 void WriteCrwIni() {
-  winenv::IniFile crw(SetupRun().strWindowsPath + "crw.ini");
+  winenv::IniFile crw(SetupRun().paths.windows + "crw.ini");
   if (crw.WriteString("Crystal Reports", "MaxRecordMemory", "2048") != 0) {
     WriteLog("Error reported on WritePrivateProfileString for Crystal Reports setup", false);
   }
 }
 
 void RemoveOldReportLibraries() {
-  if (!winenv::DirectoryExists(SetupRun().strWindowsPath + "crystal")) return;
+  if (!winenv::DirectoryExists(SetupRun().paths.windows + "crystal")) return;
   for (const char* name : kSystemLocationLibraries) DeleteOldReportLibrary(name, false);
   for (const char* name : kCrystalFolderLibraries) DeleteOldReportLibrary(name, true);
 }
 
 void DeleteOldReportLibrary(std::string_view name, bool inCrystalFolder) {
   const std::string path =
-      inCrystalFolder ? SetupRun().strWindowsPath + "crystal\\" + std::string(name) : SystemLibraryDestination(name);
+      inCrystalFolder ? SetupRun().paths.windows + "crystal\\" + std::string(name) : SystemLibraryDestination(name);
   if (winenv::FileExists(path)) (void)winenv::DeleteFileAt(path);
 }
 
@@ -104,7 +104,7 @@ bool SetEnvironmentValue(std::string_view name, std::string_view value, bool for
 }
 
 void RunReportEngineInstaller() {
-  const std::string root = SetupRun().strOrlennePath;
+  const std::string root = SetupRun().paths.orlenne;
   const std::string package = root + "Dist\\CrystalInstall.msi";
   (void)WinExecAndWait32("msiexec /package " + winenv::QuoteArgument(package) + " /passive", kHideWindow,
                          root + "dist");

@@ -57,15 +57,15 @@ TDateTime LastWrite(std::string_view path) {
 }
 
 void InstallFromDist(std::string_view name) {
-  InstallSystemFile(name, SetupRun().strOrlennePath + "dist\\" + std::string(name));
+  InstallSystemFile(name, SetupRun().paths.orlenne + "dist\\" + std::string(name));
 }
 
 }  // namespace
 
 std::string SystemLibraryDestination(std::string_view name) {
   const RunState& run = SetupRun();
-  const std::string inWindows = run.strWindowsPath + std::string(name);
-  const std::string inSystem = run.strSystemPath + std::string(name);
+  const std::string inWindows = run.paths.windows + std::string(name);
+  const std::string inSystem = run.paths.system + std::string(name);
   if (winenv::FileExists(inWindows)) return winenv::FileExists(inSystem) ? inSystem : inWindows;
   return inSystem;
 }
@@ -95,13 +95,13 @@ void InstallImagingLibraries() {
 
 void Install3DLibrary() {
   const RunState& run = SetupRun();
-  InstallSystemFile("ctl3d32.dll", run.strOrlennePath + (run.OSKind != 0 ? "dist\\ctl3d95.dll" : "dist\\ctl3dnt.dll"));
+  InstallSystemFile("ctl3d32.dll", run.paths.orlenne + (run.kind.machine != OSKind::nt ? "dist\\ctl3d95.dll" : "dist\\ctl3dnt.dll"));
 }
 
 void InstallDistFile(std::string_view name) {
   const RunState& run = SetupRun();
-  const std::string dist = run.strOrlennePath + "dist\\" + std::string(name);
-  InstallSystemFile(name, winenv::FileExists(dist) ? dist : run.strOrlennePath + "programs\\" + std::string(name));
+  const std::string dist = run.paths.orlenne + "dist\\" + std::string(name);
+  InstallSystemFile(name, winenv::FileExists(dist) ? dist : run.paths.orlenne + "programs\\" + std::string(name));
 }
 
 void InstallSystemFile(std::string_view name, std::string_view source, std::string_view destinationGiven) {
@@ -111,8 +111,8 @@ void InstallSystemFile(std::string_view name, std::string_view source, std::stri
   const TDateTime local = winenv::FileExists(destination) ? LastWrite(destination) : 0;
   if (!winenv::FileExists(source)) {
     const std::string text = "Error: Cannot find " + std::string(source) + ". Please contact technical support.";
-    if (!run.missingSourceShown) {
-      run.missingSourceShown = true;
+    if (!run.outcome.missingSourceShown) {
+      run.outcome.missingSourceShown = true;
       Box("Error", text);
     }
     WriteLog(text, false);
@@ -143,13 +143,13 @@ void ReplaceSystemFile(std::string_view sourceView, std::string_view destination
   }
   const std::string temp = MakeTemporaryCopy(source, destination);
   if (temp.empty()) return;
-  run.MustReboot = true;
-  if (run.OSKind != 0) {
+  run.outcome.mustReboot = true;
+  if (run.kind.machine != OSKind::nt) {
     std::string shortTemp, shortDestination;
     (void)winenv::GetShortPathName(temp, shortTemp);
     (void)winenv::GetShortPathName(destination, shortDestination);
     if (shortDestination.empty()) shortDestination = destination;
-    const std::string wininit = run.strWindowsPath + "wininit.ini";
+    const std::string wininit = run.paths.windows + "wininit.ini";
     // Added as new lines, never replacing: an earlier library's "NUL=" line must stay too.
     const winenv::IniFile ini(wininit);
     winenv::IniText text;

@@ -25,9 +25,9 @@ const platform::base::TDateTime kInstalled = EncodeDate(2026, 1, 10);
 class SystemLibrariesTest : public SetupTest {
 protected:
   SystemLibrariesTest() {
-    run_.strOrlennePath = "C:\\orlenne\\";
-    run_.strWindowsPath = "C:\\WINDOWS\\";
-    run_.strSystemPath = "C:\\WINDOWS\\system32\\";
+    run_.paths.orlenne = "C:\\orlenne\\";
+    run_.paths.windows = "C:\\WINDOWS\\";
+    run_.paths.system = "C:\\WINDOWS\\system32\\";
     EXPECT_EQ(winenv::ForceFolders("C:\\WINDOWS\\system32"), 0u);
   }
   void Put(const std::string& path, const std::string& bytes, platform::base::TDateTime time) {
@@ -64,7 +64,7 @@ TEST_F(SystemLibrariesTest, DestinationAndAgeRules) {
   InstallSystemFile("new.dll", "C:\\orlenne\\dist\\new.dll");
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\new.dll"), "product");
   EXPECT_TRUE(Logged("Installing \"C:\\orlenne\\dist\\a13.dll\" to \"C:\\WINDOWS\\system32\\a13.dll\""));
-  EXPECT_FALSE(run_.MustReboot);
+  EXPECT_FALSE(run_.outcome.mustReboot);
 }
 
 // Two missing sources in one run: one box, two log lines. NetWare libraries come from
@@ -93,7 +93,7 @@ TEST_F(SystemLibrariesTest, InUseOnTheNtFamilyWaitsForTheRestart) {
   InstallSystemFile("acbtrv32.ocx", "C:\\orlenne\\dist\\acbtrv32.ocx");
   InstallSystemFile("mfc42.dll", "C:\\orlenne\\dist\\mfc42.dll");
 
-  EXPECT_TRUE(run_.MustReboot);
+  EXPECT_TRUE(run_.outcome.mustReboot);
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\acbtrv32.ocx.new"), "new");
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\mfc42.2"), "new");
   std::vector<winenv::PendingFileOperation> pending;
@@ -111,7 +111,7 @@ TEST_F(SystemLibrariesTest, InUseOnTheNtFamilyWaitsForTheRestart) {
 
 // On the Windows 95 family the replacements go to wininit.ini's [rename], every pair kept.
 TEST_F(SystemLibrariesTest, InUseOnTheWindows95FamilyWritesWininit) {
-  run_.OSKind = 1;
+  run_.kind.machine = OSKind::win95;
   for (const char* name : {"acbtrv32.ocx", "mfc42.dll"}) {
     Put(std::string("C:\\WINDOWS\\system32\\") + name, "old", kInstalled);
     Put(std::string("C:\\orlenne\\dist\\") + name, "new", kInstalled + 2);
@@ -140,7 +140,7 @@ TEST_F(SystemLibrariesTest, OtherCopyFailureWarns) {
   ExpectWarning("Warning: Cannot copy file C:\\orlenne\\dist\\x.dll to local directory C:\\WINDOWS\\system32\\x.dll. "
                 "Please exit all other programs and run this install again.");
   InstallSystemFile("x.dll", "C:\\orlenne\\dist\\x.dll");
-  EXPECT_FALSE(run_.MustReboot);
+  EXPECT_FALSE(run_.outcome.mustReboot);
   EXPECT_TRUE(Logged("Can't copy C:\\orlenne\\dist\\x.dll to C:\\WINDOWS\\system32\\x.dll, GetLastError()=5"));
 }
 

@@ -67,8 +67,8 @@ struct Links {
 Links MakeLinks() {
   const RunState& run = SetupRun();
   Links links;
-  links.mainProgram = WithoutTrailingBackslash(run.strOrlennePath) + "\\programs\\norlmain.exe";
-  const std::string kivIni = platform::base::Trim(run.strKivIniFile);
+  links.mainProgram = WithoutTrailingBackslash(run.paths.orlenne) + "\\programs\\norlmain.exe";
+  const std::string kivIni = platform::base::Trim(run.paths.kivIniFile);
   if (!kivIni.empty()) links.arguments = "/I" + kivIni;
   links.helpAddress = "http://" + ReadKivIniString("Settings", "HelpHost", kDefaultSetupHelpHost) + "/wiki/Main_Page";
   return links;
@@ -103,7 +103,7 @@ void RunStep(const char* announcement, void (*step)()) {
 
 // WriteBatchFile: one start-up batch file, left read-only.
 void WriteBatchFile(const std::string& relative, const std::string& lastLine) {
-  const std::string path = SetupRun().strOrlennePath + relative;
+  const std::string path = SetupRun().paths.orlenne + relative;
   uint32_t attributes = 0;
   if (const uint32_t code = winenv::GetAttributes(path, attributes); code != 0) {
     WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code), false);
@@ -160,32 +160,32 @@ void NoFonts() {}
 
 void AddUserInSetup() {
   RunState& run = SetupRun();
-  run.strSystemPath = WithoutTrailingBackslash(winenv::SystemFolder()) + "\\";
-  const std::string profile = run.strWindowsPath + "\\profiles\\" + common::GetUserNameStr() + "\\";
+  run.paths.system = WithoutTrailingBackslash(winenv::SystemFolder()) + "\\";
+  const std::string profile = run.paths.windows + "\\profiles\\" + common::GetUserNameStr() + "\\";
   const winenv::OsVersion version = winenv::GetOsVersion();
   WriteLog("-----------------------------", false);
   WriteLog("Running adduser-in-setup", false);
-  WriteLog("Orlenne path is " + run.strOrlennePath, false);
-  WriteLog("Windows path is " + run.strWindowsPath, false);
+  WriteLog("Orlenne path is " + run.paths.orlenne, false);
+  WriteLog("Windows path is " + run.paths.windows, false);
   WriteLog("UserProfile path is " + profile, false);
   WriteLog("Win32Platform is " + std::to_string(version.platformId), false);
   WriteLog("Win32MajorVersion is " + std::to_string(version.major), false);
   WriteLog("Win32MinorVersion is " + std::to_string(version.minor), false);
-  run.OSKind = DetectWindowsKind();
-  run.MustReboot = false;
+  run.kind.machine = DetectWindowsKind();
+  run.outcome.mustReboot = false;
 
   // The two paths carry a trailing backslash for the set-up's duration only, on every way out.
   struct RestorePaths {
     RunState& run;
     std::string orlenne, windows;
     ~RestorePaths() {
-      run.strOrlennePath = orlenne;
-      run.strWindowsPath = windows;
+      run.paths.orlenne = orlenne;
+      run.paths.windows = windows;
       if (RunWindows().buildingList) BuildingListWindow().Hide();
     }
-  } restore{run, run.strOrlennePath, run.strWindowsPath};
-  run.strOrlennePath += "\\";
-  run.strWindowsPath += "\\";
+  } restore{run, run.paths.orlenne, run.paths.windows};
+  run.paths.orlenne += "\\";
+  run.paths.windows += "\\";
 
   TfrmBuildingList& panel = BuildingListWindow();
   panel.panWorking->SetCaption("Configuring system...");
@@ -205,28 +205,28 @@ void AddUserInSetup() {
   RunStep("Creating CR initialization from adduser-in-setup", WriteCrwIni);
   RunStep("Copying Crystal Reports dlls from adduser-in-setup", RemoveReportEngineLibrariesStep);
   RunStep("Copying fonts from adduser-in-setup", NoFonts);
-  if (run.G_fSetupDSN) InstallRizuzavaDSN();
+  if (run.options.setupDSN) InstallRizuzavaDSN();
 
   WriteLog("Finishing adduser-in-setup", false);
   WriteLog("-----------------------------", false);
 }
 
-int DetectWindowsKind() {
+OSKind DetectWindowsKind() {
   switch (winenv::GetOsVersion().platformId) {
     case 1:
       WriteLog("This is a Windows 95 station", false);
-      return 1;
+      return OSKind::win95;
     case 2:
       WriteLog("This is a Windows NT station", false);
-      return 0;
+      return OSKind::nt;
     default:
       WriteLog("The operating system cannot be identified", false);
-      return 2;
+      return OSKind::neither;
   }
 }
 
 void WriteDefaultBMethod() {
-  const std::string path = SetupRun().strOrlennePath + "programs\\bmethod.txt";
+  const std::string path = SetupRun().paths.orlenne + "programs\\bmethod.txt";
   if (winenv::FileExists(path)) return;
   WriteLog("Setting BMethod to Microkernel from adduser-in-setup", false);
   if (const uint32_t code = winenv::WriteWholeFile(path, "Win95\r\nMicrokernel\r\n"); code != 0) {
@@ -241,7 +241,7 @@ void WriteBatchFiles() {
 
 void SetupStartMenu() {
   const RunState& run = SetupRun();
-  const bool win95 = run.OSKind != 0;
+  const bool win95 = run.kind.machine != OSKind::nt;
   const Links links = MakeLinks();
   platform::ui::ProcessMessages();
   const auto shellFolder = [](int csidl) { return WithoutTrailingBackslash(common::GetSpecialFolderPath(csidl)); };
@@ -305,7 +305,7 @@ void SetBtrieveRegistry() {
 
 void SetBtiIni() {
   platform::ui::ProcessMessages();
-  winenv::IniFile bti(SetupRun().strWindowsPath + "bti.ini");
+  winenv::IniFile bti(SetupRun().paths.windows + "bti.ini");
   if (bti.WriteString("Btrieve", "Thunk", "Yes") != 0) {
     WriteLog("Error reported on WritePrivateProfileString for thunk=yes", false);
   }

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "setup/core/run_state.h"
+
 namespace setup {
 
 class EWorkstationStep : public std::runtime_error {
@@ -25,8 +27,8 @@ public:
 inline constexpr const char* kDefaultSetupHelpHost = "help.example.com";
 
 void AddUserInSetup();
-// DetectWindowsKind: 1 the Windows 95 family, 0 the NT family, 2 neither (logged).
-int DetectWindowsKind();
+// DetectWindowsKind: the Windows 95 family, the NT family or neither (logged).
+OSKind DetectWindowsKind();
 void WriteDefaultBMethod();
 void WriteBatchFiles();
 void SetupStartMenu();

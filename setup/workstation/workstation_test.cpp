@@ -25,9 +25,9 @@ constexpr const char* kEnvironmentKey = "System\\CurrentControlSet\\Control\\Ses
 class WorkstationTest : public SetupTest {
 protected:
   WorkstationTest() {
-    run_.strOrlennePath = "C:\\orlenne\\";
-    run_.strWindowsPath = "C:\\WINDOWS\\";
-    run_.strSystemPath = "C:\\WINDOWS\\system32\\";
+    run_.paths.orlenne = "C:\\orlenne\\";
+    run_.paths.windows = "C:\\WINDOWS\\";
+    run_.paths.system = "C:\\WINDOWS\\system32\\";
     EXPECT_EQ(winenv::ForceFolders("C:\\orlenne\\programs"), 0u);
     EXPECT_EQ(winenv::ForceFolders("C:\\WINDOWS\\system32"), 0u);
   }
@@ -106,7 +106,7 @@ TEST_F(WorkstationTest, StartMenuOnTheNtFamily) {
   machine_.WriteFile(group + "\\Halvern Help.lnk", "replaced");
   machine_.WriteFile(group + "\\File Utility.lnk", "retired");
   machine_.WriteFile(Menu(winenv::kCsidlDesktopDirectory) + "\\Quillet.lnk", "old");
-  run_.strKivIniFile = "C:\\cfg\\kiv.ini";
+  run_.paths.kivIniFile = "C:\\cfg\\kiv.ini";
   SetupStartMenu();
 
   EXPECT_FALSE(winenv::DirectoryExists(Menu(winenv::kCsidlCommonPrograms) + "\\The Quillet"));
@@ -128,8 +128,8 @@ TEST_F(WorkstationTest, StartMenuOnTheNtFamily) {
 // On the Windows 95 family the user's menu and desktop are used; -kivini= of blanks gives no
 // arguments; the help host is kiv.ini's setting.
 TEST_F(WorkstationTest, StartMenuOnTheWindows95Family) {
-  run_.OSKind = 1;
-  run_.strKivIniFile = "   ";
+  run_.kind.machine = OSKind::win95;
+  run_.paths.kivIniFile = "   ";
   machine_.WriteFile("C:\\orlenne\\programs\\kiv.ini", "[Settings]\r\nHelpHost=help.agency.test\r\n");
   SetupStartMenu();
   const std::string group = Menu(winenv::kCsidlPrograms) + "\\The Halvern";
@@ -197,9 +197,9 @@ TEST_F(WorkstationTest, ReportEngine) {
 // The whole set-up with a recording msiexec: steps in order, paths put back, the installer
 // run with its package quoted in the product's dist folder.
 TEST_F(WorkstationTest, AddUserInSetupRunsEveryStep) {
-  run_.strOrlennePath = "C:\\orlenne";
-  run_.strWindowsPath = "C:\\WINDOWS";
-  run_.G_fSetupDSN = false;
+  run_.paths.orlenne = "C:\\orlenne";
+  run_.paths.windows = "C:\\WINDOWS";
+  run_.options.setupDSN = false;
   machine_.WriteFile("C:\\WINDOWS\\system32\\msiexec.exe",
                      "#!/bin/sh\nprintf '%s|' \"$@\" > msiexec.args\necho >> msiexec.args\npwd >> msiexec.args\n");
   EXPECT_EQ(winenv::ForceFolders("C:\\orlenne\\dist"), 0u);
@@ -207,8 +207,8 @@ TEST_F(WorkstationTest, AddUserInSetupRunsEveryStep) {
   for (int i = 0; i < 3; ++i) script_.ExpectBoxContaining("Unable to register file", platform::ui::mrOk);
   AddUserInSetup();
 
-  EXPECT_EQ(run_.strOrlennePath, "C:\\orlenne");
-  EXPECT_EQ(run_.strWindowsPath, "C:\\WINDOWS");
+  EXPECT_EQ(run_.paths.orlenne, "C:\\orlenne");
+  EXPECT_EQ(run_.paths.windows, "C:\\WINDOWS");
   const std::vector<std::string> texts = MemoTexts();
   const std::vector<std::string> order = {"Running adduser-in-setup", "This is a Windows NT station",
                                           "Setting BMethod to Microkernel from adduser-in-setup",
