@@ -27,6 +27,9 @@
 
 namespace setup {
 
+struct RunOptions;
+struct RunWizard;
+
 class TfrmMain : public platform::ui::TForm {
 public:
   explicit TfrmMain(platform::ui::TComponent* owner);
@@ -82,7 +85,9 @@ private:
   // GoToPage: shows the page and runs the page-change handler.
   void GoToPage(std::string_view name);
   void PreviewBrand(const platform::ui::TRadioButton& radio, int systemType);
-  void RunSteps(bool& ok);
+  // RunSteps: the run's table of steps, then the done page; false when the run stopped.
+  bool RunSteps();
+  void ShowDonePage(const RunOptions& options, const RunWizard& wizard);
   bool firstShow_ = true;
   int unchangedAutoNexts_ = 0;  // automatic Nexts in a row that left the page as it was
 };

@@ -1,7 +1,11 @@
 // File: setup/wizard/run_steps.cpp
 // The installation run of TfrmMain step by step (Next on "ReadyToBegin": RunSteps, in the order
 // the run takes them), its done texts and Finish.
+#include "setup/wizard/run_steps.h"
+
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "common/exec.h"
 #include "common/hourglass.h"
@@ -39,16 +43,12 @@ namespace ui = platform::ui;
 
 namespace {
 
-// The backup step: the progress window around Backup, closed also when it raises.
-void RunBackup() {
-  RunState& run = SetupRun();
-  // Each attempt starts clean: a retry after a failed backup is judged on its own.
-  run.outcome.backup.failed = false;
-  run.outcome.backup.failReason.clear();
-  run.outcome.backup.startTime = 0;
-  run.outcome.backup.note.clear();
-  const std::string root = StripTrailingBackslash(run.paths.orlenne);
-  if (run.kind.install == itNew && !platform::winenv::DirectoryExists(root)) {
+// The backup step: the progress window around Backup, closed also when it raises. Each attempt
+// starts clean: a retry after a failed backup is judged on its own.
+void RunBackup(const RunOptions& options, const RunPaths& paths, TInstallType install, BackupOutcome& outcome) {
+  outcome = BackupOutcome();
+  const std::string root = StripTrailingBackslash(paths.orlenne);
+  if (install == itNew && !platform::winenv::DirectoryExists(root)) {
     WriteLog("No backup: the installation folder " + root + " does not exist yet");
     return;
   }
@@ -59,77 +59,125 @@ void RunBackup() {
   BeginProgress(progress.ProgressBar->Max, true);
   NextProgressPhase(0.05);
   progress.ChangeCaption("Backing Up Files");
-  if (run.options.debug) progress.Top /= 3;
+  if (options.debug) progress.Top /= 3;
   ui::ProcessMessages();
-  const std::string backupRoot = run.paths.backupRoot.empty() ? run.paths.orlenne : run.paths.backupRoot;
-  const uint32_t options = (run.options.backupGetAll ? kBackupGetAll : 0) | (run.options.backupCompress ? kBackupCompress : 0) |
-                           (run.options.backupGetAttachments ? kBackupGetAttachments : 0);
-  const std::string attach = run.options.backupGetAll || run.options.backupGetAttachments ? run.paths.attach : std::string();
+  const std::string backupRoot = paths.backupRoot.empty() ? paths.orlenne : paths.backupRoot;
+  const uint32_t bits = (options.backupGetAll ? kBackupGetAll : 0) | (options.backupCompress ? kBackupCompress : 0) |
+                        (options.backupGetAttachments ? kBackupGetAttachments : 0);
+  const std::string attach = options.backupGetAll || options.backupGetAttachments ? paths.attach : std::string();
   common::ScopedHourglass hourglass;
-  run.outcome.backup.note = Backup(root, run.paths.data, attach, BackupProgress, options, BackupFolderName(backupRoot));
+  // BackupProgress records a failure in the run's backup outcome, the record handed here.
+  outcome.note = Backup(root, paths.data, attach, BackupProgress, bits, BackupFolderName(backupRoot));
+}
+
+// A failed backup ends the run unless failures are allowed.
+bool BackupStopsRun(const RunOptions& options, const BackupOutcome& outcome) {
+  return outcome.failed && !options.backupAllowFailure;
+}
+
+void StopForFailedBackup(const BackupOutcome& outcome) {
+  AddCallbackMessageFmt(kReportLog, "Backup significant failure: %s", {outcome.failReason});
+  ShowFatalError("Error: Backup failed" + (outcome.failReason.empty() ? "" : ": " + outcome.failReason) +
+                 ". Setup cannot continue.");
 }
 
 }  // namespace
 
-void TfrmMain::RunSteps(bool& ok) {
+RunStepAnswer RecordBrandInKivIni(const RunKit& kit) {
+  if (kit.systemType == kSystemQuillet) {
+    return SetKivIni("Settings;G_fDownLoadSystem;1") ? RunStepAnswer::done : RunStepAnswer::notDone;
+  }
+  if (kit.systemType == kSystemHalvern) {
+    return SetKivIni("Settings;G_fDownLoadSystem;0") ? RunStepAnswer::done : RunStepAnswer::notDone;
+  }
+  CheckOrFatal(false, "After install, still haven't selected SystemType");
+  return RunStepAnswer::notDone;
+}
+
+bool RunStepTable(const std::vector<RunStep>& steps, RunState& run) {
+  for (const RunStep& step : steps) {
+    if (step.runsWhen && !step.runsWhen(run)) continue;
+    const RunStepAnswer answer = step.run(run);
+    if (IsTerminating()) return false;
+    if (answer == RunStepAnswer::stop) return false;
+    if (answer == RunStepAnswer::notDone) WriteLog(std::string(step.name) + " did not succeed; setup goes on");
+  }
+  return true;
+}
+
+// The run's steps in order. A step that answers stop leaves the wizard on "ReadyToBegin"; the
+// run stops as well when setup is terminating after any step.
+bool TfrmMain::RunSteps() {
+  using Answer = RunStepAnswer;
+  const std::vector<RunStep> steps = {
+      {"Moving the installation", [](const RunState& run) { return run.options.moveTree; },
+       [](RunState&) {
+         // A move that stopped (a folder of the new root could not be made) installs nothing there.
+         const bool moved = MoveInstallation();
+         BuildingListWindow().Hide();
+         return moved ? Answer::done : Answer::stop;
+       }},
+      {"Backing up", [](const RunState& run) { return run.options.runBackup; },
+       [](RunState& run) {
+         RunBackup(run.options, run.paths, run.kind.install, run.outcome.backup);
+         return Answer::done;
+       }},
+      {"Checking the backup",
+       [](const RunState& run) { return run.options.runBackup && BackupStopsRun(run.options, run.outcome.backup); },
+       [](RunState& run) {
+         StopForFailedBackup(run.outcome.backup);
+         return Answer::stop;
+       }},
+      {"Setting up the database engine", nullptr,
+       [](RunState&) {
+         SetupPConfig();
+         return Answer::done;
+       }},
+      {"Preparing the file list", nullptr,
+       [](RunState&) {
+         PrepareFileList();
+         return Answer::done;
+       }},
+      {"Copying the files", nullptr, [](RunState&) { return BeginFileCopy() ? Answer::done : Answer::stop; }},
+      {"Recording the brand in kiv.ini", nullptr, [](RunState& run) { return RecordBrandInKivIni(run.kit); }},
+      {"Setting up the database engine after the copy", nullptr,
+       [](RunState&) {
+         SetupPConfig();
+         return Answer::done;
+       }},
+      {"Setting up the workstation", [](const RunState& run) { return run.options.runAdduser; },
+       [](RunState&) {
+         AddUserInSetup();  // a step that cannot write raises: the run's guard reports it
+         return Answer::done;
+       }},
+      {"Running cobwright",
+       [](const RunState& run) { return run.options.runCobwright && run.kind.install != itNew; },
+       [](RunState&) {
+         RunCobwright(GetMainAgency);
+         return Answer::done;
+       }},
+      {"Cleaning the temporary folders", [](const RunState& run) { return !run.options.noCleanTempDirs; },
+       [](RunState& run) {
+         CleanTempDirs(StripTrailingBackslash(run.paths.orlenne) + "\\");
+         return Answer::done;
+       }},
+  };
   RunState& run = SetupRun();
-  if (run.options.moveTree) {
-    // A move that stopped (a folder of the new root could not be made) installs nothing there.
-    if (!MoveInstallation()) ok = false;
-    BuildingListWindow().Hide();
-    if (IsTerminating()) return;
-  }
-  if (ok && run.options.runBackup) {
-    RunBackup();
-    if (IsTerminating()) return;
-    if (run.outcome.backup.failed && !run.options.backupAllowFailure) {
-      AddCallbackMessageFmt(kReportLog, "Backup significant failure: %s", {run.outcome.backup.failReason});
-      ok = false;
-      ShowFatalError("Error: Backup failed" + (run.outcome.backup.failReason.empty() ? "" : ": " + run.outcome.backup.failReason) +
-                     ". Setup cannot continue.");
-      if (IsTerminating()) return;
-    }
-  }
-  if (ok) {
-    SetupPConfig();
-    if (IsTerminating()) return;
-    PrepareFileList();
-    if (IsTerminating()) return;
-    ok = BeginFileCopy();
-    if (IsTerminating()) return;
-  }
-  if (!ok) return;
-  if (run.kit.systemType == kSystemQuillet) {
-    SetKivIni("Settings;G_fDownLoadSystem;1");
-  } else if (run.kit.systemType == kSystemHalvern) {
-    SetKivIni("Settings;G_fDownLoadSystem;0");
-  } else {
-    CheckOrFatal(false, "After install, still haven't selected SystemType");
-  }
-  if (IsTerminating()) return;
-  SetupPConfig();
-  if (IsTerminating()) return;
-  if (run.options.runAdduser) {
-    AddUserInSetup();  // a step that cannot write raises: the run's guard reports it
-    if (IsTerminating()) return;
-  }
-  if (run.options.runCobwright && run.kind.install != itNew) {
-    RunCobwright(GetMainAgency);
-    if (IsTerminating()) return;
-  }
-  if (!run.options.noCleanTempDirs) {
-    CleanTempDirs(StripTrailingBackslash(run.paths.orlenne) + "\\");
-    if (IsTerminating()) return;
-  }
+  if (!RunStepTable(steps, run)) return false;
+  ShowDonePage(run.options, run.wizard);
+  return true;
+}
+
+void TfrmMain::ShowDonePage(const RunOptions& options, const RunWizard& wizard) {
   Show();
   if (btnNext->Visible() && btnNext->Enabled()) SetActiveControl(btnNext);
   SetDoneTexts();
   btnBack->SetEnabled(false);
-  if (run.options.showCustomMessage) {
+  if (options.showCustomMessage) {
     GoToPage(kPageCustomMessage);
   } else {
     btnNext->SetCaption("&Finish");
-    GoToPage(run.wizard.donePage);
+    GoToPage(wizard.donePage);
   }
 }
 
@@ -142,7 +190,7 @@ void TfrmMain::RunInstallation() {
   // Every step runs inside this guard: whatever raises is a fatal error, and the wizard never
   // stays hidden behind it.
   try {
-    RunSteps(ok);
+    ok = RunSteps();
   } catch (const std::exception& e) {
     ok = false;
     WriteLog(std::string("Exception in the installation run: ") + e.what(), true);
