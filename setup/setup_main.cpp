@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   }
   setup::RunState run;
   setup::ScopedSetupRun use(run);
+  setup::SetupWindows windows(run.options, run.paths, run.kit, run.log);
+  setup::ScopedSetupWindows useWindows(windows);
   run.options.paramStr = setup::ProgramParamStr(argc, argv, &run.options.paramRefused);
   setup::UseInstallLogForCommon();
   ui::Application().Title = "Setup";
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
       setup::WriteLog(std::string("Setup ended by an error: ") + e.what());
       ++run.outcome.fatalCount;
     }
-    if (run.wizard.setupStarted) setup::SendSetupReport();
+    if (run.wizard.setupStarted) setup::SendSetupReport(run.options, run.paths, run.report);
     run.wizard.mainForm = nullptr;
   } catch (const std::exception& e) {
     setup::WriteLog(std::string("Setup ended by an error: ") + e.what());

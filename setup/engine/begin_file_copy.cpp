@@ -52,7 +52,7 @@ CopyEngineHooks DefaultHooks() {
   CopyEngineHooks hooks;
   hooks.restoreAppended = RestoreAppendedFile;
   hooks.downloadFiles = DownloadDistributionFiles;
-  hooks.writePvswLoc = [](const std::string& path) { WritePVSWLoc(path); };
+  hooks.writePvswLoc = [](const std::string& path) { WritePVSWLoc(SetupRun().paths, path); };
   return hooks;
 }
 

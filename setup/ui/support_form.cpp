@@ -75,7 +75,8 @@ void StorePath(const ui::TEdit& edit, std::string& path, bool& forced) {
 
 }  // namespace
 
-TfrmSupport::TfrmSupport(ui::TComponent* owner) : ui::TForm(owner) {
+TfrmSupport::TfrmSupport(ui::TComponent* owner, RunOptions& options, RunPaths& paths, RunKit& kit)
+    : ui::TForm(owner), options_(options), paths_(paths), kit_(kit) {
   SetName("frmSupport");
   SetCaption("Support Options");
   BorderStyle = ui::TFormBorderStyle::bsToolWindow;
@@ -119,38 +120,36 @@ void TfrmSupport::BoxClicked(ui::TCheckBox* box) {
 }
 
 void TfrmSupport::DoShow() {
-  const RunState& run = SetupRun();
   loading_ = true;
   for (const SupportBox& b : SupportBoxes()) {
-    if (b.flag != nullptr) Box(b.name)->SetChecked(run.options.*b.flag);
+    if (b.flag != nullptr) Box(b.name)->SetChecked(options_.*b.flag);
   }
-  chkHalvern->SetChecked(run.kit.systemType == kSystemHalvern);
-  chkQuillet->SetChecked(run.kit.systemType == kSystemQuillet);
+  chkHalvern->SetChecked(kit_.systemType == kSystemHalvern);
+  chkQuillet->SetChecked(kit_.systemType == kSystemQuillet);
   loading_ = false;
-  edtSourcePath->SetText(ExcludeTrailingBackslash(run.paths.source));
-  edtOrlennePath->SetText(ExcludeTrailingBackslash(run.paths.orlenne));
-  edtWindowsPath->SetText(ExcludeTrailingBackslash(run.paths.windows));
-  edtScriptFilename->SetText(run.paths.scriptFile);
+  edtSourcePath->SetText(ExcludeTrailingBackslash(paths_.source));
+  edtOrlennePath->SetText(ExcludeTrailingBackslash(paths_.orlenne));
+  edtWindowsPath->SetText(ExcludeTrailingBackslash(paths_.windows));
+  edtScriptFilename->SetText(paths_.scriptFile);
   edtKivIniLoc->SetText("");
   ui::TForm::DoShow();
 }
 
 void TfrmSupport::StoreSettings() {
-  RunState& run = SetupRun();
   for (const SupportBox& b : SupportBoxes()) {
-    if (b.flag != nullptr) run.options.*b.flag = Box(b.name)->Checked();
+    if (b.flag != nullptr) options_.*b.flag = Box(b.name)->Checked();
   }
   if (chkHalvern->Checked()) {
-    run.kit.systemType = kSystemHalvern;
+    kit_.systemType = kSystemHalvern;
   } else if (chkQuillet->Checked()) {
-    run.kit.systemType = kSystemQuillet;
+    kit_.systemType = kSystemQuillet;
   }
-  StorePath(*edtSourcePath, run.paths.source, run.options.forceSourcePath);
-  StorePath(*edtOrlennePath, run.paths.orlenne, run.options.forceOPath);
-  run.paths.orlenneSet = run.options.forceOPath;
-  StorePath(*edtWindowsPath, run.paths.windows, run.options.forceWPath);
-  if (!edtScriptFilename->Text().empty()) run.paths.scriptFile = edtScriptFilename->Text();
-  run.paths.kivIniFile = edtKivIniLoc->Text();
+  StorePath(*edtSourcePath, paths_.source, options_.forceSourcePath);
+  StorePath(*edtOrlennePath, paths_.orlenne, options_.forceOPath);
+  paths_.orlenneSet = options_.forceOPath;
+  StorePath(*edtWindowsPath, paths_.windows, options_.forceWPath);
+  if (!edtScriptFilename->Text().empty()) paths_.scriptFile = edtScriptFilename->Text();
+  paths_.kivIniFile = edtKivIniLoc->Text();
 }
 
 }  // namespace setup

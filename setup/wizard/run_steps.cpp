@@ -129,8 +129,8 @@ bool TfrmMain::RunSteps() {
          return Answer::stop;
        }},
       {"Setting up the database engine", nullptr,
-       [](RunState&) {
-         SetupPConfig();
+       [](RunState& run) {
+         SetupPConfig(run.paths, run.outcome);
          return Answer::done;
        }},
       {"Preparing the file list", nullptr,
@@ -141,19 +141,20 @@ bool TfrmMain::RunSteps() {
       {"Copying the files", nullptr, [](RunState&) { return BeginFileCopy() ? Answer::done : Answer::stop; }},
       {"Recording the brand in kiv.ini", nullptr, [](RunState& run) { return RecordBrandInKivIni(run.kit); }},
       {"Setting up the database engine after the copy", nullptr,
-       [](RunState&) {
-         SetupPConfig();
+       [](RunState& run) {
+         SetupPConfig(run.paths, run.outcome);
          return Answer::done;
        }},
       {"Setting up the workstation", [](const RunState& run) { return run.options.runAdduser; },
-       [](RunState&) {
-         AddUserInSetup();  // a step that cannot write raises: the run's guard reports it
+       [](RunState& run) {
+         // A step that cannot write raises: the run's guard reports it.
+         AddUserInSetup(run.options, run.paths, run.kind, run.outcome, RunWindows());
          return Answer::done;
        }},
       {"Running cobwright",
        [](const RunState& run) { return run.options.runCobwright && run.kind.install != itNew; },
-       [](RunState&) {
-         RunCobwright(GetMainAgency);
+       [](RunState& run) {
+         RunCobwright(run.options, run.paths, [&run] { GetMainAgency(run.options, run.paths, run.report); });
          return Answer::done;
        }},
       {"Cleaning the temporary folders", [](const RunState& run) { return !run.options.noCleanTempDirs; },

@@ -17,6 +17,8 @@
 
 namespace setup {
 
+class SetupWindows;
+
 class EWorkstationStep : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -26,14 +28,18 @@ public:
 // profile library reads the same setting).
 inline constexpr const char* kDefaultSetupHelpHost = "help.example.com";
 
-void AddUserInSetup();
+// AddUserInSetup: the whole set-up. It finds the system folder and the machine's kind (kept in
+// paths and kind), clears MustReboot and shows its progress in the windows' building-list panel.
+void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, RunOutcome& outcome,
+                    SetupWindows& windows);
 // DetectWindowsKind: the Windows 95 family, the NT family or neither (logged).
 OSKind DetectWindowsKind();
-void WriteDefaultBMethod();
-void WriteBatchFiles();
-void SetupStartMenu();
+// The steps, with the product and Windows paths ending in a backslash.
+void WriteDefaultBMethod(const RunPaths& paths);
+void WriteBatchFiles(const RunPaths& paths);
+void SetupStartMenu(const RunPaths& paths, OSKind machine);
 void SetBtrieveRegistry();
-void SetBtiIni();
+void SetBtiIni(const RunPaths& paths);
 
 inline constexpr const char* kBtrieveSettingsKey =
     "SOFTWARE\\Btrieve Technologies\\Microkernel Workstation Engine\\Version  6.15\\Microkernel Interface\\Settings";
