@@ -320,6 +320,50 @@ TEST_F(DialogsTest, SupportDialog) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
+// An owner's windows, installed, are the ones reached: they show and store the owner's records,
+// not the run's, and the debug log window among them takes the new log lines. When the owner's
+// scope ends the run's own windows are reached again.
+TEST_F(DialogsTest, OwnersWindowsServeTheirRecords) {
+  RunOptions options;
+  options.noFatal = true;
+  RunPaths paths;
+  paths.source = "G:\\Kit\\";
+  RunKit kit;
+  {
+    SetupWindows windows(options, paths, kit, run_.log);
+    ScopedSetupWindows useWindows(windows);
+    EXPECT_EQ(&RunWindows(), &windows);
+
+    script_.ExpectForm("Support Options", [](ui::TForm& form) {
+      auto& w = dynamic_cast<TfrmSupport&>(form);
+      EXPECT_EQ(w.edtSourcePath->Text(), "G:\\Kit");
+      ui::UserClick(form, "chkQuillet");
+      ui::UserType(form, "edtOrlennePath", "D:\\Orlenne");
+      ui::UserClick(form, "btnOk");
+    });
+    EXPECT_EQ(SupportWindow().ShowModal(), ui::mrOk);
+    EXPECT_EQ(kit.systemType, kSystemQuillet);
+    EXPECT_EQ(paths.orlenne, "D:\\Orlenne");
+    EXPECT_TRUE(options.forceOPath);
+    EXPECT_EQ(run_.kit.systemType, kSystemNone);
+    EXPECT_EQ(run_.paths.orlenne, "");
+
+    script_.ExpectForm("Files are locked", [](ui::TForm& form) {
+      EXPECT_TRUE(ui::FindControl(form, "btnIgnore").Visible());
+      ui::UserClick(form, "btnIgnore");
+    });
+    EXPECT_EQ(windows.LockedFiles().ShowModal(), ui::mrIgnore);
+
+    ShowDebugLog();
+    WriteLog("a line for the owner's debug log");
+    EXPECT_EQ(windows.DebugLog().mmoDebugLog->Lines(), run_.log.memo);
+    EXPECT_NE(run_.log.memo.back().find("a line for the owner's debug log"), std::string::npos);
+    windows.DebugLog().Hide();
+  }
+  EXPECT_EQ(RunWindows().support, nullptr);
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 // The progress window's caption moves the file name 4 pixels past its end; the splash and the
 // working panel show their texts; the script holder fills its memo when shown.
 TEST_F(DialogsTest, ProgressSplashAndScriptHolder) {
