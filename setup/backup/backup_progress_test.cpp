@@ -22,21 +22,22 @@ protected:
   int Position() { return ProgressWindow().ProgressBar->Position(); }
 
   platform::ui::TForm main_{nullptr};
+  const common::TCopyCallback progress_ = BackupProgress(run_.options, run_.wizard, run_.outcome.backup);
 };
 
 // Listing moves the bar asymptotically within the listing share; the first copying call opens
 // the copy phase; completion fills the bar, logs and reports the totals.
 TEST_F(BackupProgressTest, PhasesMoveTheBar) {
   run_.options.superLog = true;
-  BackupProgress(common::kCopyListing, 0, 0, 20, 0, "C:\\Orl");
+  progress_(common::kCopyListing, 0, 0, 20, 0, "C:\\Orl");
   EXPECT_EQ(Position(), 25);
   EXPECT_TRUE(Logged("Backup: Gathering file list [20] C:\\Orl"));
-  BackupProgress(common::kCopyProgress, 1, 2, 0, 400000, "ap");
+  progress_(common::kCopyProgress, 1, 2, 0, 400000, "ap");
   // done 200000 of 800000 in the 0.95 share after 0.05.
   EXPECT_EQ(Position(), 50 + 238);
   EXPECT_TRUE(Logged("Backup: Copying files, done 0.000 GB of 0.000 GB: Current file ap"));
   clock_.AdvanceTime(61500);
-  BackupProgress(common::kCopyComplete, 2, 2, 400000, 400000, "");
+  progress_(common::kCopyComplete, 2, 2, 400000, 400000, "");
   EXPECT_EQ(Position(), 1000);
   const std::string done = "Backup: Copying complete, copied 0.000 GB, 2 files, took 62 sec";
   EXPECT_TRUE(Logged(done));
@@ -48,14 +49,14 @@ TEST_F(BackupProgressTest, PhasesMoveTheBar) {
 // A failed copy of an important file into a "data" destination fails the backup; any other
 // failed file only logs.
 TEST_F(BackupProgressTest, FileFailures) {
-  BackupProgress(common::kCopyFileFailed, 0, 0, 5, 0,
+  progress_(common::kCopyFileFailed, 0, 0, 5, 0,
                  "C:\\Orl\\readme.txt to C:\\Orl\\data.bak.20261214\\readme.txt");
   EXPECT_TRUE(Logged("Backup: Copy Failed: Access is denied. [C:\\Orl\\readme.txt to "
                      "C:\\Orl\\data.bak.20261214\\readme.txt]"));
   EXPECT_FALSE(run_.outcome.backup.failed);
-  BackupProgress(common::kCopyFileFailed, 0, 0, 5, 0, "D:\\Agy\\AP to E:\\Bk\\B\\AP");
+  progress_(common::kCopyFileFailed, 0, 0, 5, 0, "D:\\Agy\\AP to E:\\Bk\\B\\AP");
   EXPECT_FALSE(run_.outcome.backup.failed) << "no \"data\" in the destination";
-  BackupProgress(common::kCopyFileFailed, 0, 0, 32, 0, "C:\\Orl\\data\\AP to C:\\Orl\\data.bak.20261214\\data\\AP");
+  progress_(common::kCopyFileFailed, 0, 0, 32, 0, "C:\\Orl\\data\\AP to C:\\Orl\\data.bak.20261214\\data\\AP");
   EXPECT_TRUE(run_.outcome.backup.failed);
   EXPECT_EQ(run_.outcome.backup.failReason, "Failed to back up file \"ap\"");
 }
@@ -86,7 +87,7 @@ TEST_F(BackupProgressTest, OtherCodes) {
   for (const Case& c : cases) {
     run_.outcome.backup.failed = false;
     run_.outcome.backup.failReason.clear();
-    BackupProgress(c.code, 0, 0, c.amount, c.total, c.text);
+    progress_(c.code, 0, 0, c.amount, c.total, c.text);
     EXPECT_TRUE(Logged(c.log)) << c.code;
     EXPECT_EQ(run_.outcome.backup.failed, c.fails) << c.code;
     EXPECT_EQ(run_.outcome.backup.failReason, c.reason) << c.code;
@@ -97,7 +98,7 @@ TEST_F(BackupProgressTest, OtherCodes) {
 TEST_F(BackupProgressTest, UnknownCodeAsserts) {
   run_.options.noFatal = true;
   ExpectFatal("Backup: Unknown code 11");
-  BackupProgress(11, 0, 0, 0, 0, "");
+  progress_(11, 0, 0, 0, 0, "");
   EXPECT_EQ(run_.outcome.fatalCount, 1);
 }
 
