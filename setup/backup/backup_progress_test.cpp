@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "common/tree_copier.h"
 #include "setup/backup/backup.h"
 #include "setup/core/setup_test_fixture.h"
@@ -100,6 +104,53 @@ TEST_F(BackupProgressTest, UnknownCodeAsserts) {
   ExpectFatal("Backup: Unknown code 11");
   progress_(11, 0, 0, 0, 0, "");
   EXPECT_EQ(run_.outcome.fatalCount, 1);
+}
+
+// A backup on records of its own: the run in force has no main form and no backup outcome of
+// note, and serves only as the install log's sink. One backup is made of a product with one
+// data file and timed in the outcome handed in; a failed copy of that file fails that outcome.
+class BackupRecordsTest : public SetupTest {
+protected:
+  BackupRecordsTest() {
+    wizard_.mainForm = &main_;
+    ProgressWindow().ProgressBar->Max = 1000;
+    BeginProgress(1000, true);
+    NextProgressPhase(0.05);
+    machine_.WriteFile("C:\\Orl\\data\\ap", "agency");
+  }
+  std::string BackUp() {
+    return Backup("C:\\Orl", "", "", BackupProgress(options_, wizard_, outcome_), 0, "C:\\Orl\\data.bak.20261214");
+  }
+
+  platform::ui::TForm main_{nullptr};
+  RunOptions options_;
+  RunWizard wizard_;
+  BackupOutcome outcome_;
+};
+
+TEST_F(BackupRecordsTest, OneBackupMade) {
+  EXPECT_EQ(BackUp(), "");
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data.bak.20261214\\data\\ap"), "agency");
+  EXPECT_TRUE(Logged("Backup: Copying complete, copied 0.000 GB, 1 files, took 0 sec"));
+  EXPECT_FALSE(outcome_.failed);
+  EXPECT_EQ(outcome_.startTime, clock_.Now());
+  EXPECT_EQ(run_.outcome.backup.startTime, 0);
+}
+
+TEST_F(BackupRecordsTest, FailedCopyOfADataFileFailsTheOutcomeHandedIn) {
+  machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
+  BackUp();
+  machine_.ClearFaults();
+  EXPECT_TRUE(outcome_.failed);
+  EXPECT_EQ(outcome_.failReason, "Failed to back up file \"ap\"");
+  const std::vector<std::string> texts = MemoTexts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& text) {
+                            return text.starts_with("Backup: Copy Failed: ") &&
+                                   text.ends_with(" [C:\\Orl\\data\\ap to C:\\Orl\\data.bak.20261214\\data\\ap]");
+                          }),
+            1);
+  EXPECT_FALSE(run_.outcome.backup.failed);
 }
 
 }  // namespace

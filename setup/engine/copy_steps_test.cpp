@@ -447,5 +447,45 @@ TEST_F(ExecuteMoveFilesTest, EmptyListLogsNothing) {
   EXPECT_TRUE(run_.log.memo.empty());
 }
 
+// The move list on records of its own: the run in force holds no product folder, no script
+// and no counters, and serves only as the install log's sink. One file is moved by the paths
+// and script handed in, with its log lines; a failed copy is counted in the outcome handed in.
+class MoveRecordsTest : public SetupTest {
+protected:
+  MoveRecordsTest() {
+    paths_.orlenne = "C:\\Orl";
+    machine_.WriteFile("C:\\Orl\\old\\a.txt", "a");
+    machine_.WriteFile("C:\\Orl\\old\\b.txt", std::string(10000, 'b'));
+    machine_.WriteFile("C:\\Orl\\new\\keep", "");
+    kit_.script.moves = {{"\\old\\a.txt", "\\new\\a.txt", false, false, false},
+                         {"\\old\\b.txt", "\\new\\b.txt", false, false, false}};
+  }
+  RunOptions options_;
+  RunPaths paths_;
+  RunKit kit_;
+  RunOutcome outcome_;
+};
+
+TEST_F(MoveRecordsTest, OneFileMovedOneCopyFailed) {
+  machine_.AddFault("copyfail", "C:\\Orl\\old\\b.txt", "4096");
+  ExecuteMoveFiles(options_, paths_, kit_, outcome_);
+  machine_.ClearFaults();
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\new\\a.txt"), "a");
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\old\\a.txt"));
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\old\\b.txt"), std::string(10000, 'b'));
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\new\\b.txt"));
+  EXPECT_EQ(MemoTexts(), (std::vector<std::string>{
+                             "--- MoveListCount=2",
+                             "Moving from C:\\Orl\\old\\a.txt to C:\\Orl\\new\\a.txt; Dest does not exist, fIfExists=False",
+                             "Copying file from C:\\Orl\\old\\a.txt to C:\\Orl\\new\\a.txt.",
+                             "Deleting file C:\\Orl\\old\\a.txt",
+                             "Moving from C:\\Orl\\old\\b.txt to C:\\Orl\\new\\b.txt; Dest does not exist, fIfExists=False",
+                             "Copying file from C:\\Orl\\old\\b.txt to C:\\Orl\\new\\b.txt.",
+                             "Warning: CopyFile failed, GetLastError()=112",
+                         }));
+  EXPECT_EQ(outcome_.errorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 0);
+}
+
 }  // namespace
 }  // namespace setup
