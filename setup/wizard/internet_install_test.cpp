@@ -116,7 +116,7 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
 
   const std::string folder = run_.paths.download;
   ASSERT_TRUE(RunDownloads());
-  RunDownloads()->DeleteLoaded();
+  RunDownloads()->DeleteLoaded(run_.paths);
   EXPECT_FALSE(winenv::DirectoryExists(folder));
   EXPECT_TRUE(run_.paths.download.empty());
   EXPECT_TRUE(Logged("TFTPFiles.DeleteLoaded"));
@@ -228,7 +228,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
       EXPECT_EQ(run.paths.download, folder);
       EXPECT_TRUE(Logged("Download folder " + folder + " taken over from the instance that started this one"));
       if (atFinish) {
-        RunFTPFiles().DeleteLoaded();
+        RunFTPFiles().DeleteLoaded(run.paths);
         EXPECT_FALSE(winenv::PathExists(folder));
       }
     }

@@ -234,7 +234,7 @@ void TfrmMain::SetDoneTexts() {
 void TfrmMain::Finish() {
   AddCallbackMessage(kReportLog, "Exiting program through finish button");
   WriteLog("Leaving program through finish button.");
-  if (RunDownloads()) RunDownloads()->DeleteLoaded();
+  if (RunDownloads()) RunDownloads()->DeleteLoaded(SetupRun().paths);
   if (SetupRun().outcome.mustReboot &&
       YesNo("Confirm",
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",
