@@ -79,7 +79,8 @@ bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::str
   return true;
 }
 
-void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::string_view prefix, std::string_view getPrefix) {
+void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::string_view prefix,
+                    std::string_view getPrefix) {
   uint32_t attributes = 0;
   if (uint32_t err = winenv::GetAttributes(path, attributes)) {
     WriteLog(std::string(getPrefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err),

@@ -69,7 +69,8 @@ bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::str
 // SetReadOnlyBit: sets it, superlogging prefix + "Setting Read-Only bit." (or "... is already
 // set. iResult=<attributes>"); a failed read logs getPrefix + "Unable to get file attributes
 // for ...", a failed change prefix + "Unable to set R/O bit for ...; iResult=<code>".
-void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::string_view prefix, std::string_view getPrefix);
+void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::string_view prefix,
+                    std::string_view getPrefix);
 
 // CheckChunkParts: true when no later part of a split file to install is installed at its
 // joined file's place or at part 1's ".@@@" place (it would be written over the installed

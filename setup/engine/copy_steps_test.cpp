@@ -474,15 +474,16 @@ TEST_F(MoveRecordsTest, OneFileMovedOneCopyFailed) {
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\old\\a.txt"));
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\old\\b.txt"), std::string(10000, 'b'));
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\new\\b.txt"));
-  EXPECT_EQ(MemoTexts(), (std::vector<std::string>{
-                             "--- MoveListCount=2",
-                             "Moving from C:\\Orl\\old\\a.txt to C:\\Orl\\new\\a.txt; Dest does not exist, fIfExists=False",
-                             "Copying file from C:\\Orl\\old\\a.txt to C:\\Orl\\new\\a.txt.",
-                             "Deleting file C:\\Orl\\old\\a.txt",
-                             "Moving from C:\\Orl\\old\\b.txt to C:\\Orl\\new\\b.txt; Dest does not exist, fIfExists=False",
-                             "Copying file from C:\\Orl\\old\\b.txt to C:\\Orl\\new\\b.txt.",
-                             "Warning: CopyFile failed, GetLastError()=112",
-                         }));
+  EXPECT_EQ(MemoTexts(),
+            (std::vector<std::string>{
+                "--- MoveListCount=2",
+                "Moving from C:\\Orl\\old\\a.txt to C:\\Orl\\new\\a.txt; Dest does not exist, fIfExists=False",
+                "Copying file from C:\\Orl\\old\\a.txt to C:\\Orl\\new\\a.txt.",
+                "Deleting file C:\\Orl\\old\\a.txt",
+                "Moving from C:\\Orl\\old\\b.txt to C:\\Orl\\new\\b.txt; Dest does not exist, fIfExists=False",
+                "Copying file from C:\\Orl\\old\\b.txt to C:\\Orl\\new\\b.txt.",
+                "Warning: CopyFile failed, GetLastError()=112",
+            }));
   EXPECT_EQ(outcome_.errorCount, 1);
   EXPECT_EQ(run_.outcome.errorCount, 0);
 }

@@ -221,7 +221,8 @@ void TFTPFiles::Connect() {
   if (FHTTP->curl == nullptr) return;
   CURL* c = FHTTP->curl;
   curl_easy_setopt(c, CURLOPT_COOKIEFILE, nullptr);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options_.internetRespawn ? kConnectTimeoutRespawnMs : kConnectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                   options_.internetRespawn ? kConnectTimeoutRespawnMs : kConnectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds());
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);

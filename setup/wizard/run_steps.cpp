@@ -142,8 +142,8 @@ bool TfrmMain::RunSteps() {
        }},
       {"Copying the files", nullptr,
        [](RunState& run) {
-         return BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks()) ? Answer::done
-                                                                                                          : Answer::stop;
+         const bool copied = BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks());
+         return copied ? Answer::done : Answer::stop;
        }},
       {"Recording the brand in kiv.ini", nullptr, [](RunState& run) { return RecordBrandInKivIni(run.kit); }},
       {"Setting up the database engine after the copy", nullptr,
