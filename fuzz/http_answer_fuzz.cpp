@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.kind.version = setup::InstallVersion::release;
   bool fetched = false;
   try {
-    setup::TFTPFiles files;
+    setup::TFTPFiles files(run.options, run.kind);
     files.GetFile("a.dat", "C:\\Orl\\programs", 0, false);
     fetched = true;
   } catch (const setup::EDownloadError&) {

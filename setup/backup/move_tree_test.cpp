@@ -60,7 +60,7 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   machine_.WriteFile("E:\\orlenne\\programs\\norlmain.exe", "already there");
   machine_.WriteFile("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk", "link");
 
-  EXPECT_TRUE(MoveInstallation());
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
 
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "already there");
   EXPECT_EQ(run_.outcome.errorCount, 1);
@@ -96,7 +96,7 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
 // the others are erased.
 TEST_F(MoveTreeTest, AProgramFileNotCopiedStaysInTheOldTree) {
   machine_.AddFault("copyfail", "C:\\orlenne\\programs\\norlmain.exe", "4");
-  EXPECT_TRUE(MoveInstallation());
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
   EXPECT_FALSE(Exists("E:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_FALSE(Exists("C:\\orlenne\\README"));
@@ -111,7 +111,7 @@ TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {
   for (const char* path : {"C:\\Users\\tester\\Desktop\\Halvern.lnk", "C:\\Users\\tester\\Desktop\\Halvern Help.lnk",
                            "C:\\Users\\Public\\Desktop\\Halvern.lnk", "C:\\Users\\Public\\Desktop\\Other.lnk"})
     machine_.WriteFile(path, "link");
-  DeleteDesktopLinks();
+  DeleteDesktopLinks(run_.paths);
   EXPECT_FALSE(Exists("C:\\Users\\tester\\Desktop\\Halvern.lnk"));
   EXPECT_FALSE(Exists("C:\\Users\\tester\\Desktop\\Halvern Help.lnk"));
   EXPECT_FALSE(Exists("C:\\Users\\Public\\Desktop\\Halvern.lnk"));
@@ -123,7 +123,7 @@ TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {
 TEST_F(MoveTreeTest, TargetInsideTheSourceIsRefusedFirst) {
   machine_.SetDrive('E', "c/orlenne");
   ExpectFatal("The new folder (E:\\orlenne) lies inside the installation being moved (C:\\orlenne).");
-  EXPECT_THROW(MoveInstallation(), ExitedAtOnce);
+  EXPECT_THROW(MoveInstallation(run_.paths, run_.kit, run_.outcome), ExitedAtOnce);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orlenne"));
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
 }
@@ -134,7 +134,7 @@ TEST_F(MoveTreeTest, ImmediateEnds) {
   machine_.SetDrive('E', "c");
   ExpectFatal("From path (C:\\orlenne) and to path (E:\\orlenne) map to same drive.");
   try {
-    MoveInstallation();
+    MoveInstallation(run_.paths, run_.kit, run_.outcome);
     ADD_FAILURE() << "setup went on";
   } catch (const ExitedAtOnce& e) {
     EXPECT_EQ(e.status, kImmediateExitStatus);
@@ -143,7 +143,7 @@ TEST_F(MoveTreeTest, ImmediateEnds) {
   EXPECT_FALSE(Exists("C:\\orlenne\\chk321_z.1"));
 
   ExpectFatal("Erasing directory with path too short: Path=\"C:\\o\".");
-  EXPECT_THROW(EraseTreeFiles(kEraseProgramFiles, "C:\\o", "C:\\o"), ExitedAtOnce);
+  EXPECT_THROW(EraseTreeFiles(run_.kit, kEraseProgramFiles, "C:\\o", "C:\\o"), ExitedAtOnce);
 }
 
 // A folder that cannot be made stops the move: the fatal error names it, what was copied so
@@ -152,7 +152,7 @@ TEST_F(MoveTreeTest, AFolderNotMadeKeepsTheOldTree) {
   machine_.AddFault("denycreate", "E:\\orlenne\\data");
   run_.options.noFatal = true;
   ExpectFatal("Unable to create \"E:\\orlenne\\data\" while moving; the old installation is left in place.");
-  EXPECT_FALSE(MoveInstallation());
+  EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_TRUE(Exists("C:\\orlenne\\README"));
   EXPECT_FALSE(Logged("Nuking path C:\\orlenne..."));

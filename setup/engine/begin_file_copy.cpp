@@ -48,14 +48,6 @@ constexpr int kProgressMax = 65000;
 constexpr size_t kMaxDestinationLength = 255;
 constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
 
-CopyEngineHooks DefaultHooks() {
-  CopyEngineHooks hooks;
-  hooks.restoreAppended = RestoreAppendedFile;
-  hooks.downloadFiles = DownloadDistributionFiles;
-  hooks.writePvswLoc = [](const std::string& path) { WritePVSWLoc(SetupRun().paths, path); };
-  return hooks;
-}
-
 void CloseProgress() { ProgressWindow().Hide(); }
 
 void SetBar(int64_t done, int64_t total) {
@@ -65,22 +57,21 @@ void SetBar(int64_t done, int64_t total) {
 }
 
 // Space check (step 1): false when the run cannot go on here.
-bool EnoughSpace(bool& backToDriveChoice) {
-  RunState& run = SetupRun();
+bool EnoughSpace(const RunOptions& options, const RunPaths& paths, bool& backToDriveChoice) {
   uint64_t freeToCaller = 0, totalBytes = 0, totalFree = 0;
-  if (winenv::GetDiskFreeSpace(run.paths.orlenne, freeToCaller, totalBytes, totalFree) == 0) {
+  if (winenv::GetDiskFreeSpace(paths.orlenne, freeToCaller, totalBytes, totalFree) == 0) {
     char text[64];
     std::snprintf(text, sizeof text, "Dest drive free space:%10.5f GB", static_cast<double>(freeToCaller) / 1073741824.0);
     WriteLog(text, true);
   }
-  const char letter = run.paths.orlenne.empty() ? 'C' : run.paths.orlenne[0];
+  const char letter = paths.orlenne.empty() ? 'C' : paths.orlenne[0];
   const int drive = std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1;
   const int64_t free = GetDiskFreeBytes(drive);
   const int64_t needed = GetTotalSpaceNeeded();
   WriteLog("iFree=" + std::to_string(free), false);
   WriteLog("GetTotalSpaceNeeded()=" + std::to_string(needed), true);
   if (free >= needed + kSpareInstallBytes) return true;
-  if (!run.paths.orlenneSet) {
+  if (!paths.orlenneSet) {
     PlaceAtProgressCorner(SimpleMessageWindow(), ProgressWindow());
     SMessage("There is not enough space on this drive to install the program. Please select a different drive.",
              smOkError);
@@ -91,36 +82,35 @@ bool EnoughSpace(bool& backToDriveChoice) {
   ShowFatalError(
       "There is not enough space remaining on the drive for this installation. Please contact technical support for "
       "more information.");
-  if (run.options.noFatal) return true;
+  if (options.noFatal) return true;
   TerminateSetup("Not enough space on drive for installation");
   return false;
 }
 
-void LogSettings() {
-  const RunState& run = SetupRun();
+void LogSettings(const RunOptions& options, const RunPaths& paths, const RunKind& kind) {
   WriteLog("Settings at start of BeginFileCopy():", false);
-  WriteLog(run.kind.install == itNew      ? "InstallType is itNew"
-           : run.kind.install == itUpdate ? "InstallType is itUpdate"
+  WriteLog(kind.install == itNew      ? "InstallType is itNew"
+           : kind.install == itUpdate ? "InstallType is itUpdate"
                                          : "InstallType is itUpgrade",
            false);
-  const std::pair<const char*, const std::string*> paths[] = {
-      {"strOrlennePath=", &run.paths.orlenne}, {"strWindowsPath=", &run.paths.windows},
-      {"strTempPath=", &run.paths.temp},       {"strSourcePath=", &run.paths.source},
-      {"strScriptFile=", &run.paths.scriptFile}};
-  for (const auto& [name, value] : paths) WriteLog(std::string(name) + "\"" + *value + "\"", false);
+  const std::pair<const char*, const std::string*> named[] = {
+      {"strOrlennePath=", &paths.orlenne}, {"strWindowsPath=", &paths.windows},
+      {"strTempPath=", &paths.temp},       {"strSourcePath=", &paths.source},
+      {"strScriptFile=", &paths.scriptFile}};
+  for (const auto& [name, value] : named) WriteLog(std::string(name) + "\"" + *value + "\"", false);
   const std::pair<const char*, bool> flags[] = {
-      {"G_fTestMode", run.options.testMode},         {"G_fDebug", run.options.debug},
-      {"G_fForceOPath", run.options.forceOPath},     {"G_fForceBMethod", run.options.forceBMethod},
-      {"G_fForceMicrokernel", run.options.forceMicrokernel}, {"G_fForceNew", run.options.forceNew},
-      {"G_fForceUpgrade", run.options.forceUpgrade}, {"G_fForceUpdate", run.options.forceUpdate},
-      {"G_fForceRequester", run.options.forceRequester}, {"G_fForceOverwrite", run.options.forceOverwrite},
-      {"G_fNoFatal", run.options.noFatal},           {"G_fNoLockCheck", run.options.noLockCheck},
-      {"G_fNoWriteCheck", run.options.noWriteCheck}, {"G_fNoSpaceCheck", run.options.noSpaceCheck},
-      {"G_fNoOverwrite", run.options.noOverwrite},   {"G_fForceSourcePath", run.options.forceSourcePath},
-      {"G_fForceWPath", run.options.forceWPath},     {"G_fSuperLog", run.options.superLog},
-      {"G_fSupport", run.options.support},           {"G_fRequester", run.options.requester},
-      {"G_fOrlennePathSet", run.paths.orlenneSet}, {"G_fReleaseNotes", run.options.releaseNotes},
-      {"G_fShowCustomMessage", run.options.showCustomMessage}};
+      {"G_fTestMode", options.testMode},         {"G_fDebug", options.debug},
+      {"G_fForceOPath", options.forceOPath},     {"G_fForceBMethod", options.forceBMethod},
+      {"G_fForceMicrokernel", options.forceMicrokernel}, {"G_fForceNew", options.forceNew},
+      {"G_fForceUpgrade", options.forceUpgrade}, {"G_fForceUpdate", options.forceUpdate},
+      {"G_fForceRequester", options.forceRequester}, {"G_fForceOverwrite", options.forceOverwrite},
+      {"G_fNoFatal", options.noFatal},           {"G_fNoLockCheck", options.noLockCheck},
+      {"G_fNoWriteCheck", options.noWriteCheck}, {"G_fNoSpaceCheck", options.noSpaceCheck},
+      {"G_fNoOverwrite", options.noOverwrite},   {"G_fForceSourcePath", options.forceSourcePath},
+      {"G_fForceWPath", options.forceWPath},     {"G_fSuperLog", options.superLog},
+      {"G_fSupport", options.support},           {"G_fRequester", options.requester},
+      {"G_fOrlennePathSet", paths.orlenneSet}, {"G_fReleaseNotes", options.releaseNotes},
+      {"G_fShowCustomMessage", options.showCustomMessage}};
   for (const auto& [name, set] : flags)
     if (set) WriteLog(std::string(name) + " is True", false);
 }
@@ -133,9 +123,9 @@ void RemoveLeftTempFiles(const std::string& folder) {
 }
 
 // One folder of step 3: false when the user cancelled (the run ends).
-bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
-  RunState& run = SetupRun();
-  const std::string folder = run.paths.orlenne + relative;
+bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& outcome, const CopyEngineHooks& hooks,
+                const std::string& relative, std::string_view cancelNote) {
+  const std::string folder = paths.orlenne + relative;
   RemoveLeftTempFiles(folder);
   if (!winenv::DirectoryExists(folder)) {
     WriteLog("Making directory \"" + folder + "\"", false);
@@ -148,34 +138,36 @@ bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
         WriteLog("User cancel after mkdir failure", false);
         CloseProgress();
         ShowFatalError("User canceled install after directory make failed.");
-        if (!run.options.noFatal) {
+        if (!options.noFatal) {
           TerminateSetup(cancelNote);
           return false;
         }
       } else {
-        ++run.outcome.errorCount;
+        ++outcome.errorCount;
       }
     }
   }
-  if (run.options.writePVSWLoc) EngineHooks().writePvswLoc(relative);
+  if (options.writePVSWLoc) hooks.writePvswLoc(paths, relative);
   return true;
 }
 
-bool MakeFolders() {
-  RunState& run = SetupRun();
-  RemoveLeftTempFiles(run.paths.orlenne);
-  for (const std::string& path : run.kit.script.paths)
-    if (!MakeFolder(path, "User cancelled install after directory make failed.")) return false;
-  if (!MakeFolder("\\orltmp", "User canceled install after directory make failed.")) return false;
-  const std::string archive = run.paths.orlenne + "\\download\\archive";
+bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
+                 const CopyEngineHooks& hooks) {
+  RemoveLeftTempFiles(paths.orlenne);
+  for (const std::string& path : kit.script.paths)
+    if (!MakeFolder(options, paths, outcome, hooks, path, "User cancelled install after directory make failed."))
+      return false;
+  if (!MakeFolder(options, paths, outcome, hooks, "\\orltmp", "User canceled install after directory make failed."))
+    return false;
+  const std::string archive = paths.orlenne + "\\download\\archive";
   if (!winenv::DirectoryExists(archive)) {
     WriteLog("Making directory \"" + archive + "\"", false);
     if (uint32_t err = winenv::ForceFolders(archive))
       WriteLog("Exception making " + archive + ": " + std::string("error ") + std::to_string(err), false);
   }
-  if (run.options.writePVSWLoc) {
-    EngineHooks().writePvswLoc("\\download");
-    EngineHooks().writePvswLoc("\\download\\archive");
+  if (options.writePVSWLoc) {
+    hooks.writePvswLoc(paths, "\\download");
+    hooks.writePvswLoc(paths, "\\download\\archive");
   }
   return true;
 }
@@ -198,14 +190,14 @@ std::string LengthProblem(const InstallFile& f, const std::string& source, const
 }
 
 // The install step of one entry (step 8.2).
-StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
-  RunState& run = SetupRun();
-  const InstallFile& f = run.kit.script.files[index];
+StepResult InstallEntry(const RunOptions& options, const RunKit& kit, RunOutcome& outcome,
+                        const CopyEngineHooks& hooks, size_t index, int64_t& done, int64_t total) {
+  const InstallFile& f = kit.script.files[index];
   if (f.ExpandedName.empty()) {
     ShowFatalError("ExpandedName not defined.");
     return StepResult::kStop;
   }
-  if (f.Path < 0 || static_cast<size_t>(f.Path) > run.kit.script.paths.size()) {
+  if (f.Path < 0 || static_cast<size_t>(f.Path) > kit.script.paths.size()) {
     ShowFatalError("Path out of range.");
     return StepResult::kStop;
   }
@@ -226,9 +218,9 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     }
     if (!winenv::FileExists(source)) {
       const std::string name = source.substr(source.find_last_of('\\') + 1);
-      if (std::string restored = EngineHooks().restoreAppended(name, f.Date); !restored.empty()) source = restored;
+      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) source = restored;
     }
-    if (!winenv::FileExists(source) && !run.options.testMode) {
+    if (!winenv::FileExists(source) && !options.testMode) {
       WriteLog("Can't find file \"" + source + "\" on disc, terminating setup", false);
       ShowFatalError("Error: A required file is not present on the installation disk.");
       TerminateSetup("File missing from installation: " + source);
@@ -260,7 +252,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     const int answer = CriticalHandler(problem);
     if (answer == ui::mrRetry) continue;
     if (answer == ui::mrIgnore) {
-      ++run.outcome.errorCount;
+      ++outcome.errorCount;
       ignored = true;
       break;
     }
@@ -282,17 +274,16 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   }
   done += f.Size;
   SetBar(done, total);
-  if (!ignored && f.fReadOnly && f.ChunkNumber == 0) SetReadOnlyBit(destination, "", "[2] ");
+  if (!ignored && f.fReadOnly && f.ChunkNumber == 0) SetReadOnlyBit(options, destination, "", "[2] ");
   return StepResult::kDone;
 }
 
 // Step 8.1: asks for disk d; false when the user chose to leave.
-bool AskForDisk(int d, bool& skipped) {
-  RunState& run = SetupRun();
-  if (run.options.testMode) {
+bool AskForDisk(const RunOptions& options, int d, bool& skipped) {
+  if (options.testMode) {
     WriteLog("Running in test mode; not asking for disk.", false);
   } else {
-    if (!run.options.noBeeps) ui::SystemBeep();
+    if (!options.noBeeps) ui::SystemBeep();
     auto window = std::make_unique<TfrmInsert>(nullptr);
     std::string text = "Please insert disk " + std::to_string(d) + ".";
     if (skipped && d != 2) text += " Disk " + std::to_string(d - 1) + " is not needed.";
@@ -317,54 +308,57 @@ bool AskForDisk(int d, bool& skipped) {
 
 }  // namespace
 
-CopyEngineHooks& EngineHooks() {
-  static CopyEngineHooks hooks = DefaultHooks();
+CopyEngineHooks RunEngineHooks() {
+  CopyEngineHooks hooks;
+  hooks.restoreAppended = RestoreAppendedFile;
+  hooks.downloadFiles = DownloadDistributionFiles;
+  hooks.writePvswLoc = WritePVSWLoc;
   return hooks;
 }
 
-bool BeginFileCopy() {
-  RunState& run = SetupRun();
+bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& kind,
+                   RunOutcome& outcome, const CopyEngineHooks& hooks) {
   // A split file whose part would be installed over the joined file: nothing is written.
-  if (!CheckChunkParts()) return false;
+  if (!CheckChunkParts(options, kit)) return false;
   // 1. Space.
-  if (!run.options.noSpaceCheck) {
+  if (!options.noSpaceCheck) {
     bool backToDriveChoice = false;
-    if (!EnoughSpace(backToDriveChoice)) return !backToDriveChoice;
+    if (!EnoughSpace(options, paths, backToDriveChoice)) return !backToDriveChoice;
   }
   // 2. Settings.
-  LogSettings();
+  LogSettings(options, paths, kind);
   // 3. Folders.
-  if (!MakeFolders()) return true;
+  if (!MakeFolders(options, paths, kit, outcome, hooks)) return true;
   // 4. kiv.ini.
   ApplyKivIniSection();
   if (IsTerminating()) return true;
   // 5. Locks and write access.
-  if (!run.options.noLockCheck && !CheckLockedFiles() && !run.options.noFatal) {
+  if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit) && !options.noFatal) {
     TerminateSetup("Lock check failed.");
     return true;
   }
-  if (!run.options.noWriteCheck && !CheckWritableFiles() && !run.options.noFatal) {
+  if (!options.noWriteCheck && !CheckWritableFiles(options, kit) && !options.noFatal) {
     TerminateSetup("Can't install, files are not writable.");
     return true;
   }
   // 6. Progress window.
   TfrmProgress& progress = ProgressWindow();
-  if (run.kit.script.diskCount <= 1) progress.SetCaption("Installing Files");
+  if (kit.script.diskCount <= 1) progress.SetCaption("Installing Files");
   progress.ProgressBar->Max = kProgressMax;
   progress.ProgressBar->SetPosition(0);
   progress.ChangeCaption("Installing:");
   progress.Show();
-  if (run.options.debug) progress.Top /= 3;
+  if (options.debug) progress.Top /= 3;
   common::ScopedHourglass hourglass;
   int64_t done = 0;
   const int64_t total = GetTotalFileSize();
   WriteLog("iTotFileSize=" + std::to_string(total), false);
 
   // 7. Downloads.
-  if (run.options.internet) {
+  if (options.internet) {
     progress.SetCaption("Downloading Files");
     progress.ChangeCaption("Downloading:");
-    if (!EngineHooks().downloadFiles()) {
+    if (!hooks.downloadFiles()) {
       if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
       CloseProgress();
       return false;
@@ -372,7 +366,7 @@ bool BeginFileCopy() {
     progress.SetCaption("Installing Files");
     progress.ChangeCaption("Installing:");
     progress.ProgressBar->SetPosition(0);
-    if (!run.options.noWriteCheck && !CheckWritableFiles() && !run.options.noFatal) {
+    if (!options.noWriteCheck && !CheckWritableFiles(options, kit) && !options.noFatal) {
       TerminateSetup("Can't install, files are not writable.");
       CloseProgress();
       return true;
@@ -387,10 +381,10 @@ bool BeginFileCopy() {
       if (uint32_t err = winenv::FlushFileSystem(folder))
         WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err), false);
     }
-  } flushOnExit{SetupRun().paths.orlenne};
-  std::vector<InstallFile>& files = run.kit.script.files;
+  } flushOnExit{paths.orlenne};
+  const std::vector<InstallFile>& files = kit.script.files;
   bool skipped = false;
-  for (int d = 1; d <= run.kit.script.diskCount; ++d) {
+  for (int d = 1; d <= kit.script.diskCount; ++d) {
     WriteLog("--- Installing disk " + std::to_string(d), false);
     const bool needed = std::any_of(files.begin(), files.end(),
                                     [d](const InstallFile& f) { return f.fInstallThis && f.Disk == d; });
@@ -399,11 +393,11 @@ bool BeginFileCopy() {
       skipped = true;
       continue;
     }
-    if (d > 1 && !AskForDisk(d, skipped)) return true;
+    if (d > 1 && !AskForDisk(options, d, skipped)) return true;
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i].fInstallThis || files[i].Disk != d) continue;
       ui::ProcessMessages();
-      if (InstallEntry(i, done, total) == StepResult::kStop) {
+      if (InstallEntry(options, kit, outcome, hooks, i, done, total) == StepResult::kStop) {
         CloseProgress();
         return true;
       }
@@ -412,14 +406,14 @@ bool BeginFileCopy() {
   // 9. Joins, 10. the move list.
   for (size_t i = 0; i < files.size(); ++i) {
     if (files[i].fInstallThis && files[i].ChunkNumber == 1) {
-      DechunkFile(i);
+      DechunkFile(options, kit, i);
       if (IsTerminating()) {
         CloseProgress();
         return true;
       }
     }
   }
-  ExecuteMoveFiles();
+  ExecuteMoveFiles(options, paths, kit, outcome);
   // 11. Totals.
   CloseProgress();
   WriteLog("Installation complete, " + std::to_string(GetInstallFileCount()) + " files, " +

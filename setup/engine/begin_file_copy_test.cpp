@@ -40,6 +40,7 @@ protected:
     run_.kit.script.paths = {"", "\\programs"};
     machine_.WriteFile("C:\\Orl\\keep", "");
   }
+  CopyEngineHooks hooks_ = RunEngineHooks();
   // Kit: adds an entry and its distribution file (compressed unless flags hold u).
   InstallFile& Kit(const std::string& name, const std::string& bytes, int disk = 1, const std::string& flags = "",
                    int chunk = 0) {
@@ -65,7 +66,7 @@ protected:
   }
   bool Run() {
     PrepareFileList();
-    return BeginFileCopy();
+    return BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, hooks_);
   }
   std::string Installed(const std::string& name) const { return machine_.ReadFile("C:\\Orl\\programs\\" + name); }
   void Answer(const std::string& caption, const std::string& button, const std::string& text = {}) {
@@ -340,7 +341,7 @@ TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
 // Size (which would otherwise join into a file shorter than the script's).
 TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
   const std::string page = "<html><body>Sign in to the network</body></html>";
-  const CopyEngineHooks hooks = EngineHooks();
+  const CopyEngineHooks hooks = hooks_;
   const struct {
     const char* name;
     std::function<void()> kit;
@@ -370,7 +371,7 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
       {"a downloaded page", [this, page] {
          Kit("ap.exe", std::string(7000, 'p'));
          run_.options.internet = true;
-         EngineHooks().downloadFiles = [this, page] {
+         hooks_.downloadFiles = [this, page] {
            machine_.WriteFile("C:\\TEMP\\ap.ex_", page);
            return true;
          };
@@ -409,7 +410,7 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
     run_.outcome.terminating = false;
     run_.options.internet = false;
     run_.outcome.fatalCount = 0;
-    EngineHooks() = hooks;
+    hooks_ = hooks;
     run_.log.memo.clear();
   }
 }
@@ -475,7 +476,7 @@ TEST_F(BeginFileCopyTest, FatalEntries) {
     if (c.fatal) ExpectFatal(c.fatal);
     PrepareFileList();
     run_.kit.script.files[0].fInstallThis = true;
-    EXPECT_TRUE(BeginFileCopy());
+    EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, hooks_));
     EXPECT_EQ(IsTerminating(), c.terminates);
     EXPECT_EQ(script_.Problems(), "");
   }

@@ -151,7 +151,9 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     const double cpu = CpuSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
     setup::PrepareFileList();
-    if (!setup::BeginFileCopy() || run.outcome.errorCount != 0) state.SkipWithError("BeginFileCopy failed");
+    if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, setup::RunEngineHooks()) ||
+        run.outcome.errorCount != 0)
+      state.SkipWithError("BeginFileCopy failed");
     engineTotal += Seconds(start);
     engineCpu += CpuSeconds(RUSAGE_SELF) - cpu;
     state.PauseTiming();

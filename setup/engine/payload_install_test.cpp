@@ -57,7 +57,7 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
   ParseSetupScript();
   ASSERT_FALSE(IsTerminating());
   PrepareFileList();
-  EXPECT_TRUE(BeginFileCopy());
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\readme.txt"), "plain text");

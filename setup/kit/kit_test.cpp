@@ -172,7 +172,7 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
     run_.kit.script.files.push_back(f);
   }
   ASSERT_EQ(winenv::MoveFileTo("C:\\Orl\\programs\\big.001", "C:\\Orl\\programs\\big.@@@"), 0u);
-  DechunkFile(0);
+  DechunkFile(run_.options, run_.kit, 0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), bytes);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
 }
@@ -225,7 +225,7 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   ParseSetupScript();
   ASSERT_EQ(run_.kit.script.files.size(), 3u);
   PrepareFileList();
-  EXPECT_TRUE(BeginFileCopy());
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);

@@ -104,7 +104,7 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
   server_.SetFault("/kit/ap.dat", {.failFirst = 3});
   Serve(server_);
   PrepareFileList();
-  EXPECT_TRUE(BeginFileCopy());
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ReadMe.txt"), "notes");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.dat"), std::string(3000, 'a'));
@@ -116,7 +116,7 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
 
   const std::string folder = run_.paths.download;
   ASSERT_TRUE(RunDownloads());
-  RunDownloads()->DeleteLoaded();
+  RunDownloads()->DeleteLoaded(run_.paths);
   EXPECT_FALSE(winenv::DirectoryExists(folder));
   EXPECT_TRUE(run_.paths.download.empty());
   EXPECT_TRUE(Logged("TFTPFiles.DeleteLoaded"));
@@ -129,7 +129,7 @@ TEST_F(EngineDownloadTest, ElevenFailuresAreFatal) {
   Serve(server_);
   PrepareFileList();
   ExpectFatal("Exception during download. Setup cannot continue.");
-  EXPECT_FALSE(BeginFileCopy());
+  EXPECT_FALSE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   server_.Stop();
   EXPECT_EQ(server_.Requests().size(), 11u);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.dat"));
@@ -172,7 +172,7 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
     Serve(server);
     PrepareFileList();
     ExpectFatal("Exception during download. Setup cannot continue.");
-    EXPECT_FALSE(BeginFileCopy());
+    EXPECT_FALSE(BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks()));
     server.Stop();
     EXPECT_EQ(server.Requests().size(), 11u);
     EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));
@@ -228,7 +228,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
       EXPECT_EQ(run.paths.download, folder);
       EXPECT_TRUE(Logged("Download folder " + folder + " taken over from the instance that started this one"));
       if (atFinish) {
-        RunFTPFiles().DeleteLoaded();
+        RunFTPFiles().DeleteLoaded(run.paths);
         EXPECT_FALSE(winenv::PathExists(folder));
       }
     }

@@ -70,7 +70,7 @@ void RespawnFromInternet() {
   SplashWindow().ChangeMessage("Downloading Setup...");
   SplashWindow().Show();
   platform::ui::ProcessMessages();
-  const std::string folder = DownloadFolder();
+  const std::string folder = DownloadFolder(run.paths);
   try {
     if (folder.empty()) throw EDownloadError("No download folder");
     files.GetFile("setup.exe", folder, 0, true);

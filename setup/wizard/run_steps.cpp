@@ -45,7 +45,8 @@ namespace {
 
 // The backup step: the progress window around Backup, closed also when it raises. Each attempt
 // starts clean: a retry after a failed backup is judged on its own.
-void RunBackup(const RunOptions& options, const RunPaths& paths, TInstallType install, BackupOutcome& outcome) {
+void RunBackup(const RunOptions& options, const RunPaths& paths, const RunWizard& wizard, TInstallType install,
+               BackupOutcome& outcome) {
   outcome = BackupOutcome();
   const std::string root = StripTrailingBackslash(paths.orlenne);
   if (install == itNew && !platform::winenv::DirectoryExists(root)) {
@@ -67,7 +68,8 @@ void RunBackup(const RunOptions& options, const RunPaths& paths, TInstallType in
   const std::string attach = options.backupGetAll || options.backupGetAttachments ? paths.attach : std::string();
   common::ScopedHourglass hourglass;
   // BackupProgress records a failure in the run's backup outcome, the record handed here.
-  outcome.note = Backup(root, paths.data, attach, BackupProgress, bits, BackupFolderName(backupRoot));
+  outcome.note =
+      Backup(root, paths.data, attach, BackupProgress(options, wizard, outcome), bits, BackupFolderName(backupRoot));
 }
 
 // A failed backup ends the run unless failures are allowed.
@@ -111,15 +113,15 @@ bool TfrmMain::RunSteps() {
   using Answer = RunStepAnswer;
   const std::vector<RunStep> steps = {
       {"Moving the installation", [](const RunState& run) { return run.options.moveTree; },
-       [](RunState&) {
+       [](RunState& run) {
          // A move that stopped (a folder of the new root could not be made) installs nothing there.
-         const bool moved = MoveInstallation();
+         const bool moved = MoveInstallation(run.paths, run.kit, run.outcome);
          BuildingListWindow().Hide();
          return moved ? Answer::done : Answer::stop;
        }},
       {"Backing up", [](const RunState& run) { return run.options.runBackup; },
        [](RunState& run) {
-         RunBackup(run.options, run.paths, run.kind.install, run.outcome.backup);
+         RunBackup(run.options, run.paths, run.wizard, run.kind.install, run.outcome.backup);
          return Answer::done;
        }},
       {"Checking the backup",
@@ -138,7 +140,11 @@ bool TfrmMain::RunSteps() {
          PrepareFileList();
          return Answer::done;
        }},
-      {"Copying the files", nullptr, [](RunState&) { return BeginFileCopy() ? Answer::done : Answer::stop; }},
+      {"Copying the files", nullptr,
+       [](RunState& run) {
+         const bool copied = BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks());
+         return copied ? Answer::done : Answer::stop;
+       }},
       {"Recording the brand in kiv.ini", nullptr, [](RunState& run) { return RecordBrandInKivIni(run.kit); }},
       {"Setting up the database engine after the copy", nullptr,
        [](RunState& run) {
@@ -229,7 +235,7 @@ void TfrmMain::SetDoneTexts() {
 void TfrmMain::Finish() {
   AddCallbackMessage(kReportLog, "Exiting program through finish button");
   WriteLog("Leaving program through finish button.");
-  if (RunDownloads()) RunDownloads()->DeleteLoaded();
+  if (RunDownloads()) RunDownloads()->DeleteLoaded(SetupRun().paths);
   if (SetupRun().outcome.mustReboot &&
       YesNo("Confirm",
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",

@@ -286,8 +286,8 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
     ui::Application().ResetTerminated();
     run.outcome.mustReboot = true;
     run.wizard.donePage = "DoneScreen1";
-    RunDownloads() = std::make_unique<TFTPFiles>();
-    const std::string downloads = DownloadFolder();
+    RunDownloads() = std::make_unique<TFTPFiles>(run.options, run.kind);
+    const std::string downloads = DownloadFolder(run.paths);
     machine.WriteFile(downloads + "\\SETUP.LST", "fetched");
     TfrmMain main(nullptr);
     main.ShowPage("DoneScreen1");
