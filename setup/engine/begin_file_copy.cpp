@@ -33,6 +33,7 @@
 #include "setup/ui/insert_form.h"
 #include "setup/ui/progress_form.h"
 #include "setup/ui/simple_message.h"
+#include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 #include "setup/ui/yes_no.h"
 
@@ -336,7 +337,7 @@ bool BeginFileCopy() {
   // 3. Folders.
   if (!MakeFolders()) return true;
   // 4. kiv.ini.
-  ApplyKivIniSection();
+  ApplyKivIniSection(ViewScriptWindow().Script, {run.options, run.paths, run.kind.install, run.outcome});
   if (IsTerminating()) return true;
   // 5. Locks and write access.
   if (!run.options.noLockCheck && !CheckLockedFiles() && !run.options.noFatal) {

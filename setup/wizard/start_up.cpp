@@ -360,7 +360,7 @@ void SetupInit() {
   }
   if (IsTerminating()) return;
   if (run.kit.systemType == kSystemNone && run.kind.install != itNew) {
-    run.kit.systemType = ReadKivIniInt("Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
+    run.kit.systemType = ReadKivIniInt(run.paths, "Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
   }
   if (run.kind.install != itNew) LogBuildNumbers();
   WriteLog(FlagsLine(), true);

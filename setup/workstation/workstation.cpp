@@ -70,7 +70,7 @@ Links MakeLinks() {
   links.mainProgram = WithoutTrailingBackslash(run.paths.orlenne) + "\\programs\\norlmain.exe";
   const std::string kivIni = platform::base::Trim(run.paths.kivIniFile);
   if (!kivIni.empty()) links.arguments = "/I" + kivIni;
-  links.helpAddress = "http://" + ReadKivIniString("Settings", "HelpHost", kDefaultSetupHelpHost) + "/wiki/Main_Page";
+  links.helpAddress = "http://" + ReadKivIniString(run.paths, "Settings", "HelpHost", kDefaultSetupHelpHost) + "/wiki/Main_Page";
   return links;
 }
 
