@@ -251,7 +251,7 @@ void TfrmMain::DoShow() {
     firstShow_ = false;
     WriteLog(std::string(60, '-'));
     WriteLog("Running setup.exe");
-    SetupInit();
+    SetupInit(indexFile_);
     Timer->SetEnabled(true);
     if (run.options.internetRespawn || IsTerminating()) return;
     BrandMe();
