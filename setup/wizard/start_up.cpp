@@ -327,7 +327,8 @@ void SetupInit(IndexFileState& indexFile) {
   for (size_t i = 0; i < run.options.paramStr.size(); ++i) commandLine += (i ? " " : "") + run.options.paramStr[i];
   AddCallbackMessageFmt(kReportLine, "Command Line [%s]", {commandLine});
   WriteLog("Entering TfrmMain.SetupInit");
-  ParseCommandLine();
+  const OptionTargets given{run.options, run.paths, run.kit, run.kind};
+  ParseCommandLine(given);
   if (run.options.support && !run.options.internetRespawn) {
     WriteLog("Showing support mode window...");
     if (RunWindows().splash) SplashWindow().Hide();
@@ -373,10 +374,10 @@ void SetupInit(IndexFileState& indexFile) {
   CheckIndexFile(run.paths, run.kind.install, indexFile);
   if (IsTerminating()) return;
   const int fatals = run.outcome.fatalCount;
-  LoadSetupScript();
+  LoadSetupScript(run.options, run.paths, run.outcome);
   if (IsTerminating()) return;
-  ParseSetupScript();
-  if (run.outcome.fatalCount == fatals) CheckScriptFiles();  // a script that failed to load or parse said so
+  ParseSetupScript(given, run.wizard);
+  if (run.outcome.fatalCount == fatals) CheckScriptFiles(run.options, run.kit);  // a script that failed to load or parse said so
   CheckScriptInstallType(run.kit, run.kind.install);
   if (run.options.internet && run.options.internetRespawn && !IsTerminating()) RespawnFromInternet();
 }
