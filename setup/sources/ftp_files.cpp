@@ -389,7 +389,7 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
 
 std::string DownloadFolder() {
   RunState& run = SetupRun();
-  if (run.paths.download.empty()) run.paths.download = MakePrivateRunFolder("dl");
+  if (run.paths.download.empty()) run.paths.download = MakePrivateRunFolder(run.paths, "dl");
   return run.paths.download;
 }
 

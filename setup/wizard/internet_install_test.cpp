@@ -224,7 +224,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
       run.paths.temp = "C:\\TEMP\\";
       run.options.paramStr = {folder + "\\setup.exe", "-internet2"};
       run.options.internet = true;
-      AdoptRespawnFolder();
+      AdoptRespawnFolder(SetupRun().options, SetupRun().paths);
       EXPECT_EQ(run.paths.download, folder);
       EXPECT_TRUE(Logged("Download folder " + folder + " taken over from the instance that started this one"));
       if (atFinish) {
@@ -242,7 +242,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     run.paths.temp = "C:\\TEMP\\";
     run.options.paramStr = {program, "-internet2"};
     run.options.internet = true;
-    AdoptRespawnFolder();
+    AdoptRespawnFolder(SetupRun().options, SetupRun().paths);
     EXPECT_TRUE(run.paths.download.empty()) << program;
   }
   EXPECT_TRUE(winenv::FileExists("D:\\Kit\\setup.exe"));

@@ -343,8 +343,8 @@ void SetupInit(IndexFileState& indexFile) {
   CheckExclusiveOptions(run.options);
   if (IsTerminating()) return;
   SetSystemFolders(run.options, run.paths);
-  AdoptRespawnFolder();
-  RemoveAbandonedRunFolders();
+  AdoptRespawnFolder(run.options, run.paths);
+  RemoveAbandonedRunFolders(run.paths);
   DecideInstallType(run.options, run.paths, run.kind);
   WriteLog("strOrlennePath=" + Quoted(run.paths.orlenne), true);
   if (const std::string unc = common::GetUNCName(run.paths.orlenne); !unc.empty()) {

@@ -46,7 +46,7 @@ void RespawnFromInternet();
 // first instance's private download folder in the temporary folder) takes that folder as its
 // own download folder, so that it goes with this run's downloads at Finish or at the end
 // (respawn.cpp).
-void AdoptRespawnFolder();
+void AdoptRespawnFolder(const RunOptions& options, RunPaths& paths);
 
 // GetBuildNumber: string 742 of a program file, with " revision " and string 743 when that is
 // present and not "1"; "" when it has none.
