@@ -163,15 +163,14 @@ std::string GetOrlfilesEntry(IndexFileState& index, std::string_view key) {
   return {};
 }
 
-void FillDriveGrid(std::vector<DriveRow>& rows) {
+void FillDriveGrid(const RunOptions& options, RunPaths& paths, std::vector<DriveRow>& rows) {
   if (!rows.empty()) return;
   common::ScopedHourglass hourglass;
-  RunState& run = SetupRun();
   for (const std::string& root : DriveRoots()) {
     const char letter = root[0];
     if (letter == 'A' || letter == 'B') continue;
-    if (run.options.moveTree && !run.paths.move.empty() &&
-        platform::base::AnsiUpperChar(run.paths.move[0]) == letter) {
+    if (options.moveTree && !paths.move.empty() &&
+        platform::base::AnsiUpperChar(paths.move[0]) == letter) {
       continue;
     }
     switch (winenv::GetDriveTypeOf(root)) {
@@ -203,13 +202,13 @@ void FillDriveGrid(std::vector<DriveRow>& rows) {
     rows.push_back({drive, label, std::to_string(freeMB) + " MB"});
   }
   CheckOrFatal(!rows.empty(), "Error: No potential installation drives were located.");
-  if (!rows.empty()) run.paths.orlenne = rows.front().drive + "\\orlenne";
+  if (!rows.empty()) paths.orlenne = rows.front().drive + "\\orlenne";
 }
 
-void FillDriveGrid(platform::ui::TStringGrid& grid) {
+void FillDriveGrid(const RunOptions& options, RunPaths& paths, platform::ui::TStringGrid& grid) {
   if (grid.RowCount() > 1 && !grid.Cell(0, 1).empty()) return;
   std::vector<DriveRow> rows;
-  FillDriveGrid(rows);
+  FillDriveGrid(options, paths, rows);
   if (rows.empty()) return;
   grid.SetRowCount(static_cast<int>(rows.size()) + 1);
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -62,12 +62,12 @@ struct DriveRow {
 };
 // FillDriveGrid: the drives a new installation may use (not A or B, not the drive being moved
 // from, not a RAM disk, a drive without a root folder or free space, or one whose volume
-// cannot be read), in the machine's order; strOrlennePath := the first one + "\orlenne". An
+// cannot be read), in the machine's order; paths.orlenne := the first one + "\orlenne". An
 // empty list is fatal. Does nothing when rows holds rows already.
-void FillDriveGrid(std::vector<DriveRow>& rows);
+void FillDriveGrid(const RunOptions& options, RunPaths& paths, std::vector<DriveRow>& rows);
 // FillDriveGrid: the same into the wizard's drive grid (rows from 1; nothing when row 1 holds
 // a drive already).
-void FillDriveGrid(platform::ui::TStringGrid& grid);
+void FillDriveGrid(const RunOptions& options, RunPaths& paths, platform::ui::TStringGrid& grid);
 
 struct KettrelBinding;
 struct IndexFileState {
