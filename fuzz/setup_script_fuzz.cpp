@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup::ScopedSetupRun use(run);
   run.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
   setup::ViewScriptWindow().Script = setup::TextFileLines(setup::DecodeTextFile(fuzz::AsText(data, size)));
-  setup::ParseSetupScript();
+  setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
   platform::ui::Application().ResetTerminated();
 
   const setup::ScriptTables& t = run.kit.script;

@@ -4,7 +4,7 @@
 // (RunPaths), the kit and its file list (RunKit), the install's and the machine's kind
 // (RunKind), the counters and outcome so far (RunOutcome), the wizard's own state (RunWizard),
 // the install log's state and the report's messages. What the layers above the core keep for
-// the run (the windows, the payload, the downloads, the index file's pairs) they attach to it
+// the run (the windows, the payload, the downloads) they attach to it
 // as run parts, which it holds without knowing them.
 //
 // The program owns one RunState for the whole run and installs it with ScopedSetupRun; each
@@ -65,7 +65,7 @@ struct ReportMessages {
 };
 
 // RunPart: what a layer above the core keeps for the length of one run (the windows, the
-// payload, the downloads, the index file's pairs). It is made on first use through
+// payload, the downloads). It is made on first use through
 // RunState::Part<T>() by the layer that knows it, and goes when the run ends, newest first,
 // before the run's own state (so its destructor may still log through the run).
 class RunPart {

@@ -33,6 +33,7 @@
 #include "setup/ui/insert_form.h"
 #include "setup/ui/progress_form.h"
 #include "setup/ui/simple_message.h"
+#include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 #include "setup/ui/yes_no.h"
 
@@ -330,7 +331,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   // 3. Folders.
   if (!MakeFolders(options, paths, kit, outcome, hooks)) return true;
   // 4. kiv.ini.
-  ApplyKivIniSection();
+  ApplyKivIniSection(ViewScriptWindow().Script, {options, paths, kind.install, outcome});
   if (IsTerminating()) return true;
   // 5. Locks and write access.
   if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit) && !options.noFatal) {

@@ -27,7 +27,7 @@ namespace {
 TEST_F(PackedExeTest, ScriptFromThePayload) {
   run_.paths.source = "D:\\Nothing";
   LoadPackedFilesFrom(Program(Payload(kEntries)));
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.restore + "\\setup.lst");
   EXPECT_EQ(ViewScriptWindow().Script, (std::vector<std::string>{"*files*", "*endfiles*"}));
@@ -53,8 +53,8 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
   run_.options.noSpaceCheck = true;
   run_.kind.install = itUpdate;
   machine_.WriteFile("C:\\Orl\\keep", "");
-  LoadSetupScript();
-  ParseSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_FALSE(IsTerminating());
   PrepareFileList();
   EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));

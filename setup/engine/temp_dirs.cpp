@@ -65,7 +65,7 @@ void DeleteOldFiles(std::string_view folder, std::string_view mask, int64_t maxA
 }
 
 void CleanTempDirs(std::string_view root) {
-  if (ReadKivIniInt("Settings", "G_fNoCleanTempDirs") != 0) return;
+  if (ReadKivIniInt(SetupRun().paths, "Settings", "G_fNoCleanTempDirs") != 0) return;
   for (const char* sub : {"orltmp", "temp"}) {
     const std::string folder = std::string(root) + sub;
     if (winenv::DirectoryExists(folder)) DeleteOldFiles(folder, "", kTempFileMaxAgeSeconds);

@@ -221,8 +221,8 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   run_.options.noSpaceCheck = true;
   run_.kind.install = itUpdate;
   machine_.WriteFile("C:\\Orl\\keep", "");
-  LoadSetupScript();
-  ParseSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_EQ(run_.kit.script.files.size(), 3u);
   PrepareFileList();
   EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));

@@ -25,26 +25,26 @@ using platform::base::AnsiLowerCase;
 struct OptionRow {
   const char* text;
   bool prefix;
-  std::function<bool(RunState& run, const std::string& option, const std::string& value)> apply;
+  std::function<bool(const OptionTargets& run, const std::string& option, const std::string& value)> apply;
   bool logsRefusal = false;  // the row logs its own line when it refuses (the backup letters)
 };
 
 // Flag: a row that sets one switch.
 OptionRow Flag(const char* text, bool RunOptions::*flag, bool value) {
-  return {text, false, [flag, value](RunState& run, const std::string&, const std::string&) {
+  return {text, false, [flag, value](const OptionTargets& run, const std::string&, const std::string&) {
             run.options.*flag = value;
             return true;
           }};
 }
 
 OptionRow Version(const char* text, InstallVersion version) {
-  return {text, false, [version](RunState& run, const std::string&, const std::string&) {
+  return {text, false, [version](const OptionTargets& run, const std::string&, const std::string&) {
             run.kind.version = version;
             return true;
           }};
 }
 
-bool BackupOption(RunState& run, const std::string& option) {
+bool BackupOption(const OptionTargets& run, const std::string& option) {
   run.options.runBackup = true;
   const std::string badLine = "Bad backup option: \"" + option + "\"";
   if (option.size() <= 7) return true;
@@ -70,7 +70,7 @@ bool BackupOption(RunState& run, const std::string& option) {
 // PathRow: a prefix row that stores its value, stripped of one trailing backslash, with a
 // force flag when it has one.
 OptionRow PathRow(const char* text, std::string RunPaths::*path, bool RunOptions::*force) {
-  return {text, true, [path, force](RunState& run, const std::string&, const std::string& value) {
+  return {text, true, [path, force](const OptionTargets& run, const std::string&, const std::string& value) {
             run.paths.*path = StripTrailingBackslash(value);
             if (force != nullptr) run.options.*force = true;
             return true;
@@ -79,7 +79,7 @@ OptionRow PathRow(const char* text, std::string RunPaths::*path, bool RunOptions
 
 template <class Record>
 OptionRow TextRow(const char* text, std::string Record::*field) {
-  return {text, true, [field](RunState& run, const std::string&, const std::string& value) {
+  return {text, true, [field](const OptionTargets& run, const std::string&, const std::string& value) {
             if constexpr (std::is_same_v<Record, RunPaths>) {
               run.paths.*field = value;
             } else {
@@ -98,17 +98,17 @@ const std::vector<OptionRow>& OptionTable() {
       PathRow("-wpath=", &RunPaths::windows, &RunOptions::forceWPath),
       PathRow("-source=", &RunPaths::source, &RunOptions::forceSourcePath),
       TextRow("-script=", &RunPaths::scriptFile),
-      {"-halvern", false, [](RunState& run, const std::string&, const std::string&) {
+      {"-halvern", false, [](const OptionTargets& run, const std::string&, const std::string&) {
          run.kit.systemType = kSystemHalvern;
          return true;
        }},
-      {"-quillet", false, [](RunState& run, const std::string&, const std::string&) {
+      {"-quillet", false, [](const OptionTargets& run, const std::string&, const std::string&) {
          run.kit.systemType = kSystemQuillet;
          return true;
        }},
       Flag("-debug", &RunOptions::debug, true),
       {"-backup", true,
-       [](RunState& run, const std::string& option, const std::string&) { return BackupOption(run, option); },
+       [](const OptionTargets& run, const std::string& option, const std::string&) { return BackupOption(run, option); },
        /*logsRefusal=*/true},
       Flag("-nobackup", &RunOptions::runBackup, false),
       Flag("-forcebmethod", &RunOptions::forceBMethod, true),
@@ -119,11 +119,11 @@ const std::vector<OptionRow>& OptionTable() {
       Flag("-forceupdate", &RunOptions::forceUpdate, true),
       Flag("-forceupgrade", &RunOptions::forceUpgrade, true),
       Flag("-movekiv", &RunOptions::moveTree, true),
-      {"-nobackground", false, [](RunState&, const std::string&, const std::string&) { return true; }},
-      {"-nobg", false, [](RunState&, const std::string&, const std::string&) { return true; }},
+      {"-nobackground", false, [](const OptionTargets&, const std::string&, const std::string&) { return true; }},
+      {"-nobg", false, [](const OptionTargets&, const std::string&, const std::string&) { return true; }},
       Flag("-nobeeps", &RunOptions::noBeeps, true),
       Flag("-nocleantempdirs", &RunOptions::noCleanTempDirs, true),
-      {"-nofatal", false, [](RunState& run, const std::string&, const std::string&) {
+      {"-nofatal", false, [](const OptionTargets& run, const std::string&, const std::string&) {
          run.options.noFatal = true;
          run.options.backupAllowFailure = true;
          return true;
@@ -136,16 +136,16 @@ const std::vector<OptionRow>& OptionTable() {
       Flag("-runadduser", &RunOptions::runAdduser, true),
       Flag("-superlog", &RunOptions::superLog, true),
       Flag("-support", &RunOptions::support, true),
-      {"-startdisk=", true, [](RunState& run, const std::string&, const std::string& value) {
+      {"-startdisk=", true, [](const OptionTargets& run, const std::string&, const std::string& value) {
          return TryDecimalInt(value, run.kit.startDisk);  // else the setting stays
        }},
       Flag("-testmode", &RunOptions::testMode, true),
-      {"-internet", false, [](RunState& run, const std::string&, const std::string&) {
+      {"-internet", false, [](const OptionTargets& run, const std::string&, const std::string&) {
          run.options.internet = true;
          run.options.internetRespawn = true;
          return true;
        }},
-      {"-internet2", false, [](RunState& run, const std::string&, const std::string&) {
+      {"-internet2", false, [](const OptionTargets& run, const std::string&, const std::string&) {
          run.options.internet = true;
          run.options.internetRespawn = false;
          return true;
@@ -165,7 +165,7 @@ const std::vector<OptionRow>& OptionTable() {
       Flag("-nocallback", &RunOptions::noCallback, true),
       TextRow("-proxy=", &RunOptions::proxy),
       TextRow("-kivini=", &RunPaths::kivIniFile),
-      {"-proxyport=", true, [](RunState& run, const std::string&, const std::string& value) {
+      {"-proxyport=", true, [](const OptionTargets& run, const std::string&, const std::string& value) {
          return TryDecimalInt(value, run.options.proxyPort);
        }},
   };
@@ -192,7 +192,7 @@ std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std:
   return params;
 }
 
-bool ProcessOption(std::string_view given) {
+bool ProcessOption(std::string_view given, const OptionTargets& to) {
   std::string option(given);
   if (!option.empty() && (option[0] == '_' || option[0] == '/' || option[0] == '\\')) option[0] = '-';
   if (option.empty() || option[0] != '-') option.insert(option.begin(), '-');
@@ -201,7 +201,7 @@ bool ProcessOption(std::string_view given) {
       const std::string_view text = row.text;
       const bool matches = row.prefix ? option.starts_with(text) : option == text;
       if (!matches) continue;
-      if (row.apply(SetupRun(), option, option.substr(text.size()))) return true;
+      if (row.apply(to, option, option.substr(text.size()))) return true;
       if (row.logsRefusal) return false;
       break;  // a refused value is reported as an unknown option is
     }
@@ -210,8 +210,7 @@ bool ProcessOption(std::string_view given) {
   return false;
 }
 
-void ParseCommandLine() {
-  RunState& run = SetupRun();
+void ParseCommandLine(const OptionTargets& run) {
   const std::string program = run.options.paramStr.empty() ? std::string() : run.options.paramStr[0];
   run.paths.source = FolderOf(program);
   WriteLog("ParamStr(0)=\"" + program + "\"");
@@ -221,7 +220,7 @@ void ParseCommandLine() {
     // An argument the system's code page cannot hold would be applied with "?" in its place.
     const bool refused = i < run.options.paramRefused.size() && run.options.paramRefused[i];
     if (refused) WriteLog("Unknown option: \"" + param + "\" (a character outside Windows-1252)");
-    if ((refused || !ProcessOption(AnsiLowerCase(param))) && !run.options.internetRespawn) {
+    if ((refused || !ProcessOption(AnsiLowerCase(param), run)) && !run.options.internetRespawn) {
       SMessage("Command-line option \"" + param + "\" is not known.", smOkNote);
     }
   }

@@ -109,7 +109,7 @@ TEST_F(OptionsTest, CommandLineTable) {
     run.options.paramStr = {"C:\\Kit\\setup.exe"};
     run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
     for (const std::string& note : c.notes) ExpectNote(note);
-    ParseCommandLine();
+    ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
     const std::string what = c.args.front();
     c.check(run);
     std::vector<std::string> texts;
@@ -126,12 +126,12 @@ TEST_F(OptionsTest, CommandLineTable) {
 // script line that is not known only logs.
 TEST_F(OptionsTest, ScriptOptionOverridesTheCommandLine) {
   run_.options.paramStr = {"C:\\Kit\\setup.exe", "-nobackup"};
-  ParseCommandLine();
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
   EXPECT_FALSE(run_.options.runBackup);
-  EXPECT_TRUE(ProcessOption("-backup"));
+  EXPECT_TRUE(ProcessOption("-backup", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
   EXPECT_TRUE(run_.options.runBackup);
-  EXPECT_FALSE(ProcessOption("bogus"));
-  EXPECT_FALSE(ProcessOption(""));
+  EXPECT_FALSE(ProcessOption("bogus", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
+  EXPECT_FALSE(ProcessOption("", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
   EXPECT_TRUE(Logged("Unknown option: \"-bogus\""));
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -140,24 +140,24 @@ TEST_F(OptionsTest, ScriptOptionOverridesTheCommandLine) {
 // subfolder taken when only it holds setup.lst; empty for a program outside the drives.
 TEST_F(OptionsTest, SourceFolder) {
   run_.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode"};
-  ParseCommandLine();
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
   EXPECT_EQ(run_.paths.source, "E:\\Kit");
 
   run_.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe"};
   run_.options.testMode = false;
-  ParseCommandLine();
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
   EXPECT_EQ(run_.paths.source, "E:\\Kit\\Disk1");
 
   machine_.WriteFile("C:\\Kit\\setup\\setup.lst", "[Options]");
   run_.options.paramStr = {"C:\\Kit\\setup.exe"};
-  ParseCommandLine();
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
   EXPECT_EQ(run_.paths.source, "C:\\Kit\\setup");
   machine_.WriteFile("C:\\Kit\\setup.lst", "[Options]");
-  ParseCommandLine();
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
   EXPECT_EQ(run_.paths.source, "C:\\Kit");
 
   run_.options.paramStr = {""};
-  ParseCommandLine();
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
   EXPECT_EQ(run_.paths.source, "");
   EXPECT_EQ(MemoTexts().back(), "ParamStr(0)=\"\"");
 }
@@ -176,7 +176,7 @@ TEST_F(OptionsTest, ProgramParamStr) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
   EXPECT_EQ(params[0], "X:\\" + self + ".exe");
   run_.options.paramStr = params;
-  ParseCommandLine();
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
   EXPECT_EQ(run_.paths.source, "X:");
 }
 
@@ -190,7 +190,7 @@ TEST_F(OptionsTest, ArgumentsOutsideTheCodePageAreRefused) {
   EXPECT_EQ(refused, (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(run_.options.paramStr[1], "-broot=C:\\?bak");
   ExpectNote("-broot=C:\\?bak");
-  ParseCommandLine();
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
   EXPECT_EQ(run_.paths.backupRoot, "");
   EXPECT_TRUE(run_.options.noStop);
   EXPECT_EQ(run_.paths.source, "e:\\caf\xE9");

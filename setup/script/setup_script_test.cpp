@@ -35,7 +35,7 @@ class SetupScriptTest : public SetupTest {
 protected:
   void Parse(const std::vector<std::string>& lines) {
     ViewScriptWindow().Script = lines;
-    ParseSetupScript();
+    ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   }
   static std::string FileLine(const std::string& name, const std::string& flags = "",
                               const std::string& expanded = "") {
@@ -114,7 +114,7 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
       ExpectFatal(internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
                              "technical support for more information."
                            : "Error in setup.lst: the script lists no files to install. Setup cannot continue.");
-      CheckScriptFiles();
+      CheckScriptFiles(SetupRun().options, SetupRun().kit);
       EXPECT_TRUE(run.outcome.terminating);
       EXPECT_TRUE(Logged("The setup script lists no files."));
       EXPECT_EQ(script_.Problems(), "");
@@ -122,7 +122,7 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
     }
   }
   Parse({"*files*", FileLine("a.dll"), "*endfiles*"});
-  CheckScriptFiles();
+  CheckScriptFiles(SetupRun().options, SetupRun().kit);
   EXPECT_FALSE(run_.outcome.terminating);
 }
 
@@ -354,8 +354,8 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
-    LoadSetupScript();
-    ParseSetupScript();
+    LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+    ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\caf\xE9"});
     EXPECT_EQ(run.paths.scriptFile, c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst");
     EXPECT_EQ(MemoTexts()[0].rfind("Script file date is ", 0), 0u);
@@ -365,7 +365,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   ScopedSetupRun use(run);
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
@@ -378,7 +378,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   ScriptSourceHooks().download = [] { return std::string(); };
   ExpectFatal("Unable to download setup script. Firewall or antivirus software may be preventing setup from "
               "connecting to the Internet. Setup cannot continue.");
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   ScriptSourceHooks() = saved;
   EXPECT_EQ(script_.Problems(), "");
 }

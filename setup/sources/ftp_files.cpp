@@ -388,7 +388,7 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
 }
 
 std::string DownloadFolder(RunPaths& paths) {
-  if (paths.download.empty()) paths.download = MakePrivateRunFolder("dl");
+  if (paths.download.empty()) paths.download = MakePrivateRunFolder(paths, "dl");
   return paths.download;
 }
 

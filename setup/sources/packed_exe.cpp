@@ -169,7 +169,7 @@ struct PayloadPart : RunPart {
 // RestoreFolder: the run's private folder for restored files, made at the first restore.
 const std::string& RestoreFolder() {
   RunState& run = SetupRun();
-  if (run.paths.restore.empty()) run.paths.restore = MakePrivateRunFolder("pf");
+  if (run.paths.restore.empty()) run.paths.restore = MakePrivateRunFolder(run.paths, "pf");
   return run.paths.restore;
 }
 

@@ -35,11 +35,11 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   server_.AddFile("/kit/SETUP.LST", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
   Serve(server_);
   run_.options.internet = true;
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   ASSERT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.download.rfind("C:\\TEMP\\setup-dl-", 0), 0u);
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.download + "\\setup.lst");
-  ParseSetupScript();
+  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   EXPECT_EQ(run_.kit.script.paths, std::vector<std::string>{"\\programs"});
 
   testkit::LoopbackServer html;
@@ -50,10 +50,10 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   ScopedSetupRun usePage(page);
   page.paths.temp = "C:\\TEMP\\";
   page.options.internet = true;
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  ParseSetupScript();
+  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   EXPECT_TRUE(IsTerminating());
   platform::ui::Application().ResetTerminated();
 
@@ -64,7 +64,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   failed.options.internet = true;
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   EXPECT_TRUE(ViewScriptWindow().Script.empty() || failed.paths.scriptFile.find("setup-dl-") == std::string::npos);
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -224,7 +224,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
       run.paths.temp = "C:\\TEMP\\";
       run.options.paramStr = {folder + "\\setup.exe", "-internet2"};
       run.options.internet = true;
-      AdoptRespawnFolder();
+      AdoptRespawnFolder(SetupRun().options, SetupRun().paths);
       EXPECT_EQ(run.paths.download, folder);
       EXPECT_TRUE(Logged("Download folder " + folder + " taken over from the instance that started this one"));
       if (atFinish) {
@@ -242,7 +242,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     run.paths.temp = "C:\\TEMP\\";
     run.options.paramStr = {program, "-internet2"};
     run.options.internet = true;
-    AdoptRespawnFolder();
+    AdoptRespawnFolder(SetupRun().options, SetupRun().paths);
     EXPECT_TRUE(run.paths.download.empty()) << program;
   }
   EXPECT_TRUE(winenv::FileExists("D:\\Kit\\setup.exe"));

@@ -251,7 +251,7 @@ void TfrmMain::DoShow() {
     firstShow_ = false;
     WriteLog(std::string(60, '-'));
     WriteLog("Running setup.exe");
-    SetupInit();
+    SetupInit(indexFile_);
     Timer->SetEnabled(true);
     if (run.options.internetRespawn || IsTerminating()) return;
     BrandMe();
@@ -301,12 +301,12 @@ void TfrmMain::GoToPage(std::string_view name) {
 
 void TfrmMain::NotebookPageChanged() {
   if (IsTerminating()) return;
-  const RunState& run = SetupRun();
+  RunState& run = SetupRun();
   const std::string page = ActivePageName();
   if (page == run.wizard.welcomePage) {
     btnBack->SetEnabled(platform::winenv::FileExists(AutorunPath()));
   } else if (page == kPageSelectOrlenneDrive) {
-    FillDriveGrid(*grdDrives);
+    FillDriveGrid(run.options, run.paths, *grdDrives);
     SetLabel("lblSED1", run.options.moveTree
                             ? "Please select a destination for the current " + BrandName + " installation to move to."
                             : "Please select a destination drive for the " + BrandName + ".");

@@ -24,6 +24,7 @@
 #include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/string_grid.h"
+#include "setup/script/installations.h"
 
 namespace setup {
 
@@ -90,6 +91,7 @@ private:
   void ShowDonePage(const RunOptions& options, const RunWizard& wizard);
   bool firstShow_ = true;
   int unchangedAutoNexts_ = 0;  // automatic Nexts in a row that left the page as it was
+  IndexFileState indexFile_;    // the run's index file reader (the start-up reads it)
 };
 
 }  // namespace setup

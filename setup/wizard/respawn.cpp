@@ -42,15 +42,14 @@ void MakeRunnable(const std::string& program) {
 
 }  // namespace
 
-void AdoptRespawnFolder() {
-  RunState& run = SetupRun();
-  if (!run.options.internet || run.options.internetRespawn || !run.paths.download.empty() || run.options.paramStr.empty()) return;
-  const std::string& program = run.options.paramStr[0];
+void AdoptRespawnFolder(const RunOptions& options, RunPaths& paths) {
+  if (!options.internet || options.internetRespawn || !paths.download.empty() || options.paramStr.empty()) return;
+  const std::string& program = options.paramStr[0];
   const size_t slash = program.find_last_of('\\');
   if (slash == std::string::npos) return;
   const std::string folder = program.substr(0, slash);
-  if (!IsPrivateRunFolder(folder, "dl")) return;
-  run.paths.download = folder;
+  if (!IsPrivateRunFolder(paths, folder, "dl")) return;
+  paths.download = folder;
   AdoptPrivateRunFolder(folder);
   WriteLog("Download folder " + folder + " taken over from the instance that started this one");
 }

@@ -85,12 +85,12 @@ void StopForFailedBackup(const BackupOutcome& outcome) {
 
 }  // namespace
 
-RunStepAnswer RecordBrandInKivIni(const RunKit& kit) {
+RunStepAnswer RecordBrandInKivIni(const RunKit& kit, const KivIniRun& edits) {
   if (kit.systemType == kSystemQuillet) {
-    return SetKivIni("Settings;G_fDownLoadSystem;1") ? RunStepAnswer::done : RunStepAnswer::notDone;
+    return SetKivIni("Settings;G_fDownLoadSystem;1", edits) ? RunStepAnswer::done : RunStepAnswer::notDone;
   }
   if (kit.systemType == kSystemHalvern) {
-    return SetKivIni("Settings;G_fDownLoadSystem;0") ? RunStepAnswer::done : RunStepAnswer::notDone;
+    return SetKivIni("Settings;G_fDownLoadSystem;0", edits) ? RunStepAnswer::done : RunStepAnswer::notDone;
   }
   CheckOrFatal(false, "After install, still haven't selected SystemType");
   return RunStepAnswer::notDone;
@@ -145,7 +145,9 @@ bool TfrmMain::RunSteps() {
          const bool copied = BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks());
          return copied ? Answer::done : Answer::stop;
        }},
-      {"Recording the brand in kiv.ini", nullptr, [](RunState& run) { return RecordBrandInKivIni(run.kit); }},
+      {"Recording the brand in kiv.ini", nullptr, [](RunState& run) {
+         return RecordBrandInKivIni(run.kit, {run.options, run.paths, run.kind.install, run.outcome});
+       }},
       {"Setting up the database engine after the copy", nullptr,
        [](RunState& run) {
          SetupPConfig(run.paths, run.outcome);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "setup/core/run_state.h"
+#include "setup/script/kiv_ini.h"
 
 namespace setup {
 
@@ -32,6 +33,6 @@ bool RunStepTable(const std::vector<RunStep>& steps, RunState& run);
 // RecordBrandInKivIni: [Settings] G_fDownLoadSystem for the kit's brand (1 the second, 0 the
 // first); notDone when the write failed (logged and counted by SetKivIni) or no brand was
 // chosen (the failed assertion "After install, still haven't selected SystemType").
-RunStepAnswer RecordBrandInKivIni(const RunKit& kit);
+RunStepAnswer RecordBrandInKivIni(const RunKit& kit, const KivIniRun& edits);
 
 }  // namespace setup

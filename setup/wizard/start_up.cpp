@@ -56,30 +56,27 @@ void LogMachineFacts() {
   WriteLog("Memory: " + common::GetMemoryStatusText(), true);
 }
 
-void CheckExclusiveOptions() {
-  const RunState& run = SetupRun();
-  if (int(run.options.forceNew) + int(run.options.forceUpgrade) + int(run.options.forceUpdate) > 1) {
+void CheckExclusiveOptions(const RunOptions& options) {
+  if (int(options.forceNew) + int(options.forceUpgrade) + int(options.forceUpdate) > 1) {
     ShowFatalError("Only one of the -forcenew, -forceupdate, or -forceupgrade switches may be used.");
   }
-  if (run.options.forceRequester && run.options.forceMicrokernel) {
+  if (options.forceRequester && options.forceMicrokernel) {
     ShowFatalError("Only one of the -forcerequester and -forcemicrokernel switches may be used.");
   }
-  if (run.options.forceOverwrite && run.options.noOverwrite) {
+  if (options.forceOverwrite && options.noOverwrite) {
     ShowFatalError("Only one of the -forceoverwrite and -nooverwrite switches may be used.");
   }
 }
 
-void SetSystemFolders() {
-  RunState& run = SetupRun();
-  if (!run.options.forceWPath) run.paths.windows = common::GetWindowsDir();
-  if (!run.options.forceTPath) {
-    run.paths.temp = platform::base::IncludeTrailingBackslash(winenv::TempFolder());
-    if (!winenv::DirectoryExists(run.paths.temp)) {
-      run.paths.temp = winenv::DirectoryExists(run.paths.windows + "\\temp") ? run.paths.windows + "\\temp"
-                                                                                  : run.paths.windows;
+void SetSystemFolders(const RunOptions& options, RunPaths& paths) {
+  if (!options.forceWPath) paths.windows = common::GetWindowsDir();
+  if (!options.forceTPath) {
+    paths.temp = platform::base::IncludeTrailingBackslash(winenv::TempFolder());
+    if (!winenv::DirectoryExists(paths.temp)) {
+      paths.temp = winenv::DirectoryExists(paths.windows + "\\temp") ? paths.windows + "\\temp" : paths.windows;
     }
   }
-  if (run.options.forceOPath) run.paths.orlenneSet = true;
+  if (options.forceOPath) paths.orlenneSet = true;
 }
 
 }  // namespace
@@ -113,50 +110,48 @@ std::string SetupBuildNumber() {
   return BuildText(common::SidecarString(table, 742).value_or(""), common::SidecarString(table, 743).value_or(""));
 }
 
-void DecideInstallType() {
-  RunState& run = SetupRun();
+void DecideInstallType(const RunOptions& options, RunPaths& paths, RunKind& kind) {
   auto found = [&] { return FindFileOnDrives("\\orlenne\\programs", "norlmain.exe"); };
-  if (run.options.forceNew) {
-    run.kind.install = itNew;
+  if (options.forceNew) {
+    kind.install = itNew;
     WriteLog("Forced to itNew", true);
-  } else if (run.options.forceUpgrade) {
-    run.kind.install = itUpgrade;
+  } else if (options.forceUpgrade) {
+    kind.install = itUpgrade;
     WriteLog("Forced to itUpgrade", true);
-  } else if (run.options.forceUpdate) {
-    run.kind.install = itUpdate;
+  } else if (options.forceUpdate) {
+    kind.install = itUpdate;
     WriteLog("Forced to itUpdate", true);
-    if (!run.options.forceOPath) {
+    if (!options.forceOPath) {
       const std::string main = found();
       if (main.empty()) {
         ShowFatalError("Cannot locate Orlenne directories, and -forceupdate is being used.");
       } else {
-        run.paths.orlenne = RootOfMainProgram(main);
+        paths.orlenne = RootOfMainProgram(main);
       }
-      run.paths.orlenneSet = true;
+      paths.orlenneSet = true;
     }
-  } else if (run.options.forceOPath) {
-    if (winenv::FileExists(run.paths.orlenne + "\\programs\\norlmain.exe")) {
-      run.kind.install = itUpdate;
+  } else if (options.forceOPath) {
+    if (winenv::FileExists(paths.orlenne + "\\programs\\norlmain.exe")) {
+      kind.install = itUpdate;
       WriteLog("Using itUpdate because norlmain was found", true);
     } else {
-      run.kind.install = itNew;
+      kind.install = itNew;
       WriteLog("Using itNew because norlmain was not found", true);
     }
   } else if (const std::string main = found(); !main.empty()) {
-    run.paths.orlenne = RootOfMainProgram(main);
-    run.paths.orlenneSet = true;
-    run.kind.install = itUpdate;
+    paths.orlenne = RootOfMainProgram(main);
+    paths.orlenneSet = true;
+    kind.install = itUpdate;
     WriteLog("Using itUpdate because norlmain.exe was found", true);
   } else {
-    run.kind.install = itNew;
-    run.paths.orlenne.clear();
+    kind.install = itNew;
+    paths.orlenne.clear();
     WriteLog("Using itNew because norlmain path was not found", true);
   }
 }
 
-void LogBuildNumbers() {
-  const RunState& run = SetupRun();
-  const std::string& root = run.paths.orlenne;
+void LogBuildNumbers(const RunPaths& paths) {
+  const std::string& root = paths.orlenne;
   const std::string main = GetBuildNumber(root + "\\programs\\norlmain.exe");
   WriteLog(FormatText("Pre-install build numbers: Norlmain %s, ostwick %s, brevik1 %s",
                       {main, GetBuildNumber(root + "\\programs\\ostwick.dll"),
@@ -177,37 +172,36 @@ void LogBuildNumbers() {
   }
 }
 
-std::string FlagsLine() {
-  const RunState& r = SetupRun();
+std::string FlagsLine(const RunOptions& options) {
   const std::pair<bool, const char*> flags[] = {
-      {r.options.debug, " G_fDebug"},
-      {r.options.forceOPath, " G_fForceOPath"},
-      {r.options.forceOverwrite, " G_fForceOverwrite"},
-      {r.options.noFatal, " G_fNoFatal"},
-      {r.options.noLockCheck, " G_fNoLockCheck"},
-      {r.options.noWriteCheck, " G_fNoWriteCheck"},
-      {r.options.noSpaceCheck, " G_fNoSpaceCheck"},
-      {r.options.noOverwrite, " G_fNoOverwrite"},
-      {r.options.forceSourcePath, " G_fForceSourcePath"},
-      {r.options.forceTPath, " G_fForceTPath"},
-      {r.options.forceWPath, " G_fForceWPath"},
-      {r.options.superLog, " G_fSuperLog"},
-      {r.options.support, " G_fSupport"},
-      {true, r.options.runBackup ? " G_fRunBackup" : " not(G_fRunBackup)"},
-      {r.options.backupGetAll, " G_fBackupGetAll"},
-      {r.options.backupCompress, " G_fBackupCompress"},
-      {r.options.backupGetAttachments, " G_fBackupGetAttachments"},
-      {r.options.backupAllowFailure, " G_fBackupAllowFailure"},
-      {true, r.options.runAdduser ? " G_fRunAdduser" : " not(G_fRunAdduser)"},
-      {true, r.options.runCobwright ? " G_fRunCobwright" : " not(G_fRunCobwright)"},
-      {r.options.noCleanTempDirs, " G_fNoCleanTempDirs"},
-      {r.options.setupDSN, " G_fSetupDSN"},
-      {r.options.internet, " G_fInternet"},
-      {r.options.internetRespawn, " G_fInternetRespawn"},
-      {r.options.ftp, " G_fFTP"},
-      {r.options.noStop, " G_fNoStop"},
-      {r.options.noFixDDF, " G_fNoFixDDF"},
-      {r.options.noCallback, " G_fNoCallback"},
+      {options.debug, " G_fDebug"},
+      {options.forceOPath, " G_fForceOPath"},
+      {options.forceOverwrite, " G_fForceOverwrite"},
+      {options.noFatal, " G_fNoFatal"},
+      {options.noLockCheck, " G_fNoLockCheck"},
+      {options.noWriteCheck, " G_fNoWriteCheck"},
+      {options.noSpaceCheck, " G_fNoSpaceCheck"},
+      {options.noOverwrite, " G_fNoOverwrite"},
+      {options.forceSourcePath, " G_fForceSourcePath"},
+      {options.forceTPath, " G_fForceTPath"},
+      {options.forceWPath, " G_fForceWPath"},
+      {options.superLog, " G_fSuperLog"},
+      {options.support, " G_fSupport"},
+      {true, options.runBackup ? " G_fRunBackup" : " not(G_fRunBackup)"},
+      {options.backupGetAll, " G_fBackupGetAll"},
+      {options.backupCompress, " G_fBackupCompress"},
+      {options.backupGetAttachments, " G_fBackupGetAttachments"},
+      {options.backupAllowFailure, " G_fBackupAllowFailure"},
+      {true, options.runAdduser ? " G_fRunAdduser" : " not(G_fRunAdduser)"},
+      {true, options.runCobwright ? " G_fRunCobwright" : " not(G_fRunCobwright)"},
+      {options.noCleanTempDirs, " G_fNoCleanTempDirs"},
+      {options.setupDSN, " G_fSetupDSN"},
+      {options.internet, " G_fInternet"},
+      {options.internetRespawn, " G_fInternetRespawn"},
+      {options.ftp, " G_fFTP"},
+      {options.noStop, " G_fNoStop"},
+      {options.noFixDDF, " G_fNoFixDDF"},
+      {options.noCallback, " G_fNoCallback"},
   };
   std::string line = "Flags:";
   for (const auto& [set, name] : flags) {
@@ -216,15 +210,14 @@ std::string FlagsLine() {
   return line;
 }
 
-void CheckBtrieveMethod() {
-  RunState& run = SetupRun();
-  const std::string root = run.paths.orlenne;
+void CheckBtrieveMethod(RunOptions& options, const RunPaths& paths, TInstallType install) {
+  const std::string root = paths.orlenne;
   const std::string bmethod = root + "\\programs\\bmethod.txt";
-  if (!run.options.forceBMethod && winenv::FileExists(bmethod)) {
-    if (run.options.forceRequester) {
-      run.options.requester = true;
-    } else if (run.options.forceMicrokernel) {
-      run.options.requester = false;
+  if (!options.forceBMethod && winenv::FileExists(bmethod)) {
+    if (options.forceRequester) {
+      options.requester = true;
+    } else if (options.forceMicrokernel) {
+      options.requester = false;
     } else {
       std::string bytes;
       if (winenv::ReadWholeFile(bmethod, bytes) != 0) {
@@ -238,13 +231,13 @@ void CheckBtrieveMethod() {
         WriteLog("bmethod.txt has " + std::to_string(lines.size()) + " of its 2 lines; line 2 read as empty");
       }
       const std::string line2 = lines.size() >= 2 ? lines[1] : std::string();
-      run.options.requester = LowerCase(line2.substr(0, 512)) == "requester";
+      options.requester = LowerCase(line2.substr(0, 512)) == "requester";
     }
     return;
   }
-  run.options.requester = run.options.forceRequester || !run.options.forceMicrokernel;
-  if (!run.paths.orlenneSet) return;
-  if (run.kind.install == itNew) {
+  options.requester = options.forceRequester || !options.forceMicrokernel;
+  if (!paths.orlenneSet) return;
+  if (install == itNew) {
     const std::pair<std::string, const char*> folders[] = {
         {root, "Unable to create orlenne directory. Please contact technical support."},
         {root + "\\programs", "Unable to create orlenne\\programs directory. Please contact technical support."}};
@@ -257,16 +250,15 @@ void CheckBtrieveMethod() {
       }
     }
   }
-  const std::string text = std::string("Win95\r\n") + (run.options.requester ? "Requester" : "Microkernel") + "\r\n";
+  const std::string text = std::string("Win95\r\n") + (options.requester ? "Requester" : "Microkernel") + "\r\n";
   if (const uint32_t err = winenv::WriteWholeFile(bmethod, text); err != 0) {
     WriteLog("Rewrite: IOResult=" + std::to_string(err));
   }
 }
 
-void CheckIndexFile() {
-  RunState& run = SetupRun();
-  const std::string root = run.paths.orlenne;
-  std::string& name = run.paths.indexFile;
+void CheckIndexFile(RunPaths& paths, TInstallType install, IndexFileState& indexFile) {
+  const std::string root = paths.orlenne;
+  std::string& name = paths.indexFile;
   if (!name.empty() && !winenv::FileExists(name)) {
     std::vector<std::string> tries;
     if (name.find('.') == std::string::npos) {
@@ -289,43 +281,42 @@ void CheckIndexFile() {
     }
   }
   const std::string index = name.empty() ? root + "\\programs\\orlfiles.ndx" : name;
-  if (!winenv::FileExists(index) || run.kind.install == itNew) return;
-  SetOrlfilesName(index);
+  if (!winenv::FileExists(index) || install == itNew) return;
+  SetOrlfilesName(indexFile, index);
   static constexpr std::pair<const char*, const char*> kKeys[] = {
       {"attchdir", "Orlfiles: AttchDir="}, {"dserver", "Orlfiles: DServer="}, {"emailtmp", "Orlfiles: EmailTmp="},
       {"riskdb", "Orlfiles: RiskDB="},     {"rpttmp", "Orlfiles: RptTmp="},   {"sqlname", "Orlfiles: SQLName="},
       {"tempdir", "Orlfiles: TempDir="}};
   std::string attach, risk;
   for (const auto& [key, label] : kKeys) {
-    const std::string value = Trim(GetOrlfilesEntry(key));
+    const std::string value = Trim(GetOrlfilesEntry(indexFile, key));
     if (!value.empty()) WriteLog(label + Quoted(value), true);
     if (std::string_view(key) == "attchdir") attach = value;
     if (std::string_view(key) == "riskdb") risk = value;
   }
-  if (!attach.empty() && winenv::DirectoryExists(attach)) run.paths.attach = attach;
+  if (!attach.empty() && winenv::DirectoryExists(attach)) paths.attach = attach;
   if (!risk.empty() && winenv::DirectoryExists(risk)) {
     std::string data = ExtractPathWithBackslash(risk);
     const size_t slash = data.find_last_of('\\');
     if (platform::base::SameText(slash == std::string::npos ? data : data.substr(slash + 1), "sqltable")) {
       data = ParentPath(data);
     }
-    run.paths.data = winenv::DirectoryExists(data) && !platform::base::SameText(data, root + "\\data") ? data : "";
+    paths.data = winenv::DirectoryExists(data) && !platform::base::SameText(data, root + "\\data") ? data : "";
   }
-  if (!OrlfilesEngineVersion().empty()) WriteLog(OrlfilesEngineVersion(), true);
+  if (!indexFile.engineVersion.empty()) WriteLog(indexFile.engineVersion, true);
 }
 
-void CheckScriptInstallType() {
-  const RunState& run = SetupRun();
-  if (run.kit.scriptInstallType == 2 && run.kind.install == itNew) {
+void CheckScriptInstallType(const RunKit& kit, TInstallType install) {
+  if (kit.scriptInstallType == 2 && install == itNew) {
     ShowFatalError("This disc was designed to upgrade an Orlenne system to " + BrandName +
                    ". However, the installer cannot find an existing Orlenne system on this computer network.");
-  } else if (run.kit.scriptInstallType == 1 && (run.kind.install == itNew || run.kind.install == itUpgrade)) {
+  } else if (kit.scriptInstallType == 1 && (install == itNew || install == itUpgrade)) {
     ShowFatalError("This disc was designed to update an existing " + BrandName +
                    " installation. However, the installer cannot find such a system on this computer network.");
   }
 }
 
-void SetupInit() {
+void SetupInit(IndexFileState& indexFile) {
   RunState& run = SetupRun();
   if (IsTerminating()) return;
   AddCallbackMessageFmt(kReportLine, "Setup running on computer %s, user %s, date %s.",
@@ -336,7 +327,8 @@ void SetupInit() {
   for (size_t i = 0; i < run.options.paramStr.size(); ++i) commandLine += (i ? " " : "") + run.options.paramStr[i];
   AddCallbackMessageFmt(kReportLine, "Command Line [%s]", {commandLine});
   WriteLog("Entering TfrmMain.SetupInit");
-  ParseCommandLine();
+  const OptionTargets given{run.options, run.paths, run.kit, run.kind};
+  ParseCommandLine(given);
   if (run.options.support && !run.options.internetRespawn) {
     WriteLog("Showing support mode window...");
     if (RunWindows().splash) SplashWindow().Hide();
@@ -348,23 +340,23 @@ void SetupInit() {
     WriteLog("* Debug mode is activated!");
     ShowDebugLog();
   }
-  CheckExclusiveOptions();
+  CheckExclusiveOptions(run.options);
   if (IsTerminating()) return;
-  SetSystemFolders();
-  AdoptRespawnFolder();
-  RemoveAbandonedRunFolders();
-  DecideInstallType();
+  SetSystemFolders(run.options, run.paths);
+  AdoptRespawnFolder(run.options, run.paths);
+  RemoveAbandonedRunFolders(run.paths);
+  DecideInstallType(run.options, run.paths, run.kind);
   WriteLog("strOrlennePath=" + Quoted(run.paths.orlenne), true);
   if (const std::string unc = common::GetUNCName(run.paths.orlenne); !unc.empty()) {
     WriteLog("strOrlennePath UNC root=" + Quoted(unc), true);
   }
   if (IsTerminating()) return;
   if (run.kit.systemType == kSystemNone && run.kind.install != itNew) {
-    run.kit.systemType = ReadKivIniInt("Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
+    run.kit.systemType = ReadKivIniInt(run.paths, "Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
   }
-  if (run.kind.install != itNew) LogBuildNumbers();
-  WriteLog(FlagsLine(), true);
-  CheckBtrieveMethod();
+  if (run.kind.install != itNew) LogBuildNumbers(run.paths);
+  WriteLog(FlagsLine(run.options), true);
+  CheckBtrieveMethod(run.options, run.paths, run.kind.install);
   if (IsTerminating()) return;
   if (run.options.moveTree) {
     if (run.kind.install != itUpdate) {
@@ -379,14 +371,14 @@ void SetupInit() {
   if (run.kind.version != InstallVersion::release && !run.options.internet) {
     ShowFatalError("Beta/daily/patch installs are only possible over the internet.");
   }
-  CheckIndexFile();
+  CheckIndexFile(run.paths, run.kind.install, indexFile);
   if (IsTerminating()) return;
   const int fatals = run.outcome.fatalCount;
-  LoadSetupScript();
+  LoadSetupScript(run.options, run.paths, run.outcome);
   if (IsTerminating()) return;
-  ParseSetupScript();
-  if (run.outcome.fatalCount == fatals) CheckScriptFiles();  // a script that failed to load or parse said so
-  CheckScriptInstallType();
+  ParseSetupScript(given, run.wizard);
+  if (run.outcome.fatalCount == fatals) CheckScriptFiles(run.options, run.kit);  // a script that failed to load or parse said so
+  CheckScriptInstallType(run.kit, run.kind.install);
   if (run.options.internet && run.options.internetRespawn && !IsTerminating()) RespawnFromInternet();
 }
 

@@ -30,13 +30,14 @@ protected:
   void Run(std::vector<std::string> args) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run_.options.paramStr = args;
-    SetupInit();
+    SetupInit(indexFile_);
   }
   void InstallMain(char drive, const std::string& build = "8100") {
     const std::string root = std::string(1, drive) + ":\\orlenne\\programs\\";
     machine_.WriteFile(root + "norlmain.exe", "MZ");
     if (!build.empty()) machine_.WriteFile(root + "norlmain.strings", "742=" + build + "\r\n");
   }
+  IndexFileState indexFile_;
 };
 
 // The install type: forced by an option, else update when the main program is found on a
@@ -68,7 +69,7 @@ TEST_F(StartUpTest, InstallTypeTable) {
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run.options.paramStr = args;
-    SetupInit();
+    SetupInit(indexFile_);
     const std::string what = c.args.empty() ? "no option" : c.args.front();
     EXPECT_EQ(run.kind.install, c.type) << what;
     EXPECT_EQ(platform::base::LowerCase(run.paths.orlenne), c.root) << what;
@@ -90,7 +91,7 @@ TEST_F(StartUpTest, ForceOptionFatals) {
   ui::Application().ResetTerminated();
   ExpectFatal("Cannot locate Orlenne directories, and -forceupdate is being used.");
   run.options.paramStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
-  SetupInit();
+  SetupInit(indexFile_);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -125,10 +126,10 @@ TEST_F(StartUpTest, UnreadableBuildGivesTheOldBuildNote) {
 
 // The flags line lists the set switches in their fixed order, the three "not(...)" forms included.
 TEST_F(StartUpTest, FlagsLine) {
-  EXPECT_EQ(FlagsLine(), "Flags: G_fNoLockCheck G_fRunBackup not(G_fRunAdduser) G_fRunCobwright G_fSetupDSN");
+  EXPECT_EQ(FlagsLine(run_.options), "Flags: G_fNoLockCheck G_fRunBackup not(G_fRunAdduser) G_fRunCobwright G_fSetupDSN");
   run_.options.debug = run_.options.noFatal = run_.options.runAdduser = run_.options.noCallback = run_.options.backupCompress = true;
   run_.options.runBackup = run_.options.runCobwright = run_.options.noLockCheck = false;
-  EXPECT_EQ(FlagsLine(), "Flags: G_fDebug G_fNoFatal not(G_fRunBackup) G_fBackupCompress G_fRunAdduser "
+  EXPECT_EQ(FlagsLine(run_.options), "Flags: G_fDebug G_fNoFatal not(G_fRunBackup) G_fBackupCompress G_fRunAdduser "
                          "not(G_fRunCobwright) G_fSetupDSN G_fNoCallback");
 }
 
@@ -138,13 +139,13 @@ TEST_F(StartUpTest, BtrieveMethod) {
   run_.paths.orlenneSet = true;
   run_.kind.install = itUpdate;
   machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", "Win95\r\nREQUESTER\r\n");
-  CheckBtrieveMethod();
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
   EXPECT_TRUE(run_.options.requester);
   machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", "Win95\r\nMicrokernel\r\n");
-  CheckBtrieveMethod();
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
   EXPECT_FALSE(run_.options.requester);
   run_.options.forceRequester = true;
-  CheckBtrieveMethod();
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
   EXPECT_TRUE(run_.options.requester);
   EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\programs\\bmethod.txt"), "Win95\r\nMicrokernel\r\n");
 
@@ -153,7 +154,7 @@ TEST_F(StartUpTest, BtrieveMethod) {
   for (const char* text : {"Win95\r\n", ""}) {
     run_.options.requester = true;
     machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", text);
-    CheckBtrieveMethod();
+    CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
     EXPECT_FALSE(run_.options.requester) << text;
     EXPECT_FALSE(run_.outcome.terminating);
   }
@@ -162,14 +163,14 @@ TEST_F(StartUpTest, BtrieveMethod) {
   // Only a file that cannot be read is fatal.
   machine_.AddFault("inuse", "D:\\orlenne\\programs\\bmethod.txt");
   ExpectFatal("Reset failed trying to open bmethod.txt using the path D:\\orlenne. Setup cannot continue.");
-  CheckBtrieveMethod();
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
   machine_.ClearFaults();
 
   // A new root: the folders are made and the file written.
   run_.paths.orlenne = "C:\\New";
   run_.kind.install = itNew;
   run_.options.forceMicrokernel = true;
-  CheckBtrieveMethod();
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
   EXPECT_EQ(machine_.ReadFile("C:\\New\\programs\\bmethod.txt"), "Win95\r\nMicrokernel\r\n");
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -194,14 +195,15 @@ TEST_F(StartUpTest, IndexFileAutoFix) {
     run.paths.orlenne = "D:\\orlenne";
     run.kind.install = itNew;
     run.paths.indexFile = c.given;
-    CheckIndexFile();
+    IndexFileState indexFile;
+    CheckIndexFile(run.paths, run.kind.install, indexFile);
     EXPECT_EQ(run.paths.indexFile, c.fixed) << c.given;
     EXPECT_TRUE(Logged("Autofixed orlfiles to \"" + c.fixed + "\"")) << c.given;
   }
   run_.paths.orlenne = "D:\\orlenne";
   run_.paths.indexFile = "C:\\nowhere\\x.ndx";
   ExpectFatal("Specified orlfiles file \"C:\\nowhere\\x.ndx\" not found.");
-  CheckIndexFile();
+  CheckIndexFile(run_.paths, run_.kind.install, indexFile_);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -230,7 +232,7 @@ TEST_F(StartUpTest, IndexFilePaths) {
 
   run_.paths.orlenne = "D:\\orlenne";
   run_.kind.install = itUpdate;
-  CheckIndexFile();
+  CheckIndexFile(run_.paths, run_.kind.install, indexFile_);
   EXPECT_TRUE(Logged("Orlfiles: AttchDir=\"e:\\attach\""));
   EXPECT_TRUE(Logged("Orlfiles: RiskDB=\"e:\\data\\sqltable\\\""));
   EXPECT_TRUE(Logged("Orlfiles: SQLName=\"agency\""));
@@ -241,7 +243,7 @@ TEST_F(StartUpTest, IndexFilePaths) {
   // The data folder that is the root's own "\data" leaves strDataPath empty.
   run_.paths.orlenne = "E:";
   run_.paths.indexFile = index;
-  CheckIndexFile();
+  CheckIndexFile(run_.paths, run_.kind.install, indexFile_);
   EXPECT_EQ(run_.paths.data, "");
 }
 
@@ -256,7 +258,7 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   {
     ScopedSetupRun use(second);
     second.options.paramStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
-    SetupInit();
+    SetupInit(indexFile_);
   }
   // Under -nofatal the run goes on to the download of the script, which fails (nothing listens
   // at the base path) with its own fatal error and loads nothing.
@@ -268,7 +270,7 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   {
     ScopedSetupRun use(third);
     third.options.paramStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
-    SetupInit();
+    SetupInit(indexFile_);
     EXPECT_EQ(third.outcome.fatalCount, 2);
   }
   EXPECT_EQ(script_.Problems(), "");
@@ -306,7 +308,7 @@ TEST_F(StartUpTest, ScriptInstallTypeFatals) {
     run_.kit.scriptInstallType = c.script;
     run_.kind.install = c.found;
     if (c.fatal) ExpectFatal(c.fatal);
-    CheckScriptInstallType();
+    CheckScriptInstallType(run_.kit, run_.kind.install);
   }
   EXPECT_EQ(script_.Problems(), "");
 }

@@ -68,7 +68,8 @@ Links MakeLinks(const RunPaths& paths) {
   links.mainProgram = WithoutTrailingBackslash(paths.orlenne) + "\\programs\\norlmain.exe";
   const std::string kivIni = platform::base::Trim(paths.kivIniFile);
   if (!kivIni.empty()) links.arguments = "/I" + kivIni;
-  links.helpAddress = "http://" + ReadKivIniString("Settings", "HelpHost", kDefaultSetupHelpHost) + "/wiki/Main_Page";
+  links.helpAddress =
+      "http://" + ReadKivIniString(paths, "Settings", "HelpHost", kDefaultSetupHelpHost) + "/wiki/Main_Page";
   return links;
 }
 
