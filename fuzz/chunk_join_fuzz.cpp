@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteMachineFile(i == 0 ? "C:\\Orl\\programs\\big.@@@" : "C:\\Orl\\programs\\" + f.ExpandedName, parts[i]);
     joined += parts[i];
   }
-  setup::DechunkFile(run.options, run.kit, 0);
+  setup::DechunkFile(run.options, run.paths, run.kit, 0);
   fuzz::Check(run.outcome.fatalCount == 0, "a sound split file joins");
   fuzz::Check(fuzz::ReadMachineFile("C:\\Orl\\programs\\big.dat") == joined, "the joined file is the parts end to end");
   for (const setup::InstallFile& f : run.kit.script.files)

@@ -58,7 +58,7 @@ void SetBar(int64_t done, int64_t total) {
 }
 
 // Space check (step 1): false when the run cannot go on here.
-bool EnoughSpace(const RunOptions& options, const RunPaths& paths, bool& backToDriveChoice) {
+bool EnoughSpace(const RunOptions& options, const RunPaths& paths, const RunKit& kit, bool& backToDriveChoice) {
   uint64_t freeToCaller = 0, totalBytes = 0, totalFree = 0;
   if (winenv::GetDiskFreeSpace(paths.orlenne, freeToCaller, totalBytes, totalFree) == 0) {
     char text[64];
@@ -68,7 +68,7 @@ bool EnoughSpace(const RunOptions& options, const RunPaths& paths, bool& backToD
   const char letter = paths.orlenne.empty() ? 'C' : paths.orlenne[0];
   const int drive = std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1;
   const int64_t free = GetDiskFreeBytes(drive);
-  const int64_t needed = GetTotalSpaceNeeded();
+  const int64_t needed = GetTotalSpaceNeeded(kit);
   WriteLog("iFree=" + std::to_string(free), false);
   WriteLog("GetTotalSpaceNeeded()=" + std::to_string(needed), true);
   if (free >= needed + kSpareInstallBytes) return true;
@@ -191,7 +191,7 @@ std::string LengthProblem(const InstallFile& f, const std::string& source, const
 }
 
 // The install step of one entry (step 8.2).
-StepResult InstallEntry(const RunOptions& options, const RunKit& kit, RunOutcome& outcome,
+StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
                         const CopyEngineHooks& hooks, size_t index, int64_t& done, int64_t total) {
   const InstallFile& f = kit.script.files[index];
   if (f.ExpandedName.empty()) {
@@ -202,14 +202,14 @@ StepResult InstallEntry(const RunOptions& options, const RunKit& kit, RunOutcome
     ShowFatalError("Path out of range.");
     return StepResult::kStop;
   }
-  std::string destination = FileDestination(index);
+  std::string destination = FileDestination(paths, kit, index);
   if (f.fOldExists) ClearReadOnlyBit(destination, "", "iResult");
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
   ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
 
   bool ignored = false;
   for (;;) {
-    std::string source = FileSource(index);
+    std::string source = FileSource(options, paths, kit, index);
     WriteLog("Installing " + source + " to " + destination, false);
     if (f.fDataFile && winenv::FileExists(destination)) {
       ShowFatalError("Error: Setup attempted to write a data file over an existing copy. Please contact and report "
@@ -320,11 +320,11 @@ CopyEngineHooks RunEngineHooks() {
 bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& kind,
                    RunOutcome& outcome, const CopyEngineHooks& hooks) {
   // A split file whose part would be installed over the joined file: nothing is written.
-  if (!CheckChunkParts(options, kit)) return false;
+  if (!CheckChunkParts(options, paths, kit)) return false;
   // 1. Space.
   if (!options.noSpaceCheck) {
     bool backToDriveChoice = false;
-    if (!EnoughSpace(options, paths, backToDriveChoice)) return !backToDriveChoice;
+    if (!EnoughSpace(options, paths, kit, backToDriveChoice)) return !backToDriveChoice;
   }
   // 2. Settings.
   LogSettings(options, paths, kind);
@@ -338,7 +338,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
     TerminateSetup("Lock check failed.");
     return true;
   }
-  if (!options.noWriteCheck && !CheckWritableFiles(options, kit) && !options.noFatal) {
+  if (!options.noWriteCheck && !CheckWritableFiles(options, paths, kit) && !options.noFatal) {
     TerminateSetup("Can't install, files are not writable.");
     return true;
   }
@@ -352,7 +352,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   if (options.debug) progress.Top /= 3;
   common::ScopedHourglass hourglass;
   int64_t done = 0;
-  const int64_t total = GetTotalFileSize();
+  const int64_t total = GetTotalFileSize(kit);
   WriteLog("iTotFileSize=" + std::to_string(total), false);
 
   // 7. Downloads.
@@ -367,7 +367,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
     progress.SetCaption("Installing Files");
     progress.ChangeCaption("Installing:");
     progress.ProgressBar->SetPosition(0);
-    if (!options.noWriteCheck && !CheckWritableFiles(options, kit) && !options.noFatal) {
+    if (!options.noWriteCheck && !CheckWritableFiles(options, paths, kit) && !options.noFatal) {
       TerminateSetup("Can't install, files are not writable.");
       CloseProgress();
       return true;
@@ -398,7 +398,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i].fInstallThis || files[i].Disk != d) continue;
       ui::ProcessMessages();
-      if (InstallEntry(options, kit, outcome, hooks, i, done, total) == StepResult::kStop) {
+      if (InstallEntry(options, paths, kit, outcome, hooks, i, done, total) == StepResult::kStop) {
         CloseProgress();
         return true;
       }
@@ -407,7 +407,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   // 9. Joins, 10. the move list.
   for (size_t i = 0; i < files.size(); ++i) {
     if (files[i].fInstallThis && files[i].ChunkNumber == 1) {
-      DechunkFile(options, kit, i);
+      DechunkFile(options, paths, kit, i);
       if (IsTerminating()) {
         CloseProgress();
         return true;
@@ -417,8 +417,8 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   ExecuteMoveFiles(options, paths, kit, outcome);
   // 11. Totals.
   CloseProgress();
-  WriteLog("Installation complete, " + std::to_string(GetInstallFileCount()) + " files, " +
-               std::to_string(GetTotalFileSize()) + " bytes",
+  WriteLog("Installation complete, " + std::to_string(GetInstallFileCount(kit)) + " files, " +
+               std::to_string(GetTotalFileSize(kit)) + " bytes",
            true);
   return true;
 }

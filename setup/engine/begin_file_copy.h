@@ -5,7 +5,7 @@
 // installed file in place), the joins of split files, the move list and the totals line,
 // behind the progress window.
 //
-//   PrepareFileList();
+//   PrepareFileList(options, paths, kit, kind);
 //   if (!BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks()))
 //     ...;                              // back to the drive choice, or a download failed
 //   if (IsTerminating()) return;        // a fatal error or the user ended the run

@@ -65,7 +65,7 @@ protected:
                             : "D:\\kit\\" + f.CompressedName;
   }
   bool Run() {
-    PrepareFileList();
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
     return BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, hooks_);
   }
   std::string Installed(const std::string& name) const { return machine_.ReadFile("C:\\Orl\\programs\\" + name); }
@@ -166,7 +166,7 @@ TEST_F(BeginFileCopyTest, JoinedFileOfAnOddSecondDateIsNotInstalledAgain) {
   TDateTime stamped = 0;
   ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\big.dat", stamped), 0u);
   EXPECT_NEAR(stamped, kDate + 36.0 / 86400, 0.001 / 86400);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_FALSE(run_.kit.script.files[0].fInstallThis);
   EXPECT_FALSE(run_.kit.script.files[1].fInstallThis);
 }
@@ -192,7 +192,7 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
   ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\big.dat", DosDateTime(kDate)), 0u);
   machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
   run_.log.memo.clear();
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
   EXPECT_TRUE(Logged("Highly unusual situation: A chunked filename is already present for "
                      "\"C:\\Orl\\programs\\big.002\"."));
@@ -320,7 +320,7 @@ TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
   EXPECT_EQ(Installed("ap.exe"), "old bytes");
   EXPECT_EQ(run_.outcome.errorCount, 1);
   EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(run_.kit.script.files[0].fInstallThis);
 
   // A corrupt distribution file, then Cancel.
@@ -474,7 +474,7 @@ TEST_F(BeginFileCopyTest, FatalEntries) {
     Kit("ap.exe", "abc");
     c.change(run_.kit.script.files[0]);
     if (c.fatal) ExpectFatal(c.fatal);
-    PrepareFileList();
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
     run_.kit.script.files[0].fInstallThis = true;
     EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, hooks_));
     EXPECT_EQ(IsTerminating(), c.terminates);

@@ -150,7 +150,7 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     state.ResumeTiming();
     const double cpu = CpuSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
-    setup::PrepareFileList();
+    setup::PrepareFileList(run.options, run.paths, run.kit, run.kind);
     if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, setup::RunEngineHooks()) ||
         run.outcome.errorCount != 0)
       state.SkipWithError("BeginFileCopy failed");

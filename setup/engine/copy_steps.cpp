@@ -192,12 +192,12 @@ namespace {
 
 // PartsApart: no later part of the split file whose part 1 is files[index] lies at the joined
 // file's place or part 1's; else the refusal is logged and shown (false).
-bool PartsApart(const RunOptions& options, const RunKit& kit, size_t index) {
+bool PartsApart(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
   const std::vector<InstallFile>& files = kit.script.files;
-  const std::string target = FileDestination(index);
+  const std::string target = FileDestination(paths, kit, index);
   const std::string firstPart = ChunkFirstPartName(target);
   for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
-    const std::string part = FileDestination(i);
+    const std::string part = FileDestination(paths, kit, i);
     if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
       WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
       JoinFailed(options, 3);
@@ -220,10 +220,10 @@ bool OwnPart(const InstallFile& part, const std::string& place) {
 // PlacesFree: no part of the split file whose part 1 is files[index] would be written over a
 // file that is not a part of this kit (the parts are deleted after the join); else the refusal
 // is logged and shown (false).
-bool PlacesFree(const RunOptions& options, const RunKit& kit, size_t index) {
+bool PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
   const std::vector<InstallFile>& files = kit.script.files;
   for (size_t i = index; i < files.size() && (i == index || files[i].ChunkNumber > 1); ++i) {
-    const std::string place = i == index ? ChunkFirstPartName(FileDestination(i)) : FileDestination(i);
+    const std::string place = i == index ? ChunkFirstPartName(FileDestination(paths, kit, i)) : FileDestination(paths, kit, i);
     if (winenv::FileExists(place) && !OwnPart(files[i], place)) {
       WriteLog("Dechunking refused: part " + Quoted(place) + " would be written over a file that is not a part of "
                    "this kit. I=" + std::to_string(i),
@@ -237,26 +237,26 @@ bool PlacesFree(const RunOptions& options, const RunKit& kit, size_t index) {
 
 }  // namespace
 
-bool CheckChunkParts(const RunOptions& options, const RunKit& kit) {
+bool CheckChunkParts(const RunOptions& options, const RunPaths& paths, const RunKit& kit) {
   const std::vector<InstallFile>& files = kit.script.files;
   for (size_t i = 0; i < files.size(); ++i) {
     if (files[i].fInstallThis && files[i].ChunkNumber == 1 &&
-        (!PartsApart(options, kit, i) || !PlacesFree(options, kit, i)))
+        (!PartsApart(options, paths, kit, i) || !PlacesFree(options, paths, kit, i)))
       return false;
   }
   return true;
 }
 
-void DechunkFile(const RunOptions& options, const RunKit& kit, size_t index) {
+void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
   const std::vector<InstallFile>& files = kit.script.files;
   const InstallFile& first = files.at(index);
-  const std::string target = FileDestination(index);
+  const std::string target = FileDestination(paths, kit, index);
   const std::string firstPart = ChunkFirstPartName(target);
   const std::string temp = ChunkJoinTempName(target);
   WriteLog("Dechunking " + first.ExpandedName, false);
 
   // The copy engine refused such a kit before writing anything; this guards a direct call.
-  if (!PartsApart(options, kit, index)) return;
+  if (!PartsApart(options, paths, kit, index)) return;
 
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
@@ -314,7 +314,7 @@ void DechunkFile(const RunOptions& options, const RunKit& kit, size_t index) {
   std::vector<std::string> laterParts;
   std::vector<char> block(kJoinBlockSize);
   for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
-    const std::string part = FileDestination(i);
+    const std::string part = FileDestination(paths, kit, i);
     // [3] each later part is read from where the install step put it.
     winenv::WinFile in = FileOpenRetry(part, FileOpenMode::kRead, 4, err);
     if (!in.IsOpen()) {

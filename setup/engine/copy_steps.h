@@ -78,7 +78,7 @@ void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::str
 // this kit (one of another Size or date than this kit's install step gives it: a data file,
 // say); otherwise logs the part, shows "Error [3] dechunking file" and answers false. The copy
 // engine asks before writing anything.
-[[nodiscard]] bool CheckChunkParts(const RunOptions& options, const RunKit& kit);
+[[nodiscard]] bool CheckChunkParts(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
 
 // DechunkFile: joins the split file whose part 1 is script.files[index] into its destination:
 // part 1 (at its ".@@@" name) and each later part, each checked against its Size, are written
@@ -86,7 +86,7 @@ void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::str
 // seconds of a DOS date) and read-only when part 1 has the flag r. The part files are deleted
 // only after that. Failures are fatal errors "Error [0]" .. "Error [4] dechunking file"; the
 // destination is left as it was.
-void DechunkFile(const RunOptions& options, const RunKit& kit, size_t index);
+void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index);
 
 // ExecuteMoveFiles: the move list (script.moves), each entry by its flags; a copy goes through
 // a temporary file and the source is deleted only once the copy is in place. An entry whose

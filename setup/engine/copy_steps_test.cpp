@@ -178,7 +178,7 @@ protected:
 };
 
 TEST_F(DechunkFileTest, JoinsThePartsIntoTheTarget) {
-  DechunkFile(run_.options, run_.kit, 0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), part1_ + part2_ + part3_);
   for (const char* gone : {"C:\\Orl\\programs\\big.@@@", "C:\\Orl\\programs\\big.002", "C:\\Orl\\programs\\big.003"})
     EXPECT_FALSE(winenv::FileExists(gone)) << gone;
@@ -194,7 +194,7 @@ TEST_F(DechunkFileTest, JoinsThePartsIntoTheTarget) {
 TEST_F(DechunkFileTest, ReplacesAReadOnlyTargetAndLeavesAPlainOneWritable) {
   run_.kit.script.files[0].fReadOnly = false;
   ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\big.dat", winenv::kFileAttributeReadOnly), 0u);
-  DechunkFile(run_.options, run_.kit, 0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), part1_ + part2_ + part3_);
   EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\big.dat") & winenv::kFileAttributeReadOnly, 0u);
 }
@@ -202,7 +202,7 @@ TEST_F(DechunkFileTest, ReplacesAReadOnlyTargetAndLeavesAPlainOneWritable) {
 TEST_F(DechunkFileTest, WrongPartSizeStopsWithErrorFour) {
   run_.kit.script.files[2].Size += 1;
   ExpectFatal("Error [4] dechunking file. Please contact technical support.");
-  DechunkFile(run_.options, run_.kit, 0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   ExpectOldTargetIntact();
   EXPECT_TRUE(Logged("Dechunking did not copy the correct number of bytes. I=2, Count1=777, Count2=777, "
                      "TotalCopied=777, IOResult()=0"));
@@ -214,7 +214,7 @@ TEST_F(DechunkFileTest, WrongPartSizeStopsWithErrorFour) {
 TEST_F(DechunkFileTest, ShortFirstPartStopsWithErrorFour) {
   machine_.WriteFile("C:\\Orl\\programs\\big.@@@", part1_.substr(0, 2500));
   ExpectFatal("Error [4] dechunking file. Please contact technical support.");
-  DechunkFile(run_.options, run_.kit, 0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   ExpectOldTargetIntact();
   EXPECT_TRUE(Logged("Dechunking did not copy the correct number of bytes. I=0, TotalCopied=2500, IOResult()=0"));
 }
@@ -224,7 +224,7 @@ TEST_F(DechunkFileTest, ShortFirstPartStopsWithErrorFour) {
 TEST_F(DechunkFileTest, PartNamedAsTheTargetIsRefused) {
   run_.kit.script.files[2].ExpandedName = "big.dat";
   ExpectFatal("Error [3] dechunking file. Please contact technical support.");
-  DechunkFile(run_.options, run_.kit, 0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   ExpectOldTargetIntact();
   EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
   EXPECT_TRUE(Logged("Dechunking refused: part \"C:\\Orl\\programs\\big.dat\" is the joined file itself. I=2"));
@@ -234,7 +234,7 @@ TEST_F(DechunkFileTest, HeldTargetIsTriedFourTimesTwoSecondsApart) {
   machine_.AddFault("inuse", "C:\\Orl\\programs\\big.dat");
   const platform::base::TDateTime before = clock_.Now();
   ExpectFatal("Error [1] dechunking file. Please contact technical support.");
-  DechunkFile(run_.options, run_.kit, 0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_NEAR((clock_.Now() - before) * 86400.0, 6.0, 0.001);
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "FileOpen failed, GetLastError()=32"), 4);
@@ -264,7 +264,7 @@ TEST_F(DechunkFileTest, FailuresKeepTheOldTarget) {
     run_.outcome.fatalCount = 0;
     machine_.AddFault(c.kind, c.subject, c.argument);
     ExpectFatal(c.message);
-    DechunkFile(run_.options, run_.kit, 0);
+    DechunkFile(run_.options, run_.paths, run_.kit, 0);
     machine_.ClearFaults();
     ExpectOldTargetIntact();
   }
@@ -274,7 +274,7 @@ TEST_F(DechunkFileTest, WithoutNoFatalTheRunEnds) {
   run_.options.noFatal = false;
   ASSERT_EQ(winenv::DeleteFileAt("C:\\Orl\\programs\\big.@@@"), 0u);
   ExpectFatal("Error [0] dechunking file. Please contact technical support.");
-  DechunkFile(run_.options, run_.kit, 0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_TRUE(run_.outcome.terminating);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), "the old big.dat");
 }

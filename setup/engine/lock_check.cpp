@@ -129,7 +129,7 @@ bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const Ru
     lines.erase(lines.begin());
     std::vector<std::string> destinations;
     for (size_t i = 0; i < kit.script.files.size(); ++i)
-      if (kit.script.files[i].fInstallThis) destinations.push_back(FileDestination(i));
+      if (kit.script.files[i].fInstallThis) destinations.push_back(FileDestination(paths, kit, i));
     std::erase_if(lines, [&destinations](const std::string& line) {
       const std::string path = LockLineFileName(line);
       return std::none_of(destinations.begin(), destinations.end(), [&path](const std::string& d) {
@@ -149,7 +149,7 @@ bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const Ru
   }
 }
 
-bool CheckWritableFiles(const RunOptions& options, const RunKit& kit) {
+bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit) {
   for (;;) {
     std::string details;
     int count = 0;
@@ -160,7 +160,7 @@ bool CheckWritableFiles(const RunOptions& options, const RunKit& kit) {
         ShowFatalError("Path out of range.");
         return true;
       }
-      const std::string destination = FileDestination(i);
+      const std::string destination = FileDestination(paths, kit, i);
       uint32_t attributes = 0;
       if (uint32_t err = winenv::GetAttributes(destination, attributes)) {
         WriteLog("[3] Unable to get file attributes for " + destination + "; IOResult=" + std::to_string(err), false);

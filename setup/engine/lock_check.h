@@ -29,7 +29,7 @@ bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const Ru
 
 // CheckWritableFiles: false only when the user cancelled because existing files to install
 // cannot be opened for writing (TfrmCantWriteFiles). A read-only file keeps its attribute.
-bool CheckWritableFiles(const RunOptions& options, const RunKit& kit);
+bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
 
 // LockLineFileName: the text before the first blank; LockLineComputer: after the first ": ".
 std::string LockLineFileName(std::string_view line);

@@ -163,7 +163,7 @@ protected:
 };
 
 TEST_F(WriteCheckTest, WritableFilesPassAndKeepReadOnly) {
-  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.kit));
+  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\README") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -176,13 +176,13 @@ TEST_F(WriteCheckTest, HeldFileThenRetryAndCancel) {
     machine_.ClearFaults();
     ui::UserClick(form, "btnRetry");
   });
-  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.kit));
+  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
   EXPECT_TRUE(Logged("Unable to open for write: C:\\Orl\\programs\\AP.EXE; GetLastError()=32"));
 
   machine_.AddFault("inuse", "C:\\Orl\\programs\\AP.EXE");
   script_.ExpectForm("Unable to write files", [](ui::TForm& form) { ui::UserClick(form, "btnCancel"); });
   ExpectFatal("User terminated program following can't-write files.");
-  EXPECT_FALSE(CheckWritableFiles(run_.options, run_.kit));
+  EXPECT_FALSE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
   EXPECT_EQ(script_.Problems(), "");
 }
 

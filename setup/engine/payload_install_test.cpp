@@ -56,7 +56,7 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
   LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_FALSE(IsTerminating());
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);

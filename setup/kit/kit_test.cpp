@@ -172,7 +172,7 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
     run_.kit.script.files.push_back(f);
   }
   ASSERT_EQ(winenv::MoveFileTo("C:\\Orl\\programs\\big.001", "C:\\Orl\\programs\\big.@@@"), 0u);
-  DechunkFile(run_.options, run_.kit, 0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), bytes);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
 }
@@ -224,7 +224,7 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_EQ(run_.kit.script.files.size(), 3u);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
@@ -233,8 +233,8 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
 
   // The joined file is dated to its script date without the install step's six hours; it is
   // still taken for this kit's own, so nothing comes again.
-  PrepareFileList();
-  EXPECT_EQ(GetInstallFileCount(), 0);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  EXPECT_EQ(GetInstallFileCount(run_.kit), 0);
   EXPECT_FALSE(run_.kit.script.files[0].fInstallThis);
 }
 

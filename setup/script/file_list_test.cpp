@@ -114,7 +114,7 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
     Add("w.dat").fExcludeNew = true;
     Add("g.dat").fExcludeUpgrade = true;
     Add("p.dat").fExcludeUpdate = true;
-    PrepareFileList();
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
     for (size_t i = 0; i < 3; ++i) {
       const bool excluded = static_cast<int>(i) == (c.type == itNew ? 0 : c.type == itUpgrade ? 1 : 2);
       EXPECT_EQ(Installs(i), !excluded) << c.text << " " << i;
@@ -136,7 +136,7 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
   Existing("big.dat", 10, kDate - 1);  // older than the join of this kit would make it
   run_.kit.script.files[1].ExpandedName = "big.dat";
   Existing("big.002", 10, kDate);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_FALSE(Installs(0));
   EXPECT_TRUE(Logged("C:\\Orl\\programs\\one.dat: fInstallThis=FALSE: StartDisk is set so that this disk will not be "
                      "installed."));
@@ -146,9 +146,9 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
   EXPECT_TRUE(Logged("Highly unusual situation: A chunked filename is already present for "
                      "\"C:\\Orl\\programs\\big.002\"."));
   EXPECT_FALSE(Installs(4));
-  EXPECT_EQ(GetInstallFileCount(), 3);
-  EXPECT_EQ(GetTotalFileSize(), 300);
-  EXPECT_EQ(GetTotalSpaceNeeded(), 90 + 90 + 100);
+  EXPECT_EQ(GetInstallFileCount(run_.kit), 3);
+  EXPECT_EQ(GetTotalFileSize(run_.kit), 300);
+  EXPECT_EQ(GetTotalSpaceNeeded(run_.kit), 90 + 90 + 100);
 }
 
 // The old copies' times are read as UTC and compared with the script's Date + 0.25 day, with
@@ -168,7 +168,7 @@ TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
   Existing("rerun.dat", 100, InstallStamp(kDate));  // as the install step dates it
   Add("data.dat").fDataFile = true;
   Existing("data.dat", 100, kDate - 30);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(Installs(0));
   EXPECT_TRUE(Logged("C:\\Orl\\programs\\four.dat: [Normal True (exists)]"));
   EXPECT_FALSE(Installs(1));

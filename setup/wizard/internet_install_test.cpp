@@ -103,7 +103,7 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
   Entry("ap.dat", std::string(3000, 'a'));
   server_.SetFault("/kit/ap.dat", {.failFirst = 3});
   Serve(server_);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ReadMe.txt"), "notes");
@@ -127,7 +127,7 @@ TEST_F(EngineDownloadTest, ElevenFailuresAreFatal) {
   Entry("ap.dat", "data");
   server_.SetFault("/kit/ap.dat", {.status = 500});
   Serve(server_);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   ExpectFatal("Exception during download. Setup cannot continue.");
   EXPECT_FALSE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   server_.Stop();
@@ -170,7 +170,7 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
     server.AddFile(std::string("/kit/") + c.name, c.bytes);
     server.SetFault(std::string("/kit/") + c.name, c.fault);
     Serve(server);
-    PrepareFileList();
+    PrepareFileList(run.options, run.paths, run.kit, run.kind);
     ExpectFatal("Exception during download. Setup cannot continue.");
     EXPECT_FALSE(BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks()));
     server.Stop();

@@ -136,8 +136,8 @@ bool TfrmMain::RunSteps() {
          return Answer::done;
        }},
       {"Preparing the file list", nullptr,
-       [](RunState&) {
-         PrepareFileList();
+       [](RunState& run) {
+         PrepareFileList(run.options, run.paths, run.kit, run.kind);
          return Answer::done;
        }},
       {"Copying the files", nullptr,
@@ -167,7 +167,7 @@ bool TfrmMain::RunSteps() {
        }},
       {"Cleaning the temporary folders", [](const RunState& run) { return !run.options.noCleanTempDirs; },
        [](RunState& run) {
-         CleanTempDirs(StripTrailingBackslash(run.paths.orlenne) + "\\");
+         CleanTempDirs(run.paths, StripTrailingBackslash(run.paths.orlenne) + "\\");
          return Answer::done;
        }},
   };
