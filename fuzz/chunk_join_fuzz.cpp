@@ -7,13 +7,14 @@
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/winenv/files.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/engine/copy_steps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();
   setup::RunState& run = setup::SetupRun();
-  run.log.memo.clear();
+  setup::TheRunLog().log.memo.clear();
   std::vector<std::string_view> parts;
   std::string_view rest = fuzz::AsText(data, size);
   while (parts.size() < 5) {

@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/winenv/files.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/sources/ftp_files.h"
 
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view answer = fuzz::AsText(data, size);
   server->SetAnswer(answer);
   setup::RunState& run = setup::SetupRun();
-  run.log.memo.clear();
+  setup::TheRunLog().log.memo.clear();
   (void)platform::winenv::DeleteFileAt("C:\\Orl\\install.log");
   run.kind.version = setup::InstallVersion::release;
   bool fetched = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/paths.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/kit/kit.h"
 #include "setup/script/setup_script.h"
@@ -22,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ui::ScopedUiDriver useDriver(automatic);
   setup::RunState run;
   setup::ScopedSetupRun use(run);
-  run.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
+  setup::RunLog runLog(run.options, run.paths, run.outcome);
+  setup::ScopedRunLog useRunLog(runLog);
+  runLog.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
   setup::kit::KitFileLine line;
   line.compressedName = name;
   line.expandedName = name;

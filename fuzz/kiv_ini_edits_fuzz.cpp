@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/base/text.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/script/kiv_ini.h"
 
@@ -23,7 +24,7 @@ bool Plain(std::string_view text, std::string_view refused) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();
   setup::RunState& run = setup::SetupRun();
-  run.log.memo.clear();
+  setup::TheRunLog().log.memo.clear();
   const std::string_view line = fuzz::AsText(data, size).substr(0, 2 * setup::kKivIniEditLimit);
   // Lines without their two separators are the script parser's to refuse, with a fatal error.
   const size_t semi1 = line.find(';');

@@ -19,6 +19,7 @@
 #include "platform/winenv/machine_time.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/script/options.h"
 #include "setup/ui/building_list_form.h"
@@ -70,7 +71,9 @@ int main(int argc, char** argv) {
   }
   setup::RunState run;
   setup::ScopedSetupRun use(run);
-  setup::SetupWindows windows(run.options, run.paths, run.kit, run.log);
+  setup::RunLog runLog(run.options, run.paths, run.outcome);
+  setup::ScopedRunLog useLog(runLog);
+  setup::SetupWindows windows(run.options, run.paths, run.kit, runLog.log);
   setup::ScopedSetupWindows useWindows(windows);
   run.options.paramStr = setup::ProgramParamStr(argc, argv, &run.options.paramRefused);
   setup::UseInstallLogForCommon();
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
       setup::WriteLog(std::string("Setup ended by an error: ") + e.what());
       ++run.outcome.fatalCount;
     }
-    if (run.wizard.setupStarted) setup::SendSetupReport(run.options, run.paths, run.report);
+    if (run.wizard.setupStarted) setup::SendSetupReport(run.options, run.paths, runLog.report);
     run.wizard.mainForm = nullptr;
   } catch (const std::exception& e) {
     setup::WriteLog(std::string("Setup ended by an error: ") + e.what());

@@ -17,6 +17,7 @@
 #include "platform/ui/message_loop.h"
 #include "setup/core/brand.h"
 #include "setup/wizard/main_form.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "testkit/temp_machine.h"
 #include "testkit/window_person.h"
@@ -62,6 +63,8 @@ protected:
   platform::base::ScopedClock useClock_{clock_};
   setup::RunState run_;
   setup::ScopedSetupRun useRun_{run_};
+  setup::RunLog runLog_{run_.options, run_.paths, run_.outcome};
+  setup::ScopedRunLog useRunLog_{runLog_};
 };
 
 // The page of the wizard shown now: the notebook's current tab.

@@ -45,8 +45,8 @@ TEST_F(BackupProgressTest, PhasesMoveTheBar) {
   EXPECT_EQ(Position(), 1000);
   const std::string done = "Backup: Copying complete, copied 0.000 GB, 2 files, took 62 sec";
   EXPECT_TRUE(Logged(done));
-  ASSERT_FALSE(run_.report.second.empty());
-  EXPECT_EQ(run_.report.second.back(), done);
+  ASSERT_FALSE(runLog_.report.second.empty());
+  EXPECT_EQ(runLog_.report.second.back(), done);
   EXPECT_FALSE(run_.outcome.backup.failed);
 }
 

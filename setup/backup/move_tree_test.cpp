@@ -25,7 +25,7 @@ protected:
     run_.paths.move = "C:\\orlenne";
     run_.paths.orlenne = "E:\\orlenne";
     run_.paths.windows = "C:\\WINDOWS";
-    run_.ExitProcess = [](int status) { throw ExitedAtOnce{status}; };
+    runLog_.ExitProcess = [](int status) { throw ExitedAtOnce{status}; };
     machine_.SetDrive('E', "e");
     run_.kit.script.paths = {"", "\\programs", "\\data"};
     AddFile("norlmain.exe", 1);

@@ -53,10 +53,10 @@ TEST_F(InstallLogTest, EarlyLinesReachTheFileFirstInOrder) {
             Lines({FileLine("------------------------------------------------------------"), FileLine("Running setup.exe"),
                    "TESTPC:tester 2026/12/14 10:00:01 strOrlennePath=\"C:\\Orlenne\"",
                    "TESTPC:tester 2026/12/14 10:00:01 next"}));
-  EXPECT_EQ(run_.log.memo.size(), 4u);
-  EXPECT_FALSE(run_.log.firstWrite);
+  EXPECT_EQ(runLog_.log.memo.size(), 4u);
+  EXPECT_FALSE(runLog_.log.firstWrite);
   // The report flag made the text a report line of kind 2.
-  EXPECT_EQ(run_.report.second, std::vector<std::string>{"strOrlennePath=\"C:\\Orlenne\""});
+  EXPECT_EQ(runLog_.report.second, std::vector<std::string>{"strOrlennePath=\"C:\\Orlenne\""});
 }
 
 // The date and time take the regional separators.
@@ -66,7 +66,7 @@ TEST_F(InstallLogTest, LineUsesRegionalSeparators) {
   german.TimeSeparator = '-';
   platform::base::ScopedRegionalSettings use(german);
   WriteLog("text", false);
-  EXPECT_EQ(run_.log.memo.back(), "TESTPC:tester 2026.12.14 10-00-00 text");
+  EXPECT_EQ(runLog_.log.memo.back(), "TESTPC:tester 2026.12.14 10-00-00 text");
 }
 
 // The first write of a run moves install.log to the first free numbered name, copies back the
@@ -148,7 +148,7 @@ TEST_F(InstallLogTest, DeniedWriteKeepsTheLineAndRetries) {
   WriteLog("second", false);
   EXPECT_FALSE(platform::winenv::PathExists(kLog));
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"first", "second"}));
-  EXPECT_TRUE(run_.log.firstWrite);
+  EXPECT_TRUE(runLog_.log.firstWrite);
   machine_.ClearFaults();
   WriteLog("third", false);
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("first"), FileLine("second"), FileLine("third")}));
@@ -213,7 +213,7 @@ TEST_F(InstallLogTest, LineBreaksInTextCannotForgeLines) {
   WriteLog("ParamStr(1)=\"-x\r\n" + forged + "\"", false);
   WriteLog("a\rb\nc", false);
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("ParamStr(1)=\"-x<CR><LF>" + forged + "\""), FileLine("a<CR>b<LF>c")}));
-  EXPECT_EQ(run_.log.memo.size(), 2u);
+  EXPECT_EQ(runLog_.log.memo.size(), 2u);
 }
 
 // In a move, the first write in the new root copies the old root's install.log there once and
@@ -223,7 +223,7 @@ TEST_F(InstallLogTest, MoveCopiesTheOldLogOnce) {
   machine_.WriteFile("D:\\Orlenne\\programs\\x", "");
   run_.paths.move = kRoot;
   run_.paths.orlenne = "D:\\Orlenne";
-  run_.log.firstWrite = false;  // the old root's log was written earlier in the run
+  runLog_.log.firstWrite = false;  // the old root's log was written earlier in the run
   WriteLog("moved", false);
   machine_.WriteFile("C:\\Orlenne\\install.log", Lines({OldLine(2, "changed since")}));
   WriteLog("again", false);
@@ -260,7 +260,7 @@ TEST_F(InstallLogTest, CommonLibraryLogsThroughWriteLog) {
   common::LogLine("Executed command [x], took 0 sec", true);
   common::SetLogProc({});
   EXPECT_EQ(MemoTexts(), std::vector<std::string>{"Executed command [x], took 0 sec"});
-  EXPECT_EQ(run_.report.second, std::vector<std::string>{"Executed command [x], took 0 sec"});
+  EXPECT_EQ(runLog_.report.second, std::vector<std::string>{"Executed command [x], took 0 sec"});
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // The installer's run-wide state, in records named for what they hold: the options given
 // (RunOptions: command line, support dialog, the script's options), the paths given or found
 // (RunPaths), the kit and its file list (RunKit), the install's and the machine's kind
-// (RunKind), the counters and outcome so far (RunOutcome), the wizard's own state (RunWizard),
-// the install log's state and the report's messages. What the layers above the core keep for
+// (RunKind), the counters and outcome so far (RunOutcome) and the wizard's own state (RunWizard).
+// The install log, the report's messages and the fatal-error path are the run's log
+// service (run_log.h), installed beside it. What the layers above the core keep for
 // the run (the windows, the payload, the downloads) they attach to it
 // as run parts, which it holds without knowing them.
 //
@@ -14,11 +15,9 @@
 //   setup::ScopedSetupRun use(run);
 //   run.options.paramStr = {"E:\\Kit\\setup.exe", "-nostop"};
 //   ParseCommandLine();                 // sets run.options.noStop
-//   WriteLog("Running setup.exe", false);
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -44,30 +43,10 @@ inline constexpr int kSystemNone = 0;
 inline constexpr int kSystemHalvern = 2;
 inline constexpr int kSystemQuillet = 3;
 
-// The install log's own state (install_log.h): what the debug-log memo would need to rebuild
-// the file, and where the first write of the run stands.
-struct InstallLogState {
-  std::string computerUser;        // "PC07:admin", built at the first log call
-  bool firstWrite = true;          // cleared once the lines so far reached install.log
-  bool pruned = false;             // install.log was moved to a numbered file this run
-  bool pruning = false;            // inside PruneInstallLog: lines go to the memo only
-  std::vector<std::string> memo;   // every line of the run in the file's form (the debug log)
-};
-
-// The setup report's messages (report_messages.h). Created together at the first message.
-struct ReportMessages {
-  bool created = false;
-  TDateTime startTime = 0;         // the time of the first message
-  std::vector<std::string> first;  // kind 0 notes (newest first) and kind 1 lines
-  std::vector<std::string> second; // kind 2: WriteLog lines with the report flag
-  std::vector<std::string> third;  // kind 3
-  std::string mainAgencyKey;       // HKCU key cobwright writes the agency under (once per run)
-};
-
 // RunPart: what a layer above the core keeps for the length of one run (the windows, the
 // payload, the downloads). It is made on first use through
 // RunState::Part<T>() by the layer that knows it, and goes when the run ends, newest first,
-// before the run's own state (so its destructor may still log through the run).
+// before the run's own state.
 class RunPart {
 public:
   virtual ~RunPart() = default;
@@ -219,13 +198,6 @@ struct RunState {
   RunKind kind;
   RunOutcome outcome;
   RunWizard wizard;
-  InstallLogState log;
-  ReportMessages report;
-
-  // ExitProcess: how the run ends the process at once (EndSetupNow); none: the process exits.
-  // Tests put a function here that throws, to see the end without leaving the test.
-  std::function<void(int status)> ExitProcess;
-
   // Part: the run's part of type T, made on first use (T derives from RunPart and has a default
   // constructor).
   template <class T>

@@ -87,7 +87,7 @@ TEST_F(InstallDsnTest, EngineComputerCreatesDatabaseAndDataSource) {
   EXPECT_EQ(db->Describe("Customer").name.empty(), false);
   EXPECT_TRUE(machine_.ReadFile("C:\\Orl\\data\\sqltable\\pvdb.sqlite").size() > 0);
 
-  run_.log.memo.clear();
+  runLog_.log.memo.clear();
   InstallRizuzavaDSN(run_.paths);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"RIZUZAVA\""));
   EXPECT_FALSE(Logged("InstallRizuzavaDSN() Point 7A"));
@@ -105,7 +105,7 @@ TEST_F(InstallDsnTest, OtherNamesDoNotCount) {
   EXPECT_EQ(pvdb::DataSourceNames(""), (std::vector<std::string>{"AGY", "RIZUZAVA"}));
 
   PConfigIni() = {};
-  run_.log.memo.clear();
+  runLog_.log.memo.clear();
   Settings("TESTPC", "agy");
   InstallRizuzavaDSN(run_.paths);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"AGY;RIZUZAVA\""));
@@ -121,7 +121,7 @@ TEST_F(InstallDsnTest, DatabasePathOfOtherRoots) {
   for (const Case& c : {Case{"\\\\server\\share\\orlenne\\", "\\\\server\\share\\orlenne\\data\\sqltable"},
                         Case{"\\Orl", "C:\\Orl\\data\\sqltable"}}) {
     PConfigIni() = {};
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     (void)pvdb::UnregisterDatabaseName("RIZUZAVA");
     run_.paths.orlenne = c.root;
     Settings("TESTPC", "DB" + std::to_string(c.root[1] == '\\' ? 1 : 2));
@@ -200,7 +200,7 @@ TEST_F(InstallDsnTest, Failures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PConfigIni() = {};
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     machine_.ClearFaults();
     (void)std::remove(std::string(winenv::MachineFolder() + "/pvdb.ini").c_str());
     Settings(c.workstation ? "DBSERVER" : "TESTPC");

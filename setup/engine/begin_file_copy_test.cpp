@@ -147,7 +147,7 @@ TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
   EXPECT_EQ(run_.outcome.errorCount, 0);
 
   // The same kit again installs nothing, the joined file (dated to part 1's date) included.
-  run_.log.memo.clear();
+  runLog_.log.memo.clear();
   EXPECT_TRUE(Run());
   for (const InstallFile& f : run_.kit.script.files) EXPECT_FALSE(f.fInstallThis) << f.ExpandedName;
   EXPECT_TRUE(Logged("C:\\Orl\\programs\\big.dat: fInstallThis=FALSE: fDataFile=False, fOldExists=True, Our date is "
@@ -179,7 +179,7 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
   ASSERT_TRUE(Run());
   machine_.WriteFile("C:\\Orl\\programs\\big.@@@", "part one, ");
   machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
-  run_.log.memo.clear();
+  runLog_.log.memo.clear();
   EXPECT_TRUE(Run());
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
@@ -191,7 +191,7 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
   machine_.WriteFile("C:\\Orl\\programs\\big.dat", "part one, part two!");
   ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\big.dat", DosDateTime(kDate)), 0u);
   machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
-  run_.log.memo.clear();
+  runLog_.log.memo.clear();
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
   EXPECT_TRUE(Logged("Highly unusual situation: A chunked filename is already present for "
@@ -205,7 +205,7 @@ TEST_F(BeginFileCopyTest, PartNamedLikeTheJoinedFileIsRefusedBeforeAnythingIsWri
   for (const char* partName : {"big.dat", "BIG.@@@"}) {
     SCOPED_TRACE(partName);
     run_.kit.script.files.clear();
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     run_.outcome.fatalCount = 0;
     run_.options.noFatal = true;
     machine_.WriteFile("C:\\Orl\\programs\\big.dat", "the installed big.dat");
@@ -411,7 +411,7 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
     run_.options.internet = false;
     run_.outcome.fatalCount = 0;
     hooks_ = hooks;
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
   }
 }
 

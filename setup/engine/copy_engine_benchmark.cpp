@@ -24,6 +24,7 @@
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/script/file_list.h"
@@ -138,6 +139,8 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
 
     setup::RunState run;
     setup::ScopedSetupRun useRun(run);
+    setup::RunLog runLog(run.options, run.paths, run.outcome);
+    setup::ScopedRunLog useRunLog(runLog);
     run.paths.orlenne = product;
     run.paths.source = "D:\\kit";
     run.paths.temp = "C:\\TEMP";

@@ -84,7 +84,7 @@ TEST_F(LZExpandFileTest, BadStreamsAnswerReadErrorAndKeepTheOldFile) {
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     machine_.WriteFile("D:\\disk1\\ap.ex_", bytes);
     machine_.WriteFile("C:\\Orl\\ap.exe", "old program");
     EXPECT_EQ(LZExpandFile("D:\\disk1\\ap.ex_", "C:\\Orl\\ap.exe", 0), -3);
@@ -444,7 +444,7 @@ TEST_F(ExecuteMoveFilesTest, OneFileNamedTwiceIsLeftAlone) {
 
 TEST_F(ExecuteMoveFilesTest, EmptyListLogsNothing) {
   ExecuteMoveFiles(run_.options, run_.paths, run_.kit, run_.outcome);
-  EXPECT_TRUE(run_.log.memo.empty());
+  EXPECT_TRUE(runLog_.log.memo.empty());
 }
 
 // The move list on records of its own: the run in force holds no product folder, no script

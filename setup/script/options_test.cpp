@@ -106,6 +106,8 @@ TEST_F(OptionsTest, CommandLineTable) {
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     run.options.paramStr = {"C:\\Kit\\setup.exe"};
     run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
     for (const std::string& note : c.notes) ExpectNote(note);
@@ -113,7 +115,7 @@ TEST_F(OptionsTest, CommandLineTable) {
     const std::string what = c.args.front();
     c.check(run);
     std::vector<std::string> texts;
-    for (const std::string& line : run.log.memo) texts.push_back(line.substr(kPrefixLength));
+    for (const std::string& line : runLog.log.memo) texts.push_back(line.substr(kPrefixLength));
     for (const std::string& line : c.logged) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << what << ": " << line;
     }

@@ -109,6 +109,8 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
           std::vector<std::string>{"*files*", "*endfiles*"}}) {
       RunState run;
       ScopedSetupRun use(run);
+      RunLog runLog(run.options, run.paths, run.outcome);
+      ScopedRunLog useRunLog(runLog);
       run.options.internet = internet;
       Parse(lines);
       ExpectFatal(internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
@@ -223,6 +225,8 @@ TEST_F(SetupScriptTest, UnsafeAndMalformedLinesAreRefused) {
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ExpectFatal(c.message);
     std::vector<std::string> lines = c.lines;
     lines.push_back("*pathlist*");  // never reached
@@ -264,6 +268,8 @@ TEST_F(SetupScriptTest, UnclosedSections) {
     for (bool later : {false, true}) {
       RunState run;
       ScopedSetupRun use(run);
+      RunLog runLog(run.options, run.paths, run.outcome);
+      ScopedRunLog useRunLog(runLog);
       run.options.noFatal = true;
       ExpectFatal(later ? c.later : c.atStart);
       std::vector<std::string> lines = {c.open};
@@ -287,6 +293,8 @@ TEST_F(SetupScriptTest, EmptySectionsClose) {
   for (const auto& pair : pairs) {
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     Parse({pair[0], pair[1], "*pathlist*", "\\programs", "*endpathlist*"});
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\programs"}) << pair[0];
     EXPECT_TRUE(Logged("Warning: Empty section in setup.lst: " + std::string(pair[0]))) << pair[0];
@@ -317,7 +325,7 @@ TEST_F(SetupScriptTest, PageSettingsAndOtherSections) {
   EXPECT_TRUE(run_.options.releaseNotes);
   EXPECT_EQ(ReleaseNotesWindow().rnMemo->Lines(), (std::vector<std::string>{"This release adds A.", "And B."}));
   EXPECT_TRUE(Logged("Kit built 2021-02-15"));
-  EXPECT_EQ(run_.report.first, std::vector<std::string>{"Kit built 2021-02-15"});
+  EXPECT_EQ(runLog_.report.first, std::vector<std::string>{"Kit built 2021-02-15"});
   EXPECT_TRUE(run_.options.noStop);
   EXPECT_TRUE(Logged("Unknown option \"-bogus\" in options group."));
   EXPECT_TRUE(Logged("Warning: Unknown directive in setup.lst: <!DOCTYPE html>"));
@@ -325,6 +333,8 @@ TEST_F(SetupScriptTest, PageSettingsAndOtherSections) {
 
   RunState run;
   ScopedSetupRun use(run);
+  RunLog runLog(run.options, run.paths, run.outcome);
+  ScopedRunLog useRunLog(runLog);
   run.options.internet = true;
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
@@ -351,6 +361,8 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
@@ -363,6 +375,8 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
 
   RunState run;
   ScopedSetupRun use(run);
+  RunLog runLog(run.options, run.paths, run.outcome);
+  ScopedRunLog useRunLog(runLog);
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
   LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
@@ -371,6 +385,8 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
 
   RunState net;
   ScopedSetupRun useNet(net);
+  RunLog netLog(net.options, net.paths, net.outcome);
+  ScopedRunLog useNetLog(netLog);
   net.options.internet = true;
   net.paths.scriptFile = "D:\\none.lst";
   // A download that brought nothing (the server's own failures are tested with the download).

@@ -75,7 +75,7 @@ TEST_F(PackedExeTest, UnusablePayloads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     LoadPackedFilesFrom(Program(c.bytes));
     ASSERT_TRUE(RunPackedFiles());
     EXPECT_EQ(RunPackedFiles()->GetCount(), 0);
@@ -125,6 +125,8 @@ TEST_F(PackedExeTest, RestoredFilesGoWithTheRun) {
   {
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     run.paths.temp = "C:\\TEMP\\";
     LoadPackedFilesFrom(Program(Payload(kEntries)));
     restored = RestoreAppendedFile("norlmain.ex_", 46000.5);

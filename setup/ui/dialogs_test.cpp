@@ -57,7 +57,7 @@ TEST_F(DialogsTest, SMessageKinds) {
       {smOkCancelNote, "Note", "smOkCancelNote", true},  {smOkCancelError, "Error", "smOkCancelError", true},
   };
   for (const Case& c : cases) {
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     script_.ExpectForm(c.caption, [&c](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmSimpleMessage&>(form);
       EXPECT_EQ(w.lblMessage->Caption(), "Disk is full");
@@ -90,7 +90,7 @@ TEST_F(DialogsTest, YesNoAndCriticalHandlerLog) {
                                          "CriticalHandler(\"Unable to copy a.dll\")",      "User pressed Ignore.",
                                          "CriticalHandler(\"Unable to copy b.dll\")",      "User pressed Cancel."};
   EXPECT_EQ(MemoTexts(), want);
-  EXPECT_EQ(run_.report.second, want);
+  EXPECT_EQ(runLog_.report.second, want);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -172,7 +172,7 @@ TEST_F(DialogsTest, DebugKeys) {
   // The window holds every line of the run.
   ShowDebugLog();
   EXPECT_EQ(DebugLogWindow().mmoDebugLog->Lines().front(), "TESTPC:tester 2026/12/14 10:00:00 an earlier line");
-  EXPECT_EQ(DebugLogWindow().mmoDebugLog->Lines().size(), run_.log.memo.size());
+  EXPECT_EQ(DebugLogWindow().mmoDebugLog->Lines().size(), runLog_.log.memo.size());
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -330,7 +330,7 @@ TEST_F(DialogsTest, OwnersWindowsServeTheirRecords) {
   paths.source = "G:\\Kit\\";
   RunKit kit;
   {
-    SetupWindows windows(options, paths, kit, run_.log);
+    SetupWindows windows(options, paths, kit, runLog_.log);
     ScopedSetupWindows useWindows(windows);
     EXPECT_EQ(&RunWindows(), &windows);
 
@@ -356,8 +356,8 @@ TEST_F(DialogsTest, OwnersWindowsServeTheirRecords) {
 
     ShowDebugLog();
     WriteLog("a line for the owner's debug log");
-    EXPECT_EQ(windows.DebugLog().mmoDebugLog->Lines(), run_.log.memo);
-    EXPECT_NE(run_.log.memo.back().find("a line for the owner's debug log"), std::string::npos);
+    EXPECT_EQ(windows.DebugLog().mmoDebugLog->Lines(), runLog_.log.memo);
+    EXPECT_NE(runLog_.log.memo.back().find("a line for the owner's debug log"), std::string::npos);
     windows.DebugLog().Hide();
   }
   EXPECT_EQ(RunWindows().support, nullptr);

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/window_hooks.h"
 #include "setup/ui/beta_warning_form.h"
@@ -76,7 +77,7 @@ SetupWindows& RunWindows() {
   if (g_windows != nullptr) return *g_windows;
   RunState& run = SetupRun();
   RunWindowsPart& part = run.Part<RunWindowsPart>();
-  if (!part.windows) part.windows.emplace(run.options, run.paths, run.kit, run.log);
+  if (!part.windows) part.windows.emplace(run.options, run.paths, run.kit, TheRunLog().log);
   return *part.windows;
 }
 

@@ -6,7 +6,7 @@
 // core its ways to the windows (window_hooks.h): the fatal error window and the debug log's
 // new lines.
 //
-//   setup::SetupWindows windows(run.options, run.paths, run.kit, run.log);
+//   setup::SetupWindows windows(run.options, run.paths, run.kit, runLog.log);
 //   setup::ScopedSetupWindows useWindows(windows);   // what ProgressWindow() and the rest reach
 //   windows.Progress().ChangeCaption("Installing disk 2");
 //
@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 
 namespace setup {

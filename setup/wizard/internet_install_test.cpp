@@ -48,6 +48,8 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   Serve(html);
   RunState page;
   ScopedSetupRun usePage(page);
+  RunLog pageLog(page.options, page.paths, page.outcome);
+  ScopedRunLog usePageLog(pageLog);
   page.paths.temp = "C:\\TEMP\\";
   page.options.internet = true;
   LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
@@ -60,6 +62,8 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   html.SetFault("/kit/SETUP.LST", {.status = 404});
   RunState failed;
   ScopedSetupRun useFailed(failed);
+  RunLog failedLog(failed.options, failed.paths, failed.outcome);
+  ScopedRunLog useFailedLog(failedLog);
   failed.paths.temp = "C:\\TEMP\\";
   failed.options.internet = true;
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
@@ -153,6 +157,8 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
     SCOPED_TRACE(c.name);
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     run.paths.temp = "C:\\TEMP\\";
     run.paths.orlenne = "C:\\Orl";
     run.paths.orlenneSet = run.options.noSpaceCheck = run.options.internet = true;
@@ -221,6 +227,8 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     {
       RunState run;
       ScopedSetupRun use(run);
+      RunLog runLog(run.options, run.paths, run.outcome);
+      ScopedRunLog useRunLog(runLog);
       run.paths.temp = "C:\\TEMP\\";
       run.options.paramStr = {folder + "\\setup.exe", "-internet2"};
       run.options.internet = true;
@@ -239,6 +247,8 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     machine_.WriteFile(program, "program");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     run.paths.temp = "C:\\TEMP\\";
     run.options.paramStr = {program, "-internet2"};
     run.options.internet = true;

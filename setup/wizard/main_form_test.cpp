@@ -62,6 +62,8 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
     if (c.autorun) machine.WriteFile("E:\\autorun.exe", "MZ");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
     std::string page;
     bool back = false;
@@ -94,7 +96,7 @@ TEST_F(MainFormTest, ScriptWelcomePageAndExit) {
   ShowWizard({}, page, back);
   EXPECT_EQ(page, "WelcomeScreen1");
   EXPECT_FALSE(back);
-  EXPECT_EQ(run_.report.second.back(), "Leaving program through exit button.");
+  EXPECT_EQ(runLog_.report.second.back(), "Leaving program through exit button.");
   EXPECT_EQ(script_.Problems(), "");
 }
 

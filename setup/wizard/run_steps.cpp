@@ -20,6 +20,7 @@
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/script_tables.h"
 #include "setup/core/setup_paths.h"
@@ -162,7 +163,7 @@ bool TfrmMain::RunSteps() {
       {"Running cobwright",
        [](const RunState& run) { return run.options.runCobwright && run.kind.install != itNew; },
        [](RunState& run) {
-         RunCobwright(run.options, run.paths, [&run] { GetMainAgency(run.options, run.paths, run.report); });
+         RunCobwright(run.options, run.paths, [&run] { GetMainAgency(run.options, run.paths, TheRunLog().report); });
          return Answer::done;
        }},
       {"Cleaning the temporary folders", [](const RunState& run) { return !run.options.noCleanTempDirs; },

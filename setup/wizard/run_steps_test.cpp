@@ -39,6 +39,8 @@ TEST_F(RunStepsTest, TableRunsStopsAndLogs) {
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
     std::string ran;
     auto step = [&](const char* name, size_t index, bool terminate) {

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "common/tagged_values.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 
 namespace setup {

@@ -66,6 +66,8 @@ TEST_F(StartUpTest, InstallTypeTable) {
     for (char d : c.installed) machine.WriteFile(std::string(1, d) + ":\\orlenne\\programs\\norlmain.exe", "MZ");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run.options.paramStr = args;
@@ -88,6 +90,8 @@ TEST_F(StartUpTest, ForceOptionFatals) {
 
   RunState run;
   ScopedSetupRun use(run);
+  RunLog runLog(run.options, run.paths, run.outcome);
+  ScopedRunLog useRunLog(runLog);
   ui::Application().ResetTerminated();
   ExpectFatal("Cannot locate Orlenne directories, and -forceupdate is being used.");
   run.options.paramStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
@@ -108,9 +112,9 @@ TEST_F(StartUpTest, BrandAndBuildNumbers) {
   Run({});
   EXPECT_EQ(run_.kit.systemType, kSystemQuillet);
   EXPECT_TRUE(Logged("Pre-install build numbers: Norlmain 7600, ostwick 7600, brevik1 7601 revision 2"));
-  EXPECT_EQ(run_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7906: This customer has a chkprt4.cst "
+  EXPECT_EQ(runLog_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7906: This customer has a chkprt4.cst "
                                   "file which will need to be corrected.");
-  EXPECT_EQ(run_.report.first[1], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
+  EXPECT_EQ(runLog_.report.first[1], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
                                   "configuration will need to be changed.");
 }
 
@@ -120,7 +124,7 @@ TEST_F(StartUpTest, UnreadableBuildGivesTheOldBuildNote) {
   Run({"-halvern"});
   EXPECT_EQ(run_.kit.systemType, kSystemHalvern);
   EXPECT_TRUE(Logged("Pre-install build numbers: Norlmain , ostwick , brevik1 "));
-  EXPECT_EQ(run_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
+  EXPECT_EQ(runLog_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
                                   "configuration will need to be changed.");
 }
 
@@ -192,6 +196,8 @@ TEST_F(StartUpTest, IndexFileAutoFix) {
     machine.WriteFile(c.present, "");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     run.paths.orlenne = "D:\\orlenne";
     run.kind.install = itNew;
     run.paths.indexFile = c.given;
@@ -257,6 +263,8 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   RunState second;
   {
     ScopedSetupRun use(second);
+    RunLog secondLog(second.options, second.paths, second.outcome);
+    ScopedRunLog useSecondLog(secondLog);
     second.options.paramStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
     SetupInit(indexFile_);
   }
@@ -269,6 +277,8 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   RunState third;
   {
     ScopedSetupRun use(third);
+    RunLog thirdLog(third.options, third.paths, third.outcome);
+    ScopedRunLog useThirdLog(thirdLog);
     third.options.paramStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
     SetupInit(indexFile_);
     EXPECT_EQ(third.outcome.fatalCount, 2);

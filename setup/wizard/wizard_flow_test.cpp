@@ -110,6 +110,8 @@ TEST_F(WizardFlowTest, PageFlow) {
     machine.SetDrive('E', "e");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
     SetBrand(false);
     machine.WriteFile("E:\\Kit\\setup.lst",
@@ -159,6 +161,8 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
     run.options.paramStr = {"E:\\Kit\\setup.exe", "-halvern"};
     TfrmMain main(nullptr);
@@ -273,7 +277,7 @@ TEST_F(WizardFlowTest, DoneTexts) {
       EXPECT_TRUE(Logged(c.logged)) << c.logged;
     }
   }
-  EXPECT_EQ(run_.report.second.back(), "Done install, G_iFatalCount=1, G_iErrorCount=2");
+  EXPECT_EQ(runLog_.report.second.back(), "Done install, G_iFatalCount=1, G_iErrorCount=2");
 }
 
 // Finish: with a library waiting for a restart the box asks; Yes records the restart request
@@ -283,6 +287,8 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
     testkit::TempMachine machine;
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
     run.outcome.mustReboot = true;
     run.wizard.donePage = "DoneScreen1";
@@ -300,7 +306,7 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
     EXPECT_TRUE(run.outcome.terminating);
     EXPECT_FALSE(winenv::DirectoryExists(downloads));
     EXPECT_EQ(winenv::RestartRequested(), answer == ui::mrYes);
-    EXPECT_EQ(run.report.second.front(), "Exiting program through finish button");
+    EXPECT_EQ(runLog.report.second.front(), "Exiting program through finish button");
   }
   EXPECT_EQ(script_.Problems(), "");
 }
