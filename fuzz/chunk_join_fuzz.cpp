@@ -7,13 +7,14 @@
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/winenv/files.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/engine/copy_steps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();
   setup::RunState& run = setup::SetupRun();
-  run.log.memo.clear();
+  setup::TheRunLog().log.memo.clear();
   std::vector<std::string_view> parts;
   std::string_view rest = fuzz::AsText(data, size);
   while (parts.size() < 5) {
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parts.push_back(rest);
   if (parts.size() < 2) return 0;
 
-  run.script.files.clear();
+  run.kit.script.files.clear();
   std::string joined;
   for (size_t i = 0; i < parts.size(); ++i) {
     setup::InstallFile f;
@@ -34,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.Path = 1;
     f.Size = static_cast<int32_t>(parts[i].size());
     f.Date = 46000.5;
-    run.script.files.push_back(f);
+    run.kit.script.files.push_back(f);
     fuzz::WriteMachineFile(i == 0 ? "C:\\Orl\\programs\\big.@@@" : "C:\\Orl\\programs\\" + f.ExpandedName, parts[i]);
     joined += parts[i];
   }
-  setup::DechunkFile(0);
-  fuzz::Check(run.G_iFatalCount == 0, "a sound split file joins");
+  setup::DechunkFile(run.options, run.paths, run.kit, 0);
+  fuzz::Check(run.outcome.fatalCount == 0, "a sound split file joins");
   fuzz::Check(fuzz::ReadMachineFile("C:\\Orl\\programs\\big.dat") == joined, "the joined file is the parts end to end");
-  for (const setup::InstallFile& f : run.script.files)
+  for (const setup::InstallFile& f : run.kit.script.files)
     fuzz::Check(f.ChunkNumber == 1 || !platform::winenv::FileExists("C:\\Orl\\programs\\" + f.ExpandedName),
                 "no part is left");
   fuzz::Check(!platform::winenv::FileExists("C:\\Orl\\programs\\big.@@@"), "part 1 is not left");

@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 
 namespace fuzz {
@@ -46,8 +47,10 @@ void UseFuzzMachine() {
   // One run state for the whole process, as the installer keeps one for its run.
   static setup::RunState run;
   static setup::ScopedSetupRun use(run);
-  run.strOrlennePath = "C:\\Orl";
-  run.script.paths = {"", "\\programs"};
+  static setup::RunLog runLog(run.options, run.paths, run.outcome);
+  static setup::ScopedRunLog useRunLog(runLog);
+  run.paths.orlenne = "C:\\Orl";
+  run.kit.script.paths = {"", "\\programs"};
 }
 
 void AddMachineSettings(std::string_view iniText) {

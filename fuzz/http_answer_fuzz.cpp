@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/winenv/files.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/sources/ftp_files.h"
 
@@ -111,12 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view answer = fuzz::AsText(data, size);
   server->SetAnswer(answer);
   setup::RunState& run = setup::SetupRun();
-  run.log.memo.clear();
+  setup::TheRunLog().log.memo.clear();
   (void)platform::winenv::DeleteFileAt("C:\\Orl\\install.log");
-  run.InstallVersion = 0;
+  run.kind.version = setup::InstallVersion::release;
   bool fetched = false;
   try {
-    setup::TFTPFiles files;
+    setup::TFTPFiles files(run.options, run.kind);
     files.GetFile("a.dat", "C:\\Orl\\programs", 0, false);
     fetched = true;
   } catch (const setup::EDownloadError&) {

@@ -8,6 +8,7 @@
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/paths.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/kit/kit.h"
 #include "setup/script/setup_script.h"
@@ -22,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ui::ScopedUiDriver useDriver(automatic);
   setup::RunState run;
   setup::ScopedSetupRun use(run);
-  run.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
+  setup::RunLog runLog(run.options, run.paths, run.outcome);
+  setup::ScopedRunLog useRunLog(runLog);
+  runLog.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
   setup::kit::KitFileLine line;
   line.compressedName = name;
   line.expandedName = name;
@@ -31,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   line.date = 46000.5;
   setup::ViewScriptWindow().Script = {"*pathlist*", "\\programs", "*endpathlist*", "*files*",
                                       setup::kit::FormatFileLine(line), "*endfiles*"};
-  setup::ParseSetupScript();
+  setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
   platform::ui::Application().ResetTerminated();
-  fuzz::Check(run.script.files.size() == 1, "the script holds the file");
-  fuzz::Check(run.script.files.size() != 1 ||
-                  (run.script.files[0].CompressedName == name && run.script.files[0].ExpandedName == name),
+  fuzz::Check(run.kit.script.files.size() == 1, "the script holds the file");
+  fuzz::Check(run.kit.script.files.size() != 1 ||
+                  (run.kit.script.files[0].CompressedName == name && run.kit.script.files[0].ExpandedName == name),
               "the script parser reads the name back as it was");
 
   const std::string installed = "C:\\Orl\\programs\\" + name;

@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/base/text.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/script/kiv_ini.h"
 
@@ -22,7 +23,8 @@ bool Plain(std::string_view text, std::string_view refused) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();
-  setup::SetupRun().log.memo.clear();
+  setup::RunState& run = setup::SetupRun();
+  setup::TheRunLog().log.memo.clear();
   const std::string_view line = fuzz::AsText(data, size).substr(0, 2 * setup::kKivIniEditLimit);
   // Lines without their two separators are the script parser's to refuse, with a fatal error.
   const size_t semi1 = line.find(';');
@@ -34,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view key = line.substr(semi1 + 1, semi2 - semi1 - 1);
   // A section or key of blanks alone names nothing: the edit is refused (a fatal error).
   const bool named = !platform::base::Trim(section).empty() && !platform::base::Trim(key).empty();
-  fuzz::Check(setup::SetKivIni(line) == named, named ? "an edit of three parts applies" : "a blank name is refused");
+  fuzz::Check(setup::SetKivIni(line, {run.options, run.paths, run.kind.install, run.outcome}) == named, named ? "an edit of three parts applies" : "a blank name is refused");
   const std::string_view value = line.substr(semi2 + 1);
   if (!platform::base::SameText(section, "Sentinel"))
-    fuzz::Check(setup::ReadKivIniString("Sentinel", "Kept", "") == "yes", "the rest of the file is kept");
+    fuzz::Check(setup::ReadKivIniString(run.paths, "Sentinel", "Kept", "") == "yes", "the rest of the file is kept");
   if (Plain(section, "[]") && Plain(key, "=;[") && Plain(value, "") && line.size() <= setup::kKivIniEditLimit &&
       value != "*delete*" && value.find(':') == std::string_view::npos && !platform::base::SameText(section, "Sentinel"))
-    fuzz::Check(setup::ReadKivIniString(section, key, "") == value, "a plain value reads back as written");
+    fuzz::Check(setup::ReadKivIniString(run.paths, section, key, "") == value, "a plain value reads back as written");
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/message_loop.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/text_file.h"
 #include "setup/script/setup_script.h"
@@ -42,12 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ui::ScopedUiDriver useDriver(automatic);
   setup::RunState run;
   setup::ScopedSetupRun use(run);
-  run.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
+  setup::RunLog runLog(run.options, run.paths, run.outcome);
+  setup::ScopedRunLog useRunLog(runLog);
+  runLog.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
   setup::ViewScriptWindow().Script = setup::TextFileLines(setup::DecodeTextFile(fuzz::AsText(data, size)));
-  setup::ParseSetupScript();
+  setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
   platform::ui::Application().ResetTerminated();
 
-  const setup::ScriptTables& t = run.script;
+  const setup::ScriptTables& t = run.kit.script;
   fuzz::Check(t.paths.size() <= setup::kMaxScriptPaths && t.files.size() <= setup::kMaxScriptFiles &&
                   t.moves.size() <= setup::kMaxScriptMoves && t.dataFiles.size() <= setup::kMaxScriptDataFiles,
               "the tables stay within their capacities");

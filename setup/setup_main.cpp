@@ -19,6 +19,7 @@
 #include "platform/winenv/machine_time.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/script/options.h"
 #include "setup/ui/building_list_form.h"
@@ -70,14 +71,18 @@ int main(int argc, char** argv) {
   }
   setup::RunState run;
   setup::ScopedSetupRun use(run);
-  run.ParamStr = setup::ProgramParamStr(argc, argv, &run.ParamRefused);
+  setup::RunLog runLog(run.options, run.paths, run.outcome);
+  setup::ScopedRunLog useLog(runLog);
+  setup::SetupWindows windows(run.options, run.paths, run.kit, runLog.log);
+  setup::ScopedSetupWindows useWindows(windows);
+  run.options.paramStr = setup::ProgramParamStr(argc, argv, &run.options.paramRefused);
   setup::UseInstallLogForCommon();
   ui::Application().Title = "Setup";
   try {
     setup::SplashWindow().Show();
     ui::ProcessMessages();
     setup::TfrmMain main(nullptr);
-    run.MainForm = &main;
+    run.wizard.mainForm = &main;
     setup::ProgressWindow();
     setup::ViewScriptWindow();
     setup::BuildingListWindow();
@@ -86,13 +91,13 @@ int main(int argc, char** argv) {
       ui::Application().Run(main);
     } catch (const std::exception& e) {
       setup::WriteLog(std::string("Setup ended by an error: ") + e.what());
-      ++run.G_iFatalCount;
+      ++run.outcome.fatalCount;
     }
-    if (run.SetupStarted) setup::SendSetupReport();
-    run.MainForm = nullptr;
+    if (run.wizard.setupStarted) setup::SendSetupReport(run.options, run.paths, runLog.report);
+    run.wizard.mainForm = nullptr;
   } catch (const std::exception& e) {
     setup::WriteLog(std::string("Setup ended by an error: ") + e.what());
-    ++run.G_iFatalCount;
+    ++run.outcome.fatalCount;
   }
-  return run.G_iFatalCount == 0 && run.G_iErrorCount == 0 ? 0 : 1;
+  return run.outcome.fatalCount == 0 && run.outcome.errorCount == 0 ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/message_loop.h"
 #include "setup/core/brand.h"
 #include "setup/wizard/main_form.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "testkit/temp_machine.h"
 #include "testkit/window_person.h"
@@ -44,15 +45,15 @@ protected:
     machine_.WriteFile("E:\\Kit\\setup.lst",
                        "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\n"
                        "none.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
-    run_.ParamStr = {"E:\\Kit\\setup.exe"};
+    run_.options.paramStr = {"E:\\Kit\\setup.exe"};
   }
   // RunWizard: shows the wizard until the person's steps leave it.
   void RunWizard(testkit::WindowPerson& person) {
     person.Start();
     setup::TfrmMain main(nullptr);
-    run_.MainForm = &main;
+    run_.wizard.mainForm = &main;
     platform::ui::Application().Run(main);
-    run_.MainForm = nullptr;
+    run_.wizard.mainForm = nullptr;
     EXPECT_EQ(person.Problems(), "");
   }
 
@@ -62,6 +63,8 @@ protected:
   platform::base::ScopedClock useClock_{clock_};
   setup::RunState run_;
   setup::ScopedSetupRun useRun_{run_};
+  setup::RunLog runLog_{run_.options, run_.paths, run_.outcome};
+  setup::ScopedRunLog useRunLog_{runLog_};
 };
 
 // The page of the wizard shown now: the notebook's current tab.

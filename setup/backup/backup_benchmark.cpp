@@ -28,6 +28,7 @@
 
 #include "platform/winenv/files.h"
 #include "setup/backup/backup.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "testkit/temp_machine.h"
 
@@ -158,6 +159,8 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
   BackupTree& tree = TheTree();
   setup::RunState run;
   setup::ScopedSetupRun useRun(run);
+  setup::RunLog runLog(run.options, run.paths, run.outcome);
+  setup::ScopedRunLog useRunLog(runLog);
   (void)platform::winenv::ForceFolders("C:\\Out");
   const std::string ours = "C:\\Out\\ours.zip";
   const std::string oursHost = tree.machine.HostPath("C:\\Out") + "/ours.zip";
@@ -203,6 +206,8 @@ void BM_BackupManySmallFiles(benchmark::State& state) {
   }
   setup::RunState run;
   setup::ScopedSetupRun useRun(run);
+  setup::RunLog runLog(run.options, run.paths, run.outcome);
+  setup::ScopedRunLog useRunLog(runLog);
   const std::string rootHost = machine.HostPath("C:\\Orl");
   const std::string theirsHost = machine.HostPath("C:\\Out") + "/zip1.zip";
   fs::create_directories(machine.HostPath("C:\\Out"));

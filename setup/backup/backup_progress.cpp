@@ -33,42 +33,40 @@ std::string ErrorText(int64_t code) {
 
 void SetPosition(int32_t position) { ProgressWindow().ProgressBar->SetPosition(position); }
 
-void Fail(RunState& run, const std::string& reason) {
-  run.BackupFailed = true;
-  if (!reason.empty()) run.BackupFailReason = reason;
+void Fail(BackupOutcome& outcome, const std::string& reason) {
+  outcome.failed = true;
+  if (!reason.empty()) outcome.failReason = reason;
 }
 
-void FolderFailed(RunState& run, int64_t code, const std::string& folder) {
+void FolderFailed(BackupOutcome& outcome, int64_t code, const std::string& folder) {
   WriteLog("Backup: Create directory failed: " + ErrorText(code) + " [" + folder + "]");
-  Fail(run, "Create directory failed: " + ErrorText(code));
+  Fail(outcome, "Create directory failed: " + ErrorText(code));
 }
 
-}  // namespace
-
-void BackupProgress(int32_t code, int32_t filesDone, int32_t filesTotal, int64_t bytesDone,
-                    int64_t bytesTotal, const std::string& fileText) {
-  RunState& run = SetupRun();
-  CheckOrFatal(run.MainForm != nullptr, "No Main Window");
+void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, BackupOutcome& outcome, int32_t code,
+                          int32_t filesDone, int32_t filesTotal, int64_t bytesDone, int64_t bytesTotal,
+                          const std::string& fileText) {
+  CheckOrFatal(wizard.mainForm != nullptr, "No Main Window");
   platform::base::Clock& clock = platform::base::GetClock();
-  if (run.BackupStartTime == 0) run.BackupStartTime = clock.Now();
+  if (outcome.startTime == 0) outcome.startTime = clock.Now();
   const int64_t done = kFileWeight * filesDone + bytesDone;
   const int64_t total = kFileWeight * filesTotal + bytesTotal;
   switch (code) {
     case common::kCopyListing:
       SetPosition(AsymptoticProgressPosition(static_cast<double>(bytesDone), 20));
-      if (run.G_fSuperLog)
+      if (options.superLog)
         WriteLog("Backup: Gathering file list [" + std::to_string(bytesDone) + "] " + fileText);
       break;
     case common::kCopyProgress:
       if (CompletedFraction() == 0) NextProgressPhase(0.95);
       SetPosition(LinearProgressPosition(static_cast<double>(done), static_cast<double>(total)));
-      if (run.G_fSuperLog)
+      if (options.superLog)
         WriteLog("Backup: Copying files, done " + Gb3(bytesDone) + " GB of " + Gb3(bytesTotal) +
                  " GB: Current file " + fileText);
       break;
     case common::kCopyComplete: {
       SetPosition(ProgressWindow().ProgressBar->Max);
-      const double seconds = (clock.Now() - run.BackupStartTime) * 86400.0;
+      const double seconds = (clock.Now() - outcome.startTime) * 86400.0;
       const std::string text = "Backup: Copying complete, copied " + Gb3(bytesDone) + " GB, " +
                                std::to_string(filesTotal) + " files, took " +
                                std::to_string(std::lround(seconds)) + " sec";
@@ -84,34 +82,43 @@ void BackupProgress(int32_t code, int32_t filesDone, int32_t filesTotal, int64_t
       const size_t slash = dest.find_last_of('\\');
       const std::string name = slash == std::string::npos ? dest : dest.substr(slash + 1);
       if (IsImportantDataFile(name) && dest.find("data") != std::string::npos)
-        Fail(run, "Failed to back up file \"" + name + "\"");
+        Fail(outcome, "Failed to back up file \"" + name + "\"");
       break;
     }
     case common::kCopyNoSpace:
       WriteLog("Backup: Insufficient space for backup: Need " + Gb6(bytesDone) + " GB, have " +
                Gb6(bytesTotal) + " GB");
-      Fail(run, "Insufficient disk space for backup.");
+      Fail(outcome, "Insufficient disk space for backup.");
       break;
     case common::kCopyNoFreeSpace:
       WriteLog("Backup: Can't determine free space of backup directory: " + ErrorText(bytesDone));
-      Fail(run, "");
+      Fail(outcome, "");
       break;
     case common::kCopyFolderFailed:
     case common::kCopyDestFailed:  // the backup folder itself: as any folder not created
-      FolderFailed(run, bytesDone, fileText);
+      FolderFailed(outcome, bytesDone, fileText);
       break;
     case common::kCopyDestExists:  // information only: the copy goes on into it
       WriteLog("Backup: Backup folder exists already [" + fileText + "]");
       break;
     case 10:
       WriteLog("Backup: Error, unspecified");
-      Fail(run, "");
+      Fail(outcome, "");
       break;
     default:
       CheckOrFatal(false, "Backup: Unknown code " + std::to_string(code));
       break;
   }
   platform::ui::ProcessMessages();
+}
+
+}  // namespace
+
+common::TCopyCallback BackupProgress(const RunOptions& options, const RunWizard& wizard, BackupOutcome& outcome) {
+  return [&options, &wizard, &outcome](int32_t code, int32_t filesDone, int32_t filesTotal, int64_t bytesDone,
+                                       int64_t bytesTotal, const std::string& fileText) {
+    ReportBackupProgress(options, wizard, outcome, code, filesDone, filesTotal, bytesDone, bytesTotal, fileText);
+  };
 }
 
 }  // namespace setup

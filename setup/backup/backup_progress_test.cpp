@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "common/tree_copier.h"
 #include "setup/backup/backup.h"
 #include "setup/core/setup_test_fixture.h"
@@ -14,7 +18,7 @@ namespace {
 class BackupProgressTest : public SetupTest {
 protected:
   BackupProgressTest() {
-    run_.MainForm = &main_;
+    run_.wizard.mainForm = &main_;
     ProgressWindow().ProgressBar->Max = 1000;
     BeginProgress(1000, true);
     NextProgressPhase(0.05);
@@ -22,42 +26,43 @@ protected:
   int Position() { return ProgressWindow().ProgressBar->Position(); }
 
   platform::ui::TForm main_{nullptr};
+  const common::TCopyCallback progress_ = BackupProgress(run_.options, run_.wizard, run_.outcome.backup);
 };
 
 // Listing moves the bar asymptotically within the listing share; the first copying call opens
 // the copy phase; completion fills the bar, logs and reports the totals.
 TEST_F(BackupProgressTest, PhasesMoveTheBar) {
-  run_.G_fSuperLog = true;
-  BackupProgress(common::kCopyListing, 0, 0, 20, 0, "C:\\Orl");
+  run_.options.superLog = true;
+  progress_(common::kCopyListing, 0, 0, 20, 0, "C:\\Orl");
   EXPECT_EQ(Position(), 25);
   EXPECT_TRUE(Logged("Backup: Gathering file list [20] C:\\Orl"));
-  BackupProgress(common::kCopyProgress, 1, 2, 0, 400000, "ap");
+  progress_(common::kCopyProgress, 1, 2, 0, 400000, "ap");
   // done 200000 of 800000 in the 0.95 share after 0.05.
   EXPECT_EQ(Position(), 50 + 238);
   EXPECT_TRUE(Logged("Backup: Copying files, done 0.000 GB of 0.000 GB: Current file ap"));
   clock_.AdvanceTime(61500);
-  BackupProgress(common::kCopyComplete, 2, 2, 400000, 400000, "");
+  progress_(common::kCopyComplete, 2, 2, 400000, 400000, "");
   EXPECT_EQ(Position(), 1000);
   const std::string done = "Backup: Copying complete, copied 0.000 GB, 2 files, took 62 sec";
   EXPECT_TRUE(Logged(done));
-  ASSERT_FALSE(run_.report.second.empty());
-  EXPECT_EQ(run_.report.second.back(), done);
-  EXPECT_FALSE(run_.BackupFailed);
+  ASSERT_FALSE(runLog_.report.second.empty());
+  EXPECT_EQ(runLog_.report.second.back(), done);
+  EXPECT_FALSE(run_.outcome.backup.failed);
 }
 
 // A failed copy of an important file into a "data" destination fails the backup; any other
 // failed file only logs.
 TEST_F(BackupProgressTest, FileFailures) {
-  BackupProgress(common::kCopyFileFailed, 0, 0, 5, 0,
+  progress_(common::kCopyFileFailed, 0, 0, 5, 0,
                  "C:\\Orl\\readme.txt to C:\\Orl\\data.bak.20261214\\readme.txt");
   EXPECT_TRUE(Logged("Backup: Copy Failed: Access is denied. [C:\\Orl\\readme.txt to "
                      "C:\\Orl\\data.bak.20261214\\readme.txt]"));
-  EXPECT_FALSE(run_.BackupFailed);
-  BackupProgress(common::kCopyFileFailed, 0, 0, 5, 0, "D:\\Agy\\AP to E:\\Bk\\B\\AP");
-  EXPECT_FALSE(run_.BackupFailed) << "no \"data\" in the destination";
-  BackupProgress(common::kCopyFileFailed, 0, 0, 32, 0, "C:\\Orl\\data\\AP to C:\\Orl\\data.bak.20261214\\data\\AP");
-  EXPECT_TRUE(run_.BackupFailed);
-  EXPECT_EQ(run_.BackupFailReason, "Failed to back up file \"ap\"");
+  EXPECT_FALSE(run_.outcome.backup.failed);
+  progress_(common::kCopyFileFailed, 0, 0, 5, 0, "D:\\Agy\\AP to E:\\Bk\\B\\AP");
+  EXPECT_FALSE(run_.outcome.backup.failed) << "no \"data\" in the destination";
+  progress_(common::kCopyFileFailed, 0, 0, 32, 0, "C:\\Orl\\data\\AP to C:\\Orl\\data.bak.20261214\\data\\AP");
+  EXPECT_TRUE(run_.outcome.backup.failed);
+  EXPECT_EQ(run_.outcome.backup.failReason, "Failed to back up file \"ap\"");
 }
 
 // Codes 5 to 10: each logs; all but 9 fail the backup, with their reasons.
@@ -84,21 +89,68 @@ TEST_F(BackupProgressTest, OtherCodes) {
       {10, 0, 0, "", "Backup: Error, unspecified", true, ""},
   };
   for (const Case& c : cases) {
-    run_.BackupFailed = false;
-    run_.BackupFailReason.clear();
-    BackupProgress(c.code, 0, 0, c.amount, c.total, c.text);
+    run_.outcome.backup.failed = false;
+    run_.outcome.backup.failReason.clear();
+    progress_(c.code, 0, 0, c.amount, c.total, c.text);
     EXPECT_TRUE(Logged(c.log)) << c.code;
-    EXPECT_EQ(run_.BackupFailed, c.fails) << c.code;
-    EXPECT_EQ(run_.BackupFailReason, c.reason) << c.code;
+    EXPECT_EQ(run_.outcome.backup.failed, c.fails) << c.code;
+    EXPECT_EQ(run_.outcome.backup.failReason, c.reason) << c.code;
   }
 }
 
 // A code the copier never sends is a failed assertion.
 TEST_F(BackupProgressTest, UnknownCodeAsserts) {
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   ExpectFatal("Backup: Unknown code 11");
-  BackupProgress(11, 0, 0, 0, 0, "");
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  progress_(11, 0, 0, 0, 0, "");
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
+}
+
+// A backup on records of its own: the run in force has no main form and no backup outcome of
+// note, and serves only as the install log's sink. One backup is made of a product with one
+// data file and timed in the outcome handed in; a failed copy of that file fails that outcome.
+class BackupRecordsTest : public SetupTest {
+protected:
+  BackupRecordsTest() {
+    wizard_.mainForm = &main_;
+    ProgressWindow().ProgressBar->Max = 1000;
+    BeginProgress(1000, true);
+    NextProgressPhase(0.05);
+    machine_.WriteFile("C:\\Orl\\data\\ap", "agency");
+  }
+  std::string BackUp() {
+    return Backup("C:\\Orl", "", "", BackupProgress(options_, wizard_, outcome_), 0, "C:\\Orl\\data.bak.20261214");
+  }
+
+  platform::ui::TForm main_{nullptr};
+  RunOptions options_;
+  RunWizard wizard_;
+  BackupOutcome outcome_;
+};
+
+TEST_F(BackupRecordsTest, OneBackupMade) {
+  EXPECT_EQ(BackUp(), "");
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data.bak.20261214\\data\\ap"), "agency");
+  EXPECT_TRUE(Logged("Backup: Copying complete, copied 0.000 GB, 1 files, took 0 sec"));
+  EXPECT_FALSE(outcome_.failed);
+  EXPECT_EQ(outcome_.startTime, clock_.Now());
+  EXPECT_EQ(run_.outcome.backup.startTime, 0);
+}
+
+TEST_F(BackupRecordsTest, FailedCopyOfADataFileFailsTheOutcomeHandedIn) {
+  machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
+  BackUp();
+  machine_.ClearFaults();
+  EXPECT_TRUE(outcome_.failed);
+  EXPECT_EQ(outcome_.failReason, "Failed to back up file \"ap\"");
+  const std::vector<std::string> texts = MemoTexts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& text) {
+                            return text.starts_with("Backup: Copy Failed: ") &&
+                                   text.ends_with(" [C:\\Orl\\data\\ap to C:\\Orl\\data.bak.20261214\\data\\ap]");
+                          }),
+            1);
+  EXPECT_FALSE(run_.outcome.backup.failed);
 }
 
 }  // namespace

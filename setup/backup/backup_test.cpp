@@ -274,7 +274,7 @@ TEST_F(BackupTest, CompressWriteFailureKeepsFolder) {
   EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A"));
   EXPECT_TRUE(Logged("Backup: Compress failed 2 [C:\\Orl\\data.bak.20261214]"
                      "[C:\\Orl\\data.bak.20261214A][data.bak.20261214.zip]"));
-  EXPECT_FALSE(SetupRun().report.second.empty());
+  EXPECT_FALSE(TheRunLog().report.second.empty());
 }
 
 // Read-only files in the tree (an installed program is) are archived and removed like any
@@ -322,7 +322,7 @@ TEST_F(BackupTest, CompressFailuresKeepTheBackupWhole) {
     if (winenv::PathExists(folder)) {
       ASSERT_EQ(winenv::RemoveTree(folder), 0u);
     }
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     const std::string note = Backup("C:\\Orl", "", "",
                                     [&](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
                                       if (kind == common::kCopyComplete) machine_.AddFault(c.kind, c.subject, c.argument);
@@ -377,7 +377,7 @@ TEST_F(BackupTest, CompressWithFilesInUse) {
         ASSERT_EQ(winenv::RemoveTree(f), 0u);
       }
     }
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     winenv::WinFile held, heldAfterCopy;
     if (!c.held.empty()) {
       ASSERT_EQ(held.Open(c.held, winenv::kGenericRead | winenv::kGenericWrite, c.share,
@@ -400,7 +400,7 @@ TEST_F(BackupTest, CompressWithFilesInUse) {
     EXPECT_EQ(note, c.note);
     if (!note.empty()) {
       EXPECT_TRUE(Logged("Backup: " + note));
-      EXPECT_FALSE(SetupRun().report.second.empty());
+      EXPECT_FALSE(TheRunLog().report.second.empty());
     }
     if (c.logged != nullptr) {
       EXPECT_TRUE(Logged(c.logged));

@@ -89,8 +89,8 @@ void SetPanel(const char* text) {
   platform::ui::ProcessMessages();
 }
 
-void CopyFiles(const TreeSelection& selection, int kind, const std::string& from, const std::string& to) {
-  RunState& run = SetupRun();
+void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, const std::string& from,
+               const std::string& to) {
   std::vector<winenv::FileInfo> files, folders;
   ListEntries(from, files, folders);
   for (const winenv::FileInfo& file : files) {
@@ -100,7 +100,7 @@ void CopyFiles(const TreeSelection& selection, int kind, const std::string& from
     WriteLog("Copying " + source + " to " + target, false);
     if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/true); code != 0) {
       WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code), false);
-      ++run.G_iErrorCount;
+      ++outcome.errorCount;
       FailedCopies().insert(AnsiLowerCase(source));
       continue;
     }
@@ -111,7 +111,7 @@ void CopyFiles(const TreeSelection& selection, int kind, const std::string& from
     }
   }
   for (const winenv::FileInfo& folder : folders) {
-    CopyFiles(selection, kind, from + "\\" + folder.name, to + "\\" + folder.name);
+    CopyFiles(outcome, selection, kind, from + "\\" + folder.name, to + "\\" + folder.name);
   }
 }
 
@@ -139,16 +139,15 @@ void EraseFiles(const TreeSelection& selection, int kind, std::string_view folde
 
 // ---- TreeSelection ----
 
-TreeSelection::TreeSelection(std::string_view root) {
-  const RunState& run = SetupRun();
+TreeSelection::TreeSelection(const RunKit& kit, std::string_view root) {
   const std::string base = WithoutTrailingBackslash(root);
-  const std::vector<std::string>& paths = run.script.paths;
-  for (const InstallFile& f : run.script.files) {
+  const std::vector<std::string>& paths = kit.script.paths;
+  for (const InstallFile& f : kit.script.files) {
     const std::string folder =
         f.Path >= 0 && static_cast<size_t>(f.Path) < paths.size() ? paths[static_cast<size_t>(f.Path)] : "";
     programFiles_.insert(AnsiLowerCase(base + folder + "\\" + f.ExpandedName));
   }
-  for (const DataFileRec& d : run.script.dataFiles) dataFiles_.insert(AnsiLowerCase(base + "\\" + d.FileName));
+  for (const DataFileRec& d : kit.script.dataFiles) dataFiles_.insert(AnsiLowerCase(base + "\\" + d.FileName));
 }
 
 bool TreeSelection::ShouldCopy(std::string_view, int selection) const { return selection == kCopyEveryFile; }
@@ -162,15 +161,14 @@ bool TreeSelection::ShouldErase(std::string_view path, int selection) const {
 
 // ---- the move ----
 
-bool MoveInstallation() {
-  RunState& run = SetupRun();
+bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
   SetPanel("Working...");
   common::ScopedHourglass hourglass;
   DeleteProgramGroup();
-  DeleteDesktopLinks();
+  DeleteDesktopLinks(paths);
   SetPanel("Moving Files...");
-  if (!ReplicateTree(kCopyEveryFile, run.strMovePath, run.strOrlennePath)) return false;
-  EraseTree(kEraseProgramFiles, run.strMovePath);
+  if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne)) return false;
+  EraseTree(kit, kEraseProgramFiles, paths.move);
   return true;
 }
 
@@ -188,12 +186,11 @@ void DeleteProgramGroup() {
   Wait(1000);
 }
 
-void DeleteDesktopLinks() {
-  const RunState& run = SetupRun();
+void DeleteDesktopLinks(const RunPaths& runPaths) {
   const std::string link = BrandName + ".lnk";
-  const std::string profile = run.strWindowsPath + "\\profiles\\" + winenv::UserName() + "\\";
-  std::vector<std::string> paths = {run.strWindowsPath + "\\desktop\\" + link, profile + "desktop\\" + link,
-                                    run.strWindowsPath + "\\profiles\\all users\\desktop\\" + link};
+  const std::string profile = runPaths.windows + "\\profiles\\" + winenv::UserName() + "\\";
+  std::vector<std::string> paths = {runPaths.windows + "\\desktop\\" + link, profile + "desktop\\" + link,
+                                    runPaths.windows + "\\profiles\\all users\\desktop\\" + link};
   // The shell's own desktop folders, the user's and the common one, where the workstation
   // set-up puts the brand's program and help links; they point into the old tree.
   for (int csidl : {winenv::kCsidlDesktopDirectory, winenv::kCsidlCommonDesktopDirectory}) {
@@ -213,7 +210,7 @@ void DeleteDesktopLinks() {
   }
 }
 
-bool ReplicateTree(int selection, std::string_view from, std::string_view to) {
+bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view from, std::string_view to) {
   FailedCopies().clear();
   if (SameDiskCheck(from, to)) {
     EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
@@ -227,7 +224,7 @@ bool ReplicateTree(int selection, std::string_view from, std::string_view to) {
   WriteLog("Replicating tree structure from " + std::string(from) + " to " + std::string(to), false);
   if (!ReplicateDirs(from, to)) return false;
   WriteLog("Copying files from " + std::string(from) + " to " + std::string(to), false);
-  CopyTreeFiles(selection, from, from, to);
+  CopyTreeFiles(kit, outcome, selection, from, from, to);
   return true;
 }
 
@@ -267,31 +264,32 @@ bool ReplicateDirs(std::string_view fromPath, std::string_view toPath) {
   return true;
 }
 
-void CopyTreeFiles(int selection, std::string_view compareRoot, std::string_view from, std::string_view to) {
-  CopyFiles(TreeSelection(compareRoot), selection, WithoutTrailingBackslash(from),
+void CopyTreeFiles(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view compareRoot,
+                   std::string_view from, std::string_view to) {
+  CopyFiles(outcome, TreeSelection(kit, compareRoot), selection, WithoutTrailingBackslash(from),
             WithoutTrailingBackslash(to));
 }
 
-bool ShouldCopyFile(std::string_view compareRoot, std::string_view path, int selection) {
-  return TreeSelection(compareRoot).ShouldCopy(path, selection);
+bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection) {
+  return TreeSelection(kit, compareRoot).ShouldCopy(path, selection);
 }
 
-void EraseTree(int selection, std::string_view root) {
+void EraseTree(const RunKit& kit, int selection, std::string_view root) {
   TfrmBuildingList& panel = BuildingListWindow();
   panel.panWorking->SetCaption("Erasing Files...");
   platform::ui::ProcessMessages();
   WriteLog("Nuking path " + std::string(root) + "...", false);
-  EraseTreeFiles(selection, root, root);
+  EraseTreeFiles(kit, selection, root, root);
   WriteLog("..." + std::string(root) + " has been nuked.", false);
   FailedCopies().clear();
 }
 
-void EraseTreeFiles(int selection, std::string_view compareRoot, std::string_view folder) {
-  EraseFiles(TreeSelection(compareRoot), selection, folder);
+void EraseTreeFiles(const RunKit& kit, int selection, std::string_view compareRoot, std::string_view folder) {
+  EraseFiles(TreeSelection(kit, compareRoot), selection, folder);
 }
 
-bool ShouldEraseFile(std::string_view compareRoot, std::string_view path, int selection) {
-  return TreeSelection(compareRoot).ShouldErase(path, selection);
+bool ShouldEraseFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection) {
+  return TreeSelection(kit, compareRoot).ShouldErase(path, selection);
 }
 
 void DeleteFileLogged(std::string_view pathView) {

@@ -22,16 +22,16 @@ struct ExitedAtOnce {
 class MoveTreeTest : public SetupTest {
 protected:
   MoveTreeTest() {
-    run_.strMovePath = "C:\\orlenne";
-    run_.strOrlennePath = "E:\\orlenne";
-    run_.strWindowsPath = "C:\\WINDOWS";
-    run_.ExitProcess = [](int status) { throw ExitedAtOnce{status}; };
+    run_.paths.move = "C:\\orlenne";
+    run_.paths.orlenne = "E:\\orlenne";
+    run_.paths.windows = "C:\\WINDOWS";
+    runLog_.ExitProcess = [](int status) { throw ExitedAtOnce{status}; };
     machine_.SetDrive('E', "e");
-    run_.script.paths = {"", "\\programs", "\\data"};
+    run_.kit.script.paths = {"", "\\programs", "\\data"};
     AddFile("norlmain.exe", 1);
     AddFile("README.", 0);
     AddFile("ap.dat", 2);
-    run_.script.dataFiles.push_back({"data\\ap.dat"});
+    run_.kit.script.dataFiles.push_back({"data\\ap.dat"});
     for (const char* path : {"C:\\orlenne\\programs\\norlmain.exe", "C:\\orlenne\\README", "C:\\orlenne\\data\\ap.dat",
                              "C:\\orlenne\\data\\notes.txt", "C:\\orlenne\\install.log",
                              "C:\\orlenne\\data\\archive\\old.dat"}) {
@@ -47,7 +47,7 @@ protected:
     f.CompressedName = name;
     f.ExpandedName = name;
     f.Path = path;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
   }
   bool Exists(const std::string& path) const { return winenv::FileExists(path); }
 };
@@ -60,10 +60,10 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   machine_.WriteFile("E:\\orlenne\\programs\\norlmain.exe", "already there");
   machine_.WriteFile("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk", "link");
 
-  EXPECT_TRUE(MoveInstallation());
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
 
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "already there");
-  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 1);
   EXPECT_TRUE(Logged("Unable to copy C:\\orlenne\\programs\\norlmain.exe to E:\\orlenne\\programs\\norlmain.exe, "
                      "GetLastError()=80"));
   for (const char* path : {"E:\\orlenne\\README", "E:\\orlenne\\data\\ap.dat", "E:\\orlenne\\data\\notes.txt",
@@ -96,11 +96,11 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
 // the others are erased.
 TEST_F(MoveTreeTest, AProgramFileNotCopiedStaysInTheOldTree) {
   machine_.AddFault("copyfail", "C:\\orlenne\\programs\\norlmain.exe", "4");
-  EXPECT_TRUE(MoveInstallation());
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
   EXPECT_FALSE(Exists("E:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_FALSE(Exists("C:\\orlenne\\README"));
-  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 1);
 }
 
 // The brand's links go from the shell's user and common desktop folders too, where the
@@ -111,7 +111,7 @@ TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {
   for (const char* path : {"C:\\Users\\tester\\Desktop\\Halvern.lnk", "C:\\Users\\tester\\Desktop\\Halvern Help.lnk",
                            "C:\\Users\\Public\\Desktop\\Halvern.lnk", "C:\\Users\\Public\\Desktop\\Other.lnk"})
     machine_.WriteFile(path, "link");
-  DeleteDesktopLinks();
+  DeleteDesktopLinks(run_.paths);
   EXPECT_FALSE(Exists("C:\\Users\\tester\\Desktop\\Halvern.lnk"));
   EXPECT_FALSE(Exists("C:\\Users\\tester\\Desktop\\Halvern Help.lnk"));
   EXPECT_FALSE(Exists("C:\\Users\\Public\\Desktop\\Halvern.lnk"));
@@ -123,7 +123,7 @@ TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {
 TEST_F(MoveTreeTest, TargetInsideTheSourceIsRefusedFirst) {
   machine_.SetDrive('E', "c/orlenne");
   ExpectFatal("The new folder (E:\\orlenne) lies inside the installation being moved (C:\\orlenne).");
-  EXPECT_THROW(MoveInstallation(), ExitedAtOnce);
+  EXPECT_THROW(MoveInstallation(run_.paths, run_.kit, run_.outcome), ExitedAtOnce);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orlenne"));
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
 }
@@ -134,7 +134,7 @@ TEST_F(MoveTreeTest, ImmediateEnds) {
   machine_.SetDrive('E', "c");
   ExpectFatal("From path (C:\\orlenne) and to path (E:\\orlenne) map to same drive.");
   try {
-    MoveInstallation();
+    MoveInstallation(run_.paths, run_.kit, run_.outcome);
     ADD_FAILURE() << "setup went on";
   } catch (const ExitedAtOnce& e) {
     EXPECT_EQ(e.status, kImmediateExitStatus);
@@ -143,16 +143,16 @@ TEST_F(MoveTreeTest, ImmediateEnds) {
   EXPECT_FALSE(Exists("C:\\orlenne\\chk321_z.1"));
 
   ExpectFatal("Erasing directory with path too short: Path=\"C:\\o\".");
-  EXPECT_THROW(EraseTreeFiles(kEraseProgramFiles, "C:\\o", "C:\\o"), ExitedAtOnce);
+  EXPECT_THROW(EraseTreeFiles(run_.kit, kEraseProgramFiles, "C:\\o", "C:\\o"), ExitedAtOnce);
 }
 
 // A folder that cannot be made stops the move: the fatal error names it, what was copied so
 // far stays, and nothing of the old tree is erased.
 TEST_F(MoveTreeTest, AFolderNotMadeKeepsTheOldTree) {
   machine_.AddFault("denycreate", "E:\\orlenne\\data");
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   ExpectFatal("Unable to create \"E:\\orlenne\\data\" while moving; the old installation is left in place.");
-  EXPECT_FALSE(MoveInstallation());
+  EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_TRUE(Exists("C:\\orlenne\\README"));
   EXPECT_FALSE(Logged("Nuking path C:\\orlenne..."));

@@ -10,15 +10,18 @@
 #include "platform/ui/ui_driver.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
-#include "setup/core/run_state.h"
+#include "setup/core/run_log.h"
 #include "setup/core/window_hooks.h"
 
 namespace setup {
 
 namespace ui = platform::ui;
 
-void ShowFatalError(std::string_view text) {
-  RunState& run = SetupRun();
+namespace {
+
+// ShowFatal: logs, shows and counts a fatal error; endsRun: the run is ended (TerminateSetup)
+// rather than going on with what it has.
+void ShowFatal(RunLog& run, std::string_view text, bool endsRun) {
   WriteLog("Fatal Error:", false);
   WriteLog(text, false);
   // Unattended, nobody reads the window: the error's text goes where the run's decisions go
@@ -32,13 +35,20 @@ void ShowFatalError(std::string_view text) {
     // The error stands whether or not its window could be shown.
     WriteLog(std::string("Fatal error window not shown: ") + e.what(), false);
   }
-  if (run.G_fNoFatal) {
+  if (!endsRun) {
     AddCallbackMessageFmt(kReportLog, "Fatal error [Not Exiting]: %s", {text});
   } else {
     AddCallbackMessageFmt(kReportLog, "Fatal error: %s", {text});
     TerminateSetup("Fatal error: " + std::string(text));
   }
-  ++run.G_iFatalCount;
+  ++run.outcome.fatalCount;
+}
+
+}  // namespace
+
+void ShowFatalError(std::string_view text) {
+  RunLog& run = TheRunLog();
+  ShowFatal(run, text, !run.options.noFatal);
 }
 
 void CheckOrFatal(bool condition, std::string_view text) {
@@ -48,20 +58,19 @@ void CheckOrFatal(bool condition, std::string_view text) {
 }
 
 void EndSetupNow(std::string_view text) {
-  RunState& run = SetupRun();
-  run.G_fNoFatal = false;
-  ShowFatalError(text);
+  RunLog& run = TheRunLog();
+  ShowFatal(run, text, /*endsRun=*/true);
   WriteLog("Setup ended at once (exit status " + std::to_string(kImmediateExitStatus) + ").", false);
   if (run.ExitProcess) run.ExitProcess(kImmediateExitStatus);
   std::_Exit(kImmediateExitStatus);
 }
 
 void TerminateSetup(std::string_view note) {
-  SetupRun().terminating = true;
+  TheRunLog().outcome.terminating = true;
   if (!note.empty()) AddCallbackMessage(kReportNote, note);
   ui::Application().Terminate();
 }
 
-bool IsTerminating() { return SetupRun().terminating; }
+bool IsTerminating() { return TheRunLog().outcome.terminating; }
 
 }  // namespace setup

@@ -13,7 +13,7 @@
 //   if (IsTerminating()) return;
 //
 // The window (TfrmFatalError, fatal_window.h) is shown through the window hooks
-// (window_hooks.h). Under -nofatal (G_fNoFatal) a fatal error is logged, shown and counted, and the caller goes
+// (window_hooks.h). Under -nofatal (options.noFatal) a fatal error is logged, shown and counted, and the caller goes
 // on with what it has. None of these raise.
 #pragma once
 

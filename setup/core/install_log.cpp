@@ -13,7 +13,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
 #include "setup/core/report_messages.h"
-#include "setup/core/run_state.h"
+#include "setup/core/run_log.h"
 #include "setup/core/text_file.h"
 #include "setup/core/window_hooks.h"
 
@@ -41,10 +41,10 @@ private:
 
 // OpenForAppend: install.log of the root opened at its end; in a move, the old root's log is
 // copied to the new root first (never over an existing file).
-uint32_t OpenForAppend(const RunState& run, winenv::WinFile& file) {
-  const std::string path = LogPath(run.strOrlennePath);
-  if (!winenv::FileExists(path) && !run.strMovePath.empty()) {
-    const std::string oldLog = LogPath(run.strMovePath);
+uint32_t OpenForAppend(const RunPaths& paths, winenv::WinFile& file) {
+  const std::string path = LogPath(paths.orlenne);
+  if (!winenv::FileExists(path) && !paths.move.empty()) {
+    const std::string oldLog = LogPath(paths.move);
     if (winenv::FileExists(oldLog)) {
       // A failed copy leaves no file behind; the log then starts afresh.
       (void)winenv::CopyFileTo(oldLog, path, /*failIfExists=*/true);
@@ -65,13 +65,13 @@ bool SeparatorIn(std::string_view word, char usual, char regional) {
 }  // namespace
 
 void LogComputerUser() {
-  SetupRun().log.computerUser = common::GetComputerNameStr().substr(0, 255) + ":" +
+  TheRunLog().log.computerUser = common::GetComputerNameStr().substr(0, 255) + ":" +
                                 common::GetUserNameStr().substr(0, 255);
 }
 
 std::string LogLine(std::string_view text) {
   const TDateTime now = platform::base::GetClock().Now();
-  return SetupRun().log.computerUser + " " + platform::base::FormatDateTime("yyyy/mm/dd hh:nn:ss", now) + " " +
+  return TheRunLog().log.computerUser + " " + platform::base::FormatDateTime("yyyy/mm/dd hh:nn:ss", now) + " " +
          OneLogLine(text);
 }
 
@@ -91,16 +91,15 @@ std::string OneLogLine(std::string_view text) {
 }
 
 void AddDebugLine(const std::string& line) {
-  RunState& run = SetupRun();
-  run.log.memo.push_back(line);
+  TheRunLog().log.memo.push_back(line);
   if (const auto tell = TheWindowHooks().logLineAdded) tell(line);
 }
 
 void WriteLog(std::string_view text, bool report) {
-  RunState& run = SetupRun();
+  RunLog& run = TheRunLog();
   if (report) AddCallbackMessageFmt(kReportLog, "%s", {text});
   if (run.log.computerUser.empty()) LogComputerUser();
-  if (run.strOrlennePath.empty() || run.log.pruning) {
+  if (run.paths.orlenne.empty() || run.log.pruning) {
     AddDebugLine(LogLine(text));
     return;
   }
@@ -108,7 +107,7 @@ void WriteLog(std::string_view text, bool report) {
 
   const std::string line = LogLine(text);
   winenv::WinFile file;
-  if (OpenForAppend(run, file) != 0) {
+  if (OpenForAppend(run.paths, file) != 0) {
     AddDebugLine(line);
     return;
   }
@@ -135,7 +134,7 @@ void UseInstallLogForCommon() {
 }
 
 std::string NextLogBackupName() {
-  const std::string& root = SetupRun().strOrlennePath;
+  const std::string& root = TheRunLog().paths.orlenne;
   winenv::MachineSnapshot machine;  // one look at the machine for the whole search
   for (int n = 1; n < kMaxLogBackups; ++n) {
     std::string name = "install." + std::to_string(n);
@@ -146,13 +145,13 @@ std::string NextLogBackupName() {
 }
 
 void PruneInstallLog() {
-  RunState& run = SetupRun();
+  RunLog& run = TheRunLog();
   PruningScope scope(run.log);
-  const std::string path = LogPath(run.strOrlennePath);
+  const std::string path = LogPath(run.paths.orlenne);
   if (!winenv::FileExists(path)) return;
   const std::string name = NextLogBackupName();
   if (name.empty()) return;
-  const std::string numbered = run.strOrlennePath + "\\" + name;
+  const std::string numbered = run.paths.orlenne + "\\" + name;
   if (winenv::MoveFileTo(path, numbered) != 0) return;
   run.log.pruned = true;
 

@@ -1,10 +1,10 @@
 // File: setup/core/install_log.h
 // The install log: one dated line per step of the run, appended to install.log in the product
-// root and kept in the debug log's memo (RunState::log.memo, shown by TfrmDebugLog). Lines of
+// root and kept in the debug log's memo (RunLog::log.memo, run_log.h, shown by TfrmDebugLog). Lines of
 // earlier runs stay for 100 days; the lines that mark a run stay for good.
 //
 //   WriteLog("Entering TfrmMain.SetupInit", false);
-//   WriteLog("strOrlennePath=\"" + run.strOrlennePath + "\"", true);   // also a report line
+//   WriteLog("strOrlennePath=\"" + run.paths.orlenne + "\"", true);   // also a report line
 //
 // A line is "<computer>:<user> yyyy/mm/dd hh:nn:ss <text>" (the date and time separators are
 // the regional ones; the time comes from the injected clock), ended by CR LF in the file; a CR
@@ -15,7 +15,7 @@
 // the memo and the next call tries again. UseInstallLogForCommon makes it the common
 // library's log routine (program runs log through it).
 //
-// Who may call it: every Part of the installer, on its one thread, with a run state installed.
+// Who may call it: every Part of the installer, on its one thread, with a run log installed (run_log.h).
 #pragma once
 
 #include <string>

@@ -44,7 +44,7 @@ TEST_F(InstallLogTest, EarlyLinesReachTheFileFirstInOrder) {
   WriteLog("------------------------------------------------------------", false);
   WriteLog("Running setup.exe", false);
   EXPECT_FALSE(platform::winenv::PathExists(kLog));
-  run_.strOrlennePath = kRoot;
+  run_.paths.orlenne = kRoot;
   machine_.WriteFile("C:\\Orlenne\\programs\\keep.txt", "");
   clock_.AdvanceTime(1000);
   WriteLog("strOrlennePath=\"C:\\Orlenne\"", true);
@@ -53,10 +53,10 @@ TEST_F(InstallLogTest, EarlyLinesReachTheFileFirstInOrder) {
             Lines({FileLine("------------------------------------------------------------"), FileLine("Running setup.exe"),
                    "TESTPC:tester 2026/12/14 10:00:01 strOrlennePath=\"C:\\Orlenne\"",
                    "TESTPC:tester 2026/12/14 10:00:01 next"}));
-  EXPECT_EQ(run_.log.memo.size(), 4u);
-  EXPECT_FALSE(run_.log.firstWrite);
+  EXPECT_EQ(runLog_.log.memo.size(), 4u);
+  EXPECT_FALSE(runLog_.log.firstWrite);
   // The report flag made the text a report line of kind 2.
-  EXPECT_EQ(run_.report.second, std::vector<std::string>{"strOrlennePath=\"C:\\Orlenne\""});
+  EXPECT_EQ(runLog_.report.second, std::vector<std::string>{"strOrlennePath=\"C:\\Orlenne\""});
 }
 
 // The date and time take the regional separators.
@@ -66,7 +66,7 @@ TEST_F(InstallLogTest, LineUsesRegionalSeparators) {
   german.TimeSeparator = '-';
   platform::base::ScopedRegionalSettings use(german);
   WriteLog("text", false);
-  EXPECT_EQ(run_.log.memo.back(), "TESTPC:tester 2026.12.14 10-00-00 text");
+  EXPECT_EQ(runLog_.log.memo.back(), "TESTPC:tester 2026.12.14 10-00-00 text");
 }
 
 // The first write of a run moves install.log to the first free numbered name, copies back the
@@ -90,7 +90,7 @@ TEST_F(InstallLogTest, FirstWritePrunesTheOldLog) {
   bytes.resize(bytes.size() - 2);
   machine_.WriteFile(kLog, bytes);
   machine_.WriteFile("C:\\Orlenne\\install.1", "an older copy");
-  run_.strOrlennePath = kRoot;
+  run_.paths.orlenne = kRoot;
   WriteLog("Running setup.exe", false);
 
   std::vector<std::string> kept(old.begin() + 1, old.end());
@@ -141,14 +141,14 @@ TEST_F(InstallLogTest, KeepLogLineAndParseLogDate) {
 // A write that is refused keeps the line in the memo; the next call writes every line of the
 // run, once each.
 TEST_F(InstallLogTest, DeniedWriteKeepsTheLineAndRetries) {
-  run_.strOrlennePath = kRoot;
+  run_.paths.orlenne = kRoot;
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
   machine_.AddFault("denywrite", kLog);
   WriteLog("first", false);
   WriteLog("second", false);
   EXPECT_FALSE(platform::winenv::PathExists(kLog));
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"first", "second"}));
-  EXPECT_TRUE(run_.log.firstWrite);
+  EXPECT_TRUE(runLog_.log.firstWrite);
   machine_.ClearFaults();
   WriteLog("third", false);
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("first"), FileLine("second"), FileLine("third")}));
@@ -156,7 +156,7 @@ TEST_F(InstallLogTest, DeniedWriteKeepsTheLineAndRetries) {
 
 // A write that fails part-way leaves nothing of itself in the file, and the next call writes it.
 TEST_F(InstallLogTest, FailedAppendLeavesNoHalfLine) {
-  run_.strOrlennePath = kRoot;
+  run_.paths.orlenne = kRoot;
   machine_.WriteFile(kLog, Lines({OldLine(1, "kept")}));
   WriteLog("first", false);
   machine_.AddFault("writefail", kLog, "10");
@@ -175,7 +175,7 @@ TEST_F(InstallLogTest, WriteFailWhilePruningKeepsTheNumberedCopy) {
   const std::string old = Lines({OldLine(200, "dropped step"), OldLine(5, "a kept line of some length"),
                                  OldLine(4, "another kept line of some length"), OldLine(3, "the last line")});
   machine_.WriteFile(kLog, old);
-  run_.strOrlennePath = kRoot;
+  run_.paths.orlenne = kRoot;
   machine_.AddFault("writefail", kLog, "60");
   WriteLog("Running setup.exe", false);
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
@@ -192,7 +192,7 @@ TEST_F(InstallLogTest, WriteFailWhilePruningKeepsTheNumberedCopy) {
 TEST_F(InstallLogTest, CloseFailWhilePruningKeepsTheNumberedCopy) {
   const std::string old = Lines({OldLine(200, "dropped step"), OldLine(3, "the last line")});
   machine_.WriteFile(kLog, old);
-  run_.strOrlennePath = kRoot;
+  run_.paths.orlenne = kRoot;
   machine_.AddFault("closefail", kLog, ":29");
   WriteLog("Running setup.exe", false);
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
@@ -208,12 +208,12 @@ TEST_F(InstallLogTest, CloseFailWhilePruningKeepsTheNumberedCopy) {
 // so the log keeps one line per call, in the file and in the memo.
 TEST_F(InstallLogTest, LineBreaksInTextCannotForgeLines) {
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
-  run_.strOrlennePath = kRoot;
+  run_.paths.orlenne = kRoot;
   const std::string forged = "ADMINPC:admin 2026/01/01 12:05:00 Leaving program through finish button.";
   WriteLog("ParamStr(1)=\"-x\r\n" + forged + "\"", false);
   WriteLog("a\rb\nc", false);
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("ParamStr(1)=\"-x<CR><LF>" + forged + "\""), FileLine("a<CR>b<LF>c")}));
-  EXPECT_EQ(run_.log.memo.size(), 2u);
+  EXPECT_EQ(runLog_.log.memo.size(), 2u);
 }
 
 // In a move, the first write in the new root copies the old root's install.log there once and
@@ -221,9 +221,9 @@ TEST_F(InstallLogTest, LineBreaksInTextCannotForgeLines) {
 TEST_F(InstallLogTest, MoveCopiesTheOldLogOnce) {
   machine_.WriteFile("C:\\Orlenne\\install.log", Lines({OldLine(2, "old root")}));
   machine_.WriteFile("D:\\Orlenne\\programs\\x", "");
-  run_.strMovePath = kRoot;
-  run_.strOrlennePath = "D:\\Orlenne";
-  run_.log.firstWrite = false;  // the old root's log was written earlier in the run
+  run_.paths.move = kRoot;
+  run_.paths.orlenne = "D:\\Orlenne";
+  runLog_.log.firstWrite = false;  // the old root's log was written earlier in the run
   WriteLog("moved", false);
   machine_.WriteFile("C:\\Orlenne\\install.log", Lines({OldLine(2, "changed since")}));
   WriteLog("again", false);
@@ -231,7 +231,7 @@ TEST_F(InstallLogTest, MoveCopiesTheOldLogOnce) {
             Lines({OldLine(2, "old root"), FileLine("moved"), FileLine("again")}));
 
   machine_.WriteFile("F:\\Orlenne\\install.log", Lines({OldLine(1, "new root's own")}));
-  run_.strOrlennePath = "F:\\Orlenne";
+  run_.paths.orlenne = "F:\\Orlenne";
   WriteLog("third root", false);
   EXPECT_EQ(machine_.ReadFile("F:\\Orlenne\\install.log"), Lines({OldLine(1, "new root's own"), FileLine("third root")}));
 }
@@ -242,7 +242,7 @@ TEST_F(InstallLogTest, TooManyNumberedCopiesGiveUpPruning) {
   machine_.WriteFile(kLog, Lines({OldLine(300, "old")}));
   const std::string folder = machine_.HostPath(kRoot);
   for (int n = 1; n < kMaxLogBackups; ++n) std::ofstream(folder + "/install." + std::to_string(n)).put('x');
-  run_.strOrlennePath = kRoot;
+  run_.paths.orlenne = kRoot;
   WriteLog("goes on", false);
   WriteLog("and on", false);
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"Error: Improbable number of backup install log files present.",
@@ -250,8 +250,8 @@ TEST_F(InstallLogTest, TooManyNumberedCopiesGiveUpPruning) {
   EXPECT_EQ(machine_.ReadFile(kLog),
             Lines({OldLine(300, "old"), FileLine("Error: Improbable number of backup install log files present."),
                    FileLine("goes on"), FileLine("and on")}));
-  EXPECT_EQ(run_.G_iFatalCount, 0);
-  EXPECT_FALSE(run_.terminating);
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
+  EXPECT_FALSE(run_.outcome.terminating);
 }
 
 // The common library's program runs log through the install log once it is installed.
@@ -260,7 +260,7 @@ TEST_F(InstallLogTest, CommonLibraryLogsThroughWriteLog) {
   common::LogLine("Executed command [x], took 0 sec", true);
   common::SetLogProc({});
   EXPECT_EQ(MemoTexts(), std::vector<std::string>{"Executed command [x], took 0 sec"});
-  EXPECT_EQ(run_.report.second, std::vector<std::string>{"Executed command [x], took 0 sec"});
+  EXPECT_EQ(runLog_.report.second, std::vector<std::string>{"Executed command [x], took 0 sec"});
 }
 
 }  // namespace

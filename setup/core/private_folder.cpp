@@ -63,8 +63,8 @@ std::string RandomHex() {
 
 }  // namespace
 
-std::string MakePrivateRunFolder(std::string_view kind) {
-  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().strTempPath);
+std::string MakePrivateRunFolder(const RunPaths& paths, std::string_view kind) {
+  const std::string temp = platform::base::ExcludeTrailingBackslash(paths.temp);
   uint32_t err = 0;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string folder = temp + "\\setup-" + std::string(kind) + "-" + RandomHex();
@@ -96,8 +96,8 @@ std::string MakePrivateRunFolder(std::string_view kind) {
   return {};
 }
 
-bool IsPrivateRunFolder(std::string_view folder, std::string_view kind) {
-  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().strTempPath);
+bool IsPrivateRunFolder(const RunPaths& paths, std::string_view folder, std::string_view kind) {
+  const std::string temp = platform::base::ExcludeTrailingBackslash(paths.temp);
   if (temp.empty() || folder.size() <= temp.size() + 1 || folder[temp.size()] != '\\' ||
       !platform::base::SameText(folder.substr(0, temp.size()), temp) ||
       !IsRunFolderName(folder.substr(temp.size() + 1), kind)) {
@@ -139,8 +139,8 @@ void HandOverPrivateRunFolder(std::string_view folder) {
     WriteLog("Unable to hand the lock of " + std::string(folder) + " over: " + winenv::Win32ErrorText(err), false);
 }
 
-void RemoveAbandonedRunFolders() {
-  const std::string temp = platform::base::ExcludeTrailingBackslash(SetupRun().strTempPath);
+void RemoveAbandonedRunFolders(const RunPaths& paths) {
+  const std::string temp = platform::base::ExcludeTrailingBackslash(paths.temp);
   std::vector<winenv::FileInfo> entries;
   if (temp.empty() || winenv::ListFolder(temp, "setup-*", entries) != 0) return;
   for (const winenv::FileInfo& entry : entries) {

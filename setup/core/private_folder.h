@@ -16,16 +16,18 @@
 #include <string>
 #include <string_view>
 
+#include "setup/core/run_state.h"
+
 namespace setup {
 
 // MakePrivateRunFolder: a new folder "setup-" + kind + "-" + 16 random hex digits in the run's
-// temporary folder (strTempPath), made with mode 0700; its Windows path without a trailing
+// temporary folder (paths.temp), made with mode 0700; its Windows path without a trailing
 // backslash, or "" when it cannot be made (logged).
-std::string MakePrivateRunFolder(std::string_view kind);
+std::string MakePrivateRunFolder(const RunPaths& paths, std::string_view kind);
 
 // IsPrivateRunFolder: folder (a Windows path) is one MakePrivateRunFolder makes for kind: a
 // folder directly in the run's temporary folder named "setup-" + kind + "-" + 16 hex digits.
-bool IsPrivateRunFolder(std::string_view folder, std::string_view kind);
+bool IsPrivateRunFolder(const RunPaths& paths, std::string_view folder, std::string_view kind);
 
 // RemovePrivateRunFolder: deletes the files of the folder, except keep (a Windows path, such as
 // the running program's own file), and the folder once it is empty; this run's lock in it is
@@ -44,6 +46,6 @@ void HandOverPrivateRunFolder(std::string_view folder);
 // RemoveAbandonedRunFolders: the folders of the run's temporary folder that MakePrivateRunFolder
 // made for runs no longer alive (their lock file held by no process), with their files; each
 // removal is logged. Folders without a lock file are left alone.
-void RemoveAbandonedRunFolders();
+void RemoveAbandonedRunFolders(const RunPaths& paths);
 
 }  // namespace setup

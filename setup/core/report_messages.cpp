@@ -4,7 +4,7 @@
 #include "platform/base/clock.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
-#include "setup/core/run_state.h"
+#include "setup/core/run_log.h"
 
 namespace setup {
 
@@ -13,7 +13,7 @@ void AddCallbackMessage(int kind, std::string_view text) {
     CheckOrFatal(false, "Bad value in AddCallbackMessage");
     return;
   }
-  ReportMessages& report = SetupRun().report;
+  ReportMessages& report = TheRunLog().report;
   if (!report.created) {
     report.created = true;
     report.startTime = platform::base::GetClock().Now();

@@ -1,7 +1,7 @@
 // File: setup/core/report_messages.h
 // The setup report's messages: every Part adds the lines that support should read after the
 // run; the report itself (a later part) gathers them into its request when the run ends.
-// Three lists (RunState::report), created together at the first message, which also fixes
+// Three lists (RunLog::report, run_log.h), created together at the first message, which also fixes
 // the run's start time from the clock:
 //   kind 0  a note: inserted at the top of the first list behind ">>>>>> NOTE: " (newest first)
 //   kind 1  appended to the first list

@@ -1,28 +1,23 @@
 // File: setup/core/run_state.h
-// The installer's run-wide state: what it installs (install type, brand), where (the product
-// root and the other paths), how (the G_f switches of the command line, the support dialog
-// and the script's options), and what happened so far (counters, backup results, the
-// terminating flag, the install log's state, the report's messages). Every part of the
-// installer reads and writes this one object; what the layers above the core keep for the
-// run (the windows, the payload, the downloads, the index file's pairs) they attach to it as
-// run parts, which it holds without knowing them.
+// The installer's run-wide state, in records named for what they hold: the options given
+// (RunOptions: command line, support dialog, the script's options), the paths given or found
+// (RunPaths), the kit and its file list (RunKit), the install's and the machine's kind
+// (RunKind), the counters and outcome so far (RunOutcome) and the wizard's own state (RunWizard).
+// The install log, the report's messages and the fatal-error path are the run's log
+// service (run_log.h), installed beside it. What the layers above the core keep for
+// the run (the windows, the payload, the downloads) they attach to it
+// as run parts, which it holds without knowing them.
 //
 // The program owns one RunState for the whole run and installs it with ScopedSetupRun; each
 // test makes its own. Code of the library reaches the one in force through SetupRun():
 //
 //   setup::RunState run;
 //   setup::ScopedSetupRun use(run);
-//   SetupRun().ParamStr = {"E:\\Kit\\setup.exe", "-nostop"};
-//   ParseCommandLine();                 // sets SetupRun().G_fNoStop
-//   WriteLog("Running setup.exe", false);
-//
-// Paths are Windows paths without a trailing backslash unless a field says otherwise.
-// Later Parts add their own state here (the script's lists, the file tables, the wizard's
-// pages), each in a field group of its own, rather than in globals.
+//   run.options.paramStr = {"E:\\Kit\\setup.exe", "-nostop"};
+//   ParseCommandLine();                 // sets run.options.noStop
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -40,7 +35,7 @@ namespace setup {
 
 using platform::base::TDateTime;
 
-// What the run installs. The field RunState::InstallType holds it.
+// What the run installs (RunKind::install).
 enum TInstallType { itNew, itUpdate, itUpgrade };
 
 // SystemType values: the brand chosen.
@@ -48,33 +43,147 @@ inline constexpr int kSystemNone = 0;
 inline constexpr int kSystemHalvern = 2;
 inline constexpr int kSystemQuillet = 3;
 
-// The install log's own state (install_log.h): what the debug-log memo would need to rebuild
-// the file, and where the first write of the run stands.
-struct InstallLogState {
-  std::string computerUser;        // "PC07:admin", built at the first log call
-  bool firstWrite = true;          // cleared once the lines so far reached install.log
-  bool pruned = false;             // install.log was moved to a numbered file this run
-  bool pruning = false;            // inside PruneInstallLog: lines go to the memo only
-  std::vector<std::string> memo;   // every line of the run in the file's form (the debug log)
-};
-
-// The setup report's messages (report_messages.h). Created together at the first message.
-struct ReportMessages {
-  bool created = false;
-  TDateTime startTime = 0;         // the time of the first message
-  std::vector<std::string> first;  // kind 0 notes (newest first) and kind 1 lines
-  std::vector<std::string> second; // kind 2: WriteLog lines with the report flag
-  std::vector<std::string> third;  // kind 3
-  std::string mainAgencyKey;       // HKCU key cobwright writes the agency under (once per run)
-};
-
 // RunPart: what a layer above the core keeps for the length of one run (the windows, the
-// payload, the downloads, the index file's pairs). It is made on first use through
+// payload, the downloads). It is made on first use through
 // RunState::Part<T>() by the layer that knows it, and goes when the run ends, newest first,
-// before the run's own state (so its destructor may still log through the run).
+// before the run's own state.
 class RunPart {
 public:
   virtual ~RunPart() = default;
+};
+
+// InstallVersion: which build of the kit the run installs (-daily, -patch, -beta1..3); its
+// value indexes the download base paths.
+enum class InstallVersion { release = 0, daily = 1, patch = 2, beta1 = 3, beta2 = 4, beta3 = 5 };
+
+// OSKind: the machine's Windows family, as the workstation set-up finds it.
+enum class OSKind { nt = 0, win95 = 1, neither = 2 };
+
+// RunOptions: what the run was told: the command line, the support dialog's switches and the
+// script's options. Defaults: noLockCheck, runBackup, runCobwright and setupDSN true.
+struct RunOptions {
+  // The command line: paramStr[0] is the running program's Windows path ("" when it lies
+  // outside every mapped drive), paramStr[1..n] its arguments as typed (8-bit text).
+  std::vector<std::string> paramStr;
+  // paramRefused: per paramStr index, true for an argument that held a character outside
+  // Windows-1252 (paramStr holds it with "?" in that place); it is refused, never applied.
+  std::vector<bool> paramRefused;
+
+  bool debug = false;
+  bool support = false;
+  bool superLog = false;
+  bool noStop = false;
+  bool noFatal = false;
+  bool runBackup = true;
+  bool backupGetAll = false;
+  bool backupCompress = false;
+  bool backupGetAttachments = false;
+  bool backupAllowFailure = false;
+  bool runAdduser = false;
+  bool runCobwright = true;
+  bool noCleanTempDirs = false;
+  bool moveTree = false;
+  bool internet = false;
+  bool internetRespawn = false;
+  bool noCallback = false;
+  bool forceNew = false;
+  bool forceUpdate = false;
+  bool forceUpgrade = false;
+  bool forceOPath = false;
+  bool forceTPath = false;
+  bool forceWPath = false;
+  bool forceSourcePath = false;
+  bool forceBMethod = false;
+  bool forceMicrokernel = false;
+  bool forceRequester = false;
+  bool requester = false;
+  bool forceOverwrite = false;
+  bool noOverwrite = false;
+  bool noLockCheck = true;
+  bool noWriteCheck = false;
+  bool noSpaceCheck = false;
+  bool noKivIni = false;
+  bool noBeeps = false;
+  bool noFixDDF = false;
+  bool testMode = false;
+  bool ftp = false;
+  bool setupDSN = true;
+  bool writePVSWLoc = false;
+  bool releaseNotes = false;
+  bool showCustomMessage = false;
+
+  std::string proxy;               // -proxy=
+  int proxyPort = 0;               // -proxyport=
+};
+
+// RunPaths: the folders and files of the run, given or found. Windows paths without a
+// trailing backslash unless a field says otherwise.
+struct RunPaths {
+  std::string orlenne;             // product root
+  bool orlenneSet = false;         // the root was chosen (given, found or picked on its page)
+  std::string move;                // a move: the old root
+  std::string source;              // the distribution's folder
+  std::string temp;                // temporary folder (as Windows reports it, trailing backslash)
+  std::string windows;
+  std::string system;              // the system folder with a trailing backslash
+  std::string scriptFile;
+  std::string indexFile;           // -c<value>; empty: "\programs\orlfiles.ndx" under the root
+  std::string backupRoot;          // -broot=
+  std::string attach;
+  std::string data;
+  std::string kivIniFile;          // -kivini= or the support dialog
+  // The private folders of the appended-file payload and of the downloads (private_folder.h):
+  // made at their first use, they go with their files at Finish (the downloads) or when the
+  // run ends.
+  std::string restore;
+  std::string download;
+};
+
+// RunKit: the kit the run installs: its brand, the disk it starts from, the install type its
+// script names, and the script's lists (filled by ParseSetupScript, setup_script.h).
+struct RunKit {
+  int systemType = kSystemNone;
+  int startDisk = 0;
+  int scriptInstallType = 0;       // the script's: 0 none or New, 1 Update, 2 Upgrade
+  ScriptTables script;
+};
+
+// RunKind: what kind of install this is, of which build, on what kind of machine.
+struct RunKind {
+  TInstallType install = itNew;
+  InstallVersion version = InstallVersion::release;
+  OSKind machine = OSKind::nt;
+};
+
+// BackupOutcome: the results of the latest backup attempt (written by the backup's progress
+// callback; cleared when an attempt starts). note: what the done page tells about a backup
+// left uncompressed.
+struct BackupOutcome {
+  bool failed = false;
+  std::string failReason;
+  TDateTime startTime = 0;
+  std::string note;
+};
+
+// RunOutcome: the counters and the end of the run so far (fatal.h).
+struct RunOutcome {
+  int fatalCount = 0;              // fatal errors shown
+  int errorCount = 0;              // errors that let the run go on (counted by the engine)
+  bool terminating = false;        // TerminateSetup was called; never cleared
+  bool kivIniWarned = false;       // the failed kiv.ini edit warning was shown (once per run)
+  bool mustReboot = false;         // a library waits for the restart
+  bool missingSourceShown = false; // the missing-library box was shown (once per run)
+  BackupOutcome backup;
+};
+
+// RunWizard: the wizard's own state.
+struct RunWizard {
+  std::string welcomePage;
+  std::string donePage;
+  bool setupStarted = false;       // Next on the ready-to-begin page: the report is sent
+  int nextKeyCount = 0;            // Ctrl+D releases on Next; reset by Next and Back
+  // mainForm: the wizard's form once it exists (owner of the dialogs); may stay null.
+  platform::ui::TForm* mainForm = nullptr;
 };
 
 struct RunState {
@@ -83,119 +192,12 @@ struct RunState {
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 
-  // The command line: ParamStr[0] is the running program's Windows path ("" when it lies
-  // outside every mapped drive), ParamStr[1..n] its arguments as typed (8-bit text).
-  std::vector<std::string> ParamStr;
-  // ParamRefused: per ParamStr index, true for an argument that held a character outside
-  // Windows-1252 (ParamStr holds it with "?" in that place); it is refused, never applied.
-  std::vector<bool> ParamRefused;
-
-  // What and where.
-  TInstallType InstallType = itNew;
-  int SystemType = kSystemNone;
-  std::string strOrlennePath;      // product root
-  bool G_fOrlennePathSet = false;
-  std::string strMovePath;         // a move: the old root
-  std::string strSourcePath;       // the distribution's folder
-  std::string strTempPath;         // temporary folder (as Windows reports it, trailing backslash)
-  std::string strWindowsPath;
-  std::string strScriptFile;
-  std::string strIndexFile;        // -c<value>; empty: "\programs\orlfiles.ndx" under the root
-  std::string strBackupRoot;       // -broot=
-  std::string strAttachPath;
-  std::string strDataPath;
-  std::string strKivIniFile;       // -kivini= or the support dialog
-  std::string strProxy;
-  int iProxyPort = 0;
-  int InstallVersion = 0;          // 0 release, 1 daily, 2 patch, 3-5 beta 1-3
-  int StartDisk = 0;
-  int ScriptInstallType = 0;       // the script's: 0 none or New, 1 Update, 2 Upgrade
-
-  // Wizard.
-  std::string WelcomePage;
-  std::string DonePage;
-  bool SetupStarted = false;       // Next on the ready-to-begin page: the report is sent
-  int NextKeyCount = 0;            // Ctrl+D releases on Next; reset by Next and Back
-
-  // Backup results of the latest attempt (written by the backup's progress callback; cleared
-  // when an attempt starts). BackupNote: what the done page tells about a backup left
-  // uncompressed.
-  bool BackupFailed = false;
-  std::string BackupFailReason;
-  TDateTime BackupStartTime = 0;
-  std::string BackupNote;
-
-  // Switches. Defaults: G_fNoLockCheck, G_fRunBackup, G_fRunCobwright, G_fSetupDSN true.
-  bool G_fDebug = false;
-  bool G_fSupport = false;
-  bool G_fSuperLog = false;
-  bool G_fNoStop = false;
-  bool G_fNoFatal = false;
-  bool G_fRunBackup = true;
-  bool G_fBackupGetAll = false;
-  bool G_fBackupCompress = false;
-  bool G_fBackupGetAttachments = false;
-  bool G_fBackupAllowFailure = false;
-  bool G_fRunAdduser = false;
-  bool G_fRunCobwright = true;
-  bool G_fNoCleanTempDirs = false;
-  bool G_fMoveTree = false;
-  bool G_fInternet = false;
-  bool G_fInternetRespawn = false;
-  bool G_fNoCallback = false;
-  bool G_fForceNew = false;
-  bool G_fForceUpdate = false;
-  bool G_fForceUpgrade = false;
-  bool G_fForceOPath = false;
-  bool G_fForceTPath = false;
-  bool G_fForceWPath = false;
-  bool G_fForceSourcePath = false;
-  bool G_fForceBMethod = false;
-  bool G_fForceMicrokernel = false;
-  bool G_fForceRequester = false;
-  bool G_fRequester = false;
-  bool G_fForceOverwrite = false;
-  bool G_fNoOverwrite = false;
-  bool G_fNoLockCheck = true;
-  bool G_fNoWriteCheck = false;
-  bool G_fNoSpaceCheck = false;
-  bool G_fNoKivIni = false;
-  bool G_fNoBeeps = false;
-  bool G_fNoFixDDF = false;
-  bool G_fTestMode = false;
-  bool G_fFTP = false;
-  bool G_fSetupDSN = true;
-  bool G_fWritePVSWLoc = false;
-  bool G_fReleaseNotes = false;
-  bool G_fShowCustomMessage = false;
-
-  // Counters and the end (fatal.h).
-  int G_iFatalCount = 0;           // fatal errors shown
-  int G_iErrorCount = 0;           // errors that let the run go on (counted by the engine)
-  bool terminating = false;        // TerminateSetup was called; never cleared
-  bool kivIniWarned = false;       // the failed kiv.ini edit warning was shown (once per run)
-
-  // ExitProcess: how the run ends the process at once (EndSetupNow); none: the process exits.
-  // Tests put a function here that throws, to see the end without leaving the test.
-  std::function<void(int status)> ExitProcess;
-  // Workstation set-up (workstation.h, system_libraries.h).
-  int OSKind = 0;                  // 1 the Windows 95 family, 0 the NT family, 2 neither
-  std::string strSystemPath;       // the system folder with a trailing backslash
-  bool MustReboot = false;         // a library waits for the restart
-  bool missingSourceShown = false; // the missing-library box was shown (once per run)
-  InstallLogState log;
-  ReportMessages report;
-  ScriptTables script;             // filled by ParseSetupScript (setup_script.h)
-
-  // The private folders of the appended-file payload and of the downloads (private_folder.h):
-  // made at their first use, they go with their files at Finish (the downloads) or when the run
-  // ends.
-  std::string strRestorePath;
-  std::string strDownloadPath;
-
-  // MainForm: the wizard's form once it exists (owner of the dialogs); may stay null.
-  platform::ui::TForm* MainForm = nullptr;
-
+  RunOptions options;
+  RunPaths paths;
+  RunKit kit;
+  RunKind kind;
+  RunOutcome outcome;
+  RunWizard wizard;
   // Part: the run's part of type T, made on first use (T derives from RunPart and has a default
   // constructor).
   template <class T>

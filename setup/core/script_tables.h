@@ -1,7 +1,7 @@
 // File: setup/core/script_tables.h
 // The tables the setup script (setup.lst) fills: the folders under the product root, the
 // files to install, the files to move and the data files, with the page settings beside them.
-// ParseSetupScript fills them once at start-up (RunState::script); the copy engine reads them
+// ParseSetupScript fills them once at start-up (RunKit::script); the copy engine reads them
 // by index and fills the fields marked "set by the file list".
 //
 // A file's destination is strOrlennePath + paths[Path] + "\" + ExpandedName; a path entry is

@@ -1,6 +1,6 @@
 // File: setup/core/setup_test_fixture.h
 // SetupTest: the fixture of the setup library's tests: a temporary machine (computer TESTPC,
-// user tester), a simulated clock at 2026-12-14 10:00:00, a fresh run state in force, a
+// user tester), a simulated clock at 2026-12-14 10:00:00, a fresh run state and its log in force, a
 // scripted UI driver whose problems fail the test, the first brand, and an application whose
 // message loop has not been asked to end. Tests only.
 #pragma once
@@ -17,6 +17,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "setup/core/brand.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "testkit/temp_machine.h"
 
@@ -38,7 +39,7 @@ protected:
   // prefix.
   std::vector<std::string> MemoTexts() const {
     std::vector<std::string> texts;
-    for (const std::string& line : SetupRun().log.memo) texts.push_back(line.substr(kPrefixLength));
+    for (const std::string& line : TheRunLog().log.memo) texts.push_back(line.substr(kPrefixLength));
     return texts;
   }
   // Logged: the run in force logged this text.
@@ -61,6 +62,8 @@ protected:
   platform::base::ScopedClock useClock_{clock_};
   RunState run_;
   ScopedSetupRun useRun_{run_};
+  RunLog runLog_{run_.options, run_.paths, run_.outcome};
+  ScopedRunLog useRunLog_{runLog_};
   platform::ui::ScriptedDriver script_;
   platform::ui::ScopedUiDriver useScript_{script_};
 };

@@ -42,6 +42,7 @@ bool ReadOnlyOrUnknown(const std::string& path) {
 // The repair's working state and its steps; Run answers success and leaves reason set.
 class DDFFixer {
 public:
+  DDFFixer(const RunOptions& options, const RunPaths& paths) : options_(options), paths_(paths) {}
   bool Run(std::string& reason);
 
 private:
@@ -52,7 +53,8 @@ private:
   bool Steps(std::string& reason);
   bool PutRepairedInPlace(std::string& reason);
 
-  RunState& run_ = SetupRun();
+  const RunOptions& options_;
+  const RunPaths& paths_;
   std::vector<std::string> summary_;
   std::string ddfPath_;
   std::string backupPath_;
@@ -61,17 +63,17 @@ private:
 
 bool DDFFixer::Run(std::string& reason) {
   reason = "[Unknown]";
-  const std::string program = run_.ParamStr.empty() ? "" : run_.ParamStr[0];
+  const std::string program = options_.paramStr.empty() ? "" : options_.paramStr[0];
   summary_ = {"DDF Fixer, build " + GetProgramBuild(program), "Running in Setup"};
-  const std::string product = run_.strOrlennePath;
-  if (!run_.strDataPath.empty() && winenv::DirectoryExists(run_.strDataPath))
-    ddfPath_ = ExcludeTrailingBackslash(run_.strDataPath) + "\\sqltable";
+  const std::string product = paths_.orlenne;
+  if (!paths_.data.empty() && winenv::DirectoryExists(paths_.data))
+    ddfPath_ = ExcludeTrailingBackslash(paths_.data) + "\\sqltable";
   else
     ddfPath_ = ExcludeTrailingBackslash(product) + "\\data\\sqltable";
-  backupPath_ = BackupFolderName(run_.strBackupRoot.empty() ? product : run_.strBackupRoot);
+  backupPath_ = BackupFolderName(paths_.backupRoot.empty() ? product : paths_.backupRoot);
   summary_.insert(summary_.end(), {"", "Start time: " + NowText(), ""});
-  for (size_t i = 0; i < run_.ParamStr.size(); ++i)
-    summary_.push_back("Parameter[" + std::to_string(i) + "]: " + run_.ParamStr[i]);
+  for (size_t i = 0; i < options_.paramStr.size(); ++i)
+    summary_.push_back("Parameter[" + std::to_string(i) + "]: " + options_.paramStr[i]);
   summary_.push_back("Computer: " + winenv::ComputerName());
   summary_.push_back("User: " + winenv::UserName());
   summary_.push_back("");
@@ -102,7 +104,7 @@ bool DDFFixer::Run(std::string& reason) {
 }
 
 bool DDFFixer::Steps(std::string& reason) {
-  const std::string product = ExcludeTrailingBackslash(run_.strOrlennePath);
+  const std::string product = ExcludeTrailingBackslash(paths_.orlenne);
   if (!winenv::DirectoryExists(ddfPath_))
     return Fail(reason, "DDF Path, \"" + ddfPath_ + "\", does not exist");
   const std::vector<std::string> checked = {"file.ddf", "field.ddf", "index.ddf"};
@@ -115,10 +117,10 @@ bool DDFFixer::Steps(std::string& reason) {
   const std::string archive = product + "\\static\\Fixer.pff";
   if (!winenv::FileExists(archive)) return Fail(reason, "Cannot locate fixer files");
 
-  summary_.push_back("OrlennePath=" + Quoted(run_.strOrlennePath) + "\r\nDDFPath=" +
+  summary_.push_back("OrlennePath=" + Quoted(paths_.orlenne) + "\r\nDDFPath=" +
                      Quoted(ddfPath_) + "\r\nBackupPath=" + Quoted(backupPath_));
   summary_.push_back("Orlfiles.ndx=" +
-                     Quoted(run_.strIndexFile.empty() ? "Orlfiles.ndx" : run_.strIndexFile));
+                     Quoted(paths_.indexFile.empty() ? "Orlfiles.ndx" : paths_.indexFile));
 
   (void)winenv::ForceFolders(backupPath_);
   for (std::string_view name : kDDFFiles) {
@@ -168,7 +170,7 @@ bool DDFFixer::Steps(std::string& reason) {
     try {
       for (int i = 0; i < list.Count(); ++i) {
         const TPFFFile& entry = *list.PackedFile(i);
-        if (run_.G_fSuperLog)
+        if (options_.superLog)
           WriteLog("PFL[" + std::to_string(i) + "].FileName=" + entry.FileName() +
                    " Size=" + std::to_string(entry.Size()) +
                    " Offset=" + std::to_string(entry.Offset()));
@@ -246,8 +248,8 @@ bool DDFFixer::PutRepairedInPlace(std::string& reason) {
 
 }  // namespace
 
-bool FixDDF(std::string& reason) {
-  DDFFixer fixer;
+bool FixDDF(const RunOptions& options, const RunPaths& paths, std::string& reason) {
+  DDFFixer fixer(options, paths);
   return fixer.Run(reason);
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "setup/core/run_state.h"
+
 namespace setup {
 
 // The ten dictionary files, in the order they are always handled.
@@ -24,7 +26,7 @@ inline constexpr std::array<std::string_view, 10> kDDFFiles = {
 // why not. The repaired files are first copied beside the installation's under temporary names
 // and renamed over them only when all ten copies are there; a failed rename puts the files
 // already replaced back from the backup, so the dictionary is never left half repaired.
-bool FixDDF(std::string& reason);
+bool FixDDF(const RunOptions& options, const RunPaths& paths, std::string& reason);
 
 // IsFileWriteable: the file opens for writing, as an existing file, with no sharing.
 bool IsFileWriteable(std::string_view fileName);

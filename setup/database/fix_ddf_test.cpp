@@ -20,8 +20,8 @@ constexpr const char* kIdleTool = "#!/bin/sh\nexit 0\n";
 class FixDDFTest : public SetupTest {
 protected:
   FixDDFTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.ParamStr = {"C:\\Kit\\setup.exe", "-nostop"};
+    run_.paths.orlenne = "C:\\Orl";
+    run_.options.paramStr = {"C:\\Kit\\setup.exe", "-nostop"};
     for (std::string_view name : kDDFFiles)
       machine_.WriteFile("C:\\Orl\\data\\sqltable\\" + std::string(name), "old " + std::string(name));
   }
@@ -52,7 +52,7 @@ protected:
 TEST_F(FixDDFTest, HappyPath) {
   MakeFixer(kGrowingTool);
   std::string reason = "sentinel";
-  ASSERT_TRUE(FixDDF(reason)) << reason;
+  ASSERT_TRUE(FixDDF(run_.options, run_.paths, reason)) << reason;
   EXPECT_EQ(reason, "");
   EXPECT_EQ(Ddf("field.ddf"), "fresh field.ddfmoved definitions");
   EXPECT_EQ(Ddf("view.ddf"), "fresh view.ddf");
@@ -107,7 +107,7 @@ TEST_F(FixDDFTest, ChecksInOrder) {
   for (const Case& c : cases) {  // each case adds its fault to those before it
     c.arrange();
     std::string reason;
-    EXPECT_FALSE(FixDDF(reason)) << c.name;
+    EXPECT_FALSE(FixDDF(run_.options, run_.paths, reason)) << c.name;
     EXPECT_EQ(reason, c.reason) << c.name;
     EXPECT_FALSE(winenv::PathExists(kBackup)) << c.name << ": no backup folder, no summary";
     EXPECT_TRUE(Logged("FixDDF failed: " + c.reason)) << c.name;
@@ -120,7 +120,7 @@ TEST_F(FixDDFTest, WrongEntryCount) {
        {std::tuple{9, 0, std::string(kBackup)}, std::tuple{10, 1, std::string(kBackup) + "A"}}) {
     MakeFixer(kGrowingTool, fresh, extra);
     std::string reason;
-    EXPECT_FALSE(FixDDF(reason));
+    EXPECT_FALSE(FixDDF(run_.options, run_.paths, reason));
     EXPECT_EQ(reason, "Cannot open fixer files");
     EXPECT_NE(winenv::GetFileAttributesOf(folder + "\\field.ddf") & winenv::kFileAttributeReadOnly, 0u);
     const std::string summary = machine_.ReadFile(folder + "\\FixSummary.txt");
@@ -135,7 +135,7 @@ TEST_F(FixDDFTest, WrongEntryCount) {
 TEST_F(FixDDFTest, DamagedArchive) {
   machine_.WriteFile("C:\\Orl\\static\\Fixer.pff", "PFF\r\nno end\r\n");
   std::string reason;
-  EXPECT_FALSE(FixDDF(reason));
+  EXPECT_FALSE(FixDDF(run_.options, run_.paths, reason));
   EXPECT_EQ(reason, "Cannot open fixer files");
   ExpectDictionaryUnchanged();
 }
@@ -145,7 +145,7 @@ TEST_F(FixDDFTest, DamagedArchive) {
 TEST_F(FixDDFTest, FixerFailed) {
   MakeFixer(kIdleTool);
   std::string reason;
-  EXPECT_FALSE(FixDDF(reason));
+  EXPECT_FALSE(FixDDF(run_.options, run_.paths, reason));
   EXPECT_EQ(reason, "Fixer failed");
   ExpectDictionaryUnchanged();
   EXPECT_FALSE(winenv::PathExists(std::string(kBackup) + "\\fixed\\Taverly.exe"));
@@ -157,7 +157,7 @@ TEST_F(FixDDFTest, FixerFailed) {
 TEST_F(FixDDFTest, FixerTimedOut) {
   MakeFixer("#!/bin/sh\nprintf 'half' >> field.ddf\nsleep 30\nprintf ' rest' >> field.ddf\n");
   std::string reason;
-  EXPECT_FALSE(FixDDF(reason));
+  EXPECT_FALSE(FixDDF(run_.options, run_.paths, reason));
   EXPECT_EQ(reason, "Fixer timed out");
   ExpectDictionaryUnchanged();
   EXPECT_TRUE(Logged("FixDDF failed: Fixer timed out"));
@@ -173,7 +173,7 @@ TEST_F(FixDDFTest, CopyBackFailureRestores) {
   MakeFixer(kGrowingTool);
   machine_.AddFault("denywrite", "C:\\Orl\\data\\sqltable\\proc.ddf");
   std::string reason;
-  EXPECT_FALSE(FixDDF(reason));
+  EXPECT_FALSE(FixDDF(run_.options, run_.paths, reason));
   EXPECT_EQ(reason, "Unable to copy fixed DDF files: Copy failed");
   ExpectDictionaryUnchanged();
   EXPECT_TRUE(Logged("FixDDF: the installation's DDF files were put back as before"));
@@ -186,11 +186,11 @@ TEST_F(FixDDFTest, BackupFolderSuffixAndRoot) {
   MakeFixer(kGrowingTool);
   ASSERT_EQ(winenv::ForceFolders(kBackup), 0u);
   std::string reason;
-  ASSERT_TRUE(FixDDF(reason)) << reason;
+  ASSERT_TRUE(FixDDF(run_.options, run_.paths, reason)) << reason;
   EXPECT_TRUE(winenv::FileExists(std::string(kBackup) + "A\\FixSummary.txt"));
-  run_.strBackupRoot = "D:\\Bk";
+  run_.paths.backupRoot = "D:\\Bk";
   ASSERT_EQ(winenv::ForceFolders("D:\\Bk"), 0u);
-  ASSERT_TRUE(FixDDF(reason)) << reason;
+  ASSERT_TRUE(FixDDF(run_.options, run_.paths, reason)) << reason;
   EXPECT_EQ(machine_.ReadFile("D:\\Bk\\data.bak.20261214\\field.ddf"),
             "fresh field.ddfmoved definitions");
 }

@@ -24,7 +24,7 @@ class InstallDsnTest : public SetupTest {
 protected:
   InstallDsnTest() {
     PConfigIni() = {};
-    run_.strOrlennePath = "C:\\Orl\\";
+    run_.paths.orlenne = "C:\\Orl\\";
   }
   ~InstallDsnTest() override { PConfigIni() = {}; }
 
@@ -33,7 +33,7 @@ protected:
     std::string text = "[Settings]\r\nDBHostName=" + host + "\r\n";
     if (!hostDsn.empty()) text += "DBHostDSN=" + hostDsn + "\r\n";
     if (!localDsn.empty()) text += "DBLocalDSN=" + localDsn + "\r\n";
-    std::string root = run_.strOrlennePath;
+    std::string root = run_.paths.orlenne;
     while (!root.empty() && root.back() == '\\') root.pop_back();
     machine_.WriteFile(root + "\\programs\\pconfig.ini", text);
   }
@@ -68,7 +68,7 @@ protected:
 // finds it present.
 TEST_F(InstallDsnTest, EngineComputerCreatesDatabaseAndDataSource) {
   Settings("testpc");
-  InstallRizuzavaDSN();
+  InstallRizuzavaDSN(run_.paths);
   const std::vector<std::string> expected = {"InstallRizuzavaDSN()",
                                              "InstallRizuzavaDSN() Point 1",
                                              "InstallRizuzavaDSN() Point 2",
@@ -87,8 +87,8 @@ TEST_F(InstallDsnTest, EngineComputerCreatesDatabaseAndDataSource) {
   EXPECT_EQ(db->Describe("Customer").name.empty(), false);
   EXPECT_TRUE(machine_.ReadFile("C:\\Orl\\data\\sqltable\\pvdb.sqlite").size() > 0);
 
-  run_.log.memo.clear();
-  InstallRizuzavaDSN();
+  runLog_.log.memo.clear();
+  InstallRizuzavaDSN(run_.paths);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"RIZUZAVA\""));
   EXPECT_FALSE(Logged("InstallRizuzavaDSN() Point 7A"));
   EXPECT_TRUE(Logged("Exit InstallRizuzavaDSN()"));
@@ -99,15 +99,15 @@ TEST_F(InstallDsnTest, EngineComputerCreatesDatabaseAndDataSource) {
 TEST_F(InstallDsnTest, OtherNamesDoNotCount) {
   Settings("TESTPC");
   ASSERT_TRUE(pvdb::AddDataSource("", "AGY", "AGY"));
-  InstallRizuzavaDSN();
+  InstallRizuzavaDSN(run_.paths);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"AGY\""));
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() Point 7A"));
   EXPECT_EQ(pvdb::DataSourceNames(""), (std::vector<std::string>{"AGY", "RIZUZAVA"}));
 
   PConfigIni() = {};
-  run_.log.memo.clear();
+  runLog_.log.memo.clear();
   Settings("TESTPC", "agy");
-  InstallRizuzavaDSN();
+  InstallRizuzavaDSN(run_.paths);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"AGY;RIZUZAVA\""));
   EXPECT_FALSE(Logged("InstallRizuzavaDSN() Point 7A")) << "agy is present in another case";
 }
@@ -121,11 +121,11 @@ TEST_F(InstallDsnTest, DatabasePathOfOtherRoots) {
   for (const Case& c : {Case{"\\\\server\\share\\orlenne\\", "\\\\server\\share\\orlenne\\data\\sqltable"},
                         Case{"\\Orl", "C:\\Orl\\data\\sqltable"}}) {
     PConfigIni() = {};
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     (void)pvdb::UnregisterDatabaseName("RIZUZAVA");
-    run_.strOrlennePath = c.root;
+    run_.paths.orlenne = c.root;
     Settings("TESTPC", "DB" + std::to_string(c.root[1] == '\\' ? 1 : 2));
-    InstallRizuzavaDSN();
+    InstallRizuzavaDSN(run_.paths);
     EXPECT_TRUE(Logged(std::string("Databasepath = ") + c.path)) << c.root;
   }
 }
@@ -135,7 +135,7 @@ TEST_F(InstallDsnTest, DatabasePathOfOtherRoots) {
 TEST_F(InstallDsnTest, WorkstationAddsClientDataSource) {
   Settings("DBSERVER", "", "LOCALRIZ");
   Server({"AGY", "RIZUZAVA"});
-  InstallRizuzavaDSN();
+  InstallRizuzavaDSN(run_.paths);
   const std::vector<std::string> tail = {"InstallRizuzavaDSN() Point 4",
                                          "InstallRizuzavaDSN() Point 6",
                                          "InstallRizuzavaDSN() DSNs=\"\"",
@@ -200,7 +200,7 @@ TEST_F(InstallDsnTest, Failures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PConfigIni() = {};
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     machine_.ClearFaults();
     (void)std::remove(std::string(winenv::MachineFolder() + "/pvdb.ini").c_str());
     Settings(c.workstation ? "DBSERVER" : "TESTPC");
@@ -209,7 +209,7 @@ TEST_F(InstallDsnTest, Failures) {
       const size_t bar = subject.find('|');
       machine_.AddFault(kind, subject.substr(0, bar), bar == std::string::npos ? "" : subject.substr(bar + 1));
     }
-    InstallRizuzavaDSN();
+    InstallRizuzavaDSN(run_.paths);
     EXPECT_TRUE(Logged(c.logged));
     EXPECT_EQ(Logged("Exit InstallRizuzavaDSN()"), c.exitLogged);
     // A server connection, once open, is always closed; the local engine has none.
@@ -235,7 +235,7 @@ TEST_F(InstallDsnTest, LongListReadWhole) {
   ASSERT_TRUE(pvdb::AddDataSource("", "RIZUZAVA", "RIZUZAVA"));
   expected += ";RIZUZAVA";
   ASSERT_GT(expected.size(), 8193u);
-  InstallRizuzavaDSN();
+  InstallRizuzavaDSN(run_.paths);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"" + expected + "\""));
   EXPECT_FALSE(Logged("InstallRizuzavaDSN() Point 7A")) << "RIZUZAVA lies past the first 8 KiB";
 }

@@ -32,7 +32,7 @@ constexpr std::string_view kSettings = "Settings";
 constexpr uint32_t kCheckTimeoutMs = 3600000;
 constexpr int kCreateTableProblem = 1;
 
-std::string ProductFolder() { return StripTrailingBackslash(SetupRun().strOrlennePath); }
+std::string ProductFolder(const RunPaths& paths) { return StripTrailingBackslash(paths.orlenne); }
 
 std::string Narrow(const std::u16string& wide) {
   std::string out;
@@ -40,8 +40,8 @@ std::string Narrow(const std::u16string& wide) {
   return out;
 }
 
-std::string ReadDSN(std::string_view key) {
-  const std::string value = GetPConfigIniEntry(kSettings, key);
+std::string ReadDSN(const RunPaths& paths, std::string_view key) {
+  const std::string value = GetPConfigIniEntry(paths, kSettings, key);
   return value.empty() ? std::string(kDefaultDSN) : value;
 }
 
@@ -71,10 +71,10 @@ TPConfigIni& PConfigIni() {
   return record;
 }
 
-std::string PConfigIniPath() { return ProductFolder() + "\\programs\\pconfig.ini"; }
+std::string PConfigIniPath(const RunPaths& paths) { return ProductFolder(paths) + "\\programs\\pconfig.ini"; }
 
-std::string GetPConfigIniEntry(std::string_view group, std::string_view setting) {
-  const winenv::IniFile ini(PConfigIniPath());
+std::string GetPConfigIniEntry(const RunPaths& paths, std::string_view group, std::string_view setting) {
+  const winenv::IniFile ini(PConfigIniPath(paths));
   std::string value = ini.ReadString(group, setting, "");
   if (value.size() > kPConfigValueMax) value.resize(kPConfigValueMax);
   if (value.empty()) {
@@ -85,10 +85,11 @@ std::string GetPConfigIniEntry(std::string_view group, std::string_view setting)
   return value;
 }
 
-bool SetPConfigIniEntry(std::string_view group, std::string_view setting, std::string_view value) {
+bool SetPConfigIniEntry(const RunPaths& paths, std::string_view group, std::string_view setting,
+                        std::string_view value) {
   WriteLog("SetPConfigIniEntry(Group=\"" + std::string(group) + "\", Setting=\"" +
            std::string(setting) + "\", Value=\"" + std::string(value) + "\")");
-  winenv::IniFile ini(PConfigIniPath());
+  winenv::IniFile ini(PConfigIniPath(paths));
   const uint32_t rc = ini.WriteString(group, setting, value);
   if (rc != 0)
     WriteLog("Unable to set " + ini.FileName() + ": " + std::string(setting) + "=" +
@@ -125,22 +126,22 @@ std::string GetThisComputerName() {
   return name;
 }
 
-void ReadPConfig() {
+void ReadPConfig(const RunPaths& paths) {
   WriteLog("ReadPConfig()");
   TPConfigIni& p = PConfigIni();
   if (!p.Read) {
     WriteLog("ReadPConfig() Point 1");
     p.Read = true;
-    if (winenv::FileExists(PConfigIniPath())) {
+    if (winenv::FileExists(PConfigIniPath(paths))) {
       WriteLog("ReadPConfig() Point 2");
       p.Found = true;
-      p.DBPath = GetPConfigIniEntry(kSettings, "DBPath");
-      p.DBHostName = GetPConfigIniEntry(kSettings, "DBHostName");
-      p.DBHostIP = GetPConfigIniEntry(kSettings, "DBHostIP");
-      p.DBEngine = NameToDatabaseEngine(GetPConfigIniEntry(kSettings, "DBEngine"));
-      p.DBHostDSN = ReadDSN("DBHostDSN");
-      p.DBLocalDSN = ReadDSN("DBLocalDSN");
-      p.RunCobwright = GetPConfigIniEntry(kSettings, "RunCobwright") == "1";
+      p.DBPath = GetPConfigIniEntry(paths, kSettings, "DBPath");
+      p.DBHostName = GetPConfigIniEntry(paths, kSettings, "DBHostName");
+      p.DBHostIP = GetPConfigIniEntry(paths, kSettings, "DBHostIP");
+      p.DBEngine = NameToDatabaseEngine(GetPConfigIniEntry(paths, kSettings, "DBEngine"));
+      p.DBHostDSN = ReadDSN(paths, "DBHostDSN");
+      p.DBLocalDSN = ReadDSN(paths, "DBLocalDSN");
+      p.RunCobwright = GetPConfigIniEntry(paths, kSettings, "RunCobwright") == "1";
     } else {
       p.Found = false;
       WriteLog("ReadPConfig() Point 3");
@@ -150,20 +151,23 @@ void ReadPConfig() {
   WriteLog("Exit ReadPConfig()");
 }
 
-void WritePConfig() {
+void WritePConfig(const RunPaths& paths, RunOutcome& outcome) {
   WriteLog("WritePConfig()");
   const TPConfigIni& p = PConfigIni();
-  bool written = SetPConfigIniEntry(kSettings, "DBPath", p.DBPath);
-  written = SetPConfigIniEntry(kSettings, "DBHostName", p.DBHostName) && written;
-  written = SetPConfigIniEntry(kSettings, "DBHostIP", p.DBHostIP) && written;
-  written = SetPConfigIniEntry(kSettings, "DBEngine", DatabaseEngineToName(p.DBEngine)) && written;
-  if (p.DBHostDSN != kDefaultDSN) written = SetPConfigIniEntry(kSettings, "DBHostDSN", p.DBHostDSN) && written;
-  if (p.DBLocalDSN != kDefaultDSN) written = SetPConfigIniEntry(kSettings, "DBLocalDSN", p.DBLocalDSN) && written;
-  written = SetPConfigIniEntry(kSettings, "RunCobwright", "1") && written;
+  const auto set = [&paths](std::string_view setting, std::string_view value) {
+    return SetPConfigIniEntry(paths, kSettings, setting, value);
+  };
+  bool written = set("DBPath", p.DBPath);
+  written = set("DBHostName", p.DBHostName) && written;
+  written = set("DBHostIP", p.DBHostIP) && written;
+  written = set("DBEngine", DatabaseEngineToName(p.DBEngine)) && written;
+  if (p.DBHostDSN != kDefaultDSN) written = set("DBHostDSN", p.DBHostDSN) && written;
+  if (p.DBLocalDSN != kDefaultDSN) written = set("DBLocalDSN", p.DBLocalDSN) && written;
+  written = set("RunCobwright", "1") && written;
   // The run goes on without the engine settings, but it does not end as a success. Before the
   // copy of a new installation the programs folder does not exist yet: that first write is
   // made again after the copy, so only a write into an existing folder counts.
-  if (!written && winenv::DirectoryExists(ProductFolder() + "\\programs")) ++SetupRun().G_iErrorCount;
+  if (!written && winenv::DirectoryExists(ProductFolder(paths) + "\\programs")) ++outcome.errorCount;
   WriteLog("Writing pconfig.ini/RunCobwright=1");
   WriteLog("Exit WritePConfig()");
   WriteLog("PConfig: Path=" + p.DBPath + " HostName=" + p.DBHostName + " HostIP=" + p.DBHostIP +
@@ -171,9 +175,9 @@ void WritePConfig() {
            " LocalDSN=" + p.DBLocalDSN);
 }
 
-void SetupPConfig() {
+void SetupPConfig(const RunPaths& paths, RunOutcome& outcome) {
   WriteLog("SetupPConfig()");
-  ReadPConfig();
+  ReadPConfig(paths);
   TPConfigIni& p = PConfigIni();
   if (!p.Found) {
     p.DBPath = "\\orlenne\\data\\sqltable";
@@ -186,7 +190,7 @@ void SetupPConfig() {
     p.DBLocalDSN = std::string(kDefaultDSN);
   }
   p.RunCobwright = true;
-  WritePConfig();
+  WritePConfig(paths, outcome);
   WriteLog("Exit SetupPConfig()");
 }
 
@@ -248,8 +252,8 @@ bool DsnPresent(std::string_view list, std::string_view name) {
 
 // EngineDatabasePath: where the engine computer keeps the agency database: the product root's
 // data\sqltable, on the current drive when the root names none (a UNC root keeps its folder).
-std::string EngineDatabasePath() {
-  std::string root = SetupRun().strOrlennePath;
+std::string EngineDatabasePath(const RunPaths& paths) {
+  std::string root = paths.orlenne;
   const bool hasDrive = root.size() >= 2 && root[1] == ':';
   const bool isUnc = root.starts_with("\\\\");
   if (!hasDrive && !isUnc) root = winenv::CurrentFolder().substr(0, 2) + root;
@@ -290,9 +294,9 @@ void AddClientDataSource(const TPConfigIni& p) {
 
 }  // namespace
 
-void InstallRizuzavaDSN() {
+void InstallRizuzavaDSN(const RunPaths& paths) {
   WriteLog("InstallRizuzavaDSN()");
-  ReadPConfig();
+  ReadPConfig(paths);
   const TPConfigIni& p = PConfigIni();
   winenv::Library engine;
   if (engine.Load("w3dbav78.dll") != 0) {
@@ -338,7 +342,7 @@ void InstallRizuzavaDSN() {
 
     if (engineComputer) {
       WriteLog("InstallRizuzavaDSN() Point 7A");
-      const std::string path = EngineDatabasePath();
+      const std::string path = EngineDatabasePath(paths);
       WriteLog("Connection #" + std::to_string(connection));
       WriteLog("DBHostDSN = " + p.DBHostDSN);
       WriteLog("Databasepath = " + path);
@@ -379,8 +383,8 @@ void InstallRizuzavaDSN() {
   if (reachedEnd) WriteLog("Exit InstallRizuzavaDSN()");
 }
 
-void WritePVSWLoc(std::string_view directory) {
-  ReadPConfig();
+void WritePVSWLoc(const RunPaths& paths, std::string_view directory) {
+  ReadPConfig(paths);
   WriteLog("WritePVSWLoc(Directory=\"" + std::string(directory) + "\")");
   if (directory.empty()) return;
   std::string dir(directory);
@@ -395,7 +399,7 @@ void WritePVSWLoc(std::string_view directory) {
       if (dir[i] == '\\') content += "..\\";
     content += "data\\";
   }
-  const std::string file = ProductFolder() + dir + "~PVSW~.LOC";
+  const std::string file = ProductFolder(paths) + dir + "~PVSW~.LOC";
   if (winenv::FileExists(file)) SetReadOnly(file, false, "");
   const uint32_t rc = winenv::WriteWholeFile(file, content + "\r\n");
   if (rc != 0)
@@ -426,18 +430,17 @@ int WinExecAndWait32(std::string_view fileName, uint16_t /*showWindow*/,
   return result;
 }
 
-void RunCobwright(const std::function<void()>& getMainAgency) {
+void RunCobwright(const RunOptions& options, const RunPaths& paths, const std::function<void()>& getMainAgency) {
   WriteLog("RunCobwright()");
-  ReadPConfig();
-  RunState& run = SetupRun();
+  ReadPConfig(paths);
   std::string extra;
-  if (run.G_fNoCleanTempDirs) extra += " /nocleantempdirs";
+  if (options.noCleanTempDirs) extra += " /nocleantempdirs";
   // The index file is one argument "/c<path>", quoted as a whole when the path needs it.
-  if (!run.strIndexFile.empty()) extra += " " + winenv::QuoteArgument("/c" + run.strIndexFile);
+  if (!paths.indexFile.empty()) extra += " " + winenv::QuoteArgument("/c" + paths.indexFile);
   if (PConfigIni().RunCobwright) {
-    const std::string programs = ProductFolder() + "\\programs";
+    const std::string programs = ProductFolder(paths) + "\\programs";
     const std::string program = Quote(programs + "\\cobwright.exe");
-    if (!run.G_fNoFixDDF) {
+    if (!options.noFixDDF) {
       uint32_t exitCode = 0;
       if (common::ExecAndWaitExitCode(program + " /checkcreatetable" + extra, common::kShowNormal,
                                       programs, kCheckTimeoutMs, exitCode) != 0)
@@ -445,7 +448,7 @@ void RunCobwright(const std::function<void()>& getMainAgency) {
       if (exitCode == kCreateTableProblem) {
         WriteLog("Create Table problem detected in DDF files, attempting to correct");
         std::string reason;
-        if (!FixDDF(reason)) WriteLog("Fix DDF failed: " + reason);
+        if (!FixDDF(options, paths, reason)) WriteLog("Fix DDF failed: " + reason);
       } else {
         WriteLog("DDF fixer does not need to be run", true);
       }
@@ -453,7 +456,7 @@ void RunCobwright(const std::function<void()>& getMainAgency) {
     if (getMainAgency) getMainAgency();
     if (WinExecAndWait32(program + " /adduser" + extra, common::kShowNormal, programs) == 0) {
       PConfigIni().RunCobwright = false;
-      SetPConfigIniEntry(kSettings, "RunCobwright", "0");
+      SetPConfigIniEntry(paths, kSettings, "RunCobwright", "0");
     } else {
       WriteLog("RunCobwright: the user set-up did not run; RunCobwright stays 1");
     }

@@ -5,15 +5,20 @@
 // engine's locator files "~PVSW~.LOC". Every failure is logged and the run goes on; nothing
 // here raises to the wizard. Setup thread only.
 //
-//   SetupPConfig();            // pconfig.ini exists afterwards, RunCobwright=1
-//   WritePVSWLoc("\\programs");  // programs\~PVSW~.LOC holds "=>..\data\"
-//   RunCobwright(GetMainAgency);
+// Each takes the run's paths (the product folder paths.orlenne); what counts into the run or
+// reads its options takes those records too.
+//
+//   SetupPConfig(run.paths, run.outcome);  // pconfig.ini exists afterwards, RunCobwright=1
+//   WritePVSWLoc(run.paths, "\\programs");  // programs\~PVSW~.LOC holds "=>..\data\"
+//   RunCobwright(run.options, run.paths, getMainAgency);
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "setup/core/run_state.h"
 
 namespace setup {
 
@@ -40,16 +45,17 @@ struct TPConfigIni {
 // PConfigIni: the run's record (tests reset it with PConfigIni() = {}).
 TPConfigIni& PConfigIni();
 // PConfigIniPath: product folder + "\programs\pconfig.ini".
-std::string PConfigIniPath();
+std::string PConfigIniPath(const RunPaths& paths);
 
-void ReadPConfig();
+void ReadPConfig(const RunPaths& paths);
 // WritePConfig: the record written back; a key that could not be written into an existing
-// programs folder counts one error of the run (G_iErrorCount) for the whole write.
-void WritePConfig();
-void SetupPConfig();
+// programs folder counts one error of the run (outcome.errorCount) for the whole write.
+void WritePConfig(const RunPaths& paths, RunOutcome& outcome);
+void SetupPConfig(const RunPaths& paths, RunOutcome& outcome);
 // SetPConfigIniEntry: one key written; false (logged) when the write failed.
-bool SetPConfigIniEntry(std::string_view group, std::string_view setting, std::string_view value);
-std::string GetPConfigIniEntry(std::string_view group, std::string_view setting);
+bool SetPConfigIniEntry(const RunPaths& paths, std::string_view group, std::string_view setting,
+                        std::string_view value);
+std::string GetPConfigIniEntry(const RunPaths& paths, std::string_view group, std::string_view setting);
 
 std::string GetThisComputerName();
 std::string DatabaseEngineToName(TDatabaseEngine engine);
@@ -60,10 +66,10 @@ TDatabaseEngine NameToDatabaseEngine(std::string_view name);
 // workstation adds the system data source DBLocalDSN for the server's DBHostDSN through the
 // ODBC installer. Nothing is done when the data source exists. Through w3dbav78.dll and
 // odbccp32.dll; every failure is logged.
-void InstallRizuzavaDSN();
+void InstallRizuzavaDSN(const RunPaths& paths);
 
 // WritePVSWLoc: the locator file of one folder below the product folder ("\download").
-void WritePVSWLoc(std::string_view directory);
+void WritePVSWLoc(const RunPaths& paths, std::string_view directory);
 
 // WinExecAndWait32: runs a command line and waits without a limit: 0 after it ended, -1 when it
 // did not start. Logs the run for the report.
@@ -73,7 +79,7 @@ int WinExecAndWait32(std::string_view fileName, uint16_t showWindow,
 // RunCobwright: the file utility's dictionary check (exit code 1 starts FixDDF), the
 // main-agency query (getMainAgency: the run's steps pass GetMainAgency, setup_report.h) and
 // the user set-up; RunCobwright=0 is written only when the user set-up ran to its end.
-void RunCobwright(const std::function<void()>& getMainAgency);
+void RunCobwright(const RunOptions& options, const RunPaths& paths, const std::function<void()>& getMainAgency);
 
 // FindFolderOnDrives: the first drive (skipping A:, B:, removable, CD-ROM, RAM and unmapped
 // drives) holding folder, as "X:\folder"; "" when none does. FindPVSWFolder: for "PVSW".

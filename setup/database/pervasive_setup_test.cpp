@@ -18,7 +18,7 @@ class PervasiveSetupTest : public SetupTest {
 protected:
   PervasiveSetupTest() {
     PConfigIni() = {};
-    run_.strOrlennePath = "C:\\Orl\\";
+    run_.paths.orlenne = "C:\\Orl\\";
     EXPECT_EQ(winenv::ForceFolders("C:\\Orl\\programs"), 0u);
   }
   ~PervasiveSetupTest() override {
@@ -39,7 +39,7 @@ protected:
 
 // No pconfig.ini: the first values, no DSN keys, RunCobwright=1.
 TEST_F(PervasiveSetupTest, FirstSetUp) {
-  SetupPConfig();
+  SetupPConfig(run_.paths, run_.outcome);
   EXPECT_EQ(Value("DBPath"), "\\orlenne\\data\\sqltable");
   EXPECT_EQ(Value("DBHostName"), winenv::ComputerName());
   EXPECT_EQ(Value("DBEngine"), "Workgroup");
@@ -53,14 +53,14 @@ TEST_F(PervasiveSetupTest, FirstSetUp) {
 // on without it, but does not end as a success).
 TEST_F(PervasiveSetupTest, UnwritableFileCountsAnError) {
   machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "0");
-  SetupPConfig();
+  SetupPConfig(run_.paths, run_.outcome);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\pconfig.ini"));
-  EXPECT_EQ(run_.G_iErrorCount, 1);
-  SetupPConfig();
-  EXPECT_EQ(run_.G_iErrorCount, 2);
+  EXPECT_EQ(run_.outcome.errorCount, 1);
+  SetupPConfig(run_.paths, run_.outcome);
+  EXPECT_EQ(run_.outcome.errorCount, 2);
   machine_.ClearFaults();
-  SetupPConfig();
-  EXPECT_EQ(run_.G_iErrorCount, 2);
+  SetupPConfig(run_.paths, run_.outcome);
+  EXPECT_EQ(run_.outcome.errorCount, 2);
   EXPECT_EQ(Value("RunCobwright"), "1");
 }
 
@@ -77,7 +77,7 @@ TEST_F(PervasiveSetupTest, ExistingFile) {
     machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini",
                        std::string("[Settings]\r\nDBEngine=") + c.engine +
                            "\r\nDBHostDSN=agyforms\r\nDBLocalDSN=RIZUZAVA\r\nRunCobwright=0\r\n");
-    SetupPConfig();
+    SetupPConfig(run_.paths, run_.outcome);
     EXPECT_EQ(Value("DBEngine"), c.written) << c.engine;
     EXPECT_EQ(Value("DBHostDSN"), "agyforms");
     EXPECT_EQ(Value("DBLocalDSN"), "RIZUZAVA");
@@ -92,16 +92,16 @@ TEST_F(PervasiveSetupTest, ExistingFile) {
 TEST_F(PervasiveSetupTest, WritePVSWLoc) {
   machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini", "[Settings]\r\nDBHostName=ENGINEPC\r\n");
   ASSERT_EQ(winenv::ForceFolders("C:\\Orl\\data\\sqltable"), 0u);
-  WritePVSWLoc("\\data\\sqltable");
+  WritePVSWLoc(run_.paths, "\\data\\sqltable");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data\\sqltable\\~PVSW~.LOC"), "=>..\\..\\data\\\r\n");
-  WritePVSWLoc("programs\\");
+  WritePVSWLoc(run_.paths, "programs\\");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\~PVSW~.LOC"), "=>..\\data\\\r\n");
-  WritePVSWLoc("DATA");
-  WritePVSWLoc("DATA");
+  WritePVSWLoc(run_.paths, "DATA");
+  WritePVSWLoc(run_.paths, "DATA");
   const std::string loc = "C:\\Orl\\data\\~PVSW~.LOC";
   EXPECT_EQ(machine_.ReadFile(loc), "ENGINEPC\r\n");
   EXPECT_NE(winenv::GetFileAttributesOf(loc) & winenv::kFileAttributeReadOnly, 0u);
-  WritePVSWLoc("");
+  WritePVSWLoc(run_.paths, "");
   EXPECT_TRUE(Logged("WritePVSWLoc(Directory=\"\")"));
 }
 
@@ -120,12 +120,12 @@ TEST_F(PervasiveSetupTest, FindFolderOnDrives) {
 // The check's exit code 1 starts the repair; other codes do not. The user set-up runs with the
 // same quoted arguments and resets the flag.
 TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
-  SetupPConfig();
-  run_.strIndexFile = "C:\\Orl\\programs\\orl files.ndx";
-  run_.G_fNoCleanTempDirs = true;
+  SetupPConfig(run_.paths, run_.outcome);
+  run_.paths.indexFile = "C:\\Orl\\programs\\orl files.ndx";
+  run_.options.noCleanTempDirs = true;
   MakeCobwright(1);
   int asked = 0;
-  RunCobwright([&] { ++asked; });
+  RunCobwright(run_.options, run_.paths, [&] { ++asked; });
   EXPECT_EQ(CobwrightArgs(),
             "/checkcreatetable|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n"
             "/adduser|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n");
@@ -136,33 +136,33 @@ TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
 }
 
 TEST_F(PervasiveSetupTest, RunCobwrightOtherExitAndNoFixDDF) {
-  SetupPConfig();
+  SetupPConfig(run_.paths, run_.outcome);
   MakeCobwright(2);
   // The main agency is asked for between the check and the user set-up.
   std::string ranBeforeAsking;
-  RunCobwright([&] { ranBeforeAsking = CobwrightArgs(); });
+  RunCobwright(run_.options, run_.paths, [&] { ranBeforeAsking = CobwrightArgs(); });
   EXPECT_TRUE(Logged("DDF fixer does not need to be run"));
   EXPECT_EQ(ranBeforeAsking, "/checkcreatetable|\n");
   EXPECT_FALSE(Logged("Create Table problem detected in DDF files, attempting to correct"));
   EXPECT_EQ(CobwrightArgs(), "/checkcreatetable|\n/adduser|\n");
 
   PConfigIni() = {};
-  SetupPConfig();
+  SetupPConfig(run_.paths, run_.outcome);
   (void)winenv::DeleteFileAt("C:\\Orl\\programs\\cobwright.args");
-  run_.G_fNoFixDDF = true;
-  RunCobwright({});
+  run_.options.noFixDDF = true;
+  RunCobwright(run_.options, run_.paths, {});
   EXPECT_EQ(CobwrightArgs(), "/adduser|\n");
 }
 
 // A user set-up that does not start leaves RunCobwright=1; with the flag off nothing runs.
 TEST_F(PervasiveSetupTest, RunCobwrightNotStarted) {
-  SetupPConfig();
-  RunCobwright({});
+  SetupPConfig(run_.paths, run_.outcome);
+  RunCobwright(run_.options, run_.paths, {});
   EXPECT_EQ(Value("RunCobwright"), "1");
   EXPECT_TRUE(Logged("RunCobwright: the user set-up did not run; RunCobwright stays 1"));
   PConfigIni().RunCobwright = false;
   MakeCobwright(0);
-  RunCobwright({});
+  RunCobwright(run_.options, run_.paths, {});
   EXPECT_EQ(CobwrightArgs(), "");
 }
 

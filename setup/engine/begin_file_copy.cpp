@@ -33,6 +33,7 @@
 #include "setup/ui/insert_form.h"
 #include "setup/ui/progress_form.h"
 #include "setup/ui/simple_message.h"
+#include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 #include "setup/ui/yes_no.h"
 
@@ -48,14 +49,6 @@ constexpr int kProgressMax = 65000;
 constexpr size_t kMaxDestinationLength = 255;
 constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
 
-CopyEngineHooks DefaultHooks() {
-  CopyEngineHooks hooks;
-  hooks.restoreAppended = RestoreAppendedFile;
-  hooks.downloadFiles = DownloadDistributionFiles;
-  hooks.writePvswLoc = [](const std::string& path) { WritePVSWLoc(path); };
-  return hooks;
-}
-
 void CloseProgress() { ProgressWindow().Hide(); }
 
 void SetBar(int64_t done, int64_t total) {
@@ -65,22 +58,21 @@ void SetBar(int64_t done, int64_t total) {
 }
 
 // Space check (step 1): false when the run cannot go on here.
-bool EnoughSpace(bool& backToDriveChoice) {
-  RunState& run = SetupRun();
+bool EnoughSpace(const RunOptions& options, const RunPaths& paths, const RunKit& kit, bool& backToDriveChoice) {
   uint64_t freeToCaller = 0, totalBytes = 0, totalFree = 0;
-  if (winenv::GetDiskFreeSpace(run.strOrlennePath, freeToCaller, totalBytes, totalFree) == 0) {
+  if (winenv::GetDiskFreeSpace(paths.orlenne, freeToCaller, totalBytes, totalFree) == 0) {
     char text[64];
     std::snprintf(text, sizeof text, "Dest drive free space:%10.5f GB", static_cast<double>(freeToCaller) / 1073741824.0);
     WriteLog(text, true);
   }
-  const char letter = run.strOrlennePath.empty() ? 'C' : run.strOrlennePath[0];
+  const char letter = paths.orlenne.empty() ? 'C' : paths.orlenne[0];
   const int drive = std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1;
   const int64_t free = GetDiskFreeBytes(drive);
-  const int64_t needed = GetTotalSpaceNeeded();
+  const int64_t needed = GetTotalSpaceNeeded(kit);
   WriteLog("iFree=" + std::to_string(free), false);
   WriteLog("GetTotalSpaceNeeded()=" + std::to_string(needed), true);
   if (free >= needed + kSpareInstallBytes) return true;
-  if (!run.G_fOrlennePathSet) {
+  if (!paths.orlenneSet) {
     PlaceAtProgressCorner(SimpleMessageWindow(), ProgressWindow());
     SMessage("There is not enough space on this drive to install the program. Please select a different drive.",
              smOkError);
@@ -91,36 +83,35 @@ bool EnoughSpace(bool& backToDriveChoice) {
   ShowFatalError(
       "There is not enough space remaining on the drive for this installation. Please contact technical support for "
       "more information.");
-  if (run.G_fNoFatal) return true;
+  if (options.noFatal) return true;
   TerminateSetup("Not enough space on drive for installation");
   return false;
 }
 
-void LogSettings() {
-  const RunState& run = SetupRun();
+void LogSettings(const RunOptions& options, const RunPaths& paths, const RunKind& kind) {
   WriteLog("Settings at start of BeginFileCopy():", false);
-  WriteLog(run.InstallType == itNew      ? "InstallType is itNew"
-           : run.InstallType == itUpdate ? "InstallType is itUpdate"
+  WriteLog(kind.install == itNew      ? "InstallType is itNew"
+           : kind.install == itUpdate ? "InstallType is itUpdate"
                                          : "InstallType is itUpgrade",
            false);
-  const std::pair<const char*, const std::string*> paths[] = {
-      {"strOrlennePath=", &run.strOrlennePath}, {"strWindowsPath=", &run.strWindowsPath},
-      {"strTempPath=", &run.strTempPath},       {"strSourcePath=", &run.strSourcePath},
-      {"strScriptFile=", &run.strScriptFile}};
-  for (const auto& [name, value] : paths) WriteLog(std::string(name) + "\"" + *value + "\"", false);
+  const std::pair<const char*, const std::string*> named[] = {
+      {"strOrlennePath=", &paths.orlenne}, {"strWindowsPath=", &paths.windows},
+      {"strTempPath=", &paths.temp},       {"strSourcePath=", &paths.source},
+      {"strScriptFile=", &paths.scriptFile}};
+  for (const auto& [name, value] : named) WriteLog(std::string(name) + "\"" + *value + "\"", false);
   const std::pair<const char*, bool> flags[] = {
-      {"G_fTestMode", run.G_fTestMode},         {"G_fDebug", run.G_fDebug},
-      {"G_fForceOPath", run.G_fForceOPath},     {"G_fForceBMethod", run.G_fForceBMethod},
-      {"G_fForceMicrokernel", run.G_fForceMicrokernel}, {"G_fForceNew", run.G_fForceNew},
-      {"G_fForceUpgrade", run.G_fForceUpgrade}, {"G_fForceUpdate", run.G_fForceUpdate},
-      {"G_fForceRequester", run.G_fForceRequester}, {"G_fForceOverwrite", run.G_fForceOverwrite},
-      {"G_fNoFatal", run.G_fNoFatal},           {"G_fNoLockCheck", run.G_fNoLockCheck},
-      {"G_fNoWriteCheck", run.G_fNoWriteCheck}, {"G_fNoSpaceCheck", run.G_fNoSpaceCheck},
-      {"G_fNoOverwrite", run.G_fNoOverwrite},   {"G_fForceSourcePath", run.G_fForceSourcePath},
-      {"G_fForceWPath", run.G_fForceWPath},     {"G_fSuperLog", run.G_fSuperLog},
-      {"G_fSupport", run.G_fSupport},           {"G_fRequester", run.G_fRequester},
-      {"G_fOrlennePathSet", run.G_fOrlennePathSet}, {"G_fReleaseNotes", run.G_fReleaseNotes},
-      {"G_fShowCustomMessage", run.G_fShowCustomMessage}};
+      {"G_fTestMode", options.testMode},         {"G_fDebug", options.debug},
+      {"G_fForceOPath", options.forceOPath},     {"G_fForceBMethod", options.forceBMethod},
+      {"G_fForceMicrokernel", options.forceMicrokernel}, {"G_fForceNew", options.forceNew},
+      {"G_fForceUpgrade", options.forceUpgrade}, {"G_fForceUpdate", options.forceUpdate},
+      {"G_fForceRequester", options.forceRequester}, {"G_fForceOverwrite", options.forceOverwrite},
+      {"G_fNoFatal", options.noFatal},           {"G_fNoLockCheck", options.noLockCheck},
+      {"G_fNoWriteCheck", options.noWriteCheck}, {"G_fNoSpaceCheck", options.noSpaceCheck},
+      {"G_fNoOverwrite", options.noOverwrite},   {"G_fForceSourcePath", options.forceSourcePath},
+      {"G_fForceWPath", options.forceWPath},     {"G_fSuperLog", options.superLog},
+      {"G_fSupport", options.support},           {"G_fRequester", options.requester},
+      {"G_fOrlennePathSet", paths.orlenneSet}, {"G_fReleaseNotes", options.releaseNotes},
+      {"G_fShowCustomMessage", options.showCustomMessage}};
   for (const auto& [name, set] : flags)
     if (set) WriteLog(std::string(name) + " is True", false);
 }
@@ -133,9 +124,9 @@ void RemoveLeftTempFiles(const std::string& folder) {
 }
 
 // One folder of step 3: false when the user cancelled (the run ends).
-bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
-  RunState& run = SetupRun();
-  const std::string folder = run.strOrlennePath + relative;
+bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& outcome, const CopyEngineHooks& hooks,
+                const std::string& relative, std::string_view cancelNote) {
+  const std::string folder = paths.orlenne + relative;
   RemoveLeftTempFiles(folder);
   if (!winenv::DirectoryExists(folder)) {
     WriteLog("Making directory \"" + folder + "\"", false);
@@ -148,34 +139,36 @@ bool MakeFolder(const std::string& relative, std::string_view cancelNote) {
         WriteLog("User cancel after mkdir failure", false);
         CloseProgress();
         ShowFatalError("User canceled install after directory make failed.");
-        if (!run.G_fNoFatal) {
+        if (!options.noFatal) {
           TerminateSetup(cancelNote);
           return false;
         }
       } else {
-        ++run.G_iErrorCount;
+        ++outcome.errorCount;
       }
     }
   }
-  if (run.G_fWritePVSWLoc) EngineHooks().writePvswLoc(relative);
+  if (options.writePVSWLoc) hooks.writePvswLoc(paths, relative);
   return true;
 }
 
-bool MakeFolders() {
-  RunState& run = SetupRun();
-  RemoveLeftTempFiles(run.strOrlennePath);
-  for (const std::string& path : run.script.paths)
-    if (!MakeFolder(path, "User cancelled install after directory make failed.")) return false;
-  if (!MakeFolder("\\orltmp", "User canceled install after directory make failed.")) return false;
-  const std::string archive = run.strOrlennePath + "\\download\\archive";
+bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
+                 const CopyEngineHooks& hooks) {
+  RemoveLeftTempFiles(paths.orlenne);
+  for (const std::string& path : kit.script.paths)
+    if (!MakeFolder(options, paths, outcome, hooks, path, "User cancelled install after directory make failed."))
+      return false;
+  if (!MakeFolder(options, paths, outcome, hooks, "\\orltmp", "User canceled install after directory make failed."))
+    return false;
+  const std::string archive = paths.orlenne + "\\download\\archive";
   if (!winenv::DirectoryExists(archive)) {
     WriteLog("Making directory \"" + archive + "\"", false);
     if (uint32_t err = winenv::ForceFolders(archive))
       WriteLog("Exception making " + archive + ": " + std::string("error ") + std::to_string(err), false);
   }
-  if (run.G_fWritePVSWLoc) {
-    EngineHooks().writePvswLoc("\\download");
-    EngineHooks().writePvswLoc("\\download\\archive");
+  if (options.writePVSWLoc) {
+    hooks.writePvswLoc(paths, "\\download");
+    hooks.writePvswLoc(paths, "\\download\\archive");
   }
   return true;
 }
@@ -198,25 +191,25 @@ std::string LengthProblem(const InstallFile& f, const std::string& source, const
 }
 
 // The install step of one entry (step 8.2).
-StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
-  RunState& run = SetupRun();
-  const InstallFile& f = run.script.files[index];
+StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
+                        const CopyEngineHooks& hooks, size_t index, int64_t& done, int64_t total) {
+  const InstallFile& f = kit.script.files[index];
   if (f.ExpandedName.empty()) {
     ShowFatalError("ExpandedName not defined.");
     return StepResult::kStop;
   }
-  if (f.Path < 0 || static_cast<size_t>(f.Path) > run.script.paths.size()) {
+  if (f.Path < 0 || static_cast<size_t>(f.Path) > kit.script.paths.size()) {
     ShowFatalError("Path out of range.");
     return StepResult::kStop;
   }
-  std::string destination = FileDestination(index);
+  std::string destination = FileDestination(paths, kit, index);
   if (f.fOldExists) ClearReadOnlyBit(destination, "", "iResult");
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
   ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
 
   bool ignored = false;
   for (;;) {
-    std::string source = FileSource(index);
+    std::string source = FileSource(options, paths, kit, index);
     WriteLog("Installing " + source + " to " + destination, false);
     if (f.fDataFile && winenv::FileExists(destination)) {
       ShowFatalError("Error: Setup attempted to write a data file over an existing copy. Please contact and report "
@@ -226,9 +219,9 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     }
     if (!winenv::FileExists(source)) {
       const std::string name = source.substr(source.find_last_of('\\') + 1);
-      if (std::string restored = EngineHooks().restoreAppended(name, f.Date); !restored.empty()) source = restored;
+      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) source = restored;
     }
-    if (!winenv::FileExists(source) && !run.G_fTestMode) {
+    if (!winenv::FileExists(source) && !options.testMode) {
       WriteLog("Can't find file \"" + source + "\" on disc, terminating setup", false);
       ShowFatalError("Error: A required file is not present on the installation disk.");
       TerminateSetup("File missing from installation: " + source);
@@ -260,7 +253,7 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
     const int answer = CriticalHandler(problem);
     if (answer == ui::mrRetry) continue;
     if (answer == ui::mrIgnore) {
-      ++run.G_iErrorCount;
+      ++outcome.errorCount;
       ignored = true;
       break;
     }
@@ -282,17 +275,16 @@ StepResult InstallEntry(size_t index, int64_t& done, int64_t total) {
   }
   done += f.Size;
   SetBar(done, total);
-  if (!ignored && f.fReadOnly && f.ChunkNumber == 0) SetReadOnlyBit(destination, "", "[2] ");
+  if (!ignored && f.fReadOnly && f.ChunkNumber == 0) SetReadOnlyBit(options, destination, "", "[2] ");
   return StepResult::kDone;
 }
 
 // Step 8.1: asks for disk d; false when the user chose to leave.
-bool AskForDisk(int d, bool& skipped) {
-  RunState& run = SetupRun();
-  if (run.G_fTestMode) {
+bool AskForDisk(const RunOptions& options, int d, bool& skipped) {
+  if (options.testMode) {
     WriteLog("Running in test mode; not asking for disk.", false);
   } else {
-    if (!run.G_fNoBeeps) ui::SystemBeep();
+    if (!options.noBeeps) ui::SystemBeep();
     auto window = std::make_unique<TfrmInsert>(nullptr);
     std::string text = "Please insert disk " + std::to_string(d) + ".";
     if (skipped && d != 2) text += " Disk " + std::to_string(d - 1) + " is not needed.";
@@ -317,54 +309,57 @@ bool AskForDisk(int d, bool& skipped) {
 
 }  // namespace
 
-CopyEngineHooks& EngineHooks() {
-  static CopyEngineHooks hooks = DefaultHooks();
+CopyEngineHooks RunEngineHooks() {
+  CopyEngineHooks hooks;
+  hooks.restoreAppended = RestoreAppendedFile;
+  hooks.downloadFiles = DownloadDistributionFiles;
+  hooks.writePvswLoc = WritePVSWLoc;
   return hooks;
 }
 
-bool BeginFileCopy() {
-  RunState& run = SetupRun();
+bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& kind,
+                   RunOutcome& outcome, const CopyEngineHooks& hooks) {
   // A split file whose part would be installed over the joined file: nothing is written.
-  if (!CheckChunkParts()) return false;
+  if (!CheckChunkParts(options, paths, kit)) return false;
   // 1. Space.
-  if (!run.G_fNoSpaceCheck) {
+  if (!options.noSpaceCheck) {
     bool backToDriveChoice = false;
-    if (!EnoughSpace(backToDriveChoice)) return !backToDriveChoice;
+    if (!EnoughSpace(options, paths, kit, backToDriveChoice)) return !backToDriveChoice;
   }
   // 2. Settings.
-  LogSettings();
+  LogSettings(options, paths, kind);
   // 3. Folders.
-  if (!MakeFolders()) return true;
+  if (!MakeFolders(options, paths, kit, outcome, hooks)) return true;
   // 4. kiv.ini.
-  ApplyKivIniSection();
+  ApplyKivIniSection(ViewScriptWindow().Script, {options, paths, kind.install, outcome});
   if (IsTerminating()) return true;
   // 5. Locks and write access.
-  if (!run.G_fNoLockCheck && !CheckLockedFiles() && !run.G_fNoFatal) {
+  if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit) && !options.noFatal) {
     TerminateSetup("Lock check failed.");
     return true;
   }
-  if (!run.G_fNoWriteCheck && !CheckWritableFiles() && !run.G_fNoFatal) {
+  if (!options.noWriteCheck && !CheckWritableFiles(options, paths, kit) && !options.noFatal) {
     TerminateSetup("Can't install, files are not writable.");
     return true;
   }
   // 6. Progress window.
   TfrmProgress& progress = ProgressWindow();
-  if (run.script.diskCount <= 1) progress.SetCaption("Installing Files");
+  if (kit.script.diskCount <= 1) progress.SetCaption("Installing Files");
   progress.ProgressBar->Max = kProgressMax;
   progress.ProgressBar->SetPosition(0);
   progress.ChangeCaption("Installing:");
   progress.Show();
-  if (run.G_fDebug) progress.Top /= 3;
+  if (options.debug) progress.Top /= 3;
   common::ScopedHourglass hourglass;
   int64_t done = 0;
-  const int64_t total = GetTotalFileSize();
+  const int64_t total = GetTotalFileSize(kit);
   WriteLog("iTotFileSize=" + std::to_string(total), false);
 
   // 7. Downloads.
-  if (run.G_fInternet) {
+  if (options.internet) {
     progress.SetCaption("Downloading Files");
     progress.ChangeCaption("Downloading:");
-    if (!EngineHooks().downloadFiles()) {
+    if (!hooks.downloadFiles()) {
       if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
       CloseProgress();
       return false;
@@ -372,7 +367,7 @@ bool BeginFileCopy() {
     progress.SetCaption("Installing Files");
     progress.ChangeCaption("Installing:");
     progress.ProgressBar->SetPosition(0);
-    if (!run.G_fNoWriteCheck && !CheckWritableFiles() && !run.G_fNoFatal) {
+    if (!options.noWriteCheck && !CheckWritableFiles(options, paths, kit) && !options.noFatal) {
       TerminateSetup("Can't install, files are not writable.");
       CloseProgress();
       return true;
@@ -387,10 +382,10 @@ bool BeginFileCopy() {
       if (uint32_t err = winenv::FlushFileSystem(folder))
         WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err), false);
     }
-  } flushOnExit{SetupRun().strOrlennePath};
-  std::vector<InstallFile>& files = run.script.files;
+  } flushOnExit{paths.orlenne};
+  const std::vector<InstallFile>& files = kit.script.files;
   bool skipped = false;
-  for (int d = 1; d <= run.script.diskCount; ++d) {
+  for (int d = 1; d <= kit.script.diskCount; ++d) {
     WriteLog("--- Installing disk " + std::to_string(d), false);
     const bool needed = std::any_of(files.begin(), files.end(),
                                     [d](const InstallFile& f) { return f.fInstallThis && f.Disk == d; });
@@ -399,11 +394,11 @@ bool BeginFileCopy() {
       skipped = true;
       continue;
     }
-    if (d > 1 && !AskForDisk(d, skipped)) return true;
+    if (d > 1 && !AskForDisk(options, d, skipped)) return true;
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i].fInstallThis || files[i].Disk != d) continue;
       ui::ProcessMessages();
-      if (InstallEntry(i, done, total) == StepResult::kStop) {
+      if (InstallEntry(options, paths, kit, outcome, hooks, i, done, total) == StepResult::kStop) {
         CloseProgress();
         return true;
       }
@@ -412,18 +407,18 @@ bool BeginFileCopy() {
   // 9. Joins, 10. the move list.
   for (size_t i = 0; i < files.size(); ++i) {
     if (files[i].fInstallThis && files[i].ChunkNumber == 1) {
-      DechunkFile(i);
+      DechunkFile(options, paths, kit, i);
       if (IsTerminating()) {
         CloseProgress();
         return true;
       }
     }
   }
-  ExecuteMoveFiles();
+  ExecuteMoveFiles(options, paths, kit, outcome);
   // 11. Totals.
   CloseProgress();
-  WriteLog("Installation complete, " + std::to_string(GetInstallFileCount()) + " files, " +
-               std::to_string(GetTotalFileSize()) + " bytes",
+  WriteLog("Installation complete, " + std::to_string(GetInstallFileCount(kit)) + " files, " +
+               std::to_string(GetTotalFileSize(kit)) + " bytes",
            true);
   return true;
 }

@@ -5,20 +5,23 @@
 // installed file in place), the joins of split files, the move list and the totals line,
 // behind the progress window.
 //
-//   PrepareFileList();
-//   if (!BeginFileCopy()) ...;          // back to the drive choice, or a download failed
+//   PrepareFileList(options, paths, kit, kind);
+//   if (!BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks()))
+//     ...;                              // back to the drive choice, or a download failed
 //   if (IsTerminating()) return;        // a fatal error or the user ended the run
 //
 // The appended-file payload (packed_exe.h) and the downloads (ftp_files.h) are reached through
-// CopyEngineHooks, which tests may replace. The engine's locator files are written by
-// WritePVSWLoc (pervasive_setup.h) unless a test sets its own hook.
-// Who may call it: the wizard, on the UI thread, with a run state installed.
+// the CopyEngineHooks the caller hands in (tests hand their own). The engine's locator files
+// are written by WritePVSWLoc (pervasive_setup.h) unless the hooks say otherwise.
+// Who may call it: the wizard, on the UI thread, with the run's records.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/base/datetime.h"
+#include "setup/core/run_state.h"
 
 namespace setup {
 
@@ -33,14 +36,17 @@ struct CopyEngineHooks {
   // when a download failed for good.
   std::function<bool()> downloadFiles;
   // writePvswLoc: records a folder below the product folder for the database engine.
-  std::function<void(const std::string& relativePath)> writePvswLoc;
+  std::function<void(const RunPaths& paths, std::string_view relativePath)> writePvswLoc;
 };
 
-// EngineHooks: the hooks in force.
-CopyEngineHooks& EngineHooks();
+// RunEngineHooks: the run's own hooks: files restored from the payload, the run's downloads
+// and WritePVSWLoc.
+CopyEngineHooks RunEngineHooks();
 
 // BeginFileCopy: false when the space check sends the user back to choose another drive or a
 // download failed for good; true otherwise (also when the run is ending: IsTerminating).
-bool BeginFileCopy();
+// Errors the run goes on after are counted in outcome.errorCount.
+bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& kind,
+                   RunOutcome& outcome, const CopyEngineHooks& hooks);
 
 }  // namespace setup

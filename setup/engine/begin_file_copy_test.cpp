@@ -30,16 +30,17 @@ constexpr TDateTime kDate = 46000.5;  // 2025-12-09 12:00
 class BeginFileCopyTest : public SetupTest {
 protected:
   BeginFileCopyTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.strSourcePath = "D:\\kit";
-    run_.strTempPath = "C:\\TEMP\\";
-    run_.G_fOrlennePathSet = true;
-    run_.G_fNoSpaceCheck = true;
-    run_.G_fTestMode = true;
-    run_.InstallType = itUpdate;
-    run_.script.paths = {"", "\\programs"};
+    run_.paths.orlenne = "C:\\Orl";
+    run_.paths.source = "D:\\kit";
+    run_.paths.temp = "C:\\TEMP\\";
+    run_.paths.orlenneSet = true;
+    run_.options.noSpaceCheck = true;
+    run_.options.testMode = true;
+    run_.kind.install = itUpdate;
+    run_.kit.script.paths = {"", "\\programs"};
     machine_.WriteFile("C:\\Orl\\keep", "");
   }
+  CopyEngineHooks hooks_ = RunEngineHooks();
   // Kit: adds an entry and its distribution file (compressed unless flags hold u).
   InstallFile& Kit(const std::string& name, const std::string& bytes, int disk = 1, const std::string& flags = "",
                    int chunk = 0) {
@@ -55,17 +56,17 @@ protected:
     f.Size = static_cast<int32_t>(bytes.size());
     f.Date = kDate;
     machine_.WriteFile(KitPath(f), f.fDontCompress ? bytes : SzddCompress(bytes, name.back()));
-    run_.script.files.push_back(f);
-    run_.script.diskCount = std::max(run_.script.diskCount, disk);
-    return run_.script.files.back();
+    run_.kit.script.files.push_back(f);
+    run_.kit.script.diskCount = std::max(run_.kit.script.diskCount, disk);
+    return run_.kit.script.files.back();
   }
   std::string KitPath(const InstallFile& f) const {
-    return run_.G_fTestMode ? "D:\\kit\\disk" + std::to_string(f.Disk) + "\\" + f.CompressedName
+    return run_.options.testMode ? "D:\\kit\\disk" + std::to_string(f.Disk) + "\\" + f.CompressedName
                             : "D:\\kit\\" + f.CompressedName;
   }
   bool Run() {
-    PrepareFileList();
-    return BeginFileCopy();
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+    return BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, hooks_);
   }
   std::string Installed(const std::string& name) const { return machine_.ReadFile("C:\\Orl\\programs\\" + name); }
   void Answer(const std::string& caption, const std::string& button, const std::string& text = {}) {
@@ -95,7 +96,7 @@ TEST_F(BeginFileCopyTest, FilesAreStampedSixHoursAfterTheirDateInAnyZone) {
   for (const char* zone : {"America/Chicago", "Asia/Tokyo", "UTC"}) {
     SCOPED_TRACE(zone);
     machine_.SetSetting("Machine", "TimeZone", zone);
-    run_.script.files.clear();
+    run_.kit.script.files.clear();
     for (const char* name : {"winter.txt", "summer.txt", "early.txt"})
       (void)winenv::DeleteFileAt(std::string("C:\\Orl\\programs\\") + name);
     Kit("winter.txt", "w", 1, "u").Date = winter;
@@ -143,12 +144,12 @@ TEST_F(BeginFileCopyTest, InstallsAKitAndASecondRunInstallsNothing) {
   EXPECT_TRUE(winenv::DirectoryExists("C:\\Orl\\download\\archive"));
   EXPECT_TRUE(Logged("Running in test mode; not asking for disk."));
   EXPECT_TRUE(Logged("Installation complete, 4 files, " + std::to_string(30000 + 10 + part1.size() + 11) + " bytes"));
-  EXPECT_EQ(run_.G_iErrorCount, 0);
+  EXPECT_EQ(run_.outcome.errorCount, 0);
 
   // The same kit again installs nothing, the joined file (dated to part 1's date) included.
-  run_.log.memo.clear();
+  runLog_.log.memo.clear();
   EXPECT_TRUE(Run());
-  for (const InstallFile& f : run_.script.files) EXPECT_FALSE(f.fInstallThis) << f.ExpandedName;
+  for (const InstallFile& f : run_.kit.script.files) EXPECT_FALSE(f.fInstallThis) << f.ExpandedName;
   EXPECT_TRUE(Logged("C:\\Orl\\programs\\big.dat: fInstallThis=FALSE: fDataFile=False, fOldExists=True, Our date is "
                      "older, Chunk is 1, sizes different."));
   EXPECT_TRUE(Logged("Installation complete, 0 files, 0 bytes"));
@@ -165,9 +166,9 @@ TEST_F(BeginFileCopyTest, JoinedFileOfAnOddSecondDateIsNotInstalledAgain) {
   TDateTime stamped = 0;
   ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\big.dat", stamped), 0u);
   EXPECT_NEAR(stamped, kDate + 36.0 / 86400, 0.001 / 86400);
-  PrepareFileList();
-  EXPECT_FALSE(run_.script.files[0].fInstallThis);
-  EXPECT_FALSE(run_.script.files[1].fInstallThis);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  EXPECT_FALSE(run_.kit.script.files[0].fInstallThis);
+  EXPECT_FALSE(run_.kit.script.files[1].fInstallThis);
 }
 
 // A run killed after the join put its file in place but before it deleted the parts: the next
@@ -178,7 +179,7 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
   ASSERT_TRUE(Run());
   machine_.WriteFile("C:\\Orl\\programs\\big.@@@", "part one, ");
   machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
-  run_.log.memo.clear();
+  runLog_.log.memo.clear();
   EXPECT_TRUE(Run());
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
@@ -190,8 +191,8 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
   machine_.WriteFile("C:\\Orl\\programs\\big.dat", "part one, part two!");
   ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\big.dat", DosDateTime(kDate)), 0u);
   machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
-  run_.log.memo.clear();
-  PrepareFileList();
+  runLog_.log.memo.clear();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
   EXPECT_TRUE(Logged("Highly unusual situation: A chunked filename is already present for "
                      "\"C:\\Orl\\programs\\big.002\"."));
@@ -203,17 +204,17 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
 TEST_F(BeginFileCopyTest, PartNamedLikeTheJoinedFileIsRefusedBeforeAnythingIsWritten) {
   for (const char* partName : {"big.dat", "BIG.@@@"}) {
     SCOPED_TRACE(partName);
-    run_.script.files.clear();
-    run_.log.memo.clear();
-    run_.G_iFatalCount = 0;
-    run_.G_fNoFatal = true;
+    run_.kit.script.files.clear();
+    runLog_.log.memo.clear();
+    run_.outcome.fatalCount = 0;
+    run_.options.noFatal = true;
     machine_.WriteFile("C:\\Orl\\programs\\big.dat", "the installed big.dat");
     ASSERT_EQ(winenv::SetFileTimes("C:\\Orl\\programs\\big.dat", kDate - 10), 0u);
     Kit("big.dat", "part one, ", 1, "u", 1);
     Kit("big.002", "part two", 1, "u", 2).ExpandedName = partName;
     ExpectFatal("Error [3] dechunking file. Please contact technical support.");
     EXPECT_FALSE(Run());
-    EXPECT_EQ(run_.G_iFatalCount, 1);
+    EXPECT_EQ(run_.outcome.fatalCount, 1);
     EXPECT_EQ(Installed("big.dat"), "the installed big.dat");
     EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
     EXPECT_FALSE(winenv::DirectoryExists("C:\\Orl\\orltmp"));
@@ -243,7 +244,7 @@ TEST_F(BeginFileCopyTest, RemovesTemporaryFilesOfAKilledRun) {
 }
 
 TEST_F(BeginFileCopyTest, SpaceCheckOutcomes) {
-  run_.G_fNoSpaceCheck = false;
+  run_.options.noSpaceCheck = false;
   Kit("ap.exe", std::string(1000, 'a'));
   machine_.SetDrive('C', machine_.DriveFolder('C') + ", free=536872000");  // the files, the spare 512 MiB and 88 bytes
   EXPECT_TRUE(Run());
@@ -253,14 +254,14 @@ TEST_F(BeginFileCopyTest, SpaceCheckOutcomes) {
 
   ASSERT_EQ(winenv::DeleteFileAt("C:\\Orl\\programs\\ap.exe"), 0u);
   machine_.SetDrive('C', machine_.DriveFolder('C') + ", free=536871000");  // 912 bytes short
-  run_.G_fOrlennePathSet = false;
+  run_.paths.orlenneSet = false;
   Answer("Error", "btnOk",
          "There is not enough space on this drive to install the program. Please select a different drive.");
   EXPECT_FALSE(Run());
   EXPECT_FALSE(IsTerminating());
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.exe"));
 
-  run_.G_fOrlennePathSet = true;
+  run_.paths.orlenneSet = true;
   ExpectFatal("There is not enough space remaining on the drive for this installation. Please contact technical "
               "support for more information.");
   EXPECT_TRUE(Run());  // the run ends through TerminateSetup
@@ -271,7 +272,7 @@ TEST_F(BeginFileCopyTest, SpaceCheckOutcomes) {
 
 TEST_F(BeginFileCopyTest, FolderThatCannotBeMade) {
   Kit("ap.exe", "abc");
-  run_.script.paths.push_back("\\reports");
+  run_.kit.script.paths.push_back("\\reports");
   machine_.WriteFile("C:\\Orl\\programs\\keep", "");
   machine_.WriteFile("C:\\Orl\\orltmp\\keep", "");
   machine_.WriteFile("C:\\Orl\\download\\archive\\keep", "");
@@ -279,7 +280,7 @@ TEST_F(BeginFileCopyTest, FolderThatCannotBeMade) {
   Answer("Error", "btnOk",
          "Unable to make directory \"C:\\Orl\\reports\". Press Ok to attempt to continue, or Cancel to exit install.");
   EXPECT_TRUE(Run());
-  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 1);
   EXPECT_EQ(Installed("ap.exe"), "abc");
 
   ASSERT_EQ(winenv::DeleteFileAt("C:\\Orl\\programs\\ap.exe"), 0u);
@@ -293,7 +294,7 @@ TEST_F(BeginFileCopyTest, FolderThatCannotBeMade) {
 }
 
 TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
-  run_.G_fNoWriteCheck = true;  // the held file reaches the install step
+  run_.options.noWriteCheck = true;  // the held file reaches the install step
   Kit("ap.exe", "new bytes");
   machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "old bytes");
   ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\ap.exe", kDate - 10), 0u);
@@ -306,21 +307,21 @@ TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
   });
   EXPECT_TRUE(Run());
   EXPECT_EQ(Installed("ap.exe"), "new bytes");
-  EXPECT_EQ(run_.G_iErrorCount, 0);
+  EXPECT_EQ(run_.outcome.errorCount, 0);
 
   // Ignore keeps the old bytes and neither dates nor protects them.
   machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "old bytes");
   ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\ap.exe", kDate - 10), 0u);
-  run_.script.files[0].fReadOnly = true;
+  run_.kit.script.files[0].fReadOnly = true;
   machine_.AddFault("inuse", "C:\\Orl\\programs\\ap.exe");
   Answer("Error", "btnIgnore");
   EXPECT_TRUE(Run());
   machine_.ClearFaults();
   EXPECT_EQ(Installed("ap.exe"), "old bytes");
-  EXPECT_EQ(run_.G_iErrorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 1);
   EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
-  PrepareFileList();
-  EXPECT_TRUE(run_.script.files[0].fInstallThis);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  EXPECT_TRUE(run_.kit.script.files[0].fInstallThis);
 
   // A corrupt distribution file, then Cancel.
   machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress("new bytes", 'e').substr(0, 16));
@@ -340,7 +341,7 @@ TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
 // Size (which would otherwise join into a file shorter than the script's).
 TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
   const std::string page = "<html><body>Sign in to the network</body></html>";
-  const CopyEngineHooks hooks = EngineHooks();
+  const CopyEngineHooks hooks = hooks_;
   const struct {
     const char* name;
     std::function<void()> kit;
@@ -369,8 +370,8 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
        "says 7000"},
       {"a downloaded page", [this, page] {
          Kit("ap.exe", std::string(7000, 'p'));
-         run_.G_fInternet = true;
-         EngineHooks().downloadFiles = [this, page] {
+         run_.options.internet = true;
+         hooks_.downloadFiles = [this, page] {
            machine_.WriteFile("C:\\TEMP\\ap.ex_", page);
            return true;
          };
@@ -389,7 +390,7 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    run_.script.files.clear();
+    run_.kit.script.files.clear();
     machine_.ClearFaults();
     c.kit();
     const std::string shown = "Error installing file C:\\Orl\\programs\\" + c.destination +
@@ -403,14 +404,14 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
     if (!c.logged.empty()) {
       EXPECT_TRUE(Logged(c.logged));
     }
-    EXPECT_EQ(run_.G_iFatalCount, 1);
+    EXPECT_EQ(run_.outcome.fatalCount, 1);
     EXPECT_EQ(script_.Problems(), "");
     platform::ui::Application().ResetTerminated();
-    run_.terminating = false;
-    run_.G_fInternet = false;
-    run_.G_iFatalCount = 0;
-    EngineHooks() = hooks;
-    run_.log.memo.clear();
+    run_.outcome.terminating = false;
+    run_.options.internet = false;
+    run_.outcome.fatalCount = 0;
+    hooks_ = hooks;
+    runLog_.log.memo.clear();
   }
 }
 
@@ -419,8 +420,8 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
 // anything is written; a part this kit's install step left there (a run stopped before its
 // join: the part's Size and stamp) is installed over and joined.
 TEST_F(BeginFileCopyTest, PartOverAFileNotOfThisKitIsRefusedBeforeAnythingIsWritten) {
-  run_.script.paths.push_back("\\data");
-  run_.G_fNoFatal = true;
+  run_.kit.script.paths.push_back("\\data");
+  run_.options.noFatal = true;
   machine_.WriteFile("C:\\Orl\\data\\ap", "the agency's profiles");
   Kit("forms.dat", "part one, ", 1, "u", 1);
   Kit("forms.002", "part two, ", 1, "u", 2);
@@ -436,9 +437,9 @@ TEST_F(BeginFileCopyTest, PartOverAFileNotOfThisKitIsRefusedBeforeAnythingIsWrit
   // The same part left by a stopped run of this kit.
   machine_.WriteFile("C:\\Orl\\data\\ap", "part three");
   ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\data\\ap", InstallStamp(kDate)), 0u);
-  run_.G_iFatalCount = 0;
+  run_.outcome.fatalCount = 0;
   EXPECT_TRUE(Run());
-  EXPECT_EQ(run_.G_iFatalCount, 0);
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
   EXPECT_EQ(Installed("forms.dat"), "part one, part two, part three");
   EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data\\ap"));
 }
@@ -456,8 +457,8 @@ TEST_F(BeginFileCopyTest, FatalEntries) {
       {"data file over a copy", [this](InstallFile& f) {
          f.fDataFile = true;
          f.fAlwaysInstall = true;
-         run_.G_fForceOverwrite = false;
-         run_.G_fNoOverwrite = false;
+         run_.options.forceOverwrite = false;
+         run_.options.noOverwrite = false;
          machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "data");
        },
        "Error: Setup attempted to write a data file over an existing copy. Please contact and report this error.",
@@ -467,15 +468,15 @@ TEST_F(BeginFileCopyTest, FatalEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run_.script.files.clear();
-    run_.terminating = false;
-    run_.G_fTestMode = false;
+    run_.kit.script.files.clear();
+    run_.outcome.terminating = false;
+    run_.options.testMode = false;
     Kit("ap.exe", "abc");
-    c.change(run_.script.files[0]);
+    c.change(run_.kit.script.files[0]);
     if (c.fatal) ExpectFatal(c.fatal);
-    PrepareFileList();
-    run_.script.files[0].fInstallThis = true;
-    EXPECT_TRUE(BeginFileCopy());
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+    run_.kit.script.files[0].fInstallThis = true;
+    EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, hooks_));
     EXPECT_EQ(IsTerminating(), c.terminates);
     EXPECT_EQ(script_.Problems(), "");
   }
@@ -488,13 +489,13 @@ TEST_F(BeginFileCopyTest, PathEqualToTheCountIsTheProductFolder) {
 }
 
 TEST_F(BeginFileCopyTest, DiskPrompts) {
-  run_.G_fTestMode = false;
+  run_.options.testMode = false;
   Kit("one.txt", "1", 1, "u");
   Kit("three.txt", "3", 3, "u");
   Kit("four.txt", "4", 4, "u");
-  run_.script.files.push_back(run_.script.files[0]);  // disk 2 holds only an excluded file
-  run_.script.files.back().Disk = 2;
-  run_.script.files.back().fExcludeUpdate = true;
+  run_.kit.script.files.push_back(run_.kit.script.files[0]);  // disk 2 holds only an excluded file
+  run_.kit.script.files.back().Disk = 2;
+  run_.kit.script.files.back().fExcludeUpdate = true;
   AnswerInsert("Please insert disk 3. Disk 2 is not needed.", "btnOk");
   AnswerInsert("Please insert disk 4.", "btnCancel");
   script_.ExpectForm("Question", [](ui::TForm& form) { ui::UserClick(form, "btnNo"); });
@@ -503,7 +504,7 @@ TEST_F(BeginFileCopyTest, DiskPrompts) {
   EXPECT_EQ(ui::GetUiDriver().Beeps(), 2);
   EXPECT_TRUE(Logged("This disk is not required; skipping."));
 
-  run_.G_fNoBeeps = true;
+  run_.options.noBeeps = true;
   AnswerInsert("Please insert disk 3. Disk 2 is not needed.", "btnCancel");
   script_.ExpectForm("Question", [](ui::TForm& form) { ui::UserClick(form, "btnYes"); });
   ExpectFatal("User terminated program.");

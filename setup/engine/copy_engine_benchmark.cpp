@@ -24,6 +24,7 @@
 #include "platform/ui/automatic_driver.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/script/file_list.h"
@@ -138,20 +139,24 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
 
     setup::RunState run;
     setup::ScopedSetupRun useRun(run);
-    run.strOrlennePath = product;
-    run.strSourcePath = "D:\\kit";
-    run.strTempPath = "C:\\TEMP";
-    run.G_fOrlennePathSet = true;
-    run.G_fNoSpaceCheck = run.G_fTestMode = run.G_fNoLockCheck = run.G_fNoWriteCheck = true;
-    run.InstallType = setup::itNew;
-    run.script.paths = kit.paths;
-    run.script.files = kit.files;
-    run.script.diskCount = 1;
+    setup::RunLog runLog(run.options, run.paths, run.outcome);
+    setup::ScopedRunLog useRunLog(runLog);
+    run.paths.orlenne = product;
+    run.paths.source = "D:\\kit";
+    run.paths.temp = "C:\\TEMP";
+    run.paths.orlenneSet = true;
+    run.options.noSpaceCheck = run.options.testMode = run.options.noLockCheck = run.options.noWriteCheck = true;
+    run.kind.install = setup::itNew;
+    run.kit.script.paths = kit.paths;
+    run.kit.script.files = kit.files;
+    run.kit.script.diskCount = 1;
     state.ResumeTiming();
     const double cpu = CpuSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
-    setup::PrepareFileList();
-    if (!setup::BeginFileCopy() || run.G_iErrorCount != 0) state.SkipWithError("BeginFileCopy failed");
+    setup::PrepareFileList(run.options, run.paths, run.kit, run.kind);
+    if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, setup::RunEngineHooks()) ||
+        run.outcome.errorCount != 0)
+      state.SkipWithError("BeginFileCopy failed");
     engineTotal += Seconds(start);
     engineCpu += CpuSeconds(RUSAGE_SELF) - cpu;
     state.PauseTiming();

@@ -32,15 +32,15 @@ std::string FolderOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-void SuperLog(std::string_view text) {
-  if (SetupRun().G_fSuperLog) WriteLog(text, false);
+void SuperLog(const RunOptions& options, std::string_view text) {
+  if (options.superLog) WriteLog(text, false);
 }
 
 // The fatal error of a failed join: shown and counted; the run ends unless -nofatal.
-void JoinFailed(int step) {
+void JoinFailed(const RunOptions& options, int step) {
   const std::string shortText = "Error [" + std::to_string(step) + "] dechunking file";
   ShowFatalError(shortText + ". Please contact technical support.");
-  if (!SetupRun().G_fNoFatal) TerminateSetup(shortText);
+  if (!options.noFatal) TerminateSetup(shortText);
 }
 
 // SameBytes: both files read and hold the same bytes.
@@ -79,7 +79,8 @@ bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::str
   return true;
 }
 
-void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view getPrefix) {
+void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::string_view prefix,
+                    std::string_view getPrefix) {
   uint32_t attributes = 0;
   if (uint32_t err = winenv::GetAttributes(path, attributes)) {
     WriteLog(std::string(getPrefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err),
@@ -87,10 +88,10 @@ void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::strin
     return;
   }
   if (attributes & winenv::kFileAttributeReadOnly) {
-    SuperLog(std::string(prefix) + "Read-Only bit is already set. iResult=" + std::to_string(attributes));
+    SuperLog(options, std::string(prefix) + "Read-Only bit is already set. iResult=" + std::to_string(attributes));
     return;
   }
-  SuperLog(std::string(prefix) + "Setting Read-Only bit.");
+  SuperLog(options, std::string(prefix) + "Setting Read-Only bit.");
   if (uint32_t err = winenv::SetAttributes(path, attributes | winenv::kFileAttributeReadOnly))
     WriteLog(std::string(prefix) + "Unable to set R/O bit for " + path + "; iResult=" + std::to_string(err), false);
 }
@@ -191,15 +192,15 @@ namespace {
 
 // PartsApart: no later part of the split file whose part 1 is files[index] lies at the joined
 // file's place or part 1's; else the refusal is logged and shown (false).
-bool PartsApart(size_t index) {
-  const std::vector<InstallFile>& files = SetupRun().script.files;
-  const std::string target = FileDestination(index);
+bool PartsApart(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
+  const std::vector<InstallFile>& files = kit.script.files;
+  const std::string target = FileDestination(paths, kit, index);
   const std::string firstPart = ChunkFirstPartName(target);
   for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
-    const std::string part = FileDestination(i);
+    const std::string part = FileDestination(paths, kit, i);
     if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
       WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
-      JoinFailed(3);
+      JoinFailed(options, 3);
       return false;
     }
   }
@@ -219,15 +220,15 @@ bool OwnPart(const InstallFile& part, const std::string& place) {
 // PlacesFree: no part of the split file whose part 1 is files[index] would be written over a
 // file that is not a part of this kit (the parts are deleted after the join); else the refusal
 // is logged and shown (false).
-bool PlacesFree(size_t index) {
-  const std::vector<InstallFile>& files = SetupRun().script.files;
+bool PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
+  const std::vector<InstallFile>& files = kit.script.files;
   for (size_t i = index; i < files.size() && (i == index || files[i].ChunkNumber > 1); ++i) {
-    const std::string place = i == index ? ChunkFirstPartName(FileDestination(i)) : FileDestination(i);
+    const std::string place = i == index ? ChunkFirstPartName(FileDestination(paths, kit, i)) : FileDestination(paths, kit, i);
     if (winenv::FileExists(place) && !OwnPart(files[i], place)) {
       WriteLog("Dechunking refused: part " + Quoted(place) + " would be written over a file that is not a part of "
                    "this kit. I=" + std::to_string(i),
                false);
-      JoinFailed(3);
+      JoinFailed(options, 3);
       return false;
     }
   }
@@ -236,32 +237,33 @@ bool PlacesFree(size_t index) {
 
 }  // namespace
 
-bool CheckChunkParts() {
-  const std::vector<InstallFile>& files = SetupRun().script.files;
+bool CheckChunkParts(const RunOptions& options, const RunPaths& paths, const RunKit& kit) {
+  const std::vector<InstallFile>& files = kit.script.files;
   for (size_t i = 0; i < files.size(); ++i) {
-    if (files[i].fInstallThis && files[i].ChunkNumber == 1 && (!PartsApart(i) || !PlacesFree(i))) return false;
+    if (files[i].fInstallThis && files[i].ChunkNumber == 1 &&
+        (!PartsApart(options, paths, kit, i) || !PlacesFree(options, paths, kit, i)))
+      return false;
   }
   return true;
 }
 
-void DechunkFile(size_t index) {
-  RunState& run = SetupRun();
-  const std::vector<InstallFile>& files = run.script.files;
+void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
+  const std::vector<InstallFile>& files = kit.script.files;
   const InstallFile& first = files.at(index);
-  const std::string target = FileDestination(index);
+  const std::string target = FileDestination(paths, kit, index);
   const std::string firstPart = ChunkFirstPartName(target);
   const std::string temp = ChunkJoinTempName(target);
   WriteLog("Dechunking " + first.ExpandedName, false);
 
   // The copy engine refused such a kit before writing anything; this guards a direct call.
-  if (!PartsApart(index)) return;
+  if (!PartsApart(options, paths, kit, index)) return;
 
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
     WriteLog("CopyFile() failed on " + Quoted(firstPart) + " to " + Quoted(temp) + ". GetLastError=" +
                  std::to_string(err),
              false);
-    JoinFailed(0);
+    JoinFailed(options, 0);
     return;
   }
   // The copy carries part 1's attributes; the new file is made read-only only at the end.
@@ -274,7 +276,7 @@ void DechunkFile(size_t index) {
                  ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr),
              false);
     abandon();
-    JoinFailed(4);
+    JoinFailed(options, 4);
     return;
   }
 
@@ -286,7 +288,7 @@ void DechunkFile(size_t index) {
     if (err != 0) {
       WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1", false);
       abandon();
-      JoinFailed(1);
+      JoinFailed(options, 1);
       return;
     }
   }
@@ -294,7 +296,7 @@ void DechunkFile(size_t index) {
   if (!out.IsOpen()) {
     WriteLog("FileOpen() failed on " + Quoted(temp) + ". Ret=-1", false);
     abandon();
-    JoinFailed(1);
+    JoinFailed(options, 1);
     return;
   }
   // [2] the later parts are appended at its end.
@@ -305,21 +307,21 @@ void DechunkFile(size_t index) {
     WriteLog("FileSeek() failed. Ret=-1, GetLastError()=" + std::to_string(err), false);
     out.Close();
     abandon();
-    JoinFailed(2);
+    JoinFailed(options, 2);
     return;
   }
 
   std::vector<std::string> laterParts;
   std::vector<char> block(kJoinBlockSize);
   for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
-    const std::string part = FileDestination(i);
+    const std::string part = FileDestination(paths, kit, i);
     // [3] each later part is read from where the install step put it.
     winenv::WinFile in = FileOpenRetry(part, FileOpenMode::kRead, 4, err);
     if (!in.IsOpen()) {
       WriteLog("FileOpen() [2] failed on " + Quoted(part) + ". Ret=-1, GetLastError()=" + std::to_string(err), false);
       out.Close();
       abandon();
-      JoinFailed(3);
+      JoinFailed(options, 3);
       return;
     }
     // [4] ... and must hold exactly its Size.
@@ -342,7 +344,7 @@ void DechunkFile(size_t index) {
                false);
       out.Close();
       abandon();
-      JoinFailed(4);
+      JoinFailed(options, 4);
       return;
     }
     laterParts.push_back(part);
@@ -359,7 +361,7 @@ void DechunkFile(size_t index) {
     WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1", false);
     WriteLog("MoveFile() failed, GetLastError()=" + std::to_string(moveErr), false);
     abandon();
-    JoinFailed(1);
+    JoinFailed(options, 1);
     return;
   }
   (void)winenv::DeleteFileAt(firstPart);
@@ -369,22 +371,21 @@ void DechunkFile(size_t index) {
                    std::to_string(delErr),
                false);
   }
-  if (first.fReadOnly) SetReadOnlyBit(target, "[AC] ", "[AC] ");
+  if (first.fReadOnly) SetReadOnlyBit(options, target, "[AC] ", "[AC] ");
 }
 
-void ExecuteMoveFiles() {
-  RunState& run = SetupRun();
-  const std::vector<MoveFileRec>& moves = run.script.moves;
+void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
+  const std::vector<MoveFileRec>& moves = kit.script.moves;
   if (moves.empty()) return;
   WriteLog("--- MoveListCount=" + std::to_string(moves.size()), false);
 
-  auto copy = [](const std::string& s, const std::string& d) {
+  auto copy = [&outcome](const std::string& s, const std::string& d) {
     WriteLog("Copying file from " + s + " to " + d + ".", false);
     if (winenv::FileExists(d)) ClearReadOnlyBit(d, "", "iRet");
     // Flushed before the source goes: the source is the only other copy.
     if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
       WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
-      ++SetupRun().G_iErrorCount;  // the run goes on, but does not end as a success
+      ++outcome.errorCount;  // the run goes on, but does not end as a success
       return false;
     }
     return true;
@@ -397,15 +398,15 @@ void ExecuteMoveFiles() {
   };
 
   for (const MoveFileRec& move : moves) {
-    const std::string s = run.strOrlennePath + move.SourceFile;
-    const std::string d = run.strOrlennePath + move.DestFile;
+    const std::string s = paths.orlenne + move.SourceFile;
+    const std::string d = paths.orlenne + move.DestFile;
     // The list only ever moves within the product folder; an entry reaching out of it is refused.
-    if (!IsBelowFolder(run.strOrlennePath, s) || !IsBelowFolder(run.strOrlennePath, d)) {
+    if (!IsBelowFolder(paths.orlenne, s) || !IsBelowFolder(paths.orlenne, d)) {
       WriteLog("No move: " + s + " to " + d + "; outside the product folder", false);
       continue;
     }
     if (!winenv::FileExists(s)) {
-      SuperLog("Ignoring move from " + s + "; file does not exist");
+      SuperLog(options, "Ignoring move from " + s + "; file does not exist");
       continue;
     }
     if (SameFile(s, d)) {

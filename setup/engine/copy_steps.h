@@ -15,7 +15,7 @@
 //   if (int rc = LZExpandFile("E:\\disk1\\ap.ex_", "C:\\Orl\\programs\\ap.exe", 0); rc != 0)
 //     ...;   // -1 source, -2 destination, -3 corrupt or truncated stream (already logged)
 //
-// Who may call it: the copy engine, with a run state installed (setup/core/run_state.h).
+// Who may call it: the copy engine, with the run's records it holds (setup/core/run_state.h).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "platform/winenv/files.h"
+#include "setup/core/run_state.h"
 
 namespace setup {
 
@@ -68,7 +69,8 @@ bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::str
 // SetReadOnlyBit: sets it, superlogging prefix + "Setting Read-Only bit." (or "... is already
 // set. iResult=<attributes>"); a failed read logs getPrefix + "Unable to get file attributes
 // for ...", a failed change prefix + "Unable to set R/O bit for ...; iResult=<code>".
-void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view getPrefix);
+void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::string_view prefix,
+                    std::string_view getPrefix);
 
 // CheckChunkParts: true when no later part of a split file to install is installed at its
 // joined file's place or at part 1's ".@@@" place (it would be written over the installed
@@ -76,7 +78,7 @@ void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::strin
 // this kit (one of another Size or date than this kit's install step gives it: a data file,
 // say); otherwise logs the part, shows "Error [3] dechunking file" and answers false. The copy
 // engine asks before writing anything.
-[[nodiscard]] bool CheckChunkParts();
+[[nodiscard]] bool CheckChunkParts(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
 
 // DechunkFile: joins the split file whose part 1 is script.files[index] into its destination:
 // part 1 (at its ".@@@" name) and each later part, each checked against its Size, are written
@@ -84,12 +86,12 @@ void SetReadOnlyBit(const std::string& path, std::string_view prefix, std::strin
 // seconds of a DOS date) and read-only when part 1 has the flag r. The part files are deleted
 // only after that. Failures are fatal errors "Error [0]" .. "Error [4] dechunking file"; the
 // destination is left as it was.
-void DechunkFile(size_t index);
+void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index);
 
 // ExecuteMoveFiles: the move list (script.moves), each entry by its flags; a copy goes through
 // a temporary file and the source is deleted only once the copy is in place. An entry whose
 // source and destination are one file (by identity: case, "." and "..", links) is passed over
 // with a log line. Problems are only logged.
-void ExecuteMoveFiles();
+void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome);
 
 }  // namespace setup

@@ -84,7 +84,7 @@ TEST_F(LZExpandFileTest, BadStreamsAnswerReadErrorAndKeepTheOldFile) {
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     machine_.WriteFile("D:\\disk1\\ap.ex_", bytes);
     machine_.WriteFile("C:\\Orl\\ap.exe", "old program");
     EXPECT_EQ(LZExpandFile("D:\\disk1\\ap.ex_", "C:\\Orl\\ap.exe", 0), -3);
@@ -137,8 +137,8 @@ TEST_F(LZExpandFileTest, SourceAndDestinationFailures) {
 class DechunkFileTest : public SetupTest {
 protected:
   DechunkFileTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.script.paths = {"", "\\programs"};
+    run_.paths.orlenne = "C:\\Orl";
+    run_.kit.script.paths = {"", "\\programs"};
     date_ = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0);  // an odd second
     AddPart("big.dat", 1, 1, part1_);
     AddPart("big.002", 2, 2, part2_);
@@ -146,13 +146,13 @@ protected:
     InstallFile after;
     after.ExpandedName = "other.dat";
     after.Path = 1;
-    run_.script.files.push_back(after);
+    run_.kit.script.files.push_back(after);
     machine_.WriteFile("C:\\Orl\\programs\\big.@@@", part1_);
     machine_.WriteFile("C:\\Orl\\programs\\big.002", part2_);
     machine_.WriteFile("C:\\Orl\\programs\\big.003", part3_);
     machine_.WriteFile("C:\\Orl\\programs\\big.dat", "the old big.dat");
     machine_.WriteFile("C:\\Orl\\programs\\other.dat", "other");
-    run_.G_fNoFatal = true;
+    run_.options.noFatal = true;
   }
   void AddPart(const std::string& name, int chunk, int disk, const std::string& bytes) {
     InstallFile f;
@@ -163,12 +163,12 @@ protected:
     f.Size = static_cast<int32_t>(bytes.size());
     f.Date = date_;
     f.fReadOnly = chunk == 1;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
   }
   void ExpectOldTargetIntact() {
     EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), "the old big.dat");
     EXPECT_FALSE(winenv::FileExists(ChunkJoinTempName("C:\\Orl\\programs\\big.dat")));
-    EXPECT_EQ(run_.G_iFatalCount, 1);
+    EXPECT_EQ(run_.outcome.fatalCount, 1);
   }
 
   std::string part1_ = TextLike(4000);
@@ -178,7 +178,7 @@ protected:
 };
 
 TEST_F(DechunkFileTest, JoinsThePartsIntoTheTarget) {
-  DechunkFile(0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), part1_ + part2_ + part3_);
   for (const char* gone : {"C:\\Orl\\programs\\big.@@@", "C:\\Orl\\programs\\big.002", "C:\\Orl\\programs\\big.003"})
     EXPECT_FALSE(winenv::FileExists(gone)) << gone;
@@ -188,21 +188,21 @@ TEST_F(DechunkFileTest, JoinsThePartsIntoTheTarget) {
   EXPECT_EQ(platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", written), "2026-03-04 05:06:06.000");
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\big.dat") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_TRUE(Logged("Dechunking big.dat"));
-  EXPECT_EQ(run_.G_iFatalCount, 0);
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
 }
 
 TEST_F(DechunkFileTest, ReplacesAReadOnlyTargetAndLeavesAPlainOneWritable) {
-  run_.script.files[0].fReadOnly = false;
+  run_.kit.script.files[0].fReadOnly = false;
   ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\big.dat", winenv::kFileAttributeReadOnly), 0u);
-  DechunkFile(0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), part1_ + part2_ + part3_);
   EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\big.dat") & winenv::kFileAttributeReadOnly, 0u);
 }
 
 TEST_F(DechunkFileTest, WrongPartSizeStopsWithErrorFour) {
-  run_.script.files[2].Size += 1;
+  run_.kit.script.files[2].Size += 1;
   ExpectFatal("Error [4] dechunking file. Please contact technical support.");
-  DechunkFile(0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   ExpectOldTargetIntact();
   EXPECT_TRUE(Logged("Dechunking did not copy the correct number of bytes. I=2, Count1=777, Count2=777, "
                      "TotalCopied=777, IOResult()=0"));
@@ -214,7 +214,7 @@ TEST_F(DechunkFileTest, WrongPartSizeStopsWithErrorFour) {
 TEST_F(DechunkFileTest, ShortFirstPartStopsWithErrorFour) {
   machine_.WriteFile("C:\\Orl\\programs\\big.@@@", part1_.substr(0, 2500));
   ExpectFatal("Error [4] dechunking file. Please contact technical support.");
-  DechunkFile(0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   ExpectOldTargetIntact();
   EXPECT_TRUE(Logged("Dechunking did not copy the correct number of bytes. I=0, TotalCopied=2500, IOResult()=0"));
 }
@@ -222,9 +222,9 @@ TEST_F(DechunkFileTest, ShortFirstPartStopsWithErrorFour) {
 // A part list naming the joined file itself is refused before anything is written: the join
 // would otherwise delete its own result with the parts.
 TEST_F(DechunkFileTest, PartNamedAsTheTargetIsRefused) {
-  run_.script.files[2].ExpandedName = "big.dat";
+  run_.kit.script.files[2].ExpandedName = "big.dat";
   ExpectFatal("Error [3] dechunking file. Please contact technical support.");
-  DechunkFile(0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   ExpectOldTargetIntact();
   EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
   EXPECT_TRUE(Logged("Dechunking refused: part \"C:\\Orl\\programs\\big.dat\" is the joined file itself. I=2"));
@@ -234,7 +234,7 @@ TEST_F(DechunkFileTest, HeldTargetIsTriedFourTimesTwoSecondsApart) {
   machine_.AddFault("inuse", "C:\\Orl\\programs\\big.dat");
   const platform::base::TDateTime before = clock_.Now();
   ExpectFatal("Error [1] dechunking file. Please contact technical support.");
-  DechunkFile(0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_NEAR((clock_.Now() - before) * 86400.0, 6.0, 0.001);
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "FileOpen failed, GetLastError()=32"), 4);
@@ -261,32 +261,32 @@ TEST_F(DechunkFileTest, FailuresKeepTheOldTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run_.G_iFatalCount = 0;
+    run_.outcome.fatalCount = 0;
     machine_.AddFault(c.kind, c.subject, c.argument);
     ExpectFatal(c.message);
-    DechunkFile(0);
+    DechunkFile(run_.options, run_.paths, run_.kit, 0);
     machine_.ClearFaults();
     ExpectOldTargetIntact();
   }
 }
 
 TEST_F(DechunkFileTest, WithoutNoFatalTheRunEnds) {
-  run_.G_fNoFatal = false;
+  run_.options.noFatal = false;
   ASSERT_EQ(winenv::DeleteFileAt("C:\\Orl\\programs\\big.@@@"), 0u);
   ExpectFatal("Error [0] dechunking file. Please contact technical support.");
-  DechunkFile(0);
-  EXPECT_TRUE(run_.terminating);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
+  EXPECT_TRUE(run_.outcome.terminating);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), "the old big.dat");
 }
 
 class ExecuteMoveFilesTest : public SetupTest {
 protected:
   ExecuteMoveFilesTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.G_fSuperLog = true;
+    run_.paths.orlenne = "C:\\Orl";
+    run_.options.superLog = true;
   }
   void AddMove(const std::string& from, const std::string& to, bool overwrite, bool ifExists, bool deleteIfExists) {
-    run_.script.moves.push_back({from, to, overwrite, ifExists, deleteIfExists});
+    run_.kit.script.moves.push_back({from, to, overwrite, ifExists, deleteIfExists});
   }
 };
 
@@ -325,7 +325,7 @@ TEST_F(ExecuteMoveFilesTest, EachRowOfTheMoveTable) {
   // A read-only source and destination are handled as plain ones.
   ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\d\\d1.txt", winenv::kFileAttributeReadOnly), 0u);
   ASSERT_EQ(winenv::SetAttributes("C:\\Orl\\s6.txt", winenv::kFileAttributeReadOnly), 0u);
-  ExecuteMoveFiles();
+  ExecuteMoveFiles(run_.options, run_.paths, run_.kit, run_.outcome);
   EXPECT_TRUE(Logged("--- MoveListCount=7"));
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
@@ -346,12 +346,12 @@ TEST_F(ExecuteMoveFilesTest, FailedCopyLeavesTheSource) {
   machine_.WriteFile("C:\\Orl\\b.txt", "old b");
   AddMove("\\a.txt", "\\b.txt", true, false, false);
   machine_.AddFault("copyfail", "C:\\Orl\\a.txt", "4096");
-  ExecuteMoveFiles();
+  ExecuteMoveFiles(run_.options, run_.paths, run_.kit, run_.outcome);
   machine_.ClearFaults();
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\a.txt"), std::string(10000, 'a'));
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\b.txt"), "old b");
   EXPECT_TRUE(Logged("Warning: CopyFile failed, GetLastError()=112"));
-  EXPECT_EQ(run_.G_iErrorCount, 1);  // the run goes on, but cannot end as a success
+  EXPECT_EQ(run_.outcome.errorCount, 1);  // the run goes on, but cannot end as a success
 }
 
 // Entries that reach out of the product folder are refused, whatever their flags: nothing
@@ -369,7 +369,7 @@ TEST_F(ExecuteMoveFilesTest, EntriesOutsideTheProductFolderAreRefused) {
       {"\\sub\\..\\..\\Orl2\\victim.dat", "\\here.dat"},
   };
   for (const auto& [from, to] : moves) AddMove(from, to, true, false, true);
-  ExecuteMoveFiles();
+  ExecuteMoveFiles(run_.options, run_.paths, run_.kit, run_.outcome);
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne2\\victim.dat"), "someone else's");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl2\\victim.dat"), "a sibling's");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\here.dat"), "ours");
@@ -390,7 +390,7 @@ TEST_F(ExecuteMoveFilesTest, SourceLeftBesideItsCopyIsDeleted) {
   machine_.WriteFile("C:\\Orl\\d\\b.txt", "other bytes");
   AddMove("\\a.txt", "\\d\\a.txt", false, false, false);
   AddMove("\\b.txt", "\\d\\b.txt", false, false, false);
-  ExecuteMoveFiles();
+  ExecuteMoveFiles(run_.options, run_.paths, run_.kit, run_.outcome);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\a.txt"));
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\d\\a.txt"), "moved bytes");
   EXPECT_TRUE(Logged("Deleting C:\\Orl\\a.txt; Dest exists and holds the same bytes"));
@@ -433,18 +433,59 @@ TEST_F(ExecuteMoveFilesTest, OneFileNamedTwiceIsLeftAlone) {
       sources.push_back("C:\\Orl" + from);
     }
   }
-  ExecuteMoveFiles();
+  ExecuteMoveFiles(run_.options, run_.paths, run_.kit, run_.outcome);
   for (size_t i = 0; i < sources.size(); ++i) {
     SCOPED_TRACE(forms[i / std::size(flags)].name);
     EXPECT_EQ(machine_.ReadFile(sources[i]), "the only copy " + std::to_string(i)) << i;
-    EXPECT_TRUE(Logged("No move: " + sources[i] + "; it is the same file as C:\\Orl" + run_.script.moves[i].DestFile));
+    EXPECT_TRUE(Logged("No move: " + sources[i] + "; it is the same file as C:\\Orl" + run_.kit.script.moves[i].DestFile));
   }
   for (const std::string& text : MemoTexts()) EXPECT_EQ(text.find("Deleting"), std::string::npos) << text;
 }
 
 TEST_F(ExecuteMoveFilesTest, EmptyListLogsNothing) {
-  ExecuteMoveFiles();
-  EXPECT_TRUE(run_.log.memo.empty());
+  ExecuteMoveFiles(run_.options, run_.paths, run_.kit, run_.outcome);
+  EXPECT_TRUE(runLog_.log.memo.empty());
+}
+
+// The move list on records of its own: the run in force holds no product folder, no script
+// and no counters, and serves only as the install log's sink. One file is moved by the paths
+// and script handed in, with its log lines; a failed copy is counted in the outcome handed in.
+class MoveRecordsTest : public SetupTest {
+protected:
+  MoveRecordsTest() {
+    paths_.orlenne = "C:\\Orl";
+    machine_.WriteFile("C:\\Orl\\old\\a.txt", "a");
+    machine_.WriteFile("C:\\Orl\\old\\b.txt", std::string(10000, 'b'));
+    machine_.WriteFile("C:\\Orl\\new\\keep", "");
+    kit_.script.moves = {{"\\old\\a.txt", "\\new\\a.txt", false, false, false},
+                         {"\\old\\b.txt", "\\new\\b.txt", false, false, false}};
+  }
+  RunOptions options_;
+  RunPaths paths_;
+  RunKit kit_;
+  RunOutcome outcome_;
+};
+
+TEST_F(MoveRecordsTest, OneFileMovedOneCopyFailed) {
+  machine_.AddFault("copyfail", "C:\\Orl\\old\\b.txt", "4096");
+  ExecuteMoveFiles(options_, paths_, kit_, outcome_);
+  machine_.ClearFaults();
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\new\\a.txt"), "a");
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\old\\a.txt"));
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\old\\b.txt"), std::string(10000, 'b'));
+  EXPECT_FALSE(winenv::FileExists("C:\\Orl\\new\\b.txt"));
+  EXPECT_EQ(MemoTexts(),
+            (std::vector<std::string>{
+                "--- MoveListCount=2",
+                "Moving from C:\\Orl\\old\\a.txt to C:\\Orl\\new\\a.txt; Dest does not exist, fIfExists=False",
+                "Copying file from C:\\Orl\\old\\a.txt to C:\\Orl\\new\\a.txt.",
+                "Deleting file C:\\Orl\\old\\a.txt",
+                "Moving from C:\\Orl\\old\\b.txt to C:\\Orl\\new\\b.txt; Dest does not exist, fIfExists=False",
+                "Copying file from C:\\Orl\\old\\b.txt to C:\\Orl\\new\\b.txt.",
+                "Warning: CopyFile failed, GetLastError()=112",
+            }));
+  EXPECT_EQ(outcome_.errorCount, 1);
+  EXPECT_EQ(run_.outcome.errorCount, 0);
 }
 
 }  // namespace

@@ -77,8 +77,7 @@ int ExecCommandAndWait(std::string_view command, int show, std::string_view fold
   return 0;
 }
 
-bool RunLockTest(std::vector<std::string>& lines) {
-  RunState& run = SetupRun();
+bool RunLockTest(const RunOptions& options, const RunPaths& paths, std::vector<std::string>& lines) {
   lines.clear();
   const winenv::OsVersion os = winenv::GetOsVersion();
   std::string tester;
@@ -97,8 +96,8 @@ bool RunLockTest(std::vector<std::string>& lines) {
     ShowFatalError("Cannot identify Windows type. Please contact technical support.");
     return false;
   }
-  const std::string temp = platform::base::ExcludeTrailingBackslash(run.strTempPath);
-  const std::string program = run.strSourcePath + (run.G_fTestMode ? "\\disk1\\" : "\\") + tester;
+  const std::string temp = platform::base::ExcludeTrailingBackslash(paths.temp);
+  const std::string program = paths.source + (options.testMode ? "\\disk1\\" : "\\") + tester;
   const std::string report = temp + "\\latch.dat";
   // A report an earlier run left must never be read as this test's: it goes first, and a
   // tester that writes none found no locks.
@@ -123,15 +122,14 @@ bool RunLockTest(std::vector<std::string>& lines) {
   return true;
 }
 
-bool CheckLockedFiles() {
-  RunState& run = SetupRun();
+bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit) {
   for (;;) {
     std::vector<std::string> lines;
-    if (!RunLockTest(lines) || lines.size() <= 1) return true;
+    if (!RunLockTest(options, paths, lines) || lines.size() <= 1) return true;
     lines.erase(lines.begin());
     std::vector<std::string> destinations;
-    for (size_t i = 0; i < run.script.files.size(); ++i)
-      if (run.script.files[i].fInstallThis) destinations.push_back(FileDestination(i));
+    for (size_t i = 0; i < kit.script.files.size(); ++i)
+      if (kit.script.files[i].fInstallThis) destinations.push_back(FileDestination(paths, kit, i));
     std::erase_if(lines, [&destinations](const std::string& line) {
       const std::string path = LockLineFileName(line);
       return std::none_of(destinations.begin(), destinations.end(), [&path](const std::string& d) {
@@ -145,25 +143,24 @@ bool CheckLockedFiles() {
     window.mmoDetails->SetLines(lines);
     const int answer = window.ShowModal();
     if (answer == ui::mrRetry) continue;
-    if (answer == ui::mrIgnore && run.G_fNoFatal) return true;
+    if (answer == ui::mrIgnore && options.noFatal) return true;
     ShowFatalError("User terminated program following locked files.");
     return false;
   }
 }
 
-bool CheckWritableFiles() {
-  RunState& run = SetupRun();
+bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit) {
   for (;;) {
     std::string details;
     int count = 0;
-    for (size_t i = 0; i < run.script.files.size(); ++i) {
-      const InstallFile& f = run.script.files[i];
+    for (size_t i = 0; i < kit.script.files.size(); ++i) {
+      const InstallFile& f = kit.script.files[i];
       if (!f.fInstallThis || !f.fOldExists) continue;
-      if (f.Path < 0 || static_cast<size_t>(f.Path) > run.script.paths.size()) {
+      if (f.Path < 0 || static_cast<size_t>(f.Path) > kit.script.paths.size()) {
         ShowFatalError("Path out of range.");
         return true;
       }
-      const std::string destination = FileDestination(i);
+      const std::string destination = FileDestination(paths, kit, i);
       uint32_t attributes = 0;
       if (uint32_t err = winenv::GetAttributes(destination, attributes)) {
         WriteLog("[3] Unable to get file attributes for " + destination + "; IOResult=" + std::to_string(err), false);
@@ -200,7 +197,7 @@ bool CheckWritableFiles() {
     window.mmoDetails->SetText(details);
     const int answer = window.ShowModal();
     if (answer == ui::mrRetry) continue;
-    if (answer == ui::mrIgnore && run.G_fNoFatal) return true;
+    if (answer == ui::mrIgnore && options.noFatal) return true;
     ShowFatalError("User terminated program following can't-write files.");
     return false;
   }

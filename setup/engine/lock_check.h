@@ -4,30 +4,32 @@
 // its report "latch.dat" into the temporary folder), and every existing file to install can be
 // written. Also the program runner the lock test uses.
 //
-//   if (!run.G_fNoLockCheck && !CheckLockedFiles() && !run.G_fNoFatal) TerminateSetup(...);
+//   if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit) && !options.noFatal) TerminateSetup(...);
 //
 // A lock line is "<full path of the locked file> <anything>: <computer name>".
-// Who may call it: the copy engine, on the UI thread, with a run state installed.
+// Who may call it: the copy engine, on the UI thread, with the run's records it holds.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "setup/core/run_state.h"
+
 namespace setup {
 
 // RunLockTest: runs the lock tester for this Windows family and loads its report into lines
 // (each logged); false when no tester runs (a stand-alone Windows 95 station) or the report
 // cannot be read.
-bool RunLockTest(std::vector<std::string>& lines);
+bool RunLockTest(const RunOptions& options, const RunPaths& paths, std::vector<std::string>& lines);
 
 // CheckLockedFiles: false only when the user cancelled because of locks on files to install
 // (TfrmLockedFiles: Retry runs the tester again).
-bool CheckLockedFiles();
+bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
 
 // CheckWritableFiles: false only when the user cancelled because existing files to install
 // cannot be opened for writing (TfrmCantWriteFiles). A read-only file keeps its attribute.
-bool CheckWritableFiles();
+bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
 
 // LockLineFileName: the text before the first blank; LockLineComputer: after the first ": ".
 std::string LockLineFileName(std::string_view line);

@@ -32,18 +32,18 @@ TEST(LockLineTest, FieldsAndNames) {
 class LockCheckTest : public SetupTest {
 protected:
   LockCheckTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.strSourcePath = "D:\\kit";
-    run_.strTempPath = "C:\\TEMP\\";
-    run_.script.paths = {"", "\\programs"};
+    run_.paths.orlenne = "C:\\Orl";
+    run_.paths.source = "D:\\kit";
+    run_.paths.temp = "C:\\TEMP\\";
+    run_.kit.script.paths = {"", "\\programs"};
     for (const char* name : {"AP.EXE", "README.", "CL.EXE"}) {
       InstallFile f;
       f.ExpandedName = name;
       f.Path = 1;
       f.fInstallThis = true;
-      run_.script.files.push_back(f);
+      run_.kit.script.files.push_back(f);
     }
-    run_.script.files[2].fInstallThis = false;
+    run_.kit.script.files[2].fInstallThis = false;
     machine_.WriteFile("C:\\TEMP\\keep", "");
     const std::string winenvProgram = testkit::BuiltProgram("winenv");
     machine_.WriteFile("D:\\kit\\latchnt.exe", "#!/bin/sh\nout=$('" + winenvProgram +
@@ -83,14 +83,14 @@ TEST_F(LockCheckTest, StaleReportIsNotRead) {
   machine_.WriteFile("C:\\TEMP\\latch.dat", "header\r\nC:\\Orl\\programs\\AP.EXE opened by: PC9\r\n");
   machine_.WriteFile("D:\\kit\\latchnt.exe", "#!/bin/sh\nexit 0\n");
   ::chmod(machine_.HostPath("D:\\kit\\latchnt.exe").c_str(), 0755);
-  EXPECT_TRUE(CheckLockedFiles());
+  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
   EXPECT_FALSE(winenv::FileExists("C:\\TEMP\\latch.dat"));
   EXPECT_EQ(script_.Problems(), "");
 }
 
 TEST_F(LockCheckTest, LocksOnOtherFilesShowNothing) {
   Locks("header\nC:\\Orl\\programs\\CL.EXE x: PC1\nC:\\Orl\\other.dat x: PC2\n");
-  EXPECT_TRUE(CheckLockedFiles());
+  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
   EXPECT_EQ(TesterRuns(), 1);
   EXPECT_TRUE(Logged("This is a Windows NT station"));
   EXPECT_TRUE(Logged("Executing command [D:\\kit\\latchnt C:\\TEMP\\latch.dat]"));
@@ -123,7 +123,7 @@ TEST_F(LockCheckTest, NamesInTheMessage) {
       ui::UserClick(form, "btnRetry");
     });
     const int before = TesterRuns();
-    EXPECT_TRUE(CheckLockedFiles());
+    EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
     EXPECT_EQ(TesterRuns() - before, 3);
   }
   EXPECT_EQ(script_.Problems(), "");
@@ -133,29 +133,29 @@ TEST_F(LockCheckTest, CancelIsFatal) {
   Locks("h\nC:\\Orl\\programs\\AP.EXE x: PC1\n");
   AnswerLocks(Message("PC1", false), {"C:\\Orl\\programs\\AP.EXE x: PC1"}, "btnCancel");
   ExpectFatal("User terminated program following locked files.");
-  EXPECT_FALSE(CheckLockedFiles());
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_FALSE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_EQ(script_.Problems(), "");
 }
 
 TEST_F(LockCheckTest, StandAloneWindows95RunsNoTester) {
   machine_.SetSetting("Machine", "OSKind", "9x");
   Locks("h\nC:\\Orl\\programs\\AP.EXE x: PC1\n");
-  EXPECT_TRUE(CheckLockedFiles());
+  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
   EXPECT_EQ(TesterRuns(), 0);
   EXPECT_TRUE(Logged("Skipping locks test, standalone Windows 95 station"));
 }
 
 TEST_F(LockCheckTest, MissingTesterCountsAsNoLocks) {
   ASSERT_EQ(winenv::DeleteFileAt("D:\\kit\\latchnt.exe"), 0u);
-  EXPECT_TRUE(CheckLockedFiles());
+  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
   EXPECT_TRUE(Logged("WinExecAndWait32 was unable to run lock program."));
 }
 
 class WriteCheckTest : public LockCheckTest {
 protected:
   WriteCheckTest() {
-    for (InstallFile& f : run_.script.files) f.fOldExists = true;
+    for (InstallFile& f : run_.kit.script.files) f.fOldExists = true;
     machine_.WriteFile("C:\\Orl\\programs\\AP.EXE", "ap");
     machine_.WriteFile("C:\\Orl\\programs\\README", "readme");
     EXPECT_EQ(winenv::SetAttributes("C:\\Orl\\programs\\README", winenv::kFileAttributeReadOnly), 0u);
@@ -163,7 +163,7 @@ protected:
 };
 
 TEST_F(WriteCheckTest, WritableFilesPassAndKeepReadOnly) {
-  EXPECT_TRUE(CheckWritableFiles());
+  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\README") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -176,13 +176,13 @@ TEST_F(WriteCheckTest, HeldFileThenRetryAndCancel) {
     machine_.ClearFaults();
     ui::UserClick(form, "btnRetry");
   });
-  EXPECT_TRUE(CheckWritableFiles());
+  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
   EXPECT_TRUE(Logged("Unable to open for write: C:\\Orl\\programs\\AP.EXE; GetLastError()=32"));
 
   machine_.AddFault("inuse", "C:\\Orl\\programs\\AP.EXE");
   script_.ExpectForm("Unable to write files", [](ui::TForm& form) { ui::UserClick(form, "btnCancel"); });
   ExpectFatal("User terminated program following can't-write files.");
-  EXPECT_FALSE(CheckWritableFiles());
+  EXPECT_FALSE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
   EXPECT_EQ(script_.Problems(), "");
 }
 

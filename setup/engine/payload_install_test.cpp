@@ -25,11 +25,11 @@ namespace {
 
 // LoadSetupScript takes setup.lst from the payload when the script is not on disk.
 TEST_F(PackedExeTest, ScriptFromThePayload) {
-  run_.strSourcePath = "D:\\Nothing";
+  run_.paths.source = "D:\\Nothing";
   LoadPackedFilesFrom(Program(Payload(kEntries)));
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   EXPECT_FALSE(IsTerminating());
-  EXPECT_EQ(run_.strScriptFile, run_.strRestorePath + "\\setup.lst");
+  EXPECT_EQ(run_.paths.scriptFile, run_.paths.restore + "\\setup.lst");
   EXPECT_EQ(ViewScriptWindow().Script, (std::vector<std::string>{"*files*", "*endfiles*"}));
 }
 
@@ -47,17 +47,17 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
                                        {"setup.lst", script},
                                        {"ap.ex_", SzddCompress(program, 'e')},
                                        {"readme.txt", "plain text"}})));
-  run_.strSourcePath = "D:\\Empty";
-  run_.strOrlennePath = "C:\\Orl";
-  run_.G_fOrlennePathSet = true;
-  run_.G_fNoSpaceCheck = true;
-  run_.InstallType = itUpdate;
+  run_.paths.source = "D:\\Empty";
+  run_.paths.orlenne = "C:\\Orl";
+  run_.paths.orlenneSet = true;
+  run_.options.noSpaceCheck = true;
+  run_.kind.install = itUpdate;
   machine_.WriteFile("C:\\Orl\\keep", "");
-  LoadSetupScript();
-  ParseSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_FALSE(IsTerminating());
-  PrepareFileList();
-  EXPECT_TRUE(BeginFileCopy());
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\readme.txt"), "plain text");

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/winenv/files.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/engine/copy_steps.h"
 #include "setup/sources/szdd.h"
@@ -109,6 +110,8 @@ void BM_LZExpandFileVsLibmspack(benchmark::State& state) {
   (void)platform::winenv::ForceFolders("C:\\lzout");
   setup::RunState run;
   setup::ScopedSetupRun useRun(run);
+  setup::RunLog runLog(run.options, run.paths, run.outcome);
+  setup::ScopedRunLog useRunLog(runLog);
   msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
   double floorTotal = 0, engineTotal = 0;
   for (auto _ : state) {

@@ -64,8 +64,8 @@ void DeleteOldFiles(std::string_view folder, std::string_view mask, int64_t maxA
   }
 }
 
-void CleanTempDirs(std::string_view root) {
-  if (ReadKivIniInt("Settings", "G_fNoCleanTempDirs") != 0) return;
+void CleanTempDirs(const RunPaths& paths, std::string_view root) {
+  if (ReadKivIniInt(paths, "Settings", "G_fNoCleanTempDirs") != 0) return;
   for (const char* sub : {"orltmp", "temp"}) {
     const std::string folder = std::string(root) + sub;
     if (winenv::DirectoryExists(folder)) DeleteOldFiles(folder, "", kTempFileMaxAgeSeconds);

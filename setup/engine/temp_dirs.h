@@ -3,7 +3,7 @@
 // older than seven days in "orltmp" and "temp" under the product folder are deleted (their
 // subfolders are not entered), unless kiv.ini's Settings key G_fNoCleanTempDirs says no.
 //
-//   CleanTempDirs("C:\\orlenne\\");
+//   CleanTempDirs(paths, "C:\\orlenne\\");
 //
 // Who may call it: the installation run, on the setup thread.
 #pragma once
@@ -11,13 +11,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "setup/core/run_state.h"
+
 namespace setup {
 
 // Files older than this many seconds go.
 inline constexpr int64_t kTempFileMaxAgeSeconds = 604800;
 
-// CleanTempDirs: root (the product folder ending in a backslash) + "orltmp" and + "temp".
-void CleanTempDirs(std::string_view root);
+// CleanTempDirs: root (the product folder ending in a backslash) + "orltmp" and + "temp"; paths
+// find kiv.ini.
+void CleanTempDirs(const RunPaths& paths, std::string_view root);
 
 // DeleteOldFiles: deletes the files of folder matching mask (empty: every file) whose
 // last-write time lies more than maxAgeSeconds before the listing started. Entries whose time

@@ -15,7 +15,7 @@ namespace winenv = platform::winenv;
 
 class TempDirsTest : public SetupTest {
 protected:
-  TempDirsTest() { run_.strOrlennePath = "C:\\orlenne\\"; }
+  TempDirsTest() { run_.paths.orlenne = "C:\\orlenne\\"; }
   // Aged: a file last written that many days before the clock's now.
   void Aged(const std::string& path, double days) {
     machine_.WriteFile(path, "x");
@@ -31,7 +31,7 @@ TEST_F(TempDirsTest, SevenDaysDecide) {
     Aged(std::string(folder) + "sub\\old.tmp", 30);
   }
   ASSERT_EQ(winenv::SetFileTimes("C:\\orlenne\\orltmp\\sub", clock_.Now() - 30), 0u);
-  CleanTempDirs("C:\\orlenne\\");
+  CleanTempDirs(run_.paths, "C:\\orlenne\\");
   for (const std::string folder : {"C:\\orlenne\\orltmp\\", "C:\\orlenne\\temp\\"}) {
     EXPECT_TRUE(winenv::FileExists(folder + "six.tmp")) << folder;
     EXPECT_FALSE(winenv::FileExists(folder + "eight.tmp")) << folder;
@@ -43,10 +43,10 @@ TEST_F(TempDirsTest, SevenDaysDecide) {
 TEST_F(TempDirsTest, KivIniKeyCleansNothing) {
   machine_.WriteFile("C:\\orlenne\\programs\\kiv.ini", "[Settings]\r\nG_fNoCleanTempDirs=1\r\n");
   Aged("C:\\orlenne\\orltmp\\eight.tmp", 8);
-  CleanTempDirs("C:\\orlenne\\");
+  CleanTempDirs(run_.paths, "C:\\orlenne\\");
   EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\orltmp\\eight.tmp"));
   machine_.WriteFile("C:\\orlenne\\programs\\kiv.ini", "[Settings]\r\nG_fNoCleanTempDirs=0\r\n");
-  CleanTempDirs("C:\\orlenne\\");
+  CleanTempDirs(run_.paths, "C:\\orlenne\\");
   EXPECT_FALSE(winenv::FileExists("C:\\orlenne\\orltmp\\eight.tmp"));
 }
 

@@ -160,8 +160,8 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
   std::vector<KitFileLine> lines;
   ASSERT_EQ(SplitKitFile(Host("C:\\src\\big.dat"), Host("C:\\Orl\\programs"), options, lines), 0u);
   ASSERT_EQ(lines.size(), 3u);
-  run_.strOrlennePath = "C:\\Orl";
-  run_.script.paths = {"", "\\programs"};
+  run_.paths.orlenne = "C:\\Orl";
+  run_.kit.script.paths = {"", "\\programs"};
   for (const KitFileLine& line : lines) {
     InstallFile f;
     f.ExpandedName = line.expandedName;
@@ -169,10 +169,10 @@ TEST_F(SetupKitTest, SplitPartsJoinBack) {
     f.Path = line.path;
     f.Size = static_cast<int32_t>(line.size);
     f.Date = line.date;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
   }
   ASSERT_EQ(winenv::MoveFileTo("C:\\Orl\\programs\\big.001", "C:\\Orl\\programs\\big.@@@"), 0u);
-  DechunkFile(0);
+  DechunkFile(run_.options, run_.paths, run_.kit, 0);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), bytes);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
 }
@@ -213,19 +213,19 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   machine_.WriteFile("D:\\kit\\disk1\\setup.lst", "*pathlist*\n\\\n\\programs\n*endpathlist*\n*files*\n" + lines +
                                                       "*endfiles*\n");
 
-  run_.strOrlennePath = "C:\\Orl";
-  run_.strSourcePath = "D:\\kit";
-  run_.strTempPath = "C:\\TEMP\\";
-  run_.G_fTestMode = true;
-  run_.G_fOrlennePathSet = true;
-  run_.G_fNoSpaceCheck = true;
-  run_.InstallType = itUpdate;
+  run_.paths.orlenne = "C:\\Orl";
+  run_.paths.source = "D:\\kit";
+  run_.paths.temp = "C:\\TEMP\\";
+  run_.options.testMode = true;
+  run_.paths.orlenneSet = true;
+  run_.options.noSpaceCheck = true;
+  run_.kind.install = itUpdate;
   machine_.WriteFile("C:\\Orl\\keep", "");
-  LoadSetupScript();
-  ParseSetupScript();
-  ASSERT_EQ(run_.script.files.size(), 3u);
-  PrepareFileList();
-  EXPECT_TRUE(BeginFileCopy());
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+  ASSERT_EQ(run_.kit.script.files.size(), 3u);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);
@@ -233,9 +233,9 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
 
   // The joined file is dated to its script date without the install step's six hours; it is
   // still taken for this kit's own, so nothing comes again.
-  PrepareFileList();
-  EXPECT_EQ(GetInstallFileCount(), 0);
-  EXPECT_FALSE(run_.script.files[0].fInstallThis);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  EXPECT_EQ(GetInstallFileCount(run_.kit), 0);
+  EXPECT_FALSE(run_.kit.script.files[0].fInstallThis);
 }
 
 }  // namespace

@@ -85,25 +85,23 @@ void RemoveLeftPart(const std::string& path) {
 
 }  // namespace
 
-std::string FileDestination(size_t index) {
-  const RunState& run = SetupRun();
-  const InstallFile& file = run.script.files.at(index);
-  std::string folder = run.strOrlennePath;
-  if (file.Path >= 0 && static_cast<size_t>(file.Path) < run.script.paths.size())
-    folder += run.script.paths[static_cast<size_t>(file.Path)];
+std::string FileDestination(const RunPaths& paths, const RunKit& kit, size_t index) {
+  const InstallFile& file = kit.script.files.at(index);
+  std::string folder = paths.orlenne;
+  if (file.Path >= 0 && static_cast<size_t>(file.Path) < kit.script.paths.size())
+    folder += kit.script.paths[static_cast<size_t>(file.Path)];
   return folder + "\\" + file.ExpandedName;
 }
 
-std::string FileSource(size_t index) {
-  const RunState& run = SetupRun();
-  const InstallFile& file = run.script.files.at(index);
-  if (run.G_fInternet) {
-    const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
+std::string FileSource(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
+  const InstallFile& file = kit.script.files.at(index);
+  if (options.internet) {
+    const std::string& folder = paths.download.empty() ? paths.temp : paths.download;
     return platform::base::ExcludeTrailingBackslash(folder) + "\\" + file.CompressedName;
   }
-  if (run.G_fTestMode)
-    return run.strSourcePath + "\\disk" + std::to_string(file.Disk) + "\\" + file.CompressedName;
-  return run.strSourcePath + "\\" + file.CompressedName;
+  if (options.testMode)
+    return paths.source + "\\disk" + std::to_string(file.Disk) + "\\" + file.CompressedName;
+  return paths.source + "\\" + file.CompressedName;
 }
 
 int InstallRow(const InstallFile& f, bool noOverwrite, bool forceOverwrite) {
@@ -131,27 +129,26 @@ int InstallRow(const InstallFile& f, bool noOverwrite, bool forceOverwrite) {
 bool InstallRowDecision(int row) { return kRows[row - 1].install; }
 const char* InstallRowText(int row) { return kRows[row - 1].text; }
 
-void PrepareFileList() {
-  RunState& run = SetupRun();
+void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& kit, const RunKind& kind) {
   TfrmBuildingList& window = BuildingListWindow();
   window.Show();
   common::ScopedHourglass hourglass;
-  std::vector<InstallFile>& files = run.script.files;
+  std::vector<InstallFile>& files = kit.script.files;
   bool ownJoin = false;  // the last part 1 seen is this kit's join, already in place
   for (size_t i = 0; i < files.size(); ++i) {
     InstallFile& f = files[i];
     if (f.ChunkNumber < 2) ownJoin = false;
-    if (Excluded(f, run.InstallType)) {
+    if (Excluded(f, kind.install)) {
       f.fInstallThis = false;
-      WriteLog("Not installing \"" + f.ExpandedName + "\"" + ExclusionText(run.InstallType), false);
+      WriteLog("Not installing \"" + f.ExpandedName + "\"" + ExclusionText(kind.install), false);
       continue;
     }
-    const std::string destination = FileDestination(i);
-    if (run.G_fSuperLog) {
+    const std::string destination = FileDestination(paths, kit, i);
+    if (options.superLog) {
       WriteLog("Considering installation of \"" + destination + "\"", false);
       WriteLog("Size=" + std::to_string(f.Size) + ", Date=" + platform::base::DateTimeToStr(f.Date), false);
     }
-    if (f.Disk < run.StartDisk) {
+    if (f.Disk < kit.startDisk) {
       f.fInstallThis = false;
       WriteLog(destination + ": fInstallThis=FALSE: StartDisk is set so that this disk will not be installed.", false);
       continue;
@@ -161,7 +158,7 @@ void PrepareFileList() {
     if (f.fOldExists) {
       f.OldSize = static_cast<int32_t>(info.size);
       f.OldDate = info.lastWriteUtc;
-      if (run.G_fSuperLog) {
+      if (options.superLog) {
         WriteLog("fOldExists is True", false);
         WriteLog("OldSize=" + std::to_string(f.OldSize) + ", OldDate=" + platform::base::DateTimeToStr(f.OldDate),
                  false);
@@ -169,7 +166,7 @@ void PrepareFileList() {
     } else {
       f.OldSize = 0;
       f.OldDate = 0;
-      if (run.G_fSuperLog) WriteLog("fOldExists is False", false);
+      if (options.superLog) WriteLog("fOldExists is False", false);
     }
     if (f.ChunkNumber >= 2) {
       f.fInstallThis = i > 0 && files[i - 1].fInstallThis;
@@ -185,7 +182,7 @@ void PrepareFileList() {
       }
       continue;
     }
-    const int row = InstallRow(f, run.G_fNoOverwrite, run.G_fForceOverwrite);
+    const int row = InstallRow(f, options.noOverwrite, options.forceOverwrite);
     f.fInstallThis = InstallRowDecision(row);
     WriteLog(destination + InstallRowText(row), false);
     ownJoin = f.ChunkNumber == 1 && !f.fInstallThis && IsOwnJoin(files, i);
@@ -194,23 +191,23 @@ void PrepareFileList() {
   window.Hide();
 }
 
-int64_t GetTotalFileSize() {
+int64_t GetTotalFileSize(const RunKit& kit) {
   int64_t total = 0;
-  for (const InstallFile& f : SetupRun().script.files)
+  for (const InstallFile& f : kit.script.files)
     if (f.fInstallThis) total += f.Size;
   return total;
 }
 
-int GetInstallFileCount() {
+int GetInstallFileCount(const RunKit& kit) {
   int count = 0;
-  for (const InstallFile& f : SetupRun().script.files)
+  for (const InstallFile& f : kit.script.files)
     if (f.fInstallThis) ++count;
   return count;
 }
 
-int64_t GetTotalSpaceNeeded() {
+int64_t GetTotalSpaceNeeded(const RunKit& kit) {
   int64_t total = 0;
-  for (const InstallFile& f : SetupRun().script.files)
+  for (const InstallFile& f : kit.script.files)
     if (f.fInstallThis) total += f.fOldExists ? int64_t{f.Size} - f.OldSize : int64_t{f.Size};
   return total;
 }

@@ -3,10 +3,10 @@
 // (PrepareFileList), with the totals the space check and the progress bar use, and where an
 // entry comes from and goes to.
 //
-//   PrepareFileList();                       // fills fInstallThis, fOldExists, OldSize, OldDate (UTC)
-//   if (free < GetTotalSpaceNeeded() + kSpareBytes) ...
+//   PrepareFileList(options, paths, kit, kind);   // fills fInstallThis, fOldExists, OldSize, OldDate (UTC)
+//   if (free < GetTotalSpaceNeeded(kit) + kSpareBytes) ...
 //
-// Who may call it: the copy engine and the wizard, with a run state installed.
+// Who may call it: the copy engine and the wizard, with the run's records.
 #pragma once
 
 #include <cstddef>
@@ -15,16 +15,17 @@
 #include <string_view>
 
 #include "platform/base/datetime.h"
+#include "setup/core/run_state.h"
 #include "setup/core/script_tables.h"
 
 namespace setup {
 
 // FileDestination: root + paths[Path] + "\" + ExpandedName (a Path equal to the number of
 // paths, or out of range, gives the product folder itself).
-std::string FileDestination(size_t index);
+std::string FileDestination(const RunPaths& paths, const RunKit& kit, size_t index);
 // FileSource: the distribution file of an entry: the temporary folder for a download, disk
 // folder "\diskN" of the source in test mode, else the source folder.
-std::string FileSource(size_t index);
+std::string FileSource(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index);
 
 // InstallRow: the row (1 to 17) of the decision table that chooses whether an entry that is
 // not excluded and not a later chunk part is installed, from its flags and existing copy.
@@ -36,12 +37,12 @@ const char* InstallRowText(int row);
 // PrepareFileList: decides fInstallThis for every entry (exclusions by install type, StartDisk,
 // chunk parts following their part 1, then the decision table), filling fOldExists, OldSize
 // and OldDate from the destination. Shows TfrmBuildingList and the hourglass meanwhile.
-void PrepareFileList();
+void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& kit, const RunKind& kind);
 
 // Totals over the entries to install, 64-bit.
-int64_t GetTotalFileSize();
-int GetInstallFileCount();
-int64_t GetTotalSpaceNeeded();  // Size - OldSize for an existing copy, else Size
+int64_t GetTotalFileSize(const RunKit& kit);
+int GetInstallFileCount(const RunKit& kit);
+int64_t GetTotalSpaceNeeded(const RunKit& kit);  // Size - OldSize for an existing copy, else Size
 
 // The installed file's time: the script's Date + 0.25 day, or 1980-02-29 00:00 when that is
 // earlier, written as UTC (no time-zone conversion; the old copy's time is read the same way).

@@ -78,8 +78,8 @@ TEST(InstallRowTest, EveryRowOfTheTable) {
 class PrepareFileListTest : public SetupTest {
 protected:
   PrepareFileListTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.script.paths = {"", "\\programs"};
+    run_.paths.orlenne = "C:\\Orl";
+    run_.kit.script.paths = {"", "\\programs"};
   }
   InstallFile& Add(const std::string& name, int disk = 1, int chunk = 0) {
     InstallFile f;
@@ -90,15 +90,15 @@ protected:
     f.ChunkNumber = chunk;
     f.Size = 100;
     f.Date = kDate;
-    run_.script.files.push_back(f);
-    return run_.script.files.back();
+    run_.kit.script.files.push_back(f);
+    return run_.kit.script.files.back();
   }
   void Existing(const std::string& name, size_t size, TDateTime time) {
     const std::string path = "C:\\Orl\\programs\\" + name;
     machine_.WriteFile(path, std::string(size, 'x'));
     ASSERT_EQ(winenv::SetFileTimesUtc(path, time), 0u);
   }
-  bool Installs(size_t i) const { return run_.script.files[i].fInstallThis; }
+  bool Installs(size_t i) const { return run_.kit.script.files[i].fInstallThis; }
 
   static constexpr TDateTime kDate = 46000.5;  // 2025-12-09 12:00
 };
@@ -109,34 +109,34 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
     const char* text;
   };
   for (const Case& c : {Case{itNew, "new"}, Case{itUpgrade, "upgrade"}, Case{itUpdate, "update"}}) {
-    run_.script.files.clear();
-    run_.InstallType = c.type;
+    run_.kit.script.files.clear();
+    run_.kind.install = c.type;
     Add("w.dat").fExcludeNew = true;
     Add("g.dat").fExcludeUpgrade = true;
     Add("p.dat").fExcludeUpdate = true;
-    PrepareFileList();
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
     for (size_t i = 0; i < 3; ++i) {
       const bool excluded = static_cast<int>(i) == (c.type == itNew ? 0 : c.type == itUpgrade ? 1 : 2);
       EXPECT_EQ(Installs(i), !excluded) << c.text << " " << i;
       if (excluded) {
-        EXPECT_TRUE(Logged("Not installing \"" + run_.script.files[i].ExpandedName +
+        EXPECT_TRUE(Logged("Not installing \"" + run_.kit.script.files[i].ExpandedName +
                            "\" because it is excluded from " + c.text + " installs"));
       }
     }
   }
 
-  run_.script.files.clear();
-  run_.InstallType = itUpdate;
-  run_.StartDisk = 2;
+  run_.kit.script.files.clear();
+  run_.kind.install = itUpdate;
+  run_.kit.startDisk = 2;
   Add("one.dat", 1);
   Add("big.001", 2, 1);
   Add("big.002", 2, 2);
   Add("big.003", 3, 3);
   Add("new.dat", 3).fIfExists = true;
   Existing("big.dat", 10, kDate - 1);  // older than the join of this kit would make it
-  run_.script.files[1].ExpandedName = "big.dat";
+  run_.kit.script.files[1].ExpandedName = "big.dat";
   Existing("big.002", 10, kDate);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_FALSE(Installs(0));
   EXPECT_TRUE(Logged("C:\\Orl\\programs\\one.dat: fInstallThis=FALSE: StartDisk is set so that this disk will not be "
                      "installed."));
@@ -146,9 +146,9 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
   EXPECT_TRUE(Logged("Highly unusual situation: A chunked filename is already present for "
                      "\"C:\\Orl\\programs\\big.002\"."));
   EXPECT_FALSE(Installs(4));
-  EXPECT_EQ(GetInstallFileCount(), 3);
-  EXPECT_EQ(GetTotalFileSize(), 300);
-  EXPECT_EQ(GetTotalSpaceNeeded(), 90 + 90 + 100);
+  EXPECT_EQ(GetInstallFileCount(run_.kit), 3);
+  EXPECT_EQ(GetTotalFileSize(run_.kit), 300);
+  EXPECT_EQ(GetTotalSpaceNeeded(run_.kit), 90 + 90 + 100);
 }
 
 // The old copies' times are read as UTC and compared with the script's Date + 0.25 day, with
@@ -156,7 +156,7 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
 // newer than the Date is replaced and one seven hours newer kept.
 TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
   machine_.SetSetting("Machine", "TimeZone", "UTC+9");
-  run_.InstallType = itUpdate;
+  run_.kind.install = itUpdate;
   Add("four.dat");
   Existing("four.dat", 50, kDate + 4 * kHour);
   Add("seven.dat");
@@ -168,7 +168,7 @@ TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
   Existing("rerun.dat", 100, InstallStamp(kDate));  // as the install step dates it
   Add("data.dat").fDataFile = true;
   Existing("data.dat", 100, kDate - 30);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(Installs(0));
   EXPECT_TRUE(Logged("C:\\Orl\\programs\\four.dat: [Normal True (exists)]"));
   EXPECT_FALSE(Installs(1));
@@ -179,10 +179,10 @@ TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
                      "older, Chunk is 1, sizes identical."));
   EXPECT_FALSE(Installs(4));
   EXPECT_FALSE(Installs(5));
-  EXPECT_EQ(run_.script.files[0].OldSize, 50);
-  EXPECT_NEAR(run_.script.files[0].OldDate, kDate + 4 * kHour, 0.001 / 86400);
-  EXPECT_TRUE(run_.script.files[0].fOldExists);
-  EXPECT_FALSE(run_.script.files[3].fOldExists);
+  EXPECT_EQ(run_.kit.script.files[0].OldSize, 50);
+  EXPECT_NEAR(run_.kit.script.files[0].OldDate, kDate + 4 * kHour, 0.001 / 86400);
+  EXPECT_TRUE(run_.kit.script.files[0].fOldExists);
+  EXPECT_FALSE(run_.kit.script.files[3].fOldExists);
 }
 
 // The stamp: the script's Date + 0.25 day, or 1980-02-29 00:00 when that is earlier.

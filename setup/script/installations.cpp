@@ -41,8 +41,6 @@ struct KettrelBinding {
 IndexFileState::IndexFileState() = default;
 IndexFileState::~IndexFileState() = default;
 
-IndexFileState& RunIndexFile() { return SetupRun().Part<IndexFileState>(); }
-
 namespace {
 
 // FieldText: a blank-padded field lower-cased (A-Z) and trimmed.
@@ -73,8 +71,7 @@ std::string FindFileOnDrives(std::string_view folder, std::string_view file) {
   return {};
 }
 
-bool LoadKettrel() {
-  IndexFileState& index = RunIndexFile();
+bool LoadKettrel(IndexFileState& index) {
   if (!index.kettrel) index.kettrel = std::make_unique<KettrelBinding>();
   KettrelBinding& k = *index.kettrel;
   if (k.tried) return k.bound;
@@ -95,8 +92,7 @@ bool LoadKettrel() {
   return k.bound;
 }
 
-void SetOrlfilesName(std::string_view name) {
-  IndexFileState& index = RunIndexFile();
+void SetOrlfilesName(IndexFileState& index, std::string_view name) {
   index.name = std::string(name);
   index.loaded = false;
   index.pairs.clear();
@@ -120,9 +116,8 @@ std::string EngineVersionText(const unsigned char* record) {
   return {};
 }
 
-void ReadOrlfilesIndex() {
-  if (!LoadKettrel()) return;
-  IndexFileState& index = RunIndexFile();
+void ReadOrlfilesIndex(IndexFileState& index) {
+  if (!LoadKettrel(index)) return;
   KettrelBinding& k = *index.kettrel;
   const int32_t h = k.KettrelOapi();
   const std::string name = index.name.empty() ? std::string("orlfiles.ndx") : index.name;
@@ -158,10 +153,9 @@ void ReadOrlfilesIndex() {
   index.loaded = true;
 }
 
-std::string GetOrlfilesEntry(std::string_view key) {
-  if (!LoadKettrel()) return {};
-  IndexFileState& index = RunIndexFile();
-  if (!index.loaded) ReadOrlfilesIndex();
+std::string GetOrlfilesEntry(IndexFileState& index, std::string_view key) {
+  if (!LoadKettrel(index)) return {};
+  if (!index.loaded) ReadOrlfilesIndex(index);
   const std::string wanted = platform::base::LowerCase(key);
   for (const auto& [k, path] : index.pairs) {
     if (k == wanted) return path;
@@ -169,17 +163,14 @@ std::string GetOrlfilesEntry(std::string_view key) {
   return {};
 }
 
-std::string OrlfilesEngineVersion() { return RunIndexFile().engineVersion; }
-
-void FillDriveGrid(std::vector<DriveRow>& rows) {
+void FillDriveGrid(const RunOptions& options, RunPaths& paths, std::vector<DriveRow>& rows) {
   if (!rows.empty()) return;
   common::ScopedHourglass hourglass;
-  RunState& run = SetupRun();
   for (const std::string& root : DriveRoots()) {
     const char letter = root[0];
     if (letter == 'A' || letter == 'B') continue;
-    if (run.G_fMoveTree && !run.strMovePath.empty() &&
-        platform::base::AnsiUpperChar(run.strMovePath[0]) == letter) {
+    if (options.moveTree && !paths.move.empty() &&
+        platform::base::AnsiUpperChar(paths.move[0]) == letter) {
       continue;
     }
     switch (winenv::GetDriveTypeOf(root)) {
@@ -211,13 +202,13 @@ void FillDriveGrid(std::vector<DriveRow>& rows) {
     rows.push_back({drive, label, std::to_string(freeMB) + " MB"});
   }
   CheckOrFatal(!rows.empty(), "Error: No potential installation drives were located.");
-  if (!rows.empty()) run.strOrlennePath = rows.front().drive + "\\orlenne";
+  if (!rows.empty()) paths.orlenne = rows.front().drive + "\\orlenne";
 }
 
-void FillDriveGrid(platform::ui::TStringGrid& grid) {
+void FillDriveGrid(const RunOptions& options, RunPaths& paths, platform::ui::TStringGrid& grid) {
   if (grid.RowCount() > 1 && !grid.Cell(0, 1).empty()) return;
   std::vector<DriveRow> rows;
-  FillDriveGrid(rows);
+  FillDriveGrid(options, paths, rows);
   if (rows.empty()) return;
   grid.SetRowCount(static_cast<int>(rows.size()) + 1);
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -37,23 +37,22 @@ inline constexpr size_t kIndexTableSize = 91;  // what older readers held; more 
 // order, A and B skipped) where it is a file; the drive letter lower-case; "" when none.
 std::string FindFileOnDrives(std::string_view folder, std::string_view file);
 
-// LoadKettrel: loads "Kettrel.dll" once per run and binds its calls; false when the library
+// The index reader's state: the wizard owns one for the run and hands it to the steps that
+// read the index file.
+struct IndexFileState;
+
+// LoadKettrel: loads "Kettrel.dll" once per reader and binds its calls; false when the library
 // or a required entry point is missing (btrVersion and btrDestroy are optional).
-bool LoadKettrel();
+bool LoadKettrel(IndexFileState& index);
 // SetOrlfilesName: names the index file and forgets what was read (the next lookup reads it).
-void SetOrlfilesName(std::string_view name);
-// ReadOrlfilesIndex: reads the whole index file (and, once per run, the engine version text).
-void ReadOrlfilesIndex();
+void SetOrlfilesName(IndexFileState& index, std::string_view name);
+// ReadOrlfilesIndex: reads the whole index file (and, once per reader, the engine version text).
+void ReadOrlfilesIndex(IndexFileState& index);
 // GetOrlfilesEntry: the path stored under the key (lower-cased, exact match), "" otherwise.
-std::string GetOrlfilesEntry(std::string_view key);
+std::string GetOrlfilesEntry(IndexFileState& index, std::string_view key);
 // EngineVersionText: "Pervasive <engine> version <v>.<r>" of a 5-byte version record
 // (16-bit version, 16-bit revision, platform letter); "" for a letter not known.
 std::string EngineVersionText(const unsigned char* record);
-// RunIndexFile: the run's index reader state, made on first use.
-struct IndexFileState;
-IndexFileState& RunIndexFile();
-// OrlfilesEngineVersion: the engine version text read with the index file ("" until then).
-std::string OrlfilesEngineVersion();
 
 // One row of the wizard's drive grid.
 struct DriveRow {
@@ -63,22 +62,23 @@ struct DriveRow {
 };
 // FillDriveGrid: the drives a new installation may use (not A or B, not the drive being moved
 // from, not a RAM disk, a drive without a root folder or free space, or one whose volume
-// cannot be read), in the machine's order; strOrlennePath := the first one + "\orlenne". An
+// cannot be read), in the machine's order; paths.orlenne := the first one + "\orlenne". An
 // empty list is fatal. Does nothing when rows holds rows already.
-void FillDriveGrid(std::vector<DriveRow>& rows);
+void FillDriveGrid(const RunOptions& options, RunPaths& paths, std::vector<DriveRow>& rows);
 // FillDriveGrid: the same into the wizard's drive grid (rows from 1; nothing when row 1 holds
 // a drive already).
-void FillDriveGrid(platform::ui::TStringGrid& grid);
+void FillDriveGrid(const RunOptions& options, RunPaths& paths, platform::ui::TStringGrid& grid);
 
-// The index reader's state, kept as a part of the run (RunIndexFile()).
 struct KettrelBinding;
-struct IndexFileState : RunPart {
+struct IndexFileState {
   IndexFileState();
-  ~IndexFileState() override;
+  ~IndexFileState();
+  IndexFileState(const IndexFileState&) = delete;
+  IndexFileState& operator=(const IndexFileState&) = delete;
   std::string name = "orlfiles.ndx";
   bool loaded = false;
   std::vector<std::pair<std::string, std::string>> pairs;
-  std::string engineVersion;
+  std::string engineVersion;      // read with the index file ("" until then)
   std::unique_ptr<KettrelBinding> kettrel;
 };
 

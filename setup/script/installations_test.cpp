@@ -26,25 +26,25 @@ protected:
     machine_.WriteFile(path + ".keep", "");
     ASSERT_EQ(kit::WriteIndexFile(path, pairs), "");
   }
-
+  IndexFileState index_;  // the reader the wizard would hand to the start-up
 };
 
 // Lookups: keys match after lower-casing; paths come back lower-cased and trimmed; the
 // engine's version text is read once.
 TEST_F(InstallationsTest, IndexLookups) {
   WriteIndex(kIndex, {{"RiskDB", "C:\\ORLENNE\\DATA\\SQLTABLE"}, {"attchdir", "D:\\Attach"}, {"ap", "C:\\Orlenne\\Data\\ap"}});
-  SetOrlfilesName(kIndex);
-  EXPECT_EQ(GetOrlfilesEntry("riskdb"), "c:\\orlenne\\data\\sqltable");
-  EXPECT_EQ(GetOrlfilesEntry("RISKDB"), "c:\\orlenne\\data\\sqltable");
-  EXPECT_EQ(GetOrlfilesEntry("AttchDir"), "d:\\attach");
-  EXPECT_EQ(GetOrlfilesEntry("risk"), "");
-  EXPECT_EQ(OrlfilesEngineVersion(), "Pervasive Linux Server version 1.0");
+  SetOrlfilesName(index_, kIndex);
+  EXPECT_EQ(GetOrlfilesEntry(index_, "riskdb"), "c:\\orlenne\\data\\sqltable");
+  EXPECT_EQ(GetOrlfilesEntry(index_, "RISKDB"), "c:\\orlenne\\data\\sqltable");
+  EXPECT_EQ(GetOrlfilesEntry(index_, "AttchDir"), "d:\\attach");
+  EXPECT_EQ(GetOrlfilesEntry(index_, "risk"), "");
+  EXPECT_EQ(index_.engineVersion, "Pervasive Linux Server version 1.0");
 
   // Naming another index file makes the next lookup read it.
   WriteIndex("D:\\Other\\orlfiles.ndx", {{"riskdb", "D:\\Data"}});
-  SetOrlfilesName("D:\\Other\\orlfiles.ndx");
-  EXPECT_EQ(GetOrlfilesEntry("riskdb"), "d:\\data");
-  EXPECT_EQ(GetOrlfilesEntry("ap"), "");
+  SetOrlfilesName(index_, "D:\\Other\\orlfiles.ndx");
+  EXPECT_EQ(GetOrlfilesEntry(index_, "riskdb"), "d:\\data");
+  EXPECT_EQ(GetOrlfilesEntry(index_, "ap"), "");
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -53,28 +53,27 @@ TEST_F(InstallationsTest, MoreThan91Records) {
   std::vector<std::pair<std::string, std::string>> pairs;
   for (int n = 0; n < 100; ++n) pairs.emplace_back("key" + std::to_string(n), "C:\\P" + std::to_string(n));
   WriteIndex(kIndex, pairs);
-  SetOrlfilesName(kIndex);
-  EXPECT_EQ(GetOrlfilesEntry("key99"), "c:\\p99");
-  EXPECT_EQ(RunIndexFile().pairs.size(), 100u);
+  SetOrlfilesName(index_, kIndex);
+  EXPECT_EQ(GetOrlfilesEntry(index_, "key99"), "c:\\p99");
+  EXPECT_EQ(index_.pairs.size(), 100u);
   EXPECT_EQ(MemoTexts().back(), std::string("Orlfiles: 100 entries read from ") + kIndex);
 }
 
 // An index file that cannot be opened shows the box at each lookup; a missing library gives
 // empty paths and no box.
 TEST_F(InstallationsTest, UnopenableFileAndMissingLibrary) {
-  SetOrlfilesName("C:\\Orlenne\\programs\\none.ndx");
+  SetOrlfilesName(index_, "C:\\Orlenne\\programs\\none.ndx");
   for (int i = 0; i < 2; ++i) {
     script_.ExpectBoxWithCaption("Fatal Error", "Unable to open C:\\Orlenne\\programs\\none.ndx. Status is 12", ui::mrOk);
-    EXPECT_EQ(GetOrlfilesEntry("riskdb"), "");
+    EXPECT_EQ(GetOrlfilesEntry(index_, "riskdb"), "");
   }
   EXPECT_EQ(script_.Problems(), "");
 
-  RunState run;
-  ScopedSetupRun use(run);
+  IndexFileState fresh;  // the next run's reader
   machine_.AddFault("missinglib", "Kettrel.dll");
-  SetOrlfilesName("C:\\Orlenne\\programs\\none.ndx");
-  EXPECT_FALSE(LoadKettrel());
-  EXPECT_EQ(GetOrlfilesEntry("riskdb"), "");
+  SetOrlfilesName(fresh, "C:\\Orlenne\\programs\\none.ndx");
+  EXPECT_FALSE(LoadKettrel(fresh));
+  EXPECT_EQ(GetOrlfilesEntry(fresh, "riskdb"), "");
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -117,31 +116,31 @@ TEST_F(InstallationsTest, DriveGrid) {
   machine_.SetDrive('F', "f, ram, free=1048576000");
   machine_.SetDrive('G', "g, free=0");
   machine_.SetDrive('H', "h, removable, label=USB, free=10485760");
-  run_.G_fMoveTree = true;
-  run_.strMovePath = "c:\\orlenne";
+  run_.options.moveTree = true;
+  run_.paths.move = "c:\\orlenne";
   std::vector<DriveRow> rows;
-  FillDriveGrid(rows);
+  FillDriveGrid(SetupRun().options, SetupRun().paths, rows);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].drive, "E:");
   EXPECT_EQ(rows[0].label, "DATA");
   EXPECT_EQ(rows[0].freeSpace, "2 MB");
   EXPECT_EQ(rows[1].drive, "H:");
-  EXPECT_EQ(run_.strOrlennePath, "E:\\orlenne");
+  EXPECT_EQ(run_.paths.orlenne, "E:\\orlenne");
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Drive F:\\ is a ram disk."), texts.end());
 
   // Rows already filled stay as they are.
-  run_.strOrlennePath.clear();
-  FillDriveGrid(rows);
+  run_.paths.orlenne.clear();
+  FillDriveGrid(SetupRun().options, SetupRun().paths, rows);
   EXPECT_EQ(rows.size(), 2u);
-  EXPECT_EQ(run_.strOrlennePath, "");
+  EXPECT_EQ(run_.paths.orlenne, "");
 
   // The wizard's grid gets the same rows under its header, once.
   platform::ui::TStringGrid grid(nullptr);
   grid.SetColCount(3);
   grid.SetRowCount(2);
   grid.SetCell(0, 0, "Drive");
-  FillDriveGrid(grid);
+  FillDriveGrid(SetupRun().options, SetupRun().paths, grid);
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Cell(0, 0), "Drive");
   EXPECT_EQ(grid.Cell(0, 1), "E:");
@@ -157,7 +156,7 @@ TEST_F(InstallationsTest, DriveGrid) {
     form.SetModalResult(ui::mrOk);
   });
   std::vector<DriveRow> none;
-  FillDriveGrid(none);
+  FillDriveGrid(SetupRun().options, SetupRun().paths, none);
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(script_.Problems(), "");
 }

@@ -10,8 +10,6 @@
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
 #include "setup/ui/simple_message.h"
-#include "setup/ui/view_script_form.h"
-#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -22,14 +20,14 @@ constexpr std::string_view kOpenMarker = "*kivini*";
 constexpr std::string_view kCloseMarker = "*endkivini*";
 
 // ValueFor: the value to write for the run's install type; false when its prefix names another.
-bool ValueFor(std::string_view value, std::string& out) {
+bool ValueFor(std::string_view value, TInstallType install, std::string& out) {
   static constexpr struct {
     std::string_view prefix;
     TInstallType type;
   } kPrefixes[] = {{"UPDATE:", itUpdate}, {"UPGRADE:", itUpgrade}, {"NEW:", itNew}};
   for (const auto& p : kPrefixes) {
     if (value.starts_with(p.prefix)) {
-      if (SetupRun().InstallType != p.type) return false;
+      if (install != p.type) return false;
       out = std::string(value.substr(p.prefix.size()));
       return true;
     }
@@ -40,15 +38,13 @@ bool ValueFor(std::string_view value, std::string& out) {
 
 }  // namespace
 
-std::string KivIniFileName() {
-  const RunState& run = SetupRun();
-  if (!platform::base::Trim(run.strKivIniFile).empty()) return run.strKivIniFile;
-  return run.strOrlennePath + "\\programs\\kiv.ini";
+std::string KivIniFileName(const RunPaths& paths) {
+  if (!platform::base::Trim(paths.kivIniFile).empty()) return paths.kivIniFile;
+  return paths.orlenne + "\\programs\\kiv.ini";
 }
 
-bool SetKivIni(std::string_view line) {
-  RunState& run = SetupRun();
-  if (run.G_fNoKivIni) return true;
+bool SetKivIni(std::string_view line, const KivIniRun& run) {
+  if (run.options.noKivIni) return true;
   // The section and the key are the names the file holds: blanks around them do not count
   // (else the edit would add a second key that the first one hides).
   const size_t semi1 = line.find(';');
@@ -66,42 +62,42 @@ bool SetKivIni(std::string_view line) {
   }
   const std::string_view value = rest.substr(semi2 + 1);
 
-  platform::winenv::IniFile ini(KivIniFileName());
+  platform::winenv::IniFile ini(KivIniFileName(run.paths));
   uint32_t err = 0;
   if (value == "*delete*") {
     err = ini.DeleteKey(section, key);
   } else {
     std::string written;
-    if (!ValueFor(value, written)) return true;
+    if (!ValueFor(value, run.install, written)) return true;
     err = ini.WriteString(section, key, written);
   }
   if (err == 0) return true;
   WriteLog("Can't set kiv.ini: \"" + std::string(rest) + "\", GetLastError()=" + std::to_string(err));
-  if (!run.kivIniWarned) {
-    run.kivIniWarned = true;
+  if (!run.outcome.kivIniWarned) {
+    run.outcome.kivIniWarned = true;
     SMessage("Internal error: Unable to modify the configuration file. Please contact technical support and report "
              "this error. Setup is able to continue.",
              smOkWarn);
   }
-  ++run.G_iErrorCount;
+  ++run.outcome.errorCount;
   return false;
 }
 
-int ReadKivIniInt(std::string_view section, std::string_view key) {
-  const platform::winenv::IniFile ini(KivIniFileName());
+int ReadKivIniInt(const RunPaths& paths, std::string_view section, std::string_view key) {
+  const platform::winenv::IniFile ini(KivIniFileName(paths));
   const std::string value = ini.ReadString(section, key, "").substr(0, kReadLimit);
   int out = 0;
   return TryDecimalInt(value, out) ? out : 0;
 }
 
-std::string ReadKivIniString(std::string_view section, std::string_view key, std::string_view fallback) {
-  const platform::winenv::IniFile ini(KivIniFileName());
+std::string ReadKivIniString(const RunPaths& paths, std::string_view section, std::string_view key,
+                             std::string_view fallback) {
+  const platform::winenv::IniFile ini(KivIniFileName(paths));
   const std::string value = platform::base::Trim(ini.ReadString(section, key, "").substr(0, kReadLimit));
   return value.empty() ? std::string(fallback) : value;
 }
 
-void ApplyKivIniSection() {
-  const std::vector<std::string> script = ViewScriptWindow().Script;  // a copy: the walk may show dialogs
+void ApplyKivIniSection(std::vector<std::string> script, const KivIniRun& run) {
   size_t i = 0;
   while (i < script.size()) {
     if (!platform::base::SameText(platform::base::Trim(script[i]), kOpenMarker)) {
@@ -121,7 +117,7 @@ void ApplyKivIniSection() {
         CheckOrFatal(false, "Cannot find *endkivini* entry in setup.lst");
         return;
       }
-      SetKivIni(platform::base::Trim(script[i]));
+      (void)SetKivIni(platform::base::Trim(script[i]), run);  // a failed edit is logged and counted
       if (IsTerminating()) return;
       ++i;
       if (i < script.size() && platform::base::SameText(platform::base::Trim(script[i]), kCloseMarker)) break;

@@ -3,9 +3,10 @@
 // copy run just before its lock check), the brand the wizard records after the copy, and the
 // integer keys the start-up and the clean-up read.
 //
-//   SetKivIni("Settings;G_fDownLoadSystem;1");           // the second brand
-//   SetKivIni("Settings;G_fUseX;UPDATE:1");              // only during an update
-//   ReadKivIniInt("Settings", "G_fNoCleanTempDirs");     // 0 when missing or not a number
+//   const KivIniRun edits{run.options, run.paths, run.kind.install, run.outcome};
+//   SetKivIni("Settings;G_fDownLoadSystem;1", edits);           // the second brand
+//   SetKivIni("Settings;G_fUseX;UPDATE:1", edits);              // only during an update
+//   ReadKivIniInt(run.paths, "Settings", "G_fNoCleanTempDirs"); // 0 when missing or not a number
 //
 // An edit line is Section;Key;Value (the value may hold further ";"; only the first 500
 // characters after the first ";" count). Value forms: "*delete*" removes the key; "UPDATE:",
@@ -16,27 +17,41 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "setup/core/run_state.h"
 
 namespace setup {
 
 inline constexpr size_t kKivIniEditLimit = 500;
 
+// KivIniRun: what an edit reads (the options, the paths, the install type) and where a failed
+// write is counted (the run's outcome).
+struct KivIniRun {
+  const RunOptions& options;
+  const RunPaths& paths;
+  TInstallType install;
+  RunOutcome& outcome;
+};
+
 // KivIniFileName: the kiv.ini the edits and reads go to.
-std::string KivIniFileName();
+std::string KivIniFileName(const RunPaths& paths);
 
 // SetKivIni: applies one edit; true when applied, skipped by its prefix or by -nokivini; false
 // when it could not be split (a fatal error) or written (logged, counted in G_iErrorCount,
 // with one warning per run).
-bool SetKivIni(std::string_view line);
+[[nodiscard]] bool SetKivIni(std::string_view line, const KivIniRun& run);
 
 // ReadKivIniInt: the key's value as a decimal integer; 0 when missing, empty or not a number.
 // Reads even under -nokivini.
-int ReadKivIniInt(std::string_view section, std::string_view key);
+int ReadKivIniInt(const RunPaths& paths, std::string_view section, std::string_view key);
 
 // ReadKivIniString: the key's value (trimmed), or fallback when missing or blank.
-std::string ReadKivIniString(std::string_view section, std::string_view key, std::string_view fallback);
+std::string ReadKivIniString(const RunPaths& paths, std::string_view section, std::string_view key,
+                             std::string_view fallback);
 
-// ApplyKivIniSection: every edit of every *kivini* section of the loaded script, in order.
-void ApplyKivIniSection();
+// ApplyKivIniSection: every edit of every *kivini* section of the script's lines, in order (a
+// copy: the walk may show dialogs).
+void ApplyKivIniSection(std::vector<std::string> script, const KivIniRun& run);
 
 }  // namespace setup

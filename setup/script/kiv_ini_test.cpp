@@ -30,10 +30,11 @@ const std::string kOriginal =
 class KivIniTest : public SetupTest {
 protected:
   KivIniTest() {
-    run_.strOrlennePath = "C:\\Orlenne";
+    run_.paths.orlenne = "C:\\Orlenne";
     machine_.WriteFile(kKivIni, kOriginal);
   }
   std::string File() const { return machine_.ReadFile(kKivIni); }
+  KivIniRun Edits() { return {run_.options, run_.paths, run_.kind.install, run_.outcome}; }
 };
 
 // The value forms against the three install types; the rest of the file stays byte for byte.
@@ -62,11 +63,11 @@ TEST_F(KivIniTest, ValueFormsByInstallType) {
   };
   for (const Case& c : cases) {
     machine_.WriteFile(kKivIni, kOriginal);
-    run_.InstallType = c.type;
-    EXPECT_TRUE(SetKivIni(c.line)) << c.line;
+    run_.kind.install = c.type;
+    EXPECT_TRUE(SetKivIni(c.line, Edits())) << c.line;
     EXPECT_EQ(File(), c.file) << c.line;
   }
-  EXPECT_EQ(run_.G_iErrorCount, 0);
+  EXPECT_EQ(run_.outcome.errorCount, 0);
 }
 
 // Only 500 characters after the first ";" count; -nokivini applies nothing but reads go on;
@@ -74,22 +75,22 @@ TEST_F(KivIniTest, ValueFormsByInstallType) {
 TEST_F(KivIniTest, CutNoKivIniAndOtherFile) {
   const std::string key = "LongKey";
   const std::string value(600, 'v');
-  EXPECT_TRUE(SetKivIni("Paths;" + key + ";" + value));
+  EXPECT_TRUE(SetKivIni("Paths;" + key + ";" + value, Edits()));
   platform::winenv::IniFile ini(kKivIni);
   EXPECT_EQ(ini.ReadString("Paths", key, ""), std::string(kKivIniEditLimit - key.size() - 1, 'v'));
 
   machine_.WriteFile(kKivIni, kOriginal);
-  run_.G_fNoKivIni = true;
-  EXPECT_TRUE(SetKivIni("Settings;G_fOld;*delete*"));
+  run_.options.noKivIni = true;
+  EXPECT_TRUE(SetKivIni("Settings;G_fOld;*delete*", Edits()));
   EXPECT_EQ(File(), kOriginal);
-  EXPECT_EQ(ReadKivIniInt("Settings", "G_fOld"), 1);
+  EXPECT_EQ(ReadKivIniInt(run_.paths, "Settings", "G_fOld"), 1);
 
-  run_.G_fNoKivIni = false;
-  run_.strKivIniFile = "D:\\Cfg\\kiv.ini";
+  run_.options.noKivIni = false;
+  run_.paths.kivIniFile = "D:\\Cfg\\kiv.ini";
   machine_.WriteFile("D:\\Cfg\\kiv.ini", "");
-  EXPECT_TRUE(SetKivIni("Settings;G_fDownLoadSystem;1"));
+  EXPECT_TRUE(SetKivIni("Settings;G_fDownLoadSystem;1", Edits()));
   EXPECT_EQ(machine_.ReadFile("D:\\Cfg\\kiv.ini"), "[Settings]\r\nG_fDownLoadSystem=1\r\n");
-  EXPECT_EQ(ReadKivIniInt("settings", "g_fdownloadsystem"), 1);
+  EXPECT_EQ(ReadKivIniInt(run_.paths, "settings", "g_fdownloadsystem"), 1);
   EXPECT_EQ(File(), kOriginal);
 }
 
@@ -100,7 +101,7 @@ TEST_F(KivIniTest, ReadKivIniInt) {
     const char* key;
     int value;
   } cases[] = {{"A", 12}, {"B", 0}, {"C", 0}, {"D", -3}, {"E", 7}, {"F", 0}, {"Missing", 0}};
-  for (const Case& c : cases) EXPECT_EQ(ReadKivIniInt("Settings", c.key), c.value) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(ReadKivIniInt(run_.paths, "Settings", c.key), c.value) << c.key;
 }
 
 // Two failed writes: logged each, counted twice, one warning.
@@ -112,9 +113,9 @@ TEST_F(KivIniTest, FailedWritesWarnOnce) {
               "this error. Setup is able to continue.");
     ui::UserClick(form, "btnOk");
   });
-  EXPECT_FALSE(SetKivIni("Settings;A;1"));
-  EXPECT_FALSE(SetKivIni("Settings;G_fOld;*delete*"));
-  EXPECT_EQ(run_.G_iErrorCount, 2);
+  EXPECT_FALSE(SetKivIni("Settings;A;1", Edits()));
+  EXPECT_FALSE(SetKivIni("Settings;G_fOld;*delete*", Edits()));
+  EXPECT_EQ(run_.outcome.errorCount, 2);
   EXPECT_EQ(File(), kOriginal);
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_EQ(texts[0], "Can't set kiv.ini: \"A;1\", GetLastError()=5");
@@ -125,11 +126,11 @@ TEST_F(KivIniTest, FailedWritesWarnOnce) {
 // Blanks around the section or the key are not part of the names: the edit changes (or
 // deletes) the key the file holds instead of adding a second one that the first would hide.
 TEST_F(KivIniTest, BlanksAroundSectionAndKey) {
-  run_.InstallType = itUpdate;
-  EXPECT_TRUE(SetKivIni(" Settings ; G_fOld ;2"));
-  EXPECT_TRUE(SetKivIni("Paths\t;Report ;*delete*"));
+  run_.kind.install = itUpdate;
+  EXPECT_TRUE(SetKivIni(" Settings ; G_fOld ;2", Edits()));
+  EXPECT_TRUE(SetKivIni("Paths\t;Report ;*delete*", Edits()));
   EXPECT_EQ(File(), "; the product's settings\r\n[Settings]\r\nG_fOld=2\r\nOther = keep  \r\n\r\n[Paths]\r\n");
-  EXPECT_EQ(ReadKivIniInt("Settings", "G_fOld"), 2);
+  EXPECT_EQ(ReadKivIniInt(run_.paths, "Settings", "G_fOld"), 2);
 }
 
 // Lines that cannot be split are fatal errors; under -nofatal they are skipped and the section
@@ -140,45 +141,45 @@ TEST_F(KivIniTest, SplitErrors) {
       EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), "Error in SetKivIni(): 1: No semicolon in KivIni");
       form.SetModalResult(ui::mrOk);
     });
-    EXPECT_FALSE(SetKivIni(line));
+    EXPECT_FALSE(SetKivIni(line, Edits()));
   }
   for (const char* line : {"Settings;KeyOnly", "Settings;;Value", "Settings; ;Value"}) {
     script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
       EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), "Error in SetKivIni(): 2: No semicolon in KivIni");
       form.SetModalResult(ui::mrOk);
     });
-    EXPECT_FALSE(SetKivIni(line));
+    EXPECT_FALSE(SetKivIni(line, Edits()));
   }
   EXPECT_EQ(File(), kOriginal);
-  EXPECT_TRUE(run_.terminating);
+  EXPECT_TRUE(run_.outcome.terminating);
   EXPECT_EQ(script_.Problems(), "");
 }
 
 // ApplyKivIniSection walks every *kivini* section of the script in order; an empty section
 // closes with a warning; a section with no end is fatal; under -nofatal a bad line is skipped.
 TEST_F(KivIniTest, ApplySections) {
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   ViewScriptWindow().Script = {"*pathlist*", "\\programs", "*endpathlist*",
                                "  *KIVINI*  ", "Settings;A;1", "bad line", "Settings;B;2", " *EndKivIni* ",
                                "*kivini*", "*endkivini*",
                                "*kivini*", "Settings;A;3", "*endkivini*"};
   script_.ExpectForm("Fatal Error", [](ui::TForm& form) { form.SetModalResult(ui::mrOk); });
-  ApplyKivIniSection();
+  ApplyKivIniSection(ViewScriptWindow().Script, Edits());
   platform::winenv::IniFile ini(kKivIni);
   EXPECT_EQ(ini.ReadString("Settings", "A", ""), "3");
   EXPECT_EQ(ini.ReadString("Settings", "B", ""), "2");
   std::vector<std::string> texts = MemoTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Warning: Empty section in setup.lst: *kivini*"), texts.end());
 
-  run_.G_fNoFatal = false;
+  run_.options.noFatal = false;
   ViewScriptWindow().Script = {"*kivini*", "Settings;C;1", "Settings;D;1"};
   script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
     EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), "Cannot find *endkivini* entry in setup.lst");
     form.SetModalResult(ui::mrOk);
   });
-  ApplyKivIniSection();
+  ApplyKivIniSection(ViewScriptWindow().Script, Edits());
   EXPECT_EQ(ini.ReadString("Settings", "D", ""), "1");
-  EXPECT_TRUE(run_.terminating);
+  EXPECT_TRUE(run_.outcome.terminating);
   EXPECT_EQ(script_.Problems(), "");
 }
 

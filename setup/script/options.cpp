@@ -2,6 +2,7 @@
 #include "setup/script/options.h"
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -24,27 +25,27 @@ using platform::base::AnsiLowerCase;
 struct OptionRow {
   const char* text;
   bool prefix;
-  std::function<bool(RunState& run, const std::string& option, const std::string& value)> apply;
+  std::function<bool(const OptionTargets& run, const std::string& option, const std::string& value)> apply;
   bool logsRefusal = false;  // the row logs its own line when it refuses (the backup letters)
 };
 
 // Flag: a row that sets one switch.
-OptionRow Flag(const char* text, bool RunState::*flag, bool value) {
-  return {text, false, [flag, value](RunState& run, const std::string&, const std::string&) {
-            run.*flag = value;
+OptionRow Flag(const char* text, bool RunOptions::*flag, bool value) {
+  return {text, false, [flag, value](const OptionTargets& run, const std::string&, const std::string&) {
+            run.options.*flag = value;
             return true;
           }};
 }
 
-OptionRow Version(const char* text, int version) {
-  return {text, false, [version](RunState& run, const std::string&, const std::string&) {
-            run.InstallVersion = version;
+OptionRow Version(const char* text, InstallVersion version) {
+  return {text, false, [version](const OptionTargets& run, const std::string&, const std::string&) {
+            run.kind.version = version;
             return true;
           }};
 }
 
-bool BackupOption(RunState& run, const std::string& option) {
-  run.G_fRunBackup = true;
+bool BackupOption(const OptionTargets& run, const std::string& option) {
+  run.options.runBackup = true;
   const std::string badLine = "Bad backup option: \"" + option + "\"";
   if (option.size() <= 7) return true;
   if (option[7] != '=') {
@@ -54,10 +55,10 @@ bool BackupOption(RunState& run, const std::string& option) {
   bool ok = true;
   for (char letter : option.substr(8)) {
     switch (letter) {
-      case 'a': run.G_fBackupGetAll = true; break;
-      case 'c': run.G_fBackupCompress = true; break;
-      case 'f': run.G_fBackupAllowFailure = true; break;
-      case 't': run.G_fBackupGetAttachments = true; break;
+      case 'a': run.options.backupGetAll = true; break;
+      case 'c': run.options.backupCompress = true; break;
+      case 'f': run.options.backupAllowFailure = true; break;
+      case 't': run.options.backupGetAttachments = true; break;
       default:
         WriteLog(badLine);
         ok = false;  // the remaining letters still count
@@ -68,99 +69,104 @@ bool BackupOption(RunState& run, const std::string& option) {
 
 // PathRow: a prefix row that stores its value, stripped of one trailing backslash, with a
 // force flag when it has one.
-OptionRow PathRow(const char* text, std::string RunState::*path, bool RunState::*force) {
-  return {text, true, [path, force](RunState& run, const std::string&, const std::string& value) {
-            run.*path = StripTrailingBackslash(value);
-            if (force != nullptr) run.*force = true;
+OptionRow PathRow(const char* text, std::string RunPaths::*path, bool RunOptions::*force) {
+  return {text, true, [path, force](const OptionTargets& run, const std::string&, const std::string& value) {
+            run.paths.*path = StripTrailingBackslash(value);
+            if (force != nullptr) run.options.*force = true;
             return true;
           }};
 }
 
-OptionRow TextRow(const char* text, std::string RunState::*field) {
-  return {text, true, [field](RunState& run, const std::string&, const std::string& value) {
-            run.*field = value;
+template <class Record>
+OptionRow TextRow(const char* text, std::string Record::*field) {
+  return {text, true, [field](const OptionTargets& run, const std::string&, const std::string& value) {
+            if constexpr (std::is_same_v<Record, RunPaths>) {
+              run.paths.*field = value;
+            } else {
+              run.options.*field = value;
+            }
             return true;
           }};
 }
 
 const std::vector<OptionRow>& OptionTable() {
   static const std::vector<OptionRow> table = {
-      PathRow("-opath=", &RunState::strOrlennePath, &RunState::G_fForceOPath),
-      PathRow("-broot=", &RunState::strBackupRoot, nullptr),
-      TextRow("-c", &RunState::strIndexFile),
-      PathRow("-tpath=", &RunState::strTempPath, &RunState::G_fForceTPath),
-      PathRow("-wpath=", &RunState::strWindowsPath, &RunState::G_fForceWPath),
-      PathRow("-source=", &RunState::strSourcePath, &RunState::G_fForceSourcePath),
-      TextRow("-script=", &RunState::strScriptFile),
-      {"-halvern", false, [](RunState& run, const std::string&, const std::string&) {
-         run.SystemType = kSystemHalvern;
+      PathRow("-opath=", &RunPaths::orlenne, &RunOptions::forceOPath),
+      PathRow("-broot=", &RunPaths::backupRoot, nullptr),
+      TextRow("-c", &RunPaths::indexFile),
+      PathRow("-tpath=", &RunPaths::temp, &RunOptions::forceTPath),
+      PathRow("-wpath=", &RunPaths::windows, &RunOptions::forceWPath),
+      PathRow("-source=", &RunPaths::source, &RunOptions::forceSourcePath),
+      TextRow("-script=", &RunPaths::scriptFile),
+      {"-halvern", false, [](const OptionTargets& run, const std::string&, const std::string&) {
+         run.kit.systemType = kSystemHalvern;
          return true;
        }},
-      {"-quillet", false, [](RunState& run, const std::string&, const std::string&) {
-         run.SystemType = kSystemQuillet;
+      {"-quillet", false, [](const OptionTargets& run, const std::string&, const std::string&) {
+         run.kit.systemType = kSystemQuillet;
          return true;
        }},
-      Flag("-debug", &RunState::G_fDebug, true),
+      Flag("-debug", &RunOptions::debug, true),
       {"-backup", true,
-       [](RunState& run, const std::string& option, const std::string&) { return BackupOption(run, option); },
+       [](const OptionTargets& run, const std::string& option, const std::string&) { return BackupOption(run, option); },
        /*logsRefusal=*/true},
-      Flag("-nobackup", &RunState::G_fRunBackup, false),
-      Flag("-forcebmethod", &RunState::G_fForceBMethod, true),
-      Flag("-forcemicro", &RunState::G_fForceMicrokernel, true),
-      Flag("-forcenew", &RunState::G_fForceNew, true),
-      Flag("-forceoverwrite", &RunState::G_fForceOverwrite, true),
-      Flag("-forcerequest", &RunState::G_fForceRequester, true),
-      Flag("-forceupdate", &RunState::G_fForceUpdate, true),
-      Flag("-forceupgrade", &RunState::G_fForceUpgrade, true),
-      Flag("-movekiv", &RunState::G_fMoveTree, true),
-      {"-nobackground", false, [](RunState&, const std::string&, const std::string&) { return true; }},
-      {"-nobg", false, [](RunState&, const std::string&, const std::string&) { return true; }},
-      Flag("-nobeeps", &RunState::G_fNoBeeps, true),
-      Flag("-nocleantempdirs", &RunState::G_fNoCleanTempDirs, true),
-      {"-nofatal", false, [](RunState& run, const std::string&, const std::string&) {
-         run.G_fNoFatal = true;
-         run.G_fBackupAllowFailure = true;
+      Flag("-nobackup", &RunOptions::runBackup, false),
+      Flag("-forcebmethod", &RunOptions::forceBMethod, true),
+      Flag("-forcemicro", &RunOptions::forceMicrokernel, true),
+      Flag("-forcenew", &RunOptions::forceNew, true),
+      Flag("-forceoverwrite", &RunOptions::forceOverwrite, true),
+      Flag("-forcerequest", &RunOptions::forceRequester, true),
+      Flag("-forceupdate", &RunOptions::forceUpdate, true),
+      Flag("-forceupgrade", &RunOptions::forceUpgrade, true),
+      Flag("-movekiv", &RunOptions::moveTree, true),
+      {"-nobackground", false, [](const OptionTargets&, const std::string&, const std::string&) { return true; }},
+      {"-nobg", false, [](const OptionTargets&, const std::string&, const std::string&) { return true; }},
+      Flag("-nobeeps", &RunOptions::noBeeps, true),
+      Flag("-nocleantempdirs", &RunOptions::noCleanTempDirs, true),
+      {"-nofatal", false, [](const OptionTargets& run, const std::string&, const std::string&) {
+         run.options.noFatal = true;
+         run.options.backupAllowFailure = true;
          return true;
        }},
-      Flag("-nolockcheck", &RunState::G_fNoLockCheck, true),
-      Flag("-nowritecheck", &RunState::G_fNoWriteCheck, true),
-      Flag("-nooverwrite", &RunState::G_fNoOverwrite, true),
-      Flag("-nospace", &RunState::G_fNoSpaceCheck, true),
-      Flag("-nokivini", &RunState::G_fNoKivIni, true),
-      Flag("-runadduser", &RunState::G_fRunAdduser, true),
-      Flag("-superlog", &RunState::G_fSuperLog, true),
-      Flag("-support", &RunState::G_fSupport, true),
-      {"-startdisk=", true, [](RunState& run, const std::string&, const std::string& value) {
-         return TryDecimalInt(value, run.StartDisk);  // else the setting stays
+      Flag("-nolockcheck", &RunOptions::noLockCheck, true),
+      Flag("-nowritecheck", &RunOptions::noWriteCheck, true),
+      Flag("-nooverwrite", &RunOptions::noOverwrite, true),
+      Flag("-nospace", &RunOptions::noSpaceCheck, true),
+      Flag("-nokivini", &RunOptions::noKivIni, true),
+      Flag("-runadduser", &RunOptions::runAdduser, true),
+      Flag("-superlog", &RunOptions::superLog, true),
+      Flag("-support", &RunOptions::support, true),
+      {"-startdisk=", true, [](const OptionTargets& run, const std::string&, const std::string& value) {
+         return TryDecimalInt(value, run.kit.startDisk);  // else the setting stays
        }},
-      Flag("-testmode", &RunState::G_fTestMode, true),
-      {"-internet", false, [](RunState& run, const std::string&, const std::string&) {
-         run.G_fInternet = true;
-         run.G_fInternetRespawn = true;
+      Flag("-testmode", &RunOptions::testMode, true),
+      {"-internet", false, [](const OptionTargets& run, const std::string&, const std::string&) {
+         run.options.internet = true;
+         run.options.internetRespawn = true;
          return true;
        }},
-      {"-internet2", false, [](RunState& run, const std::string&, const std::string&) {
-         run.G_fInternet = true;
-         run.G_fInternetRespawn = false;
+      {"-internet2", false, [](const OptionTargets& run, const std::string&, const std::string&) {
+         run.options.internet = true;
+         run.options.internetRespawn = false;
          return true;
        }},
-      Version("-daily", 1),
-      Version("-patch", 2),
-      Version("-beta", 3),
-      Version("-beta1", 3),
-      Version("-beta2", 4),
-      Version("-beta3", 5),
-      Flag("-ftp", &RunState::G_fFTP, true),
-      Flag("-http", &RunState::G_fFTP, false),
-      Flag("-nocobwright", &RunState::G_fRunCobwright, false),
-      Flag("-noadduser", &RunState::G_fRunAdduser, false),
-      Flag("-nostop", &RunState::G_fNoStop, true),
-      Flag("-nofixddf", &RunState::G_fNoFixDDF, true),
-      Flag("-nocallback", &RunState::G_fNoCallback, true),
-      TextRow("-proxy=", &RunState::strProxy),
-      TextRow("-kivini=", &RunState::strKivIniFile),
-      {"-proxyport=", true, [](RunState& run, const std::string&, const std::string& value) {
-         return TryDecimalInt(value, run.iProxyPort);
+      Version("-daily", InstallVersion::daily),
+      Version("-patch", InstallVersion::patch),
+      Version("-beta", InstallVersion::beta1),
+      Version("-beta1", InstallVersion::beta1),
+      Version("-beta2", InstallVersion::beta2),
+      Version("-beta3", InstallVersion::beta3),
+      Flag("-ftp", &RunOptions::ftp, true),
+      Flag("-http", &RunOptions::ftp, false),
+      Flag("-nocobwright", &RunOptions::runCobwright, false),
+      Flag("-noadduser", &RunOptions::runAdduser, false),
+      Flag("-nostop", &RunOptions::noStop, true),
+      Flag("-nofixddf", &RunOptions::noFixDDF, true),
+      Flag("-nocallback", &RunOptions::noCallback, true),
+      TextRow("-proxy=", &RunOptions::proxy),
+      TextRow("-kivini=", &RunPaths::kivIniFile),
+      {"-proxyport=", true, [](const OptionTargets& run, const std::string&, const std::string& value) {
+         return TryDecimalInt(value, run.options.proxyPort);
        }},
   };
   return table;
@@ -186,7 +192,7 @@ std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std:
   return params;
 }
 
-bool ProcessOption(std::string_view given) {
+bool ProcessOption(std::string_view given, const OptionTargets& to) {
   std::string option(given);
   if (!option.empty() && (option[0] == '_' || option[0] == '/' || option[0] == '\\')) option[0] = '-';
   if (option.empty() || option[0] != '-') option.insert(option.begin(), '-');
@@ -195,7 +201,7 @@ bool ProcessOption(std::string_view given) {
       const std::string_view text = row.text;
       const bool matches = row.prefix ? option.starts_with(text) : option == text;
       if (!matches) continue;
-      if (row.apply(SetupRun(), option, option.substr(text.size()))) return true;
+      if (row.apply(to, option, option.substr(text.size()))) return true;
       if (row.logsRefusal) return false;
       break;  // a refused value is reported as an unknown option is
     }
@@ -204,29 +210,28 @@ bool ProcessOption(std::string_view given) {
   return false;
 }
 
-void ParseCommandLine() {
-  RunState& run = SetupRun();
-  const std::string program = run.ParamStr.empty() ? std::string() : run.ParamStr[0];
-  run.strSourcePath = FolderOf(program);
+void ParseCommandLine(const OptionTargets& run) {
+  const std::string program = run.options.paramStr.empty() ? std::string() : run.options.paramStr[0];
+  run.paths.source = FolderOf(program);
   WriteLog("ParamStr(0)=\"" + program + "\"");
-  for (size_t i = 1; i < run.ParamStr.size(); ++i) {
-    const std::string& param = run.ParamStr[i];
+  for (size_t i = 1; i < run.options.paramStr.size(); ++i) {
+    const std::string& param = run.options.paramStr[i];
     WriteLog("ParamStr(" + std::to_string(i) + ")=\"" + param + "\"");
     // An argument the system's code page cannot hold would be applied with "?" in its place.
-    const bool refused = i < run.ParamRefused.size() && run.ParamRefused[i];
+    const bool refused = i < run.options.paramRefused.size() && run.options.paramRefused[i];
     if (refused) WriteLog("Unknown option: \"" + param + "\" (a character outside Windows-1252)");
-    if ((refused || !ProcessOption(AnsiLowerCase(param))) && !run.G_fInternetRespawn) {
+    if ((refused || !ProcessOption(AnsiLowerCase(param), run)) && !run.options.internetRespawn) {
       SMessage("Command-line option \"" + param + "\" is not known.", smOkNote);
     }
   }
   constexpr std::string_view kDisk1 = "\\disk1";
-  if (run.G_fTestMode && run.strSourcePath.size() >= kDisk1.size() &&
-      AnsiLowerCase(run.strSourcePath.substr(run.strSourcePath.size() - kDisk1.size())) == kDisk1) {
-    run.strSourcePath.resize(run.strSourcePath.size() - kDisk1.size());
+  if (run.options.testMode && run.paths.source.size() >= kDisk1.size() &&
+      AnsiLowerCase(run.paths.source.substr(run.paths.source.size() - kDisk1.size())) == kDisk1) {
+    run.paths.source.resize(run.paths.source.size() - kDisk1.size());
   }
-  if (!run.strSourcePath.empty() && !platform::winenv::FileExists(run.strSourcePath + "\\setup.lst") &&
-      platform::winenv::FileExists(run.strSourcePath + "\\setup\\setup.lst")) {
-    run.strSourcePath += "\\setup";
+  if (!run.paths.source.empty() && !platform::winenv::FileExists(run.paths.source + "\\setup.lst") &&
+      platform::winenv::FileExists(run.paths.source + "\\setup\\setup.lst")) {
+    run.paths.source += "\\setup";
   }
 }
 

@@ -40,80 +40,82 @@ TEST_F(OptionsTest, CommandLineTable) {
     std::vector<std::string> notes;
   };
   const std::vector<Case> cases = {
-      {{"/NOSTOP"}, [](const RunState& r) { EXPECT_TRUE(r.G_fNoStop); }, {"ParamStr(1)=\"/NOSTOP\""}, {}},
-      {{"nostop"}, [](const RunState& r) { EXPECT_TRUE(r.G_fNoStop); }, {}, {}},
-      {{"_debug", "\\superlog"}, [](const RunState& r) { EXPECT_TRUE(r.G_fDebug && r.G_fSuperLog); }, {}, {}},
-      {{"-cD:\\Data\\Orlfiles.ndx"}, [](const RunState& r) { EXPECT_EQ(r.strIndexFile, "d:\\data\\orlfiles.ndx"); }, {}, {}},
+      {{"/NOSTOP"}, [](const RunState& r) { EXPECT_TRUE(r.options.noStop); }, {"ParamStr(1)=\"/NOSTOP\""}, {}},
+      {{"nostop"}, [](const RunState& r) { EXPECT_TRUE(r.options.noStop); }, {}, {}},
+      {{"_debug", "\\superlog"}, [](const RunState& r) { EXPECT_TRUE(r.options.debug && r.options.superLog); }, {}, {}},
+      {{"-cD:\\Data\\Orlfiles.ndx"}, [](const RunState& r) { EXPECT_EQ(r.paths.indexFile, "d:\\data\\orlfiles.ndx"); }, {}, {}},
       {{"-opath=C:\\Orlenne\\", "-tpath=C:\\Tmp\\", "-broot=E:\\"},
        [](const RunState& r) {
-         EXPECT_EQ(r.strOrlennePath, "c:\\orlenne");
-         EXPECT_TRUE(r.G_fForceOPath);
-         EXPECT_EQ(r.strTempPath, "c:\\tmp");
-         EXPECT_TRUE(r.G_fForceTPath);
-         EXPECT_EQ(r.strBackupRoot, "e:");
+         EXPECT_EQ(r.paths.orlenne, "c:\\orlenne");
+         EXPECT_TRUE(r.options.forceOPath);
+         EXPECT_EQ(r.paths.temp, "c:\\tmp");
+         EXPECT_TRUE(r.options.forceTPath);
+         EXPECT_EQ(r.paths.backupRoot, "e:");
        },
        {}, {}},
       {{"-nobackup", "-backup=acx"},
        [](const RunState& r) {
-         EXPECT_TRUE(r.G_fRunBackup && r.G_fBackupGetAll && r.G_fBackupCompress);
-         EXPECT_FALSE(r.G_fBackupGetAttachments || r.G_fBackupAllowFailure);
+         EXPECT_TRUE(r.options.runBackup && r.options.backupGetAll && r.options.backupCompress);
+         EXPECT_FALSE(r.options.backupGetAttachments || r.options.backupAllowFailure);
        },
        {"Bad backup option: \"-backup=acx\""}, {"-backup=acx"}},
-      {{"-nobackup", "-backupnow"}, [](const RunState& r) { EXPECT_TRUE(r.G_fRunBackup); },
+      {{"-nobackup", "-backupnow"}, [](const RunState& r) { EXPECT_TRUE(r.options.runBackup); },
        {"Bad backup option: \"-backupnow\""}, {"-backupnow"}},
       {{"-backup=", "-backup=tf"},
-       [](const RunState& r) { EXPECT_TRUE(r.G_fRunBackup && r.G_fBackupGetAttachments && r.G_fBackupAllowFailure); },
+       [](const RunState& r) { EXPECT_TRUE(r.options.runBackup && r.options.backupGetAttachments && r.options.backupAllowFailure); },
        {}, {}},
-      {{"-internet", "-xyz"}, [](const RunState& r) { EXPECT_TRUE(r.G_fInternet && r.G_fInternetRespawn); },
+      {{"-internet", "-xyz"}, [](const RunState& r) { EXPECT_TRUE(r.options.internet && r.options.internetRespawn); },
        {"Unknown option: \"-xyz\""}, {}},
-      {{"-xyz", "-internet"}, [](const RunState& r) { EXPECT_TRUE(r.G_fInternetRespawn); }, {"Unknown option: \"-xyz\""},
+      {{"-xyz", "-internet"}, [](const RunState& r) { EXPECT_TRUE(r.options.internetRespawn); }, {"Unknown option: \"-xyz\""},
        {"-xyz"}},
-      {{"-internet", "-internet2"}, [](const RunState& r) { EXPECT_TRUE(r.G_fInternet && !r.G_fInternetRespawn); }, {}, {}},
+      {{"-internet", "-internet2"}, [](const RunState& r) { EXPECT_TRUE(r.options.internet && !r.options.internetRespawn); }, {}, {}},
       {{"-proxy=Proxy.Local", "-proxyport=8080"},
        [](const RunState& r) {
-         EXPECT_EQ(r.strProxy, "proxy.local");
-         EXPECT_EQ(r.iProxyPort, 8080);
+         EXPECT_EQ(r.options.proxy, "proxy.local");
+         EXPECT_EQ(r.options.proxyPort, 8080);
        },
        {}, {}},
-      {{"-proxyport=80a", "-proxyport="}, [](const RunState& r) { EXPECT_EQ(r.iProxyPort, 0); },
+      {{"-proxyport=80a", "-proxyport="}, [](const RunState& r) { EXPECT_EQ(r.options.proxyPort, 0); },
        {"Unknown option: \"-proxyport=80a\""}, {"-proxyport=80a", "-proxyport="}},
-      {{"-nofatal"}, [](const RunState& r) { EXPECT_TRUE(r.G_fNoFatal && r.G_fBackupAllowFailure); }, {}, {}},
-      {{"-startdisk=abc", "-startdisk=3", "-startdisk=x"}, [](const RunState& r) { EXPECT_EQ(r.StartDisk, 3); },
+      {{"-nofatal"}, [](const RunState& r) { EXPECT_TRUE(r.options.noFatal && r.options.backupAllowFailure); }, {}, {}},
+      {{"-startdisk=abc", "-startdisk=3", "-startdisk=x"}, [](const RunState& r) { EXPECT_EQ(r.kit.startDisk, 3); },
        {"Unknown option: \"-startdisk=abc\""}, {"-startdisk=abc", "-startdisk=x"}},
       {{""}, [](const RunState&) {}, {"ParamStr(1)=\"\"", "Unknown option: \"-\""}, {""}},
       {{"-quillet", "-beta2", "-nobg"},
        [](const RunState& r) {
-         EXPECT_EQ(r.SystemType, kSystemQuillet);
-         EXPECT_EQ(r.InstallVersion, 4);
+         EXPECT_EQ(r.kit.systemType, kSystemQuillet);
+         EXPECT_EQ(r.kind.version, InstallVersion::beta2);
        },
        {}, {}},
       {{"-nocobwright", "-noadduser", "-runadduser", "-ftp", "-http"},
        [](const RunState& r) {
-         EXPECT_FALSE(r.G_fRunCobwright);
-         EXPECT_TRUE(r.G_fRunAdduser);
-         EXPECT_FALSE(r.G_fFTP);
+         EXPECT_FALSE(r.options.runCobwright);
+         EXPECT_TRUE(r.options.runAdduser);
+         EXPECT_FALSE(r.options.ftp);
        },
        {}, {}},
       {{"-Source=F:\\Kit\\", "-script=F:\\Kit\\My.lst", "-kivini=C:\\Cfg\\kiv.ini"},
        [](const RunState& r) {
-         EXPECT_EQ(r.strSourcePath, "f:\\kit");
-         EXPECT_TRUE(r.G_fForceSourcePath);
-         EXPECT_EQ(r.strScriptFile, "f:\\kit\\my.lst");
-         EXPECT_EQ(r.strKivIniFile, "c:\\cfg\\kiv.ini");
+         EXPECT_EQ(r.paths.source, "f:\\kit");
+         EXPECT_TRUE(r.options.forceSourcePath);
+         EXPECT_EQ(r.paths.scriptFile, "f:\\kit\\my.lst");
+         EXPECT_EQ(r.paths.kivIniFile, "c:\\cfg\\kiv.ini");
        },
        {}, {}},
   };
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
-    run.ParamStr = {"C:\\Kit\\setup.exe"};
-    run.ParamStr.insert(run.ParamStr.end(), c.args.begin(), c.args.end());
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
+    run.options.paramStr = {"C:\\Kit\\setup.exe"};
+    run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
     for (const std::string& note : c.notes) ExpectNote(note);
-    ParseCommandLine();
+    ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
     const std::string what = c.args.front();
     c.check(run);
     std::vector<std::string> texts;
-    for (const std::string& line : run.log.memo) texts.push_back(line.substr(kPrefixLength));
+    for (const std::string& line : runLog.log.memo) texts.push_back(line.substr(kPrefixLength));
     for (const std::string& line : c.logged) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << what << ": " << line;
     }
@@ -125,13 +127,13 @@ TEST_F(OptionsTest, CommandLineTable) {
 // Script options come after the command line and win where both set the same setting; a
 // script line that is not known only logs.
 TEST_F(OptionsTest, ScriptOptionOverridesTheCommandLine) {
-  run_.ParamStr = {"C:\\Kit\\setup.exe", "-nobackup"};
-  ParseCommandLine();
-  EXPECT_FALSE(run_.G_fRunBackup);
-  EXPECT_TRUE(ProcessOption("-backup"));
-  EXPECT_TRUE(run_.G_fRunBackup);
-  EXPECT_FALSE(ProcessOption("bogus"));
-  EXPECT_FALSE(ProcessOption(""));
+  run_.options.paramStr = {"C:\\Kit\\setup.exe", "-nobackup"};
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  EXPECT_FALSE(run_.options.runBackup);
+  EXPECT_TRUE(ProcessOption("-backup", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
+  EXPECT_TRUE(run_.options.runBackup);
+  EXPECT_FALSE(ProcessOption("bogus", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
+  EXPECT_FALSE(ProcessOption("", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
   EXPECT_TRUE(Logged("Unknown option: \"-bogus\""));
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -139,26 +141,26 @@ TEST_F(OptionsTest, ScriptOptionOverridesTheCommandLine) {
 // The source folder: the program's folder; "\disk1" dropped under -testmode; the "setup"
 // subfolder taken when only it holds setup.lst; empty for a program outside the drives.
 TEST_F(OptionsTest, SourceFolder) {
-  run_.ParamStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode"};
-  ParseCommandLine();
-  EXPECT_EQ(run_.strSourcePath, "E:\\Kit");
+  run_.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode"};
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  EXPECT_EQ(run_.paths.source, "E:\\Kit");
 
-  run_.ParamStr = {"E:\\Kit\\Disk1\\setup.exe"};
-  run_.G_fTestMode = false;
-  ParseCommandLine();
-  EXPECT_EQ(run_.strSourcePath, "E:\\Kit\\Disk1");
+  run_.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe"};
+  run_.options.testMode = false;
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  EXPECT_EQ(run_.paths.source, "E:\\Kit\\Disk1");
 
   machine_.WriteFile("C:\\Kit\\setup\\setup.lst", "[Options]");
-  run_.ParamStr = {"C:\\Kit\\setup.exe"};
-  ParseCommandLine();
-  EXPECT_EQ(run_.strSourcePath, "C:\\Kit\\setup");
+  run_.options.paramStr = {"C:\\Kit\\setup.exe"};
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  EXPECT_EQ(run_.paths.source, "C:\\Kit\\setup");
   machine_.WriteFile("C:\\Kit\\setup.lst", "[Options]");
-  ParseCommandLine();
-  EXPECT_EQ(run_.strSourcePath, "C:\\Kit");
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  EXPECT_EQ(run_.paths.source, "C:\\Kit");
 
-  run_.ParamStr = {""};
-  ParseCommandLine();
-  EXPECT_EQ(run_.strSourcePath, "");
+  run_.options.paramStr = {""};
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  EXPECT_EQ(run_.paths.source, "");
   EXPECT_EQ(MemoTexts().back(), "ParamStr(0)=\"\"");
 }
 
@@ -175,9 +177,9 @@ TEST_F(OptionsTest, ProgramParamStr) {
   // The test program itself, as Windows names it.
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
   EXPECT_EQ(params[0], "X:\\" + self + ".exe");
-  run_.ParamStr = params;
-  ParseCommandLine();
-  EXPECT_EQ(run_.strSourcePath, "X:");
+  run_.options.paramStr = params;
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  EXPECT_EQ(run_.paths.source, "X:");
 }
 
 // An argument holding a character Windows-1252 cannot hold is refused with the not-known note,
@@ -185,15 +187,15 @@ TEST_F(OptionsTest, ProgramParamStr) {
 TEST_F(OptionsTest, ArgumentsOutsideTheCodePageAreRefused) {
   const char* argv[] = {"setup", "-broot=C:\\\xCE\xA9" "bak", "-nostop", "-source=E:\\Caf\xC3\xA9"};
   std::vector<bool> refused;
-  run_.ParamStr = ProgramParamStr(4, argv, &refused);
-  run_.ParamRefused = refused;
+  run_.options.paramStr = ProgramParamStr(4, argv, &refused);
+  run_.options.paramRefused = refused;
   EXPECT_EQ(refused, (std::vector<bool>{false, true, false, false}));
-  EXPECT_EQ(run_.ParamStr[1], "-broot=C:\\?bak");
+  EXPECT_EQ(run_.options.paramStr[1], "-broot=C:\\?bak");
   ExpectNote("-broot=C:\\?bak");
-  ParseCommandLine();
-  EXPECT_EQ(run_.strBackupRoot, "");
-  EXPECT_TRUE(run_.G_fNoStop);
-  EXPECT_EQ(run_.strSourcePath, "e:\\caf\xE9");
+  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  EXPECT_EQ(run_.paths.backupRoot, "");
+  EXPECT_TRUE(run_.options.noStop);
+  EXPECT_EQ(run_.paths.source, "e:\\caf\xE9");
   EXPECT_TRUE(Logged("Unknown option: \"-broot=C:\\?bak\" (a character outside Windows-1252)"));
   EXPECT_EQ(script_.Problems(), "");
 }

@@ -108,19 +108,20 @@ bool IsPageName(std::string_view name) {
 
 class ScriptParser {
 public:
-  explicit ScriptParser(const std::vector<std::string>& lines) : lines_(lines), run_(SetupRun()) {}
+  ScriptParser(const std::vector<std::string>& lines, const OptionTargets& to, RunWizard& wizard)
+      : lines_(lines), to_(to), wizard_(wizard) {}
 
   void Parse() {
     while (i_ < lines_.size() && !stopped_) {
       const std::string t = Trim(lines_[i_]);
-      if (run_.G_fSuperLog) WriteLog("Parsing line " + Quoted(t));
+      if (to_.options.superLog) WriteLog("Parsing line " + Quoted(t));
       if (const SectionRow* row = FindSection(t)) {
         ParseSection(*row);
         continue;
       }
       ++i_;
       if (t.empty() || t[0] == ';') continue;
-      if (run_.G_fInternet && t.size() >= 9 && SameText(t.substr(0, 9), "<!DOCTYPE")) {
+      if (to_.options.internet && t.size() >= 9 && SameText(t.substr(0, 9), "<!DOCTYPE")) {
         Fatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
         return;
@@ -183,30 +184,30 @@ private:
     switch (row.section) {
       case Section::kPathList: return PathLine(t);
       case Section::kOptions:
-        if (!ProcessOption(platform::base::AnsiLowerCase(t))) {
+        if (!ProcessOption(platform::base::AnsiLowerCase(t), to_)) {
           WriteLog("Unknown option " + Quoted(t) + " in options group.");
         }
         return;
       case Section::kKivIni: return;  // applied by the copy run (kiv_ini.h)
       case Section::kFiles:
-        if (first && run_.G_fSuperLog) WriteLog("Parsing file line " + Quoted(t));
+        if (first && to_.options.superLog) WriteLog("Parsing file line " + Quoted(t));
         return FileLine(t);
       case Section::kMoveFiles: return MoveLine(t);
       case Section::kDataFiles: return DataLine(t);
-      case Section::kWelcomeScreen: return PageName(t, run_.WelcomePage, "welcome", kPageWelcomeScreen1);
-      case Section::kDoneScreen: return PageName(t, run_.DonePage, "done", kPageDoneScreen1);
+      case Section::kWelcomeScreen: return PageName(t, wizard_.welcomePage, "welcome", kPageWelcomeScreen1);
+      case Section::kDoneScreen: return PageName(t, wizard_.donePage, "done", kPageDoneScreen1);
       case Section::kReleaseNotes: return ReleaseNotesLine(t, first);
       case Section::kCustomMessage:
-        run_.script.customMessage = t;
-        run_.G_fShowCustomMessage = true;
+        to_.kit.script.customMessage = t;
+        to_.options.showCustomMessage = true;
         return;
       case Section::kBannerText:
       case Section::kBackgroundText:
         return;
       case Section::kInstallType:
-        if (SameText(t, "New")) run_.ScriptInstallType = 0;
-        if (SameText(t, "Update")) run_.ScriptInstallType = 1;
-        if (SameText(t, "Upgrade")) run_.ScriptInstallType = 2;
+        if (SameText(t, "New")) to_.kit.scriptInstallType = 0;
+        if (SameText(t, "Update")) to_.kit.scriptInstallType = 1;
+        if (SameText(t, "Upgrade")) to_.kit.scriptInstallType = 2;
         return;
       case Section::kPassToLog:
         WriteLog(t);
@@ -216,12 +217,12 @@ private:
   }
 
   void PathLine(const std::string& t) {
-    if (run_.script.paths.size() >= kMaxScriptPaths) return LineError("more than 51 paths");
+    if (to_.kit.script.paths.size() >= kMaxScriptPaths) return LineError("more than 51 paths");
     if (EscapesItsFolder(t)) return LineError("the path " + Quoted(t) + " leaves the product folder");
     if (!t.starts_with('\\')) return LineError("the path " + Quoted(t) + " does not start with \"\\\"");
     std::string path = t;
     if (!path.empty() && path.back() == '\\') path.pop_back();
-    run_.script.paths.push_back(path);
+    to_.kit.script.paths.push_back(path);
   }
 
   void PageName(const std::string& name, std::string& page, const char* kind, std::string_view fallback) {
@@ -235,9 +236,9 @@ private:
 
   void ReleaseNotesLine(const std::string& t, bool first) {
     if (first && t.size() >= 5 && SameText(t.substr(0, 5), "file=")) {
-      run_.G_fReleaseNotes = true;
+      to_.options.releaseNotes = true;
       notesByFile_ = true;
-      run_.script.releaseNotesParameters = t.substr(5);
+      to_.kit.script.releaseNotesParameters = t.substr(5);
       return;
     }
     if (notesByFile_ && !first) {
@@ -245,7 +246,7 @@ private:
       return;
     }
     if (first) notesByFile_ = false;
-    run_.G_fReleaseNotes = true;
+    to_.options.releaseNotes = true;
     ReleaseNotesWindow().rnMemo->AddLine(t);
   }
 
@@ -258,7 +259,7 @@ private:
   }
 
   void FileLine(const std::string& t) {
-    std::vector<InstallFile>& files = run_.script.files;
+    std::vector<InstallFile>& files = to_.kit.script.files;
     if (files.size() >= kMaxScriptFiles) return Fatal("Too many files in distribution");
     size_t commas[6];
     size_t from = 0;
@@ -315,8 +316,8 @@ private:
     if (f.fAlwaysInstall && f.fDataFile) WriteLog("Inconsistent flags: fAlwaysInstall and fDataFile: " + f.CompressedName);
     if (f.fAlwaysInstall && f.fIfExists) WriteLog("Inconsistent flags: fAlwaysInstall and fIfExists: " + f.CompressedName);
     if (f.fDataFile && f.fIfExists) WriteLog("Inconsistent flags: fDataFile and fIfExists: " + f.CompressedName);
-    if (f.Disk > run_.script.diskCount) run_.script.diskCount = f.Disk;
-    if (run_.G_fSuperLog) LogFile(f);
+    if (f.Disk > to_.kit.script.diskCount) to_.kit.script.diskCount = f.Disk;
+    if (to_.options.superLog) LogFile(f);
     files.push_back(std::move(f));
   }
 
@@ -354,7 +355,7 @@ private:
   }
 
   void MoveLine(const std::string& t) {
-    if (run_.script.moves.size() >= kMaxScriptMoves) return LineError("more than 201 files to move");
+    if (to_.kit.script.moves.size() >= kMaxScriptMoves) return LineError("more than 201 files to move");
     const size_t c1 = t.find(',');
     const size_t c2 = c1 == std::string::npos ? std::string::npos : t.find(',', c1 + 1);
     if (c2 == std::string::npos) return LineError("a movefiles line needs three fields");
@@ -374,30 +375,31 @@ private:
         default: return false;
       }
     });
-    if (run_.G_fSuperLog) {
+    if (to_.options.superLog) {
       WriteLog("MoveFile SourceFile=" + Quoted(m.SourceFile));
       WriteLog("     DestFile=" + Quoted(m.DestFile));
       if (m.fOverwrite) WriteLog("     fOverwrite is set");
       if (m.fIfExists) WriteLog("     fIfExists is set");
       if (m.fDeleteIfExists) WriteLog("     fDeleteIfExists is set");
     }
-    run_.script.moves.push_back(std::move(m));
+    to_.kit.script.moves.push_back(std::move(m));
   }
 
   void DataLine(const std::string& t) {
-    if (run_.script.dataFiles.size() >= kMaxScriptDataFiles) return LineError("more than 301 data files");
+    if (to_.kit.script.dataFiles.size() >= kMaxScriptDataFiles) return LineError("more than 301 data files");
     std::string name = t;
     if (name.size() >= 8 && SameText(name.substr(0, 8), "orlenne\\")) name = name.substr(8, 100);
     // A data file is joined to the root with a backslash of its own: one written with a leading
     // backslash names the same file.
     if (name.starts_with('\\') && !name.starts_with("\\\\")) name.erase(0, 1);
     if (EscapesItsFolder(name)) return LineError("the path " + Quoted(name) + " leaves the product folder");
-    if (run_.G_fSuperLog) WriteLog("DataFile=" + Quoted(name));
-    run_.script.dataFiles.push_back({name});
+    if (to_.options.superLog) WriteLog("DataFile=" + Quoted(name));
+    to_.kit.script.dataFiles.push_back({name});
   }
 
   const std::vector<std::string>& lines_;
-  RunState& run_;
+  const OptionTargets to_;
+  RunWizard& wizard_;
   size_t i_ = 0;
   size_t lineNo_ = 0;
   bool stopped_ = false;
@@ -419,53 +421,50 @@ ScriptSources& ScriptSourceHooks() {
   return sources;
 }
 
-void LoadSetupScript() {
-  RunState& run = SetupRun();
-  if (run.strScriptFile.empty()) {
-    run.strScriptFile = run.strSourcePath + (run.G_fTestMode ? "\\disk1\\setup.lst" : "\\setup.lst");
+void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcome& outcome) {
+  if (paths.scriptFile.empty()) {
+    paths.scriptFile = paths.source + (options.testMode ? "\\disk1\\setup.lst" : "\\setup.lst");
   }
   // A source that failed with its fatal error loads nothing, also under -nofatal.
-  const int fatals = run.G_iFatalCount;
-  if (run.G_fInternet) {
+  const int fatals = outcome.fatalCount;
+  if (options.internet) {
     if (ScriptSourceHooks().download) {
-      if (std::string fetched = ScriptSourceHooks().download(); !fetched.empty()) run.strScriptFile = fetched;
+      if (std::string fetched = ScriptSourceHooks().download(); !fetched.empty()) paths.scriptFile = fetched;
     }
-  } else if (!platform::winenv::FileExists(run.strScriptFile) && ScriptSourceHooks().appended) {
-    if (std::string restored = ScriptSourceHooks().appended(); !restored.empty()) run.strScriptFile = restored;
+  } else if (!platform::winenv::FileExists(paths.scriptFile) && ScriptSourceHooks().appended) {
+    if (std::string restored = ScriptSourceHooks().appended(); !restored.empty()) paths.scriptFile = restored;
   }
-  if (IsTerminating() || run.G_iFatalCount != fatals) return;
+  if (IsTerminating() || outcome.fatalCount != fatals) return;
   std::string bytes;
-  if (!platform::winenv::FileExists(run.strScriptFile) ||
-      platform::winenv::ReadWholeFile(run.strScriptFile, bytes) != 0) {
-    WriteLog("Script file does not exist. Filename is " + Quoted(run.strScriptFile) + ".");
-    ShowFatalError(run.G_fInternet ? "Unable to download setup script. Firewall or antivirus software may be "
+  if (!platform::winenv::FileExists(paths.scriptFile) ||
+      platform::winenv::ReadWholeFile(paths.scriptFile, bytes) != 0) {
+    WriteLog("Script file does not exist. Filename is " + Quoted(paths.scriptFile) + ".");
+    ShowFatalError(options.internet ? "Unable to download setup script. Firewall or antivirus software may be "
                                      "preventing setup from connecting to the Internet. Setup cannot continue."
-                                   : CannotLocateScriptText(run.strScriptFile));
+                                   : CannotLocateScriptText(paths.scriptFile));
     return;
   }
   platform::base::TDateTime written = 0;
-  (void)platform::winenv::GetLastWriteTimeUtc(run.strScriptFile, written);
+  (void)platform::winenv::GetLastWriteTimeUtc(paths.scriptFile, written);
   WriteLog("Script file date is " + platform::base::DateTimeToStr(written));
   ViewScriptWindow().Script = TextFileLines(DecodeTextFile(bytes));
-  if (run.G_fDebug) ViewScriptWindow().ShowModal();
+  if (options.debug) ViewScriptWindow().ShowModal();
 }
 
-void CheckScriptFiles() {
-  const RunState& run = SetupRun();
-  if (IsTerminating() || !run.script.files.empty()) return;
+void CheckScriptFiles(const RunOptions& options, const RunKit& kit) {
+  if (IsTerminating() || !kit.script.files.empty()) return;
   WriteLog("The setup script lists no files.");
-  ShowFatalError(run.G_fInternet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or "
+  ShowFatalError(options.internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or "
                                    "contact technical support for more information."
                                  : "Error in setup.lst: the script lists no files to install. Setup cannot continue.");
 }
 
-void ParseSetupScript() {
+void ParseSetupScript(const OptionTargets& to, RunWizard& wizard) {
   common::ScopedHourglass hourglass;
-  RunState& run = SetupRun();
-  run.script.files.clear();
-  run.script.paths.clear();
+  to.kit.script.files.clear();
+  to.kit.script.paths.clear();
   const std::vector<std::string> lines = ViewScriptWindow().Script;
-  ScriptParser(lines).Parse();
+  ScriptParser(lines, to, wizard).Parse();
 }
 
 }  // namespace setup

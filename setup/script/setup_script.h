@@ -1,11 +1,11 @@
 // File: setup/script/setup_script.h
 // The setup script, setup.lst: LoadSetupScript finds it and loads its lines into the script
 // holder (TfrmViewScript::Script, kept for the whole run: the kiv.ini edits walk it again);
-// ParseSetupScript reads those lines into the run's tables (RunState::script, script_tables.h)
+// ParseSetupScript reads those lines into the run's tables (RunKit::script, script_tables.h)
 // and page settings, and applies its options through ProcessOption.
 //
-//   LoadSetupScript();
-//   if (!IsTerminating()) ParseSetupScript();
+//   LoadSetupScript(run.options, run.paths, run.outcome);
+//   if (!IsTerminating()) ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
 //
 // Sections run from an opening marker ("*files*") to its closing marker ("*endfiles*"), both
 // matched without case after trimming. Names from the script stay inside the product folder:
@@ -20,6 +20,9 @@
 #include <functional>
 #include <string>
 
+#include "setup/core/run_state.h"
+#include "setup/script/options.h"
+
 namespace setup {
 
 // ScriptSources: where LoadSetupScript fetches a script that is not on disk: the download
@@ -32,12 +35,12 @@ struct ScriptSources {
 };
 ScriptSources& ScriptSourceHooks();
 
-void LoadSetupScript();
-void ParseSetupScript();
+void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcome& outcome);
+void ParseSetupScript(const OptionTargets& to, RunWizard& wizard);
 // CheckScriptFiles: after the parse, a script that lists no files (no *files* section, or an
 // empty one: a mirror's stand-in page, a cut download) is the fatal error "Error downloading
 // setup script: ..." under -internet, else "Error in setup.lst: the script lists no files to
 // install. ...", so that no run installs nothing and calls it done.
-void CheckScriptFiles();
+void CheckScriptFiles(const RunOptions& options, const RunKit& kit);
 
 }  // namespace setup

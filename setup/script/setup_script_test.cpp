@@ -35,7 +35,7 @@ class SetupScriptTest : public SetupTest {
 protected:
   void Parse(const std::vector<std::string>& lines) {
     ViewScriptWindow().Script = lines;
-    ParseSetupScript();
+    ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   }
   static std::string FileLine(const std::string& name, const std::string& flags = "",
                               const std::string& expanded = "") {
@@ -49,7 +49,7 @@ TEST_F(SetupScriptTest, FilesSection) {
   Parse({"; a comment", "", "  *FILES*  ", "file.exe:1,1,2,1000," + std::string(kDate) + ",r,FILE.EXE",
          "file.ex2:2, 3, 2,800," + std::string(kDate) + ",R,FILE.EX2", "  *EndFiles*",
          "*files*", "notes.txt,2,0,5," + std::string(kDate) + ",RU,Notes, Version 2.txt", "*endfiles*"});
-  const auto& files = run_.script.files;
+  const auto& files = run_.kit.script.files;
   ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files[0].CompressedName, "file.exe");
   EXPECT_EQ(files[0].ChunkNumber, 1);
@@ -63,7 +63,7 @@ TEST_F(SetupScriptTest, FilesSection) {
   EXPECT_EQ(files[0].ExpandedName, "FILE.EXE");
   EXPECT_EQ(files[2].ExpandedName, "Notes, Version 2.txt");
   EXPECT_TRUE(files[2].fReadOnly && files[2].fDontCompress);
-  EXPECT_EQ(run_.script.diskCount, 3);
+  EXPECT_EQ(run_.kit.script.diskCount, 3);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -71,7 +71,7 @@ TEST_F(SetupScriptTest, FilesSection) {
 TEST_F(SetupScriptTest, FlagsAndInconsistentPairs) {
   Parse({"*files*", FileLine("a.dll", "rx"), FileLine("b.dll", "ad"), FileLine("c.dll", "ae"), FileLine("d.dll", "de"),
          FileLine("e.dll", "bgnpsw"), "*endfiles*"});
-  const auto& files = run_.script.files;
+  const auto& files = run_.kit.script.files;
   ASSERT_EQ(files.size(), 5u);
   EXPECT_TRUE(files[0].fReadOnly);
   const std::vector<std::string> texts = MemoTexts();
@@ -92,11 +92,11 @@ TEST_F(SetupScriptTest, SizesUpToTheLargest) {
          "billion.cab,1,0,1000000000," + std::string(kDate) + ",,billion.cab",
          "empty.txt,2,0,0," + std::string(kDate) + ",u,empty.txt",
          "padded.cab,1,0,0000000000012," + std::string(kDate) + ",,padded.cab", "*endfiles*"});
-  ASSERT_EQ(run_.script.files.size(), 4u);
-  EXPECT_EQ(run_.script.files[0].Size, 2147483647);
-  EXPECT_EQ(run_.script.files[1].Size, 1000000000);
-  EXPECT_EQ(run_.script.files[2].Size, 0);
-  EXPECT_EQ(run_.script.files[3].Size, 12);
+  ASSERT_EQ(run_.kit.script.files.size(), 4u);
+  EXPECT_EQ(run_.kit.script.files[0].Size, 2147483647);
+  EXPECT_EQ(run_.kit.script.files[1].Size, 1000000000);
+  EXPECT_EQ(run_.kit.script.files[2].Size, 0);
+  EXPECT_EQ(run_.kit.script.files[3].Size, 12);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -109,28 +109,30 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
           std::vector<std::string>{"*files*", "*endfiles*"}}) {
       RunState run;
       ScopedSetupRun use(run);
-      run.G_fInternet = internet;
+      RunLog runLog(run.options, run.paths, run.outcome);
+      ScopedRunLog useRunLog(runLog);
+      run.options.internet = internet;
       Parse(lines);
       ExpectFatal(internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
                              "technical support for more information."
                            : "Error in setup.lst: the script lists no files to install. Setup cannot continue.");
-      CheckScriptFiles();
-      EXPECT_TRUE(run.terminating);
+      CheckScriptFiles(SetupRun().options, SetupRun().kit);
+      EXPECT_TRUE(run.outcome.terminating);
       EXPECT_TRUE(Logged("The setup script lists no files."));
       EXPECT_EQ(script_.Problems(), "");
       platform::ui::Application().ResetTerminated();
     }
   }
   Parse({"*files*", FileLine("a.dll"), "*endfiles*"});
-  CheckScriptFiles();
-  EXPECT_FALSE(run_.terminating);
+  CheckScriptFiles(SetupRun().options, SetupRun().kit);
+  EXPECT_FALSE(run_.outcome.terminating);
 }
 
 // A chunk part 2 or more must follow the part before it.
 TEST_F(SetupScriptTest, ChunksOutOfOrder) {
   ExpectFatal("File chunks are out of order.");
   Parse({"*files*", FileLine("whole.cab"), FileLine("part.cab:3"), FileLine("never.cab"), "*endfiles*"});
-  EXPECT_EQ(run_.script.files.size(), 1u);
+  EXPECT_EQ(run_.kit.script.files.size(), 1u);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -141,26 +143,26 @@ TEST_F(SetupScriptTest, TooManyFiles) {
   lines.push_back("*endfiles*");
   ExpectFatal("Too many files in distribution");
   Parse(lines);
-  EXPECT_EQ(run_.script.files.size(), kMaxScriptFiles);
+  EXPECT_EQ(run_.kit.script.files.size(), kMaxScriptFiles);
   EXPECT_EQ(script_.Problems(), "");
 }
 
 // Paths, moves and data files; "orlenne\" is dropped from data files; "\" names the root.
 TEST_F(SetupScriptTest, PathsMovesAndDataFiles) {
-  run_.G_fSuperLog = true;
+  run_.options.superLog = true;
   Parse({"*pathlist*", "\\", "\\programs\\", "\\data", "*endpathlist*",
          "*movefiles*", "\\programs\\old.dll,\\programs\\new.dll,OeD", "\\a.txt,\\b.txt,", "*endmovefiles*",
          "*datafiles*", "ORLENNE\\DATA\\AP.BTR", "data\\extap.btr", "\\data\\jcki", "*enddatafiles*"});
-  EXPECT_EQ(run_.script.paths, (std::vector<std::string>{"", "\\programs", "\\data"}));
-  ASSERT_EQ(run_.script.moves.size(), 2u);
-  EXPECT_EQ(run_.script.moves[0].SourceFile, "\\programs\\old.dll");
-  EXPECT_EQ(run_.script.moves[0].DestFile, "\\programs\\new.dll");
-  EXPECT_TRUE(run_.script.moves[0].fOverwrite && run_.script.moves[0].fIfExists && run_.script.moves[0].fDeleteIfExists);
-  EXPECT_FALSE(run_.script.moves[1].fOverwrite);
-  ASSERT_EQ(run_.script.dataFiles.size(), 3u);
-  EXPECT_EQ(run_.script.dataFiles[0].FileName, "DATA\\AP.BTR");
-  EXPECT_EQ(run_.script.dataFiles[1].FileName, "data\\extap.btr");
-  EXPECT_EQ(run_.script.dataFiles[2].FileName, "data\\jcki");  // a leading backslash names the same file
+  EXPECT_EQ(run_.kit.script.paths, (std::vector<std::string>{"", "\\programs", "\\data"}));
+  ASSERT_EQ(run_.kit.script.moves.size(), 2u);
+  EXPECT_EQ(run_.kit.script.moves[0].SourceFile, "\\programs\\old.dll");
+  EXPECT_EQ(run_.kit.script.moves[0].DestFile, "\\programs\\new.dll");
+  EXPECT_TRUE(run_.kit.script.moves[0].fOverwrite && run_.kit.script.moves[0].fIfExists && run_.kit.script.moves[0].fDeleteIfExists);
+  EXPECT_FALSE(run_.kit.script.moves[1].fOverwrite);
+  ASSERT_EQ(run_.kit.script.dataFiles.size(), 3u);
+  EXPECT_EQ(run_.kit.script.dataFiles[0].FileName, "DATA\\AP.BTR");
+  EXPECT_EQ(run_.kit.script.dataFiles[1].FileName, "data\\extap.btr");
+  EXPECT_EQ(run_.kit.script.dataFiles[2].FileName, "data\\jcki");  // a leading backslash names the same file
   EXPECT_TRUE(Logged("DataFile=\"DATA\\AP.BTR\""));
   EXPECT_TRUE(Logged("MoveFile SourceFile=\"\\programs\\old.dll\""));
   EXPECT_TRUE(Logged("     fDeleteIfExists is set"));
@@ -223,14 +225,16 @@ TEST_F(SetupScriptTest, UnsafeAndMalformedLinesAreRefused) {
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ExpectFatal(c.message);
     std::vector<std::string> lines = c.lines;
     lines.push_back("*pathlist*");  // never reached
     lines.push_back("\\never");
     lines.push_back("*endpathlist*");
     Parse(lines);
-    EXPECT_TRUE(run.terminating) << c.message;
-    EXPECT_TRUE(std::find(run.script.paths.begin(), run.script.paths.end(), "\\never") == run.script.paths.end());
+    EXPECT_TRUE(run.outcome.terminating) << c.message;
+    EXPECT_TRUE(std::find(run.kit.script.paths.begin(), run.kit.script.paths.end(), "\\never") == run.kit.script.paths.end());
     EXPECT_EQ(script_.Problems(), "") << c.message;
     platform::ui::Application().ResetTerminated();
   }
@@ -264,7 +268,9 @@ TEST_F(SetupScriptTest, UnclosedSections) {
     for (bool later : {false, true}) {
       RunState run;
       ScopedSetupRun use(run);
-      run.G_fNoFatal = true;
+      RunLog runLog(run.options, run.paths, run.outcome);
+      ScopedRunLog useRunLog(runLog);
+      run.options.noFatal = true;
       ExpectFatal(later ? c.later : c.atStart);
       std::vector<std::string> lines = {c.open};
       if (later) {
@@ -287,10 +293,12 @@ TEST_F(SetupScriptTest, EmptySectionsClose) {
   for (const auto& pair : pairs) {
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     Parse({pair[0], pair[1], "*pathlist*", "\\programs", "*endpathlist*"});
-    EXPECT_EQ(run.script.paths, std::vector<std::string>{"\\programs"}) << pair[0];
+    EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\programs"}) << pair[0];
     EXPECT_TRUE(Logged("Warning: Empty section in setup.lst: " + std::string(pair[0]))) << pair[0];
-    EXPECT_FALSE(run.terminating);
+    EXPECT_FALSE(run.outcome.terminating);
   }
 }
 
@@ -307,32 +315,34 @@ TEST_F(SetupScriptTest, PageSettingsAndOtherSections) {
          "*PassToLog*", "Kit built 2021-02-15", "*endpasstolog*",
          "*options*", "-NoStop", "-bogus", "*endoptions*",
          "<!DOCTYPE html>", "whatever"});
-  EXPECT_EQ(run_.WelcomePage, "NewWelcome");
+  EXPECT_EQ(run_.wizard.welcomePage, "NewWelcome");
   EXPECT_TRUE(Logged("Warning: Junk in setup.lst after *welcomescreen*"));
-  EXPECT_EQ(run_.DonePage, "DoneScreen1");
+  EXPECT_EQ(run_.wizard.donePage, "DoneScreen1");
   EXPECT_TRUE(Logged("Requested done screen \"donescreen1\" is not on file. Using DoneScreen1."));
-  EXPECT_EQ(run_.ScriptInstallType, 1);
-  EXPECT_EQ(run_.script.customMessage, "Call support first.");
-  EXPECT_TRUE(run_.G_fShowCustomMessage);
-  EXPECT_TRUE(run_.G_fReleaseNotes);
+  EXPECT_EQ(run_.kit.scriptInstallType, 1);
+  EXPECT_EQ(run_.kit.script.customMessage, "Call support first.");
+  EXPECT_TRUE(run_.options.showCustomMessage);
+  EXPECT_TRUE(run_.options.releaseNotes);
   EXPECT_EQ(ReleaseNotesWindow().rnMemo->Lines(), (std::vector<std::string>{"This release adds A.", "And B."}));
   EXPECT_TRUE(Logged("Kit built 2021-02-15"));
-  EXPECT_EQ(run_.report.first, std::vector<std::string>{"Kit built 2021-02-15"});
-  EXPECT_TRUE(run_.G_fNoStop);
+  EXPECT_EQ(runLog_.report.first, std::vector<std::string>{"Kit built 2021-02-15"});
+  EXPECT_TRUE(run_.options.noStop);
   EXPECT_TRUE(Logged("Unknown option \"-bogus\" in options group."));
   EXPECT_TRUE(Logged("Warning: Unknown directive in setup.lst: <!DOCTYPE html>"));
   EXPECT_TRUE(Logged("Warning: Unknown directive in setup.lst: whatever"));
 
   RunState run;
   ScopedSetupRun use(run);
-  run.G_fInternet = true;
+  RunLog runLog(run.options, run.paths, run.outcome);
+  ScopedRunLog useRunLog(runLog);
+  run.options.internet = true;
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
   Parse({"<!doctype html>", "*pathlist*", "\\x", "*endpathlist*"});
-  EXPECT_TRUE(run.script.paths.empty());
+  EXPECT_TRUE(run.kit.script.paths.empty());
   Parse({"*releasenotes*", "FILE=C:\\Kit\\notes.rtf", "more", "*endreleasenotes*"});
-  EXPECT_EQ(run.script.releaseNotesParameters, "C:\\Kit\\notes.rtf");
-  EXPECT_TRUE(run.G_fReleaseNotes);
+  EXPECT_EQ(run.kit.script.releaseNotesParameters, "C:\\Kit\\notes.rtf");
+  EXPECT_TRUE(run.options.releaseNotes);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -351,34 +361,40 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
-    run.strSourcePath = "D:\\Kit";
-    run.G_fTestMode = c.testMode;
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
+    run.paths.source = "D:\\Kit";
+    run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
-    LoadSetupScript();
-    ParseSetupScript();
-    EXPECT_EQ(run.script.paths, std::vector<std::string>{"\\caf\xE9"});
-    EXPECT_EQ(run.strScriptFile, c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst");
+    LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+    ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+    EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\caf\xE9"});
+    EXPECT_EQ(run.paths.scriptFile, c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst");
     EXPECT_EQ(MemoTexts()[0].rfind("Script file date is ", 0), 0u);
   }
 
   RunState run;
   ScopedSetupRun use(run);
-  run.strSourcePath = "D:\\Nothing";
+  RunLog runLog(run.options, run.paths, run.outcome);
+  ScopedRunLog useRunLog(runLog);
+  run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
   RunState net;
   ScopedSetupRun useNet(net);
-  net.G_fInternet = true;
-  net.strScriptFile = "D:\\none.lst";
+  RunLog netLog(net.options, net.paths, net.outcome);
+  ScopedRunLog useNetLog(netLog);
+  net.options.internet = true;
+  net.paths.scriptFile = "D:\\none.lst";
   // A download that brought nothing (the server's own failures are tested with the download).
   const ScriptSources saved = ScriptSourceHooks();
   ScriptSourceHooks().download = [] { return std::string(); };
   ExpectFatal("Unable to download setup script. Firewall or antivirus software may be preventing setup from "
               "connecting to the Internet. Setup cannot continue.");
-  LoadSetupScript();
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   ScriptSourceHooks() = saved;
   EXPECT_EQ(script_.Problems(), "");
 }

@@ -16,7 +16,7 @@ namespace setup {
 class FtpFilesTest : public SetupTest {
 protected:
   FtpFilesTest() {
-    run_.strTempPath = "C:\\TEMP\\";
+    run_.paths.temp = "C:\\TEMP\\";
     machine_.WriteFile("C:\\TEMP\\keep", "");
   }
 };

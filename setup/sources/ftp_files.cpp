@@ -88,6 +88,7 @@ struct CurlHandle {
   bool workBegun = false;
   bool statusNext = true;  // the next header line is an answer's status line
   int status = -1;         // the status of the last status line (HttpStatusOf)
+  bool superLog = false;   // every informational line of libcurl is logged
 };
 
 namespace {
@@ -124,7 +125,7 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 // Debug: libcurl's informational lines as the status events of the fetch.
-int Debug(CURL*, curl_infotype type, char* data, size_t size, void*) {
+int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   if (type != CURLINFO_TEXT) return 0;
   std::string text(data, size);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -133,7 +134,7 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void*) {
   else if (text.starts_with("Connected to ")) state = "Connected";
   else if (text.starts_with("Closing connection")) state = "Disconnected";
   else if (text.starts_with("Re-using existing connection")) state = "Connected";
-  if (state == nullptr && !(HasSetupRun() && SetupRun().G_fSuperLog)) return 0;
+  if (state == nullptr && !static_cast<const CurlHandle*>(user)->superLog) return 0;
   char line[600];
   std::snprintf(line, sizeof line, "Status - %s %s", state != nullptr ? state : "StatusText", text.c_str());
   WriteLog(line, false);
@@ -197,31 +198,31 @@ std::string DownloadAddress(std::string_view basePath, std::string_view serverNa
   return address;
 }
 
-TFTPFiles::TFTPFiles() {
+TFTPFiles::TFTPFiles(const RunOptions& options, const RunKind& kind) : options_(options), kind_(kind) {
   WriteLog("TFTPFiles.Create", false);
-  const RunState& run = SetupRun();
-  if (run.G_fFTP) {
+  if (options_.ftp) {
     CheckOrFatal(false, "FTP Not Supported");
     return;
   }
-  if (run.G_fSuperLog) {
-    const std::string base = BasePath(run.InstallVersion);
+  if (options_.superLog) {
+    const std::string base = BasePath(static_cast<int>(kind_.version));
     std::string scheme, host;
     (void)winenv::UrlSchemeAndHost(base.find("://") == std::string::npos ? "https://" + base : base, scheme, host);
     WriteLog("Using HTTP: " + host, false);
   }
   CurlGlobal();
   FHTTP = new CurlHandle;
+  FHTTP->superLog = options_.superLog;
   Connect();
 }
 
 void TFTPFiles::Connect() {
-  const RunState& run = SetupRun();
   FHTTP->curl = curl_easy_init();
   if (FHTTP->curl == nullptr) return;
   CURL* c = FHTTP->curl;
   curl_easy_setopt(c, CURLOPT_COOKIEFILE, nullptr);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, run.G_fInternetRespawn ? kConnectTimeoutRespawnMs : kConnectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                   options_.internetRespawn ? kConnectTimeoutRespawnMs : kConnectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds());
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
@@ -239,6 +240,7 @@ void TFTPFiles::Connect() {
   curl_easy_setopt(c, CURLOPT_HEADERDATA, FHTTP);
   curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);  // a proxy's tunnel answer is not the file's
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, FHTTP);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(c, CURLOPT_PROXY, proxy_.c_str());  // "" : no proxy, whatever the environment says
   if (proxyPort_ != 0) curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
@@ -263,12 +265,12 @@ void TFTPFiles::SetProxyPort(int port) {
 }
 
 bool TFTPFiles::Ping(std::string_view) {
-  if (!SetupRun().G_fFTP) return true;
+  if (!options_.ftp) return true;
   CheckOrFatal(false, "FTP not supported");
   return false;
 }
 
-int TFTPFiles::GetCount() const { return SetupRun().G_fFTP ? static_cast<int>(L.size()) : -1; }
+int TFTPFiles::GetCount() const { return options_.ftp ? static_cast<int>(L.size()) : -1; }
 
 std::string TFTPFiles::GetDownloadMB() const {
   char text[32];
@@ -284,16 +286,15 @@ void TFTPFiles::Disconnect() {
   Connect();
 }
 
-void TFTPFiles::DeleteLoaded() {
+void TFTPFiles::DeleteLoaded(RunPaths& paths) {
   WriteLog("TFTPFiles.DeleteLoaded", false);
-  RunState& run = SetupRun();
-  if (run.strDownloadPath.empty()) return;
+  if (paths.download.empty()) return;
   // Everything goes, also a setup.exe this instance runs from (fetched by the instance that
   // started it, whose folder this one took over).
-  if (const uint32_t err = RemovePrivateRunFolder(run.strDownloadPath); err != 0) {
-    WriteLog("Unable to remove " + run.strDownloadPath + ": " + winenv::Win32ErrorText(err), false);
+  if (const uint32_t err = RemovePrivateRunFolder(paths.download); err != 0) {
+    WriteLog("Unable to remove " + paths.download + ": " + winenv::Win32ErrorText(err), false);
   }
-  run.strDownloadPath.clear();
+  paths.download.clear();
   Gotten.clear();
 }
 
@@ -351,7 +352,6 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
 
 void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDateTime date, bool snapLower,
                         int64_t expectedSize) {
-  RunState& run = SetupRun();
   WriteLog("Downloading " + Quoted(name) + " to " + std::string(destination), false);
   const std::string serverName = platform::base::SameText(name, "setup.lst") ? std::string("SETUP.LST")
                                  : snapLower                                  ? AnsiLowerCase(name)
@@ -363,17 +363,17 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
       (void)winenv::SetAttributes(target, winenv::kFileAttributeNormal);
       if (winenv::DeleteFileAt(target) != 0) WriteLog("Error: Can't delete destination file " + std::string(name), false);
     }
-    if (run.G_fFTP) {
+    if (options_.ftp) {
       CheckOrFatal(false, "FTP Not Supported");
       return;
     }
-    if (run.InstallVersion < 0 || run.InstallVersion >= kInstallVersionCount) {
+    if (const int version = static_cast<int>(kind_.version); version < 0 || version >= kInstallVersionCount) {
       CheckOrFatal(false, "Bad InstallVersion");
       throw EDownloadError("Bad InstallVersion");
     }
     std::string address;
     try {
-      address = DownloadAddress(BasePath(run.InstallVersion), serverName);
+      address = DownloadAddress(BasePath(static_cast<int>(kind_.version)), serverName);
     } catch (const EDownloadError& e) {
       ShowFatalError(e.Message());  // a refused base path, before any connection
       throw;
@@ -387,10 +387,9 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
   }
 }
 
-std::string DownloadFolder() {
-  RunState& run = SetupRun();
-  if (run.strDownloadPath.empty()) run.strDownloadPath = MakePrivateRunFolder("dl");
-  return run.strDownloadPath;
+std::string DownloadFolder(RunPaths& paths) {
+  if (paths.download.empty()) paths.download = MakePrivateRunFolder(paths, "dl");
+  return paths.download;
 }
 
 namespace {
@@ -403,9 +402,9 @@ struct DownloadsPart : RunPart {
 void MakeRunFTPFiles() {
   const RunState& run = SetupRun();
   std::unique_ptr<TFTPFiles>& files = RunDownloads();
-  files = std::make_unique<TFTPFiles>();
-  files->SetProxy(run.strProxy);
-  files->SetProxyPort(run.iProxyPort);
+  files = std::make_unique<TFTPFiles>(run.options, run.kind);
+  files->SetProxy(run.options.proxy);
+  files->SetProxyPort(run.options.proxyPort);
 }
 
 }  // namespace
@@ -417,13 +416,12 @@ TFTPFiles& RunFTPFiles() {
   return *RunDownloads();
 }
 
-bool SkipDownload(size_t index) {
-  const RunState& run = SetupRun();
-  const InstallFile& f = run.script.files.at(index);
+bool SkipDownload(const RunPaths& paths, const RunKit& kit, size_t index) {
+  const InstallFile& f = kit.script.files.at(index);
   if (f.CompressedName != "setup.exe") return false;
   // The download folder's copy, or the running program itself when it is a setup.exe that a
   // re-start fetched into the previous instance's folder.
-  const std::string& folder = run.strDownloadPath.empty() ? run.strTempPath : run.strDownloadPath;
+  const std::string& folder = paths.download.empty() ? paths.temp : paths.download;
   const std::string running = winenv::RunningProgramPath();
   for (const std::string& held : {platform::base::ExcludeTrailingBackslash(folder) + "\\setup.exe", running}) {
     int64_t size = -1;
@@ -440,7 +438,7 @@ std::string DownloadSetupScript() {
     WriteLog("Ping setup.lst failed", false);
     return {};
   }
-  const std::string folder = DownloadFolder();
+  const std::string folder = DownloadFolder(SetupRun().paths);
   try {
     if (folder.empty()) throw EDownloadError("No download folder");
     files.GetFile("SETUP.LST", folder, 0, false);
@@ -457,19 +455,19 @@ std::string DownloadSetupScript() {
 bool DownloadDistributionFiles() {
   RunState& run = SetupRun();
   TfrmProgress& progress = ProgressWindow();
-  const std::string folder = DownloadFolder();
+  const std::string folder = DownloadFolder(run.paths);
   if (folder.empty()) return false;
   int64_t total = 0;
-  for (const InstallFile& f : run.script.files) {
+  for (const InstallFile& f : run.kit.script.files) {
     if (f.fInstallThis) total += f.Size;
   }
   int64_t done = 0;
-  for (size_t i = 0; i < run.script.files.size(); ++i) {
-    const InstallFile& f = run.script.files[i];
+  for (size_t i = 0; i < run.kit.script.files.size(); ++i) {
+    const InstallFile& f = run.kit.script.files[i];
     if (!f.fInstallThis) continue;
     const std::string lower = AnsiLowerCase(f.CompressedName);
     progress.lblProgFileName->SetCaption(lower);
-    if (!SkipDownload(i)) {
+    if (!SkipDownload(run.paths, run.kit, i)) {
       if (RunFTPFiles().Ping(f.CompressedName)) {
         for (int failed = 0;;) {
           try {

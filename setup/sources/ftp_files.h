@@ -3,9 +3,9 @@
 // and every distribution file fetched from the maker's download server instead of disks, and a
 // newer setup program fetched for the re-start. Built on libcurl.
 //
-//   TFTPFiles files;                                   // "TFTPFiles.Create"
-//   files.SetProxy(run.strProxy); files.SetProxyPort(run.iProxyPort);
-//   files.GetFile("NORLMAIN.EX_", DownloadFolder(), date, true);   // asks for norlmain.ex_
+//   TFTPFiles files(run.options, run.kind);            // "TFTPFiles.Create"
+//   files.SetProxy(run.options.proxy); files.SetProxyPort(run.options.proxyPort);
+//   files.GetFile("NORLMAIN.EX_", DownloadFolder(run.paths), date, true);   // asks for norlmain.ex_
 //   files.GetDownloadMB();                             // "1.500"
 //
 // Addresses are "https://" + the base path of the run's InstallVersion + the file name
@@ -24,7 +24,8 @@
 // empty body, a body shorter than the size the caller expects, a file that cannot be written
 // or closed, or a transfer slower than 1 KiB/s for machine.ini [Download] StallSeconds
 // (default 60).
-// Who may call it: the installer's main thread, with a run state installed.
+// Who may call it: the installer's main thread; TFTPFiles with the run's options and kind,
+// which must outlive it.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/errors.h"
+#include "setup/core/run_state.h"
 
 namespace setup {
 
@@ -70,8 +72,9 @@ struct CurlHandle;
 
 class TFTPFiles {
 public:
-  // Create: "TFTPFiles.Create"; with G_fFTP the fatal check "FTP Not Supported" and no client.
-  TFTPFiles();
+  // Create: "TFTPFiles.Create"; with options.ftp the fatal check "FTP Not Supported" and no
+  // client. The addresses are those of kind.version.
+  TFTPFiles(const RunOptions& options, const RunKind& kind);
   // Destroy: "TFTPFiles.Destroy".
   ~TFTPFiles();
   TFTPFiles(const TFTPFiles&) = delete;
@@ -82,7 +85,7 @@ public:
   int GetProxyPort() const { return proxyPort_; }
   void SetProxyPort(int port);
 
-  // Ping: true over HTTP (a missing file shows as a failed fetch); with G_fFTP the listing
+  // Ping: true over HTTP (a missing file shows as a failed fetch); with options.ftp the listing
   // would be needed: the fatal check "FTP not supported", false.
   bool Ping(std::string_view fileName);
   // GetFile: fetches one file into destination + "\" + name (name one plain file name).
@@ -99,9 +102,10 @@ public:
   // GetDownloadMB: FBytes / 1024 / 1024 as "%.3f".
   std::string GetDownloadMB() const;
   std::string DownloadMB() const { return GetDownloadMB(); }
-  // DeleteLoaded: deletes the run's download folder with every file in it (the files this run
-  // fetched and, after an internet re-start, those of the instance that started this one).
-  void DeleteLoaded();
+  // DeleteLoaded: deletes the run's download folder (paths.download, then cleared) with every
+  // file in it (the files this run fetched and, after an internet re-start, those of the
+  // instance that started this one).
+  void DeleteLoaded(RunPaths& paths);
   // Disconnect: closes the connection kept open between fetches.
   void Disconnect();
 
@@ -114,14 +118,16 @@ private:
   void Connect();
   void Fetch(const std::string& address, const std::string& target, int64_t expectedSize);
 
+  const RunOptions& options_;
+  const RunKind& kind_;
   CurlHandle* FHTTP = nullptr;
   std::string proxy_;
   int proxyPort_ = 0;
 };
 
-// DownloadFolder: the run's private download folder (RunState::strDownloadPath), made on first
-// use; "" when it cannot be made.
-std::string DownloadFolder();
+// DownloadFolder: the run's private download folder (paths.download), made on first use; ""
+// when it cannot be made.
+std::string DownloadFolder(RunPaths& paths);
 // RunDownloads: the run's TFTPFiles (null until made), kept as a part of the run.
 std::unique_ptr<TFTPFiles>& RunDownloads();
 // RunFTPFiles: the run's TFTPFiles (RunDownloads), made with strProxy and iProxyPort on first
@@ -135,7 +141,7 @@ std::string DownloadSetupScript();
 // SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
 // run's download folder, or the running program (fetched before the run restarted itself), is
 // a setup.exe with the entry's Size (a copy of another size is fetched).
-bool SkipDownload(size_t index);
+bool SkipDownload(const RunPaths& paths, const RunKit& kit, size_t index);
 // DownloadDistributionFiles: the copy engine's download step: every entry to install fetched
 // into the download folder, each tried up to 11 times (the client re-made between attempts);
 // false when one failed for good or the run is ending.

@@ -80,10 +80,10 @@ TEST_F(FtpFilesTest, PlainHttpHostIsTheOneConnectedTo) {
 
 // -ftp: the object, Ping and GetFile each refuse with their fatal check; nothing is fetched.
 TEST_F(FtpFilesTest, FtpIsRefused) {
-  run_.G_fFTP = true;
-  run_.G_fNoFatal = true;
+  run_.options.ftp = true;
+  run_.options.noFatal = true;
   ExpectFatal("FTP Not Supported");
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   ExpectFatal("FTP not supported");
   EXPECT_FALSE(files.Ping("setup.lst"));
   ExpectFatal("FTP Not Supported");
@@ -95,7 +95,7 @@ TEST_F(FtpFilesTest, FtpIsRefused) {
 
 // Over HTTP every file is taken to be on the server, and there is no listing.
 TEST_F(FtpFilesTest, PingAndCountOverHttp) {
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   EXPECT_TRUE(files.Ping("anything.dat"));
   EXPECT_EQ(files.GetCount(), -1);
   EXPECT_FALSE(files.Loaded());
@@ -107,14 +107,14 @@ TEST_F(FtpFilesTest, PingAndCountOverHttp) {
 // path on another host is the fatal error naming it, before any connection; a name that is not
 // one plain file name is refused. Each fetch fails and leaves no file.
 TEST_F(FtpFilesTest, RefusedFetches) {
-  run_.G_fNoFatal = true;
-  TFTPFiles files;
-  run_.InstallVersion = 6;
+  run_.options.noFatal = true;
+  TFTPFiles files(run_.options, run_.kind);
+  run_.kind.version = static_cast<InstallVersion>(6);
   ExpectFatal("Bad InstallVersion");
   EXPECT_THROW(files.GetFile("a.txt", "C:\\TEMP", 0, false), EDownloadError);
   EXPECT_TRUE(Logged("Exception during get: \"Bad InstallVersion\""));
 
-  run_.InstallVersion = 0;
+  run_.kind.version = InstallVersion::release;
   machine_.SetSetting("Download", "Release", "http://mirror.example/kit/");
   ExpectFatal("Plain http download refused: http://mirror.example/kit/");
   EXPECT_THROW(files.GetFile("a.txt", "C:\\TEMP", 0, false), EDownloadError);
@@ -134,17 +134,17 @@ TEST_F(FtpFilesTest, SetupExeIsSkippedOnlyWithItsSize) {
     f.ExpandedName = f.CompressedName = name;
     f.fDontCompress = true;
     f.Size = 100;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
   }
-  EXPECT_FALSE(SkipDownload(0)) << "not in the download folder";
+  EXPECT_FALSE(SkipDownload(run_.paths, run_.kit, 0)) << "not in the download folder";
   machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(99, 's'));
-  EXPECT_FALSE(SkipDownload(0)) << "another size";
+  EXPECT_FALSE(SkipDownload(run_.paths, run_.kit, 0)) << "another size";
   machine_.WriteFile("C:\\TEMP\\setup.exe", std::string(100, 's'));
   machine_.WriteFile("C:\\TEMP\\other.exe", std::string(100, 'o'));
-  EXPECT_TRUE(SkipDownload(0));
-  EXPECT_FALSE(SkipDownload(1)) << "only setup.exe";
-  run_.script.files[0].CompressedName = "SETUP.EXE";
-  EXPECT_FALSE(SkipDownload(0)) << "the name exactly";
+  EXPECT_TRUE(SkipDownload(run_.paths, run_.kit, 0));
+  EXPECT_FALSE(SkipDownload(run_.paths, run_.kit, 1)) << "only setup.exe";
+  run_.kit.script.files[0].CompressedName = "SETUP.EXE";
+  EXPECT_FALSE(SkipDownload(run_.paths, run_.kit, 0)) << "the name exactly";
 }
 
 // The names asked of the server: SETUP.LST whatever its case, a compressed name in lower case,
@@ -156,7 +156,7 @@ TEST_F(DownloadTest, NamesAskedOfTheServer) {
   server_.AddFile("/kit/ReadMe.TXT", "notes");
   server_.AddFile("/kit/read me.txt", "blank");
   Serve(server_);
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   files.GetFile("setup.lst", "C:\\TEMP", 0, false);
   files.GetFile("NORLMAIN.EX_", "C:\\TEMP\\", 0, true);
   files.GetFile("ReadMe.TXT", "C:\\TEMP", 0, false);
@@ -180,9 +180,9 @@ TEST_F(DownloadTest, BasePathOfEachInstallVersion) {
   for (const char* key : keys) server_.AddFile(std::string("/") + key + "/a.txt", key);
   ASSERT_TRUE(server_.Start());
   for (const char* key : keys) machine_.SetSetting("Download", key, server_.Url(std::string("/") + key + "/"));
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   for (int v = 0; v < kInstallVersionCount; ++v) {
-    run_.InstallVersion = v;
+    run_.kind.version = static_cast<InstallVersion>(v);
     files.GetFile("a.txt", "C:\\TEMP", 0, false);
     EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\a.txt"), keys[v]);
   }
@@ -197,7 +197,7 @@ TEST_F(DownloadTest, TargetsTimesAndTotals) {
   machine_.WriteFile("C:\\TEMP\\big.dat", "old");
   ASSERT_EQ(winenv::SetAttributes("C:\\TEMP\\big.dat", winenv::kFileAttributeReadOnly), 0u);
   const TDateTime date = platform::base::EncodeDate(2025, 12, 9) + platform::base::EncodeTime(12, 0, 0, 0);
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   files.GetFile("big.dat", "C:\\TEMP", date, false);
   files.GetFile("half.dat", "C:\\TEMP", 0, false);
   EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\big.dat").size(), 1048576u);
@@ -221,7 +221,7 @@ TEST_F(DownloadTest, FailedFetchesLeaveNoFile) {
   server_.SetFault("/kit/cut.dat", {.truncateAt = 5000});
   server_.SetFault("/kit/stall.dat", {.stall = std::chrono::milliseconds(20000)});
   Serve(server_);
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   for (const char* name : {"404.dat", "500.dat", "cut.dat", "stall.dat", "missing.dat"}) {
     SCOPED_TRACE(name);
     machine_.WriteFile(std::string("C:\\TEMP\\") + name, "earlier copy");
@@ -253,7 +253,7 @@ TEST_F(DownloadTest, OnlyAWholeAnswerIsTheFile) {
   server_.SetFault("/kit/SETUP.LST", {.status = 302});
   server_.SetFault("/kit/readme.txt", {.truncateAt = 250, .noLength = true});
   Serve(server_);
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   const struct {
     const char* name;
     int64_t expected;
@@ -304,7 +304,7 @@ TEST_F(DownloadTest, ThroughAProxy) {
   proxy.AddFile("/kit/SETUP.LST", "via proxy");
   ASSERT_TRUE(proxy.Start());
   machine_.SetSetting("Download", "Release", "http://127.0.0.1:9/kit/");  // nothing listens there
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   files.SetProxy("127.0.0.1");
   files.SetProxyPort(proxy.Port());
   EXPECT_EQ(files.GetProxy(), "127.0.0.1");
@@ -327,12 +327,12 @@ TEST_F(DownloadTest, HttpsChecksTheCertificate) {
   machine_.SetSetting("Download", "Release", tls.Url("/kit/"));
   machine_.SetSetting("Download", "CAFile", certs.otherCaFile);
   {
-    TFTPFiles files;
+    TFTPFiles files(run_.options, run_.kind);
     EXPECT_THROW(files.GetFile("a.txt", "C:\\TEMP", 0, false), EDownloadError);
     EXPECT_FALSE(winenv::FileExists("C:\\TEMP\\a.txt"));
   }
   machine_.SetSetting("Download", "CAFile", certs.caFile);
-  TFTPFiles files;
+  TFTPFiles files(run_.options, run_.kind);
   files.GetFile("a.txt", "C:\\TEMP", 0, false);
   EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\a.txt"), "secure");
 }

@@ -169,8 +169,8 @@ struct PayloadPart : RunPart {
 // RestoreFolder: the run's private folder for restored files, made at the first restore.
 const std::string& RestoreFolder() {
   RunState& run = SetupRun();
-  if (run.strRestorePath.empty()) run.strRestorePath = MakePrivateRunFolder("pf");
-  return run.strRestorePath;
+  if (run.paths.restore.empty()) run.paths.restore = MakePrivateRunFolder(run.paths, "pf");
+  return run.paths.restore;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(PackedExeTest, UnusablePayloads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     LoadPackedFilesFrom(Program(c.bytes));
     ASSERT_TRUE(RunPackedFiles());
     EXPECT_EQ(RunPackedFiles()->GetCount(), 0);
@@ -125,10 +125,12 @@ TEST_F(PackedExeTest, RestoredFilesGoWithTheRun) {
   {
     RunState run;
     ScopedSetupRun use(run);
-    run.strTempPath = "C:\\TEMP\\";
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
+    run.paths.temp = "C:\\TEMP\\";
     LoadPackedFilesFrom(Program(Payload(kEntries)));
     restored = RestoreAppendedFile("norlmain.ex_", 46000.5);
-    folder = run.strRestorePath;
+    folder = run.paths.restore;
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.rfind("C:\\TEMP\\setup-pf-", 0), 0u) << folder;
     EXPECT_EQ(restored, folder + "\\NORLMAIN.EX_");

@@ -37,7 +37,7 @@ inline std::string Payload(const std::vector<std::pair<std::string, std::string>
 
 class PackedExeTest : public SetupTest {
 protected:
-  PackedExeTest() { run_.strTempPath = "C:\\TEMP\\"; machine_.WriteFile("C:\\TEMP\\keep", ""); }
+  PackedExeTest() { run_.paths.temp = "C:\\TEMP\\"; machine_.WriteFile("C:\\TEMP\\keep", ""); }
   // Program: writes the program file and answers its host path.
   std::string Program(const std::string& bytes) {
     machine_.WriteFile("C:\\Kit\\setup.exe", bytes);

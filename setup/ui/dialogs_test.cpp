@@ -57,7 +57,7 @@ TEST_F(DialogsTest, SMessageKinds) {
       {smOkCancelNote, "Note", "smOkCancelNote", true},  {smOkCancelError, "Error", "smOkCancelError", true},
   };
   for (const Case& c : cases) {
-    run_.log.memo.clear();
+    runLog_.log.memo.clear();
     script_.ExpectForm(c.caption, [&c](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmSimpleMessage&>(form);
       EXPECT_EQ(w.lblMessage->Caption(), "Disk is full");
@@ -90,7 +90,7 @@ TEST_F(DialogsTest, YesNoAndCriticalHandlerLog) {
                                          "CriticalHandler(\"Unable to copy a.dll\")",      "User pressed Ignore.",
                                          "CriticalHandler(\"Unable to copy b.dll\")",      "User pressed Cancel."};
   EXPECT_EQ(MemoTexts(), want);
-  EXPECT_EQ(run_.report.second, want);
+  EXPECT_EQ(runLog_.report.second, want);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -98,7 +98,7 @@ TEST_F(DialogsTest, YesNoAndCriticalHandlerLog) {
 // and grow when Details is pressed.
 TEST_F(DialogsTest, FileProblemWindows) {
   for (bool noFatal : {false, true}) {
-    run_.G_fNoFatal = noFatal;
+    run_.options.noFatal = noFatal;
     script_.ExpectForm("Files are locked", [noFatal](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmLockedFiles&>(form);
       EXPECT_EQ(w.btnIgnore->Visible(), noFatal);
@@ -172,7 +172,7 @@ TEST_F(DialogsTest, DebugKeys) {
   // The window holds every line of the run.
   ShowDebugLog();
   EXPECT_EQ(DebugLogWindow().mmoDebugLog->Lines().front(), "TESTPC:tester 2026/12/14 10:00:00 an earlier line");
-  EXPECT_EQ(DebugLogWindow().mmoDebugLog->Lines().size(), run_.log.memo.size());
+  EXPECT_EQ(DebugLogWindow().mmoDebugLog->Lines().size(), runLog_.log.memo.size());
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -191,7 +191,7 @@ TEST_F(DialogsTest, DebugKeysOnEveryWatchedButton) {
       {"Insert Disk", "btnCancel", [] { TfrmInsert(nullptr).ShowModal(); }},
       {"Fatal Error", "BitBtn1", [] { ShowFatalError("f"); }},
   };
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   for (const Case& c : cases) {
     if (RunWindows().debugLog) RunWindows().debugLog->Hide();
     script_.ExpectForm(c.caption, [&c](ui::TForm& form) {
@@ -250,11 +250,11 @@ TEST(HueColorTest, SegmentBorders) {
 // The support dialog shows the settings, keeps the exclusive groups exclusive, stores
 // everything on OK and nothing on Cancel.
 TEST_F(DialogsTest, SupportDialog) {
-  run_.strSourcePath = "E:\\Kit";
-  run_.strWindowsPath = "C:\\WINDOWS";
-  run_.strKivIniFile = "C:\\cfg\\kiv.ini";
-  run_.G_fForceUpdate = true;
-  run_.SystemType = kSystemQuillet;
+  run_.paths.source = "E:\\Kit";
+  run_.paths.windows = "C:\\WINDOWS";
+  run_.paths.kivIniFile = "C:\\cfg\\kiv.ini";
+  run_.options.forceUpdate = true;
+  run_.kit.systemType = kSystemQuillet;
   script_.ExpectForm("Support Options", [](ui::TForm& form) {
     auto& w = dynamic_cast<TfrmSupport&>(form);
     EXPECT_EQ(SupportBoxes().size(), 21u);
@@ -279,10 +279,10 @@ TEST_F(DialogsTest, SupportDialog) {
     ui::UserClick(form, "btnCancel");
   });
   EXPECT_EQ(SupportWindow().ShowModal(), ui::mrCancel);
-  EXPECT_TRUE(run_.G_fForceUpdate);
-  EXPECT_FALSE(run_.G_fForceNew);
-  EXPECT_EQ(run_.SystemType, kSystemQuillet);
-  EXPECT_EQ(run_.strSourcePath, "E:\\Kit");
+  EXPECT_TRUE(run_.options.forceUpdate);
+  EXPECT_FALSE(run_.options.forceNew);
+  EXPECT_EQ(run_.kit.systemType, kSystemQuillet);
+  EXPECT_EQ(run_.paths.source, "E:\\Kit");
 
   script_.ExpectForm("Support Options", [](ui::TForm& form) {
     ui::UserClick(form, "chkForceNew");
@@ -295,18 +295,18 @@ TEST_F(DialogsTest, SupportDialog) {
     ui::UserClick(form, "btnOk");
   });
   EXPECT_EQ(SupportWindow().ShowModal(), ui::mrOk);
-  EXPECT_TRUE(run_.G_fForceNew);
-  EXPECT_FALSE(run_.G_fForceUpdate);
-  EXPECT_FALSE(run_.G_fNoLockCheck);
-  EXPECT_EQ(run_.SystemType, kSystemHalvern);
-  EXPECT_EQ(run_.strSourcePath, "F:\\Kit2");
-  EXPECT_TRUE(run_.G_fForceSourcePath);
-  EXPECT_EQ(run_.strOrlennePath, "D:\\Orlenne");
-  EXPECT_TRUE(run_.G_fForceOPath);
-  EXPECT_TRUE(run_.G_fOrlennePathSet);
-  EXPECT_EQ(run_.strWindowsPath, "");
-  EXPECT_FALSE(run_.G_fForceWPath);
-  EXPECT_EQ(run_.strKivIniFile, "");  // the empty edit cleared the -kivini= value
+  EXPECT_TRUE(run_.options.forceNew);
+  EXPECT_FALSE(run_.options.forceUpdate);
+  EXPECT_FALSE(run_.options.noLockCheck);
+  EXPECT_EQ(run_.kit.systemType, kSystemHalvern);
+  EXPECT_EQ(run_.paths.source, "F:\\Kit2");
+  EXPECT_TRUE(run_.options.forceSourcePath);
+  EXPECT_EQ(run_.paths.orlenne, "D:\\Orlenne");
+  EXPECT_TRUE(run_.options.forceOPath);
+  EXPECT_TRUE(run_.paths.orlenneSet);
+  EXPECT_EQ(run_.paths.windows, "");
+  EXPECT_FALSE(run_.options.forceWPath);
+  EXPECT_EQ(run_.paths.kivIniFile, "");  // the empty edit cleared the -kivini= value
 
   // Neither brand box checked leaves the brand as it was.
   script_.ExpectForm("Support Options", [](ui::TForm& form) {
@@ -315,8 +315,52 @@ TEST_F(DialogsTest, SupportDialog) {
     ui::UserClick(form, "btnOk");
   });
   SupportWindow().ShowModal();
-  EXPECT_EQ(run_.SystemType, kSystemHalvern);
-  EXPECT_EQ(run_.strKivIniFile, "C:\\cfg\\other.ini");
+  EXPECT_EQ(run_.kit.systemType, kSystemHalvern);
+  EXPECT_EQ(run_.paths.kivIniFile, "C:\\cfg\\other.ini");
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// An owner's windows, installed, are the ones reached: they show and store the owner's records,
+// not the run's, and the debug log window among them takes the new log lines. When the owner's
+// scope ends the run's own windows are reached again.
+TEST_F(DialogsTest, OwnersWindowsServeTheirRecords) {
+  RunOptions options;
+  options.noFatal = true;
+  RunPaths paths;
+  paths.source = "G:\\Kit\\";
+  RunKit kit;
+  {
+    SetupWindows windows(options, paths, kit, runLog_.log);
+    ScopedSetupWindows useWindows(windows);
+    EXPECT_EQ(&RunWindows(), &windows);
+
+    script_.ExpectForm("Support Options", [](ui::TForm& form) {
+      auto& w = dynamic_cast<TfrmSupport&>(form);
+      EXPECT_EQ(w.edtSourcePath->Text(), "G:\\Kit");
+      ui::UserClick(form, "chkQuillet");
+      ui::UserType(form, "edtOrlennePath", "D:\\Orlenne");
+      ui::UserClick(form, "btnOk");
+    });
+    EXPECT_EQ(SupportWindow().ShowModal(), ui::mrOk);
+    EXPECT_EQ(kit.systemType, kSystemQuillet);
+    EXPECT_EQ(paths.orlenne, "D:\\Orlenne");
+    EXPECT_TRUE(options.forceOPath);
+    EXPECT_EQ(run_.kit.systemType, kSystemNone);
+    EXPECT_EQ(run_.paths.orlenne, "");
+
+    script_.ExpectForm("Files are locked", [](ui::TForm& form) {
+      EXPECT_TRUE(ui::FindControl(form, "btnIgnore").Visible());
+      ui::UserClick(form, "btnIgnore");
+    });
+    EXPECT_EQ(windows.LockedFiles().ShowModal(), ui::mrIgnore);
+
+    ShowDebugLog();
+    WriteLog("a line for the owner's debug log");
+    EXPECT_EQ(windows.DebugLog().mmoDebugLog->Lines(), runLog_.log.memo);
+    EXPECT_NE(runLog_.log.memo.back().find("a line for the owner's debug log"), std::string::npos);
+    windows.DebugLog().Hide();
+  }
+  EXPECT_EQ(RunWindows().support, nullptr);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -353,7 +397,7 @@ TEST_F(DialogsTest, UnattendedAnswers) {
   std::vector<std::string> decisions;
   ui::AutomaticDriver automatic([&](const std::string& line) { decisions.push_back(line); });
   ui::ScopedUiDriver use(automatic);
-  run_.strSourcePath = "E:\\Kit";
+  run_.paths.source = "E:\\Kit";
   EXPECT_EQ(SMessage("Unable to make directory \"C:\\x\"", smOkError), ui::mrOk);
   EXPECT_EQ(SMessage("Continue?", smOkCancelWarn), ui::mrOk);
   EXPECT_EQ(SMessage("Continue?", smOkCancelWarn, ui::mrCancel), ui::mrCancel);
@@ -365,7 +409,7 @@ TEST_F(DialogsTest, UnattendedAnswers) {
   EXPECT_EQ(YesNo("Question", "Reboot?", ui::mrNo), ui::mrNo);
   EXPECT_EQ(BetaWarningWindow().ShowModal(), ui::mrCancel);
   EXPECT_EQ(SupportWindow().ShowModal(), ui::mrOk);
-  EXPECT_FALSE(run_.G_fForceSourcePath);
+  EXPECT_FALSE(run_.options.forceSourcePath);
   EXPECT_EQ(ReleaseNotesWindow().ShowModal(), ui::mrCancel);
   EXPECT_EQ(ViewScriptWindow().ShowModal(), ui::mrCancel);
   EXPECT_EQ(decisions.size(), 13u);

@@ -28,34 +28,34 @@ TEST_F(FatalTest, FatalErrorEndsSetup) {
   ShowFatalError("Unable to create orlenne directory.");
   EXPECT_EQ(script_.Problems(), "");
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"Fatal Error:", "Unable to create orlenne directory."}));
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_TRUE(IsTerminating());
   EXPECT_TRUE(ui::Application().Terminated());
-  EXPECT_EQ(run_.report.first, (std::vector<std::string>{">>>>>> NOTE: Fatal error: Unable to create orlenne directory.",
+  EXPECT_EQ(runLog_.report.first, (std::vector<std::string>{">>>>>> NOTE: Fatal error: Unable to create orlenne directory.",
                                                          "Setup running on computer TESTPC"}));
-  EXPECT_EQ(run_.report.second, std::vector<std::string>{"Fatal error: Unable to create orlenne directory."});
+  EXPECT_EQ(runLog_.report.second, std::vector<std::string>{"Fatal error: Unable to create orlenne directory."});
 }
 
 // Under -nofatal the error is logged, shown, counted and reported as not exiting; setup goes on.
 TEST_F(FatalTest, NoFatalGoesOn) {
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   ExpectFatal("Path out of range.");
   ExpectFatal("Second.");
   ShowFatalError("Path out of range.");
   ShowFatalError("Second.");
   EXPECT_EQ(script_.Problems(), "");
-  EXPECT_EQ(run_.G_iFatalCount, 2);
+  EXPECT_EQ(run_.outcome.fatalCount, 2);
   EXPECT_FALSE(IsTerminating());
   EXPECT_FALSE(ui::Application().Terminated());
-  EXPECT_TRUE(run_.report.first.empty());
-  EXPECT_EQ(run_.report.second, (std::vector<std::string>{"Fatal error [Not Exiting]: Path out of range.",
+  EXPECT_TRUE(runLog_.report.first.empty());
+  EXPECT_EQ(runLog_.report.second, (std::vector<std::string>{"Fatal error [Not Exiting]: Path out of range.",
                                                           "Fatal error [Not Exiting]: Second."}));
 }
 
 // CheckOrFatal: nothing for a true condition; else the marker line, then the fatal error's two
 // lines, in this order, in the memo and in install.log.
 TEST_F(FatalTest, AssertionWritesThreeLinesInOrder) {
-  run_.strOrlennePath = "C:\\Orlenne";
+  run_.paths.orlenne = "C:\\Orlenne";
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
   WriteLog("before", false);
   CheckOrFatal(true, "never shown");
@@ -68,7 +68,7 @@ TEST_F(FatalTest, AssertionWritesThreeLinesInOrder) {
   std::string file;
   for (const std::string& text : want) file += "TESTPC:tester 2026/12/14 10:00:00 " + text + "\r\n";
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.log"), file);
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
 }
 
 // TerminateSetup: the flag stays set; a note goes first in the report, notes newest first;
@@ -80,7 +80,7 @@ TEST_F(FatalTest, TerminateSetupNotes) {
   AddCallbackMessage(kReportNote, "a later note");
   TerminateSetup();
   EXPECT_TRUE(IsTerminating());
-  EXPECT_EQ(run_.report.first,
+  EXPECT_EQ(runLog_.report.first,
             (std::vector<std::string>{">>>>>> NOTE: a later note", ">>>>>> NOTE: User declined to install beta version",
                                       "line one"}));
 }
@@ -88,25 +88,25 @@ TEST_F(FatalTest, TerminateSetupNotes) {
 // Report messages: the lists are made at the first message, which fixes the start time; kinds
 // 2 and 3 go to their own lists; a kind outside 0-3 is a failed assertion and adds nothing.
 TEST_F(FatalTest, ReportMessageKinds) {
-  EXPECT_FALSE(run_.report.created);
+  EXPECT_FALSE(runLog_.report.created);
   clock_.AdvanceTime(5000);
   AddCallbackMessageFmt(kReportLine, "Command Line [%s]", {"-nostop -debug"});
   clock_.AdvanceTime(5000);
   AddCallbackMessageFmt(kReportLog, "System Up Time: %d days %.2d:%.2d:%.2d", {3, 4, 5, 6});
   AddCallbackMessage(kReportExtra, "Exit time");
-  EXPECT_EQ(run_.report.startTime, platform::base::EncodeDate(2026, 12, 14) + platform::base::EncodeTime(10, 0, 5, 0));
-  EXPECT_EQ(run_.report.first, std::vector<std::string>{"Command Line [-nostop -debug]"});
-  EXPECT_EQ(run_.report.second, std::vector<std::string>{"System Up Time: 3 days 04:05:06"});
-  EXPECT_EQ(run_.report.third, std::vector<std::string>{"Exit time"});
+  EXPECT_EQ(runLog_.report.startTime, platform::base::EncodeDate(2026, 12, 14) + platform::base::EncodeTime(10, 0, 5, 0));
+  EXPECT_EQ(runLog_.report.first, std::vector<std::string>{"Command Line [-nostop -debug]"});
+  EXPECT_EQ(runLog_.report.second, std::vector<std::string>{"System Up Time: 3 days 04:05:06"});
+  EXPECT_EQ(runLog_.report.third, std::vector<std::string>{"Exit time"});
 
   ExpectFatal("Bad value in AddCallbackMessage");
   ExpectFatal("Bad value in AddCallbackMessage");
   AddCallbackMessage(4, "lost");
   AddCallbackMessage(-1, "lost");
   EXPECT_EQ(script_.Problems(), "");
-  EXPECT_EQ(run_.report.third, std::vector<std::string>{"Exit time"});
+  EXPECT_EQ(runLog_.report.third, std::vector<std::string>{"Exit time"});
   EXPECT_EQ(MemoTexts()[0], "--- Assertion failed ---");
-  EXPECT_EQ(run_.G_iFatalCount, 2);
+  EXPECT_EQ(run_.outcome.fatalCount, 2);
 }
 
 // Unattended, the fatal error's text goes where the run's decisions go (standard error), the

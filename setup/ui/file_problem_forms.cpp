@@ -3,14 +3,13 @@
 
 #include "setup/core/brand.h"
 #include "setup/core/install_log.h"
-#include "setup/core/run_state.h"
 
 namespace setup {
 
 namespace ui = platform::ui;
 
-TFileProblemForm::TFileProblemForm(ui::TComponent* owner, int shortHeight, int tallHeight)
-    : TDebugKeyDialog(owner), shortHeight_(shortHeight), tallHeight_(tallHeight) {
+TFileProblemForm::TFileProblemForm(ui::TComponent* owner, const RunOptions& options, int shortHeight, int tallHeight)
+    : TDebugKeyDialog(owner), options_(options), shortHeight_(shortHeight), tallHeight_(tallHeight) {
   BorderStyle = ui::TFormBorderStyle::bsDialog;
   Position = ui::TPosition::poScreenCenter;
   Height = shortHeight;
@@ -18,7 +17,7 @@ TFileProblemForm::TFileProblemForm(ui::TComponent* owner, int shortHeight, int t
 }
 
 void TFileProblemForm::DoShow() {
-  btnIgnore->SetVisible(SetupRun().G_fNoFatal);
+  btnIgnore->SetVisible(options_.noFatal);
   btnDetails->SetEnabled(true);
   mmoDetails->SetEnabled(false);
   Height = shortHeight_;
@@ -45,7 +44,8 @@ void WireButtons(TFileProblemForm& form, TDebugKeyCount& keys) {
 
 }  // namespace
 
-TfrmLockedFiles::TfrmLockedFiles(ui::TComponent* owner) : TFileProblemForm(owner, 201, 327) {
+TfrmLockedFiles::TfrmLockedFiles(ui::TComponent* owner, const RunOptions& options)
+    : TFileProblemForm(owner, options, 201, 327) {
   SetName("frmLockedFiles");
   SetCaption("Files are locked");
   lblLockMessage = AddControl<ui::TLabel>(this, this, "lblLockMessage");
@@ -64,7 +64,8 @@ TfrmLockedFiles::TfrmLockedFiles(ui::TComponent* owner) : TFileProblemForm(owner
   WireButtons(*this, keys_);
 }
 
-TfrmCantWriteFiles::TfrmCantWriteFiles(ui::TComponent* owner) : TFileProblemForm(owner, 192, 341) {
+TfrmCantWriteFiles::TfrmCantWriteFiles(ui::TComponent* owner, const RunOptions& options)
+    : TFileProblemForm(owner, options, 192, 341) {
   SetName("frmCantWriteFiles");
   SetCaption("Unable to write files");
   lblMessage = AddControl<ui::TLabel>(this, this, "lblMessage");

@@ -21,14 +21,16 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
+#include "setup/core/run_state.h"
 #include "setup/ui/form_parts.h"
 
 namespace setup {
 
-// TFileProblemForm: what both windows share: the buttons, the details memo, the heights.
+// TFileProblemForm: what both windows share: the buttons, the details memo, the heights. Ignore
+// is offered under the run's -nofatal (options.noFatal when shown).
 class TFileProblemForm : public TDebugKeyDialog {
 public:
-  TFileProblemForm(platform::ui::TComponent* owner, int shortHeight, int tallHeight);
+  TFileProblemForm(platform::ui::TComponent* owner, const RunOptions& options, int shortHeight, int tallHeight);
   std::string ClassName() const override { return "TFileProblemForm"; }
 
   platform::ui::TLabel* Label1 = nullptr;
@@ -45,13 +47,14 @@ protected:
   void DoShow() override;
 
 private:
+  const RunOptions& options_;
   int shortHeight_;
   int tallHeight_;
 };
 
 class TfrmLockedFiles : public TFileProblemForm {
 public:
-  explicit TfrmLockedFiles(platform::ui::TComponent* owner);
+  TfrmLockedFiles(platform::ui::TComponent* owner, const RunOptions& options);
   std::string ClassName() const override { return "TfrmLockedFiles"; }
 
   platform::ui::TLabel* lblLockMessage;
@@ -59,7 +62,7 @@ public:
 
 class TfrmCantWriteFiles : public TFileProblemForm {
 public:
-  explicit TfrmCantWriteFiles(platform::ui::TComponent* owner);
+  TfrmCantWriteFiles(platform::ui::TComponent* owner, const RunOptions& options);
   std::string ClassName() const override { return "TfrmCantWriteFiles"; }
 
   platform::ui::TLabel* lblMessage;

@@ -70,7 +70,7 @@ protected:
 };
 
 // DebugKeyReleased: one release counted on count; shows the debug log at two. Used by the
-// windows above and by the wizard's Next button (RunState::NextKeyCount).
+// windows above and by the wizard's Next button (RunWizard::nextKeyCount).
 void DebugKeyReleased(int& count, bool resetAfterOpening);
 
 }  // namespace setup

@@ -11,33 +11,33 @@ using platform::base::ExcludeTrailingBackslash;
 
 const std::vector<SupportBox>& SupportBoxes() {
   static const std::vector<SupportBox> boxes = {
-      {"chkDiskSpace", "-nospace", "Suppresses Checks for enough hard disk space", &RunState::G_fNoSpaceCheck},
-      {"chkSuperLog", "-superlog", "Writes additional logging", &RunState::G_fSuperLog},
+      {"chkDiskSpace", "-nospace", "Suppresses Checks for enough hard disk space", &RunOptions::noSpaceCheck},
+      {"chkSuperLog", "-superlog", "Writes additional logging", &RunOptions::superLog},
       {"chkDebug", "-debug", "Catches everything written tolog and displays it in a message box ",
-       &RunState::G_fDebug},
+       &RunOptions::debug},
       {"chkForceRequester", "-forcerequest", "Forces the installer to set up for the requesters",
-       &RunState::G_fForceRequester},
+       &RunOptions::forceRequester},
       {"chkForceMicrokernel", "-forcemicro", "Forces the installer to set up for the Microkernel",
-       &RunState::G_fForceMicrokernel},
+       &RunOptions::forceMicrokernel},
       {"chkForceNewBMethod", "-forcebmethod", "Forces the installer to write a new bmethod.txt file",
-       &RunState::G_fForceBMethod},
+       &RunOptions::forceBMethod},
       {"chkIgnoreFatalError", "-nofatal",
-       "Causes all error which would exit the installer to be downgraded to warnings", &RunState::G_fNoFatal},
+       "Causes all error which would exit the installer to be downgraded to warnings", &RunOptions::noFatal},
       {"chkForceOverWrite", "-forceoverwrite", "Forces the install to overwrite all files regardless of date",
-       &RunState::G_fForceOverwrite},
-      {"chkNoLockCheck", "-nolockcheck", "Suppresses checks for locked files", &RunState::G_fNoLockCheck},
-      {"chkForceNew", "-forcenew", "Forces the installer into new-install mode", &RunState::G_fForceNew},
-      {"chkForceUpdate", "-forceupdate", "Forces the installer into update mode", &RunState::G_fForceUpdate},
-      {"chkForceUpgrade", "-forceupgrade", "Forces the installer Upgrade from Cobol mode", &RunState::G_fForceUpgrade},
-      {"chkNoOverwrite", "-nooverwrite", "", &RunState::G_fNoOverwrite},
-      {"chkRunAdduser", "-runadduser", "", &RunState::G_fRunAdduser},
-      {"chkNoCleanTempDirs", "-nocleantemps", "", &RunState::G_fNoCleanTempDirs},
-      {"chkNoWriteCheck", "-nowritecheck", "", &RunState::G_fNoWriteCheck},
-      {"chkRunCobwright", "-runcobwright", "", &RunState::G_fRunCobwright},
-      {"chkWritePVSWLoc", "-writepvswloc", "", &RunState::G_fWritePVSWLoc},
+       &RunOptions::forceOverwrite},
+      {"chkNoLockCheck", "-nolockcheck", "Suppresses checks for locked files", &RunOptions::noLockCheck},
+      {"chkForceNew", "-forcenew", "Forces the installer into new-install mode", &RunOptions::forceNew},
+      {"chkForceUpdate", "-forceupdate", "Forces the installer into update mode", &RunOptions::forceUpdate},
+      {"chkForceUpgrade", "-forceupgrade", "Forces the installer Upgrade from Cobol mode", &RunOptions::forceUpgrade},
+      {"chkNoOverwrite", "-nooverwrite", "", &RunOptions::noOverwrite},
+      {"chkRunAdduser", "-runadduser", "", &RunOptions::runAdduser},
+      {"chkNoCleanTempDirs", "-nocleantemps", "", &RunOptions::noCleanTempDirs},
+      {"chkNoWriteCheck", "-nowritecheck", "", &RunOptions::noWriteCheck},
+      {"chkRunCobwright", "-runcobwright", "", &RunOptions::runCobwright},
+      {"chkWritePVSWLoc", "-writepvswloc", "", &RunOptions::writePVSWLoc},
       {"chkHalvern", "-halvern", "", nullptr},
       {"chkQuillet", "-quillet", "", nullptr},
-      {"chkSetupDSN", "-setupdsn", "", &RunState::G_fSetupDSN},
+      {"chkSetupDSN", "-setupdsn", "", &RunOptions::setupDSN},
   };
   return boxes;
 }
@@ -75,7 +75,8 @@ void StorePath(const ui::TEdit& edit, std::string& path, bool& forced) {
 
 }  // namespace
 
-TfrmSupport::TfrmSupport(ui::TComponent* owner) : ui::TForm(owner) {
+TfrmSupport::TfrmSupport(ui::TComponent* owner, RunOptions& options, RunPaths& paths, RunKit& kit)
+    : ui::TForm(owner), options_(options), paths_(paths), kit_(kit) {
   SetName("frmSupport");
   SetCaption("Support Options");
   BorderStyle = ui::TFormBorderStyle::bsToolWindow;
@@ -119,38 +120,36 @@ void TfrmSupport::BoxClicked(ui::TCheckBox* box) {
 }
 
 void TfrmSupport::DoShow() {
-  const RunState& run = SetupRun();
   loading_ = true;
   for (const SupportBox& b : SupportBoxes()) {
-    if (b.flag != nullptr) Box(b.name)->SetChecked(run.*b.flag);
+    if (b.flag != nullptr) Box(b.name)->SetChecked(options_.*b.flag);
   }
-  chkHalvern->SetChecked(run.SystemType == kSystemHalvern);
-  chkQuillet->SetChecked(run.SystemType == kSystemQuillet);
+  chkHalvern->SetChecked(kit_.systemType == kSystemHalvern);
+  chkQuillet->SetChecked(kit_.systemType == kSystemQuillet);
   loading_ = false;
-  edtSourcePath->SetText(ExcludeTrailingBackslash(run.strSourcePath));
-  edtOrlennePath->SetText(ExcludeTrailingBackslash(run.strOrlennePath));
-  edtWindowsPath->SetText(ExcludeTrailingBackslash(run.strWindowsPath));
-  edtScriptFilename->SetText(run.strScriptFile);
+  edtSourcePath->SetText(ExcludeTrailingBackslash(paths_.source));
+  edtOrlennePath->SetText(ExcludeTrailingBackslash(paths_.orlenne));
+  edtWindowsPath->SetText(ExcludeTrailingBackslash(paths_.windows));
+  edtScriptFilename->SetText(paths_.scriptFile);
   edtKivIniLoc->SetText("");
   ui::TForm::DoShow();
 }
 
 void TfrmSupport::StoreSettings() {
-  RunState& run = SetupRun();
   for (const SupportBox& b : SupportBoxes()) {
-    if (b.flag != nullptr) run.*b.flag = Box(b.name)->Checked();
+    if (b.flag != nullptr) options_.*b.flag = Box(b.name)->Checked();
   }
   if (chkHalvern->Checked()) {
-    run.SystemType = kSystemHalvern;
+    kit_.systemType = kSystemHalvern;
   } else if (chkQuillet->Checked()) {
-    run.SystemType = kSystemQuillet;
+    kit_.systemType = kSystemQuillet;
   }
-  StorePath(*edtSourcePath, run.strSourcePath, run.G_fForceSourcePath);
-  StorePath(*edtOrlennePath, run.strOrlennePath, run.G_fForceOPath);
-  run.G_fOrlennePathSet = run.G_fForceOPath;
-  StorePath(*edtWindowsPath, run.strWindowsPath, run.G_fForceWPath);
-  if (!edtScriptFilename->Text().empty()) run.strScriptFile = edtScriptFilename->Text();
-  run.strKivIniFile = edtKivIniLoc->Text();
+  StorePath(*edtSourcePath, paths_.source, options_.forceSourcePath);
+  StorePath(*edtOrlennePath, paths_.orlenne, options_.forceOPath);
+  paths_.orlenneSet = options_.forceOPath;
+  StorePath(*edtWindowsPath, paths_.windows, options_.forceWPath);
+  if (!edtScriptFilename->Text().empty()) paths_.scriptFile = edtScriptFilename->Text();
+  paths_.kivIniFile = edtKivIniLoc->Text();
 }
 
 }  // namespace setup

@@ -1,7 +1,8 @@
 // File: setup/ui/support_form.h
 // TfrmSupport: "Support Options": the run's switches as 21 check boxes (group "Options") and
 // its paths as 5 edits (group "Paths and Files"), shown modally at start under -support.
-// On show every box and edit takes the current setting; OK stores them all back (an edit
+// On show every box and edit takes the current setting of the records it was made for (the
+// run's options, paths and kit); OK stores them all back (an edit
 // with text sets its path, without a trailing backslash, and its force flag; an empty one
 // clears both); Cancel changes nothing. Checking a box of an exclusive group clears the
 // others: -forcenew/-forceupdate/-forceupgrade, -forcemicro/-forcerequest,
@@ -28,7 +29,7 @@ struct SupportBox {
   const char* name;
   const char* caption;
   const char* hint;
-  bool RunState::*flag;
+  bool RunOptions::*flag;
 };
 
 // SupportBoxes: the boxes in the dialog's order.
@@ -36,7 +37,7 @@ const std::vector<SupportBox>& SupportBoxes();
 
 class TfrmSupport : public platform::ui::TForm {
 public:
-  explicit TfrmSupport(platform::ui::TComponent* owner);
+  TfrmSupport(platform::ui::TComponent* owner, RunOptions& options, RunPaths& paths, RunKit& kit);
   std::string ClassName() const override { return "TfrmSupport"; }
 
   platform::ui::TGroupBox* grpOptions;
@@ -59,6 +60,9 @@ private:
   void BoxClicked(platform::ui::TCheckBox* box);
   void StoreSettings();
 
+  RunOptions& options_;
+  RunPaths& paths_;
+  RunKit& kit_;
   bool loading_ = false;
 };
 

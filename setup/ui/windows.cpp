@@ -1,6 +1,9 @@
 // File: setup/ui/windows.cpp
 #include "setup/ui/windows.h"
 
+#include <optional>
+
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/window_hooks.h"
 #include "setup/ui/beta_warning_form.h"
@@ -19,14 +22,64 @@
 
 namespace setup {
 
-SetupWindows::SetupWindows() = default;
+namespace {
+
+// The owner's windows while its ScopedSetupWindows lives.
+SetupWindows* g_windows = nullptr;
+
+// Windows kept for the run in force when no owner installed its own (a test of one layer).
+struct RunWindowsPart : RunPart {
+  std::optional<SetupWindows> windows;
+};
+
+template <class T, class... Records>
+T& MadeOnFirstUse(std::unique_ptr<T>& slot, Records&... records) {
+  if (!slot) slot = std::make_unique<T>(nullptr, records...);  // held here, so owned by no form
+  return *slot;
+}
+
+}  // namespace
+
+SetupWindows::SetupWindows(RunOptions& options, RunPaths& paths, RunKit& kit, const InstallLogState& log)
+    : options_(options), paths_(paths), kit_(kit), log_(log) {}
 SetupWindows::~SetupWindows() = default;
 
 void SetupWindows::DebugLogLineAdded(const std::string& line) {
   if (debugLog) debugLog->AddLine(line);
 }
 
-SetupWindows& RunWindows() { return SetupRun().Part<SetupWindows>(); }
+TfrmDebugLog& SetupWindows::DebugLog() {
+  if (!debugLog) {
+    debugLog = std::make_unique<TfrmDebugLog>(nullptr);
+    debugLog->SetLines(log_.memo);
+  }
+  return *debugLog;
+}
+
+TfrmSimpleMessage& SetupWindows::SimpleMessage() { return MadeOnFirstUse(simpleMessage); }
+TfrmYesNoWindow& SetupWindows::YesNo() { return MadeOnFirstUse(yesNo); }
+TfrmCriticalHandler& SetupWindows::CriticalHandler() { return MadeOnFirstUse(criticalHandler); }
+TfrmLockedFiles& SetupWindows::LockedFiles() { return MadeOnFirstUse(lockedFiles, options_); }
+TfrmCantWriteFiles& SetupWindows::CantWriteFiles() { return MadeOnFirstUse(cantWriteFiles, options_); }
+TfrmProgress& SetupWindows::Progress() { return MadeOnFirstUse(progress); }
+TfrmReleaseNotes& SetupWindows::ReleaseNotes() { return MadeOnFirstUse(releaseNotes); }
+TfrmViewScript& SetupWindows::ViewScript() { return MadeOnFirstUse(viewScript); }
+TfrmBuildingList& SetupWindows::BuildingList() { return MadeOnFirstUse(buildingList); }
+TfrmSplash& SetupWindows::Splash() { return MadeOnFirstUse(splash); }
+TfrmBetaWarning& SetupWindows::BetaWarning() { return MadeOnFirstUse(betaWarning); }
+// The support dialog has no owner.
+TfrmSupport& SetupWindows::Support() { return MadeOnFirstUse(support, options_, paths_, kit_); }
+
+ScopedSetupWindows::ScopedSetupWindows(SetupWindows& windows) : saved_(g_windows) { g_windows = &windows; }
+ScopedSetupWindows::~ScopedSetupWindows() { g_windows = saved_; }
+
+SetupWindows& RunWindows() {
+  if (g_windows != nullptr) return *g_windows;
+  RunState& run = SetupRun();
+  RunWindowsPart& part = run.Part<RunWindowsPart>();
+  if (!part.windows) part.windows.emplace(run.options, run.paths, run.kit, TheRunLog().log);
+  return *part.windows;
+}
 
 namespace {
 
@@ -39,7 +92,11 @@ void ShowFatalErrorWindow(std::string_view text) {
 }
 
 void TellDebugLogWindow(const std::string& line) {
-  if (SetupWindows* windows = SetupRun().FindPart<SetupWindows>()) windows->DebugLogLineAdded(line);
+  if (g_windows != nullptr) {
+    g_windows->DebugLogLineAdded(line);
+  } else if (RunWindowsPart* part = SetupRun().FindPart<RunWindowsPart>(); part != nullptr && part->windows) {
+    part->windows->DebugLogLineAdded(line);
+  }
 }
 
 [[maybe_unused]] const bool kHooksSet = [] {
@@ -47,41 +104,21 @@ void TellDebugLogWindow(const std::string& line) {
   return true;
 }();
 
-template <class T>
-T& MadeOnFirstUse(std::unique_ptr<T>& slot) {
-  if (!slot) slot = std::make_unique<T>(nullptr);  // held here, so owned by no form
-  return *slot;
-}
-
 }  // namespace
 
-TfrmDebugLog& DebugLogWindow() {
-  SetupWindows& w = RunWindows();
-  if (!w.debugLog) {
-    w.debugLog = std::make_unique<TfrmDebugLog>(nullptr);
-    w.debugLog->SetLines(SetupRun().log.memo);
-  }
-  return *w.debugLog;
-}
-
-TfrmSimpleMessage& SimpleMessageWindow() { return MadeOnFirstUse(RunWindows().simpleMessage); }
-TfrmYesNoWindow& YesNoWindow() { return MadeOnFirstUse(RunWindows().yesNo); }
-TfrmCriticalHandler& CriticalHandlerWindow() { return MadeOnFirstUse(RunWindows().criticalHandler); }
-TfrmLockedFiles& LockedFilesWindow() { return MadeOnFirstUse(RunWindows().lockedFiles); }
-TfrmCantWriteFiles& CantWriteFilesWindow() { return MadeOnFirstUse(RunWindows().cantWriteFiles); }
-TfrmProgress& ProgressWindow() { return MadeOnFirstUse(RunWindows().progress); }
-TfrmReleaseNotes& ReleaseNotesWindow() { return MadeOnFirstUse(RunWindows().releaseNotes); }
-TfrmViewScript& ViewScriptWindow() { return MadeOnFirstUse(RunWindows().viewScript); }
-TfrmBuildingList& BuildingListWindow() { return MadeOnFirstUse(RunWindows().buildingList); }
-TfrmSplash& SplashWindow() { return MadeOnFirstUse(RunWindows().splash); }
-TfrmBetaWarning& BetaWarningWindow() { return MadeOnFirstUse(RunWindows().betaWarning); }
-
-// The support dialog has no owner.
-TfrmSupport& SupportWindow() {
-  SetupWindows& w = RunWindows();
-  if (!w.support) w.support = std::make_unique<TfrmSupport>(nullptr);
-  return *w.support;
-}
+TfrmDebugLog& DebugLogWindow() { return RunWindows().DebugLog(); }
+TfrmSimpleMessage& SimpleMessageWindow() { return RunWindows().SimpleMessage(); }
+TfrmYesNoWindow& YesNoWindow() { return RunWindows().YesNo(); }
+TfrmCriticalHandler& CriticalHandlerWindow() { return RunWindows().CriticalHandler(); }
+TfrmLockedFiles& LockedFilesWindow() { return RunWindows().LockedFiles(); }
+TfrmCantWriteFiles& CantWriteFilesWindow() { return RunWindows().CantWriteFiles(); }
+TfrmProgress& ProgressWindow() { return RunWindows().Progress(); }
+TfrmReleaseNotes& ReleaseNotesWindow() { return RunWindows().ReleaseNotes(); }
+TfrmViewScript& ViewScriptWindow() { return RunWindows().ViewScript(); }
+TfrmBuildingList& BuildingListWindow() { return RunWindows().BuildingList(); }
+TfrmSplash& SplashWindow() { return RunWindows().Splash(); }
+TfrmBetaWarning& BetaWarningWindow() { return RunWindows().BetaWarning(); }
+TfrmSupport& SupportWindow() { return RunWindows().Support(); }
 
 void ShowDebugLog() {
   TfrmDebugLog& window = DebugLogWindow();

@@ -1,12 +1,14 @@
 // File: setup/ui/windows.h
-// The installer's windows that live for the whole run, made on first use and kept as a part of
-// the run (RunWindows()), so each use finds the same window with its counts. The insert-disk
-// and fatal-error windows are made anew for each use by their callers. This file also gives
-// the core its ways to the windows (window_hooks.h): the fatal error window and the debug
-// log's new lines.
+// The installer's windows that live for the whole run, each made on first use and kept by one
+// SetupWindows, so each use finds the same window with its counts. The program's root makes it
+// for its run's records and hands it to the steps that show a window; the insert-disk and
+// fatal-error windows are made anew for each use by their callers. This file also gives the
+// core its ways to the windows (window_hooks.h): the fatal error window and the debug log's
+// new lines.
 //
-//   DebugLogWindow().Show();
-//   ProgressWindow().ChangeCaption("Installing disk 2");
+//   setup::SetupWindows windows(run.options, run.paths, run.kit, runLog.log);
+//   setup::ScopedSetupWindows useWindows(windows);   // what ProgressWindow() and the rest reach
+//   windows.Progress().ChangeCaption("Installing disk 2");
 //
 // Every window is a headless form (platform/ui) shown through the UI driver in force; each
 // modal one names its unattended answer (see its header).
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 
 namespace setup {
@@ -33,12 +36,35 @@ class TfrmSplash;
 class TfrmBetaWarning;
 class TfrmSupport;
 
-struct SetupWindows : RunPart {
-  SetupWindows();
-  ~SetupWindows() override;
+// SetupWindows: the windows of one run. The records are the run's: the support dialog shows
+// and stores the options, paths and kit; the file-problem windows read the options; the debug
+// log window starts with the log's lines so far.
+class SetupWindows {
+public:
+  SetupWindows(RunOptions& options, RunPaths& paths, RunKit& kit, const InstallLogState& log);
+  ~SetupWindows();
+  SetupWindows(const SetupWindows&) = delete;
+  SetupWindows& operator=(const SetupWindows&) = delete;
+
   // DebugLogLineAdded: a new log line for the debug log window, when it exists.
   void DebugLogLineAdded(const std::string& line);
 
+  // The windows, each made on first use.
+  TfrmDebugLog& DebugLog();
+  TfrmSimpleMessage& SimpleMessage();
+  TfrmYesNoWindow& YesNo();
+  TfrmCriticalHandler& CriticalHandler();
+  TfrmLockedFiles& LockedFiles();
+  TfrmCantWriteFiles& CantWriteFiles();
+  TfrmProgress& Progress();
+  TfrmReleaseNotes& ReleaseNotes();
+  TfrmViewScript& ViewScript();
+  TfrmBuildingList& BuildingList();
+  TfrmSplash& Splash();
+  TfrmBetaWarning& BetaWarning();
+  TfrmSupport& Support();
+
+  // The windows made so far (null: not made yet).
   std::unique_ptr<TfrmDebugLog> debugLog;
   std::unique_ptr<TfrmSimpleMessage> simpleMessage;
   std::unique_ptr<TfrmYesNoWindow> yesNo;
@@ -52,13 +78,33 @@ struct SetupWindows : RunPart {
   std::unique_ptr<TfrmSplash> splash;
   std::unique_ptr<TfrmBetaWarning> betaWarning;
   std::unique_ptr<TfrmSupport> support;
+
+private:
+  RunOptions& options_;
+  RunPaths& paths_;
+  RunKit& kit_;
+  const InstallLogState& log_;
 };
 
-// RunWindows: the windows of the run in force (the part is made on first use, the windows are
-// not).
+// ScopedSetupWindows: makes the owner's windows the ones the functions below reach, for its
+// lifetime.
+class ScopedSetupWindows {
+public:
+  explicit ScopedSetupWindows(SetupWindows& windows);
+  ~ScopedSetupWindows();
+  ScopedSetupWindows(const ScopedSetupWindows&) = delete;
+  ScopedSetupWindows& operator=(const ScopedSetupWindows&) = delete;
+
+private:
+  SetupWindows* saved_;
+};
+
+// RunWindows: the windows in force: the owner's when installed, else windows kept for the run
+// in force (made on first use, for the run's records), as a test without an owner has them.
+// For code not yet handed its windows.
 SetupWindows& RunWindows();
 
-// The windows of the run in force, each made on first use.
+// The windows in force, each made on first use.
 TfrmDebugLog& DebugLogWindow();
 TfrmSimpleMessage& SimpleMessageWindow();
 TfrmYesNoWindow& YesNoWindow();

@@ -34,13 +34,13 @@ namespace winenv = platform::winenv;
 TEST_F(DownloadTest, ScriptOverTheInternet) {
   server_.AddFile("/kit/SETUP.LST", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
   Serve(server_);
-  run_.G_fInternet = true;
-  LoadSetupScript();
+  run_.options.internet = true;
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   ASSERT_FALSE(IsTerminating());
-  EXPECT_EQ(run_.strDownloadPath.rfind("C:\\TEMP\\setup-dl-", 0), 0u);
-  EXPECT_EQ(run_.strScriptFile, run_.strDownloadPath + "\\setup.lst");
-  ParseSetupScript();
-  EXPECT_EQ(run_.script.paths, std::vector<std::string>{"\\programs"});
+  EXPECT_EQ(run_.paths.download.rfind("C:\\TEMP\\setup-dl-", 0), 0u);
+  EXPECT_EQ(run_.paths.scriptFile, run_.paths.download + "\\setup.lst");
+  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+  EXPECT_EQ(run_.kit.script.paths, std::vector<std::string>{"\\programs"});
 
   testkit::LoopbackServer html;
   html.AddFile("/kit/SETUP.LST", "<!DOCTYPE html>\r\n<html><body>Sign in to the network</body></html>\r\n",
@@ -48,24 +48,28 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   Serve(html);
   RunState page;
   ScopedSetupRun usePage(page);
-  page.strTempPath = "C:\\TEMP\\";
-  page.G_fInternet = true;
-  LoadSetupScript();
+  RunLog pageLog(page.options, page.paths, page.outcome);
+  ScopedRunLog usePageLog(pageLog);
+  page.paths.temp = "C:\\TEMP\\";
+  page.options.internet = true;
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  ParseSetupScript();
+  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   EXPECT_TRUE(IsTerminating());
   platform::ui::Application().ResetTerminated();
 
   html.SetFault("/kit/SETUP.LST", {.status = 404});
   RunState failed;
   ScopedSetupRun useFailed(failed);
-  failed.strTempPath = "C:\\TEMP\\";
-  failed.G_fInternet = true;
+  RunLog failedLog(failed.options, failed.paths, failed.outcome);
+  ScopedRunLog useFailedLog(failedLog);
+  failed.paths.temp = "C:\\TEMP\\";
+  failed.options.internet = true;
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  LoadSetupScript();
-  EXPECT_TRUE(ViewScriptWindow().Script.empty() || failed.strScriptFile.find("setup-dl-") == std::string::npos);
+  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  EXPECT_TRUE(ViewScriptWindow().Script.empty() || failed.paths.scriptFile.find("setup-dl-") == std::string::npos);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -75,13 +79,13 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
 class EngineDownloadTest : public DownloadTest {
 protected:
   EngineDownloadTest() {
-    run_.strOrlennePath = "C:\\Orl";
-    run_.G_fOrlennePathSet = true;
-    run_.G_fNoSpaceCheck = true;
-    run_.G_fInternet = true;
-    run_.InstallType = itUpdate;
-    run_.script.paths = {"", "\\programs"};
-    run_.script.diskCount = 1;
+    run_.paths.orlenne = "C:\\Orl";
+    run_.paths.orlenneSet = true;
+    run_.options.noSpaceCheck = true;
+    run_.options.internet = true;
+    run_.kind.install = itUpdate;
+    run_.kit.script.paths = {"", "\\programs"};
+    run_.kit.script.diskCount = 1;
     machine_.WriteFile("C:\\Orl\\keep", "");
   }
   void Entry(const std::string& name, const std::string& bytes) {
@@ -93,7 +97,7 @@ protected:
     f.Path = 1;
     f.Size = static_cast<int32_t>(bytes.size());
     f.Date = 46000.5;
-    run_.script.files.push_back(f);
+    run_.kit.script.files.push_back(f);
     server_.AddFile("/kit/" + name, bytes);
   }
 };
@@ -103,22 +107,22 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
   Entry("ap.dat", std::string(3000, 'a'));
   server_.SetFault("/kit/ap.dat", {.failFirst = 3});
   Serve(server_);
-  PrepareFileList();
-  EXPECT_TRUE(BeginFileCopy());
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ReadMe.txt"), "notes");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.dat"), std::string(3000, 'a'));
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Another tedious round of retrying the good 'ole FTP..."), 3);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "TFTPFiles.Create"), 4);
-  EXPECT_TRUE(Logged("Installing " + run_.strDownloadPath + "\\ap.dat to C:\\Orl\\programs\\ap.dat"));
+  EXPECT_TRUE(Logged("Installing " + run_.paths.download + "\\ap.dat to C:\\Orl\\programs\\ap.dat"));
   EXPECT_TRUE(Logged("Downloads finished, total transfer 0.003 MB"));
 
-  const std::string folder = run_.strDownloadPath;
+  const std::string folder = run_.paths.download;
   ASSERT_TRUE(RunDownloads());
-  RunDownloads()->DeleteLoaded();
+  RunDownloads()->DeleteLoaded(run_.paths);
   EXPECT_FALSE(winenv::DirectoryExists(folder));
-  EXPECT_TRUE(run_.strDownloadPath.empty());
+  EXPECT_TRUE(run_.paths.download.empty());
   EXPECT_TRUE(Logged("TFTPFiles.DeleteLoaded"));
 }
 
@@ -127,9 +131,9 @@ TEST_F(EngineDownloadTest, ElevenFailuresAreFatal) {
   Entry("ap.dat", "data");
   server_.SetFault("/kit/ap.dat", {.status = 500});
   Serve(server_);
-  PrepareFileList();
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   ExpectFatal("Exception during download. Setup cannot continue.");
-  EXPECT_FALSE(BeginFileCopy());
+  EXPECT_FALSE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
   server_.Stop();
   EXPECT_EQ(server_.Requests().size(), 11u);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.dat"));
@@ -153,26 +157,28 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
     SCOPED_TRACE(c.name);
     RunState run;
     ScopedSetupRun use(run);
-    run.strTempPath = "C:\\TEMP\\";
-    run.strOrlennePath = "C:\\Orl";
-    run.G_fOrlennePathSet = run.G_fNoSpaceCheck = run.G_fInternet = true;
-    run.InstallType = itUpdate;
-    run.script.paths = {"", "\\programs"};
-    run.script.diskCount = 1;
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
+    run.paths.temp = "C:\\TEMP\\";
+    run.paths.orlenne = "C:\\Orl";
+    run.paths.orlenneSet = run.options.noSpaceCheck = run.options.internet = true;
+    run.kind.install = itUpdate;
+    run.kit.script.paths = {"", "\\programs"};
+    run.kit.script.diskCount = 1;
     InstallFile f;
     f.CompressedName = f.ExpandedName = c.name;
     f.fDontCompress = true;
     f.Disk = 1;
     f.Path = 1;
     f.Size = c.bytes.empty() ? 100 : static_cast<int32_t>(c.bytes.size());
-    run.script.files.push_back(f);
+    run.kit.script.files.push_back(f);
     testkit::LoopbackServer server;
     server.AddFile(std::string("/kit/") + c.name, c.bytes);
     server.SetFault(std::string("/kit/") + c.name, c.fault);
     Serve(server);
-    PrepareFileList();
+    PrepareFileList(run.options, run.paths, run.kit, run.kind);
     ExpectFatal("Exception during download. Setup cannot continue.");
-    EXPECT_FALSE(BeginFileCopy());
+    EXPECT_FALSE(BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks()));
     server.Stop();
     EXPECT_EQ(server.Requests().size(), 11u);
     EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));
@@ -187,8 +193,8 @@ TEST_F(DownloadTest, RespawnStartsTheNewSetup) {
   const std::string record = machine_.Folder() + "/respawn-args.txt";
   server_.AddFile("/kit/setup.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
   Serve(server_);
-  run_.ParamStr = {"C:\\Kit\\setup.exe", "-Internet", "-source=C:\\My Kit", "-nostop"};
-  run_.G_fInternet = run_.G_fInternetRespawn = true;
+  run_.options.paramStr = {"C:\\Kit\\setup.exe", "-Internet", "-source=C:\\My Kit", "-nostop"};
+  run_.options.internet = run_.options.internetRespawn = true;
   RespawnFromInternet();
   EXPECT_TRUE(IsTerminating());
   for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -205,7 +211,7 @@ TEST_F(DownloadTest, RespawnStartsTheNewSetup) {
                                  [](const std::string& t) { return t.rfind("Respawning setup \"C:\\TEMP\\setup-dl-", 0) == 0; });
   ASSERT_NE(line, texts.end());
   EXPECT_TRUE(line->ends_with("\\setup.exe -internet2 \"-source=C:\\My Kit\" -nostop\"")) << *line;
-  EXPECT_TRUE(run_.strDownloadPath.empty());  // handed over to the new instance
+  EXPECT_TRUE(run_.paths.download.empty());  // handed over to the new instance
   platform::ui::Application().ResetTerminated();
 }
 
@@ -221,14 +227,16 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     {
       RunState run;
       ScopedSetupRun use(run);
-      run.strTempPath = "C:\\TEMP\\";
-      run.ParamStr = {folder + "\\setup.exe", "-internet2"};
-      run.G_fInternet = true;
-      AdoptRespawnFolder();
-      EXPECT_EQ(run.strDownloadPath, folder);
+      RunLog runLog(run.options, run.paths, run.outcome);
+      ScopedRunLog useRunLog(runLog);
+      run.paths.temp = "C:\\TEMP\\";
+      run.options.paramStr = {folder + "\\setup.exe", "-internet2"};
+      run.options.internet = true;
+      AdoptRespawnFolder(SetupRun().options, SetupRun().paths);
+      EXPECT_EQ(run.paths.download, folder);
       EXPECT_TRUE(Logged("Download folder " + folder + " taken over from the instance that started this one"));
       if (atFinish) {
-        RunFTPFiles().DeleteLoaded();
+        RunFTPFiles().DeleteLoaded(run.paths);
         EXPECT_FALSE(winenv::PathExists(folder));
       }
     }
@@ -239,11 +247,13 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     machine_.WriteFile(program, "program");
     RunState run;
     ScopedSetupRun use(run);
-    run.strTempPath = "C:\\TEMP\\";
-    run.ParamStr = {program, "-internet2"};
-    run.G_fInternet = true;
-    AdoptRespawnFolder();
-    EXPECT_TRUE(run.strDownloadPath.empty()) << program;
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
+    run.paths.temp = "C:\\TEMP\\";
+    run.options.paramStr = {program, "-internet2"};
+    run.options.internet = true;
+    AdoptRespawnFolder(SetupRun().options, SetupRun().paths);
+    EXPECT_TRUE(run.paths.download.empty()) << program;
   }
   EXPECT_TRUE(winenv::FileExists("D:\\Kit\\setup.exe"));
 }
@@ -253,8 +263,8 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
 TEST_F(DownloadTest, RespawnOfAFileThatIsNoProgram) {
   server_.AddFile("/kit/setup.exe", "<html><body>Sign in to the network</body></html>\n");
   Serve(server_);
-  run_.ParamStr = {"C:\\Kit\\setup.exe", "-internet"};
-  run_.G_fInternet = true;
+  run_.options.paramStr = {"C:\\Kit\\setup.exe", "-internet"};
+  run_.options.internet = true;
   std::string message;
   script_.ExpectForm("Fatal Error", [&message](platform::ui::TForm& form) {
     message = platform::ui::FindControl(form, "lblMessage").Caption();
@@ -262,7 +272,7 @@ TEST_F(DownloadTest, RespawnOfAFileThatIsNoProgram) {
   });
   RespawnFromInternet();
   EXPECT_TRUE(IsTerminating());
-  EXPECT_EQ(message, "Unable to start setup.exe: " + run_.strDownloadPath + "\\setup.exe is not a valid Win32 application.");
+  EXPECT_EQ(message, "Unable to start setup.exe: " + run_.paths.download + "\\setup.exe is not a valid Win32 application.");
   EXPECT_EQ(script_.Problems(), "");
   platform::ui::Application().ResetTerminated();
 }
@@ -272,7 +282,7 @@ TEST_F(DownloadTest, RespawnBetaDeclined) {
   server_.AddFile("/beta/setup.exe", "#!/bin/sh\n");
   ASSERT_TRUE(server_.Start());
   machine_.SetSetting("Download", "Beta2", server_.Url("/beta/"));
-  run_.InstallVersion = 4;
+  run_.kind.version = InstallVersion::beta2;
   script_.ExpectForm("Beta Software Warning", [](platform::ui::TForm& form) { platform::ui::UserClick(form, "btnCancel"); });
   RespawnFromInternet();
   EXPECT_TRUE(IsTerminating());

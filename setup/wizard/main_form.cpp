@@ -139,7 +139,7 @@ TfrmMain::TfrmMain(ui::TComponent* owner) : ui::TForm(owner) {
   btnRNView->OnClick = [this](ui::TComponent*) { btnRNViewClick(); };
   Notebook->OnChange = [this](ui::TComponent*) { NotebookPageChanged(); };
   btnNext->OnKeyUp = [](ui::TComponent*, uint16_t& key, ui::TShiftState shift) {
-    if (IsDebugKeyRelease(key, shift)) DebugKeyReleased(SetupRun().NextKeyCount, /*resetAfterOpening=*/false);
+    if (IsDebugKeyRelease(key, shift)) DebugKeyReleased(SetupRun().wizard.nextKeyCount, /*resetAfterOpening=*/false);
   };
   Timer = new ui::TTimer(this);
   Timer->SetName("Timer");
@@ -156,7 +156,7 @@ TfrmMain::TfrmMain(ui::TComponent* owner) : ui::TForm(owner) {
   // Unattended: with -nostop the auto-next timer walks the pages until setup ends (its guard
   // ends a page it cannot leave); otherwise nobody is there to walk them, and Exit leaves.
   OnUnattended = [this](ui::TForm&) {
-    if (SetupRun().G_fNoStop && !IsTerminating()) {
+    if (SetupRun().options.noStop && !IsTerminating()) {
       ui::RunUntil([] { return IsTerminating(); }, kUnattendedLimitMs);
       if (!IsTerminating()) ShowUnattendedStop(ActivePageName());
     } else if (!IsTerminating()) {
@@ -190,7 +190,7 @@ void TfrmMain::FormCreate() {
   LoadPackedFiles();
 }
 
-void TfrmMain::BrandMe() { BrandMe(SetupRun().SystemType); }
+void TfrmMain::BrandMe() { BrandMe(SetupRun().kit.systemType); }
 
 void TfrmMain::BrandMe(int systemType) {
   if (systemType != kSystemNone) {
@@ -251,41 +251,41 @@ void TfrmMain::DoShow() {
     firstShow_ = false;
     WriteLog(std::string(60, '-'));
     WriteLog("Running setup.exe");
-    SetupInit();
+    SetupInit(indexFile_);
     Timer->SetEnabled(true);
-    if (run.G_fInternetRespawn || IsTerminating()) return;
+    if (run.options.internetRespawn || IsTerminating()) return;
     BrandMe();
-    if (!run.script.releaseNotesParameters.empty()) {
+    if (!run.kit.script.releaseNotesParameters.empty()) {
       // The notes file reaches WordPad as one argument, never through a shell.
       rnLaunch->ProgramName = u"wordpad.exe";
       rnLaunch->Parameters =
-          platform::base::AnsiToWide(platform::winenv::QuoteArgument(run.script.releaseNotesParameters));
+          platform::base::AnsiToWide(platform::winenv::QuoteArgument(run.kit.script.releaseNotesParameters));
     }
-    if (run.WelcomePage.empty()) {
-      if (run.G_fMoveTree) {
-        run.WelcomePage = kPageMoveWelcome;
+    if (run.wizard.welcomePage.empty()) {
+      if (run.options.moveTree) {
+        run.wizard.welcomePage = kPageMoveWelcome;
       } else {
-        run.WelcomePage = run.InstallType == itNew       ? kPageNewWelcome
-                          : run.InstallType == itUpgrade ? kPageUpgradeWelcome
+        run.wizard.welcomePage = run.kind.install == itNew       ? kPageNewWelcome
+                          : run.kind.install == itUpgrade ? kPageUpgradeWelcome
                                                          : kPageUpdateWelcome;
       }
     }
-    if (run.DonePage.empty()) run.DonePage = kPageDoneScreen1;
-    GoToPage(run.WelcomePage);
+    if (run.wizard.donePage.empty()) run.wizard.donePage = kPageDoneScreen1;
+    GoToPage(run.wizard.welcomePage);
   }
   if (btnNext->Visible() && btnNext->Enabled()) SetActiveControl(btnNext);
-  if (run.G_fSuperLog) {
+  if (run.options.superLog) {
     const ui::TTabSheet* page = Notebook->ActivePage();
     WriteLog("TfrmMain.FormShow exit point, ActivePage=\"" + (page ? page->Name() : std::string()) + "\"");
   }
-  if (!IsTerminating() && run.G_fNoStop) timAutoNext->SetEnabled(true);
+  if (!IsTerminating() && run.options.noStop) timAutoNext->SetEnabled(true);
 }
 
 // ----- The page flow -----
 
 namespace {
 
-std::string AutorunPath() { return SetupRun().strSourcePath + "\\..\\autorun.exe"; }
+std::string AutorunPath() { return SetupRun().paths.source + "\\..\\autorun.exe"; }
 
 }  // namespace
 
@@ -301,21 +301,21 @@ void TfrmMain::GoToPage(std::string_view name) {
 
 void TfrmMain::NotebookPageChanged() {
   if (IsTerminating()) return;
-  const RunState& run = SetupRun();
+  RunState& run = SetupRun();
   const std::string page = ActivePageName();
-  if (page == run.WelcomePage) {
+  if (page == run.wizard.welcomePage) {
     btnBack->SetEnabled(platform::winenv::FileExists(AutorunPath()));
   } else if (page == kPageSelectOrlenneDrive) {
-    FillDriveGrid(*grdDrives);
-    SetLabel("lblSED1", run.G_fMoveTree
+    FillDriveGrid(run.options, run.paths, *grdDrives);
+    SetLabel("lblSED1", run.options.moveTree
                             ? "Please select a destination for the current " + BrandName + " installation to move to."
                             : "Please select a destination drive for the " + BrandName + ".");
   } else if (page == kPageReadyToBegin) {
     SetLabel("lblRTB1", "The " + BrandName + " setup program is now ready to install your software.");
     SetLabel("lblRTB2", "Press Next to begin installation of " + BrandName + ".");
   } else if (page == kPageCustomMessage) {
-    SetLabel("lblcmLabel", run.script.customMessage);
-  } else if (page == kPageDoneScreen1 && run.G_fMoveTree) {
+    SetLabel("lblcmLabel", run.kit.script.customMessage);
+  } else if (page == kPageDoneScreen1 && run.options.moveTree) {
     SetLabel("lblDone", "Your " + BrandName + " installation has been moved.");
   }
   if (const ui::TTabSheet* shown = Notebook->ActivePage()) PrintPage(*this, *shown);
@@ -323,25 +323,25 @@ void TfrmMain::NotebookPageChanged() {
 
 void TfrmMain::btnNextClick() {
   RunState& run = SetupRun();
-  if (run.G_fSuperLog) WriteLog("Entering TfrmMain.btnNextClick");
-  run.NextKeyCount = 0;
+  if (run.options.superLog) WriteLog("Entering TfrmMain.btnNextClick");
+  run.wizard.nextKeyCount = 0;
   const std::string page = ActivePageName();
-  const bool rootKnown = run.G_fOrlennePathSet;
-  if (page == run.WelcomePage) {
+  const bool rootKnown = run.paths.orlenneSet;
+  if (page == run.wizard.welcomePage) {
     btnBack->SetEnabled(true);
-    if (run.G_fReleaseNotes) GoToPage(kPageReleaseNotes);
-    else if (!rootKnown && run.SystemType == kSystemNone) GoToPage(kPageSelectSystem);
+    if (run.options.releaseNotes) GoToPage(kPageReleaseNotes);
+    else if (!rootKnown && run.kit.systemType == kSystemNone) GoToPage(kPageSelectSystem);
     else if (!rootKnown) GoToPage(kPageSelectOrlenneDrive);
-    else if (run.SystemType != kSystemNone) GoToPage(kPageReadyToBegin);
+    else if (run.kit.systemType != kSystemNone) GoToPage(kPageReadyToBegin);
     else GoToPage(kPageSelectSystem);
   } else if (page == kPageReleaseNotes) {
-    if (run.SystemType == kSystemNone) GoToPage(kPageSelectSystem);
+    if (run.kit.systemType == kSystemNone) GoToPage(kPageSelectSystem);
     else if (!rootKnown) GoToPage(kPageSelectOrlenneDrive);
     else GoToPage(kPageReadyToBegin);
   } else if (page == kPageSelectSystem) {
-    if (run.SystemType != kSystemNone || radSSHalvern->Checked() || radSSQuillet->Checked()) {
-      if (run.SystemType == kSystemNone) {
-        run.SystemType = radSSHalvern->Checked() ? kSystemHalvern : kSystemQuillet;
+    if (run.kit.systemType != kSystemNone || radSSHalvern->Checked() || radSSQuillet->Checked()) {
+      if (run.kit.systemType == kSystemNone) {
+        run.kit.systemType = radSSHalvern->Checked() ? kSystemHalvern : kSystemQuillet;
         BrandMe();
       }
       GoToPage(rootKnown ? kPageReadyToBegin : kPageSelectOrlenneDrive);
@@ -364,24 +364,24 @@ void TfrmMain::btnNextClick() {
   } else if (page == kPageCustomMessage) {
     btnNext->SetCaption("&Finish");
     btnBack->SetEnabled(true);
-    GoToPage(run.DonePage);
-  } else if (page == run.DonePage) {
+    GoToPage(run.wizard.donePage);
+  } else if (page == run.wizard.donePage) {
     Finish();
   }
-  if (!IsTerminating() && run.G_fNoStop) timAutoNext->SetEnabled(true);
+  if (!IsTerminating() && run.options.noStop) timAutoNext->SetEnabled(true);
 }
 
 void TfrmMain::btnBackClick() {
   RunState& run = SetupRun();
-  if (run.G_fSuperLog) WriteLog("Entering TfrmMain.btnBackClick");
-  run.NextKeyCount = 0;
+  if (run.options.superLog) WriteLog("Entering TfrmMain.btnBackClick");
+  run.wizard.nextKeyCount = 0;
   const std::string page = ActivePageName();
-  if (page == run.WelcomePage) {
+  if (page == run.wizard.welcomePage) {
     if (platform::winenv::FileExists(AutorunPath())) {
       WriteLog("Leaving back to autorun by back at first screen.");
       platform::winenv::Process autorun;
       const std::string command = platform::winenv::QuoteArgument(AutorunPath());
-      if (uint32_t err = platform::winenv::StartProcess(command, run.strSourcePath + "\\..", autorun); err != 0) {
+      if (uint32_t err = platform::winenv::StartProcess(command, run.paths.source + "\\..", autorun); err != 0) {
         WriteLog("Unable to start " + AutorunPath() + ", error " + std::to_string(err));
       }
       TerminateSetup();
@@ -389,14 +389,14 @@ void TfrmMain::btnBackClick() {
       WriteLog("Back button is on at welcome screen but autorun.exe is not found.");
     }
   } else if (page == kPageReleaseNotes) {
-    GoToPage(run.WelcomePage);
+    GoToPage(run.wizard.welcomePage);
   } else if (page == kPageSelectSystem || page == kPageSelectOrlenneDrive) {
-    GoToPage(run.G_fReleaseNotes ? kPageReleaseNotes : run.WelcomePage);
+    GoToPage(run.options.releaseNotes ? kPageReleaseNotes : run.wizard.welcomePage);
   } else if (page == kPageReadyToBegin) {
-    if (!run.G_fOrlennePathSet) GoToPage(kPageSelectOrlenneDrive);
-    else GoToPage(run.G_fReleaseNotes ? kPageReleaseNotes : run.WelcomePage);
-  } else if (page == run.DonePage) {
-    CheckOrFatal(run.G_fShowCustomMessage, "Inconsistent flags: Please contact technical support.");
+    if (!run.paths.orlenneSet) GoToPage(kPageSelectOrlenneDrive);
+    else GoToPage(run.options.releaseNotes ? kPageReleaseNotes : run.wizard.welcomePage);
+  } else if (page == run.wizard.donePage) {
+    CheckOrFatal(run.options.showCustomMessage, "Inconsistent flags: Please contact technical support.");
     if (IsTerminating()) return;
     btnNext->SetCaption("&Next >>");
     btnBack->SetEnabled(false);
@@ -429,13 +429,13 @@ void TfrmMain::timAutoNextTimer() {
 }
 
 void TfrmMain::grdDrivesClick() {
-  SetupRun().strOrlennePath = grdDrives->Cell(0, grdDrives->Row()) + "\\orlenne";
+  SetupRun().paths.orlenne = grdDrives->Cell(0, grdDrives->Row()) + "\\orlenne";
 }
 
 // PreviewBrand: the pages' texts in the brand of a checked radio button; the choice itself is
 // taken on Next.
 void TfrmMain::PreviewBrand(const ui::TRadioButton& radio, int systemType) {
-  if (!radio.Checked() || SetupRun().SystemType != kSystemNone) return;
+  if (!radio.Checked() || SetupRun().kit.systemType != kSystemNone) return;
   BrandMe(systemType);
 }
 

@@ -5,7 +5,7 @@
 // welcome page; BrandMe puts the brand into the page texts.
 //
 //   TfrmMain main(nullptr);
-//   SetupRun().MainForm = &main;
+//   SetupRun().wizard.mainForm = &main;
 //   Application().Run(main);          // FormShow: start-up, then the welcome page
 //
 // Next and Back walk the page flow (btnNextClick, btnBackClick); Next on "ReadyToBegin" starts
@@ -24,8 +24,12 @@
 #include "platform/ui/page_control.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/string_grid.h"
+#include "setup/script/installations.h"
 
 namespace setup {
+
+struct RunOptions;
+struct RunWizard;
 
 class TfrmMain : public platform::ui::TForm {
 public:
@@ -82,9 +86,12 @@ private:
   // GoToPage: shows the page and runs the page-change handler.
   void GoToPage(std::string_view name);
   void PreviewBrand(const platform::ui::TRadioButton& radio, int systemType);
-  void RunSteps(bool& ok);
+  // RunSteps: the run's table of steps, then the done page; false when the run stopped.
+  bool RunSteps();
+  void ShowDonePage(const RunOptions& options, const RunWizard& wizard);
   bool firstShow_ = true;
   int unchangedAutoNexts_ = 0;  // automatic Nexts in a row that left the page as it was
+  IndexFileState indexFile_;    // the run's index file reader (the start-up reads it)
 };
 
 }  // namespace setup

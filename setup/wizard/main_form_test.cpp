@@ -26,9 +26,9 @@ protected:
   // then left through Exit.
   void ShowWizard(std::vector<std::string> args, std::string& page, bool& backEnabled) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
-    run_.ParamStr = args;
+    run_.options.paramStr = args;
     TfrmMain main(nullptr);
-    run_.MainForm = &main;
+    run_.wizard.mainForm = &main;
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
       page = w.Notebook->ActivePage() ? w.Notebook->ActivePage()->Name() : "";
@@ -36,7 +36,7 @@ protected:
       ui::UserClick(*w.btnExit);
     });
     ui::Application().Run(main);
-    run_.MainForm = nullptr;
+    run_.wizard.mainForm = nullptr;
   }
 };
 
@@ -62,12 +62,14 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
     if (c.autorun) machine.WriteFile("E:\\autorun.exe", "MZ");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
     std::string page;
     bool back = false;
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
-    run.ParamStr = args;
+    run.options.paramStr = args;
     {
       TfrmMain main(nullptr);
       script_.ExpectForm("Setup", [&](ui::TForm& form) {
@@ -80,8 +82,8 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
     }
     EXPECT_EQ(page, c.page);
     EXPECT_EQ(back, c.autorun) << c.page;
-    EXPECT_EQ(run.DonePage, "DoneScreen1");
-    EXPECT_TRUE(run.terminating);
+    EXPECT_EQ(run.wizard.donePage, "DoneScreen1");
+    EXPECT_TRUE(run.outcome.terminating);
   }
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -94,7 +96,7 @@ TEST_F(MainFormTest, ScriptWelcomePageAndExit) {
   ShowWizard({}, page, back);
   EXPECT_EQ(page, "WelcomeScreen1");
   EXPECT_FALSE(back);
-  EXPECT_EQ(run_.report.second.back(), "Leaving program through exit button.");
+  EXPECT_EQ(runLog_.report.second.back(), "Leaving program through exit button.");
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -107,7 +109,7 @@ TEST_F(MainFormTest, BrandMe) {
   EXPECT_EQ(main.LabelText("lblGW1"), "Welcome to the Halvern/Quillet setup program.");
   EXPECT_EQ(main.LabelText("lblUG1"), "Welcome to Brantis setup. This program will upgrade your Orlenne system to Brantis");
   EXPECT_EQ(main.LabelText("lblDone"), "Thank you for installing the Brantis.");
-  run_.SystemType = kSystemQuillet;
+  run_.kit.systemType = kSystemQuillet;
   main.BrandMe();
   EXPECT_EQ(BrandName, "Quillet");
   EXPECT_EQ(main.LabelText("lblUD1"),
@@ -122,7 +124,7 @@ TEST_F(MainFormTest, BrandMe) {
 TEST_F(MainFormTest, DebugKeysOnNext) {
   TfrmMain main(nullptr);
   main.Timer->SetEnabled(false);
-  run_.G_fForceNew = true;
+  run_.options.forceNew = true;
   script_.ExpectForm("Setup", [this](ui::TForm& form) {
     auto& w = dynamic_cast<TfrmMain&>(form);
     ASSERT_TRUE(ui::UserFocus(*w.btnNext));
@@ -134,7 +136,7 @@ TEST_F(MainFormTest, DebugKeysOnNext) {
     EXPECT_TRUE(RunWindows().debugLog && RunWindows().debugLog->Visible());
     ui::UserClick(*w.btnExit);
   });
-  run_.ParamStr = {"E:\\Kit\\setup.exe"};
+  run_.options.paramStr = {"E:\\Kit\\setup.exe"};
   ui::Application().Run(main);
   EXPECT_EQ(script_.Problems(), "");
 }

@@ -42,15 +42,14 @@ void MakeRunnable(const std::string& program) {
 
 }  // namespace
 
-void AdoptRespawnFolder() {
-  RunState& run = SetupRun();
-  if (!run.G_fInternet || run.G_fInternetRespawn || !run.strDownloadPath.empty() || run.ParamStr.empty()) return;
-  const std::string& program = run.ParamStr[0];
+void AdoptRespawnFolder(const RunOptions& options, RunPaths& paths) {
+  if (!options.internet || options.internetRespawn || !paths.download.empty() || options.paramStr.empty()) return;
+  const std::string& program = options.paramStr[0];
   const size_t slash = program.find_last_of('\\');
   if (slash == std::string::npos) return;
   const std::string folder = program.substr(0, slash);
-  if (!IsPrivateRunFolder(folder, "dl")) return;
-  run.strDownloadPath = folder;
+  if (!IsPrivateRunFolder(paths, folder, "dl")) return;
+  paths.download = folder;
   AdoptPrivateRunFolder(folder);
   WriteLog("Download folder " + folder + " taken over from the instance that started this one");
 }
@@ -59,7 +58,7 @@ void RespawnFromInternet() {
   RunState& run = SetupRun();
   TFTPFiles& files = RunFTPFiles();
   if (IsTerminating() || !files.Ping("setup.exe")) return;
-  if (run.InstallVersion >= 3 && run.InstallVersion <= 5) {
+  if (run.kind.version >= InstallVersion::beta1 && run.kind.version <= InstallVersion::beta3) {
     WriteLog("Warning user about installing beta version");
     if (BetaWarningWindow().ShowModal() != platform::ui::mrOk) {
       WriteLog("User declined to install beta version, exiting");
@@ -70,7 +69,7 @@ void RespawnFromInternet() {
   SplashWindow().ChangeMessage("Downloading Setup...");
   SplashWindow().Show();
   platform::ui::ProcessMessages();
-  const std::string folder = DownloadFolder();
+  const std::string folder = DownloadFolder(run.paths);
   try {
     if (folder.empty()) throw EDownloadError("No download folder");
     files.GetFile("setup.exe", folder, 0, true);
@@ -86,10 +85,10 @@ void RespawnFromInternet() {
   // Each parameter passed whole, quoted by the Windows rules; "-internet" becomes "-internet2"
   // so that the new instance does not re-start again.
   std::string command = program.find(' ') != std::string::npos ? "\"" + program + "\"" : program;
-  for (size_t i = 1; i < run.ParamStr.size(); ++i) {
-    if (i < run.ParamRefused.size() && run.ParamRefused[i]) continue;  // refused here, never handed on
-    const bool internet = platform::base::AnsiLowerCase(run.ParamStr[i]).find("internet") != std::string::npos;
-    command += " " + (internet ? std::string("-internet2") : winenv::QuoteArgument(run.ParamStr[i]));
+  for (size_t i = 1; i < run.options.paramStr.size(); ++i) {
+    if (i < run.options.paramRefused.size() && run.options.paramRefused[i]) continue;  // refused here, never handed on
+    const bool internet = platform::base::AnsiLowerCase(run.options.paramStr[i]).find("internet") != std::string::npos;
+    command += " " + (internet ? std::string("-internet2") : winenv::QuoteArgument(run.options.paramStr[i]));
   }
   WriteLog("Respawning setup \"" + command + "\"");
   platform::base::GetClock().Sleep(kRespawnPauseMs);
@@ -99,7 +98,7 @@ void RespawnFromInternet() {
     ShowFatalError("Unable to start setup.exe: " + winenv::Win32ErrorText(err, program));
     return;
   }
-  run.strDownloadPath.clear();  // the new instance runs from there
+  run.paths.download.clear();  // the new instance runs from there
   platform::base::GetClock().Sleep(kRespawnPauseMs);
   TerminateSetup();
 }

@@ -1,7 +1,11 @@
 // File: setup/wizard/run_steps.cpp
 // The installation run of TfrmMain step by step (Next on "ReadyToBegin": RunSteps, in the order
 // the run takes them), its done texts and Finish.
+#include "setup/wizard/run_steps.h"
+
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "common/exec.h"
 #include "common/hourglass.h"
@@ -16,6 +20,7 @@
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
+#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/script_tables.h"
 #include "setup/core/setup_paths.h"
@@ -39,16 +44,13 @@ namespace ui = platform::ui;
 
 namespace {
 
-// The backup step: the progress window around Backup, closed also when it raises.
-void RunBackup() {
-  RunState& run = SetupRun();
-  // Each attempt starts clean: a retry after a failed backup is judged on its own.
-  run.BackupFailed = false;
-  run.BackupFailReason.clear();
-  run.BackupStartTime = 0;
-  run.BackupNote.clear();
-  const std::string root = StripTrailingBackslash(run.strOrlennePath);
-  if (run.InstallType == itNew && !platform::winenv::DirectoryExists(root)) {
+// The backup step: the progress window around Backup, closed also when it raises. Each attempt
+// starts clean: a retry after a failed backup is judged on its own.
+void RunBackup(const RunOptions& options, const RunPaths& paths, const RunWizard& wizard, TInstallType install,
+               BackupOutcome& outcome) {
+  outcome = BackupOutcome();
+  const std::string root = StripTrailingBackslash(paths.orlenne);
+  if (install == itNew && !platform::winenv::DirectoryExists(root)) {
     WriteLog("No backup: the installation folder " + root + " does not exist yet");
     return;
   }
@@ -59,90 +61,146 @@ void RunBackup() {
   BeginProgress(progress.ProgressBar->Max, true);
   NextProgressPhase(0.05);
   progress.ChangeCaption("Backing Up Files");
-  if (run.G_fDebug) progress.Top /= 3;
+  if (options.debug) progress.Top /= 3;
   ui::ProcessMessages();
-  const std::string backupRoot = run.strBackupRoot.empty() ? run.strOrlennePath : run.strBackupRoot;
-  const uint32_t options = (run.G_fBackupGetAll ? kBackupGetAll : 0) | (run.G_fBackupCompress ? kBackupCompress : 0) |
-                           (run.G_fBackupGetAttachments ? kBackupGetAttachments : 0);
-  const std::string attach = run.G_fBackupGetAll || run.G_fBackupGetAttachments ? run.strAttachPath : std::string();
+  const std::string backupRoot = paths.backupRoot.empty() ? paths.orlenne : paths.backupRoot;
+  const uint32_t bits = (options.backupGetAll ? kBackupGetAll : 0) | (options.backupCompress ? kBackupCompress : 0) |
+                        (options.backupGetAttachments ? kBackupGetAttachments : 0);
+  const std::string attach = options.backupGetAll || options.backupGetAttachments ? paths.attach : std::string();
   common::ScopedHourglass hourglass;
-  run.BackupNote = Backup(root, run.strDataPath, attach, BackupProgress, options, BackupFolderName(backupRoot));
+  // BackupProgress records a failure in the run's backup outcome, the record handed here.
+  outcome.note =
+      Backup(root, paths.data, attach, BackupProgress(options, wizard, outcome), bits, BackupFolderName(backupRoot));
+}
+
+// A failed backup ends the run unless failures are allowed.
+bool BackupStopsRun(const RunOptions& options, const BackupOutcome& outcome) {
+  return outcome.failed && !options.backupAllowFailure;
+}
+
+void StopForFailedBackup(const BackupOutcome& outcome) {
+  AddCallbackMessageFmt(kReportLog, "Backup significant failure: %s", {outcome.failReason});
+  ShowFatalError("Error: Backup failed" + (outcome.failReason.empty() ? "" : ": " + outcome.failReason) +
+                 ". Setup cannot continue.");
 }
 
 }  // namespace
 
-void TfrmMain::RunSteps(bool& ok) {
+RunStepAnswer RecordBrandInKivIni(const RunKit& kit, const KivIniRun& edits) {
+  if (kit.systemType == kSystemQuillet) {
+    return SetKivIni("Settings;G_fDownLoadSystem;1", edits) ? RunStepAnswer::done : RunStepAnswer::notDone;
+  }
+  if (kit.systemType == kSystemHalvern) {
+    return SetKivIni("Settings;G_fDownLoadSystem;0", edits) ? RunStepAnswer::done : RunStepAnswer::notDone;
+  }
+  CheckOrFatal(false, "After install, still haven't selected SystemType");
+  return RunStepAnswer::notDone;
+}
+
+bool RunStepTable(const std::vector<RunStep>& steps, RunState& run) {
+  for (const RunStep& step : steps) {
+    if (step.runsWhen && !step.runsWhen(run)) continue;
+    const RunStepAnswer answer = step.run(run);
+    if (IsTerminating()) return false;
+    if (answer == RunStepAnswer::stop) return false;
+    if (answer == RunStepAnswer::notDone) WriteLog(std::string(step.name) + " did not succeed; setup goes on");
+  }
+  return true;
+}
+
+// The run's steps in order. A step that answers stop leaves the wizard on "ReadyToBegin"; the
+// run stops as well when setup is terminating after any step.
+bool TfrmMain::RunSteps() {
+  using Answer = RunStepAnswer;
+  const std::vector<RunStep> steps = {
+      {"Moving the installation", [](const RunState& run) { return run.options.moveTree; },
+       [](RunState& run) {
+         // A move that stopped (a folder of the new root could not be made) installs nothing there.
+         const bool moved = MoveInstallation(run.paths, run.kit, run.outcome);
+         BuildingListWindow().Hide();
+         return moved ? Answer::done : Answer::stop;
+       }},
+      {"Backing up", [](const RunState& run) { return run.options.runBackup; },
+       [](RunState& run) {
+         RunBackup(run.options, run.paths, run.wizard, run.kind.install, run.outcome.backup);
+         return Answer::done;
+       }},
+      {"Checking the backup",
+       [](const RunState& run) { return run.options.runBackup && BackupStopsRun(run.options, run.outcome.backup); },
+       [](RunState& run) {
+         StopForFailedBackup(run.outcome.backup);
+         return Answer::stop;
+       }},
+      {"Setting up the database engine", nullptr,
+       [](RunState& run) {
+         SetupPConfig(run.paths, run.outcome);
+         return Answer::done;
+       }},
+      {"Preparing the file list", nullptr,
+       [](RunState& run) {
+         PrepareFileList(run.options, run.paths, run.kit, run.kind);
+         return Answer::done;
+       }},
+      {"Copying the files", nullptr,
+       [](RunState& run) {
+         const bool copied = BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks());
+         return copied ? Answer::done : Answer::stop;
+       }},
+      {"Recording the brand in kiv.ini", nullptr, [](RunState& run) {
+         return RecordBrandInKivIni(run.kit, {run.options, run.paths, run.kind.install, run.outcome});
+       }},
+      {"Setting up the database engine after the copy", nullptr,
+       [](RunState& run) {
+         SetupPConfig(run.paths, run.outcome);
+         return Answer::done;
+       }},
+      {"Setting up the workstation", [](const RunState& run) { return run.options.runAdduser; },
+       [](RunState& run) {
+         // A step that cannot write raises: the run's guard reports it.
+         AddUserInSetup(run.options, run.paths, run.kind, run.outcome, RunWindows());
+         return Answer::done;
+       }},
+      {"Running cobwright",
+       [](const RunState& run) { return run.options.runCobwright && run.kind.install != itNew; },
+       [](RunState& run) {
+         RunCobwright(run.options, run.paths, [&run] { GetMainAgency(run.options, run.paths, TheRunLog().report); });
+         return Answer::done;
+       }},
+      {"Cleaning the temporary folders", [](const RunState& run) { return !run.options.noCleanTempDirs; },
+       [](RunState& run) {
+         CleanTempDirs(run.paths, StripTrailingBackslash(run.paths.orlenne) + "\\");
+         return Answer::done;
+       }},
+  };
   RunState& run = SetupRun();
-  if (run.G_fMoveTree) {
-    // A move that stopped (a folder of the new root could not be made) installs nothing there.
-    if (!MoveInstallation()) ok = false;
-    BuildingListWindow().Hide();
-    if (IsTerminating()) return;
-  }
-  if (ok && run.G_fRunBackup) {
-    RunBackup();
-    if (IsTerminating()) return;
-    if (run.BackupFailed && !run.G_fBackupAllowFailure) {
-      AddCallbackMessageFmt(kReportLog, "Backup significant failure: %s", {run.BackupFailReason});
-      ok = false;
-      ShowFatalError("Error: Backup failed" + (run.BackupFailReason.empty() ? "" : ": " + run.BackupFailReason) +
-                     ". Setup cannot continue.");
-      if (IsTerminating()) return;
-    }
-  }
-  if (ok) {
-    SetupPConfig();
-    if (IsTerminating()) return;
-    PrepareFileList();
-    if (IsTerminating()) return;
-    ok = BeginFileCopy();
-    if (IsTerminating()) return;
-  }
-  if (!ok) return;
-  if (run.SystemType == kSystemQuillet) {
-    SetKivIni("Settings;G_fDownLoadSystem;1");
-  } else if (run.SystemType == kSystemHalvern) {
-    SetKivIni("Settings;G_fDownLoadSystem;0");
-  } else {
-    CheckOrFatal(false, "After install, still haven't selected SystemType");
-  }
-  if (IsTerminating()) return;
-  SetupPConfig();
-  if (IsTerminating()) return;
-  if (run.G_fRunAdduser) {
-    AddUserInSetup();  // a step that cannot write raises: the run's guard reports it
-    if (IsTerminating()) return;
-  }
-  if (run.G_fRunCobwright && run.InstallType != itNew) {
-    RunCobwright(GetMainAgency);
-    if (IsTerminating()) return;
-  }
-  if (!run.G_fNoCleanTempDirs) {
-    CleanTempDirs(StripTrailingBackslash(run.strOrlennePath) + "\\");
-    if (IsTerminating()) return;
-  }
+  if (!RunStepTable(steps, run)) return false;
+  ShowDonePage(run.options, run.wizard);
+  return true;
+}
+
+void TfrmMain::ShowDonePage(const RunOptions& options, const RunWizard& wizard) {
   Show();
   if (btnNext->Visible() && btnNext->Enabled()) SetActiveControl(btnNext);
   SetDoneTexts();
   btnBack->SetEnabled(false);
-  if (run.G_fShowCustomMessage) {
+  if (options.showCustomMessage) {
     GoToPage(kPageCustomMessage);
   } else {
     btnNext->SetCaption("&Finish");
-    GoToPage(run.DonePage);
+    GoToPage(wizard.donePage);
   }
 }
 
 void TfrmMain::RunInstallation() {
   RunState& run = SetupRun();
-  run.SetupStarted = true;
-  if (run.strOrlennePath.empty()) run.strOrlennePath = grdDrives->Cell(0, 1) + "\\orlenne";
+  run.wizard.setupStarted = true;
+  if (run.paths.orlenne.empty()) run.paths.orlenne = grdDrives->Cell(0, 1) + "\\orlenne";
   Hide();
   bool ok = true;
   // Every step runs inside this guard: whatever raises is a fatal error, and the wizard never
   // stays hidden behind it.
   try {
-    RunSteps(ok);
+    ok = RunSteps();
   } catch (const std::exception& e) {
     ok = false;
     WriteLog(std::string("Exception in the installation run: ") + e.what(), true);
@@ -157,36 +215,36 @@ void TfrmMain::RunInstallation() {
 
 void TfrmMain::SetDoneTexts() {
   const RunState& run = SetupRun();
-  if (run.G_iFatalCount >= 1) {
-    WriteLog("Done install, G_iFatalCount=" + std::to_string(run.G_iFatalCount) +
-                 ", G_iErrorCount=" + std::to_string(run.G_iErrorCount),
+  if (run.outcome.fatalCount >= 1) {
+    WriteLog("Done install, G_iFatalCount=" + std::to_string(run.outcome.fatalCount) +
+                 ", G_iErrorCount=" + std::to_string(run.outcome.errorCount),
              true);
     SetLabel("lblErr2",
              "Fatal errors occurred during this installation. Most likely the install was not completely "
              "successful. Please contact technical support.");
-  } else if (run.G_iErrorCount >= 1) {
-    WriteLog("Done install, G_iErrorCount=" + std::to_string(run.G_iErrorCount));
-    SetLabel("lblErr2", run.G_iErrorCount == 1
+  } else if (run.outcome.errorCount >= 1) {
+    WriteLog("Done install, G_iErrorCount=" + std::to_string(run.outcome.errorCount));
+    SetLabel("lblErr2", run.outcome.errorCount == 1
                             ? "An error occurred during this installation. Possibly the install was not completely "
                               "successful. Please contact technical support."
                             : "Some errors occurred during this installation. Most likely the install was not "
                               "completely successful. Please contact technical support.");
   }
-  if (!run.BackupNote.empty()) {
-    if (auto* label = Find<ui::TLabel>("lblErr2")) label->SetCaption(run.BackupNote + " " + label->Caption());
+  if (!run.outcome.backup.note.empty()) {
+    if (auto* label = Find<ui::TLabel>("lblErr2")) label->SetCaption(run.outcome.backup.note + " " + label->Caption());
   }
 }
 
 void TfrmMain::Finish() {
   AddCallbackMessage(kReportLog, "Exiting program through finish button");
   WriteLog("Leaving program through finish button.");
-  if (RunDownloads()) RunDownloads()->DeleteLoaded();
-  if (SetupRun().MustReboot &&
+  if (RunDownloads()) RunDownloads()->DeleteLoaded(SetupRun().paths);
+  if (SetupRun().outcome.mustReboot &&
       YesNo("Confirm",
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",
             ui::mrNo) == ui::mrYes) {
     WriteLog("Restarting Windows.");
-    if (SetupRun().OSKind == 0) {
+    if (SetupRun().kind.machine == OSKind::nt) {
       if (uint32_t result = common::PrepNTForShutdown(); result != 0) {
         WriteLog("PrepNTForShutdown() failed, returned " + std::to_string(result));
       }

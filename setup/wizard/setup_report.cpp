@@ -182,11 +182,10 @@ std::string AltAgencyLine(int n, const TTagGenericList& alt) {
   return line;
 }
 
-std::string ReportFolder() {
-  const RunState& run = SetupRun();
-  const std::string orltmp = StripTrailingBackslash(run.strOrlennePath) + "\\orltmp";
-  const std::string temp = StripTrailingBackslash(run.strTempPath);
-  const std::string base = !run.strOrlennePath.empty() && winenv::DirectoryExists(orltmp) ? orltmp : temp;
+std::string ReportFolder(const RunPaths& paths) {
+  const std::string orltmp = StripTrailingBackslash(paths.orlenne) + "\\orltmp";
+  const std::string temp = StripTrailingBackslash(paths.temp);
+  const std::string base = !paths.orlenne.empty() && winenv::DirectoryExists(orltmp) ? orltmp : temp;
   // A report folder a killed earlier run left holding only its writer's temporary file goes.
   RemoveAbandonedTemps(base, "T*");
   const int64_t mix = (static_cast<int64_t>(common::RandomLCG31() ^ common::RandomMix31()) / 20 +
@@ -199,10 +198,8 @@ std::string ReportFolder() {
   return folder;
 }
 
-void BuildAndPostReport() {
-  RunState& run = SetupRun();
-  ReportMessages& report = run.report;
-  if (report.mainAgencyKey.empty()) GetMainAgency();
+void BuildAndPostReport(const RunOptions& options, const RunPaths& paths, ReportMessages& report) {
+  if (report.mainAgencyKey.empty()) GetMainAgency(options, paths, report);
   if (report.mainAgencyKey.empty()) {
     // The file utility could not be asked (no root or no program): the report goes without
     // the agency, as it does when the utility found none, rather than end in an assertion.
@@ -217,7 +214,7 @@ void BuildAndPostReport() {
   AddCallbackMessageFmt(kReportExtra, "Exit time %s, setup took %d seconds",
                         {base::FormatDateTime("yyyy/mm/dd hh:nn:ss", now),
                          static_cast<int64_t>(std::llround((now - report.startTime) * 86400.0))});
-  const int32_t h = BeginVeskLinkRequest("HV", kVeskLinkCompact);
+  const int32_t h = BeginVeskLinkRequest(paths, "HV", kVeskLinkCompact);
   std::string reference;
   if (identity.Count() > 0) {
     TTagGenericList customer;
@@ -269,17 +266,17 @@ void BuildAndPostReport() {
   report.created = false;
   AddVeskLinkBody(h, diary);
 
-  const std::string folder = ReportFolder();
+  const std::string folder = ReportFolder(paths);
   const std::string file = common::MakeUniqueFileName(folder, "", "S" + Stamp(), "x");
   EndVeskLinkRequest(h, file);
   (void)winenv::RestrictToOwner(file);
-  const int32_t flags = 2 | (run.G_fSuperLog ? 1 : 0);
+  const int32_t flags = 2 | (options.superLog ? 1 : 0);
   const int32_t result = TelvoXML(file.c_str(), flags, TelvoCallback);
   WriteLog("TelvoXML returned " + std::to_string(result));
   // The request holds the agency's identity: it does not stay behind unless asked for.
-  if (!run.G_fSuperLog) {
+  if (!options.superLog) {
     (void)winenv::DeleteFileAt(file);
-    if (folder != StripTrailingBackslash(run.strTempPath)) (void)winenv::RemoveFolder(folder);
+    if (folder != StripTrailingBackslash(paths.temp)) (void)winenv::RemoveFolder(folder);
   }
 }
 
@@ -289,8 +286,7 @@ void SetReportGuidSource(std::function<std::string()> source) { GuidSource() = s
 
 extern "C" void TelvoCallback(const char* text) { WriteLog(std::string("TVC: ") + (text != nullptr ? text : "")); }
 
-int32_t BeginVeskLinkRequest(std::string_view agency, int32_t flags) {
-  const RunState& run = SetupRun();
+int32_t BeginVeskLinkRequest(const RunPaths& paths, std::string_view agency, int32_t flags) {
   common::TXMLWriter& w = Writers().NewXMLWriter();
   w.SetCompact((flags & kVeskLinkCompact) != 0);
   w.PushTag("VeskLink", "", "");
@@ -298,7 +294,7 @@ int32_t BeginVeskLinkRequest(std::string_view agency, int32_t flags) {
   w.PushTag("HVtoHV", "", "");
   w.LeafTag("Agency", "", agency);
   w.PushTag("SystemInformation", "", "");
-  const std::string root = StripTrailingBackslash(run.strOrlennePath);
+  const std::string root = StripTrailingBackslash(paths.orlenne);
   const std::string norlmain = GetBuildNumber(root + "\\programs\\norlmain.exe");
   const std::string ostwick = GetBuildNumber(root + "\\programs\\ostwick.dll");
   const std::string brevik1 = GetBuildNumber(root + "\\programs\\brevik1.dll");
@@ -362,19 +358,18 @@ void EndVeskLinkRequest(int32_t handle, const std::string& fileName) {
   Writers().DeleteXMLWriter(handle);
 }
 
-void GetMainAgency() {
-  RunState& run = SetupRun();
-  if (run.G_fNoCallback || !run.report.mainAgencyKey.empty()) return;
-  const std::string root = StripTrailingBackslash(run.strOrlennePath);
+void GetMainAgency(const RunOptions& options, const RunPaths& paths, ReportMessages& report) {
+  if (options.noCallback || !report.mainAgencyKey.empty()) return;
+  const std::string root = StripTrailingBackslash(paths.orlenne);
   const std::string program = root + "\\programs\\cobwright.exe";
   if (root.empty() || !winenv::FileExists(program)) {
     WriteLog("GetMainAgency: skipped, " + (root.empty() ? std::string("no installation folder") : program + " not found"));
     return;
   }
   const std::string extra =
-      run.strIndexFile.empty() ? std::string() : " " + winenv::QuoteArgument("/c" + run.strIndexFile);
-  run.report.mainAgencyKey = kMainAgencyKeyBase + Stamp();
-  const std::string command = "\"" + program + "\" \"/fma=" + run.report.mainAgencyKey + "\"" + extra;
+      paths.indexFile.empty() ? std::string() : " " + winenv::QuoteArgument("/c" + paths.indexFile);
+  report.mainAgencyKey = kMainAgencyKeyBase + Stamp();
+  const std::string command = "\"" + program + "\" \"/fma=" + report.mainAgencyKey + "\"" + extra;
   WriteLog("Calling [" + command + "]");
   uint32_t exitCode = 0;
   if (uint32_t err = common::ExecAndWaitExitCode(command, common::kShowNormal, root + "\\programs",
@@ -408,11 +403,10 @@ bool FetchMainAgency(const std::string& key, TTagGenericList& list) {
   return true;
 }
 
-void SendSetupReport() {
-  const RunState& run = SetupRun();
-  if (run.G_fNoCallback || !run.report.created) return;
+void SendSetupReport(const RunOptions& options, const RunPaths& paths, ReportMessages& report) {
+  if (options.noCallback || !report.created) return;
   try {
-    BuildAndPostReport();
+    BuildAndPostReport(options, paths, report);
   } catch (const std::exception& e) {
     WriteLog(std::string("SCM Exception: ") + e.what());
   }

@@ -19,6 +19,8 @@
 #include <string_view>
 
 #include "common/tagged_values.h"
+#include "setup/core/run_log.h"
+#include "setup/core/run_state.h"
 
 namespace setup {
 
@@ -27,17 +29,19 @@ inline constexpr int32_t kVeskLinkCompact = 1;
 inline constexpr std::string_view kMainAgencyFail = "Fail";
 inline constexpr size_t kIdentityBufferSize = 16384;
 
-// SendSetupReport: builds and posts the report (nothing under -nocallback or without
-// messages). Never raises: every failure ends it with "SCM Exception: " + the message.
-void SendSetupReport();
-// GetMainAgency: runs cobwright.exe "/fma=<key>" once per run (skipped, with a log line, when
-// the root is empty or the program missing).
-void GetMainAgency();
+// SendSetupReport: builds and posts the report of the run's messages (nothing under -nocallback
+// or without messages); the messages are taken. Never raises: every failure ends it with
+// "SCM Exception: " + the message.
+void SendSetupReport(const RunOptions& options, const RunPaths& paths, ReportMessages& report);
+// GetMainAgency: runs cobwright.exe "/fma=<key>" once per run, the key kept in
+// report.mainAgencyKey (skipped, with a log line, when the root is empty or the program missing).
+void GetMainAgency(const RunOptions& options, const RunPaths& paths, ReportMessages& report);
 // FetchMainAgency: reads the agency identity from HKCU\key into list (true), then deletes
 // the key; false when the key is missing, or its value "Identity" empty, "Fail" or too long.
 bool FetchMainAgency(const std::string& key, common::TTagGenericList& list);
 
-int32_t BeginVeskLinkRequest(std::string_view agency, int32_t flags);
+// BeginVeskLinkRequest: a request naming the builds found under the product root (paths.orlenne).
+int32_t BeginVeskLinkRequest(const RunPaths& paths, std::string_view agency, int32_t flags);
 // AddVeskLinkBody: one body named by the list's "Noun" and "Verb" (Customer/Find, Diary/Add,
 // Form/MakePDF); any other pair raises platform::base::Exception.
 void AddVeskLinkBody(int32_t handle, const common::TTagGenericList& body);

@@ -64,8 +64,8 @@ class SetupReportTest : public SetupTest {
 protected:
   SetupReportTest() {
     machine_.SetSetting("Telvo", "Outbox", "C:\\Outbox");
-    run_.strOrlennePath = "C:\\orlenne";
-    run_.strTempPath = "C:\\TEMP\\";
+    run_.paths.orlenne = "C:\\orlenne";
+    run_.paths.temp = "C:\\TEMP\\";
     machine_.WriteFile("C:\\orlenne\\orltmp\\keep", "");
     machine_.WriteFile("C:\\TEMP\\keep", "");
     int n = 0;
@@ -75,7 +75,7 @@ protected:
 
   // Identity: the main-agency key of the run with this value, as cobwright leaves it.
   void Identity(const std::string& value) {
-    run_.report.mainAgencyKey = kKey;
+    runLog_.report.mainAgencyKey = kKey;
     winenv::RegKey key;
     ASSERT_EQ(key.Create(winenv::RegRoot::kCurrentUser, kKey), 0u);
     ASSERT_EQ(key.SetValue("Identity", winenv::RegValue::String(value)), 0u);
@@ -123,7 +123,7 @@ TEST_F(SetupReportTest, GoldenRequest) {
   identity.AddTGL("Second", std::move(second));
   Identity(identity.SaveToString());
   clock_.AdvanceTime(61500);
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
 
   const std::vector<std::string> got = Flatten(Request());
   const std::string description =
@@ -175,7 +175,7 @@ TEST_F(SetupReportTest, GoldenRequest) {
   EXPECT_TRUE(left.empty());
   winenv::RegKey key;
   EXPECT_NE(key.Open(winenv::RegRoot::kCurrentUser, kKey), 0u);
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
   EXPECT_EQ(Outbox().size(), 1u);
 }
 
@@ -183,7 +183,7 @@ TEST_F(SetupReportTest, GoldenRequest) {
 // readable by its owner alone.
 TEST_F(SetupReportTest, FlagsAndSuperlog) {
   Messages();
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
   auto reading = [&](const std::string& flags) {
     for (const std::string& t : MemoTexts()) {
       if (t.rfind("TVC: Reading request ", 0) == 0 && t.find(" (flags " + flags + ")") != std::string::npos) return t;
@@ -191,9 +191,9 @@ TEST_F(SetupReportTest, FlagsAndSuperlog) {
     return std::string();
   };
   EXPECT_NE(reading("2"), "");
-  run_.G_fSuperLog = true;
+  run_.options.superLog = true;
   Messages();
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
   const std::string line = reading("3");
   ASSERT_NE(line, "");
   const std::string file = line.substr(21, line.find(" (flags") - 21);
@@ -211,10 +211,10 @@ TEST_F(SetupReportTest, MissingIdentity) {
     SCOPED_TRACE(value.substr(0, 10));
     (void)winenv::RegDeleteKeyTree(winenv::RegRoot::kCurrentUser, kKey);
     for (const std::string& name : Outbox()) ASSERT_EQ(winenv::DeleteFileAt("C:\\Outbox\\" + name), 0u);
-    if (value == "<no key>") run_.report.mainAgencyKey = kKey;
+    if (value == "<no key>") runLog_.report.mainAgencyKey = kKey;
     else Identity(value);
     Messages();
-    SendSetupReport();
+    SendSetupReport(run_.options, run_.paths, runLog_.report);
     const std::string request = Request();
     EXPECT_NE(request.find("<Title>Setup Report</Title>"), std::string::npos);
     EXPECT_EQ(request.find("<Customer>"), std::string::npos);
@@ -232,7 +232,7 @@ TEST_F(SetupReportTest, FailuresEndWithTheScmLine) {
   common::TTagGenericList body;
   body.AddString("Noun", "Policy");
   body.AddString("Verb", "Add");
-  const int32_t h = BeginVeskLinkRequest("HV", kVeskLinkCompact);
+  const int32_t h = BeginVeskLinkRequest(run_.paths, "HV", kVeskLinkCompact);
   EXPECT_THROW(AddVeskLinkBody(h, body), platform::base::Exception);
   EXPECT_THROW(AddVeskLinkComment(h + 100, "x"), common::EXMLWriterException);
   EndVeskLinkRequest(h, "C:\\TEMP\\empty.x");
@@ -241,7 +241,7 @@ TEST_F(SetupReportTest, FailuresEndWithTheScmLine) {
   machine_.AddFault("denycreate", "C:\\orlenne\\orltmp");
   machine_.AddFault("denycreate", "C:\\TEMP");
   Messages();
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
   bool scm = false;
   for (const std::string& t : MemoTexts()) scm |= t.rfind("SCM Exception: ", 0) == 0;
   EXPECT_TRUE(scm);
@@ -250,10 +250,10 @@ TEST_F(SetupReportTest, FailuresEndWithTheScmLine) {
 
 // No "orltmp" under the root: the request folder is made in the temporary folder.
 TEST_F(SetupReportTest, NoOrltmpUsesTheTemporaryFolder) {
-  run_.strOrlennePath = "C:\\elsewhere";
-  run_.G_fSuperLog = true;
+  run_.paths.orlenne = "C:\\elsewhere";
+  run_.options.superLog = true;
   Messages();
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
   bool found = false;
   for (const std::string& t : MemoTexts()) found |= t.rfind("TVC: Reading request C:\\TEMP\\T20261214100000_", 0) == 0;
   EXPECT_TRUE(found);
@@ -273,15 +273,15 @@ TEST_F(SetupReportTest, CommentTextsFromTheIdentityKeepTheRequestWellFormed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    run_.report = {};
-    run_.log.memo.clear();
+    runLog_.report = {};
+    runLog_.log.memo.clear();
     AddCallbackMessage(kReportNote, "a note");
     common::TTagGenericList identity;
     identity.AddString("Name", "Harbor\x01Point");
     identity.AddString("Code", c.code);
     identity.AddDouble("Score", 0.5);
     Identity(identity.SaveToString());
-    SendSetupReport();
+    SendSetupReport(run_.options, run_.paths, runLog_.report);
     EXPECT_TRUE(Logged("TelvoXML returned 0"));
     const std::string request = Request();
     xmlDoc* doc = xmlReadMemory(request.data(), static_cast<int>(request.size()), "request.xml", nullptr,
@@ -300,7 +300,7 @@ TEST_F(SetupReportTest, AbandonedReportFoldersAreRemoved) {
   machine_.WriteFile("C:\\orlenne\\orltmp\\T20261213090000_00000001\\.~cv-request.xml.tmp", "<VeskLink");
   machine_.WriteFile("C:\\orlenne\\orltmp\\T20261213090000_00000002\\notes.txt", "someone's");
   Messages();
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orltmp\\T20261213090000_00000001"));
   EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\orltmp\\T20261213090000_00000002\\notes.txt"));
   EXPECT_TRUE(Logged("Removed folder left by an earlier run: C:\\orlenne\\orltmp\\T20261213090000_00000001"));
@@ -314,28 +314,30 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
                                  "\"" + testkit::BuiltProgram("winenv") + "\" reg set \"HKCU\\\\${1#/fma=}\" Identity " +
                                      "REG_SZ \"$(printf 'TTagGenericList Main\\r\\n')\" >/dev/null\n"),
             "");
-  run_.strIndexFile = "C:\\orlenne\\programs\\orl files.ndx";
-  GetMainAgency();
-  GetMainAgency();
+  run_.paths.indexFile = "C:\\orlenne\\programs\\orl files.ndx";
+  GetMainAgency(run_.options, run_.paths, runLog_.report);
+  GetMainAgency(run_.options, run_.paths, runLog_.report);
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\cobwright.args"),
             "/fma=Software\\Halvern\\Cobwright\\20261214100000|/cC:\\orlenne\\programs\\orl files.ndx|\n");
   EXPECT_TRUE(Logged("Calling [\"C:\\orlenne\\programs\\cobwright.exe\" \"/fma=Software\\Halvern\\Cobwright\\20261214100000\" "
                      "\"/cC:\\orlenne\\programs\\orl files.ndx\"]"));
   EXPECT_TRUE(Logged("Returned 0"));
   common::TTagGenericList list;
-  EXPECT_FALSE(FetchMainAgency(run_.report.mainAgencyKey, list)) << "a malformed list text is no identity";
+  EXPECT_FALSE(FetchMainAgency(runLog_.report.mainAgencyKey, list)) << "a malformed list text is no identity";
   EXPECT_EQ(list.Count(), 0);
 
   RunState other;
   ScopedSetupRun use(other);
-  GetMainAgency();
-  EXPECT_TRUE(other.report.mainAgencyKey.empty());
-  other.strOrlennePath = "C:\\orlenne";
-  other.G_fNoCallback = true;
-  GetMainAgency();
+  RunLog otherLog(other.options, other.paths, other.outcome);
+  ScopedRunLog useOtherLog(otherLog);
+  GetMainAgency(run_.options, run_.paths, runLog_.report);
+  EXPECT_TRUE(otherLog.report.mainAgencyKey.empty());
+  other.paths.orlenne = "C:\\orlenne";
+  other.options.noCallback = true;
+  GetMainAgency(run_.options, run_.paths, runLog_.report);
   AddCallbackMessage(kReportLine, "x");
-  SendSetupReport();
-  EXPECT_TRUE(other.report.mainAgencyKey.empty());
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  EXPECT_TRUE(otherLog.report.mainAgencyKey.empty());
   EXPECT_TRUE(Outbox().empty());
 }
 
@@ -347,7 +349,7 @@ TEST_F(SetupReportTest, PostToLoopbackServer) {
   machine_.DeleteSetting("Telvo", "Outbox");
   machine_.SetSetting("Telvo", "Url", server.Url("/report"));
   Messages();
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
   server.Stop();
   const std::vector<testkit::LoopbackRequest> seen = server.Requests();
   ASSERT_EQ(seen.size(), 1u);
@@ -363,13 +365,13 @@ TEST_F(SetupReportTest, PostToLoopbackServer) {
   for (const char* url : refused) {
     machine_.SetSetting("Telvo", "Url", url);
     Messages();
-    SendSetupReport();
+    SendSetupReport(run_.options, run_.paths, runLog_.report);
   }
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "TelvoXML returned 3"), 4);
   machine_.DeleteSetting("Telvo", "Url");
   Messages();
-  SendSetupReport();
+  SendSetupReport(run_.options, run_.paths, runLog_.report);
   EXPECT_TRUE(Logged("TelvoXML returned 2"));
 }
 

@@ -56,30 +56,27 @@ void LogMachineFacts() {
   WriteLog("Memory: " + common::GetMemoryStatusText(), true);
 }
 
-void CheckExclusiveOptions() {
-  const RunState& run = SetupRun();
-  if (int(run.G_fForceNew) + int(run.G_fForceUpgrade) + int(run.G_fForceUpdate) > 1) {
+void CheckExclusiveOptions(const RunOptions& options) {
+  if (int(options.forceNew) + int(options.forceUpgrade) + int(options.forceUpdate) > 1) {
     ShowFatalError("Only one of the -forcenew, -forceupdate, or -forceupgrade switches may be used.");
   }
-  if (run.G_fForceRequester && run.G_fForceMicrokernel) {
+  if (options.forceRequester && options.forceMicrokernel) {
     ShowFatalError("Only one of the -forcerequester and -forcemicrokernel switches may be used.");
   }
-  if (run.G_fForceOverwrite && run.G_fNoOverwrite) {
+  if (options.forceOverwrite && options.noOverwrite) {
     ShowFatalError("Only one of the -forceoverwrite and -nooverwrite switches may be used.");
   }
 }
 
-void SetSystemFolders() {
-  RunState& run = SetupRun();
-  if (!run.G_fForceWPath) run.strWindowsPath = common::GetWindowsDir();
-  if (!run.G_fForceTPath) {
-    run.strTempPath = platform::base::IncludeTrailingBackslash(winenv::TempFolder());
-    if (!winenv::DirectoryExists(run.strTempPath)) {
-      run.strTempPath = winenv::DirectoryExists(run.strWindowsPath + "\\temp") ? run.strWindowsPath + "\\temp"
-                                                                                  : run.strWindowsPath;
+void SetSystemFolders(const RunOptions& options, RunPaths& paths) {
+  if (!options.forceWPath) paths.windows = common::GetWindowsDir();
+  if (!options.forceTPath) {
+    paths.temp = platform::base::IncludeTrailingBackslash(winenv::TempFolder());
+    if (!winenv::DirectoryExists(paths.temp)) {
+      paths.temp = winenv::DirectoryExists(paths.windows + "\\temp") ? paths.windows + "\\temp" : paths.windows;
     }
   }
-  if (run.G_fForceOPath) run.G_fOrlennePathSet = true;
+  if (options.forceOPath) paths.orlenneSet = true;
 }
 
 }  // namespace
@@ -103,8 +100,8 @@ std::string GetBuildNumber(std::string_view file) {
 
 std::string SetupBuildNumber() {
   const RunState& run = SetupRun();
-  if (!run.ParamStr.empty() && !run.ParamStr[0].empty()) {
-    if (std::string build = GetBuildNumber(run.ParamStr[0]); !build.empty()) return build;
+  if (!run.options.paramStr.empty() && !run.options.paramStr[0].empty()) {
+    if (std::string build = GetBuildNumber(run.options.paramStr[0]); !build.empty()) return build;
   }
   // Started from outside every drive, or through a link the machine's path does not name: the
   // string table beside the program file itself.
@@ -113,50 +110,48 @@ std::string SetupBuildNumber() {
   return BuildText(common::SidecarString(table, 742).value_or(""), common::SidecarString(table, 743).value_or(""));
 }
 
-void DecideInstallType() {
-  RunState& run = SetupRun();
+void DecideInstallType(const RunOptions& options, RunPaths& paths, RunKind& kind) {
   auto found = [&] { return FindFileOnDrives("\\orlenne\\programs", "norlmain.exe"); };
-  if (run.G_fForceNew) {
-    run.InstallType = itNew;
+  if (options.forceNew) {
+    kind.install = itNew;
     WriteLog("Forced to itNew", true);
-  } else if (run.G_fForceUpgrade) {
-    run.InstallType = itUpgrade;
+  } else if (options.forceUpgrade) {
+    kind.install = itUpgrade;
     WriteLog("Forced to itUpgrade", true);
-  } else if (run.G_fForceUpdate) {
-    run.InstallType = itUpdate;
+  } else if (options.forceUpdate) {
+    kind.install = itUpdate;
     WriteLog("Forced to itUpdate", true);
-    if (!run.G_fForceOPath) {
+    if (!options.forceOPath) {
       const std::string main = found();
       if (main.empty()) {
         ShowFatalError("Cannot locate Orlenne directories, and -forceupdate is being used.");
       } else {
-        run.strOrlennePath = RootOfMainProgram(main);
+        paths.orlenne = RootOfMainProgram(main);
       }
-      run.G_fOrlennePathSet = true;
+      paths.orlenneSet = true;
     }
-  } else if (run.G_fForceOPath) {
-    if (winenv::FileExists(run.strOrlennePath + "\\programs\\norlmain.exe")) {
-      run.InstallType = itUpdate;
+  } else if (options.forceOPath) {
+    if (winenv::FileExists(paths.orlenne + "\\programs\\norlmain.exe")) {
+      kind.install = itUpdate;
       WriteLog("Using itUpdate because norlmain was found", true);
     } else {
-      run.InstallType = itNew;
+      kind.install = itNew;
       WriteLog("Using itNew because norlmain was not found", true);
     }
   } else if (const std::string main = found(); !main.empty()) {
-    run.strOrlennePath = RootOfMainProgram(main);
-    run.G_fOrlennePathSet = true;
-    run.InstallType = itUpdate;
+    paths.orlenne = RootOfMainProgram(main);
+    paths.orlenneSet = true;
+    kind.install = itUpdate;
     WriteLog("Using itUpdate because norlmain.exe was found", true);
   } else {
-    run.InstallType = itNew;
-    run.strOrlennePath.clear();
+    kind.install = itNew;
+    paths.orlenne.clear();
     WriteLog("Using itNew because norlmain path was not found", true);
   }
 }
 
-void LogBuildNumbers() {
-  const RunState& run = SetupRun();
-  const std::string& root = run.strOrlennePath;
+void LogBuildNumbers(const RunPaths& paths) {
+  const std::string& root = paths.orlenne;
   const std::string main = GetBuildNumber(root + "\\programs\\norlmain.exe");
   WriteLog(FormatText("Pre-install build numbers: Norlmain %s, ostwick %s, brevik1 %s",
                       {main, GetBuildNumber(root + "\\programs\\ostwick.dll"),
@@ -177,37 +172,36 @@ void LogBuildNumbers() {
   }
 }
 
-std::string FlagsLine() {
-  const RunState& r = SetupRun();
+std::string FlagsLine(const RunOptions& options) {
   const std::pair<bool, const char*> flags[] = {
-      {r.G_fDebug, " G_fDebug"},
-      {r.G_fForceOPath, " G_fForceOPath"},
-      {r.G_fForceOverwrite, " G_fForceOverwrite"},
-      {r.G_fNoFatal, " G_fNoFatal"},
-      {r.G_fNoLockCheck, " G_fNoLockCheck"},
-      {r.G_fNoWriteCheck, " G_fNoWriteCheck"},
-      {r.G_fNoSpaceCheck, " G_fNoSpaceCheck"},
-      {r.G_fNoOverwrite, " G_fNoOverwrite"},
-      {r.G_fForceSourcePath, " G_fForceSourcePath"},
-      {r.G_fForceTPath, " G_fForceTPath"},
-      {r.G_fForceWPath, " G_fForceWPath"},
-      {r.G_fSuperLog, " G_fSuperLog"},
-      {r.G_fSupport, " G_fSupport"},
-      {true, r.G_fRunBackup ? " G_fRunBackup" : " not(G_fRunBackup)"},
-      {r.G_fBackupGetAll, " G_fBackupGetAll"},
-      {r.G_fBackupCompress, " G_fBackupCompress"},
-      {r.G_fBackupGetAttachments, " G_fBackupGetAttachments"},
-      {r.G_fBackupAllowFailure, " G_fBackupAllowFailure"},
-      {true, r.G_fRunAdduser ? " G_fRunAdduser" : " not(G_fRunAdduser)"},
-      {true, r.G_fRunCobwright ? " G_fRunCobwright" : " not(G_fRunCobwright)"},
-      {r.G_fNoCleanTempDirs, " G_fNoCleanTempDirs"},
-      {r.G_fSetupDSN, " G_fSetupDSN"},
-      {r.G_fInternet, " G_fInternet"},
-      {r.G_fInternetRespawn, " G_fInternetRespawn"},
-      {r.G_fFTP, " G_fFTP"},
-      {r.G_fNoStop, " G_fNoStop"},
-      {r.G_fNoFixDDF, " G_fNoFixDDF"},
-      {r.G_fNoCallback, " G_fNoCallback"},
+      {options.debug, " G_fDebug"},
+      {options.forceOPath, " G_fForceOPath"},
+      {options.forceOverwrite, " G_fForceOverwrite"},
+      {options.noFatal, " G_fNoFatal"},
+      {options.noLockCheck, " G_fNoLockCheck"},
+      {options.noWriteCheck, " G_fNoWriteCheck"},
+      {options.noSpaceCheck, " G_fNoSpaceCheck"},
+      {options.noOverwrite, " G_fNoOverwrite"},
+      {options.forceSourcePath, " G_fForceSourcePath"},
+      {options.forceTPath, " G_fForceTPath"},
+      {options.forceWPath, " G_fForceWPath"},
+      {options.superLog, " G_fSuperLog"},
+      {options.support, " G_fSupport"},
+      {true, options.runBackup ? " G_fRunBackup" : " not(G_fRunBackup)"},
+      {options.backupGetAll, " G_fBackupGetAll"},
+      {options.backupCompress, " G_fBackupCompress"},
+      {options.backupGetAttachments, " G_fBackupGetAttachments"},
+      {options.backupAllowFailure, " G_fBackupAllowFailure"},
+      {true, options.runAdduser ? " G_fRunAdduser" : " not(G_fRunAdduser)"},
+      {true, options.runCobwright ? " G_fRunCobwright" : " not(G_fRunCobwright)"},
+      {options.noCleanTempDirs, " G_fNoCleanTempDirs"},
+      {options.setupDSN, " G_fSetupDSN"},
+      {options.internet, " G_fInternet"},
+      {options.internetRespawn, " G_fInternetRespawn"},
+      {options.ftp, " G_fFTP"},
+      {options.noStop, " G_fNoStop"},
+      {options.noFixDDF, " G_fNoFixDDF"},
+      {options.noCallback, " G_fNoCallback"},
   };
   std::string line = "Flags:";
   for (const auto& [set, name] : flags) {
@@ -216,15 +210,14 @@ std::string FlagsLine() {
   return line;
 }
 
-void CheckBtrieveMethod() {
-  RunState& run = SetupRun();
-  const std::string root = run.strOrlennePath;
+void CheckBtrieveMethod(RunOptions& options, const RunPaths& paths, TInstallType install) {
+  const std::string root = paths.orlenne;
   const std::string bmethod = root + "\\programs\\bmethod.txt";
-  if (!run.G_fForceBMethod && winenv::FileExists(bmethod)) {
-    if (run.G_fForceRequester) {
-      run.G_fRequester = true;
-    } else if (run.G_fForceMicrokernel) {
-      run.G_fRequester = false;
+  if (!options.forceBMethod && winenv::FileExists(bmethod)) {
+    if (options.forceRequester) {
+      options.requester = true;
+    } else if (options.forceMicrokernel) {
+      options.requester = false;
     } else {
       std::string bytes;
       if (winenv::ReadWholeFile(bmethod, bytes) != 0) {
@@ -238,13 +231,13 @@ void CheckBtrieveMethod() {
         WriteLog("bmethod.txt has " + std::to_string(lines.size()) + " of its 2 lines; line 2 read as empty");
       }
       const std::string line2 = lines.size() >= 2 ? lines[1] : std::string();
-      run.G_fRequester = LowerCase(line2.substr(0, 512)) == "requester";
+      options.requester = LowerCase(line2.substr(0, 512)) == "requester";
     }
     return;
   }
-  run.G_fRequester = run.G_fForceRequester || !run.G_fForceMicrokernel;
-  if (!run.G_fOrlennePathSet) return;
-  if (run.InstallType == itNew) {
+  options.requester = options.forceRequester || !options.forceMicrokernel;
+  if (!paths.orlenneSet) return;
+  if (install == itNew) {
     const std::pair<std::string, const char*> folders[] = {
         {root, "Unable to create orlenne directory. Please contact technical support."},
         {root + "\\programs", "Unable to create orlenne\\programs directory. Please contact technical support."}};
@@ -257,16 +250,15 @@ void CheckBtrieveMethod() {
       }
     }
   }
-  const std::string text = std::string("Win95\r\n") + (run.G_fRequester ? "Requester" : "Microkernel") + "\r\n";
+  const std::string text = std::string("Win95\r\n") + (options.requester ? "Requester" : "Microkernel") + "\r\n";
   if (const uint32_t err = winenv::WriteWholeFile(bmethod, text); err != 0) {
     WriteLog("Rewrite: IOResult=" + std::to_string(err));
   }
 }
 
-void CheckIndexFile() {
-  RunState& run = SetupRun();
-  const std::string root = run.strOrlennePath;
-  std::string& name = run.strIndexFile;
+void CheckIndexFile(RunPaths& paths, TInstallType install, IndexFileState& indexFile) {
+  const std::string root = paths.orlenne;
+  std::string& name = paths.indexFile;
   if (!name.empty() && !winenv::FileExists(name)) {
     std::vector<std::string> tries;
     if (name.find('.') == std::string::npos) {
@@ -289,43 +281,42 @@ void CheckIndexFile() {
     }
   }
   const std::string index = name.empty() ? root + "\\programs\\orlfiles.ndx" : name;
-  if (!winenv::FileExists(index) || run.InstallType == itNew) return;
-  SetOrlfilesName(index);
+  if (!winenv::FileExists(index) || install == itNew) return;
+  SetOrlfilesName(indexFile, index);
   static constexpr std::pair<const char*, const char*> kKeys[] = {
       {"attchdir", "Orlfiles: AttchDir="}, {"dserver", "Orlfiles: DServer="}, {"emailtmp", "Orlfiles: EmailTmp="},
       {"riskdb", "Orlfiles: RiskDB="},     {"rpttmp", "Orlfiles: RptTmp="},   {"sqlname", "Orlfiles: SQLName="},
       {"tempdir", "Orlfiles: TempDir="}};
   std::string attach, risk;
   for (const auto& [key, label] : kKeys) {
-    const std::string value = Trim(GetOrlfilesEntry(key));
+    const std::string value = Trim(GetOrlfilesEntry(indexFile, key));
     if (!value.empty()) WriteLog(label + Quoted(value), true);
     if (std::string_view(key) == "attchdir") attach = value;
     if (std::string_view(key) == "riskdb") risk = value;
   }
-  if (!attach.empty() && winenv::DirectoryExists(attach)) run.strAttachPath = attach;
+  if (!attach.empty() && winenv::DirectoryExists(attach)) paths.attach = attach;
   if (!risk.empty() && winenv::DirectoryExists(risk)) {
     std::string data = ExtractPathWithBackslash(risk);
     const size_t slash = data.find_last_of('\\');
     if (platform::base::SameText(slash == std::string::npos ? data : data.substr(slash + 1), "sqltable")) {
       data = ParentPath(data);
     }
-    run.strDataPath = winenv::DirectoryExists(data) && !platform::base::SameText(data, root + "\\data") ? data : "";
+    paths.data = winenv::DirectoryExists(data) && !platform::base::SameText(data, root + "\\data") ? data : "";
   }
-  if (!OrlfilesEngineVersion().empty()) WriteLog(OrlfilesEngineVersion(), true);
+  if (!indexFile.engineVersion.empty()) WriteLog(indexFile.engineVersion, true);
 }
 
-void CheckScriptInstallType() {
-  const RunState& run = SetupRun();
-  if (run.ScriptInstallType == 2 && run.InstallType == itNew) {
+void CheckScriptInstallType(const RunKit& kit, TInstallType install) {
+  if (kit.scriptInstallType == 2 && install == itNew) {
     ShowFatalError("This disc was designed to upgrade an Orlenne system to " + BrandName +
                    ". However, the installer cannot find an existing Orlenne system on this computer network.");
-  } else if (run.ScriptInstallType == 1 && (run.InstallType == itNew || run.InstallType == itUpgrade)) {
+  } else if (kit.scriptInstallType == 1 && (install == itNew || install == itUpgrade)) {
     ShowFatalError("This disc was designed to update an existing " + BrandName +
                    " installation. However, the installer cannot find such a system on this computer network.");
   }
 }
 
-void SetupInit() {
+void SetupInit(IndexFileState& indexFile) {
   RunState& run = SetupRun();
   if (IsTerminating()) return;
   AddCallbackMessageFmt(kReportLine, "Setup running on computer %s, user %s, date %s.",
@@ -333,61 +324,62 @@ void SetupInit() {
                          platform::base::FormatDateTime("yyyy/mm/dd hh:nn:ss", platform::base::GetClock().Now())});
   LogMachineFacts();
   std::string commandLine;
-  for (size_t i = 0; i < run.ParamStr.size(); ++i) commandLine += (i ? " " : "") + run.ParamStr[i];
+  for (size_t i = 0; i < run.options.paramStr.size(); ++i) commandLine += (i ? " " : "") + run.options.paramStr[i];
   AddCallbackMessageFmt(kReportLine, "Command Line [%s]", {commandLine});
   WriteLog("Entering TfrmMain.SetupInit");
-  ParseCommandLine();
-  if (run.G_fSupport && !run.G_fInternetRespawn) {
+  const OptionTargets given{run.options, run.paths, run.kit, run.kind};
+  ParseCommandLine(given);
+  if (run.options.support && !run.options.internetRespawn) {
     WriteLog("Showing support mode window...");
     if (RunWindows().splash) SplashWindow().Hide();
     SupportWindow().ShowModal();
     WriteLog("...Back from support mode window.");
     platform::ui::ProcessMessages();
   }
-  if (run.G_fDebug) {
+  if (run.options.debug) {
     WriteLog("* Debug mode is activated!");
     ShowDebugLog();
   }
-  CheckExclusiveOptions();
+  CheckExclusiveOptions(run.options);
   if (IsTerminating()) return;
-  SetSystemFolders();
-  AdoptRespawnFolder();
-  RemoveAbandonedRunFolders();
-  DecideInstallType();
-  WriteLog("strOrlennePath=" + Quoted(run.strOrlennePath), true);
-  if (const std::string unc = common::GetUNCName(run.strOrlennePath); !unc.empty()) {
+  SetSystemFolders(run.options, run.paths);
+  AdoptRespawnFolder(run.options, run.paths);
+  RemoveAbandonedRunFolders(run.paths);
+  DecideInstallType(run.options, run.paths, run.kind);
+  WriteLog("strOrlennePath=" + Quoted(run.paths.orlenne), true);
+  if (const std::string unc = common::GetUNCName(run.paths.orlenne); !unc.empty()) {
     WriteLog("strOrlennePath UNC root=" + Quoted(unc), true);
   }
   if (IsTerminating()) return;
-  if (run.SystemType == kSystemNone && run.InstallType != itNew) {
-    run.SystemType = ReadKivIniInt("Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
+  if (run.kit.systemType == kSystemNone && run.kind.install != itNew) {
+    run.kit.systemType = ReadKivIniInt(run.paths, "Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
   }
-  if (run.InstallType != itNew) LogBuildNumbers();
-  WriteLog(FlagsLine(), true);
-  CheckBtrieveMethod();
+  if (run.kind.install != itNew) LogBuildNumbers(run.paths);
+  WriteLog(FlagsLine(run.options), true);
+  CheckBtrieveMethod(run.options, run.paths, run.kind.install);
   if (IsTerminating()) return;
-  if (run.G_fMoveTree) {
-    if (run.InstallType != itUpdate) {
+  if (run.options.moveTree) {
+    if (run.kind.install != itUpdate) {
       ShowFatalError("Setup has been told to move " + BrandName + " from one location to another, but cannot find " +
                      BrandWithArticle + " installation on this system.");
     }
-    run.strMovePath = run.strOrlennePath;
-    run.strOrlennePath.clear();
-    run.G_fOrlennePathSet = false;
+    run.paths.move = run.paths.orlenne;
+    run.paths.orlenne.clear();
+    run.paths.orlenneSet = false;
   }
-  if (run.InstallType == itNew && run.G_fInternet) ShowFatalError("Can't do new installs with the -internet flag.");
-  if (run.InstallVersion != 0 && !run.G_fInternet) {
+  if (run.kind.install == itNew && run.options.internet) ShowFatalError("Can't do new installs with the -internet flag.");
+  if (run.kind.version != InstallVersion::release && !run.options.internet) {
     ShowFatalError("Beta/daily/patch installs are only possible over the internet.");
   }
-  CheckIndexFile();
+  CheckIndexFile(run.paths, run.kind.install, indexFile);
   if (IsTerminating()) return;
-  const int fatals = run.G_iFatalCount;
-  LoadSetupScript();
+  const int fatals = run.outcome.fatalCount;
+  LoadSetupScript(run.options, run.paths, run.outcome);
   if (IsTerminating()) return;
-  ParseSetupScript();
-  if (run.G_iFatalCount == fatals) CheckScriptFiles();  // a script that failed to load or parse said so
-  CheckScriptInstallType();
-  if (run.G_fInternet && run.G_fInternetRespawn && !IsTerminating()) RespawnFromInternet();
+  ParseSetupScript(given, run.wizard);
+  if (run.outcome.fatalCount == fatals) CheckScriptFiles(run.options, run.kit);  // a script that failed to load or parse said so
+  CheckScriptInstallType(run.kit, run.kind.install);
+  if (run.options.internet && run.options.internetRespawn && !IsTerminating()) RespawnFromInternet();
 }
 
 }  // namespace setup

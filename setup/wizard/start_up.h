@@ -5,7 +5,7 @@
 // names, and the script. Each step logs as the install log should tell it, and each stops
 // once setup is terminating.
 //
-//   SetupInit();                  // the whole sequence
+//   SetupInit(indexFile);         // the whole sequence
 //   if (IsTerminating()) ...      // a fatal error ended the run
 //
 // The steps are separate functions so that the wizard and tests can run them one by one.
@@ -15,24 +15,28 @@
 #include <string>
 #include <string_view>
 
+#include "setup/core/run_state.h"
+#include "setup/script/installations.h"
+
 namespace setup {
 
-// SetupInit: the start-up checks, in order.
-void SetupInit();
+// SetupInit: the start-up checks, in order, on the run in force; the index file is read with
+// the wizard's reader.
+void SetupInit(IndexFileState& indexFile);
 
-// DecideInstallType: InstallType (and the root when found) from the force options or the
+// DecideInstallType: the install type (and the root when found) from the force options or the
 // main program found on the drives; each decision logged with the report flag.
-void DecideInstallType();
+void DecideInstallType(const RunOptions& options, RunPaths& paths, RunKind& kind);
 // LogBuildNumbers: the installed builds and the notes for old ones.
-void LogBuildNumbers();
+void LogBuildNumbers(const RunPaths& paths);
 // FlagsLine: "Flags:" and the set switches, in their fixed order.
-std::string FlagsLine();
-// CheckBtrieveMethod: bmethod.txt read, or written for a new root.
-void CheckBtrieveMethod();
+std::string FlagsLine(const RunOptions& options);
+// CheckBtrieveMethod: bmethod.txt read, or written for a new root; sets options.requester.
+void CheckBtrieveMethod(RunOptions& options, const RunPaths& paths, TInstallType install);
 // CheckIndexFile: the index file corrected when named loosely, read, and its paths logged.
-void CheckIndexFile();
+void CheckIndexFile(RunPaths& paths, TInstallType install, IndexFileState& indexFile);
 // CheckScriptInstallType: the script's install type against the one found.
-void CheckScriptInstallType();
+void CheckScriptInstallType(const RunKit& kit, TInstallType install);
 // RespawnFromInternet: the internet re-start: a newer setup program fetched from the download
 // server (after the beta warning for a beta), started with this run's parameters ("-internet"
 // becoming "-internet2"), and this run ended (respawn.cpp).
@@ -42,7 +46,7 @@ void RespawnFromInternet();
 // first instance's private download folder in the temporary folder) takes that folder as its
 // own download folder, so that it goes with this run's downloads at Finish or at the end
 // (respawn.cpp).
-void AdoptRespawnFolder();
+void AdoptRespawnFolder(const RunOptions& options, RunPaths& paths);
 
 // GetBuildNumber: string 742 of a program file, with " revision " and string 743 when that is
 // present and not "1"; "" when it has none.

@@ -29,14 +29,15 @@ protected:
   }
   void Run(std::vector<std::string> args) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
-    run_.ParamStr = args;
-    SetupInit();
+    run_.options.paramStr = args;
+    SetupInit(indexFile_);
   }
   void InstallMain(char drive, const std::string& build = "8100") {
     const std::string root = std::string(1, drive) + ":\\orlenne\\programs\\";
     machine_.WriteFile(root + "norlmain.exe", "MZ");
     if (!build.empty()) machine_.WriteFile(root + "norlmain.strings", "742=" + build + "\r\n");
   }
+  IndexFileState indexFile_;
 };
 
 // The install type: forced by an option, else update when the main program is found on a
@@ -65,15 +66,17 @@ TEST_F(StartUpTest, InstallTypeTable) {
     for (char d : c.installed) machine.WriteFile(std::string(1, d) + ":\\orlenne\\programs\\norlmain.exe", "MZ");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
-    run.ParamStr = args;
-    SetupInit();
+    run.options.paramStr = args;
+    SetupInit(indexFile_);
     const std::string what = c.args.empty() ? "no option" : c.args.front();
-    EXPECT_EQ(run.InstallType, c.type) << what;
-    EXPECT_EQ(platform::base::LowerCase(run.strOrlennePath), c.root) << what;
+    EXPECT_EQ(run.kind.install, c.type) << what;
+    EXPECT_EQ(platform::base::LowerCase(run.paths.orlenne), c.root) << what;
     EXPECT_TRUE(Logged(c.logged)) << what;
-    EXPECT_FALSE(run.terminating) << what;
+    EXPECT_FALSE(run.outcome.terminating) << what;
   }
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -82,15 +85,17 @@ TEST_F(StartUpTest, InstallTypeTable) {
 TEST_F(StartUpTest, ForceOptionFatals) {
   ExpectFatal("Only one of the -forcenew, -forceupdate, or -forceupgrade switches may be used.");
   Run({"-forcenew", "-forceupdate", "-forceupgrade"});
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_EQ(script_.Problems(), "");
 
   RunState run;
   ScopedSetupRun use(run);
+  RunLog runLog(run.options, run.paths, run.outcome);
+  ScopedRunLog useRunLog(runLog);
   ui::Application().ResetTerminated();
   ExpectFatal("Cannot locate Orlenne directories, and -forceupdate is being used.");
-  run.ParamStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
-  SetupInit();
+  run.options.paramStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
+  SetupInit(indexFile_);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -105,11 +110,11 @@ TEST_F(StartUpTest, BrandAndBuildNumbers) {
   machine_.WriteFile("D:\\orlenne\\programs\\kiv.ini", "[Settings]\r\nG_fDownLoadSystem=1\r\n");
   machine_.WriteFile("D:\\orlenne\\reports\\chkprt4.cst", "");
   Run({});
-  EXPECT_EQ(run_.SystemType, kSystemQuillet);
+  EXPECT_EQ(run_.kit.systemType, kSystemQuillet);
   EXPECT_TRUE(Logged("Pre-install build numbers: Norlmain 7600, ostwick 7600, brevik1 7601 revision 2"));
-  EXPECT_EQ(run_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7906: This customer has a chkprt4.cst "
+  EXPECT_EQ(runLog_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7906: This customer has a chkprt4.cst "
                                   "file which will need to be corrected.");
-  EXPECT_EQ(run_.report.first[1], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
+  EXPECT_EQ(runLog_.report.first[1], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
                                   "configuration will need to be changed.");
 }
 
@@ -117,59 +122,59 @@ TEST_F(StartUpTest, BrandAndBuildNumbers) {
 TEST_F(StartUpTest, UnreadableBuildGivesTheOldBuildNote) {
   InstallMain('D', "");
   Run({"-halvern"});
-  EXPECT_EQ(run_.SystemType, kSystemHalvern);
+  EXPECT_EQ(run_.kit.systemType, kSystemHalvern);
   EXPECT_TRUE(Logged("Pre-install build numbers: Norlmain , ostwick , brevik1 "));
-  EXPECT_EQ(run_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
+  EXPECT_EQ(runLog_.report.first[0], ">>>>>> NOTE: Upgrading from before build 7645: If this customer has PLY, their "
                                   "configuration will need to be changed.");
 }
 
 // The flags line lists the set switches in their fixed order, the three "not(...)" forms included.
 TEST_F(StartUpTest, FlagsLine) {
-  EXPECT_EQ(FlagsLine(), "Flags: G_fNoLockCheck G_fRunBackup not(G_fRunAdduser) G_fRunCobwright G_fSetupDSN");
-  run_.G_fDebug = run_.G_fNoFatal = run_.G_fRunAdduser = run_.G_fNoCallback = run_.G_fBackupCompress = true;
-  run_.G_fRunBackup = run_.G_fRunCobwright = run_.G_fNoLockCheck = false;
-  EXPECT_EQ(FlagsLine(), "Flags: G_fDebug G_fNoFatal not(G_fRunBackup) G_fBackupCompress G_fRunAdduser "
+  EXPECT_EQ(FlagsLine(run_.options), "Flags: G_fNoLockCheck G_fRunBackup not(G_fRunAdduser) G_fRunCobwright G_fSetupDSN");
+  run_.options.debug = run_.options.noFatal = run_.options.runAdduser = run_.options.noCallback = run_.options.backupCompress = true;
+  run_.options.runBackup = run_.options.runCobwright = run_.options.noLockCheck = false;
+  EXPECT_EQ(FlagsLine(run_.options), "Flags: G_fDebug G_fNoFatal not(G_fRunBackup) G_fBackupCompress G_fRunAdduser "
                          "not(G_fRunCobwright) G_fSetupDSN G_fNoCallback");
 }
 
 // bmethod.txt: read from an installed tree, forced by the options, written for a new root.
 TEST_F(StartUpTest, BtrieveMethod) {
-  run_.strOrlennePath = "D:\\orlenne";
-  run_.G_fOrlennePathSet = true;
-  run_.InstallType = itUpdate;
+  run_.paths.orlenne = "D:\\orlenne";
+  run_.paths.orlenneSet = true;
+  run_.kind.install = itUpdate;
   machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", "Win95\r\nREQUESTER\r\n");
-  CheckBtrieveMethod();
-  EXPECT_TRUE(run_.G_fRequester);
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
+  EXPECT_TRUE(run_.options.requester);
   machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", "Win95\r\nMicrokernel\r\n");
-  CheckBtrieveMethod();
-  EXPECT_FALSE(run_.G_fRequester);
-  run_.G_fForceRequester = true;
-  CheckBtrieveMethod();
-  EXPECT_TRUE(run_.G_fRequester);
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
+  EXPECT_FALSE(run_.options.requester);
+  run_.options.forceRequester = true;
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
+  EXPECT_TRUE(run_.options.requester);
   EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\programs\\bmethod.txt"), "Win95\r\nMicrokernel\r\n");
 
   // A short file reads its missing lines as empty (the microkernel), logged; not fatal.
-  run_.G_fForceRequester = false;
+  run_.options.forceRequester = false;
   for (const char* text : {"Win95\r\n", ""}) {
-    run_.G_fRequester = true;
+    run_.options.requester = true;
     machine_.WriteFile("D:\\orlenne\\programs\\bmethod.txt", text);
-    CheckBtrieveMethod();
-    EXPECT_FALSE(run_.G_fRequester) << text;
-    EXPECT_FALSE(run_.terminating);
+    CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
+    EXPECT_FALSE(run_.options.requester) << text;
+    EXPECT_FALSE(run_.outcome.terminating);
   }
   EXPECT_TRUE(Logged("bmethod.txt has 1 of its 2 lines; line 2 read as empty"));
   EXPECT_TRUE(Logged("bmethod.txt has 0 of its 2 lines; line 2 read as empty"));
   // Only a file that cannot be read is fatal.
   machine_.AddFault("inuse", "D:\\orlenne\\programs\\bmethod.txt");
   ExpectFatal("Reset failed trying to open bmethod.txt using the path D:\\orlenne. Setup cannot continue.");
-  CheckBtrieveMethod();
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
   machine_.ClearFaults();
 
   // A new root: the folders are made and the file written.
-  run_.strOrlennePath = "C:\\New";
-  run_.InstallType = itNew;
-  run_.G_fForceMicrokernel = true;
-  CheckBtrieveMethod();
+  run_.paths.orlenne = "C:\\New";
+  run_.kind.install = itNew;
+  run_.options.forceMicrokernel = true;
+  CheckBtrieveMethod(run_.options, run_.paths, run_.kind.install);
   EXPECT_EQ(machine_.ReadFile("C:\\New\\programs\\bmethod.txt"), "Win95\r\nMicrokernel\r\n");
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -191,17 +196,20 @@ TEST_F(StartUpTest, IndexFileAutoFix) {
     machine.WriteFile(c.present, "");
     RunState run;
     ScopedSetupRun use(run);
-    run.strOrlennePath = "D:\\orlenne";
-    run.InstallType = itNew;
-    run.strIndexFile = c.given;
-    CheckIndexFile();
-    EXPECT_EQ(run.strIndexFile, c.fixed) << c.given;
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
+    run.paths.orlenne = "D:\\orlenne";
+    run.kind.install = itNew;
+    run.paths.indexFile = c.given;
+    IndexFileState indexFile;
+    CheckIndexFile(run.paths, run.kind.install, indexFile);
+    EXPECT_EQ(run.paths.indexFile, c.fixed) << c.given;
     EXPECT_TRUE(Logged("Autofixed orlfiles to \"" + c.fixed + "\"")) << c.given;
   }
-  run_.strOrlennePath = "D:\\orlenne";
-  run_.strIndexFile = "C:\\nowhere\\x.ndx";
+  run_.paths.orlenne = "D:\\orlenne";
+  run_.paths.indexFile = "C:\\nowhere\\x.ndx";
   ExpectFatal("Specified orlfiles file \"C:\\nowhere\\x.ndx\" not found.");
-  CheckIndexFile();
+  CheckIndexFile(run_.paths, run_.kind.install, indexFile_);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -228,21 +236,21 @@ TEST_F(StartUpTest, IndexFilePaths) {
   lib.Entry<decltype(::btrClose)>("btrClose")(h);
   lib.Entry<decltype(::btrDestroy)>("btrDestroy")(h);
 
-  run_.strOrlennePath = "D:\\orlenne";
-  run_.InstallType = itUpdate;
-  CheckIndexFile();
+  run_.paths.orlenne = "D:\\orlenne";
+  run_.kind.install = itUpdate;
+  CheckIndexFile(run_.paths, run_.kind.install, indexFile_);
   EXPECT_TRUE(Logged("Orlfiles: AttchDir=\"e:\\attach\""));
   EXPECT_TRUE(Logged("Orlfiles: RiskDB=\"e:\\data\\sqltable\\\""));
   EXPECT_TRUE(Logged("Orlfiles: SQLName=\"agency\""));
   EXPECT_TRUE(Logged("Pervasive Linux Server version 1.0"));
-  EXPECT_EQ(run_.strAttachPath, "e:\\attach");
-  EXPECT_EQ(run_.strDataPath, "e:\\data");
+  EXPECT_EQ(run_.paths.attach, "e:\\attach");
+  EXPECT_EQ(run_.paths.data, "e:\\data");
 
   // The data folder that is the root's own "\data" leaves strDataPath empty.
-  run_.strOrlennePath = "E:";
-  run_.strIndexFile = index;
-  CheckIndexFile();
-  EXPECT_EQ(run_.strDataPath, "");
+  run_.paths.orlenne = "E:";
+  run_.paths.indexFile = index;
+  CheckIndexFile(run_.paths, run_.kind.install, indexFile_);
+  EXPECT_EQ(run_.paths.data, "");
 }
 
 // A move needs an installation; new installs and beta versions need -internet the right way.
@@ -250,13 +258,15 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   ExpectFatal("Setup has been told to move Halvern from one location to another, but cannot find an Halvern "
               "installation on this system.");
   Run({"-movekiv", "-nofatal"});
-  EXPECT_EQ(run_.strMovePath, "");
+  EXPECT_EQ(run_.paths.move, "");
   ExpectFatal("Beta/daily/patch installs are only possible over the internet.");
   RunState second;
   {
     ScopedSetupRun use(second);
-    second.ParamStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
-    SetupInit();
+    RunLog secondLog(second.options, second.paths, second.outcome);
+    ScopedRunLog useSecondLog(secondLog);
+    second.options.paramStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
+    SetupInit(indexFile_);
   }
   // Under -nofatal the run goes on to the download of the script, which fails (nothing listens
   // at the base path) with its own fatal error and loads nothing.
@@ -267,9 +277,11 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   RunState third;
   {
     ScopedSetupRun use(third);
-    third.ParamStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
-    SetupInit();
-    EXPECT_EQ(third.G_iFatalCount, 2);
+    RunLog thirdLog(third.options, third.paths, third.outcome);
+    ScopedRunLog useThirdLog(thirdLog);
+    third.options.paramStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
+    SetupInit(indexFile_);
+    EXPECT_EQ(third.outcome.fatalCount, 2);
   }
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -278,10 +290,10 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
 TEST_F(StartUpTest, MoveOfAnInstalledTree) {
   InstallMain('D');
   Run({"-movekiv"});
-  EXPECT_EQ(run_.strMovePath, "d:\\orlenne");
-  EXPECT_EQ(run_.strOrlennePath, "");
-  EXPECT_FALSE(run_.G_fOrlennePathSet);
-  EXPECT_FALSE(run_.terminating);
+  EXPECT_EQ(run_.paths.move, "d:\\orlenne");
+  EXPECT_EQ(run_.paths.orlenne, "");
+  EXPECT_FALSE(run_.paths.orlenneSet);
+  EXPECT_FALSE(run_.outcome.terminating);
 }
 
 // The script's install type against the one found.
@@ -301,12 +313,12 @@ TEST_F(StartUpTest, ScriptInstallTypeFatals) {
       {1, itUpdate, nullptr},
       {0, itNew, nullptr},
   };
-  run_.G_fNoFatal = true;
+  run_.options.noFatal = true;
   for (const Case& c : cases) {
-    run_.ScriptInstallType = c.script;
-    run_.InstallType = c.found;
+    run_.kit.scriptInstallType = c.script;
+    run_.kind.install = c.found;
     if (c.fatal) ExpectFatal(c.fatal);
-    CheckScriptInstallType();
+    CheckScriptInstallType(run_.kit, run_.kind.install);
   }
   EXPECT_EQ(script_.Problems(), "");
 }

@@ -44,9 +44,9 @@ protected:
   // handler acts on the shown wizard; Exit ends it when the handler leaves it open.
   void Walk(std::vector<std::string> args, const std::function<void(TfrmMain&)>& handler) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
-    run_.ParamStr = args;
+    run_.options.paramStr = args;
     TfrmMain main(nullptr);
-    run_.MainForm = &main;
+    run_.wizard.mainForm = &main;
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
       w.Timer->SetEnabled(false);
@@ -54,7 +54,7 @@ protected:
       if (!IsTerminating()) ui::UserClick(*w.btnExit);
     });
     ui::Application().Run(main);
-    run_.MainForm = nullptr;
+    run_.wizard.mainForm = nullptr;
   }
   void Script(const std::string& extra) {
     machine_.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n" + extra);
@@ -110,6 +110,8 @@ TEST_F(WizardFlowTest, PageFlow) {
     machine.SetDrive('E', "e");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
     SetBrand(false);
     machine.WriteFile("E:\\Kit\\setup.lst",
@@ -118,7 +120,7 @@ TEST_F(WizardFlowTest, PageFlow) {
     std::vector<std::string> pages;
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
-    run.ParamStr = args;
+    run.options.paramStr = args;
     TfrmMain main(nullptr);
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
@@ -141,9 +143,9 @@ TEST_F(WizardFlowTest, RadioPreviewAndChoice) {
     Act(w, "next");
     Act(w, "quillet");
     EXPECT_EQ(w.LabelText("lblDone"), "Thank you for installing the Quillet.");
-    EXPECT_EQ(run_.SystemType, kSystemNone);
+    EXPECT_EQ(run_.kit.systemType, kSystemNone);
     Act(w, "next");
-    EXPECT_EQ(run_.SystemType, kSystemQuillet);
+    EXPECT_EQ(run_.kit.systemType, kSystemQuillet);
     EXPECT_EQ(w.LabelText("lblSED1"), "Please select a destination drive for the Quillet.");
   });
   EXPECT_EQ(script_.Problems(), "");
@@ -159,8 +161,10 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
-    run.ParamStr = {"E:\\Kit\\setup.exe", "-halvern"};
+    run.options.paramStr = {"E:\\Kit\\setup.exe", "-halvern"};
     TfrmMain main(nullptr);
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
@@ -168,7 +172,7 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
       ASSERT_EQ(w.ActivePageName(), "SelectOrlenneDrive");
       machine.WriteFile(marker, "x");  // after the start-up, which would take it as the installation
       Act(w, "drive:E");
-      EXPECT_EQ(run.strOrlennePath, "E:\\orlenne");
+      EXPECT_EQ(run.paths.orlenne, "E:\\orlenne");
       Act(w, "next");
       EXPECT_EQ(w.ActivePageName(), "SelectOrlenneDrive");
       ui::UserClick(*w.btnExit);
@@ -206,7 +210,7 @@ TEST_F(WizardFlowTest, DebugKeysOnNextAreResetByBack) {
 // Next that leaves it ends setup with the guard's fatal error, -nofatal or not.
 TEST_F(WizardFlowTest, NoStopGuardOnSelectSystem) {
   Script("");
-  run_.ParamStr = {"E:\\Kit\\setup.exe", "-nostop", "-nofatal"};
+  run_.options.paramStr = {"E:\\Kit\\setup.exe", "-nostop", "-nofatal"};
   TfrmMain main(nullptr);
   int beeps = 0;
   script_.ExpectForm("Setup", [&](ui::TForm&) {
@@ -216,8 +220,8 @@ TEST_F(WizardFlowTest, NoStopGuardOnSelectSystem) {
   ExpectFatal("Unattended setup cannot continue on page \"SelectSystem\".");
   ui::Application().Run(main);
   EXPECT_EQ(beeps, 2);
-  EXPECT_TRUE(run_.terminating);
-  EXPECT_FALSE(run_.SetupStarted);
+  EXPECT_TRUE(run_.outcome.terminating);
+  EXPECT_FALSE(run_.wizard.setupStarted);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -265,15 +269,15 @@ TEST_F(WizardFlowTest, DoneTexts) {
   };
   for (const Case& c : cases) {
     TfrmMain main(nullptr);
-    run_.G_iFatalCount = c.fatal;
-    run_.G_iErrorCount = c.errors;
+    run_.outcome.fatalCount = c.fatal;
+    run_.outcome.errorCount = c.errors;
     main.SetDoneTexts();
     EXPECT_EQ(main.LabelText("lblErr2"), c.text);
     if (c.logged != nullptr) {
       EXPECT_TRUE(Logged(c.logged)) << c.logged;
     }
   }
-  EXPECT_EQ(run_.report.second.back(), "Done install, G_iFatalCount=1, G_iErrorCount=2");
+  EXPECT_EQ(runLog_.report.second.back(), "Done install, G_iFatalCount=1, G_iErrorCount=2");
 }
 
 // Finish: with a library waiting for a restart the box asks; Yes records the restart request
@@ -283,11 +287,13 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
     testkit::TempMachine machine;
     RunState run;
     ScopedSetupRun use(run);
+    RunLog runLog(run.options, run.paths, run.outcome);
+    ScopedRunLog useRunLog(runLog);
     ui::Application().ResetTerminated();
-    run.MustReboot = true;
-    run.DonePage = "DoneScreen1";
-    RunDownloads() = std::make_unique<TFTPFiles>();
-    const std::string downloads = DownloadFolder();
+    run.outcome.mustReboot = true;
+    run.wizard.donePage = "DoneScreen1";
+    RunDownloads() = std::make_unique<TFTPFiles>(run.options, run.kind);
+    const std::string downloads = DownloadFolder(run.paths);
     machine.WriteFile(downloads + "\\SETUP.LST", "fetched");
     TfrmMain main(nullptr);
     main.ShowPage("DoneScreen1");
@@ -297,10 +303,10 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
       ui::UserClick(form, answer == ui::mrYes ? "btnYes" : "btnNo");
     });
     main.btnNextClick();
-    EXPECT_TRUE(run.terminating);
+    EXPECT_TRUE(run.outcome.terminating);
     EXPECT_FALSE(winenv::DirectoryExists(downloads));
     EXPECT_EQ(winenv::RestartRequested(), answer == ui::mrYes);
-    EXPECT_EQ(run.report.second.front(), "Exiting program through finish button");
+    EXPECT_EQ(runLog.report.second.front(), "Exiting program through finish button");
   }
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -309,9 +315,9 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
 // Back on a done page that had no message is the failed assertion.
 TEST_F(WizardFlowTest, CustomMessageAndBackOnDone) {
   TfrmMain main(nullptr);
-  run_.DonePage = "DoneScreen1";
-  run_.G_fShowCustomMessage = true;
-  run_.G_fNoFatal = true;
+  run_.wizard.donePage = "DoneScreen1";
+  run_.options.showCustomMessage = true;
+  run_.options.noFatal = true;
   main.ShowPage("CustomMessage");
   main.btnNextClick();
   EXPECT_EQ(main.ActivePageName(), "DoneScreen1");
@@ -321,11 +327,11 @@ TEST_F(WizardFlowTest, CustomMessageAndBackOnDone) {
   EXPECT_EQ(main.ActivePageName(), "CustomMessage");
   EXPECT_EQ(main.btnNext->Caption(), "&Next >>");
   EXPECT_FALSE(main.btnBack->Enabled());
-  run_.G_fShowCustomMessage = false;
+  run_.options.showCustomMessage = false;
   main.ShowPage("DoneScreen1");
   ExpectFatal("Inconsistent flags: Please contact technical support.");
   main.btnBackClick();
-  EXPECT_EQ(run_.G_iFatalCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -355,10 +361,10 @@ protected:
   // the wizard again on that page, and Exit ends setup.
   void RunThatFailsOnTheReadyPage(const std::vector<std::string>& options, const std::function<void()>& beforeRun,
                                   const std::function<void(const std::string&)>& fatalText) {
-    run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
-    run_.ParamStr.insert(run_.ParamStr.end(), options.begin(), options.end());
+    run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
+    run_.options.paramStr.insert(run_.options.paramStr.end(), options.begin(), options.end());
     TfrmMain main(nullptr);
-    run_.MainForm = &main;
+    run_.wizard.mainForm = &main;
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
       w.Timer->SetEnabled(false);
@@ -376,25 +382,25 @@ protected:
       ui::UserClick(form, "BitBtn1");
     });
     ui::Application().Run(main);
-    run_.MainForm = nullptr;
-    EXPECT_EQ(run_.G_iFatalCount, 1);
+    run_.wizard.mainForm = nullptr;
+    EXPECT_EQ(run_.outcome.fatalCount, 1);
   }
   kit::KitExpansion expansion_;
 };
 
 TEST_F(WizardRunTest, NoStopUpdateThroughFinish) {
   Build();
-  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nostop", "-backup=c"};
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nostop", "-backup=c"};
   TfrmMain main(nullptr);
-  run_.MainForm = &main;
+  run_.wizard.mainForm = &main;
   std::vector<std::string> pages;
   script_.ExpectForm("Setup", [&](ui::TForm&) {
     EXPECT_TRUE(ui::RunUntil([] { return IsTerminating(); }, 600000));
   });
   ui::Application().Run(main);
-  run_.MainForm = nullptr;
-  EXPECT_TRUE(run_.SetupStarted);
-  EXPECT_EQ(run_.G_iFatalCount, 0);
+  run_.wizard.mainForm = nullptr;
+  EXPECT_TRUE(run_.wizard.setupStarted);
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
   for (const auto& [relative, bytes] : expansion_.files) {
     EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
   }
@@ -420,9 +426,9 @@ TEST_F(WizardRunTest, NoStopUpdateThroughFinish) {
 // E:\orlenne, without a backup (the folder did not exist).
 TEST_F(WizardRunTest, NewInstallOnDriveE) {
   Build(/*newInstall=*/true);
-  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode"};
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode"};
   TfrmMain main(nullptr);
-  run_.MainForm = &main;
+  run_.wizard.mainForm = &main;
   script_.ExpectForm("Setup", [&](ui::TForm& form) {
     auto& w = dynamic_cast<TfrmMain&>(form);
     w.Timer->SetEnabled(false);
@@ -436,7 +442,7 @@ TEST_F(WizardRunTest, NewInstallOnDriveE) {
     Act(w, "next");
   });
   ui::Application().Run(main);
-  run_.MainForm = nullptr;
+  run_.wizard.mainForm = nullptr;
   EXPECT_TRUE(Logged("No backup: the installation folder E:\\orlenne does not exist yet"));
   for (const auto& [relative, bytes] : expansion_.files) {
     EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\" + relative), bytes) << relative;
@@ -450,9 +456,9 @@ TEST_F(WizardRunTest, NewInstallOnDriveE) {
 // and installs the kit into the new place.
 TEST_F(WizardRunTest, MoveToDriveE) {
   Build();
-  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-movekiv"};
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-movekiv"};
   TfrmMain main(nullptr);
-  run_.MainForm = &main;
+  run_.wizard.mainForm = &main;
   script_.ExpectForm("Setup", [&](ui::TForm& form) {
     auto& w = dynamic_cast<TfrmMain&>(form);
     w.Timer->SetEnabled(false);
@@ -468,10 +474,10 @@ TEST_F(WizardRunTest, MoveToDriveE) {
     Act(w, "next");
   });
   ui::Application().Run(main);
-  run_.MainForm = nullptr;
-  EXPECT_EQ(run_.G_iFatalCount, 0);
-  EXPECT_TRUE(Logged("Replicating tree structure from " + run_.strMovePath + " to " + run_.strOrlennePath));
-  EXPECT_TRUE(Logged("..." + run_.strMovePath + " has been nuked."));
+  run_.wizard.mainForm = nullptr;
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
+  EXPECT_TRUE(Logged("Replicating tree structure from " + run_.paths.move + " to " + run_.paths.orlenne));
+  EXPECT_TRUE(Logged("..." + run_.paths.move + " has been nuked."));
   for (const auto& [relative, bytes] : expansion_.files) {
     EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\" + relative), bytes) << relative;
   }
@@ -486,30 +492,30 @@ TEST_F(WizardRunTest, MoveToDriveE) {
 // the run goes on.
 TEST_F(WizardRunTest, BackupRetriedAfterAFailure) {
   Build();
-  run_.ParamStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
   TfrmMain main(nullptr);
-  run_.MainForm = &main;
+  run_.wizard.mainForm = &main;
   machine_.AddFault("copyfail", "C:\\orlenne\\data\\ap", "0");
   script_.ExpectForm("Setup", [&](ui::TForm& form) {
     auto& w = dynamic_cast<TfrmMain&>(form);
     w.Timer->SetEnabled(false);
-    run_.G_fBackupAllowFailure = false;
+    run_.options.backupAllowFailure = false;
     Act(w, "next");
     Act(w, "next");
     ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
     Act(w, "next");
     EXPECT_EQ(w.ActivePageName(), "ReadyToBegin");
-    EXPECT_TRUE(run_.BackupFailed);
+    EXPECT_TRUE(run_.outcome.backup.failed);
     machine_.ClearFaults();
     Act(w, "next");
     EXPECT_NE(w.ActivePageName(), "ReadyToBegin");
-    EXPECT_FALSE(run_.BackupFailed);
+    EXPECT_FALSE(run_.outcome.backup.failed);
     ui::UserClick(*w.btnExit);
   });
   ExpectFatal("Error: Backup failed: Failed to back up file \"ap\". Setup cannot continue.");
   script_.ExpectForm("Confirm", [](ui::TForm& form) { ui::UserClick(form, "btnYes"); });
   ui::Application().Run(main);
-  run_.MainForm = nullptr;
+  run_.wizard.mainForm = nullptr;
   EXPECT_LT(LogPosition("Installation complete, 15 files, "), MemoTexts().size());
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\data.bak.20261214A\\data\\ap"), machine_.ReadFile("C:\\orlenne\\data\\ap"));
 }
@@ -543,7 +549,7 @@ TEST_F(WizardRunTest, RegistryDenialInTheWorkstationSetUp) {
 TEST_F(WizardRunTest, StepThatRaisesShowsTheWizardAgain) {
   Build();
   RunThatFailsOnTheReadyPage(
-      {}, [&] { run_.strDataPath = "C:\\gone\\data"; },
+      {}, [&] { run_.paths.data = "C:\\gone\\data"; },
       [](const std::string& text) { EXPECT_EQ(text.rfind("Setup could not complete the installation: ", 0), 0u); });
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe").find("8200"), std::string::npos);
 }

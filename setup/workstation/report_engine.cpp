@@ -8,7 +8,6 @@
 #include "platform/winenv/registry.h"
 #include "platform/winenv/win_error.h"
 #include "setup/core/install_log.h"
-#include "setup/core/run_state.h"
 #include "setup/database/pervasive_setup.h"
 #include "setup/workstation/system_libraries.h"
 
@@ -36,22 +35,22 @@ const char* const kCrystalFolderLibraries[] = {
 
 }  // namespace
 
-void WriteCrwIni() {
-  winenv::IniFile crw(SetupRun().strWindowsPath + "crw.ini");
+void WriteCrwIni(const RunPaths& paths) {
+  winenv::IniFile crw(paths.windows + "crw.ini");
   if (crw.WriteString("Crystal Reports", "MaxRecordMemory", "2048") != 0) {
     WriteLog("Error reported on WritePrivateProfileString for Crystal Reports setup", false);
   }
 }
 
-void RemoveOldReportLibraries() {
-  if (!winenv::DirectoryExists(SetupRun().strWindowsPath + "crystal")) return;
-  for (const char* name : kSystemLocationLibraries) DeleteOldReportLibrary(name, false);
-  for (const char* name : kCrystalFolderLibraries) DeleteOldReportLibrary(name, true);
+void RemoveOldReportLibraries(const RunPaths& paths) {
+  if (!winenv::DirectoryExists(paths.windows + "crystal")) return;
+  for (const char* name : kSystemLocationLibraries) DeleteOldReportLibrary(paths, name, false);
+  for (const char* name : kCrystalFolderLibraries) DeleteOldReportLibrary(paths, name, true);
 }
 
-void DeleteOldReportLibrary(std::string_view name, bool inCrystalFolder) {
+void DeleteOldReportLibrary(const RunPaths& paths, std::string_view name, bool inCrystalFolder) {
   const std::string path =
-      inCrystalFolder ? SetupRun().strWindowsPath + "crystal\\" + std::string(name) : SystemLibraryDestination(name);
+      inCrystalFolder ? paths.windows + "crystal\\" + std::string(name) : SystemLibraryDestination(paths, name);
   if (winenv::FileExists(path)) (void)winenv::DeleteFileAt(path);
 }
 
@@ -103,8 +102,8 @@ bool SetEnvironmentValue(std::string_view name, std::string_view value, bool for
   return true;
 }
 
-void RunReportEngineInstaller() {
-  const std::string root = SetupRun().strOrlennePath;
+void RunReportEngineInstaller(const RunPaths& paths) {
+  const std::string& root = paths.orlenne;
   const std::string package = root + "Dist\\CrystalInstall.msi";
   (void)WinExecAndWait32("msiexec /package " + winenv::QuoteArgument(package) + " /passive", kHideWindow,
                          root + "dist");

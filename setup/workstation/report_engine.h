@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "setup/core/run_state.h"
+
 namespace setup {
 
-void WriteCrwIni();
-void RemoveOldReportLibraries();
-void DeleteOldReportLibrary(std::string_view name, bool inCrystalFolder);
+void WriteCrwIni(const RunPaths& paths);
+void RemoveOldReportLibraries(const RunPaths& paths);
+void DeleteOldReportLibrary(const RunPaths& paths, std::string_view name, bool inCrystalFolder);
 // ReportEngineFolder: "<program files (x86), else program files>\Business Objects\Common\3.5\bin".
 std::string ReportEngineFolder();
 void AddReportEngineToPath();
@@ -21,6 +23,6 @@ void AddReportEngineToPath();
 // expandable keeps an expandable value's type.
 bool SetEnvironmentValue(std::string_view name, std::string_view value, bool forUser, bool expandable = false);
 // RunReportEngineInstaller: msiexec on the product's Dist\CrystalInstall.msi, waited for.
-void RunReportEngineInstaller();
+void RunReportEngineInstaller(const RunPaths& paths);
 
 }  // namespace setup

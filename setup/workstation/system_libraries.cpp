@@ -15,7 +15,6 @@
 #include "platform/winenv/restart.h"
 #include "platform/winenv/win_error.h"
 #include "setup/core/install_log.h"
-#include "setup/core/run_state.h"
 #include "setup/database/pervasive_setup.h"
 
 namespace setup {
@@ -56,22 +55,21 @@ TDateTime LastWrite(std::string_view path) {
   return winenv::GetLastWriteTimeUtc(path, time) == 0 ? time : 0;
 }
 
-void InstallFromDist(std::string_view name) {
-  InstallSystemFile(name, SetupRun().strOrlennePath + "dist\\" + std::string(name));
+void InstallFromDist(const WorkstationRun& target, std::string_view name) {
+  InstallSystemFile(target, name, target.paths.orlenne + "dist\\" + std::string(name));
 }
 
 }  // namespace
 
-std::string SystemLibraryDestination(std::string_view name) {
-  const RunState& run = SetupRun();
-  const std::string inWindows = run.strWindowsPath + std::string(name);
-  const std::string inSystem = run.strSystemPath + std::string(name);
+std::string SystemLibraryDestination(const RunPaths& paths, std::string_view name) {
+  const std::string inWindows = paths.windows + std::string(name);
+  const std::string inSystem = paths.system + std::string(name);
   if (winenv::FileExists(inWindows)) return winenv::FileExists(inSystem) ? inSystem : inWindows;
   return inSystem;
 }
 
-void InstallNetWareLibraries() {
-  for (const char* name : {"nwlocale.dll", "nwcalls.dll"}) InstallDistFile(name);
+void InstallNetWareLibraries(const WorkstationRun& target) {
+  for (const char* name : {"nwlocale.dll", "nwcalls.dll"}) InstallDistFile(target, name);
 }
 
 void CheckBtrieveLibraries() {
@@ -82,37 +80,36 @@ void CheckBtrieveLibraries() {
   }
 }
 
-void InstallControlLibraries() {
-  for (const char* name : kControlLibraries) InstallFromDist(name);
+void InstallControlLibraries(const WorkstationRun& target) {
+  for (const char* name : kControlLibraries) InstallFromDist(target, name);
   RegisterLibrary("acbtrv32.ocx");
   RegisterLibrary("acctrl32.ocx");
 }
 
-void InstallImagingLibraries() {
-  for (const char* name : kImagingLibraries) InstallFromDist(name);
+void InstallImagingLibraries(const WorkstationRun& target) {
+  for (const char* name : kImagingLibraries) InstallFromDist(target, name);
   RegisterLibrary("ltocx14n.ocx");
 }
 
-void Install3DLibrary() {
-  const RunState& run = SetupRun();
-  InstallSystemFile("ctl3d32.dll", run.strOrlennePath + (run.OSKind != 0 ? "dist\\ctl3d95.dll" : "dist\\ctl3dnt.dll"));
+void Install3DLibrary(const WorkstationRun& target) {
+  InstallSystemFile(target, "ctl3d32.dll",
+                    target.paths.orlenne + (target.machine != OSKind::nt ? "dist\\ctl3d95.dll" : "dist\\ctl3dnt.dll"));
 }
 
-void InstallDistFile(std::string_view name) {
-  const RunState& run = SetupRun();
-  const std::string dist = run.strOrlennePath + "dist\\" + std::string(name);
-  InstallSystemFile(name, winenv::FileExists(dist) ? dist : run.strOrlennePath + "programs\\" + std::string(name));
+void InstallDistFile(const WorkstationRun& target, std::string_view name) {
+  const std::string dist = target.paths.orlenne + "dist\\" + std::string(name);
+  InstallSystemFile(target, name, winenv::FileExists(dist) ? dist : target.paths.orlenne + "programs\\" + std::string(name));
 }
 
-void InstallSystemFile(std::string_view name, std::string_view source, std::string_view destinationGiven) {
-  RunState& run = SetupRun();
+void InstallSystemFile(const WorkstationRun& target, std::string_view name, std::string_view source,
+                       std::string_view destinationGiven) {
   const std::string destination =
-      destinationGiven.empty() ? SystemLibraryDestination(name) : std::string(destinationGiven);
+      destinationGiven.empty() ? SystemLibraryDestination(target.paths, name) : std::string(destinationGiven);
   const TDateTime local = winenv::FileExists(destination) ? LastWrite(destination) : 0;
   if (!winenv::FileExists(source)) {
     const std::string text = "Error: Cannot find " + std::string(source) + ". Please contact technical support.";
-    if (!run.missingSourceShown) {
-      run.missingSourceShown = true;
+    if (!target.outcome.missingSourceShown) {
+      target.outcome.missingSourceShown = true;
       Box("Error", text);
     }
     WriteLog(text, false);
@@ -124,11 +121,10 @@ void InstallSystemFile(std::string_view name, std::string_view source, std::stri
                  platform::base::DateTimeToStr(ours),
              false);
   }
-  if (ours - local > kNewerToReplace) ReplaceSystemFile(source, destination);
+  if (ours - local > kNewerToReplace) ReplaceSystemFile(target, source, destination);
 }
 
-void ReplaceSystemFile(std::string_view sourceView, std::string_view destinationView) {
-  RunState& run = SetupRun();
+void ReplaceSystemFile(const WorkstationRun& target, std::string_view sourceView, std::string_view destinationView) {
   const std::string source(sourceView);
   const std::string destination(destinationView);
   WriteLog("Installing \"" + source + "\" to \"" + destination + "\"", false);
@@ -143,13 +139,13 @@ void ReplaceSystemFile(std::string_view sourceView, std::string_view destination
   }
   const std::string temp = MakeTemporaryCopy(source, destination);
   if (temp.empty()) return;
-  run.MustReboot = true;
-  if (run.OSKind != 0) {
+  target.outcome.mustReboot = true;
+  if (target.machine != OSKind::nt) {
     std::string shortTemp, shortDestination;
     (void)winenv::GetShortPathName(temp, shortTemp);
     (void)winenv::GetShortPathName(destination, shortDestination);
     if (shortDestination.empty()) shortDestination = destination;
-    const std::string wininit = run.strWindowsPath + "wininit.ini";
+    const std::string wininit = target.paths.windows + "wininit.ini";
     // Added as new lines, never replacing: an earlier library's "NUL=" line must stay too.
     const winenv::IniFile ini(wininit);
     winenv::IniText text;

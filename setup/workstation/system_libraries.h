@@ -5,30 +5,45 @@
 // more than 12 hours newer than the installed one; one in use is replaced at the next restart
 // (MustReboot); COM controls are registered.
 //
-// During the workstation set-up strOrlennePath and strWindowsPath end in a backslash and
-// strSystemPath holds the system folder with one; names are joined to them directly.
+// During the workstation set-up the product and Windows paths end in a backslash and the
+// system path holds the system folder with one; names are joined to them directly.
+//
+//   WorkstationRun target{run.paths, run.kind.machine, run.outcome};
+//   InstallSystemFile(target, "mfc42.dll", "C:\\orlenne\\dist\\mfc42.dll");
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "setup/core/run_state.h"
+
 namespace setup {
 
-void InstallNetWareLibraries();
+// WorkstationRun: what installing a library reads and writes: the run's paths, the machine's
+// kind (how a library in use is replaced at the restart) and the run's outcome (the missing
+// library's box once per run, MustReboot).
+struct WorkstationRun {
+  const RunPaths& paths;
+  OSKind machine;
+  RunOutcome& outcome;
+};
+
+void InstallNetWareLibraries(const WorkstationRun& target);
 void CheckBtrieveLibraries();
-void InstallControlLibraries();
-void InstallImagingLibraries();
-void Install3DLibrary();
+void InstallControlLibraries(const WorkstationRun& target);
+void InstallImagingLibraries(const WorkstationRun& target);
+void Install3DLibrary(const WorkstationRun& target);
 
 // SystemLibraryDestination: where a library of this name lives: the system folder, unless
 // only the Windows folder holds it.
-std::string SystemLibraryDestination(std::string_view name);
+std::string SystemLibraryDestination(const RunPaths& paths, std::string_view name);
 // InstallDistFile: InstallSystemFile from "dist\" when that copy exists, else "programs\".
-void InstallDistFile(std::string_view name);
+void InstallDistFile(const WorkstationRun& target, std::string_view name);
 // InstallSystemFile: installs one library (destination empty: SystemLibraryDestination).
-void InstallSystemFile(std::string_view name, std::string_view source, std::string_view destination = {});
+void InstallSystemFile(const WorkstationRun& target, std::string_view name, std::string_view source,
+                       std::string_view destination = {});
 // ReplaceSystemFile: copies source over destination, else schedules it for the restart.
-void ReplaceSystemFile(std::string_view source, std::string_view destination);
+void ReplaceSystemFile(const WorkstationRun& target, std::string_view source, std::string_view destination);
 // MakeTemporaryCopy: source copied beside destination under a free temporary name ("mfc42.1"
 // for mfc42.dll, "x.ocx.new" otherwise); answers the name, or "" on failure.
 std::string MakeTemporaryCopy(std::string_view source, std::string_view destination);

@@ -25,9 +25,9 @@ const platform::base::TDateTime kInstalled = EncodeDate(2026, 1, 10);
 class SystemLibrariesTest : public SetupTest {
 protected:
   SystemLibrariesTest() {
-    run_.strOrlennePath = "C:\\orlenne\\";
-    run_.strWindowsPath = "C:\\WINDOWS\\";
-    run_.strSystemPath = "C:\\WINDOWS\\system32\\";
+    run_.paths.orlenne = "C:\\orlenne\\";
+    run_.paths.windows = "C:\\WINDOWS\\";
+    run_.paths.system = "C:\\WINDOWS\\system32\\";
     EXPECT_EQ(winenv::ForceFolders("C:\\WINDOWS\\system32"), 0u);
   }
   void Put(const std::string& path, const std::string& bytes, platform::base::TDateTime time) {
@@ -35,6 +35,7 @@ protected:
     ASSERT_EQ(winenv::SetFileTimesUtc(path, time), 0u);
   }
   std::string Read(const std::string& path) { return machine_.ReadFile(path); }
+  WorkstationRun Target() { return {run_.paths, run_.kind.machine, run_.outcome}; }
   void ExpectWarning(const std::string& text) { script_.ExpectBoxWithCaption("Warning", text, ui::mrOk); }
 };
 
@@ -44,9 +45,9 @@ TEST_F(SystemLibrariesTest, DestinationAndAgeRules) {
   machine_.WriteFile("C:\\WINDOWS\\both.dll", "w");
   machine_.WriteFile("C:\\WINDOWS\\system32\\both.dll", "s");
   machine_.WriteFile("C:\\WINDOWS\\windows_only.dll", "w");
-  EXPECT_EQ(SystemLibraryDestination("both.dll"), "C:\\WINDOWS\\system32\\both.dll");
-  EXPECT_EQ(SystemLibraryDestination("windows_only.dll"), "C:\\WINDOWS\\windows_only.dll");
-  EXPECT_EQ(SystemLibraryDestination("new.dll"), "C:\\WINDOWS\\system32\\new.dll");
+  EXPECT_EQ(SystemLibraryDestination(run_.paths, "both.dll"), "C:\\WINDOWS\\system32\\both.dll");
+  EXPECT_EQ(SystemLibraryDestination(run_.paths, "windows_only.dll"), "C:\\WINDOWS\\windows_only.dll");
+  EXPECT_EQ(SystemLibraryDestination(run_.paths, "new.dll"), "C:\\WINDOWS\\system32\\new.dll");
 
   const struct {
     const char* name;
@@ -56,15 +57,15 @@ TEST_F(SystemLibrariesTest, DestinationAndAgeRules) {
   for (const auto& c : cases) {
     Put(std::string("C:\\WINDOWS\\system32\\") + c.name, "installed", kInstalled);
     Put(std::string("C:\\orlenne\\dist\\") + c.name, "product", kInstalled + c.hoursNewer / 24);
-    InstallSystemFile(c.name, std::string("C:\\orlenne\\dist\\") + c.name);
+    InstallSystemFile(Target(), c.name, std::string("C:\\orlenne\\dist\\") + c.name);
     EXPECT_EQ(Read(std::string("C:\\WINDOWS\\system32\\") + c.name), c.copied ? "product" : "installed") << c.name;
   }
   // A new library (no installed copy: 30 December 1899) is installed.
   Put("C:\\orlenne\\dist\\new.dll", "product", kInstalled);
-  InstallSystemFile("new.dll", "C:\\orlenne\\dist\\new.dll");
+  InstallSystemFile(Target(), "new.dll", "C:\\orlenne\\dist\\new.dll");
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\new.dll"), "product");
   EXPECT_TRUE(Logged("Installing \"C:\\orlenne\\dist\\a13.dll\" to \"C:\\WINDOWS\\system32\\a13.dll\""));
-  EXPECT_FALSE(run_.MustReboot);
+  EXPECT_FALSE(run_.outcome.mustReboot);
 }
 
 // Two missing sources in one run: one box, two log lines. NetWare libraries come from
@@ -74,8 +75,8 @@ TEST_F(SystemLibrariesTest, MissingSourcesShowOneBox) {
                                "Error: Cannot find C:\\orlenne\\programs\\nwlocale.dll. Please contact technical support.",
                                ui::mrOk);
   Put("C:\\orlenne\\dist\\nwcalls.dll", "n", kInstalled);
-  InstallNetWareLibraries();
-  InstallSystemFile("x.dll", "C:\\orlenne\\dist\\x.dll");
+  InstallNetWareLibraries(Target());
+  InstallSystemFile(Target(), "x.dll", "C:\\orlenne\\dist\\x.dll");
   EXPECT_TRUE(Logged("Error: Cannot find C:\\orlenne\\programs\\nwlocale.dll. Please contact technical support."));
   EXPECT_TRUE(Logged("Error: Cannot find C:\\orlenne\\dist\\x.dll. Please contact technical support."));
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\nwcalls.dll"), "n");
@@ -90,10 +91,10 @@ TEST_F(SystemLibrariesTest, InUseOnTheNtFamilyWaitsForTheRestart) {
     machine_.AddFault("inuse", std::string("C:\\WINDOWS\\system32\\") + name);
   }
   machine_.WriteFile("C:\\WINDOWS\\system32\\mfc42.1", "someone else's");
-  InstallSystemFile("acbtrv32.ocx", "C:\\orlenne\\dist\\acbtrv32.ocx");
-  InstallSystemFile("mfc42.dll", "C:\\orlenne\\dist\\mfc42.dll");
+  InstallSystemFile(Target(), "acbtrv32.ocx", "C:\\orlenne\\dist\\acbtrv32.ocx");
+  InstallSystemFile(Target(), "mfc42.dll", "C:\\orlenne\\dist\\mfc42.dll");
 
-  EXPECT_TRUE(run_.MustReboot);
+  EXPECT_TRUE(run_.outcome.mustReboot);
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\acbtrv32.ocx.new"), "new");
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\mfc42.2"), "new");
   std::vector<winenv::PendingFileOperation> pending;
@@ -111,14 +112,14 @@ TEST_F(SystemLibrariesTest, InUseOnTheNtFamilyWaitsForTheRestart) {
 
 // On the Windows 95 family the replacements go to wininit.ini's [rename], every pair kept.
 TEST_F(SystemLibrariesTest, InUseOnTheWindows95FamilyWritesWininit) {
-  run_.OSKind = 1;
+  run_.kind.machine = OSKind::win95;
   for (const char* name : {"acbtrv32.ocx", "mfc42.dll"}) {
     Put(std::string("C:\\WINDOWS\\system32\\") + name, "old", kInstalled);
     Put(std::string("C:\\orlenne\\dist\\") + name, "new", kInstalled + 2);
     machine_.AddFault("inuse", std::string("C:\\WINDOWS\\system32\\") + name);
   }
-  InstallSystemFile("acbtrv32.ocx", "C:\\orlenne\\dist\\acbtrv32.ocx");
-  InstallSystemFile("mfc42.dll", "C:\\orlenne\\dist\\mfc42.dll");
+  InstallSystemFile(Target(), "acbtrv32.ocx", "C:\\orlenne\\dist\\acbtrv32.ocx");
+  InstallSystemFile(Target(), "mfc42.dll", "C:\\orlenne\\dist\\mfc42.dll");
   winenv::IniText wininit;
   ASSERT_EQ(winenv::IniFile("C:\\WINDOWS\\wininit.ini").Load(wininit), 0u);
   EXPECT_EQ(wininit.Entries("rename"),
@@ -132,6 +133,40 @@ TEST_F(SystemLibrariesTest, InUseOnTheWindows95FamilyWritesWininit) {
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\mfc42.dll"), "new");
 }
 
+// One library installed from its own records, not the run's: the Windows folder, the machine's
+// kind and the outcome given decide where the restart's rename goes and what it marks.
+TEST_F(SystemLibrariesTest, InstallsFromTheRecordsGiven) {
+  EXPECT_EQ(winenv::ForceFolders("D:\\WIN95\\system"), 0u);
+  RunPaths paths;
+  paths.orlenne = "D:\\orl\\";
+  paths.windows = "D:\\WIN95\\";
+  paths.system = "D:\\WIN95\\system\\";
+  RunOutcome outcome;
+  const WorkstationRun target{paths, OSKind::win95, outcome};
+  Put("D:\\WIN95\\system\\acbtrv32.ocx", "old", kInstalled);
+  Put("D:\\orl\\dist\\acbtrv32.ocx", "new", kInstalled + 2);
+  machine_.AddFault("inuse", "D:\\WIN95\\system\\acbtrv32.ocx");
+  InstallSystemFile(target, "acbtrv32.ocx", "D:\\orl\\dist\\acbtrv32.ocx");
+
+  EXPECT_TRUE(outcome.mustReboot);
+  EXPECT_FALSE(run_.outcome.mustReboot);
+  winenv::IniText wininit;
+  ASSERT_EQ(winenv::IniFile("D:\\WIN95\\wininit.ini").Load(wininit), 0u);
+  EXPECT_EQ(wininit.Entries("rename"),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"NUL", "D:\\WIN95\\system\\acbtrv32.ocx"},
+                {"D:\\WIN95\\system\\acbtrv32.ocx", "D:\\WIN95\\system\\acbtrv32.ocx.new"}}));
+  EXPECT_FALSE(winenv::FileExists("C:\\WINDOWS\\wininit.ini"));
+
+  // A missing library's box is shown once for the outcome given.
+  script_.ExpectBoxWithCaption("Error", "Error: Cannot find D:\\orl\\dist\\x.dll. Please contact technical support.",
+                               ui::mrOk);
+  InstallSystemFile(target, "x.dll", "D:\\orl\\dist\\x.dll");
+  InstallSystemFile(target, "y.dll", "D:\\orl\\dist\\y.dll");
+  EXPECT_TRUE(outcome.missingSourceShown);
+  EXPECT_FALSE(run_.outcome.missingSourceShown);
+}
+
 // A failure other than in-use gives the Warning box and no restart.
 TEST_F(SystemLibrariesTest, OtherCopyFailureWarns) {
   Put("C:\\WINDOWS\\system32\\x.dll", "old", kInstalled);
@@ -139,8 +174,8 @@ TEST_F(SystemLibrariesTest, OtherCopyFailureWarns) {
   machine_.AddFault("denywrite", "C:\\WINDOWS\\system32\\x.dll");
   ExpectWarning("Warning: Cannot copy file C:\\orlenne\\dist\\x.dll to local directory C:\\WINDOWS\\system32\\x.dll. "
                 "Please exit all other programs and run this install again.");
-  InstallSystemFile("x.dll", "C:\\orlenne\\dist\\x.dll");
-  EXPECT_FALSE(run_.MustReboot);
+  InstallSystemFile(Target(), "x.dll", "C:\\orlenne\\dist\\x.dll");
+  EXPECT_FALSE(run_.outcome.mustReboot);
   EXPECT_TRUE(Logged("Can't copy C:\\orlenne\\dist\\x.dll to C:\\WINDOWS\\system32\\x.dll, GetLastError()=5"));
 }
 

@@ -17,7 +17,6 @@
 #include "platform/winenv/registry.h"
 #include "setup/core/brand.h"
 #include "setup/core/install_log.h"
-#include "setup/core/run_state.h"
 #include "setup/database/pervasive_setup.h"
 #include "setup/script/kiv_ini.h"
 #include "setup/ui/building_list_form.h"
@@ -64,13 +63,13 @@ struct Links {
   std::string helpAddress;
 };
 
-Links MakeLinks() {
-  const RunState& run = SetupRun();
+Links MakeLinks(const RunPaths& paths) {
   Links links;
-  links.mainProgram = WithoutTrailingBackslash(run.strOrlennePath) + "\\programs\\norlmain.exe";
-  const std::string kivIni = platform::base::Trim(run.strKivIniFile);
+  links.mainProgram = WithoutTrailingBackslash(paths.orlenne) + "\\programs\\norlmain.exe";
+  const std::string kivIni = platform::base::Trim(paths.kivIniFile);
   if (!kivIni.empty()) links.arguments = "/I" + kivIni;
-  links.helpAddress = "http://" + ReadKivIniString("Settings", "HelpHost", kDefaultSetupHelpHost) + "/wiki/Main_Page";
+  links.helpAddress =
+      "http://" + ReadKivIniString(paths, "Settings", "HelpHost", kDefaultSetupHelpHost) + "/wiki/Main_Page";
   return links;
 }
 
@@ -96,14 +95,15 @@ void MakeHelpLink(const Links& links, const std::string& folder) {
   });
 }
 
-void RunStep(const char* announcement, void (*step)()) {
+template <typename F>
+void RunStep(const char* announcement, F&& step) {
   if (announcement != nullptr) WriteLog(announcement, false);
   step();
 }
 
 // WriteBatchFile: one start-up batch file, left read-only.
-void WriteBatchFile(const std::string& relative, const std::string& lastLine) {
-  const std::string path = SetupRun().strOrlennePath + relative;
+void WriteBatchFile(const RunPaths& paths, const std::string& relative, const std::string& lastLine) {
+  const std::string path = paths.orlenne + relative;
   uint32_t attributes = 0;
   if (const uint32_t code = winenv::GetAttributes(path, attributes); code != 0) {
     WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code), false);
@@ -148,85 +148,85 @@ void SetBtrieveValue(const char* name, uint32_t value) {
   }
 }
 
-void RemoveReportEngineLibrariesStep() {
-  RemoveOldReportLibraries();
+void RemoveReportEngineLibrariesStep(const RunPaths& paths) {
+  RemoveOldReportLibraries(paths);
   AddReportEngineToPath();
-  RunReportEngineInstaller();
+  RunReportEngineInstaller(paths);
 }
-
-void NoFonts() {}
 
 }  // namespace
 
-void AddUserInSetup() {
-  RunState& run = SetupRun();
-  run.strSystemPath = WithoutTrailingBackslash(winenv::SystemFolder()) + "\\";
-  const std::string profile = run.strWindowsPath + "\\profiles\\" + common::GetUserNameStr() + "\\";
+void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, RunOutcome& outcome,
+                    SetupWindows& windows) {
+  paths.system = WithoutTrailingBackslash(winenv::SystemFolder()) + "\\";
+  const std::string profile = paths.windows + "\\profiles\\" + common::GetUserNameStr() + "\\";
   const winenv::OsVersion version = winenv::GetOsVersion();
   WriteLog("-----------------------------", false);
   WriteLog("Running adduser-in-setup", false);
-  WriteLog("Orlenne path is " + run.strOrlennePath, false);
-  WriteLog("Windows path is " + run.strWindowsPath, false);
+  WriteLog("Orlenne path is " + paths.orlenne, false);
+  WriteLog("Windows path is " + paths.windows, false);
   WriteLog("UserProfile path is " + profile, false);
   WriteLog("Win32Platform is " + std::to_string(version.platformId), false);
   WriteLog("Win32MajorVersion is " + std::to_string(version.major), false);
   WriteLog("Win32MinorVersion is " + std::to_string(version.minor), false);
-  run.OSKind = DetectWindowsKind();
-  run.MustReboot = false;
+  kind.machine = DetectWindowsKind();
+  outcome.mustReboot = false;
 
   // The two paths carry a trailing backslash for the set-up's duration only, on every way out.
   struct RestorePaths {
-    RunState& run;
-    std::string orlenne, windows;
+    RunPaths& paths;
+    SetupWindows& windows;
+    std::string orlenne, windowsPath;
     ~RestorePaths() {
-      run.strOrlennePath = orlenne;
-      run.strWindowsPath = windows;
-      if (RunWindows().buildingList) BuildingListWindow().Hide();
+      paths.orlenne = orlenne;
+      paths.windows = windowsPath;
+      if (windows.buildingList) windows.BuildingList().Hide();
     }
-  } restore{run, run.strOrlennePath, run.strWindowsPath};
-  run.strOrlennePath += "\\";
-  run.strWindowsPath += "\\";
+  } restore{paths, windows, paths.orlenne, paths.windows};
+  paths.orlenne += "\\";
+  paths.windows += "\\";
+  const WorkstationRun target{paths, kind.machine, outcome};
 
-  TfrmBuildingList& panel = BuildingListWindow();
+  TfrmBuildingList& panel = windows.BuildingList();
   panel.panWorking->SetCaption("Configuring system...");
   panel.Show();
   platform::ui::ProcessMessages();
 
-  RunStep(nullptr, WriteDefaultBMethod);
-  RunStep(nullptr, WriteBatchFiles);
-  RunStep("modifying start menu from adduser-in-setup", SetupStartMenu);
+  RunStep(nullptr, [&] { WriteDefaultBMethod(paths); });
+  RunStep(nullptr, [&] { WriteBatchFiles(paths); });
+  RunStep("modifying start menu from adduser-in-setup", [&] { SetupStartMenu(paths, kind.machine); });
   RunStep("Setting registry from adduser-in-setup", SetBtrieveRegistry);
-  RunStep("Setting thunk status from adduser-in-setup", SetBtiIni);
-  RunStep("Copying netware dlls from adduser-in-setup", InstallNetWareLibraries);
+  RunStep("Setting thunk status from adduser-in-setup", [&] { SetBtiIni(paths); });
+  RunStep("Copying netware dlls from adduser-in-setup", [&] { InstallNetWareLibraries(target); });
   RunStep("Copying btrieve dlls from adduser-in-setup", CheckBtrieveLibraries);
-  RunStep("Copying Smithware dlls from adduser-in-setup", InstallControlLibraries);
-  RunStep("Copying LEAD Tools dlls from adduser-in-setup", InstallImagingLibraries);
-  RunStep("Copying 3D dlls from adduser-in-setup", Install3DLibrary);
-  RunStep("Creating CR initialization from adduser-in-setup", WriteCrwIni);
-  RunStep("Copying Crystal Reports dlls from adduser-in-setup", RemoveReportEngineLibrariesStep);
-  RunStep("Copying fonts from adduser-in-setup", NoFonts);
-  if (run.G_fSetupDSN) InstallRizuzavaDSN();
+  RunStep("Copying Smithware dlls from adduser-in-setup", [&] { InstallControlLibraries(target); });
+  RunStep("Copying LEAD Tools dlls from adduser-in-setup", [&] { InstallImagingLibraries(target); });
+  RunStep("Copying 3D dlls from adduser-in-setup", [&] { Install3DLibrary(target); });
+  RunStep("Creating CR initialization from adduser-in-setup", [&] { WriteCrwIni(paths); });
+  RunStep("Copying Crystal Reports dlls from adduser-in-setup", [&] { RemoveReportEngineLibrariesStep(paths); });
+  RunStep("Copying fonts from adduser-in-setup", [] {});  // announced only: no fonts are installed
+  if (options.setupDSN) InstallRizuzavaDSN(paths);
 
   WriteLog("Finishing adduser-in-setup", false);
   WriteLog("-----------------------------", false);
 }
 
-int DetectWindowsKind() {
+OSKind DetectWindowsKind() {
   switch (winenv::GetOsVersion().platformId) {
     case 1:
       WriteLog("This is a Windows 95 station", false);
-      return 1;
+      return OSKind::win95;
     case 2:
       WriteLog("This is a Windows NT station", false);
-      return 0;
+      return OSKind::nt;
     default:
       WriteLog("The operating system cannot be identified", false);
-      return 2;
+      return OSKind::neither;
   }
 }
 
-void WriteDefaultBMethod() {
-  const std::string path = SetupRun().strOrlennePath + "programs\\bmethod.txt";
+void WriteDefaultBMethod(const RunPaths& paths) {
+  const std::string path = paths.orlenne + "programs\\bmethod.txt";
   if (winenv::FileExists(path)) return;
   WriteLog("Setting BMethod to Microkernel from adduser-in-setup", false);
   if (const uint32_t code = winenv::WriteWholeFile(path, "Win95\r\nMicrokernel\r\n"); code != 0) {
@@ -234,15 +234,14 @@ void WriteDefaultBMethod() {
   }
 }
 
-void WriteBatchFiles() {
-  WriteBatchFile("programs\\orlfrw.bat", "orlform %1 %2 %3 %4 %5 %6 %7 %8 %9");
-  WriteBatchFile("programs\\orldos.bat", "%1 %2 %3 %4");
+void WriteBatchFiles(const RunPaths& paths) {
+  WriteBatchFile(paths, "programs\\orlfrw.bat", "orlform %1 %2 %3 %4 %5 %6 %7 %8 %9");
+  WriteBatchFile(paths, "programs\\orldos.bat", "%1 %2 %3 %4");
 }
 
-void SetupStartMenu() {
-  const RunState& run = SetupRun();
-  const bool win95 = run.OSKind != 0;
-  const Links links = MakeLinks();
+void SetupStartMenu(const RunPaths& paths, OSKind machine) {
+  const bool win95 = machine != OSKind::nt;
+  const Links links = MakeLinks(paths);
   platform::ui::ProcessMessages();
   const auto shellFolder = [](int csidl) { return WithoutTrailingBackslash(common::GetSpecialFolderPath(csidl)); };
 
@@ -303,9 +302,9 @@ void SetBtrieveRegistry() {
   SetBtrieveValue("Local", 1);
 }
 
-void SetBtiIni() {
+void SetBtiIni(const RunPaths& paths) {
   platform::ui::ProcessMessages();
-  winenv::IniFile bti(SetupRun().strWindowsPath + "bti.ini");
+  winenv::IniFile bti(paths.windows + "bti.ini");
   if (bti.WriteString("Btrieve", "Thunk", "Yes") != 0) {
     WriteLog("Error reported on WritePrivateProfileString for thunk=yes", false);
   }

@@ -13,7 +13,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "setup/core/run_state.h"
+
 namespace setup {
+
+class SetupWindows;
 
 class EWorkstationStep : public std::runtime_error {
 public:
@@ -24,14 +28,18 @@ public:
 // profile library reads the same setting).
 inline constexpr const char* kDefaultSetupHelpHost = "help.example.com";
 
-void AddUserInSetup();
-// DetectWindowsKind: 1 the Windows 95 family, 0 the NT family, 2 neither (logged).
-int DetectWindowsKind();
-void WriteDefaultBMethod();
-void WriteBatchFiles();
-void SetupStartMenu();
+// AddUserInSetup: the whole set-up. It finds the system folder and the machine's kind (kept in
+// paths and kind), clears MustReboot and shows its progress in the windows' building-list panel.
+void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, RunOutcome& outcome,
+                    SetupWindows& windows);
+// DetectWindowsKind: the Windows 95 family, the NT family or neither (logged).
+OSKind DetectWindowsKind();
+// The steps, with the product and Windows paths ending in a backslash.
+void WriteDefaultBMethod(const RunPaths& paths);
+void WriteBatchFiles(const RunPaths& paths);
+void SetupStartMenu(const RunPaths& paths, OSKind machine);
 void SetBtrieveRegistry();
-void SetBtiIni();
+void SetBtiIni(const RunPaths& paths);
 
 inline constexpr const char* kBtrieveSettingsKey =
     "SOFTWARE\\Btrieve Technologies\\Microkernel Workstation Engine\\Version  6.15\\Microkernel Interface\\Settings";

@@ -13,6 +13,7 @@
 #include "platform/winenv/registry.h"
 #include "setup/core/brand.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows.h"
 #include "setup/workstation/report_engine.h"
 
 namespace setup {
@@ -25,9 +26,9 @@ constexpr const char* kEnvironmentKey = "System\\CurrentControlSet\\Control\\Ses
 class WorkstationTest : public SetupTest {
 protected:
   WorkstationTest() {
-    run_.strOrlennePath = "C:\\orlenne\\";
-    run_.strWindowsPath = "C:\\WINDOWS\\";
-    run_.strSystemPath = "C:\\WINDOWS\\system32\\";
+    run_.paths.orlenne = "C:\\orlenne\\";
+    run_.paths.windows = "C:\\WINDOWS\\";
+    run_.paths.system = "C:\\WINDOWS\\system32\\";
     EXPECT_EQ(winenv::ForceFolders("C:\\orlenne\\programs"), 0u);
     EXPECT_EQ(winenv::ForceFolders("C:\\WINDOWS\\system32"), 0u);
   }
@@ -57,7 +58,7 @@ protected:
 TEST_F(WorkstationTest, BatchFilesAndAccessMethod) {
   machine_.WriteFile("C:\\orlenne\\programs\\orldos.bat", "old");
   ASSERT_EQ(winenv::SetAttributes("C:\\orlenne\\programs\\orldos.bat", winenv::kFileAttributeReadOnly), 0u);
-  WriteBatchFiles();
+  WriteBatchFiles(run_.paths);
   const std::string head =
       "@echo off\r\nrem Written by adduser from computer TESTPC:tester\r\nrem 12/14/2026 10:00:00 AM\r\n"
       "cd ..\\btrieve\r\nbtrieve\r\ncd ..\\programs\r\nif exist hv_set.bat call hv_set\r\ncls\r\n";
@@ -70,10 +71,10 @@ TEST_F(WorkstationTest, BatchFilesAndAccessMethod) {
   EXPECT_TRUE(Logged("Unable to get file attributes for C:\\orlenne\\programs\\orlfrw.bat; IOResult=2"));
   EXPECT_FALSE(Logged("Unable to get file attributes for C:\\orlenne\\programs\\orldos.bat; IOResult=2"));
 
-  WriteDefaultBMethod();
+  WriteDefaultBMethod(run_.paths);
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\bmethod.txt"), "Win95\r\nMicrokernel\r\n");
   machine_.WriteFile("C:\\orlenne\\programs\\bmethod.txt", "Requester");
-  WriteDefaultBMethod();
+  WriteDefaultBMethod(run_.paths);
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\bmethod.txt"), "Requester");
 }
 
@@ -81,7 +82,7 @@ TEST_F(WorkstationTest, BatchFilesAndAccessMethod) {
 // bti.ini's three values. A denied key ends the set-up with an error.
 TEST_F(WorkstationTest, BtrieveSettings) {
   SetBtrieveRegistry();
-  SetBtiIni();
+  SetBtiIni(run_.paths);
   winenv::RegKey key;
   ASSERT_EQ(key.Open(winenv::RegRoot::kLocalMachine, kBtrieveSettingsKey), 0u);
   winenv::RegValue requester, local;
@@ -106,8 +107,8 @@ TEST_F(WorkstationTest, StartMenuOnTheNtFamily) {
   machine_.WriteFile(group + "\\Halvern Help.lnk", "replaced");
   machine_.WriteFile(group + "\\File Utility.lnk", "retired");
   machine_.WriteFile(Menu(winenv::kCsidlDesktopDirectory) + "\\Quillet.lnk", "old");
-  run_.strKivIniFile = "C:\\cfg\\kiv.ini";
-  SetupStartMenu();
+  run_.paths.kivIniFile = "C:\\cfg\\kiv.ini";
+  SetupStartMenu(run_.paths, run_.kind.machine);
 
   EXPECT_FALSE(winenv::DirectoryExists(Menu(winenv::kCsidlCommonPrograms) + "\\The Quillet"));
   EXPECT_FALSE(winenv::DirectoryExists(Menu(winenv::kCsidlPrograms) + "\\Quillet"));
@@ -128,10 +129,10 @@ TEST_F(WorkstationTest, StartMenuOnTheNtFamily) {
 // On the Windows 95 family the user's menu and desktop are used; -kivini= of blanks gives no
 // arguments; the help host is kiv.ini's setting.
 TEST_F(WorkstationTest, StartMenuOnTheWindows95Family) {
-  run_.OSKind = 1;
-  run_.strKivIniFile = "   ";
+  run_.kind.machine = OSKind::win95;
+  run_.paths.kivIniFile = "   ";
   machine_.WriteFile("C:\\orlenne\\programs\\kiv.ini", "[Settings]\r\nHelpHost=help.agency.test\r\n");
-  SetupStartMenu();
+  SetupStartMenu(run_.paths, run_.kind.machine);
   const std::string group = Menu(winenv::kCsidlPrograms) + "\\The Halvern";
   EXPECT_EQ(Link(group + "\\Halvern.lnk").Arguments, "");
   EXPECT_EQ(Link(group + "\\Halvern Help.lnk").Target, "http://help.agency.test/wiki/Main_Page");
@@ -142,7 +143,7 @@ TEST_F(WorkstationTest, StartMenuOnTheWindows95Family) {
   const std::string desktop = Menu(winenv::kCsidlDesktopDirectory);
   (void)winenv::DeleteFileAt(desktop + "\\Halvern.lnk");
   machine_.AddFault("denycreate", desktop);
-  SetupStartMenu();
+  SetupStartMenu(run_.paths, run_.kind.machine);
   const std::vector<std::string> texts = MemoTexts();
   const std::string failed = "Unable to create shortcut " + desktop + "\\Halvern.lnk: ";
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
@@ -156,10 +157,10 @@ TEST_F(WorkstationTest, StartMenuOnTheWindows95Family) {
 TEST_F(WorkstationTest, ReportEngine) {
   machine_.WriteFile("C:\\WINDOWS\\system32\\s2dtconv.dll", "x");
   machine_.WriteFile("C:\\WINDOWS\\crpe32.dll", "x");
-  RemoveOldReportLibraries();
+  RemoveOldReportLibraries(run_.paths);
   EXPECT_TRUE(winenv::FileExists("C:\\WINDOWS\\system32\\s2dtconv.dll"));
   machine_.WriteFile("C:\\WINDOWS\\crystal\\u2fcr.dll", "x");
-  RemoveOldReportLibraries();
+  RemoveOldReportLibraries(run_.paths);
   for (const char* path : {"C:\\WINDOWS\\system32\\s2dtconv.dll", "C:\\WINDOWS\\crpe32.dll", "C:\\WINDOWS\\crystal\\u2fcr.dll"}) {
     EXPECT_FALSE(winenv::FileExists(path)) << path;
   }
@@ -197,18 +198,18 @@ TEST_F(WorkstationTest, ReportEngine) {
 // The whole set-up with a recording msiexec: steps in order, paths put back, the installer
 // run with its package quoted in the product's dist folder.
 TEST_F(WorkstationTest, AddUserInSetupRunsEveryStep) {
-  run_.strOrlennePath = "C:\\orlenne";
-  run_.strWindowsPath = "C:\\WINDOWS";
-  run_.G_fSetupDSN = false;
+  run_.paths.orlenne = "C:\\orlenne";
+  run_.paths.windows = "C:\\WINDOWS";
+  run_.options.setupDSN = false;
   machine_.WriteFile("C:\\WINDOWS\\system32\\msiexec.exe",
                      "#!/bin/sh\nprintf '%s|' \"$@\" > msiexec.args\necho >> msiexec.args\npwd >> msiexec.args\n");
   EXPECT_EQ(winenv::ForceFolders("C:\\orlenne\\dist"), 0u);
   script_.ExpectBoxContaining("Error: Cannot find", platform::ui::mrOk);
   for (int i = 0; i < 3; ++i) script_.ExpectBoxContaining("Unable to register file", platform::ui::mrOk);
-  AddUserInSetup();
+  AddUserInSetup(run_.options, run_.paths, run_.kind, run_.outcome, RunWindows());
 
-  EXPECT_EQ(run_.strOrlennePath, "C:\\orlenne");
-  EXPECT_EQ(run_.strWindowsPath, "C:\\WINDOWS");
+  EXPECT_EQ(run_.paths.orlenne, "C:\\orlenne");
+  EXPECT_EQ(run_.paths.windows, "C:\\WINDOWS");
   const std::vector<std::string> texts = MemoTexts();
   const std::vector<std::string> order = {"Running adduser-in-setup", "This is a Windows NT station",
                                           "Setting BMethod to Microkernel from adduser-in-setup",
