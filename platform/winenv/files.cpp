@@ -1252,6 +1252,7 @@ void HostFileVersion::Remember(const std::string& hostPath) {
 }
 
 uint32_t RemoveTree(std::string_view winFolder) {
+  const MachineSnapshot machine;  // one removal reads the machine once, not at every entry
   const std::string folder(winFolder);
   std::vector<FileInfo> entries;
   if (const uint32_t code = ListFolder(folder, "*", entries); code != kErrorSuccess) return code;
