@@ -11,6 +11,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 
 namespace common {
@@ -187,6 +188,9 @@ int CopyRun::Run(std::string_view src1, std::string_view src2, std::string_view 
   sources_[1] = ExcludeTrailingBackslash(src2);
   sources_[2] = ExcludeTrailingBackslash(src3);
   const std::string dest = ExcludeTrailingBackslash(destIn);
+  // Each new target's name is looked up case-insensitively among its folder's names: the index
+  // reads each folder once for the whole run.
+  winenv::FolderIndex index;
   Assert(!sources_[0].empty(), "CopyTreeEx: the first source is empty");
   marked_ = !sources_[1].empty() || !sources_[2].empty();
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -261,6 +263,40 @@ TEST_F(TreeCopierTest, ExistingTargetsAreReportedNotOverwritten) {
   EXPECT_EQ(machine.ReadFile("E:\\bak\\big.bin"), "old big");
   EXPECT_EQ(machine.ReadFile("C:\\d\\a.txt"), "new");
   EXPECT_EQ(machine.ReadFile("C:\\d\\big.bin"), big);
+}
+
+// A target whose name differs only by case from one in its folder is the same file to Windows:
+// it is reported as existing and not written, whether it was there before the copy or the copy
+// made it (a host folder may hold both "A.txt" and "a.txt"), in a folder of many files too.
+TEST_F(TreeCopierTest, TargetsDifferingOnlyByCaseAreExisting) {
+  for (int i = 0; i < 40; ++i) machine.WriteFile("C:\\d\\f" + std::to_string(i) + ".dat", "f");
+  machine.WriteFile("C:\\d\\A.txt", "upper");
+  std::ofstream(machine.HostPath("C:\\d") + "/a.txt") << "lower";
+  machine.WriteFile("C:\\d\\b.txt", "new");
+  machine.WriteFile("E:\\bak\\B.TXT", "old");
+  EXPECT_EQ(CopyTreeEx("C:\\d", "", "", "E:\\bak", kCopyRecurse | kCopyNoExistReport, nullptr, Recorder()),
+            kCopyResultDone);
+  std::vector<std::string> failed;
+  for (const Event& e : Kind(kCopyFileFailed)) {
+    EXPECT_EQ(e.amount, 80) << e.text;  // the file exists
+    failed.push_back(e.text.substr(0, e.text.find(" to ")));
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(machine.HostPath("E:\\bak"))) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] != 'f') names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);  // B.TXT and the first of A.txt and a.txt copied
+  EXPECT_EQ(names[0], "B.TXT");
+  const std::string copied = names[1];
+  ASSERT_TRUE(copied == "A.txt" || copied == "a.txt") << copied;
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\" + copied), copied == "A.txt" ? "upper" : "lower");
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, (std::vector<std::string>{"C:\\d\\" + std::string(copied == "A.txt" ? "a.txt" : "A.txt"),
+                                              "C:\\d\\b.txt"}));
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\B.TXT"), "old");
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\f39.dat"), "f");
 }
 
 // Move mode moves every file across disks, large ones with progress notices; the folders stay.

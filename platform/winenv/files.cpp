@@ -449,6 +449,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
     return LogOsError(errno, "rename", dst.host);
   }
   guard.Dismiss();
+  NoteNewEntry(dst.host);
   if (progress && total == 0) progress(0, 0);
   return kErrorSuccess;
 }
@@ -470,6 +471,7 @@ uint32_t MoveCore(std::string_view source, std::string_view target, uint32_t fla
     dstHost = ParentHost(dst.host) + "/" + AnsiToUtf8(dst.win.substr(slash + 1));
     if (dstHost == src.host) return kErrorSuccess;
     if (::rename(src.host.c_str(), dstHost.c_str()) != 0) return LogOsError(errno, "rename", dstHost);
+    NoteNewEntry(dstHost);
     return kErrorSuccess;
   }
   if (dst.exists) {
@@ -485,7 +487,10 @@ uint32_t MoveCore(std::string_view source, std::string_view target, uint32_t fla
     int e = 0;
     if (flags & kMoveReplaceExisting) e = ::rename(src.host.c_str(), dstHost.c_str()) == 0 ? 0 : errno;
     else e = RenameNoReplace(src.host, dstHost, src.IsDir());
-    if (e == 0) return kErrorSuccess;
+    if (e == 0) {
+      NoteNewEntry(dstHost);
+      return kErrorSuccess;
+    }
     if (e == EEXIST) return kErrorAlreadyExists;
     if (e != EXDEV) return LogOsError(e, "rename", dstHost);
     needCopy = true;
@@ -725,6 +730,7 @@ uint32_t CreateFolder(std::string_view winPath) {
   if (::mkdir(t.host.c_str(), 0777) != 0) {
     return errno == EEXIST ? kErrorAlreadyExists : LogOsError(errno, "mkdir", t.host);
   }
+  NoteNewEntry(t.host);
   return kErrorSuccess;
 }
 
@@ -907,6 +913,7 @@ uint32_t FileReplacement::Commit(Flush flush) {
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(s.tempPath.c_str(), t.host.c_str()) != 0) return s.failed = LogOsError(errno, "rename", t.host);
   s.tempPath.clear();
+  NoteNewEntry(t.host);
   if (t.exists) {
     ::chmod(t.host.c_str(), t.st.st_mode & 07777);
     if (s.present) StoreAttributes(t.host, s.stored);
@@ -1026,6 +1033,7 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
     return errno == EWOULDBLOCK ? kErrorSharingViolation : ErrnoToWinError(errno);
   }
   if (t.exists && truncates && ::ftruncate(fd.Get(), 0) != 0) return LogOsError(errno, "ftruncate", t.host);
+  if (!t.exists) NoteNewEntry(t.host);
   fd_ = fd.Release();
   hostPath_ = t.host;
   winPath_ = t.win;
@@ -1172,6 +1180,7 @@ uint32_t WriteFileAtomic(const std::string& hostPath, std::string_view bytes, Fl
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();
+  NoteNewEntry(hostPath);
   return kErrorSuccess;
 }
 }  // namespace
@@ -1243,6 +1252,7 @@ void HostFileVersion::Remember(const std::string& hostPath) {
 }
 
 uint32_t RemoveTree(std::string_view winFolder) {
+  const MachineSnapshot machine;  // one removal reads the machine once, not at every entry
   const std::string folder(winFolder);
   std::vector<FileInfo> entries;
   if (const uint32_t code = ListFolder(folder, "*", entries); code != kErrorSuccess) return code;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -130,18 +131,65 @@ bool HostEntryExists(const std::string& hostPath, bool& isDir) {
   return true;
 }
 
-// MatchInFolder: the host name in folder equal to component case-insensitively (the first in
-// name order), or "" when none.
-std::string MatchInFolder(const std::string& folder, const std::string& component) {
+// ScanFolder: the host names in folder equal to component case-insensitively, or (with an
+// empty component) all of them.
+std::vector<std::string> ScanFolder(const std::string& folder, const std::string& component) {
+  std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return {};
-  std::vector<std::string> matches;
+  if (!dir) return names;
   while (dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (SameText(Utf8ToAnsi(name), component)) matches.push_back(name);
+    if (component.empty() || SameText(Utf8ToAnsi(name), component)) names.push_back(std::move(name));
   }
   ::closedir(dir);
+  return names;
+}
+
+// FolderStamp: what changes in a folder's status when an entry is added, removed or renamed.
+struct FolderStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  timespec ctime{};
+  bool operator==(const FolderStamp& o) const {
+    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+           ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+bool StampOf(const std::string& folder, FolderStamp& stamp) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  stamp = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  return true;
+}
+
+}  // namespace
+
+// The folders read, each with its names by their case-insensitive key (AnsiUpperCase of the
+// 1252 name) and the stamp it had when read.
+struct FolderIndex::Folders {
+  struct Folder {
+    FolderStamp stamp;
+    std::unordered_map<std::string, std::vector<std::string>> names;
+    void Add(std::string name) {
+      std::vector<std::string>& same = names[platform::base::AnsiUpperCase(Utf8ToAnsi(name))];
+      if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(std::move(name));
+    }
+  };
+  std::unordered_map<std::string, Folder> byHost;
+};
+
+namespace {
+
+thread_local FolderIndex* t_folderIndex = nullptr;
+
+// MatchInFolder: the host name in folder equal to component case-insensitively (the first in
+// name order), or "" when none.
+std::string MatchInFolder(const std::string& folder, const std::string& component) {
+  std::vector<std::string> matches =
+      t_folderIndex != nullptr ? t_folderIndex->Matches(folder, component) : ScanFolder(folder, component);
   if (matches.empty()) return {};
   return *std::min_element(matches.begin(), matches.end());
 }
@@ -163,6 +211,49 @@ std::string LexicalHostPath(std::string_view hostPath) {
 }
 
 }  // namespace
+
+FolderIndex::FolderIndex() : folders_(std::make_unique<Folders>()), outer_(t_folderIndex) { t_folderIndex = this; }
+
+FolderIndex::~FolderIndex() { t_folderIndex = outer_; }
+
+std::vector<std::string> FolderIndex::Matches(const std::string& hostFolder, const std::string& component) {
+  FolderStamp now;
+  if (!StampOf(hostFolder, now)) return ScanFolder(hostFolder, component);
+  auto it = folders_->byHost.find(hostFolder);
+  if (it == folders_->byHost.end() || !(it->second.stamp == now)) {
+    // Read (again) after the stamp, so that a change while reading shows at the next look.
+    Folders::Folder folder;
+    folder.stamp = now;
+    for (std::string& name : ScanFolder(hostFolder, "")) folder.Add(std::move(name));
+    it = folders_->byHost.insert_or_assign(hostFolder, std::move(folder)).first;
+  }
+  const auto same = it->second.names.find(platform::base::AnsiUpperCase(component));
+  if (same == it->second.names.end()) return {};
+  // A name this process removed or renamed since may be listed still: only names present count.
+  std::vector<std::string> present;
+  for (const std::string& name : same->second) {
+    struct stat st {};
+    if (::lstat((hostFolder + "/" + name).c_str(), &st) == 0) present.push_back(name);
+  }
+  return present;
+}
+
+void FolderIndex::Added(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return;
+  const std::string folder = slash == 0 ? "/" : hostPath.substr(0, slash);
+  auto it = folders_->byHost.find(folder);
+  if (it == folders_->byHost.end()) return;
+  if (!StampOf(folder, it->second.stamp)) {
+    folders_->byHost.erase(it);
+    return;
+  }
+  it->second.Add(hostPath.substr(slash + 1));
+}
+
+void NoteNewEntry(const std::string& hostPath) {
+  if (t_folderIndex != nullptr) t_folderIndex->Added(hostPath);
+}
 
 bool IsReservedDeviceName(std::string_view component) {
   std::string base(component.substr(0, component.find('.')));

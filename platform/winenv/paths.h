@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/winenv/machine.h"
 
@@ -30,6 +32,34 @@ namespace platform::winenv {
 // host name is then the component as given, for creating). Answers 0, 3 (an unmapped drive or
 // share, a missing folder on the way, a file used as a folder), 21 (drive not ready) or 123.
 [[nodiscard]] uint32_t ResolvePath(std::string_view winPath, std::string& hostPath);
+
+// FolderIndex: while one lives, ResolvePath on its thread looks a name that is not spelt as
+// stored up in memory instead of reading its whole folder for it, so that a run creating many
+// entries in one folder (the tree copier) stays linear. A folder is read at its first such
+// look; what winenv's own functions create in it is added; a folder whose status shows any
+// other change (its modification or change time, its identity) is read again; a listed name
+// counts only while it is present. The match is the same as without the index.
+class FolderIndex {
+public:
+  FolderIndex();
+  ~FolderIndex();
+  FolderIndex(const FolderIndex&) = delete;
+  FolderIndex& operator=(const FolderIndex&) = delete;
+
+  // For winenv's path functions: the host names in hostFolder equal to component
+  // case-insensitively; Added: an entry winenv has just made.
+  std::vector<std::string> Matches(const std::string& hostFolder, const std::string& component);
+  void Added(const std::string& hostPath);
+
+private:
+  struct Folders;
+  std::unique_ptr<Folders> folders_;
+  FolderIndex* outer_;
+};
+
+// NoteNewEntry: tells the FolderIndex in force on this thread (if any) of an entry winenv's
+// functions have just created or renamed into place.
+void NoteNewEntry(const std::string& hostPath);
 
 // PathErrorText: the text of a ResolvePath failure, for a person: a drive or share the
 // machine does not map says so ("drive Q: is not mapped on this machine (machine.ini

@@ -1,11 +1,16 @@
 // File: platform/winenv/paths_test.cpp
 #include "platform/winenv/paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
+#include "platform/winenv/files.h"
 #include "platform/winenv/win_error.h"
 #include "testkit/temp_machine.h"
 
@@ -150,6 +155,49 @@ TEST_F(PathsTest, AccentedNamesMapBothWays) {
   EXPECT_EQ(win, "C:\\Data\\Caf\xE9.txt");
   ASSERT_EQ(ResolvePath("C:\\Data\\new\xE9.txt", host), kErrorSuccess);
   EXPECT_EQ(host, Host("c/Data/new\xC3\xA9.txt"));
+}
+
+// With a folder index in force a name not spelt as stored resolves as it does without one (the
+// same lookup on another thread, which has no index), across winenv's own creations, renames
+// and deletions and a change made on the host that shows in the folder's times.
+TEST_F(PathsTest, FolderIndexResolvesAsTheFolderDoes) {
+  const auto unindexed = [](const std::string& win) {
+    std::string host;
+    std::thread([&] { (void)ResolvePath(win, host); }).join();
+    return host;
+  };
+  const auto changeOnHost = [this] {
+    std::ofstream(Host("c/Data/Other.txt")) << "x";
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};  // a time no change of this run has
+    ASSERT_EQ(::utimensat(AT_FDCWD, Host("c/Data").c_str(), times, 0), 0);
+  };
+  struct Step {
+    std::function<void()> change;
+    std::string win;
+    std::string host;  // relative to the machine folder
+  } steps[] = {
+      {nullptr, "C:\\Data\\ap.dat", "c/Data/AP.DAT"},
+      {nullptr, "C:\\Data\\dup", "c/Data/DUP"},
+      {nullptr, "C:\\Data\\new.txt", "c/Data/new.txt"},
+      {[] { ASSERT_EQ(WriteWholeFile("C:\\Data\\NEW.TXT", "n"), kErrorSuccess); }, "C:\\Data\\new.txt", "c/Data/NEW.TXT"},
+      {[] { ASSERT_EQ(MoveFileTo("C:\\Data\\NEW.TXT", "C:\\Data\\Moved.txt"), kErrorSuccess); }, "C:\\Data\\new.txt",
+       "c/Data/new.txt"},
+      {nullptr, "C:\\Data\\MOVED.TXT", "c/Data/Moved.txt"},
+      {[] { ASSERT_EQ(CopyFileTo("C:\\Data\\Moved.txt", "C:\\Data\\Copy.txt", true), kErrorSuccess); }, "C:\\Data\\copy.TXT",
+       "c/Data/Copy.txt"},
+      {[] { ASSERT_EQ(CreateFolder("C:\\Data\\Made"), kErrorSuccess); }, "C:\\Data\\MADE", "c/Data/Made"},
+      {[] { ASSERT_EQ(DeleteFileAt("C:\\Data\\AP.DAT"), kErrorSuccess); }, "C:\\Data\\ap.dat", "c/Data/ap.dat"},
+      {[] { ASSERT_EQ(RemoveFolder("C:\\Data\\DUP"), kErrorSuccess); }, "C:\\Data\\dup", "c/Data/Dup"},
+      {changeOnHost, "C:\\Data\\OTHER.TXT", "c/Data/Other.txt"},
+  };
+  FolderIndex index;
+  for (const Step& step : steps) {
+    if (step.change) step.change();
+    std::string host;
+    ASSERT_EQ(ResolvePath(step.win, host), kErrorSuccess) << step.win;
+    EXPECT_EQ(host, Host(step.host)) << step.win;
+    EXPECT_EQ(unindexed(step.win), Host(step.host)) << step.win;
+  }
 }
 
 // Normalising needs no disk: it folds separators, dots and case of the letter.

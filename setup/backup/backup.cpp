@@ -18,6 +18,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/registry.h"
@@ -424,6 +425,9 @@ std::string CompressToZip(const std::string& backupFolder) {
     WriteLog("Backup: " + kept, true);
     return kept;
   }
+  // The machine (its drives and faults) is read once for the whole compression, not at every
+  // file of the archive, of the check for files in use and of the removal of the copy.
+  const winenv::MachineSnapshot machine;
   const std::string parent = backupFolder.substr(0, slash);
   const std::string temp = BackupFolderName(parent);
   const std::string tempZip = temp + "\\" + zipName;
@@ -630,6 +634,7 @@ std::string FindRarFolder() {
 }
 
 std::string CompressFolderToZip(std::string_view zipFile, std::string_view folder, bool move) {
+  const winenv::MachineSnapshot machine;  // read once for the archive, not at every file
   const std::string zipPath(zipFile);
   platform::base::Assert(!winenv::PathExists(zipPath), "Zip file exists: " + zipPath);
   const std::string source = ExcludeTrailingBackslash(folder);
