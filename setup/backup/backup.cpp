@@ -615,10 +615,15 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
     if (const uint32_t rc = winenv::DeleteFileAt(markPath); rc != 0)
       WriteLog("Backup: cannot remove " + markPath + ": " + winenv::Win32ErrorText(rc), true);
   };
+  // In a folder made here and marked, the files are written under their own names: the mark
+  // already makes a killed copy removable whole, which a temporary name per file would only
+  // repeat. A folder that existed before may hold files of its own and keeps the renames.
+  const bool inPlace = !existed && mark.IsOpen();
   bool copyFailed = false;
   const int result = common::CopyTreeEx(
       roots.source, roots.dataDir, roots.attachDir, folder,
-      common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport), BackupFilter,
+      common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport) | (inPlace ? common::kCopyInPlace : 0),
+      BackupFilter,
       [&](int32_t kind, int32_t index, int32_t count, int64_t amount, int64_t total, const std::string& text) {
         if (kind >= common::kCopyFileFailed) copyFailed = true;
         if (kind == common::kCopyComplete) copyEnded();
