@@ -141,16 +141,18 @@ void CopyRun::CreateDestFolders(const std::string& dest) {
 uint32_t CopyRun::CopyOne(const std::string& source, const std::string& target, const TFileToCopy& file,
                           int32_t handled, int32_t count, int64_t copied, int64_t total) {
   const bool move = (options_ & kCopyMove) != 0;
+  const winenv::Placement placement =
+      (options_ & kCopyInPlace) != 0 ? winenv::Placement::kInPlace : winenv::Placement::kRenamed;
   if (callback_ && file.Size >= kProgressCopyThreshold) {
     auto progress = [&](int64_t done, int64_t) {
       Report(kCopyProgress, handled, count, copied + done, total, file.FileName);
       return true;
     };
     return move ? winenv::MoveFileWithProgress(source, target, winenv::kMoveCopyAllowed, progress)
-                : winenv::CopyFileWithProgress(source, target, true, progress, winenv::Flush::kNoFlush);
+                : winenv::CopyFileWithProgress(source, target, true, progress, winenv::Flush::kNoFlush, placement);
   }
   return move ? winenv::MoveFileTo(source, target, winenv::kMoveCopyAllowed)
-              : winenv::CopyFileTo(source, target, true, winenv::Flush::kNoFlush);
+              : winenv::CopyFileTo(source, target, true, winenv::Flush::kNoFlush, placement);
 }
 
 void CopyRun::CopyFiles(int64_t total) {

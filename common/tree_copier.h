@@ -71,6 +71,9 @@ inline constexpr int32_t kCopyDestExists = 9;
 inline constexpr uint32_t kCopyRecurse = 1;        // list and copy subfolders
 inline constexpr uint32_t kCopyMove = 2;           // move each file instead of copying it
 inline constexpr uint32_t kCopyNoExistReport = 4;  // leave out the kind-9 report
+// kCopyInPlace: each file is created under its own name (winenv's Placement::kInPlace), for a
+// destination made fresh for the copy that the caller removes whole if the run is killed.
+inline constexpr uint32_t kCopyInPlace = 8;
 
 // Results: 3 the run went through (single files may still have failed: kind 4); 5 not enough
 // space; 6 the free space cannot be read; 8 the destination cannot be created.

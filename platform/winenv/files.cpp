@@ -375,7 +375,9 @@ private:
 
 // CopyCore: the copy of CopyFileTo / CopyFileWithProgress, on located paths.
 uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const CopyProgress& progress,
-                  Flush flush) {
+                  Flush flush, Placement placement) {
+  const bool inPlace = placement == Placement::kInPlace;
+  if (inPlace) failIfExists = true;
   if (!src.exists) return kErrorFileNotFound;
   if (src.IsDir()) return kErrorAccessDenied;
   if (dst.exists && dst.st.st_dev == src.st.st_dev && dst.st.st_ino == src.st.st_ino) {
@@ -398,7 +400,14 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   }
   std::string tempPath;
   Fd out;
-  if (uint32_t err = CreateTempBeside(dst.host, tempPath, out)) return err;
+  if (inPlace) {
+    // Created new under its own name: an existing target is never touched.
+    out.Reset(::open(dst.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (out.Get() < 0) return errno == EEXIST ? kErrorFileExists : ErrnoToWinError(errno);
+    tempPath = dst.host;
+  } else if (uint32_t err = CreateTempBeside(dst.host, tempPath, out)) {
+    return err;
+  }
   UnlinkGuard guard(tempPath);
 
   std::optional<std::pair<int64_t, uint32_t>> failAt = FaultLimit(kFaultCopyFail, src.win);
@@ -441,7 +450,9 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   if (uint32_t err = FlushOrStart(out.Get(), flush, tempPath)) return err;
 
   // The temporary file stays open (and locked) until it has been renamed.
-  if (failIfExists) {
+  if (inPlace) {
+    // Written under its own name already.
+  } else if (failIfExists) {
     int e = RenameNoReplace(tempPath, dst.host, false);
     if (e == EEXIST) return kErrorFileExists;
     if (e != 0) return LogOsError(e, "renameat2", dst.host);
@@ -497,7 +508,9 @@ uint32_t MoveCore(std::string_view source, std::string_view target, uint32_t fla
   }
   if (src.IsDir() || (flags & kMoveCopyAllowed) == 0) return kErrorNotSameDevice;
   if (src.IsReadOnly()) return kErrorAccessDenied;  // the source could not be deleted after the copy
-  if (uint32_t err = CopyCore(src, dst, (flags & kMoveReplaceExisting) == 0, progress, Flush::kFlush)) return err;
+  if (uint32_t err = CopyCore(src, dst, (flags & kMoveReplaceExisting) == 0, progress, Flush::kFlush,
+                              Placement::kRenamed))
+    return err;
   if (::unlink(src.host.c_str()) != 0) return LogOsError(errno, "unlink", src.host);
   return kErrorSuccess;
 }
@@ -777,16 +790,17 @@ uint32_t DeleteFileAt(std::string_view winPath) {
   return kErrorSuccess;
 }
 
-uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists, Flush flush) {
-  return CopyFileWithProgress(source, target, failIfExists, nullptr, flush);
+uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists, Flush flush,
+                    Placement placement) {
+  return CopyFileWithProgress(source, target, failIfExists, nullptr, flush, placement);
 }
 
 uint32_t CopyFileWithProgress(std::string_view source, std::string_view target, bool failIfExists,
-                              const CopyProgress& progress, Flush flush) {
+                              const CopyProgress& progress, Flush flush, Placement placement) {
   Target src, dst;
   if (uint32_t err = Locate(source, src)) return err;
   if (uint32_t err = Locate(target, dst)) return err;
-  return CopyCore(src, dst, failIfExists, progress, flush);
+  return CopyCore(src, dst, failIfExists, progress, flush, placement);
 }
 
 uint32_t FlushFileSystem(std::string_view winPath) {

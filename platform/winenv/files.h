@@ -129,17 +129,26 @@ using CopyProgress = std::function<bool(int64_t copied, int64_t total)>;
 // the machine may lose the new files, never the old ones already on the disk.
 enum class Flush { kFlush, kNoFlush };
 
+// Placement: where a copy writes its new file. kRenamed: under a temporary name beside the
+// target, renamed into place when complete. kInPlace: the target, which must not exist
+// (failIfExists holds), is created and written under its own name; a failed copy removes it.
+// Only for a folder made fresh for the copy that its caller removes whole if the run is killed
+// (it marks the folder as incomplete while it fills it): a killed copy leaves a part of a file
+// under the target's name.
+enum class Placement { kRenamed, kInPlace };
+
 // CopyFileTo: copies a file with its last-write time and attributes, through the kernel's
 // in-kernel copy where the file systems allow it. The target is written under a temporary name
 // in its folder and renamed into place, so a failed copy leaves the target as it was.
 // failIfExists: an existing target answers 80 (checked again at the rename: no silent
 // replace). Otherwise an existing read-only target answers 5, one in use 32.
 [[nodiscard]] uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists,
-                                  Flush flush = Flush::kFlush);
+                                  Flush flush = Flush::kFlush, Placement placement = Placement::kRenamed);
 // CopyFileWithProgress: the same, calling progress at the start, after each block and at the end.
 [[nodiscard]] uint32_t CopyFileWithProgress(std::string_view source, std::string_view target,
                                             bool failIfExists, const CopyProgress& progress,
-                                            Flush flush = Flush::kFlush);
+                                            Flush flush = Flush::kFlush,
+                                            Placement placement = Placement::kRenamed);
 // FlushFileSystem: puts every written byte of the file system holding a path on the disk.
 [[nodiscard]] uint32_t FlushFileSystem(std::string_view winPath);
 

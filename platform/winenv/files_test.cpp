@@ -124,6 +124,39 @@ TEST_F(FilesTest, CopyWithProgressAndCancel) {
   EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
 }
 
+// A copy in place writes its file under its own name (no temporary name appears beside it),
+// keeps the source's time and attributes, never touches an existing target (80), and a copy
+// that fails or is cancelled part-way removes what it wrote.
+TEST_F(FilesTest, CopyInPlace) {
+  const TDateTime when = EncodeDate(2001, 7, 4) + EncodeTime(13, 14, 15, 0);
+  ASSERT_EQ(SetFileTimes("C:\\Kit\\ap.dat", when), kErrorSuccess);
+  ASSERT_EQ(SetAttributes("C:\\Kit\\ap.dat", kFileAttributeReadOnly), kErrorSuccess);
+  ASSERT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "D:\\ap.dat", true, Flush::kNoFlush, Placement::kInPlace), kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("D:\\ap.dat"), "new contents");
+  TDateTime got = 0;
+  ASSERT_EQ(GetLastWriteTime("D:\\ap.dat", got), kErrorSuccess);
+  EXPECT_EQ(platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss", got), "2001-07-04 13:14:15");
+  EXPECT_EQ(GetFileAttributesOf("D:\\ap.dat") & kFileAttributeReadOnly, kFileAttributeReadOnly);
+
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\AP.DAT", false, Flush::kFlush, Placement::kInPlace),
+            kErrorFileExists);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "old contents");
+
+  machine_.WriteFile("C:\\Kit\\big.cab", std::string(300000, 'b'));
+  machine_.AddFault("copyfail", "C:\\Kit\\big.cab", "70000");
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", true, Flush::kNoFlush, Placement::kInPlace),
+            kErrorDiskFull);
+  machine_.ClearFaults();
+  auto cancel = [](int64_t copied, int64_t) { return copied < 100000; };
+  EXPECT_EQ(CopyFileWithProgress("C:\\Kit\\big.cab", "D:\\big2.cab", true, cancel, Flush::kNoFlush,
+                                 Placement::kInPlace),
+            kErrorRequestAborted);
+  std::vector<FileInfo> left;
+  ASSERT_EQ(ListFolder("D:\\", "*.*", left), kErrorSuccess);
+  ASSERT_EQ(left.size(), 1u) << "neither a part nor a temporary file stays behind";
+  EXPECT_EQ(left[0].name, "ap.dat");
+}
+
 // The temporary files of a folder that no running process holds: a killed copy's (read-only
 // like its source), a dead writer's own-named one, and a join's; a held one and other files stay.
 TEST_F(FilesTest, StaleTemporaryFilesOfAFolder) {

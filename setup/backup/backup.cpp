@@ -2,12 +2,14 @@
 #include "setup/backup/backup.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <utility>
 #include <vector>
@@ -101,6 +103,10 @@ struct ZipItem {
   std::string name;      // inside the archive; folders end with "/"
   int64_t size = 0;
   platform::base::TDateTime lastWrite = 0;  // the machine's local time, as the entry keeps it
+  bool read = false;     // the archive took the bytes below, read once from the file
+  uint32_t crc = 0;      // their CRC-32 and length
+  int64_t readSize = 0;
+  uint32_t hostMode = 0;  // the host file's mode, which libzip records for a file it reads itself
 };
 
 // ListTree: the folders and files below folder (its own name first), depth first.
@@ -249,6 +255,54 @@ private:
   zip_error_t error_;
 };
 
+// HeldFiles: the bytes of the archive's small files, each read once through winenv when it is
+// added: the compressibility probe, the CRC the verification checks and libzip's data all come
+// from that one read, instead of three opens of every file. libzip reads its sources only when
+// the archive is closed, so the bytes are held until then, up to a budget; a larger file, or
+// one that cannot be read so, goes to libzip by its host path and is read again by the verify.
+class HeldFiles {
+public:
+  // Read: the whole of item's file into a new held buffer, with its CRC-32; false (nothing
+  // held) when it is too large for the budget or cannot be read.
+  bool Read(ZipItem& item) {
+    if (item.size > kLargest || held_ + item.size > kBudget) return false;
+    winenv::WinFile f;
+    if (f.Open(item.winPath, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0)
+      return false;
+    std::string bytes(static_cast<size_t>(item.size) + 1, '\0');  // one more: a file that grew is seen
+    size_t filled = 0;
+    for (;;) {
+      size_t done = 0;
+      if (f.Read(bytes.data() + filled, bytes.size() - filled, done) != 0) return false;
+      if (done == 0) break;
+      filled += done;
+      if (filled == bytes.size()) {
+        if (static_cast<int64_t>(filled) > kLargest) return false;
+        bytes.resize(filled * 2);
+      }
+    }
+    struct stat host {};
+    if (::stat(item.hostPath.c_str(), &host) != 0) return false;
+    bytes.resize(filled);
+    item.read = true;
+    item.hostMode = static_cast<uint32_t>(host.st_mode);
+    item.readSize = static_cast<int64_t>(filled);
+    item.crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                           static_cast<uInt>(filled)));
+    held_ += item.readSize;
+    files_.push_back(std::move(bytes));
+    return true;
+  }
+  // Last: the buffer Read filled last (stays in place until this object goes).
+  const std::string& Last() const { return files_.back(); }
+
+private:
+  static constexpr int64_t kLargest = 1 << 20;
+  static constexpr int64_t kBudget = 64 << 20;
+  std::deque<std::string> files_;  // a deque: the buffers libzip points into never move
+  int64_t held_ = 0;
+};
+
 // The archive is deflated at zlib's fastest level: a backup is about keeping the data, and
 // the higher levels cost several times the time for a few percent.
 constexpr zip_uint32_t kZipDeflateLevel = 1;
@@ -276,8 +330,15 @@ public:
     if (f.Open(winPath, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0) return true;
     size_t read = 0;
     if (f.Read(sample_.data(), sample_.size(), read) != 0 || read == 0) return read != 0;
+    return Compresses(sample_.data(), read);
+  }
+
+  // Compresses: the same judgement on bytes already read (their first kSample bytes).
+  bool Compresses(const void* data, size_t size) {
+    const size_t read = std::min<size_t>(size, kSample);
+    if (read == 0) return false;
     if (!ready_ || deflateReset(&stream_) != Z_OK) return true;
-    stream_.next_in = sample_.data();
+    stream_.next_in = static_cast<Bytef*>(const_cast<void*>(data));
     stream_.avail_in = static_cast<uInt>(read);
     stream_.next_out = packed_.data();
     stream_.avail_out = static_cast<uInt>(packed_.size());
@@ -333,7 +394,8 @@ std::string ZipErrorText(zip_t* za) {
 }
 
 // Verify: the closed archive reopened with consistency checks holds every item with the
-// size and CRC the file has on disk.
+// size and CRC the file has on disk: those of the bytes read from it for the archive (computed
+// here, not by libzip), or of the file read again when libzip read it itself.
 std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& items) {
   int error = 0;
   zip_t* za = zip_open(hostZip.c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
@@ -351,9 +413,9 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
       break;
     }
     if (item.winPath.empty()) continue;
-    uint32_t crc = 0;
-    int64_t size = 0;
-    if (FileCrc(item.winPath, buffer, crc, size) != 0 || static_cast<int64_t>(st.size) != size ||
+    uint32_t crc = item.crc;
+    int64_t size = item.readSize;
+    if ((!item.read && FileCrc(item.winPath, buffer, crc, size) != 0) || static_cast<int64_t>(st.size) != size ||
         st.crc != crc)
       problem = "verify: " + item.name + " differs";
   }
@@ -553,10 +615,15 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
     if (const uint32_t rc = winenv::DeleteFileAt(markPath); rc != 0)
       WriteLog("Backup: cannot remove " + markPath + ": " + winenv::Win32ErrorText(rc), true);
   };
+  // In a folder made here and marked, the files are written under their own names: the mark
+  // already makes a killed copy removable whole, which a temporary name per file would only
+  // repeat. A folder that existed before may hold files of its own and keeps the renames.
+  const bool inPlace = !existed && mark.IsOpen();
   bool copyFailed = false;
   const int result = common::CopyTreeEx(
       roots.source, roots.dataDir, roots.attachDir, folder,
-      common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport), BackupFilter,
+      common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport) | (inPlace ? common::kCopyInPlace : 0),
+      BackupFilter,
       [&](int32_t kind, int32_t index, int32_t count, int64_t amount, int64_t total, const std::string& text) {
         if (kind >= common::kCopyFileFailed) copyFailed = true;
         if (kind == common::kCopyComplete) copyEnded();
@@ -659,16 +726,26 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
     }
     zip_error_fini(&error);
     CompressProbe probe;
-    for (const ZipItem& item : items) {
+    HeldFiles held;
+    for (ZipItem& item : items) {
       if (!problem.empty()) break;
       zip_int64_t added = -1;
       if (item.winPath.empty()) {
         added = zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW);
       } else {
-        zip_source_t* src = zip_source_file(za, item.hostPath.c_str(), 0, -1);
+        const bool once = held.Read(item);
+        zip_source_t* src = once ? zip_source_buffer(za, held.Last().data(), held.Last().size(), 0)
+                                 : zip_source_file(za, item.hostPath.c_str(), 0, -1);
         if (src != nullptr && (added = zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW)) < 0)
           zip_source_free(src);
-        const bool deflate = probe.Compresses(item.winPath);
+        const bool deflate = once ? probe.Compresses(held.Last().data(), held.Last().size())
+                                  : probe.Compresses(item.winPath);
+        // The entry's attributes are those libzip gives a file it reads by its path, so the
+        // archive is the same whichever way a file reached it.
+        if (added >= 0 && once &&
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(added), 0, ZIP_OPSYS_UNIX,
+                                             (item.hostMode << 16) | ((item.hostMode & S_IWUSR) != 0 ? 0 : 1)) != 0)
+          added = -1;
         if (added >= 0 && zip_set_file_compression(za, static_cast<zip_uint64_t>(added),
                                                    deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                                    deflate ? kZipDeflateLevel : 0) != 0)

@@ -1,6 +1,7 @@
 #include "setup/backup/backup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -205,7 +206,9 @@ TEST_F(BackupTest, EntryTimesAreTheMachinesLocalTime) {
 }
 
 // Entries whose data does not compress (random bytes, as in archives and images) are stored;
-// the others are deflated; every entry reads back as written.
+// the others are deflated; every entry reads back as written. Small files are read once for
+// the archive, large ones by libzip from their path: either way an entry carries the
+// attributes libzip records for a file it reads by its path (the host file's mode).
 TEST_F(BackupTest, EntriesThatDoNotCompressAreStored) {
   std::string random(100000, '\0');
   uint32_t x = 2463534242u;
@@ -217,6 +220,8 @@ TEST_F(BackupTest, EntriesThatDoNotCompressAreStored) {
   }
   std::string text;
   while (text.size() < 100000) text += "policy 000123 renewal premium 1234.56\r\n";
+  std::string large;
+  while (large.size() < (3 << 20) / 2) large += text;
   const struct {
     const char* name;
     std::string bytes;
@@ -224,7 +229,8 @@ TEST_F(BackupTest, EntriesThatDoNotCompressAreStored) {
   } files[] = {{"random.jpg", random, ZIP_CM_STORE},
                {"text.dat", text, ZIP_CM_DEFLATE},
                {"empty.dat", "", ZIP_CM_STORE},
-               {"small.txt", "x", ZIP_CM_STORE}};
+               {"small.txt", "x", ZIP_CM_STORE},
+               {"large.dat", large, ZIP_CM_DEFLATE}};
   for (const auto& f : files) machine_.WriteFile(std::string("C:\\B\\f\\") + f.name, f.bytes);
   ASSERT_EQ(winenv::ForceFolders("C:\\T"), 0u);
   ASSERT_EQ(CompressFolderToZip("C:\\T\\f.zip", "C:\\B\\f", false), "");
@@ -237,6 +243,13 @@ TEST_F(BackupTest, EntriesThatDoNotCompressAreStored) {
     zip_stat_t st;
     ASSERT_EQ(zip_stat(za, entry.c_str(), 0, &st), 0);
     EXPECT_EQ(st.comp_method, f.method);
+    struct stat host {};
+    ASSERT_EQ(::stat(machine_.HostPath(std::string("C:\\B\\f\\") + f.name).c_str(), &host), 0);
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    ASSERT_EQ(zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(st.index), 0, &opsys, &attributes), 0);
+    EXPECT_EQ(opsys, ZIP_OPSYS_UNIX);
+    EXPECT_EQ(attributes, static_cast<zip_uint32_t>(host.st_mode) << 16);
     if (f.method == ZIP_CM_DEFLATE) {
       EXPECT_LT(st.comp_size * 4, st.size);
     }
