@@ -63,7 +63,7 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   lLabel1->FocusControl = apBank;
   ApPanel1 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel1");
   apBank->SetApType(profiles::atBank);
-  apBank->SetMaxLength(3);
+  apBank->SetMaxLength(platform::base::FieldLength(platform::base::kProfileCodeWidth));
   apBank->MustBeValid = true;
   apBank->SetIfBlank(profiles::ibBlankIsInvalid);
   apBank->InstantUpdate = true;
@@ -98,7 +98,7 @@ TfrmCheckScreen::TfrmCheckScreen(TComponent* owner) : ui::TForm(owner) {
   lLabel7->FocusControl = apOpr;
   ApPanel2 = MakeControl<profiles::TApPanel>(GroupBox1, this, "ApPanel2");
   apOpr->SetApType(profiles::atProducer);
-  apOpr->SetMaxLength(3);
+  apOpr->SetMaxLength(platform::base::FieldLength(platform::base::kProfileCodeWidth));
   apOpr->MustBeValid = false;
   apOpr->InstantUpdate = false;
   apOpr->SetApPanel(ApPanel2);

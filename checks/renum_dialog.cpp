@@ -41,7 +41,7 @@ TfrmRenumChk::TfrmRenumChk(TComponent* owner) : ui::TForm(owner) {
   FieldLabel(GroupBox2, this, "lblToNum", "Check Number", edtToNum);
   for (auto [edit, panel] : {std::pair{ApNumber2, ApPanel2}, std::pair{apToBnk, ApPanel1}}) {
     edit->SetApType(profiles::atBank);
-    edit->SetMaxLength(3);
+    edit->SetMaxLength(platform::base::FieldLength(platform::base::kProfileCodeWidth));
     edit->SetIfBlank(profiles::ibBlankIsInvalid);
     edit->SetApPanel(panel);
   }

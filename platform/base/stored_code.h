@@ -28,6 +28,9 @@ inline constexpr size_t kProfileCodeWidth = 3;  // producer, bank, class, transa
 inline constexpr size_t kItemCodeWidth = 6;     // client, contact, insured, subclass numbers
 inline constexpr size_t kStatusCodeWidth = 3;   // status type numbers, submission status codes
 inline constexpr size_t kKeyNumberWidth = 6;    // a profile number within an "ap" key, an audit key
+inline constexpr size_t kAlphaCodeWidth = 6;    // an alpha code: the search code made from a name
+inline constexpr size_t kUserCodeWidth = 2;     // user codes 1 to 3, territories
+inline constexpr size_t kBusinessSourceWidth = 3;  // sources of business
 // FieldLength: a width as a number field's MaxLength.
 constexpr int FieldLength(size_t width) { return static_cast<int>(width); }
 

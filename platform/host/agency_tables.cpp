@@ -25,7 +25,7 @@ void OpenAgencyTable(platform::pvdb::TPvTable& table, std::string_view name) {
   table.Open();
 }
 
-std::string Agency2(std::string_view agency) { return PadLeft(Trim(agency), 2); }
+std::string Agency2(std::string_view agency) { return PadLeft(Trim(agency), platform::base::kAgencyCodeWidth); }
 
 // ApClientField: a field of the client's "ap" records (sequence "00" address, "01" phone).
 std::optional<std::string> ApClientField(std::string_view agency, std::string_view client, std::string_view field) {

@@ -20,8 +20,12 @@
 namespace platform::host {
 namespace {
 
+using platform::base::kAgencyCodeWidth;
+using platform::base::kItemCodeWidth;
+using platform::base::kKeyNumberWidth;
 using platform::base::PadLeft;
 using platform::base::PadRight;
+using platform::base::StoredCode;
 using platform::base::Trim;
 
 // OpenFile: a handle on a record file; closes and destroys it when done.
@@ -249,14 +253,15 @@ const ProfileKind& ExtKindOfFileNum(std::string_view fileNum) {
 std::string ApKey(std::string_view fileNum, std::string_view agency, std::string_view number, std::string_view seq) {
   // The number in its stored form; an agency's record holds its own code.
   const std::string n =
-      Trim(fileNum) == "004" ? PadLeft(Trim(number), 6) : PadLeft(platform::base::StoredCode(number, platform::base::kKeyNumberWidth), 6);
-  return PadRight(fileNum, 3) + "000" + PadLeft(Trim(agency), 2) + n + PadRight(seq, 2);
+      Trim(fileNum) == "004" ? PadLeft(Trim(number), kKeyNumberWidth) : PadLeft(StoredCode(number, kKeyNumberWidth), kKeyNumberWidth);
+  return PadRight(fileNum, 3) + "000" + PadLeft(Trim(agency), kAgencyCodeWidth) + n + PadRight(seq, 2);
 }
 
 std::string ExtApKey(std::string_view fileNum, std::string_view agency, std::string_view parent,
                      std::string_view item, std::string_view seq) {
-  return PadRight(fileNum, 3) + PadLeft(Trim(agency), 2) + PadLeft(platform::base::StoredCode(parent, platform::base::kItemCodeWidth), 6) +
-         PadLeft(platform::base::StoredCode(item, platform::base::kItemCodeWidth), 6) + PadRight(seq, 2);
+  return PadRight(fileNum, 3) + PadLeft(Trim(agency), kAgencyCodeWidth) +
+         PadLeft(StoredCode(parent, kItemCodeWidth), kItemCodeWidth) + PadLeft(StoredCode(item, kItemCodeWidth), kItemCodeWidth) +
+         PadRight(seq, 2);
 }
 
 namespace {
@@ -404,7 +409,7 @@ bool SearchMatches(const SearchHit& hit, std::string_view typed) {
 std::vector<ApProfile> ProfileRecords(std::string_view fileNum, char kindByte, std::string_view agency) {
   // An agency's record carries its own code as the agency part of the key.
   const bool agencies = Trim(fileNum) == "004";
-  const std::string prefix = PadRight(Trim(fileNum), 3) + "000" + (agencies ? "" : PadLeft(Trim(agency), 2));
+  const std::string prefix = PadRight(Trim(fileNum), 3) + "000" + (agencies ? "" : PadLeft(Trim(agency), kAgencyCodeWidth));
   std::vector<ApProfile> profiles;
   WalkPrefix("ap", prefix, 16, [&](const std::string& record) {
     if (Field(record, 14, 2) != "00") return;
@@ -428,7 +433,7 @@ std::vector<SearchHit> FindProfilesByName(std::string_view fileNum, char kindByt
 
 std::vector<SearchHit> FindItemsByName(std::string_view fileNum, std::string_view agency, std::string_view parent,
                                        std::string_view start) {
-  const std::string prefix = PadRight(Trim(fileNum), 3) + PadLeft(Trim(agency), 2) + PadLeft(Trim(parent), 6);
+  const std::string prefix = PadRight(Trim(fileNum), 3) + PadLeft(Trim(agency), kAgencyCodeWidth) + PadLeft(Trim(parent), kItemCodeWidth);
   std::vector<SearchHit> hits;
   WalkPrefix("extap", prefix, 19, [&](const std::string& record) {
     if (Field(record, 17, 2) != "00") return;

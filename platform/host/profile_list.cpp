@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/agency_tables.h"
 #include "platform/host/check_printing.h"
@@ -31,7 +32,7 @@ int CompareNumbers(std::string_view a, std::string_view b) {
     const int64_t n = platform::base::StrToIntDef(y, 0);
     return m < n ? -1 : m > n ? 1 : 0;
   }
-  return platform::base::PadLeft(x, 6).compare(platform::base::PadLeft(y, 6));
+  return platform::base::PadLeft(x, platform::base::kKeyNumberWidth).compare(platform::base::PadLeft(y, platform::base::kKeyNumberWidth));
 }
 
 std::string CityLine(const ApProfile& p) {

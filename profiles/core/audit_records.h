@@ -4,7 +4,7 @@
 // entry (Rimdell AddPolicyExtendedLogAll). One table of codes for every kind, so the main
 // program's history list finds the same kinds and keys from every screen.
 //
-//   WriteAuditRecord(kActionEdit, kKindBank, kThirdPlain, RightJustify(number, 6), changes);
+//   WriteAuditRecord(kActionEdit, kKindBank, kThirdPlain, RightJustify(number, kKeyNumberWidth), changes);
 //   WriteExtendedLog("Client Profile Saved", /*company=*/"", /*client=*/"    17");
 //
 // Callers: the screens, after a save or delete.

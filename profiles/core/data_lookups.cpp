@@ -6,6 +6,7 @@
 
 #include "common/string_functions.h"
 #include "platform/base/number_text.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/value.h"
 #include "profiles/core/data_files.h"
@@ -15,6 +16,11 @@
 namespace profiles {
 
 using platform::base::IntToStr;
+using platform::base::kAgencyCodeWidth;
+using platform::base::kDepartmentCodeWidth;
+using platform::base::kGLCodeWidth;
+using platform::base::kItemCodeWidth;
+using platform::base::kProfileCodeWidth;
 using platform::base::StrToIntDef;
 using platform::base::Trim;
 using platform::base::TrimRight;
@@ -32,9 +38,9 @@ TDataFiles& Module() {
 Value Text(std::string_view s) { return Value(std::string(s)); }
 
 // LocateProfile: the plain profile locate on "AgyCode;Number".
-bool LocateProfile(TPvTable& table, std::string_view agency, std::string_view number, int width) {
+bool LocateProfile(TPvTable& table, std::string_view agency, std::string_view number, size_t width) {
   OpenModuleTable(table);
-  return table.Locate("AgyCode;Number", {Text(agency), Text(host_calls::LeftPad(number, width))});
+  return table.Locate("AgyCode;Number", {Text(agency), Text(host_calls::LeftPad(number, static_cast<int32_t>(width)))});
 }
 
 // OpenWithFilteringOff: the lookups' own open of a closed table.
@@ -51,45 +57,45 @@ std::string AgencyFilter() { return "AgyCode=" + host_calls::MakeString(host_cal
 }  // namespace
 
 bool LocateDepartment(std::string_view agency, std::string_view number) {
-  return LocateProfile(Module().pvtDepartment, agency, number, 2);
+  return LocateProfile(Module().pvtDepartment, agency, number, kDepartmentCodeWidth);
 }
 bool LocateGLCode(std::string_view agency, std::string_view number) {
-  return LocateProfile(Module().pvtGLTable, agency, number, 4);
+  return LocateProfile(Module().pvtGLTable, agency, number, kGLCodeWidth);
 }
 bool LocateTransaction(std::string_view agency, std::string_view number) {
-  return LocateProfile(Module().pvtTransaction, agency, number, 3);
+  return LocateProfile(Module().pvtTransaction, agency, number, kProfileCodeWidth);
 }
 bool LocateClass(std::string_view agency, std::string_view number) {
-  return LocateProfile(Module().pvtClass, agency, number, 3);
+  return LocateProfile(Module().pvtClass, agency, number, kProfileCodeWidth);
 }
 bool LocateVendor(std::string_view agency, std::string_view number) {
-  return LocateProfile(Module().pvtVendor, agency, number, 3);
+  return LocateProfile(Module().pvtVendor, agency, number, kProfileCodeWidth);
 }
 bool LocateBank(std::string_view agency, std::string_view number) {
-  return LocateProfile(Module().pvtBank, agency, number, 3);
+  return LocateProfile(Module().pvtBank, agency, number, kProfileCodeWidth);
 }
 bool LocateProducer(std::string_view agency, std::string_view number) {
-  return LocateProfile(Module().pvtPrd, agency, number, 3);
+  return LocateProfile(Module().pvtPrd, agency, number, kProfileCodeWidth);
 }
 
 bool LocateAgency(std::string_view code) {
   TPvTable& t = Module().pvtAgency;
   OpenModuleTable(t);
-  return t.Locate("AgyCode", {Text(host_calls::LeftPad(code, 2))});
+  return t.Locate("AgyCode", {Text(host_calls::LeftPad(code, kAgencyCodeWidth))});
 }
 
 bool LocateContact(std::string_view agency, std::string_view cltNum, std::string_view number) {
   TPvTable& t = Module().tblContactPoint;
   OpenModuleTable(t);
   return t.Locate("AgyCode;CltNum;Number",
-                  {Text(agency), Text(host_calls::LeftPad(cltNum, 6)), Text(host_calls::LeftPad(number, 6))});
+                  {Text(agency), Text(host_calls::LeftPad(cltNum, kItemCodeWidth)), Text(host_calls::LeftPad(number, kItemCodeWidth))});
 }
 
 bool LocateDriver(std::string_view agency, std::string_view client, std::string_view namedInsured, int schedSeq) {
   TPvTable& t = Module().tblDriverPoint;
   OpenModuleTable(t);
   return t.Locate("AgyCode;Client;NamedInsured;SchedSeq",
-                  {Text(agency), Text(host_calls::LeftPad(client, 6)), Text(host_calls::LeftPad(namedInsured, 6)), Value(schedSeq)});
+                  {Text(agency), Text(host_calls::LeftPad(client, kItemCodeWidth)), Text(host_calls::LeftPad(namedInsured, kItemCodeWidth)), Value(schedSeq)});
 }
 
 bool LocateUserCode(std::string_view agency, char userType, std::string_view userCode) {
@@ -140,7 +146,7 @@ bool LocateAgent(std::string_view agency, std::string_view agentNum, bool& isBro
     openedHere = !t.Active();
     OpenWithFilteringOff(t);
     t.SetIndexName("Index1");
-    found = t.Locate("AgyCode;Number", {Text(agency), Text(host_calls::RightJust(agentNum, 6))});
+    found = t.Locate("AgyCode;Number", {Text(agency), Text(host_calls::RightJust(agentNum, kItemCodeWidth))});
     if (found) isBroker = t.FieldByName("Custtype").AsInteger() == 0;
     if (openedHere) t.Close();
   } catch (const std::exception& e) {
@@ -162,12 +168,12 @@ void GetRelatedClient(std::string_view cltNum, std::string& related) {
   TPvTable& t = Module().AgentTableLookup;
   OpenWithFilteringOff(t);
   t.SetIndexName("Index1");
-  if (t.Locate("AgyCode;Number", {Value(host_calls::GetCurrentAgency()), Text(host_calls::RightJust(cltNum, 6))})) {
+  if (t.Locate("AgyCode;Number", {Value(host_calls::GetCurrentAgency()), Text(host_calls::RightJust(cltNum, kItemCodeWidth))})) {
     related = t.FieldByName("RelatedClt").AsString();
     if (Trim(related).empty()) related = std::string(cltNum);
-    related = host_calls::LeftPad(related, 6);
+    related = host_calls::LeftPad(related, kItemCodeWidth);
   } else {
-    related = host_calls::LeftPad(cltNum, 6);
+    related = host_calls::LeftPad(cltNum, kItemCodeWidth);
   }
 }
 
@@ -176,13 +182,13 @@ bool HasRelatedClients(std::string_view cltNum) {
   if (q.Active()) q.Close();
   q.SetSQL("Select * from Customer where AgyCode = :AgyCode and RelatedClt = :RelatedClt");
   q.ParamByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
-  const std::string self = host_calls::LeftPad(cltNum, 6);
+  const std::string self = host_calls::LeftPad(cltNum, kItemCodeWidth);
   q.ParamByName("RelatedClt").SetAsString(self);
   q.SetDatabaseName(sqlname);
   q.Open();
   int count = 0;
   for (q.First(); !q.Eof(); q.Next()) {
-    if (host_calls::LeftPad(q.FieldByName("Number").AsString(), 6) != self) ++count;
+    if (host_calls::LeftPad(q.FieldByName("Number").AsString(), kItemCodeWidth) != self) ++count;
   }
   q.Close();
   return count > 0;
@@ -195,7 +201,7 @@ int GetOprCSRType(std::string_view code) {
     OpenModuleTable(t);
     t.SetIndexName("Index_1");
     int result = 0;
-    if (t.Locate("AgyCode;Number", {Value(host_calls::GetCurrentAgency()), Text(host_calls::LeftPad(code, 3))})) {
+    if (t.Locate("AgyCode;Number", {Value(host_calls::GetCurrentAgency()), Text(host_calls::LeftPad(code, kProfileCodeWidth))})) {
       result = t.FieldByName("OnlyCSR").AsInteger();
     }
     if (openedHere) t.Close();
@@ -212,8 +218,8 @@ int NextContactNumberBelow(std::string_view cltNum, int limit) {
   if (wasFiltered) t.SetFiltered(false);
   OpenModuleTable(t);
   const Value agency(host_calls::GetCurrentAgency());
-  const Value client(host_calls::LeftPad(cltNum, 6));
-  auto taken = [&](int n) { return t.Locate("AgyCode;CltNum;Number", {agency, client, Text(host_calls::LeftPad(IntToStr(n), 6))}); };
+  const Value client(host_calls::LeftPad(cltNum, kItemCodeWidth));
+  auto taken = [&](int n) { return t.Locate("AgyCode;CltNum;Number", {agency, client, Text(host_calls::LeftPad(IntToStr(n), kItemCodeWidth))}); };
   int n = 1;
   while (n < limit && taken(n)) ++n;
   if (wasFiltered) t.SetFiltered(true);
@@ -258,7 +264,7 @@ namespace {
 
 // DeleteClientRows: deletes every row of the client (padded to 6) of the current agency.
 void DeleteClientRows(TPvTable& t, std::string_view cltNum) {
-  const std::vector<Value> key = {Value(host_calls::GetCurrentAgency()), Text(host_calls::LeftPad(cltNum, 6))};
+  const std::vector<Value> key = {Value(host_calls::GetCurrentAgency()), Text(host_calls::LeftPad(cltNum, kItemCodeWidth))};
   while (t.Locate("AgyCode;CltNum", key)) t.Delete();
 }
 

@@ -16,7 +16,7 @@
 namespace profiles {
 namespace {
 
-constexpr size_t kItemWidth = 6;
+constexpr size_t kItemWidth = platform::base::kItemCodeWidth;
 constexpr int64_t kHighestItem = 999999;  // the most an item field of six digits holds
 constexpr const char* kSequences[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"};
 

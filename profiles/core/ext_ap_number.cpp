@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
 #include "profiles/core/host_calls.h"
@@ -105,7 +106,7 @@ bool TExtApNum::LookupCompanyContact(const std::string& padded) {
 
 bool TExtApNum::LookupName() {
   // The number right-justified to the item field's six characters.
-  const std::string padded = platform::base::PadLeft(Cut(Text(), 6), 6);
+  const std::string padded = platform::base::PadLeft(Cut(Text(), platform::base::kItemCodeWidth), platform::base::kItemCodeWidth);
   if (apType_ == atCmpContacts) return LookupCompanyContact(padded);
 
   const auto& calls = host_calls::Calls();

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/base/short_string.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/winenv/library.h"
 
@@ -214,7 +215,7 @@ std::string vDoAlphaKey(std::string_view name, char kind) {
   char out[8] = {};
   Calls().vDoAlphaKey(n.c_str(), out, kind);
   out[7] = '\0';
-  return std::string(out).substr(0, 6);
+  return std::string(out).substr(0, platform::base::kAlphaCodeWidth);
 }
 
 std::string GetNextProfileNum(std::string_view code) { return Copied(Calls().GetNextProfileNum(std::string(code).c_str())); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "profiles/core/kettrel_loader.h"
@@ -16,6 +17,7 @@
 namespace reassign {
 
 using platform::base::IntToStr;
+using platform::base::kItemCodeWidth;
 using platform::base::Trim;
 using platform::base::TrimRight;
 
@@ -195,8 +197,8 @@ RunEnd TForm2::ChangeCltPrdToPolPrd(const std::string& agency, const std::string
       ++i;
       Progress("[" + IntToStr(i) + "/" + IntToStr(count) + "]" + PvQuery1.FieldByName("PolNum").AsString() + ":" +
                PvQuery1.FieldByName("PolSeq").AsString());
-      // The client key holds the number right-justified in 6, however the row stores it.
-      ChangeCltPrdForClient(agency, profiles::RightJustify(PvQuery1.FieldByName("CltNum").AsString(), 6), from);
+      // The client key holds the number right-justified to its width, however the row stores it.
+      ChangeCltPrdForClient(agency, profiles::RightJustify(PvQuery1.FieldByName("CltNum").AsString(), kItemCodeWidth), from);
     }
     PvQuery1.Close();
     return EndRun("Done!");

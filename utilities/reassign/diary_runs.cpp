@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
@@ -17,6 +18,7 @@
 namespace reassign {
 
 using platform::base::IntToStr;
+using platform::base::kProfileCodeWidth;
 using platform::base::Trim;
 using platform::base::TrimRight;
 
@@ -168,7 +170,7 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
       const std::string itemStatus = GetSuspStatus(agency, item);
       const bool hasRow = !pvSuspItem.Eof();
       const std::string itemType = hasRow ? TrimRight(pvSuspItem.FieldByName("ItemType").AsString()) : "";
-      const std::string assigned = host_calls::LeftPad(Trim(std::string(record.data() + kAssignedOffset, kAssignedWidth)), 3);
+      const std::string assigned = host_calls::LeftPad(Trim(std::string(record.data() + kAssignedOffset, kAssignedWidth)), kProfileCodeWidth);
       pvSuspItem.Close();
       bool notListed = false;
       if (IsTypeOpen(agency, itemStatus, itemType, &notListed) && assigned == from) {
@@ -184,7 +186,7 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
           ++counts_.failed;
           WriteLog("Error (" + IntToStr(got) + ") on readback of Susp [" + recordKey + "]");
         } else {
-          const std::string assignedTo = "   " + to.substr(0, 3);
+          const std::string assignedTo = std::string(kAssignedWidth - kProfileCodeWidth, ' ') + to.substr(0, kProfileCodeWidth);
           std::memcpy(current.data() + kAssignedOffset, assignedTo.data(), kAssignedWidth);
           int16_t updated = btrUpdate(susp_.write, current.data(), &currentLen);
           if (updated != 0) {

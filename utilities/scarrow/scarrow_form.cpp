@@ -65,7 +65,7 @@ TForm1::TForm1(ui::TComponent* owner) : TForm(owner) {
 
   edtAgy = Place<ui::TEdit>(*this, this, "edtAgy", 120, 16, 40);
   edtAgy->SetText("00");
-  edtAgy->SetMaxLength(2);
+  edtAgy->SetMaxLength(platform::base::FieldLength(platform::base::kAgencyCodeWidth));
   AddLabel(*this, "lblAgy", "Agency Code", edtAgy, 16);
   edtDatabase = Place<ui::TEdit>(*this, this, "edtDatabase", 120, 44, 160);
   edtDatabase->SetText("Rizuzava");

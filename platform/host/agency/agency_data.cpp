@@ -28,6 +28,7 @@ namespace pvdb = platform::pvdb;
 namespace winenv = platform::winenv;
 using platform::base::PadLeft;
 using platform::base::StoredCode;
+using platform::base::kAgencyCodeWidth;
 using platform::base::kItemCodeWidth;
 using platform::base::kKeyNumberWidth;
 using platform::base::PadRight;
@@ -433,7 +434,7 @@ FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bo
   FixedRecord r(kExtApLength, ' ');
   r.Text(0, 19, AgencyData::ExtApKeyOf(static_cast<ItemKind>(e.kind), e.agency, e.parent, e.number))
       .Text(19, 3, shape.fileNum)
-      .Text(22, 2, PadLeft(Trim(e.agency), 2))
+      .Text(22, 2, PadLeft(Trim(e.agency), kAgencyCodeWidth))
       .Text(24, 6, alpha)
       .Number(30, 6, StoredCode(e.number, kKeyNumberWidth))
       .Byte(36, ' ')
@@ -444,7 +445,7 @@ FixedRecord EntryWriter::RecordImage(const Entry& e, const TableShape& shape, bo
 Columns EntryWriter::RowOf(const Entry& e, const TableShape& shape, const pvdb::TableDef& def,
                            const std::string& alpha) {
   Columns row;
-  row.emplace_back("AgyCode", PadLeft(Trim(e.agency), 2));
+  row.emplace_back("AgyCode", PadLeft(Trim(e.agency), kAgencyCodeWidth));
   if (*shape.parentColumn != '\0') {
     row.emplace_back(shape.parentColumn, StoredCode(e.parent, static_cast<size_t>(ColumnWidth(def, shape.parentColumn))));
   }
@@ -559,7 +560,7 @@ std::string AgencyData::Build() const {
         if (!host::SetContext(host::kChainAgy, agency ? Trim(e.number) : Trim(e.agency))) {
           error = "cannot make agency " + e.agency + " the context agency";
         }
-        const std::string key = agency ? PadLeft(Trim(e.number), 6) : StoredCode(e.number, kKeyNumberWidth);
+        const std::string key = agency ? PadLeft(Trim(e.number), kKeyNumberWidth) : StoredCode(e.number, kKeyNumberWidth);
         for (const auto& [code, value, type] : EntryWriter::Extras(e)) {
           if (!error.empty()) break;
           if (!host::PutExtraField(code, type, value, key)) error = "cannot store extra field " + code + " of " + e.name;

@@ -62,7 +62,7 @@ Entry& Class(AgencyData& d, const char* agency, const char* number, const char* 
       .Alpha(alpha)
       .Column("ClassType", "P")
       .Column("RiskType", riskType)
-      .Extra("0060602", platform::base::PadRight(alpha, 6))
+      .Extra("0060602", platform::base::PadRight(alpha, platform::base::kAlphaCodeWidth))
       .Extra("0060610", "P")
       .Extra("0060044", riskType);
 }
@@ -294,7 +294,7 @@ Entry& ClientContact(AgencyData& d, const char* agency, const char* client, cons
                    {"email", "Phone1", "Phone2", "Phone3", "Phone4", "PhoneExt", "Title", "Department", "City_big",
                     "DL", "Occupation", "Employer", "ContactType", "Salutation", "USER1", "USER2", "USER3", "USER4",
                     "USER5", "USER6"})
-                 .Alpha(platform::host::AlphaKey(name, 'P').substr(0, 6))
+                 .Alpha(platform::host::AlphaKey(name, 'P').substr(0, platform::base::kAlphaCodeWidth))
                  .Column("SSN", kNoSsn)
                  .Column("Income", 0.0)
                  .Column("NetWorth", 0.0)
@@ -309,7 +309,7 @@ Entry& CompanyContact(AgencyData& d, const char* agency, const char* company, co
                       const char* state) {
   return Blank(d.Item(kCompanyContact, agency, company, number, name),
                {"Phone1", "Phone2", "Phone3", "Phone4", "PhoneExt", "Title", "Department"})
-      .Alpha(platform::host::AlphaKey(name, 'P').substr(0, 6))
+      .Alpha(platform::host::AlphaKey(name, 'P').substr(0, platform::base::kAlphaCodeWidth))
       .Address("", "", "", state, kNoZip);
 }
 
@@ -318,7 +318,7 @@ Entry& CompanyContact(AgencyData& d, const char* agency, const char* company, co
 // and "02" (fax), each holding the alpha code at 30 and the number at 24 over its first
 // character, every text followed by a zero byte.
 Entry& NamedInsured(AgencyData& d, const char* agency, const char* client, const char* number, const char* name) {
-  const std::string alpha = platform::base::PadRight(platform::host::AlphaKey(name, 'C'), 6);
+  const std::string alpha = platform::base::PadRight(platform::host::AlphaKey(name, 'C'), platform::base::kAlphaCodeWidth);
   const std::string item = platform::base::StoredCode(number, platform::base::kItemCodeWidth);
   const std::string key = AgencyData::ExtApKeyOf(kNamedInsured, agency, client, number).substr(0, 17);
   const auto record = [&](const char* seq) {

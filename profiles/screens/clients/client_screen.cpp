@@ -28,6 +28,7 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kItemCodeWidth;
 using platform::base::Trim;
 using platform::base::TrimRight;
 
@@ -229,7 +230,8 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
       Names<&F::cbLateCharges>(Label<F>("lblLateCharges", "Gets Late Charges?")),
       Control<&F::cbLateCharges>("cbLateCharges", "", {.dropDownList = true, .items = {"Yes", "No"}}),
       Control<&F::fldWebAddress>("fldWebAddress", "Web Page", {.maxLength = 100}),
-      Control<&F::fldAlphaCode>("fldAlphaCode", "Alpha Code", {.maxLength = 6}),
+      Control<&F::fldAlphaCode>("fldAlphaCode", "Alpha Code",
+                                {.maxLength = platform::base::FieldLength(platform::base::kAlphaCodeWidth)}),
       Names<&F::cbClientProspect>(Label<F>("lblClientProspect", "Client Status")),
       Control<&F::cbClientProspect>("cbClientProspect", "", {.dropDownList = true, .items = {"Client", "Prospect"}}),
       Names<&F::apRelated>(Label<F>("lblRelated", "Related To")),
@@ -692,7 +694,7 @@ bool TfrmAgentProfile::fNeedsToSave() const {
 void TfrmAgentProfile::SetCurrent(std::string_view agent) {
   // However the number is passed ("17", "017", " 17"), the client is named in its stored form.
   AgentNum = platform::base::StoredCode(agent, platform::base::kItemCodeWidth);
-  if (AgentNum.size() < 6) AgentNum = host_calls::RightJust(AgentNum, 6);
+  if (AgentNum.size() < kItemCodeWidth) AgentNum = host_calls::RightJust(AgentNum, kItemCodeWidth);
   host_calls::WriteDebugLog("TfrmAgentProfile.SetCurrent(" + AgentNum + ")");
 }
 

@@ -28,12 +28,13 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kItemCodeWidth;
 using platform::base::Trim;
 
 namespace {
 
 constexpr size_t kAlpOffset = 19;
-constexpr size_t kAlpWidth = 6;
+constexpr size_t kAlpWidth = platform::base::kAlphaCodeWidth;
 
 // PutAlpha: the alpha code at offset 19; a shorter code ends with a zero byte and the rest
 // of the field is left as it was.
@@ -185,7 +186,7 @@ bool TfrmAgentProfile::Save() {
                      ui::mtError, ui::mbOK, ui::mrOk);
       return false;
     }
-    AgentNum = host_calls::RightJust(next, 6);
+    AgentNum = host_calls::RightJust(next, kItemCodeWidth);
     host_calls::WriteDebugLog("get next clt returns [" + AgentNum + "]");
   }
   fldAgentNum->SetEnabled(true);

@@ -32,6 +32,7 @@ namespace profiles {
 
 namespace ui = platform::ui;
 namespace pvdb = platform::pvdb;
+using platform::base::kAgencyCodeWidth;
 using platform::base::Trim;
 
 namespace {
@@ -538,7 +539,7 @@ void TfrmNIPro::WriteRow(const std::string& number) {
 }
 
 std::string TfrmNIPro::RecordOf(std::string_view seq, const std::string& number, const std::string& alpha) const {
-  const std::string agency = RightJustify(host_calls::GetCurrentAgency(), 2);
+  const std::string agency = RightJustify(host_calls::GetCurrentAgency(), kAgencyCodeWidth);
   const std::string item = platform::base::StoredCode(number, platform::base::kItemCodeWidth);
   TExtApImage image;
   image.LayFixed(0, kExtApKeyLength, ExtApKey(kExtNamedInsured, agency, AgentNum, item, seq));

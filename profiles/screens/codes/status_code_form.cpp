@@ -19,7 +19,7 @@ using platform::base::Trim;
 
 namespace {
 
-constexpr size_t kCodeWidth = 3;
+constexpr size_t kCodeWidth = platform::base::kStatusCodeWidth;
 
 }  // namespace
 

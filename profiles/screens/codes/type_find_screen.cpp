@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/base/stored_code.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/data_files.h"
 #include "profiles/core/data_paths.h"
@@ -16,7 +17,7 @@ namespace ui = platform::ui;
 
 namespace {
 // The longest status-type number copied back.
-constexpr size_t kStatusNumberLength = 3;
+constexpr size_t kStatusNumberLength = platform::base::kStatusCodeWidth;
 }  // namespace
 
 TfrmTypeFind::TfrmTypeFind(ui::TComponent* owner) : ui::TForm(owner) {

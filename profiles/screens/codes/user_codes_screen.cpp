@@ -27,10 +27,13 @@ namespace profiles {
 namespace ui = platform::ui;
 using platform::base::Trim;
 
+constexpr int kUserWidth = platform::base::FieldLength(platform::base::kUserCodeWidth);
+constexpr int kSourceWidth = platform::base::FieldLength(platform::base::kBusinessSourceWidth);
+
 const std::vector<TUserCodeKind> kUserCodeKinds = {
-    {"User Code 1", '1', 2, " User Code"}, {"User Code 2", '2', 2, " User Code"},
-    {"User Code 3", '3', 2, " User Code"}, {"Territory", 'T', 2, " Territory"},
-    {"Source Of Business", 'S', 3, " Source Of Bus"},
+    {"User Code 1", '1', kUserWidth, " User Code"}, {"User Code 2", '2', kUserWidth, " User Code"},
+    {"User Code 3", '3', kUserWidth, " User Code"}, {"Territory", 'T', kUserWidth, " Territory"},
+    {"Source Of Business", 'S', kSourceWidth, " Source Of Bus"},
 };
 
 int KindIndexOf(char userType) {
@@ -112,7 +115,7 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   fldCode = new TAutoAdvanceEdit(this);
   fldCode->SetName("fldCode");
   fldCode->SetParent(this);
-  fldCode->SetMaxLength(2);
+  fldCode->SetMaxLength(kUserWidth);
   fldCode->AutoAdvance = false;
   Label2 = new ui::TLabel(this);
   Label2->SetName("Label2");

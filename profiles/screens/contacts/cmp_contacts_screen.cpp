@@ -31,6 +31,10 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kAgencyCodeWidth;
+using platform::base::kAlphaCodeWidth;
+using platform::base::kItemCodeWidth;
+using platform::base::kKeyNumberWidth;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 
@@ -145,7 +149,7 @@ void TfrmCmpCont::ReadDefaultState() {
   // The company's own "ap" record holds its state.
   strDefaultState = "TX";
   rApRec rec;
-  const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), 2) + host_calls::RightJust(CmpNum, 6) + "00";
+  const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), kAgencyCodeWidth) + host_calls::RightJust(CmpNum, kKeyNumberWidth) + "00";
   const int16_t status = GetApEqual(ApFilePtr, ap_.IsOpen(), key, &rec);
   host_calls::WriteDebugLog("Agy Key [" + key + "]");
   host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
@@ -262,14 +266,14 @@ std::string TfrmCmpCont::NextNumberAfter(const std::string& tried) {
     if (value >= 999999) return "";
     const std::string next = std::to_string(value + 1);
     const std::string t = Trim(tried);
-    return t[0] == '0' ? std::string(6 - next.size(), '0') + next : RightJustify(next, 6);
+    return t[0] == '0' ? std::string(kItemCodeWidth - next.size(), '0') + next : RightJustify(next, kItemCodeWidth);
   }
-  const char* incremented = host_calls::Calls().IncrementAlphaString(tried.c_str(), 6);
-  return incremented == nullptr ? std::string() : std::string(incremented).substr(0, 6);
+  const char* incremented = host_calls::Calls().IncrementAlphaString(tried.c_str(), kItemCodeWidth);
+  return incremented == nullptr ? std::string() : std::string(incremented).substr(0, kItemCodeWidth);
 }
 
 bool TfrmCmpCont::Save() {
-  const std::string alpha = host_calls::vDoAlphaKey(fldName->Text(), 'P').substr(0, 6);
+  const std::string alpha = host_calls::vDoAlphaKey(fldName->Text(), 'P').substr(0, kAlphaCodeWidth);
   const std::string agency = host_calls::GetCurrentAgency();
   TPvTable& t = CmpContactTable;
   if (!t.Active()) SetFilter();

@@ -17,6 +17,8 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kItemCodeWidth;
+using platform::base::kProfileCodeWidth;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 
@@ -117,8 +119,8 @@ int PickContact(TContactFindMode mode, std::string_view parent, std::string& num
   const std::string agency = host_calls::MakeString(host_calls::GetCurrentAgency());
   // The parent's code in its stored form, however the caller passed it ("005" is company "  5").
   const std::string code = platform::base::StoredCode(parent, company ? 3 : 6);
-  const std::string base = company ? "AgyCode = " + agency + " and CmpNum = " + host_calls::MakeString(host_calls::RightJust(code, 3))
-                                   : "AgyCode = " + agency + " and CltNum = " + host_calls::MakeString(host_calls::RightJust(code, 6));
+  const std::string base = company ? "AgyCode = " + agency + " and CmpNum = " + host_calls::MakeString(host_calls::RightJust(code, kProfileCodeWidth))
+                                   : "AgyCode = " + agency + " and CltNum = " + host_calls::MakeString(host_calls::RightJust(code, kItemCodeWidth));
   const std::string filter = base + kInactiveClause + (exportForm && !company ? " " : "");
   table.SetFilter(filter);
   finder->strOrgQuery = base;

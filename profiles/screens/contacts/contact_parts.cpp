@@ -19,6 +19,8 @@
 
 namespace profiles {
 
+using platform::base::kAgencyCodeWidth;
+using platform::base::kItemCodeWidth;
 using platform::base::Trim;
 
 namespace {
@@ -38,14 +40,14 @@ void FillContactExtAp(rExtApRec& rec, std::string_view kind, std::string_view ag
                       std::string_view item, std::string_view alpha, const TContactAddress& address) {
   rec = rExtApRec();
   SetText(rec.FileNum1, kind);
-  SetText(rec.AgyNum1, Right(agency, 2));
-  SetText(rec.Num1, Right(platform::base::StoredCode(parent, platform::base::kItemCodeWidth), 6));
-  SetText(rec.ExtNum, Right(platform::base::StoredCode(item, platform::base::kItemCodeWidth), 6));
+  SetText(rec.AgyNum1, Right(agency, kAgencyCodeWidth));
+  SetText(rec.Num1, Right(platform::base::StoredCode(parent, kItemCodeWidth), kItemCodeWidth));
+  SetText(rec.ExtNum, Right(platform::base::StoredCode(item, kItemCodeWidth), kItemCodeWidth));
   SetText(rec.Seq, "00");
   SetText(rec.FileNum2, kind);
-  SetText(rec.AgyNum2, Right(agency, 2));
+  SetText(rec.AgyNum2, Right(agency, kAgencyCodeWidth));
   SetText(rec.AlphaCode, alpha);
-  SetText(rec.Num2, Right(platform::base::StoredCode(item, platform::base::kItemCodeWidth), 6));
+  SetText(rec.Num2, Right(platform::base::StoredCode(item, kItemCodeWidth), kItemCodeWidth));
   rec.ExtApType = ' ';
   SetText(rec.Name, Trim(address.name));
   SetText(rec.Add1, address.address1);
@@ -90,13 +92,13 @@ NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::stri
     if (n != kNoFreeContactNumber && n <= *lastTried) {
       n = *lastTried + 1;
       while (n <= kHighestContact &&
-             table.Locate("AgyCode;CltNum;Number", {agency, client, host_calls::LeftPad(std::to_string(n), 6)})) {
+             table.Locate("AgyCode;CltNum;Number", {agency, client, host_calls::LeftPad(std::to_string(n), kItemCodeWidth)})) {
         ++n;
       }
       if (n > kHighestContact) n = kNoFreeContactNumber;
     }
     *lastTried = n;
-    return n == kNoFreeContactNumber ? std::string() : host_calls::LeftPad(std::to_string(n), 6);
+    return n == kNoFreeContactNumber ? std::string() : host_calls::LeftPad(std::to_string(n), kItemCodeWidth);
   };
 }
 

@@ -34,6 +34,9 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kAgencyCodeWidth;
+using platform::base::kAlphaCodeWidth;
+using platform::base::kItemCodeWidth;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 
@@ -216,7 +219,7 @@ void TfrmContacts::FormCreate() {
 void TfrmContacts::FormShow() {
   useInternalEmail_ = host_calls::GetIniBoolean("G_fUseInternalEmail", true);
   PageControl1->SetActivePage(tsDetails);
-  host_calls::Calls().SetChainClt(host_calls::LeftPad(Trim(AgentNum), 6).c_str());
+  host_calls::Calls().SetChainClt(host_calls::LeftPad(Trim(AgentNum), kItemCodeWidth).c_str());
 
   // The data module's ContactTable: the client's contacts with the roles of the inactive
   // ones cleared, then only the active ones (the table the primary flag moves on).
@@ -287,12 +290,12 @@ bool TfrmContacts::ClientField(std::string_view field, std::string& value) const
 void TfrmContacts::SetCurrent(std::string_view Agent, std::string_view Cnt) {
   // Client and contact in their stored form, however they were typed or passed ("017" is
   // client "    17"; "*AUTO*" stays).
-  const std::string agent = host_calls::RightJust(platform::base::StoredCode(Agent, platform::base::kItemCodeWidth), 6);
+  const std::string agent = host_calls::RightJust(platform::base::StoredCode(Agent, kItemCodeWidth), kItemCodeWidth);
   const bool changed = !clientChosen_ || agent != AgentNum;
   clientChosen_ = true;
   AgentNum = agent;
   ApDataLen = 128;
-  ContactNum = host_calls::RightJust(platform::base::StoredCode(Cnt, platform::base::kItemCodeWidth), 6);
+  ContactNum = host_calls::RightJust(platform::base::StoredCode(Cnt, kItemCodeWidth), kItemCodeWidth);
   host_calls::WriteDebugLog("TFrmContacts.SetCurrent([" + AgentNum + "][" + ContactNum + "])");
   if (!changed) {
     ContactTable.SetFiltered(false);
@@ -314,7 +317,7 @@ void TfrmContacts::ReadClientDefaults() {
   cApType = ' ';
   const std::string agency = host_calls::GetCurrentAgency();
   auto read = [&](const char* seq, rApRec& rec) {
-    const std::string key = "001000" + RightJustify(agency, 2) + AgentNum + seq;
+    const std::string key = "001000" + RightJustify(agency, kAgencyCodeWidth) + AgentNum + seq;
     const int16_t status = GetApEqual(ApFilePtr, ap_.IsOpen(), key, &rec);
     return std::pair{key, status};
   };
@@ -730,7 +733,7 @@ bool TfrmContacts::InsertNewContact(std::string_view alpha) {
     if (LocateCurrent() || t.Locate("AgyCode;CltNum;Number", {agency, AgentNum, ContactNum})) t.Delete();
   };
   const auto fill = [&](const std::string& number, rExtApRec& rec) {
-    ContactNum = host_calls::RightJust(number, 6);
+    ContactNum = host_calls::RightJust(number, kItemCodeWidth);
     FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
                      {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
                       fldZip->Text()});
@@ -761,7 +764,7 @@ bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha)
   TPvTable& t = ContactTable;
   return PostNewContactRow(t, [&] {
     t.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
-    t.FieldByName("CltNum").SetAsString(host_calls::LeftPad(AgentNum, 6));
+    t.FieldByName("CltNum").SetAsString(host_calls::LeftPad(AgentNum, kItemCodeWidth));
     t.FieldByName("Number").SetAsString(number);
     t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
     WriteRow(alpha);
@@ -772,7 +775,7 @@ void TfrmContacts::btnSaveClick() { Save(); }
 
 bool TfrmContacts::Save() {
   const std::string name = Trim(fldName->Text());
-  const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, 6);
+  const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, kAlphaCodeWidth);
   const std::string changes = ChangeText();
   // The keyword bracket is closed whatever happens below.
   const TContactKeywords keywords(AgentNum);
@@ -806,7 +809,7 @@ bool TfrmContacts::Save() {
     } else {
       // The row went away meanwhile: it is stored again under its number.
       host_calls::WriteDebugLog("Inserting....");
-      if (!PostNewRow(host_calls::LeftPad(ContactNum, 6), alpha)) {
+      if (!PostNewRow(host_calls::LeftPad(ContactNum, kItemCodeWidth), alpha)) {
         throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
                                                "contact " + ContactNum + " is already on file");
       }
@@ -829,7 +832,7 @@ bool TfrmContacts::Save() {
     }
   }
   if (edited) WriteExtendedLog(changes, "", AgentNum);
-  if (ckPrimary->Checked()) MakePrimaryContact(host_calls::LeftPad(ContactNum, 6));
+  if (ckPrimary->Checked()) MakePrimaryContact(host_calls::LeftPad(ContactNum, kItemCodeWidth));
   StoreContactExtraFields(ContactNum, fldName->Text(), fldDOB->Text(), "");
   LoadScreen();
   return true;
@@ -838,7 +841,7 @@ bool TfrmContacts::Save() {
 void TfrmContacts::MakePrimaryContact(std::string_view num) {
   TPvTable& t = DataFiles->ContactTable;
   if (!t.Active()) PVTableOpen(t, "Contact Table");
-  const std::string number = host_calls::LeftPad(num, 6);
+  const std::string number = host_calls::LeftPad(num, kItemCodeWidth);
   for (t.First(); !t.Eof(); t.Next()) {
     try {
       const bool isContact = t.FieldByName("Number").AsString() == number;
@@ -876,7 +879,7 @@ void TfrmContacts::btnDeleteClick() {
   ContactTable.Delete();
   DeleteExtApProfile("008", AgentNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
   const std::string text = "Deleted Contact " + ContactNum + ": " + fldName->Text();
-  WriteAuditRecord2(kActionDelete, kKindClientContact, kThirdClientSide, AgentNum.substr(0, 6),
+  WriteAuditRecord2(kActionDelete, kKindClientContact, kThirdClientSide, AgentNum.substr(0, kItemCodeWidth),
                     ContactNum.substr(0, std::min<size_t>(20, ContactNum.size())), Trim(text));
   WriteExtendedLog(text, "", AgentNum);
   SetCurrent(AgentNum, kAutoContact);

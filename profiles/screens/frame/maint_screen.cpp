@@ -26,13 +26,14 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kKeyNumberWidth;
 using platform::base::Trim;
 
 namespace {
 
 // The "ap" image's fixed part.
 constexpr size_t kAlpOffset = 19;
-constexpr size_t kAlpWidth = 6;
+constexpr size_t kAlpWidth = platform::base::kAlphaCodeWidth;
 constexpr size_t kAddressOffset = 51;
 constexpr size_t kZipExtOffset = 122;
 constexpr size_t kNameOffset = 25;
@@ -117,7 +118,7 @@ TAutoAdvanceEdit* TMaintScreen::MakeNameEdit(const char* name, const char* hint)
 
 TAutoAdvanceEdit* TMaintScreen::MakeAlphaEdit(const char* name) {
   alpha_ = Make<TAutoAdvanceEdit>(name, "Alpha Code");
-  alpha_->SetMaxLength(6);
+  alpha_->SetMaxLength(platform::base::FieldLength(kAlpWidth));
   alpha_->OnEnter = [this](ui::TComponent*) { edtAlphaEnter(); };
   return alpha_;
 }
@@ -358,7 +359,7 @@ std::string TMaintScreen::StoredNumber(std::string_view number) const {
   return k_.agencyCode ? RightJustify(number, width) : platform::base::StoredCode(number, width);
 }
 
-std::string TMaintScreen::KeyNumber(std::string_view number) const { return RightJustify(StoredNumber(number), 6); }
+std::string TMaintScreen::KeyNumber(std::string_view number) const { return RightJustify(StoredNumber(number), kKeyNumberWidth); }
 
 std::string TMaintScreen::NormalisedNumber() const { return StoredNumber(number_->Text()); }
 
@@ -544,7 +545,7 @@ void TMaintScreen::btnPrintClick() {
 void TMaintScreen::btnHistoryClick() {
   RunGuarded("btnHistoryClick", [&] {
     const std::string title(k_.historyTitle);
-    const std::string number = host_calls::LeftPad(number_->Text(), 6);
+    const std::string number = host_calls::LeftPad(number_->Text(), kKeyNumberWidth);
     host_calls::Calls().vShowHistoryList(k_.auditKind, title.c_str(), number.c_str());
   });
 }

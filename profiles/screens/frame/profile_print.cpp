@@ -53,7 +53,7 @@ TfrmProPrint::TfrmProPrint(ui::TComponent* owner) : ui::TForm(owner) {
   ApPanel2 = Make<TApPanel>(GroupBox1, "ApPanel2");
   for (auto [edit, panel] : {std::pair{apStart, ApPanel1}, std::pair{apEnd, ApPanel2}}) {
     edit->SetApType(atCompany);
-    edit->SetMaxLength(3);
+    edit->SetMaxLength(platform::base::FieldLength(platform::base::kProfileCodeWidth));
     edit->SetApPanel(panel);
     edit->OnExit = [this](ui::TComponent* sender) { RangeExit(sender); };
   }
@@ -90,8 +90,8 @@ void PrintProfileList(ui::TForm* owner, std::string_view kindName, std::string_v
   dialog->apEnd->KludgeSetApType(kindName);
   if (dialog->ShowModal() != ui::mrOk) return;
   // The range in the keys' stored form, so that "002" and "2" both start at "     2".
-  const std::string first = host_calls::LeftPad(platform::base::StoredCode(dialog->apStart->Text(), platform::base::kKeyNumberWidth), 6);
-  const std::string last = host_calls::LeftPad(platform::base::StoredCode(dialog->apEnd->Text(), platform::base::kKeyNumberWidth), 6);
+  const std::string first = host_calls::LeftPad(platform::base::StoredCode(dialog->apStart->Text(), platform::base::kKeyNumberWidth), platform::base::kKeyNumberWidth);
+  const std::string last = host_calls::LeftPad(platform::base::StoredCode(dialog->apEnd->Text(), platform::base::kKeyNumberWidth), platform::base::kKeyNumberWidth);
   const int type = dialog->rdTypes->ItemIndex();
   const char kind = type == 1 ? 'L' : type == 2 ? 'D' : 'S';
   const int sort = dialog->rdSort->ItemIndex();

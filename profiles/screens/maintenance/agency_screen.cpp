@@ -20,6 +20,8 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kAgencyCodeWidth;
+using platform::base::kKeyNumberWidth;
 using platform::base::Trim;
 
 namespace {
@@ -257,7 +259,7 @@ std::string TfrmAgyPro::ChangedLog() const { return ChangeWalkLog(*this, edtFedI
 
 // The agency part of an agency's "ap" key is its own code (the number being located, also
 // when the control is still empty at the first load).
-std::string TfrmAgyPro::ApAgency() const { return RightJustify(Trim(strAgy), 2); }
+std::string TfrmAgyPro::ApAgency() const { return RightJustify(Trim(strAgy), kAgencyCodeWidth); }
 
 void TfrmAgyPro::ClearField() {
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{apAgy, edtAgyName, edtAddr1, edtAddr2, edtCity, edtPhone,
@@ -319,7 +321,7 @@ void TfrmAgyPro::LoadFields(platform::pvdb::TPvTable& table) {
   strAgy = apAgy->Text();
   {
     TChainAgencySwap swap(apAgy->Text());
-    const std::string key = host_calls::LeftPad(strAgy, 6);
+    const std::string key = host_calls::LeftPad(strAgy, kKeyNumberWidth);
     ui::TNumericEdit* edits[] = {dClt, dJrn, dInv, dCash, dVoucher, dAdjInv};
     for (size_t i = 0; i < kNextNumberFields.size(); ++i) {
       const std::string stored = host_calls::LeftPadZero(host_calls::GetDBDEFN2Data(kNextNumberFields[i].code, " ", key, ""), 6);
@@ -408,7 +410,7 @@ void TfrmAgyPro::BeforeApWrite() {
   savedChain_ = host_calls::GetChainAgy();
   chainMoved_ = true;
   host_calls::Calls().SetChainAgy(code.c_str());
-  host_calls::Calls().iInitAgency(RightJustify(code, 2).c_str());
+  host_calls::Calls().iInitAgency(RightJustify(code, kAgencyCodeWidth).c_str());
 }
 
 void TfrmAgyPro::RestoreChain() {
@@ -422,7 +424,7 @@ TfrmAgyPro::~TfrmAgyPro() { RestoreChain(); }
 void TfrmAgyPro::StoreExtraFields() {
   const auto& calls = host_calls::Calls();
   const std::string code = Trim(apAgy->Text());
-  const std::string key = host_calls::LeftPad(code, 6);
+  const std::string key = host_calls::LeftPad(code, kKeyNumberWidth);
   auto lessOne = [](ui::TNumericEdit* e) { return host_calls::LeftPadZero(std::to_string(e->IntValue() - 1), 6); };
   const std::pair<std::string_view, std::string> fields[] = {
       {"0040408", cbAgyType->Value()},

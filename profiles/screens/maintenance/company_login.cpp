@@ -14,6 +14,8 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kAgencyCodeWidth;
+using platform::base::kProfileCodeWidth;
 using platform::base::Trim;
 using platform::pvdb::Value;
 
@@ -97,8 +99,8 @@ TfrmAddLogin::~TfrmAddLogin() {
 }
 
 bool TfrmAddLogin::LocateLogin(std::string_view oper) {
-  return Logins().Locate("AgyCode;CmpCode;OprCode", {Value(host_calls::RightJust(sAgy, 2)), Value(host_calls::RightJust(sCmp, 3)),
-                                                     Value(host_calls::RightJust(oper, 3))});
+  return Logins().Locate("AgyCode;CmpCode;OprCode", {Value(host_calls::RightJust(sAgy, kAgencyCodeWidth)), Value(host_calls::RightJust(sCmp, kProfileCodeWidth)),
+                                                     Value(host_calls::RightJust(oper, kProfileCodeWidth))});
 }
 
 void TfrmAddLogin::ClearEntry() {
@@ -112,8 +114,8 @@ void TfrmAddLogin::FormShow() {
     platform::pvdb::TPvTable& table = Logins();
     if (!table.Active() && !PVTableOpen(table, kLoginTableName)) return;
     table.SetFiltered(false);
-    table.SetFilter("AgyCode=" + host_calls::MakeString(host_calls::RightJust(sAgy, 2)) +
-                    " and CmpCode=" + host_calls::MakeString(host_calls::RightJust(sCmp, 3)));
+    table.SetFilter("AgyCode=" + host_calls::MakeString(host_calls::RightJust(sAgy, kAgencyCodeWidth)) +
+                    " and CmpCode=" + host_calls::MakeString(host_calls::RightJust(sCmp, kProfileCodeWidth)));
     table.SetFiltered(true);
   });
 }
@@ -181,9 +183,9 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
       table.Edit();
     } else {
       table.Insert();
-      table.FieldByName("AgyCode").SetAsString(host_calls::RightJust(sAgy, 2));
-      table.FieldByName("CmpCode").SetAsString(host_calls::RightJust(sCmp, 3));
-      table.FieldByName("OprCode").SetAsString(host_calls::RightJust(oper, 3));
+      table.FieldByName("AgyCode").SetAsString(host_calls::RightJust(sAgy, kAgencyCodeWidth));
+      table.FieldByName("CmpCode").SetAsString(host_calls::RightJust(sCmp, kProfileCodeWidth));
+      table.FieldByName("OprCode").SetAsString(host_calls::RightJust(oper, kProfileCodeWidth));
     }
     table.FieldByName("UserID").SetAsString(userId);
     table.FieldByName("Password").SetAsString(password);

@@ -18,6 +18,9 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kAgencyCodeWidth;
+using platform::base::kItemCodeWidth;
+using platform::base::kProfileCodeWidth;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 
@@ -28,8 +31,8 @@ constexpr const char* kSubClassTable = "Subclass Table";
 
 // SetRow: the five values of a copied row.
 void SetRow(TPvTable& dest, const std::string& agency, const std::string& destClass, TPvTable& source) {
-  dest.FieldByName("AgyCode").SetAsString(host_calls::LeftPad(agency, 2));
-  dest.FieldByName("ClsNum").SetAsString(host_calls::LeftPad(destClass, 3));
+  dest.FieldByName("AgyCode").SetAsString(host_calls::LeftPad(agency, kAgencyCodeWidth));
+  dest.FieldByName("ClsNum").SetAsString(host_calls::LeftPad(destClass, kProfileCodeWidth));
   dest.FieldByName("Number").SetAsString(source.FieldByName("Number").AsString());
   dest.FieldByName("Name").SetAsString(source.FieldByName("Name").AsString());
   dest.FieldByName("SubClsType").SetAsString(source.FieldByName("SubClsType").AsString());
@@ -161,7 +164,7 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
         CancelEdits(dest);
         if (e.Code() != platform::pvdb::kPvDuplicateKey) throw;
         // The destination holds the number already: its row takes the source's values.
-        if (!dest.Locate("AgyCode;ClsNum;Number", {host_calls::LeftPad(agency, 2), host_calls::LeftPad(destClass, 3), number})) {
+        if (!dest.Locate("AgyCode;ClsNum;Number", {host_calls::LeftPad(agency, kAgencyCodeWidth), host_calls::LeftPad(destClass, kProfileCodeWidth), number})) {
           throw;
         }
         dest.Edit();
@@ -182,7 +185,7 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
 
 bool TfrmCopySub::SaveSubClassRecord(const std::string& cls, const std::string& number, const std::string& name) {
   host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
-  const std::string num = host_calls::RightJust(number, 6);
+  const std::string num = host_calls::RightJust(number, kItemCodeWidth);
   const std::string alpha = host_calls::vDoAlphaKey(name, 'C');
   const int16_t status = WriteSubClassRecord(static_cast<int16_t>(extApFile_.Handle()), host_calls::GetCurrentAgency(), cls, num,
                                              alpha, name);

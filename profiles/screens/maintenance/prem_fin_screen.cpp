@@ -24,6 +24,7 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kProfileCodeWidth;
 using platform::base::Trim;
 
 namespace {
@@ -286,7 +287,7 @@ bool TfrmPremFin::SaveRates() {
       conflict = shown_.Conflict(strCmp, stored.empty() && shownAny_ ? nullptr : &storedText);
       if (!conflict.empty()) return;
       (void)DeleteCompanyRates(strCmp);
-      insertAll(host_calls::LeftPad(strCmp, 3));
+      insertAll(host_calls::LeftPad(strCmp, kProfileCodeWidth));
       if (asDefaults) {
         (void)DeleteCompanyRates(kDefaultRatesCompany);
         insertAll(std::string(kDefaultRatesCompany));

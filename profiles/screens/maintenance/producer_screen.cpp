@@ -20,6 +20,7 @@
 namespace profiles {
 
 namespace ui = platform::ui;
+using platform::base::kKeyNumberWidth;
 using platform::base::Trim;
 
 const TMaintScreenConstants kProducerScreen = {
@@ -230,7 +231,7 @@ void TfrmPrdProfile::LoadFields(platform::pvdb::TPvTable& table) {
   calls.OpenDBFiles2();
   strPrd = number;
   calls.SetChainPrdNum(strPrd.c_str());
-  const std::string key = host_calls::LeftPad(strPrd, 6);
+  const std::string key = host_calls::LeftPad(strPrd, kKeyNumberWidth);
   edtSecurity->SetText(host_calls::GetDBDEFN2Data(kSecurityLevelField, " ", key, ""));
   edtPassword->SetText(host_calls::GetDBDEFN2Data(kPasswordField, " ", key, ""));
   calls.CloseDBFiles();

@@ -15,7 +15,7 @@ namespace profiles {
 
 namespace {
 
-constexpr size_t kItemWidth = 6;
+constexpr size_t kItemWidth = platform::base::kItemCodeWidth;
 
 // Place: a field's offset in the record.
 size_t Place(const rExtApRec& rec, const char* field) {

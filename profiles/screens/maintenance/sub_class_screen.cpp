@@ -31,8 +31,9 @@ using platform::base::Trim;
 
 namespace {
 
-constexpr size_t kClassWidth = 3;
-constexpr size_t kItemWidth = 6;
+constexpr size_t kClassWidth = platform::base::kProfileCodeWidth;
+constexpr size_t kItemWidth = platform::base::kItemCodeWidth;
+constexpr int kAlphaLength = platform::base::FieldLength(platform::base::kAlphaCodeWidth);
 constexpr const char* kClassNotFound = "Class code [%s] was not found. You can not enter subclasses for it";
 
 std::string Status(int16_t status) { return std::to_string(status); }
@@ -57,7 +58,7 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::fldNumber>("fldNumber", "", {.maxLength = platform::base::FieldLength(platform::base::kItemCodeWidth), .advanceOnEnter = true, .noAutoAdvance = true},
                              {{ceChange, &F::NumberChange}, {ceExit, &F::NumberExit}}),
       Control<&F::fldName>("fldName", "", {.maxLength = 25, .advanceOnEnter = true, .noAutoAdvance = true}),
-      Control<&F::fldAlphaCode>("fldAlphaCode", "", {.maxLength = 6, .advanceOnEnter = true, .noAutoAdvance = true},
+      Control<&F::fldAlphaCode>("fldAlphaCode", "", {.maxLength = kAlphaLength, .advanceOnEnter = true, .noAutoAdvance = true},
                                 {{ceEnter, &F::AlphaCodeEnter}, {ceExit, &F::AlphaCodeEnter, "fldAlphaCodeEnter"}}),
       Control<&F::ToolBar1>("ToolBar1"),
   };
