@@ -105,8 +105,10 @@ bool TExtApNum::LookupCompanyContact(const std::string& padded) {
 }
 
 bool TExtApNum::LookupName() {
-  // The number right-justified to the item field's six characters.
-  const std::string padded = platform::base::PadLeft(Cut(Text(), platform::base::kItemCodeWidth), platform::base::kItemCodeWidth);
+  // The number in its stored form ("1", "01", " 1" and "000001" name one item), right-justified
+  // to the item field's six characters (six blanks for an empty field).
+  constexpr size_t width = platform::base::kItemCodeWidth;
+  const std::string padded = platform::base::PadLeft(platform::base::StoredCode(Cut(Text(), width), width), width);
   if (apType_ == atCmpContacts) return LookupCompanyContact(padded);
 
   const auto& calls = host_calls::Calls();

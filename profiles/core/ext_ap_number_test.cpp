@@ -70,6 +70,17 @@ TEST_F(ExtApNumTest, LookupUnderTheParentClientWhichIsRestoredAfter) {
   EXPECT_EQ(events, (std::vector<std::string>{"valid", "invalid"}));
 }
 
+TEST_F(ExtApNumTest, EveryFormOfTheNumberNamesTheOneItem) {
+  edit->InstantUpdate = true;
+  for (const char* typed : {"1", "01", " 1", "000001"}) {
+    SCOPED_TRACE(typed);
+    edit->SetText("");
+    edit->SetText(typed);
+    EXPECT_EQ(panel->Caption(), " Acme && Sons");
+    EXPECT_TRUE(edit->ValidData());
+  }
+}
+
 TEST_F(ExtApNumTest, BlanksOnlyAreTreatedAsEmpty) {
   // A text of blanks only is cleared and shows the blank meaning.
   edit->InstantUpdate = true;
