@@ -21,6 +21,7 @@
 #include "setup/core/report_messages.h"
 #include "setup/core/run_state.h"
 #include "setup/script/options.h"
+#include "setup/sources/run_sources.h"
 #include "setup/ui/building_list_form.h"
 #include "setup/ui/debug_log_form.h"
 #include "setup/ui/progress_form.h"
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     useSimulated.emplace(simulated);
   }
   setup::RunState run;
+  // The payload and the downloads go after the run is no longer in force (their end is not
+  // logged) and before the run removes its private folders.
+  setup::RunSources sources;
   setup::ScopedSetupRun use(run);
   setup::SetupWindows windows(run.options, run.paths, run.kit, run.log);
   setup::ScopedSetupWindows useWindows(windows);
@@ -78,7 +82,7 @@ int main(int argc, char** argv) {
   try {
     setup::SplashWindow().Show();
     ui::ProcessMessages();
-    setup::TfrmMain main(nullptr);
+    setup::TfrmMain main(nullptr, sources);
     run.wizard.mainForm = &main;
     setup::ProgressWindow();
     setup::ViewScriptWindow();

@@ -49,7 +49,7 @@ protected:
   // RunWizard: shows the wizard until the person's steps leave it.
   void RunWizard(testkit::WindowPerson& person) {
     person.Start();
-    setup::TfrmMain main(nullptr);
+    setup::TfrmMain main(nullptr, sources_);
     run_.wizard.mainForm = &main;
     platform::ui::Application().Run(main);
     run_.wizard.mainForm = nullptr;
@@ -61,6 +61,7 @@ protected:
                                         platform::base::EncodeTime(10, 0, 0, 0)};
   platform::base::ScopedClock useClock_{clock_};
   setup::RunState run_;
+  setup::RunSources sources_;  // goes after the run is no longer in force, as in the program
   setup::ScopedSetupRun useRun_{run_};
 };
 

@@ -40,7 +40,8 @@ protected:
     run_.kit.script.paths = {"", "\\programs"};
     machine_.WriteFile("C:\\Orl\\keep", "");
   }
-  CopyEngineHooks hooks_ = RunEngineHooks();
+  RunSources sources_;  // the payload and downloads of the fixture's run
+  CopyEngineHooks hooks_ = RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind);
   // Kit: adds an entry and its distribution file (compressed unless flags hold u).
   InstallFile& Kit(const std::string& name, const std::string& bytes, int disk = 1, const std::string& flags = "",
                    int chunk = 0) {

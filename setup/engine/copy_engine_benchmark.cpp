@@ -137,6 +137,7 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     if (floorFirst) floor();
 
     setup::RunState run;
+    setup::RunSources sources;
     setup::ScopedSetupRun useRun(run);
     run.paths.orlenne = product;
     run.paths.source = "D:\\kit";
@@ -151,7 +152,7 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     const double cpu = CpuSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
     setup::PrepareFileList();
-    if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, setup::RunEngineHooks()) ||
+    if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, setup::RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind)) ||
         run.outcome.errorCount != 0)
       state.SkipWithError("BeginFileCopy failed");
     engineTotal += Seconds(start);

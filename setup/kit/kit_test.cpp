@@ -35,6 +35,7 @@ std::string RandomBytes(size_t size, unsigned seed) {
 class SetupKitTest : public SetupTest {
 protected:
   std::string Host(const std::string& winPath) const { return machine_.HostPath(winPath); }
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 TEST_F(SetupKitTest, CompressWritesSzddAndItsFilesLine) {
@@ -221,11 +222,12 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   run_.options.noSpaceCheck = true;
   run_.kind.install = itUpdate;
   machine_.WriteFile("C:\\Orl\\keep", "");
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_EQ(run_.kit.script.files.size(), 3u);
   PrepareFileList();
-  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome,
+                            RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind)));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);

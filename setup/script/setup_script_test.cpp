@@ -354,7 +354,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
-    LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+    LoadSetupScript(run.options, run.paths, run.outcome, {});  // the script is on disk
     ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\caf\xE9"});
     EXPECT_EQ(run.paths.scriptFile, c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst");
@@ -365,7 +365,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   ScopedSetupRun use(run);
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  LoadSetupScript(run.options, run.paths, run.outcome, {});  // no payload to take it from
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
@@ -374,12 +374,9 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   net.options.internet = true;
   net.paths.scriptFile = "D:\\none.lst";
   // A download that brought nothing (the server's own failures are tested with the download).
-  const ScriptSources saved = ScriptSourceHooks();
-  ScriptSourceHooks().download = [] { return std::string(); };
   ExpectFatal("Unable to download setup script. Firewall or antivirus software may be preventing setup from "
               "connecting to the Internet. Setup cannot continue.");
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
-  ScriptSourceHooks() = saved;
+  LoadSetupScript(net.options, net.paths, net.outcome, {[] { return std::string(); }, nullptr});
   EXPECT_EQ(script_.Problems(), "");
 }
 

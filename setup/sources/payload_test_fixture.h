@@ -13,6 +13,7 @@
 
 #include "setup/core/setup_test_fixture.h"
 #include "setup/sources/packed_exe.h"
+#include "setup/sources/run_sources.h"
 
 namespace setup {
 
@@ -45,6 +46,7 @@ protected:
   }
   const std::vector<std::pair<std::string, std::string>> kEntries{
       {"setup.exe", "\x7F" "ELF program"}, {"setup.lst", "*files*\r\n*endfiles*\r\n"}, {"NORLMAIN.EX_", "compressed"}};
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 }  // namespace setup

@@ -30,7 +30,7 @@ protected:
   void Run(std::vector<std::string> args) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run_.options.paramStr = args;
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, sources_);
   }
   void InstallMain(char drive, const std::string& build = "8100") {
     const std::string root = std::string(1, drive) + ":\\orlenne\\programs\\";
@@ -38,6 +38,7 @@ protected:
     if (!build.empty()) machine_.WriteFile(root + "norlmain.strings", "742=" + build + "\r\n");
   }
   IndexFileState indexFile_;
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 // The install type: forced by an option, else update when the main program is found on a
@@ -65,11 +66,12 @@ TEST_F(StartUpTest, InstallTypeTable) {
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     for (char d : c.installed) machine.WriteFile(std::string(1, d) + ":\\orlenne\\programs\\norlmain.exe", "MZ");
     RunState run;
+    RunSources sources;
     ScopedSetupRun use(run);
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run.options.paramStr = args;
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, sources);
     const std::string what = c.args.empty() ? "no option" : c.args.front();
     EXPECT_EQ(run.kind.install, c.type) << what;
     EXPECT_EQ(platform::base::LowerCase(run.paths.orlenne), c.root) << what;
@@ -87,11 +89,12 @@ TEST_F(StartUpTest, ForceOptionFatals) {
   EXPECT_EQ(script_.Problems(), "");
 
   RunState run;
+  RunSources sources;
   ScopedSetupRun use(run);
   ui::Application().ResetTerminated();
   ExpectFatal("Cannot locate Orlenne directories, and -forceupdate is being used.");
   run.options.paramStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
-  SetupInit(indexFile_);
+  SetupInit(indexFile_, sources);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -255,10 +258,11 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   EXPECT_EQ(run_.paths.move, "");
   ExpectFatal("Beta/daily/patch installs are only possible over the internet.");
   RunState second;
+  RunSources secondSources;
   {
     ScopedSetupRun use(second);
     second.options.paramStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, secondSources);
   }
   // Under -nofatal the run goes on to the download of the script, which fails (nothing listens
   // at the base path) with its own fatal error and loads nothing.
@@ -267,10 +271,11 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
   RunState third;
+  RunSources thirdSources;
   {
     ScopedSetupRun use(third);
     third.options.paramStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, thirdSources);
     EXPECT_EQ(third.outcome.fatalCount, 2);
   }
   EXPECT_EQ(script_.Problems(), "");
