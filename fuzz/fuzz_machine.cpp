@@ -12,6 +12,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 
 namespace fuzz {
 
@@ -46,6 +47,8 @@ void UseFuzzMachine() {
   // One run state for the whole process, as the installer keeps one for its run.
   static setup::RunState run;
   static setup::ScopedSetupRun use(run);
+  static setup::SetupWindows useWindows(run.options, run.paths, run.kit, run.log);
+  static setup::ScopedSetupWindows useWindowsInForce(useWindows);
   run.paths.orlenne = "C:\\Orl";
   run.kit.script.paths = {"", "\\programs"};
 }

@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ui::ScopedUiDriver useDriver(automatic);
   setup::RunState run;
   setup::ScopedSetupRun use(run);
+  setup::SetupWindows useWindows(run.options, run.paths, run.kit, run.log);
+  setup::ScopedSetupWindows useWindowsInForce(useWindows);
   run.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
   setup::ViewScriptWindow().Script = setup::TextFileLines(setup::DecodeTextFile(fuzz::AsText(data, size)));
   setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);

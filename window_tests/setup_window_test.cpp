@@ -18,6 +18,7 @@
 #include "setup/core/brand.h"
 #include "setup/wizard/main_form.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 #include "testkit/window_person.h"
 
@@ -63,6 +64,8 @@ protected:
   setup::RunState run_;
   setup::RunSources sources_;  // goes after the run is no longer in force, as in the program
   setup::ScopedSetupRun useRun_{run_};
+  setup::SetupWindows windows_{run_.options, run_.paths, run_.kit, run_.log};
+  setup::ScopedSetupWindows useWindows_{windows_};
 };
 
 // The page of the wizard shown now: the notebook's current tab.

@@ -29,6 +29,7 @@
 #include "platform/winenv/files.h"
 #include "setup/backup/backup.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 
 extern char** environ;
@@ -158,6 +159,8 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
   BackupTree& tree = TheTree();
   setup::RunState run;
   setup::ScopedSetupRun useRun(run);
+  setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, run.log);
+  setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
   (void)platform::winenv::ForceFolders("C:\\Out");
   const std::string ours = "C:\\Out\\ours.zip";
   const std::string oursHost = tree.machine.HostPath("C:\\Out") + "/ours.zip";
@@ -203,6 +206,8 @@ void BM_BackupManySmallFiles(benchmark::State& state) {
   }
   setup::RunState run;
   setup::ScopedSetupRun useRun(run);
+  setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, run.log);
+  setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
   const std::string rootHost = machine.HostPath("C:\\Orl");
   const std::string theirsHost = machine.HostPath("C:\\Out") + "/zip1.zip";
   fs::create_directories(machine.HostPath("C:\\Out"));

@@ -27,6 +27,7 @@
 #include "setup/core/run_state.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/script/file_list.h"
+#include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 
 extern char** environ;
@@ -139,6 +140,8 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     setup::RunState run;
     setup::RunSources sources;
     setup::ScopedSetupRun useRun(run);
+    setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, run.log);
+    setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
     run.paths.orlenne = product;
     run.paths.source = "D:\\kit";
     run.paths.temp = "C:\\TEMP";

@@ -18,6 +18,7 @@
 #include "setup/core/run_state.h"
 #include "setup/engine/copy_steps.h"
 #include "setup/sources/szdd.h"
+#include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 
 namespace {
@@ -109,6 +110,8 @@ void BM_LZExpandFileVsLibmspack(benchmark::State& state) {
   (void)platform::winenv::ForceFolders("C:\\lzout");
   setup::RunState run;
   setup::ScopedSetupRun useRun(run);
+  setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, run.log);
+  setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
   msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
   double floorTotal = 0, engineTotal = 0;
   for (auto _ : state) {

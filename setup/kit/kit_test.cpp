@@ -12,6 +12,7 @@
 #include "platform/winenv/win_error.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/engine/copy_steps.h"
 #include "setup/script/file_list.h"
@@ -32,7 +33,7 @@ std::string RandomBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
-class SetupKitTest : public SetupTest {
+class SetupKitTest : public SetupWindowsTest {
 protected:
   std::string Host(const std::string& winPath) const { return machine_.HostPath(winPath); }
   RunSources sources_;  // the payload and downloads of the fixture's run

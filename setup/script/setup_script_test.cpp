@@ -9,6 +9,7 @@
 
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/release_notes_form.h"
 #include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
@@ -31,7 +32,7 @@ std::string Utf16(std::u16string_view text, bool little) {
   return bytes;
 }
 
-class SetupScriptTest : public SetupTest {
+class SetupScriptTest : public SetupWindowsTest {
 protected:
   void Parse(const std::vector<std::string>& lines) {
     ViewScriptWindow().Script = lines;
@@ -109,6 +110,7 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
           std::vector<std::string>{"*files*", "*endfiles*"}}) {
       RunState run;
       ScopedSetupRun use(run);
+      RunWindowsOwner useWindows(run);
       run.options.internet = internet;
       Parse(lines);
       ExpectFatal(internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
@@ -223,6 +225,7 @@ TEST_F(SetupScriptTest, UnsafeAndMalformedLinesAreRefused) {
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     ExpectFatal(c.message);
     std::vector<std::string> lines = c.lines;
     lines.push_back("*pathlist*");  // never reached
@@ -264,6 +267,7 @@ TEST_F(SetupScriptTest, UnclosedSections) {
     for (bool later : {false, true}) {
       RunState run;
       ScopedSetupRun use(run);
+      RunWindowsOwner useWindows(run);
       run.options.noFatal = true;
       ExpectFatal(later ? c.later : c.atStart);
       std::vector<std::string> lines = {c.open};
@@ -287,6 +291,7 @@ TEST_F(SetupScriptTest, EmptySectionsClose) {
   for (const auto& pair : pairs) {
     RunState run;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     Parse({pair[0], pair[1], "*pathlist*", "\\programs", "*endpathlist*"});
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\programs"}) << pair[0];
     EXPECT_TRUE(Logged("Warning: Empty section in setup.lst: " + std::string(pair[0]))) << pair[0];
@@ -325,6 +330,7 @@ TEST_F(SetupScriptTest, PageSettingsAndOtherSections) {
 
   RunState run;
   ScopedSetupRun use(run);
+  RunWindowsOwner useWindows(run);
   run.options.internet = true;
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
@@ -351,6 +357,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   for (const Case& c : cases) {
     RunState run;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
@@ -363,6 +370,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
 
   RunState run;
   ScopedSetupRun use(run);
+  RunWindowsOwner useWindows(run);
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
   LoadSetupScript(run.options, run.paths, run.outcome, {});  // no payload to take it from
@@ -371,6 +379,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
 
   RunState net;
   ScopedSetupRun useNet(net);
+  RunWindowsOwner useNetWindows(net);
   net.options.internet = true;
   net.paths.scriptFile = "D:\\none.lst";
   // A download that brought nothing (the server's own failures are tested with the download).

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/sources/run_sources.h"
 #include "testkit/loopback_server.h"
 
 namespace setup {
 
-class FtpFilesTest : public SetupTest {
+class FtpFilesTest : public SetupWindowsTest {
 protected:
   FtpFilesTest() {
     run_.paths.temp = "C:\\TEMP\\";

@@ -10,6 +10,7 @@
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/sources/payload_test_fixture.h"
 
 namespace setup {
@@ -126,6 +127,7 @@ TEST_F(PackedExeTest, RestoredFilesGoWithTheRun) {
     RunState run;
     RunSources sources;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     run.paths.temp = "C:\\TEMP\\";
     sources.payload = LoadPackedFilesFrom(Program(Payload(kEntries)));
     restored = RestoreAppendedFile(sources.payload.get(), run.paths, "norlmain.ex_", 46000.5);

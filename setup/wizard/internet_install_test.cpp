@@ -14,6 +14,7 @@
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/script/file_list.h"
 #include "setup/script/setup_script.h"
@@ -49,6 +50,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   RunState page;
   RunSources pageSources;
   ScopedSetupRun usePage(page);
+  RunWindowsOwner usePageWindows(page);
   page.paths.temp = "C:\\TEMP\\";
   page.options.internet = true;
   LoadSetupScript(page.options, page.paths, page.outcome, RunScriptSources(pageSources, page.options, page.paths, page.kind));
@@ -62,6 +64,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   RunState failed;
   RunSources failedSources;
   ScopedSetupRun useFailed(failed);
+  RunWindowsOwner useFailedWindows(failed);
   failed.paths.temp = "C:\\TEMP\\";
   failed.options.internet = true;
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
@@ -158,6 +161,7 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
     RunState run;
     RunSources sources;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     run.paths.temp = "C:\\TEMP\\";
     run.paths.orlenne = "C:\\Orl";
     run.paths.orlenneSet = run.options.noSpaceCheck = run.options.internet = true;
@@ -228,6 +232,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
       RunState run;
       RunSources sources;
       ScopedSetupRun use(run);
+      RunWindowsOwner useWindows(run);
       run.paths.temp = "C:\\TEMP\\";
       run.options.paramStr = {folder + "\\setup.exe", "-internet2"};
       run.options.internet = true;
@@ -246,6 +251,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     machine_.WriteFile(program, "program");
     RunState run;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     run.paths.temp = "C:\\TEMP\\";
     run.options.paramStr = {program, "-internet2"};
     run.options.internet = true;

@@ -8,6 +8,7 @@
 
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/debug_log_form.h"
 #include "setup/ui/windows.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-class MainFormTest : public SetupTest {
+class MainFormTest : public SetupWindowsTest {
 protected:
   MainFormTest() {
     machine_.SetDrive('E', "e");
@@ -65,6 +66,7 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
     RunState run;
     RunSources sources;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     std::string page;
     bool back = false;

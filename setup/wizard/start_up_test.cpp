@@ -13,6 +13,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/library.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/script/installations.h"
 
 namespace setup {
@@ -20,7 +21,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-class StartUpTest : public SetupTest {
+class StartUpTest : public SetupWindowsTest {
 protected:
   StartUpTest() {
     machine_.SetDrive('E', "e");
@@ -68,6 +69,7 @@ TEST_F(StartUpTest, InstallTypeTable) {
     RunState run;
     RunSources sources;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run.options.paramStr = args;
@@ -91,6 +93,7 @@ TEST_F(StartUpTest, ForceOptionFatals) {
   RunState run;
   RunSources sources;
   ScopedSetupRun use(run);
+  RunWindowsOwner useWindows(run);
   ui::Application().ResetTerminated();
   ExpectFatal("Cannot locate Orlenne directories, and -forceupdate is being used.");
   run.options.paramStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
@@ -195,6 +198,7 @@ TEST_F(StartUpTest, IndexFileAutoFix) {
     machine.WriteFile(c.present, "");
     RunState run;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     run.paths.orlenne = "D:\\orlenne";
     run.kind.install = itNew;
     run.paths.indexFile = c.given;
@@ -261,6 +265,7 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   RunSources secondSources;
   {
     ScopedSetupRun use(second);
+    RunWindowsOwner useWindows(second);
     second.options.paramStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
     SetupInit(indexFile_, secondSources);
   }
@@ -274,6 +279,7 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   RunSources thirdSources;
   {
     ScopedSetupRun use(third);
+    RunWindowsOwner useWindows(third);
     third.options.paramStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
     SetupInit(indexFile_, thirdSources);
     EXPECT_EQ(third.outcome.fatalCount, 2);

@@ -20,6 +20,7 @@
 #include "platform/winenv/restart.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/kit/sample_machine.h"
 #include "setup/sources/ftp_files.h"
 #include "setup/ui/debug_log_form.h"
@@ -36,7 +37,7 @@ namespace winenv = platform::winenv;
 
 constexpr const char* kReleaseNotes = "*releasenotes*\r\nNew forms.\r\n*endreleasenotes*\r\n";
 
-class WizardFlowTest : public SetupTest {
+class WizardFlowTest : public SetupWindowsTest {
 protected:
   WizardFlowTest() { machine_.SetDrive('E', "e"); }
 
@@ -113,6 +114,7 @@ TEST_F(WizardFlowTest, PageFlow) {
     RunState run;
     RunSources sources;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     SetBrand(false);
     machine.WriteFile("E:\\Kit\\setup.lst",
@@ -163,6 +165,7 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
     RunState run;
     RunSources sources;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     run.options.paramStr = {"E:\\Kit\\setup.exe", "-halvern"};
     TfrmMain main(nullptr, sources);
@@ -288,6 +291,7 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
     RunState run;
     RunSources sources;
     ScopedSetupRun use(run);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     run.outcome.mustReboot = true;
     run.wizard.donePage = "DoneScreen1";
