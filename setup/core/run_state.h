@@ -4,8 +4,7 @@
 // (RunPaths), the kit and its file list (RunKit), the install's and the machine's kind
 // (RunKind), the counters and outcome so far (RunOutcome), the wizard's own state (RunWizard),
 // the install log's state and the report's messages. What the layers above the core keep for
-// the run (the windows, the payload, the downloads) they attach to it
-// as run parts, which it holds without knowing them.
+// the run (the windows, the payload, the downloads) the run's owner keeps beside it.
 //
 // The program owns one RunState for the whole run and installs it with ScopedSetupRun; each
 // test makes its own. Code of the library reaches the one in force through SetupRun():
@@ -19,10 +18,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -62,15 +58,6 @@ struct ReportMessages {
   std::vector<std::string> second; // kind 2: WriteLog lines with the report flag
   std::vector<std::string> third;  // kind 3
   std::string mainAgencyKey;       // HKCU key cobwright writes the agency under (once per run)
-};
-
-// RunPart: what a layer above the core keeps for the length of one run (the windows, the
-// payload, the downloads). It is made on first use through
-// RunState::Part<T>() by the layer that knows it, and goes when the run ends, newest first,
-// before the run's own state (so its destructor may still log through the run).
-class RunPart {
-public:
-  virtual ~RunPart() = default;
 };
 
 // InstallVersion: which build of the kit the run installs (-daily, -patch, -beta1..3); its
@@ -225,30 +212,6 @@ struct RunState {
   // ExitProcess: how the run ends the process at once (EndSetupNow); none: the process exits.
   // Tests put a function here that throws, to see the end without leaving the test.
   std::function<void(int status)> ExitProcess;
-
-  // Part: the run's part of type T, made on first use (T derives from RunPart and has a default
-  // constructor).
-  template <class T>
-  T& Part() {
-    static_assert(std::is_base_of_v<RunPart, T>);
-    if (T* found = FindPart<T>()) return *found;
-    auto made = std::make_unique<T>();
-    T& part = *made;
-    parts_.push_back(std::move(made));
-    return part;
-  }
-  // FindPart: the run's part of type T, or null when it was not made (or is going).
-  template <class T>
-  T* FindPart() const {
-    for (const std::unique_ptr<RunPart>& part : parts_) {
-      const RunPart& held = *part;
-      if (typeid(held) == typeid(T)) return static_cast<T*>(part.get());
-    }
-    return nullptr;
-  }
-
-private:
-  std::vector<std::unique_ptr<RunPart>> parts_;
 };
 
 // SetupRun: the run state in force. Raises EAssertionFailed when none is installed.
