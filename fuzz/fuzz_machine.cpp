@@ -13,6 +13,7 @@
 #include "platform/winenv/machine.h"
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 
 namespace fuzz {
 
@@ -49,6 +50,8 @@ void UseFuzzMachine() {
   static setup::ScopedSetupRun use(run);
   static setup::RunLog runLog(run.options, run.paths, run.outcome);
   static setup::ScopedRunLog useRunLog(runLog);
+  static setup::SetupWindows useWindows(run.options, run.paths, run.kit, runLog.log);
+  static setup::ScopedSetupWindows useWindowsInForce(useWindows);
   run.paths.orlenne = "C:\\Orl";
   run.kit.script.paths = {"", "\\programs"};
 }

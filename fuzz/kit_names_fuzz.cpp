@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup::RunLog runLog(run.options, run.paths, run.outcome);
   setup::ScopedRunLog useRunLog(runLog);
   runLog.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
+  setup::SetupWindows useWindows(run.options, run.paths, run.kit, runLog.log);
+  setup::ScopedSetupWindows useWindowsInForce(useWindows);
   setup::kit::KitFileLine line;
   line.compressedName = name;
   line.expandedName = name;

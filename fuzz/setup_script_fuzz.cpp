@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup::RunLog runLog(run.options, run.paths, run.outcome);
   setup::ScopedRunLog useRunLog(runLog);
   runLog.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
+  setup::SetupWindows useWindows(run.options, run.paths, run.kit, runLog.log);
+  setup::ScopedSetupWindows useWindowsInForce(useWindows);
   setup::ViewScriptWindow().Script = setup::TextFileLines(setup::DecodeTextFile(fuzz::AsText(data, size)));
   setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
   platform::ui::Application().ResetTerminated();

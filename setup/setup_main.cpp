@@ -22,6 +22,7 @@
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/script/options.h"
+#include "setup/sources/run_sources.h"
 #include "setup/ui/building_list_form.h"
 #include "setup/ui/debug_log_form.h"
 #include "setup/ui/progress_form.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     useSimulated.emplace(simulated);
   }
   setup::RunState run;
+  // The payload and the downloads go after the run is no longer in force (their end is not
+  // logged) and before the run removes its private folders.
+  setup::RunSources sources;
   setup::ScopedSetupRun use(run);
   setup::RunLog runLog(run.options, run.paths, run.outcome);
   setup::ScopedRunLog useLog(runLog);
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
   try {
     setup::SplashWindow().Show();
     ui::ProcessMessages();
-    setup::TfrmMain main(nullptr);
+    setup::TfrmMain main(nullptr, sources);
     run.wizard.mainForm = &main;
     setup::ProgressWindow();
     setup::ViewScriptWindow();

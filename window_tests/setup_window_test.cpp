@@ -19,6 +19,7 @@
 #include "setup/wizard/main_form.h"
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 #include "testkit/window_person.h"
 
@@ -50,7 +51,7 @@ protected:
   // RunWizard: shows the wizard until the person's steps leave it.
   void RunWizard(testkit::WindowPerson& person) {
     person.Start();
-    setup::TfrmMain main(nullptr);
+    setup::TfrmMain main(nullptr, sources_);
     run_.wizard.mainForm = &main;
     platform::ui::Application().Run(main);
     run_.wizard.mainForm = nullptr;
@@ -62,9 +63,12 @@ protected:
                                         platform::base::EncodeTime(10, 0, 0, 0)};
   platform::base::ScopedClock useClock_{clock_};
   setup::RunState run_;
+  setup::RunSources sources_;  // goes after the run is no longer in force, as in the program
   setup::ScopedSetupRun useRun_{run_};
   setup::RunLog runLog_{run_.options, run_.paths, run_.outcome};
   setup::ScopedRunLog useRunLog_{runLog_};
+  setup::SetupWindows windows_{run_.options, run_.paths, run_.kit, runLog_.log};
+  setup::ScopedSetupWindows useWindows_{windows_};
 };
 
 // The page of the wizard shown now: the notebook's current tab.

@@ -30,6 +30,7 @@
 #include "setup/backup/backup.h"
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 
 extern char** environ;
@@ -161,6 +162,8 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
   setup::ScopedSetupRun useRun(run);
   setup::RunLog runLog(run.options, run.paths, run.outcome);
   setup::ScopedRunLog useRunLog(runLog);
+  setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, runLog.log);
+  setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
   (void)platform::winenv::ForceFolders("C:\\Out");
   const std::string ours = "C:\\Out\\ours.zip";
   const std::string oursHost = tree.machine.HostPath("C:\\Out") + "/ours.zip";
@@ -208,6 +211,8 @@ void BM_BackupManySmallFiles(benchmark::State& state) {
   setup::ScopedSetupRun useRun(run);
   setup::RunLog runLog(run.options, run.paths, run.outcome);
   setup::ScopedRunLog useRunLog(runLog);
+  setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, runLog.log);
+  setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
   const std::string rootHost = machine.HostPath("C:\\Orl");
   const std::string theirsHost = machine.HostPath("C:\\Out") + "/zip1.zip";
   fs::create_directories(machine.HostPath("C:\\Out"));

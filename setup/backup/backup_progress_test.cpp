@@ -9,13 +9,14 @@
 #include "common/tree_copier.h"
 #include "setup/backup/backup.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/progress_form.h"
 #include "setup/ui/windows.h"
 
 namespace setup {
 namespace {
 
-class BackupProgressTest : public SetupTest {
+class BackupProgressTest : public SetupWindowsTest {
 protected:
   BackupProgressTest() {
     run_.wizard.mainForm = &main_;
@@ -109,7 +110,7 @@ TEST_F(BackupProgressTest, UnknownCodeAsserts) {
 // A backup on records of its own: the run in force has no main form and no backup outcome of
 // note, and serves only as the install log's sink. One backup is made of a product with one
 // data file and timed in the outcome handed in; a failed copy of that file fails that outcome.
-class BackupRecordsTest : public SetupTest {
+class BackupRecordsTest : public SetupWindowsTest {
 protected:
   BackupRecordsTest() {
     wizard_.mainForm = &main_;

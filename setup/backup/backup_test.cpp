@@ -15,13 +15,14 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/registry.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 
 namespace setup {
 namespace {
 
 namespace winenv = platform::winenv;
 
-class BackupTest : public SetupTest {
+class BackupTest : public SetupWindowsTest {
 protected:
   // A product root with every kind of entry the filter decides on.
   void MakeProduct() {

@@ -9,6 +9,7 @@
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 
 namespace setup {
 namespace {
@@ -19,7 +20,7 @@ struct ExitedAtOnce {
   int status;
 };
 
-class MoveTreeTest : public SetupTest {
+class MoveTreeTest : public SetupWindowsTest {
 protected:
   MoveTreeTest() {
     run_.paths.move = "C:\\orlenne";

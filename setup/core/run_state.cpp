@@ -12,15 +12,9 @@ RunState* g_run = nullptr;
 
 RunState::RunState() = default;
 
-// The parts go first, newest first, each out of the list before it goes: their destructors may
-// still look at this run. The restored payload files go with the run, and so do the
-// downloads of a run that did not reach Finish (a re-start hands its folder to the new instance
-// and forgets it).
+// The restored payload files go with the run, and so do the downloads of a run that did not
+// reach Finish (a re-start hands its folder to the new instance and forgets it).
 RunState::~RunState() {
-  while (!parts_.empty()) {
-    std::unique_ptr<RunPart> last = std::move(parts_.back());
-    parts_.pop_back();
-  }
   (void)RemovePrivateRunFolder(paths.restore);
   (void)RemovePrivateRunFolder(paths.download);
 }

@@ -5,8 +5,7 @@
 // (RunKind), the counters and outcome so far (RunOutcome) and the wizard's own state (RunWizard).
 // The install log, the report's messages and the fatal-error path are the run's log
 // service (run_log.h), installed beside it. What the layers above the core keep for
-// the run (the windows, the payload, the downloads) they attach to it
-// as run parts, which it holds without knowing them.
+// the run (the windows, the payload, the downloads) the run's owner keeps beside it.
 //
 // The program owns one RunState for the whole run and installs it with ScopedSetupRun; each
 // test makes its own. Code of the library reaches the one in force through SetupRun():
@@ -18,10 +17,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -42,15 +38,6 @@ enum TInstallType { itNew, itUpdate, itUpgrade };
 inline constexpr int kSystemNone = 0;
 inline constexpr int kSystemHalvern = 2;
 inline constexpr int kSystemQuillet = 3;
-
-// RunPart: what a layer above the core keeps for the length of one run (the windows, the
-// payload, the downloads). It is made on first use through
-// RunState::Part<T>() by the layer that knows it, and goes when the run ends, newest first,
-// before the run's own state.
-class RunPart {
-public:
-  virtual ~RunPart() = default;
-};
 
 // InstallVersion: which build of the kit the run installs (-daily, -patch, -beta1..3); its
 // value indexes the download base paths.
@@ -198,29 +185,6 @@ struct RunState {
   RunKind kind;
   RunOutcome outcome;
   RunWizard wizard;
-  // Part: the run's part of type T, made on first use (T derives from RunPart and has a default
-  // constructor).
-  template <class T>
-  T& Part() {
-    static_assert(std::is_base_of_v<RunPart, T>);
-    if (T* found = FindPart<T>()) return *found;
-    auto made = std::make_unique<T>();
-    T& part = *made;
-    parts_.push_back(std::move(made));
-    return part;
-  }
-  // FindPart: the run's part of type T, or null when it was not made (or is going).
-  template <class T>
-  T* FindPart() const {
-    for (const std::unique_ptr<RunPart>& part : parts_) {
-      const RunPart& held = *part;
-      if (typeid(held) == typeid(T)) return static_cast<T*>(part.get());
-    }
-    return nullptr;
-  }
-
-private:
-  std::vector<std::unique_ptr<RunPart>> parts_;
 };
 
 // SetupRun: the run state in force. Raises EAssertionFailed when none is installed.

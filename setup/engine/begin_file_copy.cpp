@@ -309,10 +309,15 @@ bool AskForDisk(const RunOptions& options, int d, bool& skipped) {
 
 }  // namespace
 
-CopyEngineHooks RunEngineHooks() {
+CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, RunPaths& paths, const RunKit& kit,
+                               const RunKind& kind) {
   CopyEngineHooks hooks;
-  hooks.restoreAppended = RestoreAppendedFile;
-  hooks.downloadFiles = DownloadDistributionFiles;
+  hooks.restoreAppended = [&sources, &paths](const std::string& name, TDateTime date) {
+    return RestoreAppendedFile(sources.payload.get(), paths, name, date);
+  };
+  hooks.downloadFiles = [&sources, &options, &paths, &kit, &kind] {
+    return DownloadDistributionFiles(sources.downloads, options, paths, kit, kind);
+  };
   hooks.writePvswLoc = WritePVSWLoc;
   return hooks;
 }

@@ -6,7 +6,8 @@
 // behind the progress window.
 //
 //   PrepareFileList(options, paths, kit, kind);
-//   if (!BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks()))
+//   if (!BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome,
+//                      RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind)))
 //     ...;                              // back to the drive choice, or a download failed
 //   if (IsTerminating()) return;        // a fatal error or the user ended the run
 //
@@ -22,6 +23,7 @@
 
 #include "platform/base/datetime.h"
 #include "setup/core/run_state.h"
+#include "setup/sources/run_sources.h"
 
 namespace setup {
 
@@ -39,9 +41,10 @@ struct CopyEngineHooks {
   std::function<void(const RunPaths& paths, std::string_view relativePath)> writePvswLoc;
 };
 
-// RunEngineHooks: the run's own hooks: files restored from the payload, the run's downloads
-// and WritePVSWLoc.
-CopyEngineHooks RunEngineHooks();
+// RunEngineHooks: the run's own hooks: files restored from its payload, its downloads (both
+// kept by the run's owner, which must outlive the hooks) and WritePVSWLoc, for the run's records.
+CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, RunPaths& paths, const RunKit& kit,
+                               const RunKind& kind);
 
 // BeginFileCopy: false when the space check sends the user back to choose another drive or a
 // download failed for good; true otherwise (also when the run is ending: IsTerminating).

@@ -13,6 +13,7 @@
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/engine/copy_steps.h"
 #include "setup/script/file_list.h"
 #include "setup/sources/szdd.h"
@@ -27,7 +28,7 @@ using platform::base::TDateTime;
 constexpr TDateTime kDate = 46000.5;  // 2025-12-09 12:00
 
 // A product folder C:\Orl and a kit on D:\kit, one folder per disk (test mode) or all in one.
-class BeginFileCopyTest : public SetupTest {
+class BeginFileCopyTest : public SetupWindowsTest {
 protected:
   BeginFileCopyTest() {
     run_.paths.orlenne = "C:\\Orl";
@@ -40,7 +41,8 @@ protected:
     run_.kit.script.paths = {"", "\\programs"};
     machine_.WriteFile("C:\\Orl\\keep", "");
   }
-  CopyEngineHooks hooks_ = RunEngineHooks();
+  RunSources sources_;  // the payload and downloads of the fixture's run
+  CopyEngineHooks hooks_ = RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind);
   // Kit: adds an entry and its distribution file (compressed unless flags hold u).
   InstallFile& Kit(const std::string& name, const std::string& bytes, int disk = 1, const std::string& flags = "",
                    int chunk = 0) {

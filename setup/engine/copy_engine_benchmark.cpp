@@ -28,6 +28,7 @@
 #include "setup/core/run_state.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/script/file_list.h"
+#include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 
 extern char** environ;
@@ -138,9 +139,12 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     if (floorFirst) floor();
 
     setup::RunState run;
+    setup::RunSources sources;
     setup::ScopedSetupRun useRun(run);
     setup::RunLog runLog(run.options, run.paths, run.outcome);
     setup::ScopedRunLog useRunLog(runLog);
+    setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, runLog.log);
+    setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
     run.paths.orlenne = product;
     run.paths.source = "D:\\kit";
     run.paths.temp = "C:\\TEMP";
@@ -154,7 +158,7 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     const double cpu = CpuSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
     setup::PrepareFileList(run.options, run.paths, run.kit, run.kind);
-    if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, setup::RunEngineHooks()) ||
+    if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, setup::RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind)) ||
         run.outcome.errorCount != 0)
       state.SkipWithError("BeginFileCopy failed");
     engineTotal += Seconds(start);

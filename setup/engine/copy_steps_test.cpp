@@ -12,6 +12,7 @@
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/script/file_list.h"
 #include "setup/sources/szdd.h"
 
@@ -30,7 +31,7 @@ std::string TextLike(size_t size) {
   return text;
 }
 
-class LZExpandFileTest : public SetupTest {};
+class LZExpandFileTest : public SetupWindowsTest {};
 
 // A compressed file is expanded; a file without the SZDD signature (a server's page, a file
 // stored as it is) is refused with -3 and the old file stays.
@@ -134,7 +135,7 @@ TEST_F(LZExpandFileTest, SourceAndDestinationFailures) {
 
 // A split file big.dat of three parts: part 1 on disk 1, parts 2 and 3 on disk 2, already
 // installed by the install step at their destinations.
-class DechunkFileTest : public SetupTest {
+class DechunkFileTest : public SetupWindowsTest {
 protected:
   DechunkFileTest() {
     run_.paths.orlenne = "C:\\Orl";
@@ -279,7 +280,7 @@ TEST_F(DechunkFileTest, WithoutNoFatalTheRunEnds) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), "the old big.dat");
 }
 
-class ExecuteMoveFilesTest : public SetupTest {
+class ExecuteMoveFilesTest : public SetupWindowsTest {
 protected:
   ExecuteMoveFilesTest() {
     run_.paths.orlenne = "C:\\Orl";
@@ -450,7 +451,7 @@ TEST_F(ExecuteMoveFilesTest, EmptyListLogsNothing) {
 // The move list on records of its own: the run in force holds no product folder, no script
 // and no counters, and serves only as the install log's sink. One file is moved by the paths
 // and script handed in, with its log lines; a failed copy is counted in the outcome handed in.
-class MoveRecordsTest : public SetupTest {
+class MoveRecordsTest : public SetupWindowsTest {
 protected:
   MoveRecordsTest() {
     paths_.orlenne = "C:\\Orl";

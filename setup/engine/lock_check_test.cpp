@@ -11,6 +11,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/file_problem_forms.h"
 #include "testkit/run_program.h"
 
@@ -29,7 +30,7 @@ TEST(LockLineTest, FieldsAndNames) {
 
 // The distribution's lock tester (latchnt.exe, run as "latchnt"), replaced by a script that
 // copies locks.txt beside it to the report path it is given and counts its runs in runs.txt.
-class LockCheckTest : public SetupTest {
+class LockCheckTest : public SetupWindowsTest {
 protected:
   LockCheckTest() {
     run_.paths.orlenne = "C:\\Orl";

@@ -26,8 +26,8 @@ namespace {
 // LoadSetupScript takes setup.lst from the payload when the script is not on disk.
 TEST_F(PackedExeTest, ScriptFromThePayload) {
   run_.paths.source = "D:\\Nothing";
-  LoadPackedFilesFrom(Program(Payload(kEntries)));
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  sources_.payload = LoadPackedFilesFrom(Program(Payload(kEntries)));
+  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.restore + "\\setup.lst");
   EXPECT_EQ(ViewScriptWindow().Script, (std::vector<std::string>{"*files*", "*endfiles*"}));
@@ -43,7 +43,7 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
       "ap.ex_,1,1," + std::to_string(program.size()) + ",20251209120000,,ap.exe\r\n"
       "readme.txt,1,1,10,20251209120000,u,readme.txt\r\n"
       "*endfiles*\r\n";
-  LoadPackedFilesFrom(Program(Payload({{"setup.exe", "\x7F" "ELF"},
+  sources_.payload = LoadPackedFilesFrom(Program(Payload({{"setup.exe", "\x7F" "ELF"},
                                        {"setup.lst", script},
                                        {"ap.ex_", SzddCompress(program, 'e')},
                                        {"readme.txt", "plain text"}})));
@@ -53,11 +53,12 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
   run_.options.noSpaceCheck = true;
   run_.kind.install = itUpdate;
   machine_.WriteFile("C:\\Orl\\keep", "");
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_FALSE(IsTerminating());
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
-  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome,
+                            RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind)));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\readme.txt"), "plain text");

@@ -6,6 +6,7 @@
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 
 namespace setup {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 namespace base = platform::base;
 namespace winenv = platform::winenv;
 
-class TempDirsTest : public SetupTest {
+class TempDirsTest : public SetupWindowsTest {
 protected:
   TempDirsTest() { run_.paths.orlenne = "C:\\orlenne\\"; }
   // Aged: a file last written that many days before the clock's now.

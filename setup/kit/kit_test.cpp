@@ -12,6 +12,7 @@
 #include "platform/winenv/win_error.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/engine/copy_steps.h"
 #include "setup/script/file_list.h"
@@ -32,9 +33,10 @@ std::string RandomBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
-class SetupKitTest : public SetupTest {
+class SetupKitTest : public SetupWindowsTest {
 protected:
   std::string Host(const std::string& winPath) const { return machine_.HostPath(winPath); }
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 TEST_F(SetupKitTest, CompressWritesSzddAndItsFilesLine) {
@@ -221,11 +223,12 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   run_.options.noSpaceCheck = true;
   run_.kind.install = itUpdate;
   machine_.WriteFile("C:\\Orl\\keep", "");
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_EQ(run_.kit.script.files.size(), 3u);
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
-  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome,
+                            RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind)));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);

@@ -9,6 +9,7 @@
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 
 namespace setup {
 namespace {
@@ -75,7 +76,7 @@ TEST(InstallRowTest, EveryRowOfTheTable) {
         << row;
 }
 
-class PrepareFileListTest : public SetupTest {
+class PrepareFileListTest : public SetupWindowsTest {
 protected:
   PrepareFileListTest() {
     run_.paths.orlenne = "C:\\Orl";

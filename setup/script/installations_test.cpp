@@ -10,6 +10,7 @@
 #include "platform/ui/string_grid.h"
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/kit/sample_machine.h"
 
 namespace setup {
@@ -19,7 +20,7 @@ namespace ui = platform::ui;
 
 constexpr const char* kIndex = "C:\\Orlenne\\programs\\orlfiles.ndx";
 
-class InstallationsTest : public SetupTest {
+class InstallationsTest : public SetupWindowsTest {
 protected:
   // WriteIndex: an index file holding the pairs, written through the record manager.
   void WriteIndex(const std::string& path, const std::vector<std::pair<std::string, std::string>>& pairs) {

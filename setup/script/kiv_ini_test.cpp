@@ -9,6 +9,7 @@
 
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 
@@ -27,7 +28,7 @@ const std::string kOriginal =
     "[Paths]\r\n"
     "Report=c:\\old\r\n";
 
-class KivIniTest : public SetupTest {
+class KivIniTest : public SetupWindowsTest {
 protected:
   KivIniTest() {
     run_.paths.orlenne = "C:\\Orlenne";

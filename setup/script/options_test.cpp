@@ -12,13 +12,14 @@
 
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 
 namespace setup {
 namespace {
 
 namespace ui = platform::ui;
 
-class OptionsTest : public SetupTest {
+class OptionsTest : public SetupWindowsTest {
 protected:
   // ExpectNote: the not-known note for an argument as typed, answered OK.
   void ExpectNote(const std::string& typed) {
@@ -108,6 +109,7 @@ TEST_F(OptionsTest, CommandLineTable) {
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     run.options.paramStr = {"C:\\Kit\\setup.exe"};
     run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
     for (const std::string& note : c.notes) ExpectNote(note);

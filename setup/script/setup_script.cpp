@@ -416,23 +416,25 @@ std::string CannotLocateScriptText(const std::string& scriptFile) {
 
 }  // namespace
 
-ScriptSources& ScriptSourceHooks() {
-  static ScriptSources sources{DownloadSetupScript, RestoreAppendedScript};
-  return sources;
+ScriptSources RunScriptSources(RunSources& sources, const RunOptions& options, RunPaths& paths, const RunKind& kind) {
+  return ScriptSources{
+      [&sources, &options, &paths, &kind] { return DownloadSetupScript(sources.downloads, options, paths, kind); },
+      [&sources, &paths] { return RestoreAppendedScript(sources.payload.get(), paths); }};
 }
 
-void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcome& outcome) {
+void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcome& outcome,
+                     const ScriptSources& sources) {
   if (paths.scriptFile.empty()) {
     paths.scriptFile = paths.source + (options.testMode ? "\\disk1\\setup.lst" : "\\setup.lst");
   }
   // A source that failed with its fatal error loads nothing, also under -nofatal.
   const int fatals = outcome.fatalCount;
   if (options.internet) {
-    if (ScriptSourceHooks().download) {
-      if (std::string fetched = ScriptSourceHooks().download(); !fetched.empty()) paths.scriptFile = fetched;
+    if (sources.download) {
+      if (std::string fetched = sources.download(); !fetched.empty()) paths.scriptFile = fetched;
     }
-  } else if (!platform::winenv::FileExists(paths.scriptFile) && ScriptSourceHooks().appended) {
-    if (std::string restored = ScriptSourceHooks().appended(); !restored.empty()) paths.scriptFile = restored;
+  } else if (!platform::winenv::FileExists(paths.scriptFile) && sources.appended) {
+    if (std::string restored = sources.appended(); !restored.empty()) paths.scriptFile = restored;
   }
   if (IsTerminating() || outcome.fatalCount != fatals) return;
   std::string bytes;

@@ -22,20 +22,24 @@
 
 #include "setup/core/run_state.h"
 #include "setup/script/options.h"
+#include "setup/sources/run_sources.h"
 
 namespace setup {
 
 // ScriptSources: where LoadSetupScript fetches a script that is not on disk: the download
 // server under -internet (DownloadSetupScript, ftp_files.h), and the payload appended to the
 // program (RestoreAppendedScript, packed_exe.h). Each answers the Windows path where it put
-// "setup.lst", or "" when it found none. Tests may replace them.
+// "setup.lst", or "" when it found none. Tests may hand their own.
 struct ScriptSources {
   std::function<std::string()> download;
   std::function<std::string()> appended;
 };
-ScriptSources& ScriptSourceHooks();
+// RunScriptSources: the run's own: its downloads and payload (kept by the run's owner, which
+// must outlive the answer) for the run's records.
+ScriptSources RunScriptSources(RunSources& sources, const RunOptions& options, RunPaths& paths, const RunKind& kind);
 
-void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcome& outcome);
+void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcome& outcome,
+                     const ScriptSources& sources);
 void ParseSetupScript(const OptionTargets& to, RunWizard& wizard);
 // CheckScriptFiles: after the parse, a script that lists no files (no *files* section, or an
 // empty one: a mirror's stand-in page, a cut download) is the fatal error "Error downloading

@@ -9,6 +9,7 @@
 
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/release_notes_form.h"
 #include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
@@ -31,7 +32,7 @@ std::string Utf16(std::u16string_view text, bool little) {
   return bytes;
 }
 
-class SetupScriptTest : public SetupTest {
+class SetupScriptTest : public SetupWindowsTest {
 protected:
   void Parse(const std::vector<std::string>& lines) {
     ViewScriptWindow().Script = lines;
@@ -111,6 +112,7 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
       ScopedSetupRun use(run);
       RunLog runLog(run.options, run.paths, run.outcome);
       ScopedRunLog useRunLog(runLog);
+      RunWindowsOwner useWindows(run);
       run.options.internet = internet;
       Parse(lines);
       ExpectFatal(internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
@@ -227,6 +229,7 @@ TEST_F(SetupScriptTest, UnsafeAndMalformedLinesAreRefused) {
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     ExpectFatal(c.message);
     std::vector<std::string> lines = c.lines;
     lines.push_back("*pathlist*");  // never reached
@@ -270,6 +273,7 @@ TEST_F(SetupScriptTest, UnclosedSections) {
       ScopedSetupRun use(run);
       RunLog runLog(run.options, run.paths, run.outcome);
       ScopedRunLog useRunLog(runLog);
+      RunWindowsOwner useWindows(run);
       run.options.noFatal = true;
       ExpectFatal(later ? c.later : c.atStart);
       std::vector<std::string> lines = {c.open};
@@ -295,6 +299,7 @@ TEST_F(SetupScriptTest, EmptySectionsClose) {
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     Parse({pair[0], pair[1], "*pathlist*", "\\programs", "*endpathlist*"});
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\programs"}) << pair[0];
     EXPECT_TRUE(Logged("Warning: Empty section in setup.lst: " + std::string(pair[0]))) << pair[0];
@@ -335,6 +340,7 @@ TEST_F(SetupScriptTest, PageSettingsAndOtherSections) {
   ScopedSetupRun use(run);
   RunLog runLog(run.options, run.paths, run.outcome);
   ScopedRunLog useRunLog(runLog);
+  RunWindowsOwner useWindows(run);
   run.options.internet = true;
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
@@ -363,10 +369,11 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
-    LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+    LoadSetupScript(run.options, run.paths, run.outcome, {});  // the script is on disk
     ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\caf\xE9"});
     EXPECT_EQ(run.paths.scriptFile, c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst");
@@ -377,9 +384,10 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   ScopedSetupRun use(run);
   RunLog runLog(run.options, run.paths, run.outcome);
   ScopedRunLog useRunLog(runLog);
+  RunWindowsOwner useWindows(run);
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  LoadSetupScript(run.options, run.paths, run.outcome, {});  // no payload to take it from
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
@@ -387,15 +395,13 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   ScopedSetupRun useNet(net);
   RunLog netLog(net.options, net.paths, net.outcome);
   ScopedRunLog useNetLog(netLog);
+  RunWindowsOwner useNetWindows(net);
   net.options.internet = true;
   net.paths.scriptFile = "D:\\none.lst";
   // A download that brought nothing (the server's own failures are tested with the download).
-  const ScriptSources saved = ScriptSourceHooks();
-  ScriptSourceHooks().download = [] { return std::string(); };
   ExpectFatal("Unable to download setup script. Firewall or antivirus software may be preventing setup from "
               "connecting to the Internet. Setup cannot continue.");
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
-  ScriptSourceHooks() = saved;
+  LoadSetupScript(net.options, net.paths, net.outcome, {[] { return std::string(); }, nullptr});
   EXPECT_EQ(script_.Problems(), "");
 }
 

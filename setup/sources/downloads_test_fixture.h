@@ -9,16 +9,19 @@
 #include <vector>
 
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
+#include "setup/sources/run_sources.h"
 #include "testkit/loopback_server.h"
 
 namespace setup {
 
-class FtpFilesTest : public SetupTest {
+class FtpFilesTest : public SetupWindowsTest {
 protected:
   FtpFilesTest() {
     run_.paths.temp = "C:\\TEMP\\";
     machine_.WriteFile("C:\\TEMP\\keep", "");
   }
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 // A loopback mirror of the download server: the release base path is its folder /kit/, and a

@@ -394,26 +394,17 @@ std::string DownloadFolder(RunPaths& paths) {
 
 namespace {
 
-// The run's downloads.
-struct DownloadsPart : RunPart {
-  std::unique_ptr<TFTPFiles> files;
-};
-
-void MakeRunFTPFiles() {
-  const RunState& run = SetupRun();
-  std::unique_ptr<TFTPFiles>& files = RunDownloads();
-  files = std::make_unique<TFTPFiles>(run.options, run.kind);
-  files->SetProxy(run.options.proxy);
-  files->SetProxyPort(run.options.proxyPort);
+void MakeDownloads(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, const RunKind& kind) {
+  downloads = std::make_unique<TFTPFiles>(options, kind);
+  downloads->SetProxy(options.proxy);
+  downloads->SetProxyPort(options.proxyPort);
 }
 
 }  // namespace
 
-std::unique_ptr<TFTPFiles>& RunDownloads() { return SetupRun().Part<DownloadsPart>().files; }
-
-TFTPFiles& RunFTPFiles() {
-  if (!RunDownloads()) MakeRunFTPFiles();
-  return *RunDownloads();
+TFTPFiles& RunFTPFiles(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, const RunKind& kind) {
+  if (!downloads) MakeDownloads(downloads, options, kind);
+  return *downloads;
 }
 
 bool SkipDownload(const RunPaths& paths, const RunKit& kit, size_t index) {
@@ -431,14 +422,15 @@ bool SkipDownload(const RunPaths& paths, const RunKit& kit, size_t index) {
   return false;
 }
 
-std::string DownloadSetupScript() {
-  TFTPFiles& files = RunFTPFiles();
+std::string DownloadSetupScript(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, RunPaths& paths,
+                                const RunKind& kind) {
+  TFTPFiles& files = RunFTPFiles(downloads, options, kind);
   if (IsTerminating()) return {};
   if (!files.Ping("setup.lst")) {
     WriteLog("Ping setup.lst failed", false);
     return {};
   }
-  const std::string folder = DownloadFolder(SetupRun().paths);
+  const std::string folder = DownloadFolder(paths);
   try {
     if (folder.empty()) throw EDownloadError("No download folder");
     files.GetFile("SETUP.LST", folder, 0, false);
@@ -452,27 +444,27 @@ std::string DownloadSetupScript() {
   return folder + "\\setup.lst";
 }
 
-bool DownloadDistributionFiles() {
-  RunState& run = SetupRun();
+bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, RunPaths& paths,
+                               const RunKit& kit, const RunKind& kind) {
   TfrmProgress& progress = ProgressWindow();
-  const std::string folder = DownloadFolder(run.paths);
+  const std::string folder = DownloadFolder(paths);
   if (folder.empty()) return false;
   int64_t total = 0;
-  for (const InstallFile& f : run.kit.script.files) {
+  for (const InstallFile& f : kit.script.files) {
     if (f.fInstallThis) total += f.Size;
   }
   int64_t done = 0;
-  for (size_t i = 0; i < run.kit.script.files.size(); ++i) {
-    const InstallFile& f = run.kit.script.files[i];
+  for (size_t i = 0; i < kit.script.files.size(); ++i) {
+    const InstallFile& f = kit.script.files[i];
     if (!f.fInstallThis) continue;
     const std::string lower = AnsiLowerCase(f.CompressedName);
     progress.lblProgFileName->SetCaption(lower);
-    if (!SkipDownload(run.paths, run.kit, i)) {
-      if (RunFTPFiles().Ping(f.CompressedName)) {
+    if (!SkipDownload(paths, kit, i)) {
+      if (RunFTPFiles(downloads, options, kind).Ping(f.CompressedName)) {
         for (int failed = 0;;) {
           try {
             // An uncompressed file's size is known from the script; a packed one's is not.
-            RunFTPFiles().GetFile(f.CompressedName, folder, f.Date, !f.fDontCompress, f.fDontCompress ? f.Size : -1);
+            RunFTPFiles(downloads, options, kind).GetFile(f.CompressedName, folder, f.Date, !f.fDontCompress, f.fDontCompress ? f.Size : -1);
             break;
           } catch (const platform::base::Exception& e) {
             WriteLog(e.Message(), false);
@@ -480,11 +472,11 @@ bool DownloadDistributionFiles() {
             progress.lblProgFileName->SetCaption(lower + " * " + std::to_string(failed));
             WriteLog("Another tedious round of retrying the good 'ole FTP...", false);
             WriteLog("Don't think I don't get tired of this, 'cause son, I DO", false);
-            const int64_t bytes = RunDownloads()->FBytes;  // the run's total goes on across clients
-            RunDownloads().reset();
+            const int64_t bytes = downloads->FBytes;  // the run's total goes on across clients
+            downloads.reset();
             platform::base::GetClock().Sleep(1000);
-            MakeRunFTPFiles();
-            RunDownloads()->FBytes = bytes;
+            MakeDownloads(downloads, options, kind);
+            downloads->FBytes = bytes;
             platform::base::GetClock().Sleep(500);
           }
         }
@@ -498,7 +490,7 @@ bool DownloadDistributionFiles() {
           static_cast<int>(std::llround(static_cast<double>(done) * kProgressMax / static_cast<double>(total))));
     }
   }
-  WriteLog("Downloads finished, total transfer " + RunFTPFiles().GetDownloadMB() + " MB", false);
+  WriteLog("Downloads finished, total transfer " + RunFTPFiles(downloads, options, kind).GetDownloadMB() + " MB", false);
   return true;
 }
 

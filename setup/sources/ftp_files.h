@@ -128,16 +128,15 @@ private:
 // DownloadFolder: the run's private download folder (paths.download), made on first use; ""
 // when it cannot be made.
 std::string DownloadFolder(RunPaths& paths);
-// RunDownloads: the run's TFTPFiles (null until made), kept as a part of the run.
-std::unique_ptr<TFTPFiles>& RunDownloads();
-// RunFTPFiles: the run's TFTPFiles (RunDownloads), made with strProxy and iProxyPort on first
-// use.
-TFTPFiles& RunFTPFiles();
+// RunFTPFiles: the run's download client, kept by the run's owner in downloads: made with the
+// options' proxy and port on first use.
+TFTPFiles& RunFTPFiles(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, const RunKind& kind);
 
-// DownloadSetupScript: the script loader's download: "SETUP.LST" fetched into the download
-// folder; its Windows path, or "" (a failed fetch is the fatal error "Unable to download
-// setup.lst: ...").
-std::string DownloadSetupScript();
+// DownloadSetupScript: the script loader's download: "SETUP.LST" fetched with the run's client
+// into the download folder; its Windows path, or "" (a failed fetch is the fatal error "Unable
+// to download setup.lst: ...").
+std::string DownloadSetupScript(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, RunPaths& paths,
+                                const RunKind& kind);
 // SkipDownload: the download step fetches nothing for this entry: it is "setup.exe" and this
 // run's download folder, or the running program (fetched before the run restarted itself), is
 // a setup.exe with the entry's Size (a copy of another size is fetched).
@@ -145,6 +144,7 @@ bool SkipDownload(const RunPaths& paths, const RunKit& kit, size_t index);
 // DownloadDistributionFiles: the copy engine's download step: every entry to install fetched
 // into the download folder, each tried up to 11 times (the client re-made between attempts);
 // false when one failed for good or the run is ending.
-bool DownloadDistributionFiles();
+bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, RunPaths& paths,
+                               const RunKit& kit, const RunKind& kind);
 
 }  // namespace setup

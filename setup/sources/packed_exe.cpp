@@ -161,28 +161,19 @@ void TPackedFileList::DeleteRestored() {
 
 namespace {
 
-// The run's list of appended files.
-struct PayloadPart : RunPart {
-  std::unique_ptr<TPackedFileList> files;
-};
-
 // RestoreFolder: the run's private folder for restored files, made at the first restore.
-const std::string& RestoreFolder() {
-  RunState& run = SetupRun();
-  if (run.paths.restore.empty()) run.paths.restore = MakePrivateRunFolder(run.paths, "pf");
-  return run.paths.restore;
+const std::string& RestoreFolder(RunPaths& paths) {
+  if (paths.restore.empty()) paths.restore = MakePrivateRunFolder(paths, "pf");
+  return paths.restore;
 }
 
 }  // namespace
 
-std::unique_ptr<TPackedFileList>& RunPackedFiles() { return SetupRun().Part<PayloadPart>().files; }
-
-std::string RestoreAppendedScript() {
-  const std::unique_ptr<TPackedFileList>& files = RunPackedFiles();
-  TPackedFile* entry = files ? files->Find("setup.lst") : nullptr;
-  if (entry == nullptr || RestoreFolder().empty()) return {};
+std::string RestoreAppendedScript(TPackedFileList* payload, RunPaths& paths) {
+  TPackedFile* entry = payload != nullptr ? payload->Find("setup.lst") : nullptr;
+  if (entry == nullptr || RestoreFolder(paths).empty()) return {};
   try {
-    entry->Restore(RestoreFolder());
+    entry->Restore(RestoreFolder(paths));
     return entry->Restored();
   } catch (const platform::base::Exception& e) {
     WriteLog(e.Message(), false);
@@ -190,12 +181,11 @@ std::string RestoreAppendedScript() {
   }
 }
 
-std::string RestoreAppendedFile(const std::string& name, TDateTime date) {
-  const std::unique_ptr<TPackedFileList>& files = RunPackedFiles();
-  TPackedFile* entry = files ? files->Find(name) : nullptr;
-  if (entry == nullptr || RestoreFolder().empty()) return {};
+std::string RestoreAppendedFile(TPackedFileList* payload, RunPaths& paths, const std::string& name, TDateTime date) {
+  TPackedFile* entry = payload != nullptr ? payload->Find(name) : nullptr;
+  if (entry == nullptr || RestoreFolder(paths).empty()) return {};
   try {
-    entry->Restore(RestoreFolder(), date);
+    entry->Restore(RestoreFolder(paths), date);
   } catch (const EPackedFileException& e) {
     WriteLog(e.Message(), false);  // the file is there; only its time is not
   } catch (const platform::base::Exception& e) {
@@ -205,18 +195,18 @@ std::string RestoreAppendedFile(const std::string& name, TDateTime date) {
   return entry->Restored();
 }
 
-void LoadPackedFiles() {
-  std::unique_ptr<TPackedFileList>& files = RunPackedFiles();
-  files = std::make_unique<TPackedFileList>();
+std::unique_ptr<TPackedFileList> LoadPackedFiles() {
+  auto files = std::make_unique<TPackedFileList>();
   files->Load();
+  return files;
 }
 
-void LoadPackedFilesFrom(const std::string& hostPath) {
-  std::unique_ptr<TPackedFileList>& files = RunPackedFiles();
-  files = std::make_unique<TPackedFileList>();
+std::unique_ptr<TPackedFileList> LoadPackedFilesFrom(const std::string& hostPath) {
+  auto files = std::make_unique<TPackedFileList>();
   if (const std::string problem = files->LoadFile(hostPath); !problem.empty()) {
     WriteLog("Appended files not usable: " + problem, false);
   }
+  return files;
 }
 
 }  // namespace setup

@@ -1,7 +1,7 @@
 // File: setup/sources/packed_exe.h
 // The appended-file payload: a distribution that is one program file, the setup program with
 // the script and the distribution files joined to it, followed by a directory and a trailer.
-// The main form loads the running program's directory at start-up; LoadSetupScript takes
+// The wizard loads the running program's directory at start-up and keeps the list for the run; LoadSetupScript takes
 // "setup.lst" from it when the script is not on disk, and BeginFileCopy takes any file that is
 // not at its source path. setupkit append writes such a program.
 //
@@ -31,6 +31,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/errors.h"
+#include "setup/core/run_state.h"
 
 namespace setup {
 
@@ -127,20 +128,19 @@ private:
   std::string source_;
 };
 
-// RunPackedFiles: the run's list of appended files (null until LoadPackedFiles), kept as a
-// part of the run.
-std::unique_ptr<TPackedFileList>& RunPackedFiles();
-// LoadPackedFiles: makes the run's list (RunPackedFiles) and loads the running program's
-// payload into it; LoadPackedFilesFrom: the same with a program file given by its host path.
-void LoadPackedFiles();
-void LoadPackedFilesFrom(const std::string& hostPath);
+// LoadPackedFiles: the running program's payload, as a list the run's owner keeps (its restored
+// files go with it); LoadPackedFilesFrom: the same for a program file given by its host path.
+std::unique_ptr<TPackedFileList> LoadPackedFiles();
+std::unique_ptr<TPackedFileList> LoadPackedFilesFrom(const std::string& hostPath);
 
 // RestoreAppendedScript: restores the payload's "setup.lst" into the run's private restore folder
-// (made at the first restore, removed with its files when the run ends); its Windows path, or
-// "" when the payload does not hold it or it could not be restored (logged).
-std::string RestoreAppendedScript();
+// (paths.restore, made at the first restore, removed with its files when the run ends); its
+// Windows path, or "" when there is no payload, it does not hold the script or it could not be
+// restored (logged).
+std::string RestoreAppendedScript(TPackedFileList* payload, RunPaths& paths);
 // RestoreAppendedFile: the same for a distribution file, its times set to date (a failure to
 // set them is only logged).
-std::string RestoreAppendedFile(const std::string& name, platform::base::TDateTime date);
+std::string RestoreAppendedFile(TPackedFileList* payload, RunPaths& paths, const std::string& name,
+                                platform::base::TDateTime date);
 
 }  // namespace setup

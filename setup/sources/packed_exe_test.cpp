@@ -10,6 +10,7 @@
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/sources/payload_test_fixture.h"
 
 namespace setup {
@@ -76,9 +77,9 @@ TEST_F(PackedExeTest, UnusablePayloads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
     runLog_.log.memo.clear();
-    LoadPackedFilesFrom(Program(c.bytes));
-    ASSERT_TRUE(RunPackedFiles());
-    EXPECT_EQ(RunPackedFiles()->GetCount(), 0);
+    sources_.payload = LoadPackedFilesFrom(Program(c.bytes));
+    ASSERT_TRUE(sources_.payload);
+    EXPECT_EQ(sources_.payload->GetCount(), 0);
     const std::vector<std::string> lines = MemoTexts();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("Appended files not usable: ", 0), 0u) << lines[0];
@@ -124,18 +125,20 @@ TEST_F(PackedExeTest, RestoredFilesGoWithTheRun) {
   std::string folder, restored;
   {
     RunState run;
+    RunSources sources;
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     run.paths.temp = "C:\\TEMP\\";
-    LoadPackedFilesFrom(Program(Payload(kEntries)));
-    restored = RestoreAppendedFile("norlmain.ex_", 46000.5);
+    sources.payload = LoadPackedFilesFrom(Program(Payload(kEntries)));
+    restored = RestoreAppendedFile(sources.payload.get(), run.paths, "norlmain.ex_", 46000.5);
     folder = run.paths.restore;
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.rfind("C:\\TEMP\\setup-pf-", 0), 0u) << folder;
     EXPECT_EQ(restored, folder + "\\NORLMAIN.EX_");
     EXPECT_EQ(machine_.ReadFile(restored), "compressed");
-    EXPECT_EQ(RestoreAppendedFile("absent.dll", 46000.5), "");
+    EXPECT_EQ(RestoreAppendedFile(sources.payload.get(), run.paths, "absent.dll", 46000.5), "");
   }
   EXPECT_FALSE(winenv::FileExists(restored));
   EXPECT_FALSE(winenv::DirectoryExists(folder));

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/sources/packed_exe.h"
+#include "setup/sources/run_sources.h"
 
 namespace setup {
 
@@ -35,7 +37,7 @@ inline std::string Payload(const std::vector<std::pair<std::string, std::string>
   return bytes + directory + LittleEndian(magic) + LittleEndian(static_cast<uint32_t>(directory.size()));
 }
 
-class PackedExeTest : public SetupTest {
+class PackedExeTest : public SetupWindowsTest {
 protected:
   PackedExeTest() { run_.paths.temp = "C:\\TEMP\\"; machine_.WriteFile("C:\\TEMP\\keep", ""); }
   // Program: writes the program file and answers its host path.
@@ -45,6 +47,7 @@ protected:
   }
   const std::vector<std::pair<std::string, std::string>> kEntries{
       {"setup.exe", "\x7F" "ELF program"}, {"setup.lst", "*files*\r\n*endfiles*\r\n"}, {"NORLMAIN.EX_", "compressed"}};
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 }  // namespace setup

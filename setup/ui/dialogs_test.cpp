@@ -12,6 +12,7 @@
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/beta_warning_form.h"
 #include "setup/ui/building_list_form.h"
 #include "setup/ui/critical_handler.h"
@@ -41,7 +42,7 @@ void DebugKeys(ui::TForm& form, std::string_view button, int n, ui::TShiftState 
 
 bool DebugLogShown() { return RunWindows().debugLog && RunWindows().debugLog->Visible(); }
 
-class DialogsTest : public SetupTest {};
+class DialogsTest : public SetupWindowsTest {};
 
 // SMessage: the kind chooses the caption, whether Cancel shows and where OK stands; the call
 // and the button pressed are logged.

@@ -12,13 +12,14 @@
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 
 namespace setup {
 namespace {
 
 namespace ui = platform::ui;
 
-class FatalTest : public SetupTest {};
+class FatalTest : public SetupWindowsTest {};
 
 // A fatal error is logged in two lines, shown, counted, reported and ends setup: the report
 // note stands first and the message loop is asked to end.

@@ -1,9 +1,7 @@
 // File: setup/ui/windows.cpp
 #include "setup/ui/windows.h"
 
-#include <optional>
-
-#include "setup/core/run_log.h"
+#include "platform/base/errors.h"
 #include "setup/core/run_state.h"
 #include "setup/core/window_hooks.h"
 #include "setup/ui/beta_warning_form.h"
@@ -26,11 +24,6 @@ namespace {
 
 // The owner's windows while its ScopedSetupWindows lives.
 SetupWindows* g_windows = nullptr;
-
-// Windows kept for the run in force when no owner installed its own (a test of one layer).
-struct RunWindowsPart : RunPart {
-  std::optional<SetupWindows> windows;
-};
 
 template <class T, class... Records>
 T& MadeOnFirstUse(std::unique_ptr<T>& slot, Records&... records) {
@@ -74,11 +67,8 @@ ScopedSetupWindows::ScopedSetupWindows(SetupWindows& windows) : saved_(g_windows
 ScopedSetupWindows::~ScopedSetupWindows() { g_windows = saved_; }
 
 SetupWindows& RunWindows() {
-  if (g_windows != nullptr) return *g_windows;
-  RunState& run = SetupRun();
-  RunWindowsPart& part = run.Part<RunWindowsPart>();
-  if (!part.windows) part.windows.emplace(run.options, run.paths, run.kit, TheRunLog().log);
-  return *part.windows;
+  platform::base::Assert(g_windows != nullptr, "No setup windows are installed");
+  return *g_windows;
 }
 
 namespace {
@@ -92,11 +82,7 @@ void ShowFatalErrorWindow(std::string_view text) {
 }
 
 void TellDebugLogWindow(const std::string& line) {
-  if (g_windows != nullptr) {
-    g_windows->DebugLogLineAdded(line);
-  } else if (RunWindowsPart* part = SetupRun().FindPart<RunWindowsPart>(); part != nullptr && part->windows) {
-    part->windows->DebugLogLineAdded(line);
-  }
+  if (g_windows != nullptr) g_windows->DebugLogLineAdded(line);
 }
 
 [[maybe_unused]] const bool kHooksSet = [] {

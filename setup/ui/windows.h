@@ -99,9 +99,8 @@ private:
   SetupWindows* saved_;
 };
 
-// RunWindows: the windows in force: the owner's when installed, else windows kept for the run
-// in force (made on first use, for the run's records), as a test without an owner has them.
-// For code not yet handed its windows.
+// RunWindows: the windows the run's owner installed (ScopedSetupWindows). Raises
+// EAssertionFailed when none are installed.
 SetupWindows& RunWindows();
 
 // The windows in force, each made on first use.

@@ -14,6 +14,7 @@
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/script/file_list.h"
 #include "setup/script/setup_script.h"
@@ -35,7 +36,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   server_.AddFile("/kit/SETUP.LST", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
   Serve(server_);
   run_.options.internet = true;
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ASSERT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.download.rfind("C:\\TEMP\\setup-dl-", 0), 0u);
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.download + "\\setup.lst");
@@ -47,12 +48,14 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
                "text/html");
   Serve(html);
   RunState page;
+  RunSources pageSources;
   ScopedSetupRun usePage(page);
   RunLog pageLog(page.options, page.paths, page.outcome);
   ScopedRunLog usePageLog(pageLog);
+  RunWindowsOwner usePageWindows(page);
   page.paths.temp = "C:\\TEMP\\";
   page.options.internet = true;
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  LoadSetupScript(page.options, page.paths, page.outcome, RunScriptSources(pageSources, page.options, page.paths, page.kind));
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
   ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
@@ -61,14 +64,17 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
 
   html.SetFault("/kit/SETUP.LST", {.status = 404});
   RunState failed;
+  RunSources failedSources;
   ScopedSetupRun useFailed(failed);
   RunLog failedLog(failed.options, failed.paths, failed.outcome);
   ScopedRunLog useFailedLog(failedLog);
+  RunWindowsOwner useFailedWindows(failed);
   failed.paths.temp = "C:\\TEMP\\";
   failed.options.internet = true;
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  LoadSetupScript(SetupRun().options, SetupRun().paths, SetupRun().outcome);
+  LoadSetupScript(failed.options, failed.paths, failed.outcome,
+                  RunScriptSources(failedSources, failed.options, failed.paths, failed.kind));
   EXPECT_TRUE(ViewScriptWindow().Script.empty() || failed.paths.scriptFile.find("setup-dl-") == std::string::npos);
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -88,6 +94,7 @@ protected:
     run_.kit.script.diskCount = 1;
     machine_.WriteFile("C:\\Orl\\keep", "");
   }
+  CopyEngineHooks Hooks() { return RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind); }
   void Entry(const std::string& name, const std::string& bytes) {
     InstallFile f;
     f.CompressedName = name;
@@ -108,7 +115,7 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
   server_.SetFault("/kit/ap.dat", {.failFirst = 3});
   Serve(server_);
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
-  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, Hooks()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ReadMe.txt"), "notes");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.dat"), std::string(3000, 'a'));
@@ -119,8 +126,8 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
   EXPECT_TRUE(Logged("Downloads finished, total transfer 0.003 MB"));
 
   const std::string folder = run_.paths.download;
-  ASSERT_TRUE(RunDownloads());
-  RunDownloads()->DeleteLoaded(run_.paths);
+  ASSERT_TRUE(sources_.downloads);
+  sources_.downloads->DeleteLoaded(run_.paths);
   EXPECT_FALSE(winenv::DirectoryExists(folder));
   EXPECT_TRUE(run_.paths.download.empty());
   EXPECT_TRUE(Logged("TFTPFiles.DeleteLoaded"));
@@ -133,7 +140,7 @@ TEST_F(EngineDownloadTest, ElevenFailuresAreFatal) {
   Serve(server_);
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   ExpectFatal("Exception during download. Setup cannot continue.");
-  EXPECT_FALSE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, RunEngineHooks()));
+  EXPECT_FALSE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, Hooks()));
   server_.Stop();
   EXPECT_EQ(server_.Requests().size(), 11u);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.dat"));
@@ -156,9 +163,11 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RunState run;
+    RunSources sources;
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     run.paths.temp = "C:\\TEMP\\";
     run.paths.orlenne = "C:\\Orl";
     run.paths.orlenneSet = run.options.noSpaceCheck = run.options.internet = true;
@@ -178,7 +187,8 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
     Serve(server);
     PrepareFileList(run.options, run.paths, run.kit, run.kind);
     ExpectFatal("Exception during download. Setup cannot continue.");
-    EXPECT_FALSE(BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks()));
+    EXPECT_FALSE(BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome,
+                               RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind)));
     server.Stop();
     EXPECT_EQ(server.Requests().size(), 11u);
     EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));
@@ -195,7 +205,7 @@ TEST_F(DownloadTest, RespawnStartsTheNewSetup) {
   Serve(server_);
   run_.options.paramStr = {"C:\\Kit\\setup.exe", "-Internet", "-source=C:\\My Kit", "-nostop"};
   run_.options.internet = run_.options.internetRespawn = true;
-  RespawnFromInternet();
+  RespawnFromInternet(sources_.downloads);
   EXPECT_TRUE(IsTerminating());
   for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -226,9 +236,11 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     machine_.WriteFile(folder + "\\SETUP.LST", "script");
     {
       RunState run;
+      RunSources sources;
       ScopedSetupRun use(run);
       RunLog runLog(run.options, run.paths, run.outcome);
       ScopedRunLog useRunLog(runLog);
+      RunWindowsOwner useWindows(run);
       run.paths.temp = "C:\\TEMP\\";
       run.options.paramStr = {folder + "\\setup.exe", "-internet2"};
       run.options.internet = true;
@@ -236,7 +248,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
       EXPECT_EQ(run.paths.download, folder);
       EXPECT_TRUE(Logged("Download folder " + folder + " taken over from the instance that started this one"));
       if (atFinish) {
-        RunFTPFiles().DeleteLoaded(run.paths);
+        RunFTPFiles(sources.downloads, run.options, run.kind).DeleteLoaded(run.paths);
         EXPECT_FALSE(winenv::PathExists(folder));
       }
     }
@@ -249,6 +261,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     run.paths.temp = "C:\\TEMP\\";
     run.options.paramStr = {program, "-internet2"};
     run.options.internet = true;
@@ -270,7 +283,7 @@ TEST_F(DownloadTest, RespawnOfAFileThatIsNoProgram) {
     message = platform::ui::FindControl(form, "lblMessage").Caption();
     platform::ui::UserClick(form, "BitBtn1");
   });
-  RespawnFromInternet();
+  RespawnFromInternet(sources_.downloads);
   EXPECT_TRUE(IsTerminating());
   EXPECT_EQ(message, "Unable to start setup.exe: " + run_.paths.download + "\\setup.exe is not a valid Win32 application.");
   EXPECT_EQ(script_.Problems(), "");
@@ -284,7 +297,7 @@ TEST_F(DownloadTest, RespawnBetaDeclined) {
   machine_.SetSetting("Download", "Beta2", server_.Url("/beta/"));
   run_.kind.version = InstallVersion::beta2;
   script_.ExpectForm("Beta Software Warning", [](platform::ui::TForm& form) { platform::ui::UserClick(form, "btnCancel"); });
-  RespawnFromInternet();
+  RespawnFromInternet(sources_.downloads);
   EXPECT_TRUE(IsTerminating());
   EXPECT_TRUE(Logged("Warning user about installing beta version"));
   EXPECT_TRUE(Logged("User declined to install beta version, exiting"));
@@ -298,7 +311,7 @@ TEST_F(DownloadTest, RespawnDownloadFails) {
   Serve(server_);
   ExpectFatal("Unable to download setup.exe: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  RespawnFromInternet();
+  RespawnFromInternet(sources_.downloads);
   EXPECT_TRUE(IsTerminating());
   EXPECT_FALSE(Logged("Respawning setup"));
   EXPECT_EQ(script_.Problems(), "");

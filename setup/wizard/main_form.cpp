@@ -101,7 +101,7 @@ const std::vector<PageSpec>& PageSpecs() {
 
 }  // namespace
 
-TfrmMain::TfrmMain(ui::TComponent* owner) : ui::TForm(owner) {
+TfrmMain::TfrmMain(ui::TComponent* owner, RunSources& sources) : ui::TForm(owner), sources_(sources) {
   SetName("frmMain");
   SetCaption("Setup");
   BorderStyle = ui::TFormBorderStyle::bsToolWindow;
@@ -187,7 +187,7 @@ void TfrmMain::FormCreate() {
   grdDrives->SetCell(0, 0, "Drive");
   grdDrives->SetCell(1, 0, "Volume Label");
   grdDrives->SetCell(2, 0, "Free Space");
-  LoadPackedFiles();
+  sources_.payload = LoadPackedFiles();
 }
 
 void TfrmMain::BrandMe() { BrandMe(SetupRun().kit.systemType); }
@@ -251,7 +251,7 @@ void TfrmMain::DoShow() {
     firstShow_ = false;
     WriteLog(std::string(60, '-'));
     WriteLog("Running setup.exe");
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, sources_);
     Timer->SetEnabled(true);
     if (run.options.internetRespawn || IsTerminating()) return;
     BrandMe();

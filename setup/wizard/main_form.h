@@ -4,7 +4,7 @@
 // and auto-next timers. Its first show runs the start-up checks (start_up.h) and shows the
 // welcome page; BrandMe puts the brand into the page texts.
 //
-//   TfrmMain main(nullptr);
+//   TfrmMain main(nullptr, sources);  // the run's payload and downloads, kept by the run's owner
 //   SetupRun().wizard.mainForm = &main;
 //   Application().Run(main);          // FormShow: start-up, then the welcome page
 //
@@ -25,6 +25,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/string_grid.h"
 #include "setup/script/installations.h"
+#include "setup/sources/run_sources.h"
 
 namespace setup {
 
@@ -33,7 +34,8 @@ struct RunWizard;
 
 class TfrmMain : public platform::ui::TForm {
 public:
-  explicit TfrmMain(platform::ui::TComponent* owner);
+  // sources: the run's payload (loaded by FormCreate) and downloads, kept by the run's owner.
+  TfrmMain(platform::ui::TComponent* owner, RunSources& sources);
   ~TfrmMain() override;
   std::string ClassName() const override { return "TfrmMain"; }
 
@@ -92,6 +94,7 @@ private:
   bool firstShow_ = true;
   int unchangedAutoNexts_ = 0;  // automatic Nexts in a row that left the page as it was
   IndexFileState indexFile_;    // the run's index file reader (the start-up reads it)
+  RunSources& sources_;
 };
 
 }  // namespace setup

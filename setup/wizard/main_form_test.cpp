@@ -8,6 +8,7 @@
 
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/debug_log_form.h"
 #include "setup/ui/windows.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-class MainFormTest : public SetupTest {
+class MainFormTest : public SetupWindowsTest {
 protected:
   MainFormTest() {
     machine_.SetDrive('E', "e");
@@ -27,7 +28,7 @@ protected:
   void ShowWizard(std::vector<std::string> args, std::string& page, bool& backEnabled) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run_.options.paramStr = args;
-    TfrmMain main(nullptr);
+    TfrmMain main(nullptr, sources_);
     run_.wizard.mainForm = &main;
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
@@ -38,6 +39,8 @@ protected:
     ui::Application().Run(main);
     run_.wizard.mainForm = nullptr;
   }
+
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 // The welcome page follows the install type and the move option unless the script names one;
@@ -61,9 +64,11 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
     if (c.installed) machine.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ");
     if (c.autorun) machine.WriteFile("E:\\autorun.exe", "MZ");
     RunState run;
+    RunSources sources;
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     std::string page;
     bool back = false;
@@ -71,7 +76,7 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run.options.paramStr = args;
     {
-      TfrmMain main(nullptr);
+      TfrmMain main(nullptr, sources);
       script_.ExpectForm("Setup", [&](ui::TForm& form) {
         auto& w = dynamic_cast<TfrmMain&>(form);
         page = w.Notebook->ActivePage()->Name();
@@ -102,7 +107,7 @@ TEST_F(MainFormTest, ScriptWelcomePageAndExit) {
 
 // BrandMe: the brand's texts with a brand chosen, the neutral texts without one.
 TEST_F(MainFormTest, BrandMe) {
-  TfrmMain main(nullptr);
+  TfrmMain main(nullptr, sources_);
   EXPECT_EQ(main.LabelText("lblGW1"), "Welcome to the Brantis setup program.");
   EXPECT_EQ(main.grdDrives->Cell(1, 0), "Volume Label");
   main.BrandMe();
@@ -122,7 +127,7 @@ TEST_F(MainFormTest, BrandMe) {
 
 // Ctrl+D on Next: two releases open the debug log; a Next click resets the count.
 TEST_F(MainFormTest, DebugKeysOnNext) {
-  TfrmMain main(nullptr);
+  TfrmMain main(nullptr, sources_);
   main.Timer->SetEnabled(false);
   run_.options.forceNew = true;
   script_.ExpectForm("Setup", [this](ui::TForm& form) {

@@ -54,9 +54,9 @@ void AdoptRespawnFolder(const RunOptions& options, RunPaths& paths) {
   WriteLog("Download folder " + folder + " taken over from the instance that started this one");
 }
 
-void RespawnFromInternet() {
+void RespawnFromInternet(std::unique_ptr<TFTPFiles>& downloads) {
   RunState& run = SetupRun();
-  TFTPFiles& files = RunFTPFiles();
+  TFTPFiles& files = RunFTPFiles(downloads, run.options, run.kind);
   if (IsTerminating() || !files.Ping("setup.exe")) return;
   if (run.kind.version >= InstallVersion::beta1 && run.kind.version <= InstallVersion::beta3) {
     WriteLog("Warning user about installing beta version");

@@ -142,8 +142,9 @@ bool TfrmMain::RunSteps() {
          return Answer::done;
        }},
       {"Copying the files", nullptr,
-       [](RunState& run) {
-         const bool copied = BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, RunEngineHooks());
+       [this](RunState& run) {
+         const CopyEngineHooks hooks = RunEngineHooks(sources_, run.options, run.paths, run.kit, run.kind);
+         const bool copied = BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, hooks);
          return copied ? Answer::done : Answer::stop;
        }},
       {"Recording the brand in kiv.ini", nullptr, [](RunState& run) {
@@ -238,7 +239,7 @@ void TfrmMain::SetDoneTexts() {
 void TfrmMain::Finish() {
   AddCallbackMessage(kReportLog, "Exiting program through finish button");
   WriteLog("Leaving program through finish button.");
-  if (RunDownloads()) RunDownloads()->DeleteLoaded(SetupRun().paths);
+  if (sources_.downloads) sources_.downloads->DeleteLoaded(SetupRun().paths);
   if (SetupRun().outcome.mustReboot &&
       YesNo("Confirm",
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",

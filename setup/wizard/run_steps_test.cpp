@@ -10,13 +10,14 @@
 #include "platform/winenv/ini_file.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 
 namespace setup {
 namespace {
 
 namespace ui = platform::ui;
 
-class RunStepsTest : public SetupTest {};
+class RunStepsTest : public SetupWindowsTest {};
 
 // The table runs each step whose condition holds, in order; a step that could not do its work
 // is logged under its name and the run goes on; a stopping step ends the table, and so does
@@ -41,6 +42,7 @@ TEST_F(RunStepsTest, TableRunsStopsAndLogs) {
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     std::string ran;
     auto step = [&](const char* name, size_t index, bool terminate) {

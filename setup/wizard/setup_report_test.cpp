@@ -19,6 +19,7 @@
 #include "platform/winenv/registry.h"
 #include "setup/core/report_messages.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/kit/sample_machine.h"
 #include "testkit/loopback_server.h"
 #include "testkit/run_program.h"
@@ -60,7 +61,7 @@ std::vector<std::string> Flatten(const std::string& xml) {
   return out;
 }
 
-class SetupReportTest : public SetupTest {
+class SetupReportTest : public SetupWindowsTest {
 protected:
   SetupReportTest() {
     machine_.SetSetting("Telvo", "Outbox", "C:\\Outbox");
@@ -330,6 +331,7 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
   ScopedSetupRun use(other);
   RunLog otherLog(other.options, other.paths, other.outcome);
   ScopedRunLog useOtherLog(otherLog);
+  RunWindowsOwner useWindows(other);
   GetMainAgency(run_.options, run_.paths, runLog_.report);
   EXPECT_TRUE(otherLog.report.mainAgencyKey.empty());
   other.paths.orlenne = "C:\\orlenne";

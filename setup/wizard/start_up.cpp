@@ -316,7 +316,7 @@ void CheckScriptInstallType(const RunKit& kit, TInstallType install) {
   }
 }
 
-void SetupInit(IndexFileState& indexFile) {
+void SetupInit(IndexFileState& indexFile, RunSources& sources) {
   RunState& run = SetupRun();
   if (IsTerminating()) return;
   AddCallbackMessageFmt(kReportLine, "Setup running on computer %s, user %s, date %s.",
@@ -374,12 +374,12 @@ void SetupInit(IndexFileState& indexFile) {
   CheckIndexFile(run.paths, run.kind.install, indexFile);
   if (IsTerminating()) return;
   const int fatals = run.outcome.fatalCount;
-  LoadSetupScript(run.options, run.paths, run.outcome);
+  LoadSetupScript(run.options, run.paths, run.outcome, RunScriptSources(sources, run.options, run.paths, run.kind));
   if (IsTerminating()) return;
   ParseSetupScript(given, run.wizard);
   if (run.outcome.fatalCount == fatals) CheckScriptFiles(run.options, run.kit);  // a script that failed to load or parse said so
   CheckScriptInstallType(run.kit, run.kind.install);
-  if (run.options.internet && run.options.internetRespawn && !IsTerminating()) RespawnFromInternet();
+  if (run.options.internet && run.options.internetRespawn && !IsTerminating()) RespawnFromInternet(sources.downloads);
 }
 
 }  // namespace setup

@@ -5,24 +5,26 @@
 // names, and the script. Each step logs as the install log should tell it, and each stops
 // once setup is terminating.
 //
-//   SetupInit(indexFile);         // the whole sequence
+//   SetupInit(indexFile, sources);  // the whole sequence
 //   if (IsTerminating()) ...      // a fatal error ended the run
 //
 // The steps are separate functions so that the wizard and tests can run them one by one.
 // Who may call it: the wizard's first show, once.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "setup/core/run_state.h"
 #include "setup/script/installations.h"
+#include "setup/sources/run_sources.h"
 
 namespace setup {
 
 // SetupInit: the start-up checks, in order, on the run in force; the index file is read with
-// the wizard's reader.
-void SetupInit(IndexFileState& indexFile);
+// the wizard's reader, the script taken from the run's sources when it is not on disk.
+void SetupInit(IndexFileState& indexFile, RunSources& sources);
 
 // DecideInstallType: the install type (and the root when found) from the force options or the
 // main program found on the drives; each decision logged with the report flag.
@@ -39,8 +41,8 @@ void CheckIndexFile(RunPaths& paths, TInstallType install, IndexFileState& index
 void CheckScriptInstallType(const RunKit& kit, TInstallType install);
 // RespawnFromInternet: the internet re-start: a newer setup program fetched from the download
 // server (after the beta warning for a beta), started with this run's parameters ("-internet"
-// becoming "-internet2"), and this run ended (respawn.cpp).
-void RespawnFromInternet();
+// becoming "-internet2") with the run's download client, and this run ended (respawn.cpp).
+void RespawnFromInternet(std::unique_ptr<TFTPFiles>& downloads);
 
 // AdoptRespawnFolder: the instance an internet re-start began (-internet2, running from the
 // first instance's private download folder in the temporary folder) takes that folder as its

@@ -13,6 +13,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/library.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/script/installations.h"
 
 namespace setup {
@@ -20,7 +21,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-class StartUpTest : public SetupTest {
+class StartUpTest : public SetupWindowsTest {
 protected:
   StartUpTest() {
     machine_.SetDrive('E', "e");
@@ -30,7 +31,7 @@ protected:
   void Run(std::vector<std::string> args) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run_.options.paramStr = args;
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, sources_);
   }
   void InstallMain(char drive, const std::string& build = "8100") {
     const std::string root = std::string(1, drive) + ":\\orlenne\\programs\\";
@@ -38,6 +39,7 @@ protected:
     if (!build.empty()) machine_.WriteFile(root + "norlmain.strings", "742=" + build + "\r\n");
   }
   IndexFileState indexFile_;
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 // The install type: forced by an option, else update when the main program is found on a
@@ -65,13 +67,15 @@ TEST_F(StartUpTest, InstallTypeTable) {
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     for (char d : c.installed) machine.WriteFile(std::string(1, d) + ":\\orlenne\\programs\\norlmain.exe", "MZ");
     RunState run;
+    RunSources sources;
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run.options.paramStr = args;
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, sources);
     const std::string what = c.args.empty() ? "no option" : c.args.front();
     EXPECT_EQ(run.kind.install, c.type) << what;
     EXPECT_EQ(platform::base::LowerCase(run.paths.orlenne), c.root) << what;
@@ -89,13 +93,15 @@ TEST_F(StartUpTest, ForceOptionFatals) {
   EXPECT_EQ(script_.Problems(), "");
 
   RunState run;
+  RunSources sources;
   ScopedSetupRun use(run);
   RunLog runLog(run.options, run.paths, run.outcome);
   ScopedRunLog useRunLog(runLog);
+  RunWindowsOwner useWindows(run);
   ui::Application().ResetTerminated();
   ExpectFatal("Cannot locate Orlenne directories, and -forceupdate is being used.");
   run.options.paramStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
-  SetupInit(indexFile_);
+  SetupInit(indexFile_, sources);
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -198,6 +204,7 @@ TEST_F(StartUpTest, IndexFileAutoFix) {
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     run.paths.orlenne = "D:\\orlenne";
     run.kind.install = itNew;
     run.paths.indexFile = c.given;
@@ -261,12 +268,14 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   EXPECT_EQ(run_.paths.move, "");
   ExpectFatal("Beta/daily/patch installs are only possible over the internet.");
   RunState second;
+  RunSources secondSources;
   {
     ScopedSetupRun use(second);
     RunLog secondLog(second.options, second.paths, second.outcome);
     ScopedRunLog useSecondLog(secondLog);
+    RunWindowsOwner useWindows(second);
     second.options.paramStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, secondSources);
   }
   // Under -nofatal the run goes on to the download of the script, which fails (nothing listens
   // at the base path) with its own fatal error and loads nothing.
@@ -275,12 +284,14 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
   RunState third;
+  RunSources thirdSources;
   {
     ScopedSetupRun use(third);
     RunLog thirdLog(third.options, third.paths, third.outcome);
     ScopedRunLog useThirdLog(thirdLog);
+    RunWindowsOwner useWindows(third);
     third.options.paramStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
-    SetupInit(indexFile_);
+    SetupInit(indexFile_, thirdSources);
     EXPECT_EQ(third.outcome.fatalCount, 2);
   }
   EXPECT_EQ(script_.Problems(), "");

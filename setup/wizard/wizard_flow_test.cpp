@@ -20,6 +20,7 @@
 #include "platform/winenv/restart.h"
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/kit/sample_machine.h"
 #include "setup/sources/ftp_files.h"
 #include "setup/ui/debug_log_form.h"
@@ -36,7 +37,7 @@ namespace winenv = platform::winenv;
 
 constexpr const char* kReleaseNotes = "*releasenotes*\r\nNew forms.\r\n*endreleasenotes*\r\n";
 
-class WizardFlowTest : public SetupTest {
+class WizardFlowTest : public SetupWindowsTest {
 protected:
   WizardFlowTest() { machine_.SetDrive('E', "e"); }
 
@@ -45,7 +46,7 @@ protected:
   void Walk(std::vector<std::string> args, const std::function<void(TfrmMain&)>& handler) {
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run_.options.paramStr = args;
-    TfrmMain main(nullptr);
+    TfrmMain main(nullptr, sources_);
     run_.wizard.mainForm = &main;
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
@@ -73,6 +74,8 @@ protected:
       }
     }
   }
+
+  RunSources sources_;  // the payload and downloads of the fixture's run
 };
 
 // Each row of the flow table: the pages Next and Back lead to, with and without release
@@ -109,9 +112,11 @@ TEST_F(WizardFlowTest, PageFlow) {
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
     RunState run;
+    RunSources sources;
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     SetBrand(false);
     machine.WriteFile("E:\\Kit\\setup.lst",
@@ -121,7 +126,7 @@ TEST_F(WizardFlowTest, PageFlow) {
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run.options.paramStr = args;
-    TfrmMain main(nullptr);
+    TfrmMain main(nullptr, sources);
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
       for (const auto& [action, page] : c.steps) {
@@ -160,12 +165,14 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
     machine.SetDrive('E', "e");
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     RunState run;
+    RunSources sources;
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     run.options.paramStr = {"E:\\Kit\\setup.exe", "-halvern"};
-    TfrmMain main(nullptr);
+    TfrmMain main(nullptr, sources);
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
       Act(w, "next");
@@ -211,7 +218,7 @@ TEST_F(WizardFlowTest, DebugKeysOnNextAreResetByBack) {
 TEST_F(WizardFlowTest, NoStopGuardOnSelectSystem) {
   Script("");
   run_.options.paramStr = {"E:\\Kit\\setup.exe", "-nostop", "-nofatal"};
-  TfrmMain main(nullptr);
+  TfrmMain main(nullptr, sources_);
   int beeps = 0;
   script_.ExpectForm("Setup", [&](ui::TForm&) {
     EXPECT_TRUE(ui::RunUntil([] { return IsTerminating(); }, 60000));
@@ -268,7 +275,7 @@ TEST_F(WizardFlowTest, DoneTexts) {
        "Done install, G_iFatalCount=1, G_iErrorCount=2"},
   };
   for (const Case& c : cases) {
-    TfrmMain main(nullptr);
+    TfrmMain main(nullptr, sources_);
     run_.outcome.fatalCount = c.fatal;
     run_.outcome.errorCount = c.errors;
     main.SetDoneTexts();
@@ -286,16 +293,18 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
   for (int answer : {ui::mrYes, ui::mrNo}) {
     testkit::TempMachine machine;
     RunState run;
+    RunSources sources;
     ScopedSetupRun use(run);
     RunLog runLog(run.options, run.paths, run.outcome);
     ScopedRunLog useRunLog(runLog);
+    RunWindowsOwner useWindows(run);
     ui::Application().ResetTerminated();
     run.outcome.mustReboot = true;
     run.wizard.donePage = "DoneScreen1";
-    RunDownloads() = std::make_unique<TFTPFiles>(run.options, run.kind);
+    sources.downloads = std::make_unique<TFTPFiles>(run.options, run.kind);
     const std::string downloads = DownloadFolder(run.paths);
     machine.WriteFile(downloads + "\\SETUP.LST", "fetched");
-    TfrmMain main(nullptr);
+    TfrmMain main(nullptr, sources);
     main.ShowPage("DoneScreen1");
     script_.ExpectForm("Confirm", [answer](ui::TForm& form) {
       EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(),
@@ -314,7 +323,7 @@ TEST_F(WizardFlowTest, FinishAndReboot) {
 // "CustomMessage" leads to the done page with Finish; Back there returns to the message, and
 // Back on a done page that had no message is the failed assertion.
 TEST_F(WizardFlowTest, CustomMessageAndBackOnDone) {
-  TfrmMain main(nullptr);
+  TfrmMain main(nullptr, sources_);
   run_.wizard.donePage = "DoneScreen1";
   run_.options.showCustomMessage = true;
   run_.options.noFatal = true;
@@ -363,7 +372,7 @@ protected:
                                   const std::function<void(const std::string&)>& fatalText) {
     run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
     run_.options.paramStr.insert(run_.options.paramStr.end(), options.begin(), options.end());
-    TfrmMain main(nullptr);
+    TfrmMain main(nullptr, sources_);
     run_.wizard.mainForm = &main;
     script_.ExpectForm("Setup", [&](ui::TForm& form) {
       auto& w = dynamic_cast<TfrmMain&>(form);
@@ -391,7 +400,7 @@ protected:
 TEST_F(WizardRunTest, NoStopUpdateThroughFinish) {
   Build();
   run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nostop", "-backup=c"};
-  TfrmMain main(nullptr);
+  TfrmMain main(nullptr, sources_);
   run_.wizard.mainForm = &main;
   std::vector<std::string> pages;
   script_.ExpectForm("Setup", [&](ui::TForm&) {
@@ -427,7 +436,7 @@ TEST_F(WizardRunTest, NoStopUpdateThroughFinish) {
 TEST_F(WizardRunTest, NewInstallOnDriveE) {
   Build(/*newInstall=*/true);
   run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode"};
-  TfrmMain main(nullptr);
+  TfrmMain main(nullptr, sources_);
   run_.wizard.mainForm = &main;
   script_.ExpectForm("Setup", [&](ui::TForm& form) {
     auto& w = dynamic_cast<TfrmMain&>(form);
@@ -457,7 +466,7 @@ TEST_F(WizardRunTest, NewInstallOnDriveE) {
 TEST_F(WizardRunTest, MoveToDriveE) {
   Build();
   run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-movekiv"};
-  TfrmMain main(nullptr);
+  TfrmMain main(nullptr, sources_);
   run_.wizard.mainForm = &main;
   script_.ExpectForm("Setup", [&](ui::TForm& form) {
     auto& w = dynamic_cast<TfrmMain&>(form);
@@ -493,7 +502,7 @@ TEST_F(WizardRunTest, MoveToDriveE) {
 TEST_F(WizardRunTest, BackupRetriedAfterAFailure) {
   Build();
   run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nofatal"};
-  TfrmMain main(nullptr);
+  TfrmMain main(nullptr, sources_);
   run_.wizard.mainForm = &main;
   machine_.AddFault("copyfail", "C:\\orlenne\\data\\ap", "0");
   script_.ExpectForm("Setup", [&](ui::TForm& form) {

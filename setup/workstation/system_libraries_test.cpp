@@ -12,6 +12,7 @@
 #include "platform/winenv/registry.h"
 #include "platform/winenv/restart.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 
 namespace setup {
 namespace {
@@ -22,7 +23,7 @@ using platform::base::EncodeDate;
 
 const platform::base::TDateTime kInstalled = EncodeDate(2026, 1, 10);
 
-class SystemLibrariesTest : public SetupTest {
+class SystemLibrariesTest : public SetupWindowsTest {
 protected:
   SystemLibrariesTest() {
     run_.paths.orlenne = "C:\\orlenne\\";

@@ -13,6 +13,7 @@
 #include "platform/winenv/registry.h"
 #include "setup/core/brand.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/windows.h"
 #include "setup/workstation/report_engine.h"
 
@@ -23,7 +24,7 @@ namespace winenv = platform::winenv;
 
 constexpr const char* kEnvironmentKey = "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
-class WorkstationTest : public SetupTest {
+class WorkstationTest : public SetupWindowsTest {
 protected:
   WorkstationTest() {
     run_.paths.orlenne = "C:\\orlenne\\";
