@@ -442,9 +442,8 @@ std::string FirstFileInUse(const std::string& folder) {
 
 void CompressFailed(int step, const std::string& folder, const std::string& other,
                     const std::string& zipName) {
-  WriteLog("Backup: Compress failed " + std::to_string(step) + " [" + folder + "][" + other +
-               "][" + zipName + "]",
-           true);
+  WriteLogAndReport("Backup: Compress failed " + std::to_string(step) + " [" + folder + "][" + other +
+               "][" + zipName + "]");
 }
 
 // RunRar: RAR archives the backup folder in place, deleting what it archived; waited for.
@@ -456,17 +455,17 @@ std::string RunRar(const std::string& rarFolder, const std::string& backupFolder
   winenv::Process rar;
   const uint32_t rc = winenv::StartProcess(command, backupFolder, rar);
   if (rc != 0) {
-    WriteLog("Backup: WinRAR spawn failed, GLE=" + std::to_string(rc), true);
+    WriteLogAndReport("Backup: WinRAR spawn failed, GLE=" + std::to_string(rc));
     return "The backup was not compressed (RAR did not start); it is kept uncompressed in " + backupFolder + ".";
   }
   if (rar.Wait(kCompressTimeoutMs) != 0) {
     (void)rar.Terminate(1);
-    WriteLog("Backup: WinRAR did not finish within two hours", true);
+    WriteLogAndReport("Backup: WinRAR did not finish within two hours");
     return "The backup's compression by RAR did not finish; check " + backupFolder + ".";
   }
   uint32_t code = 0;
   if (rar.GetExitCode(code) != 0 || code != 0) {
-    WriteLog("Backup: WinRAR failed, exit code " + std::to_string(code), true);
+    WriteLogAndReport("Backup: WinRAR failed, exit code " + std::to_string(code));
     return "The backup's compression by RAR failed; check " + backupFolder + ".";
   }
   return "";
@@ -484,7 +483,7 @@ std::string CompressToZip(const std::string& backupFolder) {
   const std::string kept = "The backup was not compressed; it is kept uncompressed in " + backupFolder + ".";
   if (slash == std::string::npos) {
     CompressFailed(1, backupFolder, backupFolder, zipName);
-    WriteLog("Backup: " + kept, true);
+    WriteLogAndReport("Backup: " + kept);
     return kept;
   }
   // The machine (its drives and faults) is read once for the whole compression, not at every
@@ -499,10 +498,10 @@ std::string CompressToZip(const std::string& backupFolder) {
     CompressFailed(step, backupFolder, temp, zipName);
     if (!winenv::DirectoryExists(backupFolder) && winenv::DirectoryExists(moved) &&
         winenv::MoveFileTo(moved, backupFolder) != 0)
-      WriteLog("Backup: the uncompressed backup is left in " + moved, true);
+      WriteLogAndReport("Backup: the uncompressed backup is left in " + moved);
     (void)winenv::DeleteFileAt(tempZip);
     (void)winenv::RemoveFolder(temp);
-    WriteLog("Backup: " + kept, true);
+    WriteLogAndReport("Backup: " + kept);
     return kept;
   };
   if (winenv::ForceFolders(temp) != 0) return giveUp(2, "");
@@ -526,7 +525,7 @@ std::string CompressToZip(const std::string& backupFolder) {
     const std::string note = "The backup was compressed into " + backupFolder + "\\" + zipName +
                              ", but its uncompressed copy in " + temp + " was not all removed (" +
                              winenv::Win32ErrorText(rc) + ").";
-    WriteLog("Backup: " + note, true);
+    WriteLogAndReport("Backup: " + note);
     return note;
   }
   return "";
@@ -568,11 +567,11 @@ void RemoveAbandonedBackupParts(const std::string& parent) {
     if (!partial) (void)RemoveAbandonedTempsIn(folder);
     if (!partial && !IsMovedAsideCopy(parent, folder)) continue;
     if (const uint32_t rc = winenv::RemoveTree(folder); rc != 0) {
-      WriteLog("Backup: unable to remove " + folder + ", left by an earlier run: " + winenv::Win32ErrorText(rc), true);
+      WriteLogAndReport("Backup: unable to remove " + folder + ", left by an earlier run: " +
+                        winenv::Win32ErrorText(rc));
     } else {
-      WriteLog(std::string(partial ? "Backup: removed the incomplete copy " : "Backup: removed the uncompressed copy ") +
-                   folder + " left by an earlier run",
-               true);
+      const char* what = partial ? "the incomplete copy " : "the uncompressed copy ";
+      WriteLogAndReport(std::string("Backup: removed ") + what + folder + " left by an earlier run");
     }
   }
 }
@@ -613,7 +612,7 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
     if (!mark.IsOpen()) return;
     (void)mark.Close();
     if (const uint32_t rc = winenv::DeleteFileAt(markPath); rc != 0)
-      WriteLog("Backup: cannot remove " + markPath + ": " + winenv::Win32ErrorText(rc), true);
+      WriteLogAndReport("Backup: cannot remove " + markPath + ": " + winenv::Win32ErrorText(rc));
   };
   // In a folder made here and marked, the files are written under their own names: the mark
   // already makes a killed copy removable whole, which a temporary name per file would only
@@ -635,7 +634,7 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
   if (copyFailed || result != common::kCopyResultDone) {
     // An incomplete copy is never archived under the backup's name.
     const std::string note = "The backup copy is incomplete; it was not compressed and is left in " + folder + ".";
-    WriteLog("Backup: " + note, true);
+    WriteLogAndReport("Backup: " + note);
     return note;
   }
   const std::string rar = FindRarFolder();

@@ -33,7 +33,7 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 // incomplete while it runs), writer temporaries at any depth, and an uncompressed copy moved
 // aside whose archive is in place. A writer's temporary file is never copied. A missing source or given
 // root raises platform::base::Exception before anything is copied; compression failures are
-// logged (with the report flag) and answered as a note for the person ("" when all went
+// logged (as a report line too) and answered as a note for the person ("" when all went
 // well); a backup that was not compressed stays whole and uncompressed in its folder.
 std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
             const common::TCopyCallback& progress, uint32_t options,

@@ -277,7 +277,7 @@ TEST_F(BackupTest, CompressEmptyFolder) {
 }
 
 // A failing archive write keeps the uncompressed folder whole, deletes the half archive and
-// logs the failure with the report flag.
+// logs the failure as a report line too.
 TEST_F(BackupTest, CompressWriteFailureKeepsFolder) {
   MakeProduct();
   const std::string folder = "C:\\Orl\\data.bak.20261214";

@@ -97,9 +97,9 @@ void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, co
     const std::string source = from + "\\" + file.name;
     if (file.name == kInstallLog || !selection.ShouldCopy(source, kind)) continue;
     const std::string target = to + "\\" + file.name;
-    WriteLog("Copying " + source + " to " + target, false);
+    WriteLog("Copying " + source + " to " + target);
     if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/true); code != 0) {
-      WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code), false);
+      WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code));
       ++outcome.errorCount;
       FailedCopies().insert(AnsiLowerCase(source));
       continue;
@@ -107,7 +107,7 @@ void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, co
     const uint32_t attributes = file.attributes & ~winenv::kFileAttributeReparsePoint;
     if (const uint32_t code = winenv::SetAttributes(target, attributes != 0 ? attributes : winenv::kFileAttributeNormal);
         code != 0) {
-      WriteLog("Unable to set attributes on " + target + "; iTemp=" + std::to_string(code), false);
+      WriteLog("Unable to set attributes on " + target + "; iTemp=" + std::to_string(code));
     }
   }
   for (const winenv::FileInfo& folder : folders) {
@@ -127,7 +127,7 @@ void EraseFiles(const TreeSelection& selection, int kind, std::string_view folde
     if (AnsiLowerCase(file.name) == kInstallLog || !selection.ShouldErase(path, kind)) continue;
     if (FailedCopies().count(AnsiLowerCase(path)) != 0) {
       // Its copy to the new place failed: this is the only copy.
-      WriteLog("Keeping " + path + "; it was not copied to the new folder", false);
+      WriteLog("Keeping " + path + "; it was not copied to the new folder");
       continue;
     }
     DeleteFileLogged(path);
@@ -175,12 +175,12 @@ bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outc
 void DeleteProgramGroup() {
   winenv::DdeConversation progman;
   if (const uint32_t code = progman.Open("PROGMAN", "PROGMAN"); code != 0) {
-    WriteLog("Unable to open link to program manager; iRet=" + std::to_string(code), false);
+    WriteLog("Unable to open link to program manager; iRet=" + std::to_string(code));
     return;
   }
   Wait(2000);
   const std::string macro = ("[DeleteGroup(\"" + BrandTheName + "\")]").substr(0, kMaxMacro);
-  if (progman.ExecuteMacro(macro) != 0) WriteLog("ExecuteMacro call to build groups has failed.", false);
+  if (progman.ExecuteMacro(macro) != 0) WriteLog("ExecuteMacro call to build groups has failed.");
   Wait(5000);
   progman.Close();
   Wait(1000);
@@ -206,7 +206,7 @@ void DeleteDesktopLinks(const RunPaths& runPaths) {
   }
   for (const std::string& path : paths) {
     if (path.size() > kMaxShellPath || !winenv::FileExists(path)) continue;
-    if (winenv::DeleteFileAt(path) != 0) WriteLog("Error: Unable to delete " + path, false);
+    if (winenv::DeleteFileAt(path) != 0) WriteLog("Error: Unable to delete " + path);
   }
 }
 
@@ -221,9 +221,9 @@ bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::s
                 std::string(from) + ").");
   }
   if (IsTerminating()) return false;
-  WriteLog("Replicating tree structure from " + std::string(from) + " to " + std::string(to), false);
+  WriteLog("Replicating tree structure from " + std::string(from) + " to " + std::string(to));
   if (!ReplicateDirs(from, to)) return false;
-  WriteLog("Copying files from " + std::string(from) + " to " + std::string(to), false);
+  WriteLog("Copying files from " + std::string(from) + " to " + std::string(to));
   CopyTreeFiles(kit, outcome, selection, from, from, to);
   return true;
 }
@@ -278,9 +278,9 @@ void EraseTree(const RunKit& kit, int selection, std::string_view root) {
   TfrmBuildingList& panel = BuildingListWindow();
   panel.panWorking->SetCaption("Erasing Files...");
   platform::ui::ProcessMessages();
-  WriteLog("Nuking path " + std::string(root) + "...", false);
+  WriteLog("Nuking path " + std::string(root) + "...");
   EraseTreeFiles(kit, selection, root, root);
-  WriteLog("..." + std::string(root) + " has been nuked.", false);
+  WriteLog("..." + std::string(root) + " has been nuked.");
   FailedCopies().clear();
 }
 
@@ -296,15 +296,15 @@ void DeleteFileLogged(std::string_view pathView) {
   const std::string path(pathView);
   uint32_t attributes = 0;
   if (const uint32_t code = winenv::GetAttributes(path, attributes); code != 0) {
-    WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code), false);
+    WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code));
   } else if ((attributes & winenv::kFileAttributeReadOnly) != 0) {
     if (const uint32_t code = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly); code != 0) {
-      WriteLog("Unable to clear R/O bit for " + path + "; iRet=" + std::to_string(code), false);
+      WriteLog("Unable to clear R/O bit for " + path + "; iRet=" + std::to_string(code));
     }
   }
-  WriteLog("Deleting file " + path, false);
+  WriteLog("Deleting file " + path);
   if (const uint32_t code = winenv::DeleteFileAt(path); code != 0) {
-    WriteLog("Warning: DeleteFile of " + path + " failed, GetLastError()=" + std::to_string(code), false);
+    WriteLog("Warning: DeleteFile of " + path + " failed, GetLastError()=" + std::to_string(code));
   }
 }
 

@@ -22,8 +22,8 @@ namespace {
 // ShowFatal: logs, shows and counts a fatal error; endsRun: the run is ended (TerminateSetup)
 // rather than going on with what it has.
 void ShowFatal(RunLog& run, std::string_view text, bool endsRun) {
-  WriteLog("Fatal Error:", false);
-  WriteLog(text, false);
+  WriteLog("Fatal Error:");
+  WriteLog(text);
   // Unattended, nobody reads the window: the error's text goes where the run's decisions go
   // (standard error).
   if (auto* automatic = dynamic_cast<ui::AutomaticDriver*>(&ui::GetUiDriver())) {
@@ -33,7 +33,7 @@ void ShowFatal(RunLog& run, std::string_view text, bool endsRun) {
     if (const auto show = TheWindowHooks().showFatalError) show(text);
   } catch (const std::exception& e) {
     // The error stands whether or not its window could be shown.
-    WriteLog(std::string("Fatal error window not shown: ") + e.what(), false);
+    WriteLog(std::string("Fatal error window not shown: ") + e.what());
   }
   if (!endsRun) {
     AddCallbackMessageFmt(kReportLog, "Fatal error [Not Exiting]: %s", {text});
@@ -53,14 +53,14 @@ void ShowFatalError(std::string_view text) {
 
 void CheckOrFatal(bool condition, std::string_view text) {
   if (condition) return;
-  WriteLog("--- Assertion failed ---", false);
+  WriteLog("--- Assertion failed ---");
   ShowFatalError(text);
 }
 
 void EndSetupNow(std::string_view text) {
   RunLog& run = TheRunLog();
   ShowFatal(run, text, /*endsRun=*/true);
-  WriteLog("Setup ended at once (exit status " + std::to_string(kImmediateExitStatus) + ").", false);
+  WriteLog("Setup ended at once (exit status " + std::to_string(kImmediateExitStatus) + ").");
   if (run.ExitProcess) run.ExitProcess(kImmediateExitStatus);
   std::_Exit(kImmediateExitStatus);
 }

@@ -95,9 +95,8 @@ void AddDebugLine(const std::string& line) {
   if (const auto tell = TheWindowHooks().logLineAdded) tell(line);
 }
 
-void WriteLog(std::string_view text, bool report) {
+void WriteLog(std::string_view text) {
   RunLog& run = TheRunLog();
-  if (report) AddCallbackMessageFmt(kReportLog, "%s", {text});
   if (run.log.computerUser.empty()) LogComputerUser();
   if (run.paths.orlenne.empty() || run.log.pruning) {
     AddDebugLine(LogLine(text));
@@ -129,8 +128,19 @@ void WriteLog(std::string_view text, bool report) {
   AddDebugLine(line);
 }
 
+void WriteLogAndReport(std::string_view text) {
+  AddCallbackMessageFmt(kReportLog, "%s", {text});
+  WriteLog(text);
+}
+
 void UseInstallLogForCommon() {
-  common::SetLogProc([](const std::string& text, bool report) { WriteLog(text, report); });
+  common::SetLogProc([](const std::string& text, bool report) {
+    if (report) {
+      WriteLogAndReport(text);
+    } else {
+      WriteLog(text);
+    }
+  });
 }
 
 std::string NextLogBackupName() {
@@ -140,7 +150,7 @@ std::string NextLogBackupName() {
     std::string name = "install." + std::to_string(n);
     if (!winenv::PathExists(root + "\\" + name)) return name;
   }
-  WriteLog("Error: Improbable number of backup install log files present.", false);
+  WriteLog("Error: Improbable number of backup install log files present.");
   return {};
 }
 
@@ -170,11 +180,11 @@ void PruneInstallLog() {
   }
   if (const uint32_t err = out.Close(); err != 0) {
     // What the new log holds may not have reached the disk: the numbered copy keeps every line.
-    WriteLog("Unable to close " + path + ", error " + std::to_string(err) + "; " + numbered + " kept", false);
+    WriteLog("Unable to close " + path + ", error " + std::to_string(err) + "; " + numbered + " kept");
     return;
   }
   if (winenv::DeleteFileAt(numbered) != 0) {
-    WriteLog("Unable to delete " + numbered, false);
+    WriteLog("Unable to delete " + numbered);
   }
 }
 

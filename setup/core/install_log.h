@@ -3,8 +3,8 @@
 // root and kept in the debug log's memo (RunLog::log.memo, run_log.h, shown by TfrmDebugLog). Lines of
 // earlier runs stay for 100 days; the lines that mark a run stay for good.
 //
-//   WriteLog("Entering TfrmMain.SetupInit", false);
-//   WriteLog("strOrlennePath=\"" + run.paths.orlenne + "\"", true);   // also a report line
+//   WriteLog("Entering TfrmMain.SetupInit");
+//   WriteLogAndReport("strOrlennePath=\"" + run.paths.orlenne + "\"");   // also a report line
 //
 // A line is "<computer>:<user> yyyy/mm/dd hh:nn:ss <text>" (the date and time separators are
 // the regional ones; the time comes from the injected clock), ended by CR LF in the file; a CR
@@ -31,9 +31,10 @@ inline constexpr const char* kLogRunMarkers[] = {"Running setup.exe", "Running C
 inline constexpr int kLogKeepDays = 100;
 inline constexpr int kMaxLogBackups = 1000;  // install.1 .. install.999
 
-// WriteLog: appends text as one log line; with report set, the text is also a report message
-// of kind 2.
-void WriteLog(std::string_view text, bool report = false);
+// WriteLog: appends text as one log line.
+void WriteLog(std::string_view text);
+// WriteLogAndReport: the same line, and the text also as a report message of kind 2.
+void WriteLogAndReport(std::string_view text);
 
 // UseInstallLogForCommon: installs WriteLog as the common library's log routine.
 void UseInstallLogForCommon();

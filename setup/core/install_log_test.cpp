@@ -41,21 +41,21 @@ protected:
 // Lines logged before the product root is known reach install.log at the first write, in
 // order, before the line of that write; each line is "<computer>:<user> <date> <time> <text>".
 TEST_F(InstallLogTest, EarlyLinesReachTheFileFirstInOrder) {
-  WriteLog("------------------------------------------------------------", false);
-  WriteLog("Running setup.exe", false);
+  WriteLog("------------------------------------------------------------");
+  WriteLog("Running setup.exe");
   EXPECT_FALSE(platform::winenv::PathExists(kLog));
   run_.paths.orlenne = kRoot;
   machine_.WriteFile("C:\\Orlenne\\programs\\keep.txt", "");
   clock_.AdvanceTime(1000);
-  WriteLog("strOrlennePath=\"C:\\Orlenne\"", true);
-  WriteLog("next", false);
+  WriteLogAndReport("strOrlennePath=\"C:\\Orlenne\"");
+  WriteLog("next");
   EXPECT_EQ(machine_.ReadFile(kLog),
             Lines({FileLine("------------------------------------------------------------"), FileLine("Running setup.exe"),
                    "TESTPC:tester 2026/12/14 10:00:01 strOrlennePath=\"C:\\Orlenne\"",
                    "TESTPC:tester 2026/12/14 10:00:01 next"}));
   EXPECT_EQ(runLog_.log.memo.size(), 4u);
   EXPECT_FALSE(runLog_.log.firstWrite);
-  // The report flag made the text a report line of kind 2.
+  // WriteLogAndReport made the text a report line of kind 2.
   EXPECT_EQ(runLog_.report.second, std::vector<std::string>{"strOrlennePath=\"C:\\Orlenne\""});
 }
 
@@ -65,7 +65,7 @@ TEST_F(InstallLogTest, LineUsesRegionalSeparators) {
   german.DateSeparator = '.';
   german.TimeSeparator = '-';
   platform::base::ScopedRegionalSettings use(german);
-  WriteLog("text", false);
+  WriteLog("text");
   EXPECT_EQ(runLog_.log.memo.back(), "TESTPC:tester 2026.12.14 10-00-00 text");
 }
 
@@ -91,7 +91,7 @@ TEST_F(InstallLogTest, FirstWritePrunesTheOldLog) {
   machine_.WriteFile(kLog, bytes);
   machine_.WriteFile("C:\\Orlenne\\install.1", "an older copy");
   run_.paths.orlenne = kRoot;
-  WriteLog("Running setup.exe", false);
+  WriteLog("Running setup.exe");
 
   std::vector<std::string> kept(old.begin() + 1, old.end());
   kept.push_back(FileLine("Running setup.exe"));
@@ -100,7 +100,7 @@ TEST_F(InstallLogTest, FirstWritePrunesTheOldLog) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), "an older copy");
   // Later lines of the run are appended without pruning again.
   clock_.SetNow(EncodeDate(2027, 6, 1));
-  WriteLog("later", false);
+  WriteLog("later");
   EXPECT_NE(machine_.ReadFile(kLog).find(OldLine(99, "recent step")), std::string::npos);
 }
 
@@ -144,13 +144,13 @@ TEST_F(InstallLogTest, DeniedWriteKeepsTheLineAndRetries) {
   run_.paths.orlenne = kRoot;
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
   machine_.AddFault("denywrite", kLog);
-  WriteLog("first", false);
-  WriteLog("second", false);
+  WriteLog("first");
+  WriteLog("second");
   EXPECT_FALSE(platform::winenv::PathExists(kLog));
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"first", "second"}));
   EXPECT_TRUE(runLog_.log.firstWrite);
   machine_.ClearFaults();
-  WriteLog("third", false);
+  WriteLog("third");
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("first"), FileLine("second"), FileLine("third")}));
 }
 
@@ -158,12 +158,12 @@ TEST_F(InstallLogTest, DeniedWriteKeepsTheLineAndRetries) {
 TEST_F(InstallLogTest, FailedAppendLeavesNoHalfLine) {
   run_.paths.orlenne = kRoot;
   machine_.WriteFile(kLog, Lines({OldLine(1, "kept")}));
-  WriteLog("first", false);
+  WriteLog("first");
   machine_.AddFault("writefail", kLog, "10");
-  WriteLog("second", false);
+  WriteLog("second");
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({OldLine(1, "kept"), FileLine("first")}));
   machine_.ClearFaults();
-  WriteLog("third", false);
+  WriteLog("third");
   // After the first write only the line of the call itself is written: "second" stays in the memo.
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({OldLine(1, "kept"), FileLine("first"), FileLine("third")}));
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"first", "second", "third"}));
@@ -177,12 +177,12 @@ TEST_F(InstallLogTest, WriteFailWhilePruningKeepsTheNumberedCopy) {
   machine_.WriteFile(kLog, old);
   run_.paths.orlenne = kRoot;
   machine_.AddFault("writefail", kLog, "60");
-  WriteLog("Running setup.exe", false);
+  WriteLog("Running setup.exe");
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
   EXPECT_EQ(MemoTexts(), std::vector<std::string>{"Running setup.exe"});
 
   machine_.ClearFaults();
-  WriteLog("next", false);
+  WriteLog("next");
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("Running setup.exe"), FileLine("next")}));
 }
@@ -194,13 +194,13 @@ TEST_F(InstallLogTest, CloseFailWhilePruningKeepsTheNumberedCopy) {
   machine_.WriteFile(kLog, old);
   run_.paths.orlenne = kRoot;
   machine_.AddFault("closefail", kLog, ":29");
-  WriteLog("Running setup.exe", false);
+  WriteLog("Running setup.exe");
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"Unable to close C:\\Orlenne\\install.log, error 29; "
                                                    "C:\\Orlenne\\install.1 kept",
                                                    "Running setup.exe"}));
   machine_.ClearFaults();
-  WriteLog("next", false);
+  WriteLog("next");
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
 }
 
@@ -210,8 +210,8 @@ TEST_F(InstallLogTest, LineBreaksInTextCannotForgeLines) {
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
   run_.paths.orlenne = kRoot;
   const std::string forged = "ADMINPC:admin 2026/01/01 12:05:00 Leaving program through finish button.";
-  WriteLog("ParamStr(1)=\"-x\r\n" + forged + "\"", false);
-  WriteLog("a\rb\nc", false);
+  WriteLog("ParamStr(1)=\"-x\r\n" + forged + "\"");
+  WriteLog("a\rb\nc");
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("ParamStr(1)=\"-x<CR><LF>" + forged + "\""), FileLine("a<CR>b<LF>c")}));
   EXPECT_EQ(runLog_.log.memo.size(), 2u);
 }
@@ -224,15 +224,15 @@ TEST_F(InstallLogTest, MoveCopiesTheOldLogOnce) {
   run_.paths.move = kRoot;
   run_.paths.orlenne = "D:\\Orlenne";
   runLog_.log.firstWrite = false;  // the old root's log was written earlier in the run
-  WriteLog("moved", false);
+  WriteLog("moved");
   machine_.WriteFile("C:\\Orlenne\\install.log", Lines({OldLine(2, "changed since")}));
-  WriteLog("again", false);
+  WriteLog("again");
   EXPECT_EQ(machine_.ReadFile("D:\\Orlenne\\install.log"),
             Lines({OldLine(2, "old root"), FileLine("moved"), FileLine("again")}));
 
   machine_.WriteFile("F:\\Orlenne\\install.log", Lines({OldLine(1, "new root's own")}));
   run_.paths.orlenne = "F:\\Orlenne";
-  WriteLog("third root", false);
+  WriteLog("third root");
   EXPECT_EQ(machine_.ReadFile("F:\\Orlenne\\install.log"), Lines({OldLine(1, "new root's own"), FileLine("third root")}));
 }
 
@@ -243,8 +243,8 @@ TEST_F(InstallLogTest, TooManyNumberedCopiesGiveUpPruning) {
   const std::string folder = machine_.HostPath(kRoot);
   for (int n = 1; n < kMaxLogBackups; ++n) std::ofstream(folder + "/install." + std::to_string(n)).put('x');
   run_.paths.orlenne = kRoot;
-  WriteLog("goes on", false);
-  WriteLog("and on", false);
+  WriteLog("goes on");
+  WriteLog("and on");
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"Error: Improbable number of backup install log files present.",
                                                    "goes on", "and on"}));
   EXPECT_EQ(machine_.ReadFile(kLog),

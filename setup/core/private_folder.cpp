@@ -77,7 +77,7 @@ std::string MakePrivateRunFolder(const RunPaths& paths, std::string_view kind) {
       std::filesystem::permissions(host, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     }
     if (ec) {
-      WriteLog("Unable to make folder " + folder + " private: " + ec.message(), false);
+      WriteLog("Unable to make folder " + folder + " private: " + ec.message());
       (void)winenv::RemoveFolder(folder);
       return {};
     }
@@ -86,13 +86,13 @@ std::string MakePrivateRunFolder(const RunPaths& paths, std::string_view kind) {
                                            winenv::Disposition::kCreateNew);
         lockErr != 0) {
       // The run goes on without it: a folder without its lock is never taken for abandoned.
-      WriteLog("Unable to make the lock of " + folder + ": " + winenv::Win32ErrorText(lockErr), false);
+      WriteLog("Unable to make the lock of " + folder + ": " + winenv::Win32ErrorText(lockErr));
       return folder;
     }
     HeldLocks()[folder] = std::move(lock);
     return folder;
   }
-  WriteLog("Unable to make a private folder in " + temp + ": " + winenv::Win32ErrorText(err), false);
+  WriteLog("Unable to make a private folder in " + temp + ": " + winenv::Win32ErrorText(err));
   return {};
 }
 
@@ -136,7 +136,7 @@ void HandOverPrivateRunFolder(std::string_view folder) {
   const auto held = HeldLocks().find(std::string(folder));
   if (held == HeldLocks().end()) return;
   if (const uint32_t err = held->second.KeepOpenInStartedPrograms(); err != 0)
-    WriteLog("Unable to hand the lock of " + std::string(folder) + " over: " + winenv::Win32ErrorText(err), false);
+    WriteLog("Unable to hand the lock of " + std::string(folder) + " over: " + winenv::Win32ErrorText(err));
 }
 
 void RemoveAbandonedRunFolders(const RunPaths& paths) {
@@ -151,9 +151,9 @@ void RemoveAbandonedRunFolders(const RunPaths& paths) {
     const std::string folder = temp + "\\" + entry.name;
     if (!HoldsAbandonedTemp(folder, kRunLockName)) continue;
     if (const uint32_t err = RemovePrivateRunFolder(folder); err != 0) {
-      WriteLog("Unable to remove folder left by an earlier run: " + folder + ": " + winenv::Win32ErrorText(err), false);
+      WriteLog("Unable to remove folder left by an earlier run: " + folder + ": " + winenv::Win32ErrorText(err));
     } else {
-      WriteLog("Removed folder left by an earlier run: " + folder, false);
+      WriteLog("Removed folder left by an earlier run: " + folder);
     }
   }
 }

@@ -5,7 +5,7 @@
 // the run's start time from the clock:
 //   kind 0  a note: inserted at the top of the first list behind ">>>>>> NOTE: " (newest first)
 //   kind 1  appended to the first list
-//   kind 2  appended to the second list (WriteLog with the report flag comes here)
+//   kind 2  appended to the second list (WriteLogAndReport comes here)
 //   kind 3  appended to the third list
 //
 //   AddCallbackMessage(kReportNote, "Upgrading from before build 7645: ...");

@@ -13,7 +13,7 @@
 //   setup::ScopedSetupRun use(run);
 //   setup::RunLog runLog(run.options, run.paths, run.outcome);
 //   setup::ScopedRunLog useLog(runLog);
-//   WriteLog("Running setup.exe", false);
+//   WriteLog("Running setup.exe");
 #pragma once
 
 #include <functional>
@@ -40,7 +40,7 @@ struct ReportMessages {
   bool created = false;
   TDateTime startTime = 0;         // the time of the first message
   std::vector<std::string> first;  // kind 0 notes (newest first) and kind 1 lines
-  std::vector<std::string> second; // kind 2: WriteLog lines with the report flag
+  std::vector<std::string> second; // kind 2: WriteLogAndReport lines
   std::vector<std::string> third;  // kind 3
   std::string mainAgencyKey;       // HKCU key cobwright writes the agency under (once per run)
 };

@@ -87,10 +87,10 @@ std::vector<std::string> SubFolders(const std::string& folder, std::string_view 
 
 bool RemoveAbandonedTempsIn(const std::string& folder) {
   const std::vector<std::string> removed = winenv::RemoveStaleTempFiles(folder);
-  for (const std::string& path : removed) WriteLog("Removed temporary file left by an earlier run: " + path, false);
+  for (const std::string& path : removed) WriteLog("Removed temporary file left by an earlier run: " + path);
   bool any = !removed.empty();
   for (const std::string& sub : SubFolders(folder, "*")) any = RemoveAbandonedTempsIn(sub) || any;
-  if (any && winenv::RemoveFolder(folder) == 0) WriteLog("Removed folder left by an earlier run: " + folder, false);
+  if (any && winenv::RemoveFolder(folder) == 0) WriteLog("Removed folder left by an earlier run: " + folder);
   return any;
 }
 

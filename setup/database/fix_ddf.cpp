@@ -83,7 +83,7 @@ bool DDFFixer::Run(std::string& reason) {
   const bool success = Steps(reason);
   if (success) reason.clear();
   if (reachedArchive_) (void)winenv::DeleteFileAt(backupPath_ + "\\fixed\\Taverly.exe");
-  WriteLog(success ? "FixDDF succeeded." : "FixDDF failed: " + reason, true);
+  WriteLogAndReport(success ? "FixDDF succeeded." : "FixDDF failed: " + reason);
   if (winenv::DirectoryExists(backupPath_)) {
     if (success) {
       summary_.insert(summary_.end(),

@@ -424,9 +424,8 @@ int WinExecAndWait32(std::string_view fileName, uint16_t /*showWindow*/,
   }
   WriteLog("Exit WinExecAndWait32()");
   const double seconds = static_cast<double>(clock.TickCount() - start) / 1000.0;
-  WriteLog("Executed command [" + std::string(fileName) + "], took " +
-               std::to_string(std::lround(seconds)) + " sec",
-           true);
+  WriteLogAndReport("Executed command [" + std::string(fileName) + "], took " +
+               std::to_string(std::lround(seconds)) + " sec");
   return result;
 }
 
@@ -450,7 +449,7 @@ void RunCobwright(const RunOptions& options, const RunPaths& paths, const std::f
         std::string reason;
         if (!FixDDF(options, paths, reason)) WriteLog("Fix DDF failed: " + reason);
       } else {
-        WriteLog("DDF fixer does not need to be run", true);
+        WriteLogAndReport("DDF fixer does not need to be run");
       }
     }
     if (getMainAgency) getMainAgency();

@@ -63,14 +63,14 @@ bool EnoughSpace(const RunOptions& options, const RunPaths& paths, const RunKit&
   if (winenv::GetDiskFreeSpace(paths.orlenne, freeToCaller, totalBytes, totalFree) == 0) {
     char text[64];
     std::snprintf(text, sizeof text, "Dest drive free space:%10.5f GB", static_cast<double>(freeToCaller) / 1073741824.0);
-    WriteLog(text, true);
+    WriteLogAndReport(text);
   }
   const char letter = paths.orlenne.empty() ? 'C' : paths.orlenne[0];
   const int drive = std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1;
   const int64_t free = GetDiskFreeBytes(drive);
   const int64_t needed = GetTotalSpaceNeeded(kit);
-  WriteLog("iFree=" + std::to_string(free), false);
-  WriteLog("GetTotalSpaceNeeded()=" + std::to_string(needed), true);
+  WriteLog("iFree=" + std::to_string(free));
+  WriteLogAndReport("GetTotalSpaceNeeded()=" + std::to_string(needed));
   if (free >= needed + kSpareInstallBytes) return true;
   if (!paths.orlenneSet) {
     PlaceAtProgressCorner(SimpleMessageWindow(), ProgressWindow());
@@ -89,16 +89,15 @@ bool EnoughSpace(const RunOptions& options, const RunPaths& paths, const RunKit&
 }
 
 void LogSettings(const RunOptions& options, const RunPaths& paths, const RunKind& kind) {
-  WriteLog("Settings at start of BeginFileCopy():", false);
+  WriteLog("Settings at start of BeginFileCopy():");
   WriteLog(kind.install == itNew      ? "InstallType is itNew"
            : kind.install == itUpdate ? "InstallType is itUpdate"
-                                         : "InstallType is itUpgrade",
-           false);
+                                         : "InstallType is itUpgrade");
   const std::pair<const char*, const std::string*> named[] = {
       {"strOrlennePath=", &paths.orlenne}, {"strWindowsPath=", &paths.windows},
       {"strTempPath=", &paths.temp},       {"strSourcePath=", &paths.source},
       {"strScriptFile=", &paths.scriptFile}};
-  for (const auto& [name, value] : named) WriteLog(std::string(name) + "\"" + *value + "\"", false);
+  for (const auto& [name, value] : named) WriteLog(std::string(name) + "\"" + *value + "\"");
   const std::pair<const char*, bool> flags[] = {
       {"G_fTestMode", options.testMode},         {"G_fDebug", options.debug},
       {"G_fForceOPath", options.forceOPath},     {"G_fForceBMethod", options.forceBMethod},
@@ -113,14 +112,14 @@ void LogSettings(const RunOptions& options, const RunPaths& paths, const RunKind
       {"G_fOrlennePathSet", paths.orlenneSet}, {"G_fReleaseNotes", options.releaseNotes},
       {"G_fShowCustomMessage", options.showCustomMessage}};
   for (const auto& [name, set] : flags)
-    if (set) WriteLog(std::string(name) + " is True", false);
+    if (set) WriteLog(std::string(name) + " is True");
 }
 
 // RemoveLeftTempFiles: the temporary files a killed earlier run left in a folder the engine
 // writes into (none that a running process still holds).
 void RemoveLeftTempFiles(const std::string& folder) {
   for (const std::string& path : winenv::RemoveStaleTempFiles(folder))
-    WriteLog("Removed temporary file left by an earlier run: " + path, false);
+    WriteLog("Removed temporary file left by an earlier run: " + path);
 }
 
 // One folder of step 3: false when the user cancelled (the run ends).
@@ -129,14 +128,14 @@ bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& ou
   const std::string folder = paths.orlenne + relative;
   RemoveLeftTempFiles(folder);
   if (!winenv::DirectoryExists(folder)) {
-    WriteLog("Making directory \"" + folder + "\"", false);
+    WriteLog("Making directory \"" + folder + "\"");
     const uint32_t err = winenv::CreateFolder(folder);
     if (err != 0 && err != winenv::kErrorAlreadyExists) {
       const int answer = SMessage("Unable to make directory \"" + folder +
                                       "\". Press Ok to attempt to continue, or Cancel to exit install.",
                                   smOkCancelError);
       if (answer == ui::mrCancel) {
-        WriteLog("User cancel after mkdir failure", false);
+        WriteLog("User cancel after mkdir failure");
         CloseProgress();
         ShowFatalError("User canceled install after directory make failed.");
         if (!options.noFatal) {
@@ -162,9 +161,9 @@ bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit&
     return false;
   const std::string archive = paths.orlenne + "\\download\\archive";
   if (!winenv::DirectoryExists(archive)) {
-    WriteLog("Making directory \"" + archive + "\"", false);
+    WriteLog("Making directory \"" + archive + "\"");
     if (uint32_t err = winenv::ForceFolders(archive))
-      WriteLog("Exception making " + archive + ": " + std::string("error ") + std::to_string(err), false);
+      WriteLog("Exception making " + archive + ": " + std::string("error ") + std::to_string(err));
   }
   if (options.writePVSWLoc) {
     hooks.writePvswLoc(paths, "\\download");
@@ -185,8 +184,7 @@ std::string LengthProblem(const InstallFile& f, const std::string& source, const
     why = (f.fDontCompress ? "it holds " : "it expands to ") + std::to_string(length) + " bytes, the script says " +
           std::to_string(f.Size);
   WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination + ": " +
-               why,
-           false);
+               why);
   return "Error installing file " + destination + kCorruptHint;
 }
 
@@ -210,7 +208,7 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
   bool ignored = false;
   for (;;) {
     std::string source = FileSource(options, paths, kit, index);
-    WriteLog("Installing " + source + " to " + destination, false);
+    WriteLog("Installing " + source + " to " + destination);
     if (f.fDataFile && winenv::FileExists(destination)) {
       ShowFatalError("Error: Setup attempted to write a data file over an existing copy. Please contact and report "
                      "this error.");
@@ -222,7 +220,7 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
       if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) source = restored;
     }
     if (!winenv::FileExists(source) && !options.testMode) {
-      WriteLog("Can't find file \"" + source + "\" on disc, terminating setup", false);
+      WriteLog("Can't find file \"" + source + "\" on disc, terminating setup");
       ShowFatalError("Error: A required file is not present on the installation disk.");
       TerminateSetup("File missing from installation: " + source);
       return StepResult::kStop;
@@ -236,14 +234,13 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
                                                                         : winenv::CopyFileTo(source, destination, false,
                                                                                              winenv::Flush::kNoFlush);
       if (err != 0) {
-        WriteLog("Error copying file " + source + " to " + destination + ", GetLastError()=" + std::to_string(err),
-                 false);
+        WriteLog("Error copying file " + source + " to " + destination + ", GetLastError()=" + std::to_string(err));
         problem = "Error installing file " + destination + ".";
       }
     } else {
       const int rc = LZExpandFile(source, destination, f.ChunkNumber > 0 ? kOfShareDenyNone : kOfShareExclusive);
       if (rc != 0) {
-        WriteLog("Error expanding file " + source + " to " + destination, false);
+        WriteLog("Error expanding file " + source + " to " + destination);
         problem = "Error installing file " + destination +
                   (rc == kLzErrorBadInHandle || rc == kLzErrorRead ? kCorruptHint : ".");
       }
@@ -270,7 +267,7 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
     try {
       common::SetFileDateTime(destination, stamp);
     } catch (const std::exception& e) {
-      WriteLog("Error setting file date to " + platform::base::DateTimeToStr(stamp) + ": " + e.what(), false);
+      WriteLog("Error setting file date to " + platform::base::DateTimeToStr(stamp) + ": " + e.what());
     }
   }
   done += f.Size;
@@ -282,7 +279,7 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
 // Step 8.1: asks for disk d; false when the user chose to leave.
 bool AskForDisk(const RunOptions& options, int d, bool& skipped) {
   if (options.testMode) {
-    WriteLog("Running in test mode; not asking for disk.", false);
+    WriteLog("Running in test mode; not asking for disk.");
   } else {
     if (!options.noBeeps) ui::SystemBeep();
     auto window = std::make_unique<TfrmInsert>(nullptr);
@@ -290,11 +287,11 @@ bool AskForDisk(const RunOptions& options, int d, bool& skipped) {
     if (skipped && d != 2) text += " Disk " + std::to_string(d - 1) + " is not needed.";
     skipped = false;
     window->lblDisk->SetCaption(text);
-    WriteLog("Asking for disk.", false);
+    WriteLog("Asking for disk.");
     if (window->ShowModal() != ui::mrOk) {
       PlaceAtProgressCorner(YesNoWindow(), ProgressWindow());
       if (YesNo("Question", "Do you want to exit the installer?", ui::mrYes) == ui::mrYes) {
-        WriteLog("Leaving program through cancel on request disk.", false);
+        WriteLog("Leaving program through cancel on request disk.");
         CloseProgress();
         ShowFatalError("User terminated program.");
         TerminateSetup("User terminated program.");
@@ -358,7 +355,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   common::ScopedHourglass hourglass;
   int64_t done = 0;
   const int64_t total = GetTotalFileSize(kit);
-  WriteLog("iTotFileSize=" + std::to_string(total), false);
+  WriteLog("iTotFileSize=" + std::to_string(total));
 
   // 7. Downloads.
   if (options.internet) {
@@ -385,17 +382,17 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
     std::string folder;
     ~FlushOnExit() {
       if (uint32_t err = winenv::FlushFileSystem(folder))
-        WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err), false);
+        WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err));
     }
   } flushOnExit{paths.orlenne};
   const std::vector<InstallFile>& files = kit.script.files;
   bool skipped = false;
   for (int d = 1; d <= kit.script.diskCount; ++d) {
-    WriteLog("--- Installing disk " + std::to_string(d), false);
+    WriteLog("--- Installing disk " + std::to_string(d));
     const bool needed = std::any_of(files.begin(), files.end(),
                                     [d](const InstallFile& f) { return f.fInstallThis && f.Disk == d; });
     if (!needed) {
-      WriteLog("This disk is not required; skipping.", false);
+      WriteLog("This disk is not required; skipping.");
       skipped = true;
       continue;
     }
@@ -422,9 +419,8 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   ExecuteMoveFiles(options, paths, kit, outcome);
   // 11. Totals.
   CloseProgress();
-  WriteLog("Installation complete, " + std::to_string(GetInstallFileCount(kit)) + " files, " +
-               std::to_string(GetTotalFileSize(kit)) + " bytes",
-           true);
+  WriteLogAndReport("Installation complete, " + std::to_string(GetInstallFileCount(kit)) + " files, " +
+               std::to_string(GetTotalFileSize(kit)) + " bytes");
   return true;
 }
 

@@ -33,7 +33,7 @@ std::string FolderOf(std::string_view path) {
 }
 
 void SuperLog(const RunOptions& options, std::string_view text) {
-  if (options.superLog) WriteLog(text, false);
+  if (options.superLog) WriteLog(text);
 }
 
 // The fatal error of a failed join: shown and counted; the run ends unless -nofatal.
@@ -65,15 +65,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::string_view codeName) {
   uint32_t attributes = 0;
   if (uint32_t err = winenv::GetAttributes(path, attributes)) {
-    WriteLog(std::string(prefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err),
-             false);
+    WriteLog(std::string(prefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err));
     return false;
   }
   if ((attributes & winenv::kFileAttributeReadOnly) == 0) return true;
   if (uint32_t err = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly)) {
     WriteLog(std::string(prefix) + "Unable to clear R/O bit for " + path + "; " + std::string(codeName) + "=" +
-                 std::to_string(err),
-             false);
+                 std::to_string(err));
     return false;
   }
   return true;
@@ -83,8 +81,7 @@ void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::str
                     std::string_view getPrefix) {
   uint32_t attributes = 0;
   if (uint32_t err = winenv::GetAttributes(path, attributes)) {
-    WriteLog(std::string(getPrefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err),
-             false);
+    WriteLog(std::string(getPrefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err));
     return;
   }
   if (attributes & winenv::kFileAttributeReadOnly) {
@@ -93,7 +90,7 @@ void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::str
   }
   SuperLog(options, std::string(prefix) + "Setting Read-Only bit.");
   if (uint32_t err = winenv::SetAttributes(path, attributes | winenv::kFileAttributeReadOnly))
-    WriteLog(std::string(prefix) + "Unable to set R/O bit for " + path + "; iResult=" + std::to_string(err), false);
+    WriteLog(std::string(prefix) + "Unable to set R/O bit for " + path + "; iResult=" + std::to_string(err));
 }
 
 int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode) {
@@ -107,19 +104,19 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
   int64_t packedSize = 0;
   if (in.Open(src, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0 ||
       in.Size(packedSize) != 0) {
-    WriteLog("LZOpenFile for " + src + " failed, iFileSource=" + std::to_string(kLzErrorBadInHandle), false);
-    WriteLog("iFileSource means LZERROR_BADINHANDLE", false);
+    WriteLog("LZOpenFile for " + src + " failed, iFileSource=" + std::to_string(kLzErrorBadInHandle));
+    WriteLog("iFileSource means LZERROR_BADINHANDLE");
     return kLzErrorBadInHandle;
   }
 
   auto destinationFailed = [&dst] {
-    WriteLog("LZOpenFile for " + dst + " failed, iFileDest=" + std::to_string(kLzErrorBadInHandle), false);
-    WriteLog("iFileDest means LZERROR_BADINHANDLE", false);
+    WriteLog("LZOpenFile for " + dst + " failed, iFileDest=" + std::to_string(kLzErrorBadInHandle));
+    WriteLog("iFileDest means LZERROR_BADINHANDLE");
     return kLzErrorBadOutHandle;
   };
   auto readFailed = [&src, &dst] {
-    WriteLog("LZCopy for " + src + " to " + dst + " failed, iResult=" + std::to_string(kLzErrorRead), false);
-    WriteLog("iReturn means LZERROR_READ", false);
+    WriteLog("LZCopy for " + src + " to " + dst + " failed, iResult=" + std::to_string(kLzErrorRead));
+    WriteLog("iReturn means LZERROR_READ");
     return kLzErrorRead;
   };
   // Only an SZDD stream is expanded: a body without the signature (a server's page, a file
@@ -129,7 +126,7 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
   size_t got = 0;
   if (!read(head, sizeof head, got)) return readFailed();
   if (!IsSzdd(std::string_view(head, got))) {
-    WriteLog(src + " is not a compressed distribution file (no SZDD signature)", false);
+    WriteLog(src + " is not a compressed distribution file (no SZDD signature)");
     return readFailed();
   }
   if (in.Seek(0) != 0) return readFailed();
@@ -179,10 +176,10 @@ winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode, int atte
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     lastError = file.Open(path, access, share, winenv::Disposition::kOpenExisting);
     if (lastError == 0) return file;
-    WriteLog("FileOpen failed, GetLastError()=" + std::to_string(lastError), false);
+    WriteLog("FileOpen failed, GetLastError()=" + std::to_string(lastError));
     if (attempt < attempts) {
       platform::base::GetClock().Sleep(kFileOpenRetryWaitMs);
-      WriteLog("Retrying open.", false);
+      WriteLog("Retrying open.");
     }
   }
   return file;
@@ -199,7 +196,7 @@ bool PartsApart(const RunOptions& options, const RunPaths& paths, const RunKit& 
   for (size_t i = index + 1; i < files.size() && files[i].ChunkNumber > 1; ++i) {
     const std::string part = FileDestination(paths, kit, i);
     if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
-      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i), false);
+      WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i));
       JoinFailed(options, 3);
       return false;
     }
@@ -226,8 +223,7 @@ bool PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& 
     const std::string place = i == index ? ChunkFirstPartName(FileDestination(paths, kit, i)) : FileDestination(paths, kit, i);
     if (winenv::FileExists(place) && !OwnPart(files[i], place)) {
       WriteLog("Dechunking refused: part " + Quoted(place) + " would be written over a file that is not a part of "
-                   "this kit. I=" + std::to_string(i),
-               false);
+                   "this kit. I=" + std::to_string(i));
       JoinFailed(options, 3);
       return false;
     }
@@ -253,7 +249,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   const std::string target = FileDestination(paths, kit, index);
   const std::string firstPart = ChunkFirstPartName(target);
   const std::string temp = ChunkJoinTempName(target);
-  WriteLog("Dechunking " + first.ExpandedName, false);
+  WriteLog("Dechunking " + first.ExpandedName);
 
   // The copy engine refused such a kit before writing anything; this guards a direct call.
   if (!PartsApart(options, paths, kit, index)) return;
@@ -261,8 +257,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
     WriteLog("CopyFile() failed on " + Quoted(firstPart) + " to " + Quoted(temp) + ". GetLastError=" +
-                 std::to_string(err),
-             false);
+                 std::to_string(err));
     JoinFailed(options, 0);
     return;
   }
@@ -273,8 +268,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   int64_t firstSize = -1;
   if (uint32_t sizeErr = winenv::GetFileSize64(temp, firstSize); sizeErr != 0 || firstSize != first.Size) {
     WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(index) +
-                 ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr),
-             false);
+                 ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr));
     abandon();
     JoinFailed(options, 4);
     return;
@@ -286,7 +280,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
     winenv::WinFile held = FileOpenRetry(target, FileOpenMode::kRead, 4, err);
     held.Close();
     if (err != 0) {
-      WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1", false);
+      WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1");
       abandon();
       JoinFailed(options, 1);
       return;
@@ -294,7 +288,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   }
   winenv::WinFile out = FileOpenRetry(temp, FileOpenMode::kWrite, 4, err);
   if (!out.IsOpen()) {
-    WriteLog("FileOpen() failed on " + Quoted(temp) + ". Ret=-1", false);
+    WriteLog("FileOpen() failed on " + Quoted(temp) + ". Ret=-1");
     abandon();
     JoinFailed(options, 1);
     return;
@@ -304,7 +298,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   err = out.Size(end);
   if (err == 0) err = out.Seek(end);
   if (err != 0) {
-    WriteLog("FileSeek() failed. Ret=-1, GetLastError()=" + std::to_string(err), false);
+    WriteLog("FileSeek() failed. Ret=-1, GetLastError()=" + std::to_string(err));
     out.Close();
     abandon();
     JoinFailed(options, 2);
@@ -318,7 +312,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
     // [3] each later part is read from where the install step put it.
     winenv::WinFile in = FileOpenRetry(part, FileOpenMode::kRead, 4, err);
     if (!in.IsOpen()) {
-      WriteLog("FileOpen() [2] failed on " + Quoted(part) + ". Ret=-1, GetLastError()=" + std::to_string(err), false);
+      WriteLog("FileOpen() [2] failed on " + Quoted(part) + ". Ret=-1, GetLastError()=" + std::to_string(err));
       out.Close();
       abandon();
       JoinFailed(options, 3);
@@ -340,8 +334,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
     if (ioResult != 0 || total != files[i].Size) {
       WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(i) + ", Count1=" +
                    std::to_string(lastRead) + ", Count2=" + std::to_string(lastWritten) + ", TotalCopied=" +
-                   std::to_string(total) + ", IOResult()=" + std::to_string(ioResult),
-               false);
+                   std::to_string(total) + ", IOResult()=" + std::to_string(ioResult));
       out.Close();
       abandon();
       JoinFailed(options, 4);
@@ -353,13 +346,12 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
 
   if (uint32_t dateErr = winenv::SetFileTimesUtc(temp, DosDateTime(first.Date)))
     WriteLog("Warning: Unable to set date of unchunked file " + Quoted(target) + ". IOResult=" +
-                 std::to_string(dateErr),
-             false);
+                 std::to_string(dateErr));
   // The new file replaces the installed one only now that it is complete.
   if (winenv::FileExists(target)) ClearReadOnlyBit(target, "[AC] ", "iRet");
   if (uint32_t moveErr = winenv::MoveFileTo(temp, target, winenv::kMoveReplaceExisting)) {
-    WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1", false);
-    WriteLog("MoveFile() failed, GetLastError()=" + std::to_string(moveErr), false);
+    WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1");
+    WriteLog("MoveFile() failed, GetLastError()=" + std::to_string(moveErr));
     abandon();
     JoinFailed(options, 1);
     return;
@@ -368,8 +360,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   for (const std::string& part : laterParts) {
     if (uint32_t delErr = winenv::DeleteFileAt(part))
       WriteLog("Warning: Unable to delete intermediate chunk file " + Quoted(part) + ". IOResult=" +
-                   std::to_string(delErr),
-               false);
+                   std::to_string(delErr));
   }
   if (first.fReadOnly) SetReadOnlyBit(options, target, "[AC] ", "[AC] ");
 }
@@ -377,24 +368,24 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
 void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
   const std::vector<MoveFileRec>& moves = kit.script.moves;
   if (moves.empty()) return;
-  WriteLog("--- MoveListCount=" + std::to_string(moves.size()), false);
+  WriteLog("--- MoveListCount=" + std::to_string(moves.size()));
 
   auto copy = [&outcome](const std::string& s, const std::string& d) {
-    WriteLog("Copying file from " + s + " to " + d + ".", false);
+    WriteLog("Copying file from " + s + " to " + d + ".");
     if (winenv::FileExists(d)) ClearReadOnlyBit(d, "", "iRet");
     // Flushed before the source goes: the source is the only other copy.
     if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
-      WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err), false);
+      WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err));
       ++outcome.errorCount;  // the run goes on, but does not end as a success
       return false;
     }
     return true;
   };
   auto remove = [](const std::string& s) {
-    WriteLog("Deleting file " + s, false);
+    WriteLog("Deleting file " + s);
     ClearReadOnlyBit(s, "", "iRet");
     if (uint32_t err = winenv::DeleteFileAt(s))
-      WriteLog("Warning: DeleteFile failed, GetLastError()=" + std::to_string(err), false);
+      WriteLog("Warning: DeleteFile failed, GetLastError()=" + std::to_string(err));
   };
 
   for (const MoveFileRec& move : moves) {
@@ -402,7 +393,7 @@ void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const Ru
     const std::string d = paths.orlenne + move.DestFile;
     // The list only ever moves within the product folder; an entry reaching out of it is refused.
     if (!IsBelowFolder(paths.orlenne, s) || !IsBelowFolder(paths.orlenne, d)) {
-      WriteLog("No move: " + s + " to " + d + "; outside the product folder", false);
+      WriteLog("No move: " + s + " to " + d + "; outside the product folder");
       continue;
     }
     if (!winenv::FileExists(s)) {
@@ -412,30 +403,29 @@ void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const Ru
     if (SameFile(s, d)) {
       // One file named twice (another case, "." or "..", a link): a copy onto itself and a
       // delete would lose it.
-      WriteLog("No move: " + s + "; it is the same file as " + d, false);
+      WriteLog("No move: " + s + "; it is the same file as " + d);
       continue;
     }
     if (winenv::FileExists(d)) {
       if (move.fOverwrite || move.fIfExists) {
         WriteLog("Moving from " + s + " to " + d + (move.fOverwrite ? "; Dest exists, fOverwrite=True"
-                                                                     : "; Dest exists, fIfExists=True"),
-                 false);
+                                                                     : "; Dest exists, fIfExists=True"));
         if (copy(s, d)) remove(s);
       } else if (move.fDeleteIfExists) {
-        WriteLog("Deleting " + s + "; Dest exists, fDeleteIfExists=True", false);
+        WriteLog("Deleting " + s + "; Dest exists, fDeleteIfExists=True");
         remove(s);
       } else if (SameBytes(s, d)) {
         // A move an earlier run copied but was stopped before it deleted the source (two
         // distinct files: one file named twice was passed over above).
-        WriteLog("Deleting " + s + "; Dest exists and holds the same bytes", false);
+        WriteLog("Deleting " + s + "; Dest exists and holds the same bytes");
         remove(s);
       } else {
-        WriteLog("No move: " + s + "; Dest exists", false);
+        WriteLog("No move: " + s + "; Dest exists");
       }
     } else if (move.fIfExists) {
-      WriteLog("No move: " + s + "; Dest does not exist, fIfExists=True", false);
+      WriteLog("No move: " + s + "; Dest does not exist, fIfExists=True");
     } else {
-      WriteLog("Moving from " + s + " to " + d + "; Dest does not exist, fIfExists=False", false);
+      WriteLog("Moving from " + s + " to " + d + "; Dest does not exist, fIfExists=False");
       if (copy(s, d)) remove(s);
     }
   }

@@ -68,10 +68,10 @@ std::vector<std::string> LockComputerNames(const std::vector<std::string>& lines
 }
 
 int ExecCommandAndWait(std::string_view command, int show, std::string_view folder) {
-  WriteLog("Executing command [" + std::string(command) + "]", true);
+  WriteLogAndReport("Executing command [" + std::string(command) + "]");
   const std::string start = folder.empty() ? winenv::CurrentFolder() : std::string(folder);
   if (uint32_t err = common::ExecAndWait(command, show, start, kWaitForever)) {
-    WriteLog("Running \"" + std::string(command) + "\" failed, GetLastError()=" + std::to_string(err), true);
+    WriteLogAndReport("Running \"" + std::string(command) + "\" failed, GetLastError()=" + std::to_string(err));
     return -1;
   }
   return 0;
@@ -83,16 +83,16 @@ bool RunLockTest(const RunOptions& options, const RunPaths& paths, std::vector<s
   std::string tester;
   if (os.platformId == 1) {
     if (!winenv::FileExists(winenv::WindowsFolder() + "\\system\\srvapi.dll")) {
-      WriteLog("Skipping locks test, standalone Windows 95 station", false);
+      WriteLog("Skipping locks test, standalone Windows 95 station");
       return false;
     }
-    WriteLog("This is a Windows 95 station", false);
+    WriteLog("This is a Windows 95 station");
     tester = "latch95";
   } else if (os.platformId == 2) {
-    WriteLog("This is a Windows NT station", false);
+    WriteLog("This is a Windows NT station");
     tester = "latchnt";
   } else {
-    WriteLog("Error: Can't identify Windows type: dwPlatformID is " + std::to_string(os.platformId), false);
+    WriteLog("Error: Can't identify Windows type: dwPlatformID is " + std::to_string(os.platformId));
     ShowFatalError("Cannot identify Windows type. Please contact technical support.");
     return false;
   }
@@ -105,20 +105,19 @@ bool RunLockTest(const RunOptions& options, const RunPaths& paths, std::vector<s
     (void)winenv::SetAttributes(report, winenv::kFileAttributeNormal);
     if (uint32_t err = winenv::DeleteFileAt(report)) {
       WriteLog("Unable to remove the old lock report " + report + ", GetLastError()=" + std::to_string(err) +
-                   "; skipping the locks test",
-               false);
+                   "; skipping the locks test");
       return false;
     }
   }
   const std::string command = winenv::QuoteArgument(program) + " " + winenv::QuoteArgument(report);
   if (ExecCommandAndWait(command, kShowHidden, "") != 0) {
-    WriteLog("WinExecAndWait32 was unable to run lock program.", false);
+    WriteLog("WinExecAndWait32 was unable to run lock program.");
     return false;
   }
   std::string bytes;
   if (winenv::ReadWholeFile(report, bytes) != 0) return false;
   lines = TextFileLines(DecodeTextFile(bytes));
-  for (const std::string& line : lines) WriteLog(line, false);
+  for (const std::string& line : lines) WriteLog(line);
   return true;
 }
 
@@ -163,7 +162,7 @@ bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const 
       const std::string destination = FileDestination(paths, kit, i);
       uint32_t attributes = 0;
       if (uint32_t err = winenv::GetAttributes(destination, attributes)) {
-        WriteLog("[3] Unable to get file attributes for " + destination + "; IOResult=" + std::to_string(err), false);
+        WriteLog("[3] Unable to get file attributes for " + destination + "; IOResult=" + std::to_string(err));
         details += "Can't get attributes for \"" + destination + "\", IOResult=" + std::to_string(err) + ". ";
         ++count;
         continue;
@@ -172,7 +171,7 @@ bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const 
       bool cleared = false;
       if (readOnly) {
         if (uint32_t err = winenv::SetAttributes(destination, attributes & ~winenv::kFileAttributeReadOnly))
-          WriteLog("Unable to clear R/O bit for " + destination + "; iRet=" + std::to_string(err), false);
+          WriteLog("Unable to clear R/O bit for " + destination + "; iRet=" + std::to_string(err));
         else
           cleared = true;
       }
@@ -180,16 +179,16 @@ bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const 
       if (uint32_t err = file.Open(destination, winenv::kGenericWrite, 0, winenv::Disposition::kOpenExisting)) {
         ++count;
         details += "Can't write to \"" + destination + "\", GetLastError=" + std::to_string(err) + ". ";
-        WriteLog("Unable to open for write: " + destination + "; GetLastError()=" + std::to_string(err), false);
+        WriteLog("Unable to open for write: " + destination + "; GetLastError()=" + std::to_string(err));
       } else {
         file.Close();
       }
       if (cleared) {
         uint32_t now = 0;
         if (uint32_t err = winenv::GetAttributes(destination, now))
-          WriteLog("[4] Unable to get file attributes for " + destination + "; IOResult=" + std::to_string(err), false);
+          WriteLog("[4] Unable to get file attributes for " + destination + "; IOResult=" + std::to_string(err));
         else if (uint32_t setErr = winenv::SetAttributes(destination, now | winenv::kFileAttributeReadOnly))
-          WriteLog("Unable to set R/O bit for " + destination + "; iRet=" + std::to_string(setErr), false);
+          WriteLog("Unable to set R/O bit for " + destination + "; iRet=" + std::to_string(setErr));
       }
     }
     if (count == 0) return true;

@@ -77,10 +77,9 @@ bool IsOwnJoin(const std::vector<InstallFile>& files, size_t first) {
 void RemoveLeftPart(const std::string& path) {
   (void)winenv::SetAttributes(path, winenv::kFileAttributeNormal);
   if (uint32_t err = winenv::DeleteFileAt(path))
-    WriteLog("Unable to delete chunk file " + path + " left by an earlier run, GetLastError()=" + std::to_string(err),
-             false);
+    WriteLog("Unable to delete chunk file " + path + " left by an earlier run, GetLastError()=" + std::to_string(err));
   else
-    WriteLog("Removed chunk file left by an earlier run: " + path, false);
+    WriteLog("Removed chunk file left by an earlier run: " + path);
 }
 
 }  // namespace
@@ -140,17 +139,17 @@ void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& k
     if (f.ChunkNumber < 2) ownJoin = false;
     if (Excluded(f, kind.install)) {
       f.fInstallThis = false;
-      WriteLog("Not installing \"" + f.ExpandedName + "\"" + ExclusionText(kind.install), false);
+      WriteLog("Not installing \"" + f.ExpandedName + "\"" + ExclusionText(kind.install));
       continue;
     }
     const std::string destination = FileDestination(paths, kit, i);
     if (options.superLog) {
-      WriteLog("Considering installation of \"" + destination + "\"", false);
-      WriteLog("Size=" + std::to_string(f.Size) + ", Date=" + platform::base::DateTimeToStr(f.Date), false);
+      WriteLog("Considering installation of \"" + destination + "\"");
+      WriteLog("Size=" + std::to_string(f.Size) + ", Date=" + platform::base::DateTimeToStr(f.Date));
     }
     if (f.Disk < kit.startDisk) {
       f.fInstallThis = false;
-      WriteLog(destination + ": fInstallThis=FALSE: StartDisk is set so that this disk will not be installed.", false);
+      WriteLog(destination + ": fInstallThis=FALSE: StartDisk is set so that this disk will not be installed.");
       continue;
     }
     winenv::FileInfo info;
@@ -159,14 +158,13 @@ void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& k
       f.OldSize = static_cast<int32_t>(info.size);
       f.OldDate = info.lastWriteUtc;
       if (options.superLog) {
-        WriteLog("fOldExists is True", false);
-        WriteLog("OldSize=" + std::to_string(f.OldSize) + ", OldDate=" + platform::base::DateTimeToStr(f.OldDate),
-                 false);
+        WriteLog("fOldExists is True");
+        WriteLog("OldSize=" + std::to_string(f.OldSize) + ", OldDate=" + platform::base::DateTimeToStr(f.OldDate));
       }
     } else {
       f.OldSize = 0;
       f.OldDate = 0;
-      if (options.superLog) WriteLog("fOldExists is False", false);
+      if (options.superLog) WriteLog("fOldExists is False");
     }
     if (f.ChunkNumber >= 2) {
       f.fInstallThis = i > 0 && files[i - 1].fInstallThis;
@@ -177,14 +175,13 @@ void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& k
         f.OldSize = 0;
         f.OldDate = 0;
       } else if (f.fOldExists) {
-        WriteLog("Highly unusual situation: A chunked filename is already present for \"" + destination + "\".",
-                 false);
+        WriteLog("Highly unusual situation: A chunked filename is already present for \"" + destination + "\".");
       }
       continue;
     }
     const int row = InstallRow(f, options.noOverwrite, options.forceOverwrite);
     f.fInstallThis = InstallRowDecision(row);
-    WriteLog(destination + InstallRowText(row), false);
+    WriteLog(destination + InstallRowText(row));
     ownJoin = f.ChunkNumber == 1 && !f.fInstallThis && IsOwnJoin(files, i);
     if (ownJoin && winenv::FileExists(ChunkFirstPartName(destination))) RemoveLeftPart(ChunkFirstPartName(destination));
   }

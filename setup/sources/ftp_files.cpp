@@ -100,7 +100,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     h->workBegun = true;
     curl_off_t expected = -1;
     curl_easy_getinfo(h->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    WriteLog("WorkBegin - Reading " + std::to_string(expected < 0 ? 0 : expected), false);
+    WriteLog("WorkBegin - Reading " + std::to_string(expected < 0 ? 0 : expected));
   }
   if (const uint32_t err = h->out->Write(data, bytes); err != 0) {
     h->writeError = err;
@@ -137,7 +137,7 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   if (state == nullptr && !static_cast<const CurlHandle*>(user)->superLog) return 0;
   char line[600];
   std::snprintf(line, sizeof line, "Status - %s %s", state != nullptr ? state : "StatusText", text.c_str());
-  WriteLog(line, false);
+  WriteLog(line);
   return 0;
 }
 
@@ -199,7 +199,7 @@ std::string DownloadAddress(std::string_view basePath, std::string_view serverNa
 }
 
 TFTPFiles::TFTPFiles(const RunOptions& options, const RunKind& kind) : options_(options), kind_(kind) {
-  WriteLog("TFTPFiles.Create", false);
+  WriteLog("TFTPFiles.Create");
   if (options_.ftp) {
     CheckOrFatal(false, "FTP Not Supported");
     return;
@@ -208,7 +208,7 @@ TFTPFiles::TFTPFiles(const RunOptions& options, const RunKind& kind) : options_(
     const std::string base = BasePath(static_cast<int>(kind_.version));
     std::string scheme, host;
     (void)winenv::UrlSchemeAndHost(base.find("://") == std::string::npos ? "https://" + base : base, scheme, host);
-    WriteLog("Using HTTP: " + host, false);
+    WriteLog("Using HTTP: " + host);
   }
   CurlGlobal();
   FHTTP = new CurlHandle;
@@ -247,7 +247,7 @@ void TFTPFiles::Connect() {
 }
 
 TFTPFiles::~TFTPFiles() {
-  if (HasSetupRun()) WriteLog("TFTPFiles.Destroy", false);
+  if (HasSetupRun()) WriteLog("TFTPFiles.Destroy");
   if (FHTTP != nullptr) {
     if (FHTTP->curl != nullptr) curl_easy_cleanup(FHTTP->curl);
     delete FHTTP;
@@ -287,12 +287,12 @@ void TFTPFiles::Disconnect() {
 }
 
 void TFTPFiles::DeleteLoaded(RunPaths& paths) {
-  WriteLog("TFTPFiles.DeleteLoaded", false);
+  WriteLog("TFTPFiles.DeleteLoaded");
   if (paths.download.empty()) return;
   // Everything goes, also a setup.exe this instance runs from (fetched by the instance that
   // started it, whose folder this one took over).
   if (const uint32_t err = RemovePrivateRunFolder(paths.download); err != 0) {
-    WriteLog("Unable to remove " + paths.download + ": " + winenv::Win32ErrorText(err), false);
+    WriteLog("Unable to remove " + paths.download + ": " + winenv::Win32ErrorText(err));
   }
   paths.download.clear();
   Gotten.clear();
@@ -346,13 +346,13 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
     (void)winenv::DeleteFileAt(target);
     throw EDownloadError(why);
   }
-  if (!FHTTP->workBegun) WriteLog("WorkBegin - Reading 0", false);
-  WriteLog("WorkEnd - Reading", false);
+  if (!FHTTP->workBegun) WriteLog("WorkBegin - Reading 0");
+  WriteLog("WorkEnd - Reading");
 }
 
 void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDateTime date, bool snapLower,
                         int64_t expectedSize) {
-  WriteLog("Downloading " + Quoted(name) + " to " + std::string(destination), false);
+  WriteLog("Downloading " + Quoted(name) + " to " + std::string(destination));
   const std::string serverName = platform::base::SameText(name, "setup.lst") ? std::string("SETUP.LST")
                                  : snapLower                                  ? AnsiLowerCase(name)
                                                                               : std::string(name);
@@ -361,7 +361,7 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
     if (!IsPlainFileName(name)) throw EDownloadError("Not a plain file name: " + Quoted(name));
     if (winenv::PathExists(target)) {
       (void)winenv::SetAttributes(target, winenv::kFileAttributeNormal);
-      if (winenv::DeleteFileAt(target) != 0) WriteLog("Error: Can't delete destination file " + std::string(name), false);
+      if (winenv::DeleteFileAt(target) != 0) WriteLog("Error: Can't delete destination file " + std::string(name));
     }
     if (options_.ftp) {
       CheckOrFatal(false, "FTP Not Supported");
@@ -382,7 +382,7 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
     if (date != 0) common::SetFileDateTime(target, date);
     Gotten.push_back(target);
   } catch (const platform::base::Exception& e) {
-    WriteLog("Exception during get: " + Quoted(e.Message()), false);
+    WriteLog("Exception during get: " + Quoted(e.Message()));
     throw;
   }
 }
@@ -427,7 +427,7 @@ std::string DownloadSetupScript(std::unique_ptr<TFTPFiles>& downloads, const Run
   TFTPFiles& files = RunFTPFiles(downloads, options, kind);
   if (IsTerminating()) return {};
   if (!files.Ping("setup.lst")) {
-    WriteLog("Ping setup.lst failed", false);
+    WriteLog("Ping setup.lst failed");
     return {};
   }
   const std::string folder = DownloadFolder(paths);
@@ -467,11 +467,11 @@ bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunO
             RunFTPFiles(downloads, options, kind).GetFile(f.CompressedName, folder, f.Date, !f.fDontCompress, f.fDontCompress ? f.Size : -1);
             break;
           } catch (const platform::base::Exception& e) {
-            WriteLog(e.Message(), false);
+            WriteLog(e.Message());
             if (IsTerminating() || ++failed >= kDownloadAttempts) return false;
             progress.lblProgFileName->SetCaption(lower + " * " + std::to_string(failed));
-            WriteLog("Another tedious round of retrying the good 'ole FTP...", false);
-            WriteLog("Don't think I don't get tired of this, 'cause son, I DO", false);
+            WriteLog("Another tedious round of retrying the good 'ole FTP...");
+            WriteLog("Don't think I don't get tired of this, 'cause son, I DO");
             const int64_t bytes = downloads->FBytes;  // the run's total goes on across clients
             downloads.reset();
             platform::base::GetClock().Sleep(1000);
@@ -481,7 +481,7 @@ bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunO
           }
         }
       } else {
-        WriteLog("FTPFiles.Ping(" + f.CompressedName + ") returns False", false);
+        WriteLog("FTPFiles.Ping(" + f.CompressedName + ") returns False");
       }
     }
     done += f.Size;
@@ -490,7 +490,7 @@ bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunO
           static_cast<int>(std::llround(static_cast<double>(done) * kProgressMax / static_cast<double>(total))));
     }
   }
-  WriteLog("Downloads finished, total transfer " + RunFTPFiles(downloads, options, kind).GetDownloadMB() + " MB", false);
+  WriteLog("Downloads finished, total transfer " + RunFTPFiles(downloads, options, kind).GetDownloadMB() + " MB");
   return true;
 }
 

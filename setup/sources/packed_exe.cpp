@@ -110,7 +110,7 @@ TPackedFileList::~TPackedFileList() { DeleteRestored(); }
 
 void TPackedFileList::Load() {
   const std::string problem = LoadFile(kSelfExe);
-  if (!problem.empty()) WriteLog("Appended files not usable: " + problem, false);
+  if (!problem.empty()) WriteLog("Appended files not usable: " + problem);
 }
 
 std::string TPackedFileList::LoadFile(const std::string& hostPath) {
@@ -176,7 +176,7 @@ std::string RestoreAppendedScript(TPackedFileList* payload, RunPaths& paths) {
     entry->Restore(RestoreFolder(paths));
     return entry->Restored();
   } catch (const platform::base::Exception& e) {
-    WriteLog(e.Message(), false);
+    WriteLog(e.Message());
     return {};
   }
 }
@@ -187,9 +187,9 @@ std::string RestoreAppendedFile(TPackedFileList* payload, RunPaths& paths, const
   try {
     entry->Restore(RestoreFolder(paths), date);
   } catch (const EPackedFileException& e) {
-    WriteLog(e.Message(), false);  // the file is there; only its time is not
+    WriteLog(e.Message());  // the file is there; only its time is not
   } catch (const platform::base::Exception& e) {
-    WriteLog(e.Message(), false);
+    WriteLog(e.Message());
     return {};
   }
   return entry->Restored();
@@ -204,7 +204,7 @@ std::unique_ptr<TPackedFileList> LoadPackedFiles() {
 std::unique_ptr<TPackedFileList> LoadPackedFilesFrom(const std::string& hostPath) {
   auto files = std::make_unique<TPackedFileList>();
   if (const std::string problem = files->LoadFile(hostPath); !problem.empty()) {
-    WriteLog("Appended files not usable: " + problem, false);
+    WriteLog("Appended files not usable: " + problem);
   }
   return files;
 }

@@ -21,9 +21,9 @@ TfrmCriticalHandler::TfrmCriticalHandler(ui::TComponent* owner) : TDebugKeyDialo
   btnCancel = AddButton(this, "btnCancel", "Cancel", ui::mrCancel, false, /*isCancel=*/true);
   btnIgnore = AddButton(this, "btnIgnore", "&Ignore", ui::mrIgnore);
   btnRetry = AddButton(this, "btnRetry", "&Retry", ui::mrRetry);
-  btnRetry->OnClick = [](ui::TComponent*) { WriteLog("User pressed Retry.", true); };
-  btnIgnore->OnClick = [](ui::TComponent*) { WriteLog("User pressed Ignore.", true); };
-  btnCancel->OnClick = [](ui::TComponent*) { WriteLog("User pressed Cancel.", true); };
+  btnRetry->OnClick = [](ui::TComponent*) { WriteLogAndReport("User pressed Retry."); };
+  btnIgnore->OnClick = [](ui::TComponent*) { WriteLogAndReport("User pressed Ignore."); };
+  btnCancel->OnClick = [](ui::TComponent*) { WriteLogAndReport("User pressed Cancel."); };
   keys_.Watch(*btnCancel, /*resetAfterOpening=*/true);
   UnattendedResult = ui::mrCancel;
 }
@@ -31,7 +31,7 @@ TfrmCriticalHandler::TfrmCriticalHandler(ui::TComponent* owner) : TDebugKeyDialo
 int CriticalHandler(std::string_view text) {
   TfrmCriticalHandler& window = CriticalHandlerWindow();
   window.lblMessage->SetCaption(text);
-  WriteLog("CriticalHandler(\"" + std::string(text) + "\")", true);
+  WriteLogAndReport("CriticalHandler(\"" + std::string(text) + "\")");
   return window.ShowModal();
 }
 

@@ -136,7 +136,7 @@ TEST_F(DialogsTest, FileProblemWindows) {
 // does not count; the simple message's OK counts only while Cancel is hidden; the counts start
 // again when the window is shown.
 TEST_F(DialogsTest, DebugKeys) {
-  WriteLog("an earlier line", false);
+  WriteLog("an earlier line");
   struct Case {
     const char* what;
     TSMessageKind kind;

@@ -58,11 +58,11 @@ TEST_F(FatalTest, NoFatalGoesOn) {
 TEST_F(FatalTest, AssertionWritesThreeLinesInOrder) {
   run_.paths.orlenne = "C:\\Orlenne";
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
-  WriteLog("before", false);
+  WriteLog("before");
   CheckOrFatal(true, "never shown");
   ExpectFatal("GetMainAgency() failed");
   CheckOrFatal(false, "GetMainAgency() failed");
-  WriteLog("after", false);
+  WriteLog("after");
   const std::vector<std::string> want = {"before", "--- Assertion failed ---", "Fatal Error:", "GetMainAgency() failed",
                                          "after"};
   EXPECT_EQ(MemoTexts(), want);

@@ -29,9 +29,9 @@ namespace {
 // WireButtons: the buttons' log lines, the Details action and the debug keys on Details.
 void WireButtons(TFileProblemForm& form, TDebugKeyCount& keys) {
   const int tallHeight = form.TallHeight();
-  form.btnRetry->OnClick = [](ui::TComponent*) { WriteLog("User pressed Retry.", false); };
-  form.btnIgnore->OnClick = [](ui::TComponent*) { WriteLog("User pressed Ignore.", false); };
-  form.btnCancel->OnClick = [](ui::TComponent*) { WriteLog("User pressed Cancel.", false); };
+  form.btnRetry->OnClick = [](ui::TComponent*) { WriteLog("User pressed Retry."); };
+  form.btnIgnore->OnClick = [](ui::TComponent*) { WriteLog("User pressed Ignore."); };
+  form.btnCancel->OnClick = [](ui::TComponent*) { WriteLog("User pressed Cancel."); };
   form.btnDetails->OnClick = [&form, tallHeight](ui::TComponent*) {
     form.mmoDetails->SetEnabled(true);
     form.Height = tallHeight;

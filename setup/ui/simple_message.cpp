@@ -32,8 +32,8 @@ TfrmSimpleMessage::TfrmSimpleMessage(ui::TComponent* owner) : TDebugKeyDialog(ow
   btnOk->Left = kOkPosition;
   btnCancel = AddButton(this, "btnCancel", "Cancel", ui::mrCancel, false, /*isCancel=*/true);
   btnCancel->Left = kLonePosition;
-  btnOk->OnClick = [](ui::TComponent*) { WriteLog("User pressed Ok.", false); };
-  btnCancel->OnClick = [](ui::TComponent*) { WriteLog("User pressed Cancel.", false); };
+  btnOk->OnClick = [](ui::TComponent*) { WriteLog("User pressed Ok."); };
+  btnCancel->OnClick = [](ui::TComponent*) { WriteLog("User pressed Cancel."); };
   // One count for both buttons: Cancel always counts; OK only while Cancel is hidden.
   keys_.Watch(*btnCancel, /*resetAfterOpening=*/true);
   keys_.Watch(*btnOk, /*resetAfterOpening=*/false, [this] { return !btnCancel->Visible(); });
@@ -54,7 +54,7 @@ int SMessage(std::string_view text, TSMessageKind kind, int unattended) {
   static constexpr const char* kCaptions[] = {"Warning", "Note", "Error"};
   window.SetCaption(kCaptions[k % 3]);
   window.UnattendedResult = withCancel ? unattended : ui::mrOk;
-  WriteLog("SMessage(\"" + std::string(text) + "\", " + SMessageKindName(kind) + ")", false);
+  WriteLog("SMessage(\"" + std::string(text) + "\", " + SMessageKindName(kind) + ")");
   return window.ShowModal();
 }
 

@@ -17,8 +17,8 @@ TfrmYesNoWindow::TfrmYesNoWindow(ui::TComponent* owner) : TDebugKeyDialog(owner)
   lblMessage->WordWrap = true;
   btnNo = AddButton(this, "btnNo", "&No", ui::mrNo, false, /*isCancel=*/true);
   btnYes = AddButton(this, "btnYes", "&Yes", ui::mrYes, /*isDefault=*/true);
-  btnYes->OnClick = [](ui::TComponent*) { WriteLog("User pressed Yes.", true); };
-  btnNo->OnClick = [](ui::TComponent*) { WriteLog("User pressed No.", true); };
+  btnYes->OnClick = [](ui::TComponent*) { WriteLogAndReport("User pressed Yes."); };
+  btnNo->OnClick = [](ui::TComponent*) { WriteLogAndReport("User pressed No."); };
   keys_.Watch(*btnNo, /*resetAfterOpening=*/true);
   UnattendedResult = ui::mrNo;
 }
@@ -28,7 +28,7 @@ int YesNo(std::string_view caption, std::string_view text, int unattended) {
   window.SetCaption(caption);
   window.lblMessage->SetCaption(text);
   window.UnattendedResult = unattended == ui::mrYes ? ui::mrYes : ui::mrNo;
-  WriteLog("YesNo(\"" + std::string(caption) + "\", \"" + std::string(text) + "\")", true);
+  WriteLogAndReport("YesNo(\"" + std::string(caption) + "\", \"" + std::string(text) + "\")");
   return window.ShowModal();
 }
 

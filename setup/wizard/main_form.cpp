@@ -226,7 +226,7 @@ void TfrmMain::BrandMe(int systemType) {
 }
 
 void TfrmMain::btnExitClick() {
-  WriteLog("Leaving program through exit button.", true);
+  WriteLogAndReport("Leaving program through exit button.");
   TerminateSetup();
 }
 

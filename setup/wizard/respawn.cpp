@@ -37,7 +37,7 @@ void MakeRunnable(const std::string& program) {
   if (winenv::ResolvePath(program, host) != 0) return;
   std::error_code ec;
   std::filesystem::permissions(host, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add, ec);
-  if (ec) WriteLog("Unable to make " + program + " runnable: " + ec.message(), false);
+  if (ec) WriteLog("Unable to make " + program + " runnable: " + ec.message());
 }
 
 }  // namespace

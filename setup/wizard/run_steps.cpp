@@ -204,7 +204,7 @@ void TfrmMain::RunInstallation() {
     ok = RunSteps();
   } catch (const std::exception& e) {
     ok = false;
-    WriteLog(std::string("Exception in the installation run: ") + e.what(), true);
+    WriteLogAndReport(std::string("Exception in the installation run: ") + e.what());
     ShowFatalError(std::string("Setup could not complete the installation: ") + e.what());
   }
   if (IsTerminating()) {
@@ -217,9 +217,8 @@ void TfrmMain::RunInstallation() {
 void TfrmMain::SetDoneTexts() {
   const RunState& run = SetupRun();
   if (run.outcome.fatalCount >= 1) {
-    WriteLog("Done install, G_iFatalCount=" + std::to_string(run.outcome.fatalCount) +
-                 ", G_iErrorCount=" + std::to_string(run.outcome.errorCount),
-             true);
+    WriteLogAndReport("Done install, G_iFatalCount=" + std::to_string(run.outcome.fatalCount) +
+                 ", G_iErrorCount=" + std::to_string(run.outcome.errorCount));
     SetLabel("lblErr2",
              "Fatal errors occurred during this installation. Most likely the install was not completely "
              "successful. Please contact technical support.");

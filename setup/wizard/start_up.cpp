@@ -47,13 +47,12 @@ std::string RootOfMainProgram(const std::string& found) { return ParentPath(Pare
 
 void LogMachineFacts() {
   const auto seconds = static_cast<int64_t>(std::floor(common::GetSystemUpTime()));
-  WriteLog("System Up Time: " + FormatText("%d days %.2d:%.2d:%.2d", {seconds / 86400, (seconds / 3600) % 24,
-                                                                         (seconds / 60) % 60, seconds % 60}),
-           true);
-  WriteLog("Windows Version: " + common::GetWindowsVersionName(), true);
-  WriteLog("Windows Directory: " + common::GetWindowsDir(), true);
-  WriteLog("CPU: " + common::GetProcessorName(), true);
-  WriteLog("Memory: " + common::GetMemoryStatusText(), true);
+  WriteLogAndReport("System Up Time: " + FormatText("%d days %.2d:%.2d:%.2d", {seconds / 86400, (seconds / 3600) % 24,
+                                                                         (seconds / 60) % 60, seconds % 60}));
+  WriteLogAndReport("Windows Version: " + common::GetWindowsVersionName());
+  WriteLogAndReport("Windows Directory: " + common::GetWindowsDir());
+  WriteLogAndReport("CPU: " + common::GetProcessorName());
+  WriteLogAndReport("Memory: " + common::GetMemoryStatusText());
 }
 
 void CheckExclusiveOptions(const RunOptions& options) {
@@ -114,13 +113,13 @@ void DecideInstallType(const RunOptions& options, RunPaths& paths, RunKind& kind
   auto found = [&] { return FindFileOnDrives("\\orlenne\\programs", "norlmain.exe"); };
   if (options.forceNew) {
     kind.install = itNew;
-    WriteLog("Forced to itNew", true);
+    WriteLogAndReport("Forced to itNew");
   } else if (options.forceUpgrade) {
     kind.install = itUpgrade;
-    WriteLog("Forced to itUpgrade", true);
+    WriteLogAndReport("Forced to itUpgrade");
   } else if (options.forceUpdate) {
     kind.install = itUpdate;
-    WriteLog("Forced to itUpdate", true);
+    WriteLogAndReport("Forced to itUpdate");
     if (!options.forceOPath) {
       const std::string main = found();
       if (main.empty()) {
@@ -133,30 +132,29 @@ void DecideInstallType(const RunOptions& options, RunPaths& paths, RunKind& kind
   } else if (options.forceOPath) {
     if (winenv::FileExists(paths.orlenne + "\\programs\\norlmain.exe")) {
       kind.install = itUpdate;
-      WriteLog("Using itUpdate because norlmain was found", true);
+      WriteLogAndReport("Using itUpdate because norlmain was found");
     } else {
       kind.install = itNew;
-      WriteLog("Using itNew because norlmain was not found", true);
+      WriteLogAndReport("Using itNew because norlmain was not found");
     }
   } else if (const std::string main = found(); !main.empty()) {
     paths.orlenne = RootOfMainProgram(main);
     paths.orlenneSet = true;
     kind.install = itUpdate;
-    WriteLog("Using itUpdate because norlmain.exe was found", true);
+    WriteLogAndReport("Using itUpdate because norlmain.exe was found");
   } else {
     kind.install = itNew;
     paths.orlenne.clear();
-    WriteLog("Using itNew because norlmain path was not found", true);
+    WriteLogAndReport("Using itNew because norlmain path was not found");
   }
 }
 
 void LogBuildNumbers(const RunPaths& paths) {
   const std::string& root = paths.orlenne;
   const std::string main = GetBuildNumber(root + "\\programs\\norlmain.exe");
-  WriteLog(FormatText("Pre-install build numbers: Norlmain %s, ostwick %s, brevik1 %s",
+  WriteLogAndReport(FormatText("Pre-install build numbers: Norlmain %s, ostwick %s, brevik1 %s",
                       {main, GetBuildNumber(root + "\\programs\\ostwick.dll"),
-                       GetBuildNumber(root + "\\programs\\brevik1.dll")}),
-           true);
+                       GetBuildNumber(root + "\\programs\\brevik1.dll")}));
   const int build = common::LeadingDigitsToInt(main.c_str());
   if (build <= 7645) {
     AddCallbackMessage(kReportNote, "Upgrading from before build 7645: If this customer has PLY, their configuration "
@@ -290,7 +288,7 @@ void CheckIndexFile(RunPaths& paths, TInstallType install, IndexFileState& index
   std::string attach, risk;
   for (const auto& [key, label] : kKeys) {
     const std::string value = Trim(GetOrlfilesEntry(indexFile, key));
-    if (!value.empty()) WriteLog(label + Quoted(value), true);
+    if (!value.empty()) WriteLogAndReport(label + Quoted(value));
     if (std::string_view(key) == "attchdir") attach = value;
     if (std::string_view(key) == "riskdb") risk = value;
   }
@@ -303,7 +301,7 @@ void CheckIndexFile(RunPaths& paths, TInstallType install, IndexFileState& index
     }
     paths.data = winenv::DirectoryExists(data) && !platform::base::SameText(data, root + "\\data") ? data : "";
   }
-  if (!indexFile.engineVersion.empty()) WriteLog(indexFile.engineVersion, true);
+  if (!indexFile.engineVersion.empty()) WriteLogAndReport(indexFile.engineVersion);
 }
 
 void CheckScriptInstallType(const RunKit& kit, TInstallType install) {
@@ -346,16 +344,16 @@ void SetupInit(IndexFileState& indexFile, RunSources& sources) {
   AdoptRespawnFolder(run.options, run.paths);
   RemoveAbandonedRunFolders(run.paths);
   DecideInstallType(run.options, run.paths, run.kind);
-  WriteLog("strOrlennePath=" + Quoted(run.paths.orlenne), true);
+  WriteLogAndReport("strOrlennePath=" + Quoted(run.paths.orlenne));
   if (const std::string unc = common::GetUNCName(run.paths.orlenne); !unc.empty()) {
-    WriteLog("strOrlennePath UNC root=" + Quoted(unc), true);
+    WriteLogAndReport("strOrlennePath UNC root=" + Quoted(unc));
   }
   if (IsTerminating()) return;
   if (run.kit.systemType == kSystemNone && run.kind.install != itNew) {
     run.kit.systemType = ReadKivIniInt(run.paths, "Settings", "G_fDownLoadSystem") != 0 ? kSystemQuillet : kSystemHalvern;
   }
   if (run.kind.install != itNew) LogBuildNumbers(run.paths);
-  WriteLog(FlagsLine(run.options), true);
+  WriteLogAndReport(FlagsLine(run.options));
   CheckBtrieveMethod(run.options, run.paths, run.kind.install);
   if (IsTerminating()) return;
   if (run.options.moveTree) {

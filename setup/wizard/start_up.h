@@ -27,7 +27,7 @@ namespace setup {
 void SetupInit(IndexFileState& indexFile, RunSources& sources);
 
 // DecideInstallType: the install type (and the root when found) from the force options or the
-// main program found on the drives; each decision logged with the report flag.
+// main program found on the drives; each decision logged as a report line too.
 void DecideInstallType(const RunOptions& options, RunPaths& paths, RunKind& kind);
 // LogBuildNumbers: the installed builds and the notes for old ones.
 void LogBuildNumbers(const RunPaths& paths);

@@ -38,7 +38,7 @@ const char* const kCrystalFolderLibraries[] = {
 void WriteCrwIni(const RunPaths& paths) {
   winenv::IniFile crw(paths.windows + "crw.ini");
   if (crw.WriteString("Crystal Reports", "MaxRecordMemory", "2048") != 0) {
-    WriteLog("Error reported on WritePrivateProfileString for Crystal Reports setup", false);
+    WriteLog("Error reported on WritePrivateProfileString for Crystal Reports setup");
   }
 }
 
@@ -64,7 +64,7 @@ void AddReportEngineToPath() {
   const std::string folder = ReportEngineFolder();
   const std::string processPath = winenv::GetEnvVar("Path").value_or("");
   if (processPath.find(folder) != std::string::npos) return;
-  WriteLog("Adding [" + folder + "] to path", false);
+  WriteLog("Adding [" + folder + "] to path");
   // The stored value is written back behind the folder only when it could be read, with its
   // own type: writing a guess would lose the machine's search path.
   // A machine with no stored Path at all gets one holding the folder.
@@ -78,7 +78,7 @@ void AddReportEngineToPath() {
     return;
   }
   if (rc != 0 || (stored.type != winenv::RegType::kString && stored.type != winenv::RegType::kExpandString)) {
-    WriteLog("Unable to read the machine's Path; it is left as it is", false);
+    WriteLog("Unable to read the machine's Path; it is left as it is");
     return;
   }
   SetEnvironmentValue("Path", folder + ";" + stored.text, false, stored.type == winenv::RegType::kExpandString);
@@ -88,14 +88,12 @@ bool SetEnvironmentValue(std::string_view name, std::string_view value, bool for
   winenv::RegKey key;
   const winenv::RegRoot root = forUser ? winenv::RegRoot::kCurrentUser : winenv::RegRoot::kLocalMachine;
   if (key.Create(root, forUser ? kUserEnvironmentKey : kMachineEnvironmentKey) != 0) {
-    WriteLog("Opening registry " + std::string(forUser ? "HKCU" : "HKLM") + " [" + std::string(name) + "] failed",
-             false);
+    WriteLog("Opening registry " + std::string(forUser ? "HKCU" : "HKLM") + " [" + std::string(name) + "] failed");
     return false;
   }
   const winenv::RegValue stored = expandable ? winenv::RegValue::ExpandString(value) : winenv::RegValue::String(value);
   if (key.SetValue(name, stored) != 0) {
-    WriteLog("Writing registry " + std::string(forUser ? "HKCU" : "HKLM") + " [" + std::string(name) + "] failed",
-             false);
+    WriteLog("Writing registry " + std::string(forUser ? "HKCU" : "HKLM") + " [" + std::string(name) + "] failed");
   }
   winenv::SetProcessEnvVar(name, value);
   winenv::BroadcastSettingChange("Environment");

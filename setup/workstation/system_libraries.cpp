@@ -74,9 +74,9 @@ void InstallNetWareLibraries(const WorkstationRun& target) {
 
 void CheckBtrieveLibraries() {
   if (!FindPVSWFolder().empty()) {
-    WriteLog("Detected Btrieve 7 or Higher. Skipping the copying of btrieve 6 files.", false);
+    WriteLog("Detected Btrieve 7 or Higher. Skipping the copying of btrieve 6 files.");
   } else {
-    WriteLog("Unable to locate _:\\PVSW directory", false);
+    WriteLog("Unable to locate _:\\PVSW directory");
   }
 }
 
@@ -112,14 +112,13 @@ void InstallSystemFile(const WorkstationRun& target, std::string_view name, std:
       target.outcome.missingSourceShown = true;
       Box("Error", text);
     }
-    WriteLog(text, false);
+    WriteLog(text);
     return;
   }
   const TDateTime ours = LastWrite(source);
   if (std::fabs(ours - local) > kDifferenceLogged) {
     WriteLog(std::string(name) + ": local [] " + platform::base::DateTimeToStr(local) + ", ours [] " +
-                 platform::base::DateTimeToStr(ours),
-             false);
+                 platform::base::DateTimeToStr(ours));
   }
   if (ours - local > kNewerToReplace) ReplaceSystemFile(target, source, destination);
 }
@@ -127,12 +126,12 @@ void InstallSystemFile(const WorkstationRun& target, std::string_view name, std:
 void ReplaceSystemFile(const WorkstationRun& target, std::string_view sourceView, std::string_view destinationView) {
   const std::string source(sourceView);
   const std::string destination(destinationView);
-  WriteLog("Installing \"" + source + "\" to \"" + destination + "\"", false);
+  WriteLog("Installing \"" + source + "\" to \"" + destination + "\"");
   const uint32_t code = winenv::CopyFileTo(source, destination, /*failIfExists=*/false);
   if (code == 0) return;
-  WriteLog("Setting MustReboot flag installing " + source + " to " + destination + ".", false);
+  WriteLog("Setting MustReboot flag installing " + source + " to " + destination + ".");
   if (code != winenv::kErrorSharingViolation) {
-    WriteLog("Can't copy " + source + " to " + destination + ", GetLastError()=" + std::to_string(code), false);
+    WriteLog("Can't copy " + source + " to " + destination + ", GetLastError()=" + std::to_string(code));
     Box("Warning", "Warning: Cannot copy file " + source + " to local directory " + destination +
                        ". Please exit all other programs and run this install again.");
     return;
@@ -157,18 +156,18 @@ void ReplaceSystemFile(const WorkstationRun& target, std::string_view sourceView
     }
     if (!written) {
       Box("Warning", CannotCopyText(source, destination));
-      WriteLog("Error reported on WritePrivateProfileString for [rename] " + shortDestination + "=" + shortTemp, false);
+      WriteLog("Error reported on WritePrivateProfileString for [rename] " + shortDestination + "=" + shortTemp);
     }
     return;
   }
   if (const uint32_t c = winenv::ScheduleFileOperation(destination, "", true); c != 0) {
     Box("Warning", CannotCopyText(source, destination));
-    WriteLog("MoveFileEx(" + destination + ", nil) failed, GetLastError()=" + std::to_string(c), false);
+    WriteLog("MoveFileEx(" + destination + ", nil) failed, GetLastError()=" + std::to_string(c));
     return;
   }
   if (const uint32_t c = winenv::ScheduleFileOperation(temp, destination, true); c != 0) {
     Box("Warning", CannotCopyText(source, destination));
-    WriteLog("MoveFileEx(" + temp + ", " + destination + ") failed, GetLastError()=" + std::to_string(c), false);
+    WriteLog("MoveFileEx(" + temp + ", " + destination + ") failed, GetLastError()=" + std::to_string(c));
   }
 }
 
@@ -189,8 +188,7 @@ std::string MakeTemporaryCopy(std::string_view sourceView, std::string_view dest
   if (const uint32_t code = winenv::CopyFileTo(source, temp, /*failIfExists=*/false); code != 0) {
     Box("Warning", "Warning: Cannot copy file " + source + " to local directory. Please contact technical support.");
     WriteLog("Unable to make temporary copy of file " + source + ", temp name was " + temp +
-                 ", GetLastError()=" + std::to_string(code),
-             false);
+                 ", GetLastError()=" + std::to_string(code));
     return "";
   }
   return temp;
@@ -203,11 +201,11 @@ void RegisterLibrary(std::string_view nameView) {
   const uint32_t code = winenv::RegisterServer(name, result);
   if (code == 0 && result >= 0) return;
   if (code == winenv::kErrorProcNotFound) {
-    WriteLog("Can't find DLLRegisterServer in " + name, false);
+    WriteLog("Can't find DLLRegisterServer in " + name);
   } else if (code != 0) {
-    WriteLog("Unable to register " + name + ", GetLastError()=" + std::to_string(code), false);
+    WriteLog("Unable to register " + name + ", GetLastError()=" + std::to_string(code));
   } else {
-    WriteLog("DllRegisterServer() returned error code " + std::to_string(result), false);
+    WriteLog("DllRegisterServer() returned error code " + std::to_string(result));
   }
   if (build != kWin95FirstBuild) {
     Box("Warning", "Warning: Unable to register file " + name + " with Windows. Please contact technical support.");

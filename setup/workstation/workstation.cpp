@@ -79,7 +79,7 @@ void MakeLinkLogged(const std::string& link, F&& make) {
   try {
     make();
   } catch (const std::exception& e) {
-    WriteLog("Unable to create shortcut " + link + ": " + e.what(), false);
+    WriteLog("Unable to create shortcut " + link + ": " + e.what());
   }
 }
 
@@ -97,7 +97,7 @@ void MakeHelpLink(const Links& links, const std::string& folder) {
 
 template <typename F>
 void RunStep(const char* announcement, F&& step) {
-  if (announcement != nullptr) WriteLog(announcement, false);
+  if (announcement != nullptr) WriteLog(announcement);
   step();
 }
 
@@ -106,10 +106,10 @@ void WriteBatchFile(const RunPaths& paths, const std::string& relative, const st
   const std::string path = paths.orlenne + relative;
   uint32_t attributes = 0;
   if (const uint32_t code = winenv::GetAttributes(path, attributes); code != 0) {
-    WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code), false);
+    WriteLog("Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code));
   } else if ((attributes & winenv::kFileAttributeReadOnly) != 0) {
     if (const uint32_t code = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly); code != 0) {
-      WriteLog("Unable to clear R/O bit for " + path + "; iResult=" + std::to_string(code), false);
+      WriteLog("Unable to clear R/O bit for " + path + "; iResult=" + std::to_string(code));
     }
   }
   const std::vector<std::string> lines = {
@@ -128,10 +128,10 @@ void WriteBatchFile(const RunPaths& paths, const std::string& relative, const st
     throw EWorkstationStep("Unable to write " + path + ", GetLastError()=" + std::to_string(code));
   }
   if (const uint32_t code = winenv::GetAttributes(path, attributes); code != 0) {
-    WriteLog("[2] Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code), false);
+    WriteLog("[2] Unable to get file attributes for " + path + "; IOResult=" + std::to_string(code));
   } else if ((attributes & winenv::kFileAttributeReadOnly) == 0) {
     if (const uint32_t code = winenv::SetAttributes(path, attributes | winenv::kFileAttributeReadOnly); code != 0) {
-      WriteLog("Unable to set R/O bit for " + path + "; iResult=" + std::to_string(code), false);
+      WriteLog("Unable to set R/O bit for " + path + "; iResult=" + std::to_string(code));
     }
   }
 }
@@ -161,14 +161,14 @@ void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, R
   paths.system = WithoutTrailingBackslash(winenv::SystemFolder()) + "\\";
   const std::string profile = paths.windows + "\\profiles\\" + common::GetUserNameStr() + "\\";
   const winenv::OsVersion version = winenv::GetOsVersion();
-  WriteLog("-----------------------------", false);
-  WriteLog("Running adduser-in-setup", false);
-  WriteLog("Orlenne path is " + paths.orlenne, false);
-  WriteLog("Windows path is " + paths.windows, false);
-  WriteLog("UserProfile path is " + profile, false);
-  WriteLog("Win32Platform is " + std::to_string(version.platformId), false);
-  WriteLog("Win32MajorVersion is " + std::to_string(version.major), false);
-  WriteLog("Win32MinorVersion is " + std::to_string(version.minor), false);
+  WriteLog("-----------------------------");
+  WriteLog("Running adduser-in-setup");
+  WriteLog("Orlenne path is " + paths.orlenne);
+  WriteLog("Windows path is " + paths.windows);
+  WriteLog("UserProfile path is " + profile);
+  WriteLog("Win32Platform is " + std::to_string(version.platformId));
+  WriteLog("Win32MajorVersion is " + std::to_string(version.major));
+  WriteLog("Win32MinorVersion is " + std::to_string(version.minor));
   kind.machine = DetectWindowsKind();
   outcome.mustReboot = false;
 
@@ -207,20 +207,20 @@ void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, R
   RunStep("Copying fonts from adduser-in-setup", [] {});  // announced only: no fonts are installed
   if (options.setupDSN) InstallRizuzavaDSN(paths);
 
-  WriteLog("Finishing adduser-in-setup", false);
-  WriteLog("-----------------------------", false);
+  WriteLog("Finishing adduser-in-setup");
+  WriteLog("-----------------------------");
 }
 
 OSKind DetectWindowsKind() {
   switch (winenv::GetOsVersion().platformId) {
     case 1:
-      WriteLog("This is a Windows 95 station", false);
+      WriteLog("This is a Windows 95 station");
       return OSKind::win95;
     case 2:
-      WriteLog("This is a Windows NT station", false);
+      WriteLog("This is a Windows NT station");
       return OSKind::nt;
     default:
-      WriteLog("The operating system cannot be identified", false);
+      WriteLog("The operating system cannot be identified");
       return OSKind::neither;
   }
 }
@@ -228,7 +228,7 @@ OSKind DetectWindowsKind() {
 void WriteDefaultBMethod(const RunPaths& paths) {
   const std::string path = paths.orlenne + "programs\\bmethod.txt";
   if (winenv::FileExists(path)) return;
-  WriteLog("Setting BMethod to Microkernel from adduser-in-setup", false);
+  WriteLog("Setting BMethod to Microkernel from adduser-in-setup");
   if (const uint32_t code = winenv::WriteWholeFile(path, "Win95\r\nMicrokernel\r\n"); code != 0) {
     throw EWorkstationStep("Unable to write " + path + ", GetLastError()=" + std::to_string(code));
   }
@@ -248,7 +248,7 @@ void SetupStartMenu(const RunPaths& paths, OSKind machine) {
   const std::string programs = shellFolder(win95 ? winenv::kCsidlPrograms : winenv::kCsidlCommonPrograms);
   const std::string group = programs + "\\" + BrandTheName;
   if (!winenv::DirectoryExists(group) && winenv::ForceFolders(group) != 0) {
-    WriteLog("Unable to create directory \"" + group + "\"", false);
+    WriteLog("Unable to create directory \"" + group + "\"");
     return;
   }
   DeleteLink(group, BrandHelpCaption);
@@ -296,9 +296,9 @@ void SetupStartMenu(const RunPaths& paths, OSKind machine) {
 
 void SetBtrieveRegistry() {
   platform::ui::ProcessMessages();
-  WriteLog("Setting Btrieve registry variable 1", false);
+  WriteLog("Setting Btrieve registry variable 1");
   SetBtrieveValue("Requester", 0);
-  WriteLog("Setting Btrieve registry variable 2", false);
+  WriteLog("Setting Btrieve registry variable 2");
   SetBtrieveValue("Local", 1);
 }
 
@@ -306,13 +306,13 @@ void SetBtiIni(const RunPaths& paths) {
   platform::ui::ProcessMessages();
   winenv::IniFile bti(paths.windows + "bti.ini");
   if (bti.WriteString("Btrieve", "Thunk", "Yes") != 0) {
-    WriteLog("Error reported on WritePrivateProfileString for thunk=yes", false);
+    WriteLog("Error reported on WritePrivateProfileString for thunk=yes");
   }
   if (bti.WriteString("Btrieve", "Requester", "No") != 0) {
-    WriteLog("Error reported on WritePrivateProfileString for requester=no", false);
+    WriteLog("Error reported on WritePrivateProfileString for requester=no");
   }
   if (bti.WriteString("Btrieve", "Local", "No") != 0) {
-    WriteLog("Error reported on WritePrivateProfileString for local=no", false);
+    WriteLog("Error reported on WritePrivateProfileString for local=no");
   }
 }
 
