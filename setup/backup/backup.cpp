@@ -442,8 +442,8 @@ std::string FirstFileInUse(const std::string& folder) {
 
 void CompressFailed(int step, const std::string& folder, const std::string& other,
                     const std::string& zipName) {
-  WriteLogAndReport("Backup: Compress failed " + std::to_string(step) + " [" + folder + "][" + other +
-               "][" + zipName + "]");
+  WriteLogAndReport("Backup: Compress failed " + std::to_string(step) + " [" + folder + "][" + other + "][" + zipName +
+                    "]");
 }
 
 // RunRar: RAR archives the backup folder in place, deleting what it archived; waited for.
@@ -567,8 +567,8 @@ void RemoveAbandonedBackupParts(const std::string& parent) {
     if (!partial) (void)RemoveAbandonedTempsIn(folder);
     if (!partial && !IsMovedAsideCopy(parent, folder)) continue;
     if (const uint32_t rc = winenv::RemoveTree(folder); rc != 0) {
-      WriteLogAndReport("Backup: unable to remove " + folder + ", left by an earlier run: " +
-                        winenv::Win32ErrorText(rc));
+      WriteLogAndReport("Backup: unable to remove " + folder +
+                        ", left by an earlier run: " + winenv::Win32ErrorText(rc));
     } else {
       const char* what = partial ? "the incomplete copy " : "the uncompressed copy ";
       WriteLogAndReport(std::string("Backup: removed ") + what + folder + " left by an earlier run");

@@ -424,8 +424,8 @@ int WinExecAndWait32(std::string_view fileName, uint16_t /*showWindow*/,
   }
   WriteLog("Exit WinExecAndWait32()");
   const double seconds = static_cast<double>(clock.TickCount() - start) / 1000.0;
-  WriteLogAndReport("Executed command [" + std::string(fileName) + "], took " +
-               std::to_string(std::lround(seconds)) + " sec");
+  WriteLogAndReport("Executed command [" + std::string(fileName) + "], took " + std::to_string(std::lround(seconds)) +
+                    " sec");
   return result;
 }
 

@@ -92,7 +92,7 @@ void LogSettings(const RunOptions& options, const RunPaths& paths, const RunKind
   WriteLog("Settings at start of BeginFileCopy():");
   WriteLog(kind.install == itNew      ? "InstallType is itNew"
            : kind.install == itUpdate ? "InstallType is itUpdate"
-                                         : "InstallType is itUpgrade");
+                                      : "InstallType is itUpgrade");
   const std::pair<const char*, const std::string*> named[] = {
       {"strOrlennePath=", &paths.orlenne}, {"strWindowsPath=", &paths.windows},
       {"strTempPath=", &paths.temp},       {"strSourcePath=", &paths.source},
@@ -184,7 +184,7 @@ std::string LengthProblem(const InstallFile& f, const std::string& source, const
     why = (f.fDontCompress ? "it holds " : "it expands to ") + std::to_string(length) + " bytes, the script says " +
           std::to_string(f.Size);
   WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination + ": " +
-               why);
+           why);
   return "Error installing file " + destination + kCorruptHint;
 }
 
@@ -420,7 +420,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   // 11. Totals.
   CloseProgress();
   WriteLogAndReport("Installation complete, " + std::to_string(GetInstallFileCount(kit)) + " files, " +
-               std::to_string(GetTotalFileSize(kit)) + " bytes");
+                    std::to_string(GetTotalFileSize(kit)) + " bytes");
   return true;
 }
 

@@ -71,7 +71,7 @@ bool ClearReadOnlyBit(const std::string& path, std::string_view prefix, std::str
   if ((attributes & winenv::kFileAttributeReadOnly) == 0) return true;
   if (uint32_t err = winenv::SetAttributes(path, attributes & ~winenv::kFileAttributeReadOnly)) {
     WriteLog(std::string(prefix) + "Unable to clear R/O bit for " + path + "; " + std::string(codeName) + "=" +
-                 std::to_string(err));
+             std::to_string(err));
     return false;
   }
   return true;
@@ -81,7 +81,8 @@ void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::str
                     std::string_view getPrefix) {
   uint32_t attributes = 0;
   if (uint32_t err = winenv::GetAttributes(path, attributes)) {
-    WriteLog(std::string(getPrefix) + "Unable to get file attributes for " + path + "; IOResult=" + std::to_string(err));
+    WriteLog(std::string(getPrefix) + "Unable to get file attributes for " + path +
+             "; IOResult=" + std::to_string(err));
     return;
   }
   if (attributes & winenv::kFileAttributeReadOnly) {
@@ -222,8 +223,10 @@ bool PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& 
   for (size_t i = index; i < files.size() && (i == index || files[i].ChunkNumber > 1); ++i) {
     const std::string place = i == index ? ChunkFirstPartName(FileDestination(paths, kit, i)) : FileDestination(paths, kit, i);
     if (winenv::FileExists(place) && !OwnPart(files[i], place)) {
-      WriteLog("Dechunking refused: part " + Quoted(place) + " would be written over a file that is not a part of "
-                   "this kit. I=" + std::to_string(i));
+      WriteLog("Dechunking refused: part " + Quoted(place) +
+               " would be written over a file that is not a part of "
+               "this kit. I=" +
+               std::to_string(i));
       JoinFailed(options, 3);
       return false;
     }
@@ -256,8 +259,8 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
 
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
-    WriteLog("CopyFile() failed on " + Quoted(firstPart) + " to " + Quoted(temp) + ". GetLastError=" +
-                 std::to_string(err));
+    WriteLog("CopyFile() failed on " + Quoted(firstPart) + " to " + Quoted(temp) +
+             ". GetLastError=" + std::to_string(err));
     JoinFailed(options, 0);
     return;
   }
@@ -268,7 +271,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   int64_t firstSize = -1;
   if (uint32_t sizeErr = winenv::GetFileSize64(temp, firstSize); sizeErr != 0 || firstSize != first.Size) {
     WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(index) +
-                 ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr));
+             ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr));
     abandon();
     JoinFailed(options, 4);
     return;
@@ -332,9 +335,9 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
     } while (ioResult == 0 && lastWritten == kJoinBlockSize);
     in.Close();
     if (ioResult != 0 || total != files[i].Size) {
-      WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(i) + ", Count1=" +
-                   std::to_string(lastRead) + ", Count2=" + std::to_string(lastWritten) + ", TotalCopied=" +
-                   std::to_string(total) + ", IOResult()=" + std::to_string(ioResult));
+      WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(i) +
+               ", Count1=" + std::to_string(lastRead) + ", Count2=" + std::to_string(lastWritten) +
+               ", TotalCopied=" + std::to_string(total) + ", IOResult()=" + std::to_string(ioResult));
       out.Close();
       abandon();
       JoinFailed(options, 4);
@@ -345,8 +348,8 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   out.Close();
 
   if (uint32_t dateErr = winenv::SetFileTimesUtc(temp, DosDateTime(first.Date)))
-    WriteLog("Warning: Unable to set date of unchunked file " + Quoted(target) + ". IOResult=" +
-                 std::to_string(dateErr));
+    WriteLog("Warning: Unable to set date of unchunked file " + Quoted(target) +
+             ". IOResult=" + std::to_string(dateErr));
   // The new file replaces the installed one only now that it is complete.
   if (winenv::FileExists(target)) ClearReadOnlyBit(target, "[AC] ", "iRet");
   if (uint32_t moveErr = winenv::MoveFileTo(temp, target, winenv::kMoveReplaceExisting)) {
@@ -359,8 +362,8 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   (void)winenv::DeleteFileAt(firstPart);
   for (const std::string& part : laterParts) {
     if (uint32_t delErr = winenv::DeleteFileAt(part))
-      WriteLog("Warning: Unable to delete intermediate chunk file " + Quoted(part) + ". IOResult=" +
-                   std::to_string(delErr));
+      WriteLog("Warning: Unable to delete intermediate chunk file " + Quoted(part) +
+               ". IOResult=" + std::to_string(delErr));
   }
   if (first.fReadOnly) SetReadOnlyBit(options, target, "[AC] ", "[AC] ");
 }
@@ -408,8 +411,8 @@ void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const Ru
     }
     if (winenv::FileExists(d)) {
       if (move.fOverwrite || move.fIfExists) {
-        WriteLog("Moving from " + s + " to " + d + (move.fOverwrite ? "; Dest exists, fOverwrite=True"
-                                                                     : "; Dest exists, fIfExists=True"));
+        WriteLog("Moving from " + s + " to " + d +
+                 (move.fOverwrite ? "; Dest exists, fOverwrite=True" : "; Dest exists, fIfExists=True"));
         if (copy(s, d)) remove(s);
       } else if (move.fDeleteIfExists) {
         WriteLog("Deleting " + s + "; Dest exists, fDeleteIfExists=True");

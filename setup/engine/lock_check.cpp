@@ -105,7 +105,7 @@ bool RunLockTest(const RunOptions& options, const RunPaths& paths, std::vector<s
     (void)winenv::SetAttributes(report, winenv::kFileAttributeNormal);
     if (uint32_t err = winenv::DeleteFileAt(report)) {
       WriteLog("Unable to remove the old lock report " + report + ", GetLastError()=" + std::to_string(err) +
-                   "; skipping the locks test");
+               "; skipping the locks test");
       return false;
     }
   }

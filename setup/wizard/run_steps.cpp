@@ -218,7 +218,7 @@ void TfrmMain::SetDoneTexts() {
   const RunState& run = SetupRun();
   if (run.outcome.fatalCount >= 1) {
     WriteLogAndReport("Done install, G_iFatalCount=" + std::to_string(run.outcome.fatalCount) +
-                 ", G_iErrorCount=" + std::to_string(run.outcome.errorCount));
+                      ", G_iErrorCount=" + std::to_string(run.outcome.errorCount));
     SetLabel("lblErr2",
              "Fatal errors occurred during this installation. Most likely the install was not completely "
              "successful. Please contact technical support.");

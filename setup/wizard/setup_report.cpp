@@ -304,7 +304,8 @@ int32_t BeginVeskLinkRequest(const RunPaths& paths, std::string_view agency, int
   w.LeafTag("Ostwick", "", ostwick);
   w.LeafTag("Brevik1", "", brevik1);
   w.PopTag();
-  WriteLogAndReport("Post-install build numbers: Norlmain " + norlmain + ", ostwick " + ostwick + ", brevik1 " + brevik1);
+  WriteLogAndReport("Post-install build numbers: Norlmain " + norlmain + ", ostwick " + ostwick + ", brevik1 " +
+                    brevik1);
   w.PushTag("Computer", "", "");
   w.LeafTag("Name", "", winenv::ComputerName());
   w.LeafTag("User", "", winenv::UserName());

@@ -48,7 +48,7 @@ std::string RootOfMainProgram(const std::string& found) { return ParentPath(Pare
 void LogMachineFacts() {
   const auto seconds = static_cast<int64_t>(std::floor(common::GetSystemUpTime()));
   WriteLogAndReport("System Up Time: " + FormatText("%d days %.2d:%.2d:%.2d", {seconds / 86400, (seconds / 3600) % 24,
-                                                                         (seconds / 60) % 60, seconds % 60}));
+                                                                               (seconds / 60) % 60, seconds % 60}));
   WriteLogAndReport("Windows Version: " + common::GetWindowsVersionName());
   WriteLogAndReport("Windows Directory: " + common::GetWindowsDir());
   WriteLogAndReport("CPU: " + common::GetProcessorName());
@@ -152,9 +152,9 @@ void DecideInstallType(const RunOptions& options, RunPaths& paths, RunKind& kind
 void LogBuildNumbers(const RunPaths& paths) {
   const std::string& root = paths.orlenne;
   const std::string main = GetBuildNumber(root + "\\programs\\norlmain.exe");
-  WriteLogAndReport(FormatText("Pre-install build numbers: Norlmain %s, ostwick %s, brevik1 %s",
-                      {main, GetBuildNumber(root + "\\programs\\ostwick.dll"),
-                       GetBuildNumber(root + "\\programs\\brevik1.dll")}));
+  WriteLogAndReport(FormatText(
+      "Pre-install build numbers: Norlmain %s, ostwick %s, brevik1 %s",
+      {main, GetBuildNumber(root + "\\programs\\ostwick.dll"), GetBuildNumber(root + "\\programs\\brevik1.dll")}));
   const int build = common::LeadingDigitsToInt(main.c_str());
   if (build <= 7645) {
     AddCallbackMessage(kReportNote, "Upgrading from before build 7645: If this customer has PLY, their configuration "

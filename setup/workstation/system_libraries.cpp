@@ -118,7 +118,7 @@ void InstallSystemFile(const WorkstationRun& target, std::string_view name, std:
   const TDateTime ours = LastWrite(source);
   if (std::fabs(ours - local) > kDifferenceLogged) {
     WriteLog(std::string(name) + ": local [] " + platform::base::DateTimeToStr(local) + ", ours [] " +
-                 platform::base::DateTimeToStr(ours));
+             platform::base::DateTimeToStr(ours));
   }
   if (ours - local > kNewerToReplace) ReplaceSystemFile(target, source, destination);
 }
@@ -188,7 +188,7 @@ std::string MakeTemporaryCopy(std::string_view sourceView, std::string_view dest
   if (const uint32_t code = winenv::CopyFileTo(source, temp, /*failIfExists=*/false); code != 0) {
     Box("Warning", "Warning: Cannot copy file " + source + " to local directory. Please contact technical support.");
     WriteLog("Unable to make temporary copy of file " + source + ", temp name was " + temp +
-                 ", GetLastError()=" + std::to_string(code));
+             ", GetLastError()=" + std::to_string(code));
     return "";
   }
   return temp;
