@@ -105,11 +105,9 @@ TEST_F(OptionsTest, CommandLineTable) {
        {}, {}},
   };
   for (const Case& c : cases) {
-    RunState run;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<> runInForce;
+    RunState& run = runInForce.run;
+    RunLog& runLog = runInForce.log;
     run.options.paramStr = {"C:\\Kit\\setup.exe"};
     run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
     for (const std::string& note : c.notes) ExpectNote(note);

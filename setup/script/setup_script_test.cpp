@@ -108,11 +108,8 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
     for (const std::vector<std::string>& lines :
          {std::vector<std::string>{"*pathlist*", "\\programs", "*endpathlist*"},
           std::vector<std::string>{"*files*", "*endfiles*"}}) {
-      RunState run;
-      ScopedSetupRun use(run);
-      RunLog runLog(run.options, run.paths, run.outcome);
-      ScopedRunLog useRunLog(runLog);
-      RunWindowsOwner useWindows(run);
+      TestRun<> runInForce;
+      RunState& run = runInForce.run;
       run.options.internet = internet;
       Parse(lines);
       ExpectFatal(internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
@@ -225,11 +222,8 @@ TEST_F(SetupScriptTest, UnsafeAndMalformedLinesAreRefused) {
       {{"*files*", "a.dll,1,0,5,2021021513,,a.dll"}, "Error in setup.lst, line 2: the date \"2021021513\" is not a date"},
   };
   for (const Case& c : cases) {
-    RunState run;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<> runInForce;
+    RunState& run = runInForce.run;
     ExpectFatal(c.message);
     std::vector<std::string> lines = c.lines;
     lines.push_back("*pathlist*");  // never reached
@@ -269,11 +263,8 @@ TEST_F(SetupScriptTest, UnclosedSections) {
   const std::string contentFor = FileLine("a.dll");
   for (const Case& c : cases) {
     for (bool later : {false, true}) {
-      RunState run;
-      ScopedSetupRun use(run);
-      RunLog runLog(run.options, run.paths, run.outcome);
-      ScopedRunLog useRunLog(runLog);
-      RunWindowsOwner useWindows(run);
+      TestRun<> runInForce;
+      RunState& run = runInForce.run;
       run.options.noFatal = true;
       ExpectFatal(later ? c.later : c.atStart);
       std::vector<std::string> lines = {c.open};
@@ -295,11 +286,8 @@ TEST_F(SetupScriptTest, EmptySectionsClose) {
   const char* pairs[][2] = {{"*options*", "*endoptions*"}, {"*files*", "*endfiles*"},
                             {"*PassToLog*", "*endpasstolog*"}, {"*welcomescreen*", "*endwelcomescreen*"}};
   for (const auto& pair : pairs) {
-    RunState run;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<> runInForce;
+    RunState& run = runInForce.run;
     Parse({pair[0], pair[1], "*pathlist*", "\\programs", "*endpathlist*"});
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\programs"}) << pair[0];
     EXPECT_TRUE(Logged("Warning: Empty section in setup.lst: " + std::string(pair[0]))) << pair[0];
@@ -336,11 +324,8 @@ TEST_F(SetupScriptTest, PageSettingsAndOtherSections) {
   EXPECT_TRUE(Logged("Warning: Unknown directive in setup.lst: <!DOCTYPE html>"));
   EXPECT_TRUE(Logged("Warning: Unknown directive in setup.lst: whatever"));
 
-  RunState run;
-  ScopedSetupRun use(run);
-  RunLog runLog(run.options, run.paths, run.outcome);
-  ScopedRunLog useRunLog(runLog);
-  RunWindowsOwner useWindows(run);
+  TestRun<> runInForce;
+  RunState& run = runInForce.run;
   run.options.internet = true;
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
@@ -365,11 +350,8 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
       {Utf16(u"*pathlist*\n\\caf\u00E9\n*endpathlist*", false), false},
   };
   for (const Case& c : cases) {
-    RunState run;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<> runInForce;
+    RunState& run = runInForce.run;
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
@@ -380,22 +362,16 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
     EXPECT_EQ(MemoTexts()[0].rfind("Script file date is ", 0), 0u);
   }
 
-  RunState run;
-  ScopedSetupRun use(run);
-  RunLog runLog(run.options, run.paths, run.outcome);
-  ScopedRunLog useRunLog(runLog);
-  RunWindowsOwner useWindows(run);
+  TestRun<> runInForce;
+  RunState& run = runInForce.run;
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
   LoadSetupScript(run.options, run.paths, run.outcome, {});  // no payload to take it from
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
-  RunState net;
-  ScopedSetupRun useNet(net);
-  RunLog netLog(net.options, net.paths, net.outcome);
-  ScopedRunLog useNetLog(netLog);
-  RunWindowsOwner useNetWindows(net);
+  TestRun<> netInForce;
+  RunState& net = netInForce.run;
   net.options.internet = true;
   net.paths.scriptFile = "D:\\none.lst";
   // A download that brought nothing (the server's own failures are tested with the download).

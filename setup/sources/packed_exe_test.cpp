@@ -124,12 +124,9 @@ TEST_F(PackedExeTest, RestoreFromAShortenedProgramFails) {
 TEST_F(PackedExeTest, RestoredFilesGoWithTheRun) {
   std::string folder, restored;
   {
-    RunState run;
-    RunSources sources;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<RunSources> runInForce;
+    RunState& run = runInForce.run;
+    RunSources& sources = runInForce.held;
     run.paths.temp = "C:\\TEMP\\";
     sources.payload = LoadPackedFilesFrom(Program(Payload(kEntries)));
     restored = RestoreAppendedFile(sources.payload.get(), run.paths, "norlmain.ex_", 46000.5);

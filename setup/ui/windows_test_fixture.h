@@ -5,6 +5,8 @@
 // Tests only.
 #pragma once
 
+#include <variant>
+
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/setup_test_fixture.h"
@@ -22,6 +24,19 @@ public:
 private:
   SetupWindows windows_;
   ScopedSetupWindows use_;
+};
+
+// TestRun: a run of a test's own, in force for the helper's lifetime with its log service and
+// its windows, as the program's root puts its one run in force. held (the run's sources, where
+// a test needs them) goes after the run leaves force and before the run itself, as at the root.
+template <class Held = std::monostate>
+struct TestRun {
+  RunState run;
+  Held held;
+  ScopedSetupRun use{run};
+  RunLog log{run.options, run.paths, run.outcome};
+  ScopedRunLog useLog{log};
+  RunWindowsOwner windows{run};
 };
 
 class SetupWindowsTest : public SetupTest {

@@ -47,12 +47,9 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   html.AddFile("/kit/SETUP.LST", "<!DOCTYPE html>\r\n<html><body>Sign in to the network</body></html>\r\n",
                "text/html");
   Serve(html);
-  RunState page;
-  RunSources pageSources;
-  ScopedSetupRun usePage(page);
-  RunLog pageLog(page.options, page.paths, page.outcome);
-  ScopedRunLog usePageLog(pageLog);
-  RunWindowsOwner usePageWindows(page);
+  TestRun<RunSources> pageInForce;
+  RunState& page = pageInForce.run;
+  RunSources& pageSources = pageInForce.held;
   page.paths.temp = "C:\\TEMP\\";
   page.options.internet = true;
   LoadSetupScript(page.options, page.paths, page.outcome, RunScriptSources(pageSources, page.options, page.paths, page.kind));
@@ -63,12 +60,9 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   platform::ui::Application().ResetTerminated();
 
   html.SetFault("/kit/SETUP.LST", {.status = 404});
-  RunState failed;
-  RunSources failedSources;
-  ScopedSetupRun useFailed(failed);
-  RunLog failedLog(failed.options, failed.paths, failed.outcome);
-  ScopedRunLog useFailedLog(failedLog);
-  RunWindowsOwner useFailedWindows(failed);
+  TestRun<RunSources> failedInForce;
+  RunState& failed = failedInForce.run;
+  RunSources& failedSources = failedInForce.held;
   failed.paths.temp = "C:\\TEMP\\";
   failed.options.internet = true;
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
@@ -162,12 +156,9 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RunState run;
-    RunSources sources;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<RunSources> runInForce;
+    RunState& run = runInForce.run;
+    RunSources& sources = runInForce.held;
     run.paths.temp = "C:\\TEMP\\";
     run.paths.orlenne = "C:\\Orl";
     run.paths.orlenneSet = run.options.noSpaceCheck = run.options.internet = true;
@@ -235,12 +226,9 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     machine_.WriteFile(folder + "\\setup.exe", "program");
     machine_.WriteFile(folder + "\\SETUP.LST", "script");
     {
-      RunState run;
-      RunSources sources;
-      ScopedSetupRun use(run);
-      RunLog runLog(run.options, run.paths, run.outcome);
-      ScopedRunLog useRunLog(runLog);
-      RunWindowsOwner useWindows(run);
+      TestRun<RunSources> runInForce;
+      RunState& run = runInForce.run;
+      RunSources& sources = runInForce.held;
       run.paths.temp = "C:\\TEMP\\";
       run.options.paramStr = {folder + "\\setup.exe", "-internet2"};
       run.options.internet = true;
@@ -257,11 +245,8 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
   for (const std::string& program : {std::string("D:\\Kit\\setup.exe"), std::string("C:\\TEMP\\setup-dl-xyz\\setup.exe"),
                                     std::string("C:\\Other\\setup-dl-0123456789abcdef\\setup.exe")}) {
     machine_.WriteFile(program, "program");
-    RunState run;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<> runInForce;
+    RunState& run = runInForce.run;
     run.paths.temp = "C:\\TEMP\\";
     run.options.paramStr = {program, "-internet2"};
     run.options.internet = true;

@@ -38,11 +38,8 @@ TEST_F(RunStepsTest, TableRunsStopsAndLogs) {
       {"terminating in c", {Answer::done, Answer::done, Answer::notDone, Answer::done}, true, false, "ac", false},
   };
   for (const Case& c : cases) {
-    RunState run;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<> runInForce;
+    RunState& run = runInForce.run;
     ui::Application().ResetTerminated();
     std::string ran;
     auto step = [&](const char* name, size_t index, bool terminate) {

@@ -327,11 +327,9 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
   EXPECT_FALSE(FetchMainAgency(runLog_.report.mainAgencyKey, list)) << "a malformed list text is no identity";
   EXPECT_EQ(list.Count(), 0);
 
-  RunState other;
-  ScopedSetupRun use(other);
-  RunLog otherLog(other.options, other.paths, other.outcome);
-  ScopedRunLog useOtherLog(otherLog);
-  RunWindowsOwner useWindows(other);
+  TestRun<> otherInForce;
+  RunState& other = otherInForce.run;
+  RunLog& otherLog = otherInForce.log;
   GetMainAgency(run_.options, run_.paths, runLog_.report);
   EXPECT_TRUE(otherLog.report.mainAgencyKey.empty());
   other.paths.orlenne = "C:\\orlenne";

@@ -66,12 +66,9 @@ TEST_F(StartUpTest, InstallTypeTable) {
     machine.SetDrive('E', "e");
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     for (char d : c.installed) machine.WriteFile(std::string(1, d) + ":\\orlenne\\programs\\norlmain.exe", "MZ");
-    RunState run;
-    RunSources sources;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<RunSources> runInForce;
+    RunState& run = runInForce.run;
+    RunSources& sources = runInForce.held;
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "E:\\Kit\\setup.exe");
     run.options.paramStr = args;
@@ -92,12 +89,9 @@ TEST_F(StartUpTest, ForceOptionFatals) {
   EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_EQ(script_.Problems(), "");
 
-  RunState run;
-  RunSources sources;
-  ScopedSetupRun use(run);
-  RunLog runLog(run.options, run.paths, run.outcome);
-  ScopedRunLog useRunLog(runLog);
-  RunWindowsOwner useWindows(run);
+  TestRun<RunSources> runInForce;
+  RunState& run = runInForce.run;
+  RunSources& sources = runInForce.held;
   ui::Application().ResetTerminated();
   ExpectFatal("Cannot locate Orlenne directories, and -forceupdate is being used.");
   run.options.paramStr = {"E:\\Kit\\setup.exe", "-forceupdate"};
@@ -200,11 +194,8 @@ TEST_F(StartUpTest, IndexFileAutoFix) {
   for (const Case& c : cases) {
     testkit::TempMachine machine;
     machine.WriteFile(c.present, "");
-    RunState run;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<> runInForce;
+    RunState& run = runInForce.run;
     run.paths.orlenne = "D:\\orlenne";
     run.kind.install = itNew;
     run.paths.indexFile = c.given;

@@ -111,12 +111,9 @@ TEST_F(WizardFlowTest, PageFlow) {
     SCOPED_TRACE(c.name);
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
-    RunState run;
-    RunSources sources;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<RunSources> runInForce;
+    RunState& run = runInForce.run;
+    RunSources& sources = runInForce.held;
     ui::Application().ResetTerminated();
     SetBrand(false);
     machine.WriteFile("E:\\Kit\\setup.lst",
@@ -164,12 +161,9 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
-    RunState run;
-    RunSources sources;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<RunSources> runInForce;
+    RunState& run = runInForce.run;
+    RunSources& sources = runInForce.held;
     ui::Application().ResetTerminated();
     run.options.paramStr = {"E:\\Kit\\setup.exe", "-halvern"};
     TfrmMain main(nullptr, sources);
@@ -292,12 +286,10 @@ TEST_F(WizardFlowTest, DoneTexts) {
 TEST_F(WizardFlowTest, FinishAndReboot) {
   for (int answer : {ui::mrYes, ui::mrNo}) {
     testkit::TempMachine machine;
-    RunState run;
-    RunSources sources;
-    ScopedSetupRun use(run);
-    RunLog runLog(run.options, run.paths, run.outcome);
-    ScopedRunLog useRunLog(runLog);
-    RunWindowsOwner useWindows(run);
+    TestRun<RunSources> runInForce;
+    RunState& run = runInForce.run;
+    RunSources& sources = runInForce.held;
+    RunLog& runLog = runInForce.log;
     ui::Application().ResetTerminated();
     run.outcome.mustReboot = true;
     run.wizard.donePage = "DoneScreen1";
