@@ -13,6 +13,7 @@
 #include "platform/winenv/machine.h"
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
 
 namespace fuzz {
@@ -46,12 +47,8 @@ void UseFuzzMachine() {
   ::setenv("CORVANE_MACHINE", pattern.c_str(), 1);
   platform::winenv::ReloadMachine();
   // One run state for the whole process, as the installer keeps one for its run.
-  static setup::RunState run;
-  static setup::ScopedSetupRun use(run);
-  static setup::RunLog runLog(run.options, run.paths, run.outcome);
-  static setup::ScopedRunLog useRunLog(runLog);
-  static setup::SetupWindows useWindows(run.options, run.paths, run.kit, runLog.log);
-  static setup::ScopedSetupWindows useWindowsInForce(useWindows);
+  static setup::RunInForce<> runInForce;
+  static setup::RunState& run = runInForce.run;
   run.paths.orlenne = "C:\\Orl";
   run.kit.script.paths = {"", "\\programs"};
 }

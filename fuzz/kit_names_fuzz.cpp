@@ -13,6 +13,7 @@
 #include "setup/kit/kit.h"
 #include "setup/script/setup_script.h"
 #include "setup/ui/view_script_form.h"
+#include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,13 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   platform::ui::AutomaticDriver automatic([](const std::string&) {});
   platform::ui::ScopedUiDriver useDriver(automatic);
-  setup::RunState run;
-  setup::ScopedSetupRun use(run);
-  setup::RunLog runLog(run.options, run.paths, run.outcome);
-  setup::ScopedRunLog useRunLog(runLog);
-  runLog.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
-  setup::SetupWindows useWindows(run.options, run.paths, run.kit, runLog.log);
-  setup::ScopedSetupWindows useWindowsInForce(useWindows);
+  setup::RunInForce<> runInForce;
+  setup::RunState& run = runInForce.run;
+  runInForce.log.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
   setup::kit::KitFileLine line;
   line.compressedName = name;
   line.expandedName = name;

@@ -30,6 +30,7 @@
 #include "setup/backup/backup.h"
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 
@@ -158,12 +159,7 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
     return;
   }
   BackupTree& tree = TheTree();
-  setup::RunState run;
-  setup::ScopedSetupRun useRun(run);
-  setup::RunLog runLog(run.options, run.paths, run.outcome);
-  setup::ScopedRunLog useRunLog(runLog);
-  setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, runLog.log);
-  setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
+  setup::RunInForce<> runInForce;
   (void)platform::winenv::ForceFolders("C:\\Out");
   const std::string ours = "C:\\Out\\ours.zip";
   const std::string oursHost = tree.machine.HostPath("C:\\Out") + "/ours.zip";
@@ -207,12 +203,7 @@ void BM_BackupManySmallFiles(benchmark::State& state) {
     while (text.size() < 1024 + static_cast<size_t>(i % 3) * 1024) text += "RENEWAL " + std::to_string(rng() % 100000) + " IL ";
     machine.WriteFile("C:\\Orl\\programs\\f" + std::to_string(i) + ".dat", text);
   }
-  setup::RunState run;
-  setup::ScopedSetupRun useRun(run);
-  setup::RunLog runLog(run.options, run.paths, run.outcome);
-  setup::ScopedRunLog useRunLog(runLog);
-  setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, runLog.log);
-  setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
+  setup::RunInForce<> runInForce;
   const std::string rootHost = machine.HostPath("C:\\Orl");
   const std::string theirsHost = machine.HostPath("C:\\Out") + "/zip1.zip";
   fs::create_directories(machine.HostPath("C:\\Out"));

@@ -28,6 +28,7 @@
 #include "setup/core/run_state.h"
 #include "setup/engine/begin_file_copy.h"
 #include "setup/script/file_list.h"
+#include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 
@@ -138,13 +139,9 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     };
     if (floorFirst) floor();
 
-    setup::RunState run;
-    setup::RunSources sources;
-    setup::ScopedSetupRun useRun(run);
-    setup::RunLog runLog(run.options, run.paths, run.outcome);
-    setup::ScopedRunLog useRunLog(runLog);
-    setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, runLog.log);
-    setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
+    setup::RunInForce<setup::RunSources> runInForce;
+    setup::RunState& run = runInForce.run;
+    setup::RunSources& sources = runInForce.held;
     run.paths.orlenne = product;
     run.paths.source = "D:\\kit";
     run.paths.temp = "C:\\TEMP";

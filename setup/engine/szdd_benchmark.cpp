@@ -19,6 +19,7 @@
 #include "setup/core/run_state.h"
 #include "setup/engine/copy_steps.h"
 #include "setup/sources/szdd.h"
+#include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
 #include "testkit/temp_machine.h"
 
@@ -109,12 +110,7 @@ void BM_LZExpandFileVsLibmspack(benchmark::State& state) {
     packed.push_back(name);
   }
   (void)platform::winenv::ForceFolders("C:\\lzout");
-  setup::RunState run;
-  setup::ScopedSetupRun useRun(run);
-  setup::RunLog runLog(run.options, run.paths, run.outcome);
-  setup::ScopedRunLog useRunLog(runLog);
-  setup::SetupWindows useRunWindows(run.options, run.paths, run.kit, runLog.log);
-  setup::ScopedSetupWindows useRunWindowsInForce(useRunWindows);
+  setup::RunInForce<> runInForce;
   msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
   double floorTotal = 0, engineTotal = 0;
   for (auto _ : state) {

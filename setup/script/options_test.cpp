@@ -105,7 +105,7 @@ TEST_F(OptionsTest, CommandLineTable) {
        {}, {}},
   };
   for (const Case& c : cases) {
-    TestRun<> runInForce;
+    RunInForce<> runInForce;
     RunState& run = runInForce.run;
     RunLog& runLog = runInForce.log;
     run.options.paramStr = {"C:\\Kit\\setup.exe"};

@@ -108,7 +108,7 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
     for (const std::vector<std::string>& lines :
          {std::vector<std::string>{"*pathlist*", "\\programs", "*endpathlist*"},
           std::vector<std::string>{"*files*", "*endfiles*"}}) {
-      TestRun<> runInForce;
+      RunInForce<> runInForce;
       RunState& run = runInForce.run;
       run.options.internet = internet;
       Parse(lines);
@@ -222,7 +222,7 @@ TEST_F(SetupScriptTest, UnsafeAndMalformedLinesAreRefused) {
       {{"*files*", "a.dll,1,0,5,2021021513,,a.dll"}, "Error in setup.lst, line 2: the date \"2021021513\" is not a date"},
   };
   for (const Case& c : cases) {
-    TestRun<> runInForce;
+    RunInForce<> runInForce;
     RunState& run = runInForce.run;
     ExpectFatal(c.message);
     std::vector<std::string> lines = c.lines;
@@ -263,7 +263,7 @@ TEST_F(SetupScriptTest, UnclosedSections) {
   const std::string contentFor = FileLine("a.dll");
   for (const Case& c : cases) {
     for (bool later : {false, true}) {
-      TestRun<> runInForce;
+      RunInForce<> runInForce;
       RunState& run = runInForce.run;
       run.options.noFatal = true;
       ExpectFatal(later ? c.later : c.atStart);
@@ -286,7 +286,7 @@ TEST_F(SetupScriptTest, EmptySectionsClose) {
   const char* pairs[][2] = {{"*options*", "*endoptions*"}, {"*files*", "*endfiles*"},
                             {"*PassToLog*", "*endpasstolog*"}, {"*welcomescreen*", "*endwelcomescreen*"}};
   for (const auto& pair : pairs) {
-    TestRun<> runInForce;
+    RunInForce<> runInForce;
     RunState& run = runInForce.run;
     Parse({pair[0], pair[1], "*pathlist*", "\\programs", "*endpathlist*"});
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\programs"}) << pair[0];
@@ -324,7 +324,7 @@ TEST_F(SetupScriptTest, PageSettingsAndOtherSections) {
   EXPECT_TRUE(Logged("Warning: Unknown directive in setup.lst: <!DOCTYPE html>"));
   EXPECT_TRUE(Logged("Warning: Unknown directive in setup.lst: whatever"));
 
-  TestRun<> runInForce;
+  RunInForce<> runInForce;
   RunState& run = runInForce.run;
   run.options.internet = true;
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
@@ -350,7 +350,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
       {Utf16(u"*pathlist*\n\\caf\u00E9\n*endpathlist*", false), false},
   };
   for (const Case& c : cases) {
-    TestRun<> runInForce;
+    RunInForce<> runInForce;
     RunState& run = runInForce.run;
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
@@ -362,7 +362,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
     EXPECT_EQ(MemoTexts()[0].rfind("Script file date is ", 0), 0u);
   }
 
-  TestRun<> runInForce;
+  RunInForce<> runInForce;
   RunState& run = runInForce.run;
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
@@ -370,7 +370,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
-  TestRun<> netInForce;
+  RunInForce<> netInForce;
   RunState& net = netInForce.run;
   net.options.internet = true;
   net.paths.scriptFile = "D:\\none.lst";

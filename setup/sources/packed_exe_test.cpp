@@ -124,7 +124,7 @@ TEST_F(PackedExeTest, RestoreFromAShortenedProgramFails) {
 TEST_F(PackedExeTest, RestoredFilesGoWithTheRun) {
   std::string folder, restored;
   {
-    TestRun<RunSources> runInForce;
+    RunInForce<RunSources> runInForce;
     RunState& run = runInForce.run;
     RunSources& sources = runInForce.held;
     run.paths.temp = "C:\\TEMP\\";

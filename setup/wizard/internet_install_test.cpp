@@ -47,7 +47,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   html.AddFile("/kit/SETUP.LST", "<!DOCTYPE html>\r\n<html><body>Sign in to the network</body></html>\r\n",
                "text/html");
   Serve(html);
-  TestRun<RunSources> pageInForce;
+  RunInForce<RunSources> pageInForce;
   RunState& page = pageInForce.run;
   RunSources& pageSources = pageInForce.held;
   page.paths.temp = "C:\\TEMP\\";
@@ -60,7 +60,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   platform::ui::Application().ResetTerminated();
 
   html.SetFault("/kit/SETUP.LST", {.status = 404});
-  TestRun<RunSources> failedInForce;
+  RunInForce<RunSources> failedInForce;
   RunState& failed = failedInForce.run;
   RunSources& failedSources = failedInForce.held;
   failed.paths.temp = "C:\\TEMP\\";
@@ -156,7 +156,7 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestRun<RunSources> runInForce;
+    RunInForce<RunSources> runInForce;
     RunState& run = runInForce.run;
     RunSources& sources = runInForce.held;
     run.paths.temp = "C:\\TEMP\\";
@@ -226,7 +226,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
     machine_.WriteFile(folder + "\\setup.exe", "program");
     machine_.WriteFile(folder + "\\SETUP.LST", "script");
     {
-      TestRun<RunSources> runInForce;
+      RunInForce<RunSources> runInForce;
       RunState& run = runInForce.run;
       RunSources& sources = runInForce.held;
       run.paths.temp = "C:\\TEMP\\";
@@ -245,7 +245,7 @@ TEST_F(DownloadTest, RestartedInstanceRemovesTheFirstOnesFolder) {
   for (const std::string& program : {std::string("D:\\Kit\\setup.exe"), std::string("C:\\TEMP\\setup-dl-xyz\\setup.exe"),
                                     std::string("C:\\Other\\setup-dl-0123456789abcdef\\setup.exe")}) {
     machine_.WriteFile(program, "program");
-    TestRun<> runInForce;
+    RunInForce<> runInForce;
     RunState& run = runInForce.run;
     run.paths.temp = "C:\\TEMP\\";
     run.options.paramStr = {program, "-internet2"};

@@ -63,7 +63,7 @@ TEST_F(MainFormTest, WelcomePageAndBack) {
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     if (c.installed) machine.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ");
     if (c.autorun) machine.WriteFile("E:\\autorun.exe", "MZ");
-    TestRun<RunSources> runInForce;
+    RunInForce<RunSources> runInForce;
     RunState& run = runInForce.run;
     RunSources& sources = runInForce.held;
     ui::Application().ResetTerminated();

@@ -38,7 +38,7 @@ TEST_F(RunStepsTest, TableRunsStopsAndLogs) {
       {"terminating in c", {Answer::done, Answer::done, Answer::notDone, Answer::done}, true, false, "ac", false},
   };
   for (const Case& c : cases) {
-    TestRun<> runInForce;
+    RunInForce<> runInForce;
     RunState& run = runInForce.run;
     ui::Application().ResetTerminated();
     std::string ran;

@@ -327,7 +327,7 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
   EXPECT_FALSE(FetchMainAgency(runLog_.report.mainAgencyKey, list)) << "a malformed list text is no identity";
   EXPECT_EQ(list.Count(), 0);
 
-  TestRun<> otherInForce;
+  RunInForce<> otherInForce;
   RunState& other = otherInForce.run;
   RunLog& otherLog = otherInForce.log;
   GetMainAgency(run_.options, run_.paths, runLog_.report);

@@ -66,7 +66,7 @@ TEST_F(StartUpTest, InstallTypeTable) {
     machine.SetDrive('E', "e");
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
     for (char d : c.installed) machine.WriteFile(std::string(1, d) + ":\\orlenne\\programs\\norlmain.exe", "MZ");
-    TestRun<RunSources> runInForce;
+    RunInForce<RunSources> runInForce;
     RunState& run = runInForce.run;
     RunSources& sources = runInForce.held;
     std::vector<std::string> args = c.args;
@@ -89,7 +89,7 @@ TEST_F(StartUpTest, ForceOptionFatals) {
   EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_EQ(script_.Problems(), "");
 
-  TestRun<RunSources> runInForce;
+  RunInForce<RunSources> runInForce;
   RunState& run = runInForce.run;
   RunSources& sources = runInForce.held;
   ui::Application().ResetTerminated();
@@ -194,7 +194,7 @@ TEST_F(StartUpTest, IndexFileAutoFix) {
   for (const Case& c : cases) {
     testkit::TempMachine machine;
     machine.WriteFile(c.present, "");
-    TestRun<> runInForce;
+    RunInForce<> runInForce;
     RunState& run = runInForce.run;
     run.paths.orlenne = "D:\\orlenne";
     run.kind.install = itNew;

@@ -111,7 +111,7 @@ TEST_F(WizardFlowTest, PageFlow) {
     SCOPED_TRACE(c.name);
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
-    TestRun<RunSources> runInForce;
+    RunInForce<RunSources> runInForce;
     RunState& run = runInForce.run;
     RunSources& sources = runInForce.held;
     ui::Application().ResetTerminated();
@@ -161,7 +161,7 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
     testkit::TempMachine machine;
     machine.SetDrive('E', "e");
     machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
-    TestRun<RunSources> runInForce;
+    RunInForce<RunSources> runInForce;
     RunState& run = runInForce.run;
     RunSources& sources = runInForce.held;
     ui::Application().ResetTerminated();
@@ -286,7 +286,7 @@ TEST_F(WizardFlowTest, DoneTexts) {
 TEST_F(WizardFlowTest, FinishAndReboot) {
   for (int answer : {ui::mrYes, ui::mrNo}) {
     testkit::TempMachine machine;
-    TestRun<RunSources> runInForce;
+    RunInForce<RunSources> runInForce;
     RunState& run = runInForce.run;
     RunSources& sources = runInForce.held;
     RunLog& runLog = runInForce.log;

@@ -1,0 +1,45 @@
+// File: setup/ui/run_in_force.h
+// A run put in force the way the program's root puts its one run in force: the run state, its
+// log service and its windows, each installed for the holder's lifetime. Tests, benchmarks and
+// fuzz programs that make a run of their own hold one:
+//
+//   setup::RunInForce<> inForce;                 // or RunInForce<RunSources> with the sources
+//   setup::RunState& run = inForce.run;
+//
+// Who may use it: code outside the installer's own run (the program's root keeps its own).
+#pragma once
+
+#include <variant>
+
+#include "setup/core/run_log.h"
+#include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
+
+namespace setup {
+
+// RunWindowsOwner: a run's windows, in force for the owner's lifetime. The run's log service
+// must be in force already: the windows' debug log shows its lines.
+class RunWindowsOwner {
+public:
+  explicit RunWindowsOwner(RunState& run)
+      : windows_(run.options, run.paths, run.kit, TheRunLog().log), use_(windows_) {}
+  SetupWindows& Windows() { return windows_; }
+
+private:
+  SetupWindows windows_;
+  ScopedSetupWindows use_;
+};
+
+// RunInForce: held (the run's sources, where the holder needs them) goes after the run leaves
+// force and before the run itself, as at the root.
+template <class Held = std::monostate>
+struct RunInForce {
+  RunState run;
+  Held held;
+  ScopedSetupRun use{run};
+  RunLog log{run.options, run.paths, run.outcome};
+  ScopedRunLog useLog{log};
+  RunWindowsOwner windows{run};
+};
+
+}  // namespace setup
