@@ -40,8 +40,12 @@ struct LoopbackServer::Impl {
   mutable std::mutex mutex;
   std::condition_variable stopped;
   bool stopping = false;
-  std::vector<LoopbackRequest> log;
+  // The log, each entry with its arrival number: a worker logs a request once it has answered,
+  // so a later request on the other worker can be logged first.
+  std::vector<std::pair<size_t, LoopbackRequest>> log;
+  std::map<const httplib::Request*, size_t> arriving;  // requests being answered, by arrival
   size_t served = 0;
+  size_t arrivals = 0;
   std::map<std::string, ServedFile> files;
   std::map<std::string, FaultState> faults;
 
@@ -68,8 +72,9 @@ LoopbackServer::LoopbackServer(LoopbackLimits limits, LoopbackTls tls)
   // One request per connection: a client that keeps its connection never holds up Stop.
   server.set_keep_alive_max_count(1);
   // Every request is logged; once the count is spent the server answers 503 and stops.
-  server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
+  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->arriving[&req] = impl_->arrivals++;
     if (++impl_->served > limits_.maxRequests) {
       res.status = 503;
       impl_->stopping = true;
@@ -87,7 +92,14 @@ LoopbackServer::LoopbackServer(LoopbackLimits limits, LoopbackTls tls)
     for (const auto& [name, value] : req.headers) entry.headers.emplace(name, value);
     entry.status = res.status;
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->log.push_back(std::move(entry));
+    size_t arrival = impl_->arrivals;  // refused before routing: it arrives now
+    if (auto at = impl_->arriving.find(&req); at != impl_->arriving.end()) {
+      arrival = at->second;
+      impl_->arriving.erase(at);
+    } else {
+      ++impl_->arrivals;
+    }
+    impl_->log.emplace_back(arrival, std::move(entry));
   });
   // Every GET: the file of its path (a proxy's whole address by its path), through its fault.
   server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
@@ -194,8 +206,16 @@ std::string LoopbackServer::Url(const std::string& path) const {
 }
 
 std::vector<LoopbackRequest> LoopbackServer::Requests() const {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->log;
+  std::vector<std::pair<size_t, LoopbackRequest>> log;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    log = impl_->log;
+  }
+  std::sort(log.begin(), log.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LoopbackRequest> requests;
+  requests.reserve(log.size());
+  for (auto& [arrival, request] : log) requests.push_back(std::move(request));
+  return requests;
 }
 
 }  // namespace testkit

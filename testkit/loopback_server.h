@@ -88,7 +88,7 @@ public:
   int Port() const { return port_; }
   // Url: "http://127.0.0.1:<port>" + path ("https://" with a certificate).
   std::string Url(const std::string& path) const;
-  // Requests: a copy of the request log, in arrival order.
+  // Requests: a copy of the request log, in arrival order; complete once the server has stopped.
   std::vector<LoopbackRequest> Requests() const;
 
 private:
