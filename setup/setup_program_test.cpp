@@ -2,11 +2,9 @@
 // The setup program run as a person (or an unattended run) starts it on a machine.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
@@ -160,16 +158,12 @@ TEST_F(SetupProgramTest, RespawnsFromTheMirror) {
   const std::string record = machine_.Folder() + "/respawn-args.txt";
   testkit::LoopbackServer server;
   server.AddFile("/kit/SETUP.LST", "*welcomescreen*\r\nUpdateWelcome\r\n*endwelcomescreen*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
-  server.AddFile("/kit/setup.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
+  server.AddFile("/kit/setup.exe", testkit::ArgsRecorderScript(record));
   ASSERT_TRUE(server.Start());
   machine_.SetSetting("Download", "Release", server.Url("/kit/"));
   KitProgram("E:\\Kit");
   EXPECT_EQ(Run("E:\\Kit\\setup.exe -internet \"-broot=C:\\Back Up\" -nocallback"), 0u) << Log();
-  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::string args;
-  (void)winenv::HostReadFile(record, args);
-  EXPECT_EQ(args, "-internet2\n-broot=C:\\Back Up\n-nocallback\n");
+  EXPECT_EQ(testkit::AwaitRecordedArgs(record), "-internet2\n-broot=C:\\Back Up\n-nocallback\n");
   EXPECT_NE(Log().find(" Respawning setup \"C:\\TEMP\\setup-dl-"), std::string::npos) << Log();
 }
 

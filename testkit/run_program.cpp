@@ -12,6 +12,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -146,6 +150,20 @@ ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>
   close(master);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+std::string ArgsRecorderScript(const std::string& hostFile) {
+  const std::string part = hostFile + ".part";
+  return "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + part + "' && mv '" + part + "' '" + hostFile + "'\n";
+}
+
+std::string AwaitRecordedArgs(const std::string& hostFile) {
+  for (int i = 0; i < 500 && !std::filesystem::exists(hostFile); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ifstream in(hostFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace testkit

@@ -48,4 +48,10 @@ std::string PdfText(const std::string& hostPath, PdfOrder order = PdfOrder::kLay
 // for ten seconds is killed (exitCode -1).
 ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>& args, const std::string& typed);
 
+// ArgsRecorderScript: a shell script that records its arguments, one a line, in a host file;
+// it writes them beside the file and renames, so the file appears whole. AwaitRecordedArgs:
+// that file's text once it appears (up to ten seconds; "" when it does not).
+std::string ArgsRecorderScript(const std::string& hostFile);
+std::string AwaitRecordedArgs(const std::string& hostFile);
+
 }  // namespace testkit

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
@@ -23,6 +20,7 @@
 #include "setup/ui/windows.h"
 #include "setup/wizard/start_up.h"
 #include "testkit/loopback_server.h"
+#include "testkit/run_program.h"
 #include "testkit/test_certificates.h"
 
 namespace setup {
@@ -192,21 +190,13 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
 // passed whole, "-internet" as "-internet2"; this run ends.
 TEST_F(DownloadTest, RespawnStartsTheNewSetup) {
   const std::string record = machine_.Folder() + "/respawn-args.txt";
-  server_.AddFile("/kit/setup.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
+  server_.AddFile("/kit/setup.exe", testkit::ArgsRecorderScript(record));
   Serve(server_);
   run_.options.paramStr = {"C:\\Kit\\setup.exe", "-Internet", "-source=C:\\My Kit", "-nostop"};
   run_.options.internet = run_.options.internetRespawn = true;
   RespawnFromInternet(sources_.downloads);
   EXPECT_TRUE(IsTerminating());
-  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::string args;
-  if (FILE* f = std::fopen(record.c_str(), "rb")) {
-    char buffer[512];
-    args.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
-    std::fclose(f);
-  }
-  EXPECT_EQ(args, "-internet2\n-source=C:\\My Kit\n-nostop\n");
+  EXPECT_EQ(testkit::AwaitRecordedArgs(record), "-internet2\n-source=C:\\My Kit\n-nostop\n");
   const std::vector<std::string> texts = MemoTexts();
   const auto line = std::find_if(texts.begin(), texts.end(),
                                  [](const std::string& t) { return t.rfind("Respawning setup \"C:\\TEMP\\setup-dl-", 0) == 0; });
