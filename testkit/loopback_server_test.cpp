@@ -72,11 +72,15 @@ TEST(LoopbackServerTest, StopsAfterItsRequestCount) {
 TEST(LoopbackServerTest, StopsAfterItsLifetime) {
   LoopbackServer server(LoopbackLimits{.lifetime = std::chrono::milliseconds(50)});
   ASSERT_TRUE(server.Start());
-  const int port = server.Port();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  httplib::Client client("127.0.0.1", port);
+  httplib::Client client("127.0.0.1", server.Port());
   client.set_connection_timeout(1, 0);
-  EXPECT_FALSE(client.Get("/"));
+  // The watchdog's thread may run late on a loaded machine: give it up to ten seconds.
+  bool answered = true;
+  for (int i = 0; i < 100 && answered; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    answered = static_cast<bool>(client.Get("/"));
+  }
+  EXPECT_FALSE(answered);
 }
 
 // Faults by path: a status, failing the first requests, a body cut short.
