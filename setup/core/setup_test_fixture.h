@@ -54,6 +54,15 @@ protected:
       platform::ui::UserClick(form, "BitBtn1");
     });
   }
+  // UpdateOfOrl: the run is an update of the installation in C:\Orl (made here), with no
+  // free-space check.
+  void UpdateOfOrl() {
+    run_.paths.orlenne = "C:\\Orl";
+    run_.paths.orlenneSet = true;
+    run_.options.noSpaceCheck = true;
+    run_.kind.install = itUpdate;
+    machine_.WriteFile("C:\\Orl\\keep", "");
+  }
   static constexpr size_t kPrefixLength = std::string_view("TESTPC:tester 2026/12/14 10:00:00 ").size();
 
   testkit::TempMachine machine_;

@@ -31,15 +31,11 @@ constexpr TDateTime kDate = 46000.5;  // 2025-12-09 12:00
 class BeginFileCopyTest : public SetupWindowsTest {
 protected:
   BeginFileCopyTest() {
-    run_.paths.orlenne = "C:\\Orl";
+    UpdateOfOrl();
     run_.paths.source = "D:\\kit";
     run_.paths.temp = "C:\\TEMP\\";
-    run_.paths.orlenneSet = true;
-    run_.options.noSpaceCheck = true;
     run_.options.testMode = true;
-    run_.kind.install = itUpdate;
     run_.kit.script.paths = {"", "\\programs"};
-    machine_.WriteFile("C:\\Orl\\keep", "");
   }
   RunSources sources_;  // the payload and downloads of the fixture's run
   CopyEngineHooks hooks_ = RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind);

@@ -48,11 +48,7 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
                                        {"ap.ex_", SzddCompress(program, 'e')},
                                        {"readme.txt", "plain text"}})));
   run_.paths.source = "D:\\Empty";
-  run_.paths.orlenne = "C:\\Orl";
-  run_.paths.orlenneSet = true;
-  run_.options.noSpaceCheck = true;
-  run_.kind.install = itUpdate;
-  machine_.WriteFile("C:\\Orl\\keep", "");
+  UpdateOfOrl();
   LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_FALSE(IsTerminating());

@@ -215,14 +215,10 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   machine_.WriteFile("D:\\kit\\disk1\\setup.lst", "*pathlist*\n\\\n\\programs\n*endpathlist*\n*files*\n" + lines +
                                                       "*endfiles*\n");
 
-  run_.paths.orlenne = "C:\\Orl";
+  UpdateOfOrl();
   run_.paths.source = "D:\\kit";
   run_.paths.temp = "C:\\TEMP\\";
   run_.options.testMode = true;
-  run_.paths.orlenneSet = true;
-  run_.options.noSpaceCheck = true;
-  run_.kind.install = itUpdate;
-  machine_.WriteFile("C:\\Orl\\keep", "");
   LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   ASSERT_EQ(run_.kit.script.files.size(), 3u);

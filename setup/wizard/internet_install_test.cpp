@@ -77,14 +77,10 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
 class EngineDownloadTest : public DownloadTest {
 protected:
   EngineDownloadTest() {
-    run_.paths.orlenne = "C:\\Orl";
-    run_.paths.orlenneSet = true;
-    run_.options.noSpaceCheck = true;
+    UpdateOfOrl();
     run_.options.internet = true;
-    run_.kind.install = itUpdate;
     run_.kit.script.paths = {"", "\\programs"};
     run_.kit.script.diskCount = 1;
-    machine_.WriteFile("C:\\Orl\\keep", "");
   }
   CopyEngineHooks Hooks() { return RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind); }
   void Entry(const std::string& name, const std::string& bytes) {
