@@ -103,9 +103,8 @@ struct ZipItem {
   std::string name;      // inside the archive; folders end with "/"
   int64_t size = 0;
   platform::base::TDateTime lastWrite = 0;  // the machine's local time, as the entry keeps it
-  bool read = false;     // the archive took the bytes below, read once from the file
-  uint32_t crc = 0;      // their CRC-32 and length
-  int64_t readSize = 0;
+  bool read = false;     // the archive took the file's bytes from one read of it
+  int64_t readSize = 0;  // their length
   uint32_t hostMode = 0;  // the host file's mode, which libzip records for a file it reads itself
 };
 
@@ -256,14 +255,14 @@ private:
 };
 
 // HeldFiles: the bytes of the archive's small files, each read once through winenv when it is
-// added: the compressibility probe, the CRC the verification checks and libzip's data all come
-// from that one read, instead of three opens of every file. libzip reads its sources only when
-// the archive is closed, so the bytes are held until then, up to a budget; a larger file, or
-// one that cannot be read so, goes to libzip by its host path and is read again by the verify.
+// added: the compressibility probe and libzip's data (its CRC and length) both come from that
+// one read, instead of several opens of every file. libzip reads its sources only when the
+// archive is closed, so the bytes are held until then, up to a budget; a larger file, or one
+// that cannot be read so, goes to libzip by its host path and is read again by the verify.
 class HeldFiles {
 public:
-  // Read: the whole of item's file into a new held buffer, with its CRC-32; false (nothing
-  // held) when it is too large for the budget or cannot be read.
+  // Read: the whole of item's file into a new held buffer; false (nothing held) when it is too
+  // large for the budget or cannot be read.
   bool Read(ZipItem& item) {
     if (item.size > kLargest || held_ + item.size > kBudget) return false;
     winenv::WinFile f;
@@ -287,8 +286,6 @@ public:
     item.read = true;
     item.hostMode = static_cast<uint32_t>(host.st_mode);
     item.readSize = static_cast<int64_t>(filled);
-    item.crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                                           static_cast<uInt>(filled)));
     held_ += item.readSize;
     files_.push_back(std::move(bytes));
     return true;
@@ -393,9 +390,20 @@ std::string ZipErrorText(zip_t* za) {
   return za != nullptr ? zip_strerror(za) : "cannot open";
 }
 
-// Verify: the closed archive reopened with consistency checks holds every item with the
-// size and CRC the file has on disk: those of the bytes read from it for the archive (computed
-// here, not by libzip), or of the file read again when libzip read it itself.
+// ReadsBackWhole: the entry decompresses to its end and matches the CRC it records.
+bool ReadsBackWhole(zip_t* za, zip_uint64_t index, std::vector<char>& buffer) {
+  zip_file_t* entry = zip_fopen_index(za, index, 0);
+  if (entry == nullptr) return false;
+  zip_int64_t got = 0;
+  do got = zip_fread(entry, buffer.data(), buffer.size());
+  while (got > 0);
+  return zip_fclose(entry) == 0 && got == 0;
+}
+
+// Verify: the closed archive reopened with consistency checks holds every item, and each file's
+// entry reads back whole with the CRC it records (libzip checks it at the entry's end). A file
+// libzip read itself is read again: the entry's size and CRC are those it has on disk. A file
+// given from one read has the size of that read (libzip took its CRC from the same bytes).
 std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& items) {
   int error = 0;
   zip_t* za = zip_open(hostZip.c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
@@ -413,7 +421,11 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
       break;
     }
     if (item.winPath.empty()) continue;
-    uint32_t crc = item.crc;
+    if (!ReadsBackWhole(za, st.index, buffer)) {
+      problem = "verify: " + item.name + " cannot be read back";
+      break;
+    }
+    uint32_t crc = st.crc;
     int64_t size = item.readSize;
     if ((!item.read && FileCrc(item.winPath, buffer, crc, size) != 0) || static_cast<int64_t>(st.size) != size ||
         st.crc != crc)
