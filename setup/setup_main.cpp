@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       setup::WriteLog(std::string("Setup ended by an error: ") + e.what());
       ++run.outcome.fatalCount;
     }
-    if (run.wizard.setupStarted) setup::SendSetupReport(run.options, run.paths, runLog.report);
+    if (run.wizard.setupStarted) setup::SendSetupReport(run.options, run.paths);
     run.wizard.mainForm = nullptr;
   } catch (const std::exception& e) {
     setup::WriteLog(std::string("Setup ended by an error: ") + e.what());

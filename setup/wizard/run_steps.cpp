@@ -164,7 +164,7 @@ bool TfrmMain::RunSteps() {
       {"Running cobwright",
        [](const RunState& run) { return run.options.runCobwright && run.kind.install != itNew; },
        [](RunState& run) {
-         RunCobwright(run.options, run.paths, [&run] { GetMainAgency(run.options, run.paths, TheRunLog().report); });
+         RunCobwright(run.options, run.paths, [&run] { GetMainAgency(run.options, run.paths); });
          return Answer::done;
        }},
       {"Cleaning the temporary folders", [](const RunState& run) { return !run.options.noCleanTempDirs; },

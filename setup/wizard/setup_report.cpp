@@ -199,7 +199,7 @@ std::string ReportFolder(const RunPaths& paths) {
 }
 
 void BuildAndPostReport(const RunOptions& options, const RunPaths& paths, ReportMessages& report) {
-  if (report.mainAgencyKey.empty()) GetMainAgency(options, paths, report);
+  if (report.mainAgencyKey.empty()) GetMainAgency(options, paths);
   if (report.mainAgencyKey.empty()) {
     // The file utility could not be asked (no root or no program): the report goes without
     // the agency, as it does when the utility found none, rather than end in an assertion.
@@ -359,7 +359,8 @@ void EndVeskLinkRequest(int32_t handle, const std::string& fileName) {
   Writers().DeleteXMLWriter(handle);
 }
 
-void GetMainAgency(const RunOptions& options, const RunPaths& paths, ReportMessages& report) {
+void GetMainAgency(const RunOptions& options, const RunPaths& paths) {
+  ReportMessages& report = TheRunLog().report;
   if (options.noCallback || !report.mainAgencyKey.empty()) return;
   const std::string root = StripTrailingBackslash(paths.orlenne);
   const std::string program = root + "\\programs\\cobwright.exe";
@@ -404,7 +405,10 @@ bool FetchMainAgency(const std::string& key, TTagGenericList& list) {
   return true;
 }
 
-void SendSetupReport(const RunOptions& options, const RunPaths& paths, ReportMessages& report) {
+void SendSetupReport(const RunOptions& options, const RunPaths& paths) {
+  // The report's own lines (exit time, build numbers) go to the messages in force: the report
+  // is made of those.
+  ReportMessages& report = TheRunLog().report;
   if (options.noCallback || !report.created) return;
   try {
     BuildAndPostReport(options, paths, report);

@@ -29,13 +29,13 @@ inline constexpr int32_t kVeskLinkCompact = 1;
 inline constexpr std::string_view kMainAgencyFail = "Fail";
 inline constexpr size_t kIdentityBufferSize = 16384;
 
-// SendSetupReport: builds and posts the report of the run's messages (nothing under -nocallback
-// or without messages); the messages are taken. Never raises: every failure ends it with
-// "SCM Exception: " + the message.
-void SendSetupReport(const RunOptions& options, const RunPaths& paths, ReportMessages& report);
-// GetMainAgency: runs cobwright.exe "/fma=<key>" once per run, the key kept in
-// report.mainAgencyKey (skipped, with a log line, when the root is empty or the program missing).
-void GetMainAgency(const RunOptions& options, const RunPaths& paths, ReportMessages& report);
+// SendSetupReport: builds and posts the report of the messages of the log service in force
+// (nothing under -nocallback or without messages), its own closing lines among them; the
+// messages are taken. Never raises: every failure ends it with "SCM Exception: " + the message.
+void SendSetupReport(const RunOptions& options, const RunPaths& paths);
+// GetMainAgency: runs cobwright.exe "/fma=<key>" once per run, the key kept in the report
+// messages' mainAgencyKey (skipped, with a log line, when the root is empty or the program missing).
+void GetMainAgency(const RunOptions& options, const RunPaths& paths);
 // FetchMainAgency: reads the agency identity from HKCU\key into list (true), then deletes
 // the key; false when the key is missing, or its value "Identity" empty, "Fail" or too long.
 bool FetchMainAgency(const std::string& key, common::TTagGenericList& list);

@@ -124,7 +124,7 @@ TEST_F(SetupReportTest, GoldenRequest) {
   identity.AddTGL("Second", std::move(second));
   Identity(identity.SaveToString());
   clock_.AdvanceTime(61500);
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
 
   const std::vector<std::string> got = Flatten(Request());
   const std::string description =
@@ -176,7 +176,7 @@ TEST_F(SetupReportTest, GoldenRequest) {
   EXPECT_TRUE(left.empty());
   winenv::RegKey key;
   EXPECT_NE(key.Open(winenv::RegRoot::kCurrentUser, kKey), 0u);
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
   EXPECT_EQ(Outbox().size(), 1u);
 }
 
@@ -184,7 +184,7 @@ TEST_F(SetupReportTest, GoldenRequest) {
 // readable by its owner alone.
 TEST_F(SetupReportTest, FlagsAndSuperlog) {
   Messages();
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
   auto reading = [&](const std::string& flags) {
     for (const std::string& t : MemoTexts()) {
       if (t.rfind("TVC: Reading request ", 0) == 0 && t.find(" (flags " + flags + ")") != std::string::npos) return t;
@@ -194,7 +194,7 @@ TEST_F(SetupReportTest, FlagsAndSuperlog) {
   EXPECT_NE(reading("2"), "");
   run_.options.superLog = true;
   Messages();
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
   const std::string line = reading("3");
   ASSERT_NE(line, "");
   const std::string file = line.substr(21, line.find(" (flags") - 21);
@@ -215,7 +215,7 @@ TEST_F(SetupReportTest, MissingIdentity) {
     if (value == "<no key>") runLog_.report.mainAgencyKey = kKey;
     else Identity(value);
     Messages();
-    SendSetupReport(run_.options, run_.paths, runLog_.report);
+    SendSetupReport(run_.options, run_.paths);
     const std::string request = Request();
     EXPECT_NE(request.find("<Title>Setup Report</Title>"), std::string::npos);
     EXPECT_EQ(request.find("<Customer>"), std::string::npos);
@@ -242,7 +242,7 @@ TEST_F(SetupReportTest, FailuresEndWithTheScmLine) {
   machine_.AddFault("denycreate", "C:\\orlenne\\orltmp");
   machine_.AddFault("denycreate", "C:\\TEMP");
   Messages();
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
   bool scm = false;
   for (const std::string& t : MemoTexts()) scm |= t.rfind("SCM Exception: ", 0) == 0;
   EXPECT_TRUE(scm);
@@ -254,7 +254,7 @@ TEST_F(SetupReportTest, NoOrltmpUsesTheTemporaryFolder) {
   run_.paths.orlenne = "C:\\elsewhere";
   run_.options.superLog = true;
   Messages();
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
   bool found = false;
   for (const std::string& t : MemoTexts()) found |= t.rfind("TVC: Reading request C:\\TEMP\\T20261214100000_", 0) == 0;
   EXPECT_TRUE(found);
@@ -282,7 +282,7 @@ TEST_F(SetupReportTest, CommentTextsFromTheIdentityKeepTheRequestWellFormed) {
     identity.AddString("Code", c.code);
     identity.AddDouble("Score", 0.5);
     Identity(identity.SaveToString());
-    SendSetupReport(run_.options, run_.paths, runLog_.report);
+    SendSetupReport(run_.options, run_.paths);
     EXPECT_TRUE(Logged("TelvoXML returned 0"));
     const std::string request = Request();
     xmlDoc* doc = xmlReadMemory(request.data(), static_cast<int>(request.size()), "request.xml", nullptr,
@@ -301,7 +301,7 @@ TEST_F(SetupReportTest, AbandonedReportFoldersAreRemoved) {
   machine_.WriteFile("C:\\orlenne\\orltmp\\T20261213090000_00000001\\.~cv-request.xml.tmp", "<VeskLink");
   machine_.WriteFile("C:\\orlenne\\orltmp\\T20261213090000_00000002\\notes.txt", "someone's");
   Messages();
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orltmp\\T20261213090000_00000001"));
   EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\orltmp\\T20261213090000_00000002\\notes.txt"));
   EXPECT_TRUE(Logged("Removed folder left by an earlier run: C:\\orlenne\\orltmp\\T20261213090000_00000001"));
@@ -316,8 +316,8 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
                                      "REG_SZ \"$(printf 'TTagGenericList Main\\r\\n')\" >/dev/null\n"),
             "");
   run_.paths.indexFile = "C:\\orlenne\\programs\\orl files.ndx";
-  GetMainAgency(run_.options, run_.paths, runLog_.report);
-  GetMainAgency(run_.options, run_.paths, runLog_.report);
+  GetMainAgency(run_.options, run_.paths);
+  GetMainAgency(run_.options, run_.paths);
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\cobwright.args"),
             "/fma=Software\\Halvern\\Cobwright\\20261214100000|/cC:\\orlenne\\programs\\orl files.ndx|\n");
   EXPECT_TRUE(Logged("Calling [\"C:\\orlenne\\programs\\cobwright.exe\" \"/fma=Software\\Halvern\\Cobwright\\20261214100000\" "
@@ -330,13 +330,13 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
   RunInForce<> otherInForce;
   RunState& other = otherInForce.run;
   RunLog& otherLog = otherInForce.log;
-  GetMainAgency(run_.options, run_.paths, runLog_.report);
+  GetMainAgency(other.options, other.paths);
   EXPECT_TRUE(otherLog.report.mainAgencyKey.empty());
   other.paths.orlenne = "C:\\orlenne";
   other.options.noCallback = true;
-  GetMainAgency(run_.options, run_.paths, runLog_.report);
+  GetMainAgency(other.options, other.paths);
   AddCallbackMessage(kReportLine, "x");
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(other.options, other.paths);
   EXPECT_TRUE(otherLog.report.mainAgencyKey.empty());
   EXPECT_TRUE(Outbox().empty());
 }
@@ -349,7 +349,7 @@ TEST_F(SetupReportTest, PostToLoopbackServer) {
   machine_.DeleteSetting("Telvo", "Outbox");
   machine_.SetSetting("Telvo", "Url", server.Url("/report"));
   Messages();
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
   server.Stop();
   const std::vector<testkit::LoopbackRequest> seen = server.Requests();
   ASSERT_EQ(seen.size(), 1u);
@@ -365,13 +365,13 @@ TEST_F(SetupReportTest, PostToLoopbackServer) {
   for (const char* url : refused) {
     machine_.SetSetting("Telvo", "Url", url);
     Messages();
-    SendSetupReport(run_.options, run_.paths, runLog_.report);
+    SendSetupReport(run_.options, run_.paths);
   }
   const std::vector<std::string> texts = MemoTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "TelvoXML returned 3"), 4);
   machine_.DeleteSetting("Telvo", "Url");
   Messages();
-  SendSetupReport(run_.options, run_.paths, runLog_.report);
+  SendSetupReport(run_.options, run_.paths);
   EXPECT_TRUE(Logged("TelvoXML returned 2"));
 }
 
