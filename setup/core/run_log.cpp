@@ -17,6 +17,8 @@ RunLog& TheRunLog() {
   return *g_log;
 }
 
+bool HasRunLog() { return g_log != nullptr; }
+
 ScopedRunLog::ScopedRunLog(RunLog& log) : saved_(g_log) { g_log = &log; }
 
 ScopedRunLog::~ScopedRunLog() { g_log = saved_; }

@@ -66,6 +66,8 @@ public:
 
 // TheRunLog: the log service in force. Raises EAssertionFailed when none is installed.
 RunLog& TheRunLog();
+// HasRunLog: true when a log service is in force.
+bool HasRunLog();
 
 // ScopedRunLog: makes log the one in force for its lifetime.
 class ScopedRunLog {

@@ -13,7 +13,7 @@
 //   setup::RunState run;
 //   setup::ScopedSetupRun use(run);
 //   run.options.paramStr = {"E:\\Kit\\setup.exe", "-nostop"};
-//   ParseCommandLine();                 // sets run.options.noStop
+//   ParseCommandLine({run.options, run.paths, run.kit, run.kind});   // sets run.options.noStop
 #pragma once
 
 #include <cstdint>

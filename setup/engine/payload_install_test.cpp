@@ -50,7 +50,7 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
   run_.paths.source = "D:\\Empty";
   UpdateOfOrl();
   LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
-  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard);
   ASSERT_FALSE(IsTerminating());
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome,

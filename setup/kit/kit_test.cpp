@@ -220,7 +220,7 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   run_.paths.temp = "C:\\TEMP\\";
   run_.options.testMode = true;
   LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
-  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard);
   ASSERT_EQ(run_.kit.script.files.size(), 3u);
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
   EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome,

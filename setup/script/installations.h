@@ -5,8 +5,9 @@
 // installation may use.
 //
 //   std::string main = FindFileOnDrives("\\orlenne\\programs", "norlmain.exe");  // "d:\orlenne\..."
-//   SetOrlfilesName(root + "\\programs\\orlfiles.ndx");
-//   std::string risk = GetOrlfilesEntry("RiskDB");      // lower-cased path, "" when missing
+//   IndexFileState index;
+//   SetOrlfilesName(index, root + "\\programs\\orlfiles.ndx");
+//   std::string risk = GetOrlfilesEntry(index, "RiskDB");   // lower-cased path, "" when missing
 //
 // The index file's records are 75 bytes: 4 unused, the key (8, blank-padded), the path (63).
 // Every record is read; keys and paths are lower-cased (A-Z) and trimmed. A file that cannot

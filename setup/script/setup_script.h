@@ -4,7 +4,7 @@
 // ParseSetupScript reads those lines into the run's tables (RunKit::script, script_tables.h)
 // and page settings, and applies its options through ProcessOption.
 //
-//   LoadSetupScript(run.options, run.paths, run.outcome);
+//   LoadSetupScript(run.options, run.paths, run.outcome, RunScriptSources(sources, run.options, run.paths, run.kind));
 //   if (!IsTerminating()) ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
 //
 // Sections run from an opening marker ("*files*") to its closing marker ("*endfiles*"), both

@@ -36,6 +36,7 @@ class SetupScriptTest : public SetupWindowsTest {
 protected:
   void Parse(const std::vector<std::string>& lines) {
     ViewScriptWindow().Script = lines;
+    // The run in force: a test may put one of its own in force for a case.
     ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   }
   static std::string FileLine(const std::string& name, const std::string& flags = "",
@@ -356,7 +357,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
     LoadSetupScript(run.options, run.paths, run.outcome, {});  // the script is on disk
-    ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+    ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\caf\xE9"});
     EXPECT_EQ(run.paths.scriptFile, c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst");
     EXPECT_EQ(MemoTexts()[0].rfind("Script file date is ", 0), 0u);

@@ -247,7 +247,7 @@ void TFTPFiles::Connect() {
 }
 
 TFTPFiles::~TFTPFiles() {
-  if (HasSetupRun()) WriteLog("TFTPFiles.Destroy");
+  if (HasRunLog()) WriteLog("TFTPFiles.Destroy");
   if (FHTTP != nullptr) {
     if (FHTTP->curl != nullptr) curl_easy_cleanup(FHTTP->curl);
     delete FHTTP;

@@ -38,7 +38,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   ASSERT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.download.rfind("C:\\TEMP\\setup-dl-", 0), 0u);
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.download + "\\setup.lst");
-  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard);
   EXPECT_EQ(run_.kit.script.paths, std::vector<std::string>{"\\programs"});
 
   testkit::LoopbackServer html;
@@ -53,7 +53,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   LoadSetupScript(page.options, page.paths, page.outcome, RunScriptSources(pageSources, page.options, page.paths, page.kind));
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+  ParseSetupScript({page.options, page.paths, page.kit, page.kind}, page.wizard);
   EXPECT_TRUE(IsTerminating());
   platform::ui::Application().ResetTerminated();
 

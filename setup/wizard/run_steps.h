@@ -4,7 +4,9 @@
 // stops it after any step, and so does a step that answers stop.
 //
 //   const std::vector<RunStep> steps = {
-//       {"Copying the files", nullptr, [](RunState&) { return BeginFileCopy() ? done : stop; }}};
+//       {"Copying the files", nullptr, [&hooks](RunState& run) {
+//          return BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, hooks) ? done : stop;
+//        }}};
 //   if (!RunStepTable(steps, run)) ...;   // stopped: the wizard stays on "ReadyToBegin"
 #pragma once
 

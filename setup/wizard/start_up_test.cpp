@@ -13,6 +13,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/library.h"
 #include "setup/core/setup_test_fixture.h"
+#include "setup/ui/run_in_force.h"
 #include "setup/ui/windows_test_fixture.h"
 #include "setup/script/installations.h"
 
@@ -258,15 +259,10 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   Run({"-movekiv", "-nofatal"});
   EXPECT_EQ(run_.paths.move, "");
   ExpectFatal("Beta/daily/patch installs are only possible over the internet.");
-  RunState second;
-  RunSources secondSources;
   {
-    ScopedSetupRun use(second);
-    RunLog secondLog(second.options, second.paths, second.outcome);
-    ScopedRunLog useSecondLog(secondLog);
-    RunWindowsOwner useWindows(second);
-    second.options.paramStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
-    SetupInit(indexFile_, secondSources);
+    RunInForce<RunSources> second;
+    second.run.options.paramStr = {"E:\\Kit\\setup.exe", "-beta", "-nofatal"};
+    SetupInit(indexFile_, second.held);
   }
   // Under -nofatal the run goes on to the download of the script, which fails (nothing listens
   // at the base path) with its own fatal error and loads nothing.
@@ -274,16 +270,11 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   ExpectFatal("Can't do new installs with the -internet flag.");
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  RunState third;
-  RunSources thirdSources;
   {
-    ScopedSetupRun use(third);
-    RunLog thirdLog(third.options, third.paths, third.outcome);
-    ScopedRunLog useThirdLog(thirdLog);
-    RunWindowsOwner useWindows(third);
-    third.options.paramStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
-    SetupInit(indexFile_, thirdSources);
-    EXPECT_EQ(third.outcome.fatalCount, 2);
+    RunInForce<RunSources> third;
+    third.run.options.paramStr = {"E:\\Kit\\setup.exe", "-internet2", "-nofatal"};
+    SetupInit(indexFile_, third.held);
+    EXPECT_EQ(third.run.outcome.fatalCount, 2);
   }
   EXPECT_EQ(script_.Problems(), "");
 }
