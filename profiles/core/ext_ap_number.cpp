@@ -214,7 +214,8 @@ void TExtApNum::DoSearch(std::string_view filter) {
   while (start.find('*') != std::string::npos) start.pop_back();
   const std::string parent = SearchParent();
   ControlDebugLog("Calling ExtAlphaSearch(" + parent + ")");
-  const std::string paddedParent = host_calls::LeftPad(parent, apType_ == atCmpContacts ? 3 : 6);
+  const std::string paddedParent = host_calls::LeftPad(
+      parent, platform::base::FieldLength(apType_ == atCmpContacts ? platform::base::kProfileCodeWidth : platform::base::kItemCodeWidth));
 
   std::string chosen = kNoItem;
   switch (apType_) {

@@ -728,6 +728,7 @@ TEST_P(RecordRulesTest, EveryFormOfTheCodeNamesTheRecord) {
   const TRecordCase& c = C();
   const std::vector<std::string> codes = Forms(c.code, c.width);
   const std::vector<std::string> parents = Forms(c.parent, 6);
+  if (codes.size() < 2) GTEST_SKIP() << "the code fills its width: it has one form";
   for (size_t i = 1; i < codes.size(); ++i) {
     const std::string& parent = c.shape == Shape::kItem ? parents[std::min(i, parents.size() - 1)] : c.parent;
     SCOPED_TRACE("[" + parent + "][" + codes[i] + "]");

@@ -652,8 +652,7 @@ bool TfrmNIPro::Save() {
       if (status != 0) {
         const std::string message = status == kNoItemNumber ? "Insured was not saved: no free insured number"
                                                             : "Insured was not saved: status " + std::to_string(status);
-        host_calls::LogError(message, kExportErrorCode);
-        ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+        RefuseWrite(message);
         return false;
       }
       if (firstStatus != 0) {
@@ -797,8 +796,7 @@ void TfrmNIPro::Delete() {
   } catch (const std::exception& e) {
     // Nothing is deleted: the screen stays on the insured with its locations.
     const std::string message = std::string("Insured was not deleted: ") + e.what();
-    host_calls::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    RefuseWrite(message);
     (void)LocateCurrent();
     AttachLocations();
     return;

@@ -11,6 +11,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/shown_record.h"
 
 namespace profiles {
 
@@ -198,8 +199,7 @@ bool TStatusCodeForm::WriteShown(const std::string& code) {
       table->Cancel();
     }
     const std::string message = std::string(kSaveStatusError) + e.what();
-    host_calls::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    RefuseWrite(message);
     return false;
   }
   shown_.Keep(*table, code);

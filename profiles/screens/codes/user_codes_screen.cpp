@@ -21,6 +21,7 @@
 #include "profiles/screens/frame/screen_text.h"
 #include "profiles/screens/codes/status_code_form.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/shown_record.h"
 
 namespace profiles {
 
@@ -357,8 +358,7 @@ bool TfrmUserCodes::WriteCode(const std::string& typed) {
   } catch (const std::exception& e) {
     if (table.Active() && table.State() != platform::pvdb::DataSetState::kBrowse) table.Cancel();
     const std::string message = "Error saving " + std::string(Kind().caption) + ": " + e.what();
-    host_calls::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    RefuseWrite(message);
     return false;
   }
   ShowRow();

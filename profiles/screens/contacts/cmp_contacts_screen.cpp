@@ -324,9 +324,8 @@ bool TfrmCmpCont::Save() {
         return false;
       }
       if (status != 0) {
-        // A contact is stored whole or not at all: without its record the row goes back, and
-        // the screen stays on the new contact with its entries.
-        takeBack();
+        // The row went back with the record: the screen stays on the new contact with its
+        // entries.
         ContactNum = std::string(kAutoContact);
         ReportContactRecordFailure(extAp_, status);
         return false;

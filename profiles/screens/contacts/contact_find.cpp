@@ -118,7 +118,7 @@ int PickContact(TContactFindMode mode, std::string_view parent, std::string& num
   if (!PVTableOpen(table, "Contact Search Table")) return ui::mrCancel;
   const std::string agency = host_calls::MakeString(host_calls::GetCurrentAgency());
   // The parent's code in its stored form, however the caller passed it ("005" is company "  5").
-  const std::string code = platform::base::StoredCode(parent, company ? 3 : 6);
+  const std::string code = platform::base::StoredCode(parent, company ? kProfileCodeWidth : kItemCodeWidth);
   const std::string base = company ? "AgyCode = " + agency + " and CmpNum = " + host_calls::MakeString(host_calls::RightJust(code, kProfileCodeWidth))
                                    : "AgyCode = " + agency + " and CltNum = " + host_calls::MakeString(host_calls::RightJust(code, kItemCodeWidth));
   const std::string filter = base + kInactiveClause + (exportForm && !company ? " " : "");

@@ -78,7 +78,8 @@ int16_t ClaimContactNumber(const NextItemNumber& next, const std::function<bool(
         fill(claimed, rec);
         int32_t len = kExtApRecordLength;
         const int16_t status = btrInsert(extApHandle, &rec, &len, 0);
-        if (status == kStatusDuplicateKey) takeBackRow();
+        // A contact is stored whole or not at all: without its record the row goes back.
+        if (status != 0) takeBackRow();
         return status;
       },
       number);

@@ -66,10 +66,11 @@ std::string ExtApImage(const rExtApRec& rec);
 // ClaimContactNumber: a new contact written under the next free number: postRow(number)
 // inserts and posts the table row (false when the table's unique key already holds that
 // number: nothing stays inserted); then the record from fill is inserted (insert only).
-// When the record's key is taken, takeBackRow removes the row just posted and the next
-// number is tried, at most kNewItemTries times. Answers 0 (number set), kNoItemNumber,
-// kStatusDuplicateKey (every try clashed) or the record insert's own failing status (the
-// row then stays posted). A failing post other than a clash raises and ends the claim.
+// When the record cannot be inserted, takeBackRow removes the row just posted; when its key
+// was taken, the next number is tried, at most kNewItemTries times. Answers 0 (number set),
+// kNoItemNumber, kStatusDuplicateKey (every try clashed) or the record insert's own failing
+// status (nothing of the contact stays). A failing post other than a clash raises and ends
+// the claim.
 [[nodiscard]] int16_t ClaimContactNumber(const NextItemNumber& next,
                                          const std::function<bool(const std::string& number)>& postRow,
                                          const std::function<void()>& takeBackRow, int16_t extApHandle,

@@ -98,7 +98,7 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
   static const TControlTable<F> kControls = {
       Control<&F::ApNumber1>(
           "ApNumber1", "",
-          {.maxLength = static_cast<int>(kClientWidth), .apType = atClient, .ifBlank = ibBlankIsInvalid, .instantUpdate = true},
+          {.maxLength = platform::base::FieldLength(kClientWidth), .apType = atClient, .ifBlank = ibBlankIsInvalid, .instantUpdate = true},
           {{ceExit, &F::ClientExit}}),
       NamePanel<&F::ApPanel1, &F::ApNumber1>("ApPanel1"),
       // A failure ends the run at the row that failed; the rows copied before it stay and the
@@ -372,9 +372,8 @@ bool TfrmCopyContact::WriteContact(const TNewContact& contact) {
     throw pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "no free contact number for client " + client);
   }
   if (status != 0) {
-    // The record was not written: nothing of this contact stays (its row is taken back, no
-    // log entry, no extra field).
-    takeBack();
+    // The record was not written: nothing of this contact stays (its row went back; no log
+    // entry, no extra field).
     ReportContactRecordFailure(extApFile_, status);
     return false;
   }

@@ -713,7 +713,7 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
 std::string TMaintScreen::AlphaForSave() const {
   std::string alpha = Trim(alpha_->Text());
   if (alpha.empty()) alpha = Trim(host_calls::vDoAlphaKey(name_->Text(), k_.alphaSaveKind));
-  return host_calls::Pad(alpha, 6);
+  return host_calls::Pad(alpha, platform::base::FieldLength(kAlpWidth));
 }
 
 void TMaintScreen::PutApName(TApImage& image, char kind) const {

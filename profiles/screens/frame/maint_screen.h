@@ -20,8 +20,8 @@
 //      from the controls), FillApFields (the screen's "ap" fields after the alpha code; an
 //      address through PutApAddress), StoreExtraFields, and, when needed, ValidateForSave
 //      (refuse a save before anything is written); a screen with more to do at show, Create
-//      New, a save or a number that gives way overrides Shown, NewItemStarted, Saved or
-//      NumberWentBack.
+//      New, a save or a typed number not on file overrides Shown, NewItemStarted, Saved or
+//      TakeUnknownNumber.
 //   4. Write its export with ShowMaintenanceScreen (export_frame.h) and register it in
 //      RegisterScreenExports (library_exports.cpp). Controls the walk passes by (plain combos, check boxes,
 //      numeric edits when countNumericEdits is off) get an OnChange that calls SetNeedToSave.

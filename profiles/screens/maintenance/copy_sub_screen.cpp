@@ -13,6 +13,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/maintenance/sub_class_record.h"
 
 namespace profiles {
@@ -176,8 +177,7 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
   } catch (const std::exception& e) {
     CancelEdits(dest);
     const std::string message = std::string("Error copying sub classes: ") + e.what();
-    host_calls::LogError(message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    RefuseWrite(message);
   }
   (void)PVTableClose(source, kSubClassTable);
   (void)PVTableClose(dest, kSubClassTable);
