@@ -36,9 +36,11 @@ namespace platform::winenv {
 // FolderIndex: while one lives, ResolvePath on its thread looks a name that is not spelt as
 // stored up in memory instead of reading its whole folder for it, so that a run creating many
 // entries in one folder (the tree copier) stays linear. A folder is read at its first such
-// look; what winenv's own functions create in it is added; a folder whose status shows any
-// other change (its modification or change time, its identity) is read again; a listed name
-// counts only while it is present. The match is the same as without the index.
+// look; what winenv's own functions create in it is added, and the folder's status (its
+// modification and change time, its identity) taken again then; a folder whose status has
+// changed otherwise is read again at the next look; a listed name counts only while it is
+// present. An entry another process makes in the folder between a look and winenv's next
+// creation there is not seen: the index serves a run filling a folder of its own.
 class FolderIndex {
 public:
   FolderIndex();
