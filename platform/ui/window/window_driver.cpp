@@ -198,7 +198,12 @@ QWidget* WindowDriver::TopWindow() const {
   for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
     if (QWidget* w = WindowOf(**it)) return w;
   }
-  return QApplication::activeWindow();
+  QWidget* active = QApplication::activeWindow();
+  if (active == nullptr || !active->isVisible()) return nullptr;
+  for (const auto& [form, window] : windows_) {
+    if (window->Window() == active && form->Visible()) return active;
+  }
+  return nullptr;
 }
 
 FormWindow& WindowDriver::Ensure(TForm& form) {
@@ -219,7 +224,17 @@ void WindowDriver::Drop(const TForm* form) {
   FormWindow* window = it->second.release();
   windows_.erase(it);
   window->Forget();
-  if (window->Window() != nullptr) window->Window()->hide();
+  if (QWidget* going = window->Window()) {
+    // Windows that belonged to it stay up: they now belong to the window it belonged to.
+    for (const auto& [other, kept] : windows_) {
+      QWidget* w = kept->Window();
+      if (w == nullptr || w->parentWidget() != going) continue;
+      const bool shown = w->isVisible();
+      w->setParent(going->parentWidget(), w->windowFlags());
+      if (shown) w->show();
+    }
+    going->hide();
+  }
   window->deleteLater();
 }
 

@@ -64,6 +64,10 @@ private:
   // Act: a person's action on the model: errors it raises are shown as the program shows
   // them; afterwards every window shows the model and the modal step in progress returns.
   void Act(const std::function<void()>& action);
+  // TopWindow: the window new windows and boxes belong to: the innermost modal form's, else
+  // the active window when it shows a form still shown. A window just closed can stay the
+  // active one until the window system says otherwise; it is going, and what belonged to it
+  // would go with it.
   QWidget* TopWindow() const;
   // TypedIn: the window a person types in (the one holding the keyboard focus, else the
   // innermost modal one); nullptr when none.

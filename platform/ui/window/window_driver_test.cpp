@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -349,6 +350,37 @@ TEST_F(WindowDriverTest, CancelOnAProgressWindowStopsTheWork) {
   ProcessMessages();
   EXPECT_EQ(driver_->WindowOf(progress), nullptr);
   EXPECT_EQ(person.Problems(), "");
+}
+
+// A window shown while another form's window is the active one outlives that window: shown
+// just after the other form was hidden (its window still active for a moment), or before it
+// was, the second window stays up once the first is gone.
+TEST_F(WindowDriverTest, AWindowOutlivesTheWindowActiveWhenItShowed) {
+  ScopedUiDriver use(*driver_);
+  for (const bool firstHiddenBefore : {true, false}) {
+    SCOPED_TRACE(firstHiddenBefore ? "first hidden before" : "first hidden after");
+    TForm first(nullptr);
+    first.SetCaption("First");
+    first.Show();
+    QPointer<QWidget> firstWindow = driver_->WindowOf(first);
+    ASSERT_NE(firstWindow, nullptr);
+    // As when the window system has made it the active window.
+    QApplication::setActiveWindow(firstWindow);
+    TForm second(nullptr);
+    second.SetCaption("Second");
+    if (firstHiddenBefore) first.Hide();
+    second.Show();
+    if (!firstHiddenBefore) first.Hide();
+    ProcessMessages();
+    // The form's window object goes first; the widget it leaves to go later goes then.
+    for (int round = 0; round < 2; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstWindow.isNull());
+    QWidget* secondWindow = driver_->WindowOf(second);
+    ASSERT_NE(secondWindow, nullptr);
+    EXPECT_TRUE(secondWindow->isVisible());
+    second.Hide();
+    ProcessMessages();
+  }
 }
 
 }  // namespace
