@@ -39,7 +39,6 @@ Clock* g_clock = nullptr;
 Clock& GetClock() { return g_clock ? *g_clock : TheSystemClock(); }
 void SetClock(Clock* clock) { g_clock = clock; }
 
-ScopedClock::ScopedClock(Clock& clock) : saved_(g_clock) { g_clock = &clock; }
-ScopedClock::~ScopedClock() { g_clock = saved_; }
+ScopedClock::ScopedClock(Clock& clock) : ScopedSlot(g_clock, clock) {}
 
 }  // namespace platform::base

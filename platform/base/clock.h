@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/base/datetime.h"
+#include "platform/base/scoped_slot.h"
 
 namespace platform::base {
 
@@ -59,15 +60,9 @@ private:
 Clock& GetClock();
 void SetClock(Clock* clock);  // nullptr restores the SystemClock
 
-class ScopedClock {
+class ScopedClock : public ScopedSlot<Clock> {
 public:
   explicit ScopedClock(Clock& clock);
-  ~ScopedClock();
-  ScopedClock(const ScopedClock&) = delete;
-  ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-  Clock* saved_;
 };
 
 }  // namespace platform::base

@@ -59,7 +59,6 @@ UiDriver& GetUiDriver() {
 
 void SetUiDriver(UiDriver* driver) { g_driver = driver; }
 
-ScopedUiDriver::ScopedUiDriver(UiDriver& driver) : saved_(g_driver) { g_driver = &driver; }
-ScopedUiDriver::~ScopedUiDriver() { g_driver = saved_; }
+ScopedUiDriver::ScopedUiDriver(UiDriver& driver) : ScopedSlot(g_driver, driver) {}
 
 }  // namespace platform::ui

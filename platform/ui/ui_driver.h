@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/scoped_slot.h"
 #include "platform/ui/dialogs.h"
 
 namespace platform::ui {
@@ -100,15 +101,9 @@ UiDriver& GetUiDriver();
 // SetUiDriver: installs a driver (nullptr restores the default automatic one).
 void SetUiDriver(UiDriver* driver);
 
-class ScopedUiDriver {
+class ScopedUiDriver : public platform::base::ScopedSlot<UiDriver> {
 public:
   explicit ScopedUiDriver(UiDriver& driver);
-  ~ScopedUiDriver();
-  ScopedUiDriver(const ScopedUiDriver&) = delete;
-  ScopedUiDriver& operator=(const ScopedUiDriver&) = delete;
-
-private:
-  UiDriver* saved_;
 };
 
 }  // namespace platform::ui

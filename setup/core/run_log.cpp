@@ -19,8 +19,6 @@ RunLog& TheRunLog() {
 
 bool HasRunLog() { return g_log != nullptr; }
 
-ScopedRunLog::ScopedRunLog(RunLog& log) : saved_(g_log) { g_log = &log; }
-
-ScopedRunLog::~ScopedRunLog() { g_log = saved_; }
+ScopedRunLog::ScopedRunLog(RunLog& log) : ScopedSlot(g_log, log) {}
 
 }  // namespace setup

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/base/scoped_slot.h"
 #include "setup/core/run_state.h"
 
 namespace setup {
@@ -70,15 +71,9 @@ RunLog& TheRunLog();
 bool HasRunLog();
 
 // ScopedRunLog: makes log the one in force for its lifetime.
-class ScopedRunLog {
+class ScopedRunLog : public platform::base::ScopedSlot<RunLog> {
 public:
   explicit ScopedRunLog(RunLog& log);
-  ~ScopedRunLog();
-  ScopedRunLog(const ScopedRunLog&) = delete;
-  ScopedRunLog& operator=(const ScopedRunLog&) = delete;
-
-private:
-  RunLog* saved_;
 };
 
 }  // namespace setup

@@ -26,8 +26,6 @@ RunState& SetupRun() {
 
 bool HasSetupRun() { return g_run != nullptr; }
 
-ScopedSetupRun::ScopedSetupRun(RunState& run) : saved_(g_run) { g_run = &run; }
-
-ScopedSetupRun::~ScopedSetupRun() { g_run = saved_; }
+ScopedSetupRun::ScopedSetupRun(RunState& run) : ScopedSlot(g_run, run) {}
 
 }  // namespace setup

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/base/scoped_slot.h"
 #include "setup/core/script_tables.h"
 
 namespace platform::ui {
@@ -192,15 +193,9 @@ RunState& SetupRun();
 // HasSetupRun: true when a run state is installed.
 bool HasSetupRun();
 
-class ScopedSetupRun {
+class ScopedSetupRun : public platform::base::ScopedSlot<RunState> {
 public:
   explicit ScopedSetupRun(RunState& run);
-  ~ScopedSetupRun();
-  ScopedSetupRun(const ScopedSetupRun&) = delete;
-  ScopedSetupRun& operator=(const ScopedSetupRun&) = delete;
-
-private:
-  RunState* saved_;
 };
 
 }  // namespace setup

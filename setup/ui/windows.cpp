@@ -63,8 +63,7 @@ TfrmBetaWarning& SetupWindows::BetaWarning() { return MadeOnFirstUse(betaWarning
 // The support dialog has no owner.
 TfrmSupport& SetupWindows::Support() { return MadeOnFirstUse(support, options_, paths_, kit_); }
 
-ScopedSetupWindows::ScopedSetupWindows(SetupWindows& windows) : saved_(g_windows) { g_windows = &windows; }
-ScopedSetupWindows::~ScopedSetupWindows() { g_windows = saved_; }
+ScopedSetupWindows::ScopedSetupWindows(SetupWindows& windows) : ScopedSlot(g_windows, windows) {}
 
 SetupWindows& RunWindows() {
   platform::base::Assert(g_windows != nullptr, "No setup windows are installed");

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/scoped_slot.h"
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 
@@ -88,15 +89,9 @@ private:
 
 // ScopedSetupWindows: makes the owner's windows the ones the functions below reach, for its
 // lifetime.
-class ScopedSetupWindows {
+class ScopedSetupWindows : public platform::base::ScopedSlot<SetupWindows> {
 public:
   explicit ScopedSetupWindows(SetupWindows& windows);
-  ~ScopedSetupWindows();
-  ScopedSetupWindows(const ScopedSetupWindows&) = delete;
-  ScopedSetupWindows& operator=(const ScopedSetupWindows&) = delete;
-
-private:
-  SetupWindows* saved_;
 };
 
 // RunWindows: the windows the run's owner installed (ScopedSetupWindows). Raises
