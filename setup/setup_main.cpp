@@ -26,6 +26,7 @@
 #include "setup/ui/building_list_form.h"
 #include "setup/ui/debug_log_form.h"
 #include "setup/ui/progress_form.h"
+#include "setup/ui/run_in_force.h"
 #include "setup/ui/splash_form.h"
 #include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
@@ -70,15 +71,10 @@ int main(int argc, char** argv) {
   if (base::SameText(base::Trim(platform::winenv::MachineSetting("Machine", "Clock")), "simulated")) {
     useSimulated.emplace(simulated);
   }
-  setup::RunState run;
-  // The payload and the downloads go after the run is no longer in force (their end is not
-  // logged) and before the run removes its private folders.
-  setup::RunSources sources;
-  setup::ScopedSetupRun use(run);
-  setup::RunLog runLog(run.options, run.paths, run.outcome);
-  setup::ScopedRunLog useLog(runLog);
-  setup::SetupWindows windows(run.options, run.paths, run.kit, runLog.log);
-  setup::ScopedSetupWindows useWindows(windows);
+  // The payload and the downloads are the run's sources.
+  setup::RunInForce<setup::RunSources> inForce;
+  setup::RunState& run = inForce.run;
+  setup::RunSources& sources = inForce.held;
   run.options.paramStr = setup::ProgramParamStr(argc, argv, &run.options.paramRefused);
   setup::UseInstallLogForCommon();
   ui::Application().Title = "Setup";

@@ -16,10 +16,10 @@
 #include "platform/base/datetime.h"
 #include "platform/ui/message_loop.h"
 #include "setup/core/brand.h"
-#include "setup/wizard/main_form.h"
-#include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
-#include "setup/ui/windows.h"
+#include "setup/sources/run_sources.h"
+#include "setup/ui/run_in_force.h"
+#include "setup/wizard/main_form.h"
 #include "testkit/temp_machine.h"
 #include "testkit/window_person.h"
 
@@ -62,13 +62,9 @@ protected:
   platform::base::SimulatedClock clock_{platform::base::EncodeDate(2026, 12, 14) +
                                         platform::base::EncodeTime(10, 0, 0, 0)};
   platform::base::ScopedClock useClock_{clock_};
-  setup::RunState run_;
-  setup::RunSources sources_;  // goes after the run is no longer in force, as in the program
-  setup::ScopedSetupRun useRun_{run_};
-  setup::RunLog runLog_{run_.options, run_.paths, run_.outcome};
-  setup::ScopedRunLog useRunLog_{runLog_};
-  setup::SetupWindows windows_{run_.options, run_.paths, run_.kit, runLog_.log};
-  setup::ScopedSetupWindows useWindows_{windows_};
+  setup::RunInForce<setup::RunSources> inForce_;
+  setup::RunState& run_ = inForce_.run;
+  setup::RunSources& sources_ = inForce_.held;
 };
 
 // The page of the wizard shown now: the notebook's current tab.

@@ -24,8 +24,6 @@ RunState& SetupRun() {
   return *g_run;
 }
 
-bool HasSetupRun() { return g_run != nullptr; }
-
 ScopedSetupRun::ScopedSetupRun(RunState& run) : ScopedSlot(g_run, run) {}
 
 }  // namespace setup

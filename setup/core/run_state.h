@@ -190,8 +190,6 @@ struct RunState {
 
 // SetupRun: the run state in force. Raises EAssertionFailed when none is installed.
 RunState& SetupRun();
-// HasSetupRun: true when a run state is installed.
-bool HasSetupRun();
 
 class ScopedSetupRun : public platform::base::ScopedSlot<RunState> {
 public:

@@ -1,12 +1,10 @@
 // File: setup/ui/run_in_force.h
-// A run put in force the way the program's root puts its one run in force: the run state, its
-// log service and its windows, each installed for the holder's lifetime. Tests, benchmarks and
-// fuzz programs that make a run of their own hold one:
+// A run put in force: the run state, its log service and its windows, each installed for the
+// holder's lifetime. The program's root holds one for its run; tests, benchmarks and fuzz
+// programs that make a run of their own hold one too:
 //
 //   setup::RunInForce<> inForce;                 // or RunInForce<RunSources> with the sources
 //   setup::RunState& run = inForce.run;
-//
-// Who may use it: code outside the installer's own run (the program's root keeps its own).
 #pragma once
 
 #include <variant>
@@ -23,7 +21,6 @@ class RunWindowsOwner {
 public:
   explicit RunWindowsOwner(RunState& run)
       : windows_(run.options, run.paths, run.kit, TheRunLog().log), use_(windows_) {}
-  SetupWindows& Windows() { return windows_; }
 
 private:
   SetupWindows windows_;
@@ -31,7 +28,7 @@ private:
 };
 
 // RunInForce: held (the run's sources, where the holder needs them) goes after the run leaves
-// force and before the run itself, as at the root.
+// force (its end is not logged) and before the run removes its private folders.
 template <class Held = std::monostate>
 struct RunInForce {
   RunState run;
