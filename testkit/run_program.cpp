@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "platform/winenv/files.h"
 
 extern char** environ;
 
@@ -160,10 +160,9 @@ std::string ArgsRecorderScript(const std::string& hostFile) {
 std::string AwaitRecordedArgs(const std::string& hostFile) {
   for (int i = 0; i < 500 && !std::filesystem::exists(hostFile); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::ifstream in(hostFile, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  (void)platform::winenv::HostReadFile(hostFile, text);
+  return text;
 }
 
 }  // namespace testkit
