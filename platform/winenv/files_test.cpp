@@ -147,10 +147,15 @@ TEST_F(FilesTest, CopyInPlace) {
   EXPECT_EQ(CopyFileTo("C:\\Kit\\big.cab", "D:\\big.cab", true, Flush::kNoFlush, Placement::kInPlace),
             kErrorDiskFull);
   machine_.ClearFaults();
-  auto cancel = [](int64_t copied, int64_t) { return copied < 100000; };
+  bool underItsName = false;
+  auto cancel = [&underItsName](int64_t copied, int64_t) {
+    if (copied > 0) underItsName = PathExists("D:\\big2.cab");
+    return copied < 100000;
+  };
   EXPECT_EQ(CopyFileWithProgress("C:\\Kit\\big.cab", "D:\\big2.cab", true, cancel, Flush::kNoFlush,
                                  Placement::kInPlace),
             kErrorRequestAborted);
+  EXPECT_TRUE(underItsName) << "the part written is under the file's own name";
   std::vector<FileInfo> left;
   ASSERT_EQ(ListFolder("D:\\", "*.*", left), kErrorSuccess);
   ASSERT_EQ(left.size(), 1u) << "neither a part nor a temporary file stays behind";
