@@ -87,14 +87,12 @@ void StopForFailedBackup(const BackupOutcome& outcome) {
 }  // namespace
 
 RunStepAnswer RecordBrandInKivIni(const RunKit& kit, const KivIniRun& edits) {
-  if (kit.systemType == kSystemQuillet) {
-    return SetKivIni("Settings;G_fDownLoadSystem;1", edits) ? RunStepAnswer::done : RunStepAnswer::notDone;
+  if (kit.systemType != kSystemQuillet && kit.systemType != kSystemHalvern) {
+    CheckOrFatal(false, "After install, still haven't selected SystemType");
+    return RunStepAnswer::notDone;
   }
-  if (kit.systemType == kSystemHalvern) {
-    return SetKivIni("Settings;G_fDownLoadSystem;0", edits) ? RunStepAnswer::done : RunStepAnswer::notDone;
-  }
-  CheckOrFatal(false, "After install, still haven't selected SystemType");
-  return RunStepAnswer::notDone;
+  const std::string edit = std::string("Settings;G_fDownLoadSystem;") + (kit.systemType == kSystemQuillet ? "1" : "0");
+  return SetKivIni(edit, edits) ? RunStepAnswer::done : RunStepAnswer::notDone;
 }
 
 bool RunStepTable(const std::vector<RunStep>& steps, RunState& run) {
@@ -123,11 +121,7 @@ bool TfrmMain::RunSteps() {
       {"Backing up", [](const RunState& run) { return run.options.runBackup; },
        [](RunState& run) {
          RunBackup(run.options, run.paths, run.wizard, run.kind.install, run.outcome.backup);
-         return Answer::done;
-       }},
-      {"Checking the backup",
-       [](const RunState& run) { return run.options.runBackup && BackupStopsRun(run.options, run.outcome.backup); },
-       [](RunState& run) {
+         if (IsTerminating() || !BackupStopsRun(run.options, run.outcome.backup)) return Answer::done;
          StopForFailedBackup(run.outcome.backup);
          return Answer::stop;
        }},
