@@ -1106,6 +1106,14 @@ uint32_t WinFile::Size(int64_t& size) const {
   return kErrorSuccess;
 }
 
+uint32_t WinFile::HostMode(uint32_t& mode) const {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return ErrnoToWinError(errno);
+  mode = static_cast<uint32_t>(st.st_mode);
+  return kErrorSuccess;
+}
+
 uint32_t WinFile::Truncate() {
   if (fd_ < 0) return kErrorInvalidHandle;
   if (!canWrite_) return kErrorAccessDenied;
