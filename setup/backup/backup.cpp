@@ -423,11 +423,16 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
       problem = "verify: " + item.name + " cannot be read back";
       break;
     }
-    uint32_t crc = st.crc;
-    int64_t size = item.readSize;
-    if ((!item.read && FileCrc(item.winPath, buffer, crc, size) != 0) || static_cast<int64_t>(st.size) != size ||
-        st.crc != crc)
-      problem = "verify: " + item.name + " differs";
+    bool same = false;
+    if (item.read) {
+      same = static_cast<int64_t>(st.size) == item.readSize;  // the read back checked the CRC
+    } else {
+      uint32_t crc = 0;
+      int64_t size = 0;
+      same = FileCrc(item.winPath, buffer, crc, size) == 0 && static_cast<int64_t>(st.size) == size &&
+             st.crc == crc;
+    }
+    if (!same) problem = "verify: " + item.name + " differs";
   }
   zip_discard(za);
   return problem;
