@@ -1098,11 +1098,28 @@ uint32_t WinFile::Seek(int64_t offset) {
   return kErrorSuccess;
 }
 
+namespace {
+
+// HandleStat: the host entry of an open descriptor (fd < 0: no handle).
+uint32_t HandleStat(int fd, struct stat& st) {
+  if (fd < 0) return kErrorInvalidHandle;
+  if (::fstat(fd, &st) != 0) return ErrnoToWinError(errno);
+  return kErrorSuccess;
+}
+
+}  // namespace
+
 uint32_t WinFile::Size(int64_t& size) const {
-  if (fd_ < 0) return kErrorInvalidHandle;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) return ErrnoToWinError(errno);
+  if (uint32_t err = HandleStat(fd_, st)) return err;
   size = static_cast<int64_t>(st.st_size);
+  return kErrorSuccess;
+}
+
+uint32_t WinFile::HostMode(uint32_t& mode) const {
+  struct stat st {};
+  if (uint32_t err = HandleStat(fd_, st)) return err;
+  mode = static_cast<uint32_t>(st.st_mode);
   return kErrorSuccess;
 }
 

@@ -251,6 +251,7 @@ public:
   [[nodiscard]] uint32_t Write(const void* buffer, size_t size);
   [[nodiscard]] uint32_t Seek(int64_t offset);  // from the start
   [[nodiscard]] uint32_t Size(int64_t& size) const;
+  [[nodiscard]] uint32_t HostMode(uint32_t& mode) const;  // the host file's st_mode
   [[nodiscard]] uint32_t Truncate();            // at the position
   const std::string& HostPath() const { return hostPath_; }
   // KeepOpenInStartedPrograms: the programs this process starts from now on inherit the open

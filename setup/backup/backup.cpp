@@ -105,7 +105,6 @@ struct ZipItem {
   platform::base::TDateTime lastWrite = 0;  // the machine's local time, as the entry keeps it
   bool read = false;     // the archive took the file's bytes from one read of it
   int64_t readSize = 0;  // their length
-  uint32_t hostMode = 0;  // the host file's mode, which libzip records for a file it reads itself
 };
 
 // ListTree: the folders and files below folder (its own name first), depth first.
@@ -261,9 +260,10 @@ private:
 // that cannot be read so, goes to libzip by its host path and is read again by the verify.
 class HeldFiles {
 public:
-  // Read: the whole of item's file into a new held buffer; false (nothing held) when it is too
-  // large for the budget or cannot be read.
-  bool Read(ZipItem& item) {
+  // Read: the whole of item's file into a new held buffer, and the host file's mode (which
+  // libzip records for a file it reads itself); false (nothing held) when it is too large for
+  // the budget or cannot be read.
+  bool Read(ZipItem& item, uint32_t& hostMode) {
     if (item.size > kLargest || held_ + item.size > kBudget) return false;
     winenv::WinFile f;
     if (f.Open(item.winPath, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0)
@@ -280,11 +280,9 @@ public:
         bytes.resize(filled * 2);
       }
     }
-    struct stat host {};
-    if (::stat(item.hostPath.c_str(), &host) != 0) return false;
+    if (f.HostMode(hostMode) != 0) return false;
     bytes.resize(filled);
     item.read = true;
-    item.hostMode = static_cast<uint32_t>(host.st_mode);
     item.readSize = static_cast<int64_t>(filled);
     held_ += item.readSize;
     files_.push_back(std::move(bytes));
@@ -425,11 +423,16 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
       problem = "verify: " + item.name + " cannot be read back";
       break;
     }
-    uint32_t crc = st.crc;
-    int64_t size = item.readSize;
-    if ((!item.read && FileCrc(item.winPath, buffer, crc, size) != 0) || static_cast<int64_t>(st.size) != size ||
-        st.crc != crc)
-      problem = "verify: " + item.name + " differs";
+    bool same = false;
+    if (item.read) {
+      same = static_cast<int64_t>(st.size) == item.readSize;  // the read back checked the CRC
+    } else {
+      uint32_t crc = 0;
+      int64_t size = 0;
+      same = FileCrc(item.winPath, buffer, crc, size) == 0 && static_cast<int64_t>(st.size) == size &&
+             st.crc == crc;
+    }
+    if (!same) problem = "verify: " + item.name + " differs";
   }
   zip_discard(za);
   return problem;
@@ -744,7 +747,8 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
       if (item.winPath.empty()) {
         added = zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW);
       } else {
-        const bool once = held.Read(item);
+        uint32_t hostMode = 0;
+        const bool once = held.Read(item, hostMode);
         zip_source_t* src = once ? zip_source_buffer(za, held.Last().data(), held.Last().size(), 0)
                                  : zip_source_file(za, item.hostPath.c_str(), 0, -1);
         if (src != nullptr && (added = zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW)) < 0)
@@ -755,7 +759,7 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
         // archive is the same whichever way a file reached it.
         if (added >= 0 && once &&
             zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(added), 0, ZIP_OPSYS_UNIX,
-                                             (item.hostMode << 16) | ((item.hostMode & S_IWUSR) != 0 ? 0 : 1)) != 0)
+                                             (hostMode << 16) | ((hostMode & S_IWUSR) != 0 ? 0 : 1)) != 0)
           added = -1;
         if (added >= 0 && zip_set_file_compression(za, static_cast<zip_uint64_t>(added),
                                                    deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,

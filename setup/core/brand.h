@@ -2,7 +2,7 @@
 // The installer's brand texts: ten texts that the pages, dialogs and messages use for the
 // product's brand. They hold the first brand's words at start; SetBrand switches them.
 //
-//   SetBrand(SetupRun().kit.systemType == kSystemQuillet);
+//   SetBrand(run.kit.systemType == kSystemQuillet);
 //   SMessage("... cannot find " + BrandWithArticle + " installation ...", smOkError);
 //
 // Who may call it: anything of the installer reads them; only the start-up (the brand

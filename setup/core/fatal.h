@@ -1,7 +1,7 @@
 // File: setup/core/fatal.h
 // The installer's one failure path and its one way to end.
 //   ShowFatalError(text)   logs "Fatal Error:" and the text, shows TfrmFatalError, counts it
-//                          (G_iFatalCount) and, unless -nofatal, ends setup (TerminateSetup).
+//                          (outcome.fatalCount) and, unless -nofatal, ends setup (TerminateSetup).
 //   CheckOrFatal(ok, text) an assertion: when ok is false, "--- Assertion failed ---", then
 //                          ShowFatalError(text).
 //   TerminateSetup(note)   marks the run as terminating (for good), puts a non-empty note first

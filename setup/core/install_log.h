@@ -15,7 +15,7 @@
 // the memo and the next call tries again. UseInstallLogForCommon makes it the common
 // library's log routine (program runs log through it).
 //
-// Who may call it: every Part of the installer, on its one thread, with a run log installed (run_log.h).
+// Who may call it: any code of the installer, on its one thread, with a run log installed (run_log.h).
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // File: setup/core/report_messages.h
-// The setup report's messages: every Part adds the lines that support should read after the
-// run; the report itself (a later part) gathers them into its request when the run ends.
+// The setup report's messages: the installer's code adds the lines that support should read
+// after the run; the report gathers them into its request when the run ends.
 // Three lists (RunLog::report, run_log.h), created together at the first message, which also fixes
 // the run's start time from the clock:
 //   kind 0  a note: inserted at the top of the first list behind ">>>>>> NOTE: " (newest first)
@@ -11,7 +11,7 @@
 //   AddCallbackMessage(kReportNote, "Upgrading from before build 7645: ...");
 //   AddCallbackMessageFmt(kReportLine, "Command Line [%s]", {commandLine});
 //
-// Who may call it: any Part of the installer, on its one thread.
+// Who may call it: any code of the installer, on its one thread.
 #pragma once
 
 #include <functional>

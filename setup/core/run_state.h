@@ -8,7 +8,8 @@
 // the run (the windows, the payload, the downloads) the run's owner keeps beside it.
 //
 // The program owns one RunState for the whole run and installs it with ScopedSetupRun; each
-// test makes its own. Code of the library reaches the one in force through SetupRun():
+// test makes its own. Only the wizard reaches the one in force through SetupRun(); the core,
+// the engine and the script's steps take the records they need:
 //
 //   setup::RunState run;
 //   setup::ScopedSetupRun use(run);

@@ -4,7 +4,7 @@
 // ParseSetupScript fills them once at start-up (RunKit::script); the copy engine reads them
 // by index and fills the fields marked "set by the file list".
 //
-// A file's destination is strOrlennePath + paths[Path] + "\" + ExpandedName; a path entry is
+// A file's destination is RunPaths::orlenne + paths[Path] + "\" + ExpandedName; a path entry is
 // a folder below the root with a leading backslash ("\programs"), "" for the root itself.
 #pragma once
 

@@ -1,5 +1,5 @@
 // File: setup/core/setup_paths.h
-// The small path, file and disk-space routines the installer's Parts share. Paths are Windows
+// The small path, file and disk-space routines the installer's code shares. Paths are Windows
 // paths of the machine (platform/winenv).
 //
 //   StripTrailingBackslash("C:\\");        // "C:"
@@ -7,7 +7,7 @@
 //   ExtractPathWithBackslash("C:\\a\\\\");  // "C:\a"  (every trailing backslash removed)
 //   GetDiskFreeMB(3);                       // free megabytes on C:
 //
-// Who may call it: any Part of the installer (the disk-space routines log through WriteLog).
+// Who may call it: any code of the installer (the disk-space routines log through WriteLog).
 #pragma once
 
 #include <cstdint>

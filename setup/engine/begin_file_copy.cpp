@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "common/file_utilities.h"
@@ -123,8 +124,8 @@ void RemoveLeftTempFiles(const std::string& folder) {
 }
 
 // One folder of step 3: false when the user cancelled (the run ends).
-bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& outcome, const CopyEngineHooks& hooks,
-                const std::string& relative, std::string_view cancelNote) {
+bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& outcome, const std::string& relative,
+                std::string_view cancelNote) {
   const std::string folder = paths.orlenne + relative;
   RemoveLeftTempFiles(folder);
   if (!winenv::DirectoryExists(folder)) {
@@ -147,17 +148,16 @@ bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& ou
       }
     }
   }
-  if (options.writePVSWLoc) hooks.writePvswLoc(paths, relative);
+  if (options.writePVSWLoc) WritePVSWLoc(paths, relative);
   return true;
 }
 
-bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
-                 const CopyEngineHooks& hooks) {
+bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
   RemoveLeftTempFiles(paths.orlenne);
   for (const std::string& path : kit.script.paths)
-    if (!MakeFolder(options, paths, outcome, hooks, path, "User cancelled install after directory make failed."))
+    if (!MakeFolder(options, paths, outcome, path, "User cancelled install after directory make failed."))
       return false;
-  if (!MakeFolder(options, paths, outcome, hooks, "\\orltmp", "User canceled install after directory make failed."))
+  if (!MakeFolder(options, paths, outcome, "\\orltmp", "User canceled install after directory make failed."))
     return false;
   const std::string archive = paths.orlenne + "\\download\\archive";
   if (!winenv::DirectoryExists(archive)) {
@@ -166,8 +166,8 @@ bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit&
       WriteLog("Exception making " + archive + ": " + std::string("error ") + std::to_string(err));
   }
   if (options.writePVSWLoc) {
-    hooks.writePvswLoc(paths, "\\download");
-    hooks.writePvswLoc(paths, "\\download\\archive");
+    WritePVSWLoc(paths, "\\download");
+    WritePVSWLoc(paths, "\\download\\archive");
   }
   return true;
 }
@@ -315,7 +315,6 @@ CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, R
   hooks.downloadFiles = [&sources, &options, &paths, &kit, &kind] {
     return DownloadDistributionFiles(sources.downloads, options, paths, kit, kind);
   };
-  hooks.writePvswLoc = WritePVSWLoc;
   return hooks;
 }
 
@@ -331,7 +330,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   // 2. Settings.
   LogSettings(options, paths, kind);
   // 3. Folders.
-  if (!MakeFolders(options, paths, kit, outcome, hooks)) return true;
+  if (!MakeFolders(options, paths, kit, outcome)) return true;
   // 4. kiv.ini.
   ApplyKivIniSection(ViewScriptWindow().Script, {options, paths, kind.install, outcome});
   if (IsTerminating()) return true;

@@ -12,14 +12,12 @@
 //   if (IsTerminating()) return;        // a fatal error or the user ended the run
 //
 // The appended-file payload (packed_exe.h) and the downloads (ftp_files.h) are reached through
-// the CopyEngineHooks the caller hands in (tests hand their own). The engine's locator files
-// are written by WritePVSWLoc (pervasive_setup.h) unless the hooks say otherwise.
+// the CopyEngineHooks the caller hands in (tests hand their own).
 // Who may call it: the wizard, on the UI thread, with the run's records.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "platform/base/datetime.h"
 #include "setup/core/run_state.h"
@@ -37,12 +35,10 @@ struct CopyEngineHooks {
   // downloadFiles: fetches every entry to install into the temporary folder (step 7); false
   // when a download failed for good.
   std::function<bool()> downloadFiles;
-  // writePvswLoc: records a folder below the product folder for the database engine.
-  std::function<void(const RunPaths& paths, std::string_view relativePath)> writePvswLoc;
 };
 
-// RunEngineHooks: the run's own hooks: files restored from its payload, its downloads (both
-// kept by the run's owner, which must outlive the hooks) and WritePVSWLoc, for the run's records.
+// RunEngineHooks: the run's own hooks: files restored from its payload and its downloads (both
+// kept by the run's owner, which must outlive the hooks), for the run's records.
 CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, RunPaths& paths, const RunKit& kit,
                                const RunKind& kind);
 

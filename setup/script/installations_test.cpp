@@ -120,7 +120,7 @@ TEST_F(InstallationsTest, DriveGrid) {
   run_.options.moveTree = true;
   run_.paths.move = "c:\\orlenne";
   std::vector<DriveRow> rows;
-  FillDriveGrid(SetupRun().options, SetupRun().paths, rows);
+  FillDriveGrid(run_.options, run_.paths, rows);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].drive, "E:");
   EXPECT_EQ(rows[0].label, "DATA");
@@ -132,7 +132,7 @@ TEST_F(InstallationsTest, DriveGrid) {
 
   // Rows already filled stay as they are.
   run_.paths.orlenne.clear();
-  FillDriveGrid(SetupRun().options, SetupRun().paths, rows);
+  FillDriveGrid(run_.options, run_.paths, rows);
   EXPECT_EQ(rows.size(), 2u);
   EXPECT_EQ(run_.paths.orlenne, "");
 
@@ -141,7 +141,7 @@ TEST_F(InstallationsTest, DriveGrid) {
   grid.SetColCount(3);
   grid.SetRowCount(2);
   grid.SetCell(0, 0, "Drive");
-  FillDriveGrid(SetupRun().options, SetupRun().paths, grid);
+  FillDriveGrid(run_.options, run_.paths, grid);
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Cell(0, 0), "Drive");
   EXPECT_EQ(grid.Cell(0, 1), "E:");
@@ -157,7 +157,7 @@ TEST_F(InstallationsTest, DriveGrid) {
     form.SetModalResult(ui::mrOk);
   });
   std::vector<DriveRow> none;
-  FillDriveGrid(SetupRun().options, SetupRun().paths, none);
+  FillDriveGrid(run_.options, run_.paths, none);
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(script_.Problems(), "");
 }

@@ -38,7 +38,7 @@ struct KivIniRun {
 std::string KivIniFileName(const RunPaths& paths);
 
 // SetKivIni: applies one edit; true when applied, skipped by its prefix or by -nokivini; false
-// when it could not be split (a fatal error) or written (logged, counted in G_iErrorCount,
+// when it could not be split (a fatal error) or written (logged, counted in outcome.errorCount,
 // with one warning per run).
 [[nodiscard]] bool SetKivIni(std::string_view line, const KivIniRun& run);
 

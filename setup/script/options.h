@@ -39,10 +39,11 @@ struct OptionTargets {
 // Windows-1252 cannot (that argument is kept with "?" for the log only).
 std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std::vector<bool>* refused = nullptr);
 
-// ParseCommandLine: the source folder from the program's path (ParamStr[0]), then every
-// argument through ProcessOption; an argument not known, or refused (ParamRefused), gets the
-// note "Command-line option \"<as typed>\" is not known." (not while G_fInternetRespawn is
-// set). Then the test-layout and "setup" subfolder rules of the source folder.
+// ParseCommandLine: the source folder from the program's path (options.paramStr[0]), then
+// every argument through ProcessOption; an argument not known, or refused
+// (options.paramRefused), gets the note "Command-line option \"<as typed>\" is not known."
+// (not while options.internetRespawn is set). Then the test-layout and "setup" subfolder
+// rules of the source folder.
 void ParseCommandLine(const OptionTargets& to);
 
 // ProcessOption: applies one option; false for one that matches no row (logged "Unknown

@@ -21,6 +21,7 @@ namespace ui = platform::ui;
 
 class OptionsTest : public SetupWindowsTest {
 protected:
+  OptionTargets Targets() { return {run_.options, run_.paths, run_.kit, run_.kind}; }
   // ExpectNote: the not-known note for an argument as typed, answered OK.
   void ExpectNote(const std::string& typed) {
     const std::string text = "Command-line option \"" + typed + "\" is not known.";
@@ -111,7 +112,7 @@ TEST_F(OptionsTest, CommandLineTable) {
     run.options.paramStr = {"C:\\Kit\\setup.exe"};
     run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
     for (const std::string& note : c.notes) ExpectNote(note);
-    ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+    ParseCommandLine({run.options, run.paths, run.kit, run.kind});
     const std::string what = c.args.front();
     c.check(run);
     std::vector<std::string> texts;
@@ -128,12 +129,12 @@ TEST_F(OptionsTest, CommandLineTable) {
 // script line that is not known only logs.
 TEST_F(OptionsTest, ScriptOptionOverridesTheCommandLine) {
   run_.options.paramStr = {"C:\\Kit\\setup.exe", "-nobackup"};
-  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  ParseCommandLine(Targets());
   EXPECT_FALSE(run_.options.runBackup);
-  EXPECT_TRUE(ProcessOption("-backup", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
+  EXPECT_TRUE(ProcessOption("-backup", Targets()));
   EXPECT_TRUE(run_.options.runBackup);
-  EXPECT_FALSE(ProcessOption("bogus", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
-  EXPECT_FALSE(ProcessOption("", {SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}));
+  EXPECT_FALSE(ProcessOption("bogus", Targets()));
+  EXPECT_FALSE(ProcessOption("", Targets()));
   EXPECT_TRUE(Logged("Unknown option: \"-bogus\""));
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -142,24 +143,24 @@ TEST_F(OptionsTest, ScriptOptionOverridesTheCommandLine) {
 // subfolder taken when only it holds setup.lst; empty for a program outside the drives.
 TEST_F(OptionsTest, SourceFolder) {
   run_.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode"};
-  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  ParseCommandLine(Targets());
   EXPECT_EQ(run_.paths.source, "E:\\Kit");
 
   run_.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe"};
   run_.options.testMode = false;
-  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  ParseCommandLine(Targets());
   EXPECT_EQ(run_.paths.source, "E:\\Kit\\Disk1");
 
   machine_.WriteFile("C:\\Kit\\setup\\setup.lst", "[Options]");
   run_.options.paramStr = {"C:\\Kit\\setup.exe"};
-  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  ParseCommandLine(Targets());
   EXPECT_EQ(run_.paths.source, "C:\\Kit\\setup");
   machine_.WriteFile("C:\\Kit\\setup.lst", "[Options]");
-  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  ParseCommandLine(Targets());
   EXPECT_EQ(run_.paths.source, "C:\\Kit");
 
   run_.options.paramStr = {""};
-  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  ParseCommandLine(Targets());
   EXPECT_EQ(run_.paths.source, "");
   EXPECT_EQ(MemoTexts().back(), "ParamStr(0)=\"\"");
 }
@@ -178,7 +179,7 @@ TEST_F(OptionsTest, ProgramParamStr) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
   EXPECT_EQ(params[0], "X:\\" + self + ".exe");
   run_.options.paramStr = params;
-  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  ParseCommandLine(Targets());
   EXPECT_EQ(run_.paths.source, "X:");
 }
 
@@ -192,7 +193,7 @@ TEST_F(OptionsTest, ArgumentsOutsideTheCodePageAreRefused) {
   EXPECT_EQ(refused, (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(run_.options.paramStr[1], "-broot=C:\\?bak");
   ExpectNote("-broot=C:\\?bak");
-  ParseCommandLine({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind});
+  ParseCommandLine(Targets());
   EXPECT_EQ(run_.paths.backupRoot, "");
   EXPECT_TRUE(run_.options.noStop);
   EXPECT_EQ(run_.paths.source, "e:\\caf\xE9");

@@ -116,7 +116,7 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
       ExpectFatal(internet ? "Error downloading setup script: Setup cannot continue. Retry the update later, or contact "
                              "technical support for more information."
                            : "Error in setup.lst: the script lists no files to install. Setup cannot continue.");
-      CheckScriptFiles(SetupRun().options, SetupRun().kit);
+      CheckScriptFiles(run.options, run.kit);
       EXPECT_TRUE(run.outcome.terminating);
       EXPECT_TRUE(Logged("The setup script lists no files."));
       EXPECT_EQ(script_.Problems(), "");
@@ -124,7 +124,7 @@ TEST_F(SetupScriptTest, NoFilesIsFatal) {
     }
   }
   Parse({"*files*", FileLine("a.dll"), "*endfiles*"});
-  CheckScriptFiles(SetupRun().options, SetupRun().kit);
+  CheckScriptFiles(run_.options, run_.kit);
   EXPECT_FALSE(run_.outcome.terminating);
 }
 

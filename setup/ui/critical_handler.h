@@ -5,7 +5,7 @@
 //
 //   switch (CriticalHandler("Unable to copy " + file)) { case mrRetry: ...; case mrIgnore: ... }
 //
-// Unattended answer: Cancel. Who may call it: the engine Parts.
+// Unattended answer: Cancel. Who may call it: the copy engine.
 #pragma once
 
 #include <string>

@@ -6,7 +6,7 @@
 //   if (SMessage("Insufficient disk space on C:. Continue?", smOkCancelWarn) != mrOk) return;
 //
 // Unattended answer: OK, unless the call names another (unattended = mrCancel).
-// Who may call it: every Part of the installer.
+// Who may call it: any code of the installer.
 #pragma once
 
 #include <string>

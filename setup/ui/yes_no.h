@@ -5,7 +5,7 @@
 //   if (YesNo("Exit Setup", "Do you want to exit setup?", /*unattended=*/mrYes) == mrYes) ...
 //
 // Each call names the answer an unattended run gives (mrYes or mrNo).
-// Who may call it: every Part of the installer.
+// Who may call it: any code of the installer.
 #pragma once
 
 #include <string>

@@ -53,7 +53,7 @@ void AdoptRespawnFolder(const RunOptions& options, RunPaths& paths);
 // GetBuildNumber: string 742 of a program file, with " revision " and string 743 when that is
 // present and not "1"; "" when it has none.
 std::string GetBuildNumber(std::string_view file);
-// SetupBuildNumber: the running setup program's build: GetBuildNumber of ParamStr[0], else (the
+// SetupBuildNumber: the running setup program's build: GetBuildNumber of options.paramStr[0], else (the
 // program started from outside every drive, or through a link) of the string table beside the
 // program file itself.
 std::string SetupBuildNumber();
