@@ -31,7 +31,7 @@ class TShownRow {
 public:
   // Keep: the table's current row is the one shown under key.
   void Keep(platform::pvdb::TPvTable& table, std::string key);
-  // Forget: no stored row is shown (an empty screen, a delete).
+  // Forget: no stored row is shown (an empty screen, a delete, a new record not kept by key).
   void Forget();
   // KeepNew: a new record, not on file, is shown under key.
   void KeepNew(std::string key);
