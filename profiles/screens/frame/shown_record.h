@@ -70,6 +70,10 @@ void RefuseWrite(const std::string& message);
 // (RefuseWrite); true when refused.
 bool RefuseChangedElsewhere(const TShownRow& shown, platform::pvdb::TPvTable& table, std::string_view key,
                             bool located, std::string_view what, std::string_view verb = "saved");
+// RefuseChangedElsewhere: the same for a record of a record file, stored its record of key as
+// now stored (nullptr: not on file).
+bool RefuseChangedElsewhere(const TShownImage& shown, std::string_view key, const std::string* stored,
+                            std::string_view what, std::string_view verb = "saved");
 
 // AskSaveQuestion: the save question (confirmation, Yes/No/Cancel) before an action that
 // leaves the record shown; true when the action may go on: nothing unsaved (needToSave
