@@ -111,9 +111,13 @@ private:
   // Changed: the description or box edited, or a code typed other than the one shown.
   bool Changed() const;
   // TakeTypedCode: when the code field names another stored row than the one shown, that row
-  // is shown after the save question for the shown one (Cancel keeps the screen); true when
-  // the caller must stop.
-  bool TakeTypedCode(const std::string& code);
+  // is shown after the save question for the shown one (asked unless answeredYes; Cancel
+  // keeps the screen): kTypedShown, or kNotSaved when the screen stayed; kSaved when it names
+  // none (the caller goes on).
+  TSaveEnd TakeTypedCode(const std::string& code, bool answeredYes);
+  // SaveCode: Save, answeredYes when it runs as the Yes of the exit question (a typed stored
+  // code then asks nothing more before the row shown is saved).
+  TSaveEnd SaveCode(bool answeredYes);
   // WriteShown: the row of code edited (located) or inserted and posted.
   bool WriteShown(const std::string& code);
 

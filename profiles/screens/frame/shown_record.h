@@ -75,6 +75,11 @@ bool RefuseChangedElsewhere(const TShownRow& shown, platform::pvdb::TPvTable& ta
 bool RefuseChangedElsewhere(const TShownImage& shown, std::string_view key, const std::string* stored,
                             std::string_view what, std::string_view verb = "saved");
 
+// TSaveEnd: how a save ended: stored; not stored because the code field held the stored code
+// of another record, which the screen now shows (the record left was saved first when the
+// answer already given was Yes, or had nothing unsaved); not stored.
+enum class TSaveEnd { kSaved, kTypedShown, kNotSaved };
+
 // AskSaveQuestion: the save question (confirmation, Yes/No/Cancel) before an action that
 // leaves the record shown; true when the action may go on: nothing unsaved (needToSave
 // false, nothing asked), Yes and save went through, or No ("In No return" traced). Cancel,
