@@ -13,7 +13,8 @@
 // The shared rules: Save and Delete take the code from the code field (upper-cased when the
 // screen upper-cases, right-justified to 3) and locate on it; a blank code is refused; a
 // failed save is shown and logged and the screen keeps its text; Yes to the exit question
-// closes only after a successful save. No exception leaves a handler (LogError with 76).
+// closes only after a successful save (of the row shown, when the code field names another
+// stored row, which is then shown). No exception leaves a handler (LogError with 76).
 //
 // Callers: the status screens, on the user-interface thread, with the host calls bound.
 #pragma once
