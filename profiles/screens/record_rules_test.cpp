@@ -643,10 +643,7 @@ TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
     UserClick(f, C().exitButton);
   });
   if (c.recordRefusedFatal) {
-    script_.ExpectForm("Fatal Error", [&c](TForm& f) {
-      EXPECT_NE(ControlText(f, "lblPrompt").find(c.recordRefused), std::string::npos) << ControlText(f, "lblPrompt");
-      UserClick(f, "btnOK");
-    });
+    ExpectFatalError(c.recordRefused);
   } else {
     script_.ExpectBox(c.recordRefused, ui::mrOk);
   }

@@ -221,10 +221,7 @@ void TfrmAttchTags::btnDeleteClick() {
 bool TfrmAttchTags::RefusedElsewhere(const std::string& number, bool located, std::string_view verb) {
   std::string stored;
   if (located) stored = ShownText(DataFiles->pvtAttachTags.FieldByName("TagDesc").AsString());
-  const std::string conflict = shown_.Conflict(number, located ? &stored : nullptr);
-  if (conflict.empty()) return false;
-  RefuseWrite("Tag was not " + std::string(verb) + ": " + conflict);
-  return true;
+  return RefuseChangedElsewhere(shown_, number, located ? &stored : nullptr, "Tag", verb);
 }
 
 void TfrmAttchTags::RzToolButton8Click() { ShowWikiArticle(kTagsHelpArticle); }

@@ -141,39 +141,42 @@ bool TStatusCodeForm::Changed() const {
   return fldName->Modified() || (fldCode->Modified() && CodeFromField() != strNum);
 }
 
-bool TStatusCodeForm::TakeTypedCode(const std::string& code) {
+TSaveEnd TStatusCodeForm::TakeTypedCode(const std::string& code, bool answeredYes) {
   platform::pvdb::TPvTable* table = Table();
-  if (code == strNum || table == nullptr || !table->Active() || !LocateCode(code)) return false;
+  if (code == strNum || table == nullptr || !table->Active() || !LocateCode(code)) return TSaveEnd::kSaved;
   // The code names another stored row: it is never written over. The shown row's edits are
-  // saved under its own code first when the person says so.
+  // saved under its own code first when the person says so (or has said so already).
   if (!strNum.empty() && fldName->Modified()) {
-    const int answer = ui::MessageDlg(kExitSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-    if (answer == ui::mrCancel) return true;
-    if (answer == ui::mrYes && !WriteShown(strNum)) return true;
-    if (!LocateCode(code)) return true;
+    const int answer =
+        answeredYes ? ui::mrYes : ui::MessageDlg(kExitSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+    if (answer == ui::mrCancel) return TSaveEnd::kNotSaved;
+    if (answer == ui::mrYes && !WriteShown(strNum)) return TSaveEnd::kNotSaved;
+    if (!LocateCode(code)) return TSaveEnd::kNotSaved;
   }
   ShowRow();
-  return true;
+  return TSaveEnd::kTypedShown;
 }
 
 bool TStatusCodeForm::CodeLeftHandled() {
   const std::string code = CodeFromField();
   if (code.empty() || code == strNum) return true;
-  return TakeTypedCode(code);
+  return TakeTypedCode(code, false) != TSaveEnd::kSaved;
 }
 
-bool TStatusCodeForm::Save() {
+bool TStatusCodeForm::Save() { return SaveCode(false) == TSaveEnd::kSaved; }
+
+TSaveEnd TStatusCodeForm::SaveCode(bool answeredYes) {
   const std::string code = CodeFromField();
   if (code.empty()) {
     ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
-    return false;
+    return TSaveEnd::kNotSaved;
   }
-  if (TakeTypedCode(code)) return false;
-  if (!WriteShown(code)) return false;
+  if (const TSaveEnd typed = TakeTypedCode(code, answeredYes); typed != TSaveEnd::kSaved) return typed;
+  if (!WriteShown(code)) return TSaveEnd::kNotSaved;
   strNum = code;
   fldCode->SetText(code);
   ClearModified();
-  return true;
+  return TSaveEnd::kSaved;
 }
 
 bool TStatusCodeForm::WriteShown(const std::string& code) {
@@ -233,7 +236,9 @@ bool TStatusCodeForm::FormCloseQuery() {
   switch (ui::MessageDlg(kExitSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo)) {
     case ui::mrYes:
       host_calls::WriteDebugLog("In Yes return");
-      return Save();
+      // What was asked goes on after a good save, also from the stored row typed in the code
+      // field, which the save has shown after saving the row it left.
+      return SaveCode(true) != TSaveEnd::kNotSaved;
     case ui::mrNo:
       host_calls::WriteDebugLog("In No return");
       return true;

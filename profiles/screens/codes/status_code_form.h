@@ -13,7 +13,8 @@
 // The shared rules: Save and Delete take the code from the code field (upper-cased when the
 // screen upper-cases, right-justified to 3) and locate on it; a blank code is refused; a
 // failed save is shown and logged and the screen keeps its text; Yes to the exit question
-// closes only after a successful save. No exception leaves a handler (LogError with 76).
+// closes only after a successful save (of the row shown, when the code field names another
+// stored row, which is then shown). No exception leaves a handler (LogError with 76).
 //
 // Callers: the status screens, on the user-interface thread, with the host calls bound.
 #pragma once
@@ -111,9 +112,13 @@ private:
   // Changed: the description or box edited, or a code typed other than the one shown.
   bool Changed() const;
   // TakeTypedCode: when the code field names another stored row than the one shown, that row
-  // is shown after the save question for the shown one (Cancel keeps the screen); true when
-  // the caller must stop.
-  bool TakeTypedCode(const std::string& code);
+  // is shown after the save question for the shown one (asked unless answeredYes; Cancel
+  // keeps the screen): kTypedShown, or kNotSaved when the screen stayed; kSaved when it names
+  // none (the caller goes on).
+  TSaveEnd TakeTypedCode(const std::string& code, bool answeredYes);
+  // SaveCode: Save, answeredYes when it runs as the Yes of the exit question (a typed stored
+  // code then asks nothing more before the row shown is saved).
+  TSaveEnd SaveCode(bool answeredYes);
   // WriteShown: the row of code edited (located) or inserted and posted.
   bool WriteShown(const std::string& code);
 

@@ -184,6 +184,23 @@ TEST_F(StatusCodeTest, TypedStoredCodeIsShownNotWrittenOver) {
   EXPECT_EQ(Types("S"), before);
 }
 
+// The status shown edited and another stored code typed over it, then Exit (which leaves the
+// code field where it is) answered Yes: the one question saves the status shown under its
+// own code, the typed one shows as stored and the screen closes.
+TEST_F(StatusCodeTest, ExitYesSavesTheShownStatusAndLeavesFromTheTypedOne) {
+  script_.ExpectForm(kTypes, [](TForm& f) {
+    ui::UserType(f, "fldName", "Changed");
+    ui::UserType(f, "fldCode", "2");
+    EXPECT_TRUE(f.CloseQuery());  // Exit's query; the question: Yes
+    EXPECT_EQ(Text(f, "fldCode"), "  2");
+    EXPECT_EQ(Text(f, "fldName"), "Done");
+    ui::UserClick(f, "btnExit");  // nothing changed: no question
+  });
+  script_.ExpectBox(kExitQuestion, ui::mrYes);
+  EXPECT_EQ(ShowType('S', "1"), ui::mrCancel);
+  EXPECT_EQ(Types("S"), (Rows{{"  1", "Changed"}, {"  2", "Done"}, {"  3", "Held"}}));
+}
+
 // The exit question's three answers: Yes saves and closes, No closes without saving, Cancel
 // keeps the screen (and the next Exit asks again).
 TEST_F(StatusCodeTest, ExitQuestionAnswers) {

@@ -269,17 +269,22 @@ void TfrmUserCodes::Step(TStep step) {
   if (!table.IsEmpty()) ShowRow();
 }
 
-bool TfrmUserCodes::TakeTypedCode(const std::string& typed) {
-  std::string stored;
-  if (!LocateCode(typed, stored)) return false;
-  if (!shownCode_.empty() && stored == shownCode_) return false;
+TSaveEnd TfrmUserCodes::TakeTypedCode(const std::string& typed, bool answeredYes, std::string& stored) {
+  stored.clear();
+  std::string found;
+  if (!LocateCode(typed, found)) return TSaveEnd::kSaved;
+  if (!shownCode_.empty() && found == shownCode_) {
+    stored = found;
+    return TSaveEnd::kSaved;
+  }
   if (!shownCode_.empty() && Unsaved()) {
-    // The question is about the code shown: the field shows it again while it is asked.
+    // The question is about the code shown: the field shows it again while it is asked, or
+    // while it is saved when the answer was Yes already.
     fldCode->SetText(shownCode_);
-    if (!CheckForSave() || !LocateCode(stored, stored)) return true;
+    if (!(answeredYes ? Save() : CheckForSave()) || !LocateCode(found, found)) return TSaveEnd::kNotSaved;
   }
   ShowRow();
-  return true;
+  return TSaveEnd::kTypedShown;
 }
 
 void TfrmUserCodes::CodeExit() {
@@ -291,7 +296,8 @@ void TfrmUserCodes::CodeExit() {
     fldCode->SetText(shownCode_);
     return;
   }
-  if (TakeTypedCode(code)) return;
+  std::string stored;
+  if (TakeTypedCode(code, false, stored) != TSaveEnd::kSaved) return;
   shownCode_.clear();
   shown_.Forget();
   fNewItem = true;
@@ -306,7 +312,7 @@ bool TfrmUserCodes::Unsaved() const {
 bool TfrmUserCodes::CheckForSave() {
   if (!btnSave->Enabled()) return true;
   const std::string question = "You have changed this " + std::string(Kind().caption) + ". Do you want to save changes?";
-  return AskSaveQuestion(Unsaved(), question, [this] { return Save(); });
+  return AskSaveQuestion(Unsaved(), question, [this] { return SaveCode(true) != TSaveEnd::kNotSaved; });
 }
 
 void TfrmUserCodes::CreateNew() {
@@ -315,24 +321,27 @@ void TfrmUserCodes::CreateNew() {
   fNewItem = true;
 }
 
-bool TfrmUserCodes::Save() {
+bool TfrmUserCodes::Save() { return SaveCode(false) == TSaveEnd::kSaved; }
+
+TSaveEnd TfrmUserCodes::SaveCode(bool answeredYes) {
   const std::string code = Trim(fldCode->Text());
   if (code.empty()) {
     ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
-    return false;
+    return TSaveEnd::kNotSaved;
   }
-  if (TakeTypedCode(code)) return false;
-  if (!WriteCode(code)) return false;
+  std::string stored;
+  if (const TSaveEnd typed = TakeTypedCode(code, answeredYes, stored); typed != TSaveEnd::kSaved) return typed;
+  if (!WriteCode(code, stored)) return TSaveEnd::kNotSaved;
   ui::ShowMessage(std::string(Kind().caption) + " saved");
-  return true;
+  return TSaveEnd::kSaved;
 }
 
-bool TfrmUserCodes::WriteCode(const std::string& typed) {
+bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& stored) {
   const std::string agency = host_calls::GetCurrentAgency();
   platform::pvdb::TPvTable& table = Codes();
   const size_t width = static_cast<size_t>(Kind().codeLength);
-  std::string code = Trim(typed);
-  const bool found = LocateCode(code, code);
+  const bool found = !stored.empty();
+  std::string code = found ? stored : Trim(typed);
   // The code shown keeps its stored form however it was typed, also when it is gone.
   if (!found && !shownCode_.empty() && platform::base::StoredCode(code, width) == platform::base::StoredCode(shownCode_, width)) {
     code = shownCode_;
@@ -367,12 +376,13 @@ bool TfrmUserCodes::WriteCode(const std::string& typed) {
 
 void TfrmUserCodes::Delete() {
   const std::string code = Trim(fldCode->Text());
-  if (code.empty() || TakeTypedCode(code)) return;
+  std::string stored;
+  if (code.empty() || TakeTypedCode(code, false, stored) != TSaveEnd::kSaved) return;
   if (ui::MessageDlg("Delete current " + std::string(Kind().caption) + " item?", ui::mtConfirmation,
                      ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) {
     return;
   }
-  std::string stored;
+  // Located again after the question: the row as it is now is what a delete refuses over.
   if (LocateCode(code, stored)) {
     if (RefuseChangedElsewhere(shown_, Codes(), ShownKey(stored), true, Kind().caption, "deleted")) return;
     Codes().Delete();

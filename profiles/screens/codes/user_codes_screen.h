@@ -91,9 +91,12 @@ private:
   void Step(TStep step);
   void CodeExit();
   // CheckForSave: before an action discards unsaved work (a step, Create New, another kind,
-  // Exit), the save question: Yes saves (going on only when the save succeeded), No
-  // discards, Cancel stays.
+  // Exit), the save question: Yes saves (going on only when the save succeeded, or showed
+  // the stored code typed after saving the one shown), No discards, Cancel stays.
   bool CheckForSave();
+  // SaveCode: Save, answeredYes when it runs as the Yes of the save question (a typed stored
+  // code then asks nothing more before the code shown is saved).
+  TSaveEnd SaveCode(bool answeredYes);
   void CreateNew();
   void ReleaseData();
   // LocateCode: the table on the row of the kind that typed names, in any form ("7", "07",
@@ -104,11 +107,14 @@ private:
   // ClearFields: both edits emptied, no code shown, nothing changed.
   void ClearFields();
   // TakeTypedCode: when typed names a stored code other than the one shown, that one is
-  // shown after the save question for the one shown (Cancel, or a failed save, stays); true
-  // when the caller must stop.
-  bool TakeTypedCode(const std::string& typed);
-  // WriteCode: the row of the code shown edited, or a new row of typed inserted, and posted.
-  bool WriteCode(const std::string& typed);
+  // shown after the save question for the one shown (asked unless answeredYes; Cancel, or a
+  // failed save, stays): kTypedShown, or kNotSaved when the screen stayed. kSaved when typed
+  // names no other stored code (the caller goes on), the table then on the row of stored, the
+  // stored form of typed ("" when none is on file).
+  TSaveEnd TakeTypedCode(const std::string& typed, bool answeredYes, std::string& stored);
+  // WriteCode: the row of the code shown edited, or a new row of typed inserted, and posted;
+  // stored and the table's row as TakeTypedCode left them.
+  bool WriteCode(const std::string& typed, const std::string& stored);
   // ShownKey: the key the row of a stored code of the kind is kept under.
   std::string ShownKey(const std::string& stored) const;
 

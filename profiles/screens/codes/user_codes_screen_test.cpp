@@ -306,6 +306,45 @@ TEST_F(UserCodesTest, ATypedStoredCodeIsShownNotWrittenOver) {
                                {"S", "WEB", "Web Site"}, {"T", "NE", "North East"}}));
 }
 
+// The code shown edited and another stored code typed over it, then a step or leaving (whose
+// buttons leave the code field where it is) answered Yes: the one question saves the code
+// shown under its own code, the typed code shows as stored, and the step or leaving goes on
+// from it.
+TEST_F(UserCodesTest, YesToAStepOrExitSavesTheShownCodeAndGoesOnFromTheTypedOne) {
+  struct Case {
+    const char* button;     // nullptr: leaving (Exit's close query)
+    const char* typed;      // the description typed on AA
+    const char* codeAfter;  // what the screen shows after
+    const char* nameAfter;
+  } cases[] = {
+      {"btnPrev", "Changed", "AA", "Changed"},  // from AB back to AA, as saved
+      {nullptr, "Mine", "AB", "Active"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button == nullptr ? "Exit" : c.button);
+    script_.ExpectForm(kScreen, [&c](TForm& f) {
+      ui::UserClick(f, "btnFirst");  // AA
+      ui::UserType(f, "fldName", c.typed);
+      ui::UserType(f, "fldCode", "AB");
+      // The question: Yes.
+      if (c.button != nullptr) {
+        ui::UserClick(f, c.button);
+      } else {
+        EXPECT_TRUE(f.CloseQuery());
+      }
+      EXPECT_EQ(Text(f, "fldCode"), c.codeAfter);
+      EXPECT_EQ(Text(f, "fldName"), c.nameAfter);
+      ui::UserClick(f, "btnExit");  // nothing changed: no question
+    });
+    script_.ExpectBox(kSaveQuestion, ui::mrYes);
+    script_.ExpectBox("User Code 1 saved", ui::mrOk);
+    EXPECT_EQ(Show(), ui::mrCancel);
+    const Rows codes = Codes("01");
+    EXPECT_EQ(codes[0], (std::vector<std::string>{"1", "AA", c.typed}));
+    EXPECT_EQ(codes[1], (std::vector<std::string>{"1", "AB", "Active"}));
+  }
+}
+
 // Print List previews every kind of this agency only, prints a PDF into the host's print
 // folder, and navigation goes on within the kind shown before.
 TEST_F(UserCodesTest, PrintListPreviewsAndPrintsTheAgencysCodes) {

@@ -354,10 +354,7 @@ protected:
   bool LeaveShownFor(const std::string& before, const std::string& typed);
 
 private:
-  // TSaveEnd: how a save ended: stored; not stored because the number control held the
-  // stored number of another record, which the screen now shows (the record left was saved
-  // first when the answer already given was Yes, or had nothing unsaved); not stored.
-  enum class TSaveEnd { kSaved, kTypedShown, kNotSaved };
+  using TSaveEnd = profiles::TSaveEnd;  // the code field here is the number control
   TSaveEnd Save();
   // SaveShown: Save run as the Save button's handler; kNotSaved also when it raised (shown).
   TSaveEnd SaveShown();

@@ -72,12 +72,26 @@ void RefuseWrite(const std::string& message) {
   ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
 }
 
-bool RefuseChangedElsewhere(const TShownRow& shown, TPvTable& table, std::string_view key, bool located,
-                            std::string_view what, std::string_view verb) {
-  const std::string conflict = shown.Conflict(table, key, located);
+namespace {
+
+// RefuseConflict: a conflict refused as "<what> was not <verb>: <conflict>"; true when there
+// is one.
+bool RefuseConflict(const std::string& conflict, std::string_view what, std::string_view verb) {
   if (conflict.empty()) return false;
   RefuseWrite(std::string(what) + " was not " + std::string(verb) + ": " + conflict);
   return true;
+}
+
+}  // namespace
+
+bool RefuseChangedElsewhere(const TShownRow& shown, TPvTable& table, std::string_view key, bool located,
+                            std::string_view what, std::string_view verb) {
+  return RefuseConflict(shown.Conflict(table, key, located), what, verb);
+}
+
+bool RefuseChangedElsewhere(const TShownImage& shown, std::string_view key, const std::string* stored,
+                            std::string_view what, std::string_view verb) {
+  return RefuseConflict(shown.Conflict(key, stored), what, verb);
 }
 
 bool AskSaveQuestion(bool needToSave, std::string_view question, const std::function<bool()>& save) {

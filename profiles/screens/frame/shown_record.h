@@ -31,7 +31,7 @@ class TShownRow {
 public:
   // Keep: the table's current row is the one shown under key.
   void Keep(platform::pvdb::TPvTable& table, std::string key);
-  // Forget: no stored row is shown (an empty screen, a delete).
+  // Forget: no stored row is shown (an empty screen, a delete, a new record not kept by key).
   void Forget();
   // KeepNew: a new record, not on file, is shown under key.
   void KeepNew(std::string key);
@@ -70,6 +70,15 @@ void RefuseWrite(const std::string& message);
 // (RefuseWrite); true when refused.
 bool RefuseChangedElsewhere(const TShownRow& shown, platform::pvdb::TPvTable& table, std::string_view key,
                             bool located, std::string_view what, std::string_view verb = "saved");
+// RefuseChangedElsewhere: the same for a record of a record file, stored its record of key as
+// now stored (nullptr: not on file).
+bool RefuseChangedElsewhere(const TShownImage& shown, std::string_view key, const std::string* stored,
+                            std::string_view what, std::string_view verb = "saved");
+
+// TSaveEnd: how a save ended: stored; not stored because the code field held the stored code
+// of another record, which the screen now shows (the record left was saved first when the
+// answer already given was Yes, or had nothing unsaved); not stored.
+enum class TSaveEnd { kSaved, kTypedShown, kNotSaved };
 
 // AskSaveQuestion: the save question (confirmation, Yes/No/Cancel) before an action that
 // leaves the record shown; true when the action may go on: nothing unsaved (needToSave
