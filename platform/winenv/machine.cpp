@@ -35,6 +35,7 @@ struct MachineState {
   bool named = false;       // CORVANE_MACHINE names the folder
   bool exists = false;      // the folder is there (a named one is never made)
   bool iniIsText = true;
+  uint32_t iniError = 0;    // machine.ini is there but could not be read (its Windows code)
   HostFileVersion iniFile;  // machine.ini as it was read
   IniText ini;
   std::vector<Drive> drives;
@@ -111,7 +112,7 @@ void ParseDrives(MachineState& state) {
       // A folder inside the machine folder belongs to the machine: made when missing (never
       // in a machine folder that is not there, nor for a machine.ini that is not text).
       d.hostFolder = state.folder + "/" + d.hostFolder;
-      if (state.exists && state.iniIsText) MakeFolders(StripTrailingSlashes(d.hostFolder));
+      if (state.exists && state.iniIsText && state.iniError == 0) MakeFolders(StripTrailingSlashes(d.hostFolder));
     }
     d.hostFolder = StripTrailingSlashes(d.hostFolder);
     for (size_t i = 1; i < parts.size(); ++i) {
@@ -182,9 +183,14 @@ std::shared_ptr<const MachineState> State() {
   struct stat st {};
   state->exists = state->named ? ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) : MakeFolders(folder);
   std::string bytes;
-  if (state->exists && state->iniFile.Read(iniPath, bytes) == kErrorSuccess) {
-    state->iniIsText = IsText(bytes);
-    state->ini = IniText(bytes);
+  if (state->exists) {
+    const uint32_t read = state->iniFile.Read(iniPath, bytes);
+    if (read == kErrorSuccess) {
+      state->iniIsText = IsText(bytes);
+      state->ini = IniText(bytes);
+    } else if (read != kErrorFileNotFound) {
+      state->iniError = read;
+    }
   }
   ParseDrives(*state);
   ParseFaults(*state);
@@ -192,8 +198,10 @@ std::shared_ptr<const MachineState> State() {
   return g_state;
 }
 
+// LooksLikePath: a path with a drive, a UNC name, or a path from the current drive's root
+// ("\ORLENNE\DATA\AP"): matched by the file it names, however it is written.
 bool LooksLikePath(std::string_view s) {
-  return (s.size() >= 2 && s[1] == ':') || s.rfind("\\\\", 0) == 0;
+  return (s.size() >= 2 && s[1] == ':') || (!s.empty() && (s[0] == '\\' || s[0] == '/'));
 }
 
 // CanonicalPath: the normalised path, a UNC name of a network drive given by its letter; ""
@@ -232,8 +240,19 @@ std::string MachineProblem(uint32_t* code) {
     return "machine folder " + state->folder + " does not exist" + (isFile ? ": it is a file" : "") +
            (state->named ? " (CORVANE_MACHINE)" : "");
   }
+  if (state->iniError != 0) {
+    if (code != nullptr) *code = state->iniError;
+    return state->folder + "/machine.ini cannot be read: " + Win32ErrorText(state->iniError);
+  }
   if (!state->iniIsText) return state->folder + "/machine.ini is not a text file";
   return MachineTimeZoneProblem();
+}
+
+bool RefuseUnusableMachine(std::string_view program) {
+  const std::string problem = MachineProblem();
+  if (problem.empty()) return false;
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), problem.c_str());
+  return true;
 }
 
 std::string MachineIniPath() { return State()->folder + "/machine.ini"; }

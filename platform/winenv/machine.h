@@ -97,12 +97,20 @@ std::string MachineFolderPath();
 
 // MachineProblem: why the machine cannot be used, or "" when it can: CORVANE_MACHINE names a
 // folder that does not exist, or a file ("machine folder /srv/x does not exist
-// (CORVANE_MACHINE)"), or machine.ini is not text (it holds NUL or other control bytes), or
+// (CORVANE_MACHINE)"), or machine.ini is there but cannot be read (a folder, no right to read
+// it: "... machine.ini cannot be read: Access is denied."), or is not text (it holds NUL or
+// other control bytes), or
 // its time zone cannot be used (machine_time.h: "machine.ini [Machine] TimeZone =
 // \"Mars/Olympus\": no such time zone in /usr/share/zoneinfo"). The commands check it before
 // anything else. code, when given, receives the Windows code of the problem: 3 (path not
 // found) or 13 (invalid data).
 std::string MachineProblem(uint32_t* code = nullptr);
+
+// RefuseUnusableMachine: for a program's start, before anything else: when the machine cannot
+// be used, says why in one line on standard error, after the program's name ("Fennick:
+// machine folder /srv/x does not exist (CORVANE_MACHINE)"), and answers true (the program then
+// ends with 1); false when it can be used.
+bool RefuseUnusableMachine(std::string_view program);
 
 // MachineIniPath: the host path of machine.ini in the machine folder.
 std::string MachineIniPath();

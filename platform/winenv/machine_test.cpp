@@ -52,6 +52,31 @@ TEST(MachineTest, MissingOrDamagedMachineIsAProblem) {
   EXPECT_EQ(MachineProblem(), file + " is not a text file");
   ASSERT_EQ(HostWriteFileAtomic(file, "[Drives]\r\nC = c\t; tabs and CR LF are text\r\n"), kErrorSuccess);
   EXPECT_EQ(MachineProblem(), "");
+
+  // A machine.ini that is there but cannot be read (here a folder of that name) is named, with
+  // its code; nothing is made in the machine folder for it.
+  ASSERT_EQ(::unlink(file.c_str()), 0);
+  ASSERT_EQ(::mkdir(file.c_str(), 0777), 0);
+  uint32_t code = 0;
+  const std::string problem = MachineProblem(&code);
+  EXPECT_EQ(problem.rfind(file + " cannot be read: ", 0), 0u) << problem;
+  EXPECT_NE(code, kErrorSuccess);
+  EXPECT_NE(code, kErrorFileNotFound);
+  ASSERT_EQ(::rmdir(file.c_str()), 0);
+  EXPECT_EQ(MachineProblem(), "");
+}
+
+// A program refuses an unusable machine in one line after its name, and goes on with a good one.
+TEST(MachineTest, ProgramsRefuseAnUnusableMachine) {
+  testkit::TempMachine machine;
+  EXPECT_FALSE(RefuseUnusableMachine("Fennick"));
+  const std::string missing = machine.Folder() + "/nowhere";
+  ASSERT_EQ(::setenv("CORVANE_MACHINE", missing.c_str(), 1), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(RefuseUnusableMachine("Fennick"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Fennick: machine folder " + missing + " does not exist (CORVANE_MACHINE)\n");
+  ASSERT_EQ(::setenv("CORVANE_MACHINE", machine.Folder().c_str(), 1), 0);
 }
 
 // A machine.ini with no [Drives] section still has C:, a folder inside the machine.
@@ -140,6 +165,34 @@ TEST(MachineTest, FaultTable) {
   EXPECT_FALSE(MachineFault("inuse", "D:\\Data\\ap.dat"));
   machine.ClearFaults();
   EXPECT_FALSE(MachineFault("missinglib", "Kettrel.dll"));
+}
+
+// A path subject matches the file it names with or without its drive: a path from the root
+// lies on the current folder's drive, on either side (the fault's subject or the path asked).
+TEST(MachineTest, FaultSubjectsMatchWithOrWithoutADrive) {
+  testkit::TempMachine machine;
+  struct Case {
+    const char* subject;  // as machine.ini gives it
+    const char* asked;    // as a program names the file
+    bool matches;
+  };
+  const Case cases[] = {
+      {"C:\\ORLENNE\\DATA\\AP", "\\ORLENNE\\DATA\\AP", true},
+      {"C:\\ORLENNE\\DATA\\AP", "/orlenne/data/ap", true},
+      {"\\ORLENNE\\DATA\\AP", "C:\\Orlenne\\Data\\ap", true},
+      {"\\ORLENNE\\DATA\\AP", "\\orlenne\\data\\AP", true},
+      {"D:\\ORLENNE\\DATA\\AP", "\\ORLENNE\\DATA\\AP", false},  // the current drive is C:
+      {"C:\\ORLENNE\\DATA\\AP", "\\ORLENNE\\DATA\\POL", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.subject) + " / " + c.asked);
+    machine.ClearFaults();
+    machine.AddFault("recordfail", c.subject, "update:2");
+    machine.AddFault("denywrite", c.subject);
+    EXPECT_EQ(MachineFault("recordfail", c.asked).has_value(), c.matches);
+    EXPECT_EQ(WriteDeniedByFault(c.asked), c.matches) << "denywrite and recordfail agree";
+  }
+  machine.ClearFaults();
 }
 
 // Error codes: one errno table, and the system's message texts.

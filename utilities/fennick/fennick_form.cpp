@@ -65,8 +65,34 @@ std::string RowValues(TPvTable& table, TPvTable& source, const std::vector<std::
 
 }  // namespace
 
+std::string UnfilledColumns(TPvTable& source, TPvTable& dest, const std::vector<std::string>& overridden) {
+  std::vector<std::string> lacking;
+  for (int i = 0; i < source.FieldCount(); ++i) {
+    const std::string name = Trim(source.Fields(i).FieldName());
+    if (dest.FindField(name) == nullptr) lacking.push_back(name);
+  }
+  std::vector<std::string> unfilled;
+  for (int i = 0; i < dest.FieldCount(); ++i) {
+    const platform::pvdb::TPvField& field = dest.Fields(i);
+    const std::string name = Trim(field.FieldName());
+    if (field.Required() && source.FindField(name) == nullptr &&
+        std::find(overridden.begin(), overridden.end(), name) == overridden.end()) {
+      unfilled.push_back(name);
+    }
+  }
+  auto list = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text;
+  };
+  std::string why;
+  if (!lacking.empty()) why = "no column " + list(lacking);
+  if (!unfilled.empty()) why += (why.empty() ? "" : "; ") + ("no value for its required " + list(unfilled));
+  return why;
+}
+
 bool CopySelectedRow(TPvTable& source, TPvTable& dest, const std::vector<std::string>& names,
-                     const std::vector<Value>& values) {
+                     const std::vector<Value>& values, bool* stop) {
   const size_t overrides = std::min(names.size(), values.size());
   try {
     dest.Insert();
@@ -84,7 +110,13 @@ bool CopySelectedRow(TPvTable& source, TPvTable& dest, const std::vector<std::st
     return true;
   } catch (const std::exception& e) {
     if (dest.State() == platform::pvdb::DataSetState::kInsert) dest.Cancel();
-    ui::ShowMessage(std::string("CopySelectedRow.Error: ") + e.what());
+    const std::string text = std::string("CopySelectedRow.Error: ") + e.what();
+    if (stop == nullptr) {
+      ui::ShowMessage(text);
+    } else {
+      *stop = ui::MessageDlg(text + "\n\nOK goes on with the next row; Cancel stops the copy.", ui::mtError,
+                             ui::mbOKCancel, ui::mrCancel) != ui::mrOk;
+    }
     return false;
   }
 }
@@ -143,6 +175,9 @@ void TForm1::Button2Click(ui::TComponent*) { Close(); }
 void TForm1::CopyRun() {
   const std::vector<std::string> names = {"AutoID"};
   const std::vector<Value> values = {Value(0)};
+  const std::string destName = Trim(Edit2->Text());
+  bool succeeded = false;
+  platform::base::Cleanup markFailure([&] { failed_ = failed_ || !succeeded; });
   try {
     pvtSrc.Close();
     pvtDest.Close();
@@ -162,32 +197,61 @@ void TForm1::CopyRun() {
     ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);
     return;
   }
+  platform::base::Cleanup closeTables([this] {
+    pvtSrc.Close();
+    pvtDest.Close();
+  });
+  // A destination that cannot take the rows would fail every one of them: refused at once.
+  if (const std::string why = UnfilledColumns(pvtSrc, pvtDest, names); !why.empty()) {
+    const std::string text = "Nothing copied: the Insured table of " + destName + " has " + why + ".";
+    SetStatus(text);
+    ui::MessageDlg(text, ui::mtError, ui::mbOK, ui::mrOk);
+    return;
+  }
+  int64_t copied = 0;
+  int64_t rowsFailed = 0;
+  int64_t skipped = 0;
+  int64_t handled = 0;
+  auto counts = [&] {
+    std::string text = std::to_string(copied) + " rows copied";
+    if (rowsFailed > 0) text += ", " + std::to_string(rowsFailed) + " failed";
+    return text;
+  };
+  auto skippedText = [&] {
+    return skipped == 0 ? std::string() : "; " + std::to_string(skipped) + " already copied to " + destName + ", skipped";
+  };
   try {
     // The rows the destination already holds (its own numbers aside): a row copied by an
     // earlier run is not copied again, each one held standing for one source row.
     std::map<std::string, int64_t> held;
     for (pvtDest.First(); !pvtDest.Eof(); pvtDest.Next()) ++held[RowValues(pvtDest, pvtSrc, names)];
-    int64_t handled = 0;
-    int64_t skipped = 0;
-    for (pvtSrc.First(); !pvtSrc.Eof(); pvtSrc.Next()) {
+    const int64_t total = pvtSrc.RecordCount();
+    bool stop = false;
+    for (pvtSrc.First(); !pvtSrc.Eof() && !stop; pvtSrc.Next()) {
       auto it = held.find(RowValues(pvtSrc, pvtSrc, names));
       if (it != held.end() && it->second > 0) {
         --it->second;
         ++skipped;
+      } else if (CopySelectedRow(pvtSrc, pvtDest, names, values, &stop)) {
+        ++copied;
       } else {
-        CopySelectedRow(pvtSrc, pvtDest, names, values);
+        ++rowsFailed;
       }
       SetStatus("Processing #" + std::to_string(++handled));
     }
-    SetStatus(skipped == 0 ? std::string("Done")
-                           : "Done; " + std::to_string(skipped) + " already copied to " + Trim(Edit2->Text()) +
-                                 ", skipped");
+    if (stop) {
+      SetStatus("Stopped: " + counts() + ", " + std::to_string(total - handled) + " not tried" + skippedText());
+      return;
+    }
+    succeeded = rowsFailed == 0;
+    SetStatus((succeeded ? "Done: " : "Done with errors: ") + counts() + skippedText());
   } catch (const std::exception& e) {
-    // The source could not be read on: the rows posted so far stay, and the run says why it ended.
-    ui::MessageDlg(e.what(), ui::mtError, ui::mbOK, ui::mrOk);
+    // The source could not be read on: the rows posted so far stay, and the run says why it
+    // ended and how far it got.
+    const std::string text = "Stopped by an error: " + counts() + skippedText();
+    SetStatus(text);
+    ui::MessageDlg(text + "\n" + e.what(), ui::mtError, ui::mbOK, ui::mrOk);
   }
-  pvtSrc.Close();
-  pvtDest.Close();
 }
 
 }  // namespace fennick

@@ -3,14 +3,18 @@
 // "Insured" of the Source database into the table of the same name in the Destination
 // database, each copy with a new automatic number (the override "AutoID" = 0); Cancel
 // closes the form. Source and destination that reach the same database file are refused:
-// copying a table into itself would never end. Ok is ignored while a copy runs. A row the
-// destination already holds (every field equal but the automatic number) counts as copied
-// by an earlier run and is skipped; the status says how many were ("Done; 3 already copied
-// to RizUzava2, skipped").
+// copying a table into itself would never end. So is a destination whose Insured table lacks
+// a column of the source's (or needs one the source does not have): one message names them
+// before any row is copied. Ok is ignored while a copy runs. A row the destination already
+// holds (every field equal but the automatic number) counts as copied by an earlier run and
+// is skipped. A row that fails is shown with OK to go on and Cancel to stop the copy, and
+// counted. The status ends by saying how many rows were copied, failed and skipped ("Done: 3
+// rows copied; 2 already copied to RizUzava2, skipped", "Done with errors: 3 rows copied, 1
+// failed", "Stopped: 1 rows copied, 1 failed, 2 not tried").
 //
 //   TForm1 form(nullptr);
 //   UserType(form, "Edit2", "Archive");
-//   UserClick(form, "Button1");          // status "Processing #1" ... "Done"
+//   UserClick(form, "Button1");          // status "Processing #1" ... "Done: 3 rows copied"
 //
 // CopySelectedRow is the row copy on its own, for any two tables.
 //
@@ -34,10 +38,19 @@ inline constexpr const char* kSameDatabaseText = "Source and destination are the
 // field order; an override applies when its turn comes (the cursor starts at the first) and
 // its name, trimmed, equals the field's name, trimmed: the destination's field takes the
 // override's value and the cursor moves on. Other fields copy the source's value into the
-// destination's field of the same name. On an error the message "CopySelectedRow.Error: " +
-// its text is shown and the pending row is abandoned (no partial row). True when posted.
+// destination's field of the same name. On an error the pending row is abandoned (no partial
+// row) and the message "CopySelectedRow.Error: " + its text is shown: with OK alone, or, when
+// stop is given, with OK to go on and Cancel to stop (*stop then true; unattended: Cancel).
+// True when posted.
 bool CopySelectedRow(platform::pvdb::TPvTable& source, platform::pvdb::TPvTable& dest,
-                     const std::vector<std::string>& names, const std::vector<platform::pvdb::Value>& values);
+                     const std::vector<std::string>& names, const std::vector<platform::pvdb::Value>& values,
+                     bool* stop = nullptr);
+
+// UnfilledColumns: why dest cannot take source's rows: the source's fields it has no column
+// for, and its required columns the source does not fill (the overridden names aside);
+// empty when it can ("no column Phone2, CustType").
+std::string UnfilledColumns(platform::pvdb::TPvTable& source, platform::pvdb::TPvTable& dest,
+                            const std::vector<std::string>& overridden);
 
 class TForm1 : public platform::ui::TForm {
 public:
@@ -55,6 +68,9 @@ public:
   // StatusText: the status bar's text.
   std::string StatusText() const;
   bool Running() const { return running_; }
+  // Failed: a copy run of this form failed (refused, ended by an error, rows failed or
+  // stopped); it stays so for the form's life.
+  bool Failed() const { return failed_; }
 
   // Ok: the copy run; ignored during a run.
   void Button1Click(platform::ui::TComponent* sender);
@@ -66,6 +82,7 @@ private:
   void SetStatus(const std::string& text);
 
   bool running_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace fennick

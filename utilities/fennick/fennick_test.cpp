@@ -104,16 +104,24 @@ protected:
     return rows;
   }
 
+  // Box: a box expected while the form is up, by a fragment of its text, and its answer.
+  struct Box {
+    Box(const char* f, int a = ui::mrOk) : fragment(f), answer(a) {}
+    Box(std::string f, int a = ui::mrOk) : fragment(std::move(f)), answer(a) {}
+    std::string fragment;
+    int answer;
+  };
+
   // RunForm: shows the form with actions as the person's, on the scripted driver; boxes
   // expected while it is up follow the boxes given.
-  void RunForm(const std::function<void(TForm1& form)>& actions, const std::vector<std::string>& boxes = {}) {
+  void RunForm(const std::function<void(TForm1& form)>& actions, const std::vector<Box>& boxes = {}) {
     TForm1 form(nullptr);
     script_.SetReader([&] { return form.StatusText(); });
     script_.ExpectForm("Form1", [&](ui::TForm&) {
       actions(form);
       ui::UserClick(form, "Button2");
     });
-    for (const std::string& fragment : boxes) script_.ExpectBoxContaining(fragment, ui::mrOk);
+    for (const Box& box : boxes) script_.ExpectBoxContaining(box.fragment, box.answer);
     ui::ScopedUiDriver use(script_);
     EXPECT_EQ(form.ShowModal(), ui::mrCancel);
     EXPECT_EQ(script_.Problems(), "");
@@ -122,7 +130,7 @@ protected:
 
   // CopyOnce: Ok clicked once with the texts given; the status texts seen at each turn.
   std::vector<std::string> CopyOnce(const std::string& source = kSource, const std::string& dest = kDest,
-                                    const std::vector<std::string>& boxes = {}) {
+                                    const std::vector<Box>& boxes = {}) {
     script_.ClearSeen();
     RunForm([&](TForm1& form) {
       ui::UserType(form, "Edit1", source);
@@ -138,7 +146,7 @@ protected:
 
 TEST_F(FennickTest, EmptySourceGoesStraightToDone) {
   // Rule: with no source rows the status goes straight to "Done" and nothing is written.
-  EXPECT_EQ(CopyOnce(), (std::vector<std::string>{"Done"}));
+  EXPECT_EQ(CopyOnce(), (std::vector<std::string>{"Done: 0 rows copied"}));
   EXPECT_TRUE(Rows(kDest).empty());
 }
 
@@ -148,8 +156,9 @@ TEST_F(FennickTest, EveryRowCopiedWithANewAutoIdAndASecondRunSkipsThem) {
   // how many it skipped. A source row changed since, or added, is copied.
   AddInsureds(kSource, 3);
   AddInsureds(kDest, 1, 90);  // AutoID 1 is taken in the destination
-  EXPECT_EQ(CopyOnce(), (std::vector<std::string>{"Processing #1", "Processing #2", "Processing #3", "Done"}));
-  EXPECT_EQ(CopyOnce().back(), "Done; 3 already copied to RizUzava2, skipped");
+  EXPECT_EQ(CopyOnce(),
+            (std::vector<std::string>{"Processing #1", "Processing #2", "Processing #3", "Done: 3 rows copied"}));
+  EXPECT_EQ(CopyOnce().back(), "Done: 0 rows copied; 3 already copied to RizUzava2, skipped");
 
   const std::vector<StoredRow> source = Rows(kSource);
   std::vector<StoredRow> dest = Rows(kDest);
@@ -161,7 +170,7 @@ TEST_F(FennickTest, EveryRowCopiedWithANewAutoIdAndASecondRunSkipsThem) {
   for (size_t i = 0; i < source.size(); ++i) EXPECT_EQ(dest[1 + i].fields, source[i].fields) << "row " << i;
 
   AddInsureds(kSource, 1, 4);
-  EXPECT_EQ(CopyOnce().back(), "Done; 3 already copied to RizUzava2, skipped");
+  EXPECT_EQ(CopyOnce().back(), "Done: 1 rows copied; 3 already copied to RizUzava2, skipped");
   dest = Rows(kDest);
   ASSERT_EQ(dest.size(), 5u);
   EXPECT_EQ(dest[4].fields, Rows(kSource)[3].fields);
@@ -172,21 +181,79 @@ TEST_F(FennickTest, EqualSourceRowsAreCopiedAsOftenAsTheyStand) {
   AddInsureds(kSource, 1);
   AddInsureds(kSource, 1);
   AddInsureds(kDest, 1);
-  EXPECT_EQ(CopyOnce().back(), "Done; 1 already copied to RizUzava2, skipped");
+  EXPECT_EQ(CopyOnce().back(), "Done: 1 rows copied; 1 already copied to RizUzava2, skipped");
   EXPECT_EQ(Rows(kDest).size(), 2u);
-  EXPECT_EQ(CopyOnce().back(), "Done; 2 already copied to RizUzava2, skipped");
+  EXPECT_EQ(CopyOnce().back(), "Done: 0 rows copied; 2 already copied to RizUzava2, skipped");
   EXPECT_EQ(Rows(kDest).size(), 2u);
 }
 
-TEST_F(FennickTest, DestinationWithoutAColumnFailsEachRowWithNoPartialRow) {
-  // Rule: a source field the destination lacks fails the row with "CopySelectedRow.Error: ",
-  // the pending row is abandoned and the run goes on to "Done".
+TEST_F(FennickTest, DestinationItCannotFillIsRefusedBeforeTheFirstRow) {
+  // Rule: a destination whose Insured table lacks source columns, or needs a value the source
+  // cannot give, would fail every row: one message names what is missing, before any row, and
+  // nothing is copied (the status says so too).
   AddInsureds(kSource, 2);
-  MakeRawDatabase("Narrow", "C:\\Db\\Narrow",
-                  "CREATE TABLE \"Insured\" (\"AgyCode\" CHAR(2), \"CltNum\" CHAR(6), \"Number\" CHAR(6), "
-                  "\"Name\" CHAR(50), \"AutoID\" INTEGER PRIMARY KEY)");
-  EXPECT_EQ(CopyOnce(kSource, "Narrow", {"CopySelectedRow.Error: ", "CopySelectedRow.Error: "}).back(), "Done");
-  EXPECT_TRUE(Rows("Narrow").empty());
+  struct Case {
+    const char* name;
+    std::string table;
+    std::string message;
+  };
+  const std::string all =
+      "\"AgyCode\" CHAR(2), \"CltNum\" CHAR(6), \"Number\" CHAR(6), \"Name\" CHAR(50), \"Address1\" CHAR(50), "
+      "\"Address2\" CHAR(50), \"City\" CHAR(50), \"State\" CHAR(2), \"Zip\" CHAR(10), \"County\" CHAR(50), "
+      "\"Phone1\" CHAR(13), \"Phone2\" CHAR(13), \"DBA\" CHAR(50), \"email\" CHAR(254), \"SSN\" CHAR(20), "
+      "\"CustType\" INTEGER, \"AutoID\" INTEGER PRIMARY KEY";
+  const Case cases[] = {
+      {"Narrow",
+       "\"AgyCode\" CHAR(2), \"CltNum\" CHAR(6), \"Number\" CHAR(6), \"Name\" CHAR(50), \"AutoID\" INTEGER "
+       "PRIMARY KEY",
+       "Nothing copied: the Insured table of Narrow has no column Address1, Address2, City, State, Zip, County, "
+       "Phone1, Phone2, DBA, email, SSN, CustType."},
+      {"Wider", all + ", \"Region\" CHAR(4) NOT NULL",
+       "Nothing copied: the Insured table of Wider has no value for its required Region."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeRawDatabase(c.name, std::string("C:\\Db\\") + c.name, "CREATE TABLE \"Insured\" (" + c.table + ")");
+    EXPECT_EQ(CopyOnce(kSource, c.name, {c.message}).back(), c.message);
+    EXPECT_TRUE(Rows(c.name).empty());
+  }
+}
+
+TEST_F(FennickTest, RowsThatFailAreCountedAndTheCopyCanBeStopped) {
+  // Rule: a row the destination refuses is shown ("CopySelectedRow.Error: ") with OK to go on
+  // and Cancel to stop; no partial row stays. The end counts the rows copied and failed (and
+  // not tried, when stopped), never a bare "Done".
+  struct Case {
+    const char* name;
+    int answer;
+    std::vector<std::string> copied;  // the Numbers in the destination afterwards
+    std::string status;
+  };
+  const Case cases[] = {
+      {"OK goes on", ui::mrOk, {"     1", "     3", "     4"}, "Done with errors: 3 rows copied, 1 failed"},
+      {"Cancel stops", ui::mrCancel, {"     1"}, "Stopped: 1 rows copied, 1 failed, 2 not tried"},
+  };
+  AddInsureds(kSource, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPvQuery empty("theQuery");
+    empty.SetDatabaseName(kDest);
+    empty.SetSQL("Delete from Insured");
+    empty.ExecSQL();
+    // The destination refuses row 2 (a rule of its own).
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(platform::pvdb::DatabaseHostFile(kDest).c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER IF NOT EXISTS NoTwo BEFORE INSERT ON Insured WHEN NEW.Number = '     2' "
+                           "BEGIN SELECT RAISE(ABORT, 'row 2 refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(CopyOnce(kSource, kDest, {Box("CopySelectedRow.Error: ", c.answer)}).back(), c.status);
+    std::vector<std::string> numbers;
+    for (const StoredRow& row : Rows(kDest)) numbers.push_back(row.fields[2].text());
+    EXPECT_EQ(numbers, c.copied);
+  }
 }
 
 TEST_F(FennickTest, UnknownDatabaseOrMissingTableEndsTheRunWithAMessage) {
@@ -230,7 +297,7 @@ TEST_F(FennickTest, OkDuringARunIsIgnored) {
       ui::UserClick(shown, "Button1");
     });
     ui::UserClick(form, "Button1");
-    EXPECT_EQ(form.StatusText(), "Done");
+    EXPECT_EQ(form.StatusText(), "Done: 3 rows copied");
   });
   EXPECT_TRUE(clicked);
   EXPECT_EQ(Rows(kDest).size(), 3u);

@@ -167,7 +167,81 @@ TEST_F(ClientRuns, ClientAndPolicyProducerRunsBothWithTheirOwnLogs) {
                                   "", kOpening, kStamp + std::string("changing CltPolPrd (agy [01] from [  1] to [  2])"),
                                   kEnd, "", kOpening, kStamp + std::string("changing PolPrd (agy [01] from [  1] to [  2])"),
                                   kEnd}));
-  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+  EXPECT_EQ(form_->StatusText(),
+            "Clients: complete, 2 records changed in AP, 2 rows changed in the Customer table. "
+            "Policies: complete, 2 records changed in POL, 2 rows changed in the Policy table.");
+}
+
+TEST_F(ClientRuns, ClientAndPolicyProducerSaysWhatEachPartDid) {
+  // The two parts of "Client and Policy Producer" each say what they did, store by store: a
+  // client part left incomplete, a policy file made read-only while the clients change (the
+  // policy part then does not start), a Policy update that fails midway, a client file that
+  // cannot be written (neither part starts). What one part did is never replaced by what the
+  // other did not do.
+  struct Case {
+    const char* name;
+    std::function<void(ReassignData&)> before;   // faults set before the run
+    std::function<void(ReassignData&)> during;   // at the first client shown
+    std::vector<std::string> boxes;              // fragments of the boxes, in order
+    bool apChanged, customerChanged, polChanged, policyChanged;  // each store
+    std::string status;
+  };
+  const std::string clientsDone = "Clients: complete, 2 records changed in AP, 2 rows changed in the Customer table. ";
+  const Case cases[] = {
+      {"a client part left incomplete",
+       [](ReassignData& d) { SharedMachine().AddFault("recordfail", d.ApPath(), "update:2"); },
+       nullptr,
+       {"Not complete: 0 records changed and 2 failed in AP, 2 rows changed in the Customer table"},
+       false, true, true, true,
+       "Clients: not complete, 0 records changed and 2 failed in AP, 2 rows changed in the Customer table. "
+       "Policies: complete, 2 records changed in POL, 2 rows changed in the Policy table."},
+      {"the policy file made read-only during the client part",
+       nullptr,
+       [](ReassignData& d) { SharedMachine().AddFault("denywrite", d.PolPath()); },
+       {"Unable to write Pol file "},
+       true, true, false, false,
+       clientsDone + "Policies: not started, nothing changed in POL or the Policy table."},
+      {"the Policy update failing",
+       [](ReassignData& d) { SharedMachine().AddFault("tablefail", d.SqlName() + "\\Policy", "statement"); },
+       nullptr,
+       {"Not complete: 2 records changed in POL, the Policy table unchanged\n"},
+       true, true, true, false,
+       clientsDone + "Policies: ended by an error, 2 records changed in POL, the Policy table unchanged."},
+      {"a client file that cannot be written",
+       [](ReassignData& d) { SharedMachine().AddFault("denywrite", d.ApPath()); },
+       nullptr,
+       {"Unable to write Ap file "},
+       false, false, false, false,
+       "Clients: not started, nothing changed in AP or the Customer table. "
+       "Policies: not started, nothing changed in POL or the Policy table."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReassignData data;
+    data.SeedAgencies();
+    AddClients(data);
+    for (const Policy& p : kPolicies) data.AddPolicy(p);
+    const auto clients = data.Records(data.ApPath());
+    if (c.before) c.before(data);
+    if (c.during) script_.ActOnFormAtTurn("Reassignment Utility ", 1, [&](TForm&) { c.during(data); });
+    Show();
+    Choose("rgCltChange", "Client and Policy Producer");
+    Type("edtCltFrom", "1");
+    Type("edtCltTo", "2");
+    for (const std::string& box : c.boxes) script_.ExpectBoxContaining(box, mrOk);
+    Click("btnCltRun");
+    SharedMachine().ClearFaults();
+    EXPECT_EQ(form_->StatusText(), c.status);
+    auto code = [](bool changed) { return std::string(changed ? "  2" : "  1"); };
+    EXPECT_EQ(data.Records(data.ApPath()), c.apChanged ? ExpectedAp(clients, {"01/17", "01/19"}, 62, "  2") : clients);
+    EXPECT_EQ(data.Rows("Select * from Customer where AgyCode = '01' order by Number", {"Underwriter"}),
+              (std::vector<std::string>{code(c.customerChanged), "  2", code(c.customerChanged)}));
+    std::vector<std::string> prd;
+    for (const std::string& r : data.Records(data.PolPath())) prd.push_back(r.substr(59, 3));
+    EXPECT_EQ(prd, (std::vector<std::string>{code(c.polChanged), code(c.polChanged), "  2", "  1"}));
+    EXPECT_EQ(data.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"Prd Code"}),
+              (std::vector<std::string>{code(c.policyChanged), code(c.policyChanged), "  2"}));
+  }
 }
 
 TEST_F(ClientRuns, ClientProducerFromPolicies) {
@@ -213,25 +287,30 @@ TEST_F(ClientRuns, RefusedWritesAreCountedAndTheRunSaysSo) {
   // A write the record manager refuses is logged with its status; the record keeps its
   // bytes, and the scan goes on to the next matching record. The run then ends with one
   // message naming the records changed and failed and the SQL rows changed, never
-  // "Complete": in the client file, in the policy file.
+  // "Complete": in the client file, in the policy file. The same change run again once the
+  // file can be written finishes the job: the file catches up with the table, and the run
+  // says "Complete" with what each store moved, with no box.
   struct Case {
     const char* name;
     bool policies;
     std::vector<std::string> errors;
     const char* message;
+    const char* finished;
   };
   const Case cases[] = {
       {"ap",
        false,
        {"changing CltCSR (agy [01] from [  3] to [  1])", "Error (2) on update of ap [00100001    1701]",
         "Error (2) on update of ap [00100001    1801]"},
-       "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL"},
+       "Not complete: 0 records changed and 2 failed in AP, 2 rows changed in the Customer table",
+       "Complete, 0 items affected (2 records changed in AP, the Customer table unchanged)"},
       {"pol",
        true,
        {"changing PolTrn (agy [01] from [  1] to [  2])",
         "Error (5) on update of pol [" + PolRecord(kPolicies[0]).substr(0, 25) + "]",
         "Error (5) on update of pol [" + PolRecord(kPolicies[1]).substr(0, 25) + "]"},
-       "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL"},
+       "Not complete: 0 records changed and 2 failed in POL, 2 rows changed in the Policy table",
+       "Complete, 0 items affected (2 records changed in POL, the Policy table unchanged)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,23 +333,21 @@ TEST_F(ClientRuns, RefusedWritesAreCountedAndTheRunSaysSo) {
     entries.push_back(c.message);
     EXPECT_EQ(Entries(data), entries);
     EXPECT_EQ(form_->StatusText(), c.message);
-  }
-}
 
-TEST_F(ClientRuns, ClientAndPolicyProducerKeepsSayingWhatTheClientPartLeftUndone) {
-  // A client write that fails leaves the client part incomplete; the policy part still runs
-  // to its end, and the status keeps the client part's counts instead of "Complete".
-  AddClients(data_);
-  for (const Policy& p : kPolicies) data_.AddPolicy(p);
-  SharedMachine().AddFault("recordfail", data_.ApPath(), "update:2");
-  Show();
-  Choose("rgCltChange", "Client and Policy Producer");
-  const std::string message = "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL";
-  RunTab("Clt", "1", "2", message);
-  SharedMachine().ClearFaults();
-  EXPECT_EQ(data_.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"Prd Code"}),
-            (std::vector<std::string>{"  2", "  2", "  2"}));
-  EXPECT_EQ(form_->StatusText(), message);
+    Click(c.policies ? "btnPolRun" : "btnCltRun");
+    EXPECT_EQ(form_->StatusText(), c.finished);
+    if (c.policies) {
+      std::vector<std::string> trn;
+      for (const std::string& r : data.Records(path)) trn.push_back(r.substr(47, 3));
+      EXPECT_EQ(trn, (std::vector<std::string>{"  2", "  2", "  2", "  1"}));
+      EXPECT_EQ(data.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"TrnCode"}),
+                (std::vector<std::string>{"  2", "  2", "  2"}));
+    } else {
+      EXPECT_EQ(data.Records(path), ExpectedAp(before, {"01/17", "01/18"}, 72, "  1"));
+      EXPECT_EQ(data.Rows("Select * from Customer where AgyCode = '01' order by Number", {"CSR"}),
+                (std::vector<std::string>{"  1", "  1", "  1"}));
+    }
+  }
 }
 
 TEST_F(ClientRuns, ARecordDeletedDuringTheScanIsNotWrittenAgain) {
@@ -293,7 +370,7 @@ TEST_F(ClientRuns, ARecordDeletedDuringTheScanIsNotWrittenAgain) {
   });
   Show();
   // The Policy row of the deleted record is still there and changes with the others.
-  const std::string message = "Not complete: 1 records changed and 1 failed in the files, 2 rows changed in SQL";
+  const std::string message = "Not complete: 1 records changed and 1 failed in POL, 2 rows changed in the Policy table";
   RunTab("Pol", "1", "2", message);
   std::vector<std::string> keys;
   for (const std::string& r : data_.Records(data_.PolPath())) keys.push_back(r.substr(0, 25) + "|" + r.substr(47, 3));
@@ -335,7 +412,9 @@ TEST_F(ClientRuns, UnopenableRecordFileAbandonsTheRunBeforeAnyChange) {
     EXPECT_EQ(data.Records(data.PolPath()), polRecords);
     EXPECT_EQ(data.Rows("Select * from Customer", {"Number", "Underwriter"}), customers);
     EXPECT_EQ(data.Rows("Select * from Policy", {"PolNum", "Prd Code"}), policies);
-    EXPECT_EQ(form_->StatusText(), "Run abandoned, nothing changed");
+    EXPECT_EQ(form_->StatusText(),
+              "Clients: not started, nothing changed in AP or the Customer table. "
+              "Policies: not started, nothing changed in POL or the Policy table.");
     const std::string fatal = "Unable to open " + std::string(c.handle) + " file " + missing + ", status is " +
                               platform::host::StatusText(12);
     EXPECT_EQ(data.LogLines(), (std::vector<std::string>{
@@ -444,7 +523,7 @@ TEST_F(ClientRuns, AStoreFailingMidwayIsNamedAndTheSameChangeFinishesIt) {
             (std::vector<std::string>{"  1", "  1", "  2"}));
   // The same change again: nothing left in the file, the table made whole.
   Click("btnPolRun");
-  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected");
+  EXPECT_EQ(form_->StatusText(), "Complete, 2 items affected (POL unchanged, 2 rows changed in the Policy table)");
   EXPECT_EQ(data_.Rows("Select * from Policy where AgyCode = '01' order by PolNum, PolSeq", {"TrnCode"}),
             (std::vector<std::string>{"  2", "  2", "  2"}));
 }

@@ -149,7 +149,7 @@ RunEnd TForm2::ChangeSuspItemAssigned(const std::string& agency, const std::stri
         WriteLog(message);
         CloseLog();
         ShowMsg(message);
-        return RunEnd::kStopped;
+        return RunEnd::kNotStarted;
       }
     }
     if (!OpenSusp() || !FileWritable("diandx", "Susp") || !TablesWritable({"SuspItem"})) return Abandon();

@@ -49,8 +49,8 @@ TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
   // Open items of the code move: the file gets three blanks and the new code, SuspItem the
   // code; closed items stay ("CLS" always); an item without a row counts as open; a status
   // missing from its table is logged and counts as open, and its row is moved by its item
-  // number, so both stores agree. The item without a row leaves the stores one apart, and
-  // the run says so instead of "Complete".
+  // number, so both stores agree. The item without a row has nothing to change in SuspItem:
+  // the change is complete, and the status adds what each store moved.
   const Item items[] = {
       {"D00000001", "T", "OPN", "  1", true, true},   {"D00000002", "T", "CLS", "  1", false, false},
       {"D00000003", "", "", "  1", true, false},      {"D00000004", "T", "XXX", "  1", true, true},
@@ -66,8 +66,8 @@ TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
                             [&](TForm&) { statuses.push_back(form_->StatusText()); });
   }
   Show();
-  const std::string message = "Not complete: 5 records changed and 0 failed in the files, 4 rows changed in SQL";
-  RunTab("Dia", "1", "2", message);
+  const std::string message = "Complete, 4 items changed (5 records changed in DiaryNDX, 4 rows changed in the SuspItem table)";
+  RunTab("Dia", "1", "2");
 
   std::vector<std::string> file;
   std::vector<std::string> rows;
@@ -110,20 +110,21 @@ TEST_F(DiaryRuns, ChangeAssignedToMovesOpenItemsInBothStores) {
                 "Query moved (1) items",
                 "total moved by query (4) items",
                 "total moved by file (5) items",
-                message,
             }));
 }
 
 TEST_F(DiaryRuns, RefusedDiaryWritesAreCountedAndTheRunSaysSo) {
   // A diary index update the record manager refuses is logged, counted and leaves the
   // record as it was; the SQL part still runs, and the run ends with the counts, not
-  // "Complete".
+  // "Complete". Run again once the file can be written, the same change moves the file alone
+  // and is complete.
   data_.AddItem("01", "D00000001", "T", "OPN", "  1", EncodeDate(2026, 1, 5));
   data_.AddItem("01", "D00000002", "S", "NEW", "  1", EncodeDate(2026, 1, 5));
   const auto before = data_.Records(data_.SuspPath());
   platform::host::testing::SharedMachine().AddFault("recordfail", data_.SuspPath(), "update");
   Show();
-  const std::string message = "Not complete: 0 records changed and 2 failed in the files, 2 rows changed in SQL";
+  const std::string message =
+      "Not complete: 0 records changed and 2 failed in DiaryNDX, 2 rows changed in the SuspItem table";
   RunTab("Dia", "1", "2", message);
   platform::host::testing::SharedMachine().ClearFaults();
   EXPECT_EQ(data_.Records(data_.SuspPath()), before);
@@ -133,6 +134,11 @@ TEST_F(DiaryRuns, RefusedDiaryWritesAreCountedAndTheRunSaysSo) {
   EXPECT_EQ(entries[2], "Error (2) on Update of Susp [01D00000002]");
   EXPECT_EQ(entries.back(), message);
   EXPECT_EQ(form_->StatusText(), message);
+
+  Click("btnDiaRun");
+  EXPECT_EQ(form_->StatusText(),
+            "Complete, 0 items changed (2 records changed in DiaryNDX, the SuspItem table unchanged)");
+  EXPECT_EQ(Assigned(), (std::vector<std::string>{"01D00000001|     2", "01D00000002|     2"}));
 }
 
 TEST_F(DiaryRuns, OpenStatusConditions) {

@@ -375,12 +375,18 @@ void TForm2::CltRunClick() {
   static const tChange kChanges[] = {tChange::chgCSR, tChange::chgSPrd, tChange::chgCltPrd, tChange::chgCltPolPrd,
                                      tChange::chgCSRBasedOnPrd};
   const RunEnd clients = ChangeCltCodes(agency, to, kChanges[choice], producer, from);
-  if (clients == RunEnd::kStopped || choice != 3) return;
-  // The policy part runs after a client part that went to its end; the status keeps saying
-  // what the client part left undone.
-  const std::string clientStatus = StatusText();
-  const RunEnd policies = ChangePolCodes(agency, from, tChange::chgPolPrd, to);
-  if (clients == RunEnd::kIncomplete && policies == RunEnd::kComplete) SetStatus(clientStatus);
+  if (choice != 3) return;
+  // The policy part runs after a client part that went to its end. The status then says what
+  // each part did, so a part that did not start never hides what the other changed.
+  const std::string clientPart = PartText(clients);
+  RunEnd policies = RunEnd::kNotStarted;
+  if (clients != RunEnd::kStopped && clients != RunEnd::kNotStarted) {
+    policies = ChangePolCodes(agency, from, tChange::chgPolPrd, to);
+  } else {
+    counts_ = RunCounts{};
+    stores_ = {"POL", "Policy"};
+  }
+  SetStatus("Clients: " + clientPart + ". Policies: " + PartText(policies) + ".");
 }
 
 void TForm2::PolRunClick() {
@@ -478,7 +484,7 @@ void TForm2::CloseSusp() { ClosePair(susp_); }
 
 RunEnd TForm2::Abandon() {
   SetStatus("Run abandoned, nothing changed");
-  return RunEnd::kStopped;
+  return RunEnd::kNotStarted;
 }
 
 bool TForm2::TablesWritable(std::initializer_list<const char*> tables) {
@@ -524,17 +530,15 @@ bool TForm2::RewriteScanned(int16_t handle, std::vector<char>& record, int32_t l
 }
 
 RunEnd TForm2::EndRun(const std::string& completeText) {
-  // A table that moved fewer items than the file leaves the stores apart; one that moved more
-  // finishes a run that ended between the two stores.
-  if (counts_.failed == 0 && counts_.changed <= counts_.rows) {
+  // No record write failed: the scan rewrote every record still holding the old code and the
+  // update every row, so both stores hold the change, also when an earlier run made part of it.
+  if (counts_.failed == 0) {
     CloseLog();
-    SetStatus(completeText);
+    const bool storesDiffer = !stores_.file.empty() && counts_.changed != counts_.rows;
+    SetStatus(storesDiffer ? completeText + " (" + StoresText() + ")" : completeText);
     return RunEnd::kComplete;
   }
-  using platform::base::IntToStr;
-  const std::string text = "Not complete: " + IntToStr(counts_.changed) + " records changed and " +
-                           IntToStr(counts_.failed) + " failed in the files, " + IntToStr(counts_.rows) +
-                           " rows changed in SQL";
+  const std::string text = "Not complete: " + StoresText();
   WriteLog(text);
   CloseLog();
   SetStatus(text);
@@ -544,20 +548,38 @@ RunEnd TForm2::EndRun(const std::string& completeText) {
 
 // Runs.
 
-std::string TForm2::EndedText() const {
+std::string TForm2::StoresText() const {
   using platform::base::FormatFloat;
   auto count = [](int64_t n) { return FormatFloat("#,##0", static_cast<double>(n)); };
+  const bool fileChanged = counts_.changed > 0 || counts_.failed > 0;
+  const std::string table = "the " + stores_.table + " table";
+  if (!fileChanged && counts_.rows == 0) {
+    return "nothing changed in " + (stores_.file.empty() ? table : stores_.file + " or " + table);
+  }
   std::string text;
-  if (counts_.changed > 0 || counts_.failed > 0) {
-    text = count(counts_.changed) + " records changed" +
-           (counts_.failed > 0 ? " and " + count(counts_.failed) + " failed" : "") + " in " + stores_.file;
+  if (!stores_.file.empty()) {
+    text = fileChanged ? count(counts_.changed) + " records changed" +
+                             (counts_.failed > 0 ? " and " + count(counts_.failed) + " failed" : "") + " in " +
+                             stores_.file
+                       : stores_.file + " unchanged";
+    text += ", ";
   }
-  if (counts_.rows > 0) {
-    text += (text.empty() ? "" : ", ") + count(counts_.rows) + " rows changed in the " + stores_.table + " table";
-  } else if (!text.empty()) {
-    text += ", the " + stores_.table + " table unchanged";
+  return text + (counts_.rows > 0 ? count(counts_.rows) + " rows changed in " + table : table + " unchanged");
+}
+
+std::string TForm2::EndedText() const {
+  if (counts_.changed == 0 && counts_.failed == 0 && counts_.rows == 0) return "Run ended by an error, nothing changed";
+  return "Not complete: " + StoresText();
+}
+
+std::string TForm2::PartText(RunEnd end) const {
+  switch (end) {
+    case RunEnd::kNotStarted: return "not started, " + StoresText();
+    case RunEnd::kStopped: return "ended by an error, " + StoresText();
+    case RunEnd::kIncomplete: return "not complete, " + StoresText();
+    case RunEnd::kComplete: break;
   }
-  return text.empty() ? "Run ended by an error, nothing changed" : "Not complete: " + text;
+  return "complete, " + StoresText();
 }
 
 RunEnd TForm2::RunGuarded(const RunStores& stores, const std::function<RunEnd()>& body) {

@@ -16,9 +16,11 @@
 // the run; the status, the box and the log then say what it changed in which store
 // ("Not complete: 25,000 records changed in POL, the Policy table unchanged"), and the same
 // change run again finishes it. A run counts the records it changed and failed to change and
-// the SQL rows it changed; it says "Complete" only when nothing failed and the table moved at
-// least the items the file moved (more when it finishes a run that ended between the two),
-// else its last message names the three counts.
+// the SQL rows it changed; it says "Complete" when no record write failed: both stores then
+// hold the change asked, whether this run or an earlier one made it (the status adds the
+// counts by store when they differ); else its last message names the counts by store.
+// "Client and Policy Producer" runs its two parts one after the other; the status then says
+// what each part did, store by store, and a part that did not start says so.
 // Callers: the program and its tests, on the user-interface thread.
 #pragma once
 
@@ -61,10 +63,9 @@ enum class tChange {
 // The kind of code a field holds.
 enum class tValidation { vAgy, vPrd, vTrn, vDpt, vCls, vCmp };
 
-// RunEnd: how a run ended: stopped (abandoned before any change, or ended by an error),
-// incomplete (a record write failed, or the stores moved different numbers of items) or
-// complete.
-enum class RunEnd { kStopped, kIncomplete, kComplete };
+// RunEnd: how a run ended: not started (abandoned before any change), stopped (ended by an
+// error), incomplete (a record write failed) or complete.
+enum class RunEnd { kNotStarted, kStopped, kIncomplete, kComplete };
 
 // RunCounts: what a run changed: records of the files, record writes that failed, SQL rows.
 struct RunCounts {
@@ -222,9 +223,15 @@ private:
   // exception is logged and shown with what the run changed in its stores (kStopped). Answers
   // body's answer.
   RunEnd RunGuarded(const RunStores& stores, const std::function<RunEnd()>& body);
-  // EndedText: what a run that ended by an error changed, store by store ("Not complete:
-  // 25,000 records changed in POL, the Policy table unchanged"), or that it changed nothing.
+  // StoresText: what the last run changed, store by store ("25,000 records changed in POL,
+  // the Policy table unchanged"; "nothing changed in POL or the Policy table").
+  std::string StoresText() const;
+  // EndedText: what a run that ended by an error changed ("Not complete: " + StoresText), or
+  // that it changed nothing.
   std::string EndedText() const;
+  // PartText: how the last run ended and what it changed, as one part of a run of two
+  // ("complete, 2 records changed in AP, 2 rows changed in the Customer table").
+  std::string PartText(RunEnd end) const;
   // ClickGuarded: a Run button's work, ignored while a run is going.
   void ClickGuarded(const std::function<void()>& work);
   bool OpenPair(std::string_view key, std::string_view name, RecordFilePair& pair);
@@ -240,9 +247,9 @@ private:
   // its first keyLength bytes, then updated; never inserted); counted, a failure logged with
   // its step ("Error (4) on readback of pol [...]").
   bool RewriteScanned(int16_t handle, std::vector<char>& record, int32_t length, size_t keyLength, const char* file);
-  // EndRun: the run's closing status: completeText when nothing failed and both stores moved
-  // as many items; otherwise one text naming the counts, logged, in the status bar and shown.
-  // Closes the log.
+  // EndRun: the run's closing status: completeText when no record write failed (with the
+  // counts by store when the stores moved different numbers of items); otherwise one text
+  // naming the counts by store, logged, in the status bar and shown. Closes the log.
   RunEnd EndRun(const std::string& completeText);
   void SetStatus(std::string_view text);
   void Progress(std::string_view text);

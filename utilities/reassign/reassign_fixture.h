@@ -35,16 +35,14 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/paths.h"
 #include "platform/host/agency/agency_data.h"
+#include "platform/host/agency/diary_items.h"
 
 namespace reassign::testing {
 
-// Record lengths and key specs of the fixture's "pol" and "diandx" files ("ap" is the
-// builder's own, 160 bytes on key "0+16").
+// Record length and key spec of the fixture's "pol" file ("ap" is the builder's own, 160
+// bytes on key "0+16"; "diandx" the diary index of diary_items.h).
 inline constexpr int32_t kPolLength = 200;
-inline constexpr int32_t kSuspLength = 120;
 inline constexpr const char* kPolKeys = "0+25";
-// diandx: key 0 agency and item, key 3 agency, flag and assigned-to (duplicates allowed).
-inline constexpr const char* kSuspKeys = "0+11;2+9 dup;16+6 dup;0+2,15+1,16+6 dup";
 
 // ApClientKey: the key of a client's "ap" record of a sequence.
 inline std::string ApClientKey(const std::string& agency, const std::string& number, const std::string& seq) {
@@ -81,12 +79,6 @@ inline std::string PolRecord(const Policy& p) {
   platform::host::agency::FixedRecord r(kPolLength);
   r.Text(0, 2, p.agency).Text(2, 20, p.number).Text(22, 2, p.seq);
   r.Text(39, 2, p.dpt).Text(41, 3, p.cmp).Text(44, 3, p.cls).Text(47, 3, p.trn).Text(59, 3, p.prd);
-  return r.Bytes();
-}
-
-inline std::string SuspRecord(const std::string& agency, const std::string& item, const std::string& assigned) {
-  platform::host::agency::FixedRecord r(kSuspLength);
-  r.Text(0, 2, agency).Text(2, 9, item).Byte(15, 'P').Number(16, 6, assigned);
   return r.Bytes();
 }
 
@@ -181,7 +173,7 @@ public:
   void AddItem(const std::string& agency, const std::string& item, const std::string& type, const std::string& status,
                const std::string& assigned, platform::base::TDateTime date, bool inFile = true) {
     dirty_ = true;
-    if (inFile) pending_.Record(SuspPath(), SuspRecord(agency, item, assigned));
+    if (inFile) pending_.Record(SuspPath(), platform::host::agency::DiaryIndexRecord(agency, item, assigned));
     if (type.empty()) return;
     pending_.Row("SuspItem", {{"AgyCode", agency}, {"ItemNum", item}, {"ItemType", type}, {"Status", status},
                               {"AssignedTo", assigned},
@@ -277,7 +269,8 @@ private:
   platform::host::agency::AgencyData Fresh() const {
     platform::host::agency::AgencyData data;
     data.RecordFile("pol", PolPath(), kPolLength, kPolKeys);
-    data.RecordFile("diandx", SuspPath(), kSuspLength, kSuspKeys);
+    data.RecordFile("diandx", SuspPath(), platform::host::agency::kDiaryIndexLength,
+                    platform::host::agency::kDiaryIndexKeys);
     return data;
   }
 

@@ -10,6 +10,7 @@
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
 #include "platform/winenv/process.h"
 #include "utilities/reassign/main_form.h"
 #include "utilities/reassign/reassign_options.h"
@@ -24,7 +25,8 @@ constexpr const char* kUsage =
     "Shows the reassignment form: at a terminal (machine.ini [Machine] UIMode = terminal) a\n"
     "person fills it in and clicks Run; unattended it closes at once. Runs are logged in\n"
     "reassign.txt in the current folder.\n"
-    "Exit codes: 0 done, 1 it cannot start (the index file is not there, or is no index file),\n"
+    "Exit codes: 0 done, 1 it cannot start (the machine cannot be used, the index file is not\n"
+    "there, or is no index file),\n"
     "2 an unknown switch.\n";
 
 // IndexFileProblem: why a file is no index file the program can start on: it is no record
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
                    unknown.size() > 1 ? "es" : "", platform::base::AnsiToUtf8(list).c_str());
       return 2;
     }
+    if (platform::winenv::RefuseUnusableMachine("reassign")) return 1;
     reassign::StartOptions options =
         reassign::ReadStartOptions(arguments, platform::winenv::RunningProgramPath());
     const std::string index = reassign::IndexFilePath(options);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/base/text.h"
 #include "platform/host/host_context.h"
 #include "platform/host/agency/sample_agency.h"
+#include "platform/pvdb/query.h"
 #include "utilities/reassign/reassign_fixture.h"
 
 namespace reassign::testing {
@@ -123,25 +125,64 @@ TEST_F(ReassignProgram, UnattendedItQuitsChangingNothing) {
   EXPECT_TRUE(data_.LogLines().empty());
 }
 
-// On a machine made by the sample seed, moving client 17's producer JD to ADM changes the
-// client's "ap" record and its Customer row together: both hold the codes in one form.
-TEST(ReassignOnSeededData, MovesAProducerInBothStores) {
+// On a machine made by the sample seed a change moves its code in both stores together, as
+// the README's session shows: client 17's producer JD to ADM (its "ap" record and Customer
+// row), and agency 01's diary item of JD to ADM (its "diandx" record and SuspItem row).
+TEST(ReassignOnSeededData, MovesACodeInBothStores) {
   ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
-  platform::host::testing::ScopedHostRoot root(platform::host::testing::TestRootName());
-  ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
-  SharedMachine().SetSetting("Machine", "UIMode", "terminal");
-  std::string output;
-  const int code = RunProgram({"/a01", "/c" + platform::host::IndexFilePath()},
-                              "select rgCltChange Client Producer\ntype edtCltFrom JD\ntype edtCltTo ADM\n"
-                              "click btnCltRun\nshow\nclick btnCltQuit\n",
-                              output);
-  SharedMachine().DeleteSetting("Machine", "UIMode");
-  EXPECT_EQ(code, 0) << output;
-  EXPECT_NE(output.find("Complete, 1 items affected"), std::string::npos) << output;
-  std::string record;
-  ASSERT_EQ(platform::host::ReadRecord("ap", platform::host::ApKey("001", "01", "17", "01"), record), 0);
-  EXPECT_EQ(record.substr(62, 3), "ADM");
-  EXPECT_EQ(platform::host::ClientField("01", "17", "Underwriter"), "ADM");
+  auto sqlValue = [](const std::string& select, const std::string& column) {
+    platform::pvdb::TPvQuery q;
+    q.SetDatabaseName(platform::host::IndexEntry("sqlname"));
+    q.SetSQL(select);
+    q.Open();
+    const std::string value = q.Eof() ? "(none)" : platform::base::TrimRight(q.FieldByName(column).AsString());
+    q.Close();
+    return value;
+  };
+  struct Case {
+    const char* name;
+    std::string commands;
+    std::string status;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"client producer",
+       "select rgCltChange Client Producer\ntype edtCltFrom JD\ntype edtCltTo ADM\nclick btnCltRun\nshow\n"
+       "click btnCltQuit\n",
+       "Complete, 1 items affected",
+       [] {
+         std::string record;
+         ASSERT_EQ(platform::host::ReadRecord("ap", platform::host::ApKey("001", "01", "17", "01"), record), 0);
+         EXPECT_EQ(record.substr(62, 3), "ADM");
+         EXPECT_EQ(platform::host::ClientField("01", "17", "Underwriter"), "ADM");
+       }},
+      {"diary assigned to",
+       "select pgcMain Diary/Submission\ntype edtDiaFrom JD\ntype edtDiaTo ADM\nclick btnDiaRun\nshow\n"
+       "click btnDiaQuit\n",
+       "Complete, 1 items changed",
+       [&] {
+         std::string record;
+         ASSERT_EQ(platform::host::ReadRecord("diandx", "01        1", record), 0);
+         EXPECT_EQ(record.substr(16, 6), "   ADM");
+         EXPECT_EQ(sqlValue("Select * from SuspItem where AgyCode = '01'", "AssignedTo"), "ADM");
+         EXPECT_EQ(sqlValue("Select * from SuspItem where AgyCode = '02'", "AssignedTo"), "ADM");
+         ASSERT_EQ(platform::host::ReadRecord("diandx", "02        1", record), 0);
+         EXPECT_EQ(record.substr(16, 6), "   ADM") << "agency 02's own item, untouched";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::host::testing::ScopedHostRoot root(platform::host::testing::TestRootName());
+    ASSERT_EQ(platform::host::agency::SeedSampleData(), "");
+    SharedMachine().SetSetting("Machine", "UIMode", "terminal");
+    std::string output;
+    const int code =
+        RunProgram({"/a01", "/c" + platform::host::IndexFilePath()}, c.commands, output);
+    SharedMachine().DeleteSetting("Machine", "UIMode");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find(c.status), std::string::npos) << output;
+    c.check();
+  }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // Scarrow: the delete-agency program for support staff. Shows the "Delete Agency" form until
 // Cancel closes it; a person at the terminal drives it, an unattended run closes it with
 // Cancel and changes nothing (the machine's UIMode decides). It takes no arguments but
-// --help. Exit code 0, 2 for an argument it does not take, 1 when the program fails.
+// --help. Exit code 0, 2 for an argument it does not take, 1 when the machine cannot be used
+// (one line names why) or the program fails.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "platform/ui/message_loop.h"
+#include "platform/winenv/machine.h"
 #include "utilities/scarrow/scarrow_form.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Scarrow: takes no arguments (Scarrow --help explains it)\n");
     return 2;
   }
+  if (platform::winenv::RefuseUnusableMachine("Scarrow")) return 1;
   try {
     platform::ui::Application().Title = "Scarrow";
     scarrow::TForm1 form(nullptr);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include "testkit/two_agency_test.h"
 #include "platform/host/agency/utility_files.h"
 #include "testkit/run_program.h"
+#include "testkit/temp_machine.h"
 #include "testkit/turn_recorder.h"
 #include "utilities/scarrow/scarrow_form.h"
 
@@ -475,6 +477,47 @@ TEST_F(ScarrowTest, ProgramAtATerminalDeletesAndUnattendedChangesNothing) {
   EXPECT_EQ(pol.size(), 3u);
   EXPECT_TRUE(std::all_of(pol.begin(), pol.end(), [](const std::string& r) { return r.starts_with("02"); }));
   EXPECT_EQ(RowsByAgency("Policy").count("01"), 0u) << person.out;
+}
+
+// The three utilities refuse a machine they cannot use in one line naming it, with exit code
+// 1, before any form: a machine folder that is not there, a file in its place, a machine.ini
+// they cannot read or that is not text.
+TEST(UtilitiesStart, AMachineThatCannotBeUsedIsNamedAndFails) {
+  testkit::TempMachine machine;
+  const std::string folder = machine.Folder() + "/machines";
+  std::filesystem::create_directories(folder + "/binary");
+  std::filesystem::create_directories(folder + "/unreadable/machine.ini");
+  {
+    std::FILE* f = std::fopen((folder + "/binary/machine.ini").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite("MZ\x90\0\x03\0\0\0", 1, 8, f);
+    std::fclose(f);
+    f = std::fopen((folder + "/a-file").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  struct Case {
+    std::string machine;
+    std::string problem;  // the line's start after the program's name
+  };
+  const Case cases[] = {
+      {folder + "/missing", "machine folder " + folder + "/missing does not exist (CORVANE_MACHINE)"},
+      {folder + "/a-file", "machine folder " + folder + "/a-file does not exist: it is a file (CORVANE_MACHINE)"},
+      {folder + "/binary", folder + "/binary/machine.ini is not a text file"},
+      {folder + "/unreadable", folder + "/unreadable/machine.ini cannot be read: "},
+  };
+  for (const char* program : {"Scarrow", "Fennick", "reassign"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(program) + " on " + c.machine);
+      testkit::ProgramOptions options;
+      options.environment["CORVANE_MACHINE"] = c.machine;
+      const testkit::ProgramRun run = testkit::RunProgram(program, {}, options);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err.rfind(std::string(program) + ": " + c.problem, 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
 }
 
 // The form names every field a person fills in (field_labels.h, as the drivers show it).

@@ -519,11 +519,16 @@ std::string AgencyData::Build() const {
     } else if (const auto* record = std::get_if<RecordStep>(&step)) {
       error = w.PutRecord(record->file, record->bytes);
     } else if (const auto* file = std::get_if<FileStep>(&step)) {
-      if (int16_t status = host::SetIndexEntry(file->key, file->path)) {
-        return "cannot write index entry " + file->key + ": " + host::StatusText(status);
+      // No path: the file stays where the index file names it.
+      const std::string path = file->path.empty() ? host::IndexEntry(file->key) : file->path;
+      if (path.empty()) return "record file " + file->key + " has no path: the index file names none";
+      if (!file->path.empty()) {
+        if (int16_t status = host::SetIndexEntry(file->key, file->path)) {
+          return "cannot write index entry " + file->key + ": " + host::StatusText(status);
+        }
       }
-      w.files[platform::base::LowerCase(file->key)] = {file->path, file->keySpec};
-      error = w.EnsureFile(file->path, file->length, file->keySpec);
+      w.files[platform::base::LowerCase(file->key)] = {path, file->keySpec};
+      error = w.EnsureFile(path, file->length, file->keySpec);
     } else if (const auto* reg = std::get_if<RegistryStep>(&step)) {
       winenv::RegRoot root;
       std::string subKey;

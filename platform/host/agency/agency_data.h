@@ -144,7 +144,8 @@ public:
   AgencyData& ApRecord(const FixedRecord& record) { return ApRecord(record.Bytes()); }
   AgencyData& ExtApRecord(const FixedRecord& record) { return ExtApRecord(record.Bytes()); }
   // RecordFile: a record file by index key, created with that length and key spec when
-  // missing ("0+16", "0+11;4+2,16+6 dup"); the index entry is set to path. Record stores one
+  // missing ("0+16", "0+11;4+2,16+6 dup"); the index entry is set to path (an empty path
+  // keeps the file where the index file names it, "diandx" under DATA by default). Record stores one
   // record in it (by index key or Windows path), replacing the record of the same key 0.
   AgencyData& RecordFile(std::string key, std::string path, int32_t length, std::string keySpec);
   AgencyData& Record(std::string fileKeyOrPath, std::string bytes);

@@ -8,8 +8,11 @@
 
 #include <set>
 
+#include "platform/base/text.h"
+#include "platform/host/agency/diary_items.h"
 #include "platform/host/agency/sample_agency.h"
 #include "platform/host/host_context.h"
+#include "platform/host/host_files.h"
 #include "platform/host/host_records.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/kettrel/kettrel_api.h"
@@ -146,6 +149,23 @@ TEST_F(SeededAgencies, EveryRowOfBothAgenciesHasItsAgreeingRecord) {
   std::set<std::string> statusAgencies;
   for (const std::string& agency : Rows("Select * from SubStat", {"AgyCode"})) statusAgencies.insert(agency);
   EXPECT_EQ(statusAgencies, (std::set<std::string>{"99"}));
+}
+
+// Rule: the diary items are diaries of the diary type ("T"), each SuspItem row with its
+// "diandx" record under the same agency and item number, assigned to the same code, in the
+// file the index file names ("DATA\DIANDX"), so a diary reassignment finds them in both.
+TEST_F(SeededAgencies, DiaryItemsAgreeWithTheirDiaryIndexRecords) {
+  EXPECT_EQ(platform::host::IndexEntry("diandx"), platform::host::HostRoot() + "\\DATA\\DIANDX");
+  const std::vector<std::string> rows =
+      Rows("Select * from SuspItem order by AgyCode, ItemNum", {"AgyCode", "ItemNum", "ItemType", "AssignedTo"});
+  EXPECT_EQ(rows, (std::vector<std::string>{"01|        1|T| JD", "02|        1|T|ADM"}));
+  for (const std::string& row : rows) {
+    std::string record;
+    ASSERT_EQ(platform::host::ReadRecord("diandx", row.substr(0, 2) + row.substr(3, 9), record), 0) << row;
+    EXPECT_EQ(record.size(), static_cast<size_t>(kDiaryIndexLength));
+    EXPECT_EQ(record[15], 'P');
+    EXPECT_EQ(platform::base::Trim(record.substr(16, 6)), platform::base::Trim(row.substr(15))) << row;
+  }
 }
 
 // Rule: a build runs again on the same tree without doubling anything: a row of the same key

@@ -5,6 +5,7 @@
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
+#include "platform/host/agency/diary_items.h"
 #include "platform/host/check_store.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
@@ -421,8 +422,7 @@ void AddAgency01(AgencyData& d) {
   d.Row("Policy", {{"AgyCode", "01"}, {"PolNum", "AUTO-17-1"}, {"PolSeq", "00"}, {"CltNum", "    17"},
                    {"DptCode", " 1"}, {"CmpCode", "  5"}, {"ClsCode", "  1"}, {"TrnCode", "  1"},
                    {"Prd Code", " JD"}});
-  d.Row("SuspItem", {{"AgyCode", "01"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "  1"},
-                     {"AssignedTo", " JD"}});
+  AddDiaryItem(d, {"01", "1", kDiaryType, "  1", " JD", "2026-11-20"});
 }
 
 void AddAgency02(AgencyData& d) {
@@ -453,8 +453,7 @@ void AddAgency02(AgencyData& d) {
   d.Row("Policy", {{"AgyCode", "02"}, {"PolNum", "BOAT-21-1"}, {"PolSeq", "00"}, {"CltNum", "    21"},
                    {"DptCode", " 1"}, {"CmpCode", "  4"}, {"ClsCode", "  1"}, {"TrnCode", "  1"},
                    {"Prd Code", "ADM"}});
-  d.Row("SuspItem", {{"AgyCode", "02"}, {"ItemNum", "1"}, {"ItemType", "D"}, {"Status", "  1"},
-                     {"AssignedTo", "ADM"}});
+  AddDiaryItem(d, {"02", "1", kDiaryType, "  1", "ADM", "2026-11-20"});
 }
 
 void AddShared(AgencyData& d) {

@@ -30,7 +30,7 @@ void AddUtilityData(AgencyData& data, const std::string& dataFolder, const std::
   longLine.resize(64026, 'x');
   data.Record("memodata", longLine);
   for (int item = 1; item <= 2; ++item) {
-    data.Record("diandx", FixedRecord(176).Text(0, 2, agency).Number(2, 9, std::to_string(item)).Text(11, 30, "Diary"));
+    data.Record("diandx", DiaryIndexRecord(agency, std::to_string(item), "ADM"));
   }
   for (int line = 1; line <= 4; ++line) {
     const int item = line <= 3 ? 1 : 2;
@@ -50,7 +50,7 @@ void AddUtilityData(AgencyData& data, const std::string& dataFolder, const std::
   data.Profile(kCompany, agency, "099", "Utility Company");
   data.Item(kCompanyContact, agency, "099", "1", "Utility Company Contact");
   data.Row("Policy", {{"AgyCode", agency}, {"PolNum", "UTIL-1"}, {"PolSeq", "00"}, {"CltNum", Padded(std::stoi(client), 6)}});
-  data.Row("SuspItem", {{"AgyCode", agency}, {"ItemNum", "9"}, {"ItemType", "D"}, {"Status", "001"}});
+  data.Row("SuspItem", {{"AgyCode", agency}, {"ItemNum", "9"}, {"ItemType", kDiaryType}, {"Status", "001"}});
   data.Row("SuspText", {{"AgyCode", agency}, {"ItemNum", "9"}, {"Seq", int64_t{1}}, {"Text", "Call back"}});
   for (const char* table : {"ClaimMain", "ClaimDesc", "Claimant", "ClaimRes", "ClaimSplit"}) {
     Columns row = {{"AgyCode", agency}, {"ClaimNum", "C-1"}};

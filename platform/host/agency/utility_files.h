@@ -11,7 +11,8 @@
 //   memodata  variable   key 0 "0+12", key 1 "4+8 dup"   line 0 (4), agency 4, memo 6 (6),
 //                        text from 12; memo 1 has three lines (a group of equal key-1
 //                        values), memo 2 one line of 64,026 bytes
-//   diandx    176 bytes  key 0 "0+11"   agency 0, item number 2 (9)
+//   diandx    176 bytes  the diary index (diary_items.h): agency 0, item number 2 (9),
+//                        assigned-to 16 (6); items 1 and 2
 //   diadata  4016 bytes  key 0 "0+15", key 1 "4+11 dup"  line 0 (4), agency 4, item 6 (9);
 //                        item 1 has three lines, item 2 one
 //   jcki       99 bytes  key 0 "0+8"    agency 0, number 2 (6), date text 30 (6): numbers 1 to 4
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "platform/host/agency/agency_data.h"
+#include "platform/host/agency/diary_items.h"
 
 namespace platform::host::agency {
 
@@ -40,7 +42,7 @@ struct UtilityFile {
 };
 inline constexpr UtilityFile kUtilityFiles[] = {
     {"pol", 120, "0+12", 0},           {"memondx", 93, "0+8", 0},   {"memodata", 0, "0+12;4+8 dup", 4},
-    {"diandx", 176, "0+11", 0},        {"diadata", 4016, "0+15;4+11 dup", 4},
+    {"diandx", kDiaryIndexLength, kDiaryIndexKeys, 0},  {"diadata", 4016, "0+15;4+11 dup", 4},
     {"jcki", 99, "0+8", 0},            {"desc", 64, "0+8", 0},
 };
 
