@@ -88,7 +88,9 @@ void BM_CopyInsuredRows(benchmark::State& state) {
     state.ResumeTiming();
     form.Button1Click(nullptr);
   }
-  if (form.StatusText() != "Done") state.SkipWithError("the copy did not finish");
+  if (form.StatusText() != "Done: " + std::to_string(rows) + " rows copied") {
+    state.SkipWithError("the copy did not finish");
+  }
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_CopyInsuredRows)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);

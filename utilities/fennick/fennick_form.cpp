@@ -225,7 +225,6 @@ void TForm1::CopyRun() {
     // earlier run is not copied again, each one held standing for one source row.
     std::map<std::string, int64_t> held;
     for (pvtDest.First(); !pvtDest.Eof(); pvtDest.Next()) ++held[RowValues(pvtDest, pvtSrc, names)];
-    const int64_t total = pvtSrc.RecordCount();
     bool stop = false;
     for (pvtSrc.First(); !pvtSrc.Eof() && !stop; pvtSrc.Next()) {
       auto it = held.find(RowValues(pvtSrc, pvtSrc, names));
@@ -240,7 +239,8 @@ void TForm1::CopyRun() {
       SetStatus("Processing #" + std::to_string(++handled));
     }
     if (stop) {
-      SetStatus("Stopped: " + counts() + ", " + std::to_string(total - handled) + " not tried" + skippedText());
+      const int64_t notTried = pvtSrc.RecordCount() - handled;
+      SetStatus("Stopped: " + counts() + ", " + std::to_string(notTried) + " not tried" + skippedText());
       return;
     }
     succeeded = rowsFailed == 0;

@@ -103,6 +103,13 @@ const Policy kPolicies[] = {
     {"01", "B2", "00", "    18", " 2", "  2", "  2", "  2", "  2"}, {"02", "A1", "00", "    17"},
 };
 
+// SeedClientsAndPolicies: a fresh fixture's agencies, clients and policies.
+void SeedClientsAndPolicies(ReassignData& data) {
+  data.SeedAgencies();
+  AddClients(data);
+  for (const Policy& p : kPolicies) data.AddPolicy(p);
+}
+
 TEST_F(ClientRuns, PolicyRunChangesEachFieldOfTheAgencysPolicies) {
   // The chosen field changes where it holds the current value, in agency "01" only; the
   // department compares and writes its two characters, leaving the company beside it.
@@ -218,9 +225,7 @@ TEST_F(ClientRuns, ClientAndPolicyProducerSaysWhatEachPartDid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReassignData data;
-    data.SeedAgencies();
-    AddClients(data);
-    for (const Policy& p : kPolicies) data.AddPolicy(p);
+    SeedClientsAndPolicies(data);
     const auto clients = data.Records(data.ApPath());
     if (c.before) c.before(data);
     if (c.during) script_.ActOnFormAtTurn("Reassignment Utility ", 1, [&](TForm&) { c.during(data); });
@@ -315,9 +320,7 @@ TEST_F(ClientRuns, RefusedWritesAreCountedAndTheRunSaysSo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReassignData data;
-    data.SeedAgencies();
-    AddClients(data);
-    for (const Policy& p : kPolicies) data.AddPolicy(p);
+    SeedClientsAndPolicies(data);
     const std::string path = c.policies ? data.PolPath() : data.ApPath();
     const auto before = data.Records(path);
     SharedMachine().AddFault("recordfail", path, c.policies ? "update:5" : "update:2");
@@ -393,9 +396,7 @@ TEST_F(ClientRuns, UnopenableRecordFileAbandonsTheRunBeforeAnyChange) {
   for (const Case& c : {Case{"ap", "NOAP", "ApRead"}, Case{"pol", "NOPOL", "PolRead"}}) {
     SCOPED_TRACE(c.key);
     ReassignData data;
-    data.SeedAgencies();
-    AddClients(data);
-    for (const Policy& p : kPolicies) data.AddPolicy(p);
+    SeedClientsAndPolicies(data);
     const auto clients = data.Records(data.ApPath());
     const auto polRecords = data.Records(data.PolPath());
     const auto customers = data.Rows("Select * from Customer", {"Number", "Underwriter"});
