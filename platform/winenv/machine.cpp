@@ -110,7 +110,8 @@ void ParseDrives(MachineState& state) {
     if (d.hostFolder.empty()) continue;
     if (d.hostFolder[0] != '/') {
       // A folder inside the machine folder belongs to the machine: made when missing (never
-      // in a machine folder that is not there, nor for a machine.ini that is not text).
+      // in a machine folder that is not there, nor for a machine.ini that cannot be read or is
+      // not text).
       d.hostFolder = state.folder + "/" + d.hostFolder;
       if (state.exists && state.iniIsText && state.iniError == 0) MakeFolders(StripTrailingSlashes(d.hostFolder));
     }
