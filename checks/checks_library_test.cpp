@@ -158,6 +158,22 @@ protected:
     return printChecks_(database, bank, check);
   }
 
+  // ReprintAllSaying: a run over every check of bank 1, printed or not, during which the main
+  // program shows one message box of that caption (answered OK); what it said.
+  std::string ReprintAllSaying(const char* caption) {
+    std::string said;
+    script_.ExpectForm(caption, [&](ui::TForm& f) {
+      said = ui::FindControl(f, "lblPrompt").Caption();
+      f.SetModalResult(ui::mrOk);
+    });
+    host::SetDialogDriver(&script_);
+    PrintRange reprint = Range();
+    reprint.reprint = true;
+    Run({reprint});
+    host::SetDialogDriver(nullptr);
+    return said;
+  }
+
   // Rows: the rows of a check table now.
   int64_t RowCount(const std::string& table) {
     platform::pvdb::TPvQuery q("count");
@@ -520,16 +536,7 @@ TEST_F(ChecksLibraryTest, RegisterThatCannotBeWrittenStopsTheRun) {
   struct ClearFaultsAtEnd {
     ~ClearFaultsAtEnd() { host::testing::SharedMachine().ClearFaults(); }
   } clearAtEnd;
-  std::string said;
-  script_.ExpectForm("Check Register", [&](ui::TForm& f) {
-    said = ui::FindControl(f, "lblPrompt").Caption();
-    f.SetModalResult(ui::mrOk);
-  });
-  host::SetDialogDriver(&script_);
-  PrintRange reprint = Range();
-  reprint.reprint = true;
-  Run({reprint});
-  host::SetDialogDriver(nullptr);
+  const std::string said = ReprintAllSaying("Check Register");
   EXPECT_EQ(said, "The check register " + registerPath +
                       " cannot be written (Access is denied.); no checks were printed and every check keeps its "
                       "flags.");
@@ -1072,16 +1079,7 @@ TEST_F(ChecksLibraryTest, AReportThatCannotBeSavedPrintsNothingAndSaysSo) {
     SCOPED_TRACE(f.kind);
     host::ClearLogs();
     host::testing::SharedMachine().AddFault(f.kind, f.subject, f.argument);
-    std::string said;
-    script_.ExpectForm("Print Checks", [&](ui::TForm& form) {
-      said = ui::FindControl(form, "lblPrompt").Caption();
-      form.SetModalResult(ui::mrOk);
-    });
-    host::SetDialogDriver(&script_);
-    PrintRange reprint = Range();
-    reprint.reprint = true;
-    Run({reprint});
-    host::SetDialogDriver(nullptr);
+    const std::string said = ReprintAllSaying("Print Checks");
     host::testing::SharedMachine().ClearFaults();
     EXPECT_EQ(said.rfind("The checks were not printed: the report cannot be saved in " + folder + " (" + f.why, 0),
               0u)
