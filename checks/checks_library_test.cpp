@@ -1138,5 +1138,37 @@ TEST_F(ChecksLibraryTest, ASecondSessionOfTheOperatorCannotTakeTheTable) {
   EXPECT_EQ(host::FindCheck("1", "1003")->printed, "Y");
 }
 
+// Every stub line is printed: a check of 60 stub lines, the first longer than the record's 133
+// bytes, reaches the PDF whole, each line with its amount, the stub going on over a
+// continuation page (the record carries 44 lines; the report takes the rest from the register).
+TEST_F(ChecksLibraryTest, EveryStubLinePrintsOnContinuationPages) {
+  std::string prose;
+  while (prose.size() < 200) prose += "Replacement toner cartridges for the second floor ";
+  prose = platform::base::Trim(prose.substr(0, 190));
+  host::StoredCheck c = Stored("1001", 125.5, "Office Supply Co");
+  c.detailLines.push_back(prose + "   99,999.99");
+  for (int i = 2; i <= 60; ++i) {
+    c.detailLines.push_back("Item" + std::to_string(i) + " policy premium   " + std::to_string(i) + ",000.25");
+  }
+  host::PutCheck(c);
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range("1001", "1001")});
+  const std::vector<std::string> pages = PdfText(host::LastCheckReport().pdfPath);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[1].find("Office Supply Co (continued)"), std::string::npos) << pages[1];
+  std::string all;
+  for (const std::string& page : pages) all += page + " ";
+  size_t at = 0;
+  for (const std::string& word : {std::string("Replacement"), std::string("toner")}) {
+    at = all.find(word, at);
+    ASSERT_NE(at, std::string::npos) << word;
+  }
+  EXPECT_NE(all.find(prose.substr(prose.rfind(' ') + 1) + " 99,999.99"), std::string::npos) << all;
+  for (int i = 2; i <= 60; ++i) {
+    const std::string line = "Item" + std::to_string(i) + " policy premium " + std::to_string(i) + ",000.25";
+    EXPECT_NE(all.find(line), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace checks

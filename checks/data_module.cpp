@@ -245,7 +245,9 @@ void TellLeftOutChecks() {
   ui::MessageDlg(message, ui::mtWarning, ui::mbOK, ui::mrOk);
 }
 
-int PrintTheChecks(char reportDigit, char askFlag) {
+namespace {
+
+int PrintAndAsk(char reportDigit, char askFlag) {
   if (!InCheckRun()) {
     DebugLine("fPrintTheChecks outside a check run: nothing done");
     return 0;
@@ -289,6 +291,23 @@ int PrintTheChecks(char reportDigit, char askFlag) {
     return -1;
   }
   return 0;
+}
+
+}  // namespace
+
+int PrintTheChecks(char reportDigit, char askFlag) {
+  try {
+    return PrintAndAsk(reportDigit, askFlag);
+  } catch (const std::exception& e) {
+    // Whatever failed on the way, the checks were not accepted as printed.
+    LogError76("fPrintTheChecks: " + std::string(e.what()) + "; the checks keep their previous flags");
+  }
+  try {
+    DoResetPrintFlags();
+  } catch (const std::exception& e) {
+    LogError76("ResetPrintFlags: " + std::string(e.what()));
+  }
+  return -1;
 }
 
 void DoResetPrintFlags() {
