@@ -65,8 +65,8 @@ int AddCheckToTable(const unsigned char* record);
 bool fInsertChkRecord(const unsigned char* record);
 // PrintTheChecks: fPrintTheChecks' body: the checks left out so far are told first; then the
 // report is printed and "Checks Print ok?" asked. -1 when the checks were not accepted
-// (answered No, or the main program could not print them) and their flags were given back,
-// else 0.
+// (answered No, the main program could not print them, or a step failed) and their flags
+// were given back, else 0.
 int PrintTheChecks(char reportDigit, char askFlag);
 // TellLeftOutChecks: one message listing the checks of LeftOutChecks not told yet.
 void TellLeftOutChecks();

@@ -11,12 +11,13 @@ uint32_t TableHold::Take(std::string_view folder, std::string_view tableName) {
   if (path.empty() || path.back() != '\\') path += '\\';
   // The table's name as a file name: a character a file name may not hold (an operator code
   // may hold '"', say) is written as "%" and its code in hex.
-  for (unsigned char c : tableName) {
-    if (platform::base::IsAsciiAlpha(static_cast<char>(c)) || platform::base::IsAsciiDigit(static_cast<char>(c)) || c == '_' || c == '-') {
-      path += static_cast<char>(c);
+  for (const char c : tableName) {
+    if (platform::base::IsAsciiAlpha(c) || platform::base::IsAsciiDigit(c) || c == '_' || c == '-') {
+      path += c;
     } else {
       static constexpr char kHex[] = "0123456789ABCDEF";
-      path += {'%', kHex[c >> 4], kHex[c & 15]};
+      const auto code = static_cast<unsigned char>(c);
+      path += {'%', kHex[code >> 4], kHex[code & 15]};
     }
   }
   path += ".lck";
