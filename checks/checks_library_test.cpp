@@ -158,6 +158,22 @@ protected:
     return printChecks_(database, bank, check);
   }
 
+  // ReprintAllSaying: a run over every check of bank 1, printed or not, during which the main
+  // program shows one message box of that caption (answered OK); what it said.
+  std::string ReprintAllSaying(const char* caption) {
+    std::string said;
+    script_.ExpectForm(caption, [&](ui::TForm& f) {
+      said = ui::FindControl(f, "lblPrompt").Caption();
+      f.SetModalResult(ui::mrOk);
+    });
+    host::SetDialogDriver(&script_);
+    PrintRange reprint = Range();
+    reprint.reprint = true;
+    Run({reprint});
+    host::SetDialogDriver(nullptr);
+    return said;
+  }
+
   // Rows: the rows of a check table now.
   int64_t RowCount(const std::string& table) {
     platform::pvdb::TPvQuery q("count");
@@ -415,11 +431,11 @@ TEST_F(ChecksLibraryTest, AmountThatIsNotANumberIsRefused) {
     int32_t answer = -1;
     // The main program hands the record over while the run goes on (turn 2: "Selecting Checks").
     script_.ActOnFormAtTurn("Print Status", 2, [&](ui::TForm&) { answer = add_(&record); });
-    script_.ExpectBox("Checks Print ok?", ui::mrYes);
     script_.ExpectBox(
         "These checks could not be added to the print run and keep their previous flags:\n  1-1009: The amount is "
         "not a number",
         ui::mrOk);
+    script_.ExpectBox("Checks Print ok?", ui::mrYes);
     const size_t flagsBefore = Journal("fSetChkPrintFlag").size();
     Run({Range()});
     EXPECT_EQ(answer, 0);
@@ -455,7 +471,8 @@ std::vector<std::string> PdfText(const std::string& winPath) {
 // Every printed check states its whole amount, rounded to cents once: figures and words read
 // back from the PDF agree, the words whole (on two lines for the largest amount a check
 // states). Zero, a fraction of a cent, a negative amount and one past what a check states take
-// the failed-row path with the reason, their flags given back; the others print.
+// the failed-row path with the reason, their flags given back, and are listed before the
+// question; the others print.
 TEST_F(ChecksLibraryTest, EveryCheckStatesItsWholeAmount) {
   const struct Case {
     const char* number;
@@ -488,8 +505,8 @@ TEST_F(ChecksLibraryTest, EveryCheckStatesItsWholeAmount) {
     host::PutCheck(Stored(c.number, c.amount, "Payee " + std::string(c.number)));
     if (*c.figures == '\0') leftOut += "\n  1-" + std::string(c.number) + ": " + c.words;
   }
+  script_.ExpectBox(leftOut, ui::mrOk);  // told before the question
   script_.ExpectBox("Checks Print ok?", ui::mrYes);
-  script_.ExpectBox(leftOut, ui::mrOk);
   Run({Range("2001", "2099")});
   const std::vector<std::string> pages = PdfText(host::LastCheckReport().pdfPath);
   size_t page = 0;
@@ -519,16 +536,7 @@ TEST_F(ChecksLibraryTest, RegisterThatCannotBeWrittenStopsTheRun) {
   struct ClearFaultsAtEnd {
     ~ClearFaultsAtEnd() { host::testing::SharedMachine().ClearFaults(); }
   } clearAtEnd;
-  std::string said;
-  script_.ExpectForm("Check Register", [&](ui::TForm& f) {
-    said = ui::FindControl(f, "lblPrompt").Caption();
-    f.SetModalResult(ui::mrOk);
-  });
-  host::SetDialogDriver(&script_);
-  PrintRange reprint = Range();
-  reprint.reprint = true;
-  Run({reprint});
-  host::SetDialogDriver(nullptr);
+  const std::string said = ReprintAllSaying("Check Register");
   EXPECT_EQ(said, "The check register " + registerPath +
                       " cannot be written (Access is denied.); no checks were printed and every check keeps its "
                       "flags.");
@@ -559,8 +567,8 @@ TEST_F(ChecksLibraryTest, CreationFailure) {
 }
 
 // A row that cannot be posted (an extra unique index on ChkTotal, two checks of one amount):
-// that check gets its flags back at once, one message lists it after the range call, the rest
-// print.
+// that check gets its flags back at once, one message lists it before "Checks Print ok?", the
+// rest print.
 TEST_F(ChecksLibraryTest, FailedRowIsLeftOut) {
   host::PutCheck(Stored("1002", 125.5, "Same Amount Co"));
   platform::pvdb::TPvQuery q("q");
@@ -571,10 +579,10 @@ TEST_F(ChecksLibraryTest, FailedRowIsLeftOut) {
     q.SetSQL(sql);
     q.ExecSQL();
   }
-  script_.ExpectBox("Checks Print ok?", ui::mrYes);
   script_.ExpectBoxContaining(
       "These checks could not be added to the print run and keep their previous flags:\n  1-1002: Duplicate key value",
       ui::mrOk);
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
   Run({Range()});
   EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1003"}));
   EXPECT_EQ(Journal("fSetChkPrintFlag"), (std::vector<host::Fields>{{"fSetChkPrintFlag", "  1", "1002", "N", "N"}}));
@@ -1020,6 +1028,146 @@ TEST_F(ChecksLibraryTest, FailureWhileTheModuleIsFreedIsLogged) {
   EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: Exception: Table '_ADMCHKPRT2'"));
   EXPECT_TRUE(Contains(host::ReadErrorLog(), "Cleaning temp file _ADMCHKPRT2"));
   EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002", "1003"}));
+}
+
+// What the person is told, in order, of a run with checks the library cannot print: a check
+// without a payee or a date is left out with its reason, like one of no amount, and the list
+// comes before "Checks Print ok?"; the others print, and No gives back exactly their flags.
+TEST_F(ChecksLibraryTest, LeftOutChecksAreListedBeforeTheQuestion) {
+  host::StoredCheck noPayee = Stored("1004", 50, "");
+  host::StoredCheck noDate = Stored("1005", 60, "Dateless Co");
+  noDate.date = "";
+  noDate.entryDate = "12/01/2026";
+  host::PutCheck(noPayee);
+  host::PutCheck(noDate);
+  host::PutCheck(Stored("1006", 0, "Zero Co"));
+  // The script is ordered: the list, then the question.
+  script_.ExpectBox("These checks could not be added to the print run and keep their previous flags:\n"
+                    "  1-1004: The check has no payee\n  1-1005: The check has no date\n"
+                    "  1-1006: The amount 0.00 is not above zero",
+                    ui::mrOk);
+  script_.ExpectBox("Checks Print ok?", ui::mrNo);
+  Run({Range()});
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002", "1003"}));
+  for (const char* n : {"1001", "1002", "1003", "1004", "1005", "1006"}) {
+    EXPECT_EQ(host::FindCheck("1", n)->printed, "N") << n;
+  }
+  const std::vector<std::string> errors = host::ReadErrorLog();
+  EXPECT_TRUE(Contains(errors, "76: Exception: Check   1-1004: The check has no payee"));
+  EXPECT_TRUE(Contains(errors, "76: Exception: Check   1-1005: The check has no date"));
+}
+
+// Printed means printed: when the main program cannot save the report (the print folder
+// denied, the PDF failing after 1000 bytes or at its close, the folder not creatable), it says
+// so in its box and its log and answers failure; the library then asks nothing, gives every
+// check its previous flags back and answers -1. Nothing is left in the print folder.
+TEST_F(ChecksLibraryTest, AReportThatCannotBeSavedPrintsNothingAndSaysSo) {
+  const std::string folder = root_.Root() + "\\print";
+  const struct {
+    const char* kind;
+    std::string subject;
+    const char* argument;
+    const char* why;
+  } faults[] = {
+      {"denywrite", folder, "", "Access is denied."},
+      {"writefail", folder + "\\chkprt1.pdf", "1000", "There is not enough space on the disk."},
+      {"closefail", folder + "\\chkprt1.pdf", ":29", ""},
+      {"denycreate", folder, "", "Access is denied."},
+  };
+  host::PutCheck(Stored("1003", 310.25, "Jane Doe", "Y"));
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.kind);
+    host::ClearLogs();
+    host::testing::SharedMachine().AddFault(f.kind, f.subject, f.argument);
+    const std::string said = ReprintAllSaying("Print Checks");
+    host::testing::SharedMachine().ClearFaults();
+    EXPECT_EQ(said.rfind("The checks were not printed: the report cannot be saved in " + folder + " (" + f.why, 0),
+              0u)
+        << said;
+    EXPECT_TRUE(Contains(host::ReadErrorLog(), "76: vPrintCRTempFile: The checks were not printed"));
+    EXPECT_EQ(Journal("fPrintTheChecks").back()[3], "-1");
+    EXPECT_EQ(Journal("fSetChkPrintFlag").size(), 3u);  // each check's own flags back
+    EXPECT_EQ(host::FindCheck("1", "1001")->printed + host::FindCheck("1", "1002")->printed +
+                  host::FindCheck("1", "1003")->printed,
+              "NNY");
+    EXPECT_TRUE(host::PrintedReports().empty());
+  }
+}
+
+// One print session's rows are its own: while session A waits at "Checks Print ok?", a second
+// session of the same operator (another program) cannot empty or fill the operator's table; it
+// says so and prints nothing, and A's No gives back exactly A's flags.
+TEST_F(ChecksLibraryTest, ASecondSessionOfTheOperatorCannotTakeTheTable) {
+  const std::string today = platform::base::FormatDateTime("mm/dd/yyyy", platform::base::SystemClock().Now());
+  host::StoredCheck other = Stored("1003", 310.25, "Jane Doe");
+  other.date = other.entryDate = today;
+  host::PutCheck(other);
+  // The person at A answers the question only once B has run.
+  struct SecondSessionFirst : ui::ScriptedDriver {
+    testkit::ProgramRun b;
+    int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
+      if (request.text == "Checks Print ok?" && b.exitCode == -1) {
+        b = testkit::RunProgram("corvane-host", {"print-checks", "1", "1003"});
+      }
+      return ScriptedDriver::AnswerMessageBox(request);
+    }
+  } driver;
+  driver.OnProblem = [](const std::string& problem) { ADD_FAILURE() << problem; };
+  driver.ExpectBox("Checks Print ok?", ui::mrNo);
+  {
+    testkit::ScopedLibraryUiDriver use(Library(), driver);
+    PrintRange a = Range("1001", "1002");
+    run_(kDatabase, "  1", "", &a, 1);
+  }
+  EXPECT_EQ(driver.Problems(), "");
+  EXPECT_EQ(driver.b.exitCode, 1) << driver.b.out << driver.b.err;
+  EXPECT_NE(driver.b.err.find("The check table _ADMCHKPRT2 of operator ADM is in use by another print session"),
+            std::string::npos)
+      << driver.b.err;
+  EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002"}));
+  const auto flags = Journal("fSetChkPrintFlag");
+  ASSERT_EQ(flags.size(), 2u);
+  EXPECT_EQ(flags[0][2], "1001");
+  EXPECT_EQ(flags[1][2], "1002");
+  EXPECT_EQ(host::FindCheck("1", "1001")->printed + host::FindCheck("1", "1002")->printed +
+                host::FindCheck("1", "1003")->printed,
+            "NNN");
+  // Once A is done, the operator's table is free again: B prints.
+  const testkit::ProgramRun again = testkit::RunProgram("corvane-host", {"print-checks", "1", "1003"});
+  EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+  EXPECT_EQ(host::FindCheck("1", "1003")->printed, "Y");
+}
+
+// Every stub line is printed: a check of 60 stub lines, the first longer than the record's 133
+// bytes, reaches the PDF whole, each line with its amount, the stub going on over a
+// continuation page (the record carries 44 lines; the report takes the rest from the register).
+TEST_F(ChecksLibraryTest, EveryStubLinePrintsOnContinuationPages) {
+  std::string prose;
+  while (prose.size() < 200) prose += "Replacement toner cartridges for the second floor ";
+  prose = platform::base::Trim(prose.substr(0, 190));
+  host::StoredCheck c = Stored("1001", 125.5, "Office Supply Co");
+  c.detailLines.push_back(prose + "   99,999.99");
+  for (int i = 2; i <= 60; ++i) {
+    c.detailLines.push_back("Item" + std::to_string(i) + " policy premium   " + std::to_string(i) + ",000.25");
+  }
+  host::PutCheck(c);
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range("1001", "1001")});
+  const std::vector<std::string> pages = PdfText(host::LastCheckReport().pdfPath);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[1].find("Office Supply Co (continued)"), std::string::npos) << pages[1];
+  std::string all;
+  for (const std::string& page : pages) all += page + " ";
+  size_t at = 0;
+  for (const std::string& word : {std::string("Replacement"), std::string("toner")}) {
+    at = all.find(word, at);
+    ASSERT_NE(at, std::string::npos) << word;
+  }
+  EXPECT_NE(all.find(prose.substr(prose.rfind(' ') + 1) + " 99,999.99"), std::string::npos) << all;
+  for (int i = 2; i <= 60; ++i) {
+    const std::string line = "Item" + std::to_string(i) + " policy premium " + std::to_string(i) + ",000.25";
+    EXPECT_NE(all.find(line), std::string::npos) << line;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "checks/host_table.h"
 #include "checks/library_state.h"
 #include "checks/status_window.h"
+#include "checks/table_hold.h"
 #include "platform/base/check_amount.h"
 #include "platform/base/cleanup.h"
 #include "platform/base/number_text.h"
@@ -71,6 +72,17 @@ double CheckAmount(double amount) {
   return static_cast<double>(*cents) / 100;
 }
 
+// RefuseIncompleteCheck: raises why a check cannot be printed for want of a payee or a date
+// (a check without them would print blank lines where they stand).
+void RefuseIncompleteCheck(const unsigned char* record) {
+  if (platform::base::Trim(RecordText(record, offsetof(TCheckPrintRecord, PayeeName), 55)).empty()) {
+    throw platform::base::Exception("The check has no payee");
+  }
+  if (platform::base::Trim(RecordText(record, offsetof(TCheckPrintRecord, ChkDate), 11)).empty()) {
+    throw platform::base::Exception("The check has no date");
+  }
+}
+
 }  // namespace
 
 void LogError76(std::string_view message) { profiles::host_calls::LogError(message.substr(0, 255), 76); }
@@ -100,7 +112,13 @@ TDataModule1::~TDataModule1() {
   try {
     if (!pvtChkTable.TableName().empty()) {
       pvtChkTable.Close();
-      CleanTempTable(pvtChkTable.TableName());
+      // The table is the operator's: a session of his that is printing now keeps its rows.
+      TableHold hold;
+      if (hold.Take(profiles::host_calls::GetOrlfilePath("riskdb"), pvtChkTable.TableName()) == 32) {
+        DebugLine("Temp file " + pvtChkTable.TableName() + " is in use by another print session; not emptied");
+      } else {
+        CleanTempTable(pvtChkTable.TableName());
+      }
     }
   } catch (const std::exception& e) {
     LogError76("Exception: " + std::string(e.what()) + " Cleaning temp file " + pvtChkTable.TableName());
@@ -183,6 +201,7 @@ bool fInsertChkRecord(const unsigned char* caller) {
   const auto* record = reinterpret_cast<const unsigned char*>(&copy);
   platform::pvdb::TPvTable& table = DataModule1->pvtChkTable;
   try {
+    RefuseIncompleteCheck(record);
     table.Insert();
     for (const CheckColumn& c : CheckColumns()) {
       switch (c.source) {
@@ -218,12 +237,24 @@ bool fInsertChkRecord(const unsigned char* caller) {
   }
 }
 
-int PrintTheChecks(char reportDigit, char askFlag) {
+void TellLeftOutChecks() {
+  if (LeftOutTold >= LeftOutChecks.size()) return;
+  std::string message = "These checks could not be added to the print run and keep their previous flags:";
+  for (size_t i = LeftOutTold; i < LeftOutChecks.size(); ++i) message += "\n" + LeftOutChecks[i];
+  LeftOutTold = LeftOutChecks.size();
+  ui::MessageDlg(message, ui::mtWarning, ui::mbOK, ui::mrOk);
+}
+
+namespace {
+
+int PrintAndAsk(char reportDigit, char askFlag) {
   if (!InCheckRun()) {
     DebugLine("fPrintTheChecks outside a check run: nothing done");
     return 0;
   }
   PrintAsked = true;
+  // What is left out is known before anything is printed or asked.
+  TellLeftOutChecks();
   if (DataModule1->pvtChkTable.Active() && DataModule1->pvtChkTable.IsEmpty()) {
     // A range without a check prints no blank page and asks nothing; the dialog says so.
     DebugLine("fPrintTheChecks: no check in the table, nothing printed");
@@ -245,13 +276,38 @@ int PrintTheChecks(char reportDigit, char askFlag) {
   }
   const std::string report = WithSlash(rptdir) + "chkprt" + std::string(1, reportDigit) + ".rpt";
   const std::string dataFile = WithSlash(riskdb) + table + ".mkd";
-  host_calls::ChecksCalls().vPrintCRTempFile(report.c_str(), dataFile.c_str(), askFlag, "Printing Checks", "Print Checks", 0,
-                                       0);
+  const int32_t printed = host_calls::ChecksCalls().vPrintCRTempFile(report.c_str(), dataFile.c_str(), askFlag,
+                                                                     "Printing Checks", "Print Checks", 0, 0);
+  if (printed != 0) {
+    // The main program could not print the report and has said why: nothing is asked, and
+    // every check of the table gets its previous flags back.
+    LogError76("fPrintTheChecks: the main program did not print " + report + " over " + dataFile +
+               "; the checks keep their previous flags");
+    DoResetPrintFlags();
+    return -1;
+  }
   if (askFlag != '0' && ui::MessageDlg("Checks Print ok?", ui::mtConfirmation, ui::mbYesNo, ui::mrYes) == ui::mrNo) {
     DoResetPrintFlags();
     return -1;
   }
   return 0;
+}
+
+}  // namespace
+
+int PrintTheChecks(char reportDigit, char askFlag) {
+  try {
+    return PrintAndAsk(reportDigit, askFlag);
+  } catch (const std::exception& e) {
+    // Whatever failed on the way, the checks were not accepted as printed.
+    LogError76("fPrintTheChecks: " + std::string(e.what()) + "; the checks keep their previous flags");
+  }
+  try {
+    DoResetPrintFlags();
+  } catch (const std::exception& e) {
+    LogError76("ResetPrintFlags: " + std::string(e.what()));
+  }
+  return -1;
 }
 
 void DoResetPrintFlags() {

@@ -27,7 +27,8 @@ class TDataModule1 : public platform::ui::TComponent {
 public:
   // DataModuleCreate: both sessions on the "dserver" server, active.
   explicit TDataModule1(platform::ui::TComponent* owner);
-  // DataModuleDestroy: the table emptied (CleanTempTable) when it has a name; sessions inactive.
+  // DataModuleDestroy: the table emptied (CleanTempTable) when it has a name and no other
+  // print session holds it (table_hold.h); sessions inactive.
   ~TDataModule1() override;
   std::string ClassName() const override { return "TDataModule1"; }
 
@@ -58,13 +59,17 @@ bool InCheckRun();
 // AddCheckToTable: fAddCheckToTable's body (status text, row); the cancel flag.
 int AddCheckToTable(const unsigned char* record);
 // fInsertChkRecord: appends the row of one record, its amount rounded to cents; False when it
-// could not be posted or its amount is refused (not a number, not above zero, more than a check
-// states in words): logged, the check gets its previous flags back at once and is listed in
-// LeftOutChecks with the reason.
+// could not be posted or the record is refused (no payee, no date, an amount that is not a
+// number, not above zero or more than a check states in words): logged, the check gets its
+// previous flags back at once and is listed in LeftOutChecks with the reason.
 bool fInsertChkRecord(const unsigned char* record);
-// PrintTheChecks: fPrintTheChecks' body: -1 when the checks were not accepted (answered No,
-// or nothing could be printed) and their flags were given back, else 0.
+// PrintTheChecks: fPrintTheChecks' body: the checks left out so far are told first; then the
+// report is printed and "Checks Print ok?" asked. -1 when the checks were not accepted
+// (answered No, the main program could not print them, or a step failed) and their flags
+// were given back, else 0.
 int PrintTheChecks(char reportDigit, char askFlag);
+// TellLeftOutChecks: one message listing the checks of LeftOutChecks not told yet.
+void TellLeftOutChecks();
 // DoResetPrintFlags: ResetPrintFlags' body: each row's previous flags back, in AutoKey order.
 void DoResetPrintFlags();
 

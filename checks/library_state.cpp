@@ -13,5 +13,6 @@ bool PrintAsked = false;
 int CancelFlag = 0;
 int ChkAutoKeyCounter = 0;
 std::vector<std::string> LeftOutChecks;
+size_t LeftOutTold = 0;
 
 }  // namespace checks

@@ -5,6 +5,7 @@
 // Every call comes on the main program's user-interface thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ extern int CancelFlag;
 // ChkAutoKeyCounter: raised before every row; never reset while the library is loaded.
 extern int ChkAutoKeyCounter;
 // LeftOutChecks: the checks of the current range call whose rows could not be posted
-// ("bank-number: reason" texts); told once after the call.
+// ("bank-number: reason" texts). LeftOutTold: how many of them the person has been told of
+// (before "Checks Print ok?", else after the call).
 extern std::vector<std::string> LeftOutChecks;
+extern size_t LeftOutTold;
 
 }  // namespace checks

@@ -89,6 +89,40 @@ TEST_F(PrintChecksCommandTest, UnattendedPrintsTheRangeShown) {
   EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NYN");
 }
 
+// Printed means printed, unattended too: with the print folder unwritable the main program's
+// box says why, nothing is asked, the checks keep their flags, and the command exits 1 naming
+// what failed in its log.
+TEST_F(PrintChecksCommandTest, UnattendedRunThatCannotPrintExitsNonZero) {
+  host::testing::SharedMachine().SetSetting("Machine", "UIMode", "automatic");
+  const std::string today = platform::base::FormatDateTime("mm/dd/yyyy", platform::base::SystemClock().Now());
+  for (const char* n : {"1001", "1002"}) {
+    host::StoredCheck c = UnprintedCheck(n, 100);
+    c.date = today;
+    c.entryDate = today;
+    host::PutCheck(c);
+  }
+  const struct {
+    const char* kind;
+    std::string subject;
+    const char* argument;
+  } faults[] = {{"denywrite", root_.Root() + "\\print", ""},
+                {"writefail", root_.Root() + "\\print\\chkprt1.pdf", "1000"}};
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.kind);
+    host::testing::SharedMachine().AddFault(f.kind, f.subject, f.argument);
+    const testkit::ProgramRun run = testkit::RunProgram("corvane-host", {"print-checks", "1", "1002"});
+    host::testing::SharedMachine().ClearFaults();
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("76: vPrintCRTempFile: The checks were not printed: the report cannot be saved in " +
+                           root_.Root() + "\\print"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Checks Print ok?"), std::string::npos) << run.out;
+    EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NNN");
+    EXPECT_TRUE(host::PrintedReports().empty());
+  }
+}
+
 // On a machine made by the sample seed, the bank typed as "1", "  1" or "001" is bank 1: its
 // checks 1001 and 1002 are printed on two pages, each with its payee, amount and amount in
 // words, and marked printed; answering No gives the flags back.

@@ -8,9 +8,11 @@
 #include "checks/host_table.h"
 #include "checks/library_state.h"
 #include "checks/status_window.h"
+#include "checks/table_hold.h"
 #include "platform/base/cleanup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_loop.h"
+#include "platform/winenv/win_error.h"
 #include "profiles/core/host_calls.h"
 
 namespace checks {
@@ -18,18 +20,10 @@ namespace {
 
 namespace ui = platform::ui;
 
-// RangeCall: the table pointed at the "riskdb" folder and opened, the main program's range
-// call, the table closed (steps 5 to 7 of Print).
-void RangeCall(const std::string& tableName, const PrintRange& range) {
+// RangeCall: the table pointed at the "riskdb" folder path and opened, the main program's
+// range call, the table closed (steps 5 to 7 of Print).
+void RangeCall(std::string path, const std::string& tableName, const PrintRange& range) {
   TDataModule1& dm = *DataModule1;
-  std::string path = profiles::host_calls::GetOrlfilePath("riskdb");
-  if (path.empty()) {
-    // Without the data folder the table cannot be opened where the main program reads it.
-    const std::string message = "The index file gives no path for \"riskdb\"; no checks were printed.";
-    LogError76(message);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
-    return;
-  }
   dm.pvtChkTable.Close();
   dm.PvSession1.SetActive(true);
   DebugLine("pvtChkTable was [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
@@ -42,6 +36,7 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
   DebugLine("pvtChkTable is [" + dm.pvtChkTable.DatabaseName() + "] [" + dm.pvtChkTable.TableName() + "]");
   DebugLine("Now process the range");
   LeftOutChecks.clear();
+  LeftOutTold = 0;
   PrintAsked = false;
   RangeCallRunning = true;
   platform::base::Cleanup rangeEnd([] { RangeCallRunning = false; });
@@ -58,12 +53,15 @@ void RangeCall(const std::string& tableName, const PrintRange& range) {
   if (nothingAdded && LeftOutChecks.empty() && PrintAsked) {
     ui::MessageDlg(kNoChecksFound, ui::mtInformation, ui::mbOK, ui::mrOk);
   }
-  if (!LeftOutChecks.empty()) {
-    std::string message = "These checks could not be added to the print run and keep their previous flags:";
-    for (const std::string& check : LeftOutChecks) message += "\n" + check;
-    ui::MessageDlg(message, ui::mtWarning, ui::mbOK, ui::mrOk);
-    LeftOutChecks.clear();
-  }
+  TellLeftOutChecks();  // those the main program did not ask to print
+  LeftOutChecks.clear();
+  LeftOutTold = 0;
+}
+
+// Refuse: a Print that cannot go on: the error log (76) and the message.
+void Refuse(const std::string& message) {
+  LogError76(message);
+  ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
 }
 
 }  // namespace
@@ -80,9 +78,26 @@ void RunPrint(ui::TComponent* owner, const PrintRange& range) {
     stat->Show();
     ui::ProcessMessages();
     if (DataModule1 == nullptr) throw platform::base::Exception("No data module for the print run");
+    const std::string riskdb = profiles::host_calls::GetOrlfilePath("riskdb");
+    if (riskdb.empty()) {
+      // Without the data folder the table cannot be opened where the main program reads it.
+      Refuse("The index file gives no path for \"riskdb\"; no checks were printed.");
+      return;
+    }
+    // The operator's table is this Print's from its emptying to the end of the range call.
+    const std::string oper = profiles::host_calls::GetChainOpr();
+    TableHold hold;
+    if (const uint32_t err = hold.Take(riskdb, TempTableName(oper)); err == 32) {
+      Refuse(TableHeldMessage(TempTableName(oper), oper));
+      return;
+    } else if (err != 0) {
+      Refuse("The check table " + TempTableName(oper) + " cannot be held for this print (" +
+             platform::winenv::Win32ErrorText(err) + "); no checks were printed.");
+      return;
+    }
     std::string tableName;
-    if (!DataModule1->CreateTempChk(tableName, profiles::host_calls::GetChainOpr())) return;
-    RangeCall(tableName, range);
+    if (!DataModule1->CreateTempChk(tableName, oper)) return;
+    RangeCall(riskdb, tableName, range);
   } catch (const std::exception& e) {
     const std::string message = "Exception: " + std::string(e.what());
     LogError76(message);

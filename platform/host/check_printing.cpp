@@ -2,6 +2,7 @@
 #include "platform/host/check_printing.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -9,13 +10,15 @@
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/host/agency_tables.h"
+#include "platform/host/check_store.h"
 #include "platform/host/host_context.h"
+#include "platform/host/host_dialogs.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
-#include "platform/pvdb/errors.h"
 #include "platform/pvdb/table.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/win_error.h"
 
 namespace platform::host {
 namespace {
@@ -69,6 +72,50 @@ std::vector<Fitted> FitLines(std::string_view text, double width, double size, b
   return {FitText(text, width, size, bold)};
 }
 
+// Whole: whether fitted lines hold the text without a character lost.
+bool Whole(const std::vector<Fitted>& lines, std::string_view text) {
+  std::string joined;
+  for (const Fitted& l : lines) joined += (joined.empty() ? "" : " ") + l.text;
+  return joined == Trim(text);
+}
+
+// Block: fitted lines placed one under the other, with the width of the widest and the
+// height they take.
+struct Block {
+  std::vector<Fitted> lines;
+  double width = 0;
+  double height = 0;
+};
+
+Block FitBlock(std::string_view text, double width, double size, bool bold) {
+  Block b;
+  if (Trim(text).empty()) return b;
+  b.lines = FitLines(text, width, size, bold);
+  for (const Fitted& l : b.lines) {
+    b.width = std::max(b.width, platform::report::TextWidth(l.text, l.size, bold));
+    b.height += l.size + 2;
+  }
+  return b;
+}
+
+// InkBottom: how far below its top a line of text of that size reaches (descenders included).
+double InkBottom(double size) { return size * 1.2; }
+
+// WrapText: the text on as many lines of width as it needs, each ending at a word (a word
+// longer than a line by characters); nothing is left out.
+std::vector<std::string> WrapText(std::string_view text, double width, double size) {
+  std::vector<std::string> lines;
+  std::string rest = Trim(text);
+  auto fits = [&](std::string_view t) { return platform::report::TextWidth(t, size, false) <= width; };
+  while (!rest.empty()) {
+    std::string line = CutAtWord(rest, fits);
+    if (line.empty()) line = rest.substr(0, 1);  // not even one character fits: one a line
+    lines.push_back(line);
+    rest = Trim(std::string_view(rest).substr(line.size()));
+  }
+  return lines;
+}
+
 // CentsOfFigures: the cents of an amount's figures ("1,234.50" -> 123450): its digits, the
 // last two the cents; nullopt when it holds no amount.
 std::optional<int64_t> CentsOfFigures(std::string_view figures) {
@@ -83,32 +130,100 @@ std::optional<int64_t> CentsOfFigures(std::string_view figures) {
   return figures.find('-') != std::string_view::npos ? -cents : cents;
 }
 
-// AmountAtEnd: where a stub line's amount begins ("Toner   25.50" -> 6), npos when the line
-// does not end in an amount (digits and commas, a point and two digits, an optional sign).
-size_t AmountAtEnd(std::string_view line) {
-  const size_t blank = line.find_last_of(' ');
-  const size_t start = blank == std::string_view::npos ? 0 : blank + 1;
-  std::string_view amount = line.substr(start);
-  if (!amount.empty() && (amount.front() == '-' || amount.front() == '$')) amount.remove_prefix(1);
-  if (amount.size() < 4 || amount[amount.size() - 3] != '.') return std::string_view::npos;
-  for (size_t i = 0; i < amount.size(); ++i) {
-    const char c = amount[i];
-    if (i == amount.size() - 3) continue;
-    if (!platform::base::IsAsciiDigit(c) && !(c == ',' && i < amount.size() - 3)) return std::string_view::npos;
+// The stub's places: its lines on the check's page down to kStubLastY, on a continuation
+// page from kContinuedFirstY down to kContinuedLastY; the foot (vendor invoice) under them.
+constexpr double kStubLineStep = 10;
+constexpr double kStubSize = 8;
+constexpr double kStubLastY = 686;
+constexpr double kContinuedTop = 40;
+constexpr double kContinuedFirstY = 76;
+constexpr double kContinuedLastY = 736;
+constexpr double kFootY = 700;
+
+// StubLine: one printed line of the stub: its text and, on the last line of a detail line,
+// its amount.
+struct StubLine {
+  std::string text;
+  std::string amount;
+  double size = kStubSize;
+};
+
+// StubPrintLines: the detail lines as printed: each line's text in the width left of the
+// amount column, shrunk to kSmallest, else wrapped at its words; its amount on its last line.
+std::vector<StubLine> StubPrintLines(const std::vector<std::string>& detail) {
+  std::vector<std::pair<std::string, std::string>> split;  // text, amount
+  double amountColumn = 0;
+  for (const std::string& line : detail) {
+    if (Trim(line).empty()) continue;
+    const size_t at = AmountAtEnd(line);
+    if (at == std::string::npos || at == 0) {
+      split.emplace_back(platform::base::TrimRight(line), "");
+    } else {
+      split.emplace_back(Trim(line.substr(0, at)), line.substr(at));
+      amountColumn = std::max(amountColumn, platform::report::TextWidth(split.back().second, kStubSize, false));
+    }
   }
-  return start;
+  std::vector<StubLine> out;
+  for (auto& [text, amount] : split) {
+    const double width = kRight - kLeft - (amount.empty() ? 0 : amountColumn + kGap);
+    double size = kStubSize;
+    while (size > kSmallest && platform::report::TextWidth(text, size, false) > width) size -= 0.5;
+    if (platform::report::TextWidth(text, size, false) <= width) {
+      out.push_back({text, amount, size});
+      continue;
+    }
+    const std::vector<std::string> lines = WrapText(text, width, kStubSize);
+    for (size_t i = 0; i < lines.size(); ++i) out.push_back({lines[i], i + 1 == lines.size() ? amount : ""});
+  }
+  return out;
 }
 
-void LayOutCheck(const CheckRow& row, Page& page) {
+// StubLinesOfRow: the row's DetailLine1 to 44 that are not empty, or the whole stub that
+// stubLines gives for a row whose 44 are all filled.
+std::vector<std::string> StubLinesOfRow(const CheckRow& row, const StubLinesOf& stubLines) {
+  std::vector<std::string> lines;
+  for (size_t i = 1; i <= kStubLinesInRecord; ++i) {
+    std::string line = CheckField(row, "DetailLine" + std::to_string(i));
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  if (stubLines && !CheckField(row, "DetailLine" + std::to_string(kStubLinesInRecord)).empty()) {
+    std::vector<std::string> whole = stubLines(row);
+    if (whole.size() > lines.size()) return whole;
+  }
+  return lines;
+}
+
+void LayOutCheck(const CheckRow& row, const StubLinesOf& stubLines, platform::report::Document& doc) {
+  Page* page = &doc.pages.emplace_back();
   auto text = [&](double x, double y, std::string s, double size = 10, bool bold = false, Align align = Align::kLeft) {
-    page.texts.push_back({x, y, std::move(s), size, bold, align});
+    page->texts.push_back({x, y, std::move(s), size, bold, align});
   };
-  // Who pays, and from which bank.
-  text(kLeft, 22, CheckField(row, "AgencyName"), 12, true);
-  text(kCentre, 22, CheckField(row, "BankName"), 10, true, Align::kCenter);
-  text(kLeft, 40, CheckField(row, "MainSGLName"), 9);
+  // Who pays, and from which bank: the agency's name at the left, the bank's centred over the
+  // check (at most half its width); each shrunk or wrapped so that neither reaches the other.
+  // When the agency's name needs more room, the bank's moves to the right edge.
+  const std::string agency = CheckField(row, "AgencyName");
+  const std::string bankName = CheckField(row, "BankName");
+  Block bank = FitBlock(bankName, (kRight - kLeft) / 2 - kGap, 10, true);
+  double bankLeft = bank.lines.empty() ? kRight + kGap : kCentre - bank.width / 2;
+  Block payer = FitBlock(agency, bankLeft - kGap - kLeft, 12, true);
+  if (!bank.lines.empty() && !Whole(payer.lines, agency)) {
+    bankLeft = kRight - bank.width;
+    payer = FitBlock(agency, bankLeft - kGap - kLeft, 12, true);
+  }
+  double y = 22;
+  for (Fitted& line : payer.lines) {
+    text(kLeft, y, std::move(line.text), line.size, true);
+    y += line.size + 2;
+  }
+  y = 22;
+  for (Fitted& line : bank.lines) {
+    text(bankLeft + bank.width / 2, y, std::move(line.text), line.size, true, Align::kCenter);
+    y += line.size + 2;
+  }
+  const double belowHeader = std::max(40.0, 22 + std::max(payer.height, bank.height) + 2);
+  text(kLeft, belowHeader, CheckField(row, "MainSGLName"), 9);
   if (CheckField(row, "PrintChkNum") == "1")
-    text(kRight, 40, "Check No. " + CheckField(row, "ChkNum"), 11, true, Align::kRight);
+    text(kRight, belowHeader, "Check No. " + CheckField(row, "ChkNum"), 11, true, Align::kRight);
   text(kRight - 150, 70, "Date", 9);
   text(kRight, 70, CheckField(row, "ChkDate"), 10, false, Align::kRight);
   text(kLeft, 100, CheckField(row, "OverTitle"), 8);
@@ -118,19 +233,21 @@ void LayOutCheck(const CheckRow& row, Page& page) {
   const double payeeWidth = kRight - platform::report::TextWidth(amount, 11, true) - kGap - kPayeeX;
   Fitted payee = FitText(CheckField(row, "PayeeName"), payeeWidth, 11, true);
   text(kPayeeX, 98, std::move(payee.text), payee.size, true);
-  page.lines.push_back(PlacedLine{kPayeeX, 112, kRight - 100, 112});
+  page->lines.push_back(PlacedLine{kPayeeX, 112, kRight - 100, 112});
   // The words come from the figures printed beside them, whole, on two lines when one does
-  // not hold them.
+  // not hold them; the rule goes under their last line.
+  double rule = 138;
   if (const std::optional<int64_t> cents = CentsOfFigures(CheckField(row, "ChkTotal"))) {
     std::vector<Fitted> words = FitLines(platform::base::AmountInWords(*cents) + " Dollars", kRight - kLeft, 10, false);
     double wordsY = words.size() == 1 ? 124 : 119;
     for (Fitted& line : words) {
+      rule = std::max(rule, wordsY + InkBottom(line.size) + 1);
       text(kLeft, wordsY, std::move(line.text), line.size);
       wordsY += line.size + 2;
     }
   }
-  page.lines.push_back(PlacedLine{kLeft, 138, kRight, 138});
-  double y = 150;
+  page->lines.push_back(PlacedLine{kLeft, rule, kRight, rule});
+  y = std::max(150.0, rule + 12);
   for (const char* column : {"PayeeName", "Address1", "Address2"}) {
     if (!CheckField(row, column).empty()) {
       Fitted line = FitText(CheckField(row, column), kRight - 200 - (kLeft + 20), 10, false);
@@ -143,41 +260,42 @@ void LayOutCheck(const CheckRow& row, Page& page) {
                                (CheckField(row, "Zip").empty() ? "" : "  " + CheckField(row, "Zip"));
   if (!Trim(cityLine).empty()) text(kLeft + 20, y, cityLine);
   text(kLeft, 220, "Memo: " + CheckField(row, "ChkDesc"), 9);
-  page.lines.push_back(PlacedLine{kRight - 180, 236, kRight, 236});
+  page->lines.push_back(PlacedLine{kRight - 180, 236, kRight, 236});
   text(kRight - 180, 240, "Authorized Signature", 7);
 
-  // The stub: each detail line's amount right-aligned in one column.
-  page.lines.push_back(PlacedLine{kLeft, kStubTop - 12, kRight, kStubTop - 12, 0.25});
+  // The stub: whom it paid, when and how much; its lines with their amounts right-aligned in
+  // one column; a stub longer than the page goes on over continuation pages, each headed
+  // like the stub.
   const std::string stubRight = CheckField(row, "ChkDate") + "   " + CheckField(row, "ChkTotal");
-  text(kRight, kStubTop, stubRight, 10, false, Align::kRight);
-  Fitted stubPayee = FitText(CheckField(row, "PayeeName"),
-                             kRight - platform::report::TextWidth(stubRight, 10, false) - kGap - kLeft, 10, true);
-  text(kLeft, kStubTop, std::move(stubPayee.text), stubPayee.size, true);
+  const double stubPayeeWidth = kRight - platform::report::TextWidth(stubRight, 10, false) - kGap - kLeft;
+  auto stubHead = [&](double top, const std::string& suffix) {
+    text(kRight, top, stubRight, 10, false, Align::kRight);
+    Fitted stubPayee = FitText(CheckField(row, "PayeeName") + suffix, stubPayeeWidth, 10, true);
+    text(kLeft, top, std::move(stubPayee.text), stubPayee.size, true);
+  };
+  page->lines.push_back(PlacedLine{kLeft, kStubTop - 12, kRight, kStubTop - 12, 0.25});
+  stubHead(kStubTop, "");
   text(kLeft, kStubTop + 18, CheckField(row, "DetailTitle"), 9, true);
-  // The amounts stand right-aligned in one column; each line's text stops before it.
-  std::vector<std::pair<std::string, std::string>> details;  // text, amount
-  double amountColumn = 0;
-  for (int i = 1; i <= 44; ++i) {
-    const std::string line = CheckField(row, "DetailLine" + std::to_string(i));
-    if (line.empty()) continue;
-    const size_t at = AmountAtEnd(line);
-    if (at == std::string::npos || at == 0) {
-      details.emplace_back(line, "");
-    } else {
-      details.emplace_back(Trim(line.substr(0, at)), line.substr(at));
-      amountColumn = std::max(amountColumn, platform::report::TextWidth(details.back().second, 8, false));
-    }
-  }
   y = kStubTop + 32;
-  for (auto& [detail, amount] : details) {
-    const double width = kRight - kLeft - (amount.empty() ? 0 : amountColumn + kGap);
-    Fitted line = FitText(detail, width, 8, false);
+  double lastY = kStubLastY;
+  bool continued = false;
+  for (StubLine& line : StubPrintLines(StubLinesOfRow(row, stubLines))) {
+    if (y > lastY) {
+      text(kLeft, std::max(y + 8, kFootY), "Continued on the next page", 9, true);
+      page = &doc.pages.emplace_back();
+      stubHead(kContinuedTop, " (continued)");
+      text(kLeft, kContinuedTop + 18, CheckField(row, "DetailTitle"), 9, true);
+      y = kContinuedFirstY;
+      lastY = kContinuedLastY;
+      continued = true;
+    }
     text(kLeft, y, std::move(line.text), line.size);
-    if (!amount.empty()) text(kRight, y, amount, 8, false, Align::kRight);
-    y += 10;
+    if (!line.amount.empty()) text(kRight, y, std::move(line.amount), kStubSize, false, Align::kRight);
+    y += kStubLineStep;
   }
-  text(kLeft, std::max(y + 8, 700.0), "Vendor invoice: " + CheckField(row, "VendInv"), 9);
-  text(kRight, std::max(y + 8, 700.0), CheckField(row, "SubGLName"), 9, false, Align::kRight);
+  const double foot = continued ? y + 8 : std::max(y + 8, kFootY);
+  text(kLeft, foot, "Vendor invoice: " + CheckField(row, "VendInv"), 9);
+  text(kRight, foot, CheckField(row, "SubGLName"), 9, false, Align::kRight);
 }
 
 // Figures: an amount's figures ("1,234.50"), rounded to cents once; empty when it is no
@@ -193,6 +311,20 @@ CheckReport& LastReport() {
 }
 
 }  // namespace
+
+size_t AmountAtEnd(std::string_view line) {
+  const size_t blank = line.find_last_of(' ');
+  const size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+  std::string_view amount = line.substr(start);
+  if (!amount.empty() && (amount.front() == '-' || amount.front() == '$')) amount.remove_prefix(1);
+  if (amount.size() < 4 || amount[amount.size() - 3] != '.') return std::string_view::npos;
+  for (size_t i = 0; i < amount.size(); ++i) {
+    const char c = amount[i];
+    if (i == amount.size() - 3) continue;
+    if (!platform::base::IsAsciiDigit(c) && !(c == ',' && i < amount.size() - 3)) return std::string_view::npos;
+  }
+  return start;
+}
 
 std::string CutAtWord(std::string_view text, const std::function<bool(std::string_view)>& fits) {
   std::string t = platform::base::TrimRight(text);
@@ -212,10 +344,11 @@ std::string CheckField(const CheckRow& row, std::string_view column) {
   return it == row.end() ? std::string() : Trim(it->second);
 }
 
-platform::report::Document LayOutChecks(const std::vector<CheckRow>& rows, std::string_view title) {
+platform::report::Document LayOutChecks(const std::vector<CheckRow>& rows, std::string_view title,
+                                        const StubLinesOf& stubLines) {
   platform::report::Document doc;
   doc.title = std::string(title);
-  for (const CheckRow& row : rows) LayOutCheck(row, doc.pages.emplace_back());
+  for (const CheckRow& row : rows) LayOutCheck(row, stubLines, doc);
   return doc;
 }
 
@@ -252,25 +385,52 @@ const CheckReport& LastCheckReport() { return LastReport(); }
 CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataFilePath, std::string_view title) {
   CheckReport& report = LastReport();
   report = CheckReport{};
-  report.rows = ReadCheckTable(dataFilePath);
+  auto fail = [&report](const std::string& why) -> CheckReport& {
+    report.error = "The checks were not printed: " + why;
+    return report;
+  };
+  try {
+    report.rows = ReadCheckTable(dataFilePath);
+  } catch (const std::exception& e) {
+    return fail("the check table " + std::string(dataFilePath) + " cannot be read (" + e.what() + ")");
+  }
+  if (report.rows.empty()) return fail("the check table " + std::string(dataFilePath) + " holds no check");
   // The check names who pays and the bank it is drawn on, from the agency's own data.
-  for (CheckRow& row : report.rows) {
-    const std::string agency = ContextValue(kCurrentAgency);
-    try {
+  const std::string agency = ContextValue(kCurrentAgency);
+  try {
+    for (CheckRow& row : report.rows) {
       row["AgencyName"] = ProfileRowName("004", agency, agency).value_or("");
       row["BankName"] = ProfileRowName("009", agency, CheckField(row, "BankNum")).value_or("");
-    } catch (const platform::pvdb::EPvDatabaseError& e) {
-      WriteErrorLine("76", std::string("vPrintCRTempFile: the agency and bank names could not be read: ") + e.what());
     }
+  } catch (const std::exception& e) {
+    return fail(std::string("the agency's and the bank's names cannot be read (") + e.what() + ")");
   }
   std::string name(reportPath);
   const size_t slash = name.find_last_of('\\');
   if (slash != std::string::npos) name.erase(0, slash + 1);
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
-  if (uint32_t e =
-          platform::report::PrintToFolder(LayOutChecks(report.rows, title), PrintFolder(), name, report.pdfPath)) {
-    report.error = "cannot save the report in " + PrintFolder() + " (error " + std::to_string(e) + ")";
+  // A stub longer than a record carries is printed whole from the check register.
+  const StubLinesOf wholeStub = [](const CheckRow& row) {
+    const std::optional<StoredCheck> check = FindCheck(CheckField(row, "BankNum"), CheckField(row, "ChkNum"));
+    return check ? StubRecordLines(check->detailLines) : std::vector<std::string>();
+  };
+  try {
+    if (uint32_t e = platform::report::PrintToFolder(LayOutChecks(report.rows, title, wholeStub), PrintFolder(), name,
+                                                     report.pdfPath)) {
+      return fail("the report cannot be saved in " + PrintFolder() + " (" + platform::winenv::Win32ErrorText(e) + ")");
+    }
+  } catch (const std::exception& e) {
+    return fail(std::string("the report cannot be drawn (") + e.what() + ")");
+  }
+  return report;
+}
+
+CheckReport PrintCheckReportOrSay(std::string_view reportPath, std::string_view dataFilePath, std::string_view title) {
+  CheckReport report = PrintCheckReport(reportPath, dataFilePath, title);
+  if (!report.error.empty()) {
+    WriteErrorLine("76", "vPrintCRTempFile: " + report.error);
+    ShowHostDialog("message", title.empty() ? std::string_view("Print Checks") : title, report.error, false);
   }
   return report;
 }

@@ -30,14 +30,25 @@ std::string CheckField(const CheckRow& row, std::string_view column);
 // that does not fit alone is cut by characters); the text itself when it fits.
 std::string CutAtWord(std::string_view text, const std::function<bool(std::string_view)>& fits);
 
-// LayOutChecks: a page per check: the check (the agency's and the bank's names from the
-// row's "AgencyName" and "BankName", date, number when PrintChkNum is "1", payee, amount,
-// amount in words made from the amount's figures, whole, on a second line when one does not
-// hold them, address, memo) and its stub (detail title, the detail lines that are not empty
-// with their amounts right-aligned in one column, vendor invoice). Every text stays in its
-// box: the payee gets the width left of the amount, a stub line's text the width left of the
-// amount column, shrunk or cut at a word boundary.
-platform::report::Document LayOutChecks(const std::vector<CheckRow>& rows, std::string_view title);
+// AmountAtEnd: where a stub line's amount begins ("Toner   25.50" -> 8), npos when the line
+// does not end in an amount (digits and commas, a point and two digits, an optional "-" or
+// "$" before them).
+size_t AmountAtEnd(std::string_view line);
+
+// LayOutChecks: a page per check, and continuation pages for a stub that does not fit its
+// page: the check (the agency's and the bank's names from the row's "AgencyName" and
+// "BankName", date, number when PrintChkNum is "1", payee, amount, amount in words made from
+// the amount's figures, whole, on a second line when one does not hold them, the rule under
+// their last line, address, memo) and its stub (detail title, every stub line with its amount
+// right-aligned in one column, vendor invoice). Every text stays in its box and no two share
+// ink: the agency's and the bank's names are shrunk or wrapped onto a second line (the bank's
+// moved to the right edge when the agency's needs the room), the payee gets the width left of
+// the amount, a stub line's text the width left of the amount column, shrunk, then wrapped at
+// its words onto further lines, never cut. The stub lines are the row's DetailLine1 to 44;
+// a row whose 44 are all filled takes its check's whole stub from stubLines when given.
+using StubLinesOf = std::function<std::vector<std::string>(const CheckRow& row)>;
+platform::report::Document LayOutChecks(const std::vector<CheckRow>& rows, std::string_view title,
+                                        const StubLinesOf& stubLines = {});
 
 // ReadCheckTable: the rows of the table behind a data file path, in AutoKey order. Raises
 // pvdb's EPvDatabaseError when the database or table cannot be opened.
@@ -46,13 +57,21 @@ std::vector<CheckRow> ReadCheckTable(std::string_view dataFilePath);
 struct CheckReport {
   std::vector<CheckRow> rows;
   std::string pdfPath;  // Windows path of the PDF; empty when nothing was saved
-  std::string error;    // why not, when not
+  std::string error;    // why not, when not ("The checks were not printed: ...")
 };
 
 // PrintCheckReport: ReadCheckTable, each row given "AgencyName" (the current agency's) and
-// "BankName" (its bank's row of that agency), LayOutChecks and the PDF saved in PrintFolder()
-// under the report file's name (chkprt1.pdf, then chkprt1-2.pdf, ...: never overwriting).
+// "BankName" (its bank's row of that agency), LayOutChecks (a full stub's lines from the
+// check register) and the PDF saved in PrintFolder() under the report file's name
+// (chkprt1.pdf, then chkprt1-2.pdf, ...: never overwriting). Every failure on the way (the
+// table cannot be read or holds no check, the names cannot be read, the PDF cannot be drawn
+// or saved) leaves no PDF and sets error.
 CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataFilePath, std::string_view title);
+
+// PrintCheckReportOrSay: PrintCheckReport as the main program's vPrintCRTempFile runs it: a
+// failure is also written to the error log (76) and shown in the host's message box (caption
+// title), so that the person knows nothing was printed.
+CheckReport PrintCheckReportOrSay(std::string_view reportPath, std::string_view dataFilePath, std::string_view title);
 
 // LastCheckReport: the last report PrintCheckReport made in this process (its rows as read,
 // the PDF), for tests that check what the host printed; empty before the first.

@@ -6,6 +6,14 @@
 // exports/check_record.h); and the check run: the checks of a range added one by one through
 // the library's fAddCheckToTable, then printed through its fPrintTheChecks.
 //
+// The register is one line a check (host_files.h's tab-separated fields). A change touches
+// only the lines it changes, and of a check's line only the fields it changes: every other
+// byte of the file stays as it was, whatever it holds. Changes are made under the register's
+// lock (checks.lck beside it), on the register as it is at that moment, and saved whole
+// through a temporary file and a rename. An amount is written as plain figures ("125.5",
+// "-5.25"); one that does not read so ("1,250.00", "$125.50", "nan", "1e3") is no amount,
+// never 0: its check is refused with what it is.
+//
 //   PutCheck({"  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N", "N", "Supplies"});
 //   RunCheckRange(request, callbacks);   // callbacks: the loaded checks library's exports
 #pragma once
@@ -39,14 +47,40 @@ struct StoredCheck {
   std::string state;
   std::string zip;
   std::string vendorInvoice;
-  std::vector<std::string> detailLines;  // the stub's lines (at most 44 reach the record)
+  std::vector<std::string> detailLines;  // the stub's lines, each whole (StubRecordLines)
+  // amountError: why the register's amount of this check is no amount ("1,250.00 is not an
+  // amount"; amount is then NaN); empty when it reads as figures.
+  std::string amountError = {};
 };
 
-void PutCheck(const StoredCheck& check);
+// PutCheck: the check's line replaced (the first of its bank and number) or appended; the
+// other lines as they were. 0 or the Windows error code of the save.
+uint32_t PutCheck(const StoredCheck& check);
+// Checks: the checks of the register in its order (lines of fewer than 8 fields are no check).
 std::vector<StoredCheck> Checks();
 std::optional<StoredCheck> FindCheck(std::string_view bank, std::string_view number);
-// SetCheckFlags: gives a check its printed and issued flags; false when it is not on file.
-bool SetCheckFlags(std::string_view bank, std::string_view number, std::string_view printed, std::string_view issued);
+// SetCheckFlags: gives the check (every line of its bank and number) its printed and issued
+// flags; only those two fields of its line change. False when it is not on file or the
+// register cannot be written; error (when given) is then 2 or the save's Windows error code.
+bool SetCheckFlags(std::string_view bank, std::string_view number, std::string_view printed, std::string_view issued,
+                   uint32_t* error = nullptr);
+
+// AmountText: the register's form of an amount: its shortest figures that read back as the
+// same double, without exponent ("125.5", "10000000000000"); "nan" or "inf" for no number.
+std::string AmountText(double amount);
+// ReadAmount: the amount of the register's text: blanks around it, an optional "-", digits
+// with at most one decimal point; nullopt for anything else.
+std::optional<double> ReadAmount(std::string_view text);
+
+// kStubLineBytes: the most a stub line of the record holds (DetailLine is 133 bytes, read to
+// its first zero byte or whole). kStubLinesInRecord: the stub lines a record carries.
+inline constexpr size_t kStubLineBytes = 133;
+inline constexpr size_t kStubLinesInRecord = 44;
+// StubRecordLines: the stub's lines as the record carries them: a line that fits is kept as
+// it is; a longer one is wrapped at its words (a word longer than a line by characters), each
+// further piece indented by two blanks, and an amount it ends with ("Toner   99,999.99") stays
+// whole at the end of its last piece. Nothing is cut.
+std::vector<std::string> StubRecordLines(const std::vector<std::string>& lines);
 
 // The check-printing library's exports the run calls.
 struct CheckCallbacks {
@@ -76,12 +110,16 @@ struct CheckRangeRequest {
 // not yet printed unless reprinting; in number order.
 std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request);
 
-// RunCheckRange: "Selecting Checks" to fUpdateStatus, then each selected check is marked
-// printed and issued and handed to fAddCheckToTable (a result of 1 stops the adding); then
-// fPrintTheChecks(reportDigit, askFlag), whose result is journalled ("fPrintTheChecks", digit,
-// flag, result). Answers the number of checks added. A register that cannot be written stops
-// the run before anything is printed, with every check's flags as they were: the error log
-// and the host's message "Check Register" say so (also when it fails during the run).
+// RunCheckRange: "Selecting Checks" to fUpdateStatus; a selected check whose register line
+// cannot be read (its amount is no amount) is left out, and the host's message "Check
+// Register" and the error log name it with the reason. Each other check is handed to
+// fAddCheckToTable, its record's previous flags as they are (a result of 1 stops the adding);
+// the checks handed over are then marked printed and issued in one save, and
+// fPrintTheChecks(reportDigit, askFlag) is called, its result journalled ("fPrintTheChecks",
+// digit, flag, result). Answers the number of checks added. A register that cannot be written
+// (tried before the first check is handed over, and by the save itself) stops the run before
+// anything is printed, with every check's flags as they were: the error log and the host's
+// message "Check Register" say so.
 int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks);
 
 // LoadedChecksCallbacks: the exports of the check-printing library ("checks.dll", loaded by
@@ -91,7 +129,8 @@ CheckCallbacks LoadedChecksCallbacks();
 
 // CheckRecord: the record of one stored check: every field filled, the amount in words in
 // DollarText when they fit its 70 bytes whole (else empty: the printed check makes its words
-// from ChkTotal), PrintChkNum 1 or 0, the flags before the run in PrevPrint and PrevIssue.
+// from ChkTotal), the first 44 of StubRecordLines in DetailLine, PrintChkNum 1 or 0, the
+// flags before the run in PrevPrint and PrevIssue.
 TCheckPrintRecord CheckRecord(const StoredCheck& check, bool printNumber);
 
 }  // namespace platform::host

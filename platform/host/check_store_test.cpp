@@ -6,14 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/host/check_printing.h"
+#include "platform/host/host_files.h"
+#include "platform/host/host_logs.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/table.h"
+#include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "testkit/sample/sample_copy.h"
 
 namespace platform::host {
 namespace {
@@ -176,6 +186,8 @@ TEST(CheckRecordLayout, EveryFieldAtItsOffset) {
 // AutoKey order; the PDF goes into <root>\print without replacing an earlier one.
 TEST(CheckReportTest, PdfOfTheTableRows) {
   ScopedHostRoot root(TestRootName());
+  ASSERT_EQ(testkit::CopySampleData(), "");  // the agency's data: its name and its banks'
+  for (const std::string& pdf : PrintedReports()) ASSERT_EQ(platform::winenv::DeleteFileAt(pdf), 0u);
   const std::string folder = root.Root() + "\\DATA";
   ASSERT_EQ(platform::winenv::ForceFolders(folder), 0u);
   platform::pvdb::TPvQuery q("q");
@@ -229,6 +241,221 @@ TEST(CheckReportTest, PdfOfTheTableRows) {
   CheckReport again = PrintCheckReport("chkprt1.rpt", folder + "\\_ADMCHKPRT2.mkd", "Print Checks");
   EXPECT_EQ(again.pdfPath, PrintFolder() + "\\chkprt1-2.pdf");
   EXPECT_EQ(PrintedReports(), (std::vector<std::string>{again.pdfPath, report.pdfPath}));  // name order
+}
+
+// RegisterBytes / WriteRegister: the register file as stored.
+std::string RegisterBytes() {
+  std::string bytes;
+  EXPECT_EQ(platform::winenv::ReadWholeFile(StatePath("checks.txt"), bytes), 0u);
+  return bytes;
+}
+void WriteRegister(const std::string& bytes) {
+  ASSERT_EQ(platform::winenv::ForceFolders(HostRoot() + "\\data\\host"), 0u);
+  ASSERT_EQ(platform::winenv::WriteWholeFile(StatePath("checks.txt"), bytes), 0u);
+}
+
+// Lines: the file's lines, each with its line end.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find('\n', start);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+// An amount in the register is plain figures; anything else is no amount, never 0.
+TEST(CheckRegisterAmounts, WhatReadsAsAnAmount) {
+  const struct {
+    const char* text;
+    std::optional<double> amount;
+  } cases[] = {
+      {"125.5", 125.5},      {" 1200.00 ", 1200}, {"-5.25", -5.25},         {"0.004", 0.004},
+      {"10000000000000", 1e13}, {"2.675", 2.675}, {"1,250.00", std::nullopt}, {"$125.50", std::nullopt},
+      {"nan", std::nullopt}, {"inf", std::nullopt}, {"5x", std::nullopt},     {"1e3", std::nullopt},
+      {"", std::nullopt},    {"1.2.3", std::nullopt}, {"-", std::nullopt},    {"+5", std::nullopt},
+      {"0x10", std::nullopt}, {"12 5", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadAmount(c.text), c.amount) << "[" << c.text << "]";
+  }
+  // Written as its shortest figures, an amount reads back as the same double.
+  for (double amount : {125.5, 2.675, 0.995, 1205.005, 9999999999999.99, 1e13, -5.25, 0.1 + 0.2}) {
+    const std::string text = AmountText(amount);
+    EXPECT_EQ(text.find_first_of("eE,"), std::string::npos) << text;
+    ASSERT_TRUE(ReadAmount(text).has_value()) << text;
+    EXPECT_EQ(*ReadAmount(text), amount) << text;
+  }
+  EXPECT_FALSE(ReadAmount(AmountText(std::nan(""))).has_value());
+}
+
+// The register keeps what a run does not change: a table of register lines, some of them no
+// check the stand-in would write (odd amounts, escapes, CRLF, a note line, a missing last line
+// end). A run over bank 1's checks 1001 to 1009 marks the readable ones and changes nothing
+// else, byte for byte; the unreadable ones are left out with what their amount is.
+TEST(CheckRegisterLines, ARunChangesOnlyTheFlagsOfItsChecks) {
+  ScopedHostRoot root(TestRootName());
+  struct Line {
+    std::string text;
+    const char* amountError;  // what the register says of its amount ("" when it reads)
+    bool printed;             // marked printed by the run
+  };
+  const Line lines[] = {
+      {"  1\t1001\t12/01/2026\tOffice Supply Co\t125.5\tN\tN\tPaper\tADM\t12/01/2026\n", "", true},
+      {"  1\t1002\t12/01/2026\tComma Co\t1,250.00\tN\tN\tMemo\tADM\t12/01/2026\n", "1,250.00 is not an amount", false},
+      {"  1\t1003\t12/01/2026\tDollar Co\t$125.50\tN\tN\tMemo\tADM\t12/01/2026\r\n", "$125.50 is not an amount", false},
+      {"  1\t1004\t12/01/2026\tNan Co\tnan\tN\tN\tMemo\tADM\t12/01/2026\n", "nan is not an amount", false},
+      {"  1\t1005\t12/01/2026\tFive Co\t5x\tN\tN\tMemo\tADM\t12/01/2026\n", "5x is not an amount", false},
+      {"  1\t1006\t12/01/2026\tExp Co\t1e3\tN\tN\tMemo\tADM\t12/01/2026\n", "1e3 is not an amount", false},
+      {"a note line the register keeps\n", "", false},
+      {"  1\t1007\t12/01/2026\tEscapes \\x\\\\ Co\t0001200.500\tN\tN\tTab\\tin memo\tADM\t12/01/2026\tx\r\n", "", true},
+      {"\n", "", false},
+      {"  2\t1008\t12/01/2026\tOther Bank\t1,000\tN\tN\tMemo\tADM\t12/01/2026\n", "1,000 is not an amount", false},
+      {"  1\t1009\t12/01/2026\tLast Co\t 77.00 \tN\tN\tMemo\tADM\t12/01/2026", "", true},
+  };
+  std::string bytes;
+  for (const Line& l : lines) bytes += l.text;
+  WriteRegister(bytes);
+  for (const StoredCheck& c : Checks()) {
+    auto it = std::find_if(std::begin(lines), std::end(lines),
+                           [&](const Line& l) { return l.text.find("\t" + c.number + "\t") != std::string::npos; });
+    ASSERT_NE(it, std::end(lines)) << c.number;
+    EXPECT_EQ(c.amountError, it->amountError) << c.number;
+    EXPECT_EQ(std::isnan(c.amount), *it->amountError != '\0') << c.number;  // never 0
+  }
+  ClearLogs();
+  CheckRangeRequest request = Range("1", "1001", "1009", false);
+  request.askFlag = '0';
+  Library::added.clear();
+  Library::cancelAfter = 100;
+  CheckCallbacks callbacks{Library::Add, Library::Status, Library::Print};
+  EXPECT_EQ(RunCheckRange(request, callbacks), 3);
+  EXPECT_EQ(Library::added, (std::vector<std::string>{"1001/Office Supply Co/N", "1007/Escapes x\\ Co/N",
+                                                      "1009/Last Co/N"}));
+  const std::vector<std::string> after = Lines(RegisterBytes());
+  ASSERT_EQ(after.size(), std::size(lines));
+  for (size_t i = 0; i < after.size(); ++i) {
+    std::string want = lines[i].text;
+    if (lines[i].printed) {
+      // Fields 6 and 7 (the flags) become "Y"; every other byte stays.
+      size_t at = 0;
+      for (int tab = 0; tab < 5; ++tab) at = want.find('\t', at) + 1;
+      ASSERT_EQ(want.substr(at, 4), "N\tN\t") << want;
+      want.replace(at, 4, "Y\tY\t");
+    }
+    EXPECT_EQ(after[i], want) << i;
+  }
+  // The unreadable checks of the range are named with what their amount is, in the error log
+  // (and the host's message); the one of bank 2 is outside the run and not named.
+  const std::vector<std::string> errors = ReadErrorLog();
+  for (const char* what : {"check 1002 of bank 1: 1,250.00 is not an amount", "check 1003 of bank 1: $125.50 is not an amount",
+                           "check 1004 of bank 1: nan is not an amount", "check 1005 of bank 1: 5x is not an amount",
+                           "check 1006 of bank 1: 1e3 is not an amount"}) {
+    EXPECT_NE(std::find(errors.begin(), errors.end(), std::string("76: fPrintCheckRange: ") + what), errors.end())
+        << what;
+  }
+  EXPECT_EQ(errors.size(), 5u);
+  // Answered No, each check gets its flags back: the register is as it was, byte for byte.
+  for (const char* n : {"1001", "1007", "1009"}) EXPECT_TRUE(SetCheckFlags("1", n, "N", "N")) << n;
+  EXPECT_EQ(RegisterBytes(), bytes);
+}
+
+// A register that cannot be written (or read) stops the run before any check is handed over,
+// and leaves the file as it was: denied, in use, failing after a few bytes.
+TEST(CheckRegisterLines, ARegisterThatCannotBeWrittenIsLeftAsItWas) {
+  ScopedHostRoot root(TestRootName());
+  PutCheck(Check("  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N"));
+  PutCheck(Check("  1", "1002", "12/01/2026", "Acme", 1250, "N"));
+  const std::string before = RegisterBytes();
+  const std::string path = StatePath("checks.txt");
+  const struct {
+    const char* kind;
+    const char* argument;
+  } faults[] = {{"denywrite", ""}, {"inuse", ""}, {"writefail", "10"}};
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.kind);
+    testing::SharedMachine().AddFault(f.kind, path, f.argument);
+    ClearLogs();
+    Library::added.clear();
+    Library::prints.clear();
+    Library::cancelAfter = 100;
+    CheckCallbacks callbacks{Library::Add, Library::Status, Library::Print};
+    EXPECT_EQ(RunCheckRange(Range("1", "1001", "1002", false), callbacks), 0);
+    testing::SharedMachine().ClearFaults();
+    EXPECT_TRUE(Library::added.empty());
+    EXPECT_TRUE(Library::prints.empty());
+    EXPECT_EQ(RegisterBytes(), before);
+    ASSERT_FALSE(ReadErrorLog().empty());
+    EXPECT_NE(ReadErrorLog()[0].find("76: fPrintCheckRange: The check register " + path + " cannot be "),
+              std::string::npos)
+        << ReadErrorLog()[0];
+  }
+}
+
+// A stub line the record cannot hold is wrapped at its words, never cut: each piece fits the
+// record's 133 bytes, the pieces hold every word in order, and an amount the line ends with
+// stays whole at the end of its last piece.
+TEST(StubRecordLines, LongLinesAreWrappedWhole) {
+  auto words = [](std::string text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while ((start = text.find_first_not_of(' ', start)) != std::string::npos) {
+      const size_t end = text.find(' ', start);
+      out.push_back(text.substr(start, end - start));
+      start = end;
+    }
+    return out;
+  };
+  std::string prose;
+  while (prose.size() < 400) prose += "Replacement toner cartridges for the second floor ";
+  const std::string longWord(300, 'W');
+  const struct {
+    const char* what;
+    std::string line;
+    size_t pieces;
+    std::string amount;  // the last piece's ending, "" for none
+  } cases[] = {
+      {"fits", "Copy paper, 10 cases          100.00", 1, "100.00"},
+      {"exactly 133", std::string(121, 'a') + "   99,999.99", 1, "99,999.99"},
+      {"134 with an amount", prose.substr(0, 122) + "   99,999.99", 2, "99,999.99"},
+      {"400 with an amount", prose.substr(0, 400) + "   1,234,567.89", 4, "1,234,567.89"},
+      {"text then an amount that needs a piece of its own", prose.substr(0, 130) + " 5.00", 2, "5.00"},
+      {"one long word", longWord, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> pieces = StubRecordLines({c.line});
+    EXPECT_EQ(pieces.size(), c.pieces);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+      EXPECT_LE(piece.size(), kStubLineBytes) << piece;
+      joined += (c.what == std::string("one long word") ? "" : " ") + piece;
+    }
+    if (c.what == std::string("one long word")) {
+      std::string glued;
+      for (const std::string& piece : pieces) glued += platform::base::Trim(piece);
+      EXPECT_EQ(glued, longWord);
+    } else {
+      EXPECT_EQ(words(joined), words(c.line));
+    }
+    if (!c.amount.empty()) {
+      const std::string& last = pieces.back();
+      EXPECT_EQ(last.substr(last.size() - c.amount.size()), c.amount) << last;
+      EXPECT_EQ(AmountAtEnd(last), last.size() - c.amount.size()) << last;
+    }
+  }
+  // A record carries the first 44 of them.
+  StoredCheck check = Check("  1", "1001", "12/01/2026", "Payee", 1, "N");
+  for (int i = 1; i <= 50; ++i) check.detailLines.push_back("Line " + std::to_string(i) + "   1.00");
+  check.detailLines[0] = prose.substr(0, 200) + "   7.00";
+  const TCheckPrintRecord r = CheckRecord(check, true);
+  const std::vector<std::string> pieces = StubRecordLines(check.detailLines);
+  ASSERT_EQ(pieces.size(), 51u);
+  for (size_t i = 0; i < kStubLinesInRecord; ++i) {
+    EXPECT_EQ(std::string(r.DetailLine[i], strnlen(r.DetailLine[i], kStubLineBytes)), pieces[i]) << i;
+  }
 }
 
 }  // namespace

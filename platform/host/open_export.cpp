@@ -182,10 +182,20 @@ OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber)
   auto* printChecks = library.Entry<int32_t(const char*, const char*, const char*)>("fPrintChecks");
   if (printChecks == nullptr) return Fail(1, "checks.dll does not export fPrintChecks");
   const std::vector<std::string> before = PrintedReports();
+  const size_t errorsBefore = ReadErrorLog().size();
   OpenOutcome outcome;
   outcome.result = printChecks(IndexEntry("sqlname").c_str(), bank.c_str(), checkNumber.c_str());
   for (const std::string& path : PrintedReports()) {
     if (std::find(before.begin(), before.end(), path) == before.end()) outcome.copiedBack.push_back("printed " + path);
+  }
+  // fPrintChecks answers 0 whatever happened; what failed on the way (a report not saved, a
+  // register not written, checks left out) went to the error log, and the run says so.
+  const std::vector<std::string> errors = ReadErrorLog();
+  if (errors.size() > errorsBefore) {
+    outcome.exitCode = 1;
+    outcome.error = "the check run failed:";
+    for (size_t i = errorsBefore; i < errors.size(); ++i) outcome.error += "\n  " + errors[i];
+    for (const std::string& printed : outcome.copiedBack) outcome.error += "\n" + printed;
   }
   return outcome;
 }

@@ -36,7 +36,9 @@ OpenOutcome OpenExport(const std::string& exportName, const std::vector<std::str
 // loaded through the library facade and its fPrintChecks called with the SQL database name
 // (index key "sqlname"), the bank and the check number. copiedBack lists the reports printed
 // meanwhile ("printed <path>"). A bank of more than three characters or a check number that
-// is not digits is refused (2).
+// is not digits is refused (2). A run during which errors were logged (a report that could
+// not be saved, a register that could not be written, checks left out) failed: exitCode 1,
+// and error lists those lines and the reports printed.
 OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber);
 
 // OpenExportsHelp: one line per export: its name and the arguments a caller gives, with what

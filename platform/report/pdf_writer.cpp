@@ -137,7 +137,8 @@ uint32_t PrintToFolder(const Document& doc, std::string_view winFolder, std::str
     if (e == 80 || e == 183) continue;  // taken: try the next name, never replace
     if (e != 0) return e;
     e = file.Write(bytes.data(), bytes.size());
-    file.Close();
+    // A close that fails may have lost what was written: the report is not saved.
+    if (const uint32_t closed = file.Close(); e == 0) e = closed;
     if (e != 0) {
       (void)platform::winenv::DeleteFileAt(path);  // no half-written report is left behind
       return e;

@@ -29,7 +29,8 @@ std::string RenderPdf(const Document& doc);
 // the first name not taken, created exclusively so that no existing file is ever replaced.
 // The folder is made when missing; baseName is cut to its last path component and stripped
 // of characters that cannot stand in a file name. 0 and the Windows path in savedPath, or a
-// Windows error code (a partly written file is removed).
+// Windows error code of the first step that failed, the close included (a partly written
+// file is removed).
 [[nodiscard]] uint32_t PrintToFolder(const Document& doc, std::string_view winFolder, std::string_view baseName,
                                      std::string& savedPath);
 

@@ -213,8 +213,12 @@ void fPrintCheckRange(const char* text, const char* bank, const char* firstCheck
 void fSetChkPrintFlag(const char* bank, const char* check, char prevPrint, char prevIssue) {
   GuardedVoid("fSetChkPrintFlag", [&] {
     WriteJournal("fSetChkPrintFlag", {Text(bank), Text(check), Char(prevPrint), Char(prevIssue)});
-    if (!SetCheckFlags(Text(bank), Text(check), Char(prevPrint), Char(prevIssue))) {
-      WriteErrorLine("76", "fSetChkPrintFlag: no check " + Text(check) + " of bank " + Text(bank));
+    uint32_t error = 0;
+    if (!SetCheckFlags(Text(bank), Text(check), Char(prevPrint), Char(prevIssue), &error)) {
+      WriteErrorLine("76", error == 2 ? "fSetChkPrintFlag: no check " + Text(check) + " of bank " + Text(bank)
+                                      : "fSetChkPrintFlag: check " + Text(check) + " of bank " + Text(bank) +
+                                            " keeps its flags: the check register cannot be written (error " +
+                                            std::to_string(error) + ")");
     }
   });
 }
@@ -227,19 +231,19 @@ int32_t iCheckForCheck(const char* bank, const char* number) {
   });
 }
 
-void vPrintCRTempFile(const char* reportPath, const char* dataFilePath, char ask, const char* statusText,
-                      const char* title, int32_t unused1, int32_t unused2) {
-  GuardedVoid("vPrintCRTempFile", [&] {
+int32_t vPrintCRTempFile(const char* reportPath, const char* dataFilePath, char ask, const char* statusText,
+                         const char* title, int32_t unused1, int32_t unused2) {
+  return Guarded("vPrintCRTempFile", int32_t{1}, [&] {
     (void)unused1;
     (void)unused2;
-    CheckReport report = PrintCheckReport(Text(reportPath), Text(dataFilePath), Text(title));
+    CheckReport report = PrintCheckReportOrSay(Text(reportPath), Text(dataFilePath), Text(title));
     Fields entry{Text(reportPath), Text(dataFilePath), Char(ask), Text(statusText), Text(title),
                  Num(static_cast<int32_t>(report.rows.size())), report.pdfPath};
     for (const CheckRow& row : report.rows) {
       entry.push_back(CheckField(row, "ChkNum") + " " + CheckField(row, "PayeeName") + " " + CheckField(row, "ChkTotal"));
     }
     WriteJournal("vPrintCRTempFile", entry);
-    if (!report.error.empty()) WriteErrorLine("76", "vPrintCRTempFile: " + report.error);
+    return int32_t{report.error.empty() ? 0 : 1};
   });
 }
 

@@ -66,9 +66,10 @@ CORVANE_HOST_API int32_t PutDBDataExportWrapper(const char* fieldCode, const cha
 // fPrintCheckRange: text (the ending date; not used), bank (3), first and last check number,
 // first and last date "mm/dd/yyyy", operator (3; three blanks: all), print-number flag,
 // reprint flag, date method (0 entry date, 1 check date), pause flag. The host selects the
-// checks (check_store.h), calls the loaded checks library's fUpdateStatus, fAddCheckToTable
-// per check (marked printed and issued first) until it answers 1, then fPrintTheChecks with
-// the report digit and ask flag of its settings.
+// checks (check_store.h), marks them printed and issued, calls the loaded checks library's
+// fUpdateStatus, fAddCheckToTable per check until it answers 1 (the checks not handed over
+// get their flags back), then fPrintTheChecks with the report digit and ask flag of its
+// settings.
 CORVANE_HOST_API void fPrintCheckRange(const char* text, const char* bank, const char* firstCheck,
                                        const char* lastCheck, const char* firstDate, const char* lastDate,
                                        const char* oper, int32_t printNumber, int32_t reprint, int32_t dateMethod,
@@ -77,10 +78,14 @@ CORVANE_HOST_API void fSetChkPrintFlag(const char* bank, const char* check, char
 // iCheckForCheck: 0 when a check of that bank (3) and number (5) is on file, else 1.
 CORVANE_HOST_API int32_t iCheckForCheck(const char* bank, const char* number);
 // vPrintCRTempFile: prints the report over the data file "<folder>\<table>.mkd" (the table's
-// rows through pvdb, in AutoKey order): one PDF page per check in <root>\print\, journalled
-// with the paths, the ask flag, the rows read and the PDF.
-CORVANE_HOST_API void vPrintCRTempFile(const char* reportPath, const char* dataFilePath, char ask,
-                                       const char* statusText, const char* title, int32_t unused1, int32_t unused2);
+// rows through pvdb, in AutoKey order): one PDF page per check (and continuation pages for a
+// long stub) in <root>\print\, journalled with the paths, the ask flag, the rows read and the
+// PDF. Answers 0 when the report was saved; 1 when it was not, after saying why in the error
+// log and the host's message box (the caller then knows that nothing was printed; a caller
+// that ignores the answer loses nothing).
+CORVANE_HOST_API int32_t vPrintCRTempFile(const char* reportPath, const char* dataFilePath, char ask,
+                                          const char* statusText, const char* title, int32_t unused1,
+                                          int32_t unused2);
 
 }  // extern "C"
 }  // namespace platform::host::api
