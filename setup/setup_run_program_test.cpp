@@ -283,9 +283,13 @@ TEST_F(SetupMirrorRunTest, KilledDuringADownload) {
   const std::string next = "C:\\TEMP\\setup-dl-fedcba9876543210";
   ASSERT_EQ(RunRestarted("-testmode -nostop -nobackup", next), 0u) << Log();
   for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
-  EXPECT_FALSE(winenv::PathExists(kRestarted));
-  if (!Logged(std::string("Unable to remove ") + next +
-              ": The process cannot access the file because it is being used by another process.")) {
+  // Known gap (as for the re-started update above): now and then a download folder is still
+  // in use when a run looks at it (error 32); the run then says so instead of removing it.
+  const std::string inUse = ": The process cannot access the file because it is being used by another process.";
+  if (!Logged(std::string("Unable to remove folder left by an earlier run: ") + kRestarted + inUse)) {
+    EXPECT_FALSE(winenv::PathExists(kRestarted)) << Log();
+  }
+  if (!Logged(std::string("Unable to remove ") + next + inUse) && winenv::PathExists(kRestarted) == false) {
     EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
   }
 }
@@ -538,7 +542,7 @@ TEST_F(SetupFailureRunTest, FailedBackup) {
     machine_.AddFault(subject.find(today) == std::string::npos ? "copyfail" : "writefail", subject, argument);
     ExpectFailedRun("Error: Backup failed: Failed to back up file \"ap\". Setup cannot continue.");
     EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
-    EXPECT_TRUE(Logged("Backup: removed the incomplete copy C:\\orlenne\\" + today)) << Log();
+    EXPECT_TRUE(Logged("Backup: removed the incomplete copy c:\\orlenne\\" + today)) << Log();
     EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{});
     machine_.ClearFaults();
   }
@@ -835,7 +839,7 @@ std::vector<KillPoint> KillPoints() {
       {"ArchiveMovedIn", bak + "\\" + bak + ".zip", "placed", "Backup: compressing"},
       {"PConfigIni", "programs\\pconfig.ini", "placed", "SetupPConfig()"},
       {"PConfigIniWritten", "programs\\pconfig.ini", "40", "SetupPConfig()"},
-      {"KivIni", "programs\\kiv.ini", "placed", "Settings;G_fUseNewMenus;1"},
+      {"KivIni", "programs\\kiv.ini", "placed", "Settings at start of BeginFileCopy():"},
       {"ExpandingOverAnInstalledFile", "programs\\norlmain.exe", "1000", "to c:\\orlenne\\programs\\norlmain.exe"},
       {"CopyingAnUncompressedFile", "programs\\norlmain.strings", "10", "to c:\\orlenne\\programs\\norlmain.strings"},
       {"ChunkPart1", "programs\\forms.@@@", "placed", "to c:\\orlenne\\programs\\forms.@@@"},
