@@ -678,7 +678,7 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
   auto copyEnded = [&] {
     if (!mark.IsOpen()) return;
     (void)mark.Close();
-    if (failedBackup) return;
+    if (failedBackup && !existed) return;  // removed with the copy below
     if (const uint32_t rc = winenv::DeleteFileAt(markPath); rc != 0)
       WriteLogAndReport("Backup: cannot remove " + markPath + ": " + winenv::Win32ErrorText(rc));
   };

@@ -483,6 +483,7 @@ TEST_F(BackupTest, FailedCopyLeavesNoBackup) {
   EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, given),
             "The backup copy is incomplete; it was not compressed and is left in " + given + ".");
   EXPECT_EQ(machine_.ReadFile(given + "\\own.txt"), "the folder's own file");
+  EXPECT_FALSE(winenv::PathExists(given + "\\.~cv-backup-incomplete.tmp")) << "a later backup would remove it whole";
 }
 
 // A failed verification deletes the archive and leaves the folder as it was.

@@ -21,6 +21,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/registry.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
 #include "setup/core/run_state.h"
@@ -200,7 +201,7 @@ std::string ReportFolder(const RunPaths& paths, winenv::WinFile& lock) {
       const std::string folder = base + "\\" + e.name;
       if (!e.IsDirectory() || e.name == "." || e.name == ".." || !HoldsAbandonedTemp(folder, kReportLock)) continue;
       if (const uint32_t rc = winenv::RemoveTree(folder); rc != 0)
-        WriteLog("Unable to remove the report folder " + folder + " left by an earlier run, error " + std::to_string(rc));
+        WriteLog("Unable to remove the report folder " + folder + " left by an earlier run: " + winenv::Win32ErrorText(rc));
       else
         WriteLog("Removed the report folder " + folder + " left by an earlier run");
     }
