@@ -14,10 +14,20 @@ using platform::base::Trim;
 
 namespace {
 
-// AppendXMLChar: one character of 8-bit text as a document may hold it. XML 1.0 allows tab,
-// CR, LF and every character from the blank up (each 1252 character above 0x7F maps to one it
-// allows); NUL is dropped, and any other control is written visibly as "\xNN".
-void AppendXMLChar(std::string& out, char c) {
+// XMLChars: the text with AppendVisibleChar's rule applied: what the writer puts into a line
+// that it does not escape (names, attribute texts, comments).
+std::string XMLChars(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) AppendVisibleChar(out, c);
+  return out;
+}
+
+}  // namespace
+
+// XML 1.0 allows tab, CR, LF and every character from the blank up (each 1252 character above
+// 0x7F maps to one it allows).
+void AppendVisibleChar(std::string& out, char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u >= 0x20 || c == '\t' || c == '\r' || c == '\n') {
     out += c;
@@ -29,17 +39,6 @@ void AppendXMLChar(std::string& out, char c) {
   }
 }
 
-// XMLChars: the text with AppendXMLChar's rule applied: what the writer puts into a line
-// that it does not escape (names, attribute texts, comments).
-std::string XMLChars(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) AppendXMLChar(out, c);
-  return out;
-}
-
-}  // namespace
-
 std::string XMLEscape(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -50,7 +49,7 @@ std::string XMLEscape(std::string_view s) {
       case '\'': out += "&apos;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      default: AppendXMLChar(out, c); break;
+      default: AppendVisibleChar(out, c); break;
     }
   }
   return out;
@@ -116,7 +115,7 @@ void TXMLWriter::Comment(std::string_view comment) {
   text.reserve(comment.size());
   for (char c : comment) {
     if (c == '-' && !text.empty() && text.back() == '-') text += ' ';
-    AppendXMLChar(text, c);
+    AppendVisibleChar(text, c);
   }
   SL.push_back("<!-- " + text + " -->");
 }

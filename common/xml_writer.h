@@ -35,6 +35,10 @@ public:
 // XMLEscape: s with the five markup characters replaced by their entities and the controls
 // XML 1.0 cannot carry written as above (NUL dropped, the others as "\xNN").
 std::string XMLEscape(std::string_view s);
+// AppendVisibleChar: one character as the writer puts it into a line: a NUL dropped, a control
+// other than tab, CR and LF as "\xNN", any other character as it is (the install log shows
+// controls the same way).
+void AppendVisibleChar(std::string& out, char c);
 
 class TXMLWriter {
 public:

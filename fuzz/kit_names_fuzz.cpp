@@ -12,7 +12,6 @@
 #include "setup/core/run_state.h"
 #include "setup/kit/kit.h"
 #include "setup/script/setup_script.h"
-#include "setup/ui/view_script_form.h"
 #include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
 
@@ -31,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   line.path = 1;
   line.size = 1;
   line.date = 46000.5;
-  setup::ViewScriptWindow().Script = {"*pathlist*", "\\programs", "*endpathlist*", "*files*",
-                                      setup::kit::FormatFileLine(line), "*endfiles*"};
+  run.kit.scriptLines = {"*pathlist*", "\\programs", "*endpathlist*", "*files*", setup::kit::FormatFileLine(line),
+                         "*endfiles*"};
   setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
   platform::ui::Application().ResetTerminated();
   fuzz::Check(run.kit.script.files.size() == 1, "the script holds the file");

@@ -12,7 +12,6 @@
 #include "setup/core/run_state.h"
 #include "setup/core/text_file.h"
 #include "setup/script/setup_script.h"
-#include "setup/ui/view_script_form.h"
 #include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
 
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup::RunInForce<> runInForce;
   setup::RunState& run = runInForce.run;
   runInForce.log.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
-  setup::ViewScriptWindow().Script = setup::TextFileLines(setup::DecodeTextFile(fuzz::AsText(data, size)));
+  run.kit.scriptLines = setup::TextFileLines(setup::DecodeTextFile(fuzz::AsText(data, size)));
   setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
   platform::ui::Application().ResetTerminated();
 

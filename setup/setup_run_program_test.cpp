@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +24,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
+#include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/machine_time.h"
@@ -236,10 +239,10 @@ protected:
   }
   // RunRestarted: the program as an internet re-start leaves it: setup.exe and SETUP.LST in a
   // private download folder of C:\TEMP, started from there with -internet2.
-  uint32_t RunRestarted(const std::string& options) {
-    machine_.WriteFile(std::string(kRestarted) + "\\SETUP.LST", "the first instance's copy");
-    std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine_.HostPath(kRestarted) + "/setup.exe");
-    return Run(std::string(kRestarted) + "\\setup.exe -internet2 " + options);
+  uint32_t RunRestarted(const std::string& options, const std::string& folder = kRestarted) {
+    machine_.WriteFile(folder + "\\SETUP.LST", "the first instance's copy");
+    std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine_.HostPath(folder) + "/setup.exe");
+    return Run(folder + "\\setup.exe -internet2 " + options);
   }
 };
 
@@ -260,6 +263,34 @@ TEST_F(SetupMirrorRunTest, InternetUpdateOfTheSampleKit) {
               ": The process cannot access the file because it is being used by another process.")) {
     EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
     EXPECT_EQ(Listing(kRestarted), std::vector<std::string>{});
+  }
+}
+
+// Killed while it downloads a file of the kit: nothing is installed yet; the next run (a new
+// re-start, in a download folder of its own) ends with exit status 0 and the kit's tree, and
+// removes the killed run's download folder.
+TEST_F(SetupMirrorRunTest, KilledDuringADownload) {
+  Build();
+  const std::string old = Installed("programs\\ostwick.dll");
+  testkit::LoopbackServer server;
+  Mirror(server);
+  machine_.AddFault("crash", std::string(kRestarted) + "\\ostwick.dl_", "100");
+  const uint32_t killed = RunRestarted("-testmode -nostop -nobackup");
+  EXPECT_NE(killed, 0u);
+  EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
+  EXPECT_EQ(Installed("programs\\ostwick.dll"), old);
+  machine_.ClearFaults();
+  const std::string next = "C:\\TEMP\\setup-dl-fedcba9876543210";
+  ASSERT_EQ(RunRestarted("-testmode -nostop -nobackup", next), 0u) << Log();
+  for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
+  // Known gap (as for the re-started update above): now and then a download folder is still
+  // in use when a run looks at it (error 32); the run then says so instead of removing it.
+  const std::string inUse = ": The process cannot access the file because it is being used by another process.";
+  if (!Logged(std::string("Unable to remove folder left by an earlier run: ") + kRestarted + inUse)) {
+    EXPECT_FALSE(winenv::PathExists(kRestarted)) << Log();
+  }
+  if (!Logged(std::string("Unable to remove ") + next + inUse) && winenv::PathExists(kRestarted) == false) {
+    EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
   }
 }
 
@@ -500,11 +531,23 @@ TEST_F(SetupFailureRunTest, MissingKitFile) {
   EXPECT_EQ(Listing("C:\\Telvo\\Outbox").size(), 1u) << "a started run reports also when it failed";
 }
 
+// A backup copy that fails (a file that cannot be read, a full disk while it writes) stops the
+// run and leaves no backup; the next run's backup is the only one, under the day's name.
 TEST_F(SetupFailureRunTest, FailedBackup) {
+  const std::string today = "data.bak." + platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
   Build();
-  machine_.AddFault("copyfail", "C:\\orlenne\\data\\ap", "0");
-  ExpectFailedRun("Error: Backup failed: Failed to back up file \"ap\". Setup cannot continue.");
-  EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
+  for (const auto& [subject, argument] : {std::pair<std::string, std::string>{"C:\\orlenne\\data\\ap", "0"},
+                                          {"C:\\orlenne\\" + today + "\\data\\ap", "100"}}) {
+    SCOPED_TRACE(subject);
+    machine_.AddFault(subject.find(today) == std::string::npos ? "copyfail" : "writefail", subject, argument);
+    ExpectFailedRun("Error: Backup failed: Failed to back up file \"ap\". Setup cannot continue.");
+    EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
+    EXPECT_TRUE(Logged("Backup: removed the incomplete copy c:\\orlenne\\" + today)) << Log();
+    EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{});
+    machine_.ClearFaults();
+  }
+  ASSERT_EQ(Run(kCommand), 0u) << Log();
+  EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{today});
 }
 
 TEST_F(SetupFailureRunTest, CancelAtTheWriteCheck) {
@@ -513,9 +556,11 @@ TEST_F(SetupFailureRunTest, CancelAtTheWriteCheck) {
   ExpectFailedRun("User terminated program following can't-write files.");
 }
 
-// Crash safety: setup killed (the crash fault) while it writes one file of the update. After
-// the kill every installed file holds its old or its new content whole; the same command run
-// again completes, with the tree equal to the kit and nothing of the killed run left.
+// Crash safety: setup killed (the crash fault) at one point of the update: while it writes a
+// file, or right after it put one in place. After the kill every installed file holds its old
+// or its new content whole; the same command run again ends with exit status 0 and the tree a
+// run without the kill leaves (every file's bytes, the installed files' dates and read-only
+// bits), and nothing of the killed run is left.
 class SetupCrashTest : public SetupRunProgramTest {
 protected:
   // Tree: every file below the root (host listing, so a writer's temporary files show), the
@@ -542,14 +587,84 @@ protected:
     return r;
   }
 
+  // Finished: what a run leaves of the tree to compare with another run's: every file's bytes
+  // (the logs aside, and the sample cobwright's record of its own runs), and for the installed
+  // files their last-write time and read-only bit.
+  std::map<std::string, std::string> Finished() const {
+    std::map<std::string, std::string> state = Tree();
+    std::erase_if(state, [](const auto& file) {
+      const std::string& name = file.first;
+      return name == "install.log" || name.rfind("install.", 0) == 0 || name == "programs/cobwright.args";
+    });
+    for (const auto& [relative, bytes] : expansion_.files) {
+      const auto it = state.find(Relative(relative));
+      if (it == state.end()) continue;
+      platform::base::TDateTime written = 0;
+      (void)winenv::GetLastWriteTimeUtc(std::string(kRoot) + "\\" + relative, written);
+      const bool readOnly = (winenv::GetFileAttributesOf(std::string(kRoot) + "\\" + relative) &
+                             winenv::kFileAttributeReadOnly) != 0;
+      it->second += "\n[written " + std::to_string(std::llround(written * 86400.0)) + (readOnly ? ", read-only]" : "]");
+    }
+    return state;
+  }
+
+  // SaveMachine / RestoreMachine: the machine folder (drives, registry) copied aside with its
+  // files' times and modes, and put back as it was.
+  void SaveMachine() {
+    saved_ = machine_.Folder() + ".saved";
+    CopyHostTree(machine_.Folder(), saved_);
+  }
+  void RestoreMachine() {
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.Folder())) std::filesystem::remove_all(entry.path());
+    CopyHostTree(saved_, machine_.Folder());
+    machine_.ClearFaults();
+  }
+  static void CopyHostTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+      const fs::path target = to / it->path().lexically_relative(from);
+      if (it->is_symlink()) {
+        fs::copy_symlink(it->path(), target);
+      } else if (it->is_directory()) {
+        fs::create_directories(target);
+      } else {
+        fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
+        fs::permissions(target, fs::status(it->path()).permissions());
+        fs::last_write_time(target, fs::last_write_time(it->path()));
+      }
+    }
+  }
+  ~SetupCrashTest() override {
+    if (!saved_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(saved_, ignored);
+    }
+  }
+
+  std::string saved_;  // the machine folder's copy
+
+  // CleanRun: the tree a run without faults leaves on the built machine, which is then put back.
+  std::map<std::string, std::string> CleanRun() {
+    SaveMachine();
+    EXPECT_EQ(Run(kCommand), 0u) << Log();
+    std::map<std::string, std::string> clean = Finished();
+    RestoreMachine();
+    return clean;
+  }
+
+  // KillAndRerun: the update killed by the crash fault (subject, count: a byte count or
+  // "placed") after logging killedWhile (a part of a log line, any case), then run again.
   void KillAndRerun(const std::string& subject, const std::string& count, const std::string& killedWhile) {
     Build();
+    const std::map<std::string, std::string> clean = CleanRun();
     const std::map<std::string, std::string> before = Tree();
     machine_.AddFault("crash", subject, count);
     const uint32_t killed = Run(kCommand);
     EXPECT_NE(killed, 0u);
     EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
-    EXPECT_TRUE(Logged(killedWhile)) << "not killed where expected";
+    EXPECT_NE(platform::base::LowerCase(Log()).find(platform::base::LowerCase(killedWhile)), std::string::npos)
+        << "not killed where expected";
     const std::map<std::string, std::string> after = Tree();
     for (const auto& [relative, bytes] : expansion_.files) {
       const std::string host = Relative(relative);
@@ -562,19 +677,25 @@ protected:
 
     machine_.ClearFaults();
     ASSERT_EQ(Run(kCommand), 0u) << Log();
-    const std::map<std::string, std::string> done = Tree();
+    const std::map<std::string, std::string> done = Finished();
     for (const auto& [relative, bytes] : expansion_.files) {
       const auto it = done.find(Relative(relative));
       ASSERT_NE(it, done.end()) << relative;
-      EXPECT_TRUE(it->second == bytes) << relative;
+      EXPECT_EQ(it->second.substr(0, bytes.size()), bytes) << relative;
     }
-    for (const std::string& relative : expansion_.gone) EXPECT_EQ(done.count(Relative(relative)), 0u) << relative;
-    for (const auto& [relative, bytes] : done) {
-      EXPECT_EQ(relative.find(".~cv-"), std::string::npos) << relative << " left by the killed run";
+    for (const auto& [relative, state] : clean) {
+      const auto it = done.find(relative);
+      if (it == done.end()) {
+        ADD_FAILURE() << relative << " is missing";
+      } else {
+        EXPECT_TRUE(it->second == state) << relative << " differs from the clean run's: "
+                                         << it->second.substr(std::min(it->second.size(), it->second.rfind('\n'))) << " / "
+                                         << state.substr(std::min(state.size(), state.rfind('\n')));
+      }
     }
+    for (const auto& [relative, state] : done) EXPECT_EQ(clean.count(relative), 1u) << relative << " left by the killed run";
     ExpectBackupsWhole(/*sameData=*/false);
   }
-
   // ExpectBackupsWhole: every backup folder is either whole and uncompressed (the data folder's
   // files there, no archive) or holds its own archive alone, which reads back consistent; no
   // writer's temporary file is left in any of them. With sameData (a kill before anything was
@@ -614,20 +735,6 @@ protected:
     }
   }
 };
-
-TEST_F(SetupCrashTest, KilledExpandingOverAnInstalledFile) {
-  KillAndRerun("C:\\orlenne\\programs\\norlmain.exe", "1000",
-               "Installing d:\\disk1\\norlmain.ex_ to c:\\orlenne\\programs\\norlmain.exe");
-}
-
-TEST_F(SetupCrashTest, KilledCopyingAnUncompressedFile) {
-  KillAndRerun("C:\\orlenne\\programs\\norlmain.strings", "10",
-               "Installing d:\\disk1\\norlmain.strings to c:\\orlenne\\programs\\norlmain.strings");
-}
-
-TEST_F(SetupCrashTest, KilledJoiningTheSplitFile) {
-  KillAndRerun("C:\\orlenne\\programs\\.~cv-forms.dat.join", "3000", "Dechunking forms.dat");
-}
 
 // Killed while it writes the backup's archive: the backup stays whole and uncompressed, and
 // the re-run removes the archive's temporary file and makes its own compressed backup.
@@ -710,10 +817,66 @@ TEST_F(SetupRunProgramTest, TheNextRunRemovesWhatKilledRunsLeft) {
   for (const std::string& entry : entries) EXPECT_EQ(entry.find(".~cv"), std::string::npos) << entry;
 }
 
-TEST_F(SetupCrashTest, KilledDuringTheMoveList) {
-  KillAndRerun("C:\\orlenne\\programs\\old.bak", "100",
-               "Copying file from c:\\orlenne\\programs\\old.dll to c:\\orlenne\\programs\\old.bak.");
+// Every point of the update where a kill can stop it: the backup's copy, archive, check and
+// swap, each file installed (while written, and once in place), each part of the split file,
+// its join, the move list, kiv.ini, pconfig.ini and the report.
+struct KillPoint {
+  const char* name;
+  std::string subject;  // the crash fault's subject (below the root unless a drive is named)
+  std::string count;    // a byte count, or "placed"
+  std::string killedWhile;
+};
+
+void PrintTo(const KillPoint& point, std::ostream* out) { *out << point.subject << " | " << point.count; }
+
+std::string Today() { return platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now()); }
+
+std::vector<KillPoint> KillPoints() {
+  const std::string bak = "data.bak." + Today();
+  std::vector<KillPoint> points = {
+      {"ArchiveWrittenNotChecked", bak + "A\\" + bak + ".zip", "placed", "Backup: compressing"},
+      {"BackupMovedAside", bak + "A\\" + bak, "placed", "Backup: compressing"},
+      {"ArchiveMovedIn", bak + "\\" + bak + ".zip", "placed", "Backup: compressing"},
+      {"PConfigIni", "programs\\pconfig.ini", "placed", "SetupPConfig()"},
+      {"PConfigIniWritten", "programs\\pconfig.ini", "40", "SetupPConfig()"},
+      {"KivIni", "programs\\kiv.ini", "placed", "Settings at start of BeginFileCopy():"},
+      {"ExpandingOverAnInstalledFile", "programs\\norlmain.exe", "1000", "to c:\\orlenne\\programs\\norlmain.exe"},
+      {"CopyingAnUncompressedFile", "programs\\norlmain.strings", "10", "to c:\\orlenne\\programs\\norlmain.strings"},
+      {"ChunkPart1", "programs\\forms.@@@", "placed", "to c:\\orlenne\\programs\\forms.@@@"},
+      {"ChunkPart2", "programs\\forms.002", "placed", "to c:\\orlenne\\programs\\forms.002"},
+      {"ChunkPart3", "programs\\forms.003", "placed", "to c:\\orlenne\\programs\\forms.003"},
+      {"JoiningTheSplitFile", "programs\\.~cv-forms.dat.join", "3000", "Dechunking forms.dat"},
+      {"SplitFileJoined", "programs\\forms.dat", "placed", "Dechunking forms.dat"},
+      {"MoveListCopying", "programs\\old.bak", "100", "Copying file from c:\\orlenne\\programs\\old.dll"},
+      {"MoveListCopied", "programs\\old.bak", "placed", "Copying file from c:\\orlenne\\programs\\old.dll"},
+      {"Report", "orltmp\\T*\\S*", "placed", "Leaving program through finish button."},
+  };
+  // Each file installed, once in place.
+  for (const char* file : {"programs\\norlmain.exe", "programs\\norlmain.strings", "programs\\ostwick.dll",
+                           "programs\\ostwick.strings", "programs\\brevik1.dll", "programs\\brevik1.strings", "readme.txt",
+                           "programs\\options.txt", "data\\newdata.dat", "programs\\cobwright.exe",
+                           "programs\\cobwright.identity", "static\\Fixer.pff"}) {
+    points.push_back({nullptr, file, "placed", std::string("to c:\\orlenne\\") + file});
+  }
+  return points;
 }
+
+std::string KillPointName(const ::testing::TestParamInfo<KillPoint>& info) {
+  std::string name = info.param.name != nullptr ? info.param.name : "Installed_" + info.param.subject;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+class SetupKillPointTest : public SetupCrashTest, public ::testing::WithParamInterface<KillPoint> {};
+
+TEST_P(SetupKillPointTest, RerunEndsWithTheCleanTree) {
+  const KillPoint& point = GetParam();
+  const std::string subject = point.subject.find(':') == std::string::npos ? std::string(kRoot) + "\\" + point.subject
+                                                                            : point.subject;
+  KillAndRerun(subject, point.count, point.killedWhile);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPoint, SetupKillPointTest, ::testing::ValuesIn(KillPoints()), KillPointName);
 
 }  // namespace
 }  // namespace setup

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
 #include "testkit/temp_machine.h"
 
@@ -85,6 +86,58 @@ TEST(CrashFaultTest, BelowTheCountAndOtherFiles) {
   EXPECT_FALSE(DiesBySigkill([] { (void)WriteWholeFile("C:\\app\\main.exe", std::string(4095, 'x')); }));
   EXPECT_EQ(machine.ReadFile("C:\\app\\main.exe").size(), 4095u);
   EXPECT_FALSE(DiesBySigkill([] { (void)WriteWholeFile("C:\\app\\other.exe", std::string(9000, 'x')); }));
+}
+
+// "placed": the process dies right after the file or folder took its name, by a replacement,
+// a copy or a move; what was placed stays whole (with the date and read-only bit a replacement
+// was given), and nothing else is left. A mask names a file whose name a run makes up.
+TEST(CrashFaultTest, KillsOnceInPlace) {
+  const std::string payload(10000, 'n');
+  const TDateTime stamp = platform::base::EncodeDate(2026, 3, 1) + 0.25;
+  struct Case {
+    const char* name;
+    const char* subject;
+    std::function<void()> place;
+    const char* placed;
+  } cases[] = {
+      {"FileReplacement", "C:\\app\\main.exe",
+       [&] {
+         FileReplacement out;
+         if (out.Open("C:\\app\\main.exe") != 0 || out.Write(payload.data(), payload.size()) != 0) return;
+         out.SetLastWriteTimeUtc(stamp);
+         out.SetReadOnly();
+         (void)out.Commit(Flush::kNoFlush);
+       },
+       "C:\\app\\main.exe"},
+      {"CopyFileTo", "C:\\app\\main.exe", [&] { (void)CopyFileTo("C:\\kit\\main.exe", "C:\\app\\main.exe", false); },
+       "C:\\app\\main.exe"},
+      {"MoveFileTo a folder", "C:\\app\\moved", [&] { (void)MoveFileTo("C:\\kit", "C:\\app\\moved"); },
+       "C:\\app\\moved\\main.exe"},
+      {"a mask", "C:\\app\\T*\\S*.x", [&] { (void)WriteWholeFile("C:\\app\\T0042\\S0042.x", payload); },
+       "C:\\app\\T0042\\S0042.x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempMachine machine;
+    machine.WriteFile("C:\\app\\main.exe", "old program");
+    machine.WriteFile("C:\\app\\T0042\\keep", "");
+    machine.WriteFile("C:\\kit\\main.exe", payload);
+    machine.AddFault("crash", c.subject, "placed");
+    EXPECT_TRUE(DiesBySigkill(c.place));
+    EXPECT_EQ(machine.ReadFile(c.placed), payload);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.HostPath("C:\\app")))
+      EXPECT_FALSE(IsTempFileName(entry.path().filename().string())) << entry.path();
+    if (std::string(c.name) == "FileReplacement") {
+      TDateTime written = 0;
+      ASSERT_EQ(GetLastWriteTimeUtc(c.placed, written), 0u);
+      EXPECT_NEAR(written, stamp, 0.5 / 86400);
+      EXPECT_NE(GetFileAttributesOf(c.placed) & kFileAttributeReadOnly, 0u);
+    }
+  }
+  // A byte count is not a placement, nor the reverse.
+  testkit::TempMachine machine;
+  machine.AddFault("crash", "C:\\app\\main.exe", "placed");
+  EXPECT_FALSE(DiesBySigkill([] { (void)WinFile().Open("C:\\app\\main.exe", kGenericWrite, 0, Disposition::kCreateAlways); }));
 }
 
 }  // namespace

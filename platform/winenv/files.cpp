@@ -247,10 +247,22 @@ uint32_t WriteAll(int fd, const char* data, size_t size) {
 uint32_t WriteFileAtomic(const std::string& hostPath, std::string_view bytes, Flush flush,
                          std::optional<int64_t> crashAt);
 
-// CrashLimit: the byte count of a crash fault on the file, or nullopt.
+// CrashArgument: the argument of the crash fault on a path: one naming it, else the first
+// whose subject is a mask ("*", "?") the path matches (a file whose name a run makes up).
+std::optional<std::string> CrashArgument(const std::string& win) {
+  if (!HasMachineFault(kFaultCrash)) return std::nullopt;
+  if (std::optional<std::string> arg = MachineFault(kFaultCrash, win)) return arg;
+  for (const auto& [subject, argument] : MachineFaults(kFaultCrash)) {
+    if (subject.find_first_of("*?") != std::string::npos && MatchesMask(win, subject)) return argument;
+  }
+  return std::nullopt;
+}
+
+// CrashLimit: the byte count of a crash fault on the file, or nullopt (also for a crash at
+// the file's placement).
 std::optional<int64_t> CrashLimit(const std::string& win) {
-  std::optional<std::string> arg = MachineFault(kFaultCrash, win);
-  if (!arg) return std::nullopt;
+  std::optional<std::string> arg = CrashArgument(win);
+  if (!arg || platform::base::SameText(platform::base::Trim(*arg), kCrashPlaced)) return std::nullopt;
   int64_t bytes = 0;
   if (!platform::base::TryStrToInt(platform::base::Trim(*arg), bytes) || bytes < 0) bytes = 0;
   return bytes;
@@ -262,6 +274,15 @@ std::optional<int64_t> CrashLimit(const std::string& win) {
   ::fsync(fd);
   ::kill(::getpid(), SIGKILL);
   ::_exit(137);  // not reached: SIGKILL cannot be caught
+}
+
+// CrashIfPlaced: the crash fault's end for a crash at placement, once win (a file or folder)
+// was renamed or moved into place.
+void CrashIfPlaced(const std::string& win, const std::string& host) {
+  std::optional<std::string> arg = CrashArgument(win);
+  if (!arg || !platform::base::SameText(platform::base::Trim(*arg), kCrashPlaced)) return;
+  Fd parent(::open(ParentHost(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  CrashNow(parent.Get());
 }
 
 // WriteCrashing: writes size bytes to fd, of which written were written before; under a crash
@@ -461,6 +482,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   }
   guard.Dismiss();
   NoteNewEntry(dst.host);
+  CrashIfPlaced(dst.win, dst.host);
   if (progress && total == 0) progress(0, 0);
   return kErrorSuccess;
 }
@@ -500,6 +522,7 @@ uint32_t MoveCore(std::string_view source, std::string_view target, uint32_t fla
     else e = RenameNoReplace(src.host, dstHost, src.IsDir());
     if (e == 0) {
       NoteNewEntry(dstHost);
+      CrashIfPlaced(dst.win, dstHost);
       return kErrorSuccess;
     }
     if (e == EEXIST) return kErrorAlreadyExists;
@@ -871,6 +894,8 @@ struct FileReplacement::State {
   std::optional<int64_t> crashAt;
   int64_t written = 0;
   uint32_t failed = kErrorSuccess;  // a write that failed: the replacement cannot be committed
+  std::optional<TDateTime> stamp;   // the last-write time the new file takes (UTC)
+  bool readOnly = false;            // the new file is made read-only
 };
 
 FileReplacement::FileReplacement() = default;
@@ -918,20 +943,40 @@ uint32_t FileReplacement::Write(const void* data, size_t size) {
   return kErrorSuccess;
 }
 
+void FileReplacement::SetLastWriteTimeUtc(TDateTime utc) {
+  if (state_) state_->stamp = utc;
+}
+
+void FileReplacement::SetReadOnly() {
+  if (state_) state_->readOnly = true;
+}
+
 uint32_t FileReplacement::Commit(Flush flush) {
   if (!state_) return kErrorInvalidHandle;
   State& s = *state_;
   if (s.failed != kErrorSuccess) return s.failed;
   const Target& t = s.target;
+  // The new file takes its date and attributes before it is renamed into place, so whoever
+  // finds it there (a run killed right after the rename included) finds it whole.
+  if (s.stamp) {
+    struct timespec times[2] = {};
+    times[0].tv_sec = static_cast<time_t>(platform::base::DateTimeToUnix(*s.stamp, false));
+    times[0].tv_nsec = static_cast<long>(platform::base::DecodeDateTime(*s.stamp).msec) * 1000000L;
+    times[1] = times[0];
+    if (::futimens(s.fd.Get(), times) != 0) return s.failed = LogOsError(errno, "futimens", s.tempPath);
+  }
+  struct stat now = {};
+  if (::fstat(s.fd.Get(), &now) != 0) return s.failed = LogOsError(errno, "fstat", s.tempPath);
+  mode_t mode = (t.exists ? t.st.st_mode : now.st_mode) & 07777;
+  if (s.readOnly) mode &= ~static_cast<mode_t>(0222);
+  if (::fchmod(s.fd.Get(), mode) != 0) return s.failed = LogOsError(errno, "fchmod", s.tempPath);
+  if (s.present) StoreAttributes(s.tempPath, s.stored);
   if (uint32_t err = FlushOrStart(s.fd.Get(), flush, s.tempPath)) return s.failed = err;
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(s.tempPath.c_str(), t.host.c_str()) != 0) return s.failed = LogOsError(errno, "rename", t.host);
   s.tempPath.clear();
   NoteNewEntry(t.host);
-  if (t.exists) {
-    ::chmod(t.host.c_str(), t.st.st_mode & 07777);
-    if (s.present) StoreAttributes(t.host, s.stored);
-  }
+  CrashIfPlaced(t.win, t.host);
   state_.reset();
   return kErrorSuccess;
 }

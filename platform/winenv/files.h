@@ -204,6 +204,10 @@ public:
 
   [[nodiscard]] uint32_t Open(std::string_view winPath);
   [[nodiscard]] uint32_t Write(const void* data, size_t size);
+  // SetLastWriteTimeUtc, SetReadOnly: what the new file takes at Commit, before its rename
+  // (otherwise it keeps the time of its writing and an existing file's attributes).
+  void SetLastWriteTimeUtc(TDateTime utc);
+  void SetReadOnly();
   [[nodiscard]] uint32_t Commit(Flush flush = Flush::kFlush);
 
 private:
@@ -333,6 +337,11 @@ private:
 // written, as after a power cut (a replacement not yet renamed into place leaves nothing). For
 // tests of what survives.
 inline constexpr std::string_view kFaultCrash = "crash";
+// A crash fault whose argument is "placed" ("crash = C:\Orl\ap.exe | placed") kills the process
+// right after the file or folder was renamed, moved or copied into place under that name. A
+// crash fault's subject may be a mask ("C:\Orl\tmp\T*\S*.x") for a file whose name a run
+// makes up.
+inline constexpr std::string_view kCrashPlaced = "placed";
 
 // RestrictToOwner: makes a file or folder reachable by its owner alone (a file readable and
 // writable, a folder also searchable), for files that hold what others must not read.

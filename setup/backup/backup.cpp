@@ -36,31 +36,6 @@ using platform::base::ExcludeTrailingBackslash;
 
 namespace {
 
-struct BackupRoots {
-  uint32_t options = 0;
-  std::string source;
-  std::string dataDir;
-  std::string attachDir;
-};
-
-BackupRoots& Roots() {
-  static BackupRoots roots;
-  return roots;
-}
-
-struct ProgressModel {
-  int32_t maximum = 0;
-  bool monotonic = false;
-  double closed = 0;
-  double share = 0;
-  int32_t last = 0;
-};
-
-ProgressModel& Model() {
-  static ProgressModel model;
-  return model;
-}
-
 bool OneOf(const std::string& name, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
     if (name == n) return true;
@@ -87,8 +62,7 @@ std::string AfterLastBackslash(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-int32_t Position(double fraction) {
-  ProgressModel& m = Model();
+int32_t Position(BackupProgressModel& m, double fraction) {
   int32_t position = static_cast<int32_t>(std::lround(m.maximum * fraction));
   if (m.monotonic && position < m.last) position = m.last;
   m.last = position;
@@ -180,9 +154,20 @@ public:
     return static_cast<ArchiveSink*>(state)->Handle(data, length, command);
   }
 
+  // ErrorText: libzip's error of the archive, with the Windows error of the file call that failed.
+  std::string ErrorText(zip_t* za) const {
+    std::string text = za != nullptr ? zip_strerror(za) : "cannot open";
+    // libzip's text of a file error ends with the (empty) system part it was given.
+    if (winError_ != 0) text = text.substr(0, text.find(": ")) + ": " + winenv::Win32ErrorText(winError_);
+    return text;
+  }
+
 private:
+  // Failed: libzip learns only its own error; the Windows error of the file call is kept here,
+  // since libzip would read it as an errno.
   zip_int64_t Failed(int zipError, uint32_t winError) {
-    zip_error_set(&error_, zipError, static_cast<int>(winError));
+    zip_error_set(&error_, zipError, 0);
+    winError_ = winError;
     return -1;
   }
 
@@ -196,7 +181,8 @@ private:
             ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
       case ZIP_SOURCE_STAT:
         // The archive is always new: libzip takes "no such file" as an empty archive to create.
-        return Failed(ZIP_ER_READ, ENOENT);
+        zip_error_set(&error_, ZIP_ER_READ, ENOENT);
+        return -1;
       case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&error_, data, length);
       case ZIP_SOURCE_FREE:
@@ -251,6 +237,7 @@ private:
   zip_int64_t position_ = 0;
   zip_int64_t size_ = 0;
   zip_error_t error_;
+  uint32_t winError_ = 0;
 };
 
 // HeldFiles: the bytes of the archive's small files, each read once through winenv when it is
@@ -382,10 +369,6 @@ bool SetEntryTime(zip_t* za, zip_uint64_t index, platform::base::TDateTime local
   if (dos == 0) dos = 0x00210000;
   return zip_file_set_dostime(za, index, static_cast<zip_uint16_t>(dos & 0xFFFF),
                               static_cast<zip_uint16_t>(dos >> 16), 0) == 0;
-}
-
-std::string ZipErrorText(zip_t* za) {
-  return za != nullptr ? zip_strerror(za) : "cannot open";
 }
 
 // ReadsBackWhole: the entry decompresses to its end and matches the CRC it records.
@@ -551,26 +534,75 @@ std::string CompressToZip(const std::string& backupFolder) {
 // held by nobody, it marks the partial copy of a killed run.
 constexpr std::string_view kCopyingMark = ".~cv-backup-incomplete.tmp";
 
-// IsMovedAsideCopy: folder is the temporary folder of a compression killed after its archive
-// was in place: it holds nothing but a folder named as a backup whose namesake beside it
-// holds that backup's archive (the uncompressed copy, moved aside, that was being deleted).
-bool IsMovedAsideCopy(const std::string& parent, const std::string& folder) {
+// RemoveIncompleteCopy: a failed copy into a folder made for it goes whole: everything but its
+// mark first, then the mark and the folder, so a copy that cannot be removed entirely (or a
+// run killed meanwhile) stays marked for the next run to remove. Answers the note for the
+// person.
+std::string RemoveIncompleteCopy(const std::string& folder) {
+  std::vector<winenv::FileInfo> entries;
+  uint32_t rc = winenv::ListFolder(folder, "*", entries);
+  for (const winenv::FileInfo& e : entries) {
+    if (rc != 0) break;
+    if (e.name == "." || e.name == ".." || platform::base::SameText(e.name, kCopyingMark)) continue;
+    const std::string path = folder + "\\" + e.name;
+    rc = e.IsDirectory() && (e.attributes & winenv::kFileAttributeReparsePoint) == 0 ? winenv::RemoveTree(path)
+                                                                                      : winenv::DeleteFileAt(path);
+  }
+  if (rc == 0) rc = winenv::RemoveTree(folder);
+  if (rc != 0) {
+    const std::string note = "The backup copy is incomplete; it could not be removed from " + folder + " (" +
+                             winenv::Win32ErrorText(rc) + ") and is marked as incomplete.";
+    WriteLogAndReport("Backup: " + note);
+    return note;
+  }
+  WriteLogAndReport("Backup: removed the incomplete copy " + folder);
+  return "The backup copy was incomplete and has been removed; the data it copied is unchanged.";
+}
+
+// CompressionLeftover: what a compression killed part-way left in its temporary folder (a
+// backup-named folder beside the backup it compressed) besides writer temporaries. kDone: the
+// uncompressed copy moved aside whose namesake beside holds the archive; kMovedAside: that copy
+// while its namesake is missing or empty (killed in the swap: the copy is the backup); kArchive:
+// an archive alone whose backup beside is still there (killed before or during the swap's
+// first move); kEmpty: nothing at all. Other contents are no leftover (kNone).
+enum class CompressionLeftover { kNone, kDone, kMovedAside, kArchive, kEmpty };
+
+bool EmptyFolder(const std::string& folder) {
   std::vector<winenv::FileInfo> entries;
   if (winenv::ListFolder(folder, "*", entries) != 0) return false;
+  return std::all_of(entries.begin(), entries.end(), [](const winenv::FileInfo& e) { return e.name == "." || e.name == ".."; });
+}
+
+CompressionLeftover ClassifyLeftover(const std::string& parent, const std::string& folder, std::string& backup) {
+  std::vector<winenv::FileInfo> entries;
+  if (winenv::ListFolder(folder, "*", entries) != 0) return CompressionLeftover::kNone;
   std::string inside;
+  std::string archive;
   for (const winenv::FileInfo& e : entries) {
     if (e.name == "." || e.name == "..") continue;
-    if (!inside.empty() || !e.IsDirectory() || (e.attributes & winenv::kFileAttributeReparsePoint) != 0) return false;
-    inside = e.name;
+    if ((e.attributes & winenv::kFileAttributeReparsePoint) != 0) return CompressionLeftover::kNone;
+    std::string& slot = e.IsDirectory() ? inside : archive;
+    if (!slot.empty()) return CompressionLeftover::kNone;
+    slot = e.name;
   }
-  return !inside.empty() && IsEarlierBackup(platform::base::LowerCase(inside)) &&
-         !platform::base::SameText(inside, AfterLastBackslash(folder)) &&
-         winenv::FileExists(parent + "\\" + inside + "\\" + inside + ".zip");
+  if (inside.empty() && archive.empty()) return CompressionLeftover::kEmpty;
+  backup = !inside.empty() ? inside : archive.substr(0, archive.size() >= 4 ? archive.size() - 4 : 0);
+  if (!IsEarlierBackup(platform::base::LowerCase(backup)) || platform::base::SameText(backup, AfterLastBackslash(folder)) ||
+      (!archive.empty() && !platform::base::SameText(archive, backup + ".zip")))
+    return CompressionLeftover::kNone;
+  const std::string beside = parent + "\\" + backup;
+  if (inside.empty()) return winenv::DirectoryExists(beside) ? CompressionLeftover::kArchive : CompressionLeftover::kNone;
+  if (winenv::FileExists(beside + "\\" + backup + ".zip")) return CompressionLeftover::kDone;
+  if (!winenv::PathExists(beside) || (winenv::DirectoryExists(beside) && EmptyFolder(beside)))
+    return CompressionLeftover::kMovedAside;
+  return CompressionLeftover::kNone;
 }
 
 // RemoveAbandonedBackupParts: what killed earlier backups left in the backup folders of parent:
-// a partial copy (its mark held by nobody) goes whole; writer temporaries go at any depth; a
-// moved-aside uncompressed copy whose archive is in place goes. Each removal is logged.
+// a partial copy (its mark held by nobody) goes whole; writer temporaries go at any depth; what
+// a killed compression left in its temporary folder goes, an uncompressed copy it had moved
+// aside going back to its own name when that holds no archive (the backup stays, uncompressed).
+// Each step is logged.
 void RemoveAbandonedBackupParts(const std::string& parent) {
   std::vector<winenv::FileInfo> entries;
   if (winenv::ListFolder(parent, "data.bak.*", entries) != 0) return;
@@ -580,12 +612,28 @@ void RemoveAbandonedBackupParts(const std::string& parent) {
     const std::string folder = parent + "\\" + e.name;
     const bool partial = HoldsAbandonedTemp(folder, kCopyingMark);
     if (!partial) (void)RemoveAbandonedTempsIn(folder);
-    if (!partial && !IsMovedAsideCopy(parent, folder)) continue;
+    std::string backup;
+    const CompressionLeftover leftover = partial ? CompressionLeftover::kNone : ClassifyLeftover(parent, folder, backup);
+    if (!partial && leftover == CompressionLeftover::kNone) continue;
+    if (!winenv::DirectoryExists(folder)) continue;  // emptied and removed with its temporaries
+    if (leftover == CompressionLeftover::kMovedAside) {
+      const std::string beside = parent + "\\" + backup;
+      if (winenv::DirectoryExists(beside)) (void)winenv::RemoveFolder(beside);
+      if (const uint32_t rc = winenv::MoveFileTo(folder + "\\" + backup, beside); rc != 0) {
+        WriteLogAndReport("Backup: unable to put the uncompressed copy " + folder + "\\" + backup + " back to " + beside +
+                          ": " + winenv::Win32ErrorText(rc));
+        continue;
+      }
+      WriteLogAndReport("Backup: put the uncompressed copy back to " + beside + ", left by an earlier run");
+    }
     if (const uint32_t rc = winenv::RemoveTree(folder); rc != 0) {
       WriteLogAndReport("Backup: unable to remove " + folder +
                         ", left by an earlier run: " + winenv::Win32ErrorText(rc));
     } else {
-      const char* what = partial ? "the incomplete copy " : "the uncompressed copy ";
+      const char* what = partial                                       ? "the incomplete copy "
+                         : leftover == CompressionLeftover::kDone    ? "the uncompressed copy "
+                         : leftover == CompressionLeftover::kArchive ? "the unfinished archive in "
+                                                                     : "the compression's folder ";
       WriteLogAndReport(std::string("Backup: removed ") + what + folder + " left by an earlier run");
     }
   }
@@ -593,27 +641,28 @@ void RemoveAbandonedBackupParts(const std::string& parent) {
 
 }  // namespace
 
-void SetBackupRoots(uint32_t options, std::string_view source, std::string_view dataDir,
-                    std::string_view attachDir) {
-  Roots() = {options, ExcludeTrailingBackslash(source), ExcludeTrailingBackslash(dataDir),
-             ExcludeTrailingBackslash(attachDir)};
-}
-
 std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
                    const common::TCopyCallback& progress, uint32_t options,
                    std::string_view backupFolder) {
-  SetBackupRoots(options, source, dataDir, attachDir);
-  const BackupRoots roots = Roots();
-  const std::string folder = ExcludeTrailingBackslash(backupFolder);
+  const BackupRoots roots{options, ExcludeTrailingBackslash(source), ExcludeTrailingBackslash(dataDir),
+                          ExcludeTrailingBackslash(attachDir)};
+  std::string folder = ExcludeTrailingBackslash(backupFolder);
   if (!winenv::DirectoryExists(roots.source))
     throw platform::base::Exception("Backup: folder not found: " + roots.source);
   for (const std::string& root : {roots.dataDir, roots.attachDir}) {
     if (!root.empty() && !winenv::DirectoryExists(root))
       throw platform::base::Exception("Backup: folder not found: " + root);
   }
-  // What killed earlier backups left in the backup folders beside this one.
-  if (const size_t slash = folder.find_last_of('\\'); slash != std::string::npos)
+  // What killed earlier backups left in the backup folders beside this one. A backup put back
+  // under its own name may take the name chosen for this one, which then takes the next.
+  if (const size_t slash = folder.find_last_of('\\'); slash != std::string::npos) {
+    const bool wasFree = !winenv::PathExists(folder);
     RemoveAbandonedBackupParts(folder.substr(0, slash));
+    if (wasFree && winenv::PathExists(folder)) {
+      folder = BackupFolderName(folder.substr(0, slash));
+      WriteLog("Backup: backing up into " + folder + " instead");
+    }
+  }
   // The copy goes into a folder marked as incomplete until the copier is done with it.
   const bool existed = winenv::DirectoryExists(folder);
   winenv::WinFile mark;
@@ -622,10 +671,14 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
       mark.Open(markPath, winenv::kGenericRead | winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew) != 0)
     WriteLog("Backup: cannot mark " + folder + " as being copied");
   WriteLog("Backup: copying " + roots.source + " into " + folder);
-  // The mark goes as soon as the copy has ended, before anyone hears of it.
+  bool copyFailed = false;    // some file or folder was not copied
+  bool failedBackup = false;  // one that makes the backup fail (a data file, the space, a folder)
+  // The mark goes as soon as a complete copy has ended, before anyone hears of it; a failed
+  // copy keeps it until the copy is removed, so a run killed meanwhile leaves it removable.
   auto copyEnded = [&] {
     if (!mark.IsOpen()) return;
     (void)mark.Close();
+    if (failedBackup && !existed) return;  // removed with the copy below
     if (const uint32_t rc = winenv::DeleteFileAt(markPath); rc != 0)
       WriteLogAndReport("Backup: cannot remove " + markPath + ": " + winenv::Win32ErrorText(rc));
   };
@@ -633,25 +686,30 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
   // already makes a killed copy removable whole, which a temporary name per file would only
   // repeat. A folder that existed before may hold files of its own and keeps the renames.
   const bool inPlace = !existed && mark.IsOpen();
-  bool copyFailed = false;
   const int result = common::CopyTreeEx(
       roots.source, roots.dataDir, roots.attachDir, folder,
       common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport) | (inPlace ? common::kCopyInPlace : 0),
-      BackupFilter,
+      [&roots](const std::string& dir, const std::string& root, const common::TSearchRec& entry) {
+        return BackupFilter(roots, dir, root, entry);
+      },
       [&](int32_t kind, int32_t index, int32_t count, int64_t amount, int64_t total, const std::string& text) {
         if (kind >= common::kCopyFileFailed) copyFailed = true;
+        if (IsSignificantCopyFailure(kind, text)) failedBackup = true;
         if (kind == common::kCopyComplete) copyEnded();
         if (progress) progress(kind, index, count, amount, total, text);
       });
+  if (result != common::kCopyResultDone) copyFailed = failedBackup = true;
   copyEnded();
-  if (!existed && result != common::kCopyResultDone) (void)winenv::RemoveFolder(folder);  // made here, left empty
-  if ((options & kBackupCompress) == 0) return "";
-  if (copyFailed || result != common::kCopyResultDone) {
-    // An incomplete copy is never archived under the backup's name.
+  // A failed backup is no backup: a copy made here goes (what it copied is still in place), so
+  // the day's name holds only a whole backup. A copy that missed only files of no weight for
+  // the backup stays, uncompressed; neither is ever archived.
+  if (failedBackup && !existed) return RemoveIncompleteCopy(folder);
+  if (copyFailed) {
     const std::string note = "The backup copy is incomplete; it was not compressed and is left in " + folder + ".";
     WriteLogAndReport("Backup: " + note);
     return note;
   }
+  if ((options & kBackupCompress) == 0) return "";
   const std::string rar = FindRarFolder();
   if (!rar.empty() && winenv::FileExists(rar + "\\RAR.exe")) return RunRar(rar, folder);
   return CompressToZip(folder);
@@ -669,9 +727,8 @@ bool IsBackupDate(std::string_view text) {
   return platform::base::TryEncodeDate(year, month, day, date);
 }
 
-bool BackupFilter(const std::string& folder, const std::string& root,
+bool BackupFilter(const BackupRoots& r, const std::string& folder, const std::string& root,
                   const common::TSearchRec& entry) {
-  const BackupRoots& r = Roots();
   const bool getAll = (r.options & kBackupGetAll) != 0;
   const bool getAttachments = (r.options & kBackupGetAttachments) != 0;
   const std::string name = platform::base::LowerCase(entry.name);
@@ -767,11 +824,11 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
           added = -1;
       }
       if (added < 0 || !SetEntryTime(za, static_cast<zip_uint64_t>(added), item.lastWrite))
-        problem = "cannot add " + item.name + ": " + ZipErrorText(za);
+        problem = "cannot add " + item.name + ": " + sink.ErrorText(za);
     }
     if (za != nullptr) {
       if (problem.empty() && zip_close(za) != 0) {
-        problem = "cannot write the archive: " + ZipErrorText(za);
+        problem = "cannot write the archive: " + sink.ErrorText(za);
         zip_discard(za);
       } else if (!problem.empty()) {
         zip_discard(za);
@@ -807,6 +864,20 @@ bool WaitUntilFileFree(std::string_view fileName, uint32_t timeoutMs) {
   }
 }
 
+std::string FailedDataFile(int32_t kind, const std::string& fileText) {
+  if (kind != common::kCopyFileFailed) return "";
+  const size_t to = fileText.find(" to ");
+  const std::string dest = platform::base::LowerCase(to == std::string::npos ? fileText : fileText.substr(to + 4));
+  const size_t slash = dest.find_last_of('\\');
+  const std::string name = slash == std::string::npos ? dest : dest.substr(slash + 1);
+  return IsImportantDataFile(name) && dest.find("data") != std::string::npos ? name : "";
+}
+
+bool IsSignificantCopyFailure(int32_t kind, const std::string& fileText) {
+  if (kind == common::kCopyDestExists) return false;  // information only: the copy goes on into it
+  return kind > common::kCopyFileFailed || !FailedDataFile(kind, fileText).empty();
+}
+
 bool IsImportantDataFile(std::string_view name) {
   const std::string lower = platform::base::LowerCase(name);
   const size_t dot = lower.find_last_of('.');
@@ -814,28 +885,23 @@ bool IsImportantDataFile(std::string_view name) {
   return ext == "ddf" || ext == "mkd" || OneOf(lower, {"ap", "desc", "jcki", "trans.ndx", "pol"});
 }
 
-void BeginProgress(int32_t maximum, bool monotonic) {
-  Model() = {maximum, monotonic, 0, 0, 0};
-}
+void BeginProgress(BackupProgressModel& m, int32_t maximum, bool monotonic) { m = {maximum, monotonic, 0, 0, 0}; }
 
-void NextProgressPhase(double share) {
-  ProgressModel& m = Model();
+void NextProgressPhase(BackupProgressModel& m, double share) {
   m.closed += m.share;
   m.share = share;
   platform::base::Assert(m.closed + m.share < 1.0000001, "Progress phases above the whole bar");
 }
 
-int32_t LinearProgressPosition(double done, double total) {
-  const ProgressModel& m = Model();
+int32_t LinearProgressPosition(BackupProgressModel& m, double done, double total) {
   const double part = total > 0 ? done / total : 0;
-  return Position(part * m.share + m.closed);
+  return Position(m, part * m.share + m.closed);
 }
 
-int32_t AsymptoticProgressPosition(double count, double scale) {
-  const ProgressModel& m = Model();
-  return Position((1 - std::pow(0.5, count / scale)) * m.share + m.closed);
+int32_t AsymptoticProgressPosition(BackupProgressModel& m, double count, double scale) {
+  return Position(m, (1 - std::pow(0.5, count / scale)) * m.share + m.closed);
 }
 
-double CompletedFraction() { return Model().closed; }
+double CompletedFraction(const BackupProgressModel& m) { return m.closed; }
 
 }  // namespace setup

@@ -3,8 +3,7 @@
 // into a dated folder "data.bak.yyyymmdd[suffix]" inside it (the common library's tree
 // copier, filtered by BackupFilter) and, on request, compressed: by RAR when the machine has
 // it registered, else into a ZIP file written with libzip. Also the phased progress model the
-// wizard drives its bar with. Setup thread only (the filter's roots and the progress model
-// are process-wide, as the copier's filter is a plain function of one entry).
+// wizard drives its bar with. Setup thread only.
 //
 //   const std::string folder = BackupFolderName("C:\\Orlenne");   // C:\Orlenne\data.bak.20261214
 //   Backup("C:\\Orlenne", "", "", BackupProgress, kBackupCompress, folder);
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "common/tree_copier.h"
+#include "setup/core/run_state.h"
 
 namespace setup {
 
@@ -29,12 +29,16 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 // Backup: copies source (the product root), dataDir and attachDir (either may be empty) into
 // backupFolder, telling progress about listing, copying and every failure, then compresses
 // when kBackupCompress is set and the copy is complete. What killed earlier backups left in the
-// backup folders beside it is removed first: a partial copy (the copy marks its folder as
-// incomplete while it runs), writer temporaries at any depth, and an uncompressed copy moved
-// aside whose archive is in place. A writer's temporary file is never copied. A missing source or given
-// root raises platform::base::Exception before anything is copied; compression failures are
-// logged (as a report line too) and answered as a note for the person ("" when all went
-// well); a backup that was not compressed stays whole and uncompressed in its folder.
+// backup folders beside it is handled first: a partial copy (the copy marks its folder as
+// incomplete while it runs) and writer temporaries at any depth go, and so does what a killed
+// compression left in its temporary folder (an uncompressed copy it had moved aside goes back
+// to its own name when that holds no archive; the next free name is then taken for this
+// backup). A writer's temporary file is never copied. A copy that failed significantly
+// (IsSignificantCopyFailure) into a folder made for it is removed whole (its files are still
+// in place), so no failed backup keeps the day's name. A missing source or given root raises platform::base::Exception before anything
+// is copied; compression failures are logged (as a report line too) and answered as a note for
+// the person ("" when all went well); a backup that was not compressed stays whole and
+// uncompressed in its folder.
 std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
             const common::TCopyCallback& progress, uint32_t options,
             std::string_view backupFolder);
@@ -42,13 +46,19 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
 // IsBackupDate: eight digits yyyymmdd of a valid date from 2001 to 2099.
 bool IsBackupDate(std::string_view text);
 
-// BackupFilter: the tree copier's filter for the roots of the running backup (which files and
-// folders of the product, data and attachments roots are copied).
-bool BackupFilter(const std::string& folder, const std::string& root,
+// BackupRoots: the options and roots of one backup (without trailing backslashes; an empty
+// root is not copied), which BackupFilter decides by.
+struct BackupRoots {
+  uint32_t options = 0;
+  std::string source;
+  std::string dataDir;
+  std::string attachDir;
+};
+
+// BackupFilter: the tree copier's filter for a backup's roots (which files and folders of the
+// product, data and attachments roots are copied).
+bool BackupFilter(const BackupRoots& roots, const std::string& folder, const std::string& root,
                   const common::TSearchRec& entry);
-// SetBackupRoots: the options and roots BackupFilter works with (Backup sets them).
-void SetBackupRoots(uint32_t options, std::string_view source, std::string_view dataDir,
-                    std::string_view attachDir);
 
 // FindRarFolder: the folder of the program registered under HKCR "WinRAR\shell\open\command"
 // (quotes and arguments removed), or "".
@@ -67,15 +77,23 @@ std::string FindRarFolder();
 // reading and writing without sharing (true) or timeoutMs passed (false).
 bool WaitUntilFileFree(std::string_view fileName, uint32_t timeoutMs);
 
+// FailedDataFile: for a tree copier report of a file that failed (kCopyFileFailed, fileText
+// "<source> to <destination>"), the lower-case name of the important data file it was (one
+// under a data folder, IsImportantDataFile), else "". IsSignificantCopyFailure: the report
+// makes the backup fail: such a file, or too little space, or a folder not made.
+std::string FailedDataFile(int32_t kind, const std::string& fileText);
+bool IsSignificantCopyFailure(int32_t kind, const std::string& fileText);
+
 // IsImportantDataFile: a file whose loss makes a backup worthless: "*.ddf", "*.mkd", "ap",
 // "desc", "jcki", "trans.ndx", "pol" (lower-case name).
 bool IsImportantDataFile(std::string_view name);
 
-// The progress model: a bar of Maximum positions split into phases, each a share of the bar.
-void BeginProgress(int32_t maximum, bool monotonic);
-void NextProgressPhase(double share);
-int32_t LinearProgressPosition(double done, double total);
-int32_t AsymptoticProgressPosition(double count, double scale);
-double CompletedFraction();
+// The progress model: a bar of Maximum positions split into phases, each a share of the bar
+// (the run keeps it with its backup's outcome, BackupOutcome::progress).
+void BeginProgress(BackupProgressModel& model, int32_t maximum, bool monotonic);
+void NextProgressPhase(BackupProgressModel& model, double share);
+int32_t LinearProgressPosition(BackupProgressModel& model, double done, double total);
+int32_t AsymptoticProgressPosition(BackupProgressModel& model, double count, double scale);
+double CompletedFraction(const BackupProgressModel& model);
 
 }  // namespace setup

@@ -53,13 +53,13 @@ void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, Ba
   const int64_t total = kFileWeight * filesTotal + bytesTotal;
   switch (code) {
     case common::kCopyListing:
-      SetPosition(AsymptoticProgressPosition(static_cast<double>(bytesDone), 20));
+      SetPosition(AsymptoticProgressPosition(outcome.progress, static_cast<double>(bytesDone), 20));
       if (options.superLog)
         WriteLog("Backup: Gathering file list [" + std::to_string(bytesDone) + "] " + fileText);
       break;
     case common::kCopyProgress:
-      if (CompletedFraction() == 0) NextProgressPhase(0.95);
-      SetPosition(LinearProgressPosition(static_cast<double>(done), static_cast<double>(total)));
+      if (CompletedFraction(outcome.progress) == 0) NextProgressPhase(outcome.progress, 0.95);
+      SetPosition(LinearProgressPosition(outcome.progress, static_cast<double>(done), static_cast<double>(total)));
       if (options.superLog)
         WriteLog("Backup: Copying files, done " + Gb3(bytesDone) + " GB of " + Gb3(bytesTotal) +
                  " GB: Current file " + fileText);
@@ -76,12 +76,7 @@ void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, Ba
     }
     case common::kCopyFileFailed: {
       WriteLog("Backup: Copy Failed: " + ErrorText(bytesDone) + " [" + fileText + "]");
-      const size_t to = fileText.find(" to ");
-      const std::string dest =
-          platform::base::LowerCase(to == std::string::npos ? fileText : fileText.substr(to + 4));
-      const size_t slash = dest.find_last_of('\\');
-      const std::string name = slash == std::string::npos ? dest : dest.substr(slash + 1);
-      if (IsImportantDataFile(name) && dest.find("data") != std::string::npos)
+      if (const std::string name = FailedDataFile(code, fileText); !name.empty())
         Fail(outcome, "Failed to back up file \"" + name + "\"");
       break;
     }

@@ -21,8 +21,8 @@ protected:
   BackupProgressTest() {
     run_.wizard.mainForm = &main_;
     ProgressWindow().ProgressBar->Max = 1000;
-    BeginProgress(1000, true);
-    NextProgressPhase(0.05);
+    BeginProgress(run_.outcome.backup.progress, 1000, true);
+    NextProgressPhase(run_.outcome.backup.progress, 0.05);
   }
   int Position() { return ProgressWindow().ProgressBar->Position(); }
 
@@ -115,8 +115,8 @@ protected:
   BackupRecordsTest() {
     wizard_.mainForm = &main_;
     ProgressWindow().ProgressBar->Max = 1000;
-    BeginProgress(1000, true);
-    NextProgressPhase(0.05);
+    BeginProgress(outcome_.progress, 1000, true);
+    NextProgressPhase(outcome_.progress, 0.05);
     machine_.WriteFile("C:\\Orl\\data\\ap", "agency");
   }
   std::string BackUp() {

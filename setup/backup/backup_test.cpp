@@ -14,6 +14,7 @@
 #include "platform/base/errors.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/registry.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/ui/windows_test_fixture.h"
 
@@ -283,6 +284,9 @@ TEST_F(BackupTest, CompressWriteFailureKeepsFolder) {
   const std::string folder = "C:\\Orl\\data.bak.20261214";
   machine_.AddFault("writefail", "C:\\Orl\\data.bak.20261214A\\.~cv-data.bak.20261214.zip.tmp", "10");
   EXPECT_NE(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  // The file call's error is told as the Windows error it is (112), never read as an errno.
+  EXPECT_TRUE(Logged("Backup: cannot write the archive: Write error: " + winenv::Win32ErrorText(winenv::kErrorDiskFull)))
+      << ::testing::PrintToString(runLog_.log.memo);
   EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
   EXPECT_EQ(Copied(folder).size(), 7u);
   EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data.bak.20261214A"));
@@ -353,8 +357,9 @@ TEST_F(BackupTest, CompressFailuresKeepTheBackupWhole) {
 }
 
 // Files in use: one of the data tree the product holds open sharing reads and writes is
-// backed up, archived and removed like any other; one held exclusively cannot be copied, so
-// the backup stays uncompressed with what it has and says so. A program holding a file of the
+// backed up, archived and removed like any other; a data file held exclusively cannot be
+// copied, so the backup failed and its copy goes; a log file held so is only missing, and the
+// backup stays uncompressed with what it has and says so. A program holding a file of the
 // backup copy itself (a scanner) keeps the copy whole and uncompressed, as it could not be
 // removed after the swap; a file of the uncompressed copy that still cannot be removed once
 // the archive is in place is named in the log and the note.
@@ -373,6 +378,9 @@ TEST_F(BackupTest, CompressWithFilesInUse) {
       {"a data file the product holds, sharing", "C:\\Orl\\data\\ap", winenv::kShareRead | winenv::kShareWrite,
        "", "", "", nullptr},
       {"a data file held exclusively", "C:\\Orl\\data\\ap", 0, "", "",
+       "The backup copy was incomplete and has been removed; the data it copied is unchanged.",
+       "Backup: removed the incomplete copy C:\\Orl\\data.bak.20261214"},
+      {"a log file held exclusively", "C:\\Orl\\install.log", 0, "", "",
        "The backup copy is incomplete; it was not compressed and is left in " + folder + ".", nullptr},
       {"a file of the backup copy in use", "", 0, folder + "\\data\\ap", "",
        "The backup was not compressed; it is kept uncompressed in " + folder + ".",
@@ -412,12 +420,18 @@ TEST_F(BackupTest, CompressWithFilesInUse) {
     heldAfterCopy.Close();
     machine_.ClearFaults();
     EXPECT_EQ(note, c.note);
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(Logged(c.logged));
+    }
+    if (note.rfind("The backup copy was incomplete", 0) == 0) {
+      // A failed backup: nothing is left of it.
+      EXPECT_FALSE(winenv::PathExists(folder));
+      EXPECT_FALSE(winenv::PathExists(folder + "A"));
+      continue;
+    }
     if (!note.empty()) {
       EXPECT_TRUE(Logged("Backup: " + note));
       EXPECT_FALSE(TheRunLog().report.second.empty());
-    }
-    if (c.logged != nullptr) {
-      EXPECT_TRUE(Logged(c.logged));
     }
     if (note.empty() || note.rfind("The backup was compressed", 0) == 0) {
       // Archived: the backup folder holds the archive alone, with every file of the copy.
@@ -435,23 +449,41 @@ TEST_F(BackupTest, CompressWithFilesInUse) {
       EXPECT_FALSE(winenv::PathExists(folder + "A"));
       EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
       EXPECT_TRUE(Copied(folder).count("programs\\sub\\p.exe"));
-      EXPECT_EQ(Copied(folder).count("data\\ap"), c.held.empty() ? 1u : 0u);
+      EXPECT_EQ(Copied(folder).count("data\\ap"), 1u);
+      EXPECT_EQ(Copied(folder).count("install.log"), c.held.empty() ? 1u : 0u);
     }
   }
 }
 
-// A copy that failed is never archived: the note says the backup is incomplete and no ZIP is
-// made, under the backup's name or any other.
-TEST_F(BackupTest, IncompleteCopyIsNotCompressed) {
+// A copy that failed is no backup: with or without compression, the folder made for it goes
+// whole (the product's files are untouched), no ZIP is made, and the next backup of the day
+// takes the day's name. A copy into a folder that existed before is left there, named in the note.
+TEST_F(BackupTest, FailedCopyLeavesNoBackup) {
   MakeProduct();
-  machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
   const std::string folder = "C:\\Orl\\data.bak.20261214";
-  const std::string note = Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder);
-  EXPECT_EQ(note, "The backup copy is incomplete; it was not compressed and is left in " + folder + ".");
-  EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), common::kCopyFileFailed), 1);
-  EXPECT_FALSE(Copied(folder).count("data.bak.20261214.zip"));
-  EXPECT_TRUE(Copied(folder).count("data\\sqltable\\field.ddf"));
-  EXPECT_FALSE(winenv::PathExists(folder + "A"));
+  for (const uint32_t options : {kBackupCompress, 0u}) {
+    SCOPED_TRACE(options);
+    kinds_.clear();
+    machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
+    const std::string note = Backup("C:\\Orl", "", "", Recorder(), options, folder);
+    EXPECT_EQ(note, "The backup copy was incomplete and has been removed; the data it copied is unchanged.");
+    EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), common::kCopyFileFailed), 1);
+    EXPECT_FALSE(winenv::PathExists(folder));
+    EXPECT_FALSE(winenv::PathExists(folder + "A"));
+    EXPECT_TRUE(Logged("Backup: removed the incomplete copy " + folder));
+    EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data\\ap"), "bytes of C:\\Orl\\data\\ap");
+    machine_.ClearFaults();
+  }
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
+
+  const std::string given = "C:\\Orl\\given";
+  machine_.WriteFile(given + "\\own.txt", "the folder's own file");
+  machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, given),
+            "The backup copy is incomplete; it was not compressed and is left in " + given + ".");
+  EXPECT_EQ(machine_.ReadFile(given + "\\own.txt"), "the folder's own file");
+  EXPECT_FALSE(winenv::PathExists(given + "\\.~cv-backup-incomplete.tmp")) << "a later backup would remove it whole";
 }
 
 // A failed verification deletes the archive and leaves the folder as it was.
@@ -469,8 +501,10 @@ TEST_F(BackupTest, FailedVerificationDeletesTheArchive) {
 // What killed backups left in the backup folders is removed by the next backup: writer
 // temporaries at any depth (a folder left holding nothing else goes with them), a partial copy
 // (its incomplete mark held by nobody), an uncompressed copy moved aside whose archive is in
-// place. Backups themselves stay, and so do a copy still being made (its mark held), a
-// moved-aside copy whose archive is not in place, and the empty folders a backup holds.
+// place, an archive whose backup beside was never swapped, a compression's empty folder; an
+// uncompressed copy moved aside whose archive is not in place goes back to its own name.
+// Backups themselves stay, and so do a copy still being made (its mark held) and the empty
+// folders a backup holds.
 TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
   MakeProduct();
   const std::string old = "C:\\Orl\\data.bak.20261213";
@@ -484,6 +518,10 @@ TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
   machine_.WriteFile(old + "C\\data.bak.20261213D\\data\\ap", "moved aside, half deleted");
   machine_.WriteFile(old + "D\\data.bak.20261213D.zip", "the archive in place");
   machine_.WriteFile(old + "E\\data.bak.20261213F\\data\\ap", "moved aside, archive not in place");
+  machine_.WriteFile(old + "H\\data.bak.20261213.zip", "an archive written, never moved in");
+  ASSERT_EQ(winenv::ForceFolders(old + "I"), 0u);  // a compression's folder killed before it wrote
+  machine_.WriteFile(old + "J\\data.bak.20261213K\\data\\ap", "moved aside, its namesake made again");
+  ASSERT_EQ(winenv::ForceFolders(old + "K"), 0u);
   machine_.WriteFile(old + "G\\.~cv-backup-incomplete.tmp", "");
   machine_.WriteFile(old + "G\\data\\ap", "a copy being made");
   winenv::WinFile live;
@@ -495,9 +533,10 @@ TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
   EXPECT_EQ(Copied(old), (std::set<std::string>{"data\\ap"}));
   EXPECT_TRUE(winenv::DirectoryExists(old + "\\reports\\empty"));
   EXPECT_FALSE(winenv::PathExists(old + "\\data\\mdb"));
-  for (const char* gone : {"A", "B", "C"}) EXPECT_FALSE(winenv::PathExists(old + gone)) << gone;
+  for (const char* gone : {"A", "B", "C", "E", "H", "I", "J"}) EXPECT_FALSE(winenv::PathExists(old + gone)) << gone;
   EXPECT_EQ(Copied(old + "D"), std::set<std::string>{"data.bak.20261213D.zip"});
-  EXPECT_EQ(Copied(old + "E"), std::set<std::string>{"data.bak.20261213F\\data\\ap"});
+  EXPECT_EQ(machine_.ReadFile(old + "F\\data\\ap"), "moved aside, archive not in place");
+  EXPECT_EQ(machine_.ReadFile(old + "K\\data\\ap"), "moved aside, its namesake made again");
   EXPECT_EQ(Copied(old + "G"), (std::set<std::string>{".~cv-backup-incomplete.tmp", "data\\ap"}));
   EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
   for (const std::string& line :
@@ -505,7 +544,10 @@ TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
         "Removed temporary file left by an earlier run: " + old + "\\data\\sqltable\\.~cv-field.ddf.tmp",
         "Removed folder left by an earlier run: " + old + "\\data\\mdb\\x",
         "Backup: removed the incomplete copy " + old + "B left by an earlier run",
-        "Backup: removed the uncompressed copy " + old + "C left by an earlier run"}) {
+        "Backup: removed the uncompressed copy " + old + "C left by an earlier run",
+        "Backup: put the uncompressed copy back to " + old + "F, left by an earlier run",
+        "Backup: removed the unfinished archive in " + old + "H left by an earlier run",
+        "Backup: removed the compression's folder " + old + "I left by an earlier run"}) {
     EXPECT_TRUE(Logged(line)) << line;
   }
 }
@@ -579,20 +621,21 @@ TEST_F(BackupTest, RarThatFailsToStartOrTimesOut) {
 // The progress model: phases share the bar; the asymptotic position approaches the phase's
 // end; monotonic positions never go back.
 TEST(BackupProgressModel, Positions) {
-  BeginProgress(1000, true);
-  NextProgressPhase(0.05);
-  EXPECT_EQ(AsymptoticProgressPosition(20, 20), 25);
-  EXPECT_EQ(AsymptoticProgressPosition(0, 20), 25) << "monotonic clamp";
-  EXPECT_DOUBLE_EQ(CompletedFraction(), 0);
-  NextProgressPhase(0.95);
-  EXPECT_DOUBLE_EQ(CompletedFraction(), 0.05);
-  EXPECT_EQ(LinearProgressPosition(1, 2), 525);
-  EXPECT_EQ(LinearProgressPosition(2, 2), 1000);
-  EXPECT_THROW(NextProgressPhase(0.5), platform::base::EAssertionFailed);
-  BeginProgress(100, false);
-  NextProgressPhase(1);
-  EXPECT_EQ(LinearProgressPosition(1, 2), 50);
-  EXPECT_EQ(LinearProgressPosition(1, 4), 25) << "not monotonic: goes back";
+  BackupProgressModel m;
+  BeginProgress(m, 1000, true);
+  NextProgressPhase(m, 0.05);
+  EXPECT_EQ(AsymptoticProgressPosition(m, 20, 20), 25);
+  EXPECT_EQ(AsymptoticProgressPosition(m, 0, 20), 25) << "monotonic clamp";
+  EXPECT_DOUBLE_EQ(CompletedFraction(m), 0);
+  NextProgressPhase(m, 0.95);
+  EXPECT_DOUBLE_EQ(CompletedFraction(m), 0.05);
+  EXPECT_EQ(LinearProgressPosition(m, 1, 2), 525);
+  EXPECT_EQ(LinearProgressPosition(m, 2, 2), 1000);
+  EXPECT_THROW(NextProgressPhase(m, 0.5), platform::base::EAssertionFailed);
+  BeginProgress(m, 100, false);
+  NextProgressPhase(m, 1);
+  EXPECT_EQ(LinearProgressPosition(m, 1, 2), 50);
+  EXPECT_EQ(LinearProgressPosition(m, 1, 4), 25) << "not monotonic: goes back";
 }
 
 }  // namespace

@@ -59,12 +59,6 @@ void ListEntries(const std::string& folder, std::vector<winenv::FileInfo>& files
   }
 }
 
-// FailedCopies: the lower-cased sources of this move whose copy failed; the erase keeps them.
-std::set<std::string>& FailedCopies() {
-  static std::set<std::string> failed;
-  return failed;
-}
-
 // InsideOrSame: the folder to is the folder from or lies inside it, on the host's disks (two
 // drive letters may map one into the other).
 bool InsideOrSame(std::string_view from, std::string_view to) {
@@ -101,7 +95,7 @@ void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, co
     if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/true); code != 0) {
       WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code));
       ++outcome.errorCount;
-      FailedCopies().insert(AnsiLowerCase(source));
+      outcome.moveNotCopied.insert(AnsiLowerCase(source));
       continue;
     }
     const uint32_t attributes = file.attributes & ~winenv::kFileAttributeReparsePoint;
@@ -115,7 +109,8 @@ void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, co
   }
 }
 
-void EraseFiles(const TreeSelection& selection, int kind, std::string_view folderPath) {
+void EraseFiles(const std::set<std::string>& notCopied, const TreeSelection& selection, int kind,
+                std::string_view folderPath) {
   if (folderPath.size() < kShortestErasable) {
     EndSetupNow("Erasing directory with path too short: Path=\"" + std::string(folderPath) + "\".");
   }
@@ -125,14 +120,14 @@ void EraseFiles(const TreeSelection& selection, int kind, std::string_view folde
   for (const winenv::FileInfo& file : files) {
     const std::string path = folder + "\\" + file.name;
     if (AnsiLowerCase(file.name) == kInstallLog || !selection.ShouldErase(path, kind)) continue;
-    if (FailedCopies().count(AnsiLowerCase(path)) != 0) {
+    if (notCopied.count(AnsiLowerCase(path)) != 0) {
       // Its copy to the new place failed: this is the only copy.
       WriteLog("Keeping " + path + "; it was not copied to the new folder");
       continue;
     }
     DeleteFileLogged(path);
   }
-  for (const winenv::FileInfo& sub : folders) EraseFiles(selection, kind, folder + "\\" + sub.name);
+  for (const winenv::FileInfo& sub : folders) EraseFiles(notCopied, selection, kind, folder + "\\" + sub.name);
 }
 
 }  // namespace
@@ -168,7 +163,7 @@ bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outc
   DeleteDesktopLinks(paths);
   SetPanel("Moving Files...");
   if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne)) return false;
-  EraseTree(kit, kEraseProgramFiles, paths.move);
+  EraseTree(kit, outcome, kEraseProgramFiles, paths.move);
   return true;
 }
 
@@ -211,7 +206,7 @@ void DeleteDesktopLinks(const RunPaths& runPaths) {
 }
 
 bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view from, std::string_view to) {
-  FailedCopies().clear();
+  outcome.moveNotCopied.clear();
   if (SameDiskCheck(from, to)) {
     EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
   }
@@ -274,18 +269,18 @@ bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string
   return TreeSelection(kit, compareRoot).ShouldCopy(path, selection);
 }
 
-void EraseTree(const RunKit& kit, int selection, std::string_view root) {
+void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root) {
   TfrmBuildingList& panel = BuildingListWindow();
   panel.panWorking->SetCaption("Erasing Files...");
   platform::ui::ProcessMessages();
   WriteLog("Nuking path " + std::string(root) + "...");
-  EraseTreeFiles(kit, selection, root, root);
+  EraseTreeFiles(kit, outcome, selection, root, root);
   WriteLog("..." + std::string(root) + " has been nuked.");
-  FailedCopies().clear();
 }
 
-void EraseTreeFiles(const RunKit& kit, int selection, std::string_view compareRoot, std::string_view folder) {
-  EraseFiles(TreeSelection(kit, compareRoot), selection, folder);
+void EraseTreeFiles(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view compareRoot,
+                    std::string_view folder) {
+  EraseFiles(outcome.moveNotCopied, TreeSelection(kit, compareRoot), selection, folder);
 }
 
 bool ShouldEraseFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection) {

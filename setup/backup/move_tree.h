@@ -55,8 +55,9 @@ bool ReplicateDirs(std::string_view from, std::string_view to);
 void CopyTreeFiles(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view compareRoot,
                    std::string_view from, std::string_view to);
 bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection);
-void EraseTree(const RunKit& kit, int selection, std::string_view root);
-void EraseTreeFiles(const RunKit& kit, int selection, std::string_view compareRoot, std::string_view folder);
+void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root);
+void EraseTreeFiles(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view compareRoot,
+                    std::string_view folder);
 bool ShouldEraseFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection);
 void DeleteFileLogged(std::string_view path);
 

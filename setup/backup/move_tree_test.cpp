@@ -144,7 +144,7 @@ TEST_F(MoveTreeTest, ImmediateEnds) {
   EXPECT_FALSE(Exists("C:\\orlenne\\chk321_z.1"));
 
   ExpectFatal("Erasing directory with path too short: Path=\"C:\\o\".");
-  EXPECT_THROW(EraseTreeFiles(run_.kit, kEraseProgramFiles, "C:\\o", "C:\\o"), ExitedAtOnce);
+  EXPECT_THROW(EraseTreeFiles(run_.kit, run_.outcome, kEraseProgramFiles, "C:\\o", "C:\\o"), ExitedAtOnce);
 }
 
 // A folder that cannot be made stops the move: the fatal error names it, what was copied so

@@ -6,6 +6,7 @@
 
 #include "common/exec.h"
 #include "common/machine_info.h"
+#include "common/xml_writer.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
 #include "platform/base/regional.h"
@@ -84,7 +85,7 @@ std::string OneLogLine(std::string_view text) {
     } else if (c == '\n') {
       out += "<LF>";
     } else {
-      out += c;
+      common::AppendVisibleChar(out, c);
     }
   }
   return out;

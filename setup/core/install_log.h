@@ -8,7 +8,8 @@
 //
 // A line is "<computer>:<user> yyyy/mm/dd hh:nn:ss <text>" (the date and time separators are
 // the regional ones; the time comes from the injected clock), ended by CR LF in the file; a CR
-// or LF inside the text is written "<CR>" or "<LF>".
+// or LF inside the text is written "<CR>" or "<LF>", any other control as the setup report
+// writes it ("\xNN"; a NUL is dropped).
 // Until the product root is known, lines collect in the memo; the first write of the run
 // prunes the old log into a numbered copy (install.N) and writes the collected lines first.
 // WriteLog never raises and never stops the run: a line that cannot reach the file stays in
@@ -42,7 +43,8 @@ void UseInstallLogForCommon();
 // LogLine: the line WriteLog writes for text now ("PC07:admin 2021/02/15 13:45:10 text").
 std::string LogLine(std::string_view text);
 // OneLogLine: text as it stands in one log line: each CR shown as "<CR>" and each LF as "<LF>",
-// so that text from outside (arguments, file names, script lines) cannot start a line of its own.
+// so that text from outside (arguments, file names, script lines) cannot start a line of its own;
+// the other controls but tab as "\xNN" (a NUL dropped), as the setup report shows them.
 std::string OneLogLine(std::string_view text);
 // LogComputerUser: builds the run's "<computer>:<user>" prefix.
 void LogComputerUser();

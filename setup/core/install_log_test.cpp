@@ -205,15 +205,19 @@ TEST_F(InstallLogTest, CloseFailWhilePruningKeepsTheNumberedCopy) {
 }
 
 // Text from outside cannot forge a line: CR and LF inside it are written as "<CR>" and "<LF>",
-// so the log keeps one line per call, in the file and in the memo.
+// so the log keeps one line per call, in the file and in the memo; no other control reaches
+// the file raw.
 TEST_F(InstallLogTest, LineBreaksInTextCannotForgeLines) {
   machine_.WriteFile("C:\\Orlenne\\programs\\x", "");
   run_.paths.orlenne = kRoot;
   const std::string forged = "ADMINPC:admin 2026/01/01 12:05:00 Leaving program through finish button.";
   WriteLog("ParamStr(1)=\"-x\r\n" + forged + "\"");
   WriteLog("a\rb\nc");
-  EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("ParamStr(1)=\"-x<CR><LF>" + forged + "\""), FileLine("a<CR>b<LF>c")}));
-  EXPECT_EQ(runLog_.log.memo.size(), 2u);
+  // The other controls show as the setup report shows them (a script name with an escape).
+  WriteLog(std::string("Script file \"setup\x1b[2J\x07\x00.lst\"\tdone", 34));
+  EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("ParamStr(1)=\"-x<CR><LF>" + forged + "\""), FileLine("a<CR>b<LF>c"),
+                                            FileLine("Script file \"setup\\x1B[2J\\x07.lst\"\tdone")}));
+  EXPECT_EQ(runLog_.log.memo.size(), 3u);
 }
 
 // In a move, the first write in the new root copies the old root's install.log there once and

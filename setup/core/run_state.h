@@ -2,14 +2,16 @@
 // The installer's run-wide state, in records named for what they hold: the options given
 // (RunOptions: command line, support dialog, the script's options), the paths given or found
 // (RunPaths), the kit and its file list (RunKit), the install's and the machine's kind
-// (RunKind), the counters and outcome so far (RunOutcome) and the wizard's own state (RunWizard).
+// (RunKind), the counters and outcome so far (RunOutcome), the wizard's own state (RunWizard)
+// and pconfig.ini as the run holds it (TPConfigIni).
 // The install log, the report's messages and the fatal-error path are the run's log
 // service (run_log.h), installed beside it. What the layers above the core keep for
 // the run (the windows, the payload, the downloads) the run's owner keeps beside it.
 //
 // The program owns one RunState for the whole run and installs it with ScopedSetupRun; each
-// test makes its own. Only the wizard reaches the one in force through SetupRun(); the core,
-// the engine and the script's steps take the records they need:
+// test makes its own. Only the wizard reaches the one in force through SetupRun() (and the
+// engine settings' unit its pconfig.ini record, PConfigIni, as the run log is reached); the
+// core, the engine and the script's steps take the records they need:
 //
 //   setup::RunState run;
 //   setup::ScopedSetupRun use(run);
@@ -18,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +137,7 @@ struct RunKit {
   int systemType = kSystemNone;
   int startDisk = 0;
   int scriptInstallType = 0;       // the script's: 0 none or New, 1 Update, 2 Upgrade
+  std::vector<std::string> scriptLines;  // setup.lst's lines as loaded, walked again by the kiv.ini edits
   ScriptTables script;
 };
 
@@ -144,6 +148,17 @@ struct RunKind {
   OSKind machine = OSKind::nt;
 };
 
+// BackupProgressModel: the backup bar's phased progress (setup/backup/backup.h): the bar's
+// maximum, whether positions only grow, the fraction closed by finished phases, the current
+// phase's share and the last position given.
+struct BackupProgressModel {
+  int32_t maximum = 0;
+  bool monotonic = false;
+  double closed = 0;
+  double share = 0;
+  int32_t last = 0;
+};
+
 // BackupOutcome: the results of the latest backup attempt (written by the backup's progress
 // callback; cleared when an attempt starts). note: what the done page tells about a backup
 // left uncompressed.
@@ -152,6 +167,7 @@ struct BackupOutcome {
   std::string failReason;
   TDateTime startTime = 0;
   std::string note;
+  BackupProgressModel progress;
 };
 
 // RunOutcome: the counters and the end of the run so far (fatal.h).
@@ -163,6 +179,9 @@ struct RunOutcome {
   bool mustReboot = false;         // a library waits for the restart
   bool missingSourceShown = false; // the missing-library box was shown (once per run)
   BackupOutcome backup;
+  // A move's sources whose copy to the new root failed (lower-cased): the erase of the old
+  // tree keeps them, as they are the only copies.
+  std::set<std::string> moveNotCopied;
 };
 
 // RunWizard: the wizard's own state.
@@ -173,6 +192,22 @@ struct RunWizard {
   int nextKeyCount = 0;            // Ctrl+D releases on Next; reset by Next and Back
   // mainForm: the wizard's form once it exists (owner of the dialogs); may stay null.
   platform::ui::TForm* mainForm = nullptr;
+};
+
+// The database engine's kind, as pconfig.ini names it (setup/database/pervasive_setup.h).
+enum class TDatabaseEngine { deWorkgroup, deNTServer, deNetWareServer, deInvalid };
+
+// TPConfigIni: pconfig.ini held in memory for the run (setup/database/pervasive_setup.h).
+struct TPConfigIni {
+  bool Read = false;   // the file was looked for in this run
+  bool Found = false;  // and existed then, holding every key a first set-up writes
+  std::string DBPath;
+  std::string DBHostName;
+  std::string DBHostIP;
+  std::string DBHostDSN;
+  std::string DBLocalDSN;
+  TDatabaseEngine DBEngine = TDatabaseEngine::deWorkgroup;
+  bool RunCobwright = false;
 };
 
 struct RunState {
@@ -187,6 +222,7 @@ struct RunState {
   RunKind kind;
   RunOutcome outcome;
   RunWizard wizard;
+  TPConfigIni pconfig;
 };
 
 // SetupRun: the run state in force. Raises EAssertionFailed when none is installed.

@@ -22,11 +22,7 @@ namespace pvdb = platform::pvdb;
 
 class InstallDsnTest : public SetupTest {
 protected:
-  InstallDsnTest() {
-    PConfigIni() = {};
-    run_.paths.orlenne = "C:\\Orl\\";
-  }
-  ~InstallDsnTest() override { PConfigIni() = {}; }
+  InstallDsnTest() { run_.paths.orlenne = "C:\\Orl\\"; }
 
   // Settings: pconfig.ini naming the engine computer and the two data-source names.
   void Settings(const std::string& host, const std::string& hostDsn = "", const std::string& localDsn = "") {
@@ -104,7 +100,7 @@ TEST_F(InstallDsnTest, OtherNamesDoNotCount) {
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() Point 7A"));
   EXPECT_EQ(pvdb::DataSourceNames(""), (std::vector<std::string>{"AGY", "RIZUZAVA"}));
 
-  PConfigIni() = {};
+  run_.pconfig = {};  // the next run
   runLog_.log.memo.clear();
   Settings("TESTPC", "agy");
   InstallRizuzavaDSN(run_.paths);
@@ -120,7 +116,7 @@ TEST_F(InstallDsnTest, DatabasePathOfOtherRoots) {
   };
   for (const Case& c : {Case{"\\\\server\\share\\orlenne\\", "\\\\server\\share\\orlenne\\data\\sqltable"},
                         Case{"\\Orl", "C:\\Orl\\data\\sqltable"}}) {
-    PConfigIni() = {};
+    run_.pconfig = {};  // the next run
     runLog_.log.memo.clear();
     (void)pvdb::UnregisterDatabaseName("RIZUZAVA");
     run_.paths.orlenne = c.root;
@@ -199,7 +195,7 @@ TEST_F(InstallDsnTest, Failures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PConfigIni() = {};
+    run_.pconfig = {};  // the next run
     runLog_.log.memo.clear();
     machine_.ClearFaults();
     (void)std::remove(std::string(winenv::MachineFolder() + "/pvdb.ini").c_str());

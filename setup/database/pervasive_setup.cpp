@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "common/exec.h"
 #include "common/file_names.h"
@@ -29,6 +31,8 @@ namespace winenv = platform::winenv;
 namespace {
 
 constexpr std::string_view kSettings = "Settings";
+// The keys a first set-up writes: a file lacking one was not written whole.
+constexpr std::string_view kFirstSetUpKeys[] = {"DBPath", "DBHostName", "DBHostIP", "DBEngine", "RunCobwright"};
 constexpr uint32_t kCheckTimeoutMs = 3600000;
 constexpr int kCreateTableProblem = 1;
 
@@ -66,10 +70,7 @@ void SetReadOnly(const std::string& path, bool readOnly, const std::string& poin
 
 }  // namespace
 
-TPConfigIni& PConfigIni() {
-  static TPConfigIni record;
-  return record;
-}
+TPConfigIni& PConfigIni() { return SetupRun().pconfig; }
 
 std::string PConfigIniPath(const RunPaths& paths) { return ProductFolder(paths) + "\\programs\\pconfig.ini"; }
 
@@ -85,15 +86,30 @@ std::string GetPConfigIniEntry(const RunPaths& paths, std::string_view group, st
   return value;
 }
 
+namespace {
+
+// SetEntry: one key set in the file's text, with SetPConfigIniEntry's log lines.
+void SetEntry(winenv::IniText& text, std::string_view group, std::string_view setting, std::string_view value) {
+  WriteLog("SetPConfigIniEntry(Group=\"" + std::string(group) + "\", Setting=\"" + std::string(setting) +
+           "\", Value=\"" + std::string(value) + "\")");
+  text.WriteString(group, setting, value);
+}
+
+void LogUnableToSet(const winenv::IniFile& ini, std::string_view setting, std::string_view value, uint32_t rc) {
+  WriteLog("Unable to set " + ini.FileName() + ": " + std::string(setting) + "=" + std::string(value) +
+           ", GetLastError()=" + std::to_string(rc));
+}
+
+}  // namespace
+
 bool SetPConfigIniEntry(const RunPaths& paths, std::string_view group, std::string_view setting,
                         std::string_view value) {
-  WriteLog("SetPConfigIniEntry(Group=\"" + std::string(group) + "\", Setting=\"" +
-           std::string(setting) + "\", Value=\"" + std::string(value) + "\")");
-  winenv::IniFile ini(PConfigIniPath(paths));
-  const uint32_t rc = ini.WriteString(group, setting, value);
-  if (rc != 0)
-    WriteLog("Unable to set " + ini.FileName() + ": " + std::string(setting) + "=" +
-             std::string(value) + ", GetLastError()=" + std::to_string(rc));
+  const winenv::IniFile ini(PConfigIniPath(paths));
+  winenv::IniText text;
+  uint32_t rc = ini.Load(text);
+  SetEntry(text, group, setting, value);
+  if (rc == 0) rc = ini.Save(text);
+  if (rc != 0) LogUnableToSet(ini, setting, value, rc);
   WriteLog("Exit SetPConfigIniEntry()");
   return rc == 0;
 }
@@ -142,6 +158,17 @@ void ReadPConfig(const RunPaths& paths) {
       p.DBHostDSN = ReadDSN(paths, "DBHostDSN");
       p.DBLocalDSN = ReadDSN(paths, "DBLocalDSN");
       p.RunCobwright = GetPConfigIniEntry(paths, kSettings, "RunCobwright") == "1";
+      // A file without every key a first set-up writes was never written whole (a run stopped
+      // while an earlier version wrote it key by key): it is set up again as a first one.
+      std::string lacking;
+      const winenv::IniFile ini(PConfigIniPath(paths));
+      for (std::string_view key : kFirstSetUpKeys) {
+        if (!ini.ValueExists(kSettings, key)) lacking += (lacking.empty() ? "" : ", ") + std::string(key);
+      }
+      if (!lacking.empty()) {
+        p.Found = false;
+        WriteLog("PConfig.ini lacks " + lacking + "; the values of a first set-up are used");
+      }
     } else {
       p.Found = false;
       WriteLog("ReadPConfig() Point 3");
@@ -154,20 +181,29 @@ void ReadPConfig(const RunPaths& paths) {
 void WritePConfig(const RunPaths& paths, RunOutcome& outcome) {
   WriteLog("WritePConfig()");
   const TPConfigIni& p = PConfigIni();
-  const auto set = [&paths](std::string_view setting, std::string_view value) {
-    return SetPConfigIniEntry(paths, kSettings, setting, value);
-  };
-  bool written = set("DBPath", p.DBPath);
-  written = set("DBHostName", p.DBHostName) && written;
-  written = set("DBHostIP", p.DBHostIP) && written;
-  written = set("DBEngine", DatabaseEngineToName(p.DBEngine)) && written;
-  if (p.DBHostDSN != kDefaultDSN) written = set("DBHostDSN", p.DBHostDSN) && written;
-  if (p.DBLocalDSN != kDefaultDSN) written = set("DBLocalDSN", p.DBLocalDSN) && written;
-  written = set("RunCobwright", "1") && written;
-  // The run goes on without the engine settings, but it does not end as a success. Before the
-  // copy of a new installation the programs folder does not exist yet: that first write is
-  // made again after the copy, so only a write into an existing folder counts.
-  if (!written && winenv::DirectoryExists(ProductFolder(paths) + "\\programs")) ++outcome.errorCount;
+  // Every key is set in the file's text, which then replaces the file in one save: a run
+  // stopped or refused on the way leaves the file as it was, never a part of the keys.
+  const winenv::IniFile ini(PConfigIniPath(paths));
+  winenv::IniText text;
+  uint32_t rc = ini.Load(text);
+  std::vector<std::pair<std::string_view, std::string>> keys = {
+      {"DBPath", p.DBPath}, {"DBHostName", p.DBHostName}, {"DBHostIP", p.DBHostIP},
+      {"DBEngine", DatabaseEngineToName(p.DBEngine)}};
+  if (p.DBHostDSN != kDefaultDSN) keys.emplace_back("DBHostDSN", p.DBHostDSN);
+  if (p.DBLocalDSN != kDefaultDSN) keys.emplace_back("DBLocalDSN", p.DBLocalDSN);
+  keys.emplace_back("RunCobwright", "1");
+  for (const auto& [setting, value] : keys) {
+    SetEntry(text, kSettings, setting, value);
+    WriteLog("Exit SetPConfigIniEntry()");
+  }
+  if (rc == 0) rc = ini.Save(text);
+  if (rc != 0) {
+    for (const auto& [setting, value] : keys) LogUnableToSet(ini, setting, value, rc);
+    // The run goes on without the engine settings, but it does not end as a success. Before
+    // the copy of a new installation the programs folder does not exist yet: that first write
+    // is made again after the copy, so only a write into an existing folder counts.
+    if (winenv::DirectoryExists(ProductFolder(paths) + "\\programs")) ++outcome.errorCount;
+  }
   WriteLog("Writing pconfig.ini/RunCobwright=1");
   WriteLog("Exit WritePConfig()");
   WriteLog("PConfig: Path=" + p.DBPath + " HostName=" + p.DBHostName + " HostIP=" + p.DBHostIP +
@@ -186,8 +222,9 @@ void SetupPConfig(const RunPaths& paths, RunOutcome& outcome) {
     common::GetLocalIPAddress(ip);
     p.DBHostIP = Narrow(ip);
     p.DBEngine = TDatabaseEngine::deWorkgroup;
-    p.DBHostDSN = std::string(kDefaultDSN);
-    p.DBLocalDSN = std::string(kDefaultDSN);
+    // Data-source names a file without every key still named stay.
+    if (p.DBHostDSN.empty()) p.DBHostDSN = std::string(kDefaultDSN);
+    if (p.DBLocalDSN.empty()) p.DBLocalDSN = std::string(kDefaultDSN);
   }
   p.RunCobwright = true;
   WritePConfig(paths, outcome);

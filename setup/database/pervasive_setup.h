@@ -22,35 +22,27 @@
 
 namespace setup {
 
-enum class TDatabaseEngine { deWorkgroup, deNTServer, deNetWareServer, deInvalid };
-
 // The name a data source keeps when the settings do not name another.
 inline constexpr std::string_view kDefaultDSN = "RIZUZAVA";
 // A value read from pconfig.ini holds at most this many characters.
 inline constexpr size_t kPConfigValueMax = 1024;
 
-// TPConfigIni: pconfig.ini held in memory for the run.
-struct TPConfigIni {
-  bool Read = false;   // the file was looked for in this run
-  bool Found = false;  // and existed then
-  std::string DBPath;
-  std::string DBHostName;
-  std::string DBHostIP;
-  std::string DBHostDSN;
-  std::string DBLocalDSN;
-  TDatabaseEngine DBEngine = TDatabaseEngine::deWorkgroup;
-  bool RunCobwright = false;
-};
-
-// PConfigIni: the run's record (tests reset it with PConfigIni() = {}).
+// PConfigIni: pconfig.ini as the run in force holds it (RunState::pconfig, run_state.h).
 TPConfigIni& PConfigIni();
 // PConfigIniPath: product folder + "\programs\pconfig.ini".
 std::string PConfigIniPath(const RunPaths& paths);
 
+// ReadPConfig: the record filled from the file once a run. A file that lacks a key a first
+// set-up writes (DBPath, DBHostName, DBHostIP, DBEngine, RunCobwright) was never written whole
+// and counts as not found (the log names the keys it lacks).
 void ReadPConfig(const RunPaths& paths);
-// WritePConfig: the record written back; a key that could not be written into an existing
-// programs folder counts one error of the run (outcome.errorCount) for the whole write.
+// WritePConfig: the record written back: every key set in the file's text, which then replaces
+// the file in one save (temporary file and rename), so a stopped or failed write leaves the
+// file as it was. A write that failed into an existing programs folder counts one error of the
+// run (outcome.errorCount).
 void WritePConfig(const RunPaths& paths, RunOutcome& outcome);
+// SetupPConfig: ReadPConfig, the first set-up's values when the file was not found (data-source
+// names it held stay), RunCobwright on, WritePConfig.
 void SetupPConfig(const RunPaths& paths, RunOutcome& outcome);
 // SetPConfigIniEntry: one key written; false (logged) when the write failed.
 bool SetPConfigIniEntry(const RunPaths& paths, std::string_view group, std::string_view setting,

@@ -17,12 +17,8 @@ namespace winenv = platform::winenv;
 class PervasiveSetupTest : public SetupTest {
 protected:
   PervasiveSetupTest() {
-    PConfigIni() = {};
     run_.paths.orlenne = "C:\\Orl\\";
     EXPECT_EQ(winenv::ForceFolders("C:\\Orl\\programs"), 0u);
-  }
-  ~PervasiveSetupTest() override {
-    PConfigIni() = {};
   }
   std::string Pconfig() { return machine_.ReadFile("C:\\Orl\\programs\\pconfig.ini"); }
   std::string Value(const char* key) {
@@ -65,7 +61,7 @@ TEST_F(PervasiveSetupTest, UnwritableFileCountsAnError) {
 }
 
 // Stored values are taken as they are: engine names in any case, a DSN of another name written
-// back, an existing RIZUZAVA key left alone.
+// back, an existing RIZUZAVA key left alone, an empty value written back empty.
 TEST_F(PervasiveSetupTest, ExistingFile) {
   struct Case {
     const char* engine;
@@ -73,18 +69,61 @@ TEST_F(PervasiveSetupTest, ExistingFile) {
   };
   for (const Case& c : {Case{"NTSERVER", "NTServer"}, Case{"SQL", "Invalid"}, Case{"", "Invalid"},
                         Case{"netwareserver", "NetWareServer"}}) {
-    PConfigIni() = {};
+    run_.pconfig = {};  // the next run
     machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini",
-                       std::string("[Settings]\r\nDBEngine=") + c.engine +
-                           "\r\nDBHostDSN=agyforms\r\nDBLocalDSN=RIZUZAVA\r\nRunCobwright=0\r\n");
+                       std::string("[Settings]\r\nDBPath=\\agency\\sql\r\nDBHostName=\r\nDBHostIP=10.0.0.9\r\nDBEngine=") +
+                           c.engine + "\r\nDBHostDSN=agyforms\r\nDBLocalDSN=RIZUZAVA\r\nRunCobwright=0\r\n");
     SetupPConfig(run_.paths, run_.outcome);
     EXPECT_EQ(Value("DBEngine"), c.written) << c.engine;
+    EXPECT_EQ(Value("DBPath"), "\\agency\\sql");
+    EXPECT_EQ(Value("DBHostIP"), "10.0.0.9");
     EXPECT_EQ(Value("DBHostDSN"), "agyforms");
     EXPECT_EQ(Value("DBLocalDSN"), "RIZUZAVA");
     EXPECT_EQ(Value("RunCobwright"), "1");
-    EXPECT_EQ(Value("DBHostName"), "") << "missing keys are written back empty";
+    EXPECT_EQ(Value("DBHostName"), "") << "an empty value is written back empty";
   }
   EXPECT_EQ(NameToDatabaseEngine("WorkGroup"), TDatabaseEngine::deWorkgroup);
+}
+
+// A pconfig.ini without every key a first set-up writes (what a run stopped in the middle of an
+// earlier key-by-key write left) is no configuration: it is set up as a first one, a data-source
+// name it held stays, and the log says which keys it lacked.
+TEST_F(PervasiveSetupTest, FileLackingAKeyIsSetUpAgain) {
+  machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini",
+                     "[Settings]\r\nDBPath=\\orlenne\\data\\sqltable\r\nDBEngine=Invalid\r\nDBHostDSN=agyforms\r\n");
+  SetupPConfig(run_.paths, run_.outcome);
+  EXPECT_TRUE(Logged("PConfig.ini lacks DBHostName, DBHostIP, RunCobwright; the values of a first set-up are used"));
+  EXPECT_EQ(Value("DBHostName"), winenv::ComputerName());
+  EXPECT_NE(Value("DBHostIP"), "");
+  EXPECT_EQ(Value("DBEngine"), "Workgroup");
+  EXPECT_EQ(Value("DBHostDSN"), "agyforms");
+  EXPECT_EQ(Value("RunCobwright"), "1");
+  EXPECT_EQ(run_.outcome.errorCount, 0);
+}
+
+// The file is written in one replace: a write that fails part-way (a full disk after 40 bytes)
+// leaves no file, or the earlier file as it was, and counts one error; the next run writes it
+// whole.
+TEST_F(PervasiveSetupTest, WriteFailsWhole) {
+  machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "40");
+  SetupPConfig(run_.paths, run_.outcome);
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\pconfig.ini"));
+  EXPECT_EQ(run_.outcome.errorCount, 1);
+  EXPECT_TRUE(Logged("Unable to set C:\\Orl\\programs\\pconfig.ini: DBHostName=" + winenv::ComputerName() +
+                     ", GetLastError()=112"));
+  const std::string earlier = "[Settings]\r\nDBPath=x\r\nDBHostName=H\r\nDBHostIP=1.2.3.4\r\nDBEngine=NTServer\r\n"
+                              "RunCobwright=0\r\n";
+  machine_.ClearFaults();
+  machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini", earlier);
+  machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "40");
+  run_.pconfig = {};  // the next run
+  SetupPConfig(run_.paths, run_.outcome);
+  EXPECT_EQ(Pconfig(), earlier);
+  EXPECT_EQ(run_.outcome.errorCount, 2);
+  machine_.ClearFaults();
+  run_.pconfig = {};  // the next run
+  SetupPConfig(run_.paths, run_.outcome);
+  EXPECT_EQ(Pconfig(), "[Settings]\r\nDBPath=x\r\nDBHostName=H\r\nDBHostIP=1.2.3.4\r\nDBEngine=NTServer\r\nRunCobwright=1\r\n");
 }
 
 // Locator files: a relative pointer to data\ per folder level, the engine computer's name in
@@ -146,7 +185,7 @@ TEST_F(PervasiveSetupTest, RunCobwrightOtherExitAndNoFixDDF) {
   EXPECT_FALSE(Logged("Create Table problem detected in DDF files, attempting to correct"));
   EXPECT_EQ(CobwrightArgs(), "/checkcreatetable|\n/adduser|\n");
 
-  PConfigIni() = {};
+  run_.pconfig = {};  // the next run
   SetupPConfig(run_.paths, run_.outcome);
   (void)winenv::DeleteFileAt("C:\\Orl\\programs\\cobwright.args");
   run_.options.noFixDDF = true;

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/file_utilities.h"
 #include "common/hourglass.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
@@ -34,7 +33,6 @@
 #include "setup/ui/insert_form.h"
 #include "setup/ui/progress_form.h"
 #include "setup/ui/simple_message.h"
-#include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 #include "setup/ui/yes_no.h"
 
@@ -47,7 +45,6 @@ using platform::base::TDateTime;
 namespace {
 
 constexpr int kProgressMax = 65000;
-constexpr size_t kMaxDestinationLength = 255;
 constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
 
 void CloseProgress() { ProgressWindow().Hide(); }
@@ -205,6 +202,9 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
   ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
 
+  // The file takes its date (and read-only bit) before it is renamed into place: a run stopped
+  // right after finds it finished, and a later run knows it as this kit's.
+  const InstalledAs finished{InstallStamp(f.Date), f.fReadOnly && f.ChunkNumber == 0};
   bool ignored = false;
   for (;;) {
     std::string source = FileSource(options, paths, kit, index);
@@ -230,15 +230,14 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
     if (!problem.empty()) {
       // shown below; nothing is written
     } else if (f.fDontCompress) {
-      const uint32_t err = destination.size() > kMaxDestinationLength ? winenv::kErrorFilenameExcedRange
-                                                                        : winenv::CopyFileTo(source, destination, false,
-                                                                                             winenv::Flush::kNoFlush);
+      const uint32_t err = CopyDistributionFile(source, destination, finished);
       if (err != 0) {
         WriteLog("Error copying file " + source + " to " + destination + ", GetLastError()=" + std::to_string(err));
         problem = "Error installing file " + destination + ".";
       }
     } else {
-      const int rc = LZExpandFile(source, destination, f.ChunkNumber > 0 ? kOfShareDenyNone : kOfShareExclusive);
+      const int rc =
+          LZExpandFile(source, destination, f.ChunkNumber > 0 ? kOfShareDenyNone : kOfShareExclusive, &finished);
       if (rc != 0) {
         WriteLog("Error expanding file " + source + " to " + destination);
         problem = "Error installing file " + destination +
@@ -262,17 +261,9 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
 
   // An ignored file keeps the old copy as it was: neither dated nor made read-only, so the
   // next run with the same kit installs it again.
-  if (!ignored) {
-    const TDateTime stamp = InstallStamp(f.Date);
-    try {
-      common::SetFileDateTime(destination, stamp);
-    } catch (const std::exception& e) {
-      WriteLog("Error setting file date to " + platform::base::DateTimeToStr(stamp) + ": " + e.what());
-    }
-  }
   done += f.Size;
   SetBar(done, total);
-  if (!ignored && f.fReadOnly && f.ChunkNumber == 0) SetReadOnlyBit(options, destination, "", "[2] ");
+  if (!ignored && finished.readOnly && options.superLog) WriteLog("Setting Read-Only bit.");
   return StepResult::kDone;
 }
 
@@ -332,7 +323,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   // 3. Folders.
   if (!MakeFolders(options, paths, kit, outcome)) return true;
   // 4. kiv.ini.
-  ApplyKivIniSection(ViewScriptWindow().Script, {options, paths, kind.install, outcome});
+  ApplyKivIniSection(kit.scriptLines, {options, paths, kind.install, outcome});
   if (IsTerminating()) return true;
   // 5. Locks and write access.
   if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit) && !options.noFatal) {

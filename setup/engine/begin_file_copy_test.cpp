@@ -442,6 +442,31 @@ TEST_F(BeginFileCopyTest, PartOverAFileNotOfThisKitIsRefusedBeforeAnythingIsWrit
   EXPECT_FALSE(winenv::PathExists("C:\\Orl\\data\\ap"));
 }
 
+// A part at its place that holds the kit part's own bytes is this kit's part whatever its date
+// (copied there by hand, or left undated by a run stopped right after its rename): it is
+// installed over and joined, compressed or not. The same length with other bytes is refused.
+TEST_F(BeginFileCopyTest, PartHoldingTheKitsBytesIsThisKitsOwn) {
+  run_.options.noFatal = true;
+  Kit("forms.dat", "part one, ", 1, "u", 1);
+  Kit("forms.002", "part two, ", 1, "", 2);
+  Kit("forms.003", "part three", 1, "u", 3);
+  machine_.WriteFile("C:\\Orl\\programs\\forms.002", "part two, ");
+  machine_.WriteFile("C:\\Orl\\programs\\forms.003", "part three");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
+  EXPECT_EQ(Installed("forms.dat"), "part one, part two, part three");
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\forms.002"));
+
+  machine_.WriteFile("C:\\Orl\\programs\\forms.002", "PART TWO, ");
+  ASSERT_EQ(winenv::SetFileTimes("C:\\Orl\\programs\\forms.dat", kDate - 10), 0u);  // an older build's
+  ExpectFatal("Error [3] dechunking file. Please contact technical support.");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\forms.002"), "PART TWO, ");
+  EXPECT_TRUE(Logged("Dechunking refused: part \"C:\\Orl\\programs\\forms.002\" would be written over a file that is "
+                     "not a part of this kit. I=1"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 TEST_F(BeginFileCopyTest, FatalEntries) {
   struct Case {
     const char* name;

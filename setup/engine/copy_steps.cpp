@@ -7,6 +7,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
@@ -94,7 +95,8 @@ void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::str
     WriteLog(std::string(prefix) + "Unable to set R/O bit for " + path + "; iResult=" + std::to_string(err));
 }
 
-int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode) {
+int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode,
+                 const InstalledAs* finished) {
   // The destination is written under a temporary name and renamed into place, so the share
   // mode asked for has no one to keep out while it is written.
   (void)shareMode;
@@ -141,9 +143,33 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
     case SzddStatus::kWriteFailed: return destinationFailed();
     default: return readFailed();
   }
+  if (finished != nullptr) {
+    out.SetLastWriteTimeUtc(finished->stampUtc);
+    if (finished->readOnly) out.SetReadOnly();
+  }
   // The engine flushes the product's file system once, after the last file.
   if (out.Commit(winenv::Flush::kNoFlush) != 0) return destinationFailed();
   return 0;
+}
+
+uint32_t CopyDistributionFile(std::string_view source, std::string_view destination, const InstalledAs& finished) {
+  winenv::WinFile in;
+  if (uint32_t err = in.Open(source, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting))
+    return err;
+  if (destination.size() > kMaxPathLength) return winenv::kErrorFilenameExcedRange;
+  winenv::FileReplacement out;
+  if (uint32_t err = out.Open(destination)) return err;
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    size_t done = 0;
+    if (uint32_t err = in.Read(block.data(), block.size(), done)) return err;
+    if (done == 0) break;
+    if (uint32_t err = out.Write(block.data(), done)) return err;
+  }
+  out.SetLastWriteTimeUtc(finished.stampUtc);
+  if (finished.readOnly) out.SetReadOnly();
+  // The engine flushes the product's file system once, after the last file.
+  return out.Commit(winenv::Flush::kNoFlush);
 }
 
 int64_t InstalledLength(std::string_view source, bool stored, std::string& why) {
@@ -205,14 +231,46 @@ bool PartsApart(const RunOptions& options, const RunPaths& paths, const RunKit& 
   return true;
 }
 
-// OwnPart: the file at a part's place is one this kit's install step put there (a run stopped
-// before its join): the part's Size, dated with the part's stamp.
-bool OwnPart(const InstallFile& part, const std::string& place) {
+// SameAsKitFile: the file at place holds exactly the bytes source gives when installed (a
+// compressed source expanded on the way, nothing written).
+bool SameAsKitFile(const std::string& source, bool stored, const std::string& place, int64_t size) {
+  std::string bytes;
+  if (winenv::ReadWholeFile(place, bytes) != 0 || static_cast<int64_t>(bytes.size()) != size) return false;
+  winenv::WinFile in;
+  int64_t packedSize = 0;
+  if (in.Open(source, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0 ||
+      in.Size(packedSize) != 0)
+    return false;
+  const SzddRead read = [&in](void* buffer, size_t want, size_t& done) { return in.Read(buffer, want, done) == 0; };
+  size_t at = 0;
+  const SzddWrite compare = [&bytes, &at](const char* data, size_t n) {
+    if (at + n > bytes.size() || bytes.compare(at, n, data, n) != 0) return false;
+    at += n;
+    return true;
+  };
+  if (stored) {
+    std::vector<char> block(1 << 16);
+    for (size_t done = 0; read(block.data(), block.size(), done) && done > 0;)
+      if (!compare(block.data(), done)) return false;
+    return at == bytes.size();
+  }
+  return SzddExpandStream(static_cast<uint64_t>(packedSize), read, compare) == SzddStatus::kOk && at == bytes.size();
+}
+
+// OwnPart: the file at a part's place is this kit's part (a run stopped before its join, or
+// a part put there by hand): the part's Size, and dated with the part's stamp by the install
+// step or holding the bytes the kit's part gives.
+bool OwnPart(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index,
+             const std::string& place) {
+  const InstallFile& part = kit.script.files[index];
   int64_t size = -1;
+  if (winenv::GetFileSize64(place, size) != 0 || size != part.Size) return false;
   TDateTime written = 0;
-  return winenv::GetFileSize64(place, size) == 0 && size == part.Size &&
-         winenv::GetLastWriteTimeUtc(place, written) == 0 &&
-         std::llround(written * 86400.0) == std::llround(InstallStamp(part.Date) * 86400.0);
+  if (winenv::GetLastWriteTimeUtc(place, written) == 0 &&
+      std::llround(written * 86400.0) == std::llround(InstallStamp(part.Date) * 86400.0))
+    return true;
+  const std::string source = FileSource(options, paths, kit, index);
+  return winenv::FileExists(source) && SameAsKitFile(source, part.fDontCompress, place, size);
 }
 
 // PlacesFree: no part of the split file whose part 1 is files[index] would be written over a
@@ -222,7 +280,7 @@ bool PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& 
   const std::vector<InstallFile>& files = kit.script.files;
   for (size_t i = index; i < files.size() && (i == index || files[i].ChunkNumber > 1); ++i) {
     const std::string place = i == index ? ChunkFirstPartName(FileDestination(paths, kit, i)) : FileDestination(paths, kit, i);
-    if (winenv::FileExists(place) && !OwnPart(files[i], place)) {
+    if (winenv::FileExists(place) && !OwnPart(options, paths, kit, i, place)) {
       WriteLog("Dechunking refused: part " + Quoted(place) +
                " would be written over a file that is not a part of "
                "this kit. I=" +

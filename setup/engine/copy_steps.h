@@ -43,7 +43,19 @@ inline constexpr uint32_t kOfShareDenyNone = 64;
 // header's; the destination is left as it was). Each
 // failure is logged with the expansion service's texts. shareMode is the destination's while
 // it is written (kOfShareDenyNone or kOfShareExclusive).
-int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode);
+// finished: when given, the date (UTC) and read-only bit the new file takes before it is
+// renamed into place, so that it is never found there undated.
+struct InstalledAs {
+  platform::base::TDateTime stampUtc = 0;
+  bool readOnly = false;
+};
+int LZExpandFile(std::string_view source, std::string_view destination, uint32_t shareMode,
+                 const InstalledAs* finished = nullptr);
+
+// CopyDistributionFile: a stored (uncompressed) distribution file copied over destination,
+// dated and made read-only as finished says before it is renamed into place. 0 or the Windows
+// error code (a failed copy leaves the destination as it was).
+uint32_t CopyDistributionFile(std::string_view source, std::string_view destination, const InstalledAs& finished);
 
 // InstalledLength: the length a distribution file gives when installed: a stored file's own
 // size, or the length a compressed file's SZDD header announces (LZExpandFile gives exactly
@@ -76,7 +88,7 @@ void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::str
 // joined file's place or at part 1's ".@@@" place (it would be written over the installed
 // file, and deleted after the join), and no part's place holds a file that is not a part of
 // this kit (one of another Size or date than this kit's install step gives it: a data file,
-// say); otherwise logs the part, shows "Error [3] dechunking file" and answers false. The copy
+// say, unless it holds the kit part's own bytes); otherwise logs the part, shows "Error [3] dechunking file" and answers false. The copy
 // engine asks before writing anything.
 [[nodiscard]] bool CheckChunkParts(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
 

@@ -17,7 +17,6 @@
 #include "setup/script/setup_script.h"
 #include "setup/sources/payload_test_fixture.h"
 #include "setup/sources/szdd.h"
-#include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 
 namespace setup {
@@ -27,10 +26,10 @@ namespace {
 TEST_F(PackedExeTest, ScriptFromThePayload) {
   run_.paths.source = "D:\\Nothing";
   sources_.payload = LoadPackedFilesFrom(Program(Payload(kEntries)));
-  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
+  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.restore + "\\setup.lst");
-  EXPECT_EQ(ViewScriptWindow().Script, (std::vector<std::string>{"*files*", "*endfiles*"}));
+  EXPECT_EQ(run_.kit.scriptLines, (std::vector<std::string>{"*files*", "*endfiles*"}));
 }
 
 // A one-file distribution: the files missing at the source are restored from the payload and
@@ -49,7 +48,7 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
                                        {"readme.txt", "plain text"}})));
   run_.paths.source = "D:\\Empty";
   UpdateOfOrl();
-  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
+  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard);
   ASSERT_FALSE(IsTerminating());
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);

@@ -219,7 +219,7 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   run_.paths.source = "D:\\kit";
   run_.paths.temp = "C:\\TEMP\\";
   run_.options.testMode = true;
-  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
+  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard);
   ASSERT_EQ(run_.kit.script.files.size(), 3u);
   PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);

@@ -10,7 +10,6 @@
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/ui/windows_test_fixture.h"
-#include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 
 namespace setup {
@@ -160,12 +159,12 @@ TEST_F(KivIniTest, SplitErrors) {
 // closes with a warning; a section with no end is fatal; under -nofatal a bad line is skipped.
 TEST_F(KivIniTest, ApplySections) {
   run_.options.noFatal = true;
-  ViewScriptWindow().Script = {"*pathlist*", "\\programs", "*endpathlist*",
-                               "  *KIVINI*  ", "Settings;A;1", "bad line", "Settings;B;2", " *EndKivIni* ",
-                               "*kivini*", "*endkivini*",
-                               "*kivini*", "Settings;A;3", "*endkivini*"};
+  const std::vector<std::string> script = {"*pathlist*", "\\programs", "*endpathlist*",
+                                          "  *KIVINI*  ", "Settings;A;1", "bad line", "Settings;B;2", " *EndKivIni* ",
+                                          "*kivini*", "*endkivini*",
+                                          "*kivini*", "Settings;A;3", "*endkivini*"};
   script_.ExpectForm("Fatal Error", [](ui::TForm& form) { form.SetModalResult(ui::mrOk); });
-  ApplyKivIniSection(ViewScriptWindow().Script, Edits());
+  ApplyKivIniSection(script, Edits());
   platform::winenv::IniFile ini(kKivIni);
   EXPECT_EQ(ini.ReadString("Settings", "A", ""), "3");
   EXPECT_EQ(ini.ReadString("Settings", "B", ""), "2");
@@ -173,12 +172,12 @@ TEST_F(KivIniTest, ApplySections) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Warning: Empty section in setup.lst: *kivini*"), texts.end());
 
   run_.options.noFatal = false;
-  ViewScriptWindow().Script = {"*kivini*", "Settings;C;1", "Settings;D;1"};
+  const std::vector<std::string> unended = {"*kivini*", "Settings;C;1", "Settings;D;1"};
   script_.ExpectForm("Fatal Error", [](ui::TForm& form) {
     EXPECT_EQ(ui::FindControl(form, "lblMessage").Caption(), "Cannot find *endkivini* entry in setup.lst");
     form.SetModalResult(ui::mrOk);
   });
-  ApplyKivIniSection(ViewScriptWindow().Script, Edits());
+  ApplyKivIniSection(unended, Edits());
   EXPECT_EQ(ini.ReadString("Settings", "D", ""), "1");
   EXPECT_TRUE(run_.outcome.terminating);
   EXPECT_EQ(script_.Problems(), "");

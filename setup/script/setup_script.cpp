@@ -422,7 +422,7 @@ ScriptSources RunScriptSources(RunSources& sources, const RunOptions& options, R
       [&sources, &paths] { return RestoreAppendedScript(sources.payload.get(), paths); }};
 }
 
-void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcome& outcome,
+void LoadSetupScript(const RunOptions& options, RunPaths& paths, RunKit& kit, const RunOutcome& outcome,
                      const ScriptSources& sources) {
   if (paths.scriptFile.empty()) {
     paths.scriptFile = paths.source + (options.testMode ? "\\disk1\\setup.lst" : "\\setup.lst");
@@ -449,8 +449,11 @@ void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcom
   platform::base::TDateTime written = 0;
   (void)platform::winenv::GetLastWriteTimeUtc(paths.scriptFile, written);
   WriteLog("Script file date is " + platform::base::DateTimeToStr(written));
-  ViewScriptWindow().Script = TextFileLines(DecodeTextFile(bytes));
-  if (options.debug) ViewScriptWindow().ShowModal();
+  kit.scriptLines = TextFileLines(DecodeTextFile(bytes));
+  if (options.debug) {
+    ViewScriptWindow().Script = kit.scriptLines;
+    ViewScriptWindow().ShowModal();
+  }
 }
 
 void CheckScriptFiles(const RunOptions& options, const RunKit& kit) {
@@ -465,7 +468,7 @@ void ParseSetupScript(const OptionTargets& to, RunWizard& wizard) {
   common::ScopedHourglass hourglass;
   to.kit.script.files.clear();
   to.kit.script.paths.clear();
-  const std::vector<std::string> lines = ViewScriptWindow().Script;
+  const std::vector<std::string> lines = to.kit.scriptLines;
   ScriptParser(lines, to, wizard).Parse();
 }
 

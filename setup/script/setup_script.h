@@ -1,10 +1,11 @@
 // File: setup/script/setup_script.h
-// The setup script, setup.lst: LoadSetupScript finds it and loads its lines into the script
-// holder (TfrmViewScript::Script, kept for the whole run: the kiv.ini edits walk it again);
+// The setup script, setup.lst: LoadSetupScript finds it and loads its lines into the run's kit
+// (RunKit::scriptLines, kept for the whole run: the kiv.ini edits walk them again; under -debug
+// the script viewer shows them);
 // ParseSetupScript reads those lines into the run's tables (RunKit::script, script_tables.h)
 // and page settings, and applies its options through ProcessOption.
 //
-//   LoadSetupScript(run.options, run.paths, run.outcome, RunScriptSources(sources, run.options, run.paths, run.kind));
+//   LoadSetupScript(run.options, run.paths, run.kit, run.outcome, RunScriptSources(sources, run.options, run.paths, run.kind));
 //   if (!IsTerminating()) ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
 //
 // Sections run from an opening marker ("*files*") to its closing marker ("*endfiles*"), both
@@ -38,7 +39,7 @@ struct ScriptSources {
 // must outlive the answer) for the run's records.
 ScriptSources RunScriptSources(RunSources& sources, const RunOptions& options, RunPaths& paths, const RunKind& kind);
 
-void LoadSetupScript(const RunOptions& options, RunPaths& paths, const RunOutcome& outcome,
+void LoadSetupScript(const RunOptions& options, RunPaths& paths, RunKit& kit, const RunOutcome& outcome,
                      const ScriptSources& sources);
 void ParseSetupScript(const OptionTargets& to, RunWizard& wizard);
 // CheckScriptFiles: after the parse, a script that lists no files (no *files* section, or an

@@ -11,7 +11,6 @@
 #include "setup/core/setup_test_fixture.h"
 #include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/release_notes_form.h"
-#include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 
 namespace setup {
@@ -35,7 +34,7 @@ std::string Utf16(std::u16string_view text, bool little) {
 class SetupScriptTest : public SetupWindowsTest {
 protected:
   void Parse(const std::vector<std::string>& lines) {
-    ViewScriptWindow().Script = lines;
+    SetupRun().kit.scriptLines = lines;
     // The run in force: a test may put one of its own in force for a case.
     ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
   }
@@ -356,7 +355,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
-    LoadSetupScript(run.options, run.paths, run.outcome, {});  // the script is on disk
+    LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {});  // the script is on disk
     ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\caf\xE9"});
     EXPECT_EQ(run.paths.scriptFile, c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst");
@@ -367,7 +366,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   RunState& run = runInForce.run;
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
-  LoadSetupScript(run.options, run.paths, run.outcome, {});  // no payload to take it from
+  LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {});  // no payload to take it from
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
@@ -378,7 +377,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   // A download that brought nothing (the server's own failures are tested with the download).
   ExpectFatal("Unable to download setup script. Firewall or antivirus software may be preventing setup from "
               "connecting to the Internet. Setup cannot continue.");
-  LoadSetupScript(net.options, net.paths, net.outcome, {[] { return std::string(); }, nullptr});
+  LoadSetupScript(net.options, net.paths, net.kit, net.outcome, {[] { return std::string(); }, nullptr});
   EXPECT_EQ(script_.Problems(), "");
 }
 

@@ -1,9 +1,10 @@
 // File: setup/ui/view_script_form.h
-// TfrmViewScript: "View Script File": holds the loaded script's lines (Script, filled by the
-// script loader) and, when shown (modally, under -debug), appends them to its memo.
+// TfrmViewScript: "View Script File": the loaded script's lines (Script, given by the script
+// loader from the run's kit, RunKit::scriptLines) appended to its memo when shown (modally,
+// under -debug).
 //
-//   ViewScriptWindow().Script = lines;   // the loader
-//   ViewScriptWindow().ShowModal();      // -debug
+//   ViewScriptWindow().Script = run.kit.scriptLines;   // the loader, under -debug
+//   ViewScriptWindow().ShowModal();
 //
 // Unattended answer: closed (Cancel).
 #pragma once
@@ -22,7 +23,7 @@ public:
   explicit TfrmViewScript(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TfrmViewScript"; }
 
-  std::vector<std::string> Script;  // the script's lines, owned by the window
+  std::vector<std::string> Script;  // the lines to show
   platform::ui::TMemo* mmoMemo;
   platform::ui::TStatusBar* StatusBar1;
 

@@ -16,7 +16,6 @@
 #include "setup/script/file_list.h"
 #include "setup/script/setup_script.h"
 #include "setup/sources/downloads_test_fixture.h"
-#include "setup/ui/view_script_form.h"
 #include "setup/ui/windows.h"
 #include "setup/wizard/start_up.h"
 #include "testkit/loopback_server.h"
@@ -34,7 +33,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   server_.AddFile("/kit/SETUP.LST", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
   Serve(server_);
   run_.options.internet = true;
-  LoadSetupScript(run_.options, run_.paths, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
+  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
   ASSERT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.download.rfind("C:\\TEMP\\setup-dl-", 0), 0u);
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.download + "\\setup.lst");
@@ -50,7 +49,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   RunSources& pageSources = pageInForce.held;
   page.paths.temp = "C:\\TEMP\\";
   page.options.internet = true;
-  LoadSetupScript(page.options, page.paths, page.outcome, RunScriptSources(pageSources, page.options, page.paths, page.kind));
+  LoadSetupScript(page.options, page.paths, page.kit, page.outcome, RunScriptSources(pageSources, page.options, page.paths, page.kind));
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
   ParseSetupScript({page.options, page.paths, page.kit, page.kind}, page.wizard);
@@ -65,9 +64,9 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   failed.options.internet = true;
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  LoadSetupScript(failed.options, failed.paths, failed.outcome,
+  LoadSetupScript(failed.options, failed.paths, failed.kit, failed.outcome,
                   RunScriptSources(failedSources, failed.options, failed.paths, failed.kind));
-  EXPECT_TRUE(ViewScriptWindow().Script.empty() || failed.paths.scriptFile.find("setup-dl-") == std::string::npos);
+  EXPECT_TRUE(failed.kit.scriptLines.empty() || failed.paths.scriptFile.find("setup-dl-") == std::string::npos);
   EXPECT_EQ(script_.Problems(), "");
 }
 

@@ -58,8 +58,8 @@ void RunBackup(const RunOptions& options, const RunPaths& paths, const RunWizard
   progress.SetCaption("Backing Up");
   progress.Show();
   platform::base::Cleanup closeProgress([&progress] { progress.Hide(); });
-  BeginProgress(progress.ProgressBar->Max, true);
-  NextProgressPhase(0.05);
+  BeginProgress(outcome.progress, progress.ProgressBar->Max, true);
+  NextProgressPhase(outcome.progress, 0.05);
   progress.ChangeCaption("Backing Up Files");
   if (options.debug) progress.Top /= 3;
   ui::ProcessMessages();

@@ -21,6 +21,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/registry.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
 #include "setup/core/run_state.h"
@@ -182,11 +183,29 @@ std::string AltAgencyLine(int n, const TTagGenericList& alt) {
   return line;
 }
 
-std::string ReportFolder(const RunPaths& paths) {
+// The lock a run holds in its report folder while the folder is in use: a folder whose lock
+// nobody holds was left by a killed run, with the agency's request in it.
+constexpr std::string_view kReportLock = ".~cv-report.lock";
+
+// ReportFolder: a new folder of this run for the request, locked through lock (the temporary
+// folder itself when none can be made).
+std::string ReportFolder(const RunPaths& paths, winenv::WinFile& lock) {
   const std::string orltmp = StripTrailingBackslash(paths.orlenne) + "\\orltmp";
   const std::string temp = StripTrailingBackslash(paths.temp);
   const std::string base = !paths.orlenne.empty() && winenv::DirectoryExists(orltmp) ? orltmp : temp;
-  // A report folder a killed earlier run left holding only its writer's temporary file goes.
+  // The report folders killed earlier runs left go whole, also one holding only its writer's
+  // temporary file.
+  std::vector<winenv::FileInfo> entries;
+  if (winenv::ListFolder(base, "T*", entries) == 0) {
+    for (const winenv::FileInfo& e : entries) {
+      const std::string folder = base + "\\" + e.name;
+      if (!e.IsDirectory() || e.name == "." || e.name == ".." || !HoldsAbandonedTemp(folder, kReportLock)) continue;
+      if (const uint32_t rc = winenv::RemoveTree(folder); rc != 0)
+        WriteLog("Unable to remove the report folder " + folder + " left by an earlier run: " + winenv::Win32ErrorText(rc));
+      else
+        WriteLog("Removed the report folder " + folder + " left by an earlier run");
+    }
+  }
   RemoveAbandonedTemps(base, "T*");
   const int64_t mix = (static_cast<int64_t>(common::RandomLCG31() ^ common::RandomMix31()) / 20 +
                        common::MousePositionTerm()) % 100000000;
@@ -195,6 +214,8 @@ std::string ReportFolder(const RunPaths& paths) {
   if (winenv::CreateFolder(folder) != 0 || !winenv::DirectoryExists(folder)) return temp;
   // The request names the agency: only this user reads it.
   (void)winenv::RestrictToOwner(folder);
+  (void)lock.Open(folder + "\\" + std::string(kReportLock), winenv::kGenericRead | winenv::kGenericWrite, 0,
+                  winenv::Disposition::kCreateNew);
   return folder;
 }
 
@@ -266,7 +287,8 @@ void BuildAndPostReport(const RunOptions& options, const RunPaths& paths, Report
   report.created = false;
   AddVeskLinkBody(h, diary);
 
-  const std::string folder = ReportFolder(paths);
+  winenv::WinFile lock;
+  const std::string folder = ReportFolder(paths, lock);
   const std::string file = common::MakeUniqueFileName(folder, "", "S" + Stamp(), "x");
   EndVeskLinkRequest(h, file);
   (void)winenv::RestrictToOwner(file);
@@ -274,6 +296,10 @@ void BuildAndPostReport(const RunOptions& options, const RunPaths& paths, Report
   const int32_t result = TelvoXML(file.c_str(), flags, TelvoCallback);
   WriteLog("TelvoXML returned " + std::to_string(result));
   // The request holds the agency's identity: it does not stay behind unless asked for.
+  if (lock.IsOpen()) {
+    (void)lock.Close();
+    (void)winenv::DeleteFileAt(folder + "\\" + std::string(kReportLock));
+  }
   if (!options.superLog) {
     (void)winenv::DeleteFileAt(file);
     if (folder != StripTrailingBackslash(paths.temp)) (void)winenv::RemoveFolder(folder);

@@ -518,7 +518,9 @@ TEST_F(WizardRunTest, BackupRetriedAfterAFailure) {
   ui::Application().Run(main);
   run_.wizard.mainForm = nullptr;
   EXPECT_LT(LogPosition("Installation complete, 15 files, "), MemoTexts().size());
-  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\data.bak.20261214A\\data\\ap"), machine_.ReadFile("C:\\orlenne\\data\\ap"));
+  // The failed attempt left no backup: the retry's is the day's only one, under its name.
+  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\data.bak.20261214\\data\\ap"), machine_.ReadFile("C:\\orlenne\\data\\ap"));
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\data.bak.20261214A"));
 }
 
 // A registry the person may not change (no administrative rights) ends the workstation set-up
