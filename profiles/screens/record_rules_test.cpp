@@ -1151,6 +1151,23 @@ TEST_P(MaintRulesTest, ToolHints) {
   EXPECT_EQ(Open(), ui::mrCancel);
 }
 
+// The sample's records other than the cases' own, saved unchanged, change no store: they are
+// seeded as their screens write them (department 2 has no address, its ZIP the empty mask).
+class SampleSavedUnchangedTest : public testing::ScreenTest {};
+
+TEST_F(SampleSavedUnchangedTest, DepartmentWithoutAnAddress) {
+  const StoreImage before = Stores();
+  script_.ExpectForm("Department Maintenance", [](TForm& f) {
+    EXPECT_EQ(Trim(ControlText(f, "edtDptName")), "Commercial Lines");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  Show("ShowDptProfile", "2");
+  ExpectUnchanged(before, Stores());
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_TRUE(host::ReadErrorLog().empty()) << ::testing::PrintToString(host::ReadErrorLog());
+}
+
 std::string CaseName(const ::testing::TestParamInfo<TRecordCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, RecordRulesTest, ::testing::ValuesIn(Cases()), CaseName);
