@@ -975,7 +975,7 @@ TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
 }
 
 // A record delete the record manager refuses keeps everything: the row is put back, no audit
-// record is written, and the record stays shown.
+// record is written, nothing follows it, the failure is logged and the record stays shown.
 TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
@@ -997,6 +997,8 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   Machine().ClearFaults();
   ExpectUnchanged(before, Stores());
   EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(JournalOf("iDeleteSubClassRec").empty());  // the risk definitions not told
+  EXPECT_FALSE(host::ReadErrorLog().empty());
 }
 
 // --- Leaving and rights ----------------------------------------------------------------------
