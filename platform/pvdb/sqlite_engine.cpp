@@ -779,10 +779,11 @@ public:
     if (commit) {
       const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) return;
-      const int code = sqlite3_extended_errcode(db_);
+      const std::string detail = sqlite3_errmsg(db_);
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       ForgetTables();
-      Fail(code, {});
+      throw EPvDatabaseError(kPvIoError, "The commit of database [" + displayName_ + "] failed, nothing of it was kept (" +
+                                             detail + ")");
     }
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     ForgetTables();

@@ -38,8 +38,14 @@ bool LocateClass(std::string_view agency, std::string_view number);
 bool LocateVendor(std::string_view agency, std::string_view number);
 bool LocateBank(std::string_view agency, std::string_view number);
 bool LocateProducer(std::string_view agency, std::string_view number);
-// LocateAgency: pvtAgency on "AgyCode" = code left-padded to 2.
+// LocateAgency: pvtAgency on "AgyCode" = the code in its stored form (StoredAgencyCode: "2",
+// " 2" and "002" all name agency "02").
 bool LocateAgency(std::string_view code);
+// AgencyOnFile: whether the agency of a code (in its stored form, as LocateAgency) is on file:
+// its row in the Agency table of the host's risk database, or its "ap" record alone; without
+// the data module, for an export that must refuse a code not on file before its screen
+// opens. Raises the table's errors.
+bool AgencyOnFile(std::string_view code);
 
 // LocateContact: tblContactPoint on "AgyCode;CltNum;Number", client and number padded to 6.
 bool LocateContact(std::string_view agency, std::string_view cltNum, std::string_view number);

@@ -528,6 +528,19 @@ namespace {
 // DataPath: <root>\DATA, where a seed puts the tables, the record files and the host's state.
 std::string DataPath() { return platform::host::HostRoot() + "\\DATA"; }
 
+// HoldsFiles: whether a folder or one beneath it holds a file (a command's first write makes
+// the host's state folder, empty until something is written).
+bool HoldsFiles(const std::string& folder) {
+  std::vector<platform::winenv::FileInfo> entries;
+  if (platform::winenv::ListFolder(folder, "*", entries) != 0) return false;
+  for (const platform::winenv::FileInfo& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    const bool link = (entry.attributes & platform::winenv::kFileAttributeReparsePoint) != 0;
+    if (!entry.IsDirectory() || link || HoldsFiles(folder + "\\" + entry.name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string HeldData() {
@@ -553,10 +566,11 @@ std::string ResetSampleData(std::vector<std::string>& removed) {
   }
   for (const std::string& folder : {DataPath(), root + "\\print"}) {
     if (!winenv::DirectoryExists(folder)) continue;
+    const bool heldFiles = HoldsFiles(folder);
     if (uint32_t err = winenv::RemoveTree(folder)) {
       return "Cannot remove " + folder + ": " + winenv::Win32ErrorText(err);
     }
-    removed.push_back(folder);
+    if (heldFiles) removed.push_back(folder);
   }
   return {};
 }

@@ -481,7 +481,17 @@ void TfrmAgyPro::StoreExtraFields() {
 extern "C" {
 
 int32_t ShowAgyProfile(char* code) {
-  return profiles::ShowMaintenanceScreen<profiles::TfrmAgyPro>("ShowAgyProfile", code,
+  // A code of digits names one agency however it is passed ("2", " 2", "002" are "02"); a code
+  // not on file is refused rather than another agency shown (and saved) in its place.
+  const std::string requested = code == nullptr ? std::string() : platform::base::StoredAgencyCode(code);
+  const bool blank = platform::base::Trim(requested).empty();
+  // 1 on file, 0 not, -1 the look-up failed (logged by the guard).
+  const int onFile = profiles::GuardedExport("ShowAgyProfile", -1, [&] {
+    return blank || profiles::AgencyOnFile(requested) ? 1 : 0;
+  });
+  if (onFile == 0) platform::ui::ShowMessage("Agency " + platform::base::Trim(requested) + " is not on file.");
+  if (onFile != 1) return platform::ui::mrCancel;
+  return profiles::ShowMaintenanceScreen<profiles::TfrmAgyPro>("ShowAgyProfile", requested.c_str(),
                                                                {.blankNumber = &profiles::host_calls::GetChainAgy});
 }
 
