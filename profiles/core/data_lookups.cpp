@@ -80,14 +80,19 @@ bool LocateProducer(std::string_view agency, std::string_view number) {
   return LocateProfile(Module().pvtPrd, agency, number, kProfileCodeWidth);
 }
 
+std::string AgencyCode(std::string_view code) {
+  const std::string t = Trim(code);
+  return platform::base::StoredAgencyCode(platform::base::IsDigitCode(t) ? platform::base::StoredCode(t, 0) : t);
+}
+
 bool LocateAgency(std::string_view code) {
   TPvTable& t = Module().pvtAgency;
   OpenModuleTable(t);
-  return t.Locate("AgyCode", {Text(platform::base::StoredAgencyCode(code))});
+  return t.Locate("AgyCode", {Text(AgencyCode(code))});
 }
 
 bool AgencyOnFile(std::string_view code) {
-  const std::string agency = platform::base::StoredAgencyCode(code);
+  const std::string agency = AgencyCode(code);
   TPvTable t("AgencyOnFile");
   t.SetDatabaseName(host_calls::GetOrlfilePath("riskdb"));
   t.SetTableName("Agency");

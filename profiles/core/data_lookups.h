@@ -38,8 +38,11 @@ bool LocateClass(std::string_view agency, std::string_view number);
 bool LocateVendor(std::string_view agency, std::string_view number);
 bool LocateBank(std::string_view agency, std::string_view number);
 bool LocateProducer(std::string_view agency, std::string_view number);
-// LocateAgency: pvtAgency on "AgyCode" = the code in its stored form (StoredAgencyCode: "2",
-// " 2" and "002" all name agency "02").
+// AgencyCode: an agency code as passed or typed, in its stored form: a code of digits without
+// its leading zeros, zero-padded to 2 ("2", " 2", "02" and "002" are "02"; "100" stays
+// "100"); another code as StoredAgencyCode.
+std::string AgencyCode(std::string_view code);
+// LocateAgency: pvtAgency on "AgyCode" = AgencyCode(code).
 bool LocateAgency(std::string_view code);
 // AgencyOnFile: whether the agency of a code (in its stored form, as LocateAgency) is on file:
 // its row in the Agency table of the host's risk database, or its "ap" record alone; without

@@ -483,7 +483,7 @@ extern "C" {
 int32_t ShowAgyProfile(char* code) {
   // A code of digits names one agency however it is passed ("2", " 2", "002" are "02"); a code
   // not on file is refused rather than another agency shown (and saved) in its place.
-  const std::string requested = code == nullptr ? std::string() : platform::base::StoredAgencyCode(code);
+  const std::string requested = code == nullptr ? std::string() : profiles::AgencyCode(code);
   const bool blank = platform::base::Trim(requested).empty();
   // 1 on file, 0 not, -1 the look-up failed (logged by the guard).
   const int onFile = profiles::GuardedExport("ShowAgyProfile", -1, [&] {
