@@ -151,8 +151,8 @@ TEST(CorvaneHostCommand, AMachineThatCannotBeWrittenIsSaidInOneLine) {
     const testkit::ProgramRun run = testkit::RunProgram("corvane-host", args);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_NE(run.err.find("cannot be written (" + root.Root() + "\\data\\host: Access is denied.)"),
-              std::string::npos)
+    EXPECT_EQ(run.err.rfind("corvane-host: cannot save " + root.Root() + "\\data\\host: Access is denied. The machine ", 0),
+              0u)
         << run.err;
   }
   EXPECT_EQ(testkit::RunProgram("corvane-host", {"audit"}).exitCode, 0);

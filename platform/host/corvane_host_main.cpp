@@ -273,8 +273,8 @@ int main(int argc, char** argv) {
   if (!args.empty() && Writes(args[0])) {
     // A machine that cannot be written is said once, before the command's writes would each fail.
     if (const std::string problem = host::StateWriteProblem(); !problem.empty()) {
-      std::fprintf(stderr, "corvane-host: the machine %s cannot be written (%s); nothing was changed\n",
-                   platform::winenv::MachineFolderPath().c_str(), AnsiToUtf8(problem).c_str());
+      std::fprintf(stderr, "corvane-host: cannot save %s The machine %s cannot be written; nothing was changed.\n",
+                   AnsiToUtf8(problem).c_str(), platform::winenv::MachineFolderPath().c_str());
       return 1;
     }
   }
