@@ -483,16 +483,21 @@ extern "C" {
 int32_t ShowAgyProfile(char* code) {
   // A code of digits names one agency however it is passed ("2", " 2", "002" are "02"); a code
   // not on file is refused rather than another agency shown (and saved) in its place.
-  const std::string requested = code == nullptr ? std::string() : profiles::AgencyCode(code);
-  const bool blank = platform::base::Trim(requested).empty();
-  // 1 on file, 0 not, -1 the look-up failed (logged by the guard).
-  const int onFile = profiles::GuardedExport("ShowAgyProfile", -1, [&] {
-    return blank || profiles::AgencyOnFile(requested) ? 1 : 0;
+  return profiles::GuardedExport("ShowAgyProfile", int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
+    const std::string requested = code == nullptr ? std::string() : profiles::AgencyCode(code);
+    bool refused = false;
+    try {
+      refused = !platform::base::Trim(requested).empty() && !profiles::AgencyOnFile(requested);
+    } catch (const std::exception&) {
+      // The data cannot be read: the screen's own opening tells the person why.
+    }
+    if (refused) {
+      platform::ui::ShowMessage("Agency " + platform::base::Trim(requested) + " is not on file.");
+      return platform::ui::mrCancel;
+    }
+    return profiles::ShowMaintenanceScreen<profiles::TfrmAgyPro>("ShowAgyProfile", requested.c_str(),
+                                                                 {.blankNumber = &profiles::host_calls::GetChainAgy});
   });
-  if (onFile == 0) platform::ui::ShowMessage("Agency " + platform::base::Trim(requested) + " is not on file.");
-  if (onFile != 1) return platform::ui::mrCancel;
-  return profiles::ShowMaintenanceScreen<profiles::TfrmAgyPro>("ShowAgyProfile", requested.c_str(),
-                                                               {.blankNumber = &profiles::host_calls::GetChainAgy});
 }
 
 }  // extern "C"
