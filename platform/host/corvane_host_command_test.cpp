@@ -3,6 +3,7 @@
 // product root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/table.h"
 #include "platform/report/pdf_writer.h"
+#include "platform/winenv/files.h"
 #include "testkit/run_program.h"
 
 namespace platform::host {
@@ -85,6 +87,77 @@ TEST(CorvaneHostCommand, SeededMachineAnswersSqlNameQueriesWithTheTablesRows) {
     EXPECT_GE(fromTable.size(), 2u) << table;
     EXPECT_EQ(fromQuery, fromTable) << table;
   }
+}
+
+TEST(CorvaneHostCommand, SeedRefusesAMachineHoldingDataUnlessAskedToResetIt) {
+  // Rule: seed on a machine that holds data refuses in one line and changes nothing (a
+  // person's edit and the audit trail stay); seed --reset says what it removed and seeds
+  // afresh.
+  ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+  ScopedHostRoot root(TestRootName());
+  const testkit::ProgramRun first = testkit::RunProgram("corvane-host", {"seed"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.out, "seeded agencies 01 and 02 in " + root.Root() + "\n");
+  auto bankName = [] {
+    platform::pvdb::TPvTable bank("bank");
+    bank.SetDatabaseName(IndexEntry("riskdb"));
+    bank.SetTableName("Bank");
+    bank.Open();
+    EXPECT_TRUE(bank.Locate("AgyCode;Number", {"01", "  1"}));
+    return bank.FieldByName("Name").AsString();
+  };
+  {
+    platform::pvdb::TPvTable bank("bank");
+    bank.SetDatabaseName(IndexEntry("riskdb"));
+    bank.SetTableName("Bank");
+    bank.Open();
+    ASSERT_TRUE(bank.Locate("AgyCode;Number", {"01", "  1"}));
+    bank.Edit();
+    bank.FieldByName("Name").SetAsString("A Person's Edit");
+    bank.Post();
+  }
+  ASSERT_TRUE(WriteAuditRecord({2, 129, 1, "     1", "     1", "Edited Bank", ""}));
+
+  const testkit::ProgramRun again = testkit::RunProgram("corvane-host", {"seed"});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, "corvane-host: " + root.Root() + " already holds data (" + root.Root() +
+                           "\\programs\\orlfiles.ndx); nothing was changed (corvane-host seed --reset replaces it "
+                           "with the sample)\n");
+  EXPECT_EQ(bankName(), "A Person's Edit");
+  EXPECT_EQ(ReadAuditTrail().size(), 1u);
+
+  const testkit::ProgramRun reset = testkit::RunProgram("corvane-host", {"seed", "--reset"});
+  ASSERT_EQ(reset.exitCode, 0) << reset.err;
+  EXPECT_EQ(reset.out.rfind("reset " + root.Root() + ": removed " + root.Root() + "\\programs\\orlfiles.ndx, ", 0), 0u)
+      << reset.out;
+  EXPECT_NE(reset.out.find(", " + root.Root() + "\\DATA\nseeded agencies 01 and 02 in " + root.Root() + "\n"),
+            std::string::npos)
+      << reset.out;
+  EXPECT_EQ(bankName(), "First National Bank");
+  EXPECT_TRUE(ReadAuditTrail().empty());
+  EXPECT_EQ(testkit::RunProgram("corvane-host", {"seed", "--again"}).exitCode, 2);
+}
+
+TEST(CorvaneHostCommand, AMachineThatCannotBeWrittenIsSaidInOneLine) {
+  // Rule: on a machine whose product root cannot be written, every command that writes says
+  // so in one line, exit code 1, and writes nothing; the commands that only read go on.
+  ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+  ScopedHostRoot root(TestRootName());
+  testing::SharedMachine().AddFault("denywrite", root.Root());
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"seed"}, {"set", "ChainOpr", "JD"}, {"open", "ShowBankProfile", "1"}, {"clear-logs"}}) {
+    SCOPED_TRACE(args[0]);
+    const testkit::ProgramRun run = testkit::RunProgram("corvane-host", args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("corvane-host: cannot save " + root.Root() + "\\data\\host: Access is denied. The machine ", 0),
+              0u)
+        << run.err;
+  }
+  EXPECT_EQ(testkit::RunProgram("corvane-host", {"audit"}).exitCode, 0);
+  testing::SharedMachine().ClearFaults();
+  EXPECT_FALSE(platform::winenv::DirectoryExists(root.Root()));
 }
 
 }  // namespace

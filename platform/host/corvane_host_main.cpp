@@ -2,7 +2,8 @@
 // corvane-host: the stand-in host's control command, for tests, scripts and the demo. It
 // works on the machine CORVANE_MACHINE names and the product root CORVANE_HOST_ROOT.
 //
-//   corvane-host seed                        the two sample agencies (platform/host/agency), index and settings files
+//   corvane-host seed [--reset]              the two sample agencies (platform/host/agency), index and settings
+//                                            files; refused where data is held already, unless --reset
 //   corvane-host show                        the context and the index file
 //   corvane-host set <key> <value>           a context value (Agency, ChainAgy, ChainOpr, ...)
 //   corvane-host rights <agency> <item> <r>  rights as "DEAV" letters, "-" for refused
@@ -42,7 +43,7 @@ void PrintRecords(const std::vector<host::Fields>& records) {
 }
 
 constexpr const char* kUsage =
-    "usage: corvane-host seed | show | set <key> <value> | rights <agency> <item> <DEAV> |\n"
+    "usage: corvane-host seed [--reset] | show | set <key> <value> | rights <agency> <item> <DEAV> |\n"
     "       rights default <DEAV> | answer <kind> ok|cancel [text] | index <key> <path> |\n"
     "       audit | extlog | debug | errors | journal | fields | printed | clear-logs |\n"
     "       open <export> [arg...] | print-checks <bank> <number> | --help\n";
@@ -55,7 +56,11 @@ constexpr const char* kHelp =
     "<root>\\data\\host, its index and settings files in <root>\\programs.\n"
     "\n"
     "  seed                 writes the two sample agencies (01 and 02: tables, \"ap\" and\n"
-    "                       \"extap\" records), the index file and the settings file\n"
+    "                       \"extap\" records), the index file and the settings file; refused\n"
+    "                       (exit code 1, nothing changed) where the product root holds data\n"
+    "  seed --reset         first removes the product root's data (the index and settings\n"
+    "                       files, <root>\\DATA with the host's state and logs, the printed\n"
+    "                       reports), says what it removed, then seeds\n"
     "  show                 prints the context values and the index file's entries\n"
     "  set <key> <value>    sets a context value; the keys: Agency (the current agency),\n"
     "                       ChainAgy, ChainAgyType, ChainClt, ChainCmp, ChainOpr (the operator),\n"
@@ -112,14 +117,42 @@ int Refuse(const std::string& why) {
   return 2;
 }
 
+// Writes: the commands that change the machine (the logs included).
+bool Writes(const std::string& command) {
+  for (std::string_view writer : {"seed", "set", "rights", "answer", "index", "clear-logs", "open", "print-checks"}) {
+    if (command == writer) return true;
+  }
+  return false;
+}
+
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
-  if (command == "seed" && args.size() == 1) {
-    if (std::string error = platform::host::agency::SeedSampleData(); !error.empty()) {
+  if (command == "seed" && (args.size() == 1 || (args.size() == 2 && args[1] == "--reset"))) {
+    namespace agency = platform::host::agency;
+    if (args.size() == 2) {
+      std::vector<std::string> removed;
+      const std::string error = agency::ResetSampleData(removed);
+      std::string said;
+      for (const std::string& path : removed) said += (said.empty() ? "" : ", ") + path;
+      if (!error.empty()) {
+        std::fprintf(stderr, "corvane-host: %s%s%s\n", AnsiToUtf8(error).c_str(), said.empty() ? "" : "; removed before: ",
+                     AnsiToUtf8(said).c_str());
+        return 1;
+      }
+      Print("reset " + host::HostRoot() + ": removed " + (said.empty() ? std::string("nothing (it held no data)") : said));
+    } else if (const std::string held = agency::HeldData(); !held.empty()) {
+      std::fprintf(stderr,
+                   "corvane-host: %s already holds data (%s); nothing was changed (corvane-host seed --reset "
+                   "replaces it with the sample)\n",
+                   AnsiToUtf8(host::HostRoot()).c_str(), AnsiToUtf8(held).c_str());
+      return 1;
+    }
+    if (std::string error = agency::SeedSampleData(); !error.empty()) {
       std::fprintf(stderr, "corvane-host: %s\n", AnsiToUtf8(error).c_str());
       return 1;
     }
+    Print("seeded agencies 01 and 02 in " + host::HostRoot());
     return 0;
   }
   if (command == "show" && args.size() == 1) {
@@ -238,6 +271,14 @@ int main(int argc, char** argv) {
   if (const std::string problem = platform::winenv::MachineProblem(); !problem.empty()) {
     std::fprintf(stderr, "corvane-host: %s\n", problem.c_str());
     return 1;
+  }
+  if (!args.empty() && Writes(args[0])) {
+    // A machine that cannot be written is said once, before the command's writes would each fail.
+    if (const std::string problem = host::StateWriteProblem(); !problem.empty()) {
+      std::fprintf(stderr, "corvane-host: cannot save %s The machine %s cannot be written; nothing was changed.\n",
+                   AnsiToUtf8(problem).c_str(), platform::winenv::MachineFolderPath().c_str());
+      return 1;
+    }
   }
   try {
     return Run(args);

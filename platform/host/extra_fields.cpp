@@ -16,20 +16,20 @@ using platform::base::Trim;
 constexpr std::string_view kFieldsFile = "dbdefn2.txt";
 
 // Upsert: replaces the value (last field) of the row whose leading key fields match, else
-// adds the row.
-void Upsert(std::string_view name, const Fields& keyFields, const Fields& rest) {
+// adds the row; false when the table could not be saved (it keeps what it held).
+bool Upsert(std::string_view name, const Fields& keyFields, const Fields& rest) {
   std::vector<Fields> rows = ReadRecords(StatePath(name));
   Fields row = keyFields;
   row.insert(row.end(), rest.begin(), rest.end());
-  for (Fields& existing : rows) {
-    if (existing.size() == row.size() && std::equal(keyFields.begin(), keyFields.end(), existing.begin())) {
-      existing = row;
-      SaveStateTable(name, rows);
-      return;
-    }
+  const auto same = std::find_if(rows.begin(), rows.end(), [&](const Fields& existing) {
+    return existing.size() == row.size() && std::equal(keyFields.begin(), keyFields.end(), existing.begin());
+  });
+  if (same != rows.end()) {
+    *same = row;
+  } else {
+    rows.push_back(row);
   }
-  rows.push_back(row);
-  SaveStateTable(name, rows);
+  return SaveStateTable(name, rows);
 }
 
 std::optional<Fields> Find(std::string_view name, const Fields& keyFields) {
@@ -75,8 +75,7 @@ bool PutAgencyExtraField(std::string_view agency, std::string_view fieldCode, st
   std::string code = Trim(fieldCode);
   std::string k = Trim(key);
   if (!IsFieldCode(code) || k.empty()) return false;
-  Upsert(kFieldsFile, {code, Trim(agency), k}, {std::string(type), std::string(value)});
-  return true;
+  return Upsert(kFieldsFile, {code, Trim(agency), k}, {std::string(type), std::string(value)});
 }
 
 std::optional<std::string> AgencyExtraField(std::string_view agency, std::string_view fieldCode,

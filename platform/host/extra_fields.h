@@ -25,8 +25,8 @@ struct ExtraField {
 // or vendor, "002" producer, "004" agency); empty for other types.
 std::string ContextKeyFor(std::string_view fieldCode);
 // PutExtraField: stores the value for the profile of the key within the context agency;
-// false (nothing stored) for a field code that is not seven digits or when no key can be
-// found.
+// false (nothing stored) for a field code that is not seven digits, when no key can be found
+// or when dbdefn2.txt could not be written (it keeps every value it held).
 bool PutExtraField(std::string_view fieldCode, std::string_view type, std::string_view value, std::string_view key);
 // GetExtraField: the stored value; nullopt when there is none.
 std::optional<std::string> GetExtraField(std::string_view fieldCode, std::string_view key);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -384,6 +385,51 @@ TEST_F(HostExports, ExtendedLogKeepsAllFourteenArguments) {
   auto entries = ReadExtendedLog();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0], (Fields{"01", "ADM", "", "Profiles", "", "", "", "Client saved", "", "    17", "", "", "0", "1"}));
+}
+
+TEST_F(HostExports, WritesThatCannotBeStoredAnswerFailureAndLeaveTheFilesAsTheyWere) {
+  // Rule: an audit record, an extended-log entry or an extra field that cannot be written
+  // (a write failing after 10 bytes) answers failure to the caller, and its file is exactly
+  // as it was: no fragment for the next record to be glued to, the extra field's old value
+  // kept. Once the file can be written, the next record is a line of its own.
+  auto audit = HOST_ENTRY("norlmain", vWriteTransRec);
+  auto extlog = HOST_ENTRY("Rimdell", AddPolicyExtendedLogAll);
+  auto put = HOST_ENTRY("pkm_cb", PutDBDEFN2Data);
+  auto putWrapper = HOST_ENTRY("norlmain", PutDBDataExportWrapper);
+  ASSERT_TRUE(audit && extlog && put && putWrapper);
+  struct Case {
+    const char* file;
+    std::function<int32_t()> write;
+    std::function<size_t()> count;  // the records stored
+  };
+  const std::vector<Case> cases = {
+      {"audit.log", [&] { return audit(2, 129, 1, "     2", "     2", "Edited Bank"); },
+       [] { return ReadAuditTrail().size(); }},
+      {"extlog.log", [&] { return extlog("01", "ADM", "", "Profiles", "", "", "", "Saved", "", "    17", "", "", 0, 1); },
+       [] { return ReadExtendedLog().size(); }},
+      {"dbdefn2.txt", [&] { return put("0090101", " ", "1500", "  2", ""); }, [] { return ExtraFields().size(); }},
+      {"dbdefn2.txt", [&] { return putWrapper("0090102", "1600", "  2", ""); }, [] { return ExtraFields().size(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = StatePath(c.file);
+    ASSERT_EQ(c.write(), 0);
+    const size_t stored = c.count();
+    std::string before, after;
+    ASSERT_EQ(platform::winenv::ReadWholeFile(path, before), 0u);
+    SharedMachine().AddFault("writefail", path, "10");
+    if (std::string_view(c.file) == "audit.log") QueueAnswer("message", true, "");  // the operator is told
+    EXPECT_EQ(c.write(), 1);
+    SharedMachine().ClearFaults();
+    ASSERT_EQ(platform::winenv::ReadWholeFile(path, after), 0u);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(c.count(), stored);
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_GE(c.count(), stored);
+  }
+  EXPECT_EQ(ReadAuditTrail().size(), 2u);
+  EXPECT_EQ(ReadExtendedLog().size(), 2u);
+  EXPECT_EQ(GetExtraField("0090101", "  2"), "1500");
 }
 
 TEST_F(HostExports, RimdellReadsTheAgencyRecord) {

@@ -125,7 +125,7 @@ public:
     err = 32;
     for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
       if (::flock(kept.fd, LOCK_EX | LOCK_NB) == 0) {
-        err = WriteAll(kept.fd, line);
+        err = AppendWhole(kept.fd, line);
         ::flock(kept.fd, LOCK_UN);
         return true;
       }
@@ -163,11 +163,19 @@ private:
     dev_t dev = 0;
     ino_t ino = 0;
   };
-  static uint32_t WriteAll(int fd, const std::string& line) {
+  // AppendWhole: the line at the end of the file, or the file cut back to its size before it
+  // (under the caller's exclusive lock, so no other writer's line is cut).
+  static uint32_t AppendWhole(int fd, const std::string& line) {
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) return winenv::ErrnoToWinError(errno);
     for (size_t done = 0; done < line.size();) {
       const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return winenv::ErrnoToWinError(errno);
+      if (n < 0) {
+        const uint32_t err = winenv::ErrnoToWinError(errno);
+        (void)::ftruncate(fd, before.st_size);
+        return err;
+      }
       done += static_cast<size_t>(n);
     }
     return 0;
@@ -218,7 +226,11 @@ uint32_t AppendRecord(std::string_view winPath, const Fields& fields) {
     int64_t size = 0;
     if ((err = file.Size(size)) != 0) return err;
     if ((err = file.Seek(size)) != 0) return err;
-    if ((err = file.Write(line.data(), line.size())) != 0) return err;
+    if ((err = file.Write(line.data(), line.size())) != 0) {
+      // A line written in part is taken back, so that the next record starts a line of its own.
+      if (file.Seek(size) == 0) (void)file.Truncate();
+      return err;
+    }
     (void)file.Close();  // the line is written; the close's answer was never the append's
     if (keep) Kept().Keep(path, hostPath);
     return 0;
@@ -252,10 +264,27 @@ uint32_t SaveRecords(std::string_view winPath, const std::vector<Fields>& record
   return winenv::WriteWholeFile(winPath, bytes);
 }
 
-void SaveStateTable(std::string_view name, const std::vector<Fields>& records) {
+bool SaveStateTable(std::string_view name, const std::vector<Fields>& records) {
   if (uint32_t err = SaveRecords(StatePath(name), records)) {
     std::fprintf(stderr, "corvane host: cannot save %s (error %u)\n", std::string(name).c_str(), err);
+    return false;
   }
+  return true;
+}
+
+std::string StateWriteProblem() {
+  const std::string folder = FolderOf(StatePath("x"));
+  uint32_t err = winenv::ForceFolders(folder);
+  if (err == 0) {
+    const std::string probe = folder + "\\" + std::string(winenv::kTempFilePrefix) + "probe-" + std::to_string(::getpid());
+    winenv::WinFile file;
+    err = file.Open(probe, winenv::kGenericWrite, 0, winenv::Disposition::kCreateAlways);
+    if (err == 0) {
+      (void)file.Close();
+      err = winenv::DeleteFileAt(probe);
+    }
+  }
+  return err == 0 ? std::string() : folder + ": " + winenv::Win32ErrorText(err);
 }
 
 std::string Timestamp() {

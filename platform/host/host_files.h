@@ -44,15 +44,22 @@ std::string JoinFields(const Fields& fields);
 Fields SplitFields(std::string_view line);
 
 // AppendRecord: appends one line to a log (the folder is made when missing); 0 or a Windows
-// error code. Concurrent writers wait for each other (a file held answers after retries).
+// error code. Every log and queue of the host appends through it. A line that cannot be
+// written whole is taken back: a failed append leaves the file exactly as it was. Concurrent
+// writers wait for each other (a file held answers after retries).
 [[nodiscard]] uint32_t AppendRecord(std::string_view winPath, const Fields& fields);
 // ReadRecords: every line of a log or table; a missing file reads as empty.
 std::vector<Fields> ReadRecords(std::string_view winPath);
 // SaveRecords: replaces a table (temporary file + rename); 0 or a Windows error code.
 [[nodiscard]] uint32_t SaveRecords(std::string_view winPath, const std::vector<Fields>& records);
-// SaveStateTable: SaveRecords on StatePath(name); a failure is reported on standard error and
-// the caller goes on, as the host's own table writers do.
-void SaveStateTable(std::string_view name, const std::vector<Fields>& records);
+// SaveStateTable: SaveRecords on StatePath(name); false when it failed (also reported on
+// standard error; the table keeps what it held).
+bool SaveStateTable(std::string_view name, const std::vector<Fields>& records);
+
+// StateWriteProblem: why the host's state folder (<root>\data\host) cannot be written, "" when
+// it can: the folder is made when missing, and a file is created in it and removed again. The
+// text names the folder and the cause ("C:\ORLENNE\data\host: Access is denied.").
+std::string StateWriteProblem();
 
 // Timestamp: the injected clock's local time as "yyyy-mm-dd hh:nn:ss".
 std::string Timestamp();

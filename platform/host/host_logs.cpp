@@ -2,9 +2,12 @@
 #include "platform/host/host_logs.h"
 
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/win_error.h"
 
 namespace platform::host {
 namespace {
@@ -15,15 +18,21 @@ constexpr std::string_view kDebug = "debug.log";
 constexpr std::string_view kError = "error.log";
 constexpr std::string_view kJournal = "journal.log";
 
-// Append: a log that cannot be written is reported on standard error and answers false; the
-// caller goes on, as the host's own log writers do.
+// Append: one time-stamped record; false when the log could not be written. The first failure
+// of each log in this process is reported on standard error (a machine that cannot be written
+// would otherwise say it once a call).
 bool Append(std::string_view name, Fields fields) {
   fields.insert(fields.begin(), Timestamp());
-  if (uint32_t err = AppendRecord(StatePath(name), fields)) {
-    std::fprintf(stderr, "corvane host: cannot write %s (error %u)\n", std::string(name).c_str(), err);
-    return false;
+  const uint32_t err = AppendRecord(StatePath(name), fields);
+  if (err == 0) return true;
+  static std::mutex lock;
+  static std::set<std::string, std::less<>> told;
+  std::lock_guard<std::mutex> guard(lock);
+  if (told.insert(std::string(name)).second) {
+    std::fprintf(stderr, "corvane host: cannot write %s: %s\n", StatePath(name).c_str(),
+                 platform::winenv::Win32ErrorText(err).c_str());
   }
-  return true;
+  return false;
 }
 
 // Records: the records of a log without their time stamps.
@@ -79,7 +88,7 @@ std::vector<AuditRecord> ReadAuditTrail() {
   return trail;
 }
 
-void WriteExtendedLog(const Fields& arguments) { Append(kExtLog, arguments); }
+bool WriteExtendedLog(const Fields& arguments) { return Append(kExtLog, arguments); }
 std::vector<Fields> ReadExtendedLog() { return Records(kExtLog); }
 
 std::string MaskSecrets(std::string_view line) {
@@ -96,10 +105,10 @@ std::string MaskSecrets(std::string_view line) {
   return out;
 }
 
-void WriteDebugLine(std::string_view line) { Append(kDebug, {MaskSecrets(line)}); }
+bool WriteDebugLine(std::string_view line) { return Append(kDebug, {MaskSecrets(line)}); }
 
-void WriteErrorLine(std::string_view code, std::string_view message) {
-  Append(kError, {std::string(code), MaskSecrets(message)});
+bool WriteErrorLine(std::string_view code, std::string_view message) {
+  return Append(kError, {std::string(code), MaskSecrets(message)});
 }
 
 std::vector<std::string> ReadDebugLog() {
@@ -116,10 +125,10 @@ std::vector<std::string> ReadErrorLog() {
   return lines;
 }
 
-void WriteJournal(std::string_view call, const Fields& arguments) {
+bool WriteJournal(std::string_view call, const Fields& arguments) {
   Fields fields{std::string(call)};
   fields.insert(fields.end(), arguments.begin(), arguments.end());
-  Append(kJournal, fields);
+  return Append(kJournal, fields);
 }
 
 std::vector<Fields> ReadJournal() { return Records(kJournal); }

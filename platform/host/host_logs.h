@@ -2,7 +2,9 @@
 // What the host was told: the audit trail, the extended policy log, the debug and error logs
 // and the journal of every other call that reaches the host (windows, mail, reports). All
 // are append-only, one record per call with every argument (host_files.h); reading them is
-// for tests, the demo and the corvane-host command.
+// for tests, the demo and the corvane-host command. Every write answers false when its record
+// could not be written; the log is then exactly as it was (no part of a record stays), and the
+// first failure of each log in a process is reported on standard error.
 //
 //   WriteAuditRecord({2, 129, 1, "     4", "     4", "Name has changed from A to B"});
 //   auto trail = ReadAuditTrail();   // every record, oldest first
@@ -27,27 +29,26 @@ struct AuditRecord {
   std::string time;  // when read back
 };
 
-// WriteAuditRecord: false when the audit trail could not be written (reported on standard error).
 bool WriteAuditRecord(const AuditRecord& record);
 std::vector<AuditRecord> ReadAuditTrail();
 
 // The extended policy log: the 14 arguments as given (numbers as decimal text).
-void WriteExtendedLog(const Fields& arguments);
+bool WriteExtendedLog(const Fields& arguments);
 // ReadExtendedLog: each entry's arguments (the time stamp left off).
 std::vector<Fields> ReadExtendedLog();
 
 // MaskSecrets: social security numbers (ddd-dd-dddd, and nine digits standing alone) become
 // "***-**-****"; the debug and error logs pass every line through it.
 std::string MaskSecrets(std::string_view line);
-void WriteDebugLine(std::string_view line);
+bool WriteDebugLine(std::string_view line);
 // WriteErrorLine: code 76 for caught errors; FatalError writes "FATAL".
-void WriteErrorLine(std::string_view code, std::string_view message);
+bool WriteErrorLine(std::string_view code, std::string_view message);
 // ReadDebugLog / ReadErrorLog: the lines (debug: text; error: "code: message").
 std::vector<std::string> ReadDebugLog();
 std::vector<std::string> ReadErrorLog();
 
 // Journal: one record per call: the call's name and its arguments.
-void WriteJournal(std::string_view call, const Fields& arguments);
+bool WriteJournal(std::string_view call, const Fields& arguments);
 // ReadJournal: each record as name then arguments (the time stamp left off).
 std::vector<Fields> ReadJournal();
 

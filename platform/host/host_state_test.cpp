@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -50,6 +51,47 @@ TEST_F(HostState, AppendedRecordsReadBackInOrder) {
   EXPECT_EQ(records[0], (Fields{"1", "first\nline"}));
   EXPECT_EQ(records[1], (Fields{"2", ""}));
   EXPECT_TRUE(ReadRecords(StatePath("missing.log")).empty());
+}
+
+TEST_F(HostState, EveryLogWriterReportsAFailedAppendAndLeavesTheLogAsItWas) {
+  // Rule: every log of the host appends through one writer: a record that cannot be written
+  // whole (here the write fails after 10 bytes, a time stamp's worth) answers false and leaves
+  // the log exactly as it was, so the next record starts a line of its own; an extra field
+  // that cannot be written answers false and keeps the value stored.
+  struct Case {
+    const char* file;
+    std::function<bool()> write;
+  };
+  const std::vector<Case> cases = {
+      {"audit.log", [] { return WriteAuditRecord({2, 129, 1, "     2", "     2", "Edited Bank", ""}); }},
+      {"extlog.log", [] { return WriteExtendedLog({"01", "ADM", "Saved"}); }},
+      {"debug.log", [] { return WriteDebugLine("a trace line"); }},
+      {"error.log", [] { return WriteErrorLine("76", "an error"); }},
+      {"journal.log", [] { return WriteJournal("SetChainClt", {"    17"}); }},
+      {"dbdefn2.txt", [] { return PutAgencyExtraField("01", "0090101", " ", "1001", "  2"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = StatePath(c.file);
+    ASSERT_TRUE(c.write());
+    std::string before, after;
+    ASSERT_EQ(platform::winenv::ReadWholeFile(path, before), 0u);
+    testing::SharedMachine().AddFault("writefail", path, "10");
+    EXPECT_FALSE(c.write());
+    testing::SharedMachine().ClearFaults();
+    ASSERT_EQ(platform::winenv::ReadWholeFile(path, after), 0u);
+    EXPECT_EQ(after, before);
+    ASSERT_TRUE(c.write());
+    ASSERT_EQ(platform::winenv::ReadWholeFile(path, after), 0u);
+    EXPECT_EQ(after.rfind(before, 0), 0u) << "the next record follows the last one whole";
+    if (std::string_view(c.file).ends_with(".log")) {
+      EXPECT_EQ(ReadRecords(path).size(), 2u);
+      EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2);
+    }
+  }
+  EXPECT_EQ(ReadAuditTrail().size(), 2u);
+  EXPECT_EQ(AgencyExtraField("01", "0090101", "  2"), "1001");
+  EXPECT_FALSE(PutAgencyExtraField("01", "009010", " ", "1", "  2")) << "not a field code";
 }
 
 TEST(HostLogs, SecretFieldsAreShownMasked) {

@@ -208,4 +208,17 @@ Status FileHandle::Delete() {
   return status;
 }
 
+Status FileHandle::Transaction(Status (RecordStore::*call)()) {
+  if (store_ == nullptr) return kFileNotOpen;
+  if (readOnly_) return kAccessDenied;
+  store_->Enter(this);
+  // The walk ends with the transaction's start or end; the handle keeps its record and position.
+  if (const Status pinned = PinWalkRecord(); pinned != kSuccess) return pinned;
+  return ((*store_).*call)();
+}
+
+Status FileHandle::BeginTransaction() { return Transaction(&RecordStore::BeginTransaction); }
+Status FileHandle::EndTransaction() { return Transaction(&RecordStore::EndTransaction); }
+Status FileHandle::AbortTransaction() { return Transaction(&RecordStore::AbortTransaction); }
+
 }  // namespace platform::kettrel

@@ -72,11 +72,21 @@ public:
   [[nodiscard]] Status Update(std::string_view data);
   [[nodiscard]] Status Delete();
 
+  // BeginTransaction / EndTransaction / AbortTransaction: the caller's transaction on the file
+  // (RecordStore): it holds the file's write lock and takes the writes of every handle of the
+  // file in this process until it ends. The current record and the position stay. Answers as
+  // the RecordStore calls, plus kAccessDenied (opened read-only) and kFileNotOpen.
+  [[nodiscard]] Status BeginTransaction();
+  [[nodiscard]] Status EndTransaction();
+  [[nodiscard]] Status AbortTransaction();
+
   // LastError: the storage message behind the last kIoError.
   std::string LastError() const { return store_ != nullptr ? store_->LastError() : std::string(); }
 
 private:
   void YieldWalk() override;
+  // Transaction: one of the RecordStore's transaction calls, on behalf of this handle.
+  Status Transaction(Status (RecordStore::*call)());
   void Position(int64_t id, std::string_view record);
   // PinWalkRecord: gives the current record and the position the key value and id a walk
   // left to be looked up, before a call that ends the walk.

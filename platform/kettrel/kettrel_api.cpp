@@ -253,6 +253,29 @@ int16_t btrDelete(int32_t h) {
   });
 }
 
+int16_t btrBeginTransaction(int32_t h) {
+  return OnHandle("btrBeginTransaction", h, [&](HandleEntry& entry, std::string& detail) -> Status {
+    if (!entry.file.IsOpen()) return kFileNotOpen;
+    const Status status = entry.file.BeginTransaction();
+    if (status == kFileLocked) detail = "another process holds the file";
+    return status;
+  });
+}
+
+int16_t btrEndTransaction(int32_t h) {
+  return OnHandle("btrEndTransaction", h, [&](HandleEntry& entry, std::string&) -> Status {
+    if (!entry.file.IsOpen()) return kFileNotOpen;
+    return entry.file.EndTransaction();
+  });
+}
+
+int16_t btrAbortTransaction(int32_t h) {
+  return OnHandle("btrAbortTransaction", h, [&](HandleEntry& entry, std::string&) -> Status {
+    if (!entry.file.IsOpen()) return kFileNotOpen;
+    return entry.file.AbortTransaction();
+  });
+}
+
 int16_t btrVersion(int32_t h, void* buffer15) {
   return OnHandle("btrVersion", h, [&](HandleEntry& entry, std::string&) -> Status {
     if (!entry.file.IsOpen()) return kFileNotOpen;

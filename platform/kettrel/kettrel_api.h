@@ -61,6 +61,25 @@ KETTREL_API int16_t btrVersion(int32_t h, void* buffer15);
 KETTREL_API int16_t btrClose(int32_t h);
 // btrDestroy: closes the file if open and releases the handle's number.
 KETTREL_API void btrDestroy(int32_t h);
+// Transactions of one record file, for a caller that must take the file's write lock before
+// its first write (so that no wait falls between two of its writes) and keep all its writes
+// or none. btrBeginTransaction takes the write lock of the handle's file, waiting for another
+// process's transaction as a write would, and answers 85 when it waited in vain; from then on
+// the inserts, updates and deletes of every handle of that file in this process join the
+// transaction, unseen by other processes, until btrEndTransaction commits them all or
+// btrAbortTransaction discards them all (closing the file's last handle discards it too).
+// A write refused inside it changes nothing and the transaction goes on. Answers: 0; 3 no
+// file open; 37 a transaction is open on the file already; 39 end or abort without one;
+// 46 opened read-only; 85 another process holds the file; 2 the storage failed (a commit
+// that fails keeps nothing and ends the transaction).
+//
+//   if (btrBeginTransaction(h) == 0) {
+//     int16_t s = btrInsert(h, rec, &len, 0);
+//     s == 0 ? btrEndTransaction(h) : btrAbortTransaction(h);
+//   }
+KETTREL_API int16_t btrBeginTransaction(int32_t h);
+KETTREL_API int16_t btrEndTransaction(int32_t h);
+KETTREL_API int16_t btrAbortTransaction(int32_t h);
 // btrCreateFile: creates an empty record file at a Windows path. recordLength 0 makes a file
 // of variable-length records (up to 65536 bytes); keySpec as "0+11;4+2,16+6 dup". Answers 0,
 // 12 (no such folder), 27 (bad key specification), 28 (bad record length), 59 (file exists), 2.

@@ -917,6 +917,29 @@ TEST_F(KettrelApiTest, CallsAnswerTheirErrorStatuses) {
   EXPECT_EQ(machine.ReadFile(FileName("_text")), "this is not a record file\r\n") << "a refused file is left alone";
 }
 
+TEST_F(KettrelApiTest, TransactionCallsJoinEveryHandleOfTheFileAndAnswerTheirStatuses) {
+  // Rule: a transaction begun on one handle takes the writes of every handle of the file;
+  // abort discards them, end keeps them; a second begin answers 37, end or abort without one
+  // 39, a handle with no file 3, a read-only handle 46.
+  const std::string path = Create(20, kFixtureSpec);
+  const int32_t h = Open(path);
+  const int32_t other = Open(path);
+  const int32_t readOnly = Open(path, 0);
+  const int32_t closed = K().KettrelOapi();
+  EXPECT_EQ(K().btrEndTransaction(h), 39);
+  EXPECT_EQ(K().btrAbortTransaction(h), 39);
+  EXPECT_EQ(K().btrBeginTransaction(closed), 3);
+  EXPECT_EQ(K().btrBeginTransaction(readOnly), 46);
+  for (const bool keep : {false, true}) {
+    ASSERT_EQ(K().btrBeginTransaction(h), 0);
+    EXPECT_EQ(K().btrBeginTransaction(other), 37);
+    EXPECT_EQ(Insert(other, FixtureRecords()[0]), 0);
+    EXPECT_EQ(keep ? K().btrEndTransaction(h) : K().btrAbortTransaction(other), 0);
+    EXPECT_EQ(Scan(h, 0), keep ? std::vector<std::string>{"R1"} : std::vector<std::string>{}) << keep;
+  }
+  for (const int32_t handle : {h, other, readOnly, closed}) CloseAndDestroy(handle);
+}
+
 TEST_F(KettrelApiTest, CreateFileRefusesBadSpecificationsAndNeverReplacesAFile) {
   // Rule: btrCreateFile answers 27 for a bad key specification, 28 for a bad record length,
   // 59 for an existing file (whose records stay), 12 for a missing folder.

@@ -33,6 +33,9 @@ struct KettrelLibrary {
   decltype(&::btrClose) btrClose = nullptr;
   decltype(&::btrDestroy) btrDestroy = nullptr;
   decltype(&::btrCreateFile) btrCreateFile = nullptr;
+  decltype(&::btrBeginTransaction) btrBeginTransaction = nullptr;
+  decltype(&::btrEndTransaction) btrEndTransaction = nullptr;
+  decltype(&::btrAbortTransaction) btrAbortTransaction = nullptr;
   std::string error;  // why loading failed
 };
 
@@ -81,6 +84,9 @@ inline const KettrelLibrary& Library() {
     ok &= Bind(loaded, loaded.btrClose, "btrClose");
     ok &= Bind(loaded, loaded.btrDestroy, "btrDestroy");
     ok &= Bind(loaded, loaded.btrCreateFile, "btrCreateFile");
+    ok &= Bind(loaded, loaded.btrBeginTransaction, "btrBeginTransaction");
+    ok &= Bind(loaded, loaded.btrEndTransaction, "btrEndTransaction");
+    ok &= Bind(loaded, loaded.btrAbortTransaction, "btrAbortTransaction");
     if (!ok) loaded.module = nullptr;
     return loaded;
   }();

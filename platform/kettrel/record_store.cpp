@@ -107,24 +107,31 @@ int RunOnce(sqlite3_stmt* statement) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Transaction: one IMMEDIATE transaction, rolled back unless committed. Its three statements
-// are prepared once per file (a write is one transaction).
+// Transaction: one IMMEDIATE transaction, rolled back unless committed; inside a caller's
+// transaction (BeginTransaction) a savepoint of it instead, so a write that fails is undone
+// alone. Its statements are prepared once per file (a write is one transaction).
 class Transaction {
 public:
-  // statements: BEGIN IMMEDIATE, COMMIT, ROLLBACK.
-  Transaction(sqlite3* db, sqlite3_stmt* const (&statements)[3], std::string& lastError)
-      : db_(db), statements_(statements), lastError_(lastError) {}
+  // statements: BEGIN IMMEDIATE, COMMIT, ROLLBACK, SAVEPOINT, RELEASE, ROLLBACK TO.
+  Transaction(sqlite3* db, sqlite3_stmt* const (&statements)[6], bool nested, std::string& lastError)
+      : db_(db), statements_(statements), nested_(nested), lastError_(lastError) {}
   ~Transaction() {
-    if (open_) RunOnce(statements_[2]);
+    if (!open_) return;
+    if (nested_) {
+      RunOnce(statements_[5]);
+      RunOnce(statements_[4]);
+    } else {
+      RunOnce(statements_[2]);
+    }
   }
   int Begin() {
-    const int rc = RunOnce(statements_[0]);
+    const int rc = RunOnce(statements_[nested_ ? 3 : 0]);
     open_ = rc == SQLITE_OK;
     if (!open_) lastError_ = sqlite3_errmsg(db_);
     return rc;
   }
   int Commit() {
-    const int rc = RunOnce(statements_[1]);
+    const int rc = RunOnce(statements_[nested_ ? 4 : 1]);
     if (rc == SQLITE_OK) open_ = false;
     else lastError_ = sqlite3_errmsg(db_);
     return rc;
@@ -132,7 +139,8 @@ public:
 
 private:
   sqlite3* db_;
-  sqlite3_stmt* const (&statements_)[3];
+  sqlite3_stmt* const (&statements_)[6];
+  bool nested_;
   std::string& lastError_;
   bool open_ = false;
 };
@@ -334,8 +342,10 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
   }
   // The WAL index (opened by the header read above) tells a walk whether anything was written.
   opened->walWatch_.Attach(opened->db_);
-  const char* const transactionSql[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"};
-  for (size_t i = 0; i < 3; ++i) {
+  const char* const transactionSql[] = {"BEGIN IMMEDIATE", "COMMIT",   "ROLLBACK",
+                                        "SAVEPOINT kettrel_write", "RELEASE kettrel_write",
+                                        "ROLLBACK TO kettrel_write"};
+  for (size_t i = 0; i < 6; ++i) {
     if ((opened->transaction_[i] = opened->Prepare(transactionSql[i])) == nullptr) {
       message = opened->lastError_;
       return kIoError;
@@ -389,6 +399,7 @@ Status RecordStore::Open(const std::string& hostPath, std::unique_ptr<RecordStor
 
 RecordStore::~RecordStore() {
   EndWalk();
+  if (inTransaction_) RunOnce(transaction_[2]);  // a caller's transaction never ended keeps nothing
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   sqlite3_close_v2(db_);
 }
@@ -687,7 +698,7 @@ void RecordStore::BindRecord(sqlite3_stmt* statement, std::string_view data, std
 }
 
 Status RecordStore::ChangeOne(sqlite3_stmt* statement, sqlite3_stmt* after) {
-  Transaction transaction(db_, transaction_, lastError_);
+  Transaction transaction(db_, transaction_, inTransaction_, lastError_);
   int rc = transaction.Begin();
   if (rc == SQLITE_OK) rc = Step(statement);
   Finish(statement);
@@ -739,7 +750,7 @@ Status RecordStore::InsertEach(const std::function<bool(std::string& record)>& n
   ForgetWalk();
   failedIndex = kNoRecord;
   if (!writable_) return kAccessDenied;
-  Transaction transaction(db_, transaction_, lastError_);
+  Transaction transaction(db_, transaction_, inTransaction_, lastError_);
   if (const int rc = transaction.Begin(); rc != SQLITE_OK) return Fail(rc);
   std::string record;
   for (size_t i = 0; next(record); ++i) {
@@ -781,6 +792,45 @@ Status RecordStore::Delete(int64_t id, std::string_view read) {
   if (remember == nullptr) return kIoError;
   sqlite3_bind_int64(remember, 1, id);
   return ChangeOne(statement, remember);
+}
+
+Status RecordStore::BeginTransaction() {
+  ForgetWalk();
+  if (inTransaction_) return kTransactionActive;
+  if (!writable_) return kAccessDenied;
+  if (const int rc = RunOnce(transaction_[0]); rc != SQLITE_OK) {
+    lastError_ = sqlite3_errmsg(db_);
+    const Status status = Fail(rc);
+    return locked_ ? kFileLocked : status;
+  }
+  inTransaction_ = true;
+  return kSuccess;
+}
+
+Status RecordStore::EndTransaction() {
+  ForgetWalk();
+  if (!inTransaction_) return kTransactionError;
+  if (const int rc = RunOnce(transaction_[1]); rc != SQLITE_OK) {
+    // A commit that fails keeps nothing: the transaction is rolled back and ended.
+    lastError_ = sqlite3_errmsg(db_);
+    const Status status = Fail(rc);
+    RunOnce(transaction_[2]);
+    inTransaction_ = false;
+    return status;
+  }
+  inTransaction_ = false;
+  return kSuccess;
+}
+
+Status RecordStore::AbortTransaction() {
+  ForgetWalk();
+  if (!inTransaction_) return kTransactionError;
+  inTransaction_ = false;
+  if (const int rc = RunOnce(transaction_[2]); rc != SQLITE_OK) {
+    lastError_ = sqlite3_errmsg(db_);
+    return Fail(rc);
+  }
+  return kSuccess;
 }
 
 }  // namespace platform::kettrel

@@ -146,6 +146,21 @@ public:
   // kRecordConflict, kAccessDenied or kIoError.
   [[nodiscard]] Status Delete(int64_t id, std::string_view read);
 
+  // A caller's transaction: BeginTransaction takes the file's write lock for this store (every
+  // handle of the file in this process), waiting for another connection's transaction as a
+  // write would; the writes then join it, none visible to other connections, until
+  // EndTransaction commits them all or AbortTransaction discards them all. A write inside it
+  // that is refused is undone alone; the transaction goes on. Closing the store with the
+  // transaction open discards it. BeginTransaction answers kSuccess, kTransactionActive (one
+  // is open), kFileLocked (another connection held the lock past the wait), kAccessDenied
+  // (read-only) or kIoError; EndTransaction kSuccess, kTransactionError (none open), or the
+  // failure of a commit that failed (then nothing of it is kept and it is ended);
+  // AbortTransaction kSuccess or kTransactionError.
+  [[nodiscard]] Status BeginTransaction();
+  [[nodiscard]] Status EndTransaction();
+  [[nodiscard]] Status AbortTransaction();
+  bool InTransaction() const { return inTransaction_; }
+
   // Enter: owner's calls follow. The walk of another owner is yielded and ended first.
   void Enter(WalkOwner* owner);
   // Leave: owner is done with the store (closed); its walk ends.
@@ -238,7 +253,9 @@ private:
   sqlite3_stmt* hold_ = nullptr;  // one row read and kept: holds the snapshot a walk began
   sqlite::WalWatch walWatch_;  // not attached: every walk step seeks
   std::string insertSql_, updateSql_;
-  sqlite3_stmt* transaction_[3] = {};  // BEGIN IMMEDIATE, COMMIT, ROLLBACK (owned by statements_)
+  // BEGIN IMMEDIATE, COMMIT, ROLLBACK, SAVEPOINT, RELEASE, ROLLBACK TO (owned by statements_)
+  sqlite3_stmt* transaction_[6] = {};
+  bool inTransaction_ = false;  // a caller's transaction is open (BeginTransaction)
   std::string lastError_;
 };
 

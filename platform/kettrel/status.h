@@ -24,10 +24,13 @@ constexpr Status kDiskFull = 18;         // the disk has no room for what is wri
 constexpr Status kBadDataLength = 22;    // a record of another length, or a missing buffer
 constexpr Status kInvalidKeyPosition = 27;  // a key specification that cannot hold (file creation)
 constexpr Status kInvalidRecordLength = 28; // a record length outside 0..65536 (file creation)
+constexpr Status kTransactionActive = 37;   // a transaction is open on the file already
+constexpr Status kTransactionError = 39;    // end or abort of a transaction that was not begun
 constexpr Status kNotRecordFile = 30;    // the file is not a record file
 constexpr Status kAccessDenied = 46;     // a write on a file opened read-only
 constexpr Status kFileExists = 59;       // the file to create exists already
 constexpr Status kRecordConflict = 80;   // update or delete of a record another handle changed or deleted since it was read
+constexpr Status kFileLocked = 85;       // another process held the file's write lock longer than the wait allows
 
 // StatusName: the readable text of a status ("Key value not found"; "Unknown status" for a
 // number without one).
@@ -52,6 +55,8 @@ inline std::string StatusName(int32_t status) {
     case 27: text = "Invalid key position"; break;
     case 28: text = "Invalid record length"; break;
     case 30: text = "Not a record file"; break;
+    case 37: text = "Transaction is active"; break;
+    case 39: text = "End/abort transaction error"; break;
     case 46: text = "Access to file denied"; break;
     case 59: text = "File already exists"; break;
     case 80: text = "Record conflict"; break;

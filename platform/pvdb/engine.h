@@ -168,9 +168,22 @@ public:
   virtual bool DeleteRow(std::string_view table, int64_t rowId) = 0;
   virtual std::optional<EngineRow> ReadRow(std::string_view table, int64_t rowId) = 0;
 
-  // RunInTransaction: runs fn inside one write transaction (nested calls join the outer one);
-  // an exception rolls it back and goes on.
+  // RunInTransaction: runs fn inside one write transaction; an exception rolls it back and goes
+  // on. A nested call (inside another, or inside BeginWrite) is a part of the outer one: its
+  // exception rolls back its own writes only, and the outer decides on the rest.
   virtual void RunInTransaction(const std::function<void()>& fn) = 0;
+
+  // BeginWrite / EndWrite: a write transaction held across calls, for a caller that must take
+  // the database's write lock before its first write, so that no wait falls between two of
+  // its writes, and keep all of them or none. BeginWrite takes the lock, waiting for another
+  // connection as a write would (kPvBusy when it waited in vain; kPvActive when this
+  // connection holds a transaction already). Every write through the connection (every table
+  // and query component of the database in this process) then joins it, unseen by other
+  // connections, until EndWrite(true) commits them all or EndWrite(false) rolls them all back
+  // (table components that wrote meanwhile read their rows again: Refresh). A commit that
+  // fails rolls back and raises. EndWrite without BeginWrite raises kPvNotOpen.
+  virtual void BeginWrite() = 0;
+  virtual void EndWrite(bool commit) = 0;
 
   // ProbeWrite: raises the error a write would meet now, changing nothing: the data read-only
   // (the file or its folder not writable, or the machine's denywrite fault on it), or its write

@@ -83,6 +83,8 @@ public:
     return inner_->ReadRow(table, rowId);
   }
   void RunInTransaction(const std::function<void()>& fn) override { inner_->RunInTransaction(fn); }
+  void BeginWrite() override { inner_->BeginWrite(); }
+  void EndWrite(bool commit) override { inner_->EndWrite(commit); }
   int SchemaVersion() override { return inner_->SchemaVersion(); }
   void SetSchemaVersion(int version) override { inner_->SetSchemaVersion(version); }
   int64_t DataVersion() override { return inner_->DataVersion(); }
@@ -92,6 +94,60 @@ private:
 };
 
 class EngineTest : public PvdbTest {};
+
+TEST_F(EngineTest, AWriteTransactionHeldAcrossCallsKeepsAllItsWritesOrNone) {
+  // Rule: between BeginWrite and EndWrite every write of the database's table and query
+  // components in this process joins one transaction, unseen by another connection; EndWrite
+  // (false) keeps none of them, EndWrite(true) all; a nested part that fails takes back only
+  // its own writes; a second BeginWrite raises kPvActive and an EndWrite without one
+  // kPvNotOpen.
+  auto otherSees = [] {
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(DatabaseHostFile("RIZUZAVA").c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(other, "SELECT group_concat(Name, ',') FROM (SELECT Name FROM Bank ORDER BY Number)",
+                                 -1, &count, nullptr),
+              SQLITE_OK);
+    std::string names;
+    if (sqlite3_step(count) == SQLITE_ROW && sqlite3_column_text(count, 0) != nullptr) {
+      names = reinterpret_cast<const char*>(sqlite3_column_text(count, 0));
+    }
+    sqlite3_finalize(count);
+    sqlite3_close(other);
+    return names;
+  };
+  Exec("INSERT INTO Bank (AgyCode, Number, Name) VALUES ('01', '  1', 'First')");
+  std::shared_ptr<PvConnection> connection = ConnectDatabase("RIZUZAVA");
+  TPvTable bank("bank");
+  OpenTable(bank, "Bank");
+  EXPECT_EQ(ErrorCode([&] { connection->EndWrite(true); }), kPvNotOpen);
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "commit" : "roll back");
+    connection->BeginWrite();
+    EXPECT_EQ(ErrorCode([&] { connection->BeginWrite(); }), kPvActive);
+    bank.Insert();
+    bank.FieldByName("AgyCode").SetAsString("01");
+    bank.FieldByName("Number").SetAsString("  2");
+    bank.FieldByName("Name").SetAsString("Second");
+    bank.Post();
+    ASSERT_TRUE(bank.Locate("Number", {"  1"}));
+    bank.Edit();
+    bank.FieldByName("Name").SetAsString("FIRST");
+    bank.Post();
+    EXPECT_EQ(ErrorCode([&] {
+                connection->RunInTransaction([&] {
+                  Exec("INSERT INTO Bank (AgyCode, Number, Name) VALUES ('01', '  3', 'Third')");
+                  throw EPvDatabaseError(kPvIoError, "a part that fails");
+                });
+              }),
+              kPvIoError);
+    EXPECT_EQ(bank.RecordCount(), 2) << "the failed part took back its row alone";
+    EXPECT_EQ(otherSees(), "First");
+    connection->EndWrite(commit);
+    bank.Refresh();
+    EXPECT_EQ(otherSees(), commit ? "FIRST,Second" : "First");
+  }
+}
 
 TEST_F(EngineTest, WriteProbeChangesNothingAndRaisesWhatAWriteWouldMeet) {
   // Rule: CheckWritable passes on a database that can be written and leaves its data as it

@@ -730,14 +730,20 @@ public:
 
   void RunInTransaction(const std::function<void()>& fn) override {
     if (depth_ > 0) {
+      // A part of the outer transaction: a savepoint, so a failure takes back this part alone.
+      const std::string savepoint = "pv_part" + std::to_string(depth_);
+      Exec("SAVEPOINT " + savepoint);
       ++depth_;
       try {
         fn();
       } catch (...) {
         --depth_;
+        kept_->EndAll();
+        sqlite3_exec(db_, ("ROLLBACK TO " + savepoint + "; RELEASE " + savepoint).c_str(), nullptr, nullptr, nullptr);
         throw;
       }
       --depth_;
+      Exec("RELEASE " + savepoint);
       return;
     }
     kept_->EndAll();
@@ -753,6 +759,34 @@ public:
     }
     depth_ = 0;
     Exec("COMMIT");
+  }
+
+  void BeginWrite() override {
+    if (depth_ > 0) {
+      throw EPvDatabaseError(kPvActive, "A write transaction of database [" + displayName_ + "] is open already");
+    }
+    kept_->EndAll();
+    Exec("BEGIN IMMEDIATE");
+    depth_ = 1;
+    held_ = true;
+  }
+
+  void EndWrite(bool commit) override {
+    if (!held_) throw EPvDatabaseError(kPvNotOpen, "No write transaction of database [" + displayName_ + "] is open");
+    kept_->EndAll();
+    held_ = false;
+    depth_ = 0;
+    if (commit) {
+      const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return;
+      const std::string detail = sqlite3_errmsg(db_);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      ForgetTables();
+      throw EPvDatabaseError(kPvIoError, "The commit of database [" + displayName_ + "] failed, nothing of it was kept (" +
+                                             detail + ")");
+    }
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ForgetTables();
   }
 
   void ProbeWrite() override {
@@ -1150,6 +1184,7 @@ private:
   std::map<std::pair<std::string, size_t>, std::string> updateSql_;
   int64_t schemaGeneration_ = 0;  // counts ForgetTables
   int depth_ = 0;
+  bool held_ = false;  // the outer transaction is BeginWrite's
   int unindexed_ = 0;
   std::shared_ptr<KeptReads> kept_;
 };

@@ -36,17 +36,21 @@ inline constexpr uint8_t kKindClient = 147;
 inline constexpr uint8_t kKindCompany = 148;
 inline constexpr uint8_t kKindVendor = 149;
 
+// Each writer answers true when its record was written, false when the host could not write
+// it (the audit trail or the extended log is then as it was); a save that must leave its
+// record undoes itself on false.
+//
 // WriteAuditRecord: vWriteTransRec(action, kind, third, key, key, text): the key twice.
-void WriteAuditRecord(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view text);
+bool WriteAuditRecord(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view text);
 // WriteAuditRecord2: two different keys (a named insured: client, then client and insured;
 // a client contact: client, then contact number).
-void WriteAuditRecord2(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view key2,
+bool WriteAuditRecord2(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view key2,
                        std::string_view text);
 
 // WriteExtendedLog: AddPolicyExtendedLogAll with the current agency (pcGetCurrentAgency),
 // the signed-on operator (GetChainOpr), "", "Profiles", "", "", "", text, company, client,
 // "", insured, 0, 1 (insured: the named insured's number, else "").
-void WriteExtendedLog(std::string_view text, std::string_view company, std::string_view client,
+bool WriteExtendedLog(std::string_view text, std::string_view company, std::string_view client,
                       std::string_view insured = {});
 
 }  // namespace profiles

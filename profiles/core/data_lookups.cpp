@@ -8,15 +8,17 @@
 #include "platform/base/number_text.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
+#include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/value.h"
 #include "profiles/core/data_files.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/profile_records.h"
 
 namespace profiles {
 
 using platform::base::IntToStr;
-using platform::base::kAgencyCodeWidth;
 using platform::base::kDepartmentCodeWidth;
 using platform::base::kGLCodeWidth;
 using platform::base::kItemCodeWidth;
@@ -78,10 +80,35 @@ bool LocateProducer(std::string_view agency, std::string_view number) {
   return LocateProfile(Module().pvtPrd, agency, number, kProfileCodeWidth);
 }
 
+std::string AgencyCode(std::string_view code) {
+  const std::string t = Trim(code);
+  return platform::base::StoredAgencyCode(platform::base::IsDigitCode(t) ? platform::base::StoredCode(t, 0) : t);
+}
+
 bool LocateAgency(std::string_view code) {
   TPvTable& t = Module().pvtAgency;
   OpenModuleTable(t);
-  return t.Locate("AgyCode", {Text(host_calls::LeftPad(code, kAgencyCodeWidth))});
+  return t.Locate("AgyCode", {Text(AgencyCode(code))});
+}
+
+bool AgencyOnFile(std::string_view code) {
+  const std::string agency = AgencyCode(code);
+  TPvTable t("AgencyOnFile");
+  t.SetDatabaseName(host_calls::GetOrlfilePath("riskdb"));
+  t.SetTableName("Agency");
+  t.Open();
+  if (t.Locate("AgyCode", {Text(agency)})) return true;
+  // An agency whose "ap" record is on file without its row counts: its screen shows it as new.
+  const auto handle = static_cast<int16_t>(KettrelOapi());
+  const std::string ap = host_calls::GetOrlfilePath("ap");
+  bool found = false;
+  if (btrOpen(handle, "", ap.c_str(), 1, 0, 0) == 0) {
+    rApRec rec;
+    FillApKey(rec, kApAgency, agency, agency);
+    found = GetApEqual(handle, true, std::string(rec.Key(), kApKeyLength), &rec) == 0;
+  }
+  CloseRecordFile(handle);
+  return found;
 }
 
 bool LocateContact(std::string_view agency, std::string_view cltNum, std::string_view number) {

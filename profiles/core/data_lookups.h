@@ -38,8 +38,17 @@ bool LocateClass(std::string_view agency, std::string_view number);
 bool LocateVendor(std::string_view agency, std::string_view number);
 bool LocateBank(std::string_view agency, std::string_view number);
 bool LocateProducer(std::string_view agency, std::string_view number);
-// LocateAgency: pvtAgency on "AgyCode" = code left-padded to 2.
+// AgencyCode: an agency code as passed or typed, in its stored form: a code of digits without
+// its leading zeros, zero-padded to 2 ("2", " 2", "02" and "002" are "02"; "100" stays
+// "100"); another code as StoredAgencyCode.
+std::string AgencyCode(std::string_view code);
+// LocateAgency: pvtAgency on "AgyCode" = AgencyCode(code).
 bool LocateAgency(std::string_view code);
+// AgencyOnFile: whether the agency of a code (in its stored form, as LocateAgency) is on file:
+// its row in the Agency table of the host's risk database, or its "ap" record alone; without
+// the data module, for an export that must refuse a code not on file before its screen
+// opens. Raises the table's errors.
+bool AgencyOnFile(std::string_view code);
 
 // LocateContact: tblContactPoint on "AgyCode;CltNum;Number", client and number padded to 6.
 bool LocateContact(std::string_view agency, std::string_view cltNum, std::string_view number);

@@ -66,7 +66,7 @@ TEST_F(LookupTest, ProfileLocatesPadTheNumberToTheirWidth) {
   Exec("Insert into Vendor (AgyCode, Number, Name) values ('01', '  5', 'Vendor')");
   Exec("Insert into Bank (AgyCode, Number, Name) values ('01', '  7', 'Bank')");
   Exec("Insert into Producer (AgyCode, Number, Name) values ('01', ' 99', 'Producer')");
-  Exec("Insert into Agency (AgyCode, AgencyName) values (' 1', 'Agency')");
+  Exec("Insert into Agency (AgyCode, AgencyName) values ('01', 'Agency')");
   struct Case {
     bool (*locate)(std::string_view, std::string_view);
     const char* number;
@@ -86,9 +86,13 @@ TEST_F(LookupTest, ProfileLocatesPadTheNumberToTheirWidth) {
     EXPECT_EQ((DataFiles->*c.table).FieldByName("Name").AsString(), c.name);
     EXPECT_FALSE(c.locate("02", c.number)) << c.name;
   }
-  EXPECT_TRUE(LocateAgency("1"));
-  EXPECT_EQ(DataFiles->pvtAgency.FieldByName("AgencyName").AsString(), "Agency");
+  // An agency code of digits names its agency ("01") however it is given.
+  for (const char* code : {"1", " 1", "01", "001", "1 "}) {
+    EXPECT_TRUE(LocateAgency(code)) << code;
+    EXPECT_EQ(DataFiles->pvtAgency.FieldByName("AgencyName").AsString(), "Agency");
+  }
   EXPECT_FALSE(LocateAgency("2"));
+  EXPECT_FALSE(LocateAgency("100"));
 }
 
 TEST_F(LookupTest, KeyedLocatesOfContactsDriversUserCodesAndTags) {

@@ -204,10 +204,10 @@ std::array<bool, 4> GetSecuritySettings(std::string_view agency, std::string_vie
   return {rights[0] != 0, rights[1] != 0, rights[2] != 0, rights[3] != 0};
 }
 
-void vWriteTransRec(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view key2,
+bool vWriteTransRec(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view key2,
                     std::string_view text) {
   std::string k(key), k2(key2), t(text);
-  Calls().vWriteTransRec(action, kind, third, k.c_str(), k2.c_str(), t.c_str());
+  return Calls().vWriteTransRec(action, kind, third, k.c_str(), k2.c_str(), t.c_str()) == 0;
 }
 
 std::string vDoAlphaKey(std::string_view name, char kind) {
@@ -239,6 +239,12 @@ int32_t PutDBDEFN2Data(std::string_view fieldCode, std::string_view type, std::s
                        std::string_view key, std::string_view extra) {
   std::string f(fieldCode), t(type), v(value), k(key), e(extra);
   return Calls().PutDBDEFN2Data(f.c_str(), t.c_str(), v.c_str(), k.c_str(), e.c_str());
+}
+
+int32_t PutDBDataExportWrapper(std::string_view fieldCode, std::string_view value, std::string_view key,
+                               std::string_view extra) {
+  std::string f(fieldCode), v(value), k(key), e(extra);
+  return Calls().PutDBDataExportWrapper(f.c_str(), v.c_str(), k.c_str(), e.c_str());
 }
 
 std::string UnMapDate(std::string_view shown) { return Copied(Calls().UnMapDate(std::string(shown).c_str())); }

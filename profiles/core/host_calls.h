@@ -241,7 +241,9 @@ double StringToAmount(std::string_view text, bool& valid);
 // norlmain.
 // GetSecuritySettings: the four rights of an item in the order delete, edit, add, view.
 std::array<bool, 4> GetSecuritySettings(std::string_view agency, std::string_view item);
-void vWriteTransRec(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view key2,
+// vWriteTransRec: true when the audit record was written; false when the audit trail could not
+// be written (it is as it was, and the host has told the operator and logged it).
+bool vWriteTransRec(uint8_t action, uint8_t kind, uint8_t third, std::string_view key, std::string_view key2,
                     std::string_view text);
 // vDoAlphaKey: the alpha code of a name (at most 6 characters).
 std::string vDoAlphaKey(std::string_view name, char kind);
@@ -257,8 +259,12 @@ std::string GetChainOpr();
 char GetChainAgyType();
 std::string GetDBDEFN2Data(std::string_view fieldCode, std::string_view type, std::string_view key,
                            std::string_view extra = "");
+// PutDBDEFN2Data / PutDBDataExportWrapper: 0 when the extra field was stored; non-zero when it
+// was refused or could not be written (the stored value is then as it was).
 int32_t PutDBDEFN2Data(std::string_view fieldCode, std::string_view type, std::string_view value,
                        std::string_view key, std::string_view extra = "");
+int32_t PutDBDataExportWrapper(std::string_view fieldCode, std::string_view value, std::string_view key,
+                               std::string_view extra = "");
 std::string UnMapDate(std::string_view shown);
 std::string ExtApTypeToFileNum(uint8_t extApType);
 // NameOfExtApProfile / LengthOfExtApProfile: the file number crosses as 16-bit text.

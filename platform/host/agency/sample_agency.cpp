@@ -10,7 +10,9 @@
 #include "platform/host/host_context.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_numbers.h"
+#include "platform/pvdb/databases.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/win_error.h"
 
 namespace platform::host::agency {
 namespace {
@@ -516,6 +518,58 @@ std::string SeedSampleData() {
                     {"Net premium, November statement   1,200.00"}});
     host::PutCheck({"  1", "1003", "12/03/2026", "Jane Doe", 310.25, "Y", "Y", "Commission", "JD", "12/03/2026",
                     "12 Oak Lane", "", "Springfield", "IL", "62702", "", {"Commission, November   310.25"}});
+  }
+  return {};
+}
+
+namespace {
+
+// DataPath: <root>\DATA, where a seed puts the tables, the record files and the host's state.
+std::string DataPath() { return platform::host::HostRoot() + "\\DATA"; }
+
+// HoldsFiles: whether a folder or one beneath it holds a file (a command's first write makes
+// the host's state folder, empty until something is written).
+bool HoldsFiles(const std::string& folder) {
+  std::vector<platform::winenv::FileInfo> entries;
+  if (platform::winenv::ListFolder(folder, "*", entries) != 0) return false;
+  for (const platform::winenv::FileInfo& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    const bool link = (entry.attributes & platform::winenv::kFileAttributeReparsePoint) != 0;
+    if (!entry.IsDirectory() || link || HoldsFiles(folder + "\\" + entry.name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string HeldData() {
+  namespace winenv = platform::winenv;
+  const std::string data = DataPath();
+  for (const std::string& path : {platform::host::IndexFilePath(), data + "\\AP", data + "\\EXTAP",
+                                  data + "\\" + std::string(platform::pvdb::kDatabaseFileName)}) {
+    if (winenv::FileExists(path)) return path;
+  }
+  return {};
+}
+
+std::string ResetSampleData(std::vector<std::string>& removed) {
+  namespace host = platform::host;
+  namespace winenv = platform::winenv;
+  const std::string root = host::HostRoot();
+  for (const std::string& file : {host::IndexFilePath(), host::GlobalIniPath(), root + "\\CmpPolList.pcf"}) {
+    if (!winenv::FileExists(file)) continue;
+    if (uint32_t err = winenv::DeleteFileAt(file)) {
+      return "Cannot remove " + file + ": " + winenv::Win32ErrorText(err);
+    }
+    removed.push_back(file);
+  }
+  for (const std::string& folder : {DataPath(), root + "\\print"}) {
+    if (!winenv::DirectoryExists(folder)) continue;
+    const bool heldFiles = HoldsFiles(folder);
+    if (uint32_t err = winenv::RemoveTree(folder)) {
+      return "Cannot remove " + folder + ": " + winenv::Win32ErrorText(err);
+    }
+    if (heldFiles) removed.push_back(folder);
   }
   return {};
 }

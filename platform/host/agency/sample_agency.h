@@ -26,6 +26,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/host/agency/agency_data.h"
 
@@ -38,7 +39,20 @@ AgencyData TwoAgencies();
 // file (on a first seed, with producer codes typed upper case), TwoAgencies, the client's
 // stored fields, the policy viewer's website types ("CmpPolList.pcf" in the product root) and a
 // few checks of bank 001. Existing files are kept; rows and records of the sample are rewritten.
-// "" or the first failure.
+// "" or the first failure. `corvane-host seed` calls it only on a product root that holds no
+// data (HeldData), or after ResetSampleData.
 std::string SeedSampleData();
+
+// HeldData: the first file a seed writes that the product root holds already, so that a seed
+// would write over data (the index file, the "ap" or "extap" record file, the table
+// database); "" when it holds none of them.
+std::string HeldData();
+
+// ResetSampleData: removes what a seed and the work since have written in the product root:
+// the index file, the settings file, the data folder <root>\DATA (tables, record files, the
+// host's state and logs), the printed reports (<root>\print) and the policy viewer's website
+// types. removed lists the Windows paths removed. "" or the first failure (what was removed
+// before it stays removed).
+std::string ResetSampleData(std::vector<std::string>& removed);
 
 }  // namespace platform::host::agency

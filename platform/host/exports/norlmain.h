@@ -13,8 +13,11 @@ extern "C" {
 // and security item; the output byte is set to 0 and ignored by callers.
 CORVANE_HOST_API void GetSecuritySettings(const char* agency, const char* item, uint8_t* unused, int32_t* rights4);
 // Audit record: action (1 delete, 2 edit, 8 add), record kind, third code (1 or 4), key,
-// second key, description.
-CORVANE_HOST_API void vWriteTransRec(uint8_t action, uint8_t kind, uint8_t third, const char* key,
+// second key, description. Answers 0 when the record was written, 1 when the audit trail could
+// not be written (it is then as it was; the operator is told "Audit Trail" and the error log
+// has the line). The main program's callers take no result; the profile library's save reads
+// it, so that a save whose audit record is missing keeps nothing.
+CORVANE_HOST_API int32_t vWriteTransRec(uint8_t action, uint8_t kind, uint8_t third, const char* key,
                                      const char* key2, const char* text);
 // vDoAlphaKey: the alpha (sort) code of a name into out (at least 7 bytes; at most 6
 // characters and the terminator); kind 'P' person, 'C' company, ' ' as typed.

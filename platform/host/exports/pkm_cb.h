@@ -27,7 +27,8 @@ CORVANE_HOST_API void SetChainPrdNum(const char* producer);
 // company or vendor, producer, agency); other types need a key.
 CORVANE_HOST_API void OpenDBFiles2(void);
 CORVANE_HOST_API void CloseDBFiles(void);
-// PutDBDEFN2Data: stores the value; 0 stored, 1 refused (bad field code, no key).
+// PutDBDEFN2Data: stores the value; 0 stored, 1 refused (bad field code, no key) or not written
+// (dbdefn2.txt could not be saved; every value it held stays).
 CORVANE_HOST_API int32_t PutDBDEFN2Data(const char* fieldCode, const char* type, const char* value,
                                         const char* key, const char* extra);
 // GetDBDEFN2Data: the stored value, empty when the field has none.

@@ -20,9 +20,10 @@ int32_t AddPolicyExtendedLogAll(const char* agency, const char* oper, const char
                                 const char* company, const char* client, const char* a11, const char* a12,
                                 int32_t n13, int32_t n14) {
   return Guarded("AddPolicyExtendedLogAll", 1, [&] {
-    WriteExtendedLog({Text(agency), Text(oper), Text(a3), Text(area), Text(a5), Text(a6), Text(a7), Text(text),
-                      Text(company), Text(client), Text(a11), Text(a12), std::to_string(n13), std::to_string(n14)});
-    return 0;
+    const bool written =
+        WriteExtendedLog({Text(agency), Text(oper), Text(a3), Text(area), Text(a5), Text(a6), Text(a7), Text(text),
+                          Text(company), Text(client), Text(a11), Text(a12), std::to_string(n13), std::to_string(n14)});
+    return written ? 0 : 1;
   });
 }
 

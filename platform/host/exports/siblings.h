@@ -16,7 +16,8 @@ CORVANE_HOST_API const char* AlphaSearch(const char* start, const char* code);
 CORVANE_HOST_API const char* ExtAlphaSearch(const char* start, const char* fileNum, const char* parent);
 
 // Rimdell.
-// AddPolicyExtendedLogAll: one extended-log entry with every argument; 0 written.
+// AddPolicyExtendedLogAll: one extended-log entry with every argument; 0 written, 1 when the
+// extended log could not be written (it is then as it was).
 CORVANE_HOST_API int32_t AddPolicyExtendedLogAll(const char* agency, const char* oper, const char* a3,
                                                  const char* area, const char* a5, const char* a6,
                                                  const char* a7, const char* text, const char* company,

@@ -466,8 +466,23 @@ void TfrmAgyPro::StoreExtraFields() {
 extern "C" {
 
 int32_t ShowAgyProfile(char* code) {
-  return profiles::ShowMaintenanceScreen<profiles::TfrmAgyPro>("ShowAgyProfile", code,
-                                                               {.blankNumber = &profiles::host_calls::GetChainAgy});
+  // A code of digits names one agency however it is passed ("2", " 2", "002" are "02"); a code
+  // not on file is refused rather than another agency shown (and saved) in its place.
+  return profiles::GuardedExport("ShowAgyProfile", int32_t{platform::ui::mrCancel}, [&]() -> int32_t {
+    const std::string requested = code == nullptr ? std::string() : profiles::AgencyCode(code);
+    bool refused = false;
+    try {
+      refused = !platform::base::Trim(requested).empty() && !profiles::AgencyOnFile(requested);
+    } catch (const std::exception&) {
+      // The data cannot be read: the screen's own opening tells the person why.
+    }
+    if (refused) {
+      platform::ui::ShowMessage("Agency " + platform::base::Trim(requested) + " is not on file.");
+      return platform::ui::mrCancel;
+    }
+    return profiles::ShowMaintenanceScreen<profiles::TfrmAgyPro>("ShowAgyProfile", requested.c_str(),
+                                                                 {.blankNumber = &profiles::host_calls::GetChainAgy});
+  });
 }
 
 }  // extern "C"

@@ -319,5 +319,25 @@ TEST_F(AgencyScreenTest, ApOnlyAgencyIsNew) {
   EXPECT_EQ(ApRecord(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kAgency, "05", "05")).substr(25, 12), "Fifth Agency");
 }
 
+// The export takes an agency's code in every form ("2", " 2", "002" are agency 02) and
+// refuses a code not on file with a message, opening no screen, rather than showing (and
+// then saving) another agency in its place.
+TEST_F(AgencyScreenTest, EveryFormOfTheCodeOpensItsAgencyAndOneNotOnFileIsRefused) {
+  for (const char* code : {"2", " 2", "002", "02"}) {
+    SCOPED_TRACE(std::string("[") + code + "]");
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      EXPECT_EQ(Text(f, "apAgy"), "02");
+      EXPECT_EQ(Text(f, "edtAgyName"), "Lakeside Agency");
+      UserClick(f, "btnExit");
+    });
+    EXPECT_EQ(Show("ShowAgyProfile", code), ui::mrCancel);
+  }
+  for (const char* code : {"7", "007"}) {
+    script_.ExpectBox("Agency 07 is not on file.", ui::mrOk);
+    EXPECT_EQ(Show("ShowAgyProfile", code), ui::mrCancel);
+  }
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 }  // namespace
 }  // namespace profiles

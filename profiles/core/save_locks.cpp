@@ -1,0 +1,107 @@
+// File: profiles/core/save_locks.cpp
+#include "profiles/core/save_locks.h"
+
+#include <exception>
+
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/databases.h"
+#include "platform/pvdb/engine.h"
+#include "platform/pvdb/errors.h"
+#include "profiles/core/host_calls.h"
+
+namespace profiles {
+
+namespace {
+
+constexpr int16_t kStatusFileLocked = 85;
+
+// RecordError: the text of a record file's failed lock or commit.
+std::string RecordError(std::string_view step, int16_t status) {
+  if (status == kStatusFileLocked) return "The record file is in use by another workstation";
+  const std::string text = host_calls::IsBound() ? host_calls::InterpretStatus(status) : std::to_string(status);
+  return "The record file could not be " + std::string(step) + ", status is " + text;
+}
+
+}  // namespace
+
+TSaveLocks::TSaveLocks() = default;
+
+TSaveLocks::~TSaveLocks() { Rollback(); }
+
+bool TSaveLocks::Take(std::string_view database, std::initializer_list<int16_t> recordHandles) {
+  error_.clear();
+  tableCommitted_ = false;
+  if (held_) {
+    error_ = "The write locks of this save are held already";
+    return false;
+  }
+  try {
+    if (!database.empty()) {
+      std::shared_ptr<platform::pvdb::PvConnection> connection = platform::pvdb::ConnectDatabase(database);
+      connection->BeginWrite();
+      table_ = std::move(connection);
+    }
+  } catch (const std::exception& e) {
+    error_ = e.what();
+    return false;
+  }
+  held_ = true;
+  for (const int16_t handle : recordHandles) {
+    if (const int16_t status = btrBeginTransaction(handle); status != 0) {
+      Rollback();
+      error_ = RecordError("locked", status);
+      return false;
+    }
+    records_.push_back(handle);
+  }
+  return true;
+}
+
+bool TSaveLocks::Commit() {
+  error_.clear();
+  tableCommitted_ = false;
+  if (!held_) {
+    error_ = "No write locks are held";
+    return false;
+  }
+  if (table_ != nullptr) {
+    try {
+      std::shared_ptr<platform::pvdb::PvConnection> table = std::move(table_);
+      table->EndWrite(true);
+      tableCommitted_ = true;
+    } catch (const std::exception& e) {
+      // The table's transaction is rolled back; the record files' go with it.
+      error_ = e.what();
+      Rollback();
+      return false;
+    }
+  }
+  while (!records_.empty()) {
+    const int16_t handle = records_.front();
+    records_.erase(records_.begin());
+    if (const int16_t status = btrEndTransaction(handle); status != 0) {
+      error_ = RecordError("written", status);
+      Rollback();
+      return false;
+    }
+  }
+  held_ = false;
+  return true;
+}
+
+void TSaveLocks::Rollback() {
+  if (!held_) return;
+  held_ = false;
+  if (table_ != nullptr) {
+    try {
+      table_->EndWrite(false);
+    } catch (const std::exception&) {
+      // A rollback that fails leaves the transaction to the connection's end, which discards it.
+    }
+    table_.reset();
+  }
+  for (const int16_t handle : records_) (void)btrAbortTransaction(handle);
+  records_.clear();
+}
+
+}  // namespace profiles

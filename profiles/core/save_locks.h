@@ -1,0 +1,70 @@
+// File: profiles/core/save_locks.h
+// The write locks of one save or delete, taken before its first write: the table database's,
+// then each record file's ("ap", "extap"), each waited for as a write would wait. With every
+// lock held before the first store changes, no wait falls between two of the writes, and a
+// kill before Commit leaves nothing of them. Every write the caller then makes through table
+// components of that database and through any handle of those record files in this process
+// joins the locks' transactions, unseen by other workstations until Commit stores them all:
+// the table first, then the record files (a kill in the instant between those commits can
+// leave them apart). Anything short of a Commit that succeeded (Rollback, a failed Commit or
+// the object's end) keeps none of them; table components that wrote meanwhile then read their
+// rows again (TPvTable::Refresh). The host's files (extra fields, audit trail) are no part of
+// the transactions: the caller writes and undoes them itself.
+//
+//   TSaveLocks locks;
+//   if (!locks.Take(riskdb, {apHandle})) { ShowMessage(locks.Error()); return; }
+//   table.Post();                                        // joins the table's transaction
+//   if (RewriteRecord(apHandle, ...) != 0) return;        // the end of locks keeps nothing
+//   if (!locks.Commit()) { ShowMessage(locks.Error()); return; }
+//
+// Callers: the frame's save and delete, on the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::pvdb {
+class PvConnection;
+}
+
+namespace profiles {
+
+class TSaveLocks {
+public:
+  TSaveLocks();
+  ~TSaveLocks();  // Rollback
+  TSaveLocks(const TSaveLocks&) = delete;
+  TSaveLocks& operator=(const TSaveLocks&) = delete;
+
+  // Take: the write lock of database (a name or Windows path, as a table component's
+  // DatabaseName), then of each open record file's handle. False, holding nothing, when one
+  // could not be had: another workstation held it longer than a write waits, the data is
+  // read-only, or locks are held already; Error() says which. An empty database takes the
+  // record files' locks alone.
+  [[nodiscard]] bool Take(std::string_view database, std::initializer_list<int16_t> recordHandles);
+  // Commit: the table's transaction, then each record file's; true when all were stored.
+  // False with Error() when a commit failed: when the table's failed nothing is kept; when a
+  // record file's failed, the table's part and the record files committed before it stand
+  // (TableCommitted()), and the caller takes them back. Nothing is held afterwards.
+  [[nodiscard]] bool Commit();
+  // Rollback: discards every write made under the locks and releases them (nothing held: no-op).
+  void Rollback();
+
+  bool Held() const { return held_; }
+  // TableCommitted: the last Commit stored the table's part (also when a record file's failed).
+  bool TableCommitted() const { return tableCommitted_; }
+  const std::string& Error() const { return error_; }
+
+private:
+  std::shared_ptr<platform::pvdb::PvConnection> table_;
+  std::vector<int16_t> records_;
+  bool held_ = false;
+  bool tableCommitted_ = false;
+  std::string error_;
+};
+
+}  // namespace profiles

@@ -1,0 +1,150 @@
+// File: profiles/core/save_locks_test.cpp
+// The write locks of a save on the sample agencies: a table row and an "ap" record written
+// under them reach other workstations together or not at all.
+#include "profiles/core/save_locks.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/base/text.h"
+#include "platform/host/host.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/pvdb/databases.h"
+#include "platform/pvdb/table.h"
+#include "platform/winenv/paths.h"
+#include "profiles/core/host_calls.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/profile_records.h"
+#include "testkit/stock_sqlite.h"
+#include "testkit/two_agency_test.h"
+
+namespace profiles {
+namespace {
+
+class SaveLocksTest : public testkit::TwoAgencyTest {
+protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("CORVANE_BUILD_BIN"), nullptr) << "run the tests through ctest";
+    TwoAgencyTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(host_calls::BindHostCalls()) << host_calls::BindError();
+  }
+
+  static int16_t OpenAp(uint16_t option2 = 1) {
+    const auto h = static_cast<int16_t>(KettrelOapi());
+    EXPECT_EQ(btrOpen(h, "", platform::host::IndexEntry("ap").c_str(), 1, option2, 0), 0);
+    return h;
+  }
+
+  // BankRecord: bank 7's "ap" record of agency 01, named name.
+  static rApRec BankRecord(std::string_view name) {
+    rApRec rec;
+    FillApKey(rec, kApBank, "01", "7");
+    SetText(rec.Main.Name, name);
+    return rec;
+  }
+
+  // Write: bank 7's row posted through a table component and its "ap" record rewritten.
+  static void Write(int16_t ap, std::string_view name) {
+    platform::pvdb::TPvTable table("pvtBank");
+    table.SetDatabaseName("RIZUZAVA");
+    table.SetTableName("Bank");
+    table.Open();
+    table.Insert();
+    table.FieldByName("AgyCode").SetAsString("01");
+    table.FieldByName("Number").SetAsString("  7");
+    table.FieldByName("Name").SetAsString(name);
+    table.Post();
+    rApRec rec = BankRecord(name);
+    ASSERT_EQ(RewriteRecord(ap, &rec, kApRecordLength, rec.Key(), kApKeyLength), 0);
+  }
+
+  // Stored: what another workstation (a connection of another process) sees of bank 7 named
+  // name: "row/record", each 1 when stored, 0 when not.
+  static std::string Stored(std::string_view name) {
+    std::string ap, rows, records;
+    EXPECT_EQ(platform::winenv::ResolvePath(platform::host::IndexEntry("ap"), ap), 0u);
+    const std::string n(name);
+    EXPECT_EQ(testkit::RunStockSqlite(platform::pvdb::DatabaseHostFile("RIZUZAVA"),
+                                      "SELECT count(*) FROM Bank WHERE Number = '  7' AND Name = '" + n + "';", rows),
+              0);
+    EXPECT_EQ(testkit::RunStockSqlite(ap, "SELECT count(*) FROM records WHERE CAST(data AS TEXT) LIKE '009000" +
+                                              std::string("01     7") + "%" + n + "%';",
+                                      records),
+              0);
+    return platform::base::Trim(rows) + "/" + platform::base::Trim(records);
+  }
+};
+
+TEST_F(SaveLocksTest, WritesUnderTheLocksReachOtherWorkstationsOnlyAtCommitAndARollbackKeepsNone) {
+  // Rule: a row posted and a record rewritten under the locks are unseen by another
+  // workstation until Commit stores both; Rollback, and the locks' end without a Commit, keep
+  // neither.
+  const int16_t ap = OpenAp();
+  {
+    TSaveLocks locks;
+    ASSERT_TRUE(locks.Take("RIZUZAVA", {ap})) << locks.Error();
+    EXPECT_TRUE(locks.Held());
+    Write(ap, "Harbor Trust");
+    EXPECT_EQ(Stored("Harbor Trust"), "0/0");
+  }  // never committed
+  EXPECT_EQ(Stored("Harbor Trust"), "0/0");
+  TSaveLocks locks;
+  ASSERT_TRUE(locks.Take("RIZUZAVA", {ap})) << locks.Error();
+  Write(ap, "Harbor Trust");
+  locks.Rollback();
+  EXPECT_FALSE(locks.Held());
+  EXPECT_EQ(Stored("Harbor Trust"), "0/0");
+  ASSERT_TRUE(locks.Take("RIZUZAVA", {ap})) << locks.Error();
+  Write(ap, "Harbor Trust");
+  ASSERT_TRUE(locks.Commit()) << locks.Error();
+  EXPECT_TRUE(locks.TableCommitted());
+  EXPECT_EQ(Stored("Harbor Trust"), "1/1");
+  CloseRecordFile(ap);
+}
+
+TEST_F(SaveLocksTest, ALockNotHadHoldsNothing) {
+  // Rule: when a record file's lock cannot be had (here a handle opened read-only), Take
+  // answers false with the reason and the table's lock it took first is given back: a plain
+  // write goes through at once.
+  const int16_t readOnly = OpenAp(0);
+  TSaveLocks locks;
+  EXPECT_FALSE(locks.Take("RIZUZAVA", {readOnly}));
+  EXPECT_NE(locks.Error().find("could not be locked"), std::string::npos) << locks.Error();
+  EXPECT_FALSE(locks.Held());
+  EXPECT_FALSE(locks.Commit());
+  const int16_t ap = OpenAp();
+  Write(ap, "Plain");
+  EXPECT_EQ(Stored("Plain"), "1/1");
+  CloseRecordFile(ap);
+  CloseRecordFile(readOnly);
+}
+
+TEST_F(SaveLocksTest, AKillAfterTheFirstWritesLeavesTheRowAndTheRecordAsTheyWere) {
+  // Rule: a save killed after it posted its row and wrote its record, before Commit, leaves
+  // both as they were: no row new with its record old.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int16_t ap = OpenAp();
+    TSaveLocks locks;
+    if (!locks.Take("RIZUZAVA", {ap})) _exit(2);
+    Write(ap, "Killed");
+    kill(getpid(), SIGKILL);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(Stored("Killed"), "0/0");
+}
+
+}  // namespace
+}  // namespace profiles
