@@ -89,14 +89,26 @@ void TNumericEdit::DoEnter() {
   TCustomEdit::DoEnter();
 }
 
+bool TNumericEdit::CanExit() {
+  if (!TCustomEdit::CanExit()) return false;
+  if (!Modified()) return true;
+  const std::string t = platform::base::Trim(Text());
+  if (t.empty() || t.find_first_of("0123456789") != std::string::npos) return true;
+  RefuseNumber(t);
+  return false;
+}
+
+void TNumericEdit::CommitText() {
+  if (AllowBlank && platform::base::Trim(Text()).empty()) return;
+  const bool modified = Modified();
+  reformatting_ = true;
+  SetValue(Value());
+  reformatting_ = false;
+  SetModified(modified);
+}
+
 void TNumericEdit::DoExit() {
-  if (!(AllowBlank && platform::base::Trim(Text()).empty())) {
-    const bool modified = Modified();
-    reformatting_ = true;
-    SetValue(Value());
-    reformatting_ = false;
-    SetModified(modified);
-  }
+  CommitText();
   TCustomEdit::DoExit();
 }
 
