@@ -179,8 +179,7 @@ public:
   // whose text does not fit its mask, a date edit holding no date: the refusal says why).
   virtual bool CanExit() { return true; }
   // CommitText: takes what a person typed as the control's value, as leaving it does, while
-  // the focus stays (a date edit reads its date, a numeric edit shows its number formatted).
-  // Asked only after CanExit agreed.
+  // the focus stays (a date edit reads its date). Asked only after CanExit agreed.
   virtual void CommitText() {}
   virtual void KeyDown(uint16_t& key, TShiftState shift);  // fires OnKeyDown
   virtual void KeyPress(char& key);                        // fires OnKeyPress

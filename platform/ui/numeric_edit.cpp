@@ -98,17 +98,14 @@ bool TNumericEdit::CanExit() {
   return false;
 }
 
-void TNumericEdit::CommitText() {
-  if (AllowBlank && platform::base::Trim(Text()).empty()) return;
-  const bool modified = Modified();
-  reformatting_ = true;
-  SetValue(Value());
-  reformatting_ = false;
-  SetModified(modified);
-}
-
 void TNumericEdit::DoExit() {
-  CommitText();
+  if (!(AllowBlank && platform::base::Trim(Text()).empty())) {
+    const bool modified = Modified();
+    reformatting_ = true;
+    SetValue(Value());
+    reformatting_ = false;
+    SetModified(modified);
+  }
   TCustomEdit::DoExit();
 }
 
