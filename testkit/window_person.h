@@ -10,6 +10,7 @@
 //     QTest::mouseClick(testkit::Child<QAbstractButton>(w, "btnAdd"), Qt::LeftButton);
 //   });
 //   person.AnswerBox("Do you want to save changes?", QMessageBox::Yes);
+//   person.Pause(std::chrono::milliseconds(150));   // then real input: RealClick, XType, XKey
 //   person.Start();
 //   ... the program shows its windows ...
 //   EXPECT_EQ(person.Problems(), "");
@@ -36,6 +37,8 @@
 #include <set>
 #include <string>
 #include <utility>
+
+#include "testkit/xinput/x_input.h"
 
 namespace testkit {
 
@@ -105,6 +108,15 @@ inline void Retype(QWidget* edit, const QString& text, int length) {
   QTest::keyClicks(edit, text);
 }
 
+// RealClick: a person's click with the mouse on a widget (at its centre, else at a point of
+// it), through the X server: the window system decides where it lands, as for a person.
+inline void RealClick(QWidget* widget, QPoint at = QPoint(-1, -1)) {
+  if (widget == nullptr) return;
+  if (at.x() < 0) at = widget->rect().center();
+  const QPoint global = widget->mapToGlobal(at);
+  XClick(global.x(), global.y());
+}
+
 // DoubleClick: a person's double click as the window system delivers it: a click, then the
 // second press that makes it a double click.
 inline void DoubleClick(QWidget* widget, QPoint at) {
@@ -161,6 +173,12 @@ public:
           QWidget* w = ShownWindow(title);
           if (w) act(*w);
         });
+  }
+  // Pause: a person's moment after the step before (the window system settles what that step's
+  // events did), then the next step.
+  WindowPerson& Pause(std::chrono::milliseconds pause) {
+    return When(
+        "a pause", [this, pause] { return Clock::now() - started_ >= pause; }, [] {});
   }
   // AnswerBox: waits for the message box whose text holds fragment, then clicks the button.
   WindowPerson& AnswerBox(const std::string& fragment, QMessageBox::StandardButton button) {

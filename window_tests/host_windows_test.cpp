@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -294,6 +295,49 @@ protected:
   host::testing::ScopedHostRoot root_{host::testing::TestRootName()};
 };
 
+// A person's moment between real actions: the window system settles what the last one did.
+constexpr std::chrono::milliseconds kMoment(150);
+
+// The first click after Find lands where it is made: on the client screen a person presses
+// Alt+I (Find), closes the search with Escape, clicks once into Mailing Address 1, types "QQ"
+// and saves with Alt+S: the address changed, the client's name did not. Real key and mouse
+// events through the X server.
+TEST_F(HostWindowsTest, TheFirstClickAfterFindLandsInTheAddress) {
+  ASSERT_TRUE(testkit::XInputReady());
+  const std::string screen = "Client: Smith, John";
+  std::string address;
+  testkit::WindowPerson person;
+  person.Pause(kMoment).InWindow(screen, [&address](QWidget& w) {
+    address = Child<QLineEdit>(w, "fldAgentAdd1")->text().toStdString();
+    testkit::XKey("i", testkit::kXAlt);
+  });
+  person.InWindow("Client Search", [](QWidget&) {});
+  person.Pause(kMoment).When("Escape", [] { return true; }, [] { testkit::XKey("Escape"); });
+  person.When(
+      "the search's end", [] { return testkit::ShownWindow("Client Search") == nullptr; }, [] {});
+  person.Pause(kMoment).InWindow(screen, [](QWidget& w) {
+    auto* line = Child<QLineEdit>(w, "fldAgentAdd1");
+    testkit::RealClick(line, QPoint(line->width() - 4, line->height() / 2));  // after its text
+  });
+  person.Pause(kMoment).InWindow(screen, [](QWidget&) {
+    testkit::XType("QQ");
+    testkit::XKey("s", testkit::kXAlt);
+  });
+  person.Pause(kMoment).InWindow(screen, [&address](QWidget& w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "fldAgentName")->text().toStdString(), "Smith, John");
+    EXPECT_EQ(Child<QLineEdit>(w, "fldAgentAdd1")->text().toStdString(), address + "QQ");
+    QTest::mouseClick(Child<QToolButton>(w, "btnExit"), Qt::LeftButton);
+  });
+  person.Start();
+  const host::OpenOutcome opened = host::OpenExport("ShowAgentProfile", {"17"});
+  ASSERT_EQ(opened.exitCode, 0) << opened.error;
+  EXPECT_EQ(person.Problems(), "");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_NE(trail[0].text.find(address + "QQ"), std::string::npos) << trail[0].text;
+  EXPECT_EQ(trail[0].text.find("Agent Name"), std::string::npos) << trail[0].text;
+}
+
 // A person prints checks 1001 to 1003 from the Print Checks dialog and clicks Cancel on the
 // "Print Status" window as soon as it shows: the run stops after the check it was adding, the
 // person keeps that one printed (Yes), and the dialog's Cancel ends it.
@@ -321,6 +365,34 @@ TEST_F(PrintChecksWindowTest, CancelOnTheProgressWindowStopsTheRun) {
   EXPECT_EQ(person.Problems(), "");
   EXPECT_EQ(Printed(), "YNN");
   EXPECT_FALSE(host::PrintedReports().empty());
+}
+
+// Alt+P takes the Starting Date being typed: "to" 1002 and 11/01/2026 typed with real keys,
+// then Alt+P (no Tab, no click): checks 1001 and 1002 print, the person keeps them (Yes), and
+// Cancel ends the dialog.
+TEST_F(PrintChecksWindowTest, AltPTakesTheDateBeingTyped) {
+  ASSERT_TRUE(testkit::XInputReady());
+  testkit::WindowPerson person;
+  auto retype = [](const char* field, const char* text) {
+    return [field, text](QWidget& w) {
+      testkit::RealClick(Child<QLineEdit>(w, field));
+      testkit::XKey("a", testkit::kXControl);
+      testkit::XType(text);
+    };
+  };
+  person.Pause(kMoment).InWindow("Print Checks", retype("edtEndChk", "1002"));
+  person.Pause(kMoment).InWindow("Print Checks", retype("edtStartDate", "11/01/2026"));
+  person.Pause(kMoment).InWindow("Print Checks", [](QWidget&) { testkit::XKey("p", testkit::kXAlt); });
+  person.AnswerBox("Checks Print ok?", QMessageBox::Yes);
+  person.When(
+      "the run's end",
+      [] { return testkit::ShownWindow("Print Status") == nullptr && testkit::ShownWindow("Print Checks") != nullptr; },
+      [] { QTest::mouseClick(Child<QPushButton>(*testkit::ShownWindow("Print Checks"), "RzButton3"), Qt::LeftButton); });
+  person.Start();
+  const host::OpenOutcome run = host::PrintChecks("1", "1001");
+  ASSERT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(Printed(), "YYN");
 }
 
 }  // namespace

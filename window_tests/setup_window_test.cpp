@@ -1,6 +1,7 @@
 // Setup's wizard in a real window (machine.ini UIMode = window): a person walks its pages with
-// Next, chooses a system and a drive with the mouse, and leaves with Exit. Each page shown is
-// kept as a picture in the build folder.
+// Next, chooses a system and a drive with the mouse, and leaves with Exit, or runs a new
+// installation and an update to the done page and Finish. Each page shown is kept as a
+// picture in the build folder.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -9,6 +10,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "platform/ui/message_loop.h"
 #include "setup/core/brand.h"
 #include "setup/core/run_state.h"
+#include "setup/kit/sample_machine.h"
 #include "setup/sources/run_sources.h"
 #include "setup/ui/run_in_force.h"
 #include "setup/wizard/main_form.h"
@@ -133,6 +138,93 @@ TEST_F(SetupWindowTest, NoTabsNameTheWizardPages) {
   EXPECT_FALSE(tabBarShown);
   const std::vector<std::string> expected = {"NewWelcome", "NewWelcome", "SelectSystem"};
   EXPECT_EQ(pages, expected);
+}
+
+// WalkToFinish: a person walks the wizard page by page: Next on each page (Halvern chosen on the
+// page that chooses the system, drive E: on the drive page), the run started from the ready
+// page, until the done page's Finish, which is clicked. pages: each page the person acted on;
+// step: the walk's next step, kept by the caller for as long as the person walks.
+void WalkToFinish(testkit::WindowPerson& person, std::vector<std::string>& pages, std::function<void()>& step) {
+  step = [&person, &pages, &step] {
+    person.When(
+        "the wizard's next page",
+        [&pages] {
+          QWidget* w = testkit::ShownWindow("Setup");
+          // A page the person has just left counts again only after another has shown.
+          return w != nullptr && (pages.empty() || PageShown(*w) != pages.back());
+        },
+        [&pages, &step] {
+          QWidget& w = *testkit::ShownWindow("Setup");
+          const std::string page = PageShown(w);
+          pages.push_back(page);
+          auto* next = Child<QPushButton>(w, "btnNext");
+          if (page == "SelectSystem") {
+            auto* halvern = Child<QRadioButton>(w, "radSSHalvern");
+            QTest::mouseClick(halvern, Qt::LeftButton, {}, QPoint(8, halvern->height() / 2));
+          } else if (page == "SelectOrlenneDrive") {
+            auto* drives = Child<QTableWidget>(w, "grdDrives");
+            for (int row = 0; row < drives->rowCount(); ++row) {
+              if (drives->item(row, 0)->text() == QStringLiteral("E:")) {
+                QTest::mouseClick(drives->viewport(), Qt::LeftButton, {}, drives->visualItemRect(drives->item(row, 0)).center());
+              }
+            }
+          }
+          const bool finish = next->text() == QStringLiteral("&Finish");
+          if (finish) testkit::GrabWindow(w, testkit::ShotPath("setup_done.png"));
+          if (!finish) step();  // the next page is the next step's, also when this click runs the installation
+          QTest::mouseClick(next, Qt::LeftButton);
+        });
+  };
+  step();
+}
+
+// A new installation in a window: from the welcome page through the choice of system and drive
+// to the ready page; Next there runs the installation (the wizard's window goes while it runs)
+// and the wizard comes back with the done page; Finish ends setup. The kit is in E:\orlenne.
+TEST_F(SetupWindowTest, PersonRunsANewInstallationToFinish) {
+  setup::kit::KitExpansion expansion;
+  setup::kit::SampleKitOptions options;
+  options.newInstall = true;
+  ASSERT_EQ(setup::kit::MakeDiskKit(options, expansion), "");
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode"};
+  std::vector<std::string> pages;
+  testkit::WindowPerson person;
+  std::function<void()> step;
+  WalkToFinish(person, pages, step);
+  RunWizard(person);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages.front(), "NewWelcome");
+  EXPECT_NE(std::find(pages.begin(), pages.end(), "ReadyToBegin"), pages.end());
+  EXPECT_EQ(pages.back(), run_.wizard.donePage);
+  EXPECT_TRUE(run_.wizard.setupStarted);
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
+  for (const auto& [relative, bytes] : expansion.files) {
+    EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_NE(machine_.ReadFile("E:\\orlenne\\install.log").find("Installation complete"), std::string::npos);
+}
+
+// An update in a window: the installation on C: found, Next from the welcome page to the ready
+// page, the run, and the done page's Finish: the kit's files are in C:\orlenne.
+TEST_F(SetupWindowTest, PersonRunsAnUpdateToFinish) {
+  ASSERT_EQ(setup::kit::MakeInstalledTree({}), "");
+  setup::kit::KitExpansion expansion;
+  ASSERT_EQ(setup::kit::MakeDiskKit({}, expansion), "");
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-backup=c"};
+  std::vector<std::string> pages;
+  testkit::WindowPerson person;
+  std::function<void()> step;
+  WalkToFinish(person, pages, step);
+  RunWizard(person);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages.front(), "UpdateWelcome");
+  EXPECT_NE(std::find(pages.begin(), pages.end(), "ReadyToBegin"), pages.end());
+  EXPECT_EQ(pages.back(), run_.wizard.donePage);
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
+  for (const auto& [relative, bytes] : expansion.files) {
+    EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_NE(machine_.ReadFile("C:\\orlenne\\install.log").find("Installation complete"), std::string::npos);
 }
 
 }  // namespace

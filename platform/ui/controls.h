@@ -176,8 +176,11 @@ public:
   virtual void DoEnter();   // fires OnEnter
   virtual void DoExit();    // fires OnExit
   // CanExit: asked before the focus leaves; false keeps the focus here (a masked edit
-  // whose text does not fit its mask).
+  // whose text does not fit its mask, a date edit holding no date: the refusal says why).
   virtual bool CanExit() { return true; }
+  // CommitText: takes what a person typed as the control's value, as leaving it does, while
+  // the focus stays (a date edit reads its date). Asked only after CanExit agreed.
+  virtual void CommitText() {}
   virtual void KeyDown(uint16_t& key, TShiftState shift);  // fires OnKeyDown
   virtual void KeyPress(char& key);                        // fires OnKeyPress
   virtual void KeyUp(uint16_t& key, TShiftState shift);    // fires OnKeyUp

@@ -2,6 +2,7 @@
 
 #include "platform/base/regional.h"
 #include "platform/base/text.h"
+#include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
@@ -24,6 +25,10 @@ void TDateTimeEdit::SetDate(TDateTime date) {
   SetText(FormatDate(date));
 }
 
+bool TDateTimeEdit::ReadDate(const std::string& text, TDateTime& date) const {
+  return EditType == TEditType::etDate && platform::base::TryStrToDate(text, date);
+}
+
 bool TDateTimeEdit::ReadText() {
   const std::string t = platform::base::Trim(Text());
   if (t.empty()) {
@@ -31,17 +36,30 @@ bool TDateTimeEdit::ReadText() {
     return true;
   }
   TDateTime d = 0;
-  if (EditType != TEditType::etDate || !platform::base::TryStrToDate(t, d)) return false;
+  if (!ReadDate(t, d)) return false;
   date_ = d;
   return true;
 }
 
+bool TDateTimeEdit::CanExit() {
+  if (!TCustomEdit::CanExit()) return false;
+  const std::string t = platform::base::Trim(Text());
+  TDateTime d = 0;
+  if (!Modified() || EditType != TEditType::etDate || t.empty() || ReadDate(t, d)) return true;
+  const std::string format = Format.empty() ? platform::base::Regional().ShortDateFormat : Format;
+  SystemRefusal("\"" + t + "\" refused: the field takes a date (" + format + ")");
+  return false;
+}
+
+void TDateTimeEdit::CommitText() {
+  if (!Modified()) return;
+  ReadText();
+  SetText(FormatDate(date_));
+  SetModified(true);
+}
+
 void TDateTimeEdit::DoExit() {
-  if (Modified()) {
-    ReadText();
-    SetText(FormatDate(date_));
-    SetModified(true);
-  }
+  CommitText();
   TCustomEdit::DoExit();
 }
 

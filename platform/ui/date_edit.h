@@ -1,8 +1,9 @@
 // File: platform/ui/date_edit.h
 // The date edit (the Raize date-time edit): a date (or time) with a display format. The
 // text is the date in Format (the regional short-date format when empty); a person types
-// the text, which is read with the regional short-date rules when the edit is left (a text
-// that is no date keeps the last good date). A blank text is date 0.
+// the text, which is read with the regional short-date rules when the edit is left. A typed
+// text that is no date (02/30/2026) is refused there: the focus and the text stay until it is
+// corrected, and the date stays the last good one. A blank text is date 0.
 //
 //   auto* dte = new TDateTimeEdit(form); dte->SetParent(form);
 //   dte->Format = "MM/dd/yyyy"; dte->SetDate(EncodeDate(2026, 3, 31));
@@ -33,7 +34,13 @@ public:
   // ReadText: takes the typed text as the date when it reads as one; true when it did.
   bool ReadText();
 
+  bool CanExit() override;
+  void CommitText() override;
   void DoExit() override;
+
+protected:
+  // ReadDate: the date a (trimmed, non-empty) text gives; false when it gives none.
+  virtual bool ReadDate(const std::string& text, platform::base::TDateTime& date) const;
 
 private:
   platform::base::TDateTime date_ = 0;

@@ -200,6 +200,14 @@ bool TCustomEdit::EditingKey(uint16_t key, TShiftState shift) {
 
 void TCustomEdit::Change() { Fire(OnChange, this); }
 
+bool TCustomEdit::CanExit() {
+  if (!Modified() || !TextRule) return true;
+  const std::string why = TextRule(Text());
+  if (why.empty()) return true;
+  SystemRefusal(why);
+  return false;
+}
+
 void TCustomEdit::DoEnter() {
   typingRun_ = false;
   if (AutoSelect) SelectAll();

@@ -7,12 +7,13 @@
 // clipboard is the driver's (the desktop's in windows). OnChange fires only when the text
 // really changes, whether a person typed or the code set it; the modified flag is set by
 // typing and cleared when the code sets the text. A refused key or paste beeps and says why
-// (SystemRefusal).
+// (SystemRefusal); so does leaving the edit with a typed text it cannot take, which stays.
 //
 //   auto* edt = new TEdit(form); edt->SetParent(form); edt->SetMaxLength(6);
 //   edt->SetCharCase(TEditCharCase::ecUpperCase);
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,14 @@ public:
 
   bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
+
+  // TextRule: what a typed text must be for the edit to be left (a field of amounts: a
+  // number); it answers "" for a text it takes, else why not. Unset: any text.
+  std::function<std::string(const std::string& text)> TextRule;
+  // CanExit: a text a person typed that the edit cannot take (TextRule, and the rules of the
+  // edits that hold a value) is refused with its reason (SystemRefusal): the focus and the
+  // typed text stay until it is corrected.
+  bool CanExit() override;
 
   // Change: the text changed; fires OnChange. Descendants add their own work around it.
   virtual void Change();

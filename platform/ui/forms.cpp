@@ -183,6 +183,20 @@ void TForm::ControlGone(TControl* control) {
   }
 }
 
+bool TForm::CommitFocused() {
+  TWinControl* focused = activeControl_;
+  if (focused == nullptr) return true;
+  if (!focused->CanExit()) return false;
+  focused->CommitText();
+  return true;
+}
+
+void TForm::PressFromKey(TWinControl& button) {
+  if (button.CanFocus() && !FocusControl(&button)) return;
+  // An exit handler may have taken the button away meanwhile.
+  if (button.Showing() && button.EnabledInChain()) button.Click();
+}
+
 char AcceleratorOf(std::string_view caption) {
   for (size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != '&') continue;
@@ -194,13 +208,13 @@ char AcceleratorOf(std::string_view caption) {
 
 bool TForm::DialogKey(uint16_t key, TShiftState shift) {
   if ((shift & ssAlt) != 0 && (shift & ssCtrl) == 0 && key < 128 && std::isalnum(key) != 0) {
-    // Alt with a button's accelerator letter clicks the button; the focus stays where it is.
+    // Alt with a button's accelerator letter presses the button.
     std::vector<TWinControl*> all;
     GetTabOrderList(all);
     for (TWinControl* c : all) {
       if (c->IsButtonControl() && c->Showing() && c->EnabledInChain() &&
           AcceleratorOf(c->Caption()) == static_cast<char>(std::toupper(key))) {
-        c->Click();
+        PressFromKey(*c);
         return true;
       }
     }

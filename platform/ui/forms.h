@@ -71,6 +71,15 @@ public:
   // FocusControl: moves the focus: the old control may refuse (CanExit), then its OnExit,
   // then the new control's OnEnter. True when the focus is on control afterwards.
   bool FocusControl(TWinControl* control);
+  // CommitFocused: the focused control takes what was typed in it (CommitText) when it may be
+  // left (CanExit); false, with the focus kept there, when it refuses. A button that takes no
+  // focus (a toolbar's) asks this before it acts.
+  bool CommitFocused();
+  // PressFromKey: a key that presses a button (its Alt accelerator, Enter on the default
+  // button, Escape on the cancel button) acts as a person's click on it: the button takes the
+  // focus first, so the control being typed in is left through its exit rules, as with Tab;
+  // a control that refuses to be left keeps the focus and the button is not pressed.
+  void PressFromKey(TWinControl& button);
   // ControlGone: a control of this form is being freed; the focus forgets it without events.
   void ControlGone(TControl* control);
 
@@ -78,7 +87,7 @@ public:
   // controls.h for the order. ch is the character the key types (0 for none).
   void KeyFromUser(uint16_t key, TShiftState shift, char ch);
   // DialogKey: Tab and Shift+Tab move the focus; Enter and Escape go to the buttons; Alt with
-  // a letter clicks the enabled button whose caption marks that letter with "&".
+  // a letter presses the enabled button whose caption marks that letter with "&" (PressFromKey).
   bool DialogKey(uint16_t key, TShiftState shift) override;
 
   bool KeyPreview = false;

@@ -215,9 +215,10 @@ TEST_F(FormsTest, EnterEscapeAndKeyHandlers) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
-// Alt with a button's marked letter clicks it without moving the focus or typing; a disabled
-// button, an unmarked letter and "&&" (a literal ampersand) do nothing.
-TEST_F(FormsTest, AltAcceleratorClicksTheButton) {
+// Alt with a button's marked letter presses it as a click does: the focus moves to the button
+// first (the edit's exit rules run, as with Tab), nothing is typed; a disabled button, an
+// unmarked letter and "&&" (a literal ampersand) do nothing.
+TEST_F(FormsTest, AltAcceleratorPressesTheButton) {
   EXPECT_EQ(AcceleratorOf("Printe&r"), 'R');
   EXPECT_EQ(AcceleratorOf("Save && E&xit"), 'X');
   EXPECT_EQ(AcceleratorOf("A&&B"), 0);
@@ -235,11 +236,52 @@ TEST_F(FormsTest, AltAcceleratorClicksTheButton) {
     EXPECT_EQ(f.ModalResult(), mrNone);
     form.btnOk->SetEnabled(true);
     UserKey(f, CharKey('o'), ssAlt);
-    EXPECT_EQ(f.ActiveControl(), form.edtA);
+    EXPECT_EQ(f.ActiveControl(), form.btnOk);
   });
   EXPECT_EQ(form.ShowModal(), mrOk);
-  EXPECT_EQ(log_, (std::vector<std::string>{"btnOk click"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"edtA exit", "btnOk enter", "btnOk click"}));
   EXPECT_EQ(script_.Problems(), "");
+}
+
+// Every key that presses a button takes the focused edit through its exit rules first: Alt
+// with a letter, Enter on the default button, Escape on the cancel button. An edit whose text
+// it cannot take refuses, says why, keeps the focus and the text, and the button is not
+// pressed; a toolbar's button (which takes no focus) is refused the same way.
+TEST_F(FormsTest, KeysThatPressButtonsTakeTheTextBeingTyped) {
+  const struct Case {
+    const char* what;
+    uint16_t key;
+    TShiftState shift;
+    int result;  // the form's modal result after the key with a good text
+  } cases[] = {
+      {"Alt+O", 'O', ssAlt, mrOk},
+      {"Enter", VK_RETURN, 0, mrOk},
+      {"Escape", VK_ESCAPE, 0, mrCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmSample form(&log_);
+    form.btnOk->SetCaption("&OK");
+    form.edtA->TextRule = [](const std::string& text) {
+      return text.find_first_not_of("0123456789") == std::string::npos ? "" : "\"" + text + "\" refused: the field takes digits";
+    };
+    form.Show();
+    UserType(*form.edtA, "12x");
+    log_.clear();
+    UserKey(form, c.key, c.shift);
+    EXPECT_EQ(form.ModalResult(), mrNone);
+    EXPECT_EQ(form.ActiveControl(), form.edtA);
+    EXPECT_EQ(form.edtA->Text(), "12x");
+    EXPECT_EQ(script_.LastRefusal(), "\"12x\" refused: the field takes digits");
+    UserClick(*form.tbtnFind);
+    EXPECT_TRUE(log_.empty()) << log_.front();
+    UserType(*form.edtA, "12");
+    UserKey(form, c.key, c.shift);
+    EXPECT_EQ(form.ModalResult(), c.result);
+    EXPECT_NE(form.ActiveControl(), form.edtA);
+    EXPECT_EQ(log_.front(), "edtA exit");
+    form.Hide();
+  }
 }
 
 // The modal result is the button's; Close gives Cancel; a close query that refuses keeps the

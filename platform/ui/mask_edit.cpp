@@ -122,7 +122,7 @@ bool TCustomMaskEdit::ValidateEdit() {
   return false;
 }
 
-bool TCustomMaskEdit::CanExit() { return ValidateEdit(); }
+bool TCustomMaskEdit::CanExit() { return ValidateEdit() && TCustomEdit::CanExit(); }
 
 void TCustomMaskEdit::SetSelText(std::string_view text) {
   if (!IsMasked()) {

@@ -120,6 +120,14 @@ bool RunUntil(const std::function<bool()>& done, uint64_t timeoutMs) {
   }
 }
 
+uint64_t MillisecondsToNextMessage() {
+  if (!State().posted.empty()) return 0;
+  const uint64_t due = NextDue();
+  if (due == UINT64_MAX) return UINT64_MAX;
+  const uint64_t now = Now();
+  return due <= now ? 0 : due - now;
+}
+
 int ActiveTimerCount() {
   int n = 0;
   for (TTimer* t : State().timers) n += t->Active() ? 1 : 0;

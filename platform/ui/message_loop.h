@@ -39,6 +39,10 @@ void RunFor(uint64_t ms);
 bool RunUntil(const std::function<bool()>& done, uint64_t timeoutMs);
 // ActiveTimerCount: timers enabled with an interval and an OnTimer (for tests).
 int ActiveTimerCount();
+// MillisecondsToNextMessage: clock time until the loop has something to run: 0 when a message
+// is posted or a timer is due, UINT64_MAX when nothing waits (a driver waiting for a person
+// may sleep until a person acts).
+uint64_t MillisecondsToNextMessage();
 
 class TTimer : public TComponent {
 public:

@@ -89,6 +89,15 @@ void TNumericEdit::DoEnter() {
   TCustomEdit::DoEnter();
 }
 
+bool TNumericEdit::CanExit() {
+  if (!TCustomEdit::CanExit()) return false;
+  if (!Modified()) return true;
+  const std::string t = platform::base::Trim(Text());
+  if (t.empty() || t.find_first_of("0123456789") != std::string::npos) return true;
+  RefuseNumber(t);
+  return false;
+}
+
 void TNumericEdit::DoExit() {
   if (!(AllowBlank && platform::base::Trim(Text()).empty())) {
     const bool modified = Modified();

@@ -42,6 +42,10 @@ public:
   // SetSelText: a pasted text goes in only when the result is still a number.
   void SetSelText(std::string_view text) override;
   void DoEnter() override;
+  // CanExit: a typed text that holds no number ("-", ".") is refused (a blank one is 0). The
+  // value is read from the text as it stands, so nothing needs taking before the edit is left,
+  // where it shows its number in DisplayFormat.
+  bool CanExit() override;
   void DoExit() override;
 
 protected:

@@ -34,14 +34,22 @@ bool TButton::DialogKey(uint16_t key, TShiftState) {
     TWinControl* focused = form ? form->ActiveControl() : nullptr;
     const bool active = focused == this || (Default && !(focused && focused->IsButtonControl()));
     if (!active) return false;
-    Click();
+    Press();
     return true;
   }
   if (key == VK_ESCAPE && Cancel) {
-    Click();
+    Press();
     return true;
   }
   return false;
+}
+
+void TButton::Press() {
+  if (TForm* form = ParentForm()) {
+    form->PressFromKey(*this);
+  } else {
+    Click();
+  }
 }
 
 void TButton::DefaultKeyPress(char key) {

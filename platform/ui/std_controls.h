@@ -3,8 +3,10 @@
 // radio groups, panels, group boxes, tool bars, status bars and progress bars.
 //
 // A button with a modal result closes its modal form with that result when clicked; the
-// Default button takes Enter and the Cancel button Escape. Tool buttons and speed buttons
-// are graphic controls: clicking them leaves the focus where it was (no exit event fires).
+// Default button takes Enter and the Cancel button Escape, as a click would (the focus moves to
+// the button first). Tool buttons and speed buttons are graphic controls: clicking them leaves
+// the focus where it was (no exit event fires); what the focused field holds is taken first
+// (TForm::CommitFocused).
 #pragma once
 
 #include <string>
@@ -48,9 +50,14 @@ public:
   bool Cancel = false;
   // Click: sets the form's modal result (when the button has one), then fires OnClick.
   void Click() override;
+  // DialogKey: Enter presses the default button (or the focused one), Escape the cancel
+  // button, each as a click (TForm::PressFromKey).
   bool DialogKey(uint16_t key, TShiftState shift) override;
   void DefaultKeyPress(char key) override;  // Space clicks
   bool IsButtonControl() const override { return true; }
+
+private:
+  void Press();
 };
 
 // TSpeedButton and TToolButton: take no focus.

@@ -27,12 +27,14 @@ protected:
   ScopedUiDriver useDriver_{driver_};
 };
 
-// The controls refuse what they cannot hold, as a person types or pastes it: an edit takes
-// no more than its MaxLength, a masked edit is not left with a number only partly typed, a
-// numeric edit takes only a number. A refused key or paste beeps and says why; a refused exit
-// shows the mask's message and keeps the focus.
+// The controls refuse what they cannot hold, as a person types or pastes it or leaves the
+// field: an edit takes no more than its MaxLength, a masked edit is not left with a number
+// only partly typed, a numeric edit takes only a number and is not left without one, a date
+// edit is not left with a date that does not exist. A refused key or paste beeps and says
+// why; a refused exit keeps the focus and the typed text, and says why (a masked edit in its
+// message box, the others on the refusal line).
 TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
-  enum Kind { kEdit, kMask, kNumeric };
+  enum Kind { kEdit, kMask, kNumeric, kDate };
   enum Action { kType, kPaste };
   const struct Case {
     const char* what;
@@ -43,6 +45,7 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
     const char* held;     // the text (a masked edit's edit text) afterwards
     bool leaves;          // Tab moves the focus on
     const char* refusal;  // why the last refused key or paste was refused ("": nothing refused)
+    const char* onExit = "";  // why leaving was refused, on the refusal line ("": not there)
   } cases[] = {
       {"typed past MaxLength", kEdit, "5", kType, "abcdefgh", "abcde", true, "The field takes at most 5 characters"},
       {"pasted past MaxLength", kEdit, "5", kPaste, "abcdefgh", "abcde", true, "The field takes at most 5 characters"},
@@ -65,6 +68,19 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
        "\"12x34.5\" refused: the field takes a number"},
       {"numeric pasted number", kNumeric, "float", kPaste, "-1234.5", "-1234.5", true, ""},
       {"integer point", kNumeric, "int", kType, "3.5", "35", true, "\".\" refused: the field takes a whole number"},
+      {"numeric sign alone", kNumeric, "float", kType, "-", "-", false, "", "\"-\" refused: the field takes a number"},
+      {"numeric point alone", kNumeric, "float", kType, ".", ".", false, "", "\".\" refused: the field takes a number"},
+      {"numeric left blank", kNumeric, "float", kType, "", "", true, ""},
+      {"date", kDate, "MM/dd/yyyy", kType, "11/01/2026", "11/01/2026", true, ""},
+      {"date of a leap day", kDate, "MM/dd/yyyy", kType, "02/29/2028", "02/29/2028", true, ""},
+      {"date that does not exist", kDate, "MM/dd/yyyy", kType, "02/30/2026", "02/30/2026", false, "",
+       "\"02/30/2026\" refused: the field takes a date (MM/dd/yyyy)"},
+      {"date of month 13", kDate, "MM/dd/yyyy", kType, "13/01/2026", "13/01/2026", false, "",
+       "\"13/01/2026\" refused: the field takes a date (MM/dd/yyyy)"},
+      {"date of a word", kDate, "MM/dd/yyyy", kType, "soon", "soon", false, "",
+       "\"soon\" refused: the field takes a date (MM/dd/yyyy)"},
+      {"date pasted that does not exist", kDate, "MM/dd/yyyy", kPaste, "04/31/2026", "04/31/2026", false, "",
+       "\"04/31/2026\" refused: the field takes a date (MM/dd/yyyy)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,6 +93,11 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
       auto* mask = new TMaskEdit(&form);
       mask->SetEditMask(c.setting);
       edit = mask;
+    } else if (c.kind == kDate) {
+      auto* date = new TDateTimeEdit(&form);
+      date->Format = c.setting;
+      date->SetDate(EncodeDate(2026, 12, 16));
+      edit = date;
     } else {
       auto* num = new TNumericEdit(&form);
       num->IntegerOnly = std::string(c.setting) == "int";
@@ -102,10 +123,18 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
     EXPECT_EQ(mask ? mask->EditText() : edit->Text(), c.held);
     EXPECT_EQ(driver.Beeps() > 0, *c.refusal != '\0');
     EXPECT_EQ(driver.LastRefusal(), c.refusal);
+    const std::string before = edit->Text();
     UserKey(form, VK_TAB);
     EXPECT_EQ(form.ActiveControl() == next, c.leaves);
-    const bool refused = !boxes_.empty() && boxes_.front().find(kMaskEditError) != std::string::npos;
-    EXPECT_EQ(refused, !c.leaves);
+    const bool boxed = !boxes_.empty() && boxes_.front().find(kMaskEditError) != std::string::npos;
+    EXPECT_EQ(boxed, c.kind == kMask && !c.leaves);
+    if (*c.onExit != '\0') {
+      EXPECT_EQ(driver.LastRefusal(), c.onExit);
+      EXPECT_EQ(edit->Text(), before);  // the typed text stays until corrected
+    }
+    if (auto* date = dynamic_cast<TDateTimeEdit*>(edit)) {
+      EXPECT_EQ(date->Date() == EncodeDate(2026, 12, 16), !c.leaves);  // nothing taken from a refused text
+    }
   }
 }
 
@@ -200,7 +229,8 @@ TEST_F(ValueEditsTest, NumericEditValueChangedSinceEnter) {
 }
 
 // A date edit shows its date in its format and takes a typed date when it is left; a text
-// that is no date keeps the last good date.
+// that is no date is refused there (the focus and the text stay, the date is the last good
+// one) until it is corrected.
 TEST_F(ValueEditsTest, DateEditShowsAndReadsDates) {
   TForm form(nullptr);
   auto* dte = new TDateTimeEdit(&form);
@@ -217,8 +247,16 @@ TEST_F(ValueEditsTest, DateEditShowsAndReadsDates) {
   EXPECT_EQ(dte->Text(), "04/01/2026");
   UserType(*dte, "not a date");
   UserKey(form, VK_TAB);
+  EXPECT_EQ(form.ActiveControl(), dte);
   EXPECT_EQ(dte->Date(), EncodeDate(2026, 4, 1));
-  EXPECT_EQ(dte->Text(), "04/01/2026");
+  EXPECT_EQ(dte->Text(), "not a date");
+  EXPECT_EQ(driver_.LastRefusal(), "\"not a date\" refused: the field takes a date (MM/dd/yyyy)");
+  UserFocus(*dte);
+  dte->SelectAll();
+  UserKey(form, VK_DELETE);
+  UserKey(form, VK_TAB);  // a blank date is no date
+  EXPECT_EQ(form.ActiveControl(), other);
+  EXPECT_EQ(dte->Date(), 0);
   dte->SetDate(0);
   EXPECT_EQ(dte->Text(), "");
 }

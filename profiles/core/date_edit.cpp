@@ -94,14 +94,19 @@ void TKivDateTimeEdit::FSetText(std::string_view text) {
     return;
   }
   if (text.empty()) return;
-  std::string t(text);
+  TDateTime date = 0;
+  SetDate(ReadDate(std::string(text), date) ? date : DefaultTheDate());
+}
+
+bool TKivDateTimeEdit::ReadDate(const std::string& text, TDateTime& date) const {
+  if (EditType != platform::ui::TEditType::etDate) return false;
+  std::string t = text;
   if (t.size() == 7 || t.size() == 5) {
     // A month and a year: the first of that month.
     const size_t slash = t.find('/');
     t.insert(slash == std::string::npos ? 0 : slash, "/01");
   }
-  TDateTime date = 0;
-  SetDate(platform::base::TryStrToDate(t, date) ? date : DefaultTheDate());
+  return platform::base::TryStrToDate(t, date);
 }
 
 void TKivDateTimeEdit::SetDateDefaults(TDateDefaults rule) {

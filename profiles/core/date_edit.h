@@ -78,6 +78,10 @@ public:
   void ContextPopup() override;
   void DoPopupMenu() { ContextPopup(); }
 
+protected:
+  // ReadDate: a typed text is read as FSetText reads one ("m/yyyy": the first of that month).
+  bool ReadDate(const std::string& text, platform::base::TDateTime& date) const override;
+
 private:
   TDateDefaults dateDefaults_ = dfNone;
 };

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/base/clock.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/user_input.h"
 #include "profiles/core/control_test_host.h"
 
@@ -111,6 +114,41 @@ TEST_F(DateEditTest, QuickDateMenuAppliesTheChosenRule) {
   // dfNone leaves the edit on now until the screen sets a date.
   edit->SetDateDefaults(dfNone);
   EXPECT_EQ(edit->Date(), clock.Now());
+}
+
+TEST_F(DateEditTest, TypedDatesAreTakenOrRefusedOnLeaving) {
+  // What a person types is read as the screens' text is read ("03/2026": the first of March);
+  // a date that does not exist is refused on leaving: the focus and the typed text stay, the
+  // date is the last good one, and the refusal says why.
+  struct Case {
+    const char* typed;
+    TDateTime date;  // 0: refused
+  } cases[] = {
+      {"03/2026", EncodeDate(2026, 3, 1)},
+      {"7/4/2025", EncodeDate(2025, 7, 4)},
+      {"02/30/2026", 0},
+      {"13/2026", 0},
+      {"02/29/2024", EncodeDate(2024, 2, 29)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const TDateTime before = edit->Date();
+    platform::ui::UserType(*edit, c.typed);
+    platform::ui::UserKey(*form_, platform::ui::VK_TAB);
+    if (c.date != 0) {
+      EXPECT_EQ(form_->ActiveControl(), other);
+      EXPECT_EQ(edit->Date(), c.date);
+    } else {
+      EXPECT_EQ(form_->ActiveControl(), edit);
+      EXPECT_EQ(edit->Text(), c.typed);
+      EXPECT_EQ(edit->Date(), before);
+      EXPECT_EQ(platform::ui::GetUiDriver().LastRefusal(),
+                "\"" + std::string(c.typed) + "\" refused: the field takes a date (MM/dd/yyyy)");
+      platform::ui::UserType(*edit, "01/02/2026");  // corrected
+      platform::ui::UserKey(*form_, platform::ui::VK_TAB);
+      EXPECT_EQ(form_->ActiveControl(), other);
+    }
+  }
 }
 
 TEST_F(DateEditTest, ChangedFlagAndEnterAdvance) {

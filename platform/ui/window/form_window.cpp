@@ -710,6 +710,8 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
       return !IsModifierKey(static_cast<QKeyEvent*>(event)->key());
     case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) return !FocusFromPress(widget);
+      [[fallthrough]];
     case QEvent::MouseButtonRelease:
       // The middle button's paste of the mouse selection would put text past the model.
       return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
@@ -734,6 +736,25 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+bool FormWindow::FocusFromPress(QWidget* pressed) {
+  if (syncing_ > 0) return true;
+  // The widget the press gives the keyboard to, as Qt chooses it: the first one up from the
+  // pressed widget that takes the focus by a click.
+  QWidget* taker = pressed;
+  while (taker != nullptr && taker != window_ && !(taker->isEnabled() && (taker->focusPolicy() & Qt::ClickFocus))) {
+    taker = taker->parentWidget();
+  }
+  if (taker == nullptr || taker == window_) return true;
+  // The model's focus moves first, whether or not the window system has made the window the
+  // active one yet (the first click into a window a dialog has just left): the click lands
+  // where it was made. A control that refuses to be left keeps the focus and the press.
+  auto* win = dynamic_cast<TWinControl*>(ControlOf(taker));
+  if (win == nullptr || win == &form_ || form_.ActiveControl() == win || !win->CanFocus()) return true;
+  bool moved = false;
+  act_([win, &moved] { moved = UserFocus(*win); });
+  return moved && !forgotten_;
 }
 
 void FormWindow::Sync(bool mayRebuild) {
@@ -783,7 +804,7 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
       if (tabs->isTabVisible(i) != visible) tabs->setTabVisible(i, visible);
       anyTab = anyTab || visible;
     }
-    tabs->tabBar()->setVisible(anyTab);
+    if (tabs->tabBar()->isHidden() == anyTab) tabs->tabBar()->setVisible(anyTab);
     const int active = pages->ActivePageIndex();
     if (active >= 0 && tabs->currentIndex() != active) tabs->setCurrentIndex(active);
   } else if (auto* sg = dynamic_cast<TStringGrid*>(&c)) {
@@ -809,9 +830,12 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
         if (item->text(col) != text) item->setText(col, text);
         if (col < columns) {
           const TAlignment a = lv->Columns[static_cast<size_t>(col)].Alignment;
-          item->setTextAlignment(col, a == TAlignment::taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
-                                      : a == TAlignment::taCenter    ? Qt::AlignCenter
-                                                                     : Qt::AlignLeft | Qt::AlignVCenter);
+          const Qt::Alignment alignment = a == TAlignment::taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
+                                          : a == TAlignment::taCenter    ? Qt::AlignCenter
+                                                                         : Qt::AlignLeft | Qt::AlignVCenter;
+          if (qvariant_cast<Qt::Alignment>(item->data(col, Qt::TextAlignmentRole)) != alignment) {
+            item->setTextAlignment(col, alignment);
+          }
         }
       }
       if (lv->Checkboxes) {
@@ -837,7 +861,7 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
     std::erase(text, '\r');
     const QString shown = QtText(text);
     if (edit->toPlainText() != shown) edit->setPlainText(shown);
-    edit->setReadOnly(memo->ReadOnly());
+    if (edit->isReadOnly() != memo->ReadOnly()) edit->setReadOnly(memo->ReadOnly());
     // The selection, its caret at the model's end of it.
     QTextCursor cursor = edit->textCursor();
     const int caretAt = memo->Caret();
@@ -888,7 +912,7 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
     auto* box = static_cast<QCheckBox*>(w);
     const QString caption = QtText(check->Caption());
     if (box->text() != caption) box->setText(caption);
-    box->setTristate(check->AllowGrayed);
+    if (box->isTristate() != check->AllowGrayed) box->setTristate(check->AllowGrayed);
     const Qt::CheckState state = check->State() == TCheckBoxState::cbChecked   ? Qt::Checked
                                  : check->State() == TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
                                                                                 : Qt::Unchecked;
@@ -940,7 +964,7 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     const QString caption = QtText(platform::ui::WithoutAccelerator(c.Caption()));
     if (label->text() != caption) label->setText(caption);
-    if (auto* l = dynamic_cast<TLabel*>(&c)) label->setWordWrap(l->WordWrap);
+    if (auto* l = dynamic_cast<TLabel*>(&c); l != nullptr && label->wordWrap() != l->WordWrap) label->setWordWrap(l->WordWrap);
     SetColour(label, c.FontColor);
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
     const QString caption = QtText(platform::ui::WithoutAccelerator(c.Caption()));

@@ -73,6 +73,9 @@ private:
   void Connect(TControl& control, QWidget* widget);
   void SyncControl(TControl& control, QWidget* widget);
   void SyncFocus();
+  // FocusFromPress: a left press on a widget moves the model's focus to the control it gives
+  // the keyboard to; false when that control refused (the press goes no further).
+  bool FocusFromPress(QWidget* pressed);
   // ControlOf: the control whose widget is w or holds w.
   TControl* ControlOf(QObject* w) const;
   std::vector<const TControl*> Shape() const;

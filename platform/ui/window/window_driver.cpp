@@ -22,18 +22,31 @@
 #include <exception>
 #include <string>
 
+#include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/window/form_window.h"
 
 namespace platform::ui {
 
 namespace {
 
-// How long a modal step waits for a person before it hands the program a turn of its own
-// (its timers and posted messages run between steps).
-constexpr int kStepMilliseconds = 50;
+// The longest a modal step waits in one go for a program's timer due later (Qt's timers take
+// an int of milliseconds).
+constexpr uint64_t kLongestWaitMilliseconds = 24ull * 60 * 60 * 1000;
+
+// BringBack: the window a closed dialog or box belonged to becomes the active one again, so
+// the keys and the first click after it land there (without a window manager nobody else
+// gives the keyboard back).
+void BringBack(QWidget* window) {
+  if (window == nullptr) return;
+  window = window->window();
+  if (!window->isVisible()) return;
+  window->raise();
+  window->activateWindow();
+}
 
 QMessageBox::StandardButton QtButton(int answer) {
   switch (answer) {
@@ -196,7 +209,8 @@ QWidget* WindowDriver::WindowOf(const TForm& form) const {
 
 QWidget* WindowDriver::TopWindow() const {
   for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
-    if (QWidget* w = WindowOf(**it)) return w;
+    // A modal form hidden for a while (setup's wizard during its run) owns nothing meanwhile.
+    if (QWidget* w = WindowOf(**it); w != nullptr && w->isVisible()) return w;
   }
   QWidget* active = QApplication::activeWindow();
   if (active == nullptr || !active->isVisible()) return nullptr;
@@ -217,6 +231,7 @@ FormWindow& WindowDriver::Ensure(TForm& form) {
 }
 
 void WindowDriver::Drop(const TForm* form) {
+  const bool wasModal = std::find(modal_.begin(), modal_.end(), form) != modal_.end();
   std::erase(modal_, form);
   auto it = windows_.find(form);
   if (it == windows_.end()) return;
@@ -233,7 +248,12 @@ void WindowDriver::Drop(const TForm* form) {
       w->setParent(going->parentWidget(), w->windowFlags());
       if (shown) w->show();
     }
+    const bool active = wasModal || going->isActiveWindow();
+    QWidget* owner = going->parentWidget();
     going->hide();
+    // The keyboard goes back to the window the closed one belonged to (else the innermost
+    // modal window left, or the one window still showing a form).
+    if (active) BringBack(owner != nullptr && owner->isVisible() ? owner : TopWindow());
   }
   window->deleteLater();
 }
@@ -241,10 +261,16 @@ void WindowDriver::Drop(const TForm* form) {
 void WindowDriver::SyncAll() {
   std::vector<const TForm*> hidden;
   for (auto& [form, window] : windows_) {
-    if (!form->Visible()) {
-      hidden.push_back(form);
-    } else {
+    QWidget* w = window->Window();
+    if (form->Visible()) {
       window->Sync(acting_ == 0);
+      // A form shown again (a modal one that hid itself for a while) comes back on screen.
+      if (w != nullptr && !w->isVisible()) window->Present();
+    } else if (std::find(modal_.begin(), modal_.end(), form) != modal_.end()) {
+      // A modal form hidden inside its own loop keeps its window, hidden, until it shows again.
+      if (w != nullptr && w->isVisible()) w->hide();
+    } else {
+      hidden.push_back(form);
     }
   }
   for (const TForm* form : hidden) Drop(form);
@@ -278,12 +304,33 @@ void WindowDriver::ModalShown(TForm& form) {
 void WindowDriver::ModalStep(TForm& form) {
   Ensure(form);
   SyncAll();
-  if (form.ModalResult() != mrNone || !form.Visible()) return;
+  if (form.ModalResult() != mrNone) return;
+  // The step waits for a person's action (Act ends it) or for the program's next message
+  // or timer: a window nobody touches costs nothing.
+  const uint64_t wait = MillisecondsToNextMessage();
+  if (wait == 0) return;
+  platform::base::Clock& clock = platform::base::GetClock();
+  const uint64_t due = wait == UINT64_MAX ? UINT64_MAX : clock.TickCount() + wait;
   QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  bool timedOut = false;
+  QObject::connect(&timer, &QTimer::timeout, &loop, [&loop, &timedOut] {
+    timedOut = true;
+    loop.quit();
+  });
+  if (wait != UINT64_MAX) timer.start(static_cast<int>(std::min(wait, kLongestWaitMilliseconds)));
   loops_.push_back(&loop);
-  QTimer::singleShot(kStepMilliseconds, &loop, &QEventLoop::quit);
+  ++waits_;
   loop.exec();
   loops_.pop_back();
+  // The timer's time has come in real time; a clock of its own (a simulated one) is brought
+  // there too, so the program's timers run at the pace a person sees.
+  if (timedOut && wait <= kLongestWaitMilliseconds) {
+    const uint64_t now = clock.TickCount();
+    if (now < due) clock.Sleep(static_cast<uint32_t>(due - now));
+  }
 }
 
 void WindowDriver::ModalEnded(TForm& form) { Drop(&form); }
@@ -350,6 +397,7 @@ int WindowDriver::AnswerMessageBox(const MessageBoxRequest& request) {
   if (escape == mrNone && answers.size() == 1) escape = answers[0];
   if (escape != mrNone) box.setEscapeButton(QtButton(escape));
   box.exec();
+  if (QWidget* owner = box.parentWidget()) BringBack(owner);
   auto it = answerOf.find(box.clickedButton());
   if (it != answerOf.end()) return it->second;
   return escape != mrNone ? escape : EffectiveDefault(request);

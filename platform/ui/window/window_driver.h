@@ -1,10 +1,12 @@
 // File: platform/ui/window/window_driver.h
 // The window driver: the forms drawn as Qt 6 Widgets windows that a person works in with
 // mouse and keyboard. Each shown form is a window with its caption (form_window.h); a modal
-// form runs in its own event loop until its modal result is set; message boxes are modal Qt
-// boxes with the model's buttons and default; a popup menu is a Qt menu; the program's turns
-// (ProcessMessages) process window events, so Cancel on a progress window works while the
-// program is busy.
+// form runs in its own event loop until its modal result is set, waking only for a person's
+// action or the program's next message or timer; a modal form that hides itself keeps its
+// window, hidden, until it shows again; message boxes are modal Qt boxes with the model's
+// buttons and default; when a dialog or box closes, the window it belonged to becomes the
+// active one again; a popup menu is a Qt menu; the program's turns (ProcessMessages) process
+// window events, so Cancel on a progress window works while the program is busy.
 //
 //   std::string error;
 //   if (UiDriver* driver = WindowDriver::Open(error)) ScopedUiDriver use(*driver);
@@ -54,6 +56,9 @@ public:
 
   // WindowOf: the window showing a form (nullptr when none).
   QWidget* WindowOf(const TForm& form) const;
+  // Waits: how often a modal step has waited for a person or for the program's next timer
+  // (for tests: a window nobody touches waits once, however long).
+  int Waits() const { return waits_; }
 
 private:
   WindowDriver();
@@ -78,6 +83,7 @@ private:
   std::vector<QEventLoop*> loops_;   // modal steps waiting, innermost last
   std::unique_ptr<FormGone> gone_;
   int acting_ = 0;
+  int waits_ = 0;
 };
 
 }  // namespace platform::ui

@@ -23,8 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/datetime.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/mask_edit.h"
 #include "platform/ui/menus.h"
@@ -381,6 +384,277 @@ TEST_F(WindowDriverTest, AWindowOutlivesTheWindowActiveWhenItShowed) {
     second.Hide();
     ProcessMessages();
   }
+}
+
+using std::chrono::milliseconds;
+using testkit::Child;
+
+// A person's moment between real actions: the window system settles what the last one did.
+constexpr milliseconds kMoment(150);
+
+// TfrmClient: a name and an address, Find (a modal search that Escape closes), Check (a box)
+// and Save, which keeps what the fields hold.
+class TfrmClient : public TForm {
+public:
+  TfrmClient() : TForm(nullptr) {
+    SetCaption("Client");
+    edtName = TfrmSample::Make<TEdit>(this, "edtName");
+    edtName->SetTabStop(true);
+    edtName->SetText("Smith, John");
+    edtAddress = TfrmSample::Make<TEdit>(this, "edtAddress");
+    edtAddress->SetTabStop(true);
+    auto* find = TfrmSample::Make<TButton>(this, "btnFind");
+    find->SetCaption("F&ind");
+    find->OnClick = [](TComponent*) {
+      TForm search(nullptr);
+      search.SetCaption("Client Search");
+      auto* text = TfrmSample::Make<TEdit>(&search, "edtAnswer");
+      text->SetTabStop(true);
+      auto* cancel = TfrmSample::Make<TButton>(&search, "btnCancel");
+      cancel->SetCaption("Cancel");
+      cancel->Cancel = true;
+      cancel->ModalResult = mrCancel;
+      search.ShowModal();
+    };
+    auto* check = TfrmSample::Make<TButton>(this, "btnCheck");
+    check->SetCaption("&Check");
+    check->OnClick = [](TComponent*) { ShowMessage("Must enter a Bank Code"); };
+    auto* save = TfrmSample::Make<TButton>(this, "btnSave");
+    save->SetCaption("&Save");
+    save->OnClick = [this](TComponent*) { saved.push_back(edtName->Text() + " | " + edtAddress->Text()); };
+    auto* exit = TfrmSample::Make<TButton>(this, "btnExit");
+    exit->SetCaption("E&xit");
+    exit->ModalResult = mrCancel;
+    SetActiveControl(edtName);
+  }
+  TEdit* edtName;
+  TEdit* edtAddress;
+  std::vector<std::string> saved;
+};
+
+// After a dialog or a box closes, the window it belonged to has the keyboard again, and the
+// first click lands where it is made: a person closes Find with Escape (or the box with Enter),
+// clicks once into the address, types "QQ" and presses Alt+S: the address holds "QQ", the name
+// is as it was. Real key and mouse events, through the X server.
+TEST_F(WindowDriverTest, TheFirstClickAfterADialogLandsWhereItIsMade) {
+  ASSERT_TRUE(testkit::XInputReady());
+  ScopedUiDriver use(*driver_);
+  TfrmClient form;
+  const struct Path {
+    const char* what;
+    const char* opens;  // the accelerator's letter
+    std::function<bool()> up;
+    const char* closes;  // the key that closes it
+  } paths[] = {
+      {"Find, then Escape", "i", [] { return testkit::ShownWindow("Client Search") != nullptr; }, "Escape"},
+      {"a box, then Enter", "c", [] { return testkit::ShownBox("Must enter a Bank Code") != nullptr; }, "Return"},
+  };
+  testkit::WindowPerson person;
+  for (const Path& path : paths) {
+    person.InWindow("Client", [&path](QWidget&) { testkit::XKey(path.opens, testkit::kXAlt); });
+    person.When(path.what, path.up, [] {});
+    person.Pause(kMoment).When("its key", [] { return true; }, [&path] { testkit::XKey(path.closes); });
+    person.When(
+        "the dialog's end", [&path] { return !path.up(); }, [] {});
+    person.Pause(kMoment).InWindow("Client", [](QWidget& w) {
+      testkit::RealClick(Child<QLineEdit>(w, "edtAddress"));
+    });
+    person.Pause(kMoment).InWindow("Client", [](QWidget&) {
+      testkit::XType("QQ");
+      testkit::XKey("s", testkit::kXAlt);
+    });
+    person.When(
+        "the save", [&form, n = &path - paths] { return static_cast<long>(form.saved.size()) > n; },
+        [&form] {
+          // The next round starts from the name again.
+          form.edtAddress->SetText("");
+          form.edtName->SetFocus();
+        });
+  }
+  person.InWindow("Client", [](QWidget& w) { QTest::mouseClick(Child<QPushButton>(w, "btnExit"), Qt::LeftButton); });
+  person.Start();
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(form.saved, (std::vector<std::string>{"Smith, John | QQ", "Smith, John | QQ"}));
+}
+
+// TfrmPrint: a date typed in Starting Date and Print, the default button, that uses the date.
+class TfrmPrint : public TForm {
+public:
+  TfrmPrint() : TForm(nullptr) {
+    SetCaption("Print Checks");
+    auto* label = TfrmSample::Make<TLabel>(this, "lblDate");
+    label->SetCaption("Starting Date");
+    edtDate = TfrmSample::Make<TDateTimeEdit>(this, "edtStartDate");
+    edtDate->SetTabStop(true);
+    edtDate->Format = "MM/dd/yyyy";
+    edtDate->SetDate(platform::base::EncodeDate(2026, 12, 16));
+    label->FocusControl = edtDate;
+    auto* print = TfrmSample::Make<TButton>(this, "btnPrint");
+    print->SetCaption("&Print");
+    print->SetTabStop(true);
+    print->Default = true;
+    print->OnClick = [this](TComponent*) { used.push_back(platform::base::FormatDateTime("mm/dd/yyyy", edtDate->Date())); };
+    auto* cancel = TfrmSample::Make<TButton>(this, "btnCancel");
+    cancel->SetCaption("Cancel");
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    SetActiveControl(edtDate);
+  }
+  TDateTimeEdit* edtDate;
+  std::vector<std::string> used;
+};
+
+// A key that presses a button takes the date being typed first, as Tab does: typed, then
+// Alt+P; typed, then Enter on the default button. A date that does not exist is refused where
+// it is typed: Enter does nothing, the refusal line says why, the text stays until corrected.
+TEST_F(WindowDriverTest, KeysTakeTheDateBeingTyped) {
+  ASSERT_TRUE(testkit::XInputReady());
+  ScopedUiDriver use(*driver_);
+  TfrmPrint form;
+  testkit::WindowPerson person;
+  auto retype = [](const char* text) {
+    return [text](QWidget& w) {
+      auto* date = Child<QLineEdit>(w, "edtStartDate");
+      testkit::RealClick(date);
+      testkit::XKey("a", testkit::kXControl);
+      testkit::XType(text);
+    };
+  };
+  person.Pause(kMoment).InWindow("Print Checks", retype("11/01/2026"));
+  person.Pause(kMoment).InWindow("Print Checks", [](QWidget&) { testkit::XKey("p", testkit::kXAlt); });
+  person.When("the first print", [&form] { return form.used.size() == 1; }, [] {});
+  person.Pause(kMoment).InWindow("Print Checks", retype("11/02/2026"));
+  person.Pause(kMoment).InWindow("Print Checks", [](QWidget&) { testkit::XKey("Return"); });
+  person.When("the second print", [&form] { return form.used.size() == 2; }, [] {});
+  person.Pause(kMoment).InWindow("Print Checks", retype("02/30/2026"));
+  person.Pause(kMoment).InWindow("Print Checks", [](QWidget&) { testkit::XKey("Return"); });
+  person.Pause(kMoment).InWindow("Print Checks", [&form](QWidget& w) {
+    EXPECT_EQ(form.used.size(), 2u);
+    auto* refusal = Child<QLabel>(w, "refusal");
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text().toStdString(), "\"02/30/2026\" refused: the field takes a date (MM/dd/yyyy)");
+    EXPECT_EQ(Child<QLineEdit>(w, "edtStartDate")->text().toStdString(), "02/30/2026");
+    testkit::GrabWindow(w, testkit::ShotPath("window_driver_date_refused.png"));
+    // Corrected where it stands: the day.
+    testkit::XKey("Home");
+    for (int i = 0; i < 5; ++i) testkit::XKey("Right");
+    testkit::XKey("BackSpace");
+    testkit::XKey("BackSpace");
+    testkit::XType("27");
+  });
+  person.Pause(kMoment).InWindow("Print Checks", [](QWidget& w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "edtStartDate")->text().toStdString(), "02/27/2026");
+    testkit::XKey("Return");
+  });
+  person.When("the third print", [&form] { return form.used.size() == 3; }, [] {});
+  person.InWindow("Print Checks", [](QWidget& w) { QTest::mouseClick(Child<QPushButton>(w, "btnCancel"), Qt::LeftButton); });
+  person.Start();
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(form.used, (std::vector<std::string>{"11/01/2026", "11/02/2026", "02/27/2026"}));
+}
+
+// A modal form that hides itself while it works (a wizard during its run) and shows itself
+// again comes back on screen, in its modal loop, and again when shown modally once more.
+TEST_F(WindowDriverTest, AFormHiddenAndShownAgainComesBack) {
+  ScopedUiDriver use(*driver_);
+  TForm wizard(nullptr);
+  wizard.SetCaption("Setup");
+  auto* page = TfrmSample::Make<TLabel>(&wizard, "lblPage");
+  page->SetCaption("Ready to begin");
+  auto* next = TfrmSample::Make<TButton>(&wizard, "btnNext");
+  next->SetCaption("&Next");
+  int shows = 0;
+  wizard.OnShow = [&shows](TComponent*) { ++shows; };
+  TForm progress(nullptr);
+  progress.SetCaption("Installing");
+  next->OnClick = [&](TComponent*) {
+    if (next->ModalResult == mrOk) return;  // Finish
+    wizard.Hide();
+    progress.Show();
+    for (int i = 0; i < 5; ++i) ProcessMessages();
+    progress.Hide();
+    page->SetCaption("Installation complete");
+    next->SetCaption("&Finish");
+    next->ModalResult = mrOk;
+    wizard.Show();
+  };
+  testkit::WindowPerson person;
+  person.InWindow("Setup", [](QWidget& w) { QTest::mouseClick(Child<QPushButton>(w, "btnNext"), Qt::LeftButton); });
+  person.When(
+      "the done page", [] {
+        QWidget* w = testkit::ShownWindow("Setup");
+        return w != nullptr && testkit::LabelTexts(*w).count("Installation complete") > 0;
+      },
+      [] { QTest::mouseClick(Child<QPushButton>(*testkit::ShownWindow("Setup"), "btnNext"), Qt::LeftButton); });
+  person.When(
+      "the second showing", [&shows] { return shows == 3 && testkit::ShownWindow("Setup") != nullptr; },
+      [] {
+        QWidget& w = *testkit::ShownWindow("Setup");
+        EXPECT_EQ(Child<QPushButton>(w, "btnNext")->text().toStdString(), "&Finish");
+        QTest::mouseClick(Child<QPushButton>(w, "btnNext"), Qt::LeftButton);
+      });
+  person.Start();
+  EXPECT_EQ(wizard.ShowModal(), mrOk);
+  EXPECT_EQ(wizard.ShowModal(), mrOk);  // shown modally again: on screen again
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_EQ(driver_->WindowOf(wizard), nullptr);
+}
+
+// A window nobody touches rests: over half a second the modal loop does not wake and nothing
+// of the window is drawn again, with fields, labels, a list view, a memo, a grid and a check
+// box showing (the caret does not blink here: its blinking is the desktop's, not ours).
+TEST_F(WindowDriverTest, AnUntouchedWindowRests) {
+  ScopedUiDriver use(*driver_);
+  const int flash = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+  TfrmSample form(events_);
+  auto* notes = TfrmSample::Make<TMemo>(&form, "mmoNotes");
+  notes->SetLines({"one", "two"});
+  auto* list = TfrmSample::Make<TListView>(&form, "lvItems");
+  list->AddColumn("Item", 80, TAlignment::taRightJustify);
+  list->Items.Add().Caption = "first";
+  auto* wrapped = TfrmSample::Make<TLabel>(&form, "lblWrapped");
+  wrapped->SetCaption("A long label that wraps over the lines it needs");
+  wrapped->WordWrap = true;
+  // Counts what is drawn of the form's window, and the loop's waits.
+  class Paints : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (counting && event->type() == QEvent::Paint && w != nullptr && w->window() == window) {
+        ++count;
+        names.insert(w->objectName().toStdString() + "/" + w->metaObject()->className());
+      }
+      return false;
+    }
+    QWidget* window = nullptr;
+    bool counting = false;
+    int count = 0;
+    std::set<std::string> names;
+  } paints;
+  QApplication::instance()->installEventFilter(&paints);
+  int waits = 0;
+  testkit::WindowPerson person;
+  person.InWindow("Sample Form", [&](QWidget& w) { paints.window = &w; });
+  person.Pause(milliseconds(300)).When("the rest begins", [] { return true; }, [&] {
+    paints.counting = true;
+    waits = driver_->Waits();
+  });
+  person.Pause(milliseconds(500)).InWindow("Sample Form", [&](QWidget& w) {
+    paints.counting = false;
+    EXPECT_EQ(driver_->Waits(), waits) << "the loop woke while nobody acted";
+    std::string drawn;
+    for (const std::string& n : paints.names) drawn += n + " ";
+    EXPECT_EQ(paints.count, 0) << "drawn again: " << drawn;
+    QTest::mouseClick(Child<QPushButton>(w, "btnOK"), Qt::LeftButton);
+  });
+  person.Start();
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  QApplication::instance()->removeEventFilter(&paints);
+  QApplication::setCursorFlashTime(flash);
+  EXPECT_EQ(person.Problems(), "");
 }
 
 }  // namespace

@@ -181,6 +181,16 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
   };
   BuildControls(*this, tabInfo, kInfo);
   edtAgyCom->OnExit = [this](ui::TComponent*) { edtAgyComExit(); };
+  // A commission that is no amount is refused where it is typed, never taken as 0.000%.
+  edtAgyCom->TextRule = [](const std::string& text) -> std::string {
+    bool valid = false;
+    try {
+      (void)host_calls::StringToAmount(text, valid);
+    } catch (const std::exception&) {
+      valid = false;
+    }
+    return valid || Trim(text).empty() ? "" : "\"" + text + "\" refused: the field takes a number";
+  };
   edtNAIC->SetAdvanceTo(edtNYIDCode);
   edtNYIDCode->SetAdvanceTo(btnCommission);
   btnNYIDCodeLookup->SetVisible(false);

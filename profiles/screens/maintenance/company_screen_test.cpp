@@ -13,6 +13,7 @@
 #include "platform/host/host_numbers.h"
 #include "platform/host/host_records.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
@@ -224,18 +225,26 @@ TEST_F(CompanyScreenTest, LoadDefaultsParentsAndSubsidiaries) {
   EXPECT_EQ(Show("ShowCmpProfile", "010"), ui::mrCancel);
 }
 
-// The commission field shows an amount as it is left; a text that is not one becomes 0.000%;
-// a grouped amount is read with "." as the decimal point.
+// The commission field shows an amount as it is left; a grouped amount is read with "." as
+// the decimal point. A text that is no amount is refused there, with the refusal line: the
+// focus and the text stay until it is corrected.
 TEST_F(CompanyScreenTest, CommissionField) {
   struct Case {
     const char* typed;
-    const char* shown;
-  } cases[] = {{"12.5", "12.500%"}, {"abc", "0.000%"}, {"1,234.5%", "1,234.500%"}};
+    const char* shown;  // "": refused
+  } cases[] = {{"12.5", "12.500%"}, {"abc", ""}, {"7x", ""}, {"1,234.5%", "1,234.500%"}};
   script_.ExpectForm(kScreen, [&](TForm& f) {
     for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
       UserType(f, "edtAgyCom", c.typed);
       UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtCmpName")));
-      EXPECT_EQ(Text(f, "edtAgyCom"), c.shown) << c.typed;
+      if (*c.shown != '\0') {
+        EXPECT_EQ(Text(f, "edtAgyCom"), c.shown);
+      } else {
+        EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, "edtAgyCom"));
+        EXPECT_EQ(Text(f, "edtAgyCom"), c.typed);
+        EXPECT_EQ(script_.LastRefusal(), "\"" + std::string(c.typed) + "\" refused: the field takes a number");
+      }
     }
     UserClick(f, "btnSave");
     UserClick(f, "RzToolButton11");
@@ -261,16 +270,21 @@ TEST_F(CompanyScreenTest, CommissionSavedWithoutLeaving) {
 }
 
 // A commission that is no number, saved without leaving the field, is refused before anything
-// is written: "Invalid Number Entered", and the field has the focus.
+// is written: Save says why and the field keeps the focus and the text; once emptied, Exit asks
+// to save and No leaves the row as it was.
 TEST_F(CompanyScreenTest, CommissionThatIsNoNumberIsRefusedAtSave) {
   const std::vector<std::string> before = Row("007", {"AgyCommision"});
-  script_.ExpectForm(kScreen, [](TForm& f) {
+  script_.ExpectForm(kScreen, [&](TForm& f) {
     UserType(f, "edtAgyCom", "1x2.5");
     UserClick(f, "btnSave");
     EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, "edtAgyCom"));
+    EXPECT_EQ(Text(f, "edtAgyCom"), "1x2.5");
+    EXPECT_EQ(script_.LastRefusal(), "\"1x2.5\" refused: the field takes a number");
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtAgyCom")));
+    static_cast<ui::TCustomEdit&>(ui::FindControl(f, "edtAgyCom")).SelectAll();
+    UserKey(f, ui::VK_DELETE);
     UserClick(f, "RzToolButton11");
   });
-  script_.ExpectBox("Invalid Number Entered", ui::mrOk);
   script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
   EXPECT_EQ(Row("007", {"AgyCommision"}), before);
