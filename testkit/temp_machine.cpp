@@ -117,6 +117,15 @@ void TempMachine::ClearFaults() {
 void TempMachine::WriteFile(std::string_view winPath, std::string_view bytes) const {
   std::string win;
   ASSERT_EQ(winenv::NormalizeWinPath(winPath, win), winenv::kErrorSuccess) << winPath;
+  const std::optional<winenv::Drive> drive = winenv::FindDrive(win[0]);
+  if (drive && drive->type == winenv::DriveType::kCdrom) {
+    // The disc takes no writes through the machine: the file is put on it as it was pressed.
+    std::string host;
+    ASSERT_EQ(winenv::ResolvePath(win, host), winenv::kErrorSuccess) << win;
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    ASSERT_EQ(winenv::HostWriteFileAtomic(host, bytes), winenv::kErrorSuccess) << win;
+    return;
+  }
   const size_t slash = win.find_last_of('\\');
   if (slash > 2) {
     ASSERT_EQ(winenv::ForceFolders(win.substr(0, slash)), winenv::kErrorSuccess) << win;

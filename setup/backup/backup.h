@@ -34,7 +34,10 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 // aside whose archive is in place. A writer's temporary file is never copied. A missing source or given
 // root raises platform::base::Exception before anything is copied; compression failures are
 // logged (as a report line too) and answered as a note for the person ("" when all went
-// well); a backup that was not compressed stays whole and uncompressed in its folder.
+// well); a backup that was not compressed stays whole and uncompressed in its folder. A copy
+// made to be compressed is neither written out nor flushed while it is made (it is archived
+// and deleted): the archive reaches the disk before it takes its name, or the copy when it is
+// kept uncompressed after all.
 std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
             const common::TCopyCallback& progress, uint32_t options,
             std::string_view backupFolder);

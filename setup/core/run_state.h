@@ -154,6 +154,16 @@ struct BackupOutcome {
   std::string note;
 };
 
+// KitCheck: what the check of the distribution (setup/engine/kit_check.h) found before the run
+// wrote anything: whether it ran, the download it made, the disks whose files passed and the
+// entries the user passed over with Ignore (by their index in the file table).
+struct KitCheck {
+  bool checked = false;
+  bool fetched = false;
+  std::vector<int> disks;
+  std::vector<size_t> ignored;
+};
+
 // RunOutcome: the counters and the end of the run so far (fatal.h).
 struct RunOutcome {
   int fatalCount = 0;              // fatal errors shown
@@ -163,6 +173,7 @@ struct RunOutcome {
   bool mustReboot = false;         // a library waits for the restart
   bool missingSourceShown = false; // the missing-library box was shown (once per run)
   BackupOutcome backup;
+  KitCheck kitCheck;
 };
 
 // RunWizard: the wizard's own state.
