@@ -130,6 +130,7 @@ void BM_SetupManyFiles(benchmark::State& state) {
       if (std::filesystem::exists(root + "/" + folder)) folders.push_back(folder);
     }
     folders.push_back(scratch + "/data.bak");
+    std::filesystem::create_directories(scratch + "/data.bak");
     const double toolsCpuBefore = ChildCpuSeconds();
     const auto toolsStart = std::chrono::steady_clock::now();
     bool toolsRan = true;

@@ -180,8 +180,9 @@ TEST_F(SetupRunProgramTest, UpdateWithTheWorkstationSetUp) {
   // The sample kit ships none of the system libraries: the set-up cannot find or register
   // them, and the run that logged those errors ends saying so, with exit status 1.
   ASSERT_EQ(Run(std::string(kCommand) + " -runadduser"), 1u) << Log();
-  EXPECT_TRUE(Logged("Error: Cannot find C:\\orlenne\\programs\\nwcalls.dll. Please contact technical support."))
+  EXPECT_TRUE(Logged("Error: Cannot find c:\\orlenne\\programs\\nwcalls.dll. Please contact technical support."))
       << Log();
+  EXPECT_TRUE(Logged("Unable to register acbtrv32.ocx, GetLastError()=126"));
   EXPECT_NE(Log().find(" Done install, G_iErrorCount="), std::string::npos);
   const std::string log = Log();
   size_t at = 0;
@@ -731,9 +732,14 @@ TEST_F(SetupCrashTest, KilledDuringTheMoveList) {
 class SetupRefusedKitTest : public SetupCrashTest {
 protected:
   void ExpectNothingWritten(const std::string& why) {
+    // Left out: the log, the access method start-up records before the first page, and the
+    // cobwright stub's record of its run for the setup report.
     const auto settled = [this] {
       std::map<std::string, std::string> tree = Tree();
-      std::erase_if(tree, [](const auto& entry) { return entry.first.rfind("install.", 0) == 0; });
+      std::erase_if(tree, [](const auto& entry) {
+        return entry.first.rfind("install.", 0) == 0 || entry.first == "programs/bmethod.txt" ||
+               entry.first == "programs/cobwright.args";
+      });
       return tree;
     };
     const std::map<std::string, std::string> before = settled();
@@ -763,7 +769,7 @@ TEST_F(SetupRefusedKitTest, PackedFileCutShort) {
   Build();
   const std::string packed = machine_.ReadFile("D:\\disk1\\ostwick.dl_");
   machine_.WriteFile("D:\\disk1\\ostwick.dl_", packed.substr(0, packed.size() / 2));
-  ExpectNothingWritten("ostwick.dll: its compressed data is cut short");
+  ExpectNothingWritten("ostwick.dll: its compressed data is damaged");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/win_error.h"
 #include "setup/core/fatal.h"
@@ -211,7 +214,11 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
   ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
 
   bool ignored = false;
+  // The machine (drives, faults) is read once for each attempt's file operations, not at each
+  // of them; a dialog lets it change.
+  std::optional<winenv::MachineSnapshot> machine;
   for (;;) {
+    machine.emplace();
     std::string source = FileSource(options, paths, kit, index);
     WriteLog("Installing " + source + " to " + destination);
     if (f.fDataFile && winenv::FileExists(destination)) {
@@ -251,6 +258,7 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
       }
     }
     if (problem.empty()) break;
+    machine.reset();
     PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
     const int answer = CriticalHandler(problem);
     if (answer == ui::mrRetry) continue;
@@ -327,6 +335,9 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
                    RunOutcome& outcome, const CopyEngineHooks& hooks) {
   // The check serves this copy only: another one checks the kit again.
   platform::base::Cleanup forgetCheck([&outcome] { outcome.kitCheck = KitCheck(); });
+  // The product's folders fill with many new names: each is looked up among its folder's names
+  // in memory, not by reading the whole folder again for every file.
+  winenv::FolderIndex folderIndex;
   // A split file whose part would be installed over the joined file: nothing is written.
   if (!CheckChunkParts(options, paths, kit)) return false;
   // The distribution (downloaded first over the Internet) is checked before the first write,

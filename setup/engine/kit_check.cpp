@@ -2,12 +2,14 @@
 #include "setup/engine/kit_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "common/hourglass.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/setup_paths.h"
@@ -52,7 +54,9 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
   if (f.ExpandedName.empty() || f.Path < 0 || static_cast<size_t>(f.Path) > kit.script.paths.size()) return true;
   std::string destination = FileDestination(paths, kit, index);
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
+  std::optional<winenv::MachineSnapshot> machine;  // read once per attempt; a dialog lets it change
   for (;;) {
+    machine.emplace();
     std::string source = FileSource(options, paths, kit, index);
     if (!winenv::FileExists(source) && hooks.restoreAppended) {
       const std::string name = source.substr(source.find_last_of('\\') + 1);
@@ -76,6 +80,7 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
       problem = "Error installing file " + destination + kCorruptHint;
     }
     if (problem.empty()) return true;
+    machine.reset();
     PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
     const int answer = CriticalHandler(problem);
     if (answer == ui::mrRetry) continue;

@@ -110,6 +110,8 @@ size_t RefuseBody(CurlHandle* h, std::string why) {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* h = static_cast<CurlHandle*>(user);
   const size_t bytes = size * count;
+  // Only a 200 answer's body is the file: any other is not kept, however long it is.
+  if (h->status != 200) return RefuseBody(h, "The server's answer is not the file");
   if (!h->workBegun) {
     h->workBegun = true;
     curl_off_t expected = -1;
@@ -365,15 +367,15 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
   // whose line does not parse, or that libcurl read as another status or no HTTP version, is
   // not the file.
   std::string why;
-  if (!FHTTP->refused.empty()) {
-    why = FHTTP->refused;
-  } else if (rc != CURLE_OK) {
+  if (rc != CURLE_OK && FHTTP->refused.empty()) {
     why = error[0] != '\0' ? error : curl_easy_strerror(rc);
     if (FHTTP->writeError != 0) why = "Unable to write " + target + ": " + winenv::Win32ErrorText(FHTTP->writeError);
   } else if (FHTTP->status < 0 || FHTTP->status != status || version == CURL_HTTP_VERSION_NONE) {
     why = "The server's answer has no status line that parses";
   } else if (status != 200) {
     why = "The server answered " + std::to_string(status) + (status >= 300 && status < 400 ? " (redirect refused)" : "");
+  } else if (!FHTTP->refused.empty()) {
+    why = FHTTP->refused;
   } else if (FHTTP->received == 0 && expectedSize != 0) {
     why = "The server sent an empty file";
   } else if (packed && FHTTP->head.size() < kSzddHeaderSize) {
