@@ -386,10 +386,14 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   // flushed once when the engine leaves, however it leaves.
   struct FlushOnExit {
     std::string folder;
-    ~FlushOnExit() {
+    bool done = false;
+    void Flush() {
+      if (done) return;
+      done = true;
       if (uint32_t err = winenv::FlushFileSystem(folder))
         WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err));
     }
+    ~FlushOnExit() { Flush(); }
   } flushOnExit{paths.orlenne};
   const std::vector<InstallFile>& files = kit.script.files;
   bool skipped = false;
@@ -428,7 +432,8 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
     }
   }
   ExecuteMoveFiles(options, paths, kit, outcome);
-  // 11. Totals.
+  // 11. Totals, once every installed file is on the disk.
+  flushOnExit.Flush();
   CloseProgress();
   WriteLogAndReport("Installation complete, " + std::to_string(GetInstallFileCount(kit)) + " files, " +
                     std::to_string(GetTotalFileSize(kit)) + " bytes");
