@@ -13,9 +13,7 @@
 // and `rm -r` of it ("tools_cpu_ms", "tools_wall_ms"; "cpu_ratio" = ours / theirs).
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Many.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,25 +27,7 @@
 #include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
 
-extern char** environ;
-
 namespace {
-
-// RunTool: runs a program by argument vector in a host folder and waits; false unless it exits 0.
-bool RunTool(const std::string& folder, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 double ChildCpuSeconds() {
   struct rusage u {};
@@ -135,10 +115,10 @@ void BM_SetupManyFiles(benchmark::State& state) {
     const auto toolsStart = std::chrono::steady_clock::now();
     bool toolsRan = true;
     if (backup) {
-      toolsRan = RunTool(root, folders) && RunTool(scratch, {"zip", "-1", "-r", "-q", "data.bak.zip", "data.bak"}) &&
-                 RunTool(scratch, {"rm", "-r", "data.bak"});
+      toolsRan = testkit::RunToolIn(root, folders) && testkit::RunToolIn(scratch, {"zip", "-1", "-r", "-q", "data.bak.zip", "data.bak"}) &&
+                 testkit::RunToolIn(scratch, {"rm", "-r", "data.bak"});
     }
-    toolsRan = toolsRan && RunTool(disk, copy);
+    toolsRan = toolsRan && testkit::RunToolIn(disk, copy);
     toolsWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - toolsStart).count();
     toolsCpu += ChildCpuSeconds() - toolsCpuBefore;
     state.ResumeTiming();

@@ -15,9 +15,7 @@
 //                        tools do not.
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Backup.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,9 +31,8 @@
 #include "setup/core/run_state.h"
 #include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
+#include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
-
-extern char** environ;
 
 namespace {
 
@@ -68,22 +65,6 @@ std::string FindProgram(const std::string& name) {
 }
 
 std::string FindZip() { return FindProgram("zip"); }
-
-// RunIn: runs a program by argument vector in folder and waits; false unless it exits with 0.
-bool RunIn(const std::string& folder, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The tree: one machine for the whole run (removed at exit) with the folder C:\Orl\data.bak.
 struct BackupTree {
@@ -176,7 +157,7 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
     fs::remove(theirsHost);
     auto runZip = [&] {
       const auto start = Clock::now();
-      if (!RunIn(parentHost, {zip, "-1", "-r", "-q", theirsHost, "data.bak.20261214"})) state.SkipWithError("zip failed");
+      if (!testkit::RunToolIn(parentHost, {zip, "-1", "-r", "-q", theirsHost, "data.bak.20261214"})) state.SkipWithError("zip failed");
       zipTotal += Seconds(start);
     };
     if (zipFirst) runZip();
@@ -229,9 +210,9 @@ void BM_BackupManySmallFiles(benchmark::State& state) {
     oursCpu += CpuSeconds(RUSAGE_SELF) - cpu;
     start = Clock::now();
     cpu = CpuSeconds(RUSAGE_CHILDREN);
-    if (!RunIn(rootHost, {cp, "-r", "programs", copyHost}) ||
-        !RunIn(outHost, {zip, "-1", "-r", "-q", theirsHost, "data.bak.20261214"}) ||
-        !RunIn(outHost, {rm, "-r", copyHost}))
+    if (!testkit::RunToolIn(rootHost, {cp, "-r", "programs", copyHost}) ||
+        !testkit::RunToolIn(outHost, {zip, "-1", "-r", "-q", theirsHost, "data.bak.20261214"}) ||
+        !testkit::RunToolIn(outHost, {rm, "-r", copyHost}))
       state.SkipWithError("cp, zip or rm failed");
     toolsTotal += Seconds(start);
     toolsCpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
