@@ -11,6 +11,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
 #include "platform/winenv/paths.h"
 #include "platform/winenv/win_error.h"
 
@@ -143,16 +144,17 @@ uint32_t CopyRun::CopyOne(const std::string& source, const std::string& target, 
   const bool move = (options_ & kCopyMove) != 0;
   const winenv::Placement placement =
       (options_ & kCopyInPlace) != 0 ? winenv::Placement::kInPlace : winenv::Placement::kRenamed;
+  const winenv::Flush flush = (options_ & kCopyTransient) != 0 ? winenv::Flush::kNoWriteback : winenv::Flush::kNoFlush;
   if (callback_ && file.Size >= kProgressCopyThreshold) {
     auto progress = [&](int64_t done, int64_t) {
       Report(kCopyProgress, handled, count, copied + done, total, file.FileName);
       return true;
     };
     return move ? winenv::MoveFileWithProgress(source, target, winenv::kMoveCopyAllowed, progress)
-                : winenv::CopyFileWithProgress(source, target, true, progress, winenv::Flush::kNoFlush, placement);
+                : winenv::CopyFileWithProgress(source, target, true, progress, flush, placement);
   }
   return move ? winenv::MoveFileTo(source, target, winenv::kMoveCopyAllowed)
-              : winenv::CopyFileTo(source, target, true, winenv::Flush::kNoFlush, placement);
+              : winenv::CopyFileTo(source, target, true, flush, placement);
 }
 
 void CopyRun::CopyFiles(int64_t total) {
@@ -175,8 +177,9 @@ void CopyRun::CopyFiles(int64_t total) {
     copied += file.Size;
     position = (position + stride) % n;
   }
-  // The copies are put on the disk together, once, before the copy counts as complete.
-  if (n > 0 && (options_ & kCopyMove) == 0) {
+  // The copies are put on the disk together, once, before the copy counts as complete (a
+  // transient copy is its caller's to flush, if it keeps it).
+  if (n > 0 && (options_ & (kCopyMove | kCopyTransient)) == 0) {
     if (uint32_t err = winenv::FlushFileSystem(destFolders_.front())) {
       Report(kCopyFileFailed, 0, 0, err, 0, destFolders_.front());
     }
@@ -191,8 +194,9 @@ int CopyRun::Run(std::string_view src1, std::string_view src2, std::string_view 
   sources_[2] = ExcludeTrailingBackslash(src3);
   const std::string dest = ExcludeTrailingBackslash(destIn);
   // Each new target's name is looked up case-insensitively among its folder's names: the index
-  // reads each folder once for the whole run.
+  // reads each folder once for the whole run; the machine (drives, faults) is read once too.
   winenv::FolderIndex index;
+  const winenv::MachineSnapshot machine;
   Assert(!sources_[0].empty(), "CopyTreeEx: the first source is empty");
   marked_ = !sources_[1].empty() || !sources_[2].empty();
 

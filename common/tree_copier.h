@@ -74,6 +74,10 @@ inline constexpr uint32_t kCopyNoExistReport = 4;  // leave out the kind-9 repor
 // kCopyInPlace: each file is created under its own name (winenv's Placement::kInPlace), for a
 // destination made fresh for the copy that the caller removes whole if the run is killed.
 inline constexpr uint32_t kCopyInPlace = 8;
+// kCopyTransient: the copy is a step on the way (an archive is made of it, then it is deleted):
+// its files are neither written out nor flushed (winenv's Flush::kNoWriteback), so their bytes
+// need never reach the disk; the caller flushes what it keeps.
+inline constexpr uint32_t kCopyTransient = 16;
 
 // Results: 3 the run went through (single files may still have failed: kind 4); 5 not enough
 // space; 6 the free space cannot be read; 8 the destination cannot be created.

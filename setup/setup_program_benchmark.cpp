@@ -7,7 +7,10 @@
 //                         wall and CPU milliseconds of the program, and per_file_us. B = 1
 //                         adds -backup=c, with the N files installed before, so the compressed
 //                         backup holds them too.
-// Compare per_file_us between N=500 and N=2000: a linear run keeps it about the same.
+// Compare per_file_us between N=500 and N=2000: a linear run keeps it about the same. Beside
+// it the plain tools do the same copies on the same machine: `cp -p` of the kit's files into a
+// folder of the tree and, with B = 1, `cp -r` of the backed-up folders, `zip -1 -r` of the copy
+// and `rm -r` of it ("tools_cpu_ms", "tools_wall_ms"; "cpu_ratio" = ours / theirs).
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Many.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -16,7 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
 #include "setup/kit/sample_machine.h"
 #include "testkit/run_program.h"
@@ -43,7 +48,7 @@ void BM_SetupManyFiles(benchmark::State& state) {
   FindBuiltPrograms();
   const int files = static_cast<int>(state.range(0));
   const bool backup = state.range(1) != 0;
-  double wall = 0, cpu = 0;
+  double wall = 0, cpu = 0, toolsWall = 0, toolsCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     testkit::TempMachine machine;
@@ -66,6 +71,9 @@ void BM_SetupManyFiles(benchmark::State& state) {
     }
     machine.WriteFile("D:\\disk1\\setup.strings", "742=8200\r\n743=1\r\n");
     std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine.HostPath("D:\\disk1") + "/setup.exe");
+    // The trees are on the disk before either side starts, as an installed product and a kit are.
+    (void)platform::winenv::FlushFileSystem("C:\\orlenne");
+    (void)platform::winenv::FlushFileSystem("D:\\disk1");
     state.ResumeTiming();
 
     const double cpuBefore = ChildCpuSeconds();
@@ -84,11 +92,48 @@ void BM_SetupManyFiles(benchmark::State& state) {
       state.SkipWithError("setup failed");
       break;
     }
+
+    // The plain tools doing the same copies: the kit's files into a folder, and the backup's
+    // copy, archive and delete of the product's folders.
+    state.PauseTiming();
+    const std::string disk = machine.HostPath("D:\\disk1");
+    const std::string scratch = machine.HostPath("C:\\") + "/tools";
+    std::filesystem::create_directories(scratch + "/programs");
+    std::vector<std::string> copy = {"cp", "-p"};
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+      if (entry.path().filename().string().rfind("extra", 0) == 0) copy.push_back(entry.path().string());
+    }
+    copy.push_back(scratch + "/programs");
+    const std::string root = machine.HostPath("C:\\orlenne");
+    std::vector<std::string> folders = {"cp", "-r"};
+    for (const char* folder : {"data", "programs", "static"}) {
+      if (std::filesystem::exists(root + "/" + folder)) folders.push_back(folder);
+    }
+    folders.push_back(scratch + "/data.bak");
+    std::filesystem::create_directories(scratch + "/data.bak");
+    const double toolsCpuBefore = ChildCpuSeconds();
+    const auto toolsStart = std::chrono::steady_clock::now();
+    bool toolsRan = true;
+    if (backup) {
+      toolsRan = testkit::RunToolIn(root, folders) && testkit::RunToolIn(scratch, {"zip", "-1", "-r", "-q", "data.bak.zip", "data.bak"}) &&
+                 testkit::RunToolIn(scratch, {"rm", "-r", "data.bak"});
+    }
+    toolsRan = toolsRan && testkit::RunToolIn(disk, copy);
+    toolsWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - toolsStart).count();
+    toolsCpu += ChildCpuSeconds() - toolsCpuBefore;
+    state.ResumeTiming();
+    if (!toolsRan) {
+      state.SkipWithError("cp, zip or rm failed");
+      break;
+    }
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["wall_ms"] = wall / n * 1000;
   state.counters["cpu_ms"] = cpu / n * 1000;
   state.counters["per_file_us"] = wall / n / files * 1e6;
+  state.counters["tools_wall_ms"] = toolsWall / n * 1000;
+  state.counters["tools_cpu_ms"] = toolsCpu / n * 1000;
+  state.counters["cpu_ratio"] = toolsCpu > 0 ? cpu / toolsCpu : 0;
 }
 BENCHMARK(BM_SetupManyFiles)
     ->ArgNames({"files", "backup"})

@@ -177,10 +177,16 @@ TEST_F(SetupRunProgramTest, UpdateFromDiskKit) {
 
 // An update with -runadduser sets the workstation up after the copy: the set-up's steps run in
 // order, the start-up batch files, access method and Btrieve settings are written, the report
-// engine's folder joins the machine's Path, and the run still ends well.
+// engine's folder joins the machine's Path, and the run ends on the done page.
 TEST_F(SetupRunProgramTest, UpdateWithTheWorkstationSetUp) {
   Build();
-  ASSERT_EQ(Run(std::string(kCommand) + " -runadduser"), 0u) << Log();
+  // The sample kit ships none of the system libraries: the set-up cannot find or register
+  // them, and the run that logged those errors ends saying so, with exit status 1.
+  ASSERT_EQ(Run(std::string(kCommand) + " -runadduser"), 1u) << Log();
+  EXPECT_TRUE(Logged("Error: Cannot find c:\\orlenne\\programs\\nwcalls.dll. Please contact technical support."))
+      << Log();
+  EXPECT_TRUE(Logged("Unable to register acbtrv32.ocx, GetLastError()=126"));
+  EXPECT_NE(Log().find(" Done install, G_iErrorCount="), std::string::npos);
   const std::string log = Log();
   size_t at = 0;
   for (const char* text : {"Running adduser-in-setup", "modifying start menu from adduser-in-setup",
@@ -332,19 +338,24 @@ TEST_F(SetupMirrorRunTest, RedirectingMirror) {
 }
 
 // A mirror answering 200 with a page of its own for a compressed file (a captive portal's
-// "Sign in"): the page is refused as the file, the run ends with exit status 1 and the
-// installed file stays.
+// "Sign in"): the page is refused at its first bytes, every file is downloaded before anything
+// is written, so the run ends with exit status 1 with neither norlmain (listed before it) nor
+// kiv.ini changed.
 TEST_F(SetupMirrorRunTest, PageInPlaceOfACompressedFile) {
   Build();
+  const std::string program = Installed("programs\\norlmain.exe");
   const std::string old = Installed("programs\\ostwick.dll");
+  const std::string kivIni = Installed("programs\\kiv.ini");
   machine_.WriteFile("D:\\disk1\\ostwick.dl_", "<html><body>Sign in to the network</body></html>");
   testkit::LoopbackServer server;
   Mirror(server);
   EXPECT_EQ(Run("D:\\disk1\\setup.exe -internet2 -testmode -nostop -nobackup"), 1u);
-  EXPECT_NE(Log().find("ostwick.dll. Possibly the installation file is corrupt."), std::string::npos) << Log();
-  EXPECT_NE(Log().find("ostwick.dll: it is not a compressed distribution file (no SZDD signature)"), std::string::npos);
+  EXPECT_TRUE(Logged("Exception during download. Setup cannot continue.")) << Log();
+  EXPECT_TRUE(Logged("Exception during get: \"The server sent a file that is not compressed (no SZDD signature)\""));
   EXPECT_FALSE(Logged("Installation complete, 15 files, 28100 bytes"));
   EXPECT_EQ(Installed("programs\\ostwick.dll"), old);
+  EXPECT_EQ(Installed("programs\\norlmain.exe"), program);
+  EXPECT_EQ(Installed("programs\\kiv.ini"), kivIni);
 }
 
 // A one-file distribution: setupkit append puts the script and every file of the kit into the
@@ -877,6 +888,52 @@ TEST_P(SetupKillPointTest, RerunEndsWithTheCleanTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPoint, SetupKillPointTest, ::testing::ValuesIn(KillPoints()), KillPointName);
+
+// A kit whose files do not give the script's bytes is refused before the run writes anything:
+// the run ends with exit status 1, and the tree (installed files, kiv.ini, pconfig.ini) is as it
+// was, with no backup made and nothing installed from the files before the bad one.
+class SetupRefusedKitTest : public SetupCrashTest {
+protected:
+  void ExpectNothingWritten(const std::string& why) {
+    // Left out: the log, the access method start-up records before the first page, and the
+    // cobwright stub's record of its run for the setup report.
+    const auto settled = [this] {
+      std::map<std::string, std::string> tree = Tree();
+      std::erase_if(tree, [](const auto& entry) {
+        return entry.first.rfind("install.", 0) == 0 || entry.first == "programs/bmethod.txt" ||
+               entry.first == "programs/cobwright.args";
+      });
+      return tree;
+    };
+    const std::map<std::string, std::string> before = settled();
+    EXPECT_EQ(Run(kCommand), 1u);
+    EXPECT_TRUE(Logged("User canceled install following file copy error.")) << Log();
+    EXPECT_NE(Log().find(why), std::string::npos) << Log();
+    const std::map<std::string, std::string> after = settled();
+    for (const auto& [relative, bytes] : after) {
+      const auto old = before.find(relative);
+      EXPECT_TRUE(old != before.end() && old->second == bytes) << relative << " was written";
+    }
+    for (const auto& [relative, bytes] : before) EXPECT_TRUE(after.count(relative) == 1) << relative << " is gone";
+    EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{}) << "a backup was made";
+    EXPECT_FALSE(Logged("Setting up the database engine did not succeed; setup goes on"));
+  }
+};
+
+// A server's page under a compressed name (ostwick.dl_, listed after norlmain.ex_).
+TEST_F(SetupRefusedKitTest, PageUnderACompressedName) {
+  Build();
+  machine_.WriteFile("D:\\disk1\\ostwick.dl_", "<html><body>Sign in to the network</body></html>");
+  ExpectNothingWritten("ostwick.dll: it is not a compressed distribution file (no SZDD signature)");
+}
+
+// A packed file cut short: its header announces the script's length, its stream ends early.
+TEST_F(SetupRefusedKitTest, PackedFileCutShort) {
+  Build();
+  const std::string packed = machine_.ReadFile("D:\\disk1\\ostwick.dl_");
+  machine_.WriteFile("D:\\disk1\\ostwick.dl_", packed.substr(0, packed.size() / 2));
+  ExpectNothingWritten("ostwick.dll: its compressed data is damaged");
+}
 
 }  // namespace
 }  // namespace setup

@@ -37,6 +37,11 @@ ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& a
 // RunHostProgram: the same for a program of the host by its whole argument vector (argv[0]
 // its path, a tool the tests use such as /usr/bin/pdftotext; options.prefix is not used).
 ProgramRun RunHostProgram(std::vector<std::string> argv, const ProgramOptions& options = {});
+
+// RunToolIn: runs a host program (argv[0], found on PATH) by argument vector in a host folder,
+// its output left alone, and waits; true when it exits with 0 (benchmarks set the plain tools,
+// cp, zip, rm, beside ours).
+bool RunToolIn(const std::string& hostFolder, const std::vector<std::string>& argv);
 // PdfText: the text of a PDF (a host path) read by pdftotext (Debian's poppler-utils): laid out
 // as on the page, or in the order it was drawn; empty when it cannot be read.
 enum class PdfOrder { kLayout, kDrawn };

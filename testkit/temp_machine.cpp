@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,21 @@ void TempMachine::ClearFaults() {
 void TempMachine::WriteFile(std::string_view winPath, std::string_view bytes) const {
   std::string win;
   ASSERT_EQ(winenv::NormalizeWinPath(winPath, win), winenv::kErrorSuccess) << winPath;
+  const std::optional<winenv::Drive> drive = winenv::FindDrive(win[0]);
+  if (drive && drive->type == winenv::DriveType::kCdrom) {
+    // The disc takes no writes through the machine: the file is put on it as it was pressed.
+    std::string host;
+    if (winenv::ResolvePath(win, host) != winenv::kErrorSuccess) {
+      // New folders on the way are pressed as named.
+      ASSERT_EQ(winenv::ResolvePath(win.substr(0, 3), host), winenv::kErrorSuccess) << win;
+      std::string rest = win.substr(3);
+      std::replace(rest.begin(), rest.end(), '\\', '/');
+      host += (host.ends_with('/') ? "" : "/") + rest;
+    }
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    ASSERT_EQ(winenv::HostWriteFileAtomic(host, bytes), winenv::kErrorSuccess) << win;
+    return;
+  }
   const size_t slash = win.find_last_of('\\');
   if (slash > 2) {
     ASSERT_EQ(winenv::ForceFolders(win.substr(0, slash)), winenv::kErrorSuccess) << win;

@@ -49,7 +49,8 @@ public:
   void AddFault(std::string_view kind, std::string_view subject, std::string_view argument = {});
   void ClearFaults();
 
-  // WriteFile: creates a file by Windows path with its folders (fails the test on error).
+  // WriteFile: creates a file by Windows path with its folders (fails the test on error); on a
+  // cdrom drive, which refuses writes, it is put there as if pressed on the disc.
   void WriteFile(std::string_view winPath, std::string_view bytes) const;
   // ReadFile: a file's bytes by Windows path ("" when it cannot be read).
   std::string ReadFile(std::string_view winPath) const;

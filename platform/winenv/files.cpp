@@ -106,8 +106,17 @@ std::string ParentHost(const std::string& host) {
   return slash == 0 ? "/" : host.substr(0, slash);
 }
 
-// Faults of the machine's table for a path (see machine.h).
+// OnPressedDisc: the path lies on a cdrom drive: its disc takes no writes, as a pressed one.
+bool OnPressedDisc(const std::string& win) {
+  if (win.size() < 2 || win[1] != ':') return false;
+  const std::optional<Drive> drive = FindDrive(win[0]);
+  return drive && drive->type == DriveType::kCdrom;
+}
+
+// Faults of the machine's table for a path (see machine.h); a cdrom drive refuses writing and
+// creating everywhere on it.
 bool FaultDenyWrite(const std::string& win) {
+  if (OnPressedDisc(win)) return true;
   if (!HasMachineFault(kFaultDenyWrite)) return false;
   for (std::string p = win; !p.empty(); p = ParentWin(p)) {
     if (MachineFault(kFaultDenyWrite, p)) return true;
@@ -117,6 +126,7 @@ bool FaultDenyWrite(const std::string& win) {
 }
 
 bool FaultDenyCreate(const std::string& win) {
+  if (OnPressedDisc(win)) return true;
   if (MachineFault(kFaultDenyCreate, win)) return true;
   std::string parent = ParentWin(win);
   return !parent.empty() && MachineFault(kFaultDenyCreate, parent).has_value();
@@ -337,6 +347,7 @@ bool SameDisk(const std::string& winA, const std::string& winB) {
 // FlushOrStart: puts a new file's bytes on the disk (kFlush), or only starts writing them out
 // without waiting (kNoFlush), so that the caller's one flush at the end finds most of them done.
 uint32_t FlushOrStart(int fd, Flush flush, const std::string& path) {
+  if (flush == Flush::kNoWriteback) return kErrorSuccess;
   if (flush == Flush::kNoFlush) {
     (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return kErrorSuccess;
@@ -837,6 +848,16 @@ uint32_t FlushFileSystem(std::string_view winPath) {
   return kErrorSuccess;
 }
 
+uint32_t FlushEntry(std::string_view winPath) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (!t.exists) return kErrorFileNotFound;
+  Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return ErrnoToWinError(errno);
+  if (::fsync(fd.Get()) != 0) return LogOsError(errno, "fsync", t.host);
+  return kErrorSuccess;
+}
+
 uint32_t MoveFileTo(std::string_view source, std::string_view target, uint32_t flags) {
   return MoveCore(source, target, flags, nullptr);
 }
@@ -857,7 +878,9 @@ uint32_t GetDiskFreeSpace(std::string_view winPath, uint64_t& freeToCaller, uint
   totalFree = static_cast<uint64_t>(vfs.f_bfree) * vfs.f_frsize;
   totalBytes = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
   std::optional<Drive> d = DriveOfPath(t.win);
-  if (d && d->freeBytes) {
+  if (d && d->type == DriveType::kCdrom) {
+    freeToCaller = totalFree = 0;  // a pressed disc has no room for anything
+  } else if (d && d->freeBytes) {
     freeToCaller = totalFree = *d->freeBytes;
     totalBytes = std::max(totalBytes, *d->freeBytes);
   }
@@ -1026,6 +1049,12 @@ uint32_t WinFile::Close() {
   fd_ = -1;
   if (err == kErrorSuccess && closeFault_) err = *closeFault_;
   return err;
+}
+
+uint32_t WinFile::Flush() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (::fsync(fd_) != 0) return LogOsError(errno, "fsync", hostPath_);
+  return kErrorSuccess;
 }
 
 uint32_t WinFile::KeepOpenInStartedPrograms() {

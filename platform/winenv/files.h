@@ -126,8 +126,10 @@ using CopyProgress = std::function<bool(int64_t copied, int64_t total)>;
 // Flush: whether a copy or a whole-file write puts the new file's bytes on the disk before it
 // is renamed into place (kFlush, the default). kNoFlush leaves that to the caller, who writes
 // many files and then flushes their file system once (FlushFileSystem); until then a crash of
-// the machine may lose the new files, never the old ones already on the disk.
-enum class Flush { kFlush, kNoFlush };
+// the machine may lose the new files, never the old ones already on the disk. kNoWriteback
+// neither flushes nor starts writing out: for a copy that is deleted again soon (one on its way
+// into an archive), whose bytes need never reach the disk; its caller flushes only what it keeps.
+enum class Flush { kFlush, kNoFlush, kNoWriteback };
 
 // Placement: where a copy writes its new file. kRenamed: under a temporary name beside the
 // target, renamed into place when complete. kInPlace: the target, which must not exist
@@ -151,6 +153,9 @@ enum class Placement { kRenamed, kInPlace };
                                             Placement placement = Placement::kRenamed);
 // FlushFileSystem: puts every written byte of the file system holding a path on the disk.
 [[nodiscard]] uint32_t FlushFileSystem(std::string_view winPath);
+// FlushEntry: puts one file's bytes on the disk, or a folder's entries (the names created,
+// renamed or deleted in it), without touching the rest of its file system.
+[[nodiscard]] uint32_t FlushEntry(std::string_view winPath);
 
 // Temporary files: a copy or write here makes its new file under a name starting ".~cv" beside
 // the target, held (locked) by the writing process until it is renamed into place; callers
@@ -175,7 +180,8 @@ constexpr uint32_t kMoveCopyAllowed = 0x2;
                                             uint32_t flags, const CopyProgress& progress);
 
 // GetDiskFreeSpace: the bytes free to the caller, the disk's size and its free bytes, for the
-// drive of a path (its configured free= figure when it has one, for all three free values).
+// drive of a path (its configured free= figure when it has one, for all three free values; none
+// on a cdrom drive).
 [[nodiscard]] uint32_t GetDiskFreeSpace(std::string_view winPath, uint64_t& freeToCaller,
                                         uint64_t& totalBytes, uint64_t& totalFree);
 
@@ -257,6 +263,8 @@ public:
   [[nodiscard]] uint32_t Size(int64_t& size) const;
   [[nodiscard]] uint32_t HostMode(uint32_t& mode) const;  // the host file's st_mode
   [[nodiscard]] uint32_t Truncate();            // at the position
+  // Flush: what was written through the handle reaches the disk (FlushFileBuffers).
+  [[nodiscard]] uint32_t Flush();
   const std::string& HostPath() const { return hostPath_; }
   // KeepOpenInStartedPrograms: the programs this process starts from now on inherit the open
   // file and its lock, which then lasts until the last holder has ended (a run handing its

@@ -73,6 +73,36 @@ TEST_F(FilesTest, ReadOnlyRefusesWritesAndDeletes) {
   EXPECT_EQ(DeleteFileAt("C:\\Data\\ap.dat"), kErrorSuccess);
 }
 
+// A cdrom drive is a pressed disc: creating, writing, renaming or deleting anything on it
+// answers 5 and leaves it as it was, it has no free space, and it reads as any drive.
+TEST_F(FilesTest, CdromDriveTakesNoWrites) {
+  machine_.SetDrive('E', "e");
+  machine_.WriteFile("E:\\disk1\\ap.ex_", "packed");
+  machine_.SetDrive('E', "e, cdrom, label=KIT, free=734003200");
+  machine_.WriteFile("E:\\disk1\\pressed.txt", "as pressed");  // the test machine presses it on
+  EXPECT_EQ(machine_.ReadFile("E:\\disk1\\ap.ex_"), "packed");
+  EXPECT_EQ(machine_.ReadFile("E:\\disk1\\pressed.txt"), "as pressed");
+  EXPECT_EQ(WriteWholeFile("E:\\disk1\\ap.ex_", "x"), kErrorAccessDenied);
+  EXPECT_EQ(WriteWholeFile("E:\\disk1\\new.txt", "x"), kErrorAccessDenied);
+  EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "E:\\disk1\\ap.dat", false), kErrorAccessDenied);
+  EXPECT_EQ(CreateFolder("E:\\orlenne"), kErrorAccessDenied);
+  EXPECT_EQ(ForceFolders("E:\\orlenne\\programs"), kErrorAccessDenied);
+  EXPECT_EQ(DeleteFileAt("E:\\disk1\\ap.ex_"), kErrorAccessDenied);
+  EXPECT_EQ(MoveFileTo("E:\\disk1\\ap.ex_", "E:\\disk1\\ap.old"), kErrorAccessDenied);
+  EXPECT_EQ(SetAttributes("E:\\disk1\\ap.ex_", kFileAttributeReadOnly), kErrorAccessDenied);
+  WinFile f;
+  EXPECT_EQ(f.Open("E:\\disk1\\ap.ex_", kGenericWrite, 0, Disposition::kOpenExisting), kErrorAccessDenied);
+  EXPECT_EQ(f.Open("E:\\disk1\\ap.ex_", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
+  f.Close();
+  EXPECT_EQ(CopyFileTo("E:\\disk1\\ap.ex_", "C:\\Kit\\ap.ex_", true), kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("E:\\disk1\\ap.ex_"), "packed");
+  EXPECT_FALSE(PathExists("E:\\orlenne"));
+  uint64_t free = 1, total = 0, totalFree = 1;
+  ASSERT_EQ(GetDiskFreeSpace("E:\\", free, total, totalFree), kErrorSuccess);
+  EXPECT_EQ(free, 0u);
+  EXPECT_EQ(totalFree, 0u);
+}
+
 // A copy never replaces silently: without overwrite an existing target answers 80 and stays.
 TEST_F(FilesTest, CopyWithAndWithoutOverwrite) {
   EXPECT_EQ(CopyFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat", true), kErrorFileExists);

@@ -38,7 +38,8 @@
 //   F = share, network, \\server\share
 //   A = floppy, removable, notready
 //   Types: fixed (default), removable, cdrom, network, ram; "notready" marks a drive with no
-//   medium (its paths answer 21, its type stays). "label=" gives the volume
+//   medium (its paths answer 21, its type stays). A cdrom drive is a pressed disc: creating,
+//   writing, deleting or renaming anything on it answers 5, and it has no free bytes. "label=" gives the volume
 //   label, "free=" the bytes free that GetDiskFreeSpace answers for the drive (else the host's).
 //
 //   [SpecialFolders]              ; shell folder number = Windows path

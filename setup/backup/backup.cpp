@@ -212,6 +212,12 @@ private:
       case ZIP_SOURCE_TELL_WRITE:
         return position_;
       case ZIP_SOURCE_COMMIT_WRITE: {
+        // The archive is what the backup keeps: its bytes reach the disk before it takes its name.
+        if (const uint32_t rc = file_.Flush(); rc != 0) {
+          file_.Close();
+          (void)winenv::DeleteFileAt(temp_);
+          return Failed(ZIP_ER_WRITE, rc);
+        }
         file_.Close();
         if (const uint32_t rc = winenv::MoveFileTo(temp_, path_); rc != 0) {
           (void)winenv::DeleteFileAt(temp_);
@@ -438,6 +444,13 @@ std::string FirstFileInUse(const std::string& folder) {
   return "";
 }
 
+// FlushKeptCopy: a backup copy made without flushing (to be archived and deleted) that is kept
+// as it is after all reaches the disk.
+void FlushKeptCopy(const std::string& folder) {
+  if (const uint32_t rc = winenv::FlushFileSystem(folder); rc != 0)
+    WriteLogAndReport("Backup: cannot flush " + folder + ": " + winenv::Win32ErrorText(rc));
+}
+
 void CompressFailed(int step, const std::string& folder, const std::string& other,
                     const std::string& zipName) {
   WriteLogAndReport("Backup: Compress failed " + std::to_string(step) + " [" + folder + "][" + other + "][" + zipName +
@@ -499,6 +512,8 @@ std::string CompressToZip(const std::string& backupFolder) {
       WriteLogAndReport("Backup: the uncompressed backup is left in " + moved);
     (void)winenv::DeleteFileAt(tempZip);
     (void)winenv::RemoveFolder(temp);
+    // The copy, made to be archived and deleted, is the backup after all: now it is flushed.
+    FlushKeptCopy(backupFolder);
     WriteLogAndReport("Backup: " + kept);
     return kept;
   };
@@ -518,8 +533,14 @@ std::string CompressToZip(const std::string& backupFolder) {
     (void)winenv::RemoveFolder(backupFolder);
     return giveUp(4, "cannot move the archive in: " + winenv::Win32ErrorText(rc));
   }
-  // The archive is in place: the uncompressed copy in the temporary folder goes.
-  if (uint32_t rc = winenv::RemoveTree(temp)) {
+  // The archive is in place: the uncompressed copy in the temporary folder goes, its bytes
+  // never written out; then the archive's new name and the folder swap reach the disk.
+  const uint32_t removed = winenv::RemoveTree(temp);
+  for (const std::string& folder : {backupFolder, parent}) {
+    if (const uint32_t rc = winenv::FlushEntry(folder); rc != 0)
+      WriteLogAndReport("Backup: cannot flush " + folder + ": " + winenv::Win32ErrorText(rc));
+  }
+  if (uint32_t rc = removed) {
     const std::string note = "The backup was compressed into " + backupFolder + "\\" + zipName +
                              ", but its uncompressed copy in " + temp + " was not all removed (" +
                              winenv::Win32ErrorText(rc) + ").";
@@ -686,9 +707,13 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
   // already makes a killed copy removable whole, which a temporary name per file would only
   // repeat. A folder that existed before may hold files of its own and keeps the renames.
   const bool inPlace = !existed && mark.IsOpen();
+  // A copy to be compressed is archived and deleted: only the archive is flushed, or the copy
+  // itself when it is kept after all.
+  const bool compress = (options & kBackupCompress) != 0;
   const int result = common::CopyTreeEx(
       roots.source, roots.dataDir, roots.attachDir, folder,
-      common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport) | (inPlace ? common::kCopyInPlace : 0),
+      common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport) | (inPlace ? common::kCopyInPlace : 0) |
+          (compress ? common::kCopyTransient : 0),
       [&roots](const std::string& dir, const std::string& root, const common::TSearchRec& entry) {
         return BackupFilter(roots, dir, root, entry);
       },
@@ -707,11 +732,17 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
   if (copyFailed) {
     const std::string note = "The backup copy is incomplete; it was not compressed and is left in " + folder + ".";
     WriteLogAndReport("Backup: " + note);
+    if (compress && winenv::DirectoryExists(folder)) FlushKeptCopy(folder);  // made unflushed
     return note;
   }
-  if ((options & kBackupCompress) == 0) return "";
+  if (!compress) return "";
   const std::string rar = FindRarFolder();
-  if (!rar.empty() && winenv::FileExists(rar + "\\RAR.exe")) return RunRar(rar, folder);
+  if (!rar.empty() && winenv::FileExists(rar + "\\RAR.exe")) {
+    // RAR's archives, or the copy it left, reach the disk.
+    std::string note = RunRar(rar, folder);
+    FlushKeptCopy(folder);
+    return note;
+  }
   return CompressToZip(folder);
 }
 

@@ -35,10 +35,13 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 // to its own name when that holds no archive; the next free name is then taken for this
 // backup). A writer's temporary file is never copied. A copy that failed significantly
 // (IsSignificantCopyFailure) into a folder made for it is removed whole (its files are still
-// in place), so no failed backup keeps the day's name. A missing source or given root raises platform::base::Exception before anything
-// is copied; compression failures are logged (as a report line too) and answered as a note for
-// the person ("" when all went well); a backup that was not compressed stays whole and
-// uncompressed in its folder.
+// in place), so no failed backup keeps the day's name. A missing source or given root raises
+// platform::base::Exception before anything is copied; compression failures are logged (as a
+// report line too) and answered as a note for the person ("" when all went well); a backup
+// that was not compressed stays whole and uncompressed in its folder. A copy made to be
+// compressed is neither written out nor flushed while it is made (it is archived and
+// deleted): the archive reaches the disk before it takes its name, or the copy when it is
+// kept uncompressed after all.
 std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
             const common::TCopyCallback& progress, uint32_t options,
             std::string_view backupFolder);

@@ -6,17 +6,16 @@
 //                        counters "ratio" (our time / zip's) and "size_ratio" (our archive's
 //                        bytes / zip's) are printed. Skipped when zip is not installed.
 //   BM_BackupManySmallFiles/N   a compressed backup (Backup with kBackupCompress: the copy,
-//                        then the ZIP) of a product tree of N small files of 1 to 3 KiB against
-//                        `zip -1 -r -q` of the same tree; the same counters, and the CPU time of
-//                        each ("ours_cpu_ms", "zip1_cpu_ms", "cpu_ratio": the copy puts its
-//                        files on the disk (one flush at the end) before it counts as done,
-//                        which zip does not, so
-//                        the CPU compares the work).
+//                        the ZIP, the copy deleted) of a product tree of N small files of 1 to 3
+//                        KiB against the plain tools doing the same: `cp -r` of the tree into a
+//                        backup folder, `zip -1 -r -q` of that folder and `rm -r` of it. Wall
+//                        and CPU time of each ("ours_ms", "tools_ms", "ratio"; "ours_cpu_ms",
+//                        "tools_cpu_ms", "cpu_ratio"), and "size_ratio" of the archives. Ours
+//                        also puts its archive on the disk before it counts as done, which the
+//                        tools do not.
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Backup.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,9 +31,8 @@
 #include "setup/core/run_state.h"
 #include "setup/ui/run_in_force.h"
 #include "setup/ui/windows.h"
+#include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
-
-extern char** environ;
 
 namespace {
 
@@ -52,35 +50,21 @@ double CpuSeconds(int who) {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// FindZip: the host path of the zip program on PATH, or "".
-std::string FindZip() {
+// FindProgram: the host path of a program on PATH, or "".
+std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string list = path != nullptr ? path : "/usr/bin:/bin";
   size_t from = 0;
   while (from <= list.size()) {
     const size_t colon = std::min(list.find(':', from), list.size());
-    const std::string candidate = list.substr(from, colon - from) + "/zip";
+    const std::string candidate = list.substr(from, colon - from) + "/" + name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     from = colon + 1;
   }
   return "";
 }
 
-// RunIn: runs a program by argument vector in folder and waits; false unless it exits with 0.
-bool RunIn(const std::string& folder, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+std::string FindZip() { return FindProgram("zip"); }
 
 // The tree: one machine for the whole run (removed at exit) with the folder C:\Orl\data.bak.
 struct BackupTree {
@@ -173,7 +157,7 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
     fs::remove(theirsHost);
     auto runZip = [&] {
       const auto start = Clock::now();
-      if (!RunIn(parentHost, {zip, "-1", "-r", "-q", theirsHost, "data.bak.20261214"})) state.SkipWithError("zip failed");
+      if (!testkit::RunToolIn(parentHost, {zip, "-1", "-r", "-q", theirsHost, "data.bak.20261214"})) state.SkipWithError("zip failed");
       zipTotal += Seconds(start);
     };
     if (zipFirst) runZip();
@@ -190,9 +174,9 @@ void BM_BackupZipVsZip1(benchmark::State& state) {
 BENCHMARK(BM_BackupZipVsZip1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BackupManySmallFiles(benchmark::State& state) {
-  const std::string zip = FindZip();
-  if (zip.empty()) {
-    state.SkipWithError("zip is not installed (apt-get install zip)");
+  const std::string zip = FindZip(), cp = FindProgram("cp"), rm = FindProgram("rm");
+  if (zip.empty() || cp.empty() || rm.empty()) {
+    state.SkipWithError("zip, cp or rm is not installed (apt-get install zip)");
     return;
   }
   const int files = static_cast<int>(state.range(0));
@@ -203,12 +187,16 @@ void BM_BackupManySmallFiles(benchmark::State& state) {
     while (text.size() < 1024 + static_cast<size_t>(i % 3) * 1024) text += "RENEWAL " + std::to_string(rng() % 100000) + " IL ";
     machine.WriteFile("C:\\Orl\\programs\\f" + std::to_string(i) + ".dat", text);
   }
+  // The tree is on the disk before either side starts, as an installed product is.
+  (void)platform::winenv::FlushFileSystem("C:\\Orl");
   setup::RunInForce<> runInForce;
   const std::string rootHost = machine.HostPath("C:\\Orl");
-  const std::string theirsHost = machine.HostPath("C:\\Out") + "/zip1.zip";
-  fs::create_directories(machine.HostPath("C:\\Out"));
-  double oursTotal = 0, zipTotal = 0, oursCpu = 0, zipCpu = 0;
-  int64_t oursBytes = 0, zipBytes = 0;
+  const std::string outHost = machine.HostPath("C:\\Out");
+  const std::string theirsHost = outHost + "/tools.zip";
+  const std::string copyHost = outHost + "/data.bak.20261214";
+  fs::create_directories(outHost);
+  double oursTotal = 0, toolsTotal = 0, oursCpu = 0, toolsCpu = 0;
+  int64_t oursBytes = 0, toolsBytes = 0;
   int round = 0;
   for (auto _ : state) {
     const std::string folder = "C:\\Bak\\data.bak.2026121" + std::to_string(round++ % 10);
@@ -222,14 +210,24 @@ void BM_BackupManySmallFiles(benchmark::State& state) {
     oursCpu += CpuSeconds(RUSAGE_SELF) - cpu;
     start = Clock::now();
     cpu = CpuSeconds(RUSAGE_CHILDREN);
-    if (!RunIn(rootHost, {zip, "-1", "-r", "-q", theirsHost, "programs"})) state.SkipWithError("zip failed");
-    zipTotal += Seconds(start);
-    zipCpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
+    if (!testkit::RunToolIn(rootHost, {cp, "-r", "programs", copyHost}) ||
+        !testkit::RunToolIn(outHost, {zip, "-1", "-r", "-q", theirsHost, "data.bak.20261214"}) ||
+        !testkit::RunToolIn(outHost, {rm, "-r", copyHost}))
+      state.SkipWithError("cp, zip or rm failed");
+    toolsTotal += Seconds(start);
+    toolsCpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
     const std::string name = folder.substr(folder.find_last_of('\\') + 1);
     oursBytes = HostSize(machine.HostPath(folder) + "/" + name + ".zip");
-    zipBytes = HostSize(theirsHost);
+    toolsBytes = HostSize(theirsHost);
   }
-  SetCounters(state, {oursTotal, zipTotal, oursBytes, zipBytes, oursCpu, zipCpu});
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = oursTotal / n * 1000;
+  state.counters["tools_ms"] = toolsTotal / n * 1000;
+  state.counters["ratio"] = oursTotal / toolsTotal;
+  state.counters["ours_cpu_ms"] = oursCpu / n * 1000;
+  state.counters["tools_cpu_ms"] = toolsCpu / n * 1000;
+  state.counters["cpu_ratio"] = toolsCpu > 0 ? oursCpu / toolsCpu : 0;
+  state.counters["size_ratio"] = toolsBytes > 0 ? static_cast<double>(oursBytes) / static_cast<double>(toolsBytes) : 0;
 }
 BENCHMARK(BM_BackupManySmallFiles)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -170,6 +170,16 @@ struct BackupOutcome {
   BackupProgressModel progress;
 };
 
+// KitCheck: what the check of the distribution (setup/engine/kit_check.h) found before the run
+// wrote anything: whether it ran, the download it made, the disks whose files passed and the
+// entries the user passed over with Ignore (by their index in the file table).
+struct KitCheck {
+  bool checked = false;
+  bool fetched = false;
+  std::vector<int> disks;
+  std::vector<size_t> ignored;
+};
+
 // RunOutcome: the counters and the end of the run so far (fatal.h).
 struct RunOutcome {
   int fatalCount = 0;              // fatal errors shown
@@ -182,6 +192,7 @@ struct RunOutcome {
   // A move's sources whose copy to the new root failed (lower-cased): the erase of the old
   // tree keeps them, as they are the only copies.
   std::set<std::string> moveNotCopied;
+  KitCheck kitCheck;
 };
 
 // RunWizard: the wizard's own state.

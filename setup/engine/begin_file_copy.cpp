@@ -6,16 +6,20 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "common/hourglass.h"
+#include "platform/base/cleanup.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/win_error.h"
 #include "setup/core/fatal.h"
@@ -24,6 +28,7 @@
 #include "setup/core/setup_paths.h"
 #include "setup/database/pervasive_setup.h"
 #include "setup/engine/copy_steps.h"
+#include "setup/engine/kit_check.h"
 #include "setup/engine/lock_check.h"
 #include "setup/script/file_list.h"
 #include "setup/script/kiv_ini.h"
@@ -174,12 +179,8 @@ enum class StepResult { kDone, kStop };
 // LengthProblem: "" when the distribution file gives the entry's Size when installed; else the
 // reason is logged and the file problem to show is answered.
 std::string LengthProblem(const InstallFile& f, const std::string& source, const std::string& destination) {
-  std::string why;
-  const int64_t length = InstalledLength(source, f.fDontCompress, why);
-  if (length == f.Size) return {};
-  if (why.empty())
-    why = (f.fDontCompress ? "it holds " : "it expands to ") + std::to_string(length) + " bytes, the script says " +
-          std::to_string(f.Size);
+  const std::string why = KitFileProblem(f, source, false);
+  if (why.empty()) return {};
   WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination + ": " +
            why);
   return "Error installing file " + destination + kCorruptHint;
@@ -198,6 +199,13 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
     return StepResult::kStop;
   }
   std::string destination = FileDestination(paths, kit, index);
+  if (KitEntryIgnored(outcome, index)) {
+    // Passed over with Ignore when the kit was checked (counted there): the old copy stays.
+    WriteLog("Not installing " + destination + ": its distribution file was passed over");
+    done += f.Size;
+    SetBar(done, total);
+    return StepResult::kDone;
+  }
   if (f.fOldExists) ClearReadOnlyBit(destination, "", "iResult");
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
   ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
@@ -206,7 +214,11 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
   // right after finds it finished, and a later run knows it as this kit's.
   const InstalledAs finished{InstallStamp(f.Date), f.fReadOnly && f.ChunkNumber == 0};
   bool ignored = false;
+  // The machine (drives, faults) is read once for each attempt's file operations, not at each
+  // of them; a dialog lets it change.
+  std::optional<winenv::MachineSnapshot> machine;
   for (;;) {
+    machine.emplace();
     std::string source = FileSource(options, paths, kit, index);
     WriteLog("Installing " + source + " to " + destination);
     if (f.fDataFile && winenv::FileExists(destination)) {
@@ -245,6 +257,7 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
       }
     }
     if (problem.empty()) break;
+    machine.reset();
     PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
     const int answer = CriticalHandler(problem);
     if (answer == ui::mrRetry) continue;
@@ -311,8 +324,19 @@ CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, R
 
 bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& kind,
                    RunOutcome& outcome, const CopyEngineHooks& hooks) {
+  // The check serves this copy only: another one checks the kit again.
+  platform::base::Cleanup forgetCheck([&outcome] { outcome.kitCheck = KitCheck(); });
+  // The product's folders fill with many new names: each is looked up among its folder's names
+  // in memory, not by reading the whole folder again for every file.
+  winenv::FolderIndex folderIndex;
   // A split file whose part would be installed over the joined file: nothing is written.
   if (!CheckChunkParts(options, paths, kit)) return false;
+  // The distribution (downloaded first over the Internet) is checked before the first write,
+  // unless the run checked it already.
+  if (!outcome.kitCheck.checked && !CheckKit(options, paths, kit, kind, outcome, hooks)) {
+    // A download that failed for good sends the run back; a refused kit has ended it.
+    return !options.internet || outcome.kitCheck.fetched;
+  }
   // 1. Space.
   if (!options.noSpaceCheck) {
     bool backToDriveChoice = false;
@@ -347,33 +371,20 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   const int64_t total = GetTotalFileSize(kit);
   WriteLog("iTotFileSize=" + std::to_string(total));
 
-  // 7. Downloads.
-  if (options.internet) {
-    progress.SetCaption("Downloading Files");
-    progress.ChangeCaption("Downloading:");
-    if (!hooks.downloadFiles()) {
-      if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
-      CloseProgress();
-      return false;
-    }
-    progress.SetCaption("Installing Files");
-    progress.ChangeCaption("Installing:");
-    progress.ProgressBar->SetPosition(0);
-    if (!options.noWriteCheck && !CheckWritableFiles(options, paths, kit) && !options.noFatal) {
-      TerminateSetup("Can't install, files are not writable.");
-      CloseProgress();
-      return true;
-    }
-  }
+  // 7. Downloads: fetched and checked with the rest of the kit before anything was written.
 
   // 8. Disks. The files are written without flushing each; the product's file system is
   // flushed once when the engine leaves, however it leaves.
   struct FlushOnExit {
     std::string folder;
-    ~FlushOnExit() {
+    bool done = false;
+    void Flush() {
+      if (done) return;
+      done = true;
       if (uint32_t err = winenv::FlushFileSystem(folder))
         WriteLog("Unable to flush the installed files to the disk, error " + std::to_string(err));
     }
+    ~FlushOnExit() { Flush(); }
   } flushOnExit{paths.orlenne};
   const std::vector<InstallFile>& files = kit.script.files;
   bool skipped = false;
@@ -387,6 +398,11 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
       continue;
     }
     if (d > 1 && !AskForDisk(options, d, skipped)) return true;
+    // A disk inserted now is checked whole before its first file is written.
+    if (!KitDiskChecked(outcome, d) && !CheckKitDisk(options, paths, kit, outcome, hooks, d)) {
+      CloseProgress();
+      return true;
+    }
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i].fInstallThis || files[i].Disk != d) continue;
       ui::ProcessMessages();
@@ -407,7 +423,8 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
     }
   }
   ExecuteMoveFiles(options, paths, kit, outcome);
-  // 11. Totals.
+  // 11. Totals, once every installed file is on the disk.
+  flushOnExit.Flush();
   CloseProgress();
   WriteLogAndReport("Installation complete, " + std::to_string(GetInstallFileCount(kit)) + " files, " +
                     std::to_string(GetTotalFileSize(kit)) + " bytes");

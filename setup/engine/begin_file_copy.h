@@ -1,7 +1,8 @@
 // File: setup/engine/begin_file_copy.h
-// BeginFileCopy: the installation proper, after PrepareFileList (file_list.h): the space
-// check, the folders, the kiv.ini edits, the lock and write checks, the downloads of an
-// Internet installation, the files disk by disk (expanded or copied, never written onto the
+// BeginFileCopy: the installation proper, after PrepareFileList (file_list.h) and the kit
+// check (kit_check.h: the downloads of an Internet installation and the check of every file
+// before the first write): the space check, the folders, the kiv.ini edits, the lock and
+// write checks, the files disk by disk (expanded or copied, never written onto the
 // installed file in place), the joins of split files, the move list and the totals line,
 // behind the progress window.
 //
@@ -32,8 +33,8 @@ struct CopyEngineHooks {
   // restoreAppended: restores the payload entry name with date as its file time; its Windows
   // path, or "" when the payload does not hold it.
   std::function<std::string(const std::string& name, platform::base::TDateTime date)> restoreAppended;
-  // downloadFiles: fetches every entry to install into the temporary folder (step 7); false
-  // when a download failed for good.
+  // downloadFiles: fetches every entry to install into the temporary folder (the kit check);
+  // false when a download failed for good.
   std::function<bool()> downloadFiles;
 };
 
@@ -43,7 +44,10 @@ CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, R
                                const RunKind& kind);
 
 // BeginFileCopy: false when the space check sends the user back to choose another drive or a
-// download failed for good; true otherwise (also when the run is ending: IsTerminating).
+// download failed for good; true otherwise (also when the run is ending: IsTerminating, as
+// after the kit check refused the kit). The kit check (kit_check.h) runs here first unless the
+// run ran it (outcome.kitCheck); each later disk is checked when inserted, before its first
+// write.
 // Errors the run goes on after are counted in outcome.errorCount.
 bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& kind,
                    RunOutcome& outcome, const CopyEngineHooks& hooks);

@@ -511,6 +511,43 @@ TEST_F(BeginFileCopyTest, PathEqualToTheCountIsTheProductFolder) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\root.txt"), "in the root");
 }
 
+// Without test mode the disks come one after another into the same drive: the disk at hand is
+// checked before anything is written, and each later disk when it is inserted, before its
+// first file is written. Cancel on a bad file of disk 2 leaves its good files uninstalled;
+// Ignore passes the bad file over when installing (one error) and installs the rest.
+TEST_F(BeginFileCopyTest, LaterDiskIsCheckedWhenInserted) {
+  run_.options.testMode = false;
+  run_.options.noBeeps = true;
+  Kit("one.txt", "1", 1, "u");
+  Kit("two.txt", "2", 2, "u");
+  Kit("bad.txt", std::string(50, 'b'), 2, "u");
+  machine_.WriteFile("D:\\kit\\bad.txt", "short");
+  const std::string shown = "Error installing file C:\\Orl\\programs\\bad.txt. Possibly the installation file is corrupt.";
+  AnswerInsert("Please insert disk 2.", "btnOk");
+  Answer("Error", "btnCancel", shown);
+  ExpectFatal("User canceled install following file copy error.");
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(IsTerminating());
+  EXPECT_EQ(Installed("one.txt"), "1");
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\two.txt"));
+  EXPECT_TRUE(Logged("Error copying file D:\\kit\\bad.txt to C:\\Orl\\programs\\bad.txt: it holds 5 bytes, the script "
+                     "says 50"));
+  EXPECT_EQ(script_.Problems(), "");
+
+  platform::ui::Application().ResetTerminated();
+  run_.outcome.terminating = false;
+  run_.outcome.fatalCount = 0;
+  AnswerInsert("Please insert disk 2.", "btnOk");
+  Answer("Error", "btnIgnore", shown);
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(IsTerminating());
+  EXPECT_EQ(Installed("two.txt"), "2");
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\bad.txt"));
+  EXPECT_EQ(run_.outcome.errorCount, 1);
+  EXPECT_TRUE(Logged("Not installing C:\\Orl\\programs\\bad.txt: its distribution file was passed over"));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 TEST_F(BeginFileCopyTest, DiskPrompts) {
   run_.options.testMode = false;
   Kit("one.txt", "1", 1, "u");

@@ -9,6 +9,8 @@
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
 #include "setup/ui/building_list_form.h"
@@ -132,6 +134,8 @@ void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& k
   TfrmBuildingList& window = BuildingListWindow();
   window.Show();
   common::ScopedHourglass hourglass;
+  winenv::FolderIndex folderIndex;  // a destination not there yet costs no folder listing
+  const winenv::MachineSnapshot machine;  // the machine is read once for the whole list
   std::vector<InstallFile>& files = kit.script.files;
   bool ownJoin = false;  // the last part 1 seen is this kit's join, already in place
   for (size_t i = 0; i < files.size(); ++i) {

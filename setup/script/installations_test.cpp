@@ -108,11 +108,13 @@ TEST_F(InstallationsTest, FindFileOnDrives) {
   EXPECT_EQ(FindFileOnDrives("\\orlenne\\programs", "none.exe"), "");
 }
 
-// The drive grid: the move source, a CD-ROM without a disc, a RAM disk and a full drive are
-// left out; a removable drive is listed; the first drive is proposed.
+// The drive grid: the move source, a CD-ROM without a disc, a CD-ROM with its disc (a pressed
+// disc has no free space), a RAM disk and a full drive are left out; a removable drive is
+// listed; the first drive is proposed.
 TEST_F(InstallationsTest, DriveGrid) {
   machine_.SetDrive('C', "c, free=5000000000");
   machine_.SetDrive('D', "d, cdrom, notready");
+  machine_.SetDrive('I', "i, cdrom, label=KIT 8200, free=734003200");
   machine_.SetDrive('E', "e, label=DATA, free=2097152");
   machine_.SetDrive('F', "f, ram, free=1048576000");
   machine_.SetDrive('G', "g, free=0");

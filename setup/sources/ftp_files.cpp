@@ -19,6 +19,7 @@
 #include "setup/core/private_folder.h"
 #include "setup/core/run_state.h"
 #include "setup/core/setup_paths.h"
+#include "setup/sources/szdd.h"
 #include "setup/ui/progress_form.h"
 #include "setup/ui/windows.h"
 
@@ -89,19 +90,52 @@ struct CurlHandle {
   bool statusNext = true;  // the next header line is an answer's status line
   int status = -1;         // the status of the last status line (HttpStatusOf)
   bool superLog = false;   // every informational line of libcurl is logged
+  // The bound of the fetch under way: a stored file's exact size, or (packed) the most an SZDD
+  // file can take for the length its header announces; -1 none. The header is gathered first.
+  int64_t bound = -1;
+  int64_t expanded = -1;   // packed: the length the header must announce (-1 any)
+  bool packed = false;
+  std::string head;        // packed: the first bytes, until the header is whole
+  std::string refused;     // why the body was refused while it came
 };
 
 namespace {
 
+// RefuseBody: the fetch stops here (libcurl ends it with CURLE_WRITE_ERROR) for the reason given.
+size_t RefuseBody(CurlHandle* h, std::string why) {
+  h->refused = std::move(why);
+  return 0;
+}
+
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* h = static_cast<CurlHandle*>(user);
   const size_t bytes = size * count;
+  // Only a 200 answer's body is the file: any other is not kept, however long it is.
+  if (h->status != 200) return RefuseBody(h, "The server's answer is not the file");
   if (!h->workBegun) {
     h->workBegun = true;
     curl_off_t expected = -1;
     curl_easy_getinfo(h->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     WriteLog("WorkBegin - Reading " + std::to_string(expected < 0 ? 0 : expected));
+    if (h->bound >= 0 && expected > h->bound)
+      return RefuseBody(h, "The server announced " + std::to_string(expected) + " bytes, more than the " +
+                               std::to_string(h->bound) + " expected");
   }
+  // A packed file's header says how much it can hold: a body without one is no packed file,
+  // and one announcing another length is not this entry's.
+  if (h->packed && h->head.size() < kSzddHeaderSize) {
+    h->head.append(data, std::min(bytes, kSzddHeaderSize - h->head.size()));
+    if (h->head.size() == kSzddHeaderSize) {
+      if (!IsSzdd(h->head)) return RefuseBody(h, "The server sent a file that is not compressed (no SZDD signature)");
+      const int64_t announced = SzddExpandedLength(h->head);
+      if (h->expanded >= 0 && announced != h->expanded)
+        return RefuseBody(h, "The server sent a file that expands to " + std::to_string(announced) +
+                                 " bytes, the script says " + std::to_string(h->expanded));
+      h->bound = static_cast<int64_t>(SzddMaxPackedLength(static_cast<uint64_t>(announced)));
+    }
+  }
+  if (h->bound >= 0 && h->received + static_cast<int64_t>(bytes) > h->bound)
+    return RefuseBody(h, "The server sent more than the " + std::to_string(h->bound) + " bytes expected");
   if (const uint32_t err = h->out->Write(data, bytes); err != 0) {
     h->writeError = err;
     return 0;  // libcurl ends the transfer with CURLE_WRITE_ERROR
@@ -298,7 +332,7 @@ void TFTPFiles::DeleteLoaded(RunPaths& paths) {
   Gotten.clear();
 }
 
-void TFTPFiles::Fetch(const std::string& address, const std::string& target, int64_t expectedSize) {
+void TFTPFiles::Fetch(const std::string& address, const std::string& target, int64_t expectedSize, bool packed) {
   if (FHTTP == nullptr || FHTTP->curl == nullptr) throw EDownloadError("No HTTP client");
   winenv::WinFile out;
   if (const uint32_t err = out.Open(target, winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew); err != 0) {
@@ -310,6 +344,11 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
   FHTTP->workBegun = false;
   FHTTP->statusNext = true;
   FHTTP->status = -1;
+  FHTTP->packed = packed;
+  FHTTP->expanded = packed ? expectedSize : -1;
+  FHTTP->bound = packed ? -1 : expectedSize;
+  FHTTP->head.clear();
+  FHTTP->refused.clear();
   char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(FHTTP->curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, error);
@@ -328,16 +367,20 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
   // whose line does not parse, or that libcurl read as another status or no HTTP version, is
   // not the file.
   std::string why;
-  if (rc != CURLE_OK) {
+  if (rc != CURLE_OK && FHTTP->refused.empty()) {
     why = error[0] != '\0' ? error : curl_easy_strerror(rc);
     if (FHTTP->writeError != 0) why = "Unable to write " + target + ": " + winenv::Win32ErrorText(FHTTP->writeError);
   } else if (FHTTP->status < 0 || FHTTP->status != status || version == CURL_HTTP_VERSION_NONE) {
     why = "The server's answer has no status line that parses";
   } else if (status != 200) {
     why = "The server answered " + std::to_string(status) + (status >= 300 && status < 400 ? " (redirect refused)" : "");
+  } else if (!FHTTP->refused.empty()) {
+    why = FHTTP->refused;
   } else if (FHTTP->received == 0 && expectedSize != 0) {
     why = "The server sent an empty file";
-  } else if (expectedSize > 0 && FHTTP->received < expectedSize) {
+  } else if (packed && FHTTP->head.size() < kSzddHeaderSize) {
+    why = "The server sent a file that is not compressed (no SZDD signature)";
+  } else if (!packed && expectedSize > 0 && FHTTP->received < expectedSize) {
     why = "The server sent " + std::to_string(FHTTP->received) + " of " + std::to_string(expectedSize) + " bytes";
   } else if (closed != 0) {
     why = "Unable to write " + target + ": " + winenv::Win32ErrorText(closed);
@@ -351,7 +394,7 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
 }
 
 void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDateTime date, bool snapLower,
-                        int64_t expectedSize) {
+                        int64_t expectedSize, bool packed) {
   WriteLog("Downloading " + Quoted(name) + " to " + std::string(destination));
   const std::string serverName = platform::base::SameText(name, "setup.lst") ? std::string("SETUP.LST")
                                  : snapLower                                  ? AnsiLowerCase(name)
@@ -378,7 +421,7 @@ void TFTPFiles::GetFile(std::string_view name, std::string_view destination, TDa
       ShowFatalError(e.Message());  // a refused base path, before any connection
       throw;
     }
-    Fetch(address, target, expectedSize);
+    Fetch(address, target, expectedSize, packed);
     if (date != 0) common::SetFileDateTime(target, date);
     Gotten.push_back(target);
   } catch (const platform::base::Exception& e) {
@@ -463,8 +506,10 @@ bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunO
       if (RunFTPFiles(downloads, options, kind).Ping(f.CompressedName)) {
         for (int failed = 0;;) {
           try {
-            // An uncompressed file's size is known from the script; a packed one's is not.
-            RunFTPFiles(downloads, options, kind).GetFile(f.CompressedName, folder, f.Date, !f.fDontCompress, f.fDontCompress ? f.Size : -1);
+            // The script's Size bounds the transfer: a stored file's own length, a packed
+            // one's expanded length, which its header must announce.
+            RunFTPFiles(downloads, options, kind)
+                .GetFile(f.CompressedName, folder, f.Date, !f.fDontCompress, f.Size, !f.fDontCompress);
             break;
           } catch (const platform::base::Exception& e) {
             WriteLog(e.Message());

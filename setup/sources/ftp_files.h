@@ -21,7 +21,8 @@
 // A fetch fails (EDownloadError, its partial file deleted) on a connection failure, any answer
 // but 200 (an error page is never saved; a redirect is never followed), an answer whose status
 // line does not parse (HttpStatusOf; whatever libcurl makes of it), a body cut short, an
-// empty body, a body shorter than the size the caller expects, a file that cannot be written
+// empty body, a body shorter or longer than the size the caller expects (a longer one stopped
+// as soon as it passes it, as a packed file past its header's bound), a file that cannot be written
 // or closed, or a transfer slower than 1 KiB/s for machine.ini [Download] StallSeconds
 // (default 60).
 // Who may call it: the installer's main thread; TFTPFiles with the run's options and kind,
@@ -91,10 +92,14 @@ public:
   // GetFile: fetches one file into destination + "\" + name (name one plain file name).
   // SnapLower: the name is asked for in lower case ("setup.lst" is always "SETUP.LST").
   // date 0 leaves the file's time alone. expectedSize: the file's size when the caller knows it
-  // (a shorter body fails; 0 allows an empty one), -1 when not. Raises EDownloadError (or the
-  // file-time error) after logging "Exception during get: "<message>"".
+  // (a shorter body fails; 0 allows an empty one), -1 when not; the transfer stops and fails as
+  // soon as the body passes it. packed: the file is SZDD-compressed and expectedSize (when
+  // given) is the length its header must announce: a body without the signature or announcing
+  // another length fails at its header, and one passing the most that length can take
+  // (SzddMaxPackedLength) fails there. Raises EDownloadError (or the file-time error) after
+  // logging "Exception during get: "<message>"".
   void GetFile(std::string_view name, std::string_view destination, platform::base::TDateTime date, bool snapLower,
-               int64_t expectedSize = -1);
+               int64_t expectedSize = -1, bool packed = false);
   // GetCount: -1 (no listing over HTTP).
   int GetCount() const;
   int Count() const { return GetCount(); }
@@ -116,7 +121,7 @@ public:
 
 private:
   void Connect();
-  void Fetch(const std::string& address, const std::string& target, int64_t expectedSize);
+  void Fetch(const std::string& address, const std::string& target, int64_t expectedSize, bool packed);
 
   const RunOptions& options_;
   const RunKind& kind_;

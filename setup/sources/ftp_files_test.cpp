@@ -13,6 +13,7 @@
 #include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/sources/downloads_test_fixture.h"
+#include "setup/sources/szdd.h"
 #include "testkit/loopback_server.h"
 #include "testkit/test_certificates.h"
 
@@ -279,6 +280,52 @@ TEST_F(DownloadTest, OnlyAWholeAnswerIsTheFile) {
   server_.SetFault("/kit/readme.txt", {.noLength = true});
   files.GetFile("readme.txt", "C:\\TEMP", 0, false, 500);
   EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\readme.txt"), std::string(500, 'r'));
+}
+
+// A transfer is bounded by what the script says: a stored file's Size, a packed one's header
+// (its signature, the length it announces and the most that length can take). An answer past
+// its bound, with no length announced, stops there: it never fills the disk, and the attempt
+// fails leaving no file.
+TEST_F(DownloadTest, TransfersStopAtTheirBound) {
+  const std::string packed = SzddCompress(std::string(500, 'p'), 'l');
+  const std::string otherLength = SzddCompress(std::string(400, 'p'), 'l');
+  const std::string flood(4 << 20, 'x');
+  server_.AddFile("/kit/readme.txt", flood);
+  server_.AddFile("/kit/page.dl_", "<html>Sign in</html>" + flood);
+  server_.AddFile("/kit/other.dl_", otherLength);
+  server_.AddFile("/kit/long.dl_", packed + flood);
+  server_.AddFile("/kit/good.dl_", packed);
+  server_.AddFile("/kit/exact.txt", std::string(500, 'e'));
+  for (const char* path : {"/kit/readme.txt", "/kit/page.dl_", "/kit/long.dl_"}) server_.SetFault(path, {.noLength = true});
+  Serve(server_);
+  TFTPFiles files(run_.options, run_.kind);
+  const struct {
+    const char* name;
+    bool packed;
+    const char* why;
+  } cases[] = {
+      {"readme.txt", false, "The server sent more than the 500 bytes expected"},
+      {"page.dl_", true, "The server sent a file that is not compressed (no SZDD signature)"},
+      {"other.dl_", true, "The server sent a file that expands to 400 bytes, the script says 500"},
+      {"long.dl_", true, "The server sent more than the 577 bytes expected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int64_t before = files.FBytes;
+    EXPECT_THROW(files.GetFile(c.name, "C:\\TEMP", 0, false, 500, c.packed), EDownloadError);
+    EXPECT_LE(files.FBytes - before, 577);  // stopped at the bound, not at the end of the flood
+    EXPECT_FALSE(winenv::FileExists(std::string("C:\\TEMP\\") + c.name));
+    EXPECT_TRUE(Logged(std::string("Exception during get: \"") + c.why + "\"")) << c.why;
+  }
+  // An answer that announces more than the bound is refused before any of it is written.
+  server_.SetFault("/kit/readme.txt", {});
+  EXPECT_THROW(files.GetFile("readme.txt", "C:\\TEMP", 0, false, 500), EDownloadError);
+  EXPECT_TRUE(Logged("Exception during get: \"The server announced " + std::to_string(flood.size()) +
+                     " bytes, more than the 500 expected\""));
+  files.GetFile("good.dl_", "C:\\TEMP", 0, false, 500, true);
+  EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\good.dl_"), packed);
+  files.GetFile("exact.txt", "C:\\TEMP", 0, false, 500);
+  EXPECT_EQ(machine_.ReadFile("C:\\TEMP\\exact.txt"), std::string(500, 'e'));
 }
 
 // A status line parses only in HTTP's own form; any other line has no status, whatever a

@@ -41,6 +41,10 @@ size_t SzddMaxExpandedLength(size_t packedSize) {
   return packedSize < kSzddHeaderSize ? 0 : (packedSize - kSzddHeaderSize) * kMaxRatio;
 }
 
+uint64_t SzddMaxPackedLength(uint64_t expandedLength) {
+  return kSzddHeaderSize + expandedLength + (expandedLength + 7) / 8;
+}
+
 SzddStatus SzddExpand(std::string_view packed, std::string& out) {
   out.clear();
   // Room for the announced length is reserved (when the packed size can give it), never

@@ -42,6 +42,10 @@ using SzddWrite = std::function<bool(const char* data, size_t size)>;
 // to: nine bytes for every byte after the header.
 size_t SzddMaxExpandedLength(size_t packedSize);
 
+// SzddMaxPackedLength: the most an SZDD file (header included) that expands to expandedLength
+// bytes can hold: every byte a literal, with a flag byte for every eight.
+uint64_t SzddMaxPackedLength(uint64_t expandedLength);
+
 // IsSzdd: the bytes start with the SZDD signature.
 bool IsSzdd(std::string_view bytes);
 

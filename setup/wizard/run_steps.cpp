@@ -26,6 +26,7 @@
 #include "setup/core/setup_paths.h"
 #include "setup/database/pervasive_setup.h"
 #include "setup/engine/begin_file_copy.h"
+#include "setup/engine/kit_check.h"
 #include "setup/engine/temp_dirs.h"
 #include "setup/script/file_list.h"
 #include "setup/script/kiv_ini.h"
@@ -118,6 +119,14 @@ bool TfrmMain::RunSteps() {
          BuildingListWindow().Hide();
          return moved ? Answer::done : Answer::stop;
        }},
+      {"Checking the distribution", nullptr,
+       [this](RunState& run) {
+         // Every file to install is decided, downloaded and checked before the run writes
+         // anything: a refused kit leaves no backup, settings or installed file behind.
+         PrepareFileList(run.options, run.paths, run.kit, run.kind);
+         const CopyEngineHooks hooks = RunEngineHooks(sources_, run.options, run.paths, run.kit, run.kind);
+         return CheckKit(run.options, run.paths, run.kit, run.kind, run.outcome, hooks) ? Answer::done : Answer::stop;
+       }},
       {"Backing up", [](const RunState& run) { return run.options.runBackup; },
        [](RunState& run) {
          RunBackup(run.options, run.paths, run.wizard, run.kind.install, run.outcome.backup);
@@ -128,11 +137,6 @@ bool TfrmMain::RunSteps() {
       {"Setting up the database engine", nullptr,
        [](RunState& run) {
          SetupPConfig(run.paths, run.outcome);
-         return Answer::done;
-       }},
-      {"Preparing the file list", nullptr,
-       [](RunState& run) {
-         PrepareFileList(run.options, run.paths, run.kit, run.kind);
          return Answer::done;
        }},
       {"Copying the files", nullptr,

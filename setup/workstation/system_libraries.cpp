@@ -82,13 +82,13 @@ void CheckBtrieveLibraries() {
 
 void InstallControlLibraries(const WorkstationRun& target) {
   for (const char* name : kControlLibraries) InstallFromDist(target, name);
-  RegisterLibrary("acbtrv32.ocx");
-  RegisterLibrary("acctrl32.ocx");
+  RegisterLibrary(target, "acbtrv32.ocx");
+  RegisterLibrary(target, "acctrl32.ocx");
 }
 
 void InstallImagingLibraries(const WorkstationRun& target) {
   for (const char* name : kImagingLibraries) InstallFromDist(target, name);
-  RegisterLibrary("ltocx14n.ocx");
+  RegisterLibrary(target, "ltocx14n.ocx");
 }
 
 void Install3DLibrary(const WorkstationRun& target) {
@@ -113,6 +113,7 @@ void InstallSystemFile(const WorkstationRun& target, std::string_view name, std:
       Box("Error", text);
     }
     WriteLog(text);
+    ++target.outcome.errorCount;
     return;
   }
   const TDateTime ours = LastWrite(source);
@@ -132,12 +133,16 @@ void ReplaceSystemFile(const WorkstationRun& target, std::string_view sourceView
   WriteLog("Setting MustReboot flag installing " + source + " to " + destination + ".");
   if (code != winenv::kErrorSharingViolation) {
     WriteLog("Can't copy " + source + " to " + destination + ", GetLastError()=" + std::to_string(code));
+    ++target.outcome.errorCount;
     Box("Warning", "Warning: Cannot copy file " + source + " to local directory " + destination +
                        ". Please exit all other programs and run this install again.");
     return;
   }
   const std::string temp = MakeTemporaryCopy(source, destination);
-  if (temp.empty()) return;
+  if (temp.empty()) {
+    ++target.outcome.errorCount;
+    return;
+  }
   target.outcome.mustReboot = true;
   if (target.machine != OSKind::nt) {
     std::string shortTemp, shortDestination;
@@ -157,17 +162,20 @@ void ReplaceSystemFile(const WorkstationRun& target, std::string_view sourceView
     if (!written) {
       Box("Warning", CannotCopyText(source, destination));
       WriteLog("Error reported on WritePrivateProfileString for [rename] " + shortDestination + "=" + shortTemp);
+      ++target.outcome.errorCount;
     }
     return;
   }
   if (const uint32_t c = winenv::ScheduleFileOperation(destination, "", true); c != 0) {
     Box("Warning", CannotCopyText(source, destination));
     WriteLog("MoveFileEx(" + destination + ", nil) failed, GetLastError()=" + std::to_string(c));
+    ++target.outcome.errorCount;
     return;
   }
   if (const uint32_t c = winenv::ScheduleFileOperation(temp, destination, true); c != 0) {
     Box("Warning", CannotCopyText(source, destination));
     WriteLog("MoveFileEx(" + temp + ", " + destination + ") failed, GetLastError()=" + std::to_string(c));
+    ++target.outcome.errorCount;
   }
 }
 
@@ -194,7 +202,7 @@ std::string MakeTemporaryCopy(std::string_view sourceView, std::string_view dest
   return temp;
 }
 
-void RegisterLibrary(std::string_view nameView) {
+void RegisterLibrary(const WorkstationRun& target, std::string_view nameView) {
   const std::string name(nameView);
   const uint32_t build = winenv::GetOsVersion().build & 0xFFFF;
   int32_t result = 0;
@@ -207,6 +215,7 @@ void RegisterLibrary(std::string_view nameView) {
   } else {
     WriteLog("DllRegisterServer() returned error code " + std::to_string(result));
   }
+  ++target.outcome.errorCount;
   if (build != kWin95FirstBuild) {
     Box("Warning", "Warning: Unable to register file " + name + " with Windows. Please contact technical support.");
   }

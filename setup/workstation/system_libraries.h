@@ -3,7 +3,9 @@
 // system folder. The installation leaves them in the product's "dist" folder; the workstation
 // set-up installs the five sets in order. A library is copied only when the product's copy is
 // more than 12 hours newer than the installed one; one in use is replaced at the next restart
-// (MustReboot); COM controls are registered.
+// (MustReboot); COM controls are registered. A library that cannot be found, copied, scheduled
+// or registered is an error of the run (outcome.errorCount): the set-up goes on, and the run
+// ends saying that errors occurred.
 //
 // During the workstation set-up the product and Windows paths end in a backslash and the
 // system path holds the system folder with one; names are joined to them directly.
@@ -48,6 +50,6 @@ void ReplaceSystemFile(const WorkstationRun& target, std::string_view source, st
 // for mfc42.dll, "x.ocx.new" otherwise); answers the name, or "" on failure.
 std::string MakeTemporaryCopy(std::string_view source, std::string_view destination);
 // RegisterLibrary: registers a COM library by its bare name.
-void RegisterLibrary(std::string_view name);
+void RegisterLibrary(const WorkstationRun& target, std::string_view name);
 
 }  // namespace setup

@@ -81,6 +81,8 @@ TEST_F(SystemLibrariesTest, MissingSourcesShowOneBox) {
   EXPECT_TRUE(Logged("Error: Cannot find C:\\orlenne\\programs\\nwlocale.dll. Please contact technical support."));
   EXPECT_TRUE(Logged("Error: Cannot find C:\\orlenne\\dist\\x.dll. Please contact technical support."));
   EXPECT_EQ(Read("C:\\WINDOWS\\system32\\nwcalls.dll"), "n");
+  // Each missing library is an error of the run, though only the first is shown.
+  EXPECT_EQ(run_.outcome.errorCount, 2);
 }
 
 // A library in use on the NT family is copied beside it and both moves wait for the restart;
@@ -178,6 +180,7 @@ TEST_F(SystemLibrariesTest, OtherCopyFailureWarns) {
   InstallSystemFile(Target(), "x.dll", "C:\\orlenne\\dist\\x.dll");
   EXPECT_FALSE(run_.outcome.mustReboot);
   EXPECT_TRUE(Logged("Can't copy C:\\orlenne\\dist\\x.dll to C:\\WINDOWS\\system32\\x.dll, GetLastError()=5"));
+  EXPECT_EQ(run_.outcome.errorCount, 1);
 }
 
 // Registration: recorded in the machine; each failure is logged, and shown unless the
@@ -188,7 +191,8 @@ TEST_F(SystemLibrariesTest, RegistrationOutcomes) {
   machine_.WriteFile("C:\\WINDOWS\\system32\\negative.ocx", "x");
   machine_.AddFault("comregister", "noentry.ocx", "noentry");
   machine_.AddFault("comregister", "negative.ocx", "-2147467259");
-  RegisterLibrary("good.ocx");
+  RegisterLibrary(Target(), "good.ocx");
+  EXPECT_EQ(run_.outcome.errorCount, 0);
   winenv::RegKey key;
   ASSERT_EQ(key.Open(winenv::RegRoot::kLocalMachine, winenv::kRegisteredServersKey), 0u);
   winenv::RegValue value;
@@ -200,15 +204,17 @@ TEST_F(SystemLibrariesTest, RegistrationOutcomes) {
     std::string text = box;
     text.replace(text.find("%s"), 2, name);
     ExpectWarning(text);
-    RegisterLibrary(name);
+    RegisterLibrary(Target(), name);
   }
   EXPECT_TRUE(Logged("Unable to register missing.ocx, GetLastError()=126"));
   EXPECT_TRUE(Logged("Can't find DLLRegisterServer in noentry.ocx"));
   EXPECT_TRUE(Logged("DllRegisterServer() returned error code -2147467259"));
+  EXPECT_EQ(run_.outcome.errorCount, 3);  // each failed registration is an error of the run
 
   machine_.SetSetting("Machine", "OSKind", "9x");
   machine_.SetSetting("Machine", "OSVersion", "4.0.950");
-  RegisterLibrary("missing.ocx");  // logged only
+  RegisterLibrary(Target(), "missing.ocx");  // logged only, and still counted
+  EXPECT_EQ(run_.outcome.errorCount, 4);
 }
 
 }  // namespace

@@ -234,6 +234,8 @@ TEST_F(WorkstationTest, AddUserInSetupRunsEveryStep) {
   EXPECT_EQ(args.substr(0, args.find('\n')), "/package|C:\\orlenne\\Dist\\CrystalInstall.msi|/passive|");
   EXPECT_NE(args.find("/orlenne/dist"), std::string::npos);
   EXPECT_EQ(winenv::IniFile("C:\\WINDOWS\\crw.ini").ReadString("Crystal Reports", "MaxRecordMemory", ""), "2048");
+  // The libraries it could not find and the three it could not register are errors of the run.
+  EXPECT_GE(run_.outcome.errorCount, 4);
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// File: setup/engine/kit_check.cpp
+#include "setup/engine/kit_check.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "common/hourglass.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
+#include "setup/core/fatal.h"
+#include "setup/core/install_log.h"
+#include "setup/core/setup_paths.h"
+#include "setup/engine/copy_steps.h"
+#include "setup/script/file_list.h"
+#include "setup/sources/szdd.h"
+#include "setup/ui/critical_handler.h"
+#include "setup/ui/progress_form.h"
+#include "setup/ui/windows.h"
+
+namespace setup {
+
+namespace winenv = platform::winenv;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
+
+// StreamProblem: "" when the compressed file's stream decodes to exactly its header's length.
+std::string StreamProblem(const std::string& source) {
+  winenv::WinFile in;
+  int64_t packedSize = 0;
+  if (in.Open(source, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0 ||
+      in.Size(packedSize) != 0)
+    return "it cannot be read";
+  const SzddRead read = [&in](void* buffer, size_t size, size_t& done) { return in.Read(buffer, size, done) == 0; };
+  const SzddWrite discard = [](const char*, size_t) { return true; };
+  switch (SzddExpandStream(static_cast<uint64_t>(packedSize), read, discard)) {
+    case SzddStatus::kOk: return {};
+    case SzddStatus::kReadFailed: return "it cannot be read";
+    case SzddStatus::kTruncated: return "its compressed data is cut short";
+    default: return "its compressed data is damaged";
+  }
+}
+
+// CheckEntry: the file of one entry to install; false when the run is ending.
+bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
+                const CopyEngineHooks& hooks, size_t index) {
+  const InstallFile& f = kit.script.files[index];
+  // An entry the install step cannot place is its fatal error to report.
+  if (f.ExpandedName.empty() || f.Path < 0 || static_cast<size_t>(f.Path) > kit.script.paths.size()) return true;
+  std::string destination = FileDestination(paths, kit, index);
+  if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
+  std::optional<winenv::MachineSnapshot> machine;  // read once per attempt; a dialog lets it change
+  for (;;) {
+    machine.emplace();
+    std::string source = FileSource(options, paths, kit, index);
+    if (!winenv::FileExists(source) && hooks.restoreAppended) {
+      const std::string name = source.substr(source.find_last_of('\\') + 1);
+      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) source = restored;
+    }
+    std::string problem;
+    if (!winenv::FileExists(source)) {
+      if (!options.testMode) {
+        WriteLog("Can't find file \"" + source + "\" on disc, terminating setup");
+        ShowFatalError("Error: A required file is not present on the installation disk.");
+        TerminateSetup("File missing from installation: " + source);
+        return false;
+      }
+      // In test mode a missing file is the copy's or the expansion's failure, as when installing.
+      WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination +
+               ": it is not there");
+      problem = "Error installing file " + destination + (f.fDontCompress ? "." : kCorruptHint);
+    } else if (const std::string why = KitFileProblem(f, source, true); !why.empty()) {
+      WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination +
+               ": " + why);
+      problem = "Error installing file " + destination + kCorruptHint;
+    }
+    if (problem.empty()) return true;
+    machine.reset();
+    PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
+    const int answer = CriticalHandler(problem);
+    if (answer == ui::mrRetry) continue;
+    if (answer == ui::mrIgnore) {
+      ++outcome.errorCount;
+      outcome.kitCheck.ignored.push_back(index);
+      return true;
+    }
+    ProgressWindow().Hide();
+    ShowFatalError("User canceled install following file copy error.");
+    TerminateSetup("User canceled install following file copy error.");
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string KitFileProblem(const InstallFile& f, const std::string& source, bool wholeStream) {
+  std::string why;
+  const int64_t length = InstalledLength(source, f.fDontCompress, why);
+  if (length < 0) return why;
+  if (length != f.Size)
+    return (f.fDontCompress ? "it holds " : "it expands to ") + std::to_string(length) + " bytes, the script says " +
+           std::to_string(f.Size);
+  return wholeStream && !f.fDontCompress ? StreamProblem(source) : std::string();
+}
+
+bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& /*kind*/,
+              RunOutcome& outcome, const CopyEngineHooks& hooks) {
+  const std::vector<InstallFile>& files = kit.script.files;
+  outcome.kitCheck = KitCheck();
+  outcome.kitCheck.checked = true;
+  common::ScopedHourglass hourglass;
+  if (options.internet) {
+    TfrmProgress& progress = ProgressWindow();
+    progress.SetCaption("Downloading Files");
+    progress.ChangeCaption("Downloading:");
+    progress.ProgressBar->SetPosition(0);
+    progress.Show();
+    const bool fetched = hooks.downloadFiles && hooks.downloadFiles();
+    progress.Hide();
+    if (!fetched) {
+      if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
+      return false;
+    }
+    outcome.kitCheck.fetched = true;
+  }
+  // The disks of a kit come into one drive one after another, disk 1 first; the engine asks for
+  // each later one. Downloaded files and a test-mode kit's disk folders are all at hand.
+  const bool allAtHand = options.internet || options.testMode;
+  if (!std::any_of(files.begin(), files.end(),
+                   [allAtHand](const InstallFile& f) { return f.fInstallThis && (allAtHand || f.Disk <= 1); }))
+    return true;
+  WriteLog("Checking the distribution files before installing");
+  for (int d = 1; d <= (allAtHand ? kit.script.diskCount : 1); ++d) {
+    if (!CheckKitDisk(options, paths, kit, outcome, hooks, d)) return false;
+  }
+  return true;
+}
+
+bool CheckKitDisk(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
+                  const CopyEngineHooks& hooks, int disk) {
+  const std::vector<InstallFile>& files = kit.script.files;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!files[i].fInstallThis || files[i].Disk != disk || KitEntryIgnored(outcome, i)) continue;
+    if (!CheckEntry(options, paths, kit, outcome, hooks, i)) return false;
+  }
+  outcome.kitCheck.disks.push_back(disk);
+  return true;
+}
+
+bool KitDiskChecked(const RunOutcome& outcome, int disk) {
+  const std::vector<int>& disks = outcome.kitCheck.disks;
+  return std::find(disks.begin(), disks.end(), disk) != disks.end();
+}
+
+bool KitEntryIgnored(const RunOutcome& outcome, size_t index) {
+  const std::vector<size_t>& ignored = outcome.kitCheck.ignored;
+  return std::find(ignored.begin(), ignored.end(), index) != ignored.end();
+}
+
+}  // namespace setup
