@@ -205,6 +205,30 @@ TEST_F(CmpContactsScreenTest, ClientSearchListsActiveContacts) {
   EXPECT_EQ(contact, "      ");
 }
 
+// A contact another workstation deleted while the list was open: Select says so and picks
+// nothing, the list shows what is on file; a cancel then copies six blanks back.
+TEST_F(CmpContactsScreenTest, ChosenContactDeletedElsewhereIsSaidSo) {
+  for (const char* exportName : {"ShowContactSearch", "ShowCmpContactSearch"}) {
+    SCOPED_TRACE(exportName);
+    const bool company = std::string(exportName) == "ShowCmpContactSearch";
+    const std::vector<std::pair<std::string, std::string>> key = {
+        {"AgyCode", "01"}, {company ? "CmpNum" : "CltNum", company ? "5" : "17"}, {"Number", "2"}};
+    script_.ExpectForm("Contacts for [ ... ]", [&](TForm& f) {
+      auto& grid = dynamic_cast<ui::TDBGrid&>(ui::FindControl(f, "ContactGrid"));
+      ASSERT_EQ(grid.RowCount(), 2);
+      grid.SelectRowFromUser(1);
+      EXPECT_TRUE(WriteElsewhere(company ? "CmpCont" : "Contact", key));
+      UserClick(f, "Button1");
+      EXPECT_EQ(grid.RowCount(), 1);
+      UserClick(f, "Button2");
+    });
+    script_.ExpectBox("Contact 2 was deleted by another user.", ui::mrOk);
+    std::string contact;
+    EXPECT_EQ(ShowItem(exportName, company ? "5" : "17", contact), ui::mrCancel);
+    EXPECT_EQ(contact, "      ");
+  }
+}
+
 // Select on an empty list is a cancel; a quote in the number stays a value.
 TEST_F(CmpContactsScreenTest, EmptyListAndQuotedNumbers) {
   for (const char* client : {"18", "1'8"}) {
