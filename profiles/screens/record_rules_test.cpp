@@ -105,6 +105,17 @@ struct TRecordCase {
   // the typed-code rules are left out.
   const char* codeField = nullptr;
   const char* typedCodeQuestion = nullptr;
+  // Why a rule is left out of the case, as the screen's own description rules it out: no
+  // code field a person types, no audit record, no record file.
+  const char* whyNoCodeField = "no code field";
+  const char* whyNoAudit = "no audit trail";
+  const char* whyNoRecordFile = "no record file";
+  const char* whyNoRights = "rights tested by the screen's own tests";
+  // A table a save writes after the record's own stores (the contacts that take a client's
+  // new address), and the beginning of what a post it refuses shows; nullptr: the save has no
+  // such write.
+  const char* followOnTable = nullptr;
+  const char* followOnRefused = nullptr;
   const TMaintCase* maint = nullptr;
   // via: scripts the screens a person goes through to reach this one (their Exit after it).
   void (*via)(ui::ScriptedDriver& script) = nullptr;
@@ -256,7 +267,9 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Error posting customer table:",
                    .rightsItem = "511",
                    .codeField = "fldAgentNum",
-                   .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?"});
+                   .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?",
+                   .followOnTable = "Contact",  // Mary Smith takes the client's mailing address
+                   .followOnRefused = "Client was not saved: its contacts could not take the new address: "});
   cases.push_back({.name = "Contact",
                    .shape = Shape::kItem,
                    .exportName = "ShowContactProfile",
@@ -278,7 +291,9 @@ std::vector<TRecordCase> Cases() {
                    .recordRefused = "Unable to udpate extap file ",
                    .postRefused = "Contact was not saved: ",
                    .rightsItem = "511",
-                   .denied = "You are not authorized for this function."});
+                   .denied = "You are not authorized for this function.",
+                   .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
+                   .whyNoAudit = "a contact's save writes the extended log, no audit record"});
   cases.push_back({.name = "CompanyContact",
                    .shape = Shape::kItem,
                    .exportName = "ShowCmpContactProfile",
@@ -299,7 +314,9 @@ std::vector<TRecordCase> Cases() {
                    .recordRefused = "Unable to udpate extap file ",
                    .postRefused = "Contact was not saved: ",
                    .rightsItem = "513",
-                   .denied = "You are not authorized for this function."});
+                   .denied = "You are not authorized for this function.",
+                   .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
+                   .whyNoAudit = "a company contact's save writes no audit record"});
   cases.push_back({.name = "NamedInsured",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -320,7 +337,9 @@ std::vector<TRecordCase> Cases() {
                    .audits = 1,
                    .recordFile = "extap",
                    .recordRefused = "Unable to udpate extap file ",
-                   .postRefused = "Insured was not saved: "});
+                   .postRefused = "Insured was not saved: ",
+                   .whyNoCodeField = "the insured number is shown, never typed: a new insured takes its number when saved",
+                   .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds"});
   cases.push_back({.name = "RiskLocation",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -339,6 +358,10 @@ std::vector<TRecordCase> Cases() {
                    .key = {{"AgyCode", "01"}, {"CltNum", "17"}, {"InsNum", "1"}, {"Number", "1"}},
                    .column = "Name",
                    .postRefused = "Risk location was not saved: ",
+                   .whyNoCodeField = "the location number is shown, never typed: a new location takes its number when saved",
+                   .whyNoAudit = "a risk location writes no audit record",
+                   .whyNoRecordFile = "a risk location lives only in its table",
+                   .whyNoRights = "the risk locations are opened from the insureds screen, which asks no rights",
                    .via = [](ui::ScriptedDriver& script) {
                      script.ExpectForm("Insureds", [](TForm& f) {
                        testing::SelectPage(f, "PageControl1", "Risk Locations");
@@ -633,7 +656,7 @@ TEST_P(RecordRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
 // audit record, no extra field; the screen stays on the edit, so leaving asks again.
 TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
   const TRecordCase& c = C();
-  if (c.recordFile == nullptr) GTEST_SKIP() << "no record file";
+  if (c.recordFile == nullptr) GTEST_SKIP() << c.whyNoRecordFile;
   const StoreImage before = Stores();
   Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "update:2, insert:2");
   ExpectScreen([this](TForm& f) {
@@ -652,6 +675,34 @@ TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
   Machine().ClearFaults();
   EXPECT_EQ(Stored(), c.shown);
   ExpectNothingStoredSince(before);
+}
+
+// A save whose follow-on write is refused (the contacts that take a client's new address)
+// keeps nothing: every store as it was and no audit record while the screen is still up; it
+// is shown and logged, the screen keeps the edit, and Yes to the exit question once the write
+// goes through stores the save once.
+TEST_P(RecordRulesTest, RefusedFollowOnWriteStoresNothing) {
+  const TRecordCase& c = C();
+  if (c.followOnTable == nullptr) GTEST_SKIP() << "the save writes nothing after the record's own stores";
+  const StoreImage before = Stores();
+  Machine().AddFault("tablefail", RiskDb() + "\\" + c.followOnTable, "post");
+  ExpectScreen([this, &before](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    ExpectUnchanged(before, Stores());
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    Machine().ClearFaults();
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBoxContaining(c.followOnRefused, ui::mrOk);
+  script_.ExpectBox(c.exitQuestion, ui::mrYes);
+  Open();
+  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_EQ(host::ReadAuditTrail().size(), c.audits);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind(std::string("76: ") + c.followOnRefused, 0), 0u) << errors[0];
 }
 
 // A post the table refuses is shown and logged with 76; the screen keeps the edit and nothing
@@ -693,7 +744,7 @@ TEST_P(RecordRulesTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
 // The audit trail cannot be written: the save itself stands, and the operator is told that
 // its audit record is missing ("Audit Trail"), which is logged with 76.
 TEST_P(RecordRulesTest, FailedAuditWriteIsShownAndLogged) {
-  if (C().audits == 0) GTEST_SKIP() << "no audit trail";
+  if (C().audits == 0) GTEST_SKIP() << C().whyNoAudit;
   Machine().AddFault("denywrite", host::StatePath("audit.log"));
   ExpectScreen([](TForm& f) {
     UserType(f, C().field, "Mine");
@@ -738,7 +789,7 @@ TEST_P(RecordRulesTest, EveryFormOfTheCodeNamesTheRecord) {
 // nothing and nothing is written.
 TEST_P(RecordRulesTest, TypingTheShownCodeChangesNothing) {
   const TRecordCase& c = C();
-  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserType(f, CodeField(f), C().code);
@@ -756,7 +807,7 @@ TEST_P(RecordRulesTest, TypingTheShownCodeChangesNothing) {
 // it is, never written over by the new one.
 TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
   const TRecordCase& c = C();
-  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserClick(f, C().addButton);
@@ -801,7 +852,7 @@ TEST_P(RecordRulesTest, SaveQuestionCancelKeepsNoDiscards) {
 // nothing is written (a maintenance screen's data module is given back too).
 TEST_P(RecordRulesTest, MissingOpeningRightIsDenied) {
   const TRecordCase& c = C();
-  if (c.rightsItem == nullptr) GTEST_SKIP() << "rights tested by the screen's own tests";
+  if (c.rightsItem == nullptr) GTEST_SKIP() << c.whyNoRights;
   const StoreImage before = Stores();
   host::SetRights("01", c.rightsItem, *host::ParseRights(c.refusingRights));
   script_.ExpectBox(c.denied, ui::mrOk);
