@@ -83,12 +83,11 @@ protected:
 
 // --- The exports -----------------------------------------------------------------------------
 
-// Without the view right neither export creates the screen; "*AUTO*" opens with Save only
-// when the add right is held, and a client left unsaved copies nothing back.
+// Without the view right the insured variant does not create the screen either (the
+// client export's refusal is the record rules' case); "*AUTO*" opens with Save only when the
+// add right is held, and a client left unsaved copies nothing back.
 TEST_F(ClientScreenTest, ExportsFollowTheRights) {
   Rights("DEA-");
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Open("17"), ui::mrCancel);
   script_.ExpectBox("Access Denied.", ui::mrOk);
   EXPECT_EQ(OpenInsured("17", "1"), ui::mrCancel);
 

@@ -143,8 +143,8 @@ TEST_F(CmpContactsScreenTest, NavigationAndCreateNewAskFirst) {
   EXPECT_EQ(CmpContactRow("2", {"Name"}), (std::vector<std::string>{"Lee Claims"}));
 }
 
-// Without the add right Save is off and leaving never asks; without the view right the
-// export refuses.
+// Without the add right Save is off and leaving never asks (the export's refusal without the
+// view right is the record rules' case).
 TEST_F(CmpContactsScreenTest, RightsOfItem513) {
   host::SetRights("01", "513", *host::ParseRights("---V"));
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -157,10 +157,6 @@ TEST_F(CmpContactsScreenTest, RightsOfItem513) {
   std::string contact = "1";
   EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrOk);
   EXPECT_EQ(CmpContactRow("1", {"Name"}), (std::vector<std::string>{"Pat Underwriter"}));
-
-  host::SetRights("01", "513", *host::ParseRights("DEA-"));
-  script_.ExpectBox("You are not authorized for this function.", ui::mrOk);
-  EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrCancel);
 }
 
 // Delete removes the row and the records of the contact only.
