@@ -18,6 +18,7 @@
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/agency/agency_data.h"
+#include "platform/host/extra_fields.h"
 #include "platform/host/host_files.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/user_input.h"
@@ -126,6 +127,21 @@ struct TRecordCase {
   void (*changeElsewhere)(const std::string& text) = nullptr;
   void (*deleteElsewhere)() = nullptr;
   std::string (*stored)() = nullptr;
+  // Another stored record of the same parent and what the field shows of it: a code typed
+  // over the record shown names it (nullptr: see pending).
+  const char* secondCode = nullptr;
+  const char* secondShown = nullptr;
+  // pending: why the rules of the frame's one save and delete (typed codes on Delete, the
+  // record kept whole, undone edits) are not yet this screen's; nullptr: they are.
+  const char* pending = nullptr;
+  // The record file's own bytes changed by another workstation, the row left as it is
+  // (nullptr: the record file is the record itself, or there is none).
+  void (*recordChangeElsewhere)(const TRecordCase& c) = nullptr;
+  // A key press in the screen's fields is unsaved work, also one undone (its change marking).
+  bool keyPressMarksChange = false;
+  // The row is the main program's, written after the record file: it logs its own refusal,
+  // and its journal shows the attempt.
+  bool rowByMainProgram = false;
 };
 
 void PrintTo(const TRecordCase& c, std::ostream* os) { *os << c.name; }
@@ -161,10 +177,26 @@ std::string StoredSubClassName() {
   return record.size() < 62 ? std::string() : Trim(record.substr(37, 25));
 }
 
+// ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
+// "ap" record to "BBB", its row left as it is.
+void ChangeApAlphaElsewhere(const TRecordCase& c) {
+  const int32_t h = KettrelOapi();
+  ASSERT_EQ(btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0), 0);
+  std::string buffer(160, '\0');
+  std::string key = agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code);
+  key.resize(19, ' ');
+  int32_t len = 160;
+  EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
+  buffer.replace(19, 6, "BBB   ");
+  EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
+  btrClose(h);
+  btrDestroy(h);
+}
+
 // Maint: a maintenance screen's case on agency 01's profile code (the sample's numbers).
 TRecordCase Maint(const char* name, const TMaintCase& m, const char* exportName, const char* code, size_t width,
                   const char* caption, const char* field, const char* shown, const char* table,
-                  bool deleteNeedsPassword = false) {
+                  const char* secondCode, const char* secondShown, bool deleteNeedsPassword = false) {
   const TMaintScreenConstants& k = *m.constants;
   const std::string kind(k.historyTitle);
   static std::deque<std::string> texts;  // the cases' composed texts, kept for the program
@@ -191,7 +223,9 @@ TRecordCase Maint(const char* name, const TMaintCase& m, const char* exportName,
                 .rightsItem = k.rightsItem.data(),
                 .codeField = "",  // the screen's own number control
                 .typedCodeQuestion = k.saveQuestion.data(),
-                .maint = &m};
+                .maint = &m,
+                .secondCode = secondCode,
+                .secondShown = secondShown};
   return c;
 }
 
@@ -218,30 +252,44 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "Find - Find a company.", "Create New - Create a new company profile.",
                           "History - View company profile history."};
 
+// The client-side screens stand on the frame's one save and delete on their own branch; their
+// cases join these rules there.
+constexpr const char* kClientSidePending = "the client-side screens' move onto the frame";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
 
 std::vector<TRecordCase> Cases() {
   std::vector<TRecordCase> cases = {
       Maint("Producer", kProducer, "ShowPrdProfile", "ADM", 3, "Producer Maintenance", "edtPrdName", "Administrator",
-            "Producer"),
+            "Producer", "JD", "Jane Doe"),
       Maint("Bank", kBank, "ShowBankProfile", "1", 3, "Bank Maintenance", "edtBankName", "First National Bank",
-            "Bank"),
+            "Bank", "2", "Prairie Savings"),
       Maint("Department", kDepartment, "ShowDptProfile", "1", 2, "Department Maintenance", "edtDptName",
-            "Personal Lines", "Department"),
+            "Personal Lines", "Department", "2", "Commercial Lines"),
       Maint("Transaction", kTransaction, "ShowTrnProfile", "2", 3, "Transaction Maintenance", "edtTrnName", "Renewal",
-            "Trans"),
-      Maint("Class", kClass, "ShowClsProfile", "1", 3, "Class Maintenance", "edtClsName", "Auto", "ClassTypes"),
+            "Trans", "1", "New Business"),
+      Maint("Class", kClass, "ShowClsProfile", "1", 3, "Class Maintenance", "edtClsName", "Auto", "ClassTypes", "2",
+            "Homeowners"),
       Maint("GLAccount", kGL, "ShowGLProfile", "1000", 4, "General Ledger (G/L) Maintenance", "edtGLName",
-            "Cash in Bank", "GLCodes", true),
+            "Cash in Bank", "GLCodes", "1130", "Premiums Receivable", true),
       Maint("Agency", kAgency, "ShowAgyProfile", "01", 2, "Agency Maintenance", "edtAgyName", "Main Street Agency",
-            "Agency", true),
+            "Agency", "02", "Lakeside Agency", true),
       Maint("Vendor", kVendor, "ShowVendorProfile", "6", 3, "Vendor Maintenance", "edtVendorName", "Office Supply Co",
-            "Vendor"),
-      Maint("Company", kCompany, "ShowCmpProfile", "7", 3, "Company Profile", "edtCmpName", "Beacon Mutual", "Company"),
+            "Vendor", "9", "Second Vendor"),
+      Maint("Company", kCompany, "ShowCmpProfile", "7", 3, "Company Profile", "edtCmpName", "Beacon Mutual", "Company",
+            "5", "Acme Insurance Company"),
+  };
+  // The "ap" record alone changed elsewhere: its alpha code, which on the transaction, class
+  // and department screens lives only there and in an extra field.
+  for (TRecordCase& c : cases) c.recordChangeElsewhere = ChangeApAlphaElsewhere;
+  cases[7].prepare = [](testkit::TempMachine&, const std::string&) {
+    agency::AgencyData d;  // a second vendor of agency 01
+    d.Profile(agency::kVendor, "01", "009", "Second Vendor");
+    EXPECT_EQ(d.Build(), "");
   };
   cases[7].refusingRights = "---V";  // the vendor screen opens only with the edit right
   cases[8].exitButton = "RzToolButton11";
+  cases[8].keyPressMarksChange = true;
   cases[8].prepare = [](testkit::TempMachine& machine, const std::string& root) {
     machine.WriteFile(root + "\\CmpPolList.pcf", "[Portal]\r\nUseAgentID=No\r\n");  // the policy-view list
   };
@@ -269,7 +317,8 @@ std::vector<TRecordCase> Cases() {
                    .codeField = "fldAgentNum",
                    .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?",
                    .followOnTable = "Contact",  // Mary Smith takes the client's mailing address
-                   .followOnRefused = "Client was not saved: its contacts could not take the new address: "});
+                   .followOnRefused = "Client was not saved: its contacts could not take the new address: ",
+                   .pending = kClientSidePending});
   cases.push_back({.name = "Contact",
                    .shape = Shape::kItem,
                    .exportName = "ShowContactProfile",
@@ -293,7 +342,8 @@ std::vector<TRecordCase> Cases() {
                    .rightsItem = "511",
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
-                   .whyNoAudit = "a contact's save writes the extended log, no audit record"});
+                   .whyNoAudit = "a contact's save writes the extended log, no audit record",
+                   .pending = kClientSidePending});
   cases.push_back({.name = "CompanyContact",
                    .shape = Shape::kItem,
                    .exportName = "ShowCmpContactProfile",
@@ -316,7 +366,8 @@ std::vector<TRecordCase> Cases() {
                    .rightsItem = "513",
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
-                   .whyNoAudit = "a company contact's save writes no audit record"});
+                   .whyNoAudit = "a company contact's save writes no audit record",
+                   .pending = kClientSidePending});
   cases.push_back({.name = "NamedInsured",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -339,7 +390,8 @@ std::vector<TRecordCase> Cases() {
                    .recordRefused = "Unable to udpate extap file ",
                    .postRefused = "Insured was not saved: ",
                    .whyNoCodeField = "the insured number is shown, never typed: a new insured takes its number when saved",
-                   .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds"});
+                   .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds",
+                   .pending = kClientSidePending});
   cases.push_back({.name = "RiskLocation",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -368,7 +420,8 @@ std::vector<TRecordCase> Cases() {
                        ui::UserDblClick(f, "RLGrid", "1");
                        UserClick(f, "btnExit");
                      });
-                   }});
+                   },
+                   .pending = kClientSidePending});
   cases.push_back({.name = "SubClass",
                    .shape = Shape::kItem,
                    .exportName = "ShowSubClassProfile",
@@ -388,6 +441,9 @@ std::vector<TRecordCase> Cases() {
                    .recordFile = "extap",
                    .recordRefused = "Error 2 inserting sub class record",
                    .recordRefusedFatal = false,
+                   // The subclass table of the risk definitions follows the record.
+                   .postRefused = "Subclass was not saved: the subclass table did not take it",
+                   .codeField = "fldNumber",
                    .changeElsewhere =
                        [](const std::string& text) {
                          static std::string name;
@@ -397,7 +453,10 @@ std::vector<TRecordCase> Cases() {
                                           .empty());
                        },
                    .deleteElsewhere = [] { EXPECT_FALSE(SubClassRecord([](std::string&) { return false; }).empty()); },
-                   .stored = StoredSubClassName});
+                   .stored = StoredSubClassName,
+                   .secondCode = "2",
+                   .secondShown = "Motorcycle",
+                   .rowByMainProgram = true});
   cases.push_back({.name = "StatusType",
                    .shape = Shape::kKind,
                    .exportName = "ShowStatusTypeProfile",
@@ -415,7 +474,9 @@ std::vector<TRecordCase> Cases() {
                    .key = {{"StatType", "D"}, {"Number", "1"}},
                    .column = "Desc",
                    .postRefused = "Error saving status type:",
-                   .codeField = "fldCode"});
+                   .codeField = "fldCode",
+                   .secondCode = "2",
+                   .secondShown = "Done"});
   cases.push_back({.name = "SubmissionStatus",
                    .exportName = "ShowSubStatProfile",
                    .code = "1",
@@ -431,7 +492,9 @@ std::vector<TRecordCase> Cases() {
                    .key = {{"AgyCode", "99"}, {"Number", "1"}},
                    .column = "Title",
                    .postRefused = "Error saving status type:",
-                   .codeField = "fldCode"});
+                   .codeField = "fldCode",
+                   .secondCode = "2",
+                   .secondShown = "Bound"});
   return cases;
 }
 
@@ -718,7 +781,12 @@ TEST_P(RecordRulesTest, RefusedPostWritesNothingAfterIt) {
   Open();
   Machine().ClearFaults();
   EXPECT_EQ(Stored(), c.shown);
-  ExpectNothingWrittenSince(before, std::string("76: ") + c.postRefused);
+  if (!c.rowByMainProgram) return ExpectNothingWrittenSince(before, std::string("76: ") + c.postRefused);
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back().rfind(std::string("76: ") + c.postRefused, 0), 0u) << errors.back();
 }
 
 // Exit, then Yes, with the table refusing the post: the refusal is shown, the screen stays
@@ -824,6 +892,162 @@ TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
     EXPECT_NE(record.action, 8);  // nothing added
     EXPECT_EQ(record.text.find("Brand New"), std::string::npos) << record.text;
   }
+}
+
+// --- The frame's one save and delete ----------------------------------------------------------
+
+// Delete with another stored record's code typed in the code field, not yet left: that record
+// is shown and nothing is deleted; the person deletes what they see.
+TEST_P(RecordRulesTest, DeleteWithATypedCodeShowsThatRecordAndDeletesNothing) {
+  const TRecordCase& c = C();
+  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
+  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  const StoreImage before = Stores();
+  ExpectScreen([this](TForm& f) {
+    UserType(f, CodeField(f), C().secondCode);
+    // A code that fills its field leaves it by itself and is shown at once: nothing is left
+    // typed for Delete to take.
+    const bool left = Trim(ControlText(f, C().field)) == C().secondShown;
+    if (!left) UserClick(f, "btnDelete");
+    EXPECT_EQ(Trim(ControlText(f, C().field)), C().secondShown);
+    UserClick(f, C().exitButton);
+  });
+  Open();
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(host::ReadErrorLog().empty()) << ::testing::PrintToString(host::ReadErrorLog());
+}
+
+// Another workstation changes only the record file's bytes of the record shown (on the
+// transaction, class and department screens the alpha code lives only there and in an extra
+// field): the save and the delete are both refused, nothing is written.
+TEST_P(RecordRulesTest, AChangeOfTheRecordFileAloneRefusesSaveAndDelete) {
+  const TRecordCase& c = C();
+  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
+  if (c.recordChangeElsewhere == nullptr) GTEST_SKIP() << "the record file is the record itself, or there is none";
+  StoreImage before;
+  ExpectScreen([this, &before](TForm& f) {
+    UserType(f, C().field, "Mine");
+    C().recordChangeElsewhere(C());
+    before = Stores();
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBox(std::string(c.saveRefused) + "Record changed by another user", ui::mrOk);
+  ExpectDeleteQuestion();
+  script_.ExpectBox(std::string(c.deleteRefused) + "Record changed by another user", ui::mrOk);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  EXPECT_EQ(Stored(), c.shown);
+  ExpectNothingStoredSince(before);
+  EXPECT_EQ(host::ReadErrorLog().size(), 2u) << ::testing::PrintToString(host::ReadErrorLog());
+}
+
+// An edit typed back to the text loaded is no change: leaving asks nothing, and a save's
+// audit record lists no "changed from X to X".
+TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
+  const TRecordCase& c = C();
+  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
+  const StoreImage before = Stores();
+  const auto typeBack = [](TForm& f) {
+    const std::string loaded = ControlText(f, C().field);
+    UserType(f, C().field, "Mine");
+    UserType(f, C().field, loaded);
+  };
+  ExpectScreen([typeBack](TForm& f) {
+    typeBack(f);
+    UserClick(f, C().exitButton);
+  });
+  // The company screen's own change marking takes any key press in its fields as unsaved work.
+  if (c.keyPressMarksChange) ExpectExitQuestion(ui::mrNo);
+  Open();
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  ExpectScreen([typeBack](TForm& f) {
+    typeBack(f);
+    UserClick(f, "btnSave");
+    UserClick(f, C().exitButton);
+  });
+  Open();
+  ExpectUnchanged(before, Stores());
+  for (const auto& record : host::ReadAuditTrail()) {
+    EXPECT_EQ(record.text.find("changed from"), std::string::npos) << record.text;
+  }
+}
+
+// A code typed over unsaved edits that names no stored record asks the save question before
+// the screen empties for a new record; Cancel keeps the record shown with its edits.
+TEST_P(RecordRulesTest, ACodeNotOnFileOverEditsAsksFirst) {
+  const TRecordCase& c = C();
+  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
+  if (c.codeField == nullptr || c.typedCodeQuestion == nullptr) GTEST_SKIP() << "a typed code loads at once";
+  const StoreImage before = Stores();
+  ExpectScreen([this](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserType(f, CodeField(f), std::string(std::min<size_t>(C().width, 3), '8'));
+    UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, C().field)));
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBox(c.typedCodeQuestion, ui::mrCancel);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// An extra field the main program does not store fails the save: shown, and nothing of it
+// kept (row, record, audit); the screen stays on the edit.
+TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
+  const TRecordCase& c = C();
+  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
+  if (c.maint == nullptr) GTEST_SKIP() << "no extra fields";
+  Machine().AddFault("denywrite", host::StatePath("dbdefn2.txt"));
+  if (host::PutExtraField("0090525", " ", "00001", "999")) {
+    GTEST_SKIP() << "the extra-field store does not report a failed write yet";
+  }
+  StoreImage before = Stores();
+  ExpectScreen([](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBoxContaining(std::string(c.saveRefused) + "the extra field ", ui::mrOk);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  Machine().ClearFaults();
+  EXPECT_EQ(Stored(), c.shown);
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// A record delete the record manager refuses keeps everything: the row is put back, no audit
+// record is written, and the record stays shown.
+TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
+  const TRecordCase& c = C();
+  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
+  if (c.recordFile == nullptr) GTEST_SKIP() << "no record file";
+  Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "delete:2");
+  const StoreImage before = Stores();
+  ExpectScreen([](TForm& f) {
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
+    UserClick(f, C().exitButton);
+  });
+  ExpectDeleteQuestion();
+  if (c.maint != nullptr) {
+    ExpectFatalError("Unable to delete from ap file ");
+  } else {
+    script_.ExpectBox("Error 2 deleting sub class record", ui::mrOk);
+  }
+  Open();
+  Machine().ClearFaults();
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
 // --- Leaving and rights ----------------------------------------------------------------------

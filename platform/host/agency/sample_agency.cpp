@@ -369,7 +369,7 @@ void AddAgency01(AgencyData& d) {
   Department(d, "01", "1", "Personal Lines", "PERSON")
       .Address("100 Main Street", "", "Springfield", "IL", "62701-")
       .Column("Contact", "Pat Personal");
-  Department(d, "01", "2", "Commercial Lines", "COMMER").Column("Contact", "Chris Commercial");
+  Department(d, "01", "2", "Commercial Lines", "COMMER").Column("Contact", "Chris Commercial").Column("Zip", kNoZip);
   Class(d, "01", "1", "Auto", "AUTO", "4300");
   Class(d, "01", "2", "Homeowners", "HOMEOW", "4350");
   SubClass(d, "01", "001", "1", "Private Passenger");

@@ -16,6 +16,7 @@
 #include "profiles/core/rights.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -192,36 +193,41 @@ void TfrmAttchTags::btnReplaceClick() {
   }
   const std::string number = Trim(cbDesc->GetCurValue());
   platform::pvdb::TPvTable& tags = DataFiles->pvtAttachTags;
-  const bool located = LocateAttachTag(Agency(), number);
-  if (RefusedElsewhere(number, located, "saved")) return;
-  if (located) {
-    tags.Edit();
-    tags.FieldByName("TagDesc").SetAsString(description);
-    try {
-      tags.Post();
-    } catch (...) {
-      tags.Cancel();
-      throw;
-    }
-  }
-  ResetScreen();
+  TRecordSave save{
+      .what = "Tag",
+      .locate = [&] { return LocateAttachTag(Agency(), number); },
+      .conflict = [&](bool onFile) { return ShownConflict(number, onFile); },
+      .write =
+          [&](TStoreRun& run, bool onFile) {
+            // Only a tag on file is replaced; one gone meanwhile has been refused above.
+            return !onFile || PostRowIn(
+                                  run, tags, true,
+                                  [&](platform::pvdb::TPvTable& t) { t.FieldByName("TagDesc").SetAsString(description); },
+                                  "Tag was not saved: ");
+          },
+      .done = [&](bool) { ResetScreen(); },
+  };
+  (void)RunRecordSave(save);
 }
 
 void TfrmAttchTags::btnDeleteClick() {
   if (ui::MessageDlg(kTagsDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) return;
   if (ui::MessageDlg(kTagsDeleteAgain, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) return;
   const std::string number = Trim(cbDesc->GetCurValue());
-  if (LocateAttachTag(Agency(), number)) {
-    if (RefusedElsewhere(number, true, "deleted")) return;
-    DataFiles->pvtAttachTags.Delete();
-    ResetScreen();
-  }
+  TRecordDelete del{
+      .what = "Tag",
+      .locate = [&] { return LocateAttachTag(Agency(), number); },
+      .conflict = [&] { return ShownConflict(number, true); },
+      .write = [&](TStoreRun& run) { return DeleteRowIn(run, DataFiles->pvtAttachTags, "Tag"); },
+      .done = [&] { ResetScreen(); },
+  };
+  (void)RunRecordDelete(del);
 }
 
-bool TfrmAttchTags::RefusedElsewhere(const std::string& number, bool located, std::string_view verb) {
+std::string TfrmAttchTags::ShownConflict(const std::string& number, bool located) {
   std::string stored;
   if (located) stored = ShownText(DataFiles->pvtAttachTags.FieldByName("TagDesc").AsString());
-  return RefuseChangedElsewhere(shown_, number, located ? &stored : nullptr, "Tag", verb);
+  return shown_.Conflict(number, located ? &stored : nullptr);
 }
 
 void TfrmAttchTags::RzToolButton8Click() { ShowWikiArticle(kTagsHelpArticle); }

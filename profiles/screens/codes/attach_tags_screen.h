@@ -72,9 +72,9 @@ private:
   void ResetScreen();
   // Agency: the current agency, for the list, the look-ups and the rows added.
   std::string Agency() const;
-  // RefusedElsewhere: the tag of number, located or not, changed or deleted by another
-  // workstation since it was chosen: refused as "Tag was not <verb>: ..."; true when refused.
-  bool RefusedElsewhere(const std::string& number, bool located, std::string_view verb);
+  // ShownConflict: why the tag of number, located or not, may not be written or deleted: changed
+  // or deleted by another workstation since it was chosen ("" when it may).
+  std::string ShownConflict(const std::string& number, bool located);
   bool dataAcquired_ = false;
   // The tag chosen, its description as listed.
   TShownImage shown_;

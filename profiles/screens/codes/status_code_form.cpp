@@ -12,6 +12,7 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -21,6 +22,8 @@ using platform::base::Trim;
 namespace {
 
 constexpr size_t kCodeWidth = platform::base::kStatusCodeWidth;
+// The record's kind as the refusals name it: "Status was not saved: ...".
+constexpr std::string_view kStatusWhat = "Status";
 
 }  // namespace
 
@@ -109,6 +112,7 @@ void TStatusCodeForm::ClearFields() {
   strNum.clear();
   shown_.Forget();
   fldName->SetText("");
+  shownName_.clear();
   fldCode->SetText("");
   chIsClosed->SetChecked(false);
   ClearModified();
@@ -120,6 +124,7 @@ void TStatusCodeForm::ShowRow() {
   shown_.Keep(*table, strNum);
   fldCode->SetText(strNum);
   fldName->SetText(table->FieldByName(texts_.descColumn).AsString());
+  shownName_ = fldName->Text();
   chIsClosed->SetChecked(table->FieldByName("IsClosed").AsBoolean());
   ClearModified();
 }
@@ -138,7 +143,8 @@ void TStatusCodeForm::CreateNew() {
 }
 
 bool TStatusCodeForm::Changed() const {
-  return fldName->Modified() || (fldCode->Modified() && CodeFromField() != strNum);
+  // A description typed back to the one shown is no change.
+  return (fldName->Modified() && fldName->Text() != shownName_) || (fldCode->Modified() && CodeFromField() != strNum);
 }
 
 TSaveEnd TStatusCodeForm::TakeTypedCode(const std::string& code, bool answeredYes) {
@@ -181,32 +187,33 @@ TSaveEnd TStatusCodeForm::SaveCode(bool answeredYes) {
 
 bool TStatusCodeForm::WriteShown(const std::string& code) {
   platform::pvdb::TPvTable* table = Table();
-  try {
-    if (table == nullptr || !table->Active()) throw std::runtime_error("the table is not open");
-    const bool located = LocateCode(code);
-    if (const std::string conflict = shown_.Conflict(*table, code, located); !conflict.empty()) {
-      RefuseWrite(std::string(kSaveStatusError) + conflict);
-      return false;
-    }
-    if (located) {
-      table->Edit();
-    } else {
-      table->Insert();
-      NewRowColumns(*table, code);
-    }
-    table->FieldByName(texts_.descColumn).SetAsString(fldName->Text());
-    table->FieldByName("IsClosed").SetAsBoolean(chIsClosed->Checked());
-    table->Post();
-  } catch (const std::exception& e) {
-    if (table != nullptr && table->Active() && table->State() != platform::pvdb::DataSetState::kBrowse) {
-      table->Cancel();
-    }
-    const std::string message = std::string(kSaveStatusError) + e.what();
-    RefuseWrite(message);
+  if (table == nullptr || !table->Active()) {
+    RefuseWrite(std::string(kSaveStatusError) + "the table is not open");
     return false;
   }
-  shown_.Keep(*table, code);
-  return true;
+  TRecordSave save{
+      .what = kStatusWhat,
+      .refusal = kSaveStatusError,
+      .locate = [&] { return LocateCode(code); },
+      .conflict = [&](bool onFile) { return shown_.Conflict(*table, code, onFile); },
+      .write =
+          [&](TStoreRun& run, bool onFile) {
+            return PostRowIn(
+                run, *table, onFile,
+                [&](platform::pvdb::TPvTable& t) {
+                  if (!onFile) NewRowColumns(t, code);
+                  t.FieldByName(texts_.descColumn).SetAsString(fldName->Text());
+                  t.FieldByName("IsClosed").SetAsBoolean(chIsClosed->Checked());
+                },
+                kSaveStatusError);
+          },
+      .done =
+          [&](bool) {
+            shown_.Keep(*table, code);
+            shownName_ = fldName->Text();
+          },
+  };
+  return RunRecordSave(save);
 }
 
 void TStatusCodeForm::DeleteCurrent() {
@@ -215,15 +222,29 @@ void TStatusCodeForm::DeleteCurrent() {
     ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
     return;
   }
-  if (ui::MessageDlg(kDeleteItemQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) return;
-  if (!LocateCode(code)) return;
-  if (const std::string conflict = shown_.Conflict(*Table(), code, true); !conflict.empty()) {
-    RefuseWrite("Not deleted: " + conflict);
+  // A code typed but not yet left names what the person sees next: another stored row is
+  // shown (after the save question for the one shown) and nothing is deleted; a code not on
+  // file leaves nothing to delete.
+  if (code != strNum) {
+    (void)TakeTypedCode(code, false);
     return;
   }
-  Table()->Delete();
-  shown_.Forget();
-  AfterDelete();
+  if (ui::MessageDlg(kDeleteItemQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) return;
+  platform::pvdb::TPvTable* table = Table();
+  if (table == nullptr) return;
+  TRecordDelete del{
+      .what = kStatusWhat,
+      .refusal = "Not deleted: ",
+      .locate = [&] { return LocateCode(code); },
+      .conflict = [&] { return shown_.Conflict(*table, code, true); },
+      .write = [&](TStoreRun& run) { return DeleteRowIn(run, *table, kStatusWhat); },
+      .done =
+          [&] {
+            shown_.Forget();
+            AfterDelete();
+          },
+  };
+  (void)RunRecordDelete(del);
 }
 
 bool TStatusCodeForm::FormCloseQuery() {

@@ -125,6 +125,7 @@ private:
   const TStatusCodeTexts& texts_;
   // The row as shown: a save or delete over another workstation's change or delete is refused.
   TShownRow shown_;
+  std::string shownName_;  // the description as shown
 };
 
 }  // namespace profiles

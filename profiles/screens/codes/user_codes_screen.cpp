@@ -22,6 +22,7 @@
 #include "profiles/screens/codes/status_code_form.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -346,32 +347,38 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
   if (!found && !shownCode_.empty() && platform::base::StoredCode(code, width) == platform::base::StoredCode(shownCode_, width)) {
     code = shownCode_;
   }
-  if (RefuseChangedElsewhere(shown_, table, ShownKey(code), found, Kind().caption)) return false;
-  if (!(found ? EditSec : EntrySec)) {
-    ShowNotAuthorized();
-    return false;
-  }
-  try {
-    std::string desc = Trim(fldName->Text());
-    if (found) {
-      if (desc.empty()) desc = code + std::string(Kind().defaultDesc);
-      table.Edit();
-    } else {
-      table.Insert();
-      table.FieldByName("AgyCode").SetAsString(agency);
-      table.FieldByName("UserType").SetAsString(std::string(1, Kind().userType));
-      table.FieldByName("UserCode").SetAsString(code);
-    }
-    table.FieldByName("UserDesc").SetAsString(desc);
-    table.Post();
-  } catch (const std::exception& e) {
-    if (table.Active() && table.State() != platform::pvdb::DataSetState::kBrowse) table.Cancel();
-    const std::string message = "Error saving " + std::string(Kind().caption) + ": " + e.what();
-    RefuseWrite(message);
-    return false;
-  }
-  ShowRow();
-  return true;
+  const std::string what(Kind().caption);
+  const std::string refusal = "Error saving " + what + ": ";
+  TRecordSave save{
+      .what = what,
+      .locate = [&] { return found; },
+      .allowed =
+          [&](bool onFile) {
+            if (onFile ? EditSec : EntrySec) return true;
+            ShowNotAuthorized();
+            return false;
+          },
+      .conflict = [&](bool onFile) { return shown_.Conflict(table, ShownKey(code), onFile); },
+      .write =
+          [&](TStoreRun& run, bool onFile) {
+            return PostRowIn(
+                run, table, onFile,
+                [&](platform::pvdb::TPvTable& t) {
+                  std::string desc = Trim(fldName->Text());
+                  if (onFile) {
+                    if (desc.empty()) desc = code + std::string(Kind().defaultDesc);
+                  } else {
+                    t.FieldByName("AgyCode").SetAsString(agency);
+                    t.FieldByName("UserType").SetAsString(std::string(1, Kind().userType));
+                    t.FieldByName("UserCode").SetAsString(code);
+                  }
+                  t.FieldByName("UserDesc").SetAsString(desc);
+                },
+                refusal);
+          },
+      .done = [&](bool) { ShowRow(); },
+  };
+  return RunRecordSave(save);
 }
 
 void TfrmUserCodes::Delete() {
@@ -382,11 +389,15 @@ void TfrmUserCodes::Delete() {
                      ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) {
     return;
   }
+  const std::string what(Kind().caption);
   // Located again after the question: the row as it is now is what a delete refuses over.
-  if (LocateCode(code, stored)) {
-    if (RefuseChangedElsewhere(shown_, Codes(), ShownKey(stored), true, Kind().caption, "deleted")) return;
-    Codes().Delete();
-  }
+  TRecordDelete del{
+      .what = what,
+      .locate = [&] { return LocateCode(code, stored); },
+      .conflict = [&] { return shown_.Conflict(Codes(), ShownKey(stored), true); },
+      .write = [&](TStoreRun& run) { return DeleteRowIn(run, Codes(), what); },
+  };
+  if (!RunRecordDelete(del) && !stored.empty()) return;  // refused: the screen stays
   ClearFields();
   fNewItem = true;
 }

@@ -25,6 +25,10 @@ T* Exactly(ui::TComponent* c) {
   return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
 }
 
+// Edited: the control was edited and does not hold the text it held when its flag was last
+// cleared; an edit undone back to that text is no change.
+bool Edited(const TChangeTracked& tracked) { return tracked.HasChanged() && tracked.TrackedText() != tracked.strPrevText; }
+
 }  // namespace
 
 bool ChangeWalkAny(const ui::TComponent& owner, bool countNumericEdits, const ui::TComponent* ignored) {
@@ -32,7 +36,7 @@ bool ChangeWalkAny(const ui::TComponent& owner, bool countNumericEdits, const ui
     ui::TComponent* c = owner.Components(i);
     if (c == ignored) continue;
     if (auto* tracked = Listed(c)) {
-      if (tracked->HasChanged()) return true;
+      if (Edited(*tracked)) return true;
     } else if (auto* mask = Exactly<ui::TMaskEdit>(c)) {
       if (mask->Modified()) return true;
     } else if (auto* numeric = Exactly<ui::TNumericEdit>(c)) {
@@ -47,7 +51,7 @@ std::string ChangeWalkLog(const ui::TComponent& owner, const ui::TComponent* unl
   for (int i = 0; i < owner.ComponentCount(); ++i) {
     if (owner.Components(i) == unlisted) continue;
     TChangeTracked* tracked = Listed(owner.Components(i));
-    if (tracked == nullptr || !tracked->HasChanged()) continue;
+    if (tracked == nullptr || !Edited(*tracked)) continue;
     log += tracked->TrackedControl().Hint + " has changed from " + tracked->strPrevText + " to " +
            tracked->TrackedText() + "\r";
   }

@@ -5,7 +5,7 @@
 // (a derived class does not match):
 //
 //   class                                    counts as changed           listed  reset
-//   tracked control declaring crListed       HasChanged                  yes     SetHasChanged(false)
+//   tracked control declaring crListed       HasChanged, text not as kept yes     SetHasChanged(false)
 //     (TAutoAdvanceEdit, TApNumber, TKivZipCodeEdit, TPKMStateComboBox, TKivPVSQLCombobox,
 //      TKivDateTimeEdit; auto_advance.h)
 //   TMaskEdit                                Modified                    no      Modified := false

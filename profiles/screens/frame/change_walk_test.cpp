@@ -105,7 +105,12 @@ TEST_F(ChangeWalkTest, WhatCountsWhatIsListedAndWhatResets) {
          sql->SetHasChanged(true);
        },
        true, true, "Lookup has changed from  to ABC\r", true},
-      {"TKivDateTimeEdit", [&] { date->SetHasChanged(true); }, true, true, nullptr, true},
+      {"TKivDateTimeEdit",
+       [&] {
+         date->FSetText("01/02/2026");
+         date->SetHasChanged(true);
+       },
+       true, true, nullptr, true},
       {"TPKMComboBox",
        [&] {
          pkmCombo->SetText("Z");

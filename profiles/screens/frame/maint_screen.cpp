@@ -22,6 +22,7 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -307,10 +308,14 @@ void TMaintScreen::LoadScreen() {
   RunGuarded(LoadGuard(), [&] {
     Trace(ClassName() + ".LoadScreen");
     if (!LocateCurrent()) return;
-    shown_.Forget();
+    ForgetShown();
+    if (apLocated_) shownAp_.Keep(ShownApKey(), std::string(reinterpret_cast<const char*>(&ApRec), sizeof ApRec));
     if (rowLocated_) {
       KeepShownRow();
+      fieldsRead_.clear();
       LoadFields(Table());
+      keptFields_ = std::move(fieldsRead_);
+      fieldsRead_.clear();
       number_->SetText(Trim(Table().FieldByName(NumberColumn()).AsString()));
       fNewItem = false;
       strCurrent = number_->Text();
@@ -412,7 +417,7 @@ bool TMaintScreen::LeaveShownFor(const std::string& before, const std::string& t
   fSupressLoad = true;
   number_->SetText(typedText);
   fSupressLoad = false;
-  return LocateCurrent();
+  return true;
 }
 
 bool TMaintScreen::TakeTypedNumber() {
@@ -434,7 +439,7 @@ void TMaintScreen::NumberExit() {
     strLastNum = number;
     strCurrent = number;
     if (LocateCurrent()) {
-      if (StoredNumber(before) != number && !LeaveShownFor(before, number)) return;
+      if (StoredNumber(before) != number && (!LeaveShownFor(before, number) || !LocateCurrent())) return;
       LoadScreen();
       return;
     }
@@ -443,6 +448,9 @@ void TMaintScreen::NumberExit() {
       strLastNum.clear();
       return;
     }
+    // A number not on file empties the screen for a new record: unsaved work on the record
+    // shown is asked about first.
+    if (StoredNumber(before) != number && !Trim(before).empty() && !LeaveShownFor(before, number)) return;
     if (TakeUnknownNumber(before)) return;
     const bool wasNew = fNewItem;
     const std::string typed = number_->Text();
@@ -496,7 +504,7 @@ void TMaintScreen::edtAlphaEnter() {
 void TMaintScreen::btnAddClick() {
   RunGuarded("btnAddClick", [&] {
     if (!CheckForSave(this)) return;
-    shown_.Forget();
+    ForgetShown();
     fSupressLoad = true;
     ClearField();
     if (!k_.newItemName.empty()) name_->SetText(k_.newItemName);
@@ -578,31 +586,49 @@ void TMaintScreen::btnDeleteClick() {
     if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
     if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return;
     const std::string key = KeyNumber(number_->Text());
-    if (!LocateCurrent()) return;
-    // Only the row as shown is deleted: one another workstation changed since is refused.
-    if (rowLocated_ &&
-        RefuseChangedElsewhere(shown_, Table(), StoredNumber(strCurrent), true, k_.historyTitle, "deleted")) {
-      return;
-    }
-    if (rowLocated_) Table().Delete();
-    const std::string prefix = ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)).substr(0, 14);
-    const int16_t deleted = DeleteProfileRecords(static_cast<int16_t>(apFile_.Handle()), prefix.c_str(), kApRecordLength);
-    if (deleted != 0) {
-      host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(deleted));
-    }
-    WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key));
-    shown_.Forget();
-    fSupressLoad = true;
-    ClearField();
-    fSupressLoad = false;
-    fNewItem = false;
-    ClearModifiedFlag();
+    TRecordDelete del{
+        .what = k_.historyTitle,
+        .locate = [&] { return LocateCurrent(); },
+        // Only the record as shown is deleted: its row, "ap" record or extra fields changed by
+        // another workstation since refuse the delete.
+        .conflict = [&] { return ShownConflict(rowLocated_); },
+        .write =
+            [&](TStoreRun& run) {
+              if (rowLocated_ && !DeleteRowIn(run, Table(), k_.historyTitle)) return false;
+              const std::string prefix = ShownApKey().substr(0, 14);
+              const int16_t deleted =
+                  DeleteRecordsIn(run, static_cast<int16_t>(apFile_.Handle()), prefix, kApRecordLength);
+              if (deleted != 0) {
+                host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " +
+                                       host_calls::InterpretStatus(deleted));
+                return false;
+              }
+              return true;
+            },
+        .audit = [&] { WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key)); },
+        .done =
+            [&] {
+              ForgetShown();
+              fSupressLoad = true;
+              ClearField();
+              fSupressLoad = false;
+              fNewItem = false;
+              ClearModifiedFlag();
+            },
+    };
+    (void)RunRecordDelete(del);
   });
 }
 
 void TMaintScreen::btnSaveClick() { (void)SaveShown(); }
 
 void TMaintScreen::KeepShownRow() { shown_.Keep(Table(), StoredNumber(strCurrent)); }
+
+void TMaintScreen::ForgetShown() {
+  shown_.Forget();
+  shownAp_.Forget();
+  keptFields_.clear();
+}
 
 TMaintScreen::TSaveEnd TMaintScreen::SaveShown() {
   TSaveEnd end = TSaveEnd::kNotSaved;
@@ -632,49 +658,65 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
   const std::string key = KeyNumber(padded);
   const std::string agency = host_calls::GetCurrentAgency();
 
-  platform::pvdb::TPvTable& table = Table();
-  LocateCurrent();
-  if (locateRefused_) return kNotSaved;
   // The audit record tells what this save changed; it is written once the whole save is stored.
-  uint8_t auditAction = kActionEdit;
   std::string auditText;
-  if (rowLocated_ ? !EditSec : !EntrySec) {
-    ShowNotAuthorized(rowLocated_ ? k_.editRefused : k_.createRefused);
-    return kNotSaved;
-  }
-  // Only the row as shown is written: one another workstation changed, deleted or added
-  // since (also under the number of a new record shown) is refused, and the screen keeps
-  // the edits.
-  const bool rowShown = shown_.Holds(StoredNumber(strCurrent));
-  if ((rowLocated_ || rowShown) &&
-      RefuseChangedElsewhere(shown_, table, StoredNumber(strCurrent), rowLocated_, k_.historyTitle)) {
-    return kNotSaved;
-  }
-  TPostUndo undo(table, rowLocated_);
-  if (rowLocated_) {
-    auditText = LogText(k_.editLog, key) + ChangedLog();
-    table.Edit();
-  } else {
-    table.Insert();
-    auditAction = kActionAdd;
-    auditText = LogText(k_.addLog, key) + ChangedLog();
-    table.FieldByName("AgyCode").SetAsString(agency);
-  }
-  try {
-    WriteColumns(table, alpha);
-    // Not every table keeps the alpha code (the department's does not); the record always does.
-    if (auto* alphaColumn = table.FindField("AlphaCode")) alphaColumn->SetAsString(alpha);
-    table.FieldByName(NumberColumn()).SetAsString(padded);
-    table.Post();
-  } catch (const std::exception& e) {
-    // A refused row: nothing more is written and the screen keeps the edits.
-    if (table.State() == platform::pvdb::DataSetState::kEdit ||
-        table.State() == platform::pvdb::DataSetState::kInsert) {
-      table.Cancel();
-    }
-    RefuseWrite(std::string(k_.historyTitle) + " was not saved: " + e.what());
-    return kNotSaved;
-  }
+  bool refused = false;
+  TRecordSave save{
+      .what = k_.historyTitle,
+      .locate =
+          [&] {
+            LocateCurrent();
+            refused = locateRefused_;
+            // The change list is the edits as they stand before anything is written.
+            auditText = LogText(rowLocated_ ? k_.editLog : k_.addLog, key) + ChangedLog();
+            return rowLocated_;
+          },
+      .allowed =
+          [&](bool onFile) {
+            if (refused) return false;
+            if (onFile ? !EditSec : !EntrySec) {
+              ShowNotAuthorized(onFile ? k_.editRefused : k_.createRefused);
+              return false;
+            }
+            return true;
+          },
+      // Only the record as shown is written: its row, "ap" record or extra fields changed,
+      // deleted or added by another workstation since (also under the number of a new record
+      // shown) refuse the save, and the screen keeps the edits.
+      .conflict = [&](bool onFile) { return ShownConflict(onFile); },
+      .write = [&](TStoreRun& run, bool onFile) { return WriteSave(run, onFile, alpha, key, agency, padded); },
+      .audit =
+          [&](bool onFile) {
+            WriteAuditRecord(onFile ? kActionEdit : kActionAdd, k_.auditKind, kThirdPlain, key, auditText);
+            AuditWritten(!onFile, key);
+          },
+      .done =
+          [&](bool) {
+            KeepShownRow();
+            KeepShownStores();
+            ClearModifiedFlag();
+            ApplyRights(TRightsFor::kLoaded);
+            fNeedToSave = false;
+            Saved();
+          },
+  };
+  return RunRecordSave(save) ? TSaveEnd::kSaved : kNotSaved;
+}
+
+bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alpha, const std::string& key,
+                             const std::string& agency, const std::string& padded) {
+  platform::pvdb::TPvTable& table = Table();
+  const bool posted = PostRowIn(
+      run, table, onFile,
+      [&](platform::pvdb::TPvTable& t) {
+        if (!onFile) t.FieldByName("AgyCode").SetAsString(agency);
+        WriteColumns(t, alpha);
+        // Not every table keeps the alpha code (the department's does not); the record always does.
+        if (auto* alphaColumn = t.FindField("AlphaCode")) alphaColumn->SetAsString(alpha);
+        t.FieldByName(NumberColumn()).SetAsString(padded);
+      },
+      std::string(k_.historyTitle) + " was not saved: ");
+  if (!posted) return false;
   Trace("Name [" + number_->Text() + "] returns alpha [" + alpha + "]");
 
   BeforeApWrite();
@@ -688,26 +730,101 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
   // A shorter alpha code (a screen that keeps it unpadded) leaves zero bytes after it.
   std::memcpy(image.data() + kAlpOffset, alpha.data(), std::min(alpha.size(), kAlpWidth));
   FillApFields(image);
-  const int16_t written =
-      RewriteRecord(static_cast<int16_t>(apFile_.Handle()), image.data(), kApRecordLength, image.data(), kApKeyLength);
+  const int16_t written = PutRecordIn(run, static_cast<int16_t>(apFile_.Handle()), image.data(), kApRecordLength,
+                                      kApKeyLength);
   if (k_.traceApWrite) host_calls::WriteDebugLog("Status " + std::to_string(written) + " writing ap 00 rec");
   if (written != 0) {
     // A profile is stored whole or not at all: the row goes back as it was, nothing else is
     // written, and the screen stays on the edits.
     host_calls::FatalError("(00) Unable to udpate ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(written));
-    undo.Undo();
+    run.Undo();
     SaveUndone();
-    return kNotSaved;
+    return false;
   }
-  WriteAuditRecord(auditAction, k_.auditKind, kThirdPlain, key, auditText);
-  AuditWritten(auditAction == kActionAdd, key);
-  KeepShownRow();
-  StoreExtraFields();
-  ClearModifiedFlag();
-  ApplyRights(TRightsFor::kLoaded);
-  fNeedToSave = false;
-  Saved();
-  return TSaveEnd::kSaved;
+  fieldsWritten_.clear();
+  fieldFailed_.clear();
+  run_ = &run;
+  try {
+    StoreExtraFields();
+  } catch (...) {
+    run_ = nullptr;
+    throw;
+  }
+  run_ = nullptr;
+  if (!fieldFailed_.empty()) {
+    RefuseWrite(std::string(k_.historyTitle) + " was not saved: the extra field " + fieldFailed_ +
+                " could not be written");
+    run.Undo();
+    SaveUndone();
+    return false;
+  }
+  return true;
+}
+
+bool TMaintScreen::PutExtraField(std::string_view fieldCode, std::string_view value, std::string_view key,
+                                 std::string_view type, TExtraFieldPut how) {
+  if (run_ == nullptr) {
+    // Outside a save (a screen's own later step): written at once.
+    TStoreRun alone;
+    const bool stored = PutExtraFieldIn(alone, fieldCode, type, value, key, how);
+    alone.Keep();
+    return stored;
+  }
+  // After a failed field nothing more is written: the save is taken back.
+  if (!fieldFailed_.empty()) return false;
+  if (!PutExtraFieldIn(*run_, fieldCode, type, value, key, how)) {
+    fieldFailed_ = std::string(fieldCode);
+    return false;
+  }
+  fieldsWritten_.push_back({host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), std::string(value)});
+  return true;
+}
+
+std::string TMaintScreen::ReadExtraField(std::string_view fieldCode, std::string_view key) {
+  TExtraField field{host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), ""};
+  field.value = profiles::ReadExtraField(field);
+  fieldsRead_.push_back(field);
+  return field.value;
+}
+
+std::string TMaintScreen::ShownApKey() const { return ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)); }
+
+void TMaintScreen::KeepShownStores() {
+  // The "ap" record as stored now, read quietly.
+  rApRec stored;
+  if (GetApEqual(apFile_.Handle(), apFile_.IsOpen(), ShownApKey(), &stored) == 0) {
+    shownAp_.Keep(ShownApKey(), std::string(reinterpret_cast<const char*>(&stored), sizeof stored));
+  } else {
+    shownAp_.Forget();
+  }
+  // The fields as the save wrote them; the others as they were checked before it.
+  for (const TExtraField& written : fieldsWritten_) {
+    auto same = [&](const TExtraField& f) {
+      return f.agency == written.agency && f.code == written.code && f.key == written.key;
+    };
+    const auto kept = std::find_if(keptFields_.begin(), keptFields_.end(), same);
+    if (kept == keptFields_.end()) {
+      keptFields_.push_back(written);
+    } else {
+      kept->value = written.value;
+    }
+  }
+  fieldsWritten_.clear();
+}
+
+std::string TMaintScreen::ShownConflict(bool onFile) {
+  const std::string number = StoredNumber(strCurrent);
+  if (onFile || shown_.Holds(number)) {
+    if (std::string conflict = shown_.Conflict(Table(), number, onFile); !conflict.empty()) return conflict;
+  }
+  if (shownAp_.Holds(ShownApKey())) {
+    const std::string stored(reinterpret_cast<const char*>(&ApRec), sizeof ApRec);
+    if (std::string conflict = shownAp_.Conflict(ShownApKey(), apLocated_ ? &stored : nullptr); !conflict.empty()) {
+      return conflict;
+    }
+  }
+  if (shown_.Holds(number) && !ExtraFieldsAsKept(keptFields_)) return "Record changed by another user";
+  return {};
 }
 
 std::string TMaintScreen::AlphaForSave() const {

@@ -18,7 +18,8 @@
 //      (controls from the located row, extra fields; set every numeric edit here, since what
 //      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
 //      from the controls), FillApFields (the screen's "ap" fields after the alpha code; an
-//      address through PutApAddress), StoreExtraFields, and, when needed, ValidateForSave
+//      address through PutApAddress), StoreExtraFields (each field through PutExtraField; a
+//      field LoadFields reads goes through ReadExtraField), and, when needed, ValidateForSave
 //      (refuse a save before anything is written); a screen with more to do at show, Create
 //      New, a save or a typed number not on file overrides Shown, NewItemStarted, Saved or
 //      TakeUnknownNumber.
@@ -41,9 +42,11 @@
 // The pattern's rules (in the methods below): the number on Save and Delete is the one in the
 // number control, located again; a row is edited or deleted only when located; an "ap"-only
 // profile shows as new with its number; Yes to the save question goes on only after a
-// successful save (a save that raises keeps the screen open); the audit record is written
-// after the post succeeded, a refused post (also a row another user changed meanwhile) is
-// shown and logged and nothing is written; a screen closes its table only when its creation opened
+// successful save (a save that raises keeps the screen open); a save and a delete run the
+// frame's one sequence (store_run.h): the row, the "ap" record and the extra fields are
+// written whole or not at all, the audit record last; a record whose row, "ap" record or
+// extra fields another user changed since it was shown is refused, shown and logged, and
+// nothing is written; a screen closes its table only when its creation opened
 // it and steps from its own record, located again, so a nested screen on the same table does
 // not disturb it; no exception leaves a handler (shown, and logged with LogError and 76); the
 // agency of locate, filter, "ap" key and a new row is the current agency.
@@ -73,6 +76,7 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -274,6 +278,8 @@ protected:
   virtual void BeforeApWrite() {}
   // SaveUndone: a save whose "ap" record could not be written has put its row back.
   virtual void SaveUndone() {}
+  // StoreExtraFields: the screen's extra fields, each through PutExtraField, after the "ap"
+  // record and before the audit record; a field not stored takes the whole save back.
   virtual void StoreExtraFields() {}
   // PrepareTables: the data module's components set up before the screen's table opens.
   virtual void PrepareTables() {}
@@ -343,14 +349,26 @@ protected:
   std::string KeyNumber(std::string_view number) const;
   // ShowsNewRecord: the screen now holds a new record, not on file, under number: a save is
   // refused when another workstation adds a record under it meanwhile.
-  void ShowsNewRecord(std::string_view number) { shown_.KeepNew(StoredNumber(number)); }
+  void ShowsNewRecord(std::string_view number) {
+    ForgetShown();
+    shown_.KeepNew(StoredNumber(number));
+  }
+  // ReadExtraField: an extra field of the record shown, read in LoadFields (GetDBDEFN2Data
+  // with a one-blank type); its value is kept with the record, so that a save or delete over
+  // another workstation's change of it is refused.
+  std::string ReadExtraField(std::string_view fieldCode, std::string_view key);
+  // PutExtraField: an extra field written by StoreExtraFields, as part of the save: a field
+  // the main program does not store fails the save, which then keeps nothing. False when not
+  // stored (the frame tells the person).
+  bool PutExtraField(std::string_view fieldCode, std::string_view value, std::string_view key,
+                     std::string_view type = " ", TExtraFieldPut how = TExtraFieldPut::kDictionary);
   // UnsavedBesidesNumber: unsaved work on the record shown, the number control's own change
   // left out.
   virtual bool UnsavedBesidesNumber();
-  // LeaveShownFor: the number exit leaves the record shown under before for the stored record
-  // typed: with unsaved work on the shown one the save question is asked (the answer already
-  // given when a Yes is saving), Yes saving it under its own number; false when the screen
-  // stays on it (Cancel, or a save that failed), the number control showing before again.
+  // LeaveShownFor: the number exit leaves the record shown under before for the number typed
+  // (stored or not): with unsaved work on the shown one the save question is asked (the answer
+  // already given when a Yes is saving), Yes saving it under its own number; false when the
+  // screen stays on it (Cancel, or a save that failed), the number control showing before again.
   bool LeaveShownFor(const std::string& before, const std::string& typed);
 
 private:
@@ -374,6 +392,19 @@ private:
   void ReleaseResources();
   // KeepShownRow: the located row kept as the row shown.
   void KeepShownRow();
+  // KeepShownStores: the "ap" record and the extra fields of the number shown kept as now
+  // stored (after a save).
+  void KeepShownStores();
+  // ForgetShown: nothing stored is shown.
+  void ForgetShown();
+  // ShownApKey: the "ap" key of the number shown.
+  std::string ShownApKey() const;
+  // ShownConflict: why the record shown may not be written or deleted: its row, "ap" record
+  // or an extra field changed, deleted or added elsewhere since it was shown ("" when none).
+  std::string ShownConflict(bool rowOnFile);
+  // WriteSave: the save's writes through run: the row, the "ap" record, the extra fields.
+  bool WriteSave(TStoreRun& run, bool onFile, const std::string& alpha, const std::string& key,
+                 const std::string& agency, const std::string& padded);
   // Relocate: the table back on this screen's own row (before a step from it).
   void Relocate();
 
@@ -393,6 +424,13 @@ private:
   // The row as this screen loaded or last saved it, under its number: a save or delete of
   // that number over a row another workstation has changed or deleted since is refused.
   TShownRow shown_;
+  // The "ap" record and the extra fields as shown.
+  TShownImage shownAp_;
+  std::vector<TExtraField> keptFields_;
+  std::vector<TExtraField> fieldsRead_;     // read by the LoadFields running
+  std::vector<TExtraField> fieldsWritten_;  // written by the save running
+  TStoreRun* run_ = nullptr;               // the save running StoreExtraFields
+  std::string fieldFailed_;                // the extra field the main program did not store
 };
 
 }  // namespace profiles

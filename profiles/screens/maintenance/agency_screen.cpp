@@ -30,21 +30,6 @@ namespace {
 // their code alone.
 bool LocateAgencyRow(std::string_view, std::string_view code) { return LocateAgency(code); }
 
-// TChainAgencySwap: the main program's context agency is agency for the scope, and the one
-// before afterwards, however the scope is left.
-class TChainAgencySwap {
-public:
-  explicit TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {
-    host_calls::Calls().SetChainAgy(agency.c_str());
-  }
-  ~TChainAgencySwap() { host_calls::Calls().SetChainAgy(saved_.c_str()); }
-  TChainAgencySwap(const TChainAgencySwap&) = delete;
-  TChainAgencySwap& operator=(const TChainAgencySwap&) = delete;
-
-private:
-  std::string saved_;
-};
-
 // The "ap" fields of an agency after the alpha code.
 constexpr size_t kNameOffset = 25;
 constexpr size_t kNameWidth = 25;
@@ -324,7 +309,7 @@ void TfrmAgyPro::LoadFields(platform::pvdb::TPvTable& table) {
     const std::string key = host_calls::LeftPad(strAgy, kKeyNumberWidth);
     ui::TNumericEdit* edits[] = {dClt, dJrn, dInv, dCash, dVoucher, dAdjInv};
     for (size_t i = 0; i < kNextNumberFields.size(); ++i) {
-      const std::string stored = host_calls::LeftPadZero(host_calls::GetDBDEFN2Data(kNextNumberFields[i].code, " ", key, ""), 6);
+      const std::string stored = host_calls::LeftPadZero(ReadExtraField(kNextNumberFields[i].code, key), 6);
       edits[i]->SetText(stored);
       if (kNextNumberFields[i].storedLessOne) edits[i]->SetValue(static_cast<double>(edits[i]->IntValue() + 1));
     }
@@ -465,7 +450,7 @@ void TfrmAgyPro::StoreExtraFields() {
       ~TRestore() { screen.RestoreChain(); }
     } restore{*this};
     calls.OpenDBFiles2();
-    for (const auto& [field, value] : fields) host_calls::PutDBDEFN2Data(field, " ", value, key, "");
+    for (const auto& [field, value] : fields) (void)PutExtraField(field, value, key);
     calls.CloseDBFiles();
   }
   platform::winenv::IniFile ini(host_calls::GetGlobalININame());

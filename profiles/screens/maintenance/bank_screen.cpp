@@ -113,7 +113,7 @@ void TfrmBank::LoadFields(platform::pvdb::TPvTable& table) {
   cbActiveStatue->SetItemIndex(table.FieldByName("InactiveAcct").AsBoolean() ? 1 : 0);
   // The next check number: the extra field (the last number used) plus one.
   const std::string code = KeyNumber(table.FieldByName("Number").AsString());
-  const std::string stored = host_calls::LeftPadZero(host_calls::GetDBDEFN2Data(kNextCheckField, " ", code, ""), 6);
+  const std::string stored = host_calls::LeftPadZero(ReadExtraField(kNextCheckField, code), 6);
   edtNextChk->SetText(stored);
   edtNextChk->SetValue(static_cast<double>(edtNextChk->IntValue() + 1));
 }
@@ -148,7 +148,7 @@ void TfrmBank::StoreExtraFields() {
   const std::string key = KeyNumber(apBnk->Text());
   calls.CloseDBFilesExportWrapper(1);
   calls.OpenDBFilesExportWrapper(0);
-  calls.PutDBDataExportWrapper(std::string(kNextCheckField).c_str(), value.c_str(), key.c_str(), "");
+  (void)PutExtraField(kNextCheckField, value, key, " ", TExtraFieldPut::kWrapper);
   calls.CloseDBFilesExportWrapper(0);
 }
 

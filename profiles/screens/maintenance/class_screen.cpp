@@ -127,7 +127,7 @@ void TfrmClsMaint::LoadFields(platform::pvdb::TPvTable& table) {
   cbRiskType->SetValue(Trim(table.FieldByName("RiskType").AsString()));
   const std::string key = KeyNumber(table.FieldByName("Number").AsString());
   host_calls::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kClsAlphaField, " ", key, ""));
+  edtAlpha->SetText(ReadExtraField(kClsAlphaField, key));
 }
 
 void TfrmClsMaint::WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) {
@@ -145,9 +145,9 @@ void TfrmClsMaint::FillApFields(TApImage& image) {
 void TfrmClsMaint::StoreExtraFields() {
   const std::string key = KeyNumber(apCls->Text());
   host_calls::Calls().OpenDBFiles2();
-  host_calls::PutDBDEFN2Data(kClsAlphaField, " ", savedAlpha_, key, "");
-  host_calls::PutDBDEFN2Data(kClsTypeField, " ", cbClsType->Value(), key, "");
-  host_calls::PutDBDEFN2Data(kClsRiskTypeField, " ", cbRiskType->Value(), key, "");
+  (void)PutExtraField(kClsAlphaField, savedAlpha_, key);
+  (void)PutExtraField(kClsTypeField, cbClsType->Value(), key);
+  (void)PutExtraField(kClsRiskTypeField, cbRiskType->Value(), key);
   host_calls::Calls().CloseDBFiles();
 }
 

@@ -10,6 +10,7 @@
 #include "profiles/core/data_paths.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -107,6 +108,20 @@ void TfrmAddLogin::ClearEntry() {
   apPrd->SetText("");
   edtUserID->SetText("");
   edtPass->SetText("");
+  shown_.Forget();
+  shownOper_.clear();
+}
+
+std::string TfrmAddLogin::OperKey(std::string_view oper) { return host_calls::RightJust(Trim(oper), kProfileCodeWidth); }
+
+void TfrmAddLogin::KeepShown(std::string_view oper) {
+  shownOper_ = OperKey(oper);
+  platform::pvdb::TPvTable& table = Logins();
+  if (table.Active() && LocateLogin(oper)) {
+    shown_.Keep(table, shownOper_);
+  } else {
+    shown_.KeepNew(shownOper_);
+  }
 }
 
 void TfrmAddLogin::FormShow() {
@@ -150,6 +165,7 @@ void TfrmAddLogin::apPrdExit() {
     } else {
       btnDelete->SetVisible(false);
     }
+    KeepShown(apPrd->Text());
   });
 }
 
@@ -161,6 +177,7 @@ void TfrmAddLogin::RzDBGrid1DblClick() {
     edtUserID->SetText(Trim(table.FieldByName("UserID").AsString()));
     edtPass->SetText(Trim(table.FieldByName("Password").AsString()));
     btnDelete->SetVisible(true);
+    KeepShown(apPrd->Text());
   });
 }
 
@@ -178,39 +195,61 @@ void TfrmAddLogin::btnOkayClick() {
 bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::string_view password) {
   platform::pvdb::TPvTable& table = Logins();
   if (!table.Active() && !PVTableOpen(table, kLoginTableName)) return false;
-  try {
-    if (LocateLogin(oper)) {
-      table.Edit();
-    } else {
-      table.Insert();
-      table.FieldByName("AgyCode").SetAsString(host_calls::RightJust(sAgy, kAgencyCodeWidth));
-      table.FieldByName("CmpCode").SetAsString(host_calls::RightJust(sCmp, kProfileCodeWidth));
-      table.FieldByName("OprCode").SetAsString(host_calls::RightJust(oper, kProfileCodeWidth));
-    }
-    table.FieldByName("UserID").SetAsString(userId);
-    table.FieldByName("Password").SetAsString(password);
-    table.Post();
-  } catch (const std::exception& e) {
-    if (table.State() == platform::pvdb::DataSetState::kEdit ||
-        table.State() == platform::pvdb::DataSetState::kInsert) {
-      table.Cancel();
-    }
-    ui::MessageDlg("AddCmpLogin.Database Error: " + std::string(e.what()), ui::mtError, ui::mbOK, ui::mrOk);
-    return false;
-  }
-  ClearEntry();
-  btnDelete->SetVisible(false);
-  return true;
+  const std::string key = OperKey(oper);
+  TRecordSave save{
+      .what = "Login",
+      .locate = [&] { return LocateLogin(oper); },
+      // Only the login as filled in is written: one changed, deleted or added by another
+      // workstation since is refused.
+      .conflict = [&](bool onFile) { return shown_.Conflict(table, key, onFile); },
+      .write =
+          [&](TStoreRun& run, bool onFile) {
+            return PostRowIn(
+                run, table, onFile,
+                [&](platform::pvdb::TPvTable& t) {
+                  if (!onFile) {
+                    t.FieldByName("AgyCode").SetAsString(host_calls::RightJust(sAgy, kAgencyCodeWidth));
+                    t.FieldByName("CmpCode").SetAsString(host_calls::RightJust(sCmp, kProfileCodeWidth));
+                    t.FieldByName("OprCode").SetAsString(key);
+                  }
+                  t.FieldByName("UserID").SetAsString(userId);
+                  t.FieldByName("Password").SetAsString(password);
+                },
+                "AddCmpLogin.Database Error: ");
+          },
+      .done =
+          [&](bool) {
+            ClearEntry();
+            btnDelete->SetVisible(false);
+          },
+  };
+  return RunRecordSave(save);
 }
 
 void TfrmAddLogin::btnDeleteClick() {
   RunGuarded("btnDeleteClick", [&] {
+    // An operator typed but not yet left: its login is filled in first; the person deletes what
+    // they see.
+    if (!Trim(apPrd->Text()).empty() && OperKey(apPrd->Text()) != shownOper_) {
+      apPrdExit();
+      return;
+    }
     if (ui::MessageDlg("Delete this item?", ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
     platform::pvdb::TPvTable& table = Logins();
-    if (!table.Active() || !LocateLogin(apPrd->Text())) return;
-    table.Delete();
-    ClearEntry();
-    btnDelete->SetVisible(false);
+    if (!table.Active()) return;
+    const std::string key = OperKey(apPrd->Text());
+    TRecordDelete del{
+        .what = "Login",
+        .locate = [&] { return LocateLogin(apPrd->Text()); },
+        .conflict = [&] { return shown_.Conflict(table, key, true); },
+        .write = [&](TStoreRun& run) { return DeleteRowIn(run, table, "Login"); },
+        .done =
+            [&] {
+              ClearEntry();
+              btnDelete->SetVisible(false);
+            },
+    };
+    (void)RunRecordDelete(del);
   });
 }
 

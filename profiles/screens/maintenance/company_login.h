@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/ui/db_grid.h"
+#include "profiles/screens/frame/shown_record.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
 #include "profiles/core/ap_number.h"
@@ -61,6 +62,13 @@ private:
   // LocateLogin: the table on the row of (sAgy, sCmp, oper).
   bool LocateLogin(std::string_view oper);
   void ClearEntry();
+  // KeepShown: the login of oper, now filled in, kept as shown (a new one when not on file):
+  // a save or delete over another workstation's change, delete or add of it is refused.
+  void KeepShown(std::string_view oper);
+  // OperKey: an operator code in its stored form.
+  static std::string OperKey(std::string_view oper);
+  TShownRow shown_;
+  std::string shownOper_;  // the operator whose login is filled in ("" none)
 };
 
 }  // namespace profiles

@@ -551,7 +551,8 @@ std::string TfrmCmpPro::ChangedLog() const {
       edtUndState,  edtUndZip};
   std::string log;
   for (TChangeTracked* c : listed) {
-    if (!c->HasChanged()) continue;
+    // An edit undone back to the text as loaded is no change.
+    if (!c->HasChanged() || c->TrackedText() == c->strPrevText) continue;
     log += c->TrackedControl().Hint + " has changed from " + c->strPrevText + " to " + c->TrackedText() +
            std::string(kCrLf);
   }
@@ -700,8 +701,8 @@ void TfrmCmpPro::StoreExtraFields() {
   const std::string number = Trim(apCmp->Text());
   calls.SetChainCmpNum(number.c_str());
   calls.OpenDBFiles2();
-  for (const auto& [field, value] : fields) host_calls::PutDBDEFN2Data(field, " ", value, "", "");
-  host_calls::PutDBDEFN2Data("0030312", "$", commission, "", "");
+  for (const auto& [field, value] : fields) (void)PutExtraField(field, value, "");
+  (void)PutExtraField("0030312", commission, "", "$");
   calls.CloseDBFiles();
 }
 

@@ -113,7 +113,7 @@ void TfrmDept::LoadFields(platform::pvdb::TPvTable& table) {
   // The alpha code is the host's; the extra-field files stay open after the read.
   const std::string key = KeyNumber(table.FieldByName("Number").AsString());
   host_calls::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kDeptAlphaField, " ", key, ""));
+  edtAlpha->SetText(ReadExtraField(kDeptAlphaField, key));
 }
 
 void TfrmDept::WriteColumns(platform::pvdb::TPvTable& table, const std::string&) {

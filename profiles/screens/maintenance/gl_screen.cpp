@@ -253,7 +253,7 @@ void TfrmGLMaint::StoreExtraFields() {
            {kGLInquiryField, OrBlank(cbGLInq->Value())},
            {kGLSubtotalField, OrBlank(cbReportSubT->Value())},
        }) {
-    host_calls::PutDBDEFN2Data(field, " ", value, key, "");
+    (void)PutExtraField(field, value, key);
   }
   host_calls::Calls().CloseDBFiles();
 }

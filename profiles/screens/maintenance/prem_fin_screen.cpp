@@ -41,6 +41,17 @@ std::optional<double> Amount(const std::string& text) {
 
 std::string AprText(double apr) { return FormatThousands(apr) + "%"; }
 
+// AsShown: the value rounded to the decimals the list shows it with (2 for an upper limit,
+// 3 for a rate), so that what is stored is what the person saw.
+double AsShown(double value, int decimals) {
+  std::array<char, 400> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return value;
+  double shown = value;
+  (void)std::from_chars(buffer.data(), end, shown);
+  return shown;
+}
+
 // TiersText: the tiers' numbers exactly, in order, as one text to compare.
 std::string TiersText(const std::vector<TRateTier>& tiers) {
   std::string text = "tiers:";
@@ -232,7 +243,7 @@ void TfrmPremFin::AddClick() {
     ui::MessageDlg(kInvalidNumber, ui::mtError, ui::mbOK, ui::mrOk);
     return;
   }
-  const TRateTier tier{*upLimit, *rate};
+  const TRateTier tier{AsShown(*upLimit, 2), AsShown(*rate, 3)};
   if (fEditMode && iCurItem >= 0 && iCurItem < lstPremList->Items.Count()) {
     SetRow(lstPremList->Items[iCurItem], strCap, tier);
   } else {

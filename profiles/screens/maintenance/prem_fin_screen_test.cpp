@@ -110,7 +110,8 @@ TEST_F(PremFinTest, ShowsOnlyThisAgencysCompanyAndCancelWritesNothing) {
 TEST_F(PremFinTest, AddUpdateRemoveAndSaveReplaceTheTiers) {
   // Rule: Add appends "N/A" rows; a double-click edits a row (Update keeps its caption,
   // Remove drops it); blank values add nothing; Save replaces the company's tiers with the
-  // list's numbers (never rounded through the display texts) and answers 1.
+  // values the list shows (a typed value rounded as shown: cents, three decimals of a rate),
+  // so the tier boundary stored is the one shown, and answers 1.
   script_.ExpectForm(kCaption, [](TForm& f) {
     Enter(f, "", "5");  // blank upper limit: nothing
     ui::UserType(f, "edtUpper", "");
@@ -131,13 +132,13 @@ TEST_F(PremFinTest, AddUpdateRemoveAndSaveReplaceTheTiers) {
     ui::UserClick(f, "btnOkay");
   });
   EXPECT_EQ(ShowFinance("  7"), 1);
-  EXPECT_EQ(Tiers("01", "  7"), (std::vector<std::string>{"50000.126@8.1234", "6000@11.75"}));
+  EXPECT_EQ(Tiers("01", "  7"), (std::vector<std::string>{"50000.13@8.123", "6000@11.75"}));
   EXPECT_EQ(Tiers("01", "!@$"), (std::vector<std::string>{"100000@7"}));  // not ticked
   EXPECT_EQ(Tiers("01", "  8"), (std::vector<std::string>{"1000@3"}));
   EXPECT_EQ(Tiers("02", "  7"), (std::vector<std::string>{"3000@15"}));
   // dGetAPR reads the saved tiers back by upper limit.
   EXPECT_DOUBLE_EQ(Apr("  7", 5500), 11.75);
-  EXPECT_DOUBLE_EQ(Apr("  7", 7000), 8.1234);
+  EXPECT_DOUBLE_EQ(Apr("  7", 7000), 8.123);
 }
 
 TEST_F(PremFinTest, InvalidNumberIsRefused) {

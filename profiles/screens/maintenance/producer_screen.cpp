@@ -232,8 +232,8 @@ void TfrmPrdProfile::LoadFields(platform::pvdb::TPvTable& table) {
   strPrd = number;
   calls.SetChainPrdNum(strPrd.c_str());
   const std::string key = host_calls::LeftPad(strPrd, kKeyNumberWidth);
-  edtSecurity->SetText(host_calls::GetDBDEFN2Data(kSecurityLevelField, " ", key, ""));
-  edtPassword->SetText(host_calls::GetDBDEFN2Data(kPasswordField, " ", key, ""));
+  edtSecurity->SetText(ReadExtraField(kSecurityLevelField, key));
+  edtPassword->SetText(ReadExtraField(kPasswordField, key));
   calls.CloseDBFiles();
 }
 
@@ -248,12 +248,17 @@ void TfrmPrdProfile::apPrdExit() {
     strLastNum = number;
     strPrd = number;
     if (LocateCurrent()) {
-      if (StoredNumber(before) != number && !LeaveShownFor(before, number)) {
+      if (StoredNumber(before) != number && (!LeaveShownFor(before, number) || !LocateCurrent())) {
         fSupressLoad = false;
         return;
       }
       LoadScreen();
     } else {
+      // Unsaved work on the producer shown is asked about before the screen empties.
+      if (StoredNumber(before) != number && !Trim(before).empty() && !LeaveShownFor(before, number)) {
+        fSupressLoad = false;
+        return;
+      }
       const std::string typed = apPrd->Text();
       const bool wasNew = fNewItem;
       ClearField();
@@ -347,7 +352,7 @@ void TfrmPrdProfile::StoreExtraFields() {
       {"0020206", StripPhoneMask(edtPhone->Text()), " ", key},
       {"0020125", edtEmail->Text(), " ", key},
   };
-  for (const auto& f : fields) host_calls::PutDBDEFN2Data(f.code, f.type, f.value, f.key, "");
+  for (const auto& f : fields) (void)PutExtraField(f.code, f.value, f.key, f.type);
   calls.CloseDBFiles();
 }
 

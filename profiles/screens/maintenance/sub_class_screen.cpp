@@ -22,6 +22,7 @@
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/maintenance/sub_class_record.h"
 
 namespace profiles {
@@ -180,6 +181,7 @@ void TfrmSubClass::LoadScreen() {
   status = btrGetEqual(extApFile_.Handle(), &rec, &len, key.data(), 0, 0);
   host_calls::WriteDebugLog("status (" + Status(status) + " reading equal to [" + key + "]");
   shown_.Forget();
+  shownNum_ = SubClassNum;
   if (status == 0) {
     ExtApRec = rec;
     shown_.Keep(SubClassKey(), std::string(reinterpret_cast<const char*>(&rec), kExtApRecordLength));
@@ -192,38 +194,70 @@ void TfrmSubClass::LoadScreen() {
   }
 }
 
+bool TfrmSubClass::ShowTypedSubClass() {
+  const std::string typed =
+      host_calls::RightJust(platform::base::StoredCode(fldNumber->Text(), kItemWidth), static_cast<int32_t>(kItemWidth));
+  if (typed == shownNum_ || typed == kAutoSubClass || IsBlankOrAuto(Trim(fldNumber->Text()))) return false;
+  std::string key = ExtApKey(kExtSubclass, Agency(), ClassNum, typed);
+  rExtApRec scratch;
+  int32_t len = kExtApRecordLength;
+  if (btrGetEqual(extApFile_.Handle(), &scratch, &len, key.data(), 0, 0) != 0) return false;
+  // The number names another stored subclass: it is shown, never written over.
+  SetCurrent(ClassNum, typed);
+  LoadScreen();
+  return true;
+}
+
 bool TfrmSubClass::SaveCurrent() {
   host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
+  if (ShowTypedSubClass()) return false;
   SubClassNum = host_calls::RightJust(platform::base::StoredCode(fldNumber->Text(), kItemWidth), static_cast<int32_t>(kItemWidth));
   const bool isNew = SubClassNum == kAutoSubClass;
-  bool onFile = false;
-  if (!isNew) {
-    std::string key = SubClassKey();
-    rExtApRec scratch;
-    int32_t len = kExtApRecordLength;
-    onFile = btrGetEqual(extApFile_.Handle(), &scratch, &len, key.data(), 0, 0) == 0;
-    // Only the subclass as shown is written: one another workstation changed or deleted
-    // since is refused, and the screen keeps the edits.
-    const std::string stored(reinterpret_cast<const char*>(&scratch), kExtApRecordLength);
-    if (const std::string conflict = shown_.Conflict(SubClassKey(), onFile ? &stored : nullptr); !conflict.empty()) {
-      RefuseWrite("Subclass was not saved: " + conflict);
-      return false;
-    }
-  }
-  // The rights the screen reads: editing a subclass on file needs the edit right, a new one
-  // the add right.
-  if (onFile ? !EditSec : !EntrySec) {
-    ShowNotAuthorized();
-    return false;
-  }
-  if (Trim(fldAlphaCode->Text()).empty()) fldAlphaCode->SetText(host_calls::vDoAlphaKey(fldName->Text(), 'C'));
   const std::string agency = Agency();
+  std::string stored;
+  std::string oldName;
+  TRecordSave save{
+      .what = "Subclass",
+      .locate =
+          [&] {
+            if (isNew) return false;
+            std::string key = SubClassKey();
+            rExtApRec scratch;
+            int32_t len = kExtApRecordLength;
+            const bool onFile = btrGetEqual(extApFile_.Handle(), &scratch, &len, key.data(), 0, 0) == 0;
+            if (onFile) {
+              stored.assign(reinterpret_cast<const char*>(&scratch), kExtApRecordLength);
+              oldName = host_calls::OrlCatStr(scratch.Name, sizeof scratch.Name);
+            }
+            return onFile;
+          },
+      // The rights the screen reads: editing a subclass on file needs the edit right, a new
+      // one the add right.
+      .allowed =
+          [&](bool onFile) {
+            if (onFile ? EditSec : EntrySec) return true;
+            ShowNotAuthorized();
+            return false;
+          },
+      // Only the subclass as shown is written: one another workstation changed or deleted
+      // since is refused, and the screen keeps the edits.
+      .conflict =
+          [&](bool onFile) { return isNew ? std::string() : shown_.Conflict(SubClassKey(), onFile ? &stored : nullptr); },
+      .write = [&](TStoreRun& run, bool onFile) { return WriteSubClass(run, onFile, isNew, agency, oldName); },
+  };
+  return RunRecordSave(save);
+}
+
+bool TfrmSubClass::WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const std::string& agency,
+                                 const std::string& oldName) {
+  if (Trim(fldAlphaCode->Text()).empty()) fldAlphaCode->SetText(host_calls::vDoAlphaKey(fldName->Text(), 'C'));
   const std::string alpha = fldAlphaCode->Text();
   const std::string name = fldName->Text();
+  const int16_t handle = static_cast<int16_t>(extApFile_.Handle());
   if (isNew) {
     std::string number;
     status = InsertNewExtApItem(
-        static_cast<int16_t>(extApFile_.Handle()), kExtSubclass, ClassNum,
+        handle, kExtSubclass, ClassNum,
         [&](rExtApRec& rec) {
           const std::string item(rec.ExtNum, sizeof rec.ExtNum);
           ZeroRecord(rec);  // a new record starts from zero bytes
@@ -232,9 +266,31 @@ bool TfrmSubClass::SaveCurrent() {
         number);
     host_calls::WriteDebugLog("status (" + Status(status) + " inserting [" + ExtApKey(kExtSubclass, agency, ClassNum, number) +
                         "]");
-    if (status == 0) SubClassNum = number;
+    if (status == 0) {
+      SubClassNum = number;
+      const std::string key = SubClassKey();
+      run.OnUndo("The new subclass [" + key + "]", [handle, key] {
+        std::string k = key;
+        k.resize(k.size() + 256, ' ');
+        rExtApRec rec;
+        int32_t len = kExtApRecordLength;
+        return btrGetEqual(handle, &rec, &len, k.data(), 0, 0) == 0 && btrDelete(handle) == 0;
+      });
+    }
   } else {
-    status = WriteSubClassRecord(static_cast<int16_t>(extApFile_.Handle()), agency, ClassNum, SubClassNum, alpha, name);
+    rExtApRec rec;
+    std::string key = SubClassKey();
+    int32_t len = kExtApRecordLength;
+    const bool stored = btrGetEqual(handle, &rec, &len, key.data(), 0, 0) == 0;
+    const std::string before(reinterpret_cast<const char*>(&rec), stored ? static_cast<size_t>(len) : 0);
+    status = WriteSubClassRecord(handle, agency, ClassNum, SubClassNum, alpha, name);
+    if (status == 0) {
+      const int32_t keyLength = static_cast<int32_t>(kExtApKeyLength);
+      run.OnUndo("The subclass [" + key + "]", [handle, before, key, keyLength, stored] {
+        return PutBackRecord(handle, before.data(), static_cast<int32_t>(before.size()), key.data(), keyLength,
+                             stored) == 0;
+      });
+    }
   }
   if (status == kNoItemNumber) {
     host_calls::LogError("Subclass not saved for class [" + ClassNum + "]: no free subclass number", kExportErrorCode);
@@ -245,8 +301,20 @@ bool TfrmSubClass::SaveCurrent() {
     ui::MessageDlg("Error " + Status(status) + " inserting sub class record", ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
+  // The risk definitions' subclass table follows the record; one that does not take it
+  // undoes the save.
   const TSubClassRow row = SubClassRow(agency, ClassNum, SubClassNum, name);
-  (void)host_calls::Calls().iUpdateSubClsTable(row.data());
+  if (host_calls::Calls().iUpdateSubClsTable(row.data()) != 0) {
+    RefuseWrite(std::string(kSubClassTableRefused));
+    if (isNew) SubClassNum = std::string(kAutoSubClass);
+    return false;
+  }
+  const std::string cls = ClassNum, number = SubClassNum;
+  run.OnUndo("The subclass table's row [" + number + "]", [agency, cls, number, onFile, oldName] {
+    if (!onFile) return host_calls::Calls().iDeleteSubClassRec(agency.c_str(), cls.c_str(), number.c_str()) == 0;
+    const TSubClassRow before = SubClassRow(agency, cls, number, oldName);
+    return host_calls::Calls().iUpdateSubClsTable(before.data()) == 0;
+  });
   return true;
 }
 
@@ -308,6 +376,8 @@ void TfrmSubClass::StepList(TStep step) {
 void TfrmSubClass::CreateNew() {
   host_calls::WriteDebugLog("TfrmSubClass.btnNewClick");
   SetCurrent(ClassNum, kAutoSubClass);
+  shownNum_ = std::string(kAutoSubClass);
+  shown_.Forget();
   // The fields are cleared before the focus moves: leaving the number field with the old
   // number still in it would load that subclass again.
   fldNumber->SetText(std::string(kAutoSubClass));
@@ -318,29 +388,49 @@ void TfrmSubClass::CreateNew() {
 
 void TfrmSubClass::DeleteCurrent() {
   if (!DelSec) return;
+  // A number typed but not yet left that names another stored subclass shows it: the person
+  // deletes what they see.
+  if (ShowTypedSubClass()) return;
   if (ui::MessageDlg(kDeleteSubClassQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes) {
     host_calls::WriteDebugLog("TfrmSubClass.btnDeleteClick");
     GetCurrent();
-    std::string key = SubClassKey();
-    int32_t len = kExtApRecordLength;
-    status = btrGetEqual(extApFile_.Handle(), &ExtApRec, &len, key.data(), 0, 0);
-    const std::string stored(reinterpret_cast<const char*>(&ExtApRec), kExtApRecordLength);
-    if (const std::string conflict = shown_.Conflict(SubClassKey(), status == 0 ? &stored : nullptr);
-        status == 0 && !conflict.empty()) {
-      RefuseWrite("Subclass was not deleted: " + conflict);
-      return;
-    }
-    if (status == 0) {
-      status = btrDelete(extApFile_.Handle());
-      if (status != 0) {
-        // The record stays: so does the screen, and the subclass table is not told.
-        const std::string message = "Error " + Status(status) + " deleting sub class record";
-        host_calls::LogError(message + " [" + key + "], status is " + host_calls::InterpretStatus(status), kExportErrorCode);
-        ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
-        return;
-      }
-      (void)host_calls::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
-    }
+    const std::string key = SubClassKey();
+    const int16_t handle = static_cast<int16_t>(extApFile_.Handle());
+    std::string stored;
+    bool located = false;
+    TRecordDelete del{
+        .what = "Subclass",
+        .locate =
+            [&] {
+              std::string k = key;
+              int32_t len = kExtApRecordLength;
+              status = btrGetEqual(handle, &ExtApRec, &len, k.data(), 0, 0);
+              located = status == 0;
+              if (located) stored.assign(reinterpret_cast<const char*>(&ExtApRec), kExtApRecordLength);
+              return located;
+            },
+        .conflict = [&] { return shown_.Conflict(key, &stored); },
+        .write =
+            [&](TStoreRun& run) {
+              status = btrDelete(handle);
+              if (status != 0) {
+                // The record stays: so does the screen, and the subclass table is not told.
+                const std::string message = "Error " + Status(status) + " deleting sub class record";
+                host_calls::LogError(message + " [" + key + "], status is " + host_calls::InterpretStatus(status),
+                                     kExportErrorCode);
+                ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+                return false;
+              }
+              run.OnUndo("The deleted subclass [" + key + "]", [handle, stored] {
+                std::string record = stored;
+                int32_t len = kExtApRecordLength;
+                return btrInsert(handle, record.data(), &len, 0) == 0;
+              });
+              (void)host_calls::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
+              return true;
+            },
+    };
+    if (!RunRecordDelete(del) && located) return;  // refused or failed: the screen stays
   }
   CreateNew();
 }

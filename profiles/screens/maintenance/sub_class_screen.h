@@ -29,6 +29,7 @@
 #include "profiles/core/profile_records.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -38,6 +39,9 @@ inline constexpr std::string_view kDeleteSubClassQuestion = "Are you sure? Delet
 // The save's refusal when every subclass number of the class is taken.
 inline constexpr std::string_view kNoSubClassNumber = "No subclass number is free; the subclass was not saved.";
 inline constexpr std::string_view kSubClassSource = "Tellary.SubClsPro";
+// The save's refusal when the risk definitions' subclass table does not take the subclass.
+inline constexpr std::string_view kSubClassTableRefused =
+    "Subclass was not saved: the subclass table did not take it";
 
 class TfrmSubClass final : public platform::ui::TForm {
 public:
@@ -97,12 +101,18 @@ private:
   void AlphaCodeEnter();
   std::string Agency() const;
   std::string SubClassKey() const;
+  // ShowTypedSubClass: when the number field names another stored subclass than the one shown,
+  // that one is shown (never written over) and the answer is true.
+  bool ShowTypedSubClass();
+  // WriteSubClass: the save's writes through run: the "extap" record, then the subclass table.
+  bool WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const std::string& agency, const std::string& oldName);
 
   TScreenRecordFile apFile_;
   TScreenRecordFile extApFile_;
   // The subclass's record as shown: a save or delete over another workstation's change or
   // delete is refused.
   TShownImage shown_;
+  std::string shownNum_;  // the number of the subclass shown ("*AUTO*": a new one)
   bool dataAcquired_ = false;
   bool closed_ = false;
 };

@@ -85,7 +85,7 @@ void TfrmTransMaint::LoadFields(platform::pvdb::TPvTable& table) {
   cbTransType->SetValue(std::to_string(table.FieldByName("TrnType").AsInteger()));
   const std::string key = KeyNumber(table.FieldByName("Number").AsString());
   host_calls::Calls().OpenDBFiles2();
-  edtAlpha->SetText(host_calls::GetDBDEFN2Data(kTrnAlphaField, " ", key, ""));
+  edtAlpha->SetText(ReadExtraField(kTrnAlphaField, key));
 }
 
 bool TfrmTransMaint::ValidateForSave() {
@@ -107,7 +107,7 @@ void TfrmTransMaint::FillApFields(TApImage& image) {
 void TfrmTransMaint::StoreExtraFields() {
   const std::string key = KeyNumber(apTrn->Text());
   host_calls::Calls().OpenDBFiles2();
-  host_calls::PutDBDEFN2Data(kTrnTypeField, " ", cbTransType->Value(), key, "");
+  (void)PutExtraField(kTrnTypeField, cbTransType->Value(), key);
   host_calls::Calls().CloseDBFiles();
 }
 

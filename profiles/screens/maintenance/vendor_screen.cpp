@@ -296,8 +296,8 @@ void TfrmVend::StoreExtraFields() {
   const std::string code = Trim(apVendor->Text());
   calls.SetChainCmpNum(code.c_str());
   calls.OpenDBFiles2();
-  for (const auto& [field, value] : fields) host_calls::PutDBDEFN2Data(field, " ", value, "", "");
-  host_calls::PutDBDEFN2Data("0030199", "$", DecimalText(d1099Amt->Value()), "", "");
+  for (const auto& [field, value] : fields) (void)PutExtraField(field, value, "");
+  (void)PutExtraField("0030199", DecimalText(d1099Amt->Value()), "", "$");
   calls.CloseDBFiles();
 }
 

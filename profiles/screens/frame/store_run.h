@@ -1,0 +1,157 @@
+// File: profiles/screens/frame/store_run.h
+// The one save and the one delete of every record screen, and the undo log they write through,
+// so that a save or delete is stored whole or not at all.
+//
+//   TRecordSave save{.what = "Bank",
+//                    .locate = [&] { return LocateCurrent(); },
+//                    .allowed = [&](bool onFile) { return onFile ? EditSec : EntrySec; },
+//                    .conflict = [&](bool onFile) { return kept.Conflict(...); },
+//                    .write = [&](TStoreRun& run, bool onFile) {
+//                      return PostRowIn(run, table, onFile, fill, "Bank") &&
+//                             PutRecordIn(run, apFile, image, ...) == 0;
+//                    },
+//                    .audit = [&](bool onFile) { WriteAuditRecord(...); },
+//                    .done = [&] { KeepShown(); ClearModifiedFlag(); }};
+//   if (!RunRecordSave(save)) return;   // refused or failed: told, nothing stored
+//
+// The order is the same on every screen: locate the record shown, the rights, the refusals
+// (a record another workstation changed, deleted or added since it was shown), every write
+// (row, record files, extra fields, follow-on writes) each with its undo, then the audit and
+// the screen's own end (the record kept as now stored, the change flags cleared). A write that
+// fails has told the person why; every write before it is taken back, newest first, and no
+// audit record is written.
+//
+// Callers: the record screens, on the user-interface thread with the host calls bound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pvdb/table.h"
+
+namespace profiles {
+
+// TStoreRun: the writes of one save or delete so far, each with what takes it back. Leaving
+// the run without Keep takes back everything written, newest first.
+class TStoreRun {
+public:
+  TStoreRun() = default;
+  ~TStoreRun();
+  TStoreRun(const TStoreRun&) = delete;
+  TStoreRun& operator=(const TStoreRun&) = delete;
+
+  // OnUndo: undo takes back the write just done; it answers false when it could not (logged
+  // with 76 by the run).
+  void OnUndo(std::string what, std::function<bool()> undo);
+  // Keep: every write stays.
+  void Keep() { undos_.clear(); }
+  // Undo: every write taken back, newest first; false when one could not be.
+  bool Undo();
+
+private:
+  struct TUndo {
+    std::string what;
+    std::function<bool()> undo;
+  };
+  std::vector<TUndo> undos_;
+};
+
+// PostRowIn: the table's current row (existing) or a new row (inserted) filled and posted;
+// undone by writing the row back as it was, or deleting the new one. A post the table refuses
+// is shown and logged as refusal + its reason ("Bank was not saved: ..."); false then, nothing
+// of the row stays.
+bool PostRowIn(TStoreRun& run, platform::pvdb::TPvTable& table, bool existing,
+               const std::function<void(platform::pvdb::TPvTable&)>& fill, std::string_view refusal);
+// DeleteRowIn: the table's current row deleted; undone by inserting it again. A delete the
+// table refuses is shown and logged as "<what> was not deleted: <reason>"; false then.
+bool DeleteRowIn(TStoreRun& run, platform::pvdb::TPvTable& table, std::string_view what);
+// PutRecordIn: one record written by its key (RewriteRecord); undone by putting the record
+// back as it was, or deleting it when it was not stored. Answers the write's status (0 done);
+// the caller tells the person of a failure.
+[[nodiscard]] int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t length,
+                                  int32_t keyLength);
+// DeleteRecordsIn: the records of one profile (DeleteProfileRecords, sequences "00" to "09");
+// undone by writing back every one of them that is gone. Answers the delete's status.
+[[nodiscard]] int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14,
+                                      int32_t recordLength);
+
+// TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
+// fields belong to a profile within the context agency); the one before comes back.
+class TChainAgencySwap {
+public:
+  explicit TChainAgencySwap(const std::string& agency);
+  ~TChainAgencySwap();
+  TChainAgencySwap(const TChainAgencySwap&) = delete;
+  TChainAgencySwap& operator=(const TChainAgencySwap&) = delete;
+
+private:
+  std::string saved_;
+};
+
+// TExtraField: one extra field of a record: the context agency it was read or written under,
+// its code, key and value.
+struct TExtraField {
+  std::string agency;
+  std::string code;
+  std::string key;
+  std::string value;
+};
+// ReadExtraField: the field's value as stored now (GetDBDEFN2Data under its agency).
+std::string ReadExtraField(const TExtraField& field);
+// ExtraFieldsAsKept: every field still holds its value (read under its agency, the context
+// agency moved once for a run of fields of the same agency).
+bool ExtraFieldsAsKept(const std::vector<TExtraField>& fields);
+
+// TExtraFieldPut: how an extra field is written: through the data dictionary (PutDBDEFN2Data)
+// or the main program's wrapper (PutDBDataExportWrapper, the bank's next check number).
+enum class TExtraFieldPut { kDictionary, kWrapper };
+// PutExtraFieldIn: one extra field written (type: "$" for amounts, else a blank) under the
+// context agency of now; undone by writing the value it had, under the same agency. False when
+// the main program did not store it (the caller tells the person).
+[[nodiscard]] bool PutExtraFieldIn(TStoreRun& run, std::string_view fieldCode, std::string_view type,
+                                   std::string_view value, std::string_view key,
+                                   TExtraFieldPut how = TExtraFieldPut::kDictionary);
+
+// TRecordSave: one screen's save in its parts; RunRecordSave runs them in the one order.
+struct TRecordSave {
+  // what: the record's kind as refusals name it ("Bank" was not saved: ...); refusal, when
+  // given, is what a refusal starts with instead.
+  std::string_view what = {};
+  std::string_view refusal = {};
+  // locate: the stores put on the record saved; true when it is on file.
+  std::function<bool()> locate = {};
+  // allowed: the rights for a save of a record on file (onFile) or a new one; false: refused,
+  // the person told.
+  std::function<bool(bool onFile)> allowed = {};
+  // conflict: why the record as kept may not be written ("" when it may).
+  std::function<std::string(bool onFile)> conflict = {};
+  // write: every write of the save in order, each through the run; false when one failed
+  // (the person told).
+  std::function<bool(TStoreRun& run, bool onFile)> write = {};
+  // audit: the audit and log records of the stored save.
+  std::function<void(bool onFile)> audit = {};
+  // done: the screen's end of a stored save (the record kept as stored, the flags cleared).
+  std::function<void(bool onFile)> done = {};
+};
+// RunRecordSave: true when the save is stored whole; false when it was refused or failed
+// (told, logged, nothing of it stored).
+bool RunRecordSave(const TRecordSave& save);
+
+// TRecordDelete: one screen's delete in its parts, as TRecordSave's ("<what> was not deleted").
+struct TRecordDelete {
+  std::string_view what = {};
+  std::string_view refusal = {};
+  std::function<bool()> locate = {};  // true when the record is on file
+  std::function<std::string()> conflict = {};  // why it may not be deleted
+  std::function<bool(TStoreRun& run)> write = {};  // every delete and follow-on write
+  std::function<void()> audit = {};
+  std::function<void()> done = {};
+};
+// RunRecordDelete: true when the record is deleted whole; false when it is not on file,
+// refused or failed (told, nothing of it deleted).
+bool RunRecordDelete(const TRecordDelete& del);
+
+}  // namespace profiles
