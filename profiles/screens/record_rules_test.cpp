@@ -112,6 +112,9 @@ struct TRecordCase {
   const char* whyNoAudit = "no audit trail";
   const char* whyNoRecordFile = "no record file";
   const char* whyNoRights = "rights tested by the screen's own tests";
+  // deletePending: why a record delete the record manager refuses does not yet keep
+  // everything on this screen (its delete is not yet the frame's one delete); nullptr: it does.
+  const char* deletePending = nullptr;
   // A table a save writes after the record's own stores (the contacts that take a client's
   // new address), and the beginning of what a post it refuses shows; nullptr: the save has no
   // such write.
@@ -252,9 +255,8 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "Find - Find a company.", "Create New - Create a new company profile.",
                           "History - View company profile history."};
 
-// The client-side screens stand on the frame's one save and delete on their own branch; their
-// cases join these rules there.
-constexpr const char* kClientSidePending = "the client-side screens' move onto the frame";
+// The client, contact and insured deletes still go on past a refused record delete.
+constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
 
@@ -316,9 +318,11 @@ std::vector<TRecordCase> Cases() {
                    .rightsItem = "511",
                    .codeField = "fldAgentNum",
                    .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?",
+                   .deletePending = kDeleteNotYetOnTheFrame,
                    .followOnTable = "Contact",  // Mary Smith takes the client's mailing address
                    .followOnRefused = "Client was not saved: its contacts could not take the new address: ",
-                   .pending = kClientSidePending});
+                   .secondCode = "18",
+                   .secondShown = "Springfield"});
   cases.push_back({.name = "Contact",
                    .shape = Shape::kItem,
                    .exportName = "ShowContactProfile",
@@ -343,7 +347,7 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a contact's save writes the extended log, no audit record",
-                   .pending = kClientSidePending});
+                   .deletePending = kDeleteNotYetOnTheFrame});
   cases.push_back({.name = "CompanyContact",
                    .shape = Shape::kItem,
                    .exportName = "ShowCmpContactProfile",
@@ -367,7 +371,7 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a company contact's save writes no audit record",
-                   .pending = kClientSidePending});
+                   .deletePending = kDeleteNotYetOnTheFrame});
   cases.push_back({.name = "NamedInsured",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -391,7 +395,7 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Insured was not saved: ",
                    .whyNoCodeField = "the insured number is shown, never typed: a new insured takes its number when saved",
                    .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds",
-                   .pending = kClientSidePending});
+                   .deletePending = kDeleteNotYetOnTheFrame});
   cases.push_back({.name = "RiskLocation",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -420,8 +424,7 @@ std::vector<TRecordCase> Cases() {
                        ui::UserDblClick(f, "RLGrid", "1");
                        UserClick(f, "btnExit");
                      });
-                   },
-                   .pending = kClientSidePending});
+                   }});
   cases.push_back({.name = "SubClass",
                    .shape = Shape::kItem,
                    .exportName = "ShowSubClassProfile",
@@ -901,7 +904,7 @@ TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
 TEST_P(RecordRulesTest, DeleteWithATypedCodeShowsThatRecordAndDeletesNothing) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
-  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserType(f, CodeField(f), C().secondCode);
@@ -983,7 +986,8 @@ TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
 TEST_P(RecordRulesTest, ACodeNotOnFileOverEditsAsksFirst) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
-  if (c.codeField == nullptr || c.typedCodeQuestion == nullptr) GTEST_SKIP() << "a typed code loads at once";
+  if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
+  if (c.typedCodeQuestion == nullptr) GTEST_SKIP() << "a typed code loads at once";
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserType(f, C().field, "Mine");
@@ -1030,7 +1034,8 @@ TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
 TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
-  if (c.recordFile == nullptr) GTEST_SKIP() << "no record file";
+  if (c.recordFile == nullptr) GTEST_SKIP() << c.whyNoRecordFile;
+  if (c.deletePending != nullptr) GTEST_SKIP() << "pending: " << c.deletePending;
   Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "delete:2");
   const StoreImage before = Stores();
   ExpectScreen([](TForm& f) {

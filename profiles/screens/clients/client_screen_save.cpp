@@ -109,7 +109,7 @@ std::string TfrmAgentProfile::fAssembleChangedComments() const {
     ui::TControl& control = c->TrackedControl();
     host_calls::WriteDebugLog("Field:" + control.Name() + " Class: " + control.ClassName());
     const std::string hint = Trim(control.Hint);
-    if (!c->HasChanged() || hint.empty()) continue;
+    if (!c->Edited() || hint.empty()) continue;
     std::string before = Trim(c->strPrevText);
     std::string after = Trim(c->TrackedText());
     // Tax numbers never reach the audit trail in clear.

@@ -145,10 +145,10 @@ bool TfrmCmpCont::NeedToSave() const {
   for (const ui::TCustomEdit* e : std::initializer_list<const ui::TCustomEdit*>{
            fldNum, fldName, fldAdd1, fldAdd2, fldCity, fldeMail, fldExt, fldTitle, fldDept, fldWork, fldHome, fldCell,
            fldFax, fldZip}) {
-    if (e->Modified()) return true;
+    if (EditedSinceLoad(*e)) return true;
   }
   // A state, ZIP or status changed by the operator is unsaved work too.
-  return fldState->HasChanged() || fldZip->HasChanged() || cbActiveStatue->HasChanged();
+  return fldState->Edited() || fldZip->Edited() || cbActiveStatue->Edited();
 }
 
 void TfrmCmpCont::WriteRow(std::string_view alpha, std::string_view name) {

@@ -178,6 +178,10 @@ int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql
   });
 }
 
+// EditedSinceLoad: an edit of a contact screen's field the save question counts: modified
+// since the load and, for a tracked field, not typed back to its loaded text.
+bool EditedSinceLoad(const platform::ui::TCustomEdit& edit);
+
 // FormattedPhone: text through FormatPhoneNumber ("(ddd)ddd-dddd", blank-padded).
 std::string FormattedPhone(std::string_view text);
 

@@ -535,13 +535,13 @@ bool TfrmContacts::NeedToSave() const {
   for (const ui::TCustomEdit* e : std::initializer_list<const ui::TCustomEdit*>{
            fldNum, fldName, fldAdd1, fldAdd2, fldCity, fldZip, fldeMail, fldExt, fldTitle, fldDept, fldWork, fldHome,
            fldCell, fldFax, fldSSN, fldDL, fldDOB, fldOccupation, fldEmployer, fldIncome, fldNetWorth}) {
-    if (e->Modified()) return true;
+    if (EditedSinceLoad(*e)) return true;
   }
-  if (cbActiveStatue->HasChanged() || fOtherChanged || choiceChanged_) return true;
+  if (cbActiveStatue->Edited() || fOtherChanged || choiceChanged_) return true;
   for (int i = 0; i < ComponentCount(); ++i) {
     const ui::TComponent* c = Components(i);
     if (!Walked(*c)) continue;
-    if (auto* tracked = dynamic_cast<const TChangeTracked*>(c); tracked != nullptr && tracked->HasChanged()) {
+    if (auto* tracked = dynamic_cast<const TChangeTracked*>(c); tracked != nullptr && tracked->Edited()) {
       return true;
     }
   }
@@ -589,7 +589,7 @@ std::string TfrmContacts::ChangeText() const {
     host_calls::WriteDebugLog("tmpCN = " + c->ClassName());
     if (!Walked(*c)) continue;
     auto* tracked = dynamic_cast<TChangeTracked*>(c);
-    if (tracked == nullptr || !tracked->HasChanged()) continue;
+    if (tracked == nullptr || !tracked->Edited()) continue;
     // No social security number reaches a log.
     const bool ssn = c == fldSSN;
     const std::string before = ssn ? std::string(kMaskedSsn) : tracked->strPrevText;
