@@ -1030,7 +1030,7 @@ TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
 }
 
 // A record delete the record manager refuses keeps everything: the row is put back, no audit
-// record is written, and the record stays shown.
+// record is written, nothing follows it, the failure is logged and the record stays shown.
 TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
@@ -1053,6 +1053,8 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   Machine().ClearFaults();
   ExpectUnchanged(before, Stores());
   EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_TRUE(JournalOf("iDeleteSubClassRec").empty());  // the risk definitions not told
+  EXPECT_FALSE(host::ReadErrorLog().empty());
 }
 
 // --- Leaving and rights ----------------------------------------------------------------------
@@ -1205,6 +1207,23 @@ TEST_P(MaintRulesTest, ToolHints) {
     UserClick(f, C().exitButton);
   });
   EXPECT_EQ(Open(), ui::mrCancel);
+}
+
+// The sample's records other than the cases' own, saved unchanged, change no store: they are
+// seeded as their screens write them (department 2 has no address, its ZIP the empty mask).
+class SampleSavedUnchangedTest : public testing::ScreenTest {};
+
+TEST_F(SampleSavedUnchangedTest, DepartmentWithoutAnAddress) {
+  const StoreImage before = Stores();
+  script_.ExpectForm("Department Maintenance", [](TForm& f) {
+    EXPECT_EQ(Trim(ControlText(f, "edtDptName")), "Commercial Lines");
+    UserClick(f, "btnSave");
+    UserClick(f, "btnExit");
+  });
+  Show("ShowDptProfile", "2");
+  ExpectUnchanged(before, Stores());
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_TRUE(host::ReadErrorLog().empty()) << ::testing::PrintToString(host::ReadErrorLog());
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TRecordCase>& info) { return info.param.name; }

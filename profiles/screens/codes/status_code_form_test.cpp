@@ -259,26 +259,6 @@ TEST_F(StatusCodeTest, TypesCopyBackOnOkAndDelete) {
   EXPECT_EQ(Types("S"), (Rows{{"  1", "Open"}, {"  2", "Done"}}));
 }
 
-// A post that fails is shown and logged with 76; the stored row stays as it was and the
-// Yes answer to the exit question does not close the screen over the lost change.
-TEST_F(StatusCodeTest, FailedSaveIsShownAndLogged) {
-  Machine().AddFault("tablefail", RiskDb() + "\\StatusType", "post");
-  script_.ExpectForm(kTypes, [](TForm& f) {
-    ui::UserType(f, "fldName", "Changed");
-    EXPECT_FALSE(f.CloseQuery());  // the close box: the screen stays
-    ui::UserClick(f, "btnExit");
-  });
-  script_.ExpectBox(kExitQuestion, ui::mrYes);
-  script_.ExpectBoxContaining("Error saving status type:", ui::mrOk);
-  script_.ExpectBox(kExitQuestion, ui::mrNo);
-  EXPECT_EQ(ShowType('S', "1"), ui::mrCancel);
-  Machine().ClearFaults();
-  EXPECT_EQ(Types("S")[0][1], "Open");
-  bool logged = false;
-  for (const auto& line : host::ReadErrorLog()) logged |= line.find("76: Error saving status type:") == 0;
-  EXPECT_TRUE(logged);
-}
-
 // Submission statuses: a lower-case code typed and left is shown upper-case, right-justified
 // and looked up; a new one-character code is stored "  X" under "99"; the code shown is
 // copied back on OK only; navigation stays in the installation's list.

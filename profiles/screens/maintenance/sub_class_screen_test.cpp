@@ -235,26 +235,6 @@ TEST_F(SubClassTest, NoFreeNumberIsSaidInWords) {
   EXPECT_TRUE(logged);
 }
 
-TEST_F(SubClassTest, AFailedDeleteIsSaidAndKeepsTheSubclass) {
-  // Rule: a delete the record manager refuses is shown and logged; the record stays, the
-  // screen keeps the subclass and the risk definitions are not told.
-  const std::string old = Record("01", "001", "2");
-  Machine().AddFault("recordfail", host::IndexEntry("extap"), "delete:2");
-  script_.ExpectForm(kAuto, [this](TForm& f) {
-    script_.ExpectBox(std::string(kDeleteSubClassQuestion), ui::mrYes);
-    script_.ExpectBox("Error 2 deleting sub class record", ui::mrOk);
-    ui::UserClick(f, "btnDelete");
-    EXPECT_EQ(Shown(f), "2|Motorcycle|MOTORC");
-    ui::UserClick(f, "btnExit");
-  });
-  EXPECT_EQ(ShowSub("001", "2"), 1);
-  EXPECT_EQ(Record("01", "001", "2"), old);
-  EXPECT_TRUE(JournalOf("iDeleteSubClassRec").empty());
-  bool logged = false;
-  for (const auto& line : host::ReadErrorLog()) logged = logged || line.find("deleting sub class record") != std::string::npos;
-  EXPECT_TRUE(logged);
-}
-
 TEST_F(SubClassTest, SaveNeedsTheRightsItReads) {
   // Rule: editing a subclass on file needs the edit right, creating one the add right; a
   // refusal writes nothing.
