@@ -45,7 +45,7 @@ void ClearChangedFlags(const TComponent& owner) {
 
 bool AnyChanged(const TComponent& owner) {
   for (TChangeTracked* c : TrackedControls(owner)) {
-    if (c->HasChanged()) return true;
+    if (c->Edited()) return true;
   }
   return false;
 }

@@ -51,6 +51,9 @@ public:
   virtual TChangeRole ChangeRole() const { return TChangeRole::crNotWalked; }
 
   bool HasChanged() const { return hasChanged_; }
+  // Edited: changed, and not holding the text kept when the flag was last cleared: an edit
+  // undone back to that text is no change.
+  bool Edited() const { return hasChanged_ && TrackedText() != strPrevText; }
   // SetHasChanged: stores the flag; False also takes the current text as the old text, True
   // keeps the old text of the last load or save.
   virtual void SetHasChanged(bool value);

@@ -106,6 +106,20 @@ struct TRecordCase {
   // the typed-code rules are left out.
   const char* codeField = nullptr;
   const char* typedCodeQuestion = nullptr;
+  // Why a rule is left out of the case, as the screen's own description rules it out: no
+  // code field a person types, no audit record, no record file.
+  const char* whyNoCodeField = "no code field";
+  const char* whyNoAudit = "no audit trail";
+  const char* whyNoRecordFile = "no record file";
+  const char* whyNoRights = "rights tested by the screen's own tests";
+  // deletePending: why a record delete the record manager refuses does not yet keep
+  // everything on this screen (its delete is not yet the frame's one delete); nullptr: it does.
+  const char* deletePending = nullptr;
+  // A table a save writes after the record's own stores (the contacts that take a client's
+  // new address), and the beginning of what a post it refuses shows; nullptr: the save has no
+  // such write.
+  const char* followOnTable = nullptr;
+  const char* followOnRefused = nullptr;
   const TMaintCase* maint = nullptr;
   // via: scripts the screens a person goes through to reach this one (their Exit after it).
   void (*via)(ui::ScriptedDriver& script) = nullptr;
@@ -241,9 +255,8 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "Find - Find a company.", "Create New - Create a new company profile.",
                           "History - View company profile history."};
 
-// The client-side screens stand on the frame's one save and delete on their own branch; their
-// cases join these rules there.
-constexpr const char* kClientSidePending = "the client-side screens' move onto the frame";
+// The client, contact and insured deletes still go on past a refused record delete.
+constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
 
@@ -305,7 +318,11 @@ std::vector<TRecordCase> Cases() {
                    .rightsItem = "511",
                    .codeField = "fldAgentNum",
                    .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?",
-                   .pending = kClientSidePending});
+                   .deletePending = kDeleteNotYetOnTheFrame,
+                   .followOnTable = "Contact",  // Mary Smith takes the client's mailing address
+                   .followOnRefused = "Client was not saved: its contacts could not take the new address: ",
+                   .secondCode = "18",
+                   .secondShown = "Springfield"});
   cases.push_back({.name = "Contact",
                    .shape = Shape::kItem,
                    .exportName = "ShowContactProfile",
@@ -328,7 +345,9 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Contact was not saved: ",
                    .rightsItem = "511",
                    .denied = "You are not authorized for this function.",
-                   .pending = kClientSidePending});
+                   .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
+                   .whyNoAudit = "a contact's save writes the extended log, no audit record",
+                   .deletePending = kDeleteNotYetOnTheFrame});
   cases.push_back({.name = "CompanyContact",
                    .shape = Shape::kItem,
                    .exportName = "ShowCmpContactProfile",
@@ -350,7 +369,9 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Contact was not saved: ",
                    .rightsItem = "513",
                    .denied = "You are not authorized for this function.",
-                   .pending = kClientSidePending});
+                   .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
+                   .whyNoAudit = "a company contact's save writes no audit record",
+                   .deletePending = kDeleteNotYetOnTheFrame});
   cases.push_back({.name = "NamedInsured",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -372,7 +393,9 @@ std::vector<TRecordCase> Cases() {
                    .recordFile = "extap",
                    .recordRefused = "Unable to udpate extap file ",
                    .postRefused = "Insured was not saved: ",
-                   .pending = kClientSidePending});
+                   .whyNoCodeField = "the insured number is shown, never typed: a new insured takes its number when saved",
+                   .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds",
+                   .deletePending = kDeleteNotYetOnTheFrame});
   cases.push_back({.name = "RiskLocation",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -391,14 +414,17 @@ std::vector<TRecordCase> Cases() {
                    .key = {{"AgyCode", "01"}, {"CltNum", "17"}, {"InsNum", "1"}, {"Number", "1"}},
                    .column = "Name",
                    .postRefused = "Risk location was not saved: ",
+                   .whyNoCodeField = "the location number is shown, never typed: a new location takes its number when saved",
+                   .whyNoAudit = "a risk location writes no audit record",
+                   .whyNoRecordFile = "a risk location lives only in its table",
+                   .whyNoRights = "the risk locations are opened from the insureds screen, which asks no rights",
                    .via = [](ui::ScriptedDriver& script) {
                      script.ExpectForm("Insureds", [](TForm& f) {
                        testing::SelectPage(f, "PageControl1", "Risk Locations");
                        ui::UserDblClick(f, "RLGrid", "1");
                        UserClick(f, "btnExit");
                      });
-                   },
-                   .pending = kClientSidePending});
+                   }});
   cases.push_back({.name = "SubClass",
                    .shape = Shape::kItem,
                    .exportName = "ShowSubClassProfile",
@@ -696,7 +722,7 @@ TEST_P(RecordRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
 // audit record, no extra field; the screen stays on the edit, so leaving asks again.
 TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
   const TRecordCase& c = C();
-  if (c.recordFile == nullptr) GTEST_SKIP() << "no record file";
+  if (c.recordFile == nullptr) GTEST_SKIP() << c.whyNoRecordFile;
   const StoreImage before = Stores();
   Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "update:2, insert:2");
   ExpectScreen([this](TForm& f) {
@@ -715,6 +741,34 @@ TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
   Machine().ClearFaults();
   EXPECT_EQ(Stored(), c.shown);
   ExpectNothingStoredSince(before);
+}
+
+// A save whose follow-on write is refused (the contacts that take a client's new address)
+// keeps nothing: every store as it was and no audit record while the screen is still up; it
+// is shown and logged, the screen keeps the edit, and Yes to the exit question once the write
+// goes through stores the save once.
+TEST_P(RecordRulesTest, RefusedFollowOnWriteStoresNothing) {
+  const TRecordCase& c = C();
+  if (c.followOnTable == nullptr) GTEST_SKIP() << "the save writes nothing after the record's own stores";
+  const StoreImage before = Stores();
+  Machine().AddFault("tablefail", RiskDb() + "\\" + c.followOnTable, "post");
+  ExpectScreen([this, &before](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    ExpectUnchanged(before, Stores());
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    Machine().ClearFaults();
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBoxContaining(c.followOnRefused, ui::mrOk);
+  script_.ExpectBox(c.exitQuestion, ui::mrYes);
+  Open();
+  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_EQ(host::ReadAuditTrail().size(), c.audits);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind(std::string("76: ") + c.followOnRefused, 0), 0u) << errors[0];
 }
 
 // A post the table refuses is shown and logged with 76; the screen keeps the edit and nothing
@@ -761,7 +815,7 @@ TEST_P(RecordRulesTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
 // The audit trail cannot be written: the save itself stands, and the operator is told that
 // its audit record is missing ("Audit Trail"), which is logged with 76.
 TEST_P(RecordRulesTest, FailedAuditWriteIsShownAndLogged) {
-  if (C().audits == 0) GTEST_SKIP() << "no audit trail";
+  if (C().audits == 0) GTEST_SKIP() << C().whyNoAudit;
   Machine().AddFault("denywrite", host::StatePath("audit.log"));
   ExpectScreen([](TForm& f) {
     UserType(f, C().field, "Mine");
@@ -806,7 +860,7 @@ TEST_P(RecordRulesTest, EveryFormOfTheCodeNamesTheRecord) {
 // nothing and nothing is written.
 TEST_P(RecordRulesTest, TypingTheShownCodeChangesNothing) {
   const TRecordCase& c = C();
-  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserType(f, CodeField(f), C().code);
@@ -824,7 +878,7 @@ TEST_P(RecordRulesTest, TypingTheShownCodeChangesNothing) {
 // it is, never written over by the new one.
 TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
   const TRecordCase& c = C();
-  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserClick(f, C().addButton);
@@ -850,7 +904,7 @@ TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
 TEST_P(RecordRulesTest, DeleteWithATypedCodeShowsThatRecordAndDeletesNothing) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
-  if (c.codeField == nullptr) GTEST_SKIP() << "no code field";
+  if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserType(f, CodeField(f), C().secondCode);
@@ -932,7 +986,8 @@ TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
 TEST_P(RecordRulesTest, ACodeNotOnFileOverEditsAsksFirst) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
-  if (c.codeField == nullptr || c.typedCodeQuestion == nullptr) GTEST_SKIP() << "a typed code loads at once";
+  if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
+  if (c.typedCodeQuestion == nullptr) GTEST_SKIP() << "a typed code loads at once";
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserType(f, C().field, "Mine");
@@ -979,7 +1034,8 @@ TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
 TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
-  if (c.recordFile == nullptr) GTEST_SKIP() << "no record file";
+  if (c.recordFile == nullptr) GTEST_SKIP() << c.whyNoRecordFile;
+  if (c.deletePending != nullptr) GTEST_SKIP() << "pending: " << c.deletePending;
   Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "delete:2");
   const StoreImage before = Stores();
   ExpectScreen([](TForm& f) {
@@ -1027,7 +1083,7 @@ TEST_P(RecordRulesTest, SaveQuestionCancelKeepsNoDiscards) {
 // nothing is written (a maintenance screen's data module is given back too).
 TEST_P(RecordRulesTest, MissingOpeningRightIsDenied) {
   const TRecordCase& c = C();
-  if (c.rightsItem == nullptr) GTEST_SKIP() << "rights tested by the screen's own tests";
+  if (c.rightsItem == nullptr) GTEST_SKIP() << c.whyNoRights;
   const StoreImage before = Stores();
   host::SetRights("01", c.rightsItem, *host::ParseRights(c.refusingRights));
   script_.ExpectBox(c.denied, ui::mrOk);

@@ -684,7 +684,7 @@ void TfrmAgentProfile::ClearMods() {
 
 bool TfrmAgentProfile::fNeedsToSave() const {
   for (TChangeTracked* c : tracked_) {
-    if (c != fldAgentNum && c->HasChanged()) return true;
+    if (c != fldAgentNum && c->Edited()) return true;
   }
   return fldAgentPhone->Modified() || fldAgentFax->Modified() || needToSave_;
 }

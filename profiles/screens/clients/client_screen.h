@@ -22,6 +22,7 @@
 // user-interface thread with the host calls bound.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -201,7 +202,10 @@ public:
   void SetRetailWholesaleStuff();
   bool fIsAssignedToOperator(std::string_view number);
   std::string fAssembleChangedComments() const;
-  void UpdateContactAddresses();
+  // UpdateContactAddresses: the client's contacts that take its mailing (or physical)
+  // address get it; false when one could not (told, logged with 76), every contact then as
+  // it was.
+  bool UpdateContactAddresses();
   // ApOpen: the "ap" file opened at creation; without it nothing is written.
   bool ApOpen() const { return apFile_.IsOpen(); }
 
@@ -280,7 +284,16 @@ private:
   bool Save();
   void WriteColumns();
   std::string AlphaForSave() const;
-  bool WriteApRecords(const std::string& alpha);
+  // TApBefore: an "ap" record as it was before a save wrote it (existed: it was on file).
+  struct TApBefore {
+    std::array<char, kApRecordLength> before;
+    bool existed;
+  };
+  // WriteApRecords: the seven records; written gets each as it was. False when one could
+  // not be written (told): those written are put back.
+  bool WriteApRecords(const std::string& alpha, std::vector<TApBefore>& written);
+  // PutBackApRecords: the records a save wrote, as they were.
+  void PutBackApRecords(const std::vector<TApBefore>& written);
   // ReadApRecord: the stored record of sequence seq into rec, or blanks with its key when it
   // is not on file (false then).
   bool ReadApRecord(std::string_view seq, rApRec& rec);

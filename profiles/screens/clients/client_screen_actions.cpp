@@ -266,6 +266,13 @@ void TfrmAgentProfile::StartNewClient() {
 
 void TfrmAgentProfile::btnDeleteClick() {
   RunGuarded("btnDeleteClick", [&] {
+    // The person deletes what they see: a number typed over the client shown and not yet left
+    // is taken as leaving the field would (it asks about unsaved work, then shows that
+    // client), and nothing is deleted.
+    if (TypedAgentNum() != AgentNum) {
+      fldAgentNumExit();
+      return;
+    }
     if (host_calls::Calls().HasStuff(AgentNum.c_str()) != 0) {
       ui::ShowMessage("You may not delete agents with accounting information");
       return;

@@ -1,6 +1,7 @@
 // File: profiles/screens/clients/client_screen_save.cpp
 // The client screen's save: the checks, the "Customer" row, the audit record and the
 // extended-log entry, the seven "ap" records and the contacts that take the client's address.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -108,7 +109,7 @@ std::string TfrmAgentProfile::fAssembleChangedComments() const {
     ui::TControl& control = c->TrackedControl();
     host_calls::WriteDebugLog("Field:" + control.Name() + " Class: " + control.ClassName());
     const std::string hint = Trim(control.Hint);
-    if (!c->HasChanged() || hint.empty()) continue;
+    if (!c->Edited() || hint.empty()) continue;
     std::string before = Trim(c->strPrevText);
     std::string after = Trim(c->TrackedText());
     // Tax numbers never reach the audit trail in clear.
@@ -217,9 +218,15 @@ bool TfrmAgentProfile::Save() {
       if (!existing) AgentNum = numberBefore;
       return false;
     }
-    // A client is stored whole or not at all: when its "ap" records cannot be written, the
-    // row goes back as it was and nothing else of the save is written.
-    apWritten = WriteApRecords(AlphaForSave());
+    // A client is stored whole or not at all: when its "ap" records, or the contacts that take
+    // its address, cannot be written, what was written goes back as it was and nothing else
+    // of the save is written.
+    std::vector<TApBefore> apBefore;
+    apWritten = WriteApRecords(AlphaForSave(), apBefore);
+    if (apWritten && !UpdateContactAddresses()) {
+      PutBackApRecords(apBefore);
+      apWritten = false;
+    }
     if (!apWritten) {
       undo.Undo();
       if (!existing) AgentNum = numberBefore;
@@ -237,7 +244,6 @@ bool TfrmAgentProfile::Save() {
     ShowNumber(AgentNum);
     return false;
   }
-  UpdateContactAddresses();
   ClearMods();
   LoadScreen();
   if (!CanEdit) btnSave->SetEnabled(false);
@@ -375,14 +381,20 @@ std::string TfrmAgentProfile::AlphaForSave() const {
 
 // --- The "ap" records ------------------------------------------------------------------------
 
-bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
+void TfrmAgentProfile::PutBackApRecords(const std::vector<TApBefore>& written) {
+  for (const TApBefore& w : written) {
+    std::array<char, kApRecordLength> before = w.before;
+    if (const int16_t back = PutBackRecord(static_cast<int16_t>(ApFilePtr), before.data(), kApRecordLength,
+                                           before.data(), kApKeyLength, w.existed)) {
+      host_calls::LogError("An ap record of a save that failed could not be put back, status " + std::to_string(back),
+                           kExportErrorCode);
+    }
+  }
+}
+
+bool TfrmAgentProfile::WriteApRecords(const std::string& alpha, std::vector<TApBefore>& written) {
   const int custType = cbBillType->ItemIndex() + iOffSet;
-  // The records written so far, as they were: a write that fails puts them back.
-  struct TWritten {
-    TApImage before;
-    bool existed;
-  };
-  std::vector<TWritten> written;
+  written.clear();
   for (std::string_view seq : kClientSequences) {
     const std::string key = ApKeyOf(seq);
     TApImage stored{};
@@ -480,14 +492,8 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
       }
       host_calls::FatalError("(" + s + ") Unable to update ap file " + host_calls::GetOrlfilePath("ap") + ", status is " +
                        host_calls::InterpretStatus(status));
-      for (TWritten& w : written) {
-        if (const int16_t back = PutBackRecord(static_cast<int16_t>(ApFilePtr), w.before.data(), kApRecordLength,
-                                               w.before.data(), kApKeyLength, w.existed)) {
-          host_calls::LogError("An ap record of a save that failed could not be put back, status " +
-                                   std::to_string(back),
-                               kExportErrorCode);
-        }
-      }
+      PutBackApRecords(written);
+      written.clear();
       return false;
     }
     written.push_back({stored, found});
@@ -498,24 +504,43 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha) {
 
 // --- The contacts that take the client's address ----------------------------------------------
 
-void TfrmAgentProfile::UpdateContactAddresses() {
-  if (DataFiles == nullptr) return;
+bool TfrmAgentProfile::UpdateContactAddresses() {
+  if (DataFiles == nullptr) return true;
   platform::pvdb::TPvTable& t = DataFiles->ContactTable;
-  if (!t.Active()) return;
-  for (t.First(); !t.Eof(); t.Next()) {
-    const int from = t.FieldByName("DefaultAddFrom").AsInteger();
-    if (from != 0 && from != 1) continue;
-    const bool mailing = from == 0;
-    const std::string city = (mailing ? fldAgentCity : fldPhyCity)->Text();
-    t.Edit();
-    t.FieldByName("Address1").SetAsString((mailing ? fldAgentAdd1 : fldPhyAdd1)->Text());
-    t.FieldByName("Address2").SetAsString((mailing ? fldAgentAdd2 : fldPhyAdd2)->Text());
-    platform::pvdb::TPvField& cityField = t.FieldByName("City");
-    cityField.SetAsString(cityField.Size() > 0 ? city.substr(0, std::min<size_t>(city.size(), cityField.Size())) : city);
-    t.FieldByName("City_big").SetAsString(city);
-    t.FieldByName("State").SetAsString((mailing ? fldAgentState : fldPhyState)->Text());
-    t.FieldByName("ZipCode").SetAsString((mailing ? fldAgentZip : fldPhyZip)->Text());
-    t.Post();
+  if (!t.Active()) return true;
+  // The rows written so far, as they were: a contact that cannot take the address puts them
+  // back, so the save keeps nothing.
+  std::vector<std::pair<platform::pvdb::TPvBookmark, TPostUndo>> taken;
+  try {
+    for (t.First(); !t.Eof(); t.Next()) {
+      const int from = t.FieldByName("DefaultAddFrom").AsInteger();
+      if (from != 0 && from != 1) continue;
+      const bool mailing = from == 0;
+      const std::string city = (mailing ? fldAgentCity : fldPhyCity)->Text();
+      TPostUndo undo(t, true);
+      const platform::pvdb::TPvBookmark mark = t.GetBookmark();
+      t.Edit();
+      t.FieldByName("Address1").SetAsString((mailing ? fldAgentAdd1 : fldPhyAdd1)->Text());
+      t.FieldByName("Address2").SetAsString((mailing ? fldAgentAdd2 : fldPhyAdd2)->Text());
+      platform::pvdb::TPvField& cityField = t.FieldByName("City");
+      cityField.SetAsString(cityField.Size() > 0 ? city.substr(0, std::min<size_t>(city.size(), cityField.Size()))
+                                                 : city);
+      t.FieldByName("City_big").SetAsString(city);
+      t.FieldByName("State").SetAsString((mailing ? fldAgentState : fldPhyState)->Text());
+      t.FieldByName("ZipCode").SetAsString((mailing ? fldAgentZip : fldPhyZip)->Text());
+      t.Post();
+      taken.emplace_back(mark, std::move(undo));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    if (t.State() != platform::pvdb::DataSetState::kBrowse) t.Cancel();
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+      if (!t.GotoBookmark(it->first) || !it->second.Undo()) {
+        host_calls::LogError("A contact of a save that failed could not be put back", kExportErrorCode);
+      }
+    }
+    RefuseWrite(strTitleBase + " was not saved: its contacts could not take the new address: " + e.what());
+    return false;
   }
 }
 

@@ -83,12 +83,11 @@ protected:
 
 // --- The exports -----------------------------------------------------------------------------
 
-// Without the view right neither export creates the screen; "*AUTO*" opens with Save only
-// when the add right is held, and a client left unsaved copies nothing back.
+// Without the view right the insured variant does not create the screen either (the
+// client export's refusal is the record rules' case); "*AUTO*" opens with Save only when the
+// add right is held, and a client left unsaved copies nothing back.
 TEST_F(ClientScreenTest, ExportsFollowTheRights) {
   Rights("DEA-");
-  script_.ExpectBox("Access Denied.", ui::mrOk);
-  EXPECT_EQ(Open("17"), ui::mrCancel);
   script_.ExpectBox("Access Denied.", ui::mrOk);
   EXPECT_EQ(OpenInsured("17", "1"), ui::mrCancel);
 
@@ -543,6 +542,43 @@ TEST_F(ClientScreenTest, ContactAddressesFollowTheClient) {
   EXPECT_EQ(ApRecord(ClientKey("01", "32", "01")).substr(37, 25), "Mail Person              ");
 }
 
+// A save whose contacts cannot take the client's new address keeps nothing: the row, the "ap"
+// records and the contacts as they were, no audit record or log entry; it is shown and
+// logged, the edit stays, so Exit asks, and Yes once the contacts take it stores it once.
+TEST_F(ClientScreenTest, ContactsThatCannotTakeTheAddressKeepNothing) {
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", "32", "Address Co")
+      .Address("1 Mail Rd", "Box 2", "Springfield", "IL", "62701")
+      .Column("Underwriter", "JD");
+  data.Item(platform::host::agency::kContact, "01", "32", "1", "Mail Person").Column("DefaultAddFrom", int64_t{0});
+  Build(data);
+  const StoreImage before = Stores();
+  Machine().AddFault("tablefail", RiskDb() + "\\Contact", "post");
+  script_.ExpectForm("Client: Address Co", [this, &before](TForm& f) {
+    UserType(f, "fldAgentAdd1", "2 Mail Rd");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldAgentAdd1"), "2 Mail Rd");
+    ExpectUnchanged(before, Stores());
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    EXPECT_TRUE(host::ReadExtendedLog().empty());
+    Machine().ClearFaults();
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBoxContaining("Client was not saved: its contacts could not take the new address: ", ui::mrOk);
+  script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", ui::mrYes);
+  EXPECT_EQ(Open("32"), ui::mrOk);
+  EXPECT_EQ(Customer("32", {"Address1"}), std::vector<std::string>{"2 Mail Rd"});
+  EXPECT_EQ(TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "32"}, {"Number", "1"}}, {"Address1"}),
+            std::vector<std::string>{"2 Mail Rd"});
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].action, 2);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: Client was not saved: its contacts could not take the new address: ", 0), 0u)
+      << errors[0];
+}
+
 // --- Actions ----------------------------------------------------------------------------------
 
 constexpr const char* kBeforeChanging = "You have changed this Client. Do you want to save before changing?";
@@ -860,6 +896,24 @@ TEST_F(ClientScreenTest, DeleteRemovesTheClientAndItsItems) {
   EXPECT_EQ(trail[0].text, "Deleted Client");
   EXPECT_TRUE(host::ReadExtendedLog().empty());
   EXPECT_EQ(JournalOf("PostKeyWordChanges").size(), 1u);
+}
+
+// Client 17 shown, "18" typed and Delete: the person deletes what they see, so client 18 is
+// loaded and shown and nothing is deleted; Delete then asks about client 18.
+TEST_F(ClientScreenTest, DeleteWithATypedNumberShowsThatClientAndDeletesNothing) {
+  const StoreImage before = Stores();
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserType(f, "fldAgentNum", "18");
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    18");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Brown Hardware Inc");
+    UserClick(f, "btnDelete");  // No
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Are you sure? Delete this Client?", ui::mrNo);
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
 }
 
 // Edit Codes keeps the chosen codes; the schedules reach the host only for a saved client;

@@ -72,8 +72,23 @@ TfrmNIFind::~TfrmNIFind() {
   FreeDataFiles();
 }
 
+void TfrmNIFind::TellGone(const std::string& number) {
+  ui::ShowMessage("Insured " + Trim(number) + " was deleted by another user.");
+  NIFindTable.Refresh();
+}
+
 void TfrmNIFind::Select() {
-  NewNumber = NIGrid->Cell(NIGrid->Row(), 0);
+  std::string number = NIGrid->Cell(NIGrid->Row(), 0);
+  if (NIFindTable.Active() && !NIFindTable.IsEmpty()) {
+    // The row chosen is read again: one another workstation deleted while the list was open
+    // is said so and not picked; the list shows what is on file now.
+    number = NIFindTable.FieldByName("Number").AsString();
+    if (!NIFindTable.GotoBookmark(NIFindTable.GetBookmark())) {
+      TellGone(number);
+      return;
+    }
+  }
+  NewNumber = number;
   SetModalResult(ui::mrOk);
 }
 
@@ -87,7 +102,12 @@ void TfrmNIFind::Search() {
     return;
   }
   // In the table's own form, as Select gives it.
-  NewNumber = host_calls::RightJust(found, static_cast<int32_t>(kNumberWidth));
+  const std::string number = host_calls::RightJust(found, static_cast<int32_t>(kNumberWidth));
+  if (NIFindTable.Active() && !NIFindTable.Locate("Number", {platform::pvdb::Value(number)})) {
+    TellGone(number);
+    return;
+  }
+  NewNumber = number;
   SetModalResult(ui::mrOk);
 }
 

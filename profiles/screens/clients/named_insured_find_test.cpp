@@ -87,6 +87,23 @@ TEST_F(NIFindTest, SearchAnsweredOrCancelled) {
   EXPECT_EQ(Search("    17").number, "keep");
 }
 
+// An insured another workstation deleted while the list was open, picked by Select or by the
+// name search: the finder says so, picks nothing and shows what is on file.
+TEST_F(NIFindTest, ChosenInsuredDeletedElsewhereIsSaidSo) {
+  script_.ExpectForm(kFinder, [](TForm& f) {
+    Grid(f).SelectRowFromUser(2);
+    EXPECT_TRUE(WriteElsewhere("Insured", {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "3"}}));
+    ui::UserClick(f, "btnSelect");
+    host::QueueAnswer("search", true, "3");
+    ui::UserClick(f, "btnSearch");
+    EXPECT_EQ(Names(f), (std::vector<std::string>{"John and Mary Smith", "Smith Rentals LLC"}));
+    ui::UserClick(f, "btnCancel");
+  });
+  script_.ExpectBox("Insured 3 was deleted by another user.", ui::mrOk);
+  script_.ExpectBox("Insured 3 was deleted by another user.", ui::mrOk);
+  EXPECT_EQ(Search("    17").number, "keep");
+}
+
 // The column titles switch the order: Name by name, Number (or any other) by number.
 TEST_F(NIFindTest, TitleClicksSwitchTheOrder) {
   script_.ExpectForm(kFinder, [](TForm& f) {

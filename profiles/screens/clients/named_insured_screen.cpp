@@ -750,7 +750,7 @@ void TfrmNIPro::BuildChangeList(std::string& changes) {
     if (cls != "TAutoAdvanceMaskEdit") {
       host_calls::WriteDebugLog("Field:" + component->Name() + " HasChanged: " + (tracked->HasChanged() ? "True" : "False"));
     }
-    if (!tracked->HasChanged() || Trim(control->Hint).empty()) continue;
+    if (!tracked->Edited() || Trim(control->Hint).empty()) continue;
     std::string oldText = Trim(tracked->strPrevText);
     std::string newText = Trim(tracked->TrackedText());
     if (control == fldSSN) {

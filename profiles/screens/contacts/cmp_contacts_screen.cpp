@@ -1,92 +1,72 @@
 // File: profiles/screens/contacts/cmp_contacts_screen.cpp
 #include "profiles/screens/contacts/cmp_contacts_screen.h"
 
-#include <cstring>
 #include <memory>
-#include <optional>
 #include <set>
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
-#include "platform/pvdb/errors.h"
-#include "platform/ui/dialogs.h"
 #include "profiles/core/data_files.h"
-#include "profiles/core/data_lookups.h"
-#include "profiles/core/data_paths.h"
-#include "profiles/core/export_guard.h"
 #include "profiles/core/ext_ap_items.h"
-#include "profiles/core/help_map.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/profile_records.h"
-#include "profiles/core/rights.h"
-#include "profiles/core/show_dispatch.h"
-#include "profiles/screens/contacts/contact_find.h"
 #include "profiles/screens/contacts/contact_parts.h"
 #include "profiles/screens/frame/control_table.h"
-#include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 
 namespace profiles {
 
 namespace ui = platform::ui;
 using platform::base::kAgencyCodeWidth;
-using platform::base::kAlphaCodeWidth;
 using platform::base::kItemCodeWidth;
 using platform::base::kKeyNumberWidth;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 
-namespace {
+const TContactScreenKind kCompanyContacts{.formName = "frmCmpCont",
+                                           .traceName = "TfrmCmpCont",
+                                           .sourceName = "Tellary.CmpCont",
+                                           .tableComponent = "CmpContactTable",
+                                           .tableName = "CmpCont",
+                                           .extKind = "080",
+                                           .parentColumn = "CmpNum",
+                                           .parentWidth = platform::base::kProfileCodeWidth,
+                                           .parentWord = "company",
+                                           .findMode = TContactFindMode::cfCompany,
+                                           .stepQuestion = kCmpContactStepQuestion,
+                                           .trimmedName = false,
+                                           .keywords = false,
+                                           .mailParentArgument = 6,
+                                           .wikiArticle = kCmpContactsWikiArticle,
+                                           .emailLength = 120};
 
-constexpr const char* kSourceName = "Tellary.CmpCont";
-
-}  // namespace
-
-TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("frmCmpCont");
+TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : TContactScreen(owner, kCompanyContacts) {
   SetCaption("Contacts");
-  BorderStyle = ui::TFormBorderStyle::bsDialog;
   Position = ui::TPosition::poScreenCenter;
-  UnattendedResult = ui::mrCancel;
 
   using F = TfrmCmpCont;
-  // After the buttons both contact screens start with.
-  static const TControlTable<F> kToolbar = {
-      Control<&F::btnDelete>("btnDelete", "Delete", {.hint = "Delete - Delete contact profile."}, &F::btnDeleteClick),
-      Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"}, &F::btnWikiClick),
-      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, &F::btnSaveClick),
+  static const TControlTable<F> kToolbarEnd = {
+      Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"}),
+  };
+  static const TControlTable<F> kExit = {
       Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
   };
-  // After the contact's own controls.
-  static const TControlTable<F> kStatus = {
-      Names<&F::fldNum>(Label<F>("lblContact", "Contact")),
-      Names<&F::fldExt>(Label<F>("lblExt", "ext.")),
-      Control<&F::cbActiveStatue>("cbActiveStatue", "Active Status",
-                                  {.dropDownList = true, .valuedItems = {{"Active", "0"}, {"Inactive", "1"}}, .itemIndex = 0}),
-  };
-  ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
-  BuildControls(*this, ToolBar1, ContactToolbarHead<F>());
-  BuildControls(*this, ToolBar1, kToolbar);
-  static_cast<TContactControls&>(*this) = MakeContactControls(this, this, 120);
-  BuildControls(*this, this, kStatus);
-  CmpContactTable.SetTableName("CmpCont");
-  MapiControl1 = new TMapiControl(this);
-  MapiControl1->SetName("MapiControl1");
-
-  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
-                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
-  btnExit->OnClick = [this](ui::TComponent*) { Close(); };
-  btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
+  MakeToolbarHead();
+  MakeDeleteButton("Delete");
+  BuildControls(*this, ToolBar1, kToolbarEnd);
+  MakeSaveButton();
+  BuildControls(*this, ToolBar1, kExit);
+  static_cast<TContactControls&>(*this) = MakeContactControls(this, this, kCompanyContacts.emailLength);
+  MakeFieldLabels(this, {{fldNum, "lblContact", "Contact"}, {fldExt, "lblExt", "ext."}});
+  cbActiveStatue = MakeControl<TPKMComboBox>(this, this, "cbActiveStatue", "Active Status");
+  cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
+  cbActiveStatue->AddItem("Active", "0");
+  cbActiveStatue->AddItem("Inactive", "1");
+  cbActiveStatue->SetItemIndex(0);
   fldeMail->OnChange = [this](ui::TComponent*) { SetMailButton(); };
-  fldeMail->OnExit = [this](ui::TComponent*) { SetMailButton(); };
-
-  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
-  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { Release(); }); };
-
-  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] { FormCreate(); });
+  Create(btnExit, btnWiki);
 }
 
 TfrmCmpCont::~TfrmCmpCont() {
@@ -94,63 +74,19 @@ TfrmCmpCont::~TfrmCmpCont() {
   DestroyComponents();
 }
 
-void TfrmCmpCont::FormCreate() {
-  dataAcquired_ = InitDataFiles(this);
-  if (!dataAcquired_) return;
-  PVTableOpen(CmpContactTable, "Contact Table");
+void TfrmCmpCont::Created() {
   TPvTable& zips = DataFiles->pvtZipCodes2;
   if (!zips.Active()) PVTableOpen(zips, "Zip Codes");
   fldZip->TblPVTable = &zips;
-  OpenContactRecordFiles(ap_, extAp_, kSourceName);
-  ApFilePtr = ap_.Handle();
-  ExtApFilePtr = extAp_.Handle();
-  ExtApDataLen = kExtApRecordLength;
 }
 
-void TfrmCmpCont::FormShow() {
-  useInternalEmail_ = host_calls::GetIniBoolean("G_fUseInternalEmail", true);
-  FocusIfPossible(fldName);
-}
-
-bool TfrmCmpCont::FormCloseQuery() {
-  bool canClose = true;
-  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
-  return canClose;
-}
-
-void TfrmCmpCont::Release() {
-  if (released_) return;
-  released_ = true;
-  if (CmpContactTable.Active()) PVTableClose(CmpContactTable, "Contact Table");
-  extAp_.Close();
-  ap_.Close();
-  ExtApFilePtr = ApFilePtr = 0;
-  if (dataAcquired_) {
-    dataAcquired_ = false;
-    FreeDataFiles();
-  }
-}
-
-void TfrmCmpCont::SetCurrent(std::string_view Agent, std::string_view Cnt) {
-  // Both codes in their stored form, however the caller typed them ("005" is company "  5").
-  const std::string company = platform::base::StoredCode(Agent, platform::base::kProfileCodeWidth);
-  const bool changed = !companyChosen_ || company != CmpNum;
-  companyChosen_ = true;
-  CmpNum = host_calls::RightJust(company, platform::base::kProfileCodeWidth);
-  ContactNum = host_calls::RightJust(platform::base::StoredCode(Cnt, platform::base::kItemCodeWidth),
-                               platform::base::kItemCodeWidth);
-  host_calls::WriteDebugLog("TfrmCmpCont.SetCurrent([" + CmpNum + "][" + ContactNum + "])");
-  if (!changed) return;
-  SetFilter();
-  ReadDefaultState();
-}
-
-void TfrmCmpCont::ReadDefaultState() {
+void TfrmCmpCont::ParentChanged() {
   // The company's own "ap" record holds its state.
   strDefaultState = "TX";
   rApRec rec;
-  const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), kAgencyCodeWidth) + host_calls::RightJust(CmpNum, kKeyNumberWidth) + "00";
-  const int16_t status = GetApEqual(ApFilePtr, ap_.IsOpen(), key, &rec);
+  const std::string key = "003000" + RightJustify(host_calls::GetCurrentAgency(), kAgencyCodeWidth) +
+                          host_calls::RightJust(CmpNum, kKeyNumberWidth) + "00";
+  const int16_t status = GetApEqual(ApFilePtr, ApFile().IsOpen(), key, &rec);
   host_calls::WriteDebugLog("Agy Key [" + key + "]");
   host_calls::WriteDebugLog("Status " + std::to_string(status) + " reading agy rec");
   if (status != 0) return;
@@ -159,20 +95,12 @@ void TfrmCmpCont::ReadDefaultState() {
   if (!Trim(state).empty()) strDefaultState = state;
 }
 
-void TfrmCmpCont::SetFilter() { FilterContactTable(CmpContactTable, "CmpNum", CmpNum); }
-
-bool TfrmCmpCont::LocateCurrent() {
-  if (ContactNum == kAutoContact || Trim(ContactNum).empty() || Trim(CmpNum).empty()) return false;
-  if (!CmpContactTable.Active()) SetFilter();
-  return CmpContactTable.Locate("AgyCode;CmpNum;Number", {host_calls::GetCurrentAgency(), CmpNum, ContactNum});
-}
-
 void TfrmCmpCont::LoadScreen() {
   RunGuarded("LoadScreen", [&] {
     TPvTable& t = CmpContactTable;
-    shown_.Forget();
+    ShownRow().Forget();
     if (LocateCurrent()) {
-      shown_.Keep(t, ShownKey());
+      ShownRow().Keep(t, ShownKey());
       host_calls::WriteDebugLog("Loading from current");
       auto text = [&](const char* column) { return t.FieldByName(column).AsString(); };
       fldNum->SetText(text("Number"));
@@ -217,46 +145,15 @@ bool TfrmCmpCont::NeedToSave() const {
   for (const ui::TCustomEdit* e : std::initializer_list<const ui::TCustomEdit*>{
            fldNum, fldName, fldAdd1, fldAdd2, fldCity, fldeMail, fldExt, fldTitle, fldDept, fldWork, fldHome, fldCell,
            fldFax, fldZip}) {
-    if (e->Modified()) return true;
+    if (EditedSinceLoad(*e)) return true;
   }
   // A state, ZIP or status changed by the operator is unsaved work too.
-  return fldState->HasChanged() || fldZip->HasChanged() || cbActiveStatue->HasChanged();
+  return fldState->Edited() || fldZip->Edited() || cbActiveStatue->Edited();
 }
 
-bool TfrmCmpCont::AskToSave(std::string_view question) {
-  return AskSaveQuestion(NeedToSave(), question, [this] { return Save(); });
-}
-
-void TfrmCmpCont::StepList(TStep step) {
-  if (!AskToSave(kCmpContactStepQuestion)) return;
+void TfrmCmpCont::WriteRow(std::string_view alpha, std::string_view name) {
   TPvTable& t = CmpContactTable;
-  if (!t.Active()) SetFilter();
-  if (StepTable(t, step, {.relocate = [this] { LocateCurrent(); }})) {
-    SetCurrent(t.FieldByName("CmpNum").AsString(), t.FieldByName("Number").AsString());
-  } else {
-    host_calls::WriteDebugLog("Cursor reposition failed");
-  }
-  LoadScreen();
-}
-
-void TfrmCmpCont::btnAddClick() {
-  if (!AskToSave(kCmpContactStepQuestion)) return;
-  SetCurrent(CmpNum, kAutoContact);
-  LoadScreen();
-}
-
-void TfrmCmpCont::btnFindClick() {
-  if (!AskToSave(kCmpContactStepQuestion)) return;
-  std::string number;
-  if (PickContact(TContactFindMode::cfCompany, CmpNum, number) == ui::mrOk) {
-    SetCurrent(CmpNum, number);
-    LoadScreen();
-  }
-}
-
-void TfrmCmpCont::WriteRow(std::string_view alpha) {
-  TPvTable& t = CmpContactTable;
-  WriteContactColumns(t, *this, alpha, fldName->Text());
+  WriteContactColumns(t, *this, alpha, name);
   t.FieldByName("InactiveAcct").SetAsBoolean(cbActiveStatue->ItemIndex() == 1);
 }
 
@@ -272,121 +169,16 @@ std::string TfrmCmpCont::NextNumberAfter(const std::string& tried) {
   return incremented == nullptr ? std::string() : std::string(incremented).substr(0, kItemCodeWidth);
 }
 
-bool TfrmCmpCont::Save() {
-  const std::string alpha = host_calls::vDoAlphaKey(fldName->Text(), 'P').substr(0, kAlphaCodeWidth);
-  const std::string agency = host_calls::GetCurrentAgency();
-  TPvTable& t = CmpContactTable;
-  if (!t.Active()) SetFilter();
-  const auto address = [&] {
-    return TContactAddress{fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
-                           fldZip->Text()};
+NextItemNumber TfrmCmpCont::NewNumbering(const std::string& agency) {
+  (void)agency;  // the numbering of kind "080" reads the current agency itself
+  // A number whose row turned out taken is passed over (its record may be missing).
+  return [this, tried = std::make_shared<std::set<std::string>>()]() -> std::string {
+    std::string n = AutoNumberExtAp("080", CmpNum, static_cast<int16_t>(ExtApFilePtr));
+    while (!n.empty() && tried->count(n) != 0) n = NextNumberAfter(n);
+    if (!n.empty()) tried->insert(n);
+    return n;
   };
-  const auto insertRow = [&](const std::string& number) {
-    host_calls::WriteDebugLog("Inserting....");
-    return PostNewContactRow(t, [&] {
-      t.FieldByName("AgyCode").SetAsString(agency);
-      t.FieldByName("CmpNum").SetAsString(CmpNum);
-      t.FieldByName("Number").SetAsString(number);
-      WriteRow(alpha);
-    });
-  };
-  bool recordWritten = false;
-  std::optional<TPostUndo> undo;
-  try {
-    const bool isNew = fldNum->Text() == kAutoContact;
-    const bool located = !isNew && LocateCurrent();
-    // Only the contact as shown is written: one another workstation changed or deleted since
-    // is refused, and the screen keeps the edits.
-    if (!isNew && RefuseChangedElsewhere(shown_, t, ShownKey(), located, "Contact")) return false;
-    if (isNew) {
-      std::set<std::string> tried;
-      const NextItemNumber next = [&]() -> std::string {
-        std::string n = AutoNumberExtAp("080", CmpNum, static_cast<int16_t>(ExtApFilePtr));
-        // A number whose row turned out taken is passed over (its record may be missing).
-        while (!n.empty() && tried.count(n) != 0) n = NextNumberAfter(n);
-        if (!n.empty()) tried.insert(n);
-        return n;
-      };
-      const auto takeBack = [&] {
-        if (t.Locate("AgyCode;CmpNum;Number", {agency, CmpNum, ContactNum})) t.Delete();
-      };
-      const auto fill = [&](const std::string& number, rExtApRec& rec) {
-        ContactNum = number;
-        FillContactExtAp(rec, "080", agency, CmpNum, number, alpha, address());
-        host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
-      };
-      std::string number;
-      const int16_t status =
-          ClaimContactNumber(next, insertRow, takeBack, static_cast<int16_t>(ExtApFilePtr), fill, number);
-      if (status == kNoItemNumber || status == kStatusDuplicateKey) {
-        ReportNoContactNumber("company " + CmpNum);
-        ContactNum = std::string(kAutoContact);
-        return false;
-      }
-      if (status != 0) {
-        // The row went back with the record: the screen stays on the new contact with its
-        // entries.
-        ContactNum = std::string(kAutoContact);
-        ReportContactRecordFailure(extAp_, status);
-        return false;
-      }
-      fldNum->SetText(number);
-      ContactNum = number;
-      recordWritten = true;
-    } else if (located) {
-      host_calls::WriteDebugLog("Editing....");
-      undo.emplace(t, true);
-      t.Edit();
-      WriteRow(alpha);
-      host_calls::WriteDebugLog("Posting....");
-      t.Post();
-    } else if (!insertRow(ContactNum)) {
-      throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
-                                             "contact " + ContactNum + " is already on file");
-    }
-  } catch (const std::exception& e) {
-    ReportUnsavedContact(t, e);
-    return false;
-  }
-  if (!recordWritten) {
-    rExtApRec rec;
-    FillContactExtAp(rec, "080", agency, CmpNum, ContactNum, alpha, address());
-    // A contact is stored whole or not at all: without its record the row goes back.
-    if (!RewriteContactRecord(extAp_, rec) && undo) {
-      undo->Undo();
-      return false;
-    }
-  }
-  LoadScreen();
-  return true;
 }
-
-void TfrmCmpCont::btnSaveClick() { Save(); }
-
-void TfrmCmpCont::btnDeleteClick() {
-  if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-  if (!LocateCurrent()) return;
-  if (RefuseChangedElsewhere(shown_, CmpContactTable, ShownKey(), true, "Contact", "deleted")) return;
-  CmpContactTable.Delete();
-  DeleteExtApProfile("080", CmpNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
-  SetCurrent(CmpNum, kAutoContact);
-  LoadScreen();
-  FocusIfPossible(fldName);
-}
-
-void TfrmCmpCont::SetMailButton() { btnEMail->SetEnabled(!Trim(fldeMail->Text()).empty()); }
-
-void TfrmCmpCont::btnEMailClick() {
-  const std::string address = Trim(fldeMail->Text());
-  if (useInternalEmail_) {
-    (void)host_calls::Calls().fCreateAndSendMail(address.c_str(), "", "", "", "", "", CmpNum.c_str(), "", "", 1, 0, 1, 1, 0,
-                                           0, 0);
-    return;
-  }
-  MailThroughClient(*MapiControl1, address);
-}
-
-void TfrmCmpCont::btnWikiClick() { ShowWikiArticle(kCmpContactsWikiArticle); }
 
 }  // namespace profiles
 

@@ -2,7 +2,8 @@
 // TfrmCmpCont: the profile screen "Contacts" of one insurance company's contact persons,
 // each a row of the CmpCont table and an "extap" record of kind "080" under the company.
 // A person steps through the company's contacts (inactive ones too), finds an active one,
-// creates, saves and deletes them and writes them an e-mail.
+// creates, saves and deletes them and writes them an e-mail; all of it is the contact
+// screen's (TContactScreen), this class holds what the company's Part makes its own.
 //
 // The opener creates it (no owner from the export; the company profile may own it), sets
 // the buttons by the rights of item "513" where it asks them, calls SetCurrent (company,
@@ -32,86 +33,39 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/zip_state.h"
-#include "profiles/screens/contacts/contact_parts.h"
-#include "profiles/screens/frame/shown_record.h"
-#include "profiles/screens/frame/table_step.h"
-#include "profiles/screens/mail/mapi_control.h"
+#include "profiles/screens/contacts/contact_screen.h"
 
 namespace profiles {
 
 inline constexpr std::string_view kCmpContactsWikiArticle = "/wiki/KB60086514";
 inline constexpr std::string_view kCmpContactStepQuestion = "You have changed this Contact. Do you want to save?";
 
-// The contact controls (TContactControls: fldNum to btnEMail) are the screen's own fields.
-class TfrmCmpCont final : public platform::ui::TForm, public TContactControls {
+// What a company's contacts make their own: the CmpCont table under CmpNum, kind "080", the
+// company finder, no keyword index.
+extern const TContactScreenKind kCompanyContacts;
+
+class TfrmCmpCont final : public TContactScreen {
 public:
   explicit TfrmCmpCont(platform::ui::TComponent* owner);
   ~TfrmCmpCont() override;
   std::string ClassName() const override { return "TfrmCmpCont"; }
 
-  std::string CmpNum;      // the company, right-justified to 3
-  std::string ContactNum;  // the contact, right-justified to 6, or "*AUTO*"
-  std::string strDefaultState = "TX";
-  int32_t ApFilePtr = 0;
-  int32_t ExtApFilePtr = 0;
+  std::string& CmpNum = ParentNum;  // the company, right-justified to 3
   int32_t ApDataLen = 160;
-  int32_t ExtApDataLen = 138;
+  platform::pvdb::TPvTable& CmpContactTable = Table();
 
-  platform::ui::TToolBar* ToolBar1;
-  platform::ui::TToolButton* btnFind;
-  platform::ui::TToolButton* btnFirst;
-  platform::ui::TToolButton* btnPrev;
-  platform::ui::TToolButton* btnNext;
-  platform::ui::TToolButton* btnLast;
-  platform::ui::TToolButton* btnAdd;
-  platform::ui::TToolButton* btnDelete;
   platform::ui::TToolButton* btnWiki;
-  platform::ui::TToolButton* btnSave;
   platform::ui::TToolButton* btnExit;
 
-  TPKMComboBox* cbActiveStatue;
-
-  platform::pvdb::TPvTable CmpContactTable{"CmpContactTable"};
-  TMapiControl* MapiControl1;
-
-  void SetCurrent(std::string_view Agent, std::string_view Cnt);
-  void SetFilter();
-  bool LocateCurrent();
-  // ShownKey: the company and contact the screen shows.
-  std::string ShownKey() const { return CmpNum + "/" + ContactNum; }
-  void LoadScreen();
-  bool NeedToSave() const;
-  void StepList(TStep step);
-  // Save: true when the contact was stored (the row posted).
-  bool Save();
-
-  void btnFindClick();
-  void btnAddClick();
-  void btnSaveClick();
-  void btnDeleteClick();
-  void btnEMailClick();
-  void SetMailButton();
-  void btnWikiClick();
+  void LoadScreen() override;
+  bool NeedToSave() const override;
 
 private:
-  void FormCreate();
-  void FormShow();
-  bool FormCloseQuery();
-  void Release();
-  bool AskToSave(std::string_view question);
-  void ReadDefaultState();
-  void WriteRow(std::string_view alpha);
+  void Created() override;
+  void ParentChanged() override;
+  NextItemNumber NewNumbering(const std::string& agency) override;
+  void WriteRow(std::string_view alpha, std::string_view name) override;
   std::string NextNumberAfter(const std::string& tried);
-
-  TScreenRecordFile ap_;
-  TScreenRecordFile extAp_;
-  // The contact's row as loaded: a save or delete over another workstation's change or delete
-  // is refused.
-  TShownRow shown_;
-  bool dataAcquired_ = false;
-  bool released_ = false;
-  bool companyChosen_ = false;
-  bool useInternalEmail_ = true;
 };
 
 }  // namespace profiles

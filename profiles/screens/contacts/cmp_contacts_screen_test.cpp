@@ -143,8 +143,8 @@ TEST_F(CmpContactsScreenTest, NavigationAndCreateNewAskFirst) {
   EXPECT_EQ(CmpContactRow("2", {"Name"}), (std::vector<std::string>{"Lee Claims"}));
 }
 
-// Without the add right Save is off and leaving never asks; without the view right the
-// export refuses.
+// Without the add right Save is off and leaving never asks (the export's refusal without the
+// view right is the record rules' case).
 TEST_F(CmpContactsScreenTest, RightsOfItem513) {
   host::SetRights("01", "513", *host::ParseRights("---V"));
   script_.ExpectForm(kScreen, [](TForm& f) {
@@ -157,10 +157,6 @@ TEST_F(CmpContactsScreenTest, RightsOfItem513) {
   std::string contact = "1";
   EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrOk);
   EXPECT_EQ(CmpContactRow("1", {"Name"}), (std::vector<std::string>{"Pat Underwriter"}));
-
-  host::SetRights("01", "513", *host::ParseRights("DEA-"));
-  script_.ExpectBox("You are not authorized for this function.", ui::mrOk);
-  EXPECT_EQ(ShowItem("ShowCmpContactProfile", "005", contact), ui::mrCancel);
 }
 
 // Delete removes the row and the records of the contact only.
@@ -203,6 +199,30 @@ TEST_F(CmpContactsScreenTest, ClientSearchListsActiveContacts) {
   script_.ExpectForm("Contacts for [ ... ]", [](TForm& f) { UserClick(f, "Button2"); });
   EXPECT_EQ(ShowItem("ShowContactSearch", "17", contact), ui::mrCancel);
   EXPECT_EQ(contact, "      ");
+}
+
+// A contact another workstation deleted while the list was open: Select says so and picks
+// nothing, the list shows what is on file; a cancel then copies six blanks back.
+TEST_F(CmpContactsScreenTest, ChosenContactDeletedElsewhereIsSaidSo) {
+  for (const char* exportName : {"ShowContactSearch", "ShowCmpContactSearch"}) {
+    SCOPED_TRACE(exportName);
+    const bool company = std::string(exportName) == "ShowCmpContactSearch";
+    const std::vector<std::pair<std::string, std::string>> key = {
+        {"AgyCode", "01"}, {company ? "CmpNum" : "CltNum", company ? "5" : "17"}, {"Number", "2"}};
+    script_.ExpectForm("Contacts for [ ... ]", [&](TForm& f) {
+      auto& grid = dynamic_cast<ui::TDBGrid&>(ui::FindControl(f, "ContactGrid"));
+      ASSERT_EQ(grid.RowCount(), 2);
+      grid.SelectRowFromUser(1);
+      EXPECT_TRUE(WriteElsewhere(company ? "CmpCont" : "Contact", key));
+      UserClick(f, "Button1");
+      EXPECT_EQ(grid.RowCount(), 1);
+      UserClick(f, "Button2");
+    });
+    script_.ExpectBox("Contact 2 was deleted by another user.", ui::mrOk);
+    std::string contact;
+    EXPECT_EQ(ShowItem(exportName, company ? "5" : "17", contact), ui::mrCancel);
+    EXPECT_EQ(contact, "      ");
+  }
 }
 
 // Select on an empty list is a cancel; a quote in the number stays a value.

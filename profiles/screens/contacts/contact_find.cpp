@@ -83,7 +83,19 @@ TPvTable& TfrmContactFind::ModeTable() {
 
 void TfrmContactFind::Pick() {
   TPvTable& t = ModeTable();
-  SetModalResult(t.Active() && !t.IsEmpty() ? ui::mrOk : ui::mrCancel);
+  if (!t.Active() || t.IsEmpty()) {
+    SetModalResult(ui::mrCancel);
+    return;
+  }
+  // The row chosen is read again: one another workstation deleted while the list was open is
+  // said so, and nothing is picked; the list shows what is on file now.
+  const std::string number = Trim(t.FieldByName("Number").AsString());
+  if (!t.GotoBookmark(t.GetBookmark())) {
+    ui::ShowMessage("Contact " + number + " was deleted by another user.");
+    t.Refresh();
+    return;
+  }
+  SetModalResult(ui::mrOk);
 }
 
 void TfrmContactFind::cbInactivesClick() {

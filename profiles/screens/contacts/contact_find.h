@@ -2,8 +2,10 @@
 // TfrmContactFind: the modal pick list of one parent's contacts: a client's (the Contact
 // table, client mode) or a company's (the CmpCont table, company mode). Active contacts are
 // listed; "Show Inactive" adds the inactive ones, drawn in red. "Select" or a double click
-// picks the current row; on an empty list either is a cancel. The finder holds the list
-// only: PickContact (its opener) prepares the table, the filters and the mode.
+// picks the current row; on an empty list either is a cancel; a row another workstation
+// deleted while the list was open is said so and not picked, the list staying open. The
+// finder holds the list only: PickContact (its opener) prepares the table, the filters and
+// the mode.
 //
 //   std::string number;
 //   if (PickContact(TContactFindMode::cfCompany, "5", number) == mrOk) ...;   // "     2"
@@ -52,7 +54,8 @@ public:
   void cbInactivesClick();
 
 private:
-  // Pick: the modal result of Select or a double click: OK with a current row, else cancel.
+  // Pick: Select or a double click: OK with a current row still on file, cancel on an empty
+  // list; a row deleted elsewhere is said so and the list read again.
   void Pick();
 };
 

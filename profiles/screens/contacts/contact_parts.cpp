@@ -63,6 +63,12 @@ void FillContactExtAp(rExtApRec& rec, std::string_view kind, std::string_view ag
   rec.Filler = ' ';
 }
 
+bool EditedSinceLoad(const platform::ui::TCustomEdit& edit) {
+  if (!edit.Modified()) return false;
+  const auto* tracked = dynamic_cast<const TChangeTracked*>(&edit);
+  return tracked == nullptr || tracked->Edited();
+}
+
 std::string ExtApImage(const rExtApRec& rec) {
   return std::string(reinterpret_cast<const char*>(&rec), kExtApRecordLength);
 }

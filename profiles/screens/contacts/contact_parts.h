@@ -145,22 +145,6 @@ struct TContactControls {
 };
 TContactControls MakeContactControls(platform::ui::TForm* form, platform::ui::TWinControl* parent, int emailLength);
 
-// ContactToolbarHead: the first buttons of both contact screens' tool bars: Find, the four
-// steps (the screen wires them) and Create New.
-template <class Screen>
-const TControlTable<Screen>& ContactToolbarHead() {
-  using S = Screen;
-  static const TControlTable<S> head = {
-      Control<&S::btnFind>("btnFind", "Find", {.hint = "Find - Find a contact."}, &S::btnFindClick),
-      Control<&S::btnFirst>("btnFirst", "", {.hint = "First - Skip to the first contact."}),
-      Control<&S::btnPrev>("btnPrev", "", {.hint = "Previous - Skip to the previous contact."}),
-      Control<&S::btnNext>("btnNext", "", {.hint = "Next - Skip to the next contact."}),
-      Control<&S::btnLast>("btnLast", "", {.hint = "Last - Skip to the last contact."}),
-      Control<&S::btnAdd>("btnAdd", "Create New", {.hint = "Create New - Create a new contact profile."}, &S::btnAddClick),
-  };
-  return head;
-}
-
 // ShowContactScreen: the frame of the two contact exports: the debug line, the rights of
 // item (without the view right "You are not authorized for this function." and 2), the data
 // paths, the screen with Save by the add right and Delete by the delete right, SetCurrent
@@ -193,6 +177,10 @@ int32_t ShowContactScreen(const char* exportName, const char* item, bool withSql
     return result;
   });
 }
+
+// EditedSinceLoad: an edit of a contact screen's field the save question counts: modified
+// since the load and, for a tracked field, not typed back to its loaded text.
+bool EditedSinceLoad(const platform::ui::TCustomEdit& edit);
 
 // FormattedPhone: text through FormatPhoneNumber ("(ddd)ddd-dddd", blank-padded).
 std::string FormattedPhone(std::string_view text);

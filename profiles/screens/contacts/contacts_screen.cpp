@@ -3,14 +3,12 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <set>
 
 #include "platform/base/number_text.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
-#include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_files.h"
@@ -18,13 +16,11 @@
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/ext_ap_items.h"
-#include "profiles/core/help_map.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/rights.h"
 #include "profiles/core/show_dispatch.h"
-#include "profiles/screens/contacts/contact_find.h"
 #include "profiles/screens/contacts/contact_parts.h"
 #include "profiles/screens/contacts/copy_contact_screen.h"
 #include "profiles/screens/frame/control_table.h"
@@ -35,14 +31,12 @@ namespace profiles {
 
 namespace ui = platform::ui;
 using platform::base::kAgencyCodeWidth;
-using platform::base::kAlphaCodeWidth;
 using platform::base::kItemCodeWidth;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 
 namespace {
 
-constexpr const char* kSourceName = "Tellary.ContPro";
 constexpr const char* kSsnMask = "999\\-99\\-9999;1;_";
 constexpr const char* kEmptyPhone = "(   )   -";
 constexpr const char* kNoDate = "12/30/1899";
@@ -63,14 +57,27 @@ std::string RowText(TPvTable& t, const char* column) { return t.FieldByName(colu
 
 }  // namespace
 
-TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("frmContacts");
-  SetCaption(kContactsCaption);
-  BorderStyle = ui::TFormBorderStyle::bsDialog;
-  Position = ui::TPosition::poMainFormCenter;
-  UnattendedResult = ui::mrCancel;
+const TContactScreenKind kClientContacts{.formName = "frmContacts",
+                                          .traceName = "TFrmContacts",
+                                          .sourceName = "Tellary.ContPro",
+                                          .tableComponent = "ContactTable",
+                                          .tableName = "Contact",
+                                          .extKind = "008",
+                                          .parentColumn = "CltNum",
+                                          .parentWidth = kItemCodeWidth,
+                                          .parentWord = "client",
+                                          .findMode = TContactFindMode::cfClient,
+                                          .stepQuestion = kContactExitQuestion,
+                                          .trimmedName = true,
+                                          .keywords = true,
+                                          .mailParentArgument = 5,
+                                          .wikiArticle = kContactsWikiArticle,
+                                          .emailLength = 250};
 
-  ToolBar1 = MakeControl<ui::TToolBar>(this, this, "ToolBar1");
+TfrmContacts::TfrmContacts(ui::TComponent* owner) : TContactScreen(owner, kClientContacts) {
+  SetCaption(kContactsCaption);
+  Position = ui::TPosition::poMainFormCenter;
+
   using F = TfrmContacts;
   // After the buttons both contact screens start with.
   static const TControlTable<F> kToolbar = {
@@ -86,9 +93,11 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
                                  &F::btnEnrollVeskClick),
       Control<&F::btnHistory>("btnHistory", "&History",
                               {.hint = "History - View contact profile history.", .hidden = true}),
-      Control<&F::btnDelete>("btnDelete", "De&lete", {.hint = "Delete - Delete contact profile."}, &F::btnDeleteClick),
-      Control<&F::RzToolButton2>("RzToolButton2", "Wiki", {.hint = "Wiki Help Documentation"}, &F::RzToolButton2Click),
-      Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, &F::btnSaveClick),
+  };
+  static const TControlTable<F> kWiki = {
+      Control<&F::RzToolButton2>("RzToolButton2", "Wiki", {.hint = "Wiki Help Documentation"}),
+  };
+  static const TControlTable<F> kExit = {
       Control<&F::bntExit>("bntExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
   };
   static const TControlTable<F> kPages = {
@@ -97,13 +106,17 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
       In<&F::PageControl1>(Control<&F::tsDetails>("tsDetails", "Details")),
       In<&F::PageControl1>(Control<&F::tsUser>("tsUser", "User Defined")),
   };
-  BuildControls(*this, ToolBar1, ContactToolbarHead<F>());
+  MakeToolbarHead();
   BuildControls(*this, ToolBar1, kToolbar);
+  MakeDeleteButton("De&lete");
+  BuildControls(*this, ToolBar1, kWiki);
+  MakeSaveButton();
+  BuildControls(*this, ToolBar1, kExit);
   BuildControls(*this, this, kPages);
   PageControl1->SetActivePage(tsDetails);
 
   auto* d = tsDetails;
-  static_cast<TContactControls&>(*this) = MakeContactControls(this, d, 250);
+  static_cast<TContactControls&>(*this) = MakeContactControls(this, d, kClientContacts.emailLength);
   fldState->AutoAdvance = true;
   fldState->SetAdvanceTo(fldZip);
   static const TControlTable<F> kDetails = {
@@ -115,9 +128,16 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
                                  if (!f.loading_) f.SetDefaultAddress();
                                }}}),
       Control<&F::RzBitBtn1>("RzBitBtn1", "Reset", {.hidden = true, .noTabStop = true}, &F::SetDefaultAddress),
-      Control<&F::cbActiveStatue>("cbActiveStatue", "Active Status",
-                                  {.dropDownList = true, .items = {"Active", "Inactive"}},
-                                  {{ceChange, &F::cbActiveStatueChange}}),
+  };
+  BuildControls(*this, d, kDetails);
+  cbActiveStatue = MakeControl<TPKMComboBox>(this, d, "cbActiveStatue", "Active Status");
+  cbActiveStatue->Style = ui::TComboBoxStyle::csDropDownList;
+  cbActiveStatue->AddItem("Active");
+  cbActiveStatue->AddItem("Inactive");
+  cbActiveStatue->OnChange = [this](ui::TComponent*) {
+    RunGuarded("cbActiveStatueChange", [&] { cbActiveStatueChange(); });
+  };
+  static const TControlTable<F> kDetailsAfterStatus = {
       Names<&F::fldNum>(Label<F>("lblContact", "Contact")),
       Names<&F::fldExt>(Label<F>("lblExt", "ext.")),
       Names<&F::fldSSN>(Label<F>("lblSSN", "SSN")),
@@ -147,7 +167,7 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::ckAccounting>("ckAccounting", "Accounting"),
       Control<&F::edtSalutation>("edtSalutation", "Salutation", {.maxLength = 50}),
   };
-  BuildControls(*this, d, kDetails);
+  BuildControls(*this, d, kDetailsAfterStatus);
   static const char* userNames[] = {"edtUser1", "edtUser2", "edtUser3", "edtUser4", "edtUser5", "edtUser6"};
   static const char* userHints[] = {"User Defined 1", "User Defined 2", "User Defined 3",
                                     "User Defined 4", "User Defined 5", "User Defined 6"};
@@ -155,16 +175,7 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
     edtUser[i] = MakeControl<TAutoAdvanceEdit>(this, tsUser, userNames[i], userHints[i]);
     edtUser[i]->SetMaxLength(50);
   }
-  ContactTable.SetTableName("Contact");
   ContactTable.SetSessionName("asession");
-  MapiControl1 = new TMapiControl(this);
-  MapiControl1->SetName("MapiControl1");
-
-  WireStepButtons({btnFirst, btnPrev, btnNext, btnLast},
-                  [this](TStep step) { RunGuarded(StepHandlerName(step), [&] { StepList(step); }); });
-  bntExit->OnClick = [this](ui::TComponent*) { Close(); };
-  btnEMail->OnClick = [this](ui::TComponent*) { RunGuarded("btnEMailClick", [&] { btnEMailClick(); }); };
-  fldeMail->OnExit = [this](ui::TComponent*) { RunGuarded("fldeMailExit", [&] { SetMailButton(); }); };
   for (auto* box : {ckPrimary, ckAccounting}) {
     box->OnClick = [this](ui::TComponent*) { fOtherChanged = true; };
   }
@@ -173,12 +184,7 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : ui::TForm(owner) {
       if (!loading_) choiceChanged_ = true;
     };
   }
-
-  OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
-  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
-
-  RunGuarded(TGuard::Creation("FormCreate", ": "), [&] { FormCreate(); });
+  Create(bntExit, RzToolButton2);
 }
 
 TfrmContacts::~TfrmContacts() {
@@ -188,10 +194,7 @@ TfrmContacts::~TfrmContacts() {
 
 // --- Creation, showing, closing -----------------------------------------------------------
 
-void TfrmContacts::FormCreate() {
-  dataAcquired_ = InitDataFiles(this);
-  if (!dataAcquired_) return;
-  useInternalEmail_ = true;
+void TfrmContacts::Created() {
   const bool certAgent = host_calls::GetIniBoolean("G_fEnableCertAgent", false);
   const bool vesk = host_calls::GetIniBoolean("G_fEnableVesk", false);
   btnEnroll->SetVisible(certAgent);
@@ -202,22 +205,15 @@ void TfrmContacts::FormCreate() {
   btnEMail->SetVisible(true);
   btnEMail->SetEnabled(false);
 
-  if (!ContactTable.Active()) PVTableOpen(ContactTable, "Contact Table");
   TDataFiles& data = *DataFiles;
   data.PvSqlSession1.SetActive(true);
   for (TPvTable* zips : {&data.pvtZipCodes2, &data.pvtZipCodes}) {
     if (!zips->Active()) PVTableOpen(*zips, "Zip Codes");
   }
   fldZip->TblPVTable = &data.pvtZipCodes;
-
-  OpenContactRecordFiles(ap_, extAp_, kSourceName);
-  ApFilePtr = ap_.Handle();
-  ExtApFilePtr = extAp_.Handle();
-  ExtApDataLen = kExtApRecordLength;
 }
 
-void TfrmContacts::FormShow() {
-  useInternalEmail_ = host_calls::GetIniBoolean("G_fUseInternalEmail", true);
+void TfrmContacts::Shown() {
   PageControl1->SetActivePage(tsDetails);
   host_calls::Calls().SetChainClt(host_calls::LeftPad(Trim(AgentNum), kItemCodeWidth).c_str());
 
@@ -240,37 +236,17 @@ void TfrmContacts::FormShow() {
   t.Close();
   t.SetFilter(filter + " and (InactiveAcct <> 1)");
   t.Open();
-  FocusIfPossible(fldName);
 }
 
-bool TfrmContacts::FormCloseQuery() {
-  bool canClose = true;
-  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
-  return canClose;
-}
-
-void TfrmContacts::FormClose() { Release(); }
-
-void TfrmContacts::Release() {
-  if (released_) return;
-  released_ = true;
-  if (ContactTable.Active()) PVTableClose(ContactTable, "Contact Table");
-  if (moduleTableNarrowed_ && DataFiles != nullptr) {
-    // The data module's table as the screen found it.
-    TPvTable& t = DataFiles->ContactTable;
-    t.Close();
-    t.SetFilter(moduleFilter_);
-    t.SetFiltered(moduleWasFiltered_);
-    if (moduleWasActive_) t.Open();
-    moduleTableNarrowed_ = false;
-  }
-  extAp_.Close();
-  ap_.Close();
-  ExtApFilePtr = ApFilePtr = 0;
-  if (dataAcquired_) {
-    dataAcquired_ = false;
-    FreeDataFiles();
-  }
+void TfrmContacts::Releasing() {
+  if (!moduleTableNarrowed_ || DataFiles == nullptr) return;
+  // The data module's table as the screen found it.
+  TPvTable& t = DataFiles->ContactTable;
+  t.Close();
+  t.SetFilter(moduleFilter_);
+  t.SetFiltered(moduleWasFiltered_);
+  if (moduleWasActive_) t.Open();
+  moduleTableNarrowed_ = false;
 }
 
 // --- Binding, locating, loading -------------------------------------------------------------
@@ -287,26 +263,12 @@ bool TfrmContacts::ClientField(std::string_view field, std::string& value) const
   return true;
 }
 
-void TfrmContacts::SetCurrent(std::string_view Agent, std::string_view Cnt) {
-  // Client and contact in their stored form, however they were typed or passed ("017" is
-  // client "    17"; "*AUTO*" stays).
-  const std::string agent = host_calls::RightJust(platform::base::StoredCode(Agent, kItemCodeWidth), kItemCodeWidth);
-  const bool changed = !clientChosen_ || agent != AgentNum;
-  clientChosen_ = true;
-  AgentNum = agent;
-  ApDataLen = 128;
-  ContactNum = host_calls::RightJust(platform::base::StoredCode(Cnt, kItemCodeWidth), kItemCodeWidth);
-  host_calls::WriteDebugLog("TFrmContacts.SetCurrent([" + AgentNum + "][" + ContactNum + "])");
-  if (!changed) {
-    ContactTable.SetFiltered(false);
-    ContactTable.SetFiltered(true);
-    return;
-  }
-  SetFilter();
-  ReadClientDefaults();
+void TfrmContacts::ParentKept() {
+  ContactTable.SetFiltered(false);
+  ContactTable.SetFiltered(true);
 }
 
-void TfrmContacts::ReadClientDefaults() {
+void TfrmContacts::ParentChanged() {
   strDefaultState.clear();
   strDefaultPhone.clear();
   strDefaultPhone2.clear();
@@ -318,7 +280,7 @@ void TfrmContacts::ReadClientDefaults() {
   const std::string agency = host_calls::GetCurrentAgency();
   auto read = [&](const char* seq, rApRec& rec) {
     const std::string key = "001000" + RightJustify(agency, kAgencyCodeWidth) + AgentNum + seq;
-    const int16_t status = GetApEqual(ApFilePtr, ap_.IsOpen(), key, &rec);
+    const int16_t status = GetApEqual(ApFilePtr, ApFile().IsOpen(), key, &rec);
     return std::pair{key, status};
   };
   rApRec main;
@@ -365,20 +327,11 @@ void TfrmContacts::ReadClientDefaults() {
   if (ClientField("Phone2", value)) strDefaultPhone2 = value;
 }
 
-void TfrmContacts::SetFilter() { FilterContactTable(ContactTable, "CltNum", AgentNum); }
-
 bool TfrmContacts::LocateCurrent() {
-  if (ContactNum == kAutoContact || Trim(ContactNum).empty()) {
-    btnEnroll->SetEnabled(false);
-    return false;
-  }
-  if (!ContactTable.Active()) SetFilter();
-  if (Trim(AgentNum).empty()) {
-    btnEnroll->SetEnabled(false);
-    return false;
-  }
-  btnEnroll->SetEnabled(true);
-  return ContactTable.Locate("AgyCode;CltNum;Number", {host_calls::GetCurrentAgency(), AgentNum, ContactNum});
+  // Enrolment is for a saved contact.
+  const bool saved = ContactNum != kAutoContact && !Trim(ContactNum).empty() && !Trim(AgentNum).empty();
+  btnEnroll->SetEnabled(saved);
+  return saved && TContactScreen::LocateCurrent();
 }
 
 void TfrmContacts::FillContactTypes(char clientType) {
@@ -430,9 +383,9 @@ void TfrmContacts::LoadScreen() {
     FillContactTypes(cApType);
     btnEnrollVesk->SetEnabled(false);
     btnVeskMsg->SetEnabled(false);
-    shown_.Forget();
+    ShownRow().Forget();
     if (LocateCurrent()) {
-      shown_.Keep(ContactTable, ShownKey());
+      ShownRow().Keep(ContactTable, ShownKey());
       host_calls::WriteDebugLog("Loading from current");
       btnEnroll->SetEnabled(true);
       TPvTable& t = ContactTable;
@@ -582,35 +535,17 @@ bool TfrmContacts::NeedToSave() const {
   for (const ui::TCustomEdit* e : std::initializer_list<const ui::TCustomEdit*>{
            fldNum, fldName, fldAdd1, fldAdd2, fldCity, fldZip, fldeMail, fldExt, fldTitle, fldDept, fldWork, fldHome,
            fldCell, fldFax, fldSSN, fldDL, fldDOB, fldOccupation, fldEmployer, fldIncome, fldNetWorth}) {
-    if (e->Modified()) return true;
+    if (EditedSinceLoad(*e)) return true;
   }
-  if (cbActiveStatue->HasChanged() || fOtherChanged || choiceChanged_) return true;
+  if (cbActiveStatue->Edited() || fOtherChanged || choiceChanged_) return true;
   for (int i = 0; i < ComponentCount(); ++i) {
     const ui::TComponent* c = Components(i);
     if (!Walked(*c)) continue;
-    if (auto* tracked = dynamic_cast<const TChangeTracked*>(c); tracked != nullptr && tracked->HasChanged()) {
+    if (auto* tracked = dynamic_cast<const TChangeTracked*>(c); tracked != nullptr && tracked->Edited()) {
       return true;
     }
   }
   return false;
-}
-
-bool TfrmContacts::AskToSave() {
-  return AskSaveQuestion(NeedToSave(), kContactExitQuestion, [this] { return Save(); });
-}
-
-void TfrmContacts::StepList(TStep step) {
-  if (!AskToSave()) return;
-  TPvTable& t = ContactTable;
-  if (!t.Active()) SetFilter();
-  // Steps go from the contact shown, wherever another cursor left the table.
-  if (StepTable(t, step, {.relocate = [this] { LocateCurrent(); }})) {
-    host_calls::WriteDebugLog("Calling tFrmNIPro.SetCurrent() from TFrmNIPRo.StepList()");
-    SetCurrent(RowText(t, "CltNum"), RowText(t, "Number"));
-  } else {
-    host_calls::WriteDebugLog("Cursor reposition failed");
-  }
-  LoadScreen();
 }
 
 void TfrmContacts::cbActiveStatueChange() {
@@ -635,23 +570,6 @@ void TfrmContacts::AmountExit(TAutoAdvanceEdit* edit) {
 
 // --- Toolbar ---------------------------------------------------------------------------------
 
-void TfrmContacts::btnAddClick() {
-  if (!AskToSave()) return;
-  SetCurrent(AgentNum, kAutoContact);
-  LoadScreen();
-}
-
-void TfrmContacts::btnFindClick() {
-  if (!AskToSave()) return;
-  std::string number;
-  if (PickContact(TContactFindMode::cfClient, AgentNum, number) == ui::mrOk) {
-    SetCurrent(AgentNum, number);
-    LoadScreen();
-  }
-}
-
-void TfrmContacts::RzToolButton2Click() { ShowWikiArticle(kContactsWikiArticle); }
-
 void TfrmContacts::RzToolButton1Click() {
   std::string last;
   TfrmCopyContact::Run(this, AgentNum, strDefaultPhone, strDefaultPhone2, cApType, &last);
@@ -671,7 +589,7 @@ std::string TfrmContacts::ChangeText() const {
     host_calls::WriteDebugLog("tmpCN = " + c->ClassName());
     if (!Walked(*c)) continue;
     auto* tracked = dynamic_cast<TChangeTracked*>(c);
-    if (tracked == nullptr || !tracked->HasChanged()) continue;
+    if (tracked == nullptr || !tracked->Edited()) continue;
     // No social security number reaches a log.
     const bool ssn = c == fldSSN;
     const std::string before = ssn ? std::string(kMaskedSsn) : tracked->strPrevText;
@@ -695,9 +613,11 @@ std::string TfrmContacts::ChangeText() const {
   return text;
 }
 
-void TfrmContacts::WriteRow(std::string_view alpha) {
+void TfrmContacts::WriteNewKey(TPvTable& table) { table.FieldByName("IsEnrolledVesk").SetAsInteger(0); }
+
+void TfrmContacts::WriteRow(std::string_view alpha, std::string_view name) {
   TPvTable& t = ContactTable;
-  WriteContactColumns(t, *this, alpha, Trim(fldName->Text()));
+  WriteContactColumns(t, *this, alpha, name);
   t.FieldByName("City_big").SetAsString(fldCity->Text());
   t.FieldByName("SSN").SetAsString(fldSSN->Text());
   t.FieldByName("DL").SetAsString(fldDL->Text());
@@ -724,116 +644,14 @@ void TfrmContacts::WriteRow(std::string_view alpha) {
   for (int i = 0; i < 6; ++i) t.FieldByName(userColumns[i]).SetAsString(Trim(edtUser[i]->Text()));
 }
 
-bool TfrmContacts::InsertNewContact(std::string_view alpha) {
-  TPvTable& t = ContactTable;
-  const std::string agency = host_calls::GetCurrentAgency();
-  const NextItemNumber next = ClientContactNumbering(t, agency, AgentNum);
-  const auto postRow = [&](const std::string& number) { return PostNewRow(number, alpha); };
-  const auto takeBack = [&] {
-    if (LocateCurrent() || t.Locate("AgyCode;CltNum;Number", {agency, AgentNum, ContactNum})) t.Delete();
-  };
-  const auto fill = [&](const std::string& number, rExtApRec& rec) {
-    ContactNum = host_calls::RightJust(number, kItemCodeWidth);
-    FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
-                     {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
-                      fldZip->Text()});
-    host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
-  };
-  std::string number;
-  const int16_t status =
-      ClaimContactNumber(next, postRow, takeBack, static_cast<int16_t>(ExtApFilePtr), fill, number);
-  if (status == kNoItemNumber || status == kStatusDuplicateKey) {
-    ReportNoContactNumber("client " + AgentNum);
-    ContactNum = std::string(kAutoContact);
-    return false;
-  }
-  if (status != 0) {
-    // The row went back with the record: the screen stays on the new contact with its entries.
-    ContactNum = std::string(kAutoContact);
-    ReportContactRecordFailure(extAp_, status);
-    return false;
-  }
-  fldNum->SetText(number);
-  ContactNum = fldNum->Text();
-  return true;
+NextItemNumber TfrmContacts::NewNumbering(const std::string& agency) {
+  return ClientContactNumbering(ContactTable, agency, AgentNum);
 }
 
-bool TfrmContacts::PostNewRow(const std::string& number, std::string_view alpha) {
-  TPvTable& t = ContactTable;
-  return PostNewContactRow(t, [&] {
-    t.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
-    t.FieldByName("CltNum").SetAsString(host_calls::LeftPad(AgentNum, kItemCodeWidth));
-    t.FieldByName("Number").SetAsString(number);
-    t.FieldByName("IsEnrolledVesk").SetAsInteger(0);
-    WriteRow(alpha);
-  });
-}
-
-void TfrmContacts::btnSaveClick() { Save(); }
-
-bool TfrmContacts::Save() {
-  const std::string name = Trim(fldName->Text());
-  const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, kAlphaCodeWidth);
-  const std::string changes = ChangeText();
-  // The keyword bracket is closed whatever happens below.
-  const TContactKeywords keywords(AgentNum);
-
-  TPvTable& t = ContactTable;
-  if (!t.Active()) SetFilter();
-  const bool isNew = fldNum->Text() == kAutoContact;
-  const std::string agency = host_calls::GetCurrentAgency();
-  bool recordWritten = false;
-  bool edited = false;
-  std::optional<TPostUndo> undo;
-  try {
-    const bool located = !isNew && LocateCurrent();
-    // Only the contact as shown is written: one another workstation changed or deleted since
-    // is refused, and the screen keeps the edits.
-    if (!isNew && RefuseChangedElsewhere(shown_, t, ShownKey(), located, "Contact")) return false;
-    if (isNew) {
-      host_calls::WriteDebugLog("Inserting....");
-      if (!InsertNewContact(alpha)) return false;
-      recordWritten = true;
-      WriteExtendedLog("Added Contact " + fldName->Text(), "", AgentNum);
-    } else if (located) {
-      host_calls::WriteDebugLog("Editing....");
-      host_calls::WriteDebugLog("message for the log: " + changes);
-      undo.emplace(t, true);
-      t.Edit();
-      WriteRow(alpha);
-      host_calls::WriteDebugLog("Posting....");
-      t.Post();
-      edited = true;
-    } else {
-      // The row went away meanwhile: it is stored again under its number.
-      host_calls::WriteDebugLog("Inserting....");
-      if (!PostNewRow(host_calls::LeftPad(ContactNum, kItemCodeWidth), alpha)) {
-        throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
-                                               "contact " + ContactNum + " is already on file");
-      }
-      WriteExtendedLog("Added Contact " + fldName->Text(), "", AgentNum);
-    }
-  } catch (const std::exception& e) {
-    ReportUnsavedContact(t, e);
-    return false;
-  }
-
-  if (!recordWritten) {
-    rExtApRec rec;
-    FillContactExtAp(rec, "008", agency, AgentNum, ContactNum, alpha,
-                     {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(),
-                      fldZip->Text()});
-    // A contact is stored whole or not at all: without its record the row goes back.
-    if (!RewriteContactRecord(extAp_, rec) && undo) {
-      undo->Undo();
-      return false;
-    }
-  }
-  if (edited) WriteExtendedLog(changes, "", AgentNum);
+void TfrmContacts::Stored(bool added, const std::string& changes) {
+  WriteExtendedLog(added ? "Added Contact " + fldName->Text() : changes, "", AgentNum);
   if (ckPrimary->Checked()) MakePrimaryContact(host_calls::LeftPad(ContactNum, kItemCodeWidth));
   StoreContactExtraFields(ContactNum, fldName->Text(), fldDOB->Text(), "");
-  LoadScreen();
-  return true;
 }
 
 void TfrmContacts::MakePrimaryContact(std::string_view num) {
@@ -869,41 +687,17 @@ void TfrmContacts::ClearInactiveRoles() {
   }
 }
 
-void TfrmContacts::btnDeleteClick() {
-  if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-  if (!LocateCurrent()) return;
-  if (RefuseChangedElsewhere(shown_, ContactTable, ShownKey(), true, "Contact", "deleted")) return;
-  const TContactKeywords keywords(AgentNum);
-  ContactTable.Delete();
-  DeleteExtApProfile("008", AgentNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
+void TfrmContacts::Deleted() {
   const std::string text = "Deleted Contact " + ContactNum + ": " + fldName->Text();
   WriteAuditRecord2(kActionDelete, kKindClientContact, kThirdClientSide, AgentNum.substr(0, kItemCodeWidth),
                     ContactNum.substr(0, std::min<size_t>(20, ContactNum.size())), Trim(text));
   WriteExtendedLog(text, "", AgentNum);
-  SetCurrent(AgentNum, kAutoContact);
-  LoadScreen();
-  FocusIfPossible(fldName);
 }
 
-// --- Mail, messaging and the other actions ----------------------------------------------------
-
-void TfrmContacts::SetMailButton() {
-  btnEMail->SetVisible(true);
-  btnEMail->SetEnabled(!Trim(fldeMail->Text()).empty());
-}
-
-void TfrmContacts::btnEMailClick() {
-  const std::string address = Trim(fldeMail->Text());
-  if (useInternalEmail_) {
-    (void)host_calls::Calls().fCreateAndSendMail(address.c_str(), "", "", "", "", AgentNum.c_str(), "", "", "", 1, 0, 1, 1,
-                                           0, 0, 0);
-    return;
-  }
-  MailThroughClient(*MapiControl1, address);
-}
+// --- Messaging and the other actions ------------------------------------------------------------
 
 void TfrmContacts::btnSendToOutlookClick() {
-  if (!AskToSave()) return;
+  if (!AskToSave(kContactExitQuestion)) return;
   (void)host_calls::Calls().fSaveContactToOutlook(AgentNum.c_str(), ContactNum.c_str(), 1);
   Show();
 }

@@ -16,6 +16,7 @@
 //   screen->ShowModal();
 //   std::string number = screen->ContactNum;
 //
+// The stepping, finding, saving and deleting are the contact screen's (TContactScreen).
 // Saving writes the row first (a new contact takes the first free number, inserted only: a
 // number another workstation took meanwhile makes it take the next), then the extended-log
 // entry, the primary flag, the "008" record (updated in place, or inserted for a new one)
@@ -40,10 +41,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/date_edit.h"
 #include "profiles/core/zip_state.h"
-#include "profiles/screens/contacts/contact_parts.h"
-#include "profiles/screens/frame/shown_record.h"
-#include "profiles/screens/frame/table_step.h"
-#include "profiles/screens/mail/mapi_control.h"
+#include "profiles/screens/contacts/contact_screen.h"
 
 namespace profiles {
 
@@ -51,21 +49,19 @@ inline constexpr std::string_view kContactsCaption = "Contacts";
 inline constexpr std::string_view kContactsWikiArticle = "/wiki/KB77590096";
 inline constexpr std::string_view kBadDollarAmount = "You must enter a valid dollar amount";
 
-// The contact controls (TContactControls: fldNum to btnEMail) are the screen's own fields.
-class TfrmContacts final : public platform::ui::TForm, public TContactControls {
+// What a client's contacts make their own: the Contact table under CltNum, kind "008", the
+// client finder, the client's keyword index.
+extern const TContactScreenKind kClientContacts;
+
+class TfrmContacts final : public TContactScreen {
 public:
   explicit TfrmContacts(platform::ui::TComponent* owner);
   ~TfrmContacts() override;
   std::string ClassName() const override { return "TfrmContacts"; }
 
   // State.
-  int32_t ApFilePtr = 0;
+  std::string& AgentNum = ParentNum;  // the client, right-justified to 6
   int32_t ApDataLen = 128;
-  std::string AgentNum;    // the client, right-justified to 6
-  std::string ContactNum;  // the contact, right-justified to 6, or "*AUTO*"
-  int32_t ExtApDataLen = 138;
-  int32_t ExtApFilePtr = 0;
-  std::string strDefaultState;
   std::string strDefaultPhone;
   std::string strDefaultPhone2;
   std::string strDefaultAddr1, strDefaultAddr2, strDefaultCity, strDefaultZip;
@@ -75,22 +71,13 @@ public:
   bool sOldAccount = false;
   bool fOtherChanged = false;
 
-  // Toolbar.
-  platform::ui::TToolBar* ToolBar1;
-  platform::ui::TToolButton* btnFind;
-  platform::ui::TToolButton* btnFirst;
-  platform::ui::TToolButton* btnPrev;
-  platform::ui::TToolButton* btnNext;
-  platform::ui::TToolButton* btnLast;
-  platform::ui::TToolButton* btnAdd;
+  // Toolbar: the shared buttons and these.
   platform::ui::TToolButton* RzToolButton1;  // Copy
   platform::ui::TToolButton* btnSendToOutlook;
   platform::ui::TToolButton* btnEnroll;
   platform::ui::TToolButton* btnEnrollVesk;
   platform::ui::TToolButton* btnHistory;
-  platform::ui::TToolButton* btnDelete;
   platform::ui::TToolButton* RzToolButton2;  // Wiki
-  platform::ui::TToolButton* btnSave;
   platform::ui::TToolButton* bntExit;
   platform::ui::TStatusBar* StatusBar1;
   platform::ui::TPageControl* PageControl1;
@@ -103,7 +90,6 @@ public:
   platform::ui::TToolButton* RzToolButton3;  // text message to the cell phone
   platform::ui::TRadioGroup* rdAddress;
   platform::ui::TButton* RzBitBtn1;
-  TPKMComboBox* cbActiveStatue;
   TAutoAdvanceMaskEdit* fldSSN;
   TAutoAdvanceEdit* fldDL;
   TKivDateTimeEdit* fldDOB;
@@ -122,73 +108,47 @@ public:
   TAutoAdvanceEdit* edtUser[6];
 
   // The screen's own cursor on the client's contacts (active and inactive).
-  platform::pvdb::TPvTable ContactTable{"ContactTable"};
-  TMapiControl* MapiControl1;
+  platform::pvdb::TPvTable& ContactTable = Table();
 
   // Operations.
-  void SetCurrent(std::string_view Agent, std::string_view Cnt);
-  void LoadScreen();
-  bool LocateCurrent();
-  // ShownKey: the client and contact the screen shows.
-  std::string ShownKey() const { return AgentNum + "/" + ContactNum; }
-  void SetFilter();
-  void StepList(TStep step);
-  bool NeedToSave() const;
+  bool LocateCurrent() override;
+  void LoadScreen() override;
+  bool NeedToSave() const override;
   void SetDefaultAddress();
   void FillContactTypes(char clientType);
   std::string FmtCurrency(double amount) const;
-  // Save: true when the contact was stored (the row posted).
-  bool Save();
   void MakePrimaryContact(std::string_view num);
   void ClearInactiveRoles();
   // ChangeText: the change text of a save of the controls as they are now.
-  std::string ChangeText() const;
+  std::string ChangeText() const override;
 
   // Handlers (each logs what it raised with 76 and leaves the screen usable).
-  void btnFindClick();
-  void btnAddClick();
-  void btnSaveClick();
-  void btnDeleteClick();
-  void btnEMailClick();
-  void SetMailButton();
   void btnSendToOutlookClick();
   void btnVeskMsgClick();
   void btnEnrollVeskClick();
   void RzToolButton3Click();
   void btnEnrollClick();
   void RzToolButton1Click();
-  void RzToolButton2Click();
   void cbActiveStatueChange();
   void AmountExit(TAutoAdvanceEdit* edit);
 
 private:
-  void FormCreate();
-  void FormShow();
-  bool FormCloseQuery();
-  void FormClose();
-  void Release();
-  // AskToSave: the save question; false when the action is to stop.
-  bool AskToSave();
+  void Created() override;
+  void Shown() override;
+  void Releasing() override;
+  void ParentChanged() override;
+  void ParentKept() override;
+  NextItemNumber NewNumbering(const std::string& agency) override;
+  void WriteNewKey(platform::pvdb::TPvTable& table) override;
+  void WriteRow(std::string_view alpha, std::string_view name) override;
+  void Stored(bool added, const std::string& changes) override;
+  void Deleted() override;
   // ClientField: one stored field of the client (iGetDBData); false when it was not read.
   bool ClientField(std::string_view field, std::string& value) const;
-  void ReadClientDefaults();
   void FillFromRow();
-  void WriteRow(std::string_view alpha);
-  bool InsertNewContact(std::string_view alpha);
-  // PostNewRow: the contact's row inserted under number and posted; false on a taken key.
-  bool PostNewRow(const std::string& number, std::string_view alpha);
 
-  TScreenRecordFile ap_;
-  TScreenRecordFile extAp_;
-  // The contact's row as loaded: a save or delete over another workstation's change or delete
-  // is refused.
-  TShownRow shown_;
-  bool dataAcquired_ = false;
-  bool released_ = false;
   bool loading_ = false;
   bool choiceChanged_ = false;      // gender, marital status or smokes chosen since the load
-  bool useInternalEmail_ = true;
-  bool clientChosen_ = false;       // SetCurrent has run once
   // The data module's ContactTable as the screen found it.
   bool moduleTableNarrowed_ = false;
   bool moduleWasActive_ = false;

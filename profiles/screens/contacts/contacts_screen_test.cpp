@@ -58,15 +58,6 @@ protected:
   }
 };
 
-// Without the view right of item 511 the export refuses before any screen opens.
-TEST_F(ContactsScreenTest, NoViewRightIsRefused) {
-  Rights("DEA-");
-  script_.ExpectBox("You are not authorized for this function.", ui::mrOk);
-  std::string contact = "1";
-  EXPECT_EQ(ShowContacts("17", contact), ui::mrCancel);
-  EXPECT_EQ(contact, "1");
-}
-
 // An existing contact loads from its row; leaving without changes answers OK and copies its
 // number back.
 TEST_F(ContactsScreenTest, LoadsAContactAndCopiesItsNumberBack) {

@@ -235,20 +235,42 @@ void TfrmCopyContact::CopyClick() {
   const std::string agency = host_calls::GetCurrentAgency();
   // The listed client in its stored form, however its number was typed.
   const std::string client = StoredCode(listedClient_, kClientWidth);
+  const bool drivers = rgFrom->ItemIndex() == 1;
+  // The ticked rows that could not be copied, each with why; the person is told of them and
+  // the dialog stays open.
+  std::string missed;
   for (int i = 0; !client.empty() && i < lstList->Items.Count(); ++i) {
-    const ui::TListItem& row = lstList->Items[i];
+    ui::TListItem& row = lstList->Items[i];
     if (!row.Checked()) continue;
-    // A contact that could not be stored whole ends the run; the dialog stays open.
-    if (rgFrom->ItemIndex() == 0) {
-      if (LocateContact(agency, client, row.Caption) && !CopyContact()) return;
-    } else if (rgFrom->ItemIndex() == 1) {
+    const std::string shown = Trim(row.Caption) + " " + row.ColumnText(1);
+    bool copied = false;
+    if (!drivers) {
+      if (!LocateContact(agency, client, row.Caption)) {
+        missed += "\r\n" + shown + ": it was deleted by another user";
+        continue;
+      }
+      copied = CopyContact();
+    } else {
       const std::string seq = Trim(row.Caption);
       if (!AllDigits(seq) || seq.size() > 9) {
         host_calls::WriteDebugLog("Driver sequence [" + row.Caption + "] is not a number: skipped");
+        missed += "\r\n" + shown + ": its schedule number is not a number";
         continue;
       }
-      if (LocateDriver(agency, client, row.ColumnText(kFifthColumn), std::stoi(seq)) && !CopyDriver()) return;
+      if (!LocateDriver(agency, client, row.ColumnText(kFifthColumn), std::stoi(seq))) {
+        missed += "\r\n" + shown + ": it was deleted by another user";
+        continue;
+      }
+      copied = CopyDriver();
     }
+    // A contact that could not be stored whole ends the run; the dialog stays open with the
+    // rows not yet copied still ticked.
+    if (!copied) return;
+    row.SetChecked(false);  // copied: a second Copy does not copy it again
+  }
+  if (!missed.empty()) {
+    ui::ShowMessage(std::string(drivers ? kDriversNotCopied : kContactsNotCopied) + missed);
+    return;
   }
   SetModalResult(ui::mrOk);
 }

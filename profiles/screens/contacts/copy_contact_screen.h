@@ -7,7 +7,10 @@
 // "008", both insert-only under the next free number (a number found taken in either gives
 // way to the next), then the extended-log entry and, for contacts 1 to 5, the name and birth
 // date in the client's extra fields, all inside the main program's keyword bracket. A contact
-// whose record cannot be written keeps nothing (its row is taken back) and ends the run. The
+// whose record cannot be written keeps nothing (its row is taken back) and ends the run; a
+// ticked row that cannot be copied (deleted by another workstation since it was listed) is
+// named with why once the run is over, and the dialog stays open; a row copied is unticked,
+// so Copy again copies only what is still ticked. The
 // list always belongs to the client number it was made for: changing or refusing the number
 // empties it. Client numbers are compared and located in their stored form ("17", "017" and
 // "000017" are one client); Copy is offered with the right to add clients' contacts.
@@ -35,6 +38,9 @@ namespace profiles {
 
 inline constexpr std::string_view kCopyContactCaption = "Copy Contacts From";
 inline constexpr std::string_view kSelectDifferent = "You must select a different ";
+// What Copy says of ticked rows it could not copy (each named below it, with why).
+inline constexpr std::string_view kContactsNotCopied = "These contacts were not copied:";
+inline constexpr std::string_view kDriversNotCopied = "These drivers were not copied:";
 
 class TfrmCopyContact final : public platform::ui::TForm {
 public:

@@ -428,6 +428,31 @@ TEST_F(CopyContactTest, AFailedRecordWriteKeepsNothingOfTheCopy) {
   EXPECT_EQ(Field("0010472", "18"), std::nullopt);
 }
 
+// A ticked contact another workstation deleted after it was listed is named, with why, once
+// the run is over; the other ticked contact is copied once and unticked, and the dialog stays
+// open, so Copy again copies nothing twice.
+TEST_F(CopyContactTest, AContactDeletedElsewhereIsNamedAndTheDialogStays) {
+  script_.ExpectForm(kDialog, [this](TForm& f) {
+    EnterClient(f, "17");
+    List(f).CheckFromUser(0, true);
+    List(f).CheckFromUser(1, true);
+    EXPECT_TRUE(WriteElsewhere("Contact", {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "1"}}));
+    ui::UserClick(f, "btnCopy");
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    EXPECT_TRUE(List(f).Items[0].Checked());
+    EXPECT_FALSE(List(f).Items[1].Checked());
+    List(f).CheckFromUser(0, false);
+    ui::UserClick(f, "btnCopy");
+  });
+  script_.ExpectBox(std::string(kContactsNotCopied) + "\r\n1 Mary Smith: it was deleted by another user", ui::mrOk);
+  std::string last;
+  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
+  EXPECT_EQ(last, "     2");
+  EXPECT_EQ(ContactCount("18"), 3);
+  EXPECT_EQ(Contact("18", "2", {"Name"}), (std::vector<std::string>{"Accounts Payable"}));
+  EXPECT_EQ(host::ReadExtendedLog().size(), 1u);
+}
+
 // Copy makes new contacts of the destination: without the add right on clients it is not
 // offered (as the contact screen's Save is not); with it the copy goes on as before.
 TEST_F(CopyContactTest, CopyNeedsTheAddRight) {
