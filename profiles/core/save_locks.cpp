@@ -28,7 +28,7 @@ TSaveLocks::TSaveLocks() = default;
 
 TSaveLocks::~TSaveLocks() { Rollback(); }
 
-bool TSaveLocks::Take(std::string_view database, std::initializer_list<int16_t> recordHandles) {
+bool TSaveLocks::Take(std::string_view database, const std::vector<int16_t>& recordHandles) {
   error_.clear();
   tableCommitted_ = false;
   if (held_) {

@@ -45,7 +45,10 @@ public:
   // could not be had: another workstation held it longer than a write waits, the data is
   // read-only, or locks are held already; Error() says which. An empty database takes the
   // record files' locks alone.
-  [[nodiscard]] bool Take(std::string_view database, std::initializer_list<int16_t> recordHandles);
+  [[nodiscard]] bool Take(std::string_view database, std::initializer_list<int16_t> recordHandles) {
+    return Take(database, std::vector<int16_t>(recordHandles));
+  }
+  [[nodiscard]] bool Take(std::string_view database, const std::vector<int16_t>& recordHandles);
   // Commit: the table's transaction, then each record file's; true when all were stored.
   // False with Error() when a commit failed: when the table's failed nothing is kept; when a
   // record file's failed, the table's part and the record files committed before it stand

@@ -1010,9 +1010,6 @@ TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   if (c.maint == nullptr) GTEST_SKIP() << "no extra fields";
   Machine().AddFault("denywrite", host::StatePath("dbdefn2.txt"));
-  if (host::PutExtraField("0090525", " ", "00001", "999")) {
-    GTEST_SKIP() << "the extra-field store does not report a failed write yet";
-  }
   StoreImage before = Stores();
   ExpectScreen([](TForm& f) {
     UserType(f, C().field, "Mine");

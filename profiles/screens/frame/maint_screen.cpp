@@ -592,6 +592,8 @@ void TMaintScreen::btnDeleteClick() {
         // Only the record as shown is deleted: its row, "ap" record or extra fields changed by
         // another workstation since refuse the delete.
         .conflict = [&] { return ShownConflict(rowLocated_); },
+        .database = Table().DatabaseName(),
+        .recordFiles = ApHandles(),
         .write =
             [&](TStoreRun& run) {
               if (rowLocated_ && !DeleteRowIn(run, Table(), k_.historyTitle)) return false;
@@ -605,7 +607,8 @@ void TMaintScreen::btnDeleteClick() {
               }
               return true;
             },
-        .audit = [&] { WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key)); },
+        .audit =
+            [&] { (void)WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key)); },
         .done =
             [&] {
               ForgetShown();
@@ -684,10 +687,13 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
       // deleted or added by another workstation since (also under the number of a new record
       // shown) refuse the save, and the screen keeps the edits.
       .conflict = [&](bool onFile) { return ShownConflict(onFile); },
+      .database = Table().DatabaseName(),
+      .recordFiles = ApHandles(),
       .write = [&](TStoreRun& run, bool onFile) { return WriteSave(run, onFile, alpha, key, agency, padded); },
       .audit =
           [&](bool onFile) {
-            WriteAuditRecord(onFile ? kActionEdit : kActionAdd, k_.auditKind, kThirdPlain, key, auditText);
+            // One the host cannot write is told by the host; the save stands.
+            (void)WriteAuditRecord(onFile ? kActionEdit : kActionAdd, k_.auditKind, kThirdPlain, key, auditText);
             AuditWritten(!onFile, key);
           },
       .done =
@@ -785,6 +791,11 @@ std::string TMaintScreen::ReadExtraField(std::string_view fieldCode, std::string
   field.value = profiles::ReadExtraField(field);
   fieldsRead_.push_back(field);
   return field.value;
+}
+
+std::vector<int16_t> TMaintScreen::ApHandles() const {
+  if (!apFile_.IsOpen()) return {};
+  return {static_cast<int16_t>(apFile_.Handle())};
 }
 
 std::string TMaintScreen::ShownApKey() const { return ApKey(k_.apType, ApAgency(), StoredNumber(strCurrent)); }

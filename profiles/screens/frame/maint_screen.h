@@ -399,6 +399,8 @@ private:
   void ForgetShown();
   // ShownApKey: the "ap" key of the number shown.
   std::string ShownApKey() const;
+  // ApHandles: the "ap" file's handle when it is open, for the locks of a save or delete.
+  std::vector<int16_t> ApHandles() const;
   // ShownConflict: why the record shown may not be written or deleted: its row, "ap" record
   // or an extra field changed, deleted or added elsewhere since it was shown ("" when none).
   std::string ShownConflict(bool rowOnFile);

@@ -1,14 +1,17 @@
 // File: profiles/screens/frame/store_run.cpp
 #include "profiles/screens/frame/store_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
 
+#include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
+#include "profiles/core/save_locks.h"
 #include "profiles/screens/frame/shown_record.h"
 
 namespace profiles {
@@ -26,10 +29,12 @@ std::string KeyBuffer(std::string key) {
   return key;
 }
 
-bool Refused(const std::string& conflict, std::string_view what, std::string_view refusal, std::string_view verb) {
-  if (conflict.empty()) return false;
+// Refused: why, when there is a reason, refused as "<what> was not <verb>: <why>" (or the
+// screen's own refusal before why); true when refused.
+bool Refused(const std::string& why, std::string_view what, std::string_view refusal, std::string_view verb) {
+  if (why.empty()) return false;
   const std::string start = refusal.empty() ? std::string(what) + " was not " + std::string(verb) + ": " : std::string(refusal);
-  RefuseWrite(start + conflict);
+  RefuseWrite(start + why);
   return true;
 }
 
@@ -37,15 +42,34 @@ bool Refused(const std::string& conflict, std::string_view what, std::string_vie
 
 TStoreRun::~TStoreRun() { (void)Undo(); }
 
-void TStoreRun::OnUndo(std::string what, std::function<bool()> undo) {
-  undos_.push_back({std::move(what), std::move(undo)});
+void TStoreRun::OnUndo(std::string what, std::function<bool()> undo, std::string database, int16_t handle) {
+  undos_.push_back({std::move(what), std::move(undo), std::move(database), handle});
 }
 
-bool TStoreRun::Undo() {
+void TStoreRun::Wrote(TPvTable& table) {
+  if (std::find(tables_.begin(), tables_.end(), &table) == tables_.end()) tables_.push_back(&table);
+}
+
+bool TStoreRun::UndoOutside(std::string_view database, const std::vector<int16_t>& handles) {
+  if (!database.empty() || !handles.empty()) {
+    // The rolled-back tables' cursors still stand on rows their transaction wrote.
+    for (TPvTable* table : tables_) {
+      try {
+        if (table->Active()) table->Refresh();
+      } catch (const std::exception& e) {
+        host_calls::LogError("A table could not read its row again: " + std::string(e.what()), kExportErrorCode);
+      }
+    }
+  }
+  tables_.clear();
   bool all = true;
   while (!undos_.empty()) {
     TUndo last = std::move(undos_.back());
     undos_.pop_back();
+    const bool rolledBack =
+        (!database.empty() && !last.database.empty() && platform::base::SameText(last.database, database)) ||
+        (last.handle >= 0 && std::find(handles.begin(), handles.end(), last.handle) != handles.end());
+    if (rolledBack) continue;
     bool undone = false;
     try {
       undone = last.undo();
@@ -100,7 +124,8 @@ bool PostRowIn(TStoreRun& run, TPvTable& table, bool existing, const std::functi
       }
     }
     return onRow && undo->Undo();
-  });
+  }, table.DatabaseName());
+  run.Wrote(table);
   return true;
 }
 
@@ -117,7 +142,8 @@ bool DeleteRowIn(TStoreRun& run, TPvTable& table, std::string_view what) {
     }
     table.Post();
     return true;
-  });
+  }, table.DatabaseName());
+  run.Wrote(table);
   return true;
 }
 
@@ -132,7 +158,7 @@ int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t 
   if (status != 0) return status;
   run.OnUndo("The record [" + key + "]", [handle, before, key, keyLength, existed] {
     return PutBackRecord(handle, before.data(), static_cast<int32_t>(before.size()), key.data(), keyLength, existed) == 0;
-  });
+  }, {}, handle);
   return 0;
 }
 
@@ -163,7 +189,7 @@ int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPref
     if (!putBack()) host_calls::LogError("The records [" + prefix + "] could not be put back", kExportErrorCode);
     return status;
   }
-  run.OnUndo("The records [" + prefix + "]", putBack);
+  run.OnUndo("The records [" + prefix + "]", putBack, {}, handle);
   return 0;
 }
 
@@ -223,13 +249,76 @@ bool PutExtraFieldIn(TStoreRun& run, std::string_view fieldCode, std::string_vie
   return true;
 }
 
+namespace {
+
+// TLockedRun: the write locks of one save or delete and the writes made under them.
+class TLockedRun {
+public:
+  TLockedRun(std::string_view what, std::string_view refusal, std::string_view verb)
+      : what_(what), refusal_(refusal), verb_(verb) {}
+  ~TLockedRun() { Abandon(); }
+  TLockedRun(const TLockedRun&) = delete;
+  TLockedRun& operator=(const TLockedRun&) = delete;
+
+  // Take: every lock the writes need, before the first of them; a lock not had is told.
+  bool Take(const std::string& database, const std::vector<int16_t>& recordFiles) {
+    database_ = database;
+    recordFiles_ = recordFiles;
+    if (database.empty() && recordFiles.empty()) return true;
+    locked_ = locks_.Take(database, recordFiles);
+    if (locked_) return true;
+    Tell(locks_.Error());
+    return false;
+  }
+  TStoreRun& Run() { return run_; }
+  // Refuse: conflict, when there is one, told; the locks then keep nothing.
+  bool Refuse(const std::string& conflict) { return Refused(conflict, what_, refusal_, verb_); }
+  // Commit: the table, then the record files; a commit that fails is told and takes the
+  // writes back (those of a table that stood included).
+  bool Commit() {
+    if (locked_ && !locks_.Commit()) {
+      Tell(locks_.Error());
+      // A table that stood is taken back with the rest; otherwise nothing of them was kept.
+      if (locks_.TableCommitted()) locked_ = false;
+      Abandon();
+      return false;
+    }
+    locked_ = false;
+    run_.Keep();
+    return true;
+  }
+
+private:
+  void Tell(const std::string& why) { (void)Refused(why, what_, refusal_, verb_); }
+  // Abandon: the table's and the record files' writes rolled back, the rest taken back.
+  void Abandon() {
+    if (locked_) {
+      locked_ = false;
+      locks_.Rollback();
+      (void)run_.UndoOutside(database_, recordFiles_);
+    } else {
+      (void)run_.Undo();
+    }
+  }
+
+  std::string what_, refusal_, verb_;
+  std::string database_;
+  std::vector<int16_t> recordFiles_;
+  bool locked_ = false;
+  TSaveLocks locks_;
+  TStoreRun run_;
+};
+
+}  // namespace
+
 bool RunRecordSave(const TRecordSave& save) {
   const bool onFile = save.locate();
   if (save.allowed && !save.allowed(onFile)) return false;
-  if (save.conflict && Refused(save.conflict(onFile), save.what, save.refusal, "saved")) return false;
-  TStoreRun run;
-  if (!save.write(run, onFile)) return false;  // the run takes back what was written
-  run.Keep();
+  TLockedRun locked(save.what, save.refusal, "saved");
+  if (!locked.Take(save.database, save.recordFiles)) return false;
+  if (save.conflict && locked.Refuse(save.conflict(onFile))) return false;
+  if (!save.write(locked.Run(), onFile)) return false;  // rolled back and taken back
+  if (!locked.Commit()) return false;
   if (save.audit) save.audit(onFile);
   if (save.done) save.done(onFile);
   return true;
@@ -237,10 +326,11 @@ bool RunRecordSave(const TRecordSave& save) {
 
 bool RunRecordDelete(const TRecordDelete& del) {
   if (!del.locate()) return false;
-  if (del.conflict && Refused(del.conflict(), del.what, del.refusal, "deleted")) return false;
-  TStoreRun run;
-  if (!del.write(run)) return false;
-  run.Keep();
+  TLockedRun locked(del.what, del.refusal, "deleted");
+  if (!locked.Take(del.database, del.recordFiles)) return false;
+  if (del.conflict && locked.Refuse(del.conflict())) return false;
+  if (!del.write(locked.Run())) return false;
+  if (!locked.Commit()) return false;
   if (del.audit) del.audit();
   if (del.done) del.done();
   return true;

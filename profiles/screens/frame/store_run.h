@@ -6,6 +6,7 @@
 //                    .locate = [&] { return LocateCurrent(); },
 //                    .allowed = [&](bool onFile) { return onFile ? EditSec : EntrySec; },
 //                    .conflict = [&](bool onFile) { return kept.Conflict(...); },
+//                    .database = table.DatabaseName(), .recordFiles = {apHandle},
 //                    .write = [&](TStoreRun& run, bool onFile) {
 //                      return PostRowIn(run, table, onFile, fill, "Bank") &&
 //                             PutRecordIn(run, apFile, image, ...) == 0;
@@ -14,12 +15,14 @@
 //                    .done = [&] { KeepShown(); ClearModifiedFlag(); }};
 //   if (!RunRecordSave(save)) return;   // refused or failed: told, nothing stored
 //
-// The order is the same on every screen: locate the record shown, the rights, the refusals
-// (a record another workstation changed, deleted or added since it was shown), every write
-// (row, record files, extra fields, follow-on writes) each with its undo, then the audit and
-// the screen's own end (the record kept as now stored, the change flags cleared). A write that
-// fails has told the person why; every write before it is taken back, newest first, and no
-// audit record is written.
+// The order is the same on every screen: locate the record shown, the rights, the write locks
+// of the table database and the record files (TSaveLocks: every wait falls before the first
+// write), the refusals (a record another workstation changed, deleted or added since it was
+// shown), every write (row, record files, extra fields, follow-on writes) each with its undo,
+// the commit of the table and then the record files, the audit and the screen's own end (the
+// record kept as now stored, the change flags cleared). A lock not had, a write or a commit
+// that fails is told; the table's and record files' writes are rolled back, the host's files
+// (extra fields) taken back, newest first, no audit record is written and the edits stay.
 //
 // Callers: the record screens, on the user-interface thread with the host calls bound.
 #pragma once
@@ -44,19 +47,28 @@ public:
   TStoreRun& operator=(const TStoreRun&) = delete;
 
   // OnUndo: undo takes back the write just done; it answers false when it could not (logged
-  // with 76 by the run).
-  void OnUndo(std::string what, std::function<bool()> undo);
+  // with 76 by the run). database or handle name the store written (a table's database, a
+  // record file's handle), so that a rollback of that store's transaction stands for the undo.
+  void OnUndo(std::string what, std::function<bool()> undo, std::string database = {}, int16_t handle = -1);
+  // Wrote: table posted or deleted through; it reads its row again after a rollback.
+  void Wrote(platform::pvdb::TPvTable& table);
   // Keep: every write stays.
   void Keep() { undos_.clear(); }
   // Undo: every write taken back, newest first; false when one could not be.
-  bool Undo();
+  bool Undo() { return UndoOutside({}, {}); }
+  // UndoOutside: after database's and handles' transactions were rolled back, the writes to
+  // every other store taken back, newest first; the tables written read their rows again.
+  bool UndoOutside(std::string_view database, const std::vector<int16_t>& handles);
 
 private:
   struct TUndo {
     std::string what;
     std::function<bool()> undo;
+    std::string database;
+    int16_t handle = -1;
   };
   std::vector<TUndo> undos_;
+  std::vector<platform::pvdb::TPvTable*> tables_;
 };
 
 // PostRowIn: the table's current row (existing) or a new row (inserted) filled and posted;
@@ -128,10 +140,15 @@ struct TRecordSave {
   std::function<bool(bool onFile)> allowed = {};
   // conflict: why the record as kept may not be written ("" when it may).
   std::function<std::string(bool onFile)> conflict = {};
+  // database, recordFiles: the table database (DatabaseName) and the handles of the record
+  // files (one each) the writes go to, locked before the conflict is looked for.
+  std::string database = {};
+  std::vector<int16_t> recordFiles = {};
   // write: every write of the save in order, each through the run; false when one failed
   // (the person told).
   std::function<bool(TStoreRun& run, bool onFile)> write = {};
-  // audit: the audit and log records of the stored save.
+  // audit: the audit and log records of the stored save (after the commit; one the host could
+  // not write is told by the host, and the save stands).
   std::function<void(bool onFile)> audit = {};
   // done: the screen's end of a stored save (the record kept as stored, the flags cleared).
   std::function<void(bool onFile)> done = {};
@@ -146,6 +163,8 @@ struct TRecordDelete {
   std::string_view refusal = {};
   std::function<bool()> locate = {};  // true when the record is on file
   std::function<std::string()> conflict = {};  // why it may not be deleted
+  std::string database = {};                    // the stores locked, as TRecordSave's
+  std::vector<int16_t> recordFiles = {};
   std::function<bool(TStoreRun& run)> write = {};  // every delete and follow-on write
   std::function<void()> audit = {};
   std::function<void()> done = {};

@@ -137,8 +137,9 @@ void TfrmDept::FillApFields(TApImage& image) {
 void TfrmDept::StoreExtraFields() {
   const std::string key = Trim(StoredNumber(apDpt->Text()));
   host_calls::Calls().OpenDBFiles2();
-  host_calls::PutDBDEFN2Data(kDeptPhoneField, " ", StripPhoneMask(edtPhone->Text()), key, "");
-  host_calls::PutDBDEFN2Data(kDeptFaxField, " ", StripPhoneMask(edtFax->Text()), key, "");
+  // Written as a part of the save: one the main program does not store fails the save.
+  (void)PutExtraField(kDeptPhoneField, StripPhoneMask(edtPhone->Text()), key);
+  (void)PutExtraField(kDeptFaxField, StripPhoneMask(edtFax->Text()), key);
   host_calls::Calls().CloseDBFiles();
 }
 

@@ -243,6 +243,7 @@ bool TfrmSubClass::SaveCurrent() {
       // since is refused, and the screen keeps the edits.
       .conflict =
           [&](bool onFile) { return isNew ? std::string() : shown_.Conflict(SubClassKey(), onFile ? &stored : nullptr); },
+      .recordFiles = {static_cast<int16_t>(extApFile_.Handle())},
       .write = [&](TStoreRun& run, bool onFile) { return WriteSubClass(run, onFile, isNew, agency, oldName); },
   };
   return RunRecordSave(save);
@@ -275,7 +276,7 @@ bool TfrmSubClass::WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const 
         rExtApRec rec;
         int32_t len = kExtApRecordLength;
         return btrGetEqual(handle, &rec, &len, k.data(), 0, 0) == 0 && btrDelete(handle) == 0;
-      });
+      }, {}, handle);
     }
   } else {
     rExtApRec rec;
@@ -289,7 +290,7 @@ bool TfrmSubClass::WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const 
       run.OnUndo("The subclass [" + key + "]", [handle, before, key, keyLength, stored] {
         return PutBackRecord(handle, before.data(), static_cast<int32_t>(before.size()), key.data(), keyLength,
                              stored) == 0;
-      });
+      }, {}, handle);
     }
   }
   if (status == kNoItemNumber) {
@@ -410,6 +411,7 @@ void TfrmSubClass::DeleteCurrent() {
               return located;
             },
         .conflict = [&] { return shown_.Conflict(key, &stored); },
+        .recordFiles = {handle},
         .write =
             [&](TStoreRun& run) {
               status = btrDelete(handle);
@@ -425,7 +427,7 @@ void TfrmSubClass::DeleteCurrent() {
                 std::string record = stored;
                 int32_t len = kExtApRecordLength;
                 return btrInsert(handle, record.data(), &len, 0) == 0;
-              });
+              }, {}, handle);
               (void)host_calls::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
               return true;
             },
