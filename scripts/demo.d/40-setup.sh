@@ -14,7 +14,7 @@ UIMode = automatic
 
 [Drives]
 C = c
-D = d, cdrom, label=KIT8200
+D = d, label=KIT8200
 E = e
 
 [Telvo]
@@ -25,6 +25,9 @@ INI
 export CORVANE_MACHINE=$machine
 echo "setup machine: $machine"
 "$BIN/setupkit" sample --winenv="$BIN/winenv"
+# The kit is made on a writable D:, then pressed: from here on D: is the kit's cdrom drive.
+sed -i 's/^D = d, label=KIT8200$/D = d, cdrom, label=KIT8200/' "$machine/machine.ini"
+grep -q '^D = d, cdrom' "$machine/machine.ini"
 root=$("$BIN/winenv" path 'C:\orlenne')
 kit=$("$BIN/winenv" path 'D:\disk1')
 # The kit carries the program and its string table, as a distribution does.

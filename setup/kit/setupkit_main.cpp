@@ -117,7 +117,8 @@ int Fail(const std::string& what, uint32_t err) {
 
 // SampleMachineProblem: why the sample cannot be made on this machine, before anything is
 // written: a machine folder that is not there, C: (for the installed tree) or D: not mapped,
-// a product tree or agency data already in the tree's folder, a kit already on D:.
+// a product tree or agency data already in the tree's folder, a kit already on D:, D: a cdrom
+// drive (its disc takes no writes: the kit is made on a writable drive, then pressed).
 std::string SampleMachineProblem(const SampleTreeOptions& tree, const SampleKitOptions& kit) {
   namespace winenv = platform::winenv;
   if (std::string why = winenv::MachineProblem(); !why.empty()) return why;
@@ -125,6 +126,11 @@ std::string SampleMachineProblem(const SampleTreeOptions& tree, const SampleKitO
   if (!kit.newInstall) roots.push_back(tree.root);
   for (const std::string& path : roots) {
     if (std::string unmapped = winenv::UnmappedDriveText(path); !unmapped.empty()) return unmapped;
+  }
+  if (winenv::GetDriveTypeOf(kit.source.substr(0, 2)) == winenv::kDriveCdrom) {
+    return kit.source.substr(0, 2) +
+           " is a cdrom drive, which takes no writes: make the sample kit with the drive declared fixed, then "
+           "declare it cdrom";
   }
   if (!kit.newInstall && winenv::PathExists(tree.root)) {
     return tree.root + " already exists (a product tree or agency data): the sample needs a machine of its own";
