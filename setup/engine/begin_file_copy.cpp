@@ -232,9 +232,7 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
       if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) source = restored;
     }
     if (!winenv::FileExists(source) && !options.testMode) {
-      WriteLog("Can't find file \"" + source + "\" on disc, terminating setup");
-      ShowFatalError("Error: A required file is not present on the installation disk.");
-      TerminateSetup("File missing from installation: " + source);
+      StopForMissingSource(source);
       return StepResult::kStop;
     }
     // The bytes a distribution file gives must be the script's before they replace anything.
@@ -258,18 +256,11 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
     }
     if (problem.empty()) break;
     machine.reset();
-    PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
-    const int answer = CriticalHandler(problem);
-    if (answer == ui::mrRetry) continue;
-    if (answer == ui::mrIgnore) {
-      ++outcome.errorCount;
-      ignored = true;
-      break;
-    }
-    CloseProgress();
-    ShowFatalError("User canceled install following file copy error.");
-    TerminateSetup("User canceled install following file copy error.");
-    return StepResult::kStop;
+    const FileProblemAnswer answer = AskAboutFileProblem(problem, outcome);
+    if (answer == FileProblemAnswer::kRetry) continue;
+    if (answer == FileProblemAnswer::kCancel) return StepResult::kStop;
+    ignored = true;
+    break;
   }
 
   // An ignored file keeps the old copy as it was: neither dated nor made read-only, so the

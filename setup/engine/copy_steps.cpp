@@ -14,6 +14,9 @@
 #include "setup/core/setup_paths.h"
 #include "setup/script/file_list.h"
 #include "setup/sources/szdd.h"
+#include "setup/ui/critical_handler.h"
+#include "setup/ui/progress_form.h"
+#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -490,6 +493,26 @@ void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const Ru
       if (copy(s, d)) remove(s);
     }
   }
+}
+
+void StopForMissingSource(const std::string& source) {
+  WriteLog("Can't find file \"" + source + "\" on disc, terminating setup");
+  ShowFatalError("Error: A required file is not present on the installation disk.");
+  TerminateSetup("File missing from installation: " + source);
+}
+
+FileProblemAnswer AskAboutFileProblem(const std::string& problem, RunOutcome& outcome) {
+  PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
+  const int answer = CriticalHandler(problem);
+  if (answer == platform::ui::mrRetry) return FileProblemAnswer::kRetry;
+  if (answer == platform::ui::mrIgnore) {
+    ++outcome.errorCount;
+    return FileProblemAnswer::kIgnore;
+  }
+  ProgressWindow().Hide();
+  ShowFatalError("User canceled install following file copy error.");
+  TerminateSetup("User canceled install following file copy error.");
+  return FileProblemAnswer::kCancel;
 }
 
 }  // namespace setup

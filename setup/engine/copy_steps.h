@@ -106,4 +106,14 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
 // with a log line. Problems are only logged.
 void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome);
 
+// StopForMissingSource: a distribution file that is not on the disc ends the run (logged,
+// shown as the fatal error, the run terminated).
+void StopForMissingSource(const std::string& source);
+
+// AskAboutFileProblem: the Retry/Ignore/Cancel box for a file of the kit that cannot be
+// installed, at the progress window's corner. Ignore counts one error; Cancel hides the
+// progress window and ends the run ("User canceled install following file copy error.").
+enum class FileProblemAnswer { kRetry, kIgnore, kCancel };
+FileProblemAnswer AskAboutFileProblem(const std::string& problem, RunOutcome& outcome);
+
 }  // namespace setup

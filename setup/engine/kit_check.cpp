@@ -65,9 +65,7 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
     std::string problem;
     if (!winenv::FileExists(source)) {
       if (!options.testMode) {
-        WriteLog("Can't find file \"" + source + "\" on disc, terminating setup");
-        ShowFatalError("Error: A required file is not present on the installation disk.");
-        TerminateSetup("File missing from installation: " + source);
+        StopForMissingSource(source);
         return false;
       }
       // In test mode a missing file is the copy's or the expansion's failure, as when installing.
@@ -81,18 +79,11 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
     }
     if (problem.empty()) return true;
     machine.reset();
-    PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
-    const int answer = CriticalHandler(problem);
-    if (answer == ui::mrRetry) continue;
-    if (answer == ui::mrIgnore) {
-      ++outcome.errorCount;
-      outcome.kitCheck.ignored.push_back(index);
-      return true;
-    }
-    ProgressWindow().Hide();
-    ShowFatalError("User canceled install following file copy error.");
-    TerminateSetup("User canceled install following file copy error.");
-    return false;
+    const FileProblemAnswer answer = AskAboutFileProblem(problem, outcome);
+    if (answer == FileProblemAnswer::kRetry) continue;
+    if (answer == FileProblemAnswer::kCancel) return false;
+    outcome.kitCheck.ignored.push_back(index);
+    return true;
   }
 }
 
