@@ -263,13 +263,8 @@ TEST_F(SetupMirrorRunTest, InternetUpdateOfTheSampleKit) {
   for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
   EXPECT_TRUE(Logged(std::string("Download folder ") + kRestarted + " taken over from the instance that started this one"));
   EXPECT_TRUE(Logged("Leaving program through finish button."));
-  // Known gap: now and then the folder is still in use when the run ends (error 32); the run
-  // then says so in the log instead of removing it.
-  if (!Logged(std::string("Unable to remove ") + kRestarted +
-              ": The process cannot access the file because it is being used by another process.")) {
-    EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
-    EXPECT_EQ(Listing(kRestarted), std::vector<std::string>{});
-  }
+  EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
+  EXPECT_EQ(Listing(kRestarted), std::vector<std::string>{});
 }
 
 // Killed while it downloads a file of the kit: nothing is installed yet; the next run (a new
@@ -289,15 +284,8 @@ TEST_F(SetupMirrorRunTest, KilledDuringADownload) {
   const std::string next = "C:\\TEMP\\setup-dl-fedcba9876543210";
   ASSERT_EQ(RunRestarted("-testmode -nostop -nobackup", next), 0u) << Log();
   for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
-  // Known gap (as for the re-started update above): now and then a download folder is still
-  // in use when a run looks at it (error 32); the run then says so instead of removing it.
-  const std::string inUse = ": The process cannot access the file because it is being used by another process.";
-  if (!Logged(std::string("Unable to remove folder left by an earlier run: ") + kRestarted + inUse)) {
-    EXPECT_FALSE(winenv::PathExists(kRestarted)) << Log();
-  }
-  if (!Logged(std::string("Unable to remove ") + next + inUse) && winenv::PathExists(kRestarted) == false) {
-    EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
-  }
+  EXPECT_FALSE(winenv::PathExists(kRestarted)) << Log();
+  EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();
 }
 
 // setup -internet hands over to the server's newest setup program and ends with 0 half a second

@@ -146,9 +146,10 @@ std::optional<std::pair<int64_t, uint32_t>> FaultLimit(std::string_view kind, co
 }
 
 // HeldByOther: true when some open handle holds a lock on the host file (so an exclusive
-// lock cannot be had).
+// lock cannot be had). A symbolic link is an entry of its own: a lock on the file it points
+// to does not hold it.
 bool HeldByOther(const std::string& host) {
-  Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (fd.Get() < 0) return false;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
   ::flock(fd.Get(), LOCK_UN);

@@ -353,6 +353,18 @@ TEST_F(FilesTest, InUseFileIsRefusedWith32) {
   EXPECT_EQ(DeleteFileAt("C:\\Data\\ap.dat"), kErrorSuccess);
 }
 
+// A link is an entry of its own: a handle held on the file it points to (another program
+// copying a program that a folder links to) neither holds the link nor keeps it from going.
+TEST_F(FilesTest, LinkToAFileInUseIsDeleted) {
+  std::filesystem::create_symlink(machine_.HostPath("C:\\Kit\\ap.dat"), machine_.HostPath("C:\\Data") + "/setup.exe");
+  WinFile holder;
+  ASSERT_EQ(holder.Open("C:\\Kit\\ap.dat", kGenericRead, 0, Disposition::kOpenExisting), kErrorSuccess);
+  EXPECT_FALSE(FileInUse("C:\\Data\\setup.exe"));
+  EXPECT_EQ(DeleteFileAt("C:\\Data\\setup.exe"), kErrorSuccess);
+  EXPECT_FALSE(PathExists("C:\\Data\\setup.exe"));
+  EXPECT_TRUE(FileInUse("C:\\Kit\\ap.dat"));
+}
+
 // Share modes: sharing handles coexist, an exclusive one excludes the rest.
 TEST_F(FilesTest, ShareModes) {
   struct Case {
