@@ -623,7 +623,6 @@ std::string TfrmNIPro::ShownConflict() {
   if (why.empty() && located) {
     const std::string stored = StoredRecords();
     why = shownRecords_.Conflict(ShownKey(), &stored);
-    (void)LocateCurrent();  // reading the records leaves the row where it was; kept certain
   }
   return why;
 }
