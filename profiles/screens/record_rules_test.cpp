@@ -115,6 +115,9 @@ struct TRecordCase {
   // deletePending: why a record delete the record manager refuses does not yet keep
   // everything on this screen (its delete is not yet the frame's one delete); nullptr: it does.
   const char* deletePending = nullptr;
+  // The beginning of the fatal error a record delete the record manager refuses shows
+  // (nullptr: the maintenance screens' "ap" text, or the subclass's box).
+  const char* recordDeleteRefused = nullptr;
   // A table a save writes after the record's own stores (the contacts that take a client's
   // new address), and the beginning of what a post it refuses shows; nullptr: the save has no
   // such write.
@@ -180,20 +183,32 @@ std::string StoredSubClassName() {
   return record.size() < 62 ? std::string() : Trim(record.substr(37, 25));
 }
 
-// ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
-// "ap" record to "BBB", its row left as it is.
-void ChangeApAlphaElsewhere(const TRecordCase& c) {
+// UpdateElsewhere: another workstation writes text at offset into the record of key (length
+// bytes) of file ("ap", "extap").
+void UpdateElsewhere(const char* file, std::string key, int32_t length, size_t offset, const std::string& text) {
   const int32_t h = KettrelOapi();
-  ASSERT_EQ(btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0), 0);
-  std::string buffer(160, '\0');
-  std::string key = agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code);
+  ASSERT_EQ(btrOpen(h, "", host::IndexEntry(file).c_str(), 1, 1, 0), 0);
+  std::string buffer(static_cast<size_t>(length), '\0');
   key.resize(19, ' ');
-  int32_t len = 160;
+  int32_t len = length;
   EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
-  buffer.replace(19, 6, "BBB   ");
+  buffer.replace(offset, text.size(), text);
   EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
   btrClose(h);
   btrDestroy(h);
+}
+
+// ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
+// "ap" record to "BBB", its row left as it is.
+void ChangeApAlphaElsewhere(const TRecordCase& c) {
+  UpdateElsewhere("ap", agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code), 160, 19, "BBB   ");
+}
+
+// ChangeInsuredRecordElsewhere: another workstation changes the name in record "00" of the
+// named insured 17/1, its row left as it is.
+void ChangeInsuredRecordElsewhere(const TRecordCase&) {
+  UpdateElsewhere("extap", agency::AgencyData::ExtApKeyOf(agency::kNamedInsured, "01", "17", "1"), 138, 37,
+                  "Theirs                   ");
 }
 
 // Maint: a maintenance screen's case on agency 01's profile code (the sample's numbers).
@@ -255,7 +270,7 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "Find - Find a company.", "Create New - Create a new company profile.",
                           "History - View company profile history."};
 
-// The client, contact and insured deletes still go on past a refused record delete.
+// The client and contact deletes still go on past a refused record delete.
 constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
@@ -395,7 +410,8 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Insured was not saved: ",
                    .whyNoCodeField = "the insured number is shown, never typed: a new insured takes its number when saved",
                    .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds",
-                   .deletePending = kDeleteNotYetOnTheFrame});
+                   .recordDeleteRefused = "Unable to delete from extap file ",
+                   .recordChangeElsewhere = ChangeInsuredRecordElsewhere});
   cases.push_back({.name = "RiskLocation",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -1043,6 +1059,8 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   ExpectDeleteQuestion();
   if (c.maint != nullptr) {
     ExpectFatalError("Unable to delete from ap file ");
+  } else if (c.recordDeleteRefused != nullptr) {
+    ExpectFatalError(c.recordDeleteRefused);
   } else {
     script_.ExpectBox("Error 2 deleting sub class record", ui::mrOk);
   }

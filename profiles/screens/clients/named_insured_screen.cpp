@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <set>
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
-#include "platform/pvdb/databases.h"
 #include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/audit_records.h"
@@ -383,8 +381,10 @@ void TfrmNIPro::LoadScreen() {
       }
     }
     shown_.Forget();
+    shownRecords_.Forget();
     if (LocateCurrent()) {
       shown_.Keep(NITable, ShownKey());
+      shownRecords_.Keep(ShownKey(), StoredRecords());
       btnNewLocation->SetEnabled(true);
       btnRefresh->SetEnabled(true);
       AttachLocations();
@@ -511,7 +511,7 @@ void TfrmNIPro::Find() {
   if (finder->NIFindTable.Active()) PVTableClose(finder->NIFindTable, kInsuredTableName);
 }
 
-void TfrmNIPro::WriteRow(const std::string& number) {
+void TfrmNIPro::FillRow(const std::string& number) {
   NITable.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
   NITable.FieldByName("CltNum").SetAsString(AgentNum);
   NITable.FieldByName("Number").SetAsString(number);
@@ -532,10 +532,6 @@ void TfrmNIPro::WriteRow(const std::string& number) {
   host_calls::WriteDebugLog("saviing new email as [" + fldemail->Text() + "]");
   NITable.FieldByName("CustType").SetAsInteger(cbInsType->ItemIndex());
   host_calls::WriteDebugLog("Starting to post");
-  NITable.Post();
-  host_calls::WriteDebugLog("post completed");
-  NITable.FlushBuffers();
-  host_calls::WriteDebugLog("buffers flushed");
 }
 
 std::string TfrmNIPro::RecordOf(std::string_view seq, const std::string& number, const std::string& alpha) const {
@@ -574,16 +570,12 @@ std::string TfrmNIPro::RecordOf(std::string_view seq, const std::string& number,
   return image.Bytes();
 }
 
-bool TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha, bool withFirst) {
+bool TfrmNIPro::WriteRecords(TStoreRun& run, const std::string& number, const std::string& alpha) {
   for (const char* seq : {"00", "01", "02"}) {
-    if (std::string_view(seq) == "00" && !withFirst) {
-      host_calls::WriteDebugLog("SIZE EXTAP 01 GOOD");
-      continue;
-    }
     const std::string image = RecordOf(seq, number, alpha);
-    const int16_t status = extApFile_.IsOpen() ? RewriteRecord(static_cast<int16_t>(ExtApFilePtr), image.data(),
-                                                      kExtApRecordLength, image.data(), kExtApKeyLength)
-                                      : kStatusFileNotOpen;
+    const int16_t status = extApFile_.IsOpen() ? PutRecordIn(run, static_cast<int16_t>(ExtApFilePtr), image.data(),
+                                                             kExtApRecordLength, kExtApKeyLength)
+                                               : kStatusFileNotOpen;
     if (status != 0) {
       host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " + host_calls::InterpretStatus(status));
       return false;
@@ -594,147 +586,115 @@ bool TfrmNIPro::WriteRecords(const std::string& number, const std::string& alpha
   return true;
 }
 
-bool TfrmNIPro::Save() {
-  TKeywordBracket keywords;
+std::string TfrmNIPro::NewInsuredNumber() {
   const std::string agency = host_calls::GetCurrentAgency();
-  const std::string alpha = host_calls::vDoAlphaKey(fldInsName->Text(), 'C');
-  std::string header;
-  std::string number;
-  bool firstWritten = false;
-  std::optional<TPostUndo> undo;
-  // The row a new insured posted, taken back by its own AutoID: the table's key allows
-  // duplicates, so the key could name another workstation's row.
-  int64_t postedId = 0;
-  const auto takeBack = [&] {
-    if (postedId != 0 && NITable.Locate("AutoID", {pvdb::Value(postedId)})) NITable.Delete();
-    postedId = 0;
-    keywords.Close();
+  const auto taken = [&](const std::string& n) {
+    if (NITable.Locate("AgyCode;CltNum;Number", {pvdb::Value(agency), pvdb::Value(AgentNum), pvdb::Value(n)})) {
+      return true;
+    }
+    std::string key = ExtApKey(kExtNamedInsured, agency, AgentNum, n, "00");
+    key.resize(key.size() + 256, ' ');
+    rExtApRec scratch;
+    int32_t len = kExtApRecordLength;
+    return btrGetEqual(ExtApFilePtr, &scratch, &len, key.data(), 0, 0) == 0;
   };
-  try {
-    if (fldInsNum->Text() == kNewInsured) {
-      // A new insured: its row and its "00" record claim the number together, insert-only;
-      // a number another insured holds, in the table or in the record file, gives way to the
-      // next one.
-      std::set<std::string> tried;
-      int16_t firstStatus = 0;
-      const int16_t status = ClaimNewItemNumber(
-          [&] {
-            std::string n = AutoNumberExtAp(kExtNamedInsured, AgentNum, static_cast<int16_t>(ExtApFilePtr));
-            // A number this save found taken (its row was taken back, so the numbering gives
-            // it again) is passed over.
-            while (!n.empty() && tried.count(n) != 0) n = NextNumberText(n);
-            tried.insert(n);
-            host_calls::WriteDebugLog("AutoNumber returned [" + n + "]");
-            return n;
-          },
-          [&](const std::string& n) -> int16_t {
-            keywords.Open(AgentNum, n);
-            NITable.Insert();
-            NITable.FieldByName("AutoID").SetAsInteger(0);
-            WriteRow(n);
-            postedId = NITable.FieldByName("AutoID").AsInteger();
-            if (OtherRowHolds(n, postedId)) {
-              takeBack();
-              return kStatusDuplicateKey;
-            }
-            const std::string image = RecordOf("00", n, alpha);
-            int32_t len = kExtApRecordLength;
-            const int16_t inserted =
-                extApFile_.IsOpen() ? btrInsert(ExtApFilePtr, image.data(), &len, 0) : kStatusFileNotOpen;
-            if (inserted == kStatusDuplicateKey) {
-              takeBack();
-              return kStatusDuplicateKey;
-            }
-            firstStatus = inserted;
-            return 0;
-          },
-          number);
-      if (status != 0) {
-        const std::string message = status == kNoItemNumber ? "Insured was not saved: no free insured number"
-                                                            : "Insured was not saved: status " + std::to_string(status);
-        RefuseWrite(message);
-        return false;
-      }
-      if (firstStatus != 0) {
-        // An insured is stored whole or not at all: without its record the row goes back and
-        // the screen stays on the new insured with its entries.
-        takeBack();
-        host_calls::FatalError("Unable to udpate extap file " + extApFile_.Path() + ", status is " +
-                         host_calls::InterpretStatus(firstStatus));
-        return false;
-      }
-      InsuredNum = number;
-      fldInsNum->SetText(number);
-      firstWritten = true;
-      header = "Added Insured " + number;
-    } else {
-      number = InsuredNum;
-      const bool located = LocateCurrent();
-      // Only the insured as shown is written: one another workstation changed or deleted
-      // since is refused, and the screen keeps the edits.
-      if (RefuseChangedElsewhere(shown_, NITable, ShownKey(), located, "Insured")) return false;
-      keywords.Open(AgentNum, InsuredNum);
-      if (located) {
-        undo.emplace(NITable, true);
-        NITable.Edit();
-        header = "Edited Insured " + number;
-      } else {
-        NITable.Insert();
-        NITable.FieldByName("AutoID").SetAsInteger(0);
-        header = "Added Insured " + number;
-      }
-      WriteRow(number);
-    }
-  } catch (const std::exception& e) {
-    // A refused row: nothing more is written and the screen keeps the entries.
-    if (NITable.State() == pvdb::DataSetState::kEdit || NITable.State() == pvdb::DataSetState::kInsert) {
-      NITable.Cancel();
-    }
-    RefuseWrite(std::string("Insured was not saved: ") + e.what());
-    return false;
-  }
-
-  btnNewLocation->SetEnabled(true);
-  btnRefresh->SetEnabled(true);
-  OldInsType = cbInsType->ItemIndex();
-  // An insured is stored whole or not at all: without its records its row goes back; a new
-  // insured's records go too, and the screen stays on the new insured.
-  if (!WriteRecords(number, alpha, !firstWritten)) {
-    if (undo) undo->Undo();
-    if (firstWritten) {
-      takeBack();
-      DeleteExtApProfile(kExtNamedInsured, AgentNum, number, static_cast<int16_t>(ExtApFilePtr));
-      InsuredNum = std::string(kNewInsured);
-      fldInsNum->SetText(kNewInsured);
-    }
-    if (undo || firstWritten) return false;
-  }
-
-  std::string changes;
-  BuildChangeList(changes);
-  keywords.Close();
-  const std::string client = host_calls::LeftPad(AgentNum, kNumberWidth);
-  const std::string text = header + "\r\n" + changes;
-  WriteAuditRecord2(kActionEdit, kKindNamedInsured, kThirdClientSide, client,
-                    client + host_calls::LeftPad(fldInsNum->Text(), kNumberWidth), text);
-  WriteExtendedLog(text, "", client, host_calls::LeftPad(number, kNumberWidth));
-  if (LocateCurrent()) shown_.Keep(NITable, ShownKey());
-  ClearFlags();
-  return true;
+  std::string n = AutoNumberExtAp(kExtNamedInsured, AgentNum, static_cast<int16_t>(ExtApFilePtr));
+  while (!n.empty() && taken(n)) n = NextNumberText(n);
+  host_calls::WriteDebugLog("AutoNumber returned [" + n + "]");
+  return n;
 }
 
-bool TfrmNIPro::OtherRowHolds(const std::string& number, int64_t ownId) const {
-  pvdb::TPvTable rows("NIHolders");
-  rows.SetDatabaseName(NITable.DatabaseName());
-  rows.SetTableName(NITable.TableName());
-  rows.Open();
-  rows.SetFilter("AgyCode = " + host_calls::MakeString(host_calls::GetCurrentAgency()) + " and CltNum = " +
-                 host_calls::MakeString(AgentNum) + " and Number = " + host_calls::MakeString(number));
-  rows.SetFiltered(true);
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    if (rows.FieldByName("AutoID").AsInteger() != ownId) return true;
+std::string TfrmNIPro::StoredRecords() {
+  std::string records;
+  for (const char* seq : {"00", "01", "02"}) {
+    std::string key = ExtApKey(kExtNamedInsured, host_calls::GetCurrentAgency(), AgentNum, InsuredNum, seq);
+    key.resize(key.size() + 256, ' ');
+    rExtApRec rec;
+    int32_t len = kExtApRecordLength;
+    const bool stored = extApFile_.IsOpen() && btrGetEqual(ExtApFilePtr, &rec, &len, key.data(), 0, 0) == 0;
+    records += stored ? "+" + std::string(reinterpret_cast<const char*>(&rec), kExtApRecordLength) : std::string("-");
   }
-  return false;
+  return records;
+}
+
+std::string TfrmNIPro::ShownConflict() {
+  const bool located = LocateCurrent();
+  std::string why = shown_.Conflict(NITable, ShownKey(), located);
+  if (why.empty() && located) {
+    const std::string stored = StoredRecords();
+    why = shownRecords_.Conflict(ShownKey(), &stored);
+  }
+  return why;
+}
+
+std::vector<int16_t> TfrmNIPro::RecordFiles() const {
+  if (!extApFile_.IsOpen()) return {};
+  return {static_cast<int16_t>(ExtApFilePtr)};
+}
+
+bool TfrmNIPro::Save() {
+  TKeywordBracket keywords;
+  const std::string alpha = host_calls::vDoAlphaKey(fldInsName->Text(), 'C');
+  const bool isNew = fldInsNum->Text() == kNewInsured;
+  std::string number = isNew ? std::string() : InsuredNum;
+  std::string header;
+  TRecordSave save{
+      .what = "Insured",
+      .locate = [&] { return !isNew && LocateCurrent(); },
+      // Only the insured as shown is written: one whose row or records another workstation
+      // changed or deleted since is refused, and the screen keeps the edits.
+      .conflict = [&](bool) { return isNew ? std::string() : ShownConflict(); },
+      .database = NITable.DatabaseName(),
+      .recordFiles = RecordFiles(),
+      .write =
+          [&](TStoreRun& run, bool) {
+            if (isNew) {
+              number = NewInsuredNumber();
+              if (number.empty()) {
+                RefuseWrite("Insured was not saved: no free insured number");
+                return false;
+              }
+            }
+            keywords.Open(AgentNum, number);
+            // A number shown whose row is not on file (never stored) is added under it.
+            const bool onRow = !isNew && LocateCurrent();
+            header = (onRow ? "Edited Insured " : "Added Insured ") + number;
+            const bool posted = PostRowIn(
+                run, NITable, onRow,
+                [&](pvdb::TPvTable& t) {
+                  if (!onRow) t.FieldByName("AutoID").SetAsInteger(0);
+                  FillRow(number);
+                },
+                "Insured was not saved: ");
+            if (!posted) return false;
+            host_calls::WriteDebugLog("post completed");
+            NITable.FlushBuffers();
+            host_calls::WriteDebugLog("buffers flushed");
+            return WriteRecords(run, number, alpha);
+          },
+      .audit =
+          [&](bool) {
+            std::string changes;
+            BuildChangeList(changes);
+            keywords.Close();
+            const std::string client = host_calls::LeftPad(AgentNum, kNumberWidth);
+            const std::string insured = host_calls::LeftPad(number, kNumberWidth);
+            const std::string text = header + "\r\n" + changes;
+            WriteAuditRecord2(kActionEdit, kKindNamedInsured, kThirdClientSide, client, client + insured, text);
+            WriteExtendedLog(text, "", client, insured);
+          },
+      .done =
+          [&](bool) {
+            InsuredNum = number;
+            fldInsNum->SetText(number);
+            btnNewLocation->SetEnabled(true);
+            btnRefresh->SetEnabled(true);
+            if (LocateCurrent()) shown_.Keep(NITable, ShownKey());
+            shownRecords_.Keep(ShownKey(), StoredRecords());
+            ClearFlags();
+          },
+  };
+  return RunRecordSave(save);
 }
 
 void TfrmNIPro::BuildChangeList(std::string& changes) {
@@ -770,47 +730,72 @@ void TfrmNIPro::BuildChangeList(std::string& changes) {
 
 void TfrmNIPro::Delete() {
   if (ui::MessageDlg(kNIDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-  if (!LocateCurrent()) return;
-  if (RefuseChangedElsewhere(shown_, NITable, ShownKey(), true, "Insured", "deleted")) return;
   TKeywordBracket keywords;
-  keywords.Open(AgentNum, InsuredNum);
   const std::string number = InsuredNum;
-  const std::string name = Trim(NITable.FieldByName("Name").AsString());
-  const int64_t rowId = NITable.FieldByName("AutoID").AsInteger();
-  try {
-    // One write transaction: the insured's risk locations first (the next insured numbered
-    // into the freed number would otherwise inherit them), its row last; a failure anywhere
-    // takes back the whole delete.
-    pvdb::ConnectDatabase(NITable.DatabaseName())->RunInTransaction([&] {
-      AttachLocations();  // the list of the insured's locations
-      for (int64_t left = RLTable.RecordCount(); left > 0; --left) {
-        RLTable.First();
-        if (RLTable.IsEmpty()) break;
-        RLTable.Delete();
-      }
-      if (!NITable.Locate("AutoID", {pvdb::Value(rowId)})) {
-        throw pvdb::EPvDatabaseError(pvdb::kPvNoCurrentRecord, "the insured's row was deleted by another user");
-      }
-      NITable.Delete();
-    });
-  } catch (const std::exception& e) {
+  std::string name;
+  bool located = false;
+  TRecordDelete del{
+      .what = "Insured",
+      .locate = [&] { return located = LocateCurrent(); },
+      // Only the insured as shown is deleted.
+      .conflict = [&] { return ShownConflict(); },
+      .database = NITable.DatabaseName(),
+      .recordFiles = RecordFiles(),
+      .write =
+          [&](TStoreRun& run) {
+            keywords.Open(AgentNum, number);
+            name = Trim(NITable.FieldByName("Name").AsString());
+            try {
+              // The insured's risk locations go with it: the next insured numbered into the
+              // freed number would otherwise inherit them.
+              AttachLocations();
+              for (int64_t left = RLTable.RecordCount(); left > 0 && !RLTable.IsEmpty(); --left) {
+                RLTable.First();
+                (void)DeleteRowIn(run, RLTable, "Risk location");
+              }
+              if (!LocateCurrent()) {
+                throw pvdb::EPvDatabaseError(pvdb::kPvNoCurrentRecord, "the insured's row was deleted by another user");
+              }
+              (void)DeleteRowIn(run, NITable, "Insured");
+            } catch (const std::exception& e) {
+              RefuseWrite(std::string("Insured was not deleted: ") + e.what());
+              return false;
+            }
+            std::string prefix = ExtApKey(kExtNamedInsured, host_calls::GetCurrentAgency(), AgentNum, number, "00");
+            prefix.resize(prefix.size() - 2);
+            const int16_t status =
+                extApFile_.IsOpen()
+                    ? DeleteItemRecordsIn(run, static_cast<int16_t>(ExtApFilePtr), prefix, kExtApRecordLength)
+                    : kStatusFileNotOpen;
+            if (status != 0) {
+              host_calls::FatalError("Unable to delete from extap file " + extApFile_.Path() + ", status is " +
+                                     host_calls::InterpretStatus(status));
+              return false;
+            }
+            return true;
+          },
+      .audit =
+          [&] {
+            const std::string client = host_calls::LeftPad(AgentNum, kNumberWidth);
+            WriteAuditRecord2(kActionDelete, kKindNamedInsured, kThirdClientSide, client,
+                              client + host_calls::LeftPad(number, kNumberWidth), "Deleted Insured " + number + ": " + name);
+          },
+      .done =
+          [&] {
+            shown_.Forget();
+            shownRecords_.Forget();
+            SetCurrent(AgentNum, kNewInsured);
+            ClearData();
+            PageControl1->SetActivePage(tsBasic);
+            FocusControl(fldInsName);
+            keywords.Close();
+          },
+  };
+  if (!RunRecordDelete(del) && located) {
     // Nothing is deleted: the screen stays on the insured with its locations.
-    const std::string message = std::string("Insured was not deleted: ") + e.what();
-    RefuseWrite(message);
     (void)LocateCurrent();
     AttachLocations();
-    return;
   }
-  if (extApFile_.IsOpen()) DeleteExtApProfile(kExtNamedInsured, AgentNum, number, static_cast<int16_t>(ExtApFilePtr));
-  const std::string client = host_calls::LeftPad(AgentNum, kNumberWidth);
-  WriteAuditRecord2(kActionDelete, kKindNamedInsured, kThirdClientSide, client,
-                    client + host_calls::LeftPad(fldInsNum->Text(), kNumberWidth),
-                    "Deleted Insured " + number + ": " + name);
-  SetCurrent(AgentNum, kNewInsured);
-  ClearData();
-  PageControl1->SetActivePage(tsBasic);
-  FocusControl(fldInsName);
-  keywords.Close();
 }
 
 void TfrmNIPro::RefreshLocations() {

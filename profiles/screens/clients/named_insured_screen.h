@@ -6,12 +6,14 @@
 // record-file readers). Every save and delete leaves an audit record (kind 140); a save also
 // leaves an extended-log entry.
 //
-// How a save goes: a new insured is numbered through the shared new-item writer (its row and
-// its "00" record are written insert-only; a number another workstation took first gives way
-// to the next), an existing one is rewritten in place. The row is posted first; the records,
-// the audit record and the log entry follow only after a successful post. The keyword-index
-// bracket of the main program is closed on every path. A delete also removes the insured's
-// risk locations, so an insured that later takes the freed number starts without them.
+// A save and a delete are the frame's one save and delete (RunRecordSave, RunRecordDelete):
+// the Insured table's and the "extap" file's write locks first, then the refusals (the row or
+// the records changed or deleted by another workstation since they were shown), then every
+// write with its undo, and the audit record and log entry only after the commit; a failure
+// anywhere keeps nothing, is shown, and the screen keeps the edits. A new insured takes the
+// next number that neither a row nor a "00" record of the client holds. A delete also removes
+// the insured's risk locations, so an insured that later takes the freed number starts
+// without them. The keyword-index bracket of the main program is closed on every path.
 //
 //   auto screen = std::make_unique<TfrmNIPro>(nullptr);   // opens Insured, RiskLoc, "ap", "extap"
 //   screen->SetCurrent("17", "1");                          // or "*AUTO*" for a new insured
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pvdb/table.h"
 #include "platform/ui/db_grid.h"
@@ -41,6 +44,7 @@
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -105,7 +109,7 @@ public:
   bool NeedToSave() const;
   // StepList: the first, previous, next or last insured of the client (asks nothing).
   void StepList(TStep step);
-  // Save: true when the insured's row was posted (and its records written).
+  // Save: true when the insured is stored whole (its row and its three records).
   bool Save();
   void Delete();
   // BuildChangeList: the change list of the hinted edits and the state combo.
@@ -154,8 +158,16 @@ public:
   platform::ui::TStatusBar* StatusBar1;
 
 private:
-  // OtherRowHolds: a row of the client other than the one with AutoID ownId holds number.
-  bool OtherRowHolds(const std::string& number, int64_t ownId) const;
+  // NewInsuredNumber: the next item number of the client that neither a row nor a "00"
+  // record holds (an insured stored half, by an older program, keeps its number); empty when
+  // none is left.
+  std::string NewInsuredNumber();
+  // StoredRecords: the insured's records "00" to "02" as now stored (each marked stored or not).
+  std::string StoredRecords();
+  // ShownConflict: why the insured shown may not be written or deleted (its row or records
+  // changed or deleted elsewhere since); "" when it may. Leaves the table on its row.
+  std::string ShownConflict();
+  std::vector<int16_t> RecordFiles() const;
   // AskToSave: the save question when there is unsaved work; false means stop the action.
   bool AskToSave();
   void Find();
@@ -168,11 +180,11 @@ private:
   void AttachLocations();
   // ReadClientRecord: the client's "ap" record into record; the status.
   int16_t ReadClientRecord(std::string& record, std::string& key);
-  // WriteRow: the row's columns from the controls (the row is in edit or insert mode).
-  void WriteRow(const std::string& number);
-  // WriteRecords: records "00" (unless written already), "01" and "02".
-  // WriteRecords: false when one was not written (told with FatalError).
-  bool WriteRecords(const std::string& number, const std::string& alpha, bool withFirst);
+  // FillRow: the row's columns from the controls (the row is in edit or insert mode).
+  void FillRow(const std::string& number);
+  // WriteRecords: records "00", "01" and "02" through run; false when one was not written
+  // (told with FatalError).
+  bool WriteRecords(TStoreRun& run, const std::string& number, const std::string& alpha);
   std::string RecordOf(std::string_view seq, const std::string& number, const std::string& alpha) const;
   void ClearFlags();
   void ReleaseResources();
@@ -182,6 +194,7 @@ private:
   // The insured's row as loaded: a save or delete over another workstation's change or delete
   // is refused.
   TShownRow shown_;
+  TShownImage shownRecords_;
   bool dataAcquired_ = false;
 };
 

@@ -336,9 +336,8 @@ TEST_F(NamedInsuredTest, ARefusedPostWritesNothingElse) {
 }
 
 // A number another insured holds is never taken from it: insured 1 has a row only (its
-// records gone), insured 2 a record only (another workstation's, its row not yet posted).
-// The new insured's row, posted under 1 and then 2, is taken back each time by its own
-// AutoID (never by the number, which would name the other's row), and it ends up as 3.
+// records gone), insured 2 a record only (an older program's half-stored insured). The new
+// insured passes over both numbers, writes nothing under them, and ends up as 3.
 TEST_F(NamedInsuredTest, ANewInsuredNeverOverwritesAnotherOnesRecords) {
   platform::host::agency::AgencyData more;
   more.Item(platform::host::agency::kNamedInsured, "01", "18", "1", "Elsewhere").TableOnly();

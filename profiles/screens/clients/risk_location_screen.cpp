@@ -6,14 +6,13 @@
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
-#include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/data_files.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/host_calls.h"
-#include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -201,60 +200,56 @@ void TfrmRiskLocations::WriteColumns(int number) {
 }
 
 bool TfrmRiskLocations::Save() {
-  try {
-    // The row as shown, or nothing: a row another workstation changed or deleted since is
-    // refused, and a location not on file is never stored again under its number.
-    const bool located = LocateCurrent();
-    if (curRL_ != kNewRiskLocation && RefuseChangedElsewhere(shown_, RiskLocTable, ShownKey(), located, kWhat)) {
-      return false;
-    }
-    if (!located) curRL_ = kNewRiskLocation;
-    if (curRL_ != kNewRiskLocation) {
-      RiskLocTable.Edit();
-      WriteColumns(curRL_);
-      RiskLocTable.Post();
-    } else {
-      // A new location: insert-only under the next number; a number another workstation took
-      // first (the unique key refuses the row) gives way to the next one.
-      std::string number;
-      const int16_t status = ClaimNewItemNumber(
-          [this] { return std::to_string(NextNumber()); },
-          [this](const std::string& n) -> int16_t {
-            RiskLocTable.Insert();
-            RiskLocTable.FieldByName("AutoID").SetAsInteger(0);
-            WriteColumns(std::stoi(n));
-            try {
-              RiskLocTable.Post();
-            } catch (const pvdb::EPvDatabaseError& e) {
-              if (e.Code() != pvdb::kPvDuplicateKey) throw;
-              RiskLocTable.Cancel();
-              return kStatusDuplicateKey;
-            }
-            return 0;
+  int number = curRL_;
+  TRecordSave save{
+      .what = kWhat,
+      .locate = [&] { return LocateCurrent(); },
+      // The row as shown, or nothing: a row another workstation changed or deleted since is
+      // refused, and a location not on file is never stored again under its number.
+      .conflict =
+          [&](bool) {
+            return curRL_ == kNewRiskLocation ? std::string() : shown_.Conflict(RiskLocTable, ShownKey(), LocateCurrent());
           },
-          number);
-      if (status != 0) throw pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "no free location number");
-      curRL_ = std::stoi(number);
-    }
-  } catch (const std::exception& e) {
-    if (RiskLocTable.State() == pvdb::DataSetState::kEdit || RiskLocTable.State() == pvdb::DataSetState::kInsert) {
-      RiskLocTable.Cancel();
-    }
-    RefuseWrite(std::string(kWhat) + " was not saved: " + e.what());
-    return false;
-  }
-  LoadScreen();
-  return true;
+      .database = RiskLocTable.DatabaseName(),
+      .write =
+          [&](TStoreRun& run, bool) {
+            // With the table's write lock held no other workstation can take the number.
+            const bool onRow = curRL_ != kNewRiskLocation && LocateCurrent();
+            if (!onRow) number = NextNumber();
+            return PostRowIn(
+                run, RiskLocTable, onRow,
+                [&](pvdb::TPvTable& t) {
+                  if (!onRow) t.FieldByName("AutoID").SetAsInteger(0);
+                  WriteColumns(number);
+                },
+                std::string(kWhat) + " was not saved: ");
+          },
+      .done =
+          [&](bool) {
+            curRL_ = number;
+            LoadScreen();
+          },
+  };
+  return RunRecordSave(save);
 }
 
 void TfrmRiskLocations::Delete() {
   if (ui::MessageDlg(kRiskLocationDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-  if (!LocateCurrent()) return;
-  if (RefuseChangedElsewhere(shown_, RiskLocTable, ShownKey(), true, kWhat, "deleted")) return;
-  RiskLocTable.Delete();
-  shown_.Forget();
-  SetCurrent(curClt_, curIns_, kNewRiskLocation);
-  ClearData();
+  TRecordDelete del{
+      .what = kWhat,
+      .locate = [&] { return LocateCurrent(); },
+      // Only the location as shown is deleted.
+      .conflict = [&] { return shown_.Conflict(RiskLocTable, ShownKey(), LocateCurrent()); },
+      .database = RiskLocTable.DatabaseName(),
+      .write = [&](TStoreRun& run) { return DeleteRowIn(run, RiskLocTable, kWhat); },
+      .done =
+          [&] {
+            shown_.Forget();
+            SetCurrent(curClt_, curIns_, kNewRiskLocation);
+            ClearData();
+          },
+  };
+  (void)RunRecordDelete(del);
 }
 
 }  // namespace profiles

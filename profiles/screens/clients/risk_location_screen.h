@@ -4,12 +4,13 @@
 // location lives only in the table RiskLoc (no record file, audit record or extended log) and
 // the screen checks no rights.
 //
-// A new location takes the highest Number of the insured's locations plus one, written
-// insert-only: when another workstation took that number first, the next one is taken (the
-// table's unique key tells). Stepping on an insured without locations stays on a new location
-// of the same insured. The screen keeps the row it shows: a save or delete over another
-// workstation's change or delete since is refused (shown, logged), and a location that is no
-// longer on file is never stored again under its number.
+// A save and a delete are the frame's one save and delete (RunRecordSave, RunRecordDelete),
+// under the RiskLoc table's write lock. A new location takes the highest Number of the
+// insured's locations plus one, read under that lock, so no other workstation takes it
+// meanwhile. Stepping on an insured without locations stays on a new location of the same
+// insured. The screen keeps the row it shows: a save or delete over another workstation's
+// change or delete since is refused (shown, logged), and a location that is no longer on file
+// is never stored again under its number.
 //
 //   auto screen = std::make_unique<TfrmRiskLocations>(nullptr);   // opens RiskLoc
 //   screen->SetCurrent("17", "1", -1);                             // a new location

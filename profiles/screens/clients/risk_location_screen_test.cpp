@@ -248,5 +248,29 @@ TEST_F(RiskLocationTest, NewWaitsForARefusedSave) {
   EXPECT_EQ(Home({"Name", "City"}), (std::vector<std::string>{"Home", "Peoria"}));
 }
 
+// A delete the table refuses deletes nothing: shown and logged, the location stays stored and
+// shown, and a later delete goes through.
+TEST_F(RiskLocationTest, ARefusedDeleteKeepsTheLocation) {
+  Machine().AddFault("tablefail", RiskDb() + "\\RiskLoc", "delete");
+  ExpectHome([this](TForm& f) {
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Text(f, "fldNumber"), "1");
+    EXPECT_EQ(Text(f, "fldName"), "Home");
+    EXPECT_EQ(Home({"Name"}), (std::vector<std::string>{"Home"}));
+    Machine().ClearFaults();
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Text(f, "fldNumber"), "*AUTO*");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(kDeleteQuestion, ui::mrYes);
+  script_.ExpectBoxContaining("refused the delete", ui::mrOk);
+  script_.ExpectBox(kDeleteQuestion, ui::mrYes);
+  OpenHome();
+  EXPECT_TRUE(Home({"Name"}).empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("76: btnDeleteClick: ", 0), 0u) << errors[0];
+}
+
 }  // namespace
 }  // namespace profiles
