@@ -12,6 +12,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,11 @@ struct TRecordCase {
   // deletePending: why a record delete the record manager refuses does not yet keep
   // everything on this screen (its delete is not yet the frame's one delete); nullptr: it does.
   const char* deletePending = nullptr;
+  // The fatal error a record delete the record manager refuses shows, up to the file's path
+  // (nullptr: the maintenance screens' "ap" text or the subclass's box).
+  const char* recordDeleteRefused = nullptr;
+  // The save writes extra fields of the record or its parent (the maintenance screens' always).
+  bool extraFields = false;
   // A table a save writes after the record's own stores (the contacts that take a client's
   // new address), and the beginning of what a post it refuses shows; nullptr: the save has no
   // such write.
@@ -191,6 +197,23 @@ void ChangeApAlphaElsewhere(const TRecordCase& c) {
   int32_t len = 160;
   EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
   buffer.replace(19, 6, "BBB   ");
+  EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
+  btrClose(h);
+  btrDestroy(h);
+}
+
+// ChangeExtApNameElsewhere: another workstation changes the name in the "extap" record of an
+// item case (a contact under its parent), its row left as it is.
+void ChangeExtApNameElsewhere(const TRecordCase& c) {
+  const agency::ItemKind kind = std::string_view(c.table) == "CmpCont" ? agency::kCompanyContact : agency::kContact;
+  const int32_t h = KettrelOapi();
+  ASSERT_EQ(btrOpen(h, "", host::IndexEntry("extap").c_str(), 1, 1, 0), 0);
+  std::string buffer(138, '\0');
+  std::string key = agency::AgencyData::ExtApKeyOf(kind, "01", c.parent, c.code);
+  key.resize(19, ' ');
+  int32_t len = 138;
+  EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
+  buffer.replace(37, 6, "Theirs");
   EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
   btrClose(h);
   btrDestroy(h);
@@ -347,7 +370,9 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a contact's save writes the extended log, no audit record",
-                   .deletePending = kDeleteNotYetOnTheFrame});
+                   .recordDeleteRefused = "Unable to delete from extap file ",
+                   .extraFields = true,  // contact 1's birth date in the client's extra fields
+                   .recordChangeElsewhere = ChangeExtApNameElsewhere});
   cases.push_back({.name = "CompanyContact",
                    .shape = Shape::kItem,
                    .exportName = "ShowCmpContactProfile",
@@ -371,7 +396,8 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a company contact's save writes no audit record",
-                   .deletePending = kDeleteNotYetOnTheFrame});
+                   .recordDeleteRefused = "Unable to delete from extap file ",
+                   .recordChangeElsewhere = ChangeExtApNameElsewhere});
   cases.push_back({.name = "NamedInsured",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -1008,7 +1034,7 @@ TEST_P(RecordRulesTest, ACodeNotOnFileOverEditsAsksFirst) {
 TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
-  if (c.maint == nullptr) GTEST_SKIP() << "no extra fields";
+  if (c.maint == nullptr && !c.extraFields) GTEST_SKIP() << "no extra fields";
   Machine().AddFault("denywrite", host::StatePath("dbdefn2.txt"));
   StoreImage before = Stores();
   ExpectScreen([](TForm& f) {
@@ -1041,7 +1067,9 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
     UserClick(f, C().exitButton);
   });
   ExpectDeleteQuestion();
-  if (c.maint != nullptr) {
+  if (c.recordDeleteRefused != nullptr) {
+    ExpectFatalError(c.recordDeleteRefused);
+  } else if (c.maint != nullptr) {
     ExpectFatalError("Unable to delete from ap file ");
   } else {
     script_.ExpectBox("Error 2 deleting sub class record", ui::mrOk);

@@ -162,8 +162,11 @@ int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t 
   return 0;
 }
 
-int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14, int32_t recordLength) {
-  const std::string prefix(keyPrefix14.substr(0, 14));
+namespace {
+
+// DeleteSequencesIn: the records "00" to "09" under prefix deleted through the run; undone by
+// writing back every one of them that is gone. Answers 0 or the first failing status.
+int16_t DeleteSequencesIn(TStoreRun& run, int16_t handle, const std::string& prefix, int32_t recordLength) {
   std::vector<std::string> stored;
   for (const char* seq : kSequences) {
     std::string record(static_cast<size_t>(recordLength) + 512, '\0');
@@ -184,13 +187,34 @@ int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPref
     }
     return all;
   };
-  const int16_t status = DeleteProfileRecords(handle, prefix.c_str(), recordLength);
+  int16_t status = 0;
+  for (const std::string& record : stored) {
+    std::string scratch(record.size() + 512, '\0');
+    int32_t len = static_cast<int32_t>(scratch.size());
+    std::string key = KeyBuffer(record.substr(0, static_cast<size_t>(keyLength)));
+    int16_t deleted = btrGetEqual(handle, scratch.data(), &len, key.data(), 0, 0);
+    if (deleted == 0) deleted = btrDelete(handle);
+    if (deleted != 0 && deleted != kStatusKeyNotFound) {
+      status = deleted;
+      break;
+    }
+  }
   if (status != 0) {
     if (!putBack()) host_calls::LogError("The records [" + prefix + "] could not be put back", kExportErrorCode);
     return status;
   }
   run.OnUndo("The records [" + prefix + "]", putBack, {}, handle);
   return 0;
+}
+
+}  // namespace
+
+int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14, int32_t recordLength) {
+  return DeleteSequencesIn(run, handle, std::string(keyPrefix14.substr(0, 14)), recordLength);
+}
+
+int16_t DeleteItemRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix17, int32_t recordLength) {
+  return DeleteSequencesIn(run, handle, std::string(keyPrefix17.substr(0, 17)), recordLength);
 }
 
 TChainAgencySwap::TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {

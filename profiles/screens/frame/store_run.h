@@ -85,10 +85,14 @@ bool DeleteRowIn(TStoreRun& run, platform::pvdb::TPvTable& table, std::string_vi
 // the caller tells the person of a failure.
 [[nodiscard]] int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t length,
                                   int32_t keyLength);
-// DeleteRecordsIn: the records of one profile (DeleteProfileRecords, sequences "00" to "09");
+// DeleteRecordsIn: the records of one profile, sequences "00" to "09" after keyPrefix14;
 // undone by writing back every one of them that is gone. Answers the delete's status.
 [[nodiscard]] int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14,
                                       int32_t recordLength);
+// DeleteItemRecordsIn: the same for the records of one "extap" item, keyPrefix17 its key
+// before the sequence (kind, agency, parent and item: ExtApKey's first 17 characters).
+[[nodiscard]] int16_t DeleteItemRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix17,
+                                          int32_t recordLength);
 
 // TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
 // fields belong to a profile within the context agency); the one before comes back.
