@@ -186,37 +186,32 @@ std::string StoredSubClassName() {
   return record.size() < 62 ? std::string() : Trim(record.substr(37, 25));
 }
 
-// ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
-// "ap" record to "BBB", its row left as it is.
-void ChangeApAlphaElsewhere(const TRecordCase& c) {
+// ChangeRecordElsewhere: another workstation writes text at offset into the record of key in
+// the record file ("ap", "extap") of length bytes.
+void ChangeRecordElsewhere(const char* file, std::string key, size_t length, size_t offset, const std::string& text) {
   const int32_t h = KettrelOapi();
-  ASSERT_EQ(btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0), 0);
-  std::string buffer(160, '\0');
-  std::string key = agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code);
+  ASSERT_EQ(btrOpen(h, "", host::IndexEntry(file).c_str(), 1, 1, 0), 0);
+  std::string buffer(length, '\0');
   key.resize(19, ' ');
-  int32_t len = 160;
+  auto len = static_cast<int32_t>(length);
   EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
-  buffer.replace(19, 6, "BBB   ");
+  buffer.replace(offset, text.size(), text);
   EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
   btrClose(h);
   btrDestroy(h);
+}
+
+// ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
+// "ap" record to "BBB", its row left as it is.
+void ChangeApAlphaElsewhere(const TRecordCase& c) {
+  ChangeRecordElsewhere("ap", agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code), 160, 19, "BBB   ");
 }
 
 // ChangeExtApNameElsewhere: another workstation changes the name in the "extap" record of an
 // item case (a contact under its parent), its row left as it is.
 void ChangeExtApNameElsewhere(const TRecordCase& c) {
   const agency::ItemKind kind = std::string_view(c.table) == "CmpCont" ? agency::kCompanyContact : agency::kContact;
-  const int32_t h = KettrelOapi();
-  ASSERT_EQ(btrOpen(h, "", host::IndexEntry("extap").c_str(), 1, 1, 0), 0);
-  std::string buffer(138, '\0');
-  std::string key = agency::AgencyData::ExtApKeyOf(kind, "01", c.parent, c.code);
-  key.resize(19, ' ');
-  int32_t len = 138;
-  EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
-  buffer.replace(37, 6, "Theirs");
-  EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
-  btrClose(h);
-  btrDestroy(h);
+  ChangeRecordElsewhere("extap", agency::AgencyData::ExtApKeyOf(kind, "01", c.parent, c.code), 138, 37, "Theirs");
 }
 
 // Maint: a maintenance screen's case on agency 01's profile code (the sample's numbers).

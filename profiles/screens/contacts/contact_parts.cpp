@@ -149,16 +149,6 @@ void ReportContactRecordFailure(const TScreenRecordFile& extAp, int16_t status) 
   host_calls::FatalError("Unable to udpate extap file " + extAp.Path() + ", status is " + host_calls::InterpretStatus(status));
 }
 
-bool RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec) {
-  host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
-  const int16_t status =
-      extAp.IsOpen() ? RewriteRecord(static_cast<int16_t>(extAp.Handle()), &rec, kExtApRecordLength, rec.Key(),
-                                 kExtApKeyLength)
-                 : kStatusFileNotOpen;
-  if (status != 0) ReportContactRecordFailure(extAp, status);
-  return status == 0;
-}
-
 bool PostNewContactRow(platform::pvdb::TPvTable& t, const std::function<void()>& fill) {
   t.Insert();
   try {

@@ -87,11 +87,6 @@ std::string ExtApImage(const rExtApRec& rec);
 // none is left. client is the client right-justified to 6; table holds the client's rows.
 NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client);
 
-// RewriteContactRecord: an existing contact's record written by its key (updated in place,
-// inserted when missing); a failure is reported through ReportContactRecordFailure and the
-// save goes on.
-// Answers false when it was not written (reported).
-bool RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec);
 // ReportContactRecordFailure: a contact's record that could not be written, told through
 // FatalError ("Unable to udpate extap file <path>, status is <text>").
 void ReportContactRecordFailure(const TScreenRecordFile& extAp, int16_t status);

@@ -285,14 +285,7 @@ bool TContactScreen::ClaimNewContact(TStoreRun& run, std::string_view alpha, std
     return true;
   }, table_.DatabaseName());
   run.Wrote(table_);
-  const std::string key = RecordKey();
-  run.OnUndo("The new contact's record [" + key + "]", [handle, key] {
-    std::string k = key;
-    k.resize(k.size() + 256, ' ');
-    rExtApRec rec;
-    int32_t len = kExtApRecordLength;
-    return btrGetEqual(handle, &rec, &len, k.data(), 0, 0) == 0 && btrDelete(handle) == 0;
-  }, {}, handle);
+  InsertedRecordIn(run, handle, RecordKey(), kExtApRecordLength);
   return true;
 }
 
