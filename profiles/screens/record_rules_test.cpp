@@ -273,7 +273,7 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "Find - Find a company.", "Create New - Create a new company profile.",
                           "History - View company profile history."};
 
-// The client, contact and insured deletes still go on past a refused record delete.
+// The client and insured deletes still go on past a refused record delete.
 constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
