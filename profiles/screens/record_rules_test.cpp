@@ -12,6 +12,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -115,9 +116,11 @@ struct TRecordCase {
   // deletePending: why a record delete the record manager refuses does not yet keep
   // everything on this screen (its delete is not yet the frame's one delete); nullptr: it does.
   const char* deletePending = nullptr;
-  // The beginning of the fatal error a record delete the record manager refuses shows
-  // (nullptr: the maintenance screens' "ap" text, or the subclass's box).
+  // The fatal error a record delete the record manager refuses shows, up to the file's path
+  // (nullptr: the maintenance screens' "ap" text or the subclass's box).
   const char* recordDeleteRefused = nullptr;
+  // The save writes extra fields of the record or its parent (the maintenance screens' always).
+  bool extraFields = false;
   // A table a save writes after the record's own stores (the contacts that take a client's
   // new address), and the beginning of what a post it refuses shows; nullptr: the save has no
   // such write.
@@ -183,14 +186,14 @@ std::string StoredSubClassName() {
   return record.size() < 62 ? std::string() : Trim(record.substr(37, 25));
 }
 
-// UpdateElsewhere: another workstation writes text at offset into the record of key (length
-// bytes) of file ("ap", "extap").
-void UpdateElsewhere(const char* file, std::string key, int32_t length, size_t offset, const std::string& text) {
+// ChangeRecordElsewhere: another workstation writes text at offset into the record of key in
+// the record file ("ap", "extap") of length bytes.
+void ChangeRecordElsewhere(const char* file, std::string key, size_t length, size_t offset, const std::string& text) {
   const int32_t h = KettrelOapi();
   ASSERT_EQ(btrOpen(h, "", host::IndexEntry(file).c_str(), 1, 1, 0), 0);
-  std::string buffer(static_cast<size_t>(length), '\0');
+  std::string buffer(length, '\0');
   key.resize(19, ' ');
-  int32_t len = length;
+  auto len = static_cast<int32_t>(length);
   EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
   buffer.replace(offset, text.size(), text);
   EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
@@ -201,14 +204,17 @@ void UpdateElsewhere(const char* file, std::string key, int32_t length, size_t o
 // ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
 // "ap" record to "BBB", its row left as it is.
 void ChangeApAlphaElsewhere(const TRecordCase& c) {
-  UpdateElsewhere("ap", agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code), 160, 19, "BBB   ");
+  ChangeRecordElsewhere("ap", agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code), 160, 19, "BBB   ");
 }
 
-// ChangeInsuredRecordElsewhere: another workstation changes the name in record "00" of the
-// named insured 17/1, its row left as it is.
-void ChangeInsuredRecordElsewhere(const TRecordCase&) {
-  UpdateElsewhere("extap", agency::AgencyData::ExtApKeyOf(agency::kNamedInsured, "01", "17", "1"), 138, 37,
-                  "Theirs                   ");
+// ChangeExtApNameElsewhere: another workstation changes the name in the "extap" record of an
+// item case (a contact or an insured under its parent), its row left as it is.
+void ChangeExtApNameElsewhere(const TRecordCase& c) {
+  const std::string_view table = c.table;
+  const agency::ItemKind kind = table == "CmpCont"   ? agency::kCompanyContact
+                                : table == "Insured" ? agency::kNamedInsured
+                                                     : agency::kContact;
+  ChangeRecordElsewhere("extap", agency::AgencyData::ExtApKeyOf(kind, "01", c.parent, c.code), 138, 37, "Theirs");
 }
 
 // Maint: a maintenance screen's case on agency 01's profile code (the sample's numbers).
@@ -270,7 +276,7 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "Find - Find a company.", "Create New - Create a new company profile.",
                           "History - View company profile history."};
 
-// The client and contact deletes still go on past a refused record delete.
+// The client deletes still go on past a refused record delete.
 constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
@@ -362,7 +368,9 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a contact's save writes the extended log, no audit record",
-                   .deletePending = kDeleteNotYetOnTheFrame});
+                   .recordDeleteRefused = "Unable to delete from extap file ",
+                   .extraFields = true,  // contact 1's birth date in the client's extra fields
+                   .recordChangeElsewhere = ChangeExtApNameElsewhere});
   cases.push_back({.name = "CompanyContact",
                    .shape = Shape::kItem,
                    .exportName = "ShowCmpContactProfile",
@@ -386,7 +394,8 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a company contact's save writes no audit record",
-                   .deletePending = kDeleteNotYetOnTheFrame});
+                   .recordDeleteRefused = "Unable to delete from extap file ",
+                   .recordChangeElsewhere = ChangeExtApNameElsewhere});
   cases.push_back({.name = "NamedInsured",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -411,7 +420,7 @@ std::vector<TRecordCase> Cases() {
                    .whyNoCodeField = "the insured number is shown, never typed: a new insured takes its number when saved",
                    .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds",
                    .recordDeleteRefused = "Unable to delete from extap file ",
-                   .recordChangeElsewhere = ChangeInsuredRecordElsewhere});
+                   .recordChangeElsewhere = ChangeExtApNameElsewhere});
   cases.push_back({.name = "RiskLocation",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -1024,7 +1033,7 @@ TEST_P(RecordRulesTest, ACodeNotOnFileOverEditsAsksFirst) {
 TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
-  if (c.maint == nullptr) GTEST_SKIP() << "no extra fields";
+  if (c.maint == nullptr && !c.extraFields) GTEST_SKIP() << "no extra fields";
   Machine().AddFault("denywrite", host::StatePath("dbdefn2.txt"));
   StoreImage before = Stores();
   ExpectScreen([](TForm& f) {
@@ -1057,7 +1066,9 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
     UserClick(f, C().exitButton);
   });
   ExpectDeleteQuestion();
-  if (c.maint != nullptr) {
+  if (c.recordDeleteRefused != nullptr) {
+    ExpectFatalError(c.recordDeleteRefused);
+  } else if (c.maint != nullptr) {
     ExpectFatalError("Unable to delete from ap file ");
   } else if (c.recordDeleteRefused != nullptr) {
     ExpectFatalError(c.recordDeleteRefused);

@@ -98,9 +98,9 @@ void TfrmCmpCont::ParentChanged() {
 void TfrmCmpCont::LoadScreen() {
   RunGuarded("LoadScreen", [&] {
     TPvTable& t = CmpContactTable;
-    ShownRow().Forget();
+    ForgetShown();
     if (LocateCurrent()) {
-      ShownRow().Keep(t, ShownKey());
+      KeepShown();
       host_calls::WriteDebugLog("Loading from current");
       auto text = [&](const char* column) { return t.FieldByName(column).AsString(); };
       fldNum->SetText(text("Number"));

@@ -149,16 +149,6 @@ void ReportContactRecordFailure(const TScreenRecordFile& extAp, int16_t status) 
   host_calls::FatalError("Unable to udpate extap file " + extAp.Path() + ", status is " + host_calls::InterpretStatus(status));
 }
 
-bool RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec) {
-  host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
-  const int16_t status =
-      extAp.IsOpen() ? RewriteRecord(static_cast<int16_t>(extAp.Handle()), &rec, kExtApRecordLength, rec.Key(),
-                                 kExtApKeyLength)
-                 : kStatusFileNotOpen;
-  if (status != 0) ReportContactRecordFailure(extAp, status);
-  return status == 0;
-}
-
 bool PostNewContactRow(platform::pvdb::TPvTable& t, const std::function<void()>& fill) {
   t.Insert();
   try {
@@ -288,8 +278,8 @@ bool ContactNumberValue(std::string_view number, int64_t& value) {
   return platform::base::TryStrToInt(t, value);
 }
 
-void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
-                             std::string_view client) {
+std::vector<TContactExtraField> ContactExtraFields(std::string_view contactNum, std::string_view name,
+                                                   std::string_view dob) {
   // The client's extra fields of its first five contacts: name and birth date.
   struct TFields {
     const char* name;  // nullptr: none
@@ -300,22 +290,42 @@ void StoreContactExtraFields(std::string_view contactNum, std::string_view name,
       {"0010520", "0010532"}, {"0010550", "0010562"},
   };
   host_calls::WriteDebugLog("looking at saving DOB for " + std::string(contactNum));
+  int64_t n = 0;
+  if (!ContactNumberValue(contactNum, n)) return {};
+  host_calls::WriteDebugLog("# " + std::to_string(n));
+  if (n < 1 || n > 5) return {};
+  const TFields& f = kFields[n - 1];
+  std::vector<TContactExtraField> fields;
+  if (f.name != nullptr) {
+    const std::string trimmed = Trim(name);
+    fields.push_back({f.name, trimmed.substr(0, std::min<size_t>(11, trimmed.size()))});
+  }
+  const std::string date = host_calls::UnMapDate(dob);
+  host_calls::WriteDebugLog(std::string("dbkey ") + f.birth + "data " + date);
+  fields.push_back({f.birth, date});
+  return fields;
+}
+
+void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
+                             std::string_view client) {
   try {
-    int64_t n = 0;
-    if (!ContactNumberValue(contactNum, n)) return;
-    host_calls::WriteDebugLog("# " + std::to_string(n));
-    if (n < 1 || n > 5) return;
-    const TFields& f = kFields[n - 1];
-    if (f.name != nullptr) {
-      const std::string trimmed = Trim(name);
-      (void)host_calls::PutDBDEFN2Data(f.name, "A", trimmed.substr(0, std::min<size_t>(11, trimmed.size())), client);
+    for (const TContactExtraField& field : ContactExtraFields(contactNum, name, dob)) {
+      (void)host_calls::PutDBDEFN2Data(field.code, "A", field.value, client);
     }
-    const std::string date = host_calls::UnMapDate(dob);
-    host_calls::WriteDebugLog(std::string("dbkey ") + f.birth + "data " + date);
-    (void)host_calls::PutDBDEFN2Data(f.birth, "A", date, client);
   } catch (...) {
     // The extra fields are a convenience copy; the contact itself is saved.
   }
+}
+
+bool StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
+                               std::string_view dob, std::string_view client, std::string& failed) {
+  for (const TContactExtraField& field : ContactExtraFields(contactNum, name, dob)) {
+    if (!PutExtraFieldIn(run, field.code, "A", field.value, client)) {
+      failed = field.code;
+      return false;
+    }
+  }
+  return true;
 }
 
 void MailThroughClient(TMapiControl& mapi, std::string_view address) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pvdb/table.h"
 #include "platform/ui/dialogs.h"
@@ -36,6 +37,7 @@
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/mail/mapi_control.h"
 
 namespace profiles {
@@ -85,11 +87,6 @@ std::string ExtApImage(const rExtApRec& rec);
 // none is left. client is the client right-justified to 6; table holds the client's rows.
 NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client);
 
-// RewriteContactRecord: an existing contact's record written by its key (updated in place,
-// inserted when missing); a failure is reported through ReportContactRecordFailure and the
-// save goes on.
-// Answers false when it was not written (reported).
-bool RewriteContactRecord(const TScreenRecordFile& extAp, const rExtApRec& rec);
 // ReportContactRecordFailure: a contact's record that could not be written, told through
 // FatalError ("Unable to udpate extap file <path>, status is <text>").
 void ReportContactRecordFailure(const TScreenRecordFile& extAp, int16_t status);
@@ -210,13 +207,25 @@ void OpenContactRecordFiles(TScreenRecordFile& ap, TScreenRecordFile& extAp, con
 // false for any other.
 bool ContactNumberValue(std::string_view number, int64_t& value);
 
-// StoreContactExtraFields: for contacts 1 to 5 of a client (contactNum all digits), the
-// contact's name (trimmed, cut to 11; not for contact 1) and birth date (dob as shown) in
-// the client's extra fields ("dbkey ..." traced); client empty: the client the main program
-// holds. Nothing for any other number; a failure there is passed over (the fields are a
-// convenience copy, the contact itself is saved).
+// TContactExtraField: one of the client's extra fields a contact's save writes.
+struct TContactExtraField {
+  const char* code;
+  std::string value;
+};
+// ContactExtraFields: for contacts 1 to 5 of a client (contactNum all digits), the contact's
+// name (trimmed, cut to 11; not for contact 1) and birth date (dob as shown, UnMapDate) as
+// the client's extra fields ("dbkey ..." traced); none for any other number.
+std::vector<TContactExtraField> ContactExtraFields(std::string_view contactNum, std::string_view name,
+                                                   std::string_view dob);
+// StoreContactExtraFields: ContactExtraFields written for client (empty: the client the main
+// program holds); a failure there is passed over (the copy of contacts, whose contact is
+// stored by then).
 void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
                              std::string_view client);
+// StoreContactExtraFieldsIn: the same written through run, as a part of the contact's save;
+// false with failed set to the field's code when one was not stored (nothing written after it).
+[[nodiscard]] bool StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
+                                             std::string_view dob, std::string_view client, std::string& failed);
 
 // MailThroughClient: a new message to address in the system's mail client (its dialog shown).
 void MailThroughClient(TMapiControl& mapi, std::string_view address);

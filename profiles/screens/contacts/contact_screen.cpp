@@ -6,7 +6,7 @@
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
-#include "platform/pvdb/errors.h"
+#include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/data_files.h"
 #include "profiles/core/help_map.h"
@@ -184,6 +184,58 @@ TContactAddress TContactScreen::Address() const {
   return {fldName->Text(), fldAdd1->Text(), fldAdd2->Text(), fldCity->Text(), fldState->Text(), fldZip->Text()};
 }
 
+rExtApRec TContactScreen::Record(std::string_view alpha) const {
+  rExtApRec rec;
+  FillContactExtAp(rec, kind_.extKind, host_calls::GetCurrentAgency(), ParentNum, ContactNum, alpha, Address());
+  return rec;
+}
+
+std::string TContactScreen::RecordKey() const {
+  rExtApRec rec;
+  FillContactExtAp(rec, kind_.extKind, host_calls::GetCurrentAgency(), ParentNum, ContactNum, "", {});
+  return std::string(rec.Key(), kExtApKeyLength);
+}
+
+bool TContactScreen::StoredRecord(std::string& bytes) const {
+  if (!extAp_.IsOpen()) return false;
+  rExtApRec rec;
+  std::string key = RecordKey();
+  key.resize(key.size() + 256, ' ');
+  int32_t len = kExtApRecordLength;
+  if (btrGetEqual(extAp_.Handle(), &rec, &len, key.data(), 0, 0) != 0) return false;
+  bytes = ExtApImage(rec);
+  return true;
+}
+
+std::vector<int16_t> TContactScreen::RecordFiles() const {
+  if (!extAp_.IsOpen()) return {};
+  return {static_cast<int16_t>(extAp_.Handle())};
+}
+
+void TContactScreen::KeepShown() {
+  shown_.Keep(table_, ShownKey());
+  std::string bytes;
+  if (StoredRecord(bytes)) {
+    shownRecord_.Keep(RecordKey(), std::move(bytes));
+  } else {
+    shownRecord_.Forget();
+  }
+}
+
+void TContactScreen::ForgetShown() {
+  shown_.Forget();
+  shownRecord_.Forget();
+}
+
+std::string TContactScreen::ShownConflict(bool located) {
+  if (std::string conflict = shown_.Conflict(table_, ShownKey(), located); !conflict.empty()) return conflict;
+  const std::string key = RecordKey();
+  if (!shownRecord_.Holds(key)) return {};
+  std::string stored;
+  const bool onFile = StoredRecord(stored);
+  return shownRecord_.Conflict(key, onFile ? &stored : nullptr);
+}
+
 bool TContactScreen::PostNewRow(const std::string& number, std::string_view alpha, std::string_view name) {
   host_calls::WriteDebugLog("Inserting....");
   return PostNewContactRow(table_, [&] {
@@ -195,35 +247,78 @@ bool TContactScreen::PostNewRow(const std::string& number, std::string_view alph
   });
 }
 
-bool TContactScreen::ClaimNewContact(std::string_view alpha, std::string_view name) {
+bool TContactScreen::ClaimNewContact(TStoreRun& run, std::string_view alpha, std::string_view name) {
   const std::string agency = host_calls::GetCurrentAgency();
+  const std::string keyColumns = std::string("AgyCode;") + kind_.parentColumn + ";Number";
+  const auto locateNew = [this, agency, keyColumns] {
+    return table_.Locate(keyColumns, {agency, ParentNum, ContactNum});
+  };
   const auto takeBack = [&] {
-    if (table_.Locate(std::string("AgyCode;") + kind_.parentColumn + ";Number", {agency, ParentNum, ContactNum})) {
-      table_.Delete();
-    }
+    if (locateNew()) table_.Delete();
   };
   const auto fill = [&](const std::string& number, rExtApRec& rec) {
     ContactNum = host_calls::RightJust(number, kItemCodeWidth);
-    FillContactExtAp(rec, kind_.extKind, agency, ParentNum, ContactNum, alpha, Address());
+    rec = Record(alpha);
     host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
   };
+  const int16_t handle = static_cast<int16_t>(extAp_.Handle());
   std::string number;
-  const int16_t status = ClaimContactNumber(
-      NewNumbering(agency), [&](const std::string& n) { return PostNewRow(n, alpha, name); }, takeBack,
-      static_cast<int16_t>(ExtApFilePtr), fill, number);
+  const int16_t status = extAp_.IsOpen() ? ClaimContactNumber(
+                                               NewNumbering(agency),
+                                               [&](const std::string& n) { return PostNewRow(n, alpha, name); },
+                                               takeBack, handle, fill, number)
+                                         : kStatusFileNotOpen;
   if (status == kNoItemNumber || status == kStatusDuplicateKey) {
     ReportNoContactNumber(std::string(kind_.parentWord) + " " + ParentNum);
-    ContactNum = std::string(kAutoContact);
     return false;
   }
   if (status != 0) {
     // The row went back with the record: the screen stays on the new contact with its entries.
-    ContactNum = std::string(kAutoContact);
     ReportContactRecordFailure(extAp_, status);
     return false;
   }
-  fldNum->SetText(number);
   ContactNum = host_calls::RightJust(number, kItemCodeWidth);
+  // The row and the record claimed are taken back with the rest of the save.
+  run.OnUndo("The new contact's row", [this, locateNew] {
+    if (!locateNew()) return false;
+    table_.Delete();
+    return true;
+  }, table_.DatabaseName());
+  run.Wrote(table_);
+  InsertedRecordIn(run, handle, RecordKey(), kExtApRecordLength);
+  return true;
+}
+
+bool TContactScreen::WriteContact(TStoreRun& run, bool onFile, bool isNew, std::string_view alpha,
+                                  std::string_view name) {
+  if (isNew) return ClaimNewContact(run, alpha, name);
+  // An existing contact's row is edited; one that went away meanwhile, while no stored
+  // contact is shown under its number, is stored again under it.
+  host_calls::WriteDebugLog(onFile ? "Editing...." : "Inserting....");
+  const bool posted = PostRowIn(
+      run, table_, onFile,
+      [&](TPvTable& t) {
+        if (!onFile) {
+          t.FieldByName("AgyCode").SetAsString(host_calls::GetCurrentAgency());
+          t.FieldByName(kind_.parentColumn).SetAsString(ParentNum);
+          t.FieldByName("Number").SetAsString(ContactNum);
+          WriteNewKey(t);
+        }
+        WriteRow(alpha, name);
+        host_calls::WriteDebugLog("Posting....");
+      },
+      "Contact was not saved: ");
+  if (!posted) return false;
+  const rExtApRec rec = Record(alpha);
+  host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
+  // A contact is stored whole or not at all: without its record nothing of the save stays.
+  const int16_t status = extAp_.IsOpen() ? PutRecordIn(run, static_cast<int16_t>(extAp_.Handle()), &rec,
+                                                       kExtApRecordLength, kExtApKeyLength)
+                                         : kStatusFileNotOpen;
+  if (status != 0) {
+    ReportContactRecordFailure(extAp_, status);
+    return false;
+  }
   return true;
 }
 
@@ -237,64 +332,78 @@ bool TContactScreen::Save() {
 
   if (!table_.Active()) SetFilter();
   const bool isNew = fldNum->Text() == kAutoContact;
-  bool added = isNew;
-  std::optional<TPostUndo> undo;
-  try {
-    const bool located = !isNew && LocateCurrent();
-    // Only the contact as shown is written: one another workstation changed or deleted since
-    // is refused, and the screen keeps the edits.
-    if (!isNew && RefuseChangedElsewhere(shown_, table_, ShownKey(), located, "Contact")) return false;
-    if (isNew) {
-      // The row and the record claim the number together: both are stored, or neither.
-      if (!ClaimNewContact(alpha, name)) return false;
-    } else if (located) {
-      host_calls::WriteDebugLog("Editing....");
-      undo.emplace(table_, true);
-      table_.Edit();
-      WriteRow(alpha, name);
-      host_calls::WriteDebugLog("Posting....");
-      table_.Post();
-    } else {
-      // The row went away meanwhile: it is stored again under its number.
-      undo.emplace(table_, false);
-      if (!PostNewRow(ContactNum, alpha, name)) {
-        throw platform::pvdb::EPvDatabaseError(platform::pvdb::kPvDuplicateKey,
-                                               "contact " + ContactNum + " is already on file");
-      }
-      added = true;
-    }
-  } catch (const std::exception& e) {
-    ReportUnsavedContact(table_, e);
-    return false;
-  }
-  if (undo) {
-    rExtApRec rec;
-    FillContactExtAp(rec, kind_.extKind, host_calls::GetCurrentAgency(), ParentNum, ContactNum, alpha, Address());
-    // A contact is stored whole or not at all: without its record the row goes back.
-    if (!RewriteContactRecord(extAp_, rec)) {
-      undo->Undo();
-      return false;
-    }
-  }
-  Stored(added, changes);
-  LoadScreen();
-  return true;
+  TRecordSave save{
+      .what = "Contact",
+      .locate = [&] { return !isNew && LocateCurrent(); },
+      // Only the contact as shown is written: its row or record changed or deleted by another
+      // workstation since is refused, and the screen keeps the edits.
+      .conflict = [&](bool onFile) { return isNew ? std::string() : ShownConflict(onFile); },
+      .database = table_.DatabaseName(),
+      .recordFiles = RecordFiles(),
+      .write =
+          [&](TStoreRun& run, bool onFile) {
+            try {
+              return WriteContact(run, onFile, isNew, alpha, name) && WriteFollowOn(run);
+            } catch (const std::exception& e) {
+              ReportUnsavedContact(table_, e);
+              return false;
+            }
+          },
+      .audit = [&](bool onFile) { Logged(!onFile, changes); },
+      .done =
+          [&](bool) {
+            keywords.reset();
+            LoadScreen();
+          },
+  };
+  if (RunRecordSave(save)) return true;
+  // Nothing was stored: a new contact stays new, with its entries.
+  if (isNew) ContactNum = std::string(kAutoContact);
+  return false;
 }
 
 void TContactScreen::btnDeleteClick() {
   if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-  if (!LocateCurrent()) return;
-  if (RefuseChangedElsewhere(shown_, table_, ShownKey(), true, "Contact", "deleted")) return;
-  {
-    std::optional<TContactKeywords> keywords;
-    if (kind_.keywords) keywords.emplace(ParentNum);
-    table_.Delete();
-    DeleteExtApProfile(kind_.extKind, ParentNum, ContactNum, static_cast<int16_t>(ExtApFilePtr));
-    Deleted();
-  }
-  SetCurrent(ParentNum, kAutoContact);
-  LoadScreen();
-  FocusIfPossible(fldName);
+  // The keyword bracket opens once the contact is found and is closed whatever happens.
+  std::optional<TContactKeywords> keywords;
+  TRecordDelete del{
+      .what = "Contact",
+      .locate =
+          [&] {
+            if (!LocateCurrent()) return false;
+            if (kind_.keywords) keywords.emplace(ParentNum);
+            return true;
+          },
+      .conflict = [&] { return ShownConflict(true); },
+      .database = table_.DatabaseName(),
+      .recordFiles = RecordFiles(),
+      .write =
+          [&](TStoreRun& run) {
+            if (!DeleteRowIn(run, table_, "Contact")) return false;
+            const std::string prefix = RecordKey().substr(0, kExtApKeyLength - 2);
+            host_calls::WriteDebugLog("DeleteExtApProfile([" + std::string(kind_.extKind) + "][" +
+                                      prefix.substr(5, kItemCodeWidth) + "][" + ContactNum + "],ptr)");
+            const int16_t status =
+                extAp_.IsOpen() ? DeleteItemRecordsIn(run, static_cast<int16_t>(extAp_.Handle()), prefix,
+                                                      kExtApRecordLength)
+                                : kStatusFileNotOpen;
+            if (status != 0) {
+              host_calls::FatalError("Unable to delete from extap file " + extAp_.Path() + ", status is " +
+                                     host_calls::InterpretStatus(status));
+              return false;
+            }
+            return true;
+          },
+      .audit = [&] { Deleted(); },
+      .done =
+          [&] {
+            keywords.reset();
+            SetCurrent(ParentNum, kAutoContact);
+            LoadScreen();
+            FocusIfPossible(fldName);
+          },
+  };
+  (void)RunRecordDelete(del);
 }
 
 // --- Mail and help ---------------------------------------------------------------------------

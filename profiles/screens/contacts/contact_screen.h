@@ -7,11 +7,13 @@
 //
 // What the screens share lives here: binding to a parent and a contact, the filter, locate,
 // steps, Find, Create New, the exit and step questions, the e-mail button, and the save and
-// delete sequences: the row as shown or refused, the row posted (a new contact claiming its
-// number insert-only with its record), the record written, and the contact's follow-on writes
-// only once both are stored; a record that cannot be written puts the row back. A screen
-// supplies what its parent makes its own through TContactScreenKind and the hooks below: its
-// columns, its numbering, its change text, its follow-on writes and its texts.
+// delete, each the frame's one save or delete (RunRecordSave, RunRecordDelete): the contact as
+// shown (its row and its record) or refused, then every write through the run: the row (a new
+// contact claiming its number insert-only with its record), the record, the screen's
+// follow-on writes; the log only once all of it is stored. A write that fails keeps nothing
+// of the save or delete. A screen supplies what its parent makes its own through
+// TContactScreenKind and the hooks below: its columns, its numbering, its change text, its
+// follow-on writes and its texts.
 //
 //   class TfrmCmpCont final : public TContactScreen {
 //     explicit TfrmCmpCont(TComponent* owner) : TContactScreen(owner, kCompanyContacts) { ... }
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pvdb/table.h"
 #include "platform/ui/forms.h"
@@ -35,6 +38,7 @@
 #include "profiles/screens/contacts/contact_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/frame/table_step.h"
 #include "profiles/screens/mail/mapi_control.h"
 
@@ -97,7 +101,7 @@ public:
   virtual void LoadScreen() = 0;
   virtual bool NeedToSave() const = 0;
   void StepList(TStep step);
-  // Save: true when the contact was stored whole (row and record).
+  // Save: true when the contact was stored whole (row, record and follow-on writes).
   bool Save();
 
   void btnFindClick();
@@ -126,8 +130,10 @@ protected:
   void Release();
   // AskToSave: the save question; false when the action is to stop.
   bool AskToSave(std::string_view question);
-  // ShownRow: the contact as the screen loaded it.
-  TShownRow& ShownRow() { return shown_; }
+  // KeepShown: the table's current row and the contact's record as stored now are the contact
+  // shown (LoadScreen on a stored contact); ForgetShown: no stored contact is shown.
+  void KeepShown();
+  void ForgetShown();
   const TScreenRecordFile& ExtApFile() const { return extAp_; }
   const TScreenRecordFile& ApFile() const { return ap_; }
 
@@ -150,9 +156,15 @@ protected:
   // ChangeText: what a save of the controls as they are now changes ("" when the screen
   // keeps no such text); built before anything is written.
   virtual std::string ChangeText() const { return {}; }
-  // Stored: the follow-on writes of a stored contact (added: a new row; changes: the change
-  // text of the save).
-  virtual void Stored(bool added, const std::string& changes) {
+  // WriteFollowOn: the save's writes after the row and the record, each through run; false
+  // when one failed (told): the save then keeps nothing.
+  virtual bool WriteFollowOn(TStoreRun& run) {
+    (void)run;
+    return true;
+  }
+  // Logged: what a stored save tells once all of it is stored (added: a new row; changes: the
+  // change text of the save).
+  virtual void Logged(bool added, const std::string& changes) {
     (void)added;
     (void)changes;
   }
@@ -164,18 +176,31 @@ private:
   bool FormCloseQuery();
   // PostNewRow: the contact's row inserted under number and posted; false on a taken key.
   bool PostNewRow(const std::string& number, std::string_view alpha, std::string_view name);
-  // ClaimNewContact: a new contact's row and record under the next free number; false when
-  // it was not stored (told).
-  bool ClaimNewContact(std::string_view alpha, std::string_view name);
+  // ClaimNewContact: a new contact's row and record under the next free number, through run;
+  // false when it was not stored (told).
+  bool ClaimNewContact(TStoreRun& run, std::string_view alpha, std::string_view name);
+  // WriteContact: the row and the record of a save, through run; false when not stored (told).
+  bool WriteContact(TStoreRun& run, bool onFile, bool isNew, std::string_view alpha, std::string_view name);
   TContactAddress Address() const;
+  // Record: the contact's record from the controls; RecordKey: its key.
+  rExtApRec Record(std::string_view alpha) const;
+  std::string RecordKey() const;
+  // StoredRecord: the contact's record as stored now; false when it is not on file.
+  bool StoredRecord(std::string& bytes) const;
+  // RecordFiles: the record files a save or delete writes (the "extap" file, when open).
+  std::vector<int16_t> RecordFiles() const;
+  // ShownConflict: why the contact shown may not be written or deleted ("" when it may):
+  // its row (located: the table is on it) or its record changed or deleted elsewhere.
+  std::string ShownConflict(bool located);
 
   const TContactScreenKind& kind_;
   platform::pvdb::TPvTable table_;
   TScreenRecordFile ap_;
   TScreenRecordFile extAp_;
-  // The contact's row as loaded: a save or delete over another workstation's change or delete
-  // is refused.
+  // The contact's row and record as loaded: a save or delete over another workstation's change
+  // or delete of either is refused.
   TShownRow shown_;
+  TShownImage shownRecord_;
   bool dataAcquired_ = false;
   bool released_ = false;
   bool parentChosen_ = false;

@@ -26,6 +26,8 @@
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -383,9 +385,9 @@ void TfrmContacts::LoadScreen() {
     FillContactTypes(cApType);
     btnEnrollVesk->SetEnabled(false);
     btnVeskMsg->SetEnabled(false);
-    ShownRow().Forget();
+    ForgetShown();
     if (LocateCurrent()) {
-      ShownRow().Keep(ContactTable, ShownKey());
+      KeepShown();
       host_calls::WriteDebugLog("Loading from current");
       btnEnroll->SetEnabled(true);
       TPvTable& t = ContactTable;
@@ -648,27 +650,33 @@ NextItemNumber TfrmContacts::NewNumbering(const std::string& agency) {
   return ClientContactNumbering(ContactTable, agency, AgentNum);
 }
 
-void TfrmContacts::Stored(bool added, const std::string& changes) {
-  WriteExtendedLog(added ? "Added Contact " + fldName->Text() : changes, "", AgentNum);
-  if (ckPrimary->Checked()) MakePrimaryContact(host_calls::LeftPad(ContactNum, kItemCodeWidth));
-  StoreContactExtraFields(ContactNum, fldName->Text(), fldDOB->Text(), "");
+bool TfrmContacts::WriteFollowOn(TStoreRun& run) {
+  if (ckPrimary->Checked() && !MakePrimaryContact(run, ContactNum)) return false;
+  std::string failed;
+  if (!StoreContactExtraFieldsIn(run, ContactNum, fldName->Text(), fldDOB->Text(), "", failed)) {
+    RefuseWrite("Contact was not saved: the extra field " + failed + " could not be written");
+    return false;
+  }
+  return true;
 }
 
-void TfrmContacts::MakePrimaryContact(std::string_view num) {
+void TfrmContacts::Logged(bool added, const std::string& changes) {
+  WriteExtendedLog(added ? "Added Contact " + fldName->Text() : changes, "", AgentNum);
+}
+
+bool TfrmContacts::MakePrimaryContact(TStoreRun& run, std::string_view num) {
   TPvTable& t = DataFiles->ContactTable;
   if (!t.Active()) PVTableOpen(t, "Contact Table");
   const std::string number = host_calls::LeftPad(num, kItemCodeWidth);
   for (t.First(); !t.Eof(); t.Next()) {
-    try {
-      const bool isContact = t.FieldByName("Number").AsString() == number;
-      if (!isContact && !t.FieldByName("IsPrimary").AsBoolean()) continue;
-      t.Edit();
-      t.FieldByName("IsPrimary").SetAsBoolean(isContact);
-      t.Post();
-    } catch (...) {
-      if (t.State() != platform::pvdb::DataSetState::kBrowse) t.Cancel();
-    }
+    const bool isContact = t.FieldByName("Number").AsString() == number;
+    if (t.FieldByName("IsPrimary").AsBoolean() == isContact) continue;
+    const bool posted = PostRowIn(
+        run, t, true, [isContact](TPvTable& row) { row.FieldByName("IsPrimary").SetAsBoolean(isContact); },
+        "Contact was not saved: ");
+    if (!posted) return false;
   }
+  return true;
 }
 
 void TfrmContacts::ClearInactiveRoles() {

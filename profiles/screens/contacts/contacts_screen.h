@@ -18,10 +18,10 @@
 //
 // The stepping, finding, saving and deleting are the contact screen's (TContactScreen).
 // Saving writes the row first (a new contact takes the first free number, inserted only: a
-// number another workstation took meanwhile makes it take the next), then the extended-log
-// entry, the primary flag, the "008" record (updated in place, or inserted for a new one)
-// and, for contacts 1 to 5, the client's extra fields; the keyword bracket is closed on every
-// path. While the screen is open the data module's ContactTable holds the client's active
+// number another workstation took meanwhile makes it take the next), then the "008" record
+// (updated in place, or inserted for a new one), the primary flag and, for contacts 1 to 5,
+// the client's extra fields, all or none of them; the extended-log entry once they are
+// stored. The keyword bracket is closed on every path. While the screen is open the data module's ContactTable holds the client's active
 // contacts; its filter is given back when the screen closes.
 //
 // ShowContactProfile is its export. Callers: the export and the agent profile, on the
@@ -117,7 +117,10 @@ public:
   void SetDefaultAddress();
   void FillContactTypes(char clientType);
   std::string FmtCurrency(double amount) const;
-  void MakePrimaryContact(std::string_view num);
+  // MakePrimaryContact: num the primary contact among the client's active contacts (the data
+  // module's table), every other one not, each row written through run; false when one was
+  // not stored (told).
+  bool MakePrimaryContact(TStoreRun& run, std::string_view num);
   void ClearInactiveRoles();
   // ChangeText: the change text of a save of the controls as they are now.
   std::string ChangeText() const override;
@@ -141,7 +144,8 @@ private:
   NextItemNumber NewNumbering(const std::string& agency) override;
   void WriteNewKey(platform::pvdb::TPvTable& table) override;
   void WriteRow(std::string_view alpha, std::string_view name) override;
-  void Stored(bool added, const std::string& changes) override;
+  bool WriteFollowOn(TStoreRun& run) override;
+  void Logged(bool added, const std::string& changes) override;
   void Deleted() override;
   // ClientField: one stored field of the client (iGetDBData); false when it was not read.
   bool ClientField(std::string_view field, std::string& value) const;

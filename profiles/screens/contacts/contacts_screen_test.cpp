@@ -22,6 +22,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 #include "platform/host/agency/agency_data.h"
+#include "platform/host/host_files.h"
 
 namespace profiles {
 namespace {
@@ -328,6 +329,38 @@ TEST_F(ContactsScreenTest, PrimaryMovesAndInactiveRolesAreCleared) {
   EXPECT_EQ(ContactRow("17", "1", {"IsPrimary"}), (std::vector<std::string>{"False"}));
   EXPECT_EQ(ContactRow("17", "2", {"IsPrimary"}), (std::vector<std::string>{"True"}));
   EXPECT_EQ(ContactRow("17", "5", {"IsAccounting"}), (std::vector<std::string>{"False"}));
+}
+
+// The follow-on writes are a part of the save: with the client's extra fields not writable, a
+// save that makes contact 2 primary keeps nothing (its row, the primary flag taken from
+// contact 1, the log), is shown and keeps the edits; once the fields can be written, Exit's Yes
+// stores it once.
+TEST_F(ContactsScreenTest, AFollowOnWriteThatFailsKeepsNothingOfTheSave) {
+  Machine().AddFault("denywrite", host::StatePath("dbdefn2.txt"));
+  const auto roles = [] {
+    return std::vector<std::string>{ContactRow("17", "1", {"IsPrimary"}).at(0), ContactRow("17", "2", {"IsPrimary"}).at(0),
+                                    ContactRow("17", "2", {"Title"}).at(0)};
+  };
+  const std::vector<std::string> before = roles();
+  script_.ExpectForm(kScreen, [&](TForm& f) {
+    UserType(f, "fldTitle", "Clerk");
+    UserCheck(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "ckPrimary")), true);
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldTitle"), "Clerk");
+    EXPECT_EQ(roles(), before);
+    EXPECT_TRUE(host::ReadExtendedLog().empty());
+    Machine().ClearFaults();
+    UserClick(f, "bntExit");
+  });
+  script_.ExpectBox("Contact was not saved: the extra field 0010370 could not be written", ui::mrOk);
+  script_.ExpectBox(kExitQuestion, ui::mrYes);
+  std::string contact = "2";
+  EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
+  EXPECT_EQ(roles(), (std::vector<std::string>{"False", "True", "Clerk"}));
+  EXPECT_EQ(host::GetExtraField("0010370", "17").value_or("?"), "Accounts Pa");
+  EXPECT_EQ(host::ReadExtendedLog().size(), 1u);
+  EXPECT_EQ(host::ReadErrorLog(),
+            std::vector<std::string>{"76: Contact was not saved: the extra field 0010370 could not be written"});
 }
 
 

@@ -162,6 +162,16 @@ int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t 
   return 0;
 }
 
+void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t recordLength) {
+  const std::string k(key);
+  run.OnUndo("The new record [" + k + "]", [handle, k, recordLength] {
+    std::string record(static_cast<size_t>(recordLength) + 512, '\0');
+    int32_t len = static_cast<int32_t>(record.size());
+    std::string keyBuffer = KeyBuffer(k);
+    return btrGetEqual(handle, record.data(), &len, keyBuffer.data(), 0, 0) == 0 && btrDelete(handle) == 0;
+  }, {}, handle);
+}
+
 int16_t DeleteItemRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix, int32_t recordLength) {
   const std::string prefix(keyPrefix);
   std::vector<std::string> stored;

@@ -85,6 +85,9 @@ bool DeleteRowIn(TStoreRun& run, platform::pvdb::TPvTable& table, std::string_vi
 // the caller tells the person of a failure.
 [[nodiscard]] int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t length,
                                   int32_t keyLength);
+// InsertedRecordIn: a record of recordLength bytes the caller just inserted (insert only)
+// under key, taken back by deleting it.
+void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t recordLength);
 // DeleteRecordsIn: the records of one profile ("ap" key prefix of 14, sequences "00" to "09");
 // undone by writing back every one of them that is gone. Answers the delete's status.
 [[nodiscard]] int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14,

@@ -269,14 +269,7 @@ bool TfrmSubClass::WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const 
                         "]");
     if (status == 0) {
       SubClassNum = number;
-      const std::string key = SubClassKey();
-      run.OnUndo("The new subclass [" + key + "]", [handle, key] {
-        std::string k = key;
-        k.resize(k.size() + 256, ' ');
-        rExtApRec rec;
-        int32_t len = kExtApRecordLength;
-        return btrGetEqual(handle, &rec, &len, k.data(), 0, 0) == 0 && btrDelete(handle) == 0;
-      }, {}, handle);
+      InsertedRecordIn(run, handle, SubClassKey(), kExtApRecordLength);
     }
   } else {
     rExtApRec rec;
