@@ -195,7 +195,7 @@ TEST_F(PremFinTest, FailedSaveKeepsTheStoredTiers) {
   EXPECT_EQ(Tiers("01", "  7"), (std::vector<std::string>{"20000@9.5", "5000@12"}));
   const auto errors = host::ReadErrorLog();
   EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
-    return line.find("76: TfrmPremFin.SaveRates: Exception: ") == 0;
+    return line.find("76: Exception: ") == 0;
   })) << (errors.empty() ? std::string() : errors.back());
 }
 

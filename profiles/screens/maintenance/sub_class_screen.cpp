@@ -428,7 +428,13 @@ void TfrmSubClass::DeleteCurrent() {
                 int32_t len = kExtApRecordLength;
                 return btrInsert(handle, record.data(), &len, 0) == 0;
               }, {}, handle);
-              (void)host_calls::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
+              // The risk definitions' subclass table follows: a subclass it has no row of is
+              // deleted all the same (1), a table that failed (2) keeps the record too.
+              if (host_calls::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str()) >
+                  kSubClassRowMissing) {
+                RefuseWrite(std::string(kSubClassTableRefusedDelete));
+                return false;
+              }
               return true;
             },
     };
