@@ -670,8 +670,8 @@ std::vector<TRecordCase> Cases() {
                          UserClick(f, "btnAdd");
                        },
                    .read = [](const TForm& f) { return ListedRate(f); },
-                   .whyOneCodeForm = nullptr,
-                   .whyNoDelete = "premium finance has no delete: Remove takes a tier off the list, Save stores the list"});
+                   .whyNoDelete = "premium finance has no delete: Remove takes a tier off the list, Save stores the list",
+                   .whyNoSaveQuestion = "premium finance asks nothing on leaving: Cancel closes without writing"});
   cases.push_back({.name = "CompanyLogin",
                    .exportName = "ShowCmpProfile",
                    .code = "5",  // the company whose logins the dialog keeps

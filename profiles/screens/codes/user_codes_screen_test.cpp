@@ -180,6 +180,32 @@ TEST_F(UserCodesTest, ExitAsksBeforeDiscardingUnsavedWork) {
   EXPECT_EQ(Codes("01")[2], (std::vector<std::string>{"1", "QQ", "Quiet"}));
 }
 
+// A code not on file typed over the edits of the code shown asks first: No drops the edits
+// and starts the new code; Yes stores the code shown under its own code, then starts the new
+// one. Neither stores the new code.
+TEST_F(UserCodesTest, ACodeNotOnFileOverEditsAsksFirst) {
+  const Rows before = Codes("01");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      ui::UserClick(f, "btnFirst");  // AA Preferred
+      ui::UserType(f, "fldName", "Kept");
+      ui::UserType(f, "fldCode", "ZZ");
+      ui::UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "fldName")));
+      EXPECT_EQ(Text(f, "fldCode"), "ZZ");
+      EXPECT_EQ(Text(f, "fldName"), "");
+      ui::UserClick(f, "btnExit");  // the new code unsaved: No
+    });
+    script_.ExpectBox(kSaveQuestion, yes ? ui::mrYes : ui::mrNo);
+    if (yes) script_.ExpectBox("User Code 1 saved", ui::mrOk);
+    script_.ExpectBox(kSaveQuestion, ui::mrNo);
+    EXPECT_EQ(Show(), ui::mrCancel);
+  }
+  Rows after = before;
+  after[0] = {"1", "AA", "Kept"};
+  EXPECT_EQ(Codes("01"), after);
+}
+
 // A code of digits names its record however it is typed ("7", "07", " 7"): leaving the field
 // shows it, a save edits it, and no second row is stored.
 TEST_F(UserCodesTest, ACodeOfDigitsNamesOneRecordInEveryForm) {
