@@ -483,7 +483,7 @@ TEST_F(HostExports, RimdellAnswersTheClientsStoredFields) {
 TEST_F(HostExports, RimdellKeepsTheSubclassTable) {
   // iUpdateSubClsTable inserts, then updates, the SubClass row the subclass screen saved
   // (agency, class, subclass, name), so the copy dialog's table sees it; iDeleteSubClassRec
-  // removes it and answers 1 for a row that is not there.
+  // removes it and answers 1 for a row that is not there, 2 for a table that failed.
   auto update = HOST_ENTRY("Rimdell", iUpdateSubClsTable);
   auto remove = HOST_ENTRY("Rimdell", iDeleteSubClassRec);
   ASSERT_TRUE(update && remove);
@@ -518,6 +518,11 @@ TEST_F(HostExports, RimdellKeepsTheSubclassTable) {
   EXPECT_EQ(remove("01", "  1", "     7"), 0);
   EXPECT_EQ(names(), seeded);
   EXPECT_EQ(remove("01", "  1", "     7"), 1);
+  // A table that refuses the delete answers 2, told apart from a row that is not there.
+  SharedMachine().AddFault("tablefail", IndexEntry("riskdb") + "\\SubClass", "delete");
+  EXPECT_EQ(remove("01", "  1", "     2"), 2);
+  SharedMachine().ClearFaults();
+  EXPECT_EQ(names(), seeded);
 }
 
 TEST_F(HostExports, FindSubGLApTypeReadsTheAccountsSubAccountType) {

@@ -22,8 +22,10 @@
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_files.h"
 #include "platform/pvdb/table.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
 #include "profiles/core/rights.h"
+#include "profiles/screens/codes/attach_tags_screen.h"
 #include "profiles/screens/frame/maint_screen.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 #include "profiles/screens/maintenance/agency_screen.h"
@@ -151,6 +153,37 @@ struct TRecordCase {
   // The row is the main program's, written after the record file: it logs its own refusal,
   // and its journal shows the attempt.
   bool rowByMainProgram = false;
+  // show: what a person does on the screen as it opens to bring the record up (nullptr: it
+  // opens on it): the user-codes screen opens on no code, the tag screen on no tag, the login
+  // dialog on no operator.
+  void (*show)(TForm& f) = nullptr;
+  // The buttons that save and delete; a second delete question, answered Yes too (nullptr:
+  // none); the box every stored save shows (nullptr: none).
+  const char* saveButton = "btnSave";
+  const char* deleteButton = "btnDelete";
+  const char* deleteAgain = nullptr;
+  const char* savedBox = nullptr;
+  // typedCode: the record's code as a person types it in the code field (nullptr: code, where
+  // the export's code is the record's own).
+  const char* typedCode = nullptr;
+  // What a person puts into the field (an edit; another workstation's value): numbers where
+  // the field takes numbers. edit / read: how text is put into the field and what it shows
+  // (nullptr: typed into it / its text).
+  const char* mine = "Mine";
+  const char* theirs = "Theirs";
+  void (*edit)(const TForm& f, const std::string& text) = nullptr;
+  std::string (*read)(const TForm& f) = nullptr;
+  // notOnFileQuestion: the question a typed code not on file over edits asks, where a typed
+  // stored code over a new record's edits asks none (typedCodeQuestion nullptr).
+  const char* notOnFileQuestion = nullptr;
+  // Why more rules are left out, as the screen's own description rules them out (nullptr: they
+  // are not): the export takes no code of the record, the screen has no delete, no Create New;
+  // leaving never asks; a typed code asks nothing.
+  const char* whyOneCodeForm = nullptr;
+  const char* whyNoDelete = nullptr;
+  const char* whyNoCreateNew = nullptr;
+  const char* whyNoSaveQuestion = "leaving never asks";
+  const char* whyNoTypedCodeQuestion = "a typed code loads at once";
 };
 
 void PrintTo(const TRecordCase& c, std::ostream* os) { *os << c.name; }
@@ -280,6 +313,41 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
 constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
+constexpr const char* kUserCodeQuestion = "You have changed this User Code 1. Do you want to save changes?";
+
+// DeleteRatesElsewhere: another workstation deletes every tier of agency 01's company 5.
+void DeleteRatesElsewhere() {
+  platform::pvdb::TPvTable t("otherWorkstation");
+  t.SetDatabaseName(host::IndexEntry("riskdb"));
+  t.SetTableName("RateTbl");
+  t.Open();
+  int deleted = 0;
+  t.First();
+  while (!t.Eof()) {
+    if (Trim(t.FieldByName("AgyCode").AsString()) == "01" && t.FieldByName("CmpCode").AsString() == "  5") {
+      t.Delete();
+      ++deleted;
+      t.First();
+    } else {
+      t.Next();
+    }
+  }
+  t.Close();
+  EXPECT_GT(deleted, 0);
+}
+
+// ListedRate: the premium-finance list's first rate as a number ("18.500%" -> "18.5").
+std::string ListedRate(const TForm& f) {
+  const auto& list = static_cast<const ui::TListView&>(ui::FindControl(f, "lstPremList"));
+  if (list.Items.Count() == 0) return "";
+  std::string rate = list.Items[0].ColumnText(2);
+  if (!rate.empty() && rate.back() == '%') rate.pop_back();
+  if (rate.find('.') != std::string::npos) {
+    while (!rate.empty() && rate.back() == '0') rate.pop_back();
+    if (!rate.empty() && rate.back() == '.') rate.pop_back();
+  }
+  return rate;
+}
 
 std::vector<TRecordCase> Cases() {
   std::vector<TRecordCase> cases = {
@@ -523,6 +591,161 @@ std::vector<TRecordCase> Cases() {
                    .codeField = "fldCode",
                    .secondCode = "2",
                    .secondShown = "Bound"});
+  cases.push_back({.name = "UserCode",
+                   .exportName = "ShowUserCode",
+                   .code = "AA",
+                   .width = 2,
+                   .caption = "Edit User Codes",
+                   .field = "fldName",
+                   .shown = "Preferred",
+                   .addButton = "btnNew",
+                   .exitQuestion = kUserCodeQuestion,
+                   .saveRefused = "User Code 1 was not saved: ",
+                   .deleteRefused = "User Code 1 was not deleted: ",
+                   .deleteQuestion = "Delete current User Code 1 item?",
+                   .table = "UserCodes",
+                   .key = {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}},
+                   .column = "UserDesc",
+                   .postRefused = "Error saving User Code 1: ",
+                   .codeField = "fldCode",
+                   // A new code has no code of its own to be saved under: a typed stored one loads.
+                   .typedCodeQuestion = nullptr,
+                   .whyNoAudit = "a user code's save writes no audit record",
+                   .whyNoRecordFile = "a user code lives only in its table",
+                   .whyNoRights = "ShowUserCode asks no rights: the screen turns Save and Delete off without them",
+                   .prepare =
+                       [](testkit::TempMachine&, const std::string&) {
+                         agency::AgencyData d;  // a second code of the kind
+                         d.Row("UserCodes",
+                               {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "CC"}, {"UserDesc", "Gold"}});
+                         EXPECT_EQ(d.Build(), "");
+                       },
+                   .secondCode = "CC",
+                   .secondShown = "Gold",
+                   .show =
+                       [](TForm& f) {
+                         UserType(f, "fldCode", "AA");
+                         UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "fldName")));
+                       },
+                   .savedBox = "User Code 1 saved",
+                   .notOnFileQuestion = kUserCodeQuestion,
+                   .whyOneCodeForm = "ShowUserCode takes no code: the screen opens on none and a code is typed"});
+  cases.push_back({.name = "AttachTag",
+                   .exportName = "ShowAttachTags",
+                   .code = "ABCDEFGH",
+                   .width = 8,
+                   .caption = "Tag Profile",
+                   .field = "edtReplace",
+                   .shown = "Signed application",
+                   .exitButton = "RzToolButton4",
+                   .exitQuestion = nullptr,
+                   .saveRefused = "Tag was not saved: ",
+                   .deleteRefused = "Tag was not deleted: ",
+                   .deleteQuestion = kTagsDeleteQuestion.data(),
+                   .table = "AttachTags",
+                   .key = {{"AgyCode", "01"}, {"TagType", " "}, {"Number", "ABCDEFGH"}},
+                   .column = "TagDesc",
+                   .postRefused = "Tag was not saved: ",
+                   .rightsItem = "310",
+                   .refusingRights = "-EAV",  // the screen opens only with the delete right
+                   .whyNoCodeField = "a tag's number is drawn at random, never typed: a tag is chosen by its description",
+                   .whyNoAudit = "the tag screen writes no audit record",
+                   .whyNoRecordFile = "the tag screen has no \"ap\" record",
+                   // The tag chosen, Replace, and its description as the replacement: the
+                   // field edited then holds the tag as stored.
+                   .show =
+                       [](TForm& f) {
+                         UserSelect(f, "cbDesc", "Signed application");
+                         UserClick(f, "btnUpdate");
+                         UserType(f, "edtReplace", "Signed application");
+                       },
+                   .saveButton = "btnReplace",
+                   .deleteAgain = kTagsDeleteAgain.data(),
+                   .whyOneCodeForm = "ShowAttachTags takes no code: a tag is chosen by its description",
+                   .whyNoSaveQuestion = "the tag screen tracks no change: Exit closes it without a question"});
+  cases.push_back({.name = "PremiumFinance",
+                   .exportName = "ShowFinanceScreen",
+                   .code = "5",
+                   .width = 3,
+                   .caption = "Premium Finance Setup",
+                   .field = "lstPremList",
+                   .shown = "18.5",  // the first tier's rate
+                   .exitButton = "Button2",
+                   .exitQuestion = nullptr,
+                   .saveRefused = "Premium Finance was not saved: ",
+                   .deleteRefused = nullptr,
+                   .deleteQuestion = nullptr,
+                   .table = "RateTbl",
+                   .key = {{"AgyCode", "01"}, {"CmpCode", "5"}, {"dUpLimit", "1000"}},
+                   .column = "dAPR",
+                   .postRefused = "Exception: ",
+                   .whyNoCodeField = "the company is its caller's: its tiers have no code a person types",
+                   .whyNoAudit = "premium finance writes no audit record",
+                   .whyNoRecordFile = "the tiers live only in their table",
+                   .whyNoRights = "ShowFinanceScreen asks no rights: the company screen that opens it does",
+                   .deleteElsewhere = DeleteRatesElsewhere,
+                   .saveButton = "btnOkay",
+                   .mine = "7.25",
+                   .theirs = "9.75",
+                   // The first tier's rate changed: double-click, the rate typed, Update.
+                   .edit =
+                       [](const TForm& f, const std::string& text) {
+                         ui::UserDblClick(f, "lstPremList", "1");
+                         UserType(f, "edtApr", text);
+                         UserClick(f, "btnAdd");
+                       },
+                   .read = [](const TForm& f) { return ListedRate(f); },
+                   .whyNoDelete = "premium finance has no delete: Remove takes a tier off the list, Save stores the list",
+                   .whyNoSaveQuestion = "premium finance asks nothing on leaving: Cancel closes without writing"});
+  cases.push_back({.name = "CompanyLogin",
+                   .exportName = "ShowCmpProfile",
+                   .code = "5",  // the company whose logins the dialog keeps
+                   .width = 3,
+                   .caption = "Policy Viewer Login Setup",
+                   .field = "edtUserID",
+                   .shown = "mainstreet",
+                   .exitButton = "RzBitBtn2",
+                   .exitQuestion = nullptr,
+                   .saveRefused = "Login was not saved: ",
+                   .deleteRefused = "Login was not deleted: ",
+                   .deleteQuestion = "Delete this item?",
+                   .table = "CmpPrdView",
+                   .key = {{"AgyCode", "01"}, {"CmpCode", "5"}, {"OprCode", "ADM"}},
+                   .column = "UserID",
+                   .postRefused = "AddCmpLogin.Database Error: ",
+                   .codeField = "apPrd",
+                   .whyNoAudit = "the login dialog writes no audit record",
+                   .whyNoRecordFile = "a login lives only in its table",
+                   .whyNoRights = "the login dialog is opened from the company screen, which asks the rights",
+                   .via = [](ui::ScriptedDriver& script) {
+                     script.ExpectForm("Company Profile", [](TForm& f) {
+                       testing::SelectPage(f, "pgCompany", "&Web");
+                       UserClick(f, "btnAddLogin");
+                       UserClick(f, "RzToolButton11");
+                     });
+                   },
+                   .prepare =
+                       [](testkit::TempMachine& machine, const std::string& root) {
+                         agency::AgencyData d;  // a second login of the company
+                         d.Row("CmpPrdView", {{"AgyCode", "01"}, {"CmpCode", "  5"}, {"OprCode", " JD"},
+                                              {"UserID", "jdoe"}, {"Password", "s3cret"}});
+                         EXPECT_EQ(d.Build(), "");
+                         machine.WriteFile(root + "\\CmpPolList.pcf", "[Portal]\r\nUseOwnLogin=y\r\n");
+                         host::SetGlobalSetting("Settings", "G_fUsePolicyView", "1");
+                       },
+                   .secondCode = "JD",
+                   .secondShown = "jdoe",
+                   .show =
+                       [](TForm& f) {
+                         UserType(f, "apPrd", "ADM");
+                         UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, "edtUserID")));
+                       },
+                   .saveButton = "RzBitBtn1",
+                   .typedCode = "ADM",
+                   .whyNoCreateNew = "the login dialog has no Create New: a login is new while its operator has none",
+                   .whyNoSaveQuestion = "the login dialog asks nothing on leaving: each OK and Delete is stored at once",
+                   .whyNoTypedCodeQuestion =
+                       "an operator without a login keeps the fields as typed: nothing is lost, nothing asked"});
   return cases;
 }
 
@@ -596,6 +819,18 @@ protected:
     if (c.deleteElsewhere != nullptr) return c.deleteElsewhere();
     EXPECT_TRUE(WriteElsewhere(c.table, c.key));
   }
+  // Edit / Read: a person puts text into the field; what the field shows.
+  static void Edit(const TForm& f, const std::string& text) {
+    if (C().edit != nullptr) return C().edit(f, text);
+    UserType(f, C().field, text);
+  }
+  static std::string Read(const TForm& f) { return C().read != nullptr ? C().read(f) : ControlText(f, C().field); }
+  // TypedCode: the record's code as a person types it.
+  static std::string TypedCode() { return C().typedCode != nullptr ? C().typedCode : C().code; }
+  // ExpectSavedBox: the box a stored save shows, where the screen shows one.
+  void ExpectSavedBox() {
+    if (C().savedBox != nullptr) script_.ExpectBox(C().savedBox, ui::mrOk);
+  }
   // CodeField: the name of the screen's code field.
   static std::string CodeField(const TForm& f) {
     const char* name = C().codeField;
@@ -628,11 +863,11 @@ protected:
   // keeping the edit; then Exit.
   void ExpectEditKeptAfter(const char* button, StoreImage& before, const std::function<void()>& elsewhere) {
     ExpectScreen([this, button, &before, elsewhere](TForm& f) {
-      UserType(f, C().field, "Mine");
+      Edit(f, C().mine);
       elsewhere();
       before = Stores();
       UserClick(f, button);
-      EXPECT_EQ(ControlText(f, C().field), "Mine");
+      EXPECT_EQ(Read(f), C().mine);
       UserClick(f, C().exitButton);
     });
   }
@@ -640,7 +875,10 @@ protected:
   // run on it.
   void ExpectScreen(std::function<void(TForm&)> actions) {
     if (C().via != nullptr) C().via(script_);
-    script_.ExpectForm(C().caption, std::move(actions));
+    script_.ExpectForm(C().caption, [actions = std::move(actions)](TForm& f) {
+      if (C().show != nullptr) C().show(f);
+      actions(f);
+    });
   }
   // LeaveKept: a person leaves the screen by its close box, or Exit where it has none, and the
   // screen stays.
@@ -659,6 +897,7 @@ protected:
   // ExpectDeleteQuestion: the delete question answered Yes, with the password where asked.
   void ExpectDeleteQuestion() {
     script_.ExpectBox(C().deleteQuestion, ui::mrYes);
+    if (C().deleteAgain != nullptr) script_.ExpectBox(C().deleteAgain, ui::mrYes);
     if (C().deleteNeedsPassword) {
       script_.ExpectForm("Password", [](TForm& f) {
         UserType(f, "edtAnswer", "secret");
@@ -673,7 +912,7 @@ protected:
                              const std::string& after) {
     const std::string refusal = std::string(C().saveRefused) + conflict;
     StoreImage before;
-    ExpectEditKeptAfter("btnSave", before, elsewhere);
+    ExpectEditKeptAfter(C().saveButton, before, elsewhere);
     script_.ExpectBox(refusal, ui::mrOk);
     ExpectExitQuestion(ui::mrNo);
     Open();
@@ -687,10 +926,11 @@ protected:
     const StoreImage before = Stores();
     std::string shown;
     ExpectScreen([&](TForm& f) {
-      shown = Trim(ControlText(f, C().field));
-      UserClick(f, "btnSave");
+      shown = Trim(Read(f));
+      UserClick(f, C().saveButton);
       UserClick(f, C().exitButton);
     });
+    ExpectSavedBox();
     std::string copied;
     Open(code, parent, &copied);
     EXPECT_EQ(shown, C().shown);
@@ -709,7 +949,7 @@ protected:
 // ("... was not saved: Record changed by another user"), shown and logged; the other's change
 // stays, nothing is written and the screen keeps its edit.
 TEST_P(RecordRulesTest, SaveOverAnotherWorkstationsChangeIsRefused) {
-  ExpectSaveRefusedOver([] { ChangeElsewhere("Theirs"); }, "Record changed by another user", "Theirs");
+  ExpectSaveRefusedOver([] { ChangeElsewhere(C().theirs); }, "Record changed by another user", C().theirs);
 }
 
 // The other workstation deletes the record this screen shows with an edit: the save is
@@ -724,19 +964,20 @@ TEST_P(RecordRulesTest, SaveOfARecordDeletedElsewhereDoesNotMakeItAgain) {
 // ("... was not deleted: Record changed by another user"), shown and logged, and the other's
 // change stays.
 TEST_P(RecordRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
+  if (C().whyNoDelete != nullptr) GTEST_SKIP() << C().whyNoDelete;
   const std::string refusal = std::string(C().deleteRefused) + "Record changed by another user";
   StoreImage before;
   ExpectScreen([this, &before](TForm& f) {
-    ChangeElsewhere("Theirs");
+    ChangeElsewhere(C().theirs);
     before = Stores();
-    UserClick(f, "btnDelete");
-    EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
+    UserClick(f, C().deleteButton);
+    EXPECT_EQ(Trim(Read(f)), C().shown);
     UserClick(f, C().exitButton);
   });
   ExpectDeleteQuestion();
   script_.ExpectBox(refusal, ui::mrOk);
   Open();
-  EXPECT_EQ(Stored(), "Theirs");
+  EXPECT_EQ(Stored(), C().theirs);
   ExpectNothingWrittenSince(before, "76: " + refusal);
 }
 
@@ -751,9 +992,9 @@ TEST_P(RecordRulesTest, RefusedRecordWriteStoresNothing) {
   const StoreImage before = Stores();
   Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "update:2, insert:2");
   ExpectScreen([this](TForm& f) {
-    UserType(f, C().field, "Mine");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    Edit(f, C().mine);
+    UserClick(f, C().saveButton);
+    EXPECT_EQ(Read(f), C().mine);
     UserClick(f, C().exitButton);
   });
   if (c.recordRefusedFatal) {
@@ -778,9 +1019,9 @@ TEST_P(RecordRulesTest, RefusedFollowOnWriteStoresNothing) {
   const StoreImage before = Stores();
   Machine().AddFault("tablefail", RiskDb() + "\\" + c.followOnTable, "post");
   ExpectScreen([this, &before](TForm& f) {
-    UserType(f, C().field, "Mine");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    Edit(f, C().mine);
+    UserClick(f, C().saveButton);
+    EXPECT_EQ(Read(f), C().mine);
     ExpectUnchanged(before, Stores());
     EXPECT_TRUE(host::ReadAuditTrail().empty());
     Machine().ClearFaults();
@@ -789,7 +1030,7 @@ TEST_P(RecordRulesTest, RefusedFollowOnWriteStoresNothing) {
   script_.ExpectBoxContaining(c.followOnRefused, ui::mrOk);
   script_.ExpectBox(c.exitQuestion, ui::mrYes);
   Open();
-  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_EQ(Stored(), C().mine);
   EXPECT_EQ(host::ReadAuditTrail().size(), c.audits);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
@@ -803,7 +1044,7 @@ TEST_P(RecordRulesTest, RefusedPostWritesNothingAfterIt) {
   if (c.postRefused == nullptr) GTEST_SKIP() << "no row";
   StoreImage before;
   Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
-  ExpectEditKeptAfter("btnSave", before, [] {});
+  ExpectEditKeptAfter(C().saveButton, before, [] {});
   script_.ExpectBoxContaining(c.postRefused, ui::mrOk);
   ExpectExitQuestion(ui::mrNo);
   Open();
@@ -821,20 +1062,22 @@ TEST_P(RecordRulesTest, RefusedPostWritesNothingAfterIt) {
 // with the edit; once the table takes it, the next Exit saves.
 TEST_P(RecordRulesTest, ExitKeepsTheScreenUntilTheSaveSucceeded) {
   const TRecordCase& c = C();
-  if (c.postRefused == nullptr || c.exitQuestion == nullptr) GTEST_SKIP() << "no row or no question";
+  if (c.postRefused == nullptr) GTEST_SKIP() << "no row";
+  if (c.exitQuestion == nullptr) GTEST_SKIP() << c.whyNoSaveQuestion;
   Machine().AddFault("tablefail", RiskDb() + "\\" + c.table, "post");
   ExpectScreen([this](TForm& f) {
-    UserType(f, C().field, "Mine");
+    Edit(f, C().mine);
     LeaveKept(f);
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    EXPECT_EQ(Read(f), C().mine);
     Machine().ClearFaults();
     UserClick(f, C().exitButton);
   });
   script_.ExpectBox(c.exitQuestion, ui::mrYes);
   script_.ExpectBoxContaining(c.postRefused, ui::mrOk);
   script_.ExpectBox(c.exitQuestion, ui::mrYes);
+  ExpectSavedBox();
   Open();
-  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_EQ(Stored(), C().mine);
 }
 
 // The audit trail cannot be written: the save itself stands, and the operator is told that
@@ -843,8 +1086,8 @@ TEST_P(RecordRulesTest, FailedAuditWriteIsShownAndLogged) {
   if (C().audits == 0) GTEST_SKIP() << C().whyNoAudit;
   Machine().AddFault("denywrite", host::StatePath("audit.log"));
   ExpectScreen([](TForm& f) {
-    UserType(f, C().field, "Mine");
-    UserClick(f, "btnSave");
+    Edit(f, C().mine);
+    UserClick(f, C().saveButton);
     UserClick(f, C().exitButton);
   });
   script_.ExpectForm("Audit Trail", [](TForm& f) {
@@ -853,7 +1096,7 @@ TEST_P(RecordRulesTest, FailedAuditWriteIsShownAndLogged) {
   });
   Open();
   Machine().ClearFaults();
-  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_EQ(Stored(), C().mine);
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
@@ -870,6 +1113,7 @@ TEST_P(RecordRulesTest, AnUnchangedSaveChangesNothing) { ExpectSavedUnchanged(C(
 // it, and saving it stores nothing under a second form.
 TEST_P(RecordRulesTest, EveryFormOfTheCodeNamesTheRecord) {
   const TRecordCase& c = C();
+  if (c.whyOneCodeForm != nullptr) GTEST_SKIP() << c.whyOneCodeForm;
   const std::vector<std::string> codes = Forms(c.code, c.width);
   const std::vector<std::string> parents = Forms(c.parent, 6);
   if (codes.size() < 2) GTEST_SKIP() << "the code fills its width: it has one form";
@@ -888,9 +1132,9 @@ TEST_P(RecordRulesTest, TypingTheShownCodeChangesNothing) {
   if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
-    UserType(f, CodeField(f), C().code);
+    UserType(f, CodeField(f), TypedCode());
     UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, C().field)));
-    EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
+    EXPECT_EQ(Trim(Read(f)), C().shown);
     UserClick(f, C().exitButton);  // no question
   });
   Open();
@@ -904,13 +1148,14 @@ TEST_P(RecordRulesTest, TypingTheShownCodeChangesNothing) {
 TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
   const TRecordCase& c = C();
   if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
+  if (c.whyNoCreateNew != nullptr) GTEST_SKIP() << c.whyNoCreateNew;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserClick(f, C().addButton);
-    UserType(f, C().field, "Brand New");
-    UserType(f, CodeField(f), C().code);
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
+    Edit(f, "Brand New");
+    UserType(f, CodeField(f), TypedCode());
+    UserClick(f, C().saveButton);
+    EXPECT_EQ(Trim(Read(f)), C().shown);
     UserClick(f, C().exitButton);
   });
   if (c.typedCodeQuestion != nullptr) script_.ExpectBox(c.typedCodeQuestion, ui::mrNo);
@@ -930,14 +1175,15 @@ TEST_P(RecordRulesTest, DeleteWithATypedCodeShowsThatRecordAndDeletesNothing) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
+  if (c.whyNoDelete != nullptr) GTEST_SKIP() << c.whyNoDelete;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
     UserType(f, CodeField(f), C().secondCode);
     // A code that fills its field leaves it by itself and is shown at once: nothing is left
     // typed for Delete to take.
-    const bool left = Trim(ControlText(f, C().field)) == C().secondShown;
-    if (!left) UserClick(f, "btnDelete");
-    EXPECT_EQ(Trim(ControlText(f, C().field)), C().secondShown);
+    const bool left = Trim(Read(f)) == C().secondShown;
+    if (!left) UserClick(f, C().deleteButton);
+    EXPECT_EQ(Trim(Read(f)), C().secondShown);
     UserClick(f, C().exitButton);
   });
   Open();
@@ -955,13 +1201,13 @@ TEST_P(RecordRulesTest, AChangeOfTheRecordFileAloneRefusesSaveAndDelete) {
   if (c.recordChangeElsewhere == nullptr) GTEST_SKIP() << "the record file is the record itself, or there is none";
   StoreImage before;
   ExpectScreen([this, &before](TForm& f) {
-    UserType(f, C().field, "Mine");
+    Edit(f, C().mine);
     C().recordChangeElsewhere(C());
     before = Stores();
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
-    UserClick(f, "btnDelete");
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    UserClick(f, C().saveButton);
+    EXPECT_EQ(Read(f), C().mine);
+    UserClick(f, C().deleteButton);
+    EXPECT_EQ(Read(f), C().mine);
     UserClick(f, C().exitButton);
   });
   script_.ExpectBox(std::string(c.saveRefused) + "Record changed by another user", ui::mrOk);
@@ -981,9 +1227,9 @@ TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   const StoreImage before = Stores();
   const auto typeBack = [](TForm& f) {
-    const std::string loaded = ControlText(f, C().field);
-    UserType(f, C().field, "Mine");
-    UserType(f, C().field, loaded);
+    const std::string loaded = Read(f);
+    Edit(f, C().mine);
+    Edit(f, loaded);
   };
   ExpectScreen([typeBack](TForm& f) {
     typeBack(f);
@@ -996,9 +1242,10 @@ TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   ExpectScreen([typeBack](TForm& f) {
     typeBack(f);
-    UserClick(f, "btnSave");
+    UserClick(f, C().saveButton);
     UserClick(f, C().exitButton);
   });
+  ExpectSavedBox();
   Open();
   ExpectUnchanged(before, Stores());
   for (const auto& record : host::ReadAuditTrail()) {
@@ -1012,16 +1259,17 @@ TEST_P(RecordRulesTest, ACodeNotOnFileOverEditsAsksFirst) {
   const TRecordCase& c = C();
   if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
-  if (c.typedCodeQuestion == nullptr) GTEST_SKIP() << "a typed code loads at once";
+  const char* question = c.notOnFileQuestion != nullptr ? c.notOnFileQuestion : c.typedCodeQuestion;
+  if (question == nullptr) GTEST_SKIP() << c.whyNoTypedCodeQuestion;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
-    UserType(f, C().field, "Mine");
+    Edit(f, C().mine);
     UserType(f, CodeField(f), std::string(std::min<size_t>(C().width, 3), '8'));
     UserFocus(static_cast<ui::TWinControl&>(ui::FindControl(f, C().field)));
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    EXPECT_EQ(Read(f), C().mine);
     UserClick(f, C().exitButton);
   });
-  script_.ExpectBox(c.typedCodeQuestion, ui::mrCancel);
+  script_.ExpectBox(question, ui::mrCancel);
   ExpectExitQuestion(ui::mrNo);
   Open();
   ExpectUnchanged(before, Stores());
@@ -1037,9 +1285,9 @@ TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
   Machine().AddFault("denywrite", host::StatePath("dbdefn2.txt"));
   StoreImage before = Stores();
   ExpectScreen([](TForm& f) {
-    UserType(f, C().field, "Mine");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    Edit(f, C().mine);
+    UserClick(f, C().saveButton);
+    EXPECT_EQ(Read(f), C().mine);
     UserClick(f, C().exitButton);
   });
   script_.ExpectBoxContaining(std::string(c.saveRefused) + "the extra field ", ui::mrOk);
@@ -1061,8 +1309,8 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "delete:2");
   const StoreImage before = Stores();
   ExpectScreen([](TForm& f) {
-    UserClick(f, "btnDelete");
-    EXPECT_EQ(Trim(ControlText(f, C().field)), C().shown);
+    UserClick(f, C().deleteButton);
+    EXPECT_EQ(Trim(Read(f)), C().shown);
     UserClick(f, C().exitButton);
   });
   ExpectDeleteQuestion();
@@ -1089,12 +1337,12 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
 // closes it with nothing written.
 TEST_P(RecordRulesTest, SaveQuestionCancelKeepsNoDiscards) {
   const TRecordCase& c = C();
-  if (c.exitQuestion == nullptr) GTEST_SKIP() << "leaving never asks";
+  if (c.exitQuestion == nullptr) GTEST_SKIP() << c.whyNoSaveQuestion;
   const StoreImage before = Stores();
   ExpectScreen([this](TForm& f) {
-    UserType(f, C().field, "Mine");
+    Edit(f, C().mine);
     LeaveKept(f);  // Cancel
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    EXPECT_EQ(Read(f), C().mine);
     UserClick(f, C().exitButton);  // No
   });
   script_.ExpectBox(c.exitQuestion, ui::mrCancel);

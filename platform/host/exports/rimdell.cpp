@@ -83,7 +83,8 @@ int32_t iUpdateSubClsTable(const char* row40) {
 }
 
 int32_t iDeleteSubClassRec(const char* agency, const char* cls, const char* subclass) {
-  return Guarded("iDeleteSubClassRec", 1, [&] {
+  // A table that cannot be used answers 2, apart from a row that is not there (1).
+  return Guarded("iDeleteSubClassRec", 2, [&] {
     WriteJournal("iDeleteSubClassRec", {Text(agency), Text(cls), Text(subclass)});
     return DeleteSubclass(Text(agency), Text(cls), Text(subclass)) ? 0 : 1;
   });

@@ -36,7 +36,8 @@ CORVANE_HOST_API int32_t iReadAgencyTable2(const char* agency, char* name52, cha
                                            char* zip16, int32_t n10, int32_t n11);
 // iUpdateSubClsTable: inserts or updates the agency database's SubClass row of a subclass
 // (agency 0-2, class 3-6, subclass 7-13, name 14-39, each zero-terminated);
-// iDeleteSubClassRec removes one. 0 done, 1 no such row or the table failed.
+// iDeleteSubClassRec removes one. iUpdateSubClsTable: 0 done, 1 the table failed;
+// iDeleteSubClassRec: 0 done, 1 no such row, 2 the table failed (nothing deleted).
 CORVANE_HOST_API int32_t iUpdateSubClsTable(const char* row40);
 CORVANE_HOST_API int32_t iDeleteSubClassRec(const char* agency, const char* cls, const char* subclass);
 

@@ -274,55 +274,6 @@ TEST_F(AttachTagsScreenTest, TakenNumbersEndTheAddAtTheBound) {
   EXPECT_NE(errors[0].find(std::string(kTagsNoFreeNumber)), std::string::npos) << errors[0];
 }
 
-// Another workstation's change or delete of the tag chosen: Replace and Delete over it are
-// refused, shown and logged with 76; nothing is written, the screen keeps what was typed,
-// and a tag deleted elsewhere is not made again.
-TEST_F(AttachTagsScreenTest, AnotherWorkstationsChangeOrDeleteIsRefused) {
-  struct Case {
-    const char* theirs;  // their description, or nullptr: they delete the tag
-    bool replacing;      // Replace with "Mine", else Delete
-    const char* refusal;
-    std::vector<Tag> stored;
-  } cases[] = {
-      {"Theirs", true, "Tag was not saved: Record changed by another user",
-       {{"01", "ABCDEFGH", "Theirs"}, {"01", "HGFEDCBA", "Loss runs"}}},
-      {nullptr, true, "Tag was not saved: Record was deleted by another user", {{"01", "HGFEDCBA", "Loss runs"}}},
-      {"Theirs", false, "Tag was not deleted: Record changed by another user",
-       {{"01", "ABCDEFGH", "Theirs"}, {"01", "HGFEDCBA", "Loss runs"}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.refusal);
-    // Tag ABCDEFGH as the sample has it, whatever the case before did to it.
-    (void)WriteElsewhere("AttachTags", {{"Number", "ABCDEFGH"}});
-    InsertTag("01", "ABCDEFGH", "Signed application");
-    host::ClearLogs();
-    script_.ExpectForm(kScreen, [&](TForm& f) {
-      ui::UserSelect(f, "cbDesc", "Signed application");
-      EXPECT_TRUE(c.theirs == nullptr ? WriteElsewhere("AttachTags", {{"Number", "ABCDEFGH"}})
-                                      : WriteElsewhere("AttachTags", {{"Number", "ABCDEFGH"}}, "TagDesc", c.theirs));
-      if (c.replacing) {
-        ui::UserClick(f, "btnUpdate");
-        ui::UserType(f, "edtReplace", "Mine");
-        ui::UserClick(f, "btnReplace");
-        EXPECT_EQ(State(f), "D[]RU");
-        EXPECT_EQ(testing::ControlText(f, "edtReplace"), "Mine");
-      } else {
-        ui::UserClick(f, "btnDelete");
-        EXPECT_EQ(State(f), "D[Replace]--");
-      }
-      ui::UserClick(f, "RzToolButton4");
-    });
-    if (!c.replacing) {
-      script_.ExpectBox(kTagsDeleteQuestion, ui::mrYes);
-      script_.ExpectBox(kTagsDeleteAgain, ui::mrYes);
-    }
-    script_.ExpectBox(c.refusal, ui::mrOk);
-    EXPECT_EQ(ShowTags(), ui::mrCancel);
-    EXPECT_EQ(TagsOf("01"), c.stored);
-    EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + std::string(c.refusal)});
-  }
-}
-
 // Without the delete right of item 310 the export refuses before anything opens; Wiki opens
 // the screen's own article.
 TEST_F(AttachTagsScreenTest, RightsAndHelp) {

@@ -299,6 +299,13 @@ void TfrmUserCodes::CodeExit() {
   }
   std::string stored;
   if (TakeTypedCode(code, false, stored) != TSaveEnd::kSaved) return;
+  if (!shownCode_.empty() && Unsaved()) {
+    // A code not on file starts a new one: the edits of the code shown are asked about first
+    // (the field shows that code while they are); Cancel, or a save that failed, keeps them.
+    fldCode->SetText(shownCode_);
+    if (!CheckForSave()) return;
+    fldCode->SetText(code);
+  }
   shownCode_.clear();
   shown_.Forget();
   fNewItem = true;

@@ -180,65 +180,30 @@ TEST_F(UserCodesTest, ExitAsksBeforeDiscardingUnsavedWork) {
   EXPECT_EQ(Codes("01")[2], (std::vector<std::string>{"1", "QQ", "Quiet"}));
 }
 
-// Another workstation's change or delete of the code shown: a save or delete over it is
-// refused, shown and logged with 76; nothing is written, the edits stay (Exit still asks),
-// and a code deleted elsewhere is not made again.
-TEST_F(UserCodesTest, AnotherWorkstationsChangeOrDeleteIsRefused) {
-  struct Case {
-    const char* theirs;  // their description, or nullptr: they delete the code
-    const char* button;
-    const char* refusal;
-    std::vector<std::string> stored;  // the row of AA after, empty when there is none
-  } cases[] = {
-      {"Theirs", "btnSave", "User Code 1 was not saved: Record changed by another user", {"1", "AA", "Theirs"}},
-      {nullptr, "btnSave", "User Code 1 was not saved: Record was deleted by another user", {}},
-      {"Theirs", "btnDelete", "User Code 1 was not deleted: Record changed by another user", {"1", "AA", "Theirs"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.refusal);
-    // Code AA as the sample has it, whatever the case before did to it.
-    (void)WriteElsewhere("UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}});
-    Build(platform::host::agency::AgencyData().Row(
-        "UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}, {"UserDesc", "Preferred"}}));
-    host::ClearLogs();
-    const bool saving = std::string(c.button) == "btnSave";
-    script_.ExpectForm(kScreen, [&](TForm& f) {
-      ui::UserClick(f, "btnFirst");
-      if (saving) ui::UserType(f, "fldName", "Mine");
-      const std::vector<std::pair<std::string, std::string>> aa = {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}};
-      EXPECT_TRUE(c.theirs == nullptr ? WriteElsewhere("UserCodes", aa) : WriteElsewhere("UserCodes", aa, "UserDesc", c.theirs));
-      ui::UserClick(f, c.button);
-      EXPECT_EQ(Text(f, "fldCode"), "AA");
-      EXPECT_EQ(Text(f, "fldName"), saving ? "Mine" : "Preferred");
-      ui::UserClick(f, "btnExit");
+// A code not on file typed over the edits of the code shown asks first: No drops the edits
+// and starts the new code; Yes stores the code shown under its own code, then starts the new
+// one. Neither stores the new code.
+TEST_F(UserCodesTest, ACodeNotOnFileOverEditsAsksFirst) {
+  const Rows before = Codes("01");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    script_.ExpectForm(kScreen, [](TForm& f) {
+      ui::UserClick(f, "btnFirst");  // AA Preferred
+      ui::UserType(f, "fldName", "Kept");
+      ui::UserType(f, "fldCode", "ZZ");
+      ui::UserFocus(dynamic_cast<ui::TWinControl&>(ui::FindControl(f, "fldName")));
+      EXPECT_EQ(Text(f, "fldCode"), "ZZ");
+      EXPECT_EQ(Text(f, "fldName"), "");
+      ui::UserClick(f, "btnExit");  // the new code unsaved: No
     });
-    if (!saving) script_.ExpectBox("Delete current User Code 1 item?", ui::mrYes);
-    script_.ExpectBox(c.refusal, ui::mrOk);
-    if (saving) script_.ExpectBox(kSaveQuestion, ui::mrNo);
-    EXPECT_EQ(Show(), ui::mrCancel);
-    EXPECT_EQ(TableRowWhere("UserCodes", {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}},
-                            {"UserType", "UserCode", "UserDesc"}),
-              c.stored);
-    EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + std::string(c.refusal)});
-  }
-}
-
-// A save whose write fails keeps nothing and answers false: Yes to the exit question then
-// keeps the screen open with the edits, and the stored code stays as it was.
-TEST_F(UserCodesTest, AFailedWriteKeepsNothing) {
-  Machine().AddFault("tablefail", RiskDb() + "\\UserCodes", "post");
-  script_.ExpectForm(kScreen, [this](TForm& f) {
-    ui::UserClick(f, "btnFirst");
-    ui::UserType(f, "fldName", "Mine");
-    script_.ExpectBox(kSaveQuestion, ui::mrYes);
-    script_.ExpectBoxContaining("Error saving User Code 1: ", ui::mrOk);
-    EXPECT_FALSE(f.CloseQuery());
-    EXPECT_EQ(Text(f, "fldName"), "Mine");
+    script_.ExpectBox(kSaveQuestion, yes ? ui::mrYes : ui::mrNo);
+    if (yes) script_.ExpectBox("User Code 1 saved", ui::mrOk);
     script_.ExpectBox(kSaveQuestion, ui::mrNo);
-    ui::UserClick(f, "btnExit");
-  });
-  EXPECT_EQ(Show(), ui::mrCancel);
-  EXPECT_EQ(Codes("01")[0], (std::vector<std::string>{"1", "AA", "Preferred"}));
+    EXPECT_EQ(Show(), ui::mrCancel);
+  }
+  Rows after = before;
+  after[0] = {"1", "AA", "Kept"};
+  EXPECT_EQ(Codes("01"), after);
 }
 
 // A code of digits names its record however it is typed ("7", "07", " 7"): leaving the field

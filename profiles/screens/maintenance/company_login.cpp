@@ -158,7 +158,9 @@ void TfrmAddLogin::apPrdExit() {
     if (!apPrd->ValidData() || Trim(apPrd->Text()).empty()) return;
     std::string userId;
     std::string password;
-    if (fCheckForPrd(apPrd->Text(), userId, password)) {
+    const bool found = fCheckForPrd(apPrd->Text(), userId, password);
+    const bool another = found && OperKey(apPrd->Text()) != shownOper_;
+    if (found) {
       edtUserID->SetText(Trim(userId));
       edtPass->SetText(Trim(password));
       btnDelete->SetVisible(true);
@@ -166,6 +168,9 @@ void TfrmAddLogin::apPrdExit() {
       btnDelete->SetVisible(false);
     }
     KeepShown(apPrd->Text());
+    // Another operator's stored login now filled in: the focus stays here, so the click that
+    // left the field (OK, Delete) does not act on a login the person has not yet seen.
+    if (another) apPrd->SetFocus();
   });
 }
 
@@ -212,8 +217,15 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
                     t.FieldByName("CmpCode").SetAsString(host_calls::RightJust(sCmp, kProfileCodeWidth));
                     t.FieldByName("OprCode").SetAsString(key);
                   }
-                  t.FieldByName("UserID").SetAsString(userId);
-                  t.FieldByName("Password").SetAsString(password);
+                  // A value left as the dialog shows it stays as stored (a login without a
+                  // password keeps its empty one as it is).
+                  const auto put = [&](const char* column, std::string_view value) {
+                    platform::pvdb::TPvField& field = t.FieldByName(column);
+                    if (onFile && Trim(field.AsString()) == value) return;
+                    field.SetAsString(value);
+                  };
+                  put("UserID", userId);
+                  put("Password", password);
                 },
                 "AddCmpLogin.Database Error: ");
           },

@@ -3,7 +3,9 @@
 // right on companies keeps the per-operator logins of one company at its policy-viewer
 // website: the rows of the table CmpPrdView (agency, company, operator; user ID and
 // password). It lists the company's logins, fills one in for editing (an operator left or a
-// row double-clicked), adds or changes one on OK and deletes one. The passwords are shown
+// row double-clicked), adds or changes one on OK and deletes one. When leaving the operator
+// fills in another operator's stored login, the focus stays there: the click that left it (OK,
+// Delete) acts only once the person has seen that login. The passwords are shown
 // masked, on the fields and in the list, and never written to a log.
 //
 //   auto dialog = std::make_unique<TfrmAddLogin>(companyScreen);

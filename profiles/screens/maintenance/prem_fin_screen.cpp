@@ -10,7 +10,6 @@
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
-#include "platform/pvdb/databases.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/data_files.h"
 #include "profiles/core/data_lookups.h"
@@ -20,6 +19,7 @@
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -30,6 +30,8 @@ using platform::base::Trim;
 namespace {
 
 constexpr int32_t kShowFailed = 3;
+// The refusals' name of what is saved ("Premium Finance was not saved: ...").
+constexpr std::string_view kPremFinWhat = "Premium Finance";
 
 // Amount: the host's StringToAmount of a text; nullopt when it reports the text invalid.
 std::optional<double> Amount(const std::string& text) {
@@ -271,43 +273,53 @@ void TfrmPremFin::RemoveClick() {
   EndEdit();
 }
 
+bool TfrmPremFin::ReplaceTiers(TStoreRun& run, const std::string& company, const std::vector<TRateTier>& tiers) {
+  platform::pvdb::TPvTable& t = DataFiles->pvtRateTbl;
+  const std::string agency = host_calls::GetCurrentAgency();
+  t.SetFilter("AgyCode=" + host_calls::MakeString(agency) + " and CmpCode=" + host_calls::MakeString(company));
+  t.SetFiltered(true);
+  for (t.First(); !t.Eof(); t.First()) (void)DeleteRowIn(run, t, kPremFinWhat);
+  for (const TRateTier& tier : tiers) {
+    const bool posted = PostRowIn(
+        run, t, false,
+        [&](platform::pvdb::TPvTable& row) {
+          row.FieldByName("AgyCode").SetAsString(agency);
+          row.FieldByName("CmpCode").SetAsString(company);
+          row.FieldByName("dUpLimit").SetAsFloat(tier.upLimit);
+          row.FieldByName("dApr").SetAsFloat(tier.apr);
+        },
+        "Exception: ");
+    if (!posted) return false;
+  }
+  return true;
+}
+
 bool TfrmPremFin::SaveRates() {
   platform::pvdb::TPvTable* t = DataFiles == nullptr ? nullptr : &DataFiles->pvtRateTbl;
   const std::vector<TRateTier> tiers = Tiers();
-  const std::string agency = host_calls::GetCurrentAgency();
   const bool asDefaults = chkDefaults->Checked();
   try {
     if (t == nullptr || !tableOpen_ || !t->Active()) throw std::runtime_error("the rate table is not open");
-    const auto insertAll = [&](const std::string& company) {
-      t->SetFiltered(false);
-      for (const TRateTier& tier : tiers) {
-        t->Insert();
-        t->FieldByName("AgyCode").SetAsString(agency);
-        t->FieldByName("CmpCode").SetAsString(company);
-        t->FieldByName("dUpLimit").SetAsFloat(tier.upLimit);
-        t->FieldByName("dApr").SetAsFloat(tier.apr);
-        t->Post();
-      }
+    // The old tiers are deleted only together with the new ones' posting, under the table's
+    // lock, and only when they are still the tiers shown.
+    TRecordSave save{
+        .what = kPremFinWhat,
+        .locate = [&] { return !StoredTiers().empty(); },
+        .conflict =
+            [&](bool) {
+              const std::vector<TRateTier> stored = StoredTiers();
+              const std::string storedText = TiersText(stored);
+              return shown_.Conflict(strCmp, stored.empty() && shownAny_ ? nullptr : &storedText);
+            },
+        .database = t->DatabaseName(),
+        .write =
+            [&](TStoreRun& run, bool) {
+              return ReplaceTiers(run, host_calls::LeftPad(strCmp, kProfileCodeWidth), tiers) &&
+                     (!asDefaults || ReplaceTiers(run, std::string(kDefaultRatesCompany), tiers));
+            },
+        .done = [&](bool) { KeepShown(tiers); },
     };
-    // One transaction: the old tiers are deleted only together with the new ones' posting,
-    // and only when they are still the tiers shown.
-    std::string conflict;
-    platform::pvdb::ConnectDatabase(t->DatabaseName())->RunInTransaction([&] {
-      const std::vector<TRateTier> stored = StoredTiers();
-      const std::string storedText = TiersText(stored);
-      conflict = shown_.Conflict(strCmp, stored.empty() && shownAny_ ? nullptr : &storedText);
-      if (!conflict.empty()) return;
-      (void)DeleteCompanyRates(strCmp);
-      insertAll(host_calls::LeftPad(strCmp, kProfileCodeWidth));
-      if (asDefaults) {
-        (void)DeleteCompanyRates(kDefaultRatesCompany);
-        insertAll(std::string(kDefaultRatesCompany));
-      }
-    });
-    if (!conflict.empty()) {
-      RefuseWrite("Premium Finance was not saved: " + conflict);
-      return false;
-    }
+    return RunRecordSave(save);
   } catch (const std::exception& e) {
     if (t != nullptr && t->Active() && t->State() != platform::pvdb::DataSetState::kBrowse) t->Cancel();
     const std::string message = std::string("Exception: ") + e.what();
@@ -315,8 +327,6 @@ bool TfrmPremFin::SaveRates() {
     ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
     return false;
   }
-  KeepShown(tiers);
-  return true;
 }
 
 }  // namespace profiles

@@ -9,8 +9,9 @@
 //   int result = screen->ShowModal();        // 1 saved, 2 cancelled
 //
 // Every list row keeps its numbers (TRateTier in the row's Data), so a save writes what was
-// read or typed, never a re-read of the display texts. A save replaces the company's tiers
-// (and the defaults when ticked) in one write transaction: a failure leaves the stored tiers
+// read or typed (a typed value rounded to the decimals the list shows), never a re-read of the
+// display texts. A save replaces the company's tiers (and the defaults when ticked) through
+// the frame's one save, under the rate table's write lock: a failure leaves the stored tiers
 // as they were, is shown and logged, and the dialog stays open. The tiers as shown are kept: a
 // save over another workstation's change or delete of them since is refused the same way.
 //
@@ -28,6 +29,7 @@
 #include "platform/ui/std_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -92,6 +94,9 @@ private:
   // StoredTiers: the stored tiers of the agency and strCmp, in the table's order (the table
   // is left filtered on them).
   std::vector<TRateTier> StoredTiers();
+  // ReplaceTiers: the stored tiers of the agency and company deleted and tiers inserted in
+  // their place, through run; false (shown, logged) when a post failed.
+  bool ReplaceTiers(TStoreRun& run, const std::string& company, const std::vector<TRateTier>& tiers);
   // KeepShown: tiers kept as the tiers shown.
   void KeepShown(const std::vector<TRateTier>& tiers);
 

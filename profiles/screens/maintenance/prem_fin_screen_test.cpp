@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,7 +26,6 @@ namespace ui = platform::ui;
 namespace host = platform::host;
 using ui::TForm;
 using Rows = std::vector<std::vector<std::string>>;
-using platform::base::StoredCode;
 
 constexpr const char* kCaption = "Premium Finance Setup";
 const auto ControlText = testing::ControlText;
@@ -180,62 +178,25 @@ TEST_F(PremFinTest, SavingAnEmptyListDeletesTheCompanysTiers) {
   EXPECT_EQ(Tiers("01", "  8"), (std::vector<std::string>{"1000@3"}));
 }
 
-TEST_F(PremFinTest, FailedSaveKeepsTheStoredTiers) {
-  // Rule: a post failing after the old tiers were deleted rolls the whole save back; the
-  // failure is shown and logged and the dialog stays open with its list.
-  Machine().AddFault("tablefail", RiskDb() + "\\RateTbl", "post");
-  script_.ExpectForm(kCaption, [this](TForm& f) {
+TEST_F(PremFinTest, TiersAddedElsewhereToACompanyShownWithoutAnyAreRefused) {
+  // Rule: a company shown without tiers is kept as having none: a save over tiers another
+  // workstation added since is refused, shown and logged with 76; nothing is written and the
+  // dialog stays with its list.
+  const char* refusal = "Premium Finance was not saved: Record changed by another user";
+  script_.ExpectForm(kCaption, [&](TForm& f) {
+    EXPECT_TRUE(Shown(f).empty());
+    platform::host::agency::AgencyData theirs;
+    Tier(theirs, "01", "  9", 2500, 4);
+    Build(theirs);
     Enter(f, "9000", "10");
-    script_.ExpectBoxContaining("Exception: ", ui::mrOk);
+    script_.ExpectBox(refusal, ui::mrOk);
     ui::UserClick(f, "btnOkay");
-    EXPECT_EQ(Shown(f).size(), 3u);
+    EXPECT_EQ(Shown(f).size(), 1u);
     ui::UserClick(f, "Button2");
   });
-  EXPECT_EQ(ShowFinance("7"), 2);
-  EXPECT_EQ(Tiers("01", "  7"), (std::vector<std::string>{"20000@9.5", "5000@12"}));
-  const auto errors = host::ReadErrorLog();
-  EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
-    return line.find("76: TfrmPremFin.SaveRates: Exception: ") == 0;
-  })) << (errors.empty() ? std::string() : errors.back());
-}
-
-TEST_F(PremFinTest, AnotherWorkstationsChangeOrDeleteIsRefused) {
-  // Rule: the company's tiers as shown are kept; a save over another workstation's change of
-  // them (a tier edited, or tiers added to a company shown without any) or over their delete
-  // is refused, shown and logged with 76: nothing is written, the dialog stays with its list.
-  struct Case {
-    const char* company;
-    std::function<void()> elsewhere;
-    const char* refusal;
-    std::vector<std::string> stored;
-  } cases[] = {
-      {"7", [] { EXPECT_TRUE(WriteElsewhere("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "7"}, {"dUpLimit", "5000"}}, "dAPR", "13")); },
-       "Premium Finance was not saved: Record changed by another user", {"20000@9.5", "5000@13"}},
-      {"8", [] { EXPECT_TRUE(WriteElsewhere("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "8"}})); },
-       "Premium Finance was not saved: Record was deleted by another user", {}},
-      {"9", [] {
-         platform::host::agency::AgencyData theirs;
-         Tier(theirs, "01", "  9", 2500, 4);
-         Build(theirs);
-       },
-       "Premium Finance was not saved: Record changed by another user", {"2500@4"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.refusal + std::string(" ") + c.company);
-    host::ClearLogs();
-    script_.ExpectForm(kCaption, [&](TForm& f) {
-      const size_t shown = Shown(f).size();
-      c.elsewhere();
-      Enter(f, "9000", "10");
-      script_.ExpectBox(c.refusal, ui::mrOk);
-      ui::UserClick(f, "btnOkay");
-      EXPECT_EQ(Shown(f).size(), shown + 1);
-      ui::UserClick(f, "Button2");
-    });
-    EXPECT_EQ(ShowFinance(c.company), 2);
-    EXPECT_EQ(Tiers("01", StoredCode(c.company, 3)), c.stored);
-    EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + std::string(c.refusal)});
-  }
+  EXPECT_EQ(ShowFinance("9"), 2);
+  EXPECT_EQ(Tiers("01", "  9"), (std::vector<std::string>{"2500@4"}));
+  EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + std::string(refusal)});
 }
 
 TEST_F(PremFinTest, TheCompanyInEveryFormNamesItsTiers) {

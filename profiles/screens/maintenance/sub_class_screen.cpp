@@ -421,7 +421,21 @@ void TfrmSubClass::DeleteCurrent() {
                 int32_t len = kExtApRecordLength;
                 return btrInsert(handle, record.data(), &len, 0) == 0;
               }, {}, handle);
-              (void)host_calls::Calls().iDeleteSubClassRec(Agency().c_str(), ClassNum.c_str(), SubClassNum.c_str());
+              // The risk definitions' subclass table follows: a subclass it has no row of is
+              // deleted all the same (1), a table that failed (2) keeps the record too.
+              const std::string agency = Agency(), cls = ClassNum, number = SubClassNum;
+              const int32_t told = host_calls::Calls().iDeleteSubClassRec(agency.c_str(), cls.c_str(), number.c_str());
+              if (told > kSubClassRowMissing) {
+                RefuseWrite(std::string(kSubClassTableRefusedDelete));
+                return false;
+              }
+              if (told == 0) {
+                const std::string name = host_calls::OrlCatStr(ExtApRec.Name, sizeof ExtApRec.Name);
+                run.OnUndo("The subclass table's row [" + number + "]", [agency, cls, number, name] {
+                  const TSubClassRow row = SubClassRow(agency, cls, number, name);
+                  return host_calls::Calls().iUpdateSubClsTable(row.data()) == 0;
+                });
+              }
               return true;
             },
     };

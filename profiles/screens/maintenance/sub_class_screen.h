@@ -43,6 +43,12 @@ inline constexpr std::string_view kSubClassSource = "Tellary.SubClsPro";
 inline constexpr std::string_view kSubClassTableRefused =
     "Subclass was not saved: the subclass table did not take it";
 
+// The delete's refusal when the subclass table cannot take its row away; iDeleteSubClassRec
+// answers kSubClassRowMissing for a subclass it has no row of, which is no failure.
+inline constexpr std::string_view kSubClassTableRefusedDelete =
+    "Subclass was not deleted: the subclass table could not delete its row";
+inline constexpr int32_t kSubClassRowMissing = 1;
+
 class TfrmSubClass final : public platform::ui::TForm {
 public:
   explicit TfrmSubClass(platform::ui::TComponent* owner);

@@ -302,6 +302,42 @@ TEST_F(SubClassTest, DeleteAndSearch) {
   EXPECT_EQ(JournalOf("ExtAlphaSearch"), (Rows{{"PRI", "009", "  1", "1"}, {"ZZ", "009", "  1", ""}}));
 }
 
+TEST_F(SubClassTest, DeleteTellsAFailedSubclassTableFromAMissingRow) {
+  // Rule: a subclass table that cannot delete the row keeps the delete whole: the record
+  // stays, the row stays, the failure is shown and logged and the subclass stays shown.
+  const Rows rows = SubClasses("01");
+  const std::string record = Record("01", "001", "2");
+  Machine().AddFault("tablefail", RiskDb() + "\\SubClass", "delete");
+  script_.ExpectForm(kAuto, [](TForm& f) {
+    ui::UserClick(f, "btnDelete");
+    EXPECT_EQ(Shown(f), "2|Motorcycle|MOTORC");
+    ui::UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(std::string(kDeleteSubClassQuestion), ui::mrYes);
+  script_.ExpectBox(std::string(kSubClassTableRefusedDelete), ui::mrOk);
+  EXPECT_EQ(ShowSub("001", "2"), 1);
+  Machine().ClearFaults();
+  EXPECT_EQ(Record("01", "001", "2"), record);
+  EXPECT_EQ(SubClasses("01"), rows);
+  const auto errors = host::ReadErrorLog();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back(), "76: " + std::string(kSubClassTableRefusedDelete));
+
+  // Rule: a subclass the table has no row of is deleted all the same.
+  ASSERT_TRUE(WriteElsewhere("SubClass", {{"AgyCode", "01"}, {"ClsNum", "1"}, {"Number", "2"}}));
+  host::ClearLogs();
+  script_.ExpectForm(kAuto, [](TForm& f) {
+    ui::UserClick(f, "btnDelete");
+    EXPECT_EQ(Shown(f), "*AUTO*||");
+    ui::UserClick(f, "btnExit");
+  });
+  script_.ExpectBox(std::string(kDeleteSubClassQuestion), ui::mrYes);
+  EXPECT_EQ(ShowSub("001", "2"), 1);
+  EXPECT_EQ(Record("01", "001", "2"), "");
+  EXPECT_EQ(JournalOf("iDeleteSubClassRec"), (Rows{{"01", "  1", "     2"}}));
+  EXPECT_TRUE(host::ReadErrorLog().empty()) << ::testing::PrintToString(host::ReadErrorLog());
+}
+
 TEST_F(SubClassTest, CopyFillsTheClass) {
   // Rule: the copy takes the source class's subclasses of this agency only, keeps their
   // numbers, rebuilds the alpha codes from the names, and overwrites a number the
