@@ -255,7 +255,7 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "Find - Find a company.", "Create New - Create a new company profile.",
                           "History - View company profile history."};
 
-// The client, contact and insured deletes still go on past a refused record delete.
+// The contact and insured deletes still go on past a refused record delete.
 constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
@@ -318,7 +318,6 @@ std::vector<TRecordCase> Cases() {
                    .rightsItem = "511",
                    .codeField = "fldAgentNum",
                    .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?",
-                   .deletePending = kDeleteNotYetOnTheFrame,
                    .followOnTable = "Contact",  // Mary Smith takes the client's mailing address
                    .followOnRefused = "Client was not saved: its contacts could not take the new address: ",
                    .secondCode = "18",
@@ -1041,8 +1040,8 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
     UserClick(f, C().exitButton);
   });
   ExpectDeleteQuestion();
-  if (c.maint != nullptr) {
-    ExpectFatalError("Unable to delete from ap file ");
+  if (c.recordRefusedFatal) {
+    ExpectFatalError("Unable to delete from " + std::string(c.recordFile) + " file ");
   } else {
     script_.ExpectBox("Error 2 deleting sub class record", ui::mrOk);
   }

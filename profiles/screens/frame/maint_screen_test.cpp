@@ -3,9 +3,6 @@
 // password before a delete), run in the test program itself against the stand-in host.
 #include "profiles/screens/frame/maint_screen.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +20,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "platform/host/agency/agency_data.h"
+#include "profiles/screens/frame/record_file_holder.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 #include "testkit/stock_sqlite.h"
 
@@ -259,59 +257,6 @@ TEST_F(MaintScreenTest, ANewNumberAnotherWorkstationAddedIsNeverWrittenOver) {
   EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{std::string("76: ") + kRefusal});
 }
 
-// TApFileHolder: another workstation (a process of its own) holding the "ap" file's write lock
-// until Release. While it holds it, it looks at what stored shows now and then, for a while;
-// Release answers whether it ever showed anything but what it showed at first.
-class TApFileHolder {
-public:
-  explicit TApFileHolder(const std::function<std::string()>& stored) {
-    int report[2], release[2];
-    if (pipe(report) != 0 || pipe(release) != 0) return;
-    child_ = fork();
-    if (child_ == 0) {
-      close(report[0]);
-      close(release[1]);
-      const std::string first = stored();
-      const auto h = static_cast<int16_t>(KettrelOapi());
-      char held = btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0) == 0 && btrBeginTransaction(h) == 0;
-      (void)!write(report[1], &held, 1);
-      char changed = 0;
-      for (int i = 0; i < 40 && changed == 0; ++i) {
-        usleep(100000);
-        changed = stored() != first;
-      }
-      (void)!read(release[0], &held, 1);
-      (void)!write(report[1], &changed, 1);
-      _exit(0);  // the lock goes with the process, nothing written
-    }
-    close(report[1]);
-    close(release[0]);
-    report_ = report[0];
-    release_ = release[1];
-    char held = 0;
-    held_ = child_ > 0 && read(report_, &held, 1) == 1 && held == 1;
-  }
-  ~TApFileHolder() { (void)Release(); }
-  bool Held() const { return held_; }
-  bool Release() {
-    char changed = 1;
-    if (release_ >= 0) close(release_);
-    release_ = -1;
-    if (report_ >= 0 && read(report_, &changed, 1) != 1) changed = 1;
-    if (report_ >= 0) close(report_);
-    report_ = -1;
-    if (child_ > 0) waitpid(child_, nullptr, 0);
-    child_ = -1;
-    return changed != 0;
-  }
-
-private:
-  pid_t child_ = -1;
-  int report_ = -1;
-  int release_ = -1;
-  bool held_ = false;
-};
-
 // Another workstation holds the "ap" file: the save takes every lock before its first write,
 // so the other workstation sees no row posted while the save waits, and the lock it cannot have fails the save with nothing
 // of it stored and the edits kept; once the lock is given back the same save stores it once.
@@ -324,7 +269,7 @@ TEST_F(MaintScreenTest, ASaveWhileAnotherWorkstationHoldsTheApFileWritesNothingT
     return rows + "|" + ApRecord(host::ApKey("005", "01", "1"));
   };
   const std::string before = StoredElsewhere();
-  TApFileHolder other(StoredElsewhere);
+  testing::TRecordFileHolder other("ap", StoredElsewhere);
   ASSERT_TRUE(other.Held());
   script_.ExpectForm("Fixture Maintenance", [&](TForm& f) {
     UserType(f, "edtName", "Claims Locked");

@@ -162,20 +162,22 @@ int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t 
   return 0;
 }
 
-int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14, int32_t recordLength) {
-  const std::string prefix(keyPrefix14.substr(0, 14));
+int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix, int32_t recordLength) {
+  const std::string prefix(keyPrefix);
+  const int32_t keyLength = static_cast<int32_t>(prefix.size()) + 2;
   std::vector<std::string> stored;
+  int16_t status = 0;
   for (const char* seq : kSequences) {
     std::string record(static_cast<size_t>(recordLength) + 512, '\0');
     int32_t len = static_cast<int32_t>(record.size());
     std::string key = KeyBuffer(prefix + seq);
-    if (btrGetEqual(handle, record.data(), &len, key.data(), 0, 0) == 0) {
-      record.resize(static_cast<size_t>(len));
-      stored.push_back(std::move(record));
-    }
+    if (btrGetEqual(handle, record.data(), &len, key.data(), 0, 0) != 0) continue;
+    record.resize(static_cast<size_t>(len));
+    status = btrDelete(handle);
+    if (status != 0) break;
+    stored.push_back(std::move(record));
   }
-  const int32_t keyLength = static_cast<int32_t>(prefix.size()) + 2;
-  // Every record written back that is gone, also after a delete that failed half-way.
+  // Every record deleted written back, also after a delete that failed half-way.
   auto putBack = [handle, stored, keyLength] {
     bool all = true;
     for (const std::string& record : stored) {
@@ -184,7 +186,6 @@ int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPref
     }
     return all;
   };
-  const int16_t status = DeleteProfileRecords(handle, prefix.c_str(), recordLength);
   if (status != 0) {
     if (!putBack()) host_calls::LogError("The records [" + prefix + "] could not be put back", kExportErrorCode);
     return status;

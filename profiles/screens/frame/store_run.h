@@ -85,9 +85,10 @@ bool DeleteRowIn(TStoreRun& run, platform::pvdb::TPvTable& table, std::string_vi
 // the caller tells the person of a failure.
 [[nodiscard]] int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t length,
                                   int32_t keyLength);
-// DeleteRecordsIn: the records of one profile (DeleteProfileRecords, sequences "00" to "09");
-// undone by writing back every one of them that is gone. Answers the delete's status.
-[[nodiscard]] int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14,
+// DeleteRecordsIn: the records of one profile or item, sequences "00" to "09" after keyPrefix
+// (an "ap" profile's 14 characters, an "extap" item's 17), each deleted when found; undone by
+// writing back every one of them that is gone. Answers 0 or the first failing status.
+[[nodiscard]] int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix,
                                       int32_t recordLength);
 
 // TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
