@@ -181,12 +181,12 @@ std::string StoredSubClassName() {
 }
 
 // ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
-// "ap" record to "BBB", its row left as it is.
+// (or the client's) "ap" record to "BBB", its row left as it is.
 void ChangeApAlphaElsewhere(const TRecordCase& c) {
   const int32_t h = KettrelOapi();
   ASSERT_EQ(btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0), 0);
   std::string buffer(160, '\0');
-  std::string key = agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code);
+  std::string key = agency::AgencyData::ApKeyOf(c.maint != nullptr ? c.maint->kind : agency::kClient, "01", c.code);
   key.resize(19, ' ');
   int32_t len = 160;
   EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
@@ -321,7 +321,8 @@ std::vector<TRecordCase> Cases() {
                    .followOnTable = "Contact",  // Mary Smith takes the client's mailing address
                    .followOnRefused = "Client was not saved: its contacts could not take the new address: ",
                    .secondCode = "18",
-                   .secondShown = "Springfield"});
+                   .secondShown = "Springfield",
+                   .recordChangeElsewhere = ChangeApAlphaElsewhere});
   cases.push_back({.name = "Contact",
                    .shape = Shape::kItem,
                    .exportName = "ShowContactProfile",

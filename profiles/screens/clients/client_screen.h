@@ -290,6 +290,12 @@ private:
   // DeleteClient: the client shown deleted with its contacts, insureds, their records and
   // risk locations, whole or not at all; false when it was not on file, refused or failed.
   bool DeleteClient();
+  // StoredApRecords: the client's "ap" records "00" to "09" as stored now, each after its
+  // sequence, a missing one as its sequence alone.
+  std::string StoredApRecords() const;
+  // ShownConflict: why the client shown may not be written or deleted (its row, or its "ap"
+  // records, changed, deleted or added by another workstation since); "" when it may.
+  std::string ShownConflict(bool existing);
   // ReadApRecord: the stored record of sequence seq into rec, or blanks with its key when it
   // is not on file (false then).
   bool ReadApRecord(std::string_view seq, rApRec& rec);
@@ -314,9 +320,10 @@ private:
   std::string defaultedExpiry_;
   bool dataAcquired_ = false;
   TScreenRecordFile apFile_;
-  // The client's row as loaded or last saved: a save or delete over another workstation's
-  // change or delete is refused.
+  // The client's row and "ap" records as loaded or last saved: a save or delete over another
+  // workstation's change or delete of either is refused.
   TShownRow shown_;
+  TShownImage shownAp_;
 };
 
 }  // namespace profiles

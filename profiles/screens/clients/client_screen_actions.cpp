@@ -340,7 +340,7 @@ bool TfrmAgentProfile::DeleteClient() {
       .what = strTitleBase,
       .locate = [&] { return LocateCurrent(); },
       // Only the client as shown is deleted: one another workstation changed since is refused.
-      .conflict = [&] { return shown_.Conflict(data.AgentTable, AgentNum, true); },
+      .conflict = [&] { return ShownConflict(true); },
       .database = data.AgentTable.DatabaseName(),
       .recordFiles = recordFiles,
       .write =

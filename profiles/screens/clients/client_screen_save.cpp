@@ -192,7 +192,7 @@ bool TfrmAgentProfile::Save() {
           },
       // Only the client as shown is written: one another workstation changed, deleted or added
       // since is refused, and the screen keeps the edits.
-      .conflict = [&](bool existing) { return shown_.Conflict(table, AgentNum, existing); },
+      .conflict = [&](bool existing) { return ShownConflict(existing); },
       .database = table.DatabaseName(),
       .recordFiles = {static_cast<int16_t>(ApFilePtr)},
       // The row, the seven "ap" records and the contacts that take the client's address: when
