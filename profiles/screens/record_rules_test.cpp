@@ -20,10 +20,13 @@
 #include "platform/host/agency/agency_data.h"
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_files.h"
+#include "platform/pvdb/databases.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/paths.h"
 #include "profiles/core/rights.h"
 #include "profiles/screens/frame/maint_screen.h"
+#include "profiles/screens/frame/record_file_holder.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 #include "profiles/screens/maintenance/agency_screen.h"
 #include "profiles/screens/maintenance/bank_screen.h"
@@ -34,6 +37,7 @@
 #include "profiles/screens/maintenance/producer_screen.h"
 #include "profiles/screens/maintenance/transaction_screen.h"
 #include "profiles/screens/maintenance/vendor_screen.h"
+#include "testkit/stock_sqlite.h"
 
 namespace profiles {
 namespace {
@@ -113,7 +117,8 @@ struct TRecordCase {
   const char* whyNoRecordFile = "no record file";
   const char* whyNoRights = "rights tested by the screen's own tests";
   // deletePending: why a record delete the record manager refuses does not yet keep
-  // everything on this screen (its delete is not yet the frame's one delete); nullptr: it does.
+  // everything on this screen, nor does its save take every lock before its first write (its
+  // save and delete are not yet the frame's one save and delete); nullptr: they are.
   const char* deletePending = nullptr;
   // A table a save writes after the record's own stores (the contacts that take a client's
   // new address), and the beginning of what a post it refuses shows; nullptr: the save has no
@@ -175,9 +180,13 @@ std::string SubClassRecord(bool (*put)(std::string& record) = nullptr) {
   btrDestroy(h);
   return record;
 }
+// StoredSubClassName: the name as the screen reads it: up to its zero byte (a shorter name
+// is written zero-terminated over the one before).
 std::string StoredSubClassName() {
   const std::string record = SubClassRecord();
-  return record.size() < 62 ? std::string() : Trim(record.substr(37, 25));
+  if (record.size() < 62) return std::string();
+  const std::string name = record.substr(37, 25);
+  return Trim(name.substr(0, name.find('\0')));
 }
 
 // ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
@@ -256,7 +265,7 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "History - View company profile history."};
 
 // The contact and insured deletes still go on past a refused record delete.
-constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
+constexpr const char* kDeleteNotYetOnTheFrame = "the screen's save and delete are not yet the frame's one save and delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
 
@@ -1052,6 +1061,46 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   EXPECT_TRUE(JournalOf("iDeleteSubClassRec").empty());  // the risk definitions not told
   EXPECT_FALSE(host::ReadErrorLog().empty());
+}
+
+// Another workstation holds the record file: the save takes every lock before its first
+// write, so the other workstation sees nothing of it (row, records, follow-on rows) while the
+// save waits; the lock it cannot have fails the save, shown, with nothing stored and the edit
+// kept; once the lock is given back the same save stores it once.
+TEST_P(RecordRulesTest, ASaveWhileAnotherWorkstationHoldsTheRecordFileWritesNothingTillItHasEveryLock) {
+  const TRecordCase& c = C();
+  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
+  if (c.recordFile == nullptr) GTEST_SKIP() << c.whyNoRecordFile;
+  if (c.deletePending != nullptr) GTEST_SKIP() << "pending: " << c.deletePending;
+  // The record's table (and the follow-on table) and the record file as a process of its own
+  // sees them.
+  const auto storedElsewhere = [] {
+    const TRecordCase& c = C();
+    std::string sql = "SELECT * FROM " + std::string(c.table) + ";";
+    if (c.followOnTable != nullptr) sql += " SELECT * FROM " + std::string(c.followOnTable) + ";";
+    std::string rows, file, records;
+    EXPECT_EQ(testkit::RunStockSqlite(platform::pvdb::DatabaseHostFile(RiskDb()), sql, rows), 0) << rows;
+    EXPECT_EQ(platform::winenv::ResolvePath(host::IndexEntry(c.recordFile), file), 0u);
+    EXPECT_EQ(testkit::RunStockSqlite(file, "SELECT hex(data) FROM records;", records), 0) << records;
+    return rows + "|" + records;
+  };
+  const std::string before = storedElsewhere();
+  testing::TRecordFileHolder other(c.recordFile, storedElsewhere);
+  ASSERT_TRUE(other.Held());
+  ExpectScreen([&](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    EXPECT_EQ(storedElsewhere(), before);
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    EXPECT_FALSE(other.Release()) << "the other workstation saw a part of the save while it waited";
+    UserClick(f, "btnSave");
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBox(std::string(c.saveRefused) + "The record file is in use by another workstation", ui::mrOk);
+  Open();
+  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_EQ(host::ReadAuditTrail().size(), c.audits);
 }
 
 // --- Leaving and rights ----------------------------------------------------------------------

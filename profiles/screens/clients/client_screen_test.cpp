@@ -11,17 +11,14 @@
 
 #include "platform/base/text.h"
 #include "platform/host/host_numbers.h"
-#include "platform/pvdb/databases.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
-#include "profiles/screens/frame/record_file_holder.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 #include "platform/host/agency/agency_data.h"
 #include "testkit/file_opens.h"
-#include "testkit/stock_sqlite.h"
 
 namespace profiles {
 namespace {
@@ -580,41 +577,6 @@ TEST_F(ClientScreenTest, ContactsThatCannotTakeTheAddressKeepNothing) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("76: Client was not saved: its contacts could not take the new address: ", 0), 0u)
       << errors[0];
-}
-
-// Another workstation holds the "ap" file: the save takes every lock before its first write,
-// so the other workstation sees no row, record or contact change while the save waits; the
-// lock it cannot have fails the save with nothing of it stored and the edit kept, and once
-// the lock is given back the same save stores it once (its contact taking the new address).
-TEST_F(ClientScreenTest, ASaveWhileAnotherWorkstationHoldsTheApFileWritesNothingTillItHasEveryLock) {
-  // The client and contact tables and client 17's "ap" record as a process of its own sees them.
-  const auto StoredElsewhere = [] {
-    std::string rows;
-    EXPECT_EQ(testkit::RunStockSqlite(platform::pvdb::DatabaseHostFile("RIZUZAVA"),
-                                      "SELECT * FROM Customer; SELECT * FROM Contact;", rows),
-              0);
-    return rows + "|" + ApRecord(ClientKey("01", "17", "00"));
-  };
-  const std::string before = StoredElsewhere();
-  testing::TRecordFileHolder other("ap", StoredElsewhere);
-  ASSERT_TRUE(other.Held());
-  script_.ExpectForm("Client: Smith, John", [&](TForm& f) {
-    UserType(f, "fldAgentAdd1", "9 Locked Rd");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "fldAgentAdd1"), "9 Locked Rd");
-    EXPECT_EQ(StoredElsewhere(), before);
-    EXPECT_TRUE(host::ReadAuditTrail().empty());
-    EXPECT_FALSE(other.Release()) << "the other workstation saw a part of the save while it waited";
-    UserClick(f, "btnSave");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectBox("Client was not saved: The record file is in use by another workstation", ui::mrOk);
-  EXPECT_EQ(Open("17"), ui::mrOk);
-  EXPECT_EQ(Customer("17", {"Address1"}), std::vector<std::string>{"9 Locked Rd"});
-  EXPECT_EQ(ApRecord(ClientKey("01", "17", "00")).substr(51, 11), "9 Locked Rd");
-  EXPECT_EQ(TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "1"}}, {"Address1"}),
-            std::vector<std::string>{"9 Locked Rd"});
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
 }
 
 // A delete whose items' "extap" records cannot go keeps everything: the row, its "ap"

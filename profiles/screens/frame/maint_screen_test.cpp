@@ -5,14 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/kettrel/kettrel_api.h"
-#include "platform/pvdb/databases.h"
 #include "platform/ui/numeric_edit.h"
 #include "platform/ui/user_input.h"
 #include "profiles/core/audit_records.h"
@@ -20,9 +17,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "platform/host/agency/agency_data.h"
-#include "profiles/screens/frame/record_file_holder.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
-#include "testkit/stock_sqlite.h"
 
 namespace profiles {
 namespace {
@@ -255,37 +250,6 @@ TEST_F(MaintScreenTest, ANewNumberAnotherWorkstationAddedIsNeverWrittenOver) {
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
   EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{std::string("76: ") + kRefusal});
-}
-
-// Another workstation holds the "ap" file: the save takes every lock before its first write,
-// so the other workstation sees no row posted while the save waits, and the lock it cannot have fails the save with nothing
-// of it stored and the edits kept; once the lock is given back the same save stores it once.
-TEST_F(MaintScreenTest, ASaveWhileAnotherWorkstationHoldsTheApFileWritesNothingTillItHasEveryLock) {
-  // The Department table and department 1's "ap" record as a connection of another process sees them.
-  const auto StoredElsewhere = [] {
-    std::string rows;
-    EXPECT_EQ(testkit::RunStockSqlite(platform::pvdb::DatabaseHostFile("RIZUZAVA"), "SELECT * FROM Department;", rows),
-              0);
-    return rows + "|" + ApRecord(host::ApKey("005", "01", "1"));
-  };
-  const std::string before = StoredElsewhere();
-  testing::TRecordFileHolder other("ap", StoredElsewhere);
-  ASSERT_TRUE(other.Held());
-  script_.ExpectForm("Fixture Maintenance", [&](TForm& f) {
-    UserType(f, "edtName", "Claims Locked");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "edtName"), "Claims Locked");
-    EXPECT_EQ(StoredElsewhere(), before);
-    EXPECT_TRUE(host::ReadAuditTrail().empty());
-    EXPECT_FALSE(other.Release()) << "the other workstation saw a part of the save while it waited";
-    UserClick(f, "btnSave");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectBox("Department was not saved: The record file is in use by another workstation", ui::mrOk);
-  Run("01");
-  EXPECT_NE(StoredElsewhere(), before);
-  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "1")).substr(25, 13), "Claims Locked");
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
 }
 
 // What the agency and vendor saves trace: the agency's ZIP split, the vendor's "ap" write.
