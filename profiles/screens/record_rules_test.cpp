@@ -265,7 +265,8 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "History - View company profile history."};
 
 // The contact and insured deletes still go on past a refused record delete.
-constexpr const char* kDeleteNotYetOnTheFrame = "the screen's save and delete are not yet the frame's one save and delete";
+constexpr const char* kDeleteNotYetOnTheFrame =
+    "the screen's save and delete are not yet the frame's one save and delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
 

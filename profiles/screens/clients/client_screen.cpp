@@ -1008,7 +1008,9 @@ std::string TfrmAgentProfile::StoredApRecords() const {
     const std::string s = "0" + std::to_string(seq);
     records += s;
     rApRec rec;
-    if (GetApEqual(ApFilePtr, true, ApKeyOf(s), &rec) == 0) records.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+    if (GetApEqual(ApFilePtr, true, ApKeyOf(s), &rec) == 0) {
+      records.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+    }
   }
   return records;
 }

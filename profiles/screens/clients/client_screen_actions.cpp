@@ -17,10 +17,8 @@
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
-#include "profiles/core/ext_ap_items.h"
 #include "profiles/core/help_map.h"
 #include "profiles/core/host_calls.h"
-#include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/clients/client_screen.h"
 #include "profiles/screens/contacts/contacts_screen.h"
 #include "profiles/screens/contacts/copy_contact_screen.h"
@@ -361,7 +359,8 @@ bool TfrmAgentProfile::DeleteClient() {
             if (!LocateCurrent() || !DeleteRowIn(run, data.AgentTable, strTitleBase)) return false;
             if (!deleteRecords(run, apFile_, "ap", ApKeyOf("00").substr(0, 14), kApRecordLength)) return false;
             if (extAp.IsOpen()) {
-              for (const auto& [kind, items] : {std::pair{kExtClientContact, &contacts}, std::pair{kExtNamedInsured, &insureds}}) {
+              for (const auto& [kind, items] :
+                   {std::pair{kExtClientContact, &contacts}, std::pair{kExtNamedInsured, &insureds}}) {
                 for (const std::string& item : *items) {
                   const std::string prefix = ExtApKey(kind, agency, AgentNum, item).substr(0, kExtApKeyLength - 2);
                   if (!deleteRecords(run, extAp, "extap", prefix, kExtApRecordLength)) return false;
