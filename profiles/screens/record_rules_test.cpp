@@ -21,12 +21,15 @@
 #include "platform/host/agency/agency_data.h"
 #include "platform/host/extra_fields.h"
 #include "platform/host/host_files.h"
+#include "platform/pvdb/databases.h"
 #include "platform/pvdb/table.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/paths.h"
 #include "profiles/core/rights.h"
 #include "profiles/screens/codes/attach_tags_screen.h"
 #include "profiles/screens/frame/maint_screen.h"
+#include "profiles/screens/frame/record_file_holder.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 #include "profiles/screens/maintenance/agency_screen.h"
 #include "profiles/screens/maintenance/bank_screen.h"
@@ -37,6 +40,7 @@
 #include "profiles/screens/maintenance/producer_screen.h"
 #include "profiles/screens/maintenance/transaction_screen.h"
 #include "profiles/screens/maintenance/vendor_screen.h"
+#include "testkit/stock_sqlite.h"
 
 namespace profiles {
 namespace {
@@ -115,12 +119,6 @@ struct TRecordCase {
   const char* whyNoAudit = "no audit trail";
   const char* whyNoRecordFile = "no record file";
   const char* whyNoRights = "rights tested by the screen's own tests";
-  // deletePending: why a record delete the record manager refuses does not yet keep
-  // everything on this screen (its delete is not yet the frame's one delete); nullptr: it does.
-  const char* deletePending = nullptr;
-  // The fatal error a record delete the record manager refuses shows, up to the file's path
-  // (nullptr: the maintenance screens' "ap" text or the subclass's box).
-  const char* recordDeleteRefused = nullptr;
   // The save writes extra fields of the record or its parent (the maintenance screens' always).
   bool extraFields = false;
   // A table a save writes after the record's own stores (the contacts that take a client's
@@ -139,12 +137,9 @@ struct TRecordCase {
   void (*deleteElsewhere)() = nullptr;
   std::string (*stored)() = nullptr;
   // Another stored record of the same parent and what the field shows of it: a code typed
-  // over the record shown names it (nullptr: see pending).
+  // over the record shown names it (every case with a code field has one).
   const char* secondCode = nullptr;
   const char* secondShown = nullptr;
-  // pending: why the rules of the frame's one save and delete (typed codes on Delete, the
-  // record kept whole, undone edits) are not yet this screen's; nullptr: they are.
-  const char* pending = nullptr;
   // The record file's own bytes changed by another workstation, the row left as it is
   // (nullptr: the record file is the record itself, or there is none).
   void (*recordChangeElsewhere)(const TRecordCase& c) = nullptr;
@@ -214,9 +209,13 @@ std::string SubClassRecord(bool (*put)(std::string& record) = nullptr) {
   btrDestroy(h);
   return record;
 }
+// StoredSubClassName: the name as the screen reads it: up to its zero byte (a shorter name
+// is written zero-terminated over the one before).
 std::string StoredSubClassName() {
   const std::string record = SubClassRecord();
-  return record.size() < 62 ? std::string() : Trim(record.substr(37, 25));
+  if (record.size() < 62) return std::string();
+  const std::string name = record.substr(37, 25);
+  return Trim(name.substr(0, name.find('\0')));
 }
 
 // ChangeRecordElsewhere: another workstation writes text at offset into the record of key in
@@ -235,9 +234,10 @@ void ChangeRecordElsewhere(const char* file, std::string key, size_t length, siz
 }
 
 // ChangeApAlphaElsewhere: another workstation sets the alpha code of a maintenance case's
-// "ap" record to "BBB", its row left as it is.
+// (or the client's) "ap" record to "BBB", its row left as it is.
 void ChangeApAlphaElsewhere(const TRecordCase& c) {
-  ChangeRecordElsewhere("ap", agency::AgencyData::ApKeyOf(c.maint->kind, "01", c.code), 160, 19, "BBB   ");
+  const agency::ProfileKind kind = c.maint != nullptr ? c.maint->kind : agency::kClient;
+  ChangeRecordElsewhere("ap", agency::AgencyData::ApKeyOf(kind, "01", c.code), 160, 19, "BBB   ");
 }
 
 // ChangeExtApNameElsewhere: another workstation changes the name in the "extap" record of an
@@ -309,8 +309,6 @@ const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes
                           "Find - Find a company.", "Create New - Create a new company profile.",
                           "History - View company profile history."};
 
-// The client deletes still go on past a refused record delete.
-constexpr const char* kDeleteNotYetOnTheFrame = "the screen's delete is not yet the frame's one delete";
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
 constexpr const char* kUserCodeQuestion = "You have changed this User Code 1. Do you want to save changes?";
@@ -407,11 +405,11 @@ std::vector<TRecordCase> Cases() {
                    .rightsItem = "511",
                    .codeField = "fldAgentNum",
                    .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?",
-                   .deletePending = kDeleteNotYetOnTheFrame,
                    .followOnTable = "Contact",  // Mary Smith takes the client's mailing address
                    .followOnRefused = "Client was not saved: its contacts could not take the new address: ",
                    .secondCode = "18",
-                   .secondShown = "Springfield"});
+                   .secondShown = "Springfield",
+                   .recordChangeElsewhere = ChangeApAlphaElsewhere});
   cases.push_back({.name = "Contact",
                    .shape = Shape::kItem,
                    .exportName = "ShowContactProfile",
@@ -436,7 +434,6 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a contact's save writes the extended log, no audit record",
-                   .recordDeleteRefused = "Unable to delete from extap file ",
                    .extraFields = true,  // contact 1's birth date in the client's extra fields
                    .recordChangeElsewhere = ChangeExtApNameElsewhere});
   cases.push_back({.name = "CompanyContact",
@@ -462,7 +459,6 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a company contact's save writes no audit record",
-                   .recordDeleteRefused = "Unable to delete from extap file ",
                    .recordChangeElsewhere = ChangeExtApNameElsewhere});
   cases.push_back({.name = "NamedInsured",
                    .shape = Shape::kItem,
@@ -487,7 +483,6 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Insured was not saved: ",
                    .whyNoCodeField = "the insured number is shown, never typed: a new insured takes its number when saved",
                    .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds",
-                   .recordDeleteRefused = "Unable to delete from extap file ",
                    .recordChangeElsewhere = ChangeExtApNameElsewhere});
   cases.push_back({.name = "RiskLocation",
                    .shape = Shape::kItem,
@@ -1173,7 +1168,6 @@ TEST_P(RecordRulesTest, ATypedStoredCodeIsShownNotWrittenOver) {
 // is shown and nothing is deleted; the person deletes what they see.
 TEST_P(RecordRulesTest, DeleteWithATypedCodeShowsThatRecordAndDeletesNothing) {
   const TRecordCase& c = C();
-  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   if (c.whyNoDelete != nullptr) GTEST_SKIP() << c.whyNoDelete;
   const StoreImage before = Stores();
@@ -1197,7 +1191,6 @@ TEST_P(RecordRulesTest, DeleteWithATypedCodeShowsThatRecordAndDeletesNothing) {
 // field): the save and the delete are both refused, nothing is written.
 TEST_P(RecordRulesTest, AChangeOfTheRecordFileAloneRefusesSaveAndDelete) {
   const TRecordCase& c = C();
-  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   if (c.recordChangeElsewhere == nullptr) GTEST_SKIP() << "the record file is the record itself, or there is none";
   StoreImage before;
   ExpectScreen([this, &before](TForm& f) {
@@ -1224,7 +1217,6 @@ TEST_P(RecordRulesTest, AChangeOfTheRecordFileAloneRefusesSaveAndDelete) {
 // audit record lists no "changed from X to X".
 TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
   const TRecordCase& c = C();
-  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   const StoreImage before = Stores();
   const auto typeBack = [](TForm& f) {
     const std::string loaded = Read(f);
@@ -1257,7 +1249,6 @@ TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
 // the screen empties for a new record; Cancel keeps the record shown with its edits.
 TEST_P(RecordRulesTest, ACodeNotOnFileOverEditsAsksFirst) {
   const TRecordCase& c = C();
-  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   if (c.codeField == nullptr) GTEST_SKIP() << c.whyNoCodeField;
   const char* question = c.notOnFileQuestion != nullptr ? c.notOnFileQuestion : c.typedCodeQuestion;
   if (question == nullptr) GTEST_SKIP() << c.whyNoTypedCodeQuestion;
@@ -1280,7 +1271,6 @@ TEST_P(RecordRulesTest, ACodeNotOnFileOverEditsAsksFirst) {
 // kept (row, record, audit); the screen stays on the edit.
 TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
   const TRecordCase& c = C();
-  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   if (c.maint == nullptr && !c.extraFields) GTEST_SKIP() << "no extra fields";
   Machine().AddFault("denywrite", host::StatePath("dbdefn2.txt"));
   StoreImage before = Stores();
@@ -1303,9 +1293,7 @@ TEST_P(RecordRulesTest, AFailedExtraFieldWriteStoresNothing) {
 // record is written, nothing follows it, the failure is logged and the record stays shown.
 TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   const TRecordCase& c = C();
-  if (c.pending != nullptr) GTEST_SKIP() << "pending: " << c.pending;
   if (c.recordFile == nullptr) GTEST_SKIP() << c.whyNoRecordFile;
-  if (c.deletePending != nullptr) GTEST_SKIP() << "pending: " << c.deletePending;
   Machine().AddFault("recordfail", host::IndexEntry(c.recordFile), "delete:2");
   const StoreImage before = Stores();
   ExpectScreen([](TForm& f) {
@@ -1314,12 +1302,8 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
     UserClick(f, C().exitButton);
   });
   ExpectDeleteQuestion();
-  if (c.recordDeleteRefused != nullptr) {
-    ExpectFatalError(c.recordDeleteRefused);
-  } else if (c.maint != nullptr) {
-    ExpectFatalError("Unable to delete from ap file ");
-  } else if (c.recordDeleteRefused != nullptr) {
-    ExpectFatalError(c.recordDeleteRefused);
+  if (c.recordRefusedFatal) {
+    ExpectFatalError("Unable to delete from " + std::string(c.recordFile) + " file ");
   } else {
     script_.ExpectBox("Error 2 deleting sub class record", ui::mrOk);
   }
@@ -1329,6 +1313,44 @@ TEST_P(RecordRulesTest, AFailedRecordDeleteKeepsEverything) {
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   EXPECT_TRUE(JournalOf("iDeleteSubClassRec").empty());  // the risk definitions not told
   EXPECT_FALSE(host::ReadErrorLog().empty());
+}
+
+// Another workstation holds the record file: the save takes every lock before its first
+// write, so the other workstation sees nothing of it (row, records, follow-on rows) while the
+// save waits; the lock it cannot have fails the save, shown, with nothing stored and the edit
+// kept; once the lock is given back the same save stores it once.
+TEST_P(RecordRulesTest, ASaveWhileAnotherWorkstationHoldsTheRecordFileWritesNothingTillItHasEveryLock) {
+  const TRecordCase& c = C();
+  if (c.recordFile == nullptr) GTEST_SKIP() << c.whyNoRecordFile;
+  // The record's table (and the follow-on table) and the record file as a process of its own
+  // sees them.
+  const auto storedElsewhere = [] {
+    const TRecordCase& c = C();
+    std::string sql = "SELECT * FROM " + std::string(c.table) + ";";
+    if (c.followOnTable != nullptr) sql += " SELECT * FROM " + std::string(c.followOnTable) + ";";
+    std::string rows, file, records;
+    EXPECT_EQ(testkit::RunStockSqlite(platform::pvdb::DatabaseHostFile(RiskDb()), sql, rows), 0) << rows;
+    EXPECT_EQ(platform::winenv::ResolvePath(host::IndexEntry(c.recordFile), file), 0u);
+    EXPECT_EQ(testkit::RunStockSqlite(file, "SELECT hex(data) FROM records;", records), 0) << records;
+    return rows + "|" + records;
+  };
+  const std::string before = storedElsewhere();
+  testing::TRecordFileHolder other(c.recordFile, storedElsewhere);
+  ASSERT_TRUE(other.Held());
+  ExpectScreen([&](TForm& f) {
+    UserType(f, C().field, "Mine");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    EXPECT_EQ(storedElsewhere(), before);
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    EXPECT_FALSE(other.Release()) << "the other workstation saw a part of the save while it waited";
+    UserClick(f, "btnSave");
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBox(std::string(c.saveRefused) + "The record file is in use by another workstation", ui::mrOk);
+  Open();
+  EXPECT_EQ(Stored(), "Mine");
+  EXPECT_EQ(host::ReadAuditTrail().size(), c.audits);
 }
 
 // --- Leaving and rights ----------------------------------------------------------------------

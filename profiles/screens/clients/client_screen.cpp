@@ -830,6 +830,7 @@ void TfrmAgentProfile::LoadScreen() {
     lblCounty->SetCaption("");
     ClearData();
     shown_.Forget();
+    shownAp_.Forget();
     if (AgentNum == kAutoNumber) {
       if (CanAdd) btnSave->SetEnabled(apFile_.IsOpen());
       return;
@@ -845,6 +846,7 @@ void TfrmAgentProfile::LoadScreen() {
     try {
       if (found) {
         shown_.Keep(DataFiles->AgentTable, AgentNum);
+        shownAp_.Keep(AgentNum, StoredApRecords());
         LoadFromRow();
         LoadFromApRecords();
       } else {
@@ -997,6 +999,29 @@ void TfrmAgentProfile::LoadInternalFields() {
 
 std::string TfrmAgentProfile::ApKeyOf(std::string_view seq) const {
   return ApKey(kApClient, host_calls::GetCurrentAgency(), AgentNum, seq);
+}
+
+std::string TfrmAgentProfile::StoredApRecords() const {
+  std::string records;
+  if (!apFile_.IsOpen()) return records;
+  for (int seq = 0; seq < 10; ++seq) {
+    const std::string s = "0" + std::to_string(seq);
+    records += s;
+    rApRec rec;
+    if (GetApEqual(ApFilePtr, true, ApKeyOf(s), &rec) == 0) {
+      records.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+    }
+  }
+  return records;
+}
+
+std::string TfrmAgentProfile::ShownConflict(bool existing) {
+  std::string why = shown_.Conflict(DataFiles->AgentTable, AgentNum, existing);
+  if (why.empty() && existing && shownAp_.Holds(AgentNum)) {
+    const std::string now = StoredApRecords();
+    why = shownAp_.Conflict(AgentNum, &now);
+  }
+  return why;
 }
 
 bool TfrmAgentProfile::ReadApRecord(std::string_view seq, rApRec& rec) {

@@ -22,7 +22,6 @@
 // user-interface thread with the host calls bound.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +45,7 @@
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/frame/table_step.h"
 
 namespace profiles {
@@ -203,9 +203,8 @@ public:
   bool fIsAssignedToOperator(std::string_view number);
   std::string fAssembleChangedComments() const;
   // UpdateContactAddresses: the client's contacts that take its mailing (or physical)
-  // address get it; false when one could not (told, logged with 76), every contact then as
-  // it was.
-  bool UpdateContactAddresses();
+  // address get it, each write through run; false when one could not (told, logged with 76).
+  bool UpdateContactAddresses(TStoreRun& run);
   // ApOpen: the "ap" file opened at creation; without it nothing is written.
   bool ApOpen() const { return apFile_.IsOpen(); }
 
@@ -280,20 +279,23 @@ private:
   void ReloadFilter(platform::pvdb::TPvTable& table);
   void LoadInternalFields();
   void WriteInternalColumns();
-  // Save: false when it stopped before the row was posted.
+  // Save: true when the client was stored whole; false when it was refused or failed (told,
+  // nothing of it stored, the edits kept).
   bool Save();
   void WriteColumns();
   std::string AlphaForSave() const;
-  // TApBefore: an "ap" record as it was before a save wrote it (existed: it was on file).
-  struct TApBefore {
-    std::array<char, kApRecordLength> before;
-    bool existed;
-  };
-  // WriteApRecords: the seven records; written gets each as it was. False when one could
-  // not be written (told): those written are put back.
-  bool WriteApRecords(const std::string& alpha, std::vector<TApBefore>& written);
-  // PutBackApRecords: the records a save wrote, as they were.
-  void PutBackApRecords(const std::vector<TApBefore>& written);
+  // WriteApRecords: the seven records, each through run. False when one could not be
+  // written (told).
+  bool WriteApRecords(TStoreRun& run, const std::string& alpha);
+  // DeleteClient: the client shown deleted with its contacts, insureds, their records and
+  // risk locations, whole or not at all; false when it was not on file, refused or failed.
+  bool DeleteClient();
+  // StoredApRecords: the client's "ap" records "00" to "09" as stored now, each after its
+  // sequence, a missing one as its sequence alone.
+  std::string StoredApRecords() const;
+  // ShownConflict: why the client shown may not be written or deleted (its row, or its "ap"
+  // records, changed, deleted or added by another workstation since); "" when it may.
+  std::string ShownConflict(bool existing);
   // ReadApRecord: the stored record of sequence seq into rec, or blanks with its key when it
   // is not on file (false then).
   bool ReadApRecord(std::string_view seq, rApRec& rec);
@@ -318,9 +320,10 @@ private:
   std::string defaultedExpiry_;
   bool dataAcquired_ = false;
   TScreenRecordFile apFile_;
-  // The client's row as loaded or last saved: a save or delete over another workstation's
-  // change or delete is refused.
+  // The client's row and "ap" records as loaded or last saved: a save or delete over another
+  // workstation's change or delete of either is refused.
   TShownRow shown_;
+  TShownImage shownAp_;
 };
 
 }  // namespace profiles

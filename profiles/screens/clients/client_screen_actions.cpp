@@ -17,10 +17,8 @@
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
-#include "profiles/core/ext_ap_items.h"
 #include "profiles/core/help_map.h"
 #include "profiles/core/host_calls.h"
-#include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/clients/client_screen.h"
 #include "profiles/screens/contacts/contacts_screen.h"
 #include "profiles/screens/contacts/copy_contact_screen.h"
@@ -281,55 +279,9 @@ void TfrmAgentProfile::btnDeleteClick() {
                        ui::mrNo) != ui::mrYes) {
       return;
     }
-    // Only the client as shown is deleted: one another workstation changed since is refused
-    // and the screen stays on it.
-    if (LocateCurrent() &&
-        RefuseChangedElsewhere(shown_, DataFiles->AgentTable, AgentNum, true, strTitleBase, "deleted")) {
-      return;
-    }
-    {
-      TKeywordBracket keywords(AgentNum);
-      if (LocateCurrent()) {
-        TDataFiles& data = *DataFiles;
-        // The items of the client, taken before their rows go.
-        SetFilters();
-        std::vector<std::string> contacts, insureds;
-        for (data.ContactTable.First(); !data.ContactTable.Eof(); data.ContactTable.Next()) {
-          contacts.push_back(data.ContactTable.FieldByName("Number").AsString());
-        }
-        for (data.InsuredTable.First(); !data.InsuredTable.Eof(); data.InsuredTable.Next()) {
-          insureds.push_back(data.InsuredTable.FieldByName("Number").AsString());
-        }
-        DeleteClientInsureds(host_calls::GetCurrentAgency(), AgentNum);
-        DeleteClientContacts(host_calls::GetCurrentAgency(), AgentNum);
-        LocateCurrent();
-        data.AgentTable.Delete();
-        WriteAuditRecord(kActionDelete, kKindClient, kThirdClientSide, AgentNum, "Deleted Client");
-        const std::string prefix = ApKeyOf("00").substr(0, 14);
-        if (const int16_t failed = DeleteProfileRecords(static_cast<int16_t>(ApFilePtr), prefix.c_str(),
-                                                        kApRecordLength)) {
-          host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " + host_calls::InterpretStatus(failed));
-        }
-        // The items' own records and the insureds' risk locations go with the client.
-        TScreenRecordFile extAp;
-        if (extAp.Open("extap", kAgentSource, __LINE__, TScreenRecordFile::TFailure::kQuiet) == 0) {
-          const auto ext = static_cast<int16_t>(extAp.Handle());
-          for (const auto& c : contacts) DeleteExtApProfile(kExtClientContact, AgentNum, c, ext);
-          for (const auto& i : insureds) DeleteExtApProfile(kExtNamedInsured, AgentNum, i, ext);
-        } else {
-          host_calls::LogError("Unable to open extap file " + extAp.Path() + " to delete the items of client " + AgentNum,
-                         kExportErrorCode);
-        }
-        platform::pvdb::TPvTable locations("pvtRiskLoc");
-        locations.SetDatabaseName(riskdb);
-        locations.SetTableName("RiskLoc");
-        locations.Open();
-        const std::vector<platform::pvdb::Value> key = {platform::pvdb::Value(host_calls::GetCurrentAgency()),
-                                                        platform::pvdb::Value(AgentNum)};
-        while (locations.Locate("AgyCode;CltNum", key)) locations.Delete();
-        locations.Close();
-      }
-    }
+    // A client not on file leaves nothing to delete, and the screen goes on as after a delete;
+    // one refused or failed keeps the screen on it.
+    if (!DeleteClient() && LocateCurrent()) return;
     SetCurrent(kAutoNumber);
     ClearData();
     SetFilters();
@@ -342,6 +294,84 @@ void TfrmAgentProfile::btnDeleteClick() {
     StepList(TStep::Last);
     FocusIfPossible(fldAgentName);
   });
+}
+
+bool TfrmAgentProfile::DeleteClient() {
+  if (DataFiles == nullptr) return false;
+  TDataFiles& data = *DataFiles;
+  const std::string agency = host_calls::GetCurrentAgency();
+  // The items' own records and the insureds' risk locations go with the client: their file and
+  // table are opened before the locks, so that they are locked and written with the rest.
+  TScreenRecordFile extAp;
+  std::vector<int16_t> recordFiles = {static_cast<int16_t>(ApFilePtr)};
+  if (extAp.Open("extap", kAgentSource, __LINE__, TScreenRecordFile::TFailure::kQuiet) == 0) {
+    recordFiles.push_back(static_cast<int16_t>(extAp.Handle()));
+  } else {
+    host_calls::LogError("Unable to open extap file " + extAp.Path() + " to delete the items of client " + AgentNum,
+                         kExportErrorCode);
+  }
+  platform::pvdb::TPvTable locations("pvtRiskLoc");
+  locations.SetDatabaseName(riskdb);
+  locations.SetTableName("RiskLoc");
+  locations.Open();
+  const std::vector<platform::pvdb::Value> clientKey = {platform::pvdb::Value(agency),
+                                                        platform::pvdb::Value(AgentNum)};
+  // deleteRows: every row of the client in t, each through run.
+  const auto deleteRows = [&](TStoreRun& run, platform::pvdb::TPvTable& t, std::string_view what) {
+    while (t.Locate("AgyCode;CltNum", clientKey)) {
+      if (!DeleteRowIn(run, t, what)) return false;
+    }
+    return true;
+  };
+  // deleteRecords: the records "00" to "09" of one key prefix in a record file, through run.
+  const auto deleteRecords = [&](TStoreRun& run, const TScreenRecordFile& file, std::string_view name,
+                                 const std::string& prefix, int32_t length) {
+    const int16_t failed = DeleteRecordsIn(run, static_cast<int16_t>(file.Handle()), prefix, length);
+    if (failed != 0) {
+      host_calls::FatalError("Unable to delete from " + std::string(name) + " file " + file.Path() + ", status is " +
+                             host_calls::InterpretStatus(failed));
+    }
+    return failed == 0;
+  };
+  TKeywordBracket keywords(AgentNum);
+  TRecordDelete del{
+      .what = strTitleBase,
+      .locate = [&] { return LocateCurrent(); },
+      // Only the client as shown is deleted: one another workstation changed since is refused.
+      .conflict = [&] { return ShownConflict(true); },
+      .database = data.AgentTable.DatabaseName(),
+      .recordFiles = recordFiles,
+      .write =
+          [&](TStoreRun& run) {
+            // The items of the client, taken before their rows go.
+            SetFilters();
+            std::vector<std::string> contacts, insureds;
+            for (data.ContactTable.First(); !data.ContactTable.Eof(); data.ContactTable.Next()) {
+              contacts.push_back(data.ContactTable.FieldByName("Number").AsString());
+            }
+            for (data.InsuredTable.First(); !data.InsuredTable.Eof(); data.InsuredTable.Next()) {
+              insureds.push_back(data.InsuredTable.FieldByName("Number").AsString());
+            }
+            if (!deleteRows(run, data.InsuredTable, "Insured") || !deleteRows(run, data.ContactTable, "Contact") ||
+                !deleteRows(run, locations, "Risk location")) {
+              return false;
+            }
+            if (!LocateCurrent() || !DeleteRowIn(run, data.AgentTable, strTitleBase)) return false;
+            if (!deleteRecords(run, apFile_, "ap", ApKeyOf("00").substr(0, 14), kApRecordLength)) return false;
+            if (extAp.IsOpen()) {
+              for (const auto& [kind, items] :
+                   {std::pair{kExtClientContact, &contacts}, std::pair{kExtNamedInsured, &insureds}}) {
+                for (const std::string& item : *items) {
+                  const std::string prefix = ExtApKey(kind, agency, AgentNum, item).substr(0, kExtApKeyLength - 2);
+                  if (!deleteRecords(run, extAp, "extap", prefix, kExtApRecordLength)) return false;
+                }
+              }
+            }
+            return true;
+          },
+      .audit = [&] { WriteAuditRecord(kActionDelete, kKindClient, kThirdClientSide, AgentNum, "Deleted Client"); },
+  };
+  return RunRecordDelete(del);
 }
 
 void TfrmAgentProfile::btnExitClick() {

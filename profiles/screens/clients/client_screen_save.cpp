@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
-#include <vector>
+#include <optional>
 #include <system_error>
 
 #include "platform/base/stored_code.h"
@@ -162,92 +162,83 @@ bool TfrmAgentProfile::Save() {
     return false;
   }
   if (!apFile_.IsOpen() || DataFiles == nullptr) return false;
-  // The right first: a refused save takes no number and writes nothing.
-  const bool existing = LocateCurrent();
-  if (existing && !EditSec) {
-    ShowNotAuthorized("You are not allowed to edit clients.");
-    return false;
-  }
-  if (!existing && !EntrySec) {
-    ShowNotAuthorized("You are not allowed to create clients.");
-    return false;
-  }
-  // Only the client as shown is written: one another workstation changed, deleted or added
-  // since is refused, and the screen keeps the edits.
-  if ((existing || shown_.Holds(AgentNum)) &&
-      RefuseChangedElsewhere(shown_, DataFiles->AgentTable, AgentNum, existing, strTitleBase)) {
-    return false;
-  }
+  platform::pvdb::TPvTable& table = DataFiles->AgentTable;
   const std::string numberBefore = AgentNum;
-  if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
-    host_calls::WriteDebugLog("Calling get next clt");
-    const std::string next = Trim(host_calls::GetNextCltNum());
-    if (next.empty()) {
-      ui::MessageDlg("No free " + strTitleBase + " number is left; the " + strTitleBase + " was not saved.",
-                     ui::mtError, ui::mbOK, ui::mrOk);
-      return false;
-    }
-    AgentNum = host_calls::RightJust(next, kItemCodeWidth);
-    host_calls::WriteDebugLog("get next clt returns [" + AgentNum + "]");
-  }
-  fldAgentNum->SetEnabled(true);
   const std::string name = fldAgentName->Text();
-  const std::string changes = existing ? fAssembleChangedComments() : std::string();
-
-  bool apWritten = false;
-  {
-    TKeywordBracket keywords(AgentNum);
-    platform::pvdb::TPvTable& table = DataFiles->AgentTable;
-    TPostUndo undo(table, existing);
-    try {
-      if (existing) {
-        table.Edit();
-      } else {
-        table.Append();
-      }
-      WriteColumns();
-      table.Post();
-    } catch (const std::exception& e) {
-      if (table.State() == platform::pvdb::DataSetState::kEdit ||
-          table.State() == platform::pvdb::DataSetState::kInsert) {
-        table.Cancel();
-      }
-      ui::ShowMessage(std::string("Error posting customer table: ") + e.what());
-      host_calls::LogError(std::string("Error posting customer table:") + e.what(), kExportErrorCode);
-      // A client that was not stored keeps no number: the screen is still on a new client.
-      if (!existing) AgentNum = numberBefore;
-      return false;
-    }
-    // A client is stored whole or not at all: when its "ap" records, or the contacts that take
-    // its address, cannot be written, what was written goes back as it was and nothing else
-    // of the save is written.
-    std::vector<TApBefore> apBefore;
-    apWritten = WriteApRecords(AlphaForSave(), apBefore);
-    if (apWritten && !UpdateContactAddresses()) {
-      PutBackApRecords(apBefore);
-      apWritten = false;
-    }
-    if (!apWritten) {
-      undo.Undo();
-      if (!existing) AgentNum = numberBefore;
-    } else if (existing) {
-      WriteAuditRecord(kActionEdit, kKindClient, kThirdPlain, AgentNum,
-                       "Edited Client " + AgentNum + ": " + name + "\r\n" + changes);
-      WriteExtendedLog("Edited Client" + AgentNum + ": " + name + "\r\n" + changes + "\r\n", "", AgentNum);
-    } else {
-      WriteAuditRecord(kActionAdd, kKindClient, kThirdClientSide, AgentNum, "Added Client");
-      WriteExtendedLog("Added Client " + AgentNum + ": " + name, "", AgentNum);
-    }
-  }
-  // The edits stay unsaved work, so what asked for the save does not go on.
-  if (!apWritten) {
-    ShowNumber(AgentNum);
-    return false;
-  }
-  ClearMods();
-  LoadScreen();
-  if (!CanEdit) btnSave->SetEnabled(false);
-  return true;
+  std::string changes;
+  // The main program's keyword update of the client, closed once the save has ended.
+  std::optional<TKeywordBracket> keywords;
+  TRecordSave save{
+      .what = strTitleBase,
+      .locate =
+          [&] {
+            const bool existing = LocateCurrent();
+            // The change list is the edits as they stand before anything is written.
+            if (existing) changes = fAssembleChangedComments();
+            return existing;
+          },
+      // The right first: a refused save takes no number and writes nothing.
+      .allowed =
+          [&](bool existing) {
+            if (existing && !EditSec) {
+              ShowNotAuthorized("You are not allowed to edit clients.");
+              return false;
+            }
+            if (!existing && !EntrySec) {
+              ShowNotAuthorized("You are not allowed to create clients.");
+              return false;
+            }
+            return true;
+          },
+      // Only the client as shown is written: one another workstation changed, deleted or added
+      // since is refused, and the screen keeps the edits.
+      .conflict = [&](bool existing) { return ShownConflict(existing); },
+      .database = table.DatabaseName(),
+      .recordFiles = {static_cast<int16_t>(ApFilePtr)},
+      // The row, the seven "ap" records and the contacts that take the client's address: when
+      // one cannot be written, nothing of the save is kept.
+      .write =
+          [&](TStoreRun& run, bool existing) {
+            if (AgentNum == kAutoNumber || Trim(AgentNum).empty()) {
+              host_calls::WriteDebugLog("Calling get next clt");
+              const std::string next = Trim(host_calls::GetNextCltNum());
+              if (next.empty()) {
+                ui::MessageDlg("No free " + strTitleBase + " number is left; the " + strTitleBase + " was not saved.",
+                               ui::mtError, ui::mbOK, ui::mrOk);
+                return false;
+              }
+              AgentNum = host_calls::RightJust(next, kItemCodeWidth);
+              host_calls::WriteDebugLog("get next clt returns [" + AgentNum + "]");
+            }
+            fldAgentNum->SetEnabled(true);
+            keywords.emplace(AgentNum);
+            return PostRowIn(run, table, existing, [&](platform::pvdb::TPvTable&) { WriteColumns(); },
+                             "Error posting customer table: ") &&
+                   WriteApRecords(run, AlphaForSave()) && UpdateContactAddresses(run);
+          },
+      .audit =
+          [&](bool existing) {
+            if (existing) {
+              WriteAuditRecord(kActionEdit, kKindClient, kThirdPlain, AgentNum,
+                               "Edited Client " + AgentNum + ": " + name + "\r\n" + changes);
+              WriteExtendedLog("Edited Client" + AgentNum + ": " + name + "\r\n" + changes + "\r\n", "", AgentNum);
+            } else {
+              WriteAuditRecord(kActionAdd, kKindClient, kThirdClientSide, AgentNum, "Added Client");
+              WriteExtendedLog("Added Client " + AgentNum + ": " + name, "", AgentNum);
+            }
+          },
+      .done =
+          [&](bool) {
+            ClearMods();
+            LoadScreen();
+            if (!CanEdit) btnSave->SetEnabled(false);
+          },
+  };
+  if (RunRecordSave(save)) return true;
+  // A client that was not stored keeps no number: the screen is still on a new client, and
+  // its edits stay unsaved work, so what asked for the save does not go on.
+  AgentNum = numberBefore;
+  return false;
 }
 
 void TfrmAgentProfile::WriteColumns() {
@@ -381,20 +372,8 @@ std::string TfrmAgentProfile::AlphaForSave() const {
 
 // --- The "ap" records ------------------------------------------------------------------------
 
-void TfrmAgentProfile::PutBackApRecords(const std::vector<TApBefore>& written) {
-  for (const TApBefore& w : written) {
-    std::array<char, kApRecordLength> before = w.before;
-    if (const int16_t back = PutBackRecord(static_cast<int16_t>(ApFilePtr), before.data(), kApRecordLength,
-                                           before.data(), kApKeyLength, w.existed)) {
-      host_calls::LogError("An ap record of a save that failed could not be put back, status " + std::to_string(back),
-                           kExportErrorCode);
-    }
-  }
-}
-
-bool TfrmAgentProfile::WriteApRecords(const std::string& alpha, std::vector<TApBefore>& written) {
+bool TfrmAgentProfile::WriteApRecords(TStoreRun& run, const std::string& alpha) {
   const int custType = cbBillType->ItemIndex() + iOffSet;
-  written.clear();
   for (std::string_view seq : kClientSequences) {
     const std::string key = ApKeyOf(seq);
     TApImage stored{};
@@ -482,21 +461,17 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha, std::vector<TApB
       FormatAmount1099(amount, amount);
       PutApField(image, 56, 10, amount);
     }
-    RewriteStep step = RewriteStep::kNone;
-    status = RewriteRecord(static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, image.data(), kApKeyLength,
-                           &step);
+    status = PutRecordIn(run, static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, kApKeyLength);
     const std::string s(seq);
     if (status != 0) {
-      if (step == RewriteStep::kWrite && !found) {
+      // A record not on file failed at its insert.
+      if (!found) {
         host_calls::LogError("tellary: seq " + s + " btrInsert failed, Status=" + std::to_string(status), kExportErrorCode);
       }
       host_calls::FatalError("(" + s + ") Unable to update ap file " + host_calls::GetOrlfilePath("ap") + ", status is " +
                        host_calls::InterpretStatus(status));
-      PutBackApRecords(written);
-      written.clear();
       return false;
     }
-    written.push_back({stored, found});
     host_calls::WriteDebugLog("Status " + std::to_string(status) + " writing ap " + s + " rec");
   }
   return true;
@@ -504,44 +479,33 @@ bool TfrmAgentProfile::WriteApRecords(const std::string& alpha, std::vector<TApB
 
 // --- The contacts that take the client's address ----------------------------------------------
 
-bool TfrmAgentProfile::UpdateContactAddresses() {
+bool TfrmAgentProfile::UpdateContactAddresses(TStoreRun& run) {
   if (DataFiles == nullptr) return true;
   platform::pvdb::TPvTable& t = DataFiles->ContactTable;
   if (!t.Active()) return true;
-  // The rows written so far, as they were: a contact that cannot take the address puts them
-  // back, so the save keeps nothing.
-  std::vector<std::pair<platform::pvdb::TPvBookmark, TPostUndo>> taken;
-  try {
-    for (t.First(); !t.Eof(); t.Next()) {
-      const int from = t.FieldByName("DefaultAddFrom").AsInteger();
-      if (from != 0 && from != 1) continue;
-      const bool mailing = from == 0;
-      const std::string city = (mailing ? fldAgentCity : fldPhyCity)->Text();
-      TPostUndo undo(t, true);
-      const platform::pvdb::TPvBookmark mark = t.GetBookmark();
-      t.Edit();
-      t.FieldByName("Address1").SetAsString((mailing ? fldAgentAdd1 : fldPhyAdd1)->Text());
-      t.FieldByName("Address2").SetAsString((mailing ? fldAgentAdd2 : fldPhyAdd2)->Text());
-      platform::pvdb::TPvField& cityField = t.FieldByName("City");
-      cityField.SetAsString(cityField.Size() > 0 ? city.substr(0, std::min<size_t>(city.size(), cityField.Size()))
-                                                 : city);
-      t.FieldByName("City_big").SetAsString(city);
-      t.FieldByName("State").SetAsString((mailing ? fldAgentState : fldPhyState)->Text());
-      t.FieldByName("ZipCode").SetAsString((mailing ? fldAgentZip : fldPhyZip)->Text());
-      t.Post();
-      taken.emplace_back(mark, std::move(undo));
-    }
-    return true;
-  } catch (const std::exception& e) {
-    if (t.State() != platform::pvdb::DataSetState::kBrowse) t.Cancel();
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
-      if (!t.GotoBookmark(it->first) || !it->second.Undo()) {
-        host_calls::LogError("A contact of a save that failed could not be put back", kExportErrorCode);
-      }
-    }
-    RefuseWrite(strTitleBase + " was not saved: its contacts could not take the new address: " + e.what());
-    return false;
+  const std::string refusal = strTitleBase + " was not saved: its contacts could not take the new address: ";
+  for (t.First(); !t.Eof(); t.Next()) {
+    const int from = t.FieldByName("DefaultAddFrom").AsInteger();
+    if (from != 0 && from != 1) continue;
+    const bool mailing = from == 0;
+    const bool posted = PostRowIn(
+        run, t, true,
+        [&](platform::pvdb::TPvTable& row) {
+          const std::string city = (mailing ? fldAgentCity : fldPhyCity)->Text();
+          row.FieldByName("Address1").SetAsString((mailing ? fldAgentAdd1 : fldPhyAdd1)->Text());
+          row.FieldByName("Address2").SetAsString((mailing ? fldAgentAdd2 : fldPhyAdd2)->Text());
+          platform::pvdb::TPvField& cityField = row.FieldByName("City");
+          cityField.SetAsString(cityField.Size() > 0
+                                    ? city.substr(0, std::min<size_t>(city.size(), cityField.Size()))
+                                    : city);
+          row.FieldByName("City_big").SetAsString(city);
+          row.FieldByName("State").SetAsString((mailing ? fldAgentState : fldPhyState)->Text());
+          row.FieldByName("ZipCode").SetAsString((mailing ? fldAgentZip : fldPhyZip)->Text());
+        },
+        refusal);
+    if (!posted) return false;
   }
+  return true;
 }
 
 }  // namespace profiles

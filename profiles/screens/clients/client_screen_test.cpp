@@ -579,6 +579,26 @@ TEST_F(ClientScreenTest, ContactsThatCannotTakeTheAddressKeepNothing) {
       << errors[0];
 }
 
+// A delete whose items' "extap" records cannot go keeps everything: the row, its "ap"
+// records, its contacts, insureds and risk locations and their records; the failure is shown,
+// no audit record is written and the client stays shown.
+TEST_F(ClientScreenTest, ADeleteWhoseItemRecordsCannotGoKeepsEverything) {
+  const StoreImage before = Stores();
+  Machine().AddFault("recordfail", host::IndexEntry("extap"), "delete:2");
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    UserClick(f, "btnDelete");
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    EXPECT_EQ(Text(f, "fldAgentName"), "Smith, John");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Are you sure? Delete this Client?", ui::mrYes);
+  ExpectFatalError("Unable to delete from extap file ");
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  Machine().ClearFaults();
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
 // --- Actions ----------------------------------------------------------------------------------
 
 constexpr const char* kBeforeChanging = "You have changed this Client. Do you want to save before changing?";

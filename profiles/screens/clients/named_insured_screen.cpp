@@ -765,7 +765,7 @@ void TfrmNIPro::Delete() {
             prefix.resize(prefix.size() - 2);
             const int16_t status =
                 extApFile_.IsOpen()
-                    ? DeleteItemRecordsIn(run, static_cast<int16_t>(ExtApFilePtr), prefix, kExtApRecordLength)
+                    ? DeleteRecordsIn(run, static_cast<int16_t>(ExtApFilePtr), prefix, kExtApRecordLength)
                     : kStatusFileNotOpen;
             if (status != 0) {
               host_calls::FatalError("Unable to delete from extap file " + extApFile_.Path() + ", status is " +

@@ -384,7 +384,7 @@ void TContactScreen::btnDeleteClick() {
             host_calls::WriteDebugLog("DeleteExtApProfile([" + std::string(kind_.extKind) + "][" +
                                       prefix.substr(5, kItemCodeWidth) + "][" + ContactNum + "],ptr)");
             const int16_t status =
-                extAp_.IsOpen() ? DeleteItemRecordsIn(run, static_cast<int16_t>(extAp_.Handle()), prefix,
+                extAp_.IsOpen() ? DeleteRecordsIn(run, static_cast<int16_t>(extAp_.Handle()), prefix,
                                                       kExtApRecordLength)
                                 : kStatusFileNotOpen;
             if (status != 0) {

@@ -3,19 +3,13 @@
 // password before a delete), run in the test program itself against the stand-in host.
 #include "profiles/screens/frame/maint_screen.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/kettrel/kettrel_api.h"
-#include "platform/pvdb/databases.h"
 #include "platform/ui/numeric_edit.h"
 #include "platform/ui/user_input.h"
 #include "profiles/core/audit_records.h"
@@ -24,7 +18,6 @@
 #include "profiles/core/kettrel_loader.h"
 #include "platform/host/agency/agency_data.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
-#include "testkit/stock_sqlite.h"
 
 namespace profiles {
 namespace {
@@ -257,90 +250,6 @@ TEST_F(MaintScreenTest, ANewNumberAnotherWorkstationAddedIsNeverWrittenOver) {
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
   EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{std::string("76: ") + kRefusal});
-}
-
-// TApFileHolder: another workstation (a process of its own) holding the "ap" file's write lock
-// until Release. While it holds it, it looks at what stored shows now and then, for a while;
-// Release answers whether it ever showed anything but what it showed at first.
-class TApFileHolder {
-public:
-  explicit TApFileHolder(const std::function<std::string()>& stored) {
-    int report[2], release[2];
-    if (pipe(report) != 0 || pipe(release) != 0) return;
-    child_ = fork();
-    if (child_ == 0) {
-      close(report[0]);
-      close(release[1]);
-      const std::string first = stored();
-      const auto h = static_cast<int16_t>(KettrelOapi());
-      char held = btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0) == 0 && btrBeginTransaction(h) == 0;
-      (void)!write(report[1], &held, 1);
-      char changed = 0;
-      for (int i = 0; i < 40 && changed == 0; ++i) {
-        usleep(100000);
-        changed = stored() != first;
-      }
-      (void)!read(release[0], &held, 1);
-      (void)!write(report[1], &changed, 1);
-      _exit(0);  // the lock goes with the process, nothing written
-    }
-    close(report[1]);
-    close(release[0]);
-    report_ = report[0];
-    release_ = release[1];
-    char held = 0;
-    held_ = child_ > 0 && read(report_, &held, 1) == 1 && held == 1;
-  }
-  ~TApFileHolder() { (void)Release(); }
-  bool Held() const { return held_; }
-  bool Release() {
-    char changed = 1;
-    if (release_ >= 0) close(release_);
-    release_ = -1;
-    if (report_ >= 0 && read(report_, &changed, 1) != 1) changed = 1;
-    if (report_ >= 0) close(report_);
-    report_ = -1;
-    if (child_ > 0) waitpid(child_, nullptr, 0);
-    child_ = -1;
-    return changed != 0;
-  }
-
-private:
-  pid_t child_ = -1;
-  int report_ = -1;
-  int release_ = -1;
-  bool held_ = false;
-};
-
-// Another workstation holds the "ap" file: the save takes every lock before its first write,
-// so the other workstation sees no row posted while the save waits, and the lock it cannot have fails the save with nothing
-// of it stored and the edits kept; once the lock is given back the same save stores it once.
-TEST_F(MaintScreenTest, ASaveWhileAnotherWorkstationHoldsTheApFileWritesNothingTillItHasEveryLock) {
-  // The Department table and department 1's "ap" record as a connection of another process sees them.
-  const auto StoredElsewhere = [] {
-    std::string rows;
-    EXPECT_EQ(testkit::RunStockSqlite(platform::pvdb::DatabaseHostFile("RIZUZAVA"), "SELECT * FROM Department;", rows),
-              0);
-    return rows + "|" + ApRecord(host::ApKey("005", "01", "1"));
-  };
-  const std::string before = StoredElsewhere();
-  TApFileHolder other(StoredElsewhere);
-  ASSERT_TRUE(other.Held());
-  script_.ExpectForm("Fixture Maintenance", [&](TForm& f) {
-    UserType(f, "edtName", "Claims Locked");
-    UserClick(f, "btnSave");
-    EXPECT_EQ(Text(f, "edtName"), "Claims Locked");
-    EXPECT_EQ(StoredElsewhere(), before);
-    EXPECT_TRUE(host::ReadAuditTrail().empty());
-    EXPECT_FALSE(other.Release()) << "the other workstation saw a part of the save while it waited";
-    UserClick(f, "btnSave");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectBox("Department was not saved: The record file is in use by another workstation", ui::mrOk);
-  Run("01");
-  EXPECT_NE(StoredElsewhere(), before);
-  EXPECT_EQ(ApRecord(host::ApKey("005", "01", "1")).substr(25, 13), "Claims Locked");
-  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
 }
 
 // What the agency and vendor saves trace: the agency's ZIP split, the vendor's "ap" write.

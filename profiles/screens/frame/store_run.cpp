@@ -172,20 +172,22 @@ void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int3
   }, {}, handle);
 }
 
-int16_t DeleteItemRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix, int32_t recordLength) {
+int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix, int32_t recordLength) {
   const std::string prefix(keyPrefix);
+  const int32_t keyLength = static_cast<int32_t>(prefix.size()) + 2;
   std::vector<std::string> stored;
+  int16_t status = 0;
   for (const char* seq : kSequences) {
     std::string record(static_cast<size_t>(recordLength) + 512, '\0');
     int32_t len = static_cast<int32_t>(record.size());
     std::string key = KeyBuffer(prefix + seq);
-    if (btrGetEqual(handle, record.data(), &len, key.data(), 0, 0) == 0) {
-      record.resize(static_cast<size_t>(len));
-      stored.push_back(std::move(record));
-    }
+    if (btrGetEqual(handle, record.data(), &len, key.data(), 0, 0) != 0) continue;
+    record.resize(static_cast<size_t>(len));
+    status = btrDelete(handle);
+    if (status != 0) break;
+    stored.push_back(std::move(record));
   }
-  const int32_t keyLength = static_cast<int32_t>(prefix.size()) + 2;
-  // Every record written back that is gone, also after a delete that failed half-way.
+  // Every record deleted written back, also after a delete that failed half-way.
   auto putBack = [handle, stored, keyLength] {
     bool all = true;
     for (const std::string& record : stored) {
@@ -194,28 +196,12 @@ int16_t DeleteItemRecordsIn(TStoreRun& run, int16_t handle, std::string_view key
     }
     return all;
   };
-  int16_t status = 0;
-  for (const std::string& record : stored) {
-    std::string scratch(record.size() + 512, '\0');
-    int32_t len = static_cast<int32_t>(scratch.size());
-    std::string key = KeyBuffer(record.substr(0, static_cast<size_t>(keyLength)));
-    int16_t deleted = btrGetEqual(handle, scratch.data(), &len, key.data(), 0, 0);
-    if (deleted == 0) deleted = btrDelete(handle);
-    if (deleted != 0 && deleted != kStatusKeyNotFound) {
-      status = deleted;
-      break;
-    }
-  }
   if (status != 0) {
     if (!putBack()) host_calls::LogError("The records [" + prefix + "] could not be put back", kExportErrorCode);
     return status;
   }
   run.OnUndo("The records [" + prefix + "]", putBack, {}, handle);
   return 0;
-}
-
-int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14, int32_t recordLength) {
-  return DeleteItemRecordsIn(run, handle, keyPrefix14.substr(0, 14), recordLength);
 }
 
 TChainAgencySwap::TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {

@@ -88,14 +88,11 @@ bool DeleteRowIn(TStoreRun& run, platform::pvdb::TPvTable& table, std::string_vi
 // InsertedRecordIn: a record of recordLength bytes the caller just inserted (insert only)
 // under key, taken back by deleting it.
 void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t recordLength);
-// DeleteRecordsIn: the records of one profile ("ap" key prefix of 14, sequences "00" to "09");
-// undone by writing back every one of them that is gone. Answers the delete's status.
-[[nodiscard]] int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix14,
+// DeleteRecordsIn: the records of one profile or item, sequences "00" to "09" after keyPrefix
+// (an "ap" profile's 14 characters, an "extap" item's 17), each deleted when found; undone by
+// writing back every one of them that is gone. Answers 0 or the first failing status.
+[[nodiscard]] int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix,
                                       int32_t recordLength);
-// DeleteItemRecordsIn: the same for the records of one item of "extap" (keyPrefix: kind,
-// agency, parent and item, the key without its sequence).
-[[nodiscard]] int16_t DeleteItemRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix,
-                                          int32_t recordLength);
 
 // TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
 // fields belong to a profile within the context agency); the one before comes back.
