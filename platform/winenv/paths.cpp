@@ -294,6 +294,20 @@ uint32_t ResolvePath(std::string_view winPath, std::string& hostPath) {
       hostPath = std::move(exact);
       return kErrorSuccess;
     }
+    // A new entry's folder is usually spelt as stored too: then only the last component is to
+    // be looked for (a folder every component of which exists exactly is what the walk finds).
+    const size_t slash = exact.find_last_of('/');
+    if (parts.components.size() > 1 && ::stat(exact.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      host = exact.substr(0, slash);
+      const std::string& last = parts.components.back();
+      if (::lstat(exact.c_str(), &st) == 0) {  // a dangling link still names an entry
+        hostPath = std::move(exact);
+        return kErrorSuccess;
+      }
+      const std::string match = MatchInFolder(host, last);
+      hostPath = match.empty() ? std::move(exact) : host + "/" + match;
+      return kErrorSuccess;
+    }
   }
   if (!HostEntryExists(host, isDir) || !isDir) return kErrorPathNotFound;
   for (size_t i = 0; i < parts.components.size(); ++i) {
