@@ -88,8 +88,9 @@ struct Target {
 
 uint32_t Locate(std::string_view winPath, Target& t) {
   if (uint32_t err = NormalizeWinPath(winPath, t.win)) return err;
-  if (uint32_t err = ResolvePath(t.win, t.host)) return err;
-  t.exists = ::stat(t.host.c_str(), &t.st) == 0;
+  HostStatus status = HostStatus::kUnknown;
+  if (uint32_t err = ResolvePathWithStatus(t.win, t.host, t.st, status)) return err;
+  t.exists = status == HostStatus::kUnknown ? ::stat(t.host.c_str(), &t.st) == 0 : status == HostStatus::kExists;
   return kErrorSuccess;
 }
 
@@ -150,9 +151,8 @@ std::optional<std::pair<int64_t, uint32_t>> FaultLimit(std::string_view kind, co
 bool HeldByOther(const std::string& host) {
   Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) return false;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
-  ::flock(fd.Get(), LOCK_UN);
-  return false;
+  // The lock, had, goes with the descriptor.
+  return ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 uint32_t StoredAttributes(const std::string& host, bool& present) {
@@ -1401,8 +1401,8 @@ struct WalkEntry {
   struct stat st {};
   bool link = false;
   bool IsDir() const { return S_ISDIR(st.st_mode); }
-  // Locate: the entry as a located path (the machine stays the one its walk pinned).
-  void Locate(Target& t) const {
+  // Into: the entry as a located path (the machine stays the one its walk pinned).
+  void Into(Target& t) const {
     t.win = win;
     t.host = host;
     t.exists = true;
@@ -1445,7 +1445,7 @@ uint32_t RemoveTreeAt(const Target& folder) {
   };
   for (const WalkEntry& entry : entries) {
     Target t;
-    entry.Locate(t);
+    entry.Into(t);
     if (t.IsDir() && !entry.link) {
       note(RemoveTreeAt(t));
       continue;
@@ -1466,7 +1466,7 @@ std::string FirstInUseAt(const Target& folder) {
   if (WalkEntries(folder, entries) != kErrorSuccess) return folder.win;
   for (const WalkEntry& entry : entries) {
     Target t;
-    entry.Locate(t);
+    entry.Into(t);
     if (t.IsDir() && !entry.link) {
       if (std::string busy = FirstInUseAt(t); !busy.empty()) return busy;
     } else if (FaultInUse(t.win) || (!t.IsDir() && HeldByOther(t.host))) {

@@ -336,7 +336,7 @@ private:
   char* Reserve(size_t size) {
     if (blocks_.empty() || blockSize_ - used_ < size) {
       blockSize_ = std::max(kBlock, size);
-      blocks_.push_back(std::make_unique<char[]>(blockSize_));
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
       used_ = 0;
     }
     return blocks_.back().get() + used_;
