@@ -1400,7 +1400,6 @@ struct WalkEntry {
   std::string host;
   struct stat st {};
   bool link = false;
-  bool IsDir() const { return S_ISDIR(st.st_mode); }
   // Into: the entry as a located path (the machine stays the one its walk pinned).
   void Into(Target& t) const {
     t.win = win;
