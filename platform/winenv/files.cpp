@@ -88,8 +88,9 @@ struct Target {
 
 uint32_t Locate(std::string_view winPath, Target& t) {
   if (uint32_t err = NormalizeWinPath(winPath, t.win)) return err;
-  if (uint32_t err = ResolvePath(t.win, t.host)) return err;
-  t.exists = ::stat(t.host.c_str(), &t.st) == 0;
+  HostStatus status = HostStatus::kUnknown;
+  if (uint32_t err = ResolvePathWithStatus(t.win, t.host, t.st, status)) return err;
+  t.exists = status == HostStatus::kUnknown ? ::stat(t.host.c_str(), &t.st) == 0 : status == HostStatus::kExists;
   return kErrorSuccess;
 }
 
@@ -151,9 +152,8 @@ std::optional<std::pair<int64_t, uint32_t>> FaultLimit(std::string_view kind, co
 bool HeldByOther(const std::string& host) {
   Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (fd.Get() < 0) return false;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
-  ::flock(fd.Get(), LOCK_UN);
-  return false;
+  // The lock, had, goes with the descriptor.
+  return ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 uint32_t StoredAttributes(const std::string& host, bool& present) {
@@ -215,9 +215,11 @@ uint32_t CreateTempBeside(const std::string& hostPath, std::string& tempPath, Fd
   fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (fd.Get() >= 0) {
     (void)::flock(fd.Get(), LOCK_EX);
-    RemoveStaleWriterTemp(hostPath);
     const std::string named = TempNameOf(hostPath);
     tempPath = named;
+    if (LinkTemp(fd.Get(), named)) return kErrorSuccess;
+    // The name is taken: a killed writer's temporary file goes (a live writer's stays).
+    if (errno == EEXIST) RemoveStaleWriterTemp(hostPath);
     for (int attempt = 0; attempt < 100; ++attempt) {
       if (LinkTemp(fd.Get(), tempPath)) return kErrorSuccess;
       if (errno != EEXIST && errno != ENAMETOOLONG) break;  // e.g. no /proc: named files below
@@ -345,12 +347,17 @@ bool SameDisk(const std::string& winA, const std::string& winB) {
   return a && b && a->hostFolder == b->hostFolder;
 }
 
-// FlushOrStart: puts a new file's bytes on the disk (kFlush), or only starts writing them out
-// without waiting (kNoFlush), so that the caller's one flush at the end finds most of them done.
-uint32_t FlushOrStart(int fd, Flush flush, const std::string& path) {
+// A new file of this many bytes or more starts being written out as soon as it is complete
+// under kNoFlush; smaller ones are left to the caller's one flush, which writes them together.
+constexpr int64_t kEarlyWritebackBytes = 1 << 20;
+
+// FlushOrStart: puts a new file of size bytes on the disk (kFlush), or under kNoFlush starts
+// writing a large one out without waiting, so that the caller's one flush at the end finds
+// most of its bytes done (starting each small file on its own costs more than it saves).
+uint32_t FlushOrStart(int fd, Flush flush, const std::string& path, int64_t size) {
   if (flush == Flush::kNoWriteback) return kErrorSuccess;
   if (flush == Flush::kNoFlush) {
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (size >= kEarlyWritebackBytes) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return kErrorSuccess;
   }
   if (::fsync(fd) != 0) return LogOsError(errno, "fsync", path);
@@ -480,7 +487,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   bool present = false;
   uint32_t stored = StoredAttributes(src.host, present);
   if (present) StoreAttributes(tempPath, stored);
-  if (uint32_t err = FlushOrStart(out.Get(), flush, tempPath)) return err;
+  if (uint32_t err = FlushOrStart(out.Get(), flush, tempPath, copied)) return err;
 
   // The temporary file stays open (and locked) until it has been renamed.
   if (inPlace) {
@@ -659,9 +666,10 @@ uint32_t GetFileAttributesOf(std::string_view winPath) {
   return GetAttributes(winPath, a) == kErrorSuccess ? a : kInvalidFileAttributes;
 }
 
-uint32_t SetAttributes(std::string_view winPath, uint32_t attributes) {
-  Target t;
-  if (uint32_t err = Locate(winPath, t)) return err;
+namespace {
+
+// SetAttributesAt, DeleteAt: SetAttributes and DeleteFileAt on a located path.
+uint32_t SetAttributesAt(const Target& t, uint32_t attributes) {
   if (!t.exists) return kErrorFileNotFound;
   if (FaultDenyWrite(t.win)) return kErrorAccessDenied;
   if (!t.IsDir()) {
@@ -672,6 +680,24 @@ uint32_t SetAttributes(std::string_view winPath, uint32_t attributes) {
   }
   StoreAttributes(t.host, attributes);
   return kErrorSuccess;
+}
+
+uint32_t DeleteAt(const Target& t) {
+  if (!t.exists) return kErrorFileNotFound;
+  if (t.IsDir()) return kErrorAccessDenied;
+  if (FaultInUse(t.win)) return kErrorSharingViolation;
+  if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
+  if (HeldByOther(t.host)) return kErrorSharingViolation;
+  if (::unlink(t.host.c_str()) != 0) return LogOsError(errno, "unlink", t.host);
+  return kErrorSuccess;
+}
+
+}  // namespace
+
+uint32_t SetAttributes(std::string_view winPath, uint32_t attributes) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  return SetAttributesAt(t, attributes);
 }
 
 uint32_t GetFileSize64(std::string_view winPath, int64_t& size) {
@@ -799,9 +825,9 @@ uint32_t ForceFolders(std::string_view winPath) {
   return DirectoryExists(win) ? kErrorSuccess : kErrorAlreadyExists;
 }
 
-uint32_t RemoveFolder(std::string_view winPath) {
-  Target t;
-  if (uint32_t err = Locate(winPath, t)) return err;
+namespace {
+
+uint32_t RemoveFolderAt(const Target& t) {
   if (!t.exists) return kErrorFileNotFound;
   if (!t.IsDir()) return kErrorDirectory;
   if (FaultInUse(t.win)) return kErrorSharingViolation;
@@ -813,16 +839,18 @@ uint32_t RemoveFolder(std::string_view winPath) {
   return kErrorSuccess;
 }
 
+}  // namespace
+
+uint32_t RemoveFolder(std::string_view winPath) {
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  return RemoveFolderAt(t);
+}
+
 uint32_t DeleteFileAt(std::string_view winPath) {
   Target t;
   if (uint32_t err = Locate(winPath, t)) return err;
-  if (!t.exists) return kErrorFileNotFound;
-  if (t.IsDir()) return kErrorAccessDenied;
-  if (FaultInUse(t.win)) return kErrorSharingViolation;
-  if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
-  if (HeldByOther(t.host)) return kErrorSharingViolation;
-  if (::unlink(t.host.c_str()) != 0) return LogOsError(errno, "unlink", t.host);
-  return kErrorSuccess;
+  return DeleteAt(t);
 }
 
 uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists, Flush flush,
@@ -995,7 +1023,7 @@ uint32_t FileReplacement::Commit(Flush flush) {
   if (s.readOnly) mode &= ~static_cast<mode_t>(0222);
   if (::fchmod(s.fd.Get(), mode) != 0) return s.failed = LogOsError(errno, "fchmod", s.tempPath);
   if (s.present) StoreAttributes(s.tempPath, s.stored);
-  if (uint32_t err = FlushOrStart(s.fd.Get(), flush, s.tempPath)) return s.failed = err;
+  if (uint32_t err = FlushOrStart(s.fd.Get(), flush, s.tempPath, s.written)) return s.failed = err;
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(s.tempPath.c_str(), t.host.c_str()) != 0) return s.failed = LogOsError(errno, "rename", t.host);
   s.tempPath.clear();
@@ -1056,6 +1084,12 @@ uint32_t WinFile::Flush() {
   if (fd_ < 0) return kErrorInvalidHandle;
   if (::fsync(fd_) != 0) return LogOsError(errno, "fsync", hostPath_);
   return kErrorSuccess;
+}
+
+bool WinFile::StillAtItsPath() const {
+  struct stat open {}, named {};
+  return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::stat(hostPath_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
 }
 
 uint32_t WinFile::KeepOpenInStartedPrograms() {
@@ -1282,7 +1316,7 @@ uint32_t WriteFileAtomic(const std::string& hostPath, std::string_view bytes, Fl
   if (uint32_t err = CreateTempBeside(hostPath, tempPath, fd)) return err;
   UnlinkGuard guard(tempPath);
   if (uint32_t err = WriteCrashing(fd.Get(), bytes.data(), bytes.size(), crashAt, 0)) return err;
-  if (uint32_t err = FlushOrStart(fd.Get(), flush, tempPath)) return err;
+  if (uint32_t err = FlushOrStart(fd.Get(), flush, tempPath, static_cast<int64_t>(bytes.size()))) return err;
   // The temporary file stays open (and locked) until it has been renamed.
   if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) return LogOsError(errno, "rename", hostPath);
   guard.Dismiss();
@@ -1357,27 +1391,105 @@ void HostFileVersion::Remember(const std::string& hostPath) {
   known_ = true;
 }
 
-uint32_t RemoveTree(std::string_view winFolder) {
-  const MachineSnapshot machine;  // one removal reads the machine once, not at every entry
-  const std::string folder(winFolder);
-  std::vector<FileInfo> entries;
-  if (const uint32_t code = ListFolder(folder, "*", entries); code != kErrorSuccess) return code;
+namespace {
+
+// A folder's entries for a walk below it: each located by the host name its listing gives, not
+// looked up again by Windows path, in the order of a listing (case-insensitive names); an
+// entry gone meanwhile, or a dangling link, is left out as a listing leaves it out.
+struct WalkEntry {
+  std::string win;
+  std::string host;
+  struct stat st {};
+  bool link = false;
+  // Into: the entry as a located path (the machine stays the one its walk pinned).
+  void Into(Target& t) const {
+    t.win = win;
+    t.host = host;
+    t.exists = true;
+    t.st = st;
+  }
+};
+
+uint32_t WalkEntries(const Target& folder, std::vector<WalkEntry>& entries) {
+  DIR* dir = ::opendir(folder.host.c_str());
+  if (dir == nullptr) return LogOsError(errno, "opendir", folder.host);
+  const std::string prefix = folder.win.ends_with('\\') ? folder.win : folder.win + "\\";
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string hostName = e->d_name;
+    if (hostName == "." || hostName == "..") continue;
+    WalkEntry entry;
+    entry.win = prefix + Utf8ToAnsi(hostName);
+    entry.host = folder.host + "/" + hostName;
+    if (::stat(entry.host.c_str(), &entry.st) != 0) continue;
+    entry.link = e->d_type == DT_LNK;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat own {};
+      entry.link = ::lstat(entry.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    }
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const WalkEntry& a, const WalkEntry& b) { return CompareText(a.win, b.win) < 0; });
+  return kErrorSuccess;
+}
+
+// RemoveTreeAt: RemoveTree of a located folder; each entry is removed as DeleteFileAt and
+// RemoveFolder would remove it (faults, the read-only bit, files in use).
+uint32_t RemoveTreeAt(const Target& folder) {
+  std::vector<WalkEntry> entries;
+  if (const uint32_t code = WalkEntries(folder, entries); code != kErrorSuccess) return code;
   uint32_t first = kErrorSuccess;
   const auto note = [&first](uint32_t code) {
     if (first == kErrorSuccess) first = code;
   };
-  for (const FileInfo& entry : entries) {
-    if (entry.name == "." || entry.name == "..") continue;
-    const std::string path = folder + "\\" + entry.name;
-    if (entry.IsDirectory() && (entry.attributes & kFileAttributeReparsePoint) == 0) {
-      note(RemoveTree(path));
-    } else {
-      if ((entry.attributes & kFileAttributeReadOnly) != 0) note(SetAttributes(path, kFileAttributeNormal));
-      note(DeleteFileAt(path));
+  for (const WalkEntry& entry : entries) {
+    Target t;
+    entry.Into(t);
+    if (t.IsDir() && !entry.link) {
+      note(RemoveTreeAt(t));
+      continue;
+    }
+    if (t.IsReadOnly()) {
+      note(SetAttributesAt(t, kFileAttributeNormal));
+      t.exists = ::stat(t.host.c_str(), &t.st) == 0;
+    }
+    note(DeleteAt(t));
+  }
+  note(RemoveFolderAt(folder));
+  return first;
+}
+
+// FirstInUseAt: FirstFileInUse of a located folder.
+std::string FirstInUseAt(const Target& folder) {
+  std::vector<WalkEntry> entries;
+  if (WalkEntries(folder, entries) != kErrorSuccess) return folder.win;
+  for (const WalkEntry& entry : entries) {
+    Target t;
+    entry.Into(t);
+    if (t.IsDir() && !entry.link) {
+      if (std::string busy = FirstInUseAt(t); !busy.empty()) return busy;
+    } else if (FaultInUse(t.win) || (!t.IsDir() && HeldByOther(t.host))) {
+      return t.win;
     }
   }
-  note(RemoveFolder(folder));
-  return first;
+  return {};
+}
+
+}  // namespace
+
+std::string FirstFileInUse(std::string_view winFolder) {
+  Target t;  // one walk reads the machine once
+  if (Locate(winFolder, t) != kErrorSuccess || !t.IsDir()) return std::string(winFolder);
+  return FirstInUseAt(t);
+}
+
+uint32_t RemoveTree(std::string_view winFolder) {
+  Target t;  // one removal reads the machine once, not at every entry
+  if (const uint32_t code = Locate(winFolder, t); code != kErrorSuccess) return code;
+  if (!t.exists) return kErrorPathNotFound;
+  if (!t.IsDir()) return kErrorDirectory;
+  return RemoveTreeAt(t);
 }
 
 uint32_t RestrictToOwner(std::string_view winPath) {

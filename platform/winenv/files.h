@@ -126,8 +126,8 @@ using CopyProgress = std::function<bool(int64_t copied, int64_t total)>;
 // Flush: whether a copy or a whole-file write puts the new file's bytes on the disk before it
 // is renamed into place (kFlush, the default). kNoFlush leaves that to the caller, who writes
 // many files and then flushes their file system once (FlushFileSystem); until then a crash of
-// the machine may lose the new files, never the old ones already on the disk. kNoWriteback
-// neither flushes nor starts writing out: for a copy that is deleted again soon (one on its way
+// the machine may lose the new files, never the old ones already on the disk (a large new file
+// starts being written out at once). kNoWriteback neither flushes nor starts writing out: for a copy that is deleted again soon (one on its way
 // into an archive), whose bytes need never reach the disk; its caller flushes only what it keeps.
 enum class Flush { kFlush, kNoFlush, kNoWriteback };
 
@@ -265,6 +265,9 @@ public:
   [[nodiscard]] uint32_t Truncate();            // at the position
   // Flush: what was written through the handle reaches the disk (FlushFileBuffers).
   [[nodiscard]] uint32_t Flush();
+  // StillAtItsPath: the path it was opened by still names this file (it was not deleted,
+  // renamed away or replaced since).
+  bool StillAtItsPath() const;
   const std::string& HostPath() const { return hostPath_; }
   // KeepOpenInStartedPrograms: the programs this process starts from now on inherit the open
   // file and its lock, which then lasts until the last holder has ended (a run handing its
@@ -289,6 +292,10 @@ private:
 // FileInUse: true when another handle holds the file so that it cannot be opened exclusively
 // (or an inuse fault names it).
 bool FileInUse(std::string_view winPath);
+// FirstFileInUse: the first file below a folder, in listing order and at any depth, that
+// FileInUse finds in use (links are not followed); the folder itself when it cannot be listed;
+// "" when none is.
+std::string FirstFileInUse(std::string_view winFolder);
 
 // WriteDeniedByFault: true when a denywrite fault names the path or a folder above it
 // (record files and tables honour it as the file functions do).

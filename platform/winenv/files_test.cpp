@@ -365,6 +365,37 @@ TEST_F(FilesTest, LinkToAFileInUseIsDeleted) {
   EXPECT_TRUE(FileInUse("C:\\Kit\\ap.dat"));
 }
 
+// A walk below a folder finds the first file in use, held or named by a fault, at any depth;
+// removing the tree removes everything else (read-only files too) and answers the first
+// failure, and once nothing holds a file the whole tree goes.
+TEST_F(FilesTest, FirstFileInUseAndRemoveTree) {
+  machine_.WriteFile("C:\\Tree\\a.dat", "a");
+  machine_.WriteFile("C:\\Tree\\Sub\\Deep\\held.dat", "h");
+  machine_.WriteFile("C:\\Tree\\Sub\\ro.dat", "r");
+  machine_.WriteFile("C:\\Tree\\z\\busy.dat", "b");
+  ASSERT_EQ(SetAttributes("C:\\Tree\\Sub\\ro.dat", kFileAttributeReadOnly), kErrorSuccess);
+  EXPECT_EQ(FirstFileInUse("C:\\Tree"), "");
+  machine_.AddFault("inuse", "C:\\Tree\\z\\busy.dat");
+  EXPECT_EQ(FirstFileInUse("C:\\Tree\\"), "C:\\Tree\\z\\busy.dat");
+  WinFile holder;
+  ASSERT_EQ(holder.Open("C:\\Tree\\Sub\\Deep\\held.dat", kGenericRead | kGenericWrite, 0, Disposition::kOpenExisting),
+            kErrorSuccess);
+  EXPECT_EQ(FirstFileInUse("C:\\Tree"), "C:\\Tree\\Sub\\Deep\\held.dat");
+  EXPECT_EQ(FirstFileInUse("C:\\Nowhere"), "C:\\Nowhere");
+
+  EXPECT_EQ(RemoveTree("C:\\Tree"), kErrorSharingViolation);
+  EXPECT_FALSE(PathExists("C:\\Tree\\a.dat"));
+  EXPECT_FALSE(PathExists("C:\\Tree\\Sub\\ro.dat"));
+  EXPECT_TRUE(FileExists("C:\\Tree\\Sub\\Deep\\held.dat"));
+  EXPECT_TRUE(FileExists("C:\\Tree\\z\\busy.dat"));
+  holder.Close();
+  machine_.ClearFaults();
+  EXPECT_EQ(RemoveTree("C:\\Tree"), kErrorSuccess);
+  EXPECT_FALSE(PathExists("C:\\Tree"));
+  EXPECT_EQ(RemoveTree("C:\\Tree"), kErrorPathNotFound);
+  EXPECT_EQ(RemoveTree("C:\\Data\\ap.dat"), kErrorDirectory);
+}
+
 // Share modes: sharing handles coexist, an exclusive one excludes the rest.
 TEST_F(FilesTest, ShareModes) {
   struct Case {

@@ -40,6 +40,7 @@ struct MachineState {
   IniText ini;
   std::vector<Drive> drives;
   std::vector<Fault> faults;
+  uint64_t version = 0;     // MachineVersion
 };
 
 std::mutex g_mutex;
@@ -195,6 +196,8 @@ std::shared_ptr<const MachineState> State() {
   }
   ParseDrives(*state);
   ParseFaults(*state);
+  static uint64_t versions = 0;  // under g_mutex
+  state->version = ++versions;
   g_state = state;
   return g_state;
 }
@@ -257,6 +260,8 @@ bool RefuseUnusableMachine(std::string_view program) {
 }
 
 std::string MachineIniPath() { return State()->folder + "/machine.ini"; }
+
+uint64_t MachineVersion() { return State()->version; }
 
 MachineSnapshot::MachineSnapshot() : outermost_(t_pinned == nullptr) {
   if (outermost_) t_pinned = State();

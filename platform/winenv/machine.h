@@ -135,6 +135,11 @@ private:
   bool outermost_;
 };
 
+// MachineVersion: a number that changes whenever the machine is read again (machine.ini
+// changed, another machine folder): what was decided from the machine (its drives, its
+// faults) holds while it stays the same.
+uint64_t MachineVersion();
+
 // MachineSetting: a value of machine.ini (first match, case-insensitive), or fallback.
 std::string MachineSetting(std::string_view section, std::string_view key,
                            std::string_view fallback = {});

@@ -277,6 +277,14 @@ uint32_t NormalizeWinPath(std::string_view winPath, std::string& normalized) {
 }
 
 uint32_t ResolvePath(std::string_view winPath, std::string& hostPath) {
+  struct stat st {};
+  HostStatus status = HostStatus::kUnknown;
+  return ResolvePathWithStatus(winPath, hostPath, st, status);
+}
+
+uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, struct ::stat& st,
+                               HostStatus& status) {
+  status = HostStatus::kUnknown;
   WinPathParts parts;
   if (uint32_t err = ParseWinPath(winPath, parts)) return err;
   std::optional<Drive> drive = DriveOfParts(parts);
@@ -289,9 +297,28 @@ uint32_t ResolvePath(std::string_view winPath, std::string& hostPath) {
   if (!parts.components.empty()) {
     std::string exact = host;
     for (const std::string& component : parts.components) exact += "/" + AnsiToUtf8(component);
-    struct stat st {};
     if (::stat(exact.c_str(), &st) == 0) {
       hostPath = std::move(exact);
+      status = HostStatus::kExists;
+      return kErrorSuccess;
+    }
+    // A new entry's folder is usually spelt as stored too: then only the last component is to
+    // be looked for (a folder every component of which exists exactly is what the walk finds).
+    const size_t slash = exact.find_last_of('/');
+    struct stat folder {};
+    if (parts.components.size() > 1 && ::stat(exact.substr(0, slash).c_str(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode)) {
+      host = exact.substr(0, slash);
+      const std::string& last = parts.components.back();
+      struct stat own {};
+      if (::lstat(exact.c_str(), &own) == 0) {  // a dangling link still names an entry
+        hostPath = std::move(exact);
+        status = HostStatus::kMissing;  // as stat sees it
+        return kErrorSuccess;
+      }
+      const std::string match = MatchInFolder(host, last);
+      if (match.empty()) status = HostStatus::kMissing;
+      hostPath = match.empty() ? std::move(exact) : host + "/" + match;
       return kErrorSuccess;
     }
   }

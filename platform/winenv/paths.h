@@ -17,6 +17,8 @@
 
 #include "platform/winenv/machine.h"
 
+struct stat;  // <sys/stat.h>
+
 namespace platform::winenv {
 
 // NormalizeWinPath: the absolute Windows form of a path: "/" taken as "\", separators
@@ -32,6 +34,13 @@ namespace platform::winenv {
 // host name is then the component as given, for creating). Answers 0, 3 (an unmapped drive or
 // share, a missing folder on the way, a file used as a folder), 21 (drive not ready) or 123.
 [[nodiscard]] uint32_t ResolvePath(std::string_view winPath, std::string& hostPath);
+
+// ResolvePathWithStatus: ResolvePath, also answering what the host's stat of the host path
+// says when the lookup found out on the way (kExists with st filled, kMissing), so that a
+// caller need not ask again; kUnknown otherwise.
+enum class HostStatus { kUnknown, kExists, kMissing };
+[[nodiscard]] uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, struct ::stat& st,
+                                             HostStatus& status);
 
 // FolderIndex: while one lives, ResolvePath on its thread looks a name that is not spelt as
 // stored up in memory instead of reading its whole folder for it, so that a run creating many

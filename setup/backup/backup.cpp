@@ -1,16 +1,20 @@
 // File: setup/backup/backup.cpp
 #include "setup/backup/backup.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <deque>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -131,7 +135,9 @@ uint32_t FileCrc(const std::string& winPath, std::vector<char>& buffer, uint32_t
 // the archive (".~cv-<name>.tmp", held while it is written) that is renamed to the archive's
 // name only when libzip commits, and deleted on a rollback. So the machine's faults reach the
 // archive's writes, and a killed run leaves a temporary file the next run removes, never a
-// part of an archive under its real name.
+// part of an archive under its real name. libzip writes each entry's header, data and (after
+// seeking back) its header again in small pieces: they are gathered in a buffer and written
+// to the file in large blocks.
 class ArchiveSink {
 public:
   explicit ArchiveSink(std::string winPath)
@@ -192,27 +198,28 @@ private:
         const uint32_t rc = file_.Open(temp_, winenv::kGenericRead | winenv::kGenericWrite, 0,
                                        winenv::Disposition::kCreateNew);
         if (rc != 0) return Failed(ZIP_ER_TMPOPEN, rc);
-        position_ = size_ = 0;
+        position_ = size_ = fileOffset_ = bufferStart_ = 0;
+        buffer_.clear();
         return 0;
       }
-      case ZIP_SOURCE_WRITE: {
-        if (const uint32_t rc = file_.Write(data, length); rc != 0) return Failed(ZIP_ER_WRITE, rc);
-        position_ += static_cast<zip_int64_t>(length);
-        size_ = std::max(size_, position_);
-        return static_cast<zip_int64_t>(length);
-      }
+      case ZIP_SOURCE_WRITE:
+        return Put(data, length);
       case ZIP_SOURCE_SEEK_WRITE: {
         const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(position_),
                                                               static_cast<zip_uint64_t>(size_), data, length, &error_);
         if (to < 0) return -1;
-        if (const uint32_t rc = file_.Seek(to); rc != 0) return Failed(ZIP_ER_SEEK, rc);
-        position_ = to;
+        position_ = to;  // the file's own position is set when the buffer is written
         return 0;
       }
       case ZIP_SOURCE_TELL_WRITE:
         return position_;
       case ZIP_SOURCE_COMMIT_WRITE: {
         // The archive is what the backup keeps: its bytes reach the disk before it takes its name.
+        if (Drain() != 0) {
+          file_.Close();
+          (void)winenv::DeleteFileAt(temp_);
+          return -1;
+        }
         if (const uint32_t rc = file_.Flush(); rc != 0) {
           file_.Close();
           (void)winenv::DeleteFileAt(temp_);
@@ -226,6 +233,7 @@ private:
         return 0;
       }
       case ZIP_SOURCE_ROLLBACK_WRITE:
+        buffer_.clear();
         file_.Close();
         (void)winenv::DeleteFileAt(temp_);
         return 0;
@@ -237,58 +245,111 @@ private:
     }
   }
 
+  // Put: length bytes at the archive's position, into the buffer; a write away from what the
+  // buffer holds, or a full buffer, writes the buffer to the file first.
+  zip_int64_t Put(const void* data, zip_uint64_t length) {
+    const zip_int64_t held = static_cast<zip_int64_t>(buffer_.size());
+    if (held > 0 && (position_ < bufferStart_ || position_ > bufferStart_ + held) && Drain() != 0) return -1;
+    if (buffer_.empty()) bufferStart_ = position_;
+    const size_t at = static_cast<size_t>(position_ - bufferStart_);
+    if (at + length > buffer_.size()) buffer_.resize(at + length);
+    std::memcpy(buffer_.data() + at, data, length);
+    position_ += static_cast<zip_int64_t>(length);
+    size_ = std::max(size_, position_);
+    if (buffer_.size() >= kBufferBytes && Drain() != 0) return -1;
+    return static_cast<zip_int64_t>(length);
+  }
+
+  // Drain: the buffer written to the file at its place; 0, or -1 with the error set.
+  zip_int64_t Drain() {
+    if (buffer_.empty()) return 0;
+    if (fileOffset_ != bufferStart_) {
+      if (const uint32_t rc = file_.Seek(bufferStart_); rc != 0) return Failed(ZIP_ER_SEEK, rc);
+    }
+    if (const uint32_t rc = file_.Write(buffer_.data(), buffer_.size()); rc != 0) return Failed(ZIP_ER_WRITE, rc);
+    fileOffset_ = bufferStart_ + static_cast<zip_int64_t>(buffer_.size());
+    buffer_.clear();
+    return 0;
+  }
+
+  static constexpr size_t kBufferBytes = 1 << 20;
+
   std::string path_;
   std::string temp_;
   winenv::WinFile file_;
-  zip_int64_t position_ = 0;
-  zip_int64_t size_ = 0;
+  zip_int64_t position_ = 0;     // where libzip writes next
+  zip_int64_t size_ = 0;         // the archive's length so far
+  zip_int64_t fileOffset_ = 0;   // the file's own position
+  zip_int64_t bufferStart_ = 0;  // where the buffer's bytes belong
+  std::vector<char> buffer_;
   zip_error_t error_;
   uint32_t winError_ = 0;
 };
 
-// HeldFiles: the bytes of the archive's small files, each read once through winenv when it is
-// added: the compressibility probe and libzip's data (its CRC and length) both come from that
-// one read, instead of several opens of every file. libzip reads its sources only when the
-// archive is closed, so the bytes are held until then, up to a budget; a larger file, or one
-// that cannot be read so, goes to libzip by its host path and is read again by the verify.
+// HeldFiles: the bytes of the archive's small files, each read once when it is added: the
+// compressibility probe and libzip's data (its CRC and length) both come from that one read,
+// instead of several opens of every file. libzip reads its sources only when the archive is
+// closed, so the bytes are held until then, up to a budget, packed into large blocks; a larger
+// file, or one that cannot be read so (in use, as winenv's share modes say), goes to libzip by
+// its host path and is read again, through winenv, by the verify.
 class HeldFiles {
 public:
-  // Read: the whole of item's file into a new held buffer, and the host file's mode (which
-  // libzip records for a file it reads itself); false (nothing held) when it is too large for
-  // the budget or cannot be read.
+  // Read: the whole of item's file into the held bytes, and the host file's mode (which libzip
+  // records for a file it reads itself); false (nothing held) when it is too large for the
+  // budget, cannot be read, is in use, or has grown since it was listed. It is read by its host
+  // path, with the shared lock and the in-use fault a winenv read would meet.
   bool Read(ZipItem& item, uint32_t& hostMode) {
     if (item.size > kLargest || held_ + item.size > kBudget) return false;
-    winenv::WinFile f;
-    if (f.Open(item.winPath, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0)
+    if (winenv::HasMachineFault(winenv::kFaultInUse) && winenv::MachineFault(winenv::kFaultInUse, item.winPath))
       return false;
-    std::string bytes(static_cast<size_t>(item.size) + 1, '\0');  // one more: a file that grew is seen
+    const int fd = ::open(item.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const size_t want = static_cast<size_t>(item.size) + 1;  // one more: a file that grew is seen
+    char* at = Reserve(want);
     size_t filled = 0;
-    for (;;) {
-      size_t done = 0;
-      if (f.Read(bytes.data() + filled, bytes.size() - filled, done) != 0) return false;
-      if (done == 0) break;
-      filled += done;
-      if (filled == bytes.size()) {
-        if (static_cast<int64_t>(filled) > kLargest) return false;
-        bytes.resize(filled * 2);
+    bool ok = ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstat(fd, &st) == 0;
+    while (ok && filled < want) {
+      const ssize_t n = ::read(fd, at + filled, want - filled);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
       }
+      filled += static_cast<size_t>(n);
     }
-    if (f.HostMode(hostMode) != 0) return false;
-    bytes.resize(filled);
+    ::close(fd);
+    if (!ok || filled == want) return false;
+    hostMode = static_cast<uint32_t>(st.st_mode);
+    used_ += filled;
     item.read = true;
     item.readSize = static_cast<int64_t>(filled);
     held_ += item.readSize;
-    files_.push_back(std::move(bytes));
+    last_ = std::string_view(at, filled);
     return true;
   }
-  // Last: the buffer Read filled last (stays in place until this object goes).
-  const std::string& Last() const { return files_.back(); }
+  // Last: the bytes Read took last (they stay in place until this object goes).
+  std::string_view Last() const { return last_; }
 
 private:
+  // Reserve: room for size bytes at the end of the last block, or in a new one.
+  char* Reserve(size_t size) {
+    if (blocks_.empty() || blockSize_ - used_ < size) {
+      blockSize_ = std::max(kBlock, size);
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+      used_ = 0;
+    }
+    return blocks_.back().get() + used_;
+  }
+
   static constexpr int64_t kLargest = 1 << 20;
   static constexpr int64_t kBudget = 64 << 20;
-  std::deque<std::string> files_;  // a deque: the buffers libzip points into never move
+  static constexpr size_t kBlock = 4 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;  // libzip points into them: they never move
+  size_t blockSize_ = 0;                         // of the last block
+  size_t used_ = 0;                              // of the last block
   int64_t held_ = 0;
+  std::string_view last_;
 };
 
 // The archive is deflated at zlib's fastest level: a backup is about keeping the data, and
@@ -377,6 +438,111 @@ bool SetEntryTime(zip_t* za, zip_uint64_t index, platform::base::TDateTime local
                               static_cast<zip_uint16_t>(dos >> 16), 0) == 0;
 }
 
+// ArchiveReader: the archive written, read back for its verify from the file through a large
+// window: libzip reads every entry's header and data in small pieces at their places, which
+// the window serves from few reads.
+class ArchiveReader {
+public:
+  ArchiveReader() { zip_error_init(&error_); }
+  ~ArchiveReader() {
+    if (fd_ >= 0) ::close(fd_);
+    zip_error_fini(&error_);
+  }
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  // Open: false (errno set) when the file cannot be opened.
+  bool Open(const std::string& hostPath) {
+    fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    size_ = static_cast<zip_int64_t>(st.st_size);
+    return true;
+  }
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    return static_cast<ArchiveReader*>(state)->Handle(data, length, command);
+  }
+
+private:
+  zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+      case ZIP_SOURCE_OPEN:
+        position_ = 0;
+        return 0;
+      case ZIP_SOURCE_READ:
+        return Read(static_cast<char*>(data), length);
+      case ZIP_SOURCE_CLOSE:
+      case ZIP_SOURCE_FREE:
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        if (length < sizeof(zip_stat_t)) {
+          zip_error_set(&error_, ZIP_ER_INVAL, 0);
+          return -1;
+        }
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(size_);
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error_, data, length);
+      case ZIP_SOURCE_SEEK: {
+        const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(position_),
+                                                              static_cast<zip_uint64_t>(size_), data, length, &error_);
+        if (to < 0) return -1;
+        position_ = to;
+        return 0;
+      }
+      case ZIP_SOURCE_TELL:
+        return position_;
+      default:
+        zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+
+  // Read: up to length bytes at the position, through the window.
+  zip_int64_t Read(char* out, zip_uint64_t length) {
+    zip_uint64_t done = 0;
+    while (done < length && position_ < size_) {
+      if (position_ < windowStart_ || position_ >= windowStart_ + static_cast<zip_int64_t>(windowLength_)) {
+        if (window_.empty()) window_.resize(kWindow);
+        ssize_t n = -1;
+        do n = ::pread(fd_, window_.data(), window_.size(), static_cast<off_t>(position_));
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+          zip_error_set(&error_, ZIP_ER_READ, errno);
+          return -1;
+        }
+        if (n == 0) break;
+        windowStart_ = position_;
+        windowLength_ = static_cast<size_t>(n);
+      }
+      const size_t from = static_cast<size_t>(position_ - windowStart_);
+      const size_t take = std::min<zip_uint64_t>(length - done, windowLength_ - from);
+      std::memcpy(out + done, window_.data() + from, take);
+      done += take;
+      position_ += static_cast<zip_int64_t>(take);
+    }
+    return static_cast<zip_int64_t>(done);
+  }
+
+  static constexpr size_t kWindow = 1 << 20;
+  int fd_ = -1;
+  zip_int64_t size_ = 0;
+  zip_int64_t position_ = 0;
+  std::vector<char> window_;
+  zip_int64_t windowStart_ = 0;
+  size_t windowLength_ = 0;
+  zip_error_t error_;
+};
+
 // ReadsBackWhole: the entry decompresses to its end and matches the CRC it records.
 bool ReadsBackWhole(zip_t* za, zip_uint64_t index, std::vector<char>& buffer) {
   zip_file_t* entry = zip_fopen_index(za, index, 0);
@@ -392,9 +558,18 @@ bool ReadsBackWhole(zip_t* za, zip_uint64_t index, std::vector<char>& buffer) {
 // libzip read itself is read again: the entry's size and CRC are those it has on disk. A file
 // given from one read has the size of that read (libzip took its CRC from the same bytes).
 std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& items) {
-  int error = 0;
-  zip_t* za = zip_open(hostZip.c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
-  if (za == nullptr) return "verify: cannot reopen the archive (libzip error " + std::to_string(error) + ")";
+  ArchiveReader reader;
+  if (!reader.Open(hostZip)) return "verify: cannot reopen the archive (" + std::string(std::strerror(errno)) + ")";
+  zip_error_t openError;
+  zip_error_init(&openError);
+  zip_source_t* source = zip_source_function_create(&ArchiveReader::Callback, &reader, &openError);
+  zip_t* za = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &openError);
+  const int error = zip_error_code_zip(&openError);
+  zip_error_fini(&openError);
+  if (za == nullptr) {
+    if (source != nullptr) zip_source_free(source);
+    return "verify: cannot reopen the archive (libzip error " + std::to_string(error) + ")";
+  }
   std::string problem;
   if (zip_get_num_entries(za, 0) != static_cast<zip_int64_t>(items.size()))
     problem = "verify: wrong number of entries";
@@ -425,23 +600,6 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
   }
   zip_discard(za);
   return problem;
-}
-
-// FirstFileInUse: the first file below folder that another handle holds (or that cannot be
-// listed), or "".
-std::string FirstFileInUse(const std::string& folder) {
-  std::vector<winenv::FileInfo> entries;
-  if (winenv::ListFolder(folder, "*.*", entries) != 0) return folder;
-  for (const winenv::FileInfo& e : entries) {
-    if (e.name == "." || e.name == "..") continue;
-    const std::string path = folder + "\\" + e.name;
-    if (e.IsDirectory()) {
-      if (std::string busy = FirstFileInUse(path); !busy.empty()) return busy;
-    } else if (winenv::FileInUse(path)) {
-      return path;
-    }
-  }
-  return "";
 }
 
 // FlushKeptCopy: a backup copy made without flushing (to be archived and deleted) that is kept
@@ -523,7 +681,7 @@ std::string CompressToZip(const std::string& backupFolder) {
     return giveUp(2, problem);
   // A file of the backup another program holds (a scanner, an indexer) could not be removed
   // after the swap, leaving the uncompressed copy half deleted: the backup stays as it is.
-  if (const std::string busy = FirstFileInUse(backupFolder); !busy.empty())
+  if (const std::string busy = winenv::FirstFileInUse(backupFolder); !busy.empty())
     return giveUp(3, "cannot move " + backupFolder + " aside: " + busy + " is in use");
   if (uint32_t rc = winenv::MoveFileTo(backupFolder, moved))
     return giveUp(3, "cannot move " + backupFolder + " aside: " + winenv::Win32ErrorText(rc));

@@ -51,12 +51,16 @@ uint32_t OpenForAppend(const RunPaths& paths, winenv::WinFile& file) {
       (void)winenv::CopyFileTo(oldLog, path, /*failIfExists=*/true);
     }
   }
-  if (uint32_t err = file.Open(path, winenv::kGenericWrite, winenv::kShareRead, winenv::Disposition::kOpenAlways)) {
-    return err;
-  }
-  int64_t size = 0;
-  if (uint32_t err = file.Size(size)) return err;
-  return file.Seek(size);
+  // Kept open for the run, it lets others read and copy it (a backup takes it along).
+  return file.Open(path, winenv::kGenericWrite, winenv::kShareRead | winenv::kShareWrite,
+                   winenv::Disposition::kOpenAlways);
+}
+
+// KeptOpen: the install.log held open is still the one to write to: the same path, the same
+// file there, and the machine (its faults) unchanged since it was opened.
+bool KeptOpen(const InstallLogState& log, const std::string& path) {
+  return log.file.IsOpen() && log.filePath == path && log.fileMachine == winenv::MachineVersion() &&
+         log.file.StillAtItsPath();
 }
 
 bool SeparatorIn(std::string_view word, char usual, char regional) {
@@ -106,26 +110,34 @@ void WriteLog(std::string_view text) {
   if (run.log.firstWrite && !run.log.pruned) PruneInstallLog();
 
   const std::string line = LogLine(text);
-  winenv::WinFile file;
-  if (OpenForAppend(run.paths, file) != 0) {
-    AddDebugLine(line);
-    return;
+  InstallLogState& log = run.log;
+  winenv::WinFile& file = log.file;
+  const std::string path = LogPath(run.paths.orlenne);
+  if (!KeptOpen(log, path)) {
+    file.Close();
+    log.fileMachine = winenv::MachineVersion();
+    if (OpenForAppend(run.paths, file) != 0) {
+      AddDebugLine(line);
+      return;
+    }
+    log.filePath = path;
   }
   std::string chunk;
-  if (run.log.firstWrite) {
-    for (const std::string& earlier : run.log.memo) chunk += earlier + "\r\n";
+  if (log.firstWrite) {
+    for (const std::string& earlier : log.memo) chunk += earlier + "\r\n";
   }
   chunk += line + "\r\n";
+  // Appended at the end, wherever that is now; one write per line.
   int64_t before = 0;
-  const bool sized = file.Size(before) == 0;
-  if (file.Write(chunk.data(), chunk.size()) != 0) {
+  const bool sized = file.Size(before) == 0 && file.Seek(before) == 0;
+  if (!sized || file.Write(chunk.data(), chunk.size()) != 0) {
     // Nothing of a failed write stays in the file, so the next call can write it all again.
     if (sized && file.Seek(before) == 0) (void)file.Truncate();
+    file.Close();
     AddDebugLine(line);
     return;
   }
-  file.Close();
-  run.log.firstWrite = false;
+  log.firstWrite = false;
   AddDebugLine(line);
 }
 

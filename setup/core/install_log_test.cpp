@@ -2,6 +2,7 @@
 #include "setup/core/install_log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 namespace setup {
 namespace {
 
+namespace winenv = platform::winenv;
 using platform::base::EncodeDate;
 using platform::base::FormatDateTime;
 using platform::base::TDateTime;
@@ -167,6 +169,25 @@ TEST_F(InstallLogTest, FailedAppendLeavesNoHalfLine) {
   // After the first write only the line of the call itself is written: "second" stays in the memo.
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({OldLine(1, "kept"), FileLine("first"), FileLine("third")}));
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"first", "second", "third"}));
+}
+
+// The log stays open between lines, yet others can read and copy it (a backup takes it along),
+// and a log deleted or replaced meanwhile gets the next line in the file now at its place.
+TEST_F(InstallLogTest, KeptOpenLogIsSharedAndFollowsItsPlace) {
+  run_.paths.orlenne = kRoot;
+  machine_.WriteFile(kLog, Lines({OldLine(1, "kept")}));
+  WriteLog("first");
+  ASSERT_EQ(winenv::CopyFileTo(kLog, "C:\Orlenne\copy.log", /*failIfExists=*/true), 0u);
+  EXPECT_EQ(machine_.ReadFile("C:\Orlenne\copy.log"), Lines({OldLine(1, "kept"), FileLine("first")}));
+  std::string bytes;
+  ASSERT_EQ(winenv::ReadWholeFile(kLog, bytes), 0u);
+  // Held by the run, the log is replaced only from outside the machine's files (an editor).
+  ASSERT_EQ(winenv::HostWriteFileAtomic(machine_.HostPath(kLog), Lines({OldLine(2, "replaced")})), 0u);
+  WriteLog("second");
+  EXPECT_EQ(machine_.ReadFile(kLog), Lines({OldLine(2, "replaced"), FileLine("second")}));
+  ::unlink(machine_.HostPath(kLog).c_str());
+  WriteLog("third");
+  EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("third")}));
 }
 
 // A write failure while the kept lines are copied back leaves the numbered copy with every old

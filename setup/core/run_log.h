@@ -22,6 +22,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/scoped_slot.h"
+#include "platform/winenv/files.h"
 #include "setup/core/run_state.h"
 
 namespace setup {
@@ -34,6 +35,11 @@ struct InstallLogState {
   bool pruned = false;             // install.log was moved to a numbered file this run
   bool pruning = false;            // inside PruneInstallLog: lines go to the memo only
   std::vector<std::string> memo;   // every line of the run in the file's form (the debug log)
+  // install.log kept open between lines (each line still reaches it with one write), while it
+  // is the same file at the same path on an unchanged machine.
+  platform::winenv::WinFile file;
+  std::string filePath;            // the Windows path it was opened by
+  uint64_t fileMachine = 0;        // the MachineVersion it was opened under
 };
 
 // The setup report's messages (report_messages.h). Created together at the first message.

@@ -227,21 +227,27 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
       TerminateSetup("Data file overwrite.");
       return StepResult::kStop;
     }
-    if (!winenv::FileExists(source)) {
+    bool present = winenv::FileExists(source);
+    if (!present) {
       const std::string name = source.substr(source.find_last_of('\\') + 1);
-      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) source = restored;
+      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) {
+        source = restored;
+        present = winenv::FileExists(source);
+      }
     }
-    if (!winenv::FileExists(source) && !options.testMode) {
+    if (!present && !options.testMode) {
       StopForMissingSource(source);
       return StepResult::kStop;
     }
-    // The bytes a distribution file gives must be the script's before they replace anything.
-    std::string problem = winenv::FileExists(source) ? LengthProblem(f, source, destination) : std::string();
+    // The bytes a distribution file gives must be the script's before they replace anything
+    // (a stored file's length is checked by its copy, before it replaces anything).
+    std::string problem = present && !f.fDontCompress ? LengthProblem(f, source, destination) : std::string();
     if (!problem.empty()) {
       // shown below; nothing is written
     } else if (f.fDontCompress) {
-      const uint32_t err = CopyDistributionFile(source, destination, finished);
-      if (err != 0) {
+      const uint32_t err = CopyDistributionFile(source, destination, finished, present ? f.Size : -1);
+      if (err == winenv::kErrorInvalidData) problem = LengthProblem(f, source, destination);
+      if (err != 0 && problem.empty()) {
         WriteLog("Error copying file " + source + " to " + destination + ", GetLastError()=" + std::to_string(err));
         problem = "Error installing file " + destination + ".";
       }

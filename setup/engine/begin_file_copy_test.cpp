@@ -505,6 +505,24 @@ TEST_F(BeginFileCopyTest, FatalEntries) {
   }
 }
 
+// A stored file that changed after the kit was checked is refused by its copy, before it
+// writes anything, and Ignore counts the error.
+TEST_F(BeginFileCopyTest, StoredFileChangedSinceTheCheckReplacesNothing) {
+  const std::string source = KitPath(Kit("changed.txt", std::string(40, 'c'), 1, "u"));
+  run_.outcome.kitCheck.checked = true;  // checked when it still held its 40 bytes
+  run_.outcome.kitCheck.disks = {1};
+  machine_.WriteFile(source, "now 11 bytes");
+  Answer("Error", "btnIgnore",
+         "Error installing file C:\\Orl\\programs\\changed.txt. Possibly the installation file is corrupt.");
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\changed.txt"));
+  EXPECT_TRUE(winenv::StaleTempFiles("C:\\Orl\\programs").empty());
+  EXPECT_TRUE(Logged("Error copying file " + source +
+                     " to C:\\Orl\\programs\\changed.txt: it holds 12 bytes, the script says 40"));
+  EXPECT_EQ(run_.outcome.errorCount, 1);
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 TEST_F(BeginFileCopyTest, PathEqualToTheCountIsTheProductFolder) {
   Kit("root.txt", "in the root", 1, "u").Path = 2;
   EXPECT_TRUE(Run());

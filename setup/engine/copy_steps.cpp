@@ -155,20 +155,29 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
   return 0;
 }
 
-uint32_t CopyDistributionFile(std::string_view source, std::string_view destination, const InstalledAs& finished) {
+uint32_t CopyDistributionFile(std::string_view source, std::string_view destination, const InstalledAs& finished,
+                              int64_t length) {
   winenv::WinFile in;
   if (uint32_t err = in.Open(source, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting))
     return err;
+  int64_t size = 0;
+  if (length >= 0) {
+    if (uint32_t err = in.Size(size)) return err;
+    if (size != length) return winenv::kErrorInvalidData;
+  }
   if (destination.size() > kMaxPathLength) return winenv::kErrorFilenameExcedRange;
   winenv::FileReplacement out;
   if (uint32_t err = out.Open(destination)) return err;
   std::vector<char> block(1 << 16);
+  int64_t copied = 0;
   for (;;) {
     size_t done = 0;
     if (uint32_t err = in.Read(block.data(), block.size(), done)) return err;
     if (done == 0) break;
     if (uint32_t err = out.Write(block.data(), done)) return err;
+    copied += static_cast<int64_t>(done);
   }
+  if (length >= 0 && copied != length) return winenv::kErrorInvalidData;
   out.SetLastWriteTimeUtc(finished.stampUtc);
   if (finished.readOnly) out.SetReadOnly();
   // The engine flushes the product's file system once, after the last file.

@@ -54,8 +54,11 @@ int LZExpandFile(std::string_view source, std::string_view destination, uint32_t
 
 // CopyDistributionFile: a stored (uncompressed) distribution file copied over destination,
 // dated and made read-only as finished says before it is renamed into place. 0 or the Windows
-// error code (a failed copy leaves the destination as it was).
-uint32_t CopyDistributionFile(std::string_view source, std::string_view destination, const InstalledAs& finished);
+// error code (a failed copy leaves the destination as it was). With a length given, a source of
+// another length (or one that changes while it is copied) answers kErrorInvalidData and
+// replaces nothing.
+uint32_t CopyDistributionFile(std::string_view source, std::string_view destination, const InstalledAs& finished,
+                              int64_t length = -1);
 
 // InstalledLength: the length a distribution file gives when installed: a stored file's own
 // size, or the length a compressed file's SZDD header announces (LZExpandFile gives exactly
