@@ -323,16 +323,6 @@ bool TfrmAgentProfile::DeleteClient() {
     }
     return true;
   };
-  // deleteRecords: the records "00" to "09" of one key prefix in a record file, through run.
-  const auto deleteRecords = [&](TStoreRun& run, const TScreenRecordFile& file, std::string_view name,
-                                 const std::string& prefix, int32_t length) {
-    const int16_t failed = DeleteRecordsIn(run, static_cast<int16_t>(file.Handle()), prefix, length);
-    if (failed != 0) {
-      host_calls::FatalError("Unable to delete from " + std::string(name) + " file " + file.Path() + ", status is " +
-                             host_calls::InterpretStatus(failed));
-    }
-    return failed == 0;
-  };
   TKeywordBracket keywords(AgentNum);
   TRecordDelete del{
       .what = strTitleBase,
@@ -357,13 +347,13 @@ bool TfrmAgentProfile::DeleteClient() {
               return false;
             }
             if (!LocateCurrent() || !DeleteRowIn(run, data.AgentTable, strTitleBase)) return false;
-            if (!deleteRecords(run, apFile_, "ap", ApKeyOf("00").substr(0, 14), kApRecordLength)) return false;
+            if (!DeleteRecordsOf(run, apFile_, ApKeyOf("00").substr(0, 14), kApRecordLength)) return false;
             if (extAp.IsOpen()) {
               for (const auto& [kind, items] :
                    {std::pair{kExtClientContact, &contacts}, std::pair{kExtNamedInsured, &insureds}}) {
                 for (const std::string& item : *items) {
                   const std::string prefix = ExtApKey(kind, agency, AgentNum, item).substr(0, kExtApKeyLength - 2);
-                  if (!deleteRecords(run, extAp, "extap", prefix, kExtApRecordLength)) return false;
+                  if (!DeleteRecordsOf(run, extAp, prefix, kExtApRecordLength)) return false;
                 }
               }
             }

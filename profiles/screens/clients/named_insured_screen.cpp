@@ -763,16 +763,7 @@ void TfrmNIPro::Delete() {
             }
             std::string prefix = ExtApKey(kExtNamedInsured, host_calls::GetCurrentAgency(), AgentNum, number, "00");
             prefix.resize(prefix.size() - 2);
-            const int16_t status =
-                extApFile_.IsOpen()
-                    ? DeleteRecordsIn(run, static_cast<int16_t>(ExtApFilePtr), prefix, kExtApRecordLength)
-                    : kStatusFileNotOpen;
-            if (status != 0) {
-              host_calls::FatalError("Unable to delete from extap file " + extApFile_.Path() + ", status is " +
-                                     host_calls::InterpretStatus(status));
-              return false;
-            }
-            return true;
+            return DeleteRecordsOf(run, extApFile_, prefix, kExtApRecordLength);
           },
       .audit =
           [&] {

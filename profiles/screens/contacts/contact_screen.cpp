@@ -383,16 +383,7 @@ void TContactScreen::btnDeleteClick() {
             const std::string prefix = RecordKey().substr(0, kExtApKeyLength - 2);
             host_calls::WriteDebugLog("DeleteExtApProfile([" + std::string(kind_.extKind) + "][" +
                                       prefix.substr(5, kItemCodeWidth) + "][" + ContactNum + "],ptr)");
-            const int16_t status =
-                extAp_.IsOpen() ? DeleteRecordsIn(run, static_cast<int16_t>(extAp_.Handle()), prefix,
-                                                      kExtApRecordLength)
-                                : kStatusFileNotOpen;
-            if (status != 0) {
-              host_calls::FatalError("Unable to delete from extap file " + extAp_.Path() + ", status is " +
-                                     host_calls::InterpretStatus(status));
-              return false;
-            }
-            return true;
+            return DeleteRecordsOf(run, extAp_, prefix, kExtApRecordLength);
           },
       .audit = [&] { Deleted(); },
       .done =

@@ -597,15 +597,7 @@ void TMaintScreen::btnDeleteClick() {
         .write =
             [&](TStoreRun& run) {
               if (rowLocated_ && !DeleteRowIn(run, Table(), k_.historyTitle)) return false;
-              const std::string prefix = ShownApKey().substr(0, 14);
-              const int16_t deleted =
-                  DeleteRecordsIn(run, static_cast<int16_t>(apFile_.Handle()), prefix, kApRecordLength);
-              if (deleted != 0) {
-                host_calls::FatalError("Unable to delete from ap file " + apFile_.Path() + ", status is " +
-                                       host_calls::InterpretStatus(deleted));
-                return false;
-              }
-              return true;
+              return DeleteRecordsOf(run, apFile_, ShownApKey().substr(0, 14), kApRecordLength);
             },
         .audit =
             [&] { (void)WriteAuditRecord(kActionDelete, k_.auditKind, kThirdPlain, key, LogText(k_.deleteLog, key)); },

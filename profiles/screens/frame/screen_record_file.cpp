@@ -9,6 +9,7 @@ namespace profiles {
 
 int16_t TScreenRecordFile::Open(std::string_view key, const char* sourceName, int32_t line, TFailure failure) {
   Close();
+  key_ = key;
   handle_ = KettrelOapi();
   const std::string name = key == "ap" ? "Ap" : key == "extap" ? "ExtAp" : std::string(key);
   host_calls::WriteDebugLog(name + "FilePtr returned as (" + std::to_string(handle_) + ")");

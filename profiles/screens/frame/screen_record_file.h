@@ -40,9 +40,12 @@ public:
   int32_t Handle() const { return handle_; }
   bool IsOpen() const { return open_; }
   const std::string& Path() const { return path_; }
+  // Key: the file's index key as opened ("ap", "extap").
+  const std::string& Key() const { return key_; }
 
 private:
   int32_t handle_ = 0;
+  std::string key_;
   bool open_ = false;
   std::string path_;
 };

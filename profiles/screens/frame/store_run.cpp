@@ -12,6 +12,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/save_locks.h"
+#include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
 
 namespace profiles {
@@ -202,6 +203,17 @@ int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPref
   }
   run.OnUndo("The records [" + prefix + "]", putBack, {}, handle);
   return 0;
+}
+
+bool DeleteRecordsOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view keyPrefix, int32_t recordLength) {
+  const int16_t status = file.IsOpen()
+                             ? DeleteRecordsIn(run, static_cast<int16_t>(file.Handle()), keyPrefix, recordLength)
+                             : kStatusFileNotOpen;
+  if (status != 0) {
+    host_calls::FatalError("Unable to delete from " + file.Key() + " file " + file.Path() + ", status is " +
+                           host_calls::InterpretStatus(status));
+  }
+  return status == 0;
 }
 
 TChainAgencySwap::TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {

@@ -37,6 +37,8 @@
 
 namespace profiles {
 
+class TScreenRecordFile;
+
 // TStoreRun: the writes of one save or delete so far, each with what takes it back. Leaving
 // the run without Keep takes back everything written, newest first.
 class TStoreRun {
@@ -93,6 +95,10 @@ void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int3
 // writing back every one of them that is gone. Answers 0 or the first failing status.
 [[nodiscard]] int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix,
                                       int32_t recordLength);
+// DeleteRecordsOf: DeleteRecordsIn on a screen's record file; a file not open or a delete
+// that fails is told as a fatal error ("Unable to delete from <key> file <path>, status is
+// <text>"). False then.
+bool DeleteRecordsOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view keyPrefix, int32_t recordLength);
 
 // TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
 // fields belong to a profile within the context agency); the one before comes back.
