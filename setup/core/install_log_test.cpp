@@ -177,8 +177,8 @@ TEST_F(InstallLogTest, KeptOpenLogIsSharedAndFollowsItsPlace) {
   run_.paths.orlenne = kRoot;
   machine_.WriteFile(kLog, Lines({OldLine(1, "kept")}));
   WriteLog("first");
-  ASSERT_EQ(winenv::CopyFileTo(kLog, "C:\Orlenne\copy.log", /*failIfExists=*/true), 0u);
-  EXPECT_EQ(machine_.ReadFile("C:\Orlenne\copy.log"), Lines({OldLine(1, "kept"), FileLine("first")}));
+  ASSERT_EQ(winenv::CopyFileTo(kLog, "C:\\Orlenne\\copy.log", /*failIfExists=*/true), 0u);
+  EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\copy.log"), Lines({OldLine(1, "kept"), FileLine("first")}));
   std::string bytes;
   ASSERT_EQ(winenv::ReadWholeFile(kLog, bytes), 0u);
   // Held by the run, the log is replaced only from outside the machine's files (an editor).
