@@ -309,7 +309,9 @@ uint32_t WriteCrashing(int fd, const char* data, size_t size, std::optional<int6
   return WriteAll(fd, data, size);
 }
 
-// ReadToEnd: the bytes from the position of fd to its end (bytes unchanged on failure).
+// ReadToEnd: the bytes from the position of fd to its end (bytes unchanged on failure). A file
+// longer than one read is given its whole length at once, so a big one is not copied again at
+// each doubling of the string.
 uint32_t ReadToEnd(int fd, std::string& bytes) {
   std::string out;
   char buf[64 * 1024];
@@ -320,6 +322,10 @@ uint32_t ReadToEnd(int fd, std::string& bytes) {
       return ErrnoToWinError(errno);  // EISDIR: a folder read as a file answers 5
     }
     if (n == 0) break;
+    if (out.empty() && static_cast<size_t>(n) == sizeof buf) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && st.st_size > n) out.reserve(static_cast<size_t>(st.st_size));
+    }
     out.append(buf, static_cast<size_t>(n));
   }
   bytes = std::move(out);
@@ -1217,6 +1223,14 @@ uint32_t HandleStat(int fd, struct stat& st) {
 }
 
 }  // namespace
+
+uint32_t WinFile::SeekToEnd(int64_t& offset) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) return ErrnoToWinError(errno);
+  offset = static_cast<int64_t>(end);
+  return kErrorSuccess;
+}
 
 uint32_t WinFile::Size(int64_t& size) const {
   struct stat st {};

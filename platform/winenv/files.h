@@ -260,6 +260,7 @@ public:
   // limit are written and the fault's code answered.
   [[nodiscard]] uint32_t Write(const void* buffer, size_t size);
   [[nodiscard]] uint32_t Seek(int64_t offset);  // from the start
+  [[nodiscard]] uint32_t SeekToEnd(int64_t& offset);  // offset: the end, where it now is
   [[nodiscard]] uint32_t Size(int64_t& size) const;
   [[nodiscard]] uint32_t HostMode(uint32_t& mode) const;  // the host file's st_mode
   [[nodiscard]] uint32_t Truncate();            // at the position

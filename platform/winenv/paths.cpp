@@ -187,9 +187,10 @@ thread_local FolderIndex* t_folderIndex = nullptr;
 
 // MatchInFolder: the host name in folder equal to component case-insensitively (the first in
 // name order), or "" when none.
-std::string MatchInFolder(const std::string& folder, const std::string& component) {
-  std::vector<std::string> matches =
-      t_folderIndex != nullptr ? t_folderIndex->Matches(folder, component) : ScanFolder(folder, component);
+std::string MatchInFolder(const std::string& folder, const std::string& component,
+                          const struct ::stat* folderStat = nullptr) {
+  std::vector<std::string> matches = t_folderIndex != nullptr ? t_folderIndex->Matches(folder, component, folderStat)
+                                                              : ScanFolder(folder, component);
   if (matches.empty()) return {};
   return *std::min_element(matches.begin(), matches.end());
 }
@@ -216,9 +217,14 @@ FolderIndex::FolderIndex() : folders_(std::make_unique<Folders>()), outer_(t_fol
 
 FolderIndex::~FolderIndex() { t_folderIndex = outer_; }
 
-std::vector<std::string> FolderIndex::Matches(const std::string& hostFolder, const std::string& component) {
+std::vector<std::string> FolderIndex::Matches(const std::string& hostFolder, const std::string& component,
+                                              const struct ::stat* folderStat) {
   FolderStamp now;
-  if (!StampOf(hostFolder, now)) return ScanFolder(hostFolder, component);
+  if (folderStat != nullptr && S_ISDIR(folderStat->st_mode)) {
+    now = {folderStat->st_dev, folderStat->st_ino, folderStat->st_mtim, folderStat->st_ctim};
+  } else if (!StampOf(hostFolder, now)) {
+    return ScanFolder(hostFolder, component);
+  }
   auto it = folders_->byHost.find(hostFolder);
   if (it == folders_->byHost.end() || !(it->second.stamp == now)) {
     // Read (again) after the stamp, so that a change while reading shows at the next look.
@@ -297,7 +303,11 @@ uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, 
   if (!parts.components.empty()) {
     std::string exact = host;
     for (const std::string& component : parts.components) exact += "/" + AnsiToUtf8(component);
-    if (::stat(exact.c_str(), &st) == 0) {
+    // lstat first: for all but a link it is the stat, and a missing entry needs no second look.
+    struct stat own {};
+    const bool named = ::lstat(exact.c_str(), &own) == 0;  // a dangling link still names an entry
+    if (named && !S_ISLNK(own.st_mode)) st = own;
+    if (named && (!S_ISLNK(own.st_mode) || ::stat(exact.c_str(), &st) == 0)) {
       hostPath = std::move(exact);
       status = HostStatus::kExists;
       return kErrorSuccess;
@@ -310,13 +320,12 @@ uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, 
         S_ISDIR(folder.st_mode)) {
       host = exact.substr(0, slash);
       const std::string& last = parts.components.back();
-      struct stat own {};
-      if (::lstat(exact.c_str(), &own) == 0) {  // a dangling link still names an entry
+      if (named) {
         hostPath = std::move(exact);
         status = HostStatus::kMissing;  // as stat sees it
         return kErrorSuccess;
       }
-      const std::string match = MatchInFolder(host, last);
+      const std::string match = MatchInFolder(host, last, &folder);
       if (match.empty()) status = HostStatus::kMissing;
       hostPath = match.empty() ? std::move(exact) : host + "/" + match;
       return kErrorSuccess;

@@ -59,7 +59,9 @@ public:
 
   // For winenv's path functions: the host names in hostFolder equal to component
   // case-insensitively; Added: an entry winenv has just made.
-  std::vector<std::string> Matches(const std::string& hostFolder, const std::string& component);
+  // folderStat: the folder's stat when the caller has just taken it (else it is taken here).
+  std::vector<std::string> Matches(const std::string& hostFolder, const std::string& component,
+                                   const struct ::stat* folderStat = nullptr);
   void Added(const std::string& hostPath);
 
 private:

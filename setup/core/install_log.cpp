@@ -129,7 +129,7 @@ void WriteLog(std::string_view text) {
   chunk += line + "\r\n";
   // Appended at the end, wherever that is now; one write per line.
   int64_t before = 0;
-  const bool sized = file.Size(before) == 0 && file.Seek(before) == 0;
+  const bool sized = file.SeekToEnd(before) == 0;
   if (!sized || file.Write(chunk.data(), chunk.size()) != 0) {
     // Nothing of a failed write stays in the file, so the next call can write it all again.
     if (sized && file.Seek(before) == 0) (void)file.Truncate();

@@ -58,12 +58,16 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
   for (;;) {
     machine.emplace();
     std::string source = FileSource(options, paths, kit, index);
-    if (!winenv::FileExists(source) && hooks.restoreAppended) {
+    bool present = winenv::FileExists(source);
+    if (!present && hooks.restoreAppended) {
       const std::string name = source.substr(source.find_last_of('\\') + 1);
-      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) source = restored;
+      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) {
+        source = restored;
+        present = winenv::FileExists(source);
+      }
     }
     std::string problem;
-    if (!winenv::FileExists(source)) {
+    if (!present) {
       if (!options.testMode) {
         StopForMissingSource(source);
         return false;
