@@ -292,6 +292,14 @@ protected:
     for (const char* n : {"1001", "1002", "1003"}) flags += host::FindCheck("  1", n)->printed;
     return flags;
   }
+  // CancelAtTheRunsEnd: once the run's progress window is gone, the person ends the Print
+  // Checks dialog with its Cancel.
+  static void CancelAtTheRunsEnd(testkit::WindowPerson& person) {
+    person.When(
+        "the run's end",
+        [] { return testkit::ShownWindow("Print Status") == nullptr && testkit::ShownWindow("Print Checks") != nullptr; },
+        [] { QTest::mouseClick(Child<QPushButton>(*testkit::ShownWindow("Print Checks"), "RzButton3"), Qt::LeftButton); });
+  }
   host::testing::ScopedHostRoot root_{host::testing::TestRootName()};
 };
 
@@ -355,10 +363,7 @@ TEST_F(PrintChecksWindowTest, CancelOnTheProgressWindowStopsTheRun) {
     QTest::mouseClick(Child<QPushButton>(w, "Button1"), Qt::LeftButton);
   });
   person.AnswerBox("Checks Print ok?", QMessageBox::Yes);
-  person.When(
-      "the run's end",
-      [] { return testkit::ShownWindow("Print Status") == nullptr && testkit::ShownWindow("Print Checks") != nullptr; },
-      [] { QTest::mouseClick(Child<QPushButton>(*testkit::ShownWindow("Print Checks"), "RzButton3"), Qt::LeftButton); });
+  CancelAtTheRunsEnd(person);
   person.Start();
   const host::OpenOutcome run = host::PrintChecks("1", "1001");
   ASSERT_EQ(run.exitCode, 0) << run.error;
@@ -384,10 +389,7 @@ TEST_F(PrintChecksWindowTest, AltPTakesTheDateBeingTyped) {
   person.Pause(kMoment).InWindow("Print Checks", retype("edtStartDate", "11/01/2026"));
   person.Pause(kMoment).InWindow("Print Checks", [](QWidget&) { testkit::XKey("p", testkit::kXAlt); });
   person.AnswerBox("Checks Print ok?", QMessageBox::Yes);
-  person.When(
-      "the run's end",
-      [] { return testkit::ShownWindow("Print Status") == nullptr && testkit::ShownWindow("Print Checks") != nullptr; },
-      [] { QTest::mouseClick(Child<QPushButton>(*testkit::ShownWindow("Print Checks"), "RzButton3"), Qt::LeftButton); });
+  CancelAtTheRunsEnd(person);
   person.Start();
   const host::OpenOutcome run = host::PrintChecks("1", "1001");
   ASSERT_EQ(run.exitCode, 0) << run.error;

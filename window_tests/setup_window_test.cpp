@@ -62,6 +62,12 @@ protected:
     run_.wizard.mainForm = nullptr;
     EXPECT_EQ(person.Problems(), "");
   }
+  // RunToFinish: the person walks the wizard to the done page's Finish (WalkToFinish); the
+  // welcome page is the first page acted on, the run began from the ready page and ended
+  // without a fatal error on the done page. Answers the pages acted on.
+  std::vector<std::string> RunToFinish();
+  // ExpectInstalled: the kit's files and "Installation complete" in install.log under root.
+  void ExpectInstalled(const std::string& root, const setup::kit::KitExpansion& expansion);
 
   testkit::TempMachine machine_;
   platform::base::SimulatedClock clock_{platform::base::EncodeDate(2026, 12, 14) +
@@ -178,6 +184,28 @@ void WalkToFinish(testkit::WindowPerson& person, std::vector<std::string>& pages
   step();
 }
 
+std::vector<std::string> SetupWindowTest::RunToFinish() {
+  std::vector<std::string> pages;
+  testkit::WindowPerson person;
+  std::function<void()> step;
+  WalkToFinish(person, pages, step);
+  RunWizard(person);
+  EXPECT_GE(pages.size(), 2u);
+  EXPECT_NE(std::find(pages.begin(), pages.end(), "ReadyToBegin"), pages.end());
+  if (!pages.empty()) {
+    EXPECT_EQ(pages.back(), run_.wizard.donePage);
+  }
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
+  return pages;
+}
+
+void SetupWindowTest::ExpectInstalled(const std::string& root, const setup::kit::KitExpansion& expansion) {
+  for (const auto& [relative, bytes] : expansion.files) {
+    EXPECT_EQ(machine_.ReadFile(root + "\\" + relative), bytes) << relative;
+  }
+  EXPECT_NE(machine_.ReadFile(root + "\\install.log").find("Installation complete"), std::string::npos);
+}
+
 // A new installation in a window: from the welcome page through the choice of system and drive
 // to the ready page; Next there runs the installation (the wizard's window goes while it runs)
 // and the wizard comes back with the done page; Finish ends setup. The kit is in E:\orlenne.
@@ -187,21 +215,11 @@ TEST_F(SetupWindowTest, PersonRunsANewInstallationToFinish) {
   options.newInstall = true;
   ASSERT_EQ(setup::kit::MakeDiskKit(options, expansion), "");
   run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode"};
-  std::vector<std::string> pages;
-  testkit::WindowPerson person;
-  std::function<void()> step;
-  WalkToFinish(person, pages, step);
-  RunWizard(person);
-  ASSERT_GE(pages.size(), 2u);
+  const std::vector<std::string> pages = RunToFinish();
+  ASSERT_FALSE(pages.empty());
   EXPECT_EQ(pages.front(), "NewWelcome");
-  EXPECT_NE(std::find(pages.begin(), pages.end(), "ReadyToBegin"), pages.end());
-  EXPECT_EQ(pages.back(), run_.wizard.donePage);
   EXPECT_TRUE(run_.wizard.setupStarted);
-  EXPECT_EQ(run_.outcome.fatalCount, 0);
-  for (const auto& [relative, bytes] : expansion.files) {
-    EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\" + relative), bytes) << relative;
-  }
-  EXPECT_NE(machine_.ReadFile("E:\\orlenne\\install.log").find("Installation complete"), std::string::npos);
+  ExpectInstalled("E:\\orlenne", expansion);
 }
 
 // An update in a window: the installation on C: found, Next from the welcome page to the ready
@@ -211,20 +229,10 @@ TEST_F(SetupWindowTest, PersonRunsAnUpdateToFinish) {
   setup::kit::KitExpansion expansion;
   ASSERT_EQ(setup::kit::MakeDiskKit({}, expansion), "");
   run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-backup=c"};
-  std::vector<std::string> pages;
-  testkit::WindowPerson person;
-  std::function<void()> step;
-  WalkToFinish(person, pages, step);
-  RunWizard(person);
-  ASSERT_GE(pages.size(), 2u);
+  const std::vector<std::string> pages = RunToFinish();
+  ASSERT_FALSE(pages.empty());
   EXPECT_EQ(pages.front(), "UpdateWelcome");
-  EXPECT_NE(std::find(pages.begin(), pages.end(), "ReadyToBegin"), pages.end());
-  EXPECT_EQ(pages.back(), run_.wizard.donePage);
-  EXPECT_EQ(run_.outcome.fatalCount, 0);
-  for (const auto& [relative, bytes] : expansion.files) {
-    EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
-  }
-  EXPECT_NE(machine_.ReadFile("C:\\orlenne\\install.log").find("Installation complete"), std::string::npos);
+  ExpectInstalled("C:\\orlenne", expansion);
 }
 
 }  // namespace
