@@ -24,7 +24,7 @@ int RunStockSqlite(const std::string& hostFile, const std::string& sql, std::str
     if (nullFd >= 0) dup2(nullFd, STDIN_FILENO);
     dup2(pipeFds[1], STDOUT_FILENO);
     dup2(pipeFds[1], STDERR_FILENO);
-    const char* argv[] = {"sqlite3", "-batch", "-bail", hostFile.c_str(), sql.c_str(), nullptr};
+    const char* argv[] = {"sqlite3", "-batch", "-bail", "-cmd", ".timeout 10000", hostFile.c_str(), sql.c_str(), nullptr};
     execvp(argv[0], const_cast<char* const*>(argv));
     _exit(127);
   }

@@ -11,8 +11,10 @@
 
 namespace testkit {
 
-// RunStockSqlite: "sqlite3 -batch -bail hostFile sql" (an argument vector, no shell); output
-// receives its standard output and error together. Answers the exit code (-1 when it could
+// RunStockSqlite: "sqlite3 -batch -bail -cmd '.timeout 10000' hostFile sql" (an argument
+// vector, no shell); output receives its standard output and error together. Like any client,
+// it waits for a lock another holds for an instant (a connection opening or closing the
+// write-ahead log) instead of failing at once. Answers the exit code (-1 when it could
 // not be started or did not exit normally).
 int RunStockSqlite(const std::string& hostFile, const std::string& sql, std::string& output);
 
