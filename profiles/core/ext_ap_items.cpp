@@ -18,7 +18,6 @@ namespace {
 
 constexpr size_t kItemWidth = platform::base::kItemCodeWidth;
 constexpr int64_t kHighestItem = 999999;  // the most an item field of six digits holds
-constexpr const char* kSequences[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"};
 
 // Fixed: text right-justified to width; a longer text keeps its last width characters, so a
 // key part never runs into the next one.
@@ -108,24 +107,19 @@ std::string AutoNumberExtAp(std::string_view profileType, std::string_view paren
   return result;
 }
 
-void DeleteExtApProfile(std::string_view profileType, std::string_view parentNum, std::string_view itemNum,
-                        int16_t extApHandle) {
+int16_t DeleteExtApProfile(std::string_view profileType, std::string_view parentNum, std::string_view itemNum,
+                           int16_t extApHandle, const DeleteFound& deleteFound) {
   const std::string parent = Fixed(platform::base::StoredCode(parentNum, kItemWidth), kItemWidth);
-  host_calls::WriteDebugLog("DeleteExtApProfile([" + std::string(profileType) + "][" + parent + "][" + std::string(itemNum) +
-                      "],ptr)");
+  host_calls::WriteDebugLog("DeleteExtApProfile([" + std::string(profileType) + "][" + parent + "][" +
+                            std::string(itemNum) + "],ptr)");
   const std::string prefix = AsIs(profileType, 3) + Agency() + parent + AsIs(itemNum, kItemWidth);
-  std::array<char, kExtApRecordLength> buffer{};
-  for (const char* seq : kSequences) {
-    const std::string key = prefix + seq;
-    host_calls::WriteDebugLog("Start key [" + key + "]");
-    buffer.fill(' ');
-    std::copy(key.begin(), key.end(), buffer.begin());
-    int32_t len = kExtApRecordLength;
-    if (btrGetEqual(extApHandle, buffer.data(), &len, buffer.data(), 0, 0) == 0) {
-      host_calls::WriteDebugLog("Found item, deleting");
-      (void)btrDelete(extApHandle);
-    }
-  }
+  return DeleteSequenceRecords(
+      extApHandle, prefix, kExtApRecordLength,
+      [&](std::string_view record) {
+        host_calls::WriteDebugLog("Found item, deleting");
+        return deleteFound ? deleteFound(record) : btrDelete(extApHandle);
+      },
+      [](const std::string& key) { host_calls::WriteDebugLog("Start key [" + key + "]"); });
 }
 
 int16_t InsertNewExtApItem(int16_t extApHandle, std::string_view profileType, std::string_view parentNum,

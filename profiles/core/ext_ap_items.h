@@ -9,7 +9,7 @@
 //   std::string number;
 //   int16_t status = InsertNewExtApItem(h, "008", "17",
 //       [&](rExtApRec& rec) { SetText(rec.Name, "Mary Smith"); }, number);
-//   DeleteExtApProfile("008", "17", "     5", h);
+//   int16_t deleted = DeleteExtApProfile("008", "17", "     5", h);   // 0, or the failed delete's status
 //
 // Callers: the item screens and the host program (through the export AutoNumberExtAp), with
 // the host calls bound (host_calls.h), on the UI thread.
@@ -37,10 +37,14 @@ inline constexpr std::string_view kFirstItemNumber = "     1";
 std::string AutoNumberExtAp(std::string_view profileType, std::string_view parentNum, int16_t extApHandle);
 
 // DeleteExtApProfile: deletes the records "00" to "09" of item itemNum (as stored, not
-// padded) of kind profileType under parentNum (right-justified to 6) in the current agency;
-// absent sequences are skipped, a failed delete is ignored. Traces each key.
-void DeleteExtApProfile(std::string_view profileType, std::string_view parentNum, std::string_view itemNum,
-                        int16_t extApHandle);
+// padded) of kind profileType under parentNum (right-justified to 6) in the current agency,
+// tracing the call, each key and each record found; absent sequences are skipped. Each
+// record found is deleted by deleteFound (a delete the caller can take back), else by
+// btrDelete. Answers 0, or the status of the first delete that failed: the sequences after
+// it are left, and the caller tells it (a failed delete is never passed over as done).
+[[nodiscard]] int16_t DeleteExtApProfile(std::string_view profileType, std::string_view parentNum,
+                                         std::string_view itemNum, int16_t extApHandle,
+                                         const DeleteFound& deleteFound = {});
 
 // InsertNewExtApItem: a new item's "00" record written insert-only under the next free
 // number (ClaimNewItemNumber with AutoNumberExtAp): the record's key fields, FileNum2,

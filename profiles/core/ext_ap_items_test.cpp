@@ -266,16 +266,42 @@ TEST_F(ExtApItems, DeleteRemovesOneItemsSequencesOnly) {
   data.ExtApRecord(ItemRecord("008", "02", "950", "2", "Other agency"));
   data.ExtApRecord(ItemRecord("009", "01", "950", "2", "Other kind"));
   ASSERT_EQ(data.Build(), "");
-  DeleteExtApProfile("008", "950", "     2", handle_);
+  platform::host::ClearLogs();
+  EXPECT_EQ(DeleteExtApProfile("008", "950", "     2", handle_), 0);
   for (const char* seq : {"00", "01", "09"}) EXPECT_EQ(Stored("008", "01", "950", "2", seq), "") << seq;
   EXPECT_EQ(Stored("008", "01", "950", "1"), "Stays");
   EXPECT_EQ(Stored("008", "01", "950", "3"), "Stays");
   EXPECT_EQ(Stored("008", "02", "950", "2"), "Other agency");
   EXPECT_EQ(Stored("009", "01", "950", "2"), "Other kind");
-  // Each key is traced, with the found ones.
-  int found = 0;
-  for (const auto& line : platform::host::ReadDebugLog()) found += line.find("Found item, deleting") != std::string::npos;
-  EXPECT_EQ(found, 3);
+  // The call, each key (the parent right-justified) and each record found are traced.
+  std::vector<std::string> trace = {"DeleteExtApProfile([008][   950][     2],ptr)"};
+  for (const char* seq : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"}) {
+    trace.push_back(std::string("Start key [00801   950     2") + seq + "]");
+    if (std::string_view("00 01 09").find(seq) != std::string_view::npos) trace.push_back("Found item, deleting");
+  }
+  EXPECT_EQ(platform::host::ReadDebugLog(), trace);
+}
+
+TEST_F(ExtApItems, AFailedDeleteIsAnsweredNotPassedOver) {
+  // A delete the record manager refuses is answered with its status, the sequences after it
+  // untried; a delete the caller gives is used for each record found, with its bytes.
+  platform::host::agency::AgencyData data;
+  for (const char* seq : {"00", "01"}) data.ExtApRecord(ItemRecord("003", "01", "17", "4", "Kept", seq));
+  ASSERT_EQ(data.Build(), "");
+  Machine().AddFault("recordfail", platform::host::IndexEntry("extap"), "delete:2");
+  EXPECT_EQ(DeleteExtApProfile("003", "17", "     4", handle_), 2);
+  Machine().ClearFaults();
+  for (const char* seq : {"00", "01"}) EXPECT_EQ(Stored("003", "01", "17", "4", seq), "Kept") << seq;
+
+  std::vector<std::string> handed;
+  EXPECT_EQ(DeleteExtApProfile("003", "17", "     4", handle_,
+                               [&](std::string_view record) -> int16_t {
+                                 handed.emplace_back(record.substr(0, kExtApKeyLength));
+                                 return handed.size() == 1 ? 0 : 46;
+                               }),
+            46);
+  EXPECT_EQ(handed, (std::vector<std::string>{ExtApKey("003", "01", "17", "4", "00"), ExtApKey("003", "01", "17", "4", "01")}));
+  EXPECT_EQ(Stored("003", "01", "17", "4", "00"), "Kept");  // the caller's delete deleted nothing
 }
 
 }  // namespace

@@ -101,19 +101,22 @@ int16_t PutBackRecord(int16_t handle, const void* before, int32_t length, const 
   return status == kStatusKeyNotFound ? 0 : status;
 }
 
-int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t recordLength) {
+int16_t DeleteSequenceRecords(int16_t handle, std::string_view keyPrefix, int32_t recordLength,
+                              const DeleteFound& deleteFound, const std::function<void(const std::string& key)>& looking) {
   static constexpr const char* kSequences[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"};
-  int16_t result = 0;
-  std::vector<char> scratch(static_cast<size_t>(recordLength > 0 ? recordLength : 1) + 512);
+  std::string record;
   for (const char* seq : kSequences) {
-    std::string key = std::string(keyPrefix14, 14) + seq;
-    key.resize(key.size() + 256, ' ');
-    int32_t len = static_cast<int32_t>(scratch.size());
-    int16_t status = btrGetEqual(handle, scratch.data(), &len, key.data(), 0, 0);
-    if (status == 0) status = btrDelete(handle);
-    if (status != 0 && status != kStatusKeyNotFound && result == 0) result = status;
+    const std::string key = std::string(keyPrefix) + seq;
+    if (looking) looking(key);
+    std::string keyBuffer = key;
+    keyBuffer.resize(keyBuffer.size() + 256, ' ');
+    record.assign(static_cast<size_t>(recordLength > 0 ? recordLength : 1) + 512, '\0');
+    int32_t len = static_cast<int32_t>(record.size());
+    if (btrGetEqual(handle, record.data(), &len, keyBuffer.data(), 0, 0) != 0) continue;
+    const int16_t status = deleteFound(std::string_view(record.data(), static_cast<size_t>(len)));
+    if (status != 0) return status;
   }
-  return result;
+  return 0;
 }
 
 int16_t ClaimNewItemNumber(const NextItemNumber& next, const ClaimItemNumber& claim, std::string& number,

@@ -72,10 +72,17 @@ int16_t UpdateRecord(int16_t handle, const void* record, int32_t length, const v
 int16_t PutBackRecord(int16_t handle, const void* before, int32_t length, const void* key, int32_t keyLength,
                       bool existed);
 
-// DeleteProfileRecords: the ten records of one profile, sequences "00" to "09": the key is
-// the 14-character prefix (type, "000", agency, number) with each sequence after it; each
-// found record is deleted. Answers 0, or the first failing status (4, not found, is skipped).
-int16_t DeleteProfileRecords(int16_t handle, const char* keyPrefix14, int32_t recordLength);
+// DeleteFound: deletes the record the handle was just positioned on by its read (record: the
+// bytes read) and answers the delete's status.
+using DeleteFound = std::function<int16_t(std::string_view record)>;
+// DeleteSequenceRecords: the records of one profile or item, sequences "00" to "09" after
+// keyPrefix (an "ap" profile's 14 characters, an "extap" item's 17), in that order: looking
+// (when given) sees each key before it is read; each stored record is read and handed to
+// deleteFound, absent ones are skipped. Answers 0, or the first status other than 0 that
+// deleteFound answered (the sequences after it are left as they are).
+[[nodiscard]] int16_t DeleteSequenceRecords(int16_t handle, std::string_view keyPrefix, int32_t recordLength,
+                                            const DeleteFound& deleteFound,
+                                            const std::function<void(const std::string& key)>& looking = {});
 
 // ---- The one writer of a new item ----
 // Every screen that adds an item under a parent (a client's contact or named insured, a

@@ -1,6 +1,6 @@
 // File: profiles/core/kettrel_loader_test.cpp
 // The record-manager loader: the source recorder looked up once, the source recorded before
-// the open, and the record writes of every screen (rewrite, profile delete).
+// the open, and the record writes of every screen (rewrite, update, locate).
 #include "profiles/core/kettrel_loader.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,11 @@ TEST_F(RecordWrites, UpdateOnlyNeverBringsBackADeletedRecord) {
   EXPECT_EQ(UpdateRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength, &step), 0);
   EXPECT_EQ(step, RewriteStep::kNone);
   EXPECT_EQ(Stored(rec), "Second Bank");
-  ASSERT_EQ(DeleteProfileRecords(handle_, ApKey(kApBank, "01", "4").c_str(), kApRecordLength), 0);
+  rApRec stored;
+  std::string key(rec.Key(), kApKeyLength);
+  int32_t len = kApRecordLength;
+  ASSERT_EQ(btrGetEqual(handle_, &stored, &len, key.data(), 0, 0), 0);
+  ASSERT_EQ(btrDelete(handle_), 0);
   EXPECT_EQ(UpdateRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength, &step), 4);
   EXPECT_EQ(step, RewriteStep::kReadBack);
   EXPECT_EQ(Stored(rec), "");
@@ -199,19 +203,6 @@ TEST_F(RecordWrites, ApLocateReadsByTheKeyAndNamesItsFailures) {
     EXPECT_EQ(GetApEqual(handle_, c.open, c.key, &found), c.status) << c.rule;
     EXPECT_EQ(Text(found.Main.Name), c.name) << c.rule;
   }
-}
-
-TEST_F(RecordWrites, DeleteProfileRemovesItsTenSequences) {
-  // Deleting a profile removes each of its sequences that exists and nothing of another.
-  for (const char* seq : {"00", "01", "09"}) {
-    rApRec rec = Bank("4", seq, "Bank 4");
-    ASSERT_EQ(RewriteRecord(handle_, &rec, kApRecordLength, rec.Key(), kApKeyLength), 0);
-  }
-  rApRec other = Bank("5", "00", "Bank 5");
-  ASSERT_EQ(RewriteRecord(handle_, &other, kApRecordLength, other.Key(), kApKeyLength), 0);
-  EXPECT_EQ(DeleteProfileRecords(handle_, ApKey(kApBank, "01", "4").c_str(), kApRecordLength), 0);
-  for (const char* seq : {"00", "01", "09"}) EXPECT_EQ(Stored(Bank("4", seq, "")), "") << seq;
-  EXPECT_EQ(Stored(other), "Bank 5");
 }
 
 }  // namespace

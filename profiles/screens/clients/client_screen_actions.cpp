@@ -352,8 +352,9 @@ bool TfrmAgentProfile::DeleteClient() {
               for (const auto& [kind, items] :
                    {std::pair{kExtClientContact, &contacts}, std::pair{kExtNamedInsured, &insureds}}) {
                 for (const std::string& item : *items) {
-                  const std::string prefix = ExtApKey(kind, agency, AgentNum, item).substr(0, kExtApKeyLength - 2);
-                  if (!DeleteRecordsOf(run, extAp, prefix, kExtApRecordLength)) return false;
+                  // The item as its records are keyed, whatever form its row holds.
+                  const std::string stored = platform::base::StoredCode(item, platform::base::kItemCodeWidth);
+                  if (!DeleteExtApItemOf(run, extAp, kind, AgentNum, stored)) return false;
                 }
               }
             }

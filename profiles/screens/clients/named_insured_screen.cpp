@@ -761,9 +761,7 @@ void TfrmNIPro::Delete() {
               RefuseWrite(std::string("Insured was not deleted: ") + e.what());
               return false;
             }
-            std::string prefix = ExtApKey(kExtNamedInsured, host_calls::GetCurrentAgency(), AgentNum, number, "00");
-            prefix.resize(prefix.size() - 2);
-            return DeleteRecordsOf(run, extApFile_, prefix, kExtApRecordLength);
+            return DeleteExtApItemOf(run, extApFile_, kExtNamedInsured, AgentNum, number);
           },
       .audit =
           [&] {

@@ -430,6 +430,13 @@ TEST_F(NamedInsuredTest, DeleteRemovesRowRecordsAndLocations) {
   EXPECT_EQ(trail[0].action, 1);
   EXPECT_EQ(trail[0].key2, "    17     3");
   EXPECT_EQ(trail[0].text, "Deleted Insured      3: Third Insured");
+  // The records went through the one item delete: the call, each key, each record found.
+  std::vector<std::string> trace = {"DeleteExtApProfile([003][    17][     3],ptr)"};
+  for (const char* seq : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"}) {
+    trace.push_back(std::string("Start key [00301    17     3") + seq + "]");
+    if (std::string_view("00 07").find(seq) != std::string_view::npos) trace.emplace_back("Found item, deleting");
+  }
+  EXPECT_EQ(DebugLines({"DeleteExtApProfile(", "Start key [00301    17     3", "Found item, deleting"}), trace);
   EXPECT_EQ(host::ReadExtendedLog().size(), 1u);  // the save's only
   EXPECT_EQ(JournalOf("StartNIKeyWordSaving").size(), 2u);
   EXPECT_EQ(JournalOf("PostNIKeyWordChanges").size(), 2u);

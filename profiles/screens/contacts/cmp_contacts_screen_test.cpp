@@ -172,6 +172,9 @@ TEST_F(CmpContactsScreenTest, DeleteRemovesRowAndRecords) {
   EXPECT_TRUE(CmpContactRow("2", {"Name"}).empty());
   EXPECT_EQ(CmpContactRecord("2"), "");
   EXPECT_NE(CmpContactRecord("1"), "");
+  // The company's number right-justified to 6 in the one item delete's key.
+  EXPECT_EQ(DebugLines("DeleteExtApProfile("), std::vector<std::string>{"DeleteExtApProfile([080][     5][     2],ptr)"});
+  EXPECT_EQ(DebugLines("Start key [08001     5     200]").size(), 1u);
 }
 
 // The client search lists active contacts only (inactive ones with "Show Inactive", in red),

@@ -380,10 +380,7 @@ void TContactScreen::btnDeleteClick() {
       .write =
           [&](TStoreRun& run) {
             if (!DeleteRowIn(run, table_, "Contact")) return false;
-            const std::string prefix = RecordKey().substr(0, kExtApKeyLength - 2);
-            host_calls::WriteDebugLog("DeleteExtApProfile([" + std::string(kind_.extKind) + "][" +
-                                      prefix.substr(5, kItemCodeWidth) + "][" + ContactNum + "],ptr)");
-            return DeleteRecordsOf(run, extAp_, prefix, kExtApRecordLength);
+            return DeleteExtApItemOf(run, extAp_, kind_.extKind, ParentNum, ContactNum);
           },
       .audit = [&] { Deleted(); },
       .done =

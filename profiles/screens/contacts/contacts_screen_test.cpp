@@ -169,6 +169,13 @@ TEST_F(ContactsScreenTest, DeleteRemovesRowAndRecord) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back()[7], "Deleted Contact      2: Accounts Payable");
   EXPECT_EQ(platform::base::Trim(log.back()[9]), "17");
+  // The records go through the one item delete: the call, each key, each record found.
+  std::vector<std::string> trace = {"DeleteExtApProfile([008][    17][     2],ptr)"};
+  for (const char* seq : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"}) {
+    trace.push_back(std::string("Start key [00801    17     2") + seq + "]");
+    if (seq == std::string("00")) trace.emplace_back("Found item, deleting");
+  }
+  EXPECT_EQ(DebugLines({"DeleteExtApProfile(", "Start key [", "Found item, deleting"}), trace);
 }
 
 // Saving an existing contact rewrites its "008" record in place under the same key; a ZIP

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -338,11 +339,18 @@ protected:
       platform::ui::UserClick(f, "btnOK");
     });
   }
-  // DebugLines: the host's debug-log lines that contain fragment.
-  static std::vector<std::string> DebugLines(const std::string& fragment) {
+  // DebugLines: the host's debug-log lines that contain fragment (or any of fragments), in the
+  // order written.
+  static std::vector<std::string> DebugLines(const std::string& fragment) { return DebugLines({fragment}); }
+  static std::vector<std::string> DebugLines(std::initializer_list<std::string> fragments) {
     std::vector<std::string> lines;
     for (const auto& line : platform::host::ReadDebugLog()) {
-      if (line.find(fragment) != std::string::npos) lines.push_back(line);
+      for (const std::string& fragment : fragments) {
+        if (line.find(fragment) != std::string::npos) {
+          lines.push_back(line);
+          break;
+        }
+      }
     }
     return lines;
   }

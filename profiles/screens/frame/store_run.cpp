@@ -9,6 +9,7 @@
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "profiles/core/export_guard.h"
+#include "profiles/core/ext_ap_items.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/save_locks.h"
@@ -21,8 +22,6 @@ using platform::pvdb::TPvTable;
 using platform::pvdb::Value;
 
 namespace {
-
-constexpr const char* kSequences[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"};
 
 // A key buffer of the record manager: the key, blanks after it.
 std::string KeyBuffer(std::string key) {
@@ -173,23 +172,20 @@ void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int3
   }, {}, handle);
 }
 
-int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix, int32_t recordLength) {
-  const std::string prefix(keyPrefix);
-  const int32_t keyLength = static_cast<int32_t>(prefix.size()) + 2;
+namespace {
+
+// DeletedTakenBack: the deletes deleteAll makes on handle through the delete it is given, each
+// record deleted kept; undone by writing back every one of them (keyLength: their key's
+// length). A delete that fails puts back at once those before it and answers its status.
+int16_t DeletedTakenBack(TStoreRun& run, int16_t handle, std::string what, int32_t keyLength,
+                         const std::function<int16_t(const DeleteFound&)>& deleteAll) {
   std::vector<std::string> stored;
-  int16_t status = 0;
-  for (const char* seq : kSequences) {
-    std::string record(static_cast<size_t>(recordLength) + 512, '\0');
-    int32_t len = static_cast<int32_t>(record.size());
-    std::string key = KeyBuffer(prefix + seq);
-    if (btrGetEqual(handle, record.data(), &len, key.data(), 0, 0) != 0) continue;
-    record.resize(static_cast<size_t>(len));
-    status = btrDelete(handle);
-    if (status != 0) break;
-    stored.push_back(std::move(record));
-  }
-  // Every record deleted written back, also after a delete that failed half-way.
-  auto putBack = [handle, stored, keyLength] {
+  const int16_t status = deleteAll([&](std::string_view record) {
+    const int16_t deleted = btrDelete(handle);
+    if (deleted == 0) stored.emplace_back(record);
+    return deleted;
+  });
+  auto putBack = [handle, stored = std::move(stored), keyLength] {
     bool all = true;
     for (const std::string& record : stored) {
       all = PutBackRecord(handle, record.data(), static_cast<int32_t>(record.size()), record.data(), keyLength,
@@ -198,22 +194,47 @@ int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPref
     return all;
   };
   if (status != 0) {
-    if (!putBack()) host_calls::LogError("The records [" + prefix + "] could not be put back", kExportErrorCode);
+    if (!putBack()) host_calls::LogError(what + " could not be put back", kExportErrorCode);
     return status;
   }
-  run.OnUndo("The records [" + prefix + "]", putBack, {}, handle);
+  run.OnUndo(std::move(what), std::move(putBack), {}, handle);
   return 0;
 }
 
-bool DeleteRecordsOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view keyPrefix, int32_t recordLength) {
-  const int16_t status = file.IsOpen()
-                             ? DeleteRecordsIn(run, static_cast<int16_t>(file.Handle()), keyPrefix, recordLength)
-                             : kStatusFileNotOpen;
+// DeletedFrom: status told for file as a fatal error when it is not 0; true when it is.
+bool DeletedFrom(const TScreenRecordFile& file, int16_t status) {
   if (status != 0) {
     host_calls::FatalError("Unable to delete from " + file.Key() + " file " + file.Path() + ", status is " +
                            host_calls::InterpretStatus(status));
   }
   return status == 0;
+}
+
+}  // namespace
+
+int16_t DeleteRecordsIn(TStoreRun& run, int16_t handle, std::string_view keyPrefix, int32_t recordLength) {
+  const std::string prefix(keyPrefix);
+  return DeletedTakenBack(run, handle, "The records [" + prefix + "]", static_cast<int32_t>(prefix.size()) + 2,
+                          [&](const DeleteFound& deleteFound) {
+                            return DeleteSequenceRecords(handle, prefix, recordLength, deleteFound);
+                          });
+}
+
+bool DeleteRecordsOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view keyPrefix, int32_t recordLength) {
+  return DeletedFrom(file, file.IsOpen() ? DeleteRecordsIn(run, static_cast<int16_t>(file.Handle()), keyPrefix,
+                                                           recordLength)
+                                         : kStatusFileNotOpen);
+}
+
+bool DeleteExtApItemOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view profileType,
+                       std::string_view parentNum, std::string_view itemNum) {
+  if (!file.IsOpen()) return DeletedFrom(file, kStatusFileNotOpen);
+  const auto handle = static_cast<int16_t>(file.Handle());
+  const std::string what =
+      "The records of item [" + std::string(profileType) + "][" + std::string(parentNum) + "][" + std::string(itemNum) + "]";
+  return DeletedFrom(file, DeletedTakenBack(run, handle, what, kExtApKeyLength, [&](const DeleteFound& deleteFound) {
+                       return DeleteExtApProfile(profileType, parentNum, itemNum, handle, deleteFound);
+                     }));
 }
 
 TChainAgencySwap::TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {

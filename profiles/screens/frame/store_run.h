@@ -99,6 +99,12 @@ void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int3
 // that fails is told as a fatal error ("Unable to delete from <key> file <path>, status is
 // <text>"). False then.
 bool DeleteRecordsOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view keyPrefix, int32_t recordLength);
+// DeleteExtApItemOf: the records "00" to "09" of one "extap" item deleted by
+// DeleteExtApProfile (profileType, parentNum, itemNum as it takes them: its key, its trace) on
+// a screen's "extap" file, each delete taken back like DeleteRecordsIn's; a file not open or
+// a delete that fails is told as DeleteRecordsOf tells it. False then.
+bool DeleteExtApItemOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view profileType,
+                       std::string_view parentNum, std::string_view itemNum);
 
 // TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
 // fields belong to a profile within the context agency); the one before comes back.

@@ -1,11 +1,18 @@
 // The undo log of a save or delete: whatever was written before a failed write is taken
-// back, newest first; a kept run keeps everything.
+// back, newest first; a kept run keeps everything. The delete of a profile's records through
+// it.
 #include "profiles/screens/frame/store_run.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/host/host_test_machine.h"
+#include "platform/kettrel/kettrel_api.h"
+#include "platform/winenv/files.h"
+#include "profiles/core/kettrel_loader.h"
+#include "profiles/core/profile_records.h"
 
 namespace profiles {
 namespace {
@@ -71,6 +78,66 @@ TEST(StoreRunTest, RecordSaveRunsItsPartsInOrder) {
     EXPECT_EQ(RunRecordSave(save), c.saved);
     EXPECT_EQ(steps, c.expected);
   }
+}
+
+// A profile's records deleted through a run: each of its sequences that exists goes and no
+// record of another profile; a run left without Keep writes every one back as it was, a kept
+// run keeps them gone; a delete the record manager refuses answers its status with every
+// record still stored.
+TEST(StoreRunTest, DeletedRecordsOfAProfileComeBackUnlessKept) {
+  testkit::TempMachine& machine = platform::host::testing::SharedMachine();
+  const std::string path = "C:\\StoreRunDelete.ap";
+  (void)platform::winenv::DeleteFileAt(path);
+  ASSERT_EQ(btrCreateFile(path.c_str(), kApRecordLength, "0+16"), 0);
+  const auto handle = static_cast<int16_t>(KettrelOapi());
+  ASSERT_EQ(btrOpen(handle, "", path.c_str(), 1, 1, 0), 0);
+  const auto bank = [](const char* number, const char* seq) {
+    rApRec rec;
+    FillApKey(rec, kApBank, "01", number, seq);
+    SetText(rec.Main.Name, std::string("Bank ") + number + "/" + seq);
+    return rec;
+  };
+  const auto stored = [&](const char* number, const char* seq) {
+    rApRec found;
+    std::string key = ApKey(kApBank, "01", number, seq);
+    int32_t len = kApRecordLength;
+    return btrGetEqual(handle, &found, &len, key.data(), 0, 0) == 0 ? Text(found.Main.Name) : std::string();
+  };
+  for (const auto& [number, seq] : {std::pair{"4", "00"}, {"4", "01"}, {"4", "09"}, {"5", "00"}}) {
+    const rApRec rec = bank(number, seq);
+    ASSERT_EQ(RewriteRecord(handle, &rec, kApRecordLength, rec.Key(), kApKeyLength), 0);
+  }
+  const std::string prefix = ApKey(kApBank, "01", "4").substr(0, 14);
+  const auto expectProfile4 = [&](bool kept, const char* when) {
+    for (const char* seq : {"00", "01", "09"}) {
+      EXPECT_EQ(stored("4", seq), kept ? std::string("Bank 4/") + seq : "") << when << " " << seq;
+    }
+    EXPECT_EQ(stored("5", "00"), "Bank 5/00") << when;
+  };
+  {
+    TStoreRun run;
+    ASSERT_EQ(DeleteRecordsIn(run, handle, prefix, kApRecordLength), 0);
+    expectProfile4(false, "deleted");
+  }
+  expectProfile4(true, "taken back");
+
+  machine.AddFault("recordfail", path, "delete:2");
+  {
+    TStoreRun run;
+    EXPECT_EQ(DeleteRecordsIn(run, handle, prefix, kApRecordLength), 2);
+    run.Keep();  // the records stay without the run's undo
+  }
+  machine.ClearFaults();
+  expectProfile4(true, "refused");
+
+  {
+    TStoreRun run;
+    ASSERT_EQ(DeleteRecordsIn(run, handle, prefix, kApRecordLength), 0);
+    run.Keep();
+  }
+  expectProfile4(false, "kept");
+  CloseRecordFile(handle);
+  (void)platform::winenv::DeleteFileAt(path);
 }
 
 }  // namespace
