@@ -86,10 +86,30 @@ struct Target {
   bool IsReadOnly() const { return exists && !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
 };
 
-uint32_t Locate(std::string_view winPath, Target& t) {
-  if (uint32_t err = NormalizeWinPath(winPath, t.win)) return err;
+// The existing file FileExists found last on this thread, as it found it: an open for reading
+// that follows at once on the same machine takes it instead of looking the path up again (the
+// open itself then finds the file gone, if it went). Any other look-up forgets it.
+struct FoundFile {
+  uint64_t machine = 0;
+  std::string asGiven;
+  std::string win;
+  std::string host;
+  struct stat st {};
+};
+thread_local std::optional<FoundFile> t_found;
+
+uint32_t Locate(std::string_view winPath, Target& t, bool takeFound = false) {
+  std::optional<FoundFile> found = std::move(t_found);
+  t_found.reset();
+  if (takeFound && found && found->asGiven == winPath && found->machine == MachineVersion()) {
+    t.win = std::move(found->win);
+    t.host = std::move(found->host);
+    t.st = found->st;
+    t.exists = true;
+    return kErrorSuccess;
+  }
   HostStatus status = HostStatus::kUnknown;
-  if (uint32_t err = ResolvePathWithStatus(t.win, t.host, t.st, status)) return err;
+  if (uint32_t err = ResolvePathWithStatus(winPath, t.host, t.st, status, &t.win)) return err;
   t.exists = status == HostStatus::kUnknown ? ::stat(t.host.c_str(), &t.st) == 0 : status == HostStatus::kExists;
   return kErrorSuccess;
 }
@@ -211,7 +231,10 @@ bool LinkTemp(int fd, const std::string& path) {
 // locked at once. The caller keeps fd open until the file is renamed or removed.
 uint32_t CreateTempBeside(const std::string& hostPath, std::string& tempPath, Fd& fd) {
   const std::string folder = ParentHost(hostPath);
-  const std::string own = folder + "/.~cv" + std::to_string(::getpid()) + "-";
+  // A name of this process's own, for when the usual one cannot be had.
+  const auto own = [&folder] {
+    return folder + "/.~cv" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++) + ".tmp";
+  };
   fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (fd.Get() >= 0) {
     (void)::flock(fd.Get(), LOCK_EX);
@@ -226,13 +249,13 @@ uint32_t CreateTempBeside(const std::string& hostPath, std::string& tempPath, Fd
       // A live writer holds the target's name (or it is too long): a name of this process's own.
       tempPath = errno == EEXIST && attempt == 0
                      ? named.substr(0, named.size() - 4) + "." + std::to_string(::getpid()) + ".tmp"
-                     : own + std::to_string(g_tempCounter++) + ".tmp";
+                     : own();
     }
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return ErrnoToWinError(errno);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = own + std::to_string(g_tempCounter++) + ".tmp";
+    tempPath = own();
     fd.Reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() >= 0) {
       (void)::flock(fd.Get(), LOCK_EX);
@@ -646,7 +669,9 @@ FileInfo InfoOf(std::string name, const std::string& host, const struct stat& st
 
 bool FileExists(std::string_view winPath) {
   Target t;
-  return Locate(winPath, t) == kErrorSuccess && t.exists && !t.IsDir();
+  if (Locate(winPath, t) != kErrorSuccess || !t.exists || t.IsDir()) return false;
+  t_found = FoundFile{MachineVersion(), std::string(winPath), t.win, t.host, t.st};
+  return true;
 }
 
 bool DirectoryExists(std::string_view winPath) {
@@ -1023,11 +1048,14 @@ uint32_t FileReplacement::Commit(Flush flush) {
     times[1] = times[0];
     if (::futimens(s.fd.Get(), times) != 0) return s.failed = LogOsError(errno, "futimens", s.tempPath);
   }
-  struct stat now = {};
-  if (::fstat(s.fd.Get(), &now) != 0) return s.failed = LogOsError(errno, "fstat", s.tempPath);
-  mode_t mode = (t.exists ? t.st.st_mode : now.st_mode) & 07777;
-  if (s.readOnly) mode &= ~static_cast<mode_t>(0222);
-  if (::fchmod(s.fd.Get(), mode) != 0) return s.failed = LogOsError(errno, "fchmod", s.tempPath);
+  // The replaced file's mode carries over; a new file keeps the mode it was created with.
+  if (t.exists || s.readOnly) {
+    struct stat now = {};
+    if (!t.exists && ::fstat(s.fd.Get(), &now) != 0) return s.failed = LogOsError(errno, "fstat", s.tempPath);
+    mode_t mode = (t.exists ? t.st.st_mode : now.st_mode) & 07777;
+    if (s.readOnly) mode &= ~static_cast<mode_t>(0222);
+    if (::fchmod(s.fd.Get(), mode) != 0) return s.failed = LogOsError(errno, "fchmod", s.tempPath);
+  }
   if (s.present) StoreAttributes(s.tempPath, s.stored);
   if (uint32_t err = FlushOrStart(s.fd.Get(), flush, s.tempPath, s.written)) return s.failed = err;
   // The temporary file stays open (and locked) until it has been renamed.
@@ -1058,7 +1086,7 @@ WinFile::~WinFile() { Close(); }
 WinFile::WinFile(WinFile&& other) noexcept
     : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
       canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_), crashAt_(other.crashAt_),
-      closeFault_(other.closeFault_) {
+      closeFault_(other.closeFault_), identity_(other.identity_) {
   other.fd_ = -1;
 }
 
@@ -1073,6 +1101,7 @@ WinFile& WinFile::operator=(WinFile&& other) noexcept {
     written_ = other.written_;
     crashAt_ = other.crashAt_;
     closeFault_ = other.closeFault_;
+    identity_ = other.identity_;
     other.fd_ = -1;
   }
   return *this;
@@ -1082,6 +1111,7 @@ uint32_t WinFile::Close() {
   if (fd_ < 0) return kErrorSuccess;
   uint32_t err = ::close(fd_) == 0 ? kErrorSuccess : ErrnoToWinError(errno);  // closing drops the flock
   fd_ = -1;
+  identity_.reset();
   if (err == kErrorSuccess && closeFault_) err = *closeFault_;
   return err;
 }
@@ -1092,10 +1122,18 @@ uint32_t WinFile::Flush() {
   return kErrorSuccess;
 }
 
-bool WinFile::StillAtItsPath() const {
-  struct stat open {}, named {};
-  return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::stat(hostPath_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
+bool WinFile::StillAtItsPath(int64_t* length) const {
+  if (fd_ < 0) return false;
+  if (!identity_) {
+    struct stat open {};
+    if (::fstat(fd_, &open) != 0) return false;
+    identity_.emplace(open.st_dev, open.st_ino);
+  }
+  struct stat named {};
+  if (::stat(hostPath_.c_str(), &named) != 0 || named.st_dev != identity_->first || named.st_ino != identity_->second)
+    return false;
+  if (length != nullptr) *length = static_cast<int64_t>(named.st_size);
+  return true;
 }
 
 uint32_t WinFile::KeepOpenInStartedPrograms() {
@@ -1138,8 +1176,8 @@ uint32_t WinFile::AdoptInherited(std::string_view winPath) {
 uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t shareMode, Disposition disposition) {
   Close();
   Target t;
-  if (uint32_t err = Locate(winPath, t)) return err;
   const bool write = (access & kGenericWrite) != 0;
+  if (uint32_t err = Locate(winPath, t, /*takeFound=*/!write)) return err;
   const bool truncates = disposition == Disposition::kCreateAlways || disposition == Disposition::kTruncateExisting;
   if (t.IsDir()) return kErrorAccessDenied;
   if (t.exists && disposition == Disposition::kCreateNew) return kErrorFileExists;

@@ -267,8 +267,9 @@ public:
   // Flush: what was written through the handle reaches the disk (FlushFileBuffers).
   [[nodiscard]] uint32_t Flush();
   // StillAtItsPath: the path it was opened by still names this file (it was not deleted,
-  // renamed away or replaced since).
-  bool StillAtItsPath() const;
+  // renamed away or replaced since); length, when given, receives the file's length. One look
+  // at the path (the handle's own identity is read once).
+  bool StillAtItsPath(int64_t* length = nullptr) const;
   const std::string& HostPath() const { return hostPath_; }
   // KeepOpenInStartedPrograms: the programs this process starts from now on inherit the open
   // file and its lock, which then lasts until the last holder has ended (a run handing its
@@ -288,6 +289,7 @@ private:
   int64_t written_ = 0;                                      // bytes written through this handle
   std::optional<int64_t> crashAt_;                           // a crash fault: bytes
   std::optional<uint32_t> closeFault_;                       // a closefail fault: the code Close answers
+  mutable std::optional<std::pair<uint64_t, uint64_t>> identity_;  // the open file's device and inode
 };
 
 // FileInUse: true when another handle holds the file so that it cannot be opened exclusively

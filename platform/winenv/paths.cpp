@@ -87,20 +87,24 @@ uint32_t ParseWinPath(std::string_view input, WinPathParts& parts, int depth = 0
     return kErrorPathNotFound;
   }
 
-  for (std::string c : SplitComponents(rest)) {
-    if (c == ".") continue;
+  const std::string_view all(rest);
+  for (size_t start = 0; start <= all.size();) {
+    const size_t end = std::min(all.find('\\', start), all.size());
+    std::string_view c = all.substr(start, end - start);
+    start = end + 1;
+    if (c.empty() || c == ".") continue;
     if (c == "..") {
       if (!parts.components.empty()) parts.components.pop_back();  // stops at the root
       continue;
     }
     // Windows drops trailing dots and blanks of a name.
-    while (!c.empty() && (c.back() == '.' || c.back() == ' ')) c.pop_back();
+    while (!c.empty() && (c.back() == '.' || c.back() == ' ')) c.remove_suffix(1);
     if (c.empty()) continue;
     for (unsigned char ch : c) {
       if (IsRefusedChar(ch)) return kErrorInvalidName;
     }
     if (IsReservedDeviceName(c)) return kErrorInvalidName;
-    parts.components.push_back(c);
+    parts.components.emplace_back(c);
   }
   return kErrorSuccess;
 }
@@ -262,8 +266,9 @@ void NoteNewEntry(const std::string& hostPath) {
 }
 
 bool IsReservedDeviceName(std::string_view component) {
-  std::string base(component.substr(0, component.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
+  std::string_view base = component.substr(0, component.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  if (base.size() < 3 || base.size() > 7) return false;  // no device name is shorter or longer
   static const char* const kNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (const char* n : kNames) {
     if (SameText(base, n)) return true;
@@ -289,10 +294,11 @@ uint32_t ResolvePath(std::string_view winPath, std::string& hostPath) {
 }
 
 uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, struct ::stat& st,
-                               HostStatus& status) {
+                               HostStatus& status, std::string* normalized) {
   status = HostStatus::kUnknown;
   WinPathParts parts;
   if (uint32_t err = ParseWinPath(winPath, parts)) return err;
+  if (normalized != nullptr) *normalized = JoinWinPath(parts);
   std::optional<Drive> drive = DriveOfParts(parts);
   if (!drive) return kErrorPathNotFound;
   if (!drive->ready) return kErrorNotReady;

@@ -37,10 +37,11 @@ namespace platform::winenv {
 
 // ResolvePathWithStatus: ResolvePath, also answering what the host's stat of the host path
 // says when the lookup found out on the way (kExists with st filled, kMissing), so that a
-// caller need not ask again; kUnknown otherwise.
+// caller need not ask again; kUnknown otherwise. normalized, when given, receives the path's
+// NormalizeWinPath form from the same reading of it.
 enum class HostStatus { kUnknown, kExists, kMissing };
 [[nodiscard]] uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, struct ::stat& st,
-                                             HostStatus& status);
+                                             HostStatus& status, std::string* normalized = nullptr);
 
 // FolderIndex: while one lives, ResolvePath on its thread looks a name that is not spelt as
 // stored up in memory instead of reading its whole folder for it, so that a run creating many

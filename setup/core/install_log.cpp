@@ -58,9 +58,10 @@ uint32_t OpenForAppend(const RunPaths& paths, winenv::WinFile& file) {
 
 // KeptOpen: the install.log held open is still the one to write to: the same path, the same
 // file there, and the machine (its faults) unchanged since it was opened.
-bool KeptOpen(const InstallLogState& log, const std::string& path) {
+// length receives the file's length.
+bool KeptOpen(const InstallLogState& log, const std::string& path, int64_t& length) {
   return log.file.IsOpen() && log.filePath == path && log.fileMachine == winenv::MachineVersion() &&
-         log.file.StillAtItsPath();
+         log.file.StillAtItsPath(&length);
 }
 
 bool SeparatorIn(std::string_view word, char usual, char regional) {
@@ -113,7 +114,8 @@ void WriteLog(std::string_view text) {
   InstallLogState& log = run.log;
   winenv::WinFile& file = log.file;
   const std::string path = LogPath(run.paths.orlenne);
-  if (!KeptOpen(log, path)) {
+  int64_t length = -1;
+  if (!KeptOpen(log, path, length)) {
     file.Close();
     log.fileMachine = winenv::MachineVersion();
     if (OpenForAppend(run.paths, file) != 0) {
@@ -121,15 +123,18 @@ void WriteLog(std::string_view text) {
       return;
     }
     log.filePath = path;
+    log.fileEnd = -1;
+    length = -1;
   }
   std::string chunk;
   if (log.firstWrite) {
     for (const std::string& earlier : log.memo) chunk += earlier + "\r\n";
   }
   chunk += line + "\r\n";
-  // Appended at the end, wherever that is now; one write per line.
-  int64_t before = 0;
-  const bool sized = file.SeekToEnd(before) == 0;
+  // Appended at the end, wherever that is now; one write per line. The handle is still at the
+  // end its last line left unless the file has grown or shrunk since.
+  int64_t before = log.fileEnd;
+  const bool sized = (length >= 0 && length == log.fileEnd) || file.SeekToEnd(before) == 0;
   if (!sized || file.Write(chunk.data(), chunk.size()) != 0) {
     // Nothing of a failed write stays in the file, so the next call can write it all again.
     if (sized && file.Seek(before) == 0) (void)file.Truncate();
@@ -137,6 +142,7 @@ void WriteLog(std::string_view text) {
     AddDebugLine(line);
     return;
   }
+  log.fileEnd = before + static_cast<int64_t>(chunk.size());
   log.firstWrite = false;
   AddDebugLine(line);
 }

@@ -40,6 +40,7 @@ struct InstallLogState {
   platform::winenv::WinFile file;
   std::string filePath;            // the Windows path it was opened by
   uint64_t fileMachine = 0;        // the MachineVersion it was opened under
+  int64_t fileEnd = -1;            // where its handle stands: the end its last line left (-1: unknown)
 };
 
 // The setup report's messages (report_messages.h). Created together at the first message.

@@ -2,6 +2,7 @@
 #include "setup/engine/copy_steps.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -168,14 +169,18 @@ uint32_t CopyDistributionFile(std::string_view source, std::string_view destinat
   if (destination.size() > kMaxPathLength) return winenv::kErrorFilenameExcedRange;
   winenv::FileReplacement out;
   if (uint32_t err = out.Open(destination)) return err;
-  std::vector<char> block(1 << 16);
+  // A block no bigger than the file needs (one byte more shows its end in the same read), left
+  // uninitialised: most distribution files are small, and each is read once.
+  const size_t blockSize = length >= 0 && length < (1 << 16) ? static_cast<size_t>(length) + 1 : size_t{1} << 16;
+  const std::unique_ptr<char[]> block(new char[blockSize]);
   int64_t copied = 0;
   for (;;) {
     size_t done = 0;
-    if (uint32_t err = in.Read(block.data(), block.size(), done)) return err;
+    if (uint32_t err = in.Read(block.get(), blockSize, done)) return err;
     if (done == 0) break;
-    if (uint32_t err = out.Write(block.data(), done)) return err;
+    if (uint32_t err = out.Write(block.get(), done)) return err;
     copied += static_cast<int64_t>(done);
+    if (done < blockSize) break;  // Read fills the block unless the file ended
   }
   if (length >= 0 && copied != length) return winenv::kErrorInvalidData;
   out.SetLastWriteTimeUtc(finished.stampUtc);
@@ -185,14 +190,18 @@ uint32_t CopyDistributionFile(std::string_view source, std::string_view destinat
 }
 
 int64_t InstalledLength(std::string_view source, bool stored, std::string& why) {
-  winenv::WinFile in;
   int64_t size = 0;
-  if (in.Open(source, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0 ||
-      in.Size(size) != 0) {
+  if (stored) {
+    // A stored file installs as it is: its length is its size on the disk (its copy reads it).
+    if (winenv::GetFileSize64(source, size) == 0) return size;
     why = "it cannot be read";
     return -1;
   }
-  if (stored) return size;
+  winenv::WinFile in;
+  if (in.Open(source, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting) != 0) {
+    why = "it cannot be read";
+    return -1;
+  }
   char head[kSzddHeaderSize];
   size_t got = 0;
   if (in.Read(head, sizeof head, got) != 0) {

@@ -61,9 +61,9 @@ uint32_t CopyDistributionFile(std::string_view source, std::string_view destinat
                               int64_t length = -1);
 
 // InstalledLength: the length a distribution file gives when installed: a stored file's own
-// size, or the length a compressed file's SZDD header announces (LZExpandFile gives exactly
-// that or fails). -1, with the reason in why, when the file cannot be read or a compressed
-// one has no SZDD signature.
+// size (as the file system gives it, without opening it), or the length a compressed file's
+// SZDD header announces (LZExpandFile gives exactly that or fails). -1, with the reason in why,
+// when the file is not there or cannot be read, or a compressed one has no SZDD signature.
 int64_t InstalledLength(std::string_view source, bool stored, std::string& why);
 
 enum class FileOpenMode {
