@@ -81,6 +81,7 @@ struct Target {
   std::string win;   // normalised Windows path
   std::string host;
   bool exists = false;
+  std::optional<bool> link;  // the host entry is a symbolic link, when the look-up found out
   struct stat st {};
   bool IsDir() const { return exists && S_ISDIR(st.st_mode); }
   bool IsReadOnly() const { return exists && !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
@@ -110,7 +111,8 @@ uint32_t Locate(std::string_view winPath, Target& t, bool takeFound = false) {
   }
   HostStatus status = HostStatus::kUnknown;
   if (uint32_t err = ResolvePathWithStatus(winPath, t.host, t.st, status, &t.win)) return err;
-  t.exists = status == HostStatus::kUnknown ? ::stat(t.host.c_str(), &t.st) == 0 : status == HostStatus::kExists;
+  t.exists = status == HostStatus::kUnknown ? ::stat(t.host.c_str(), &t.st) == 0 : status != HostStatus::kMissing;
+  if (status == HostStatus::kExists || status == HostStatus::kExistsLink) t.link = status == HostStatus::kExistsLink;
   return kErrorSuccess;
 }
 
@@ -761,7 +763,7 @@ uint32_t GetFileInfo(std::string_view winPath, FileInfo& info) {
   if (uint32_t err = Locate(winPath, t)) return err;
   if (!t.exists) return kErrorFileNotFound;
   struct stat own {};
-  const bool isLink = ::lstat(t.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+  const bool isLink = t.link ? *t.link : ::lstat(t.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   std::shared_ptr<const TimeZone> zone;
   if (uint32_t err = UsableMachineTimeZone(zone)) return err;
   info = InfoOf(Utf8ToAnsi(t.host.substr(t.host.find_last_of('/') + 1)), t.host, t.st, *zone, isLink);

@@ -176,6 +176,9 @@ bool StampOf(const std::string& folder, FolderStamp& stamp) {
 struct FolderIndex::Folders {
   struct Folder {
     FolderStamp stamp;
+    // This process has added a name since the stamp: the folder's next stamp (same folder, new
+    // times) is taken as that change's, without reading the folder again.
+    bool ownChange = false;
     std::unordered_map<std::string, std::vector<std::string>> names;
     void Add(std::string name) {
       std::vector<std::string>& same = names[platform::base::AnsiUpperCase(Utf8ToAnsi(name))];
@@ -230,6 +233,11 @@ std::vector<std::string> FolderIndex::Matches(const std::string& hostFolder, con
     return ScanFolder(hostFolder, component);
   }
   auto it = folders_->byHost.find(hostFolder);
+  if (it != folders_->byHost.end() && it->second.ownChange) {
+    Folders::Folder& known = it->second;
+    known.ownChange = false;
+    if (known.stamp.dev == now.dev && known.stamp.ino == now.ino) known.stamp = now;
+  }
   if (it == folders_->byHost.end() || !(it->second.stamp == now)) {
     // Read (again) after the stamp, so that a change while reading shows at the next look.
     Folders::Folder folder;
@@ -254,11 +262,8 @@ void FolderIndex::Added(const std::string& hostPath) {
   const std::string folder = slash == 0 ? "/" : hostPath.substr(0, slash);
   auto it = folders_->byHost.find(folder);
   if (it == folders_->byHost.end()) return;
-  if (!StampOf(folder, it->second.stamp)) {
-    folders_->byHost.erase(it);
-    return;
-  }
   it->second.Add(hostPath.substr(slash + 1));
+  it->second.ownChange = true;
 }
 
 void NoteNewEntry(const std::string& hostPath) {
@@ -315,7 +320,7 @@ uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, 
     if (named && !S_ISLNK(own.st_mode)) st = own;
     if (named && (!S_ISLNK(own.st_mode) || ::stat(exact.c_str(), &st) == 0)) {
       hostPath = std::move(exact);
-      status = HostStatus::kExists;
+      status = S_ISLNK(own.st_mode) ? HostStatus::kExistsLink : HostStatus::kExists;
       return kErrorSuccess;
     }
     // A new entry's folder is usually spelt as stored too: then only the last component is to

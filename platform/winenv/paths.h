@@ -37,9 +37,10 @@ namespace platform::winenv {
 
 // ResolvePathWithStatus: ResolvePath, also answering what the host's stat of the host path
 // says when the lookup found out on the way (kExists with st filled, kMissing), so that a
-// caller need not ask again; kUnknown otherwise. normalized, when given, receives the path's
-// NormalizeWinPath form from the same reading of it.
-enum class HostStatus { kUnknown, kExists, kMissing };
+// caller need not ask again; kUnknown otherwise (kExistsLink: kExists for a symbolic link, st
+// filled with what it points to). normalized, when given, receives the path's NormalizeWinPath
+// form from the same reading of it.
+enum class HostStatus { kUnknown, kExists, kExistsLink, kMissing };
 [[nodiscard]] uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, struct ::stat& st,
                                              HostStatus& status, std::string* normalized = nullptr);
 
@@ -47,10 +48,11 @@ enum class HostStatus { kUnknown, kExists, kMissing };
 // stored up in memory instead of reading its whole folder for it, so that a run creating many
 // entries in one folder (the tree copier) stays linear. A folder is read at its first such
 // look; what winenv's own functions create in it is added, and the folder's status (its
-// modification and change time, its identity) taken again then; a folder whose status has
-// changed otherwise is read again at the next look; a listed name counts only while it is
-// present. An entry another process makes in the folder between a look and winenv's next
-// creation there is not seen: the index serves a run filling a folder of its own.
+// modification and change time, its identity) at the next look is taken as that creation's;
+// a folder whose status has changed otherwise is read again at the next look; a listed name
+// counts only while it is present. An entry another process makes in the folder between a
+// look and the first look after winenv's next creation there is not seen: the index serves a
+// run filling a folder of its own.
 class FolderIndex {
 public:
   FolderIndex();
