@@ -206,6 +206,9 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
     SetBar(done, total);
     return StepResult::kDone;
   }
+  // The machine (drives, faults) is read once for each attempt's file operations, not at each
+  // of them; a dialog lets it change.
+  std::optional<winenv::MachineSnapshot> machine(std::in_place);
   if (f.fOldExists) ClearReadOnlyBit(destination, "", "iResult");
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
   ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
@@ -214,11 +217,8 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
   // right after finds it finished, and a later run knows it as this kit's.
   const InstalledAs finished{InstallStamp(f.Date), f.fReadOnly && f.ChunkNumber == 0};
   bool ignored = false;
-  // The machine (drives, faults) is read once for each attempt's file operations, not at each
-  // of them; a dialog lets it change.
-  std::optional<winenv::MachineSnapshot> machine;
   for (;;) {
-    machine.emplace();
+    if (!machine) machine.emplace();
     std::string source = FileSource(options, paths, kit, index);
     WriteLog("Installing " + source + " to " + destination);
     if (f.fDataFile && winenv::FileExists(destination)) {

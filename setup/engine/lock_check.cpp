@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "common/exec.h"
 #include "platform/base/text.h"
 #include "platform/winenv/command_line.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/machine.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/paths.h"
 #include "setup/core/brand.h"
@@ -152,6 +154,7 @@ bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const 
   for (;;) {
     std::string details;
     int count = 0;
+    std::optional<winenv::MachineSnapshot> machine(std::in_place);  // read once for the scan, again at a Retry
     for (size_t i = 0; i < kit.script.files.size(); ++i) {
       const InstallFile& f = kit.script.files[i];
       if (!f.fInstallThis || !f.fOldExists) continue;
@@ -192,6 +195,7 @@ bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const 
       }
     }
     if (count == 0) return true;
+    machine.reset();
     TfrmCantWriteFiles& window = CantWriteFilesWindow();
     window.mmoDetails->SetText(details);
     const int answer = window.ShowModal();
