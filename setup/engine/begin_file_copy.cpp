@@ -187,8 +187,11 @@ std::string LengthProblem(const InstallFile& f, const std::string& source, const
 }
 
 // The install step of one entry (step 8.2).
+// machine: the machine as read for this entry; its first attempt's file operations use it, a
+// dialog lets it change.
 StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
-                        const CopyEngineHooks& hooks, size_t index, int64_t& done, int64_t total) {
+                        const CopyEngineHooks& hooks, size_t index, int64_t& done, int64_t total,
+                        std::optional<winenv::MachineSnapshot>& machine) {
   const InstallFile& f = kit.script.files[index];
   if (f.ExpandedName.empty()) {
     ShowFatalError("ExpandedName not defined.");
@@ -206,9 +209,6 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
     SetBar(done, total);
     return StepResult::kDone;
   }
-  // The machine (drives, faults) is read once for each attempt's file operations, not at each
-  // of them; a dialog lets it change.
-  std::optional<winenv::MachineSnapshot> machine(std::in_place);
   if (f.fOldExists) ClearReadOnlyBit(destination, "", "iResult");
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
   ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
@@ -402,8 +402,11 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
     }
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i].fInstallThis || files[i].Disk != d) continue;
+      // The machine (drives, faults) is read once for the entry's file operations, not at each
+      // of them.
+      std::optional<winenv::MachineSnapshot> machine(std::in_place);
       ui::ProcessMessages();
-      if (InstallEntry(options, paths, kit, outcome, hooks, i, done, total) == StepResult::kStop) {
+      if (InstallEntry(options, paths, kit, outcome, hooks, i, done, total, machine) == StepResult::kStop) {
         CloseProgress();
         return true;
       }

@@ -161,11 +161,6 @@ uint32_t CopyDistributionFile(std::string_view source, std::string_view destinat
   winenv::WinFile in;
   if (uint32_t err = in.Open(source, winenv::kGenericRead, winenv::kShareRead, winenv::Disposition::kOpenExisting))
     return err;
-  int64_t size = 0;
-  if (length >= 0) {
-    if (uint32_t err = in.Size(size)) return err;
-    if (size != length) return winenv::kErrorInvalidData;
-  }
   if (destination.size() > kMaxPathLength) return winenv::kErrorFilenameExcedRange;
   winenv::FileReplacement out;
   if (uint32_t err = out.Open(destination)) return err;
@@ -180,6 +175,7 @@ uint32_t CopyDistributionFile(std::string_view source, std::string_view destinat
     if (done == 0) break;
     if (uint32_t err = out.Write(block.get(), done)) return err;
     copied += static_cast<int64_t>(done);
+    if (length >= 0 && copied > length) return winenv::kErrorInvalidData;
     if (done < blockSize) break;  // Read fills the block unless the file ended
   }
   if (length >= 0 && copied != length) return winenv::kErrorInvalidData;
