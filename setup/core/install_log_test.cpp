@@ -172,13 +172,18 @@ TEST_F(InstallLogTest, FailedAppendLeavesNoHalfLine) {
 }
 
 // The log stays open between lines, yet others can read and copy it (a backup takes it along),
-// and a log deleted or replaced meanwhile gets the next line in the file now at its place.
+// what another writer appends meanwhile stays before the run's next line, and a log deleted or
+// replaced meanwhile gets the next line in the file now at its place.
 TEST_F(InstallLogTest, KeptOpenLogIsSharedAndFollowsItsPlace) {
   run_.paths.orlenne = kRoot;
   machine_.WriteFile(kLog, Lines({OldLine(1, "kept")}));
   WriteLog("first");
   ASSERT_EQ(winenv::CopyFileTo(kLog, "C:\\Orlenne\\copy.log", /*failIfExists=*/true), 0u);
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\copy.log"), Lines({OldLine(1, "kept"), FileLine("first")}));
+  std::ofstream(machine_.HostPath(kLog), std::ios::app) << OldLine(2, "another writer") << "\r\n";
+  WriteLog("after");
+  EXPECT_EQ(machine_.ReadFile(kLog),
+            Lines({OldLine(1, "kept"), FileLine("first"), OldLine(2, "another writer"), FileLine("after")}));
   std::string bytes;
   ASSERT_EQ(winenv::ReadWholeFile(kLog, bytes), 0u);
   // Held by the run, the log is replaced only from outside the machine's files (an editor).
