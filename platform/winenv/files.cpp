@@ -87,9 +87,10 @@ struct Target {
   bool IsReadOnly() const { return exists && !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
 };
 
-// The existing file FileExists found last on this thread, as it found it: an open for reading
-// that follows at once on the same machine takes it instead of looking the path up again (the
-// open itself then finds the file gone, if it went). Any other look-up forgets it.
+// The existing file FileExists found last on this thread, as it found it: an open of an
+// existing file for reading that follows at once on the same machine takes it instead of
+// looking the path up again (the open itself then finds the file gone, if it went). Any other
+// look-up forgets it.
 struct FoundFile {
   uint64_t machine = 0;
   std::string asGiven;
@@ -1179,7 +1180,7 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   Close();
   Target t;
   const bool write = (access & kGenericWrite) != 0;
-  if (uint32_t err = Locate(winPath, t, /*takeFound=*/!write)) return err;
+  if (uint32_t err = Locate(winPath, t, /*takeFound=*/!write && disposition == Disposition::kOpenExisting)) return err;
   const bool truncates = disposition == Disposition::kCreateAlways || disposition == Disposition::kTruncateExisting;
   if (t.IsDir()) return kErrorAccessDenied;
   if (t.exists && disposition == Disposition::kCreateNew) return kErrorFileExists;

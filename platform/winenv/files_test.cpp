@@ -442,6 +442,31 @@ TEST_F(FilesTest, OpenDispositions) {
   EXPECT_EQ(machine_.ReadFile("C:\\Data\\new.dat"), "");
 }
 
+// An open for reading right after FileExists takes what FileExists found, yet opens what is
+// there now: a file removed or replaced on the host since, or a fault added to the machine
+// since, is seen as it would be without the FileExists before it.
+TEST_F(FilesTest, OpenAfterFileExistsSeesTheFileAsItIsNow) {
+  const std::string path = "C:\\Data\\ap.dat";
+  const auto readAfterExists = [&](const std::function<void()>& meanwhile, std::string& bytes) {
+    EXPECT_TRUE(FileExists(path));
+    meanwhile();
+    WinFile f;
+    if (uint32_t err = f.Open(path, kGenericRead, kShareRead, Disposition::kOpenExisting)) return err;
+    char buf[32] = {};
+    size_t done = 0;
+    EXPECT_EQ(f.Read(buf, sizeof buf, done), kErrorSuccess);
+    bytes.assign(buf, done);
+    return kErrorSuccess;
+  };
+  std::string bytes;
+  ASSERT_EQ(readAfterExists([&] { ASSERT_EQ(HostWriteFileAtomic(machine_.HostPath(path), "replaced"), 0u); }, bytes),
+            kErrorSuccess);
+  EXPECT_EQ(bytes, "replaced");
+  EXPECT_EQ(readAfterExists([&] { machine_.AddFault("inuse", path); }, bytes), kErrorSharingViolation);
+  machine_.ClearFaults();
+  EXPECT_EQ(readAfterExists([&] { ::unlink(machine_.HostPath(path).c_str()); }, bytes), kErrorFileNotFound);
+}
+
 // Faults of the machine table: deny write, deny create, in use and a copy failing part-way.
 TEST_F(FilesTest, InjectedFaults) {
   machine_.AddFault("DenyWrite", "c:\\data\\AP.DAT");

@@ -219,22 +219,15 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
   bool ignored = false;
   for (;;) {
     if (!machine) machine.emplace();
-    std::string source = FileSource(options, paths, kit, index);
-    WriteLog("Installing " + source + " to " + destination);
+    WriteLog("Installing " + FileSource(options, paths, kit, index) + " to " + destination);
     if (f.fDataFile && winenv::FileExists(destination)) {
       ShowFatalError("Error: Setup attempted to write a data file over an existing copy. Please contact and report "
                      "this error.");
       TerminateSetup("Data file overwrite.");
       return StepResult::kStop;
     }
-    bool present = winenv::FileExists(source);
-    if (!present) {
-      const std::string name = source.substr(source.find_last_of('\\') + 1);
-      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) {
-        source = restored;
-        present = winenv::FileExists(source);
-      }
-    }
+    std::string source;
+    const bool present = EntrySource(options, paths, kit, hooks, index, source);
     if (!present && !options.testMode) {
       StopForMissingSource(source);
       return StepResult::kStop;

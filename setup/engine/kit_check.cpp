@@ -57,15 +57,8 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
   std::optional<winenv::MachineSnapshot> machine;  // read once per attempt; a dialog lets it change
   for (;;) {
     machine.emplace();
-    std::string source = FileSource(options, paths, kit, index);
-    bool present = winenv::FileExists(source);
-    if (!present && hooks.restoreAppended) {
-      const std::string name = source.substr(source.find_last_of('\\') + 1);
-      if (std::string restored = hooks.restoreAppended(name, f.Date); !restored.empty()) {
-        source = restored;
-        present = winenv::FileExists(source);
-      }
-    }
+    std::string source;
+    const bool present = EntrySource(options, paths, kit, hooks, index, source);
     std::string problem;
     if (!present) {
       if (!options.testMode) {
@@ -101,6 +94,18 @@ std::string KitFileProblem(const InstallFile& f, const std::string& source, bool
     return (f.fDontCompress ? "it holds " : "it expands to ") + std::to_string(length) + " bytes, the script says " +
            std::to_string(f.Size);
   return wholeStream && !f.fDontCompress ? StreamProblem(source) : std::string();
+}
+
+bool EntrySource(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const CopyEngineHooks& hooks,
+                 size_t index, std::string& source) {
+  source = FileSource(options, paths, kit, index);
+  if (winenv::FileExists(source)) return true;
+  if (!hooks.restoreAppended) return false;
+  const std::string name = source.substr(source.find_last_of('\\') + 1);
+  std::string restored = hooks.restoreAppended(name, kit.script.files[index].Date);
+  if (restored.empty()) return false;
+  source = std::move(restored);
+  return winenv::FileExists(source);
 }
 
 bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& /*kind*/,

@@ -33,6 +33,12 @@ namespace setup {
 // its header is read.
 std::string KitFileProblem(const InstallFile& f, const std::string& source, bool wholeStream);
 
+// EntrySource: the distribution file of entry index (FileSource), or when that is not there
+// the file restored for it from the program's appended payload (hooks.restoreAppended), in
+// source; true when the file is there.
+bool EntrySource(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const CopyEngineHooks& hooks,
+                 size_t index, std::string& source);
+
 // CheckKit: fetches an Internet installation's files (hooks.downloadFiles) and checks every
 // entry to install that was fetched, or that lies on the disk at hand (disk 1, in the drive
 // when the run starts; every disk in test mode, whose disks are folders side by side); records what
