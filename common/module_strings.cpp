@@ -214,10 +214,27 @@ std::optional<std::string> SidecarString(std::string_view table, uint32_t id) {
   return std::nullopt;
 }
 
+namespace {
+
+// StartsAsImage: whether the file begins as an image ("MZ"). A program of this machine that is
+// no image keeps its strings in its sidecar table, so it is not read whole (a setup program is
+// megabytes).
+bool StartsAsImage(std::string_view moduleFile) {
+  namespace winenv = platform::winenv;
+  winenv::WinFile file;
+  char magic[2] = {};
+  size_t done = 0;
+  return file.Open(moduleFile, winenv::kGenericRead, winenv::kShareRead | winenv::kShareWrite,
+                   winenv::Disposition::kOpenExisting) == 0 &&
+         file.Read(magic, sizeof magic, done) == 0 && done == sizeof magic && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+}  // namespace
+
 std::string LoadModuleString(std::string_view moduleFile, uint32_t id) {
   std::optional<std::string> text;
   std::string image;
-  if (platform::winenv::ReadWholeFile(moduleFile, image) == 0 && IsPeImage(image)) {
+  if (StartsAsImage(moduleFile) && platform::winenv::ReadWholeFile(moduleFile, image) == 0 && IsPeImage(image)) {
     text = PeStringResource(image, id);
   } else {
     std::string table;

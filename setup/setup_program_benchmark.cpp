@@ -4,7 +4,8 @@
 // work per file, never per file already done):
 //   BM_SetupManyFiles/N/B an unattended update (build 8100 to 8200, the sample kit plus N
 //                         files of 1 KiB) run as the program is run from the kit; counters:
-//                         wall and CPU milliseconds of the program, and per_file_us. B = 1
+//                         wall and CPU milliseconds of the program (sys_ms of them in the
+//                         kernel), and per_file_us. B = 1
 //                         adds -backup=c, with the N files installed before, so the compressed
 //                         backup holds them too.
 // Compare per_file_us between N=500 and N=2000: a linear run keeps it about the same. Beside
@@ -29,11 +30,17 @@
 
 namespace {
 
+double ChildSystemSeconds() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) / 1e6;
+}
+
 double ChildCpuSeconds() {
   struct rusage u {};
   ::getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return static_cast<double>(u.ru_utime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec) / 1e6 +
+         ChildSystemSeconds();
 }
 
 // The programs are found beside this benchmark when CORVANE_BUILD_BIN is not set.
@@ -48,7 +55,7 @@ void BM_SetupManyFiles(benchmark::State& state) {
   FindBuiltPrograms();
   const int files = static_cast<int>(state.range(0));
   const bool backup = state.range(1) != 0;
-  double wall = 0, cpu = 0, toolsWall = 0, toolsCpu = 0;
+  double wall = 0, cpu = 0, system = 0, toolsWall = 0, toolsCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     testkit::TempMachine machine;
@@ -77,6 +84,7 @@ void BM_SetupManyFiles(benchmark::State& state) {
     state.ResumeTiming();
 
     const double cpuBefore = ChildCpuSeconds();
+    const double systemBefore = ChildSystemSeconds();
     const auto start = std::chrono::steady_clock::now();
     platform::winenv::Process process;
     uint32_t code = 1;
@@ -88,6 +96,7 @@ void BM_SetupManyFiles(benchmark::State& state) {
     }
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += ChildCpuSeconds() - cpuBefore;
+    system += ChildSystemSeconds() - systemBefore;
     if (code != 0) {
       state.SkipWithError("setup failed");
       break;
@@ -130,6 +139,7 @@ void BM_SetupManyFiles(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["wall_ms"] = wall / n * 1000;
   state.counters["cpu_ms"] = cpu / n * 1000;
+  state.counters["sys_ms"] = system / n * 1000;
   state.counters["per_file_us"] = wall / n / files * 1e6;
   state.counters["tools_wall_ms"] = toolsWall / n * 1000;
   state.counters["tools_cpu_ms"] = toolsCpu / n * 1000;
