@@ -10,8 +10,9 @@
 //                         backup holds them too.
 // Compare per_file_us between N=500 and N=2000: a linear run keeps it about the same. Beside
 // it the plain tools do the same copies on the same machine: `cp -p` of the kit's files into a
-// folder of the tree and, with B = 1, `cp -r` of the backed-up folders, `zip -1 -r` of the copy
-// and `rm -r` of it ("tools_cpu_ms", "tools_wall_ms"; "cpu_ratio" = ours / theirs).
+// folder of the tree (with B = 1 onto the same old files the update replaced) and, with B = 1,
+// `cp -r` of the backed-up folders, `zip -1 -r` of the copy and `rm -r` of it ("tools_cpu_ms",
+// "tools_wall_ms"; "cpu_ratio" = ours / theirs).
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Many.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -108,6 +109,13 @@ void BM_SetupManyFiles(benchmark::State& state) {
     const std::string disk = machine.HostPath("D:\\disk1");
     const std::string scratch = machine.HostPath("C:\\") + "/tools";
     std::filesystem::create_directories(scratch + "/programs");
+    if (backup) {
+      // The copies land on the files they replace, as the update's did.
+      for (const auto& [relative, bytes] : expansion.files) {
+        if (relative.rfind("programs\\extra", 0) == 0) machine.WriteFile("C:\\tools\\" + relative, "old " + bytes);
+      }
+      (void)platform::winenv::FlushFileSystem("C:\\tools");
+    }
     std::vector<std::string> copy = {"cp", "-p"};
     for (const auto& entry : std::filesystem::directory_iterator(disk)) {
       if (entry.path().filename().string().rfind("extra", 0) == 0) copy.push_back(entry.path().string());

@@ -78,6 +78,22 @@ TEST(CrashFaultTest, KillsAtTheCount) {
   }
 }
 
+// A new file is written without a name until it is whole: a writer killed on the way leaves
+// nothing, not even a temporary file for the next open to remove.
+TEST(CrashFaultTest, ANewFileKilledOnTheWayLeavesNothing) {
+  testkit::TempMachine machine;
+  machine.WriteFile("C:\\app\\keep", "");
+  machine.AddFault("crash", "C:\\app\\main.exe", "4096");
+  EXPECT_TRUE(DiesBySigkill([] {
+    const std::string payload(10000, 'n');
+    FileReplacement out;
+    if (out.Open("C:\\app\\main.exe") != 0) return;
+    (void)out.Write(payload.data(), payload.size());
+    (void)out.Commit(Flush::kNoFlush);
+  }));
+  EXPECT_TRUE(LeftBeside(machine, "C:\\app", "keep").empty());
+}
+
 // Below the count nothing happens; other files are not affected.
 TEST(CrashFaultTest, BelowTheCountAndOtherFiles) {
   testkit::TempMachine machine;

@@ -221,44 +221,62 @@ std::string TempNameOf(const std::string& hostPath) {
   return ParentHost(hostPath) + "/.~cv-" + hostPath.substr(slash + 1) + ".tmp";
 }
 
-// LinkTemp: gives the locked unnamed file fd the name path; false (errno set) when it cannot.
+// OwnTempName: a temporary name beside hostPath of this process's own.
+std::string OwnTempName(const std::string& hostPath) {
+  return ParentHost(hostPath) + "/.~cv" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++) + ".tmp";
+}
+
+// LinkTemp: gives the unnamed file fd the name path; false (errno set) when it cannot (EEXIST
+// when the name is taken).
 bool LinkTemp(int fd, const std::string& path) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// NameTemp: gives the unnamed file fd, locked by this writer, a temporary name beside hostPath:
+// the target's own, or when a live writer holds that one, a name of this process's own; false
+// (errno set) when it cannot be named.
+bool NameTemp(int fd, const std::string& hostPath, std::string& tempPath) {
+  const std::string named = TempNameOf(hostPath);
+  tempPath = named;
+  if (LinkTemp(fd, named)) return true;
+  // The name is taken: a killed writer's temporary file goes (a live writer's stays).
+  if (errno == EEXIST) RemoveStaleWriterTemp(hostPath);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (LinkTemp(fd, tempPath)) return true;
+    if (errno != EEXIST && errno != ENAMETOOLONG) return false;  // e.g. no /proc
+    // A live writer holds the target's name (or it is too long): a name of this process's own.
+    tempPath = errno == EEXIST && attempt == 0
+                   ? named.substr(0, named.size() - 4) + "." + std::to_string(::getpid()) + ".tmp"
+                   : OwnTempName(hostPath);
+  }
+  return false;
+}
+
+// CanNameUnnamedFiles: whether an unnamed file can be given a name here (through /proc).
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// OpenUnnamed: a new unnamed file in folder, open for writing (-1, errno set, where the file
+// system has none).
+int OpenUnnamed(const std::string& folder) { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }
+
 // CreateTempBeside: a new empty file in the folder of hostPath, opened for writing and locked
-// by this writer. The file is made unnamed (O_TMPFILE), locked, then named: as the target's
-// temporary name, or when a live writer holds that one, a name of this process's own. Where
+// by this writer. The file is made unnamed (O_TMPFILE), locked, then named (NameTemp). Where
 // the file system has no unnamed files it is created under a name of this process's own and
 // locked at once. The caller keeps fd open until the file is renamed or removed.
 uint32_t CreateTempBeside(const std::string& hostPath, std::string& tempPath, Fd& fd) {
-  const std::string folder = ParentHost(hostPath);
-  // A name of this process's own, for when the usual one cannot be had.
-  const auto own = [&folder] {
-    return folder + "/.~cv" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++) + ".tmp";
-  };
-  fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  fd.Reset(OpenUnnamed(ParentHost(hostPath)));
   if (fd.Get() >= 0) {
     (void)::flock(fd.Get(), LOCK_EX);
-    const std::string named = TempNameOf(hostPath);
-    tempPath = named;
-    if (LinkTemp(fd.Get(), named)) return kErrorSuccess;
-    // The name is taken: a killed writer's temporary file goes (a live writer's stays).
-    if (errno == EEXIST) RemoveStaleWriterTemp(hostPath);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      if (LinkTemp(fd.Get(), tempPath)) return kErrorSuccess;
-      if (errno != EEXIST && errno != ENAMETOOLONG) break;  // e.g. no /proc: named files below
-      // A live writer holds the target's name (or it is too long): a name of this process's own.
-      tempPath = errno == EEXIST && attempt == 0
-                     ? named.substr(0, named.size() - 4) + "." + std::to_string(::getpid()) + ".tmp"
-                     : own();
-    }
+    if (NameTemp(fd.Get(), hostPath, tempPath)) return kErrorSuccess;  // else named files below
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return ErrnoToWinError(errno);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = own();
+    tempPath = OwnTempName(hostPath);
     fd.Reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() >= 0) {
       (void)::flock(fd.Get(), LOCK_EX);
@@ -974,7 +992,7 @@ struct FileReplacement::State {
   Target target;
   bool present = false;   // the target's stored attributes
   uint32_t stored = 0;
-  std::string tempPath;   // removed unless committed
+  std::string tempPath;   // removed unless committed; empty while the new file has no name
   Fd fd;
   std::optional<std::pair<int64_t, uint32_t>> writeLimit;
   std::optional<int64_t> crashAt;
@@ -1008,9 +1026,14 @@ uint32_t FileReplacement::Open(std::string_view winPath) {
   s->crashAt = CrashLimit(t.win);
   // The attributes survive the replace; only the contents change.
   s->stored = t.exists ? StoredAttributes(t.host, s->present) : 0;
-  std::string tempPath;
-  if (uint32_t err = CreateTempBeside(t.host, tempPath, s->fd)) return err;
-  s->tempPath = std::move(tempPath);
+  // A new file is written unnamed and given its name whole at the commit; a replacement is
+  // written under a temporary name and renamed over the file.
+  if (!t.exists && CanNameUnnamedFiles()) s->fd.Reset(OpenUnnamed(ParentHost(t.host)));
+  if (s->fd.Get() < 0) {
+    std::string tempPath;
+    if (uint32_t err = CreateTempBeside(t.host, tempPath, s->fd)) return err;
+    s->tempPath = std::move(tempPath);
+  }
   state_ = std::move(s);
   return kErrorSuccess;
 }
@@ -1042,7 +1065,7 @@ uint32_t FileReplacement::Commit(Flush flush) {
   State& s = *state_;
   if (s.failed != kErrorSuccess) return s.failed;
   const Target& t = s.target;
-  // The new file takes its date and attributes before it is renamed into place, so whoever
+  // The new file takes its date and attributes before it takes the target's name, so whoever
   // finds it there (a run killed right after the rename included) finds it whole.
   if (s.stamp) {
     struct timespec times[2] = {};
@@ -1059,11 +1082,25 @@ uint32_t FileReplacement::Commit(Flush flush) {
     if (s.readOnly) mode &= ~static_cast<mode_t>(0222);
     if (::fchmod(s.fd.Get(), mode) != 0) return s.failed = LogOsError(errno, "fchmod", s.tempPath);
   }
-  if (s.present) StoreAttributes(s.tempPath, s.stored);
-  if (uint32_t err = FlushOrStart(s.fd.Get(), flush, s.tempPath, s.written)) return s.failed = err;
-  // The temporary file stays open (and locked) until it has been renamed.
-  if (::rename(s.tempPath.c_str(), t.host.c_str()) != 0) return s.failed = LogOsError(errno, "rename", t.host);
-  s.tempPath.clear();
+  if (s.present) StoreAttributes(s.tempPath, s.stored);  // a replaced file's, so its temporary is named
+  if (uint32_t err = FlushOrStart(s.fd.Get(), flush, s.tempPath.empty() ? t.host : s.tempPath, s.written)) {
+    return s.failed = err;
+  }
+  bool placed = false;
+  if (s.tempPath.empty()) {
+    placed = LinkTemp(s.fd.Get(), t.host);
+    // Made by someone else since the open: replaced, as any file is.
+    if (!placed && errno == EEXIST) {
+      (void)::flock(s.fd.Get(), LOCK_EX);
+      if (!NameTemp(s.fd.Get(), t.host, s.tempPath)) s.tempPath.clear();
+    }
+    if (!placed && s.tempPath.empty()) return s.failed = LogOsError(errno, "linkat", t.host);
+  }
+  if (!placed) {
+    // The temporary file stays open (and locked) until it has been renamed.
+    if (::rename(s.tempPath.c_str(), t.host.c_str()) != 0) return s.failed = LogOsError(errno, "rename", t.host);
+    s.tempPath.clear();
+  }
   NoteNewEntry(t.host);
   CrashIfPlaced(t.win, t.host);
   state_.reset();

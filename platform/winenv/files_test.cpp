@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -300,6 +301,23 @@ TEST_F(FilesTest, KilledWritersTemporaryFileIsRemovedOnNextOpen) {
 }
 
 // A move never replaces silently (183) and needs leave to copy across disks (17).
+// A new file takes its name whole at the commit; one that another process made meanwhile is
+// replaced, as an existing file is, and nothing is left beside it.
+TEST_F(FilesTest, ReplacementOfAFileMadeWhileItWasWritten) {
+  FileReplacement out;
+  ASSERT_EQ(out.Open("C:\\Data\\new.dat"), kErrorSuccess);
+  ASSERT_EQ(out.Write("ours", 4), kErrorSuccess);
+  EXPECT_FALSE(PathExists("C:\\Data\\new.dat")) << "no name before the commit";
+  machine_.WriteFile("C:\\Data\\new.dat", "theirs");
+  ASSERT_EQ(out.Commit(Flush::kNoFlush), kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\new.dat"), "ours");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.HostPath("C:\\Data")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ap.dat", "new.dat"}));
+}
+
 TEST_F(FilesTest, MoveWithAndWithoutReplace) {
   EXPECT_EQ(MoveFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat"), kErrorAlreadyExists);
   EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "old contents");

@@ -58,7 +58,8 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
   for (;;) {
     machine.emplace();
     std::string source;
-    const bool present = EntrySource(options, paths, kit, hooks, index, source);
+    int64_t size = -1;
+    const bool present = EntrySource(options, paths, kit, hooks, index, source, &size);
     std::string problem;
     if (!present) {
       if (!options.testMode) {
@@ -69,7 +70,7 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
       WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination +
                ": it is not there");
       problem = "Error installing file " + destination + (f.fDontCompress ? "." : kCorruptHint);
-    } else if (const std::string why = KitFileProblem(f, source, true); !why.empty()) {
+    } else if (const std::string why = KitFileProblem(f, source, true, size); !why.empty()) {
       WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination +
                ": " + why);
       problem = "Error installing file " + destination + kCorruptHint;
@@ -86,9 +87,10 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
 
 }  // namespace
 
-std::string KitFileProblem(const InstallFile& f, const std::string& source, bool wholeStream) {
+std::string KitFileProblem(const InstallFile& f, const std::string& source, bool wholeStream, int64_t storedSize) {
   std::string why;
-  const int64_t length = InstalledLength(source, f.fDontCompress, why);
+  const int64_t length =
+      f.fDontCompress && storedSize >= 0 ? storedSize : InstalledLength(source, f.fDontCompress, why);
   if (length < 0) return why;
   if (length != f.Size)
     return (f.fDontCompress ? "it holds " : "it expands to ") + std::to_string(length) + " bytes, the script says " +
@@ -97,15 +99,19 @@ std::string KitFileProblem(const InstallFile& f, const std::string& source, bool
 }
 
 bool EntrySource(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const CopyEngineHooks& hooks,
-                 size_t index, std::string& source) {
+                 size_t index, std::string& source, int64_t* size) {
+  // Without size an open of the file follows, and it takes FileExists's look.
+  const auto there = [size](const std::string& path) {
+    return size == nullptr ? winenv::FileExists(path) : winenv::GetFileSize64(path, *size) == 0;
+  };
   source = FileSource(options, paths, kit, index);
-  if (winenv::FileExists(source)) return true;
+  if (there(source)) return true;
   if (!hooks.restoreAppended) return false;
   const std::string name = source.substr(source.find_last_of('\\') + 1);
   std::string restored = hooks.restoreAppended(name, kit.script.files[index].Date);
   if (restored.empty()) return false;
   source = std::move(restored);
-  return winenv::FileExists(source);
+  return there(source);
 }
 
 bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& /*kind*/,

@@ -30,14 +30,14 @@ namespace setup {
 // KitFileProblem: "" when the distribution file at source gives the entry's bytes when
 // installed; else why, for the log ("it expands to 3200 bytes, the script says 7000"). With
 // wholeStream a compressed file's stream is decoded to its end (nothing is written), else only
-// its header is read.
-std::string KitFileProblem(const InstallFile& f, const std::string& source, bool wholeStream);
+// its header is read. storedSize: the file's size when already looked up (-1: looked up here).
+std::string KitFileProblem(const InstallFile& f, const std::string& source, bool wholeStream, int64_t storedSize = -1);
 
 // EntrySource: the distribution file of entry index (FileSource), or when that is not there
 // the file restored for it from the program's appended payload (hooks.restoreAppended), in
-// source; true when the file is there.
+// source; true when the file is there. With size, also the file's size, from the same look.
 bool EntrySource(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const CopyEngineHooks& hooks,
-                 size_t index, std::string& source);
+                 size_t index, std::string& source, int64_t* size = nullptr);
 
 // CheckKit: fetches an Internet installation's files (hooks.downloadFiles) and checks every
 // entry to install that was fetched, or that lies on the disk at hand (disk 1, in the drive
