@@ -27,20 +27,14 @@ bool LoadCurlLibrary(const char* file, CurlLibrary& out, std::string& why) {
     return false;
   }
   CurlLibrary lib;
-  const bool resolved = Resolve(handle, "curl_global_init", lib.global_init, why) &&
-                        Resolve(handle, "curl_easy_init", lib.easy_init, why) &&
-                        Resolve(handle, "curl_easy_setopt", lib.easy_setopt, why) &&
-                        Resolve(handle, "curl_easy_perform", lib.easy_perform, why) &&
-                        Resolve(handle, "curl_easy_getinfo", lib.easy_getinfo, why) &&
-                        Resolve(handle, "curl_easy_cleanup", lib.easy_cleanup, why) &&
-                        Resolve(handle, "curl_easy_strerror", lib.easy_strerror, why) &&
-                        Resolve(handle, "curl_slist_append", lib.slist_append, why) &&
-                        Resolve(handle, "curl_slist_free_all", lib.slist_free_all, why) &&
-                        Resolve(handle, "curl_url", lib.url, why) &&
-                        Resolve(handle, "curl_url_set", lib.url_set, why) &&
-                        Resolve(handle, "curl_url_get", lib.url_get, why) &&
-                        Resolve(handle, "curl_url_cleanup", lib.url_cleanup, why) &&
-                        Resolve(handle, "curl_free", lib.free, why);
+  // Each member is the library's function of the same name after "curl_".
+#define CURL_ENTRY(member) Resolve(handle, "curl_" #member, lib.member, why)
+  const bool resolved = CURL_ENTRY(global_init) && CURL_ENTRY(easy_init) && CURL_ENTRY(easy_setopt) &&
+                        CURL_ENTRY(easy_perform) && CURL_ENTRY(easy_getinfo) && CURL_ENTRY(easy_cleanup) &&
+                        CURL_ENTRY(easy_strerror) && CURL_ENTRY(slist_append) && CURL_ENTRY(slist_free_all) &&
+                        CURL_ENTRY(url) && CURL_ENTRY(url_set) && CURL_ENTRY(url_get) && CURL_ENTRY(url_cleanup) &&
+                        CURL_ENTRY(free);
+#undef CURL_ENTRY
   if (!resolved) {
     dlclose(handle);
     return false;

@@ -10,7 +10,7 @@
 //   CURL* handle = curl->easy_init();
 //   curl->easy_setopt(handle, CURLOPT_URL, address.c_str());
 //
-// The members have the types of the library's own functions. curl_easy_setopt and
+// Each member is the library's function of its name with "curl_" before it, and of its type. curl_easy_setopt and
 // curl_easy_getinfo are type-checking macros in <curl/curl.h>; through easy_setopt and
 // easy_getinfo the arguments are passed unchecked, as the plain functions take them.
 #pragma once

@@ -299,7 +299,9 @@ void TFTPFiles::SetProxy(std::string_view proxy) {
 
 void TFTPFiles::SetProxyPort(int port) {
   proxyPort_ = port;
-  if (FHTTP != nullptr && FHTTP->curl != nullptr) FHTTP->lib->easy_setopt(FHTTP->curl, CURLOPT_PROXYPORT, static_cast<long>(port));
+  if (FHTTP != nullptr && FHTTP->curl != nullptr) {
+    FHTTP->lib->easy_setopt(FHTTP->curl, CURLOPT_PROXYPORT, static_cast<long>(port));
+  }
 }
 
 bool TFTPFiles::Ping(std::string_view) {
@@ -338,7 +340,8 @@ void TFTPFiles::DeleteLoaded(RunPaths& paths) {
 
 void TFTPFiles::Fetch(const std::string& address, const std::string& target, int64_t expectedSize, bool packed) {
   if (FHTTP == nullptr || FHTTP->curl == nullptr) {
-    throw EDownloadError(FHTTP != nullptr && FHTTP->lib == nullptr ? NoHttpClient(FHTTP->unavailable) : "No HTTP client");
+    if (FHTTP != nullptr && FHTTP->lib == nullptr) throw EDownloadError(NoHttpClient(FHTTP->unavailable));
+    throw EDownloadError("No HTTP client");
   }
   const winenv::CurlLibrary* lib = FHTTP->lib;
   winenv::WinFile out;
