@@ -50,8 +50,6 @@ protected:
   std::string bin_;
 };
 
-// An update of an installed tree from a kit: the start-up is logged in install.log, the
-// unattended run leaves through Exit, and the exit status is 0.
 // The installer and the winenv command it starts map no libcurl at their start (it is loaded at
 // the first download, report post or address check): the host's loader, asked for everything
 // it would load for each, libTelvo2.so's dependencies included, names no libcurl.
@@ -71,6 +69,8 @@ TEST(SetupProgramStartTest, StartsWithoutLibcurl) {
   }
 }
 
+// An update of an installed tree from a kit: the start-up is logged in install.log, the
+// unattended run leaves through Exit, and the exit status is 0.
 TEST_F(SetupProgramTest, StartsOnAnInstalledTree) {
   ASSERT_FALSE(bin_.empty()) << "run the tests through ctest";
   InstallTree();
