@@ -50,6 +50,25 @@ protected:
   std::string bin_;
 };
 
+// The installer and the winenv command it starts map no libcurl at their start (it is loaded at
+// the first download, report post or address check): the host's loader, asked for everything
+// it would load for each, libTelvo2.so's dependencies included, names no libcurl.
+TEST(SetupProgramStartTest, StartsWithoutLibcurl) {
+  struct Case {
+    const char* program;
+    const char* alsoLoaded;  // shows that the listing is the loader's
+  };
+  for (const Case& c : {Case{"setup", "libTelvo2.so"}, Case{"winenv", "libc.so"}}) {
+    SCOPED_TRACE(c.program);
+    testkit::ProgramOptions options;
+    options.environment["LD_TRACE_LOADED_OBJECTS"] = "1";
+    const testkit::ProgramRun run = testkit::RunProgram(c.program, {}, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.out.find(c.alsoLoaded), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("libcurl.so"), std::string::npos) << run.out;
+  }
+}
+
 // An update of an installed tree from a kit: the start-up is logged in install.log, the
 // unattended run leaves through Exit, and the exit status is 0.
 TEST_F(SetupProgramTest, StartsOnAnInstalledTree) {

@@ -2,7 +2,6 @@
 #include "platform/winenv/machine_facts.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -17,6 +16,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
+#include "platform/winenv/curl_library.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
 
@@ -277,20 +277,23 @@ std::string SpecialFolderPath(int csidl) {
 }
 
 bool UrlSchemeAndHost(std::string_view url, std::string& scheme, std::string& host) {
-  CURLU* parsed = curl_url();
+  const CurlLibrary* curl = Curl();
+  if (curl == nullptr) return false;
+  CURLU* parsed = curl->url();
   if (parsed == nullptr) return false;
   bool ok = false;
   char* s = nullptr;
   char* h = nullptr;
-  if (curl_url_set(parsed, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(parsed, CURLUPART_HOST, &h, 0) == CURLUE_OK) {
+  if (curl->url_set(parsed, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK &&
+      curl->url_get(parsed, CURLUPART_SCHEME, &s, 0) == CURLUE_OK &&
+      curl->url_get(parsed, CURLUPART_HOST, &h, 0) == CURLUE_OK) {
     scheme = platform::base::AnsiLowerCase(s);
     host = h;
     ok = true;
   }
-  curl_free(s);
-  curl_free(h);
-  curl_url_cleanup(parsed);
+  curl->free(s);
+  curl->free(h);
+  curl->url_cleanup(parsed);
   return ok;
 }
 

@@ -121,7 +121,7 @@ std::string LocalIPv4Address();
 bool IsLoopbackHost(std::string_view host);
 // UrlSchemeAndHost: the scheme (lower case) and the host of an address as libcurl's URL parser
 // reads them, so the host is the one a transfer of that address connects to (never a name in
-// its user part); false when libcurl cannot parse the address.
+// its user part); false when libcurl cannot parse the address, or cannot be loaded (Curl).
 bool UrlSchemeAndHost(std::string_view url, std::string& scheme, std::string& host);
 
 }  // namespace platform::winenv

@@ -1,14 +1,13 @@
 // File: setup/sources/ftp_files.cpp
 #include "setup/sources/ftp_files.h"
 
-#include <curl/curl.h>
-
 #include <cmath>
 #include <cstdio>
 
 #include "common/file_utilities.h"
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
+#include "platform/winenv/curl_library.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/machine_facts.h"
@@ -48,11 +47,8 @@ constexpr int kProgressMax = 65000;
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// CurlGlobal: libcurl's process-wide set-up, once.
-void CurlGlobal() {
-  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  (void)done;
-}
+// NoHttpClient: why no download can be made when libcurl cannot be loaded.
+std::string NoHttpClient(const std::string& why) { return "No HTTP client (libcurl cannot be loaded: " + why + ")"; }
 
 std::string PercentEncode(std::string_view name) {
   static const char* hex = "0123456789ABCDEF";
@@ -82,6 +78,8 @@ long StallSeconds() {
 // CurlHandle: the HTTP client of one TFTPFiles, and what the callbacks of the fetch under way
 // need.
 struct CurlHandle {
+  const winenv::CurlLibrary* lib = nullptr;  // null when libcurl cannot be loaded; `unavailable` says why
+  std::string unavailable;
   CURL* curl = nullptr;
   winenv::WinFile* out = nullptr;
   uint32_t writeError = 0;
@@ -115,7 +113,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   if (!h->workBegun) {
     h->workBegun = true;
     curl_off_t expected = -1;
-    curl_easy_getinfo(h->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    h->lib->easy_getinfo(h->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     WriteLog("WorkBegin - Reading " + std::to_string(expected < 0 ? 0 : expected));
     if (h->bound >= 0 && expected > h->bound)
       return RefuseBody(h, "The server announced " + std::to_string(expected) + " bytes, more than the " +
@@ -219,7 +217,11 @@ std::string DownloadAddress(std::string_view basePath, std::string_view serverNa
   if (base.find("://") == std::string::npos) base = "https://" + base;
   const std::string address = base + PercentEncode(serverName);
   std::string scheme, host;
-  if (!winenv::UrlSchemeAndHost(address, scheme, host)) throw EDownloadError("Not a download address: " + base);
+  if (!winenv::UrlSchemeAndHost(address, scheme, host)) {
+    std::string why;
+    if (winenv::Curl(&why) == nullptr) throw EDownloadError(NoHttpClient(why));
+    throw EDownloadError("Not a download address: " + base);
+  }
   // The compiled-in placeholder names no real server: never ask the network for it.
   if (host.size() >= 8 && platform::base::SameText(std::string_view(host).substr(host.size() - 8), ".invalid")) {
     throw EDownloadError("No download server is set for " + base + " (machine.ini [Download])");
@@ -244,58 +246,62 @@ TFTPFiles::TFTPFiles(const RunOptions& options, const RunKind& kind) : options_(
     (void)winenv::UrlSchemeAndHost(base.find("://") == std::string::npos ? "https://" + base : base, scheme, host);
     WriteLog("Using HTTP: " + host);
   }
-  CurlGlobal();
   FHTTP = new CurlHandle;
   FHTTP->superLog = options_.superLog;
+  FHTTP->lib = winenv::Curl(&FHTTP->unavailable);
   Connect();
 }
 
 void TFTPFiles::Connect() {
-  FHTTP->curl = curl_easy_init();
+  const winenv::CurlLibrary* lib = FHTTP->lib;
+  if (lib == nullptr) return;
+  FHTTP->curl = lib->easy_init();
   if (FHTTP->curl == nullptr) return;
   CURL* c = FHTTP->curl;
-  curl_easy_setopt(c, CURLOPT_COOKIEFILE, nullptr);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+  lib->easy_setopt(c, CURLOPT_COOKIEFILE, nullptr);
+  lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                    options_.internetRespawn ? kConnectTimeoutRespawnMs : kConnectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds());
-  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  lib->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds());
+  lib->easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   if (const std::string ca = winenv::MachineSetting("Download", "CAFile"); !ca.empty()) {
-    curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+    lib->easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
   }
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, FHTTP);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, ReadHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, FHTTP);
-  curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);  // a proxy's tunnel answer is not the file's
-  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
-  curl_easy_setopt(c, CURLOPT_DEBUGDATA, FHTTP);
-  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-  curl_easy_setopt(c, CURLOPT_PROXY, proxy_.c_str());  // "" : no proxy, whatever the environment says
-  if (proxyPort_ != 0) curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
+  lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+  lib->easy_setopt(c, CURLOPT_WRITEDATA, FHTTP);
+  lib->easy_setopt(c, CURLOPT_HEADERFUNCTION, ReadHeader);
+  lib->easy_setopt(c, CURLOPT_HEADERDATA, FHTTP);
+  lib->easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);  // a proxy's tunnel answer is not the file's
+  lib->easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
+  lib->easy_setopt(c, CURLOPT_DEBUGDATA, FHTTP);
+  lib->easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  lib->easy_setopt(c, CURLOPT_PROXY, proxy_.c_str());  // "" : no proxy, whatever the environment says
+  if (proxyPort_ != 0) lib->easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
 }
 
 TFTPFiles::~TFTPFiles() {
   if (HasRunLog()) WriteLog("TFTPFiles.Destroy");
   if (FHTTP != nullptr) {
-    if (FHTTP->curl != nullptr) curl_easy_cleanup(FHTTP->curl);
+    if (FHTTP->curl != nullptr) FHTTP->lib->easy_cleanup(FHTTP->curl);
     delete FHTTP;
   }
 }
 
 void TFTPFiles::SetProxy(std::string_view proxy) {
   proxy_ = proxy;
-  if (FHTTP != nullptr && FHTTP->curl != nullptr) curl_easy_setopt(FHTTP->curl, CURLOPT_PROXY, proxy_.c_str());
+  if (FHTTP != nullptr && FHTTP->curl != nullptr) FHTTP->lib->easy_setopt(FHTTP->curl, CURLOPT_PROXY, proxy_.c_str());
 }
 
 void TFTPFiles::SetProxyPort(int port) {
   proxyPort_ = port;
-  if (FHTTP != nullptr && FHTTP->curl != nullptr) curl_easy_setopt(FHTTP->curl, CURLOPT_PROXYPORT, static_cast<long>(port));
+  if (FHTTP != nullptr && FHTTP->curl != nullptr) {
+    FHTTP->lib->easy_setopt(FHTTP->curl, CURLOPT_PROXYPORT, static_cast<long>(port));
+  }
 }
 
 bool TFTPFiles::Ping(std::string_view) {
@@ -315,7 +321,7 @@ std::string TFTPFiles::GetDownloadMB() const {
 void TFTPFiles::Disconnect() {
   // A new handle: the old one's kept-alive connection is closed with it.
   if (FHTTP == nullptr || FHTTP->curl == nullptr) return;
-  curl_easy_cleanup(FHTTP->curl);
+  FHTTP->lib->easy_cleanup(FHTTP->curl);
   FHTTP->curl = nullptr;
   Connect();
 }
@@ -333,7 +339,11 @@ void TFTPFiles::DeleteLoaded(RunPaths& paths) {
 }
 
 void TFTPFiles::Fetch(const std::string& address, const std::string& target, int64_t expectedSize, bool packed) {
-  if (FHTTP == nullptr || FHTTP->curl == nullptr) throw EDownloadError("No HTTP client");
+  if (FHTTP == nullptr || FHTTP->curl == nullptr) {
+    if (FHTTP != nullptr && FHTTP->lib == nullptr) throw EDownloadError(NoHttpClient(FHTTP->unavailable));
+    throw EDownloadError("No HTTP client");
+  }
+  const winenv::CurlLibrary* lib = FHTTP->lib;
   winenv::WinFile out;
   if (const uint32_t err = out.Open(target, winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew); err != 0) {
     throw EDownloadError("Unable to create " + target + ": " + winenv::Win32ErrorText(err));
@@ -350,14 +360,14 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
   FHTTP->head.clear();
   FHTTP->refused.clear();
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(FHTTP->curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, error);
-  const CURLcode rc = curl_easy_perform(FHTTP->curl);
-  curl_easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, nullptr);
+  lib->easy_setopt(FHTTP->curl, CURLOPT_URL, address.c_str());
+  lib->easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, error);
+  const CURLcode rc = lib->easy_perform(FHTTP->curl);
+  lib->easy_setopt(FHTTP->curl, CURLOPT_ERRORBUFFER, nullptr);
   long status = 0;
-  curl_easy_getinfo(FHTTP->curl, CURLINFO_RESPONSE_CODE, &status);
+  lib->easy_getinfo(FHTTP->curl, CURLINFO_RESPONSE_CODE, &status);
   long version = CURL_HTTP_VERSION_NONE;
-  curl_easy_getinfo(FHTTP->curl, CURLINFO_HTTP_VERSION, &version);
+  lib->easy_getinfo(FHTTP->curl, CURLINFO_HTTP_VERSION, &version);
   FHTTP->out = nullptr;
   const uint32_t closed = out.Close();
   FBytes += FHTTP->received;
@@ -368,7 +378,7 @@ void TFTPFiles::Fetch(const std::string& address, const std::string& target, int
   // not the file.
   std::string why;
   if (rc != CURLE_OK && FHTTP->refused.empty()) {
-    why = error[0] != '\0' ? error : curl_easy_strerror(rc);
+    why = error[0] != '\0' ? error : lib->easy_strerror(rc);
     if (FHTTP->writeError != 0) why = "Unable to write " + target + ": " + winenv::Win32ErrorText(FHTTP->writeError);
   } else if (FHTTP->status < 0 || FHTTP->status != status || version == CURL_HTTP_VERSION_NONE) {
     why = "The server's answer has no status line that parses";

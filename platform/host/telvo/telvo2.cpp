@@ -1,13 +1,12 @@
 // File: platform/host/telvo/telvo2.cpp
 #include "platform/host/telvo/telvo2.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <exception>
 #include <string>
 
 #include "platform/base/text.h"
+#include "platform/winenv/curl_library.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/machine_facts.h"
@@ -59,34 +58,40 @@ size_t KeepReply(char* data, size_t size, size_t count, void* user) {
 }
 
 int32_t Post(const std::string& body, const std::string& url, bool detailed, TelvoCallbackProc callback) {
+  std::string unavailable;
+  const winenv::CurlLibrary* lib = winenv::Curl(&unavailable);
+  if (lib == nullptr) {
+    Say(callback, "Sending failed: libcurl cannot be loaded: " + unavailable);
+    return kTelvoTransferFailed;
+  }
   if (!UrlAllowed(url)) {
     Say(callback, "Refused to send the report to " + url + ": only https, or http to this computer");
     return kTelvoRefusedUrl;
   }
-  CURL* curl = curl_easy_init();
+  CURL* curl = lib->easy_init();
   if (curl == nullptr) return kTelvoTransferFailed;
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml");
+  curl_slist* headers = lib->slist_append(nullptr, "Content-Type: text/xml");
   std::string reply;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepReply);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+  lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
+  lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib->easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+  lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepReply);
+  lib->easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
   Say(callback, "Posting the report (" + std::to_string(body.size()) + " bytes)");
-  const CURLcode result = curl_easy_perform(curl);
+  const CURLcode result = lib->easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib->slist_free_all(headers);
+  lib->easy_cleanup(curl);
   if (result != CURLE_OK) {
-    Say(callback, std::string("Sending failed: ") + curl_easy_strerror(result));
+    Say(callback, std::string("Sending failed: ") + lib->easy_strerror(result));
     return kTelvoTransferFailed;
   }
   if (status < 200 || status > 299) {
