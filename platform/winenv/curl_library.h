@@ -10,9 +10,10 @@
 //   CURL* handle = curl->easy_init();
 //   curl->easy_setopt(handle, CURLOPT_URL, address.c_str());
 //
-// Each member is the library's function of its name with "curl_" before it, and of its type. curl_easy_setopt and
-// curl_easy_getinfo are type-checking macros in <curl/curl.h>; through easy_setopt and
-// easy_getinfo the arguments are passed unchecked, as the plain functions take them.
+// Each member is the library's function of its name with "curl_" before it, and of its type.
+// curl_easy_setopt and curl_easy_getinfo are type-checking macros in <curl/curl.h>; through
+// easy_setopt and easy_getinfo the arguments are passed unchecked, as the plain functions take
+// them.
 #pragma once
 
 #include <curl/curl.h>
