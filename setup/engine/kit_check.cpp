@@ -46,17 +46,17 @@ std::string StreamProblem(const std::string& source) {
   }
 }
 
-// CheckEntry: the file of one entry to install; false when the run is ending.
+// CheckEntry: the file of one entry to install; false when the run is ending. machine: the
+// check's one look at the machine, taken anew after a question (whose answer may follow a change).
 bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
-                const CopyEngineHooks& hooks, size_t index) {
+                const CopyEngineHooks& hooks, size_t index, std::optional<winenv::MachineSnapshot>& machine) {
   const InstallFile& f = kit.script.files[index];
   // An entry the install step cannot place is its fatal error to report.
   if (f.ExpandedName.empty() || f.Path < 0 || static_cast<size_t>(f.Path) > kit.script.paths.size()) return true;
   std::string destination = FileDestination(paths, kit, index);
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
-  std::optional<winenv::MachineSnapshot> machine;  // read once per attempt; a dialog lets it change
   for (;;) {
-    machine.emplace();
+    if (!machine) machine.emplace();
     std::string source;
     int64_t size = -1;
     const bool present = EntrySource(options, paths, kit, hooks, index, source, &size);
@@ -150,9 +150,10 @@ bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& ki
 bool CheckKitDisk(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
                   const CopyEngineHooks& hooks, int disk) {
   const std::vector<InstallFile>& files = kit.script.files;
+  std::optional<winenv::MachineSnapshot> machine;  // the disk is checked in one look at the machine
   for (size_t i = 0; i < files.size(); ++i) {
     if (!files[i].fInstallThis || files[i].Disk != disk || KitEntryIgnored(outcome, i)) continue;
-    if (!CheckEntry(options, paths, kit, outcome, hooks, i)) return false;
+    if (!CheckEntry(options, paths, kit, outcome, hooks, i, machine)) return false;
   }
   outcome.kitCheck.disks.push_back(disk);
   return true;
