@@ -1065,6 +1065,8 @@ uint32_t FileReplacement::Commit(Flush flush) {
   State& s = *state_;
   if (s.failed != kErrorSuccess) return s.failed;
   const Target& t = s.target;
+  // The file's path for messages: its temporary name, or the target's while it has none.
+  const std::string& path = s.tempPath.empty() ? t.host : s.tempPath;
   // The new file takes its date and attributes before it takes the target's name, so whoever
   // finds it there (a run killed right after the rename included) finds it whole.
   if (s.stamp) {
@@ -1072,31 +1074,30 @@ uint32_t FileReplacement::Commit(Flush flush) {
     times[0].tv_sec = static_cast<time_t>(platform::base::DateTimeToUnix(*s.stamp, false));
     times[0].tv_nsec = static_cast<long>(platform::base::DecodeDateTime(*s.stamp).msec) * 1000000L;
     times[1] = times[0];
-    if (::futimens(s.fd.Get(), times) != 0) return s.failed = LogOsError(errno, "futimens", s.tempPath);
+    if (::futimens(s.fd.Get(), times) != 0) return s.failed = LogOsError(errno, "futimens", path);
   }
   // The replaced file's mode carries over; a new file keeps the mode it was created with.
   if (t.exists || s.readOnly) {
     struct stat now = {};
-    if (!t.exists && ::fstat(s.fd.Get(), &now) != 0) return s.failed = LogOsError(errno, "fstat", s.tempPath);
+    if (!t.exists && ::fstat(s.fd.Get(), &now) != 0) return s.failed = LogOsError(errno, "fstat", path);
     mode_t mode = (t.exists ? t.st.st_mode : now.st_mode) & 07777;
     if (s.readOnly) mode &= ~static_cast<mode_t>(0222);
-    if (::fchmod(s.fd.Get(), mode) != 0) return s.failed = LogOsError(errno, "fchmod", s.tempPath);
+    if (::fchmod(s.fd.Get(), mode) != 0) return s.failed = LogOsError(errno, "fchmod", path);
   }
   if (s.present) StoreAttributes(s.tempPath, s.stored);  // a replaced file's, so its temporary is named
-  if (uint32_t err = FlushOrStart(s.fd.Get(), flush, s.tempPath.empty() ? t.host : s.tempPath, s.written)) {
-    return s.failed = err;
-  }
-  bool placed = false;
-  if (s.tempPath.empty()) {
-    placed = LinkTemp(s.fd.Get(), t.host);
-    // Made by someone else since the open: replaced, as any file is.
-    if (!placed && errno == EEXIST) {
-      (void)::flock(s.fd.Get(), LOCK_EX);
-      if (!NameTemp(s.fd.Get(), t.host, s.tempPath)) s.tempPath.clear();
+  if (uint32_t err = FlushOrStart(s.fd.Get(), flush, path, s.written)) return s.failed = err;
+  // A new file takes the target's name at once, unless someone made that name since the open:
+  // then it is given a temporary name and replaces that file, as any file is replaced.
+  if (s.tempPath.empty() && !LinkTemp(s.fd.Get(), t.host)) {
+    if (errno != EEXIST) return s.failed = LogOsError(errno, "linkat", t.host);
+    (void)::flock(s.fd.Get(), LOCK_EX);
+    if (!NameTemp(s.fd.Get(), t.host, s.tempPath)) {
+      const int error = errno;
+      s.tempPath.clear();  // the name last tried is not this writer's
+      return s.failed = LogOsError(error, "linkat", t.host);
     }
-    if (!placed && s.tempPath.empty()) return s.failed = LogOsError(errno, "linkat", t.host);
   }
-  if (!placed) {
+  if (!s.tempPath.empty()) {
     // The temporary file stays open (and locked) until it has been renamed.
     if (::rename(s.tempPath.c_str(), t.host.c_str()) != 0) return s.failed = LogOsError(errno, "rename", t.host);
     s.tempPath.clear();
