@@ -228,9 +228,18 @@ std::string OwnTempName(const std::string& hostPath) {
 
 // LinkTemp: gives the unnamed file fd the name path; false (errno set) when it cannot (EEXIST
 // when the name is taken).
+// The descriptor is linked directly where the kernel lets its opener do so (Linux 6.10, or
+// CAP_DAC_READ_SEARCH), else through /proc; a refusal of the direct form is remembered.
 bool LinkTemp(int fd, const std::string& path) {
+  static std::atomic<bool> direct{true};
+  if (direct.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  direct.store(false, std::memory_order_relaxed);
+  return true;
 }
 
 // NameTemp: gives the unnamed file fd, locked by this writer, a temporary name beside hostPath:
@@ -1126,8 +1135,8 @@ WinFile::~WinFile() { Close(); }
 
 WinFile::WinFile(WinFile&& other) noexcept
     : fd_(other.fd_), hostPath_(std::move(other.hostPath_)), winPath_(std::move(other.winPath_)),
-      canWrite_(other.canWrite_), writeLimit_(other.writeLimit_), written_(other.written_), crashAt_(other.crashAt_),
-      closeFault_(other.closeFault_), identity_(other.identity_) {
+      canWrite_(other.canWrite_), plainFile_(other.plainFile_), writeLimit_(other.writeLimit_), written_(other.written_),
+      crashAt_(other.crashAt_), closeFault_(other.closeFault_), identity_(other.identity_) {
   other.fd_ = -1;
 }
 
@@ -1138,6 +1147,7 @@ WinFile& WinFile::operator=(WinFile&& other) noexcept {
     hostPath_ = std::move(other.hostPath_);
     winPath_ = std::move(other.winPath_);
     canWrite_ = other.canWrite_;
+    plainFile_ = other.plainFile_;
     writeLimit_ = other.writeLimit_;
     written_ = other.written_;
     crashAt_ = other.crashAt_;
@@ -1211,6 +1221,7 @@ uint32_t WinFile::AdoptInherited(std::string_view winPath) {
   hostPath_ = t.host;
   winPath_ = t.win;
   canWrite_ = false;
+  plainFile_ = true;
   return kErrorSuccess;
 }
 
@@ -1229,7 +1240,8 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   if ((write || truncates) && (t.IsReadOnly() || FaultDenyWrite(t.win))) return kErrorAccessDenied;
   if (!t.exists && FaultDenyCreate(t.win)) return kErrorAccessDenied;
 
-  RemoveStaleWriterTemp(t.host);
+  // A pressed disc holds no writer's leftovers, and takes no removal.
+  if (!OnPressedDisc(t.win)) RemoveStaleWriterTemp(t.host);
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (!t.exists) flags |= O_CREAT | (disposition == Disposition::kCreateNew ? O_EXCL : 0);
   Fd fd(::open(t.host.c_str(), flags, 0666));
@@ -1246,6 +1258,7 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
   hostPath_ = t.host;
   winPath_ = t.win;
   canWrite_ = write;
+  plainFile_ = !t.exists || S_ISREG(t.st.st_mode);
   writeLimit_ = write ? FaultLimit(kFaultWriteFail, t.win) : std::nullopt;
   crashAt_ = write ? CrashLimit(t.win) : std::nullopt;
   closeFault_.reset();
@@ -1258,14 +1271,19 @@ uint32_t WinFile::Read(void* buffer, size_t size, size_t& done) {
   done = 0;
   if (fd_ < 0) return kErrorInvalidHandle;
   char* p = static_cast<char*>(buffer);
+  // Linux's most for one read call.
+  constexpr size_t kLongestRead = 0x7ffff000;
   while (done < size) {
-    ssize_t n = ::read(fd_, p + done, size - done);
+    const size_t asked = size - done;
+    ssize_t n = ::read(fd_, p + done, asked);
     if (n < 0) {
       if (errno == EINTR) continue;
       return LogOsError(errno, "read", hostPath_);
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
+    // A regular file reads short only at its end: no second call is needed to find that out.
+    if (plainFile_ && static_cast<size_t>(n) < std::min(asked, kLongestRead)) break;
   }
   return kErrorSuccess;
 }

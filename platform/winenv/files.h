@@ -285,6 +285,7 @@ private:
   std::string hostPath_;
   std::string winPath_;
   bool canWrite_ = false;
+  bool plainFile_ = false;  // a regular file: a short read is its end
   std::optional<std::pair<int64_t, uint32_t>> writeLimit_;  // a writefail fault: bytes, code
   int64_t written_ = 0;                                      // bytes written through this handle
   std::optional<int64_t> crashAt_;                           // a crash fault: bytes

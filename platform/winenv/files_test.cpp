@@ -81,6 +81,8 @@ TEST_F(FilesTest, CdromDriveTakesNoWrites) {
   machine_.WriteFile("E:\\disk1\\ap.ex_", "packed");
   machine_.SetDrive('E', "e, cdrom, label=KIT, free=734003200");
   machine_.WriteFile("E:\\disk1\\pressed.txt", "as pressed");  // the test machine presses it on
+  // A writer's leftover pressed with the disc stays: reading beside it deletes nothing.
+  machine_.WriteFile("E:\\disk1\\.~cv-ap.ex_.tmp", "pressed too");
   EXPECT_EQ(machine_.ReadFile("E:\\disk1\\ap.ex_"), "packed");
   EXPECT_EQ(machine_.ReadFile("E:\\disk1\\pressed.txt"), "as pressed");
   EXPECT_EQ(WriteWholeFile("E:\\disk1\\ap.ex_", "x"), kErrorAccessDenied);
@@ -95,6 +97,7 @@ TEST_F(FilesTest, CdromDriveTakesNoWrites) {
   EXPECT_EQ(f.Open("E:\\disk1\\ap.ex_", kGenericWrite, 0, Disposition::kOpenExisting), kErrorAccessDenied);
   EXPECT_EQ(f.Open("E:\\disk1\\ap.ex_", kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorSuccess);
   f.Close();
+  EXPECT_EQ(machine_.ReadFile("E:\\disk1\\.~cv-ap.ex_.tmp"), "pressed too");
   EXPECT_EQ(CopyFileTo("E:\\disk1\\ap.ex_", "C:\\Kit\\ap.ex_", true), kErrorSuccess);
   EXPECT_EQ(machine_.ReadFile("E:\\disk1\\ap.ex_"), "packed");
   EXPECT_FALSE(PathExists("E:\\orlenne"));

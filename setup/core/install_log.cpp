@@ -1,6 +1,7 @@
 // File: setup/core/install_log.cpp
 #include "setup/core/install_log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -75,15 +76,15 @@ void LogComputerUser() {
                                 common::GetUserNameStr().substr(0, 255);
 }
 
-std::string LogLine(std::string_view text) {
-  const TDateTime now = platform::base::GetClock().Now();
-  return TheRunLog().log.computerUser + " " + platform::base::FormatDateTime("yyyy/mm/dd hh:nn:ss", now) + " " +
-         OneLogLine(text);
-}
+namespace {
 
-std::string OneLogLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// AppendLogText: text as OneLogLine gives it, added to out.
+void AppendLogText(std::string& out, std::string_view text) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  if (plain) {
+    out += text;
+    return;
+  }
   for (char c : text) {
     if (c == '\r') {
       out += "<CR>";
@@ -93,6 +94,54 @@ std::string OneLogLine(std::string_view text) {
       common::AppendVisibleChar(out, c);
     }
   }
+}
+
+// LineStamp: now as a line's date and time ("yyyy/mm/dd hh:nn:ss"), formatted again only when
+// the second or the regional separators change: lines come many to a second.
+const std::string& LineStamp(TDateTime now) {
+  struct Stamp {
+    platform::base::DateParts parts;
+    char dateSeparator = 0;
+    char timeSeparator = 0;
+    std::string text;
+  };
+  thread_local Stamp last;
+  platform::base::DateParts parts = platform::base::DecodeDateTime(now);
+  parts.msec = 0;
+  const platform::base::RegionalSettings& regional = platform::base::Regional();
+  const auto same = [](const platform::base::DateParts& a, const platform::base::DateParts& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second;
+  };
+  if (last.text.empty() || !same(parts, last.parts) || last.dateSeparator != regional.DateSeparator ||
+      last.timeSeparator != regional.TimeSeparator) {
+    last.text = platform::base::FormatDateTime("yyyy/mm/dd hh:nn:ss", now);
+    last.parts = parts;
+    last.dateSeparator = regional.DateSeparator;
+    last.timeSeparator = regional.TimeSeparator;
+  }
+  return last.text;
+}
+
+}  // namespace
+
+std::string LogLine(std::string_view text) {
+  const std::string& who = TheRunLog().log.computerUser;
+  const std::string& stamp = LineStamp(platform::base::GetClock().Now());
+  std::string line;
+  line.reserve(who.size() + stamp.size() + text.size() + 2);
+  line += who;
+  line += ' ';
+  line += stamp;
+  line += ' ';
+  AppendLogText(line, text);
+  return line;
+}
+
+std::string OneLogLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendLogText(out, text);
   return out;
 }
 
