@@ -50,10 +50,11 @@ protected:
   std::string bin_;
 };
 
-// The installer and the winenv command it starts map no libcurl at their start (it is loaded at
-// the first download, report post or address check): the host's loader, asked for everything
-// it would load for each, libTelvo2.so's dependencies included, names no libcurl.
-TEST(SetupProgramStartTest, StartsWithoutLibcurl) {
+// The installer and the winenv command it starts map neither libcurl nor libzip at their start
+// (each is loaded at its first use: a download, report post or address check; a backup's
+// archive): the host's loader, asked for everything it would load for each, libTelvo2.so's
+// dependencies included, names neither, nor libcrypto, which libzip would bring.
+TEST(SetupProgramStartTest, StartsWithoutLibcurlOrLibzip) {
   struct Case {
     const char* program;
     const char* alsoLoaded;  // shows that the listing is the loader's
@@ -65,7 +66,9 @@ TEST(SetupProgramStartTest, StartsWithoutLibcurl) {
     const testkit::ProgramRun run = testkit::RunProgram(c.program, {}, options);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_NE(run.out.find(c.alsoLoaded), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("libcurl.so"), std::string::npos) << run.out;
+    for (const char* absent : {"libcurl.so", "libzip.so", "libcrypto.so"}) {
+      EXPECT_EQ(run.out.find(absent), std::string::npos) << absent << "\n" << run.out;
+    }
   }
 }
 

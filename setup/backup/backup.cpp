@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include "platform/winenv/process.h"
 #include "platform/winenv/registry.h"
 #include "platform/winenv/win_error.h"
+#include "platform/winenv/zip_library.h"
 #include "setup/core/install_log.h"
 #include "setup/core/setup_paths.h"
 #include "setup/engine/temp_dirs.h"
@@ -39,6 +39,9 @@ namespace winenv = platform::winenv;
 using platform::base::ExcludeTrailingBackslash;
 
 namespace {
+
+// Libzip: the host's libzip, which CompressFolderToZip has loaded before any archive work.
+const winenv::ZipLibrary& Libzip() { return *winenv::Zip(); }
 
 bool OneOf(const std::string& name, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
@@ -144,14 +147,14 @@ public:
       : path_(std::move(winPath)),
         temp_(path_.substr(0, path_.find_last_of('\\') + 1) + std::string(winenv::kTempFilePrefix) +
               AfterLastBackslash(path_) + ".tmp") {
-    zip_error_init(&error_);
+    Libzip().error_init(&error_);
   }
   ~ArchiveSink() {
     if (file_.IsOpen()) {
       file_.Close();
       (void)winenv::DeleteFileAt(temp_);
     }
-    zip_error_fini(&error_);
+    Libzip().error_fini(&error_);
   }
   ArchiveSink(const ArchiveSink&) = delete;
   ArchiveSink& operator=(const ArchiveSink&) = delete;
@@ -162,7 +165,7 @@ public:
 
   // ErrorText: libzip's error of the archive, with the Windows error of the file call that failed.
   std::string ErrorText(zip_t* za) const {
-    std::string text = za != nullptr ? zip_strerror(za) : "cannot open";
+    std::string text = za != nullptr ? Libzip().strerror(za) : "cannot open";
     // libzip's text of a file error ends with the (empty) system part it was given.
     if (winError_ != 0) text = text.substr(0, text.find(": ")) + ": " + winenv::Win32ErrorText(winError_);
     return text;
@@ -172,7 +175,7 @@ private:
   // Failed: libzip learns only its own error; the Windows error of the file call is kept here,
   // since libzip would read it as an errno.
   zip_int64_t Failed(int zipError, uint32_t winError) {
-    zip_error_set(&error_, zipError, 0);
+    Libzip().error_set(&error_, zipError, 0);
     winError_ = winError;
     return -1;
   }
@@ -180,17 +183,17 @@ private:
   zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
       case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(
+        return Libzip().source_make_command_bitmap(
             ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
             ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
             ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE,
             ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
       case ZIP_SOURCE_STAT:
         // The archive is always new: libzip takes "no such file" as an empty archive to create.
-        zip_error_set(&error_, ZIP_ER_READ, ENOENT);
+        Libzip().error_set(&error_, ZIP_ER_READ, ENOENT);
         return -1;
       case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&error_, data, length);
+        return Libzip().error_to_data(&error_, data, length);
       case ZIP_SOURCE_FREE:
         return 0;
       case ZIP_SOURCE_BEGIN_WRITE: {
@@ -205,7 +208,7 @@ private:
       case ZIP_SOURCE_WRITE:
         return Put(data, length);
       case ZIP_SOURCE_SEEK_WRITE: {
-        const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(position_),
+        const zip_int64_t to = Libzip().source_seek_compute_offset(static_cast<zip_uint64_t>(position_),
                                                               static_cast<zip_uint64_t>(size_), data, length, &error_);
         if (to < 0) return -1;
         position_ = to;  // the file's own position is set when the buffer is written
@@ -434,7 +437,7 @@ private:
 bool SetEntryTime(zip_t* za, zip_uint64_t index, platform::base::TDateTime local) {
   uint32_t dos = DateTimeToDosTime(local);
   if (dos == 0) dos = 0x00210000;
-  return zip_file_set_dostime(za, index, static_cast<zip_uint16_t>(dos & 0xFFFF),
+  return Libzip().file_set_dostime(za, index, static_cast<zip_uint16_t>(dos & 0xFFFF),
                               static_cast<zip_uint16_t>(dos >> 16), 0) == 0;
 }
 
@@ -443,10 +446,10 @@ bool SetEntryTime(zip_t* za, zip_uint64_t index, platform::base::TDateTime local
 // the window serves from few reads.
 class ArchiveReader {
 public:
-  ArchiveReader() { zip_error_init(&error_); }
+  ArchiveReader() { Libzip().error_init(&error_); }
   ~ArchiveReader() {
     if (fd_ >= 0) ::close(fd_);
-    zip_error_fini(&error_);
+    Libzip().error_fini(&error_);
   }
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -468,7 +471,7 @@ private:
   zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
       case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+        return Libzip().source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
                                               ZIP_SOURCE_SUPPORTS, -1);
       case ZIP_SOURCE_OPEN:
@@ -481,19 +484,19 @@ private:
         return 0;
       case ZIP_SOURCE_STAT: {
         if (length < sizeof(zip_stat_t)) {
-          zip_error_set(&error_, ZIP_ER_INVAL, 0);
+          Libzip().error_set(&error_, ZIP_ER_INVAL, 0);
           return -1;
         }
         auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
+        Libzip().stat_init(st);
         st->size = static_cast<zip_uint64_t>(size_);
         st->valid |= ZIP_STAT_SIZE;
         return sizeof(zip_stat_t);
       }
       case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&error_, data, length);
+        return Libzip().error_to_data(&error_, data, length);
       case ZIP_SOURCE_SEEK: {
-        const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(position_),
+        const zip_int64_t to = Libzip().source_seek_compute_offset(static_cast<zip_uint64_t>(position_),
                                                               static_cast<zip_uint64_t>(size_), data, length, &error_);
         if (to < 0) return -1;
         position_ = to;
@@ -502,7 +505,7 @@ private:
       case ZIP_SOURCE_TELL:
         return position_;
       default:
-        zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+        Libzip().error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
   }
@@ -517,7 +520,7 @@ private:
         do n = ::pread(fd_, window_.data(), window_.size(), static_cast<off_t>(position_));
         while (n < 0 && errno == EINTR);
         if (n < 0) {
-          zip_error_set(&error_, ZIP_ER_READ, errno);
+          Libzip().error_set(&error_, ZIP_ER_READ, errno);
           return -1;
         }
         if (n == 0) break;
@@ -545,12 +548,12 @@ private:
 
 // ReadsBackWhole: the entry decompresses to its end and matches the CRC it records.
 bool ReadsBackWhole(zip_t* za, zip_uint64_t index, std::vector<char>& buffer) {
-  zip_file_t* entry = zip_fopen_index(za, index, 0);
+  zip_file_t* entry = Libzip().fopen_index(za, index, 0);
   if (entry == nullptr) return false;
   zip_int64_t got = 0;
-  do got = zip_fread(entry, buffer.data(), buffer.size());
+  do got = Libzip().fread(entry, buffer.data(), buffer.size());
   while (got > 0);
-  return zip_fclose(entry) == 0 && got == 0;
+  return Libzip().fclose(entry) == 0 && got == 0;
 }
 
 // Verify: the closed archive reopened with consistency checks holds every item, and each file's
@@ -561,24 +564,24 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
   ArchiveReader reader;
   if (!reader.Open(hostZip)) return "verify: cannot reopen the archive (" + std::string(std::strerror(errno)) + ")";
   zip_error_t openError;
-  zip_error_init(&openError);
-  zip_source_t* source = zip_source_function_create(&ArchiveReader::Callback, &reader, &openError);
-  zip_t* za = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &openError);
-  const int error = zip_error_code_zip(&openError);
-  zip_error_fini(&openError);
+  Libzip().error_init(&openError);
+  zip_source_t* source = Libzip().source_function_create(&ArchiveReader::Callback, &reader, &openError);
+  zip_t* za = source == nullptr ? nullptr : Libzip().open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &openError);
+  const int error = Libzip().error_code_zip(&openError);
+  Libzip().error_fini(&openError);
   if (za == nullptr) {
-    if (source != nullptr) zip_source_free(source);
+    if (source != nullptr) Libzip().source_free(source);
     return "verify: cannot reopen the archive (libzip error " + std::to_string(error) + ")";
   }
   std::string problem;
-  if (zip_get_num_entries(za, 0) != static_cast<zip_int64_t>(items.size()))
+  if (Libzip().get_num_entries(za, 0) != static_cast<zip_int64_t>(items.size()))
     problem = "verify: wrong number of entries";
   std::vector<char> buffer(1 << 16);
   for (const ZipItem& item : items) {
     if (!problem.empty()) break;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(za, item.name.c_str(), ZIP_FL_ENC_RAW, &st) != 0) {
+    Libzip().stat_init(&st);
+    if (Libzip().stat(za, item.name.c_str(), ZIP_FL_ENC_RAW, &st) != 0) {
       problem = "verify: missing " + item.name;
       break;
     }
@@ -598,7 +601,7 @@ std::string VerifyZip(const std::string& hostZip, const std::vector<ZipItem>& it
     }
     if (!same) problem = "verify: " + item.name + " differs";
   }
-  zip_discard(za);
+  Libzip().discard(za);
   return problem;
 }
 
@@ -974,40 +977,42 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
     rc = winenv::WriteWholeFile(zipPath, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     if (rc != 0) return "cannot write " + zipPath + ": " + winenv::Win32ErrorText(rc);
   } else {
+    std::string unavailable;
+    if (winenv::Zip(&unavailable) == nullptr) return "cannot open the archive: libzip cannot be loaded: " + unavailable;
     HeapKept heap;
     ArchiveSink sink(zipPath);
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* archive = zip_source_function_create(&ArchiveSink::Callback, &sink, &error);
-    zip_t* za = archive == nullptr ? nullptr : zip_open_from_source(archive, ZIP_CREATE | ZIP_EXCL, &error);
+    Libzip().error_init(&error);
+    zip_source_t* archive = Libzip().source_function_create(&ArchiveSink::Callback, &sink, &error);
+    zip_t* za = archive == nullptr ? nullptr : Libzip().open_from_source(archive, ZIP_CREATE | ZIP_EXCL, &error);
     if (za == nullptr) {
-      problem = std::string("cannot open the archive: ") + zip_error_strerror(&error);
-      if (archive != nullptr) zip_source_free(archive);
+      problem = std::string("cannot open the archive: ") + Libzip().error_strerror(&error);
+      if (archive != nullptr) Libzip().source_free(archive);
     }
-    zip_error_fini(&error);
+    Libzip().error_fini(&error);
     CompressProbe probe;
     HeldFiles held;
     for (ZipItem& item : items) {
       if (!problem.empty()) break;
       zip_int64_t added = -1;
       if (item.winPath.empty()) {
-        added = zip_dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW);
+        added = Libzip().dir_add(za, item.name.substr(0, item.name.size() - 1).c_str(), ZIP_FL_ENC_RAW);
       } else {
         uint32_t hostMode = 0;
         const bool once = held.Read(item, hostMode);
-        zip_source_t* src = once ? zip_source_buffer(za, held.Last().data(), held.Last().size(), 0)
-                                 : zip_source_file(za, item.hostPath.c_str(), 0, -1);
-        if (src != nullptr && (added = zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW)) < 0)
-          zip_source_free(src);
+        zip_source_t* src = once ? Libzip().source_buffer(za, held.Last().data(), held.Last().size(), 0)
+                                 : Libzip().source_file(za, item.hostPath.c_str(), 0, -1);
+        if (src != nullptr && (added = Libzip().file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW)) < 0)
+          Libzip().source_free(src);
         const bool deflate = once ? probe.Compresses(held.Last().data(), held.Last().size())
                                   : probe.Compresses(item.winPath);
         // The entry's attributes are those libzip gives a file it reads by its path, so the
         // archive is the same whichever way a file reached it.
         if (added >= 0 && once &&
-            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(added), 0, ZIP_OPSYS_UNIX,
+            Libzip().file_set_external_attributes(za, static_cast<zip_uint64_t>(added), 0, ZIP_OPSYS_UNIX,
                                              (hostMode << 16) | ((hostMode & S_IWUSR) != 0 ? 0 : 1)) != 0)
           added = -1;
-        if (added >= 0 && zip_set_file_compression(za, static_cast<zip_uint64_t>(added),
+        if (added >= 0 && Libzip().set_file_compression(za, static_cast<zip_uint64_t>(added),
                                                    deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                                    deflate ? kZipDeflateLevel : 0) != 0)
           added = -1;
@@ -1016,11 +1021,11 @@ std::string CompressFolderToZip(std::string_view zipFile, std::string_view folde
         problem = "cannot add " + item.name + ": " + sink.ErrorText(za);
     }
     if (za != nullptr) {
-      if (problem.empty() && zip_close(za) != 0) {
+      if (problem.empty() && Libzip().close(za) != 0) {
         problem = "cannot write the archive: " + sink.ErrorText(za);
-        zip_discard(za);
+        Libzip().discard(za);
       } else if (!problem.empty()) {
-        zip_discard(za);
+        Libzip().discard(za);
       }
     }
     std::string hostZip;
