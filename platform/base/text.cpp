@@ -1,5 +1,6 @@
 #include "platform/base/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -138,7 +139,16 @@ namespace {
 
 // ConvertUtf8: UTF-8 to Windows-1252 into ansi. A character with no 1252 form becomes '?',
 // or, when exact, ends the conversion: false, with the character in unheld (when given).
+// IsAscii: every byte below 0x80, which UTF-8 and code page 1252 spell alike.
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool ConvertUtf8(std::string_view utf8, std::string& ansi, bool exact, std::string* unheld) {
+  if (IsAscii(utf8)) {
+    ansi.assign(utf8);
+    return true;
+  }
   ansi.clear();
   ansi.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -180,6 +190,7 @@ std::string UnheldCharacterText(std::string_view unheldUtf8) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
+  if (IsAscii(ansi)) return std::string(ansi);
   std::string out;
   out.reserve(ansi.size());
   for (char c : ansi) AppendUtf8(out, AnsiCharToUnicode(static_cast<unsigned char>(c)));

@@ -42,7 +42,8 @@ void TCustomEdit::SetTextValue(std::string text) {
 
 void TCustomEdit::AppendTextValue(std::string_view text) {
   if (text.empty()) return;
-  text_ += CaseOf(text);
+  if (charCase_ == TEditCharCase::ecNormal) text_ += text;
+  else text_ += CaseOf(text);
   modified_ = false;
   selStart_ = 0;
   selLength_ = 0;

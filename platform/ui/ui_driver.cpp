@@ -46,15 +46,25 @@ void SystemRefusal(std::string_view message) { GetUiDriver().Refused(message); }
 
 UiDriver& GetUiDriver() {
   if (g_driver) return *g_driver;
-  // The machine says whether a person sits at this console or screen; unattended is the safe default.
+  // The machine says whether a person sits at this console or screen; unattended is the safe
+  // default. The choice holds while the machine is read as it was (it is asked at every
+  // message loop turn).
+  thread_local uint64_t chosenFor = 0;
+  thread_local UiDriver* chosen = nullptr;
+  const uint64_t machine = platform::winenv::MachineVersion();
+  if (chosen != nullptr && chosenFor == machine) return *chosen;
   const std::string mode = platform::winenv::MachineSetting("Machine", "UIMode", "automatic");
   if (platform::base::SameText(mode, "terminal")) {
     static TerminalDriver terminal;
-    return terminal;
+    chosen = &terminal;
+  } else if (platform::base::SameText(mode, "window")) {
+    chosen = &WindowModeDriver();
+  } else {
+    static AutomaticDriver automatic;
+    chosen = &automatic;
   }
-  if (platform::base::SameText(mode, "window")) return WindowModeDriver();
-  static AutomaticDriver automatic;
-  return automatic;
+  chosenFor = machine;
+  return *chosen;
 }
 
 void SetUiDriver(UiDriver* driver) { g_driver = driver; }

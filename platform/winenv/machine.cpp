@@ -75,7 +75,7 @@ std::string DefaultMachineFolder() {
 }
 
 std::optional<Drive> FindDriveIn(const std::vector<Drive>& drives, char letter) {
-  char up = platform::base::UpperCase(std::string(1, letter))[0];
+  const char up = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
   for (const Drive& d : drives) {
     if (d.letter == up) return d;
   }

@@ -48,12 +48,19 @@ std::vector<std::string> SplitComponents(std::string_view s) {
 uint32_t ParseWinPath(std::string_view input, WinPathParts& parts, int depth = 0) {
   if (input.empty()) return kErrorPathNotFound;  // no name at all is not the current folder
   if (input.find('\0') != std::string_view::npos) return kErrorInvalidName;
-  std::string p(input);
-  std::replace(p.begin(), p.end(), '/', '\\');
-  if (p.rfind("\\\\?\\", 0) == 0) p = p.substr(4);          // the long-path prefix
-  else if (p.rfind("\\\\.\\", 0) == 0) return kErrorInvalidName;  // device namespace
+  // Forward slashes are separators too: a path with one is read from a copy that has none.
+  std::string copied;
+  std::string_view p = input;
+  if (input.find('/') != std::string_view::npos) {
+    copied.assign(input);
+    std::replace(copied.begin(), copied.end(), '/', '\\');
+    p = copied;
+  }
+  if (p.starts_with("\\\\?\\")) p.remove_prefix(4);            // the long-path prefix
+  else if (p.starts_with("\\\\.\\")) return kErrorInvalidName;  // device namespace
 
-  std::string rest;
+  std::string owned;  // rest, when it is made of parts
+  std::string_view rest;
   if (p.rfind("\\\\", 0) == 0) {
     std::vector<std::string> c = SplitComponents(p);
     if (c.size() < 2) return kErrorPathNotFound;
@@ -62,15 +69,16 @@ uint32_t ParseWinPath(std::string_view input, WinPathParts& parts, int depth = 0
     if (c[0] == "." || c[0] == "?") return kErrorInvalidName;
     parts.server = c[0];
     parts.share = c[1];
-    for (size_t i = 2; i < c.size(); ++i) rest += "\\" + c[i];
+    for (size_t i = 2; i < c.size(); ++i) owned += "\\" + c[i];
+    rest = owned;
   } else if (p.size() >= 2 && p[1] == ':' && platform::base::IsAsciiAlpha(p[0])) {
-    parts.letter = platform::base::UpperCase(p.substr(0, 1))[0];
+    parts.letter = p[0] >= 'a' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
     rest = p.substr(2);
     if (rest.empty() || rest[0] != '\\') {
       // "C:name": relative to the current folder when that is on C:, else to C:'s root.
       std::string current = CurrentFolder();
       if (depth == 0 && current.size() >= 2 && SameText(current.substr(0, 1), p.substr(0, 1))) {
-        return ParseWinPath(current + "\\" + rest, parts, depth + 1);
+        return ParseWinPath(current + "\\" + std::string(rest), parts, depth + 1);
       }
     }
   } else if (depth == 0) {
@@ -80,14 +88,14 @@ uint32_t ParseWinPath(std::string_view input, WinPathParts& parts, int depth = 0
       WinPathParts cur;
       if (ParseWinPath(current, cur, depth + 1) != kErrorSuccess) return kErrorPathNotFound;
       std::string root = cur.letter ? std::string(1, cur.letter) + ":" : "\\\\" + cur.server + "\\" + cur.share;
-      return ParseWinPath(root + p, parts, depth + 1);
+      return ParseWinPath(root + std::string(p), parts, depth + 1);
     }
-    return ParseWinPath(current + "\\" + p, parts, depth + 1);
+    return ParseWinPath(current + "\\" + std::string(p), parts, depth + 1);
   } else {
     return kErrorPathNotFound;
   }
 
-  const std::string_view all(rest);
+  const std::string_view all = rest;
   for (size_t start = 0; start <= all.size();) {
     const size_t end = std::min(all.find('\\', start), all.size());
     std::string_view c = all.substr(start, end - start);
@@ -307,13 +315,18 @@ uint32_t ResolvePathWithStatus(std::string_view winPath, std::string& hostPath, 
   std::optional<Drive> drive = DriveOfParts(parts);
   if (!drive) return kErrorPathNotFound;
   if (!drive->ready) return kErrorNotReady;
-  std::string host = drive->hostFolder;
+  std::string host = std::move(drive->hostFolder);
   bool isDir = false;
   // Most paths name an entry whose every component is spelt as stored: one look at the whole
   // path finds what the walk below would (an exact match comes first at every level).
   if (!parts.components.empty()) {
-    std::string exact = host;
-    for (const std::string& component : parts.components) exact += "/" + AnsiToUtf8(component);
+    std::string exact;
+    exact.reserve(host.size() + winPath.size() + 8);
+    exact += host;
+    for (const std::string& component : parts.components) {
+      exact += '/';
+      exact += AnsiToUtf8(component);
+    }
     // lstat first: for all but a link it is the stat, and a missing entry needs no second look.
     struct stat own {};
     const bool named = ::lstat(exact.c_str(), &own) == 0;  // a dangling link still names an entry

@@ -145,9 +145,10 @@ std::string OneLogLine(std::string_view text) {
   return out;
 }
 
-void AddDebugLine(const std::string& line) {
-  TheRunLog().log.memo.push_back(line);
-  if (const auto tell = TheWindowHooks().logLineAdded) tell(line);
+void AddDebugLine(std::string line) {
+  std::vector<std::string>& memo = TheRunLog().log.memo;
+  memo.push_back(std::move(line));
+  if (const auto tell = TheWindowHooks().logLineAdded) tell(memo.back());
 }
 
 void WriteLog(std::string_view text) {
@@ -159,7 +160,7 @@ void WriteLog(std::string_view text) {
   }
   if (run.log.firstWrite && !run.log.pruned) PruneInstallLog();
 
-  const std::string line = LogLine(text);
+  std::string line = LogLine(text);
   InstallLogState& log = run.log;
   winenv::WinFile& file = log.file;
   const std::string path = LogPath(run.paths.orlenne);
@@ -179,7 +180,8 @@ void WriteLog(std::string_view text) {
   if (log.firstWrite) {
     for (const std::string& earlier : log.memo) chunk += earlier + "\r\n";
   }
-  chunk += line + "\r\n";
+  chunk += line;
+  chunk += "\r\n";
   // Appended at the end, wherever that is now; one write per line. The handle is still at the
   // end its last line left unless the file has grown or shrunk since.
   int64_t before = log.fileEnd;
@@ -193,7 +195,7 @@ void WriteLog(std::string_view text) {
   }
   log.fileEnd = before + static_cast<int64_t>(chunk.size());
   log.firstWrite = false;
-  AddDebugLine(line);
+  AddDebugLine(std::move(line));
 }
 
 void WriteLogAndReport(std::string_view text) {

@@ -49,7 +49,7 @@ std::string OneLogLine(std::string_view text);
 // LogComputerUser: builds the run's "<computer>:<user>" prefix.
 void LogComputerUser();
 // AddDebugLine: appends a line to the memo (and to the debug log window when it exists).
-void AddDebugLine(const std::string& line);
+void AddDebugLine(std::string line);
 
 // PruneInstallLog: moves install.log to the next numbered name and copies back the lines
 // KeepLogLine keeps. The numbered copy is deleted only when every kept line was written and
