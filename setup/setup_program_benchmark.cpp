@@ -12,7 +12,8 @@
 // it the plain tools do the same copies on the same machine: `cp -p` of the kit's files into a
 // folder of the tree (with B = 1 onto the same old files the update replaced) and, with B = 1,
 // `cp -r` of the backed-up folders, `zip -1 -r` of the copy and `rm -r` of it ("tools_cpu_ms",
-// "tools_wall_ms"; "cpu_ratio" = ours / theirs).
+// "tools_wall_ms"; "cpu_ratio" = ours / theirs). Both sides run on the one CPU the benchmark
+// started on: a move between CPUs costs the update's run of several processes more than one cp.
 // Run: cmake -DCORVANE_BENCHMARKS=ON ..., then bin/setup_benchmark --benchmark_filter=Many.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -54,6 +55,10 @@ void FindBuiltPrograms() {
 
 void BM_SetupManyFiles(benchmark::State& state) {
   FindBuiltPrograms();
+  if (!testkit::RunOnThisCpu()) {
+    state.SkipWithError("cannot keep the benchmark on one CPU");
+    return;
+  }
   const int files = static_cast<int>(state.range(0));
   const bool backup = state.range(1) != 0;
   double wall = 0, cpu = 0, system = 0, toolsWall = 0, toolsCpu = 0;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -163,6 +164,15 @@ std::string AwaitRecordedArgs(const std::string& hostFile) {
   std::string text;
   (void)platform::winenv::HostReadFile(hostFile, text);
   return text;
+}
+
+bool RunOnThisCpu() {
+  const int cpu = ::sched_getcpu();
+  if (cpu < 0) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  return ::sched_setaffinity(0, sizeof one, &one) == 0;
 }
 
 bool RunToolIn(const std::string& hostFolder, const std::vector<std::string>& args) {

@@ -42,6 +42,11 @@ ProgramRun RunHostProgram(std::vector<std::string> argv, const ProgramOptions& o
 // its output left alone, and waits; true when it exits with 0 (benchmarks set the plain tools,
 // cp, zip, rm, beside ours).
 bool RunToolIn(const std::string& hostFolder, const std::vector<std::string>& argv);
+// RunOnThisCpu: keeps this process, and every program it starts from then on, on the CPU it
+// runs on now, so that the CPU times of two programs compared side by side are not blurred by
+// moves between CPUs, which cost a longer run of several processes more. False when the
+// system refuses.
+bool RunOnThisCpu();
 // PdfText: the text of a PDF (a host path) read by pdftotext (Debian's poppler-utils): laid out
 // as on the page, or in the order it was drawn; empty when it cannot be read.
 enum class PdfOrder { kLayout, kDrawn };
