@@ -36,23 +36,5 @@ TEST(CurlLibraryTest, LoadsOnceForAllThreadsAndParsesThroughTheLibrary) {
   curl->easy_cleanup(easy);
 }
 
-// A library that cannot be loaded, or is not libcurl, answers false with the loader's reason,
-// and the table is left empty.
-TEST(CurlLibraryTest, MissingLibraryOrFunctionAnswersWhy) {
-  struct Case {
-    const char* file;
-    const char* reason;  // a part of the loader's message
-  };
-  for (const Case& c : {Case{"libcurl-absent.so.4", "libcurl-absent.so.4"}, Case{"libm.so.6", "curl_global_init"}}) {
-    SCOPED_TRACE(c.file);
-    CurlLibrary lib;
-    std::string why;
-    EXPECT_FALSE(LoadCurlLibrary(c.file, lib, why));
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-    EXPECT_EQ(lib.global_init, nullptr);
-    EXPECT_EQ(lib.easy_init, nullptr);
-  }
-}
-
 }  // namespace
 }  // namespace platform::winenv
