@@ -137,13 +137,13 @@ char UnicodeToAnsiChar(char32_t u) {
 
 namespace {
 
-// ConvertUtf8: UTF-8 to Windows-1252 into ansi. A character with no 1252 form becomes '?',
-// or, when exact, ends the conversion: false, with the character in unheld (when given).
 // IsAscii: every byte below 0x80, which UTF-8 and code page 1252 spell alike.
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// ConvertUtf8: UTF-8 to Windows-1252 into ansi. A character with no 1252 form becomes '?',
+// or, when exact, ends the conversion: false, with the character in unheld (when given).
 bool ConvertUtf8(std::string_view utf8, std::string& ansi, bool exact, std::string* unheld) {
   if (IsAscii(utf8)) {
     ansi.assign(utf8);

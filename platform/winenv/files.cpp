@@ -227,9 +227,9 @@ std::string OwnTempName(const std::string& hostPath) {
 }
 
 // LinkTemp: gives the unnamed file fd the name path; false (errno set) when it cannot (EEXIST
-// when the name is taken).
-// The descriptor is linked directly where the kernel lets its opener do so (Linux 6.10, or
-// CAP_DAC_READ_SEARCH), else through /proc; a refusal of the direct form is remembered.
+// when the name is taken). The descriptor is linked directly where the kernel lets its opener
+// do so (Linux 6.10, or CAP_DAC_READ_SEARCH), else through /proc; a refusal of the direct form
+// is remembered.
 bool LinkTemp(int fd, const std::string& path) {
   static std::atomic<bool> direct{true};
   if (direct.load(std::memory_order_relaxed)) {
