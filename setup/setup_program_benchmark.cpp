@@ -3,7 +3,8 @@
 // of files (it must grow linearly: the install log, the debug-log memo and the copy engine do
 // work per file, never per file already done):
 //   BM_SetupManyFiles/N/B an unattended update (build 8100 to 8200, the sample kit plus N
-//                         files of 1 KiB) run as the program is run from the kit; counters:
+//                         files of 1 KiB) run as the program is run from the kit (its disc in
+//                         the cdrom drive D:, as in the README's session); counters:
 //                         wall and CPU milliseconds of the program (sys_ms of them in the
 //                         kernel), and per_file_us. B = 1
 //                         adds -backup=c, with the N files installed before, so the compressed
@@ -84,6 +85,9 @@ void BM_SetupManyFiles(benchmark::State& state) {
     }
     machine.WriteFile("D:\\disk1\\setup.strings", "742=8200\r\n743=1\r\n");
     std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine.HostPath("D:\\disk1") + "/setup.exe");
+    // The kit is made on a writable D:, then pressed: the update reads it from a cdrom drive,
+    // as the program is run from a kit disc.
+    machine.SetDrive('D', "d, cdrom");
     // The trees are on the disk before either side starts, as an installed product and a kit are.
     (void)platform::winenv::FlushFileSystem("C:\\orlenne");
     (void)platform::winenv::FlushFileSystem("D:\\disk1");
