@@ -78,19 +78,22 @@ void BM_SetupManyFiles(benchmark::State& state) {
       state.SkipWithError("sample machine not made");
       break;
     }
-    if (backup) {
+    // With a backup the extra files are installed before (old contents), under root.
+    const auto writeOldExtras = [&](const std::string& root) {
       for (const auto& [relative, bytes] : expansion.files) {
-        if (relative.rfind("programs\\extra", 0) == 0) machine.WriteFile("C:\\orlenne\\" + relative, "old " + bytes);
+        if (relative.rfind("programs\\extra", 0) == 0) machine.WriteFile(root + "\\" + relative, "old " + bytes);
       }
-    }
+      (void)platform::winenv::FlushFileSystem(root);
+    };
+    if (backup) writeOldExtras("C:\\orlenne");
     machine.WriteFile("D:\\disk1\\setup.strings", "742=8200\r\n743=1\r\n");
     std::filesystem::create_symlink(testkit::BuiltProgram("setup"), machine.HostPath("D:\\disk1") + "/setup.exe");
-    // The kit is made on a writable D:, then pressed: the update reads it from a cdrom drive,
-    // as the program is run from a kit disc.
-    machine.SetDrive('D', "d, cdrom");
     // The trees are on the disk before either side starts, as an installed product and a kit are.
     (void)platform::winenv::FlushFileSystem("C:\\orlenne");
     (void)platform::winenv::FlushFileSystem("D:\\disk1");
+    // The kit is made on a writable D:, then pressed: the update reads it from a cdrom drive,
+    // as the program is run from a kit disc.
+    machine.SetDrive('D', "d, cdrom");
     state.ResumeTiming();
 
     const double cpuBefore = ChildCpuSeconds();
@@ -118,13 +121,7 @@ void BM_SetupManyFiles(benchmark::State& state) {
     const std::string disk = machine.HostPath("D:\\disk1");
     const std::string scratch = machine.HostPath("C:\\") + "/tools";
     std::filesystem::create_directories(scratch + "/programs");
-    if (backup) {
-      // The copies land on the files they replace, as the update's did.
-      for (const auto& [relative, bytes] : expansion.files) {
-        if (relative.rfind("programs\\extra", 0) == 0) machine.WriteFile("C:\\tools\\" + relative, "old " + bytes);
-      }
-      (void)platform::winenv::FlushFileSystem("C:\\tools");
-    }
+    if (backup) writeOldExtras("C:\\tools");  // the copies land on the files they replace, as the update's did
     std::vector<std::string> copy = {"cp", "-p"};
     for (const auto& entry : std::filesystem::directory_iterator(disk)) {
       if (entry.path().filename().string().rfind("extra", 0) == 0) copy.push_back(entry.path().string());

@@ -303,7 +303,6 @@ TEST_F(FilesTest, KilledWritersTemporaryFileIsRemovedOnNextOpen) {
   EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
 }
 
-// A move never replaces silently (183) and needs leave to copy across disks (17).
 // A new file takes its name whole at the commit; one that another process made meanwhile is
 // replaced, as an existing file is, and nothing is left beside it.
 TEST_F(FilesTest, ReplacementOfAFileMadeWhileItWasWritten) {
@@ -321,6 +320,7 @@ TEST_F(FilesTest, ReplacementOfAFileMadeWhileItWasWritten) {
   EXPECT_EQ(names, (std::vector<std::string>{"ap.dat", "new.dat"}));
 }
 
+// A move never replaces silently (183) and needs leave to copy across disks (17).
 TEST_F(FilesTest, MoveWithAndWithoutReplace) {
   EXPECT_EQ(MoveFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat"), kErrorAlreadyExists);
   EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "old contents");
