@@ -252,15 +252,22 @@ protected:
   }
 };
 
-// An internet update of the sample kit from a loopback mirror, run by the instance a re-start
-// began: the tree equals the kit's expansion, and C:\TEMP is empty afterwards (this run's
-// downloads and the first instance's folder with setup.exe and SETUP.LST are gone).
+// An internet update of the two-disk sample kit from a loopback mirror, run by the instance a
+// re-start began, as a technician runs it (no test mode): no disk is asked for, both disks and
+// the move list are done, the tree equals the kit's expansion, and C:\TEMP is empty afterwards
+// (this run's downloads and the first instance's folder with setup.exe and SETUP.LST are gone).
 TEST_F(SetupMirrorRunTest, InternetUpdateOfTheSampleKit) {
   Build();
   testkit::LoopbackServer server;
   Mirror(server);
-  ASSERT_EQ(RunRestarted("-testmode -nostop -nobackup"), 0u) << Log();
+  ASSERT_EQ(RunRestarted("-nostop -nobackup"), 0u) << Log();
   for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
+  for (const std::string& relative : expansion_.gone) {
+    EXPECT_FALSE(winenv::PathExists(std::string(kRoot) + "\\" + relative)) << relative;
+  }
+  EXPECT_TRUE(Logged("--- Installing disk 2"));
+  EXPECT_TRUE(Logged("Installing downloaded files; not asking for disk.")) << Log();
+  EXPECT_FALSE(Logged("Asking for disk."));
   EXPECT_TRUE(Logged(std::string("Download folder ") + kRestarted + " taken over from the instance that started this one"));
   EXPECT_TRUE(Logged("Leaving program through finish button."));
   EXPECT_EQ(Listing("C:\\TEMP"), std::vector<std::string>{}) << Log();

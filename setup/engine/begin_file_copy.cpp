@@ -274,6 +274,9 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
 bool AskForDisk(const RunOptions& options, int d, bool& skipped) {
   if (options.testMode) {
     WriteLog("Running in test mode; not asking for disk.");
+  } else if (options.internet) {
+    // Every disk's files were downloaded into one folder before the first was installed.
+    WriteLog("Installing downloaded files; not asking for disk.");
   } else {
     if (!options.noBeeps) ui::SystemBeep();
     auto window = std::make_unique<TfrmInsert>(nullptr);
