@@ -408,6 +408,43 @@ TEST_F(SetupRunProgramTest, ProgramPathThroughTheKitsLink) {
   EXPECT_TRUE(Logged("ParamStr(0)=\"D:\\disk1\\setup.exe\"")) << Log();
 }
 
+// Switches as a technician mistypes them. A path switch that cannot be used (a character outside
+// Windows-1252 in the product's folder, a -kivini= folder that does not exist) is refused before
+// anything is written: exit status 1, its reason on standard error, the tree as it was. Switches
+// that are not known (misspelt, a bad letter or number, an empty argument) are told on standard
+// error and counted: the update goes on without them and ends with exit status 1.
+TEST_F(SetupRunProgramTest, SwitchesNotKnownOrNotUsable) {
+  Build();
+  const std::string old = Installed("programs\\norlmain.exe");
+  const std::vector<std::string> common = {"-source=D:\\", "-testmode", "-nostop", "-backup=c"};
+  const std::pair<std::string, std::string> refused[] = {
+      {"-opath=C:\\orlenne\xCE\xA9",
+       "Command-line option \"-opath=C:\\orlenne?\" names a path with a character outside Windows-1252"},
+      {"-kivini=C:\\nowhere\\kiv.ini", "The settings file \"c:\\nowhere\\kiv.ini\" named by -kivini= cannot be written"},
+  };
+  for (const auto& [argument, reason] : refused) {
+    std::vector<std::string> args = common;
+    args.push_back(argument);
+    const testkit::ProgramRun run = testkit::RunProgram("setup", args);
+    EXPECT_EQ(run.exitCode, 1) << argument << "\n" << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_EQ(Installed("programs\\norlmain.exe"), old) << argument;
+    EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{}) << argument;
+  }
+
+  std::vector<std::string> args = common;
+  for (const char* mistyped : {"-nobakup", "-backup=x", "-startdisk=abc", ""}) args.push_back(mistyped);
+  const testkit::ProgramRun run = testkit::RunProgram("setup", args);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  for (const char* mistyped : {"-nobakup", "-backup=x", "-startdisk=abc", ""}) {
+    EXPECT_NE(run.err.find("Command-line option \"" + std::string(mistyped) + "\" is not known."), std::string::npos)
+        << mistyped << "\n" << run.err;
+  }
+  for (const auto& [relative, bytes] : expansion_.files) EXPECT_EQ(Installed(relative), bytes) << relative;
+  EXPECT_TRUE(Logged("Done install, G_iErrorCount=4")) << Log();
+  EXPECT_TRUE(Logged("Leaving program through finish button."));
+}
+
 // A run that goes on past its errors (pconfig.ini cannot be written) does not end as a
 // success: the done page's error wording, exit status 1.
 TEST_F(SetupRunProgramTest, CountedErrorsEndWithStatusOne) {

@@ -24,11 +24,7 @@ namespace {
 void ShowFatal(RunLog& run, std::string_view text, bool endsRun) {
   WriteLog("Fatal Error:");
   WriteLog(text);
-  // Unattended, nobody reads the window: the error's text goes where the run's decisions go
-  // (standard error).
-  if (auto* automatic = dynamic_cast<ui::AutomaticDriver*>(&ui::GetUiDriver())) {
-    automatic->Log("Fatal Error: " + std::string(text));
-  }
+  TellUnattended("Fatal Error: " + std::string(text));
   try {
     if (const auto show = TheWindowHooks().showFatalError) show(text);
   } catch (const std::exception& e) {
@@ -45,6 +41,12 @@ void ShowFatal(RunLog& run, std::string_view text, bool endsRun) {
 }
 
 }  // namespace
+
+void TellUnattended(std::string_view text) {
+  // Unattended, nobody reads the window: the text goes where the run's decisions go (standard
+  // error).
+  if (auto* automatic = dynamic_cast<ui::AutomaticDriver*>(&ui::GetUiDriver())) automatic->Log(std::string(text));
+}
 
 void ShowFatalError(std::string_view text) {
   RunLog& run = TheRunLog();

@@ -30,6 +30,9 @@ bool IsTerminating();
 // an erase of a path too short): the fatal message is logged and shown, then the process ends
 // at once with exit status 2, without the setup report, whatever -nofatal says.
 [[noreturn]] void EndSetupNow(std::string_view text);
+// TellUnattended: in an unattended run, one line for the person who was not there (standard
+// error); a window or log line tells an attended one.
+void TellUnattended(std::string_view text);
 inline constexpr int kImmediateExitStatus = 2;
 
 }  // namespace setup

@@ -1,7 +1,9 @@
 // File: setup/script/options.cpp
 #include "setup/script/options.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
 #include "setup/core/decimal.h"
+#include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/setup_paths.h"
@@ -172,6 +175,23 @@ const std::vector<OptionRow>& OptionTable() {
   return table;
 }
 
+// NormalOption: a leading "_", "/" or "\" as "-", and a "-" put in front of an option without one.
+std::string NormalOption(std::string_view given) {
+  std::string option(given);
+  if (!option.empty() && (option[0] == '_' || option[0] == '/' || option[0] == '\\')) option[0] = '-';
+  if (option.empty() || option[0] != '-') option.insert(option.begin(), '-');
+  return option;
+}
+
+// PathOption: an option whose value names a file or folder (the rows that store a path).
+bool PathOption(std::string_view lowered) {
+  static constexpr const char* kPathRows[] = {"-opath=", "-broot=", "-c",       "-tpath=",
+                                              "-wpath=", "-source=", "-script=", "-kivini="};
+  const std::string option = NormalOption(lowered);
+  return std::any_of(std::begin(kPathRows), std::end(kPathRows),
+                     [&option](const char* row) { return option.starts_with(row); });
+}
+
 // FolderOf: the folder part of a program path, without its trailing backslash.
 std::string FolderOf(const std::string& programPath) {
   const size_t slash = programPath.find_last_of('\\');
@@ -193,9 +213,7 @@ std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std:
 }
 
 bool ProcessOption(std::string_view given, const OptionTargets& to) {
-  std::string option(given);
-  if (!option.empty() && (option[0] == '_' || option[0] == '/' || option[0] == '\\')) option[0] = '-';
-  if (option.empty() || option[0] != '-') option.insert(option.begin(), '-');
+  const std::string option = NormalOption(given);
   if (option != "-") {
     for (const OptionRow& row : OptionTable()) {
       const std::string_view text = row.text;
@@ -210,7 +228,7 @@ bool ProcessOption(std::string_view given, const OptionTargets& to) {
   return false;
 }
 
-void ParseCommandLine(const OptionTargets& run) {
+void ParseCommandLine(const OptionTargets& run, RunOutcome& outcome) {
   const std::string program = run.options.paramStr.empty() ? std::string() : run.options.paramStr[0];
   run.paths.source = FolderOf(program);
   WriteLog("ParamStr(0)=\"" + program + "\"");
@@ -220,8 +238,19 @@ void ParseCommandLine(const OptionTargets& run) {
     // An argument the system's code page cannot hold would be applied with "?" in its place.
     const bool refused = i < run.options.paramRefused.size() && run.options.paramRefused[i];
     if (refused) WriteLog("Unknown option: \"" + param + "\" (a character outside Windows-1252)");
+    if (refused && PathOption(AnsiLowerCase(param))) {
+      // Without it the run would work on another folder than the one named: nothing is done.
+      ShowFatalError("Command-line option \"" + param +
+                     "\" names a path with a character outside Windows-1252; setup cannot use it.");
+      if (IsTerminating()) return;
+      continue;
+    }
     if ((refused || !ProcessOption(AnsiLowerCase(param), run)) && !run.options.internetRespawn) {
-      SMessage("Command-line option \"" + param + "\" is not known.", smOkNote);
+      // The run goes on without it, but does not end as a success.
+      const std::string note = "Command-line option \"" + param + "\" is not known.";
+      TellUnattended(note);
+      ++outcome.errorCount;
+      SMessage(note, smOkNote);
     }
   }
   constexpr std::string_view kDisk1 = "\\disk1";

@@ -42,9 +42,11 @@ std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std:
 // ParseCommandLine: the source folder from the program's path (options.paramStr[0]), then
 // every argument through ProcessOption; an argument not known, or refused
 // (options.paramRefused), gets the note "Command-line option \"<as typed>\" is not known."
-// (not while options.internetRespawn is set). Then the test-layout and "setup" subfolder
-// rules of the source folder.
-void ParseCommandLine(const OptionTargets& to);
+// (not while options.internetRespawn is set), told on standard error when unattended and
+// counted in outcome.errorCount: the run goes on without it and ends with exit status 1. A
+// path option refused for its characters is a fatal error instead (the run would otherwise
+// work on another folder). Then the test-layout and "setup" subfolder rules of the source folder.
+void ParseCommandLine(const OptionTargets& to, RunOutcome& outcome);
 
 // ProcessOption: applies one option; false for one that matches no row (logged "Unknown
 // option: \"<option>\""), a bad backup letter, a "-startdisk=" or "-proxyport=" value that is

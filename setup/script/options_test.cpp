@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/user_input.h"
+#include "setup/core/fatal.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/ui/windows_test_fixture.h"
 
@@ -22,6 +23,7 @@ namespace ui = platform::ui;
 class OptionsTest : public SetupWindowsTest {
 protected:
   OptionTargets Targets() { return {run_.options, run_.paths, run_.kit, run_.kind}; }
+  void Parse() { ParseCommandLine(Targets(), run_.outcome); }
   // ExpectNote: the not-known note for an argument as typed, answered OK.
   void ExpectNote(const std::string& typed) {
     const std::string text = "Command-line option \"" + typed + "\" is not known.";
@@ -112,9 +114,12 @@ TEST_F(OptionsTest, CommandLineTable) {
     run.options.paramStr = {"C:\\Kit\\setup.exe"};
     run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
     for (const std::string& note : c.notes) ExpectNote(note);
-    ParseCommandLine({run.options, run.paths, run.kit, run.kind});
+    ParseCommandLine({run.options, run.paths, run.kit, run.kind}, run.outcome);
     const std::string what = c.args.front();
     c.check(run);
+    // Each argument the note tells of is an error of the run: it goes on, but not as a success.
+    EXPECT_EQ(run.outcome.errorCount, static_cast<int>(c.notes.size())) << what;
+    EXPECT_EQ(run.outcome.fatalCount, 0) << what;
     std::vector<std::string> texts;
     for (const std::string& line : runLog.log.memo) texts.push_back(line.substr(kPrefixLength));
     for (const std::string& line : c.logged) {
@@ -129,7 +134,7 @@ TEST_F(OptionsTest, CommandLineTable) {
 // script line that is not known only logs.
 TEST_F(OptionsTest, ScriptOptionOverridesTheCommandLine) {
   run_.options.paramStr = {"C:\\Kit\\setup.exe", "-nobackup"};
-  ParseCommandLine(Targets());
+  Parse();
   EXPECT_FALSE(run_.options.runBackup);
   EXPECT_TRUE(ProcessOption("-backup", Targets()));
   EXPECT_TRUE(run_.options.runBackup);
@@ -143,24 +148,24 @@ TEST_F(OptionsTest, ScriptOptionOverridesTheCommandLine) {
 // subfolder taken when only it holds setup.lst; empty for a program outside the drives.
 TEST_F(OptionsTest, SourceFolder) {
   run_.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode"};
-  ParseCommandLine(Targets());
+  Parse();
   EXPECT_EQ(run_.paths.source, "E:\\Kit");
 
   run_.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe"};
   run_.options.testMode = false;
-  ParseCommandLine(Targets());
+  Parse();
   EXPECT_EQ(run_.paths.source, "E:\\Kit\\Disk1");
 
   machine_.WriteFile("C:\\Kit\\setup\\setup.lst", "[Options]");
   run_.options.paramStr = {"C:\\Kit\\setup.exe"};
-  ParseCommandLine(Targets());
+  Parse();
   EXPECT_EQ(run_.paths.source, "C:\\Kit\\setup");
   machine_.WriteFile("C:\\Kit\\setup.lst", "[Options]");
-  ParseCommandLine(Targets());
+  Parse();
   EXPECT_EQ(run_.paths.source, "C:\\Kit");
 
   run_.options.paramStr = {""};
-  ParseCommandLine(Targets());
+  Parse();
   EXPECT_EQ(run_.paths.source, "");
   EXPECT_EQ(MemoTexts().back(), "ParamStr(0)=\"\"");
 }
@@ -179,25 +184,32 @@ TEST_F(OptionsTest, ProgramParamStr) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
   EXPECT_EQ(params[0], "X:\\" + self + ".exe");
   run_.options.paramStr = params;
-  ParseCommandLine(Targets());
+  Parse();
   EXPECT_EQ(run_.paths.source, "X:");
 }
 
-// An argument holding a character Windows-1252 cannot hold is refused with the not-known note,
-// as the program's README says, never applied with "?" in its place.
+// An argument holding a character Windows-1252 cannot hold is never applied with "?" in its
+// place: another switch gets the not-known note and is counted; a path switch (here the
+// backup's folder, or the product's) is a fatal error, so the run never works on another folder.
 TEST_F(OptionsTest, ArgumentsOutsideTheCodePageAreRefused) {
-  const char* argv[] = {"setup", "-broot=C:\\\xCE\xA9" "bak", "-nostop", "-source=E:\\Caf\xC3\xA9"};
+  const char* argv[] = {"setup", "-proxy=\xCE\xA9", "-nostop", "-source=E:\\Caf\xC3\xA9", "/BROOT=C:\\\xCE\xA9" "bak"};
   std::vector<bool> refused;
-  run_.options.paramStr = ProgramParamStr(4, argv, &refused);
+  run_.options.paramStr = ProgramParamStr(5, argv, &refused);
   run_.options.paramRefused = refused;
-  EXPECT_EQ(refused, (std::vector<bool>{false, true, false, false}));
-  EXPECT_EQ(run_.options.paramStr[1], "-broot=C:\\?bak");
-  ExpectNote("-broot=C:\\?bak");
-  ParseCommandLine(Targets());
+  EXPECT_EQ(refused, (std::vector<bool>{false, true, false, false, true}));
+  EXPECT_EQ(run_.options.paramStr[4], "/BROOT=C:\\?bak");
+  ExpectNote("-proxy=?");
+  ExpectFatal("Command-line option \"/BROOT=C:\\?bak\" names a path with a character outside Windows-1252; setup "
+              "cannot use it.");
+  Parse();
+  EXPECT_EQ(run_.options.proxy, "");
   EXPECT_EQ(run_.paths.backupRoot, "");
   EXPECT_TRUE(run_.options.noStop);
   EXPECT_EQ(run_.paths.source, "e:\\caf\xE9");
-  EXPECT_TRUE(Logged("Unknown option: \"-broot=C:\\?bak\" (a character outside Windows-1252)"));
+  EXPECT_TRUE(Logged("Unknown option: \"-proxy=?\" (a character outside Windows-1252)"));
+  EXPECT_EQ(run_.outcome.errorCount, 1);
+  EXPECT_EQ(run_.outcome.fatalCount, 1);
+  EXPECT_TRUE(IsTerminating());
   EXPECT_EQ(script_.Problems(), "");
 }
 

@@ -3,6 +3,7 @@
 // the run takes them), its done texts and Finish.
 #include "setup/wizard/run_steps.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/exec.h"
 #include "common/hourglass.h"
 #include "platform/base/cleanup.h"
+#include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
@@ -85,6 +87,20 @@ void StopForFailedBackup(const BackupOutcome& outcome) {
                  ". Setup cannot continue.");
 }
 
+// KivIniFolderUsable: the folder of the settings file named by -kivini= exists, or is one
+// the copy makes (the product root or one of the script's folders under it).
+bool KivIniFolderUsable(const RunPaths& paths, const RunKit& kit) {
+  const std::string file = platform::base::Trim(paths.kivIniFile);
+  const size_t slash = file.find_last_of('\\');
+  if (slash == std::string::npos) return true;  // beside the running program
+  const std::string folder = file.substr(0, slash);
+  if (folder.empty() || platform::winenv::DirectoryExists(folder + "\\")) return true;
+  const std::string root = StripTrailingBackslash(paths.orlenne);
+  if (platform::base::SameText(folder, root)) return true;
+  return std::any_of(kit.script.paths.begin(), kit.script.paths.end(),
+                     [&](const std::string& path) { return platform::base::SameText(folder, root + path); });
+}
+
 }  // namespace
 
 RunStepAnswer RecordBrandInKivIni(const RunKit& kit, const KivIniRun& edits) {
@@ -112,6 +128,15 @@ bool RunStepTable(const std::vector<RunStep>& steps, RunState& run) {
 bool TfrmMain::RunSteps() {
   using Answer = RunStepAnswer;
   const std::vector<RunStep> steps = {
+      {"Checking the settings file's folder",
+       [](const RunState& run) { return !run.options.noKivIni && !platform::base::Trim(run.paths.kivIniFile).empty(); },
+       [](RunState& run) {
+         // Its edits come after the copy: a folder that cannot take the file is refused first.
+         if (KivIniFolderUsable(run.paths, run.kit)) return Answer::done;
+         ShowFatalError("The settings file \"" + platform::base::Trim(run.paths.kivIniFile) +
+                        "\" named by -kivini= cannot be written: its folder does not exist. Nothing was installed.");
+         return Answer::stop;
+       }},
       {"Moving the installation", [](const RunState& run) { return run.options.moveTree; },
        [](RunState& run) {
          // A move that stopped (a folder of the new root could not be made) installs nothing there.

@@ -326,7 +326,7 @@ void SetupInit(IndexFileState& indexFile, RunSources& sources) {
   AddCallbackMessageFmt(kReportLine, "Command Line [%s]", {commandLine});
   WriteLog("Entering TfrmMain.SetupInit");
   const OptionTargets given{run.options, run.paths, run.kit, run.kind};
-  ParseCommandLine(given);
+  ParseCommandLine(given, run.outcome);
   if (run.options.support && !run.options.internetRespawn) {
     WriteLog("Showing support mode window...");
     if (RunWindows().splash) SplashWindow().Hide();
