@@ -453,8 +453,13 @@ int WinExecAndWait32(std::string_view fileName, uint16_t /*showWindow*/,
   const uint64_t start = clock.TickCount();
   int result = -1;
   winenv::Process process;
-  if (winenv::StartProcess(fileName, currentDirectory, process) == 0 &&
-      process.Wait(winenv::kInfinite) == 0) {
+  if (const uint32_t err = winenv::StartProcess(fileName, currentDirectory, process); err != 0) {
+    // A program that never started was not executed: no "Executed command" line.
+    WriteLog("Unable to execute command [" + std::string(fileName) + "], error " + std::to_string(err));
+    WriteLog("Exit WinExecAndWait32()");
+    return result;
+  }
+  if (process.Wait(winenv::kInfinite) == 0) {
     uint32_t code = 0;
     (void)process.GetExitCode(code);
     result = 0;

@@ -64,7 +64,8 @@ void InstallRizuzavaDSN(const RunPaths& paths);
 void WritePVSWLoc(const RunPaths& paths, std::string_view directory);
 
 // WinExecAndWait32: runs a command line and waits without a limit: 0 after it ended, -1 when it
-// did not start. Logs the run for the report.
+// did not start. Logs the run for the report ("Executed command [...]"), or the program that
+// could not be started ("Unable to execute command [...]").
 int WinExecAndWait32(std::string_view fileName, uint16_t showWindow,
                      std::string_view currentDirectory);
 

@@ -35,11 +35,13 @@ const char* const kCrystalFolderLibraries[] = {
 
 }  // namespace
 
-void WriteCrwIni(const RunPaths& paths) {
+bool WriteCrwIni(const RunPaths& paths) {
   winenv::IniFile crw(paths.windows + "crw.ini");
   if (crw.WriteString("Crystal Reports", "MaxRecordMemory", "2048") != 0) {
     WriteLog("Error reported on WritePrivateProfileString for Crystal Reports setup");
+    return false;
   }
+  return true;
 }
 
 void RemoveOldReportLibraries(const RunPaths& paths) {
@@ -60,11 +62,8 @@ std::string ReportEngineFolder() {
   return programFiles + "\\Business Objects\\Common\\3.5\\bin";
 }
 
-void AddReportEngineToPath() {
+bool AddReportEngineToPath() {
   const std::string folder = ReportEngineFolder();
-  const std::string processPath = winenv::GetEnvVar("Path").value_or("");
-  if (processPath.find(folder) != std::string::npos) return;
-  WriteLog("Adding [" + folder + "] to path");
   // The stored value is written back behind the folder only when it could be read, with its
   // own type: writing a guess would lose the machine's search path.
   // A machine with no stored Path at all gets one holding the folder.
@@ -74,14 +73,16 @@ void AddReportEngineToPath() {
   if (rc == 0) rc = key.QueryValue("Path", stored);
   key.Close();
   if (rc == winenv::kErrorFileNotFound) {
-    SetEnvironmentValue("Path", folder, false);
-    return;
+    WriteLog("Adding [" + folder + "] to path");
+    return SetEnvironmentValue("Path", folder, false);
   }
   if (rc != 0 || (stored.type != winenv::RegType::kString && stored.type != winenv::RegType::kExpandString)) {
     WriteLog("Unable to read the machine's Path; it is left as it is");
-    return;
+    return false;
   }
-  SetEnvironmentValue("Path", folder + ";" + stored.text, false, stored.type == winenv::RegType::kExpandString);
+  if (stored.text.find(folder) != std::string::npos) return true;
+  WriteLog("Adding [" + folder + "] to path");
+  return SetEnvironmentValue("Path", folder + ";" + stored.text, false, stored.type == winenv::RegType::kExpandString);
 }
 
 bool SetEnvironmentValue(std::string_view name, std::string_view value, bool forUser, bool expandable) {
@@ -94,17 +95,18 @@ bool SetEnvironmentValue(std::string_view name, std::string_view value, bool for
   const winenv::RegValue stored = expandable ? winenv::RegValue::ExpandString(value) : winenv::RegValue::String(value);
   if (key.SetValue(name, stored) != 0) {
     WriteLog("Writing registry " + std::string(forUser ? "HKCU" : "HKLM") + " [" + std::string(name) + "] failed");
+    return false;
   }
   winenv::SetProcessEnvVar(name, value);
   winenv::BroadcastSettingChange("Environment");
   return true;
 }
 
-void RunReportEngineInstaller(const RunPaths& paths) {
+bool RunReportEngineInstaller(const RunPaths& paths) {
   const std::string& root = paths.orlenne;
   const std::string package = root + "Dist\\CrystalInstall.msi";
-  (void)WinExecAndWait32("msiexec /package " + winenv::QuoteArgument(package) + " /passive", kHideWindow,
-                         root + "dist");
+  return WinExecAndWait32("msiexec /package " + winenv::QuoteArgument(package) + " /passive", kHideWindow,
+                          root + "dist") == 0;
 }
 
 }  // namespace setup

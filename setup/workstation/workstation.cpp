@@ -2,6 +2,8 @@
 #include "setup/workstation/workstation.h"
 
 #include <exception>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "common/file_names.h"
@@ -73,32 +75,41 @@ Links MakeLinks(const RunPaths& paths) {
   return links;
 }
 
-// A link that cannot be written is logged; the set-up goes on with the next one.
+// A link that cannot be written is logged (false); the set-up goes on with the next one.
 template <typename F>
-void MakeLinkLogged(const std::string& link, F&& make) {
+bool MakeLinkLogged(const std::string& link, F&& make) {
   try {
     make();
+    return true;
   } catch (const std::exception& e) {
     WriteLog("Unable to create shortcut " + link + ": " + e.what());
+    return false;
   }
 }
 
-void MakeMainLink(const Links& links, const std::string& folder) {
+bool MakeMainLink(const Links& links, const std::string& folder) {
   const std::string link = LinkFile(folder, BrandName);
-  if (winenv::FileExists(link)) return;
-  MakeLinkLogged(link, [&] { common::CreateShortcut(links.mainProgram, links.arguments, BrandName, folder); });
+  if (winenv::FileExists(link)) return true;
+  return MakeLinkLogged(link, [&] { common::CreateShortcut(links.mainProgram, links.arguments, BrandName, folder); });
 }
 
-void MakeHelpLink(const Links& links, const std::string& folder) {
-  MakeLinkLogged(LinkFile(folder, BrandHelpCaption), [&] {
+bool MakeHelpLink(const Links& links, const std::string& folder) {
+  return MakeLinkLogged(LinkFile(folder, BrandHelpCaption), [&] {
     common::CreateShortcutWithIcon(links.helpAddress, BrandHelpCaption, folder, links.mainProgram, kHelpIconIndex);
   });
 }
 
+// RunStep: one step, announced by its log line where it has one. A step that answers false did
+// not do all its work: an error of the run, named in the log and the report; the set-up goes on.
 template <typename F>
-void RunStep(const char* announcement, F&& step) {
+void RunStep(RunOutcome& outcome, const char* announcement, const char* what, F&& step) {
   if (announcement != nullptr) WriteLog(announcement);
-  step();
+  if constexpr (std::is_void_v<decltype(step())>) {
+    step();
+  } else if (!step()) {
+    ++outcome.errorCount;
+    WriteLogAndReport(std::string("Error: the workstation set-up could not ") + what);
+  }
 }
 
 // WriteBatchFile: one start-up batch file, left read-only.
@@ -148,10 +159,10 @@ void SetBtrieveValue(const char* name, uint32_t value) {
   }
 }
 
-void RemoveReportEngineLibrariesStep(const RunPaths& paths) {
+bool RemoveReportEngineLibrariesStep(const RunPaths& paths) {
   RemoveOldReportLibraries(paths);
-  AddReportEngineToPath();
-  RunReportEngineInstaller(paths);
+  const bool onPath = AddReportEngineToPath();
+  return RunReportEngineInstaller(paths) && onPath;
 }
 
 }  // namespace
@@ -192,19 +203,22 @@ void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, R
   panel.Show();
   platform::ui::ProcessMessages();
 
-  RunStep(nullptr, [&] { WriteDefaultBMethod(paths); });
-  RunStep(nullptr, [&] { WriteBatchFiles(paths); });
-  RunStep("modifying start menu from adduser-in-setup", [&] { SetupStartMenu(paths, kind.machine); });
-  RunStep("Setting registry from adduser-in-setup", SetBtrieveRegistry);
-  RunStep("Setting thunk status from adduser-in-setup", [&] { SetBtiIni(paths); });
-  RunStep("Copying netware dlls from adduser-in-setup", [&] { InstallNetWareLibraries(target); });
-  RunStep("Copying btrieve dlls from adduser-in-setup", CheckBtrieveLibraries);
-  RunStep("Copying Smithware dlls from adduser-in-setup", [&] { InstallControlLibraries(target); });
-  RunStep("Copying LEAD Tools dlls from adduser-in-setup", [&] { InstallImagingLibraries(target); });
-  RunStep("Copying 3D dlls from adduser-in-setup", [&] { Install3DLibrary(target); });
-  RunStep("Creating CR initialization from adduser-in-setup", [&] { WriteCrwIni(paths); });
-  RunStep("Copying Crystal Reports dlls from adduser-in-setup", [&] { RemoveReportEngineLibrariesStep(paths); });
-  RunStep("Copying fonts from adduser-in-setup", [] {});  // announced only: no fonts are installed
+  RunStep(outcome, nullptr, "", [&] { WriteDefaultBMethod(paths); });
+  RunStep(outcome, nullptr, "", [&] { WriteBatchFiles(paths); });
+  RunStep(outcome, "modifying start menu from adduser-in-setup", "make the Start menu group and desktop shortcuts",
+          [&] { return SetupStartMenu(paths, kind.machine); });
+  RunStep(outcome, "Setting registry from adduser-in-setup", "", SetBtrieveRegistry);
+  RunStep(outcome, "Setting thunk status from adduser-in-setup", "write bti.ini", [&] { return SetBtiIni(paths); });
+  RunStep(outcome, "Copying netware dlls from adduser-in-setup", "", [&] { InstallNetWareLibraries(target); });
+  RunStep(outcome, "Copying btrieve dlls from adduser-in-setup", "", CheckBtrieveLibraries);
+  RunStep(outcome, "Copying Smithware dlls from adduser-in-setup", "", [&] { InstallControlLibraries(target); });
+  RunStep(outcome, "Copying LEAD Tools dlls from adduser-in-setup", "", [&] { InstallImagingLibraries(target); });
+  RunStep(outcome, "Copying 3D dlls from adduser-in-setup", "", [&] { Install3DLibrary(target); });
+  RunStep(outcome, "Creating CR initialization from adduser-in-setup", "write crw.ini",
+          [&] { return WriteCrwIni(paths); });
+  RunStep(outcome, "Copying Crystal Reports dlls from adduser-in-setup", "set up the report engine",
+          [&] { return RemoveReportEngineLibrariesStep(paths); });
+  RunStep(outcome, "Copying fonts from adduser-in-setup", "", [] {});  // announced only: no fonts are installed
   if (options.setupDSN) InstallRizuzavaDSN(paths);
 
   WriteLog("Finishing adduser-in-setup");
@@ -239,7 +253,7 @@ void WriteBatchFiles(const RunPaths& paths) {
   WriteBatchFile(paths, "programs\\orldos.bat", "%1 %2 %3 %4");
 }
 
-void SetupStartMenu(const RunPaths& paths, OSKind machine) {
+bool SetupStartMenu(const RunPaths& paths, OSKind machine) {
   const bool win95 = machine != OSKind::nt;
   const Links links = MakeLinks(paths);
   platform::ui::ProcessMessages();
@@ -249,11 +263,11 @@ void SetupStartMenu(const RunPaths& paths, OSKind machine) {
   const std::string group = programs + "\\" + BrandTheName;
   if (!winenv::DirectoryExists(group) && winenv::ForceFolders(group) != 0) {
     WriteLog("Unable to create directory \"" + group + "\"");
-    return;
+    return false;
   }
   DeleteLink(group, BrandHelpCaption);
-  MakeHelpLink(links, group);
-  MakeMainLink(links, group);
+  bool made = MakeHelpLink(links, group);
+  made = MakeMainLink(links, group) && made;
   for (const char* name : kRetiredLinks) {
     DeleteLink(group, name);
     platform::ui::ProcessMessages();
@@ -280,8 +294,8 @@ void SetupStartMenu(const RunPaths& paths, OSKind machine) {
       desktop = common;
     }
   }
-  MakeMainLink(links, desktop);
-  MakeHelpLink(links, desktop);
+  made = MakeMainLink(links, desktop) && made;
+  made = MakeHelpLink(links, desktop) && made;
 
   std::vector<std::string> desktops;
   if (!win95) desktops.push_back(shellFolder(winenv::kCsidlCommonDesktopDirectory));
@@ -292,6 +306,7 @@ void SetupStartMenu(const RunPaths& paths, OSKind machine) {
     if (BrandName != "Halvern") DeleteLink(folder, "Halvern");
     if (BrandName != "Quillet") DeleteLink(folder, "Quillet");
   }
+  return made;
 }
 
 void SetBtrieveRegistry() {
@@ -302,18 +317,18 @@ void SetBtrieveRegistry() {
   SetBtrieveValue("Local", 1);
 }
 
-void SetBtiIni(const RunPaths& paths) {
+bool SetBtiIni(const RunPaths& paths) {
   platform::ui::ProcessMessages();
   winenv::IniFile bti(paths.windows + "bti.ini");
-  if (bti.WriteString("Btrieve", "Thunk", "Yes") != 0) {
-    WriteLog("Error reported on WritePrivateProfileString for thunk=yes");
+  bool written = true;
+  for (const auto& [key, value, failed] :
+       {std::tuple{"Thunk", "Yes", "thunk=yes"}, {"Requester", "No", "requester=no"}, {"Local", "No", "local=no"}}) {
+    if (bti.WriteString("Btrieve", key, value) != 0) {
+      WriteLog(std::string("Error reported on WritePrivateProfileString for ") + failed);
+      written = false;
+    }
   }
-  if (bti.WriteString("Btrieve", "Requester", "No") != 0) {
-    WriteLog("Error reported on WritePrivateProfileString for requester=no");
-  }
-  if (bti.WriteString("Btrieve", "Local", "No") != 0) {
-    WriteLog("Error reported on WritePrivateProfileString for local=no");
-  }
+  return written;
 }
 
 }  // namespace setup

@@ -6,7 +6,10 @@
 //
 // A step that cannot write what the workstation needs (a registry key denied, a batch file or
 // bmethod.txt that cannot be written) raises EWorkstationStep: the set-up ends there and the run
-// reports it as it reports every failed step. The product and Windows paths carry a trailing
+// reports it as it reports every failed step. The steps that log their failures and go on
+// (bti.ini, crw.ini, the Start menu and desktop shortcuts, the machine's Path, the report
+// engine's installer) count each failed step in outcome.errorCount and name it in the log and
+// the report, so the run does not end as a success. The product and Windows paths carry a trailing
 // backslash for the set-up's duration and are put back on every way out.
 #pragma once
 
@@ -37,9 +40,10 @@ OSKind DetectWindowsKind();
 // The steps, with the product and Windows paths ending in a backslash.
 void WriteDefaultBMethod(const RunPaths& paths);
 void WriteBatchFiles(const RunPaths& paths);
-void SetupStartMenu(const RunPaths& paths, OSKind machine);
+// SetupStartMenu, SetBtiIni: false when something was not written (logged).
+bool SetupStartMenu(const RunPaths& paths, OSKind machine);
 void SetBtrieveRegistry();
-void SetBtiIni(const RunPaths& paths);
+bool SetBtiIni(const RunPaths& paths);
 
 inline constexpr const char* kBtrieveSettingsKey =
     "SOFTWARE\\Btrieve Technologies\\Microkernel Workstation Engine\\Version  6.15\\Microkernel Interface\\Settings";

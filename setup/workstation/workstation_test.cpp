@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/shell_link.h"
+#include "platform/ui/automatic_driver.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/ini_file.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/registry.h"
 #include "setup/core/brand.h"
+#include "setup/core/run_log.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/ui/windows_test_fixture.h"
 #include "setup/ui/windows.h"
@@ -154,7 +157,7 @@ TEST_F(WorkstationTest, StartMenuOnTheWindows95Family) {
 
 // The report engine: old libraries go only when the crystal folder exists (s2dtconv.dll too);
 // the runtime folder is put in front of the machine's Path, keeping its type, unless the
-// process's Path holds it already (case counts); an unreadable Path is left alone.
+// machine's Path holds it already (case counts); an unreadable Path is left alone.
 TEST_F(WorkstationTest, ReportEngine) {
   machine_.WriteFile("C:\\WINDOWS\\system32\\s2dtconv.dll", "x");
   machine_.WriteFile("C:\\WINDOWS\\crpe32.dll", "x");
@@ -170,17 +173,24 @@ TEST_F(WorkstationTest, ReportEngine) {
   machine_.SetSetting("Environment", "PROGRAMFILES(x86)", "C:\\Program Files (x86)");
   const std::string folder = "C:\\Program Files (x86)\\Business Objects\\Common\\3.5\\bin";
   EXPECT_EQ(ReportEngineFolder(), folder);
-  machine_.SetSetting("Environment", "Path", "C:\\WINDOWS;C:\\PROGRAM FILES (X86)\\BUSINESS OBJECTS\\COMMON\\3.5\\BIN");
+  // The machine's stored Path decides, not the process's: here the process's holds the folder
+  // and the machine's does not; a later run's process that never saw the change (its Path set
+  // back) finds it in the machine's and adds it no second time. Another letter case counts as
+  // another folder.
+  machine_.SetSetting("Environment", "Path", "C:\\WINDOWS;" + folder);
   SetMachinePath(winenv::RegValue::ExpandString("%SystemRoot%\\system32"));
-  AddReportEngineToPath();
+  EXPECT_TRUE(AddReportEngineToPath());
   EXPECT_EQ(MachinePath(), winenv::RegValue::ExpandString(folder + ";%SystemRoot%\\system32"));
   EXPECT_EQ(winenv::GetEnvVar("Path"), folder + ";%SystemRoot%\\system32");
-  AddReportEngineToPath();  // the process's Path holds it now
-  EXPECT_EQ(MachinePath(), winenv::RegValue::ExpandString(folder + ";%SystemRoot%\\system32"));
-
   winenv::SetProcessEnvVar("Path", "C:\\WINDOWS");
+  EXPECT_TRUE(AddReportEngineToPath());
+  EXPECT_EQ(MachinePath(), winenv::RegValue::ExpandString(folder + ";%SystemRoot%\\system32"));
+  SetMachinePath(winenv::RegValue::String("C:\\PROGRAM FILES (X86)\\BUSINESS OBJECTS\\COMMON\\3.5\\BIN"));
+  EXPECT_TRUE(AddReportEngineToPath());
+  EXPECT_EQ(MachinePath(), winenv::RegValue::String(folder + ";C:\\PROGRAM FILES (X86)\\BUSINESS OBJECTS\\COMMON\\3.5\\BIN"));
+
   SetMachinePath(winenv::RegValue::DWord(7));
-  AddReportEngineToPath();
+  EXPECT_FALSE(AddReportEngineToPath());
   EXPECT_EQ(MachinePath(), winenv::RegValue::DWord(7));
   EXPECT_TRUE(Logged("Unable to read the machine's Path; it is left as it is"));
 
@@ -236,6 +246,78 @@ TEST_F(WorkstationTest, AddUserInSetupRunsEveryStep) {
   EXPECT_EQ(winenv::IniFile("C:\\WINDOWS\\crw.ini").ReadString("Crystal Reports", "MaxRecordMemory", ""), "2048");
   // The libraries it could not find and the three it could not register are errors of the run.
   EXPECT_GE(run_.outcome.errorCount, 4);
+}
+
+// A step of the set-up that fails is an error of the run, named in the log; the set-up goes on
+// to its end. One fault at a time, against a set-up that met none of them: exactly one more
+// error, and the step's naming line. A missing msiexec is never logged as executed.
+TEST_F(WorkstationTest, FailedStepsAreCounted) {
+  run_.paths.orlenne = "C:\\orlenne";
+  run_.paths.windows = "C:\\WINDOWS";
+  run_.options.setupDSN = false;
+  const std::string msiexec = "C:\\WINDOWS\\system32\\msiexec.exe";
+  const std::string commonPrograms = Menu(winenv::kCsidlCommonPrograms);
+  const std::string commonDesktop = Menu(winenv::kCsidlCommonDesktopDirectory);
+  // SetUp: the machine as a first set-up finds it, but for the Windows files kept.
+  const auto setUp = [&] {
+    machine_.ClearFaults();
+    machine_.WriteFile(msiexec, "#!/bin/sh\nexit 0\n");
+    (void)winenv::RemoveTree(commonPrograms + "\\The Halvern");
+    for (const char* link : {"\\Halvern.lnk", "\\Halvern Help.lnk"}) (void)winenv::DeleteFileAt(commonDesktop + link);
+    SetMachinePath(winenv::RegValue::String("C:\\WINDOWS"));
+    machine_.WriteFile("C:\\WINDOWS\\bti.ini", "");
+    machine_.WriteFile("C:\\WINDOWS\\crw.ini", "");
+    TheRunLog().log.memo.clear();
+    run_.outcome.errorCount = 0;
+  };
+  // The system libraries' boxes (the machine has none of them) are answered as unattended.
+  platform::ui::AutomaticDriver automatic([](const std::string&) {});
+  platform::ui::ScopedUiDriver useAutomatic{automatic};
+  const auto addUser = [&] {
+    AddUserInSetup(run_.options, run_.paths, run_.kind, run_.outcome, RunWindows());
+    EXPECT_TRUE(Logged("Finishing adduser-in-setup"));
+  };
+  EXPECT_EQ(winenv::ForceFolders("C:\\orlenne\\dist"), 0u);
+  setUp();
+  addUser();
+  const int baseline = run_.outcome.errorCount;
+  EXPECT_TRUE(winenv::FileExists(commonPrograms + "\\The Halvern\\Halvern.lnk"));
+
+  struct Case {
+    std::string name;
+    std::function<void()> fault;
+    std::string named;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"bti.ini", [&] { machine_.AddFault("denywrite", "C:\\WINDOWS\\bti.ini"); }, "write bti.ini",
+       "Error reported on WritePrivateProfileString for thunk=yes"},
+      {"crw.ini", [&] { machine_.AddFault("denywrite", "C:\\WINDOWS\\crw.ini"); }, "write crw.ini",
+       "Error reported on WritePrivateProfileString for Crystal Reports setup"},
+      {"menu", [&] { machine_.AddFault("denycreate", commonPrograms); },
+       "make the Start menu group and desktop shortcuts", "Unable to create directory \"" + commonPrograms + "\\The Halvern\""},
+      {"desktop", [&] { machine_.AddFault("denycreate", commonDesktop); },
+       "make the Start menu group and desktop shortcuts", ""},
+      {"environment", [&] { machine_.AddFault("regdeny", std::string("HKLM\\") + kEnvironmentKey); },
+       "set up the report engine", ""},
+      {"msiexec", [&] { ASSERT_EQ(winenv::DeleteFileAt(msiexec), 0u); }, "set up the report engine",
+       "Exit WinExecAndWait32()"},
+  };
+  for (const Case& c : cases) {
+    setUp();
+    c.fault();
+    addUser();
+    EXPECT_EQ(run_.outcome.errorCount, baseline + 1) << c.name;
+    EXPECT_TRUE(Logged("Error: the workstation set-up could not " + c.named)) << c.name;
+    if (!c.logged.empty()) {
+      EXPECT_TRUE(Logged(c.logged)) << c.name;
+    }
+    const std::vector<std::string> texts = MemoTexts();
+    const bool executed = std::any_of(texts.begin(), texts.end(), [](const std::string& line) {
+      return line.rfind("Executed command [msiexec", 0) == 0;
+    });
+    EXPECT_EQ(executed, c.name != "msiexec") << c.name;
+  }
 }
 
 }  // namespace
