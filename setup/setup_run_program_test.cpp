@@ -31,6 +31,7 @@
 #include "platform/winenv/process.h"
 #include "platform/winenv/registry.h"
 #include "setup/kit/sample_machine.h"
+#include "setup/script/installations.h"
 #include "testkit/loopback_server.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_machine.h"
@@ -75,6 +76,15 @@ protected:
     uint32_t code = 0;
     (void)process.GetExitCode(code);
     return code;
+  }
+
+  // ExpectMovedIndex: the moved tree's index file names the moved tree's folders.
+  void ExpectMovedIndex() {
+    IndexFileState index;
+    SetOrlfilesName(index, "D:\\orlenne\\programs\\orlfiles.ndx");
+    const std::string risk = GetOrlfilesEntry(index, "riskdb");
+    EXPECT_EQ(risk.rfind("d:\\orlenne\\", 0), 0u) << risk;
+    for (const auto& [key, path] : index.pairs) EXPECT_EQ(path.find("c:\\orlenne"), std::string::npos) << key;
   }
 
   std::string Installed(const std::string& relative) const { return machine_.ReadFile(std::string(kRoot) + "\\" + relative); }
@@ -469,6 +479,45 @@ TEST_F(SetupRunProgramTest, UnattendedMoveToTheFirstOtherDrive) {
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_EQ(Installed("data\\ap"), data);
   EXPECT_EQ(Listing("D:\\orlenne", "data.bak.*").size(), 1u);
+  ExpectMovedIndex();
+}
+
+// A move whose copy fails (the new drive fills while data\ap is copied) erases nothing: the old
+// tree stays whole, its own log and the report say so, exit status 1, no file problem asked.
+// The next run recognises the unfinished move by its marker, resumes it into the same folder
+// and ends with exit status 0 and the moved tree.
+TEST_F(SetupRunProgramTest, FailedMoveIsResumed) {
+  Build();
+  const std::string main = Installed("programs\\norlmain.exe");
+  const std::vector<std::string> args = {"-source=D:\\", "-testmode", "-nostop", "-backup=c", "-movekiv"};
+  machine_.AddFault("writefail", "D:\\orlenne\\data\\ap", "10");
+  const testkit::ProgramRun failed = testkit::RunProgram("setup", args);
+  EXPECT_EQ(failed.exitCode, 1) << failed.err;
+  EXPECT_NE(failed.err.find("The installation in c:\\orlenne is left in place"), std::string::npos) << failed.err;
+  EXPECT_EQ(failed.err.find("User canceled"), std::string::npos) << failed.err;
+  EXPECT_EQ(Installed("programs\\norlmain.exe"), main);
+  EXPECT_TRUE(Logged("The move to D:\\orlenne did not finish: 1 file could not be copied. The installation in "
+                     "c:\\orlenne is left in place; setup run again with -movekiv resumes the move."))
+      << Log();
+  for (const std::string& log : {Log(), machine_.ReadFile("D:\\orlenne\\install.log")}) {
+    EXPECT_EQ(log.find("Nuking path"), std::string::npos) << log;
+  }
+  EXPECT_TRUE(winenv::FileExists("D:\\orlenne\\move.unfinished"));
+  const std::vector<std::string> outbox = Listing("C:\\Telvo\\Outbox");
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_NE(machine_.ReadFile("C:\\Telvo\\Outbox\\" + outbox[0]).find("is left in place"), std::string::npos);
+
+  machine_.ClearFaults();
+  const testkit::ProgramRun resumed = testkit::RunProgram("setup", args);
+  ASSERT_EQ(resumed.exitCode, 0) << resumed.err << machine_.ReadFile("D:\\orlenne\\install.log");
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\" + relative), bytes) << relative;
+  }
+  EXPECT_NE(machine_.ReadFile("D:\\orlenne\\install.log").find("Resuming the move from c:\\orlenne to D:\\orlenne"),
+            std::string::npos);
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_FALSE(winenv::PathExists("D:\\orlenne\\move.unfinished"));
+  ExpectMovedIndex();
 }
 
 // A move list that names one file twice (in another case, through ".\\"): the file is left
@@ -806,6 +855,35 @@ TEST_F(SetupCrashTest, KilledCopyingTheBackup) {
   for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_NE(log.find("backup: removed the incomplete copy c:\\orlenne\\data.bak." + today + " left by an earlier run"),
             std::string::npos);
+}
+
+// Killed at points of a move (-movekiv to D:): once the new folder's marker is there, while a
+// file is copied into the new folder, once the index file is copied. The old tree's main program is still there; the next run recognises the
+// unfinished move, resumes it and ends with exit status 0, the moved tree and no marker.
+TEST_F(SetupCrashTest, KilledMoveIsResumed) {
+  Build();
+  SaveMachine();
+  const std::string command = std::string(kCommand) + " -movekiv";
+  const std::pair<const char*, const char*> points[] = {{"D:\\orlenne\\move.unfinished", "placed"},
+                                                        {"D:\\orlenne\\data\\ap", "10"},
+                                                        {"D:\\orlenne\\programs\\orlfiles.ndx", "placed"}};
+  for (const auto& [subject, count] : points) {
+    SCOPED_TRACE(std::string(subject) + " | " + count);
+    machine_.AddFault("crash", subject, count);
+    const uint32_t killed = Run(command);
+    EXPECT_NE(killed, 0u);
+    EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
+    EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\programs\\norlmain.exe"));
+    machine_.ClearFaults();
+    ASSERT_EQ(Run(command), 0u) << machine_.ReadFile("D:\\orlenne\\install.log");
+    for (const auto& [relative, bytes] : expansion_.files) {
+      EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\" + relative), bytes) << relative;
+    }
+    EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+    EXPECT_FALSE(winenv::PathExists("D:\\orlenne\\move.unfinished"));
+    ExpectMovedIndex();
+    RestoreMachine();
+  }
 }
 
 // What killed runs leave, planted as they leave it, is gone after the next run and nothing

@@ -19,6 +19,7 @@
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
+#include "setup/script/installations.h"
 #include "setup/ui/building_list_form.h"
 #include "setup/ui/windows.h"
 
@@ -83,16 +84,19 @@ void SetPanel(const char* text) {
   platform::ui::ProcessMessages();
 }
 
+// CopyFiles: replace lets a copy take the place of a file there (an earlier run's copy).
 void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, const std::string& from,
-               const std::string& to) {
+               const std::string& to, bool replace) {
   std::vector<winenv::FileInfo> files, folders;
   ListEntries(from, files, folders);
   for (const winenv::FileInfo& file : files) {
     const std::string source = from + "\\" + file.name;
-    if (file.name == kInstallLog || !selection.ShouldCopy(source, kind)) continue;
+    if (file.name == kInstallLog || AnsiLowerCase(file.name) == kMoveMarker || !selection.ShouldCopy(source, kind))
+      continue;
     const std::string target = to + "\\" + file.name;
     WriteLog("Copying " + source + " to " + target);
-    if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/true); code != 0) {
+    if (replace && winenv::FileExists(target)) (void)winenv::SetAttributes(target, winenv::kFileAttributeNormal);
+    if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/!replace); code != 0) {
       WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code));
       ++outcome.errorCount;
       outcome.moveNotCopied.insert(AnsiLowerCase(source));
@@ -105,7 +109,7 @@ void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, co
     }
   }
   for (const winenv::FileInfo& folder : folders) {
-    CopyFiles(outcome, selection, kind, from + "\\" + folder.name, to + "\\" + folder.name);
+    CopyFiles(outcome, selection, kind, from + "\\" + folder.name, to + "\\" + folder.name, replace);
   }
 }
 
@@ -156,14 +160,58 @@ bool TreeSelection::ShouldErase(std::string_view path, int selection) const {
 
 // ---- the move ----
 
-bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
+namespace {
+
+std::string MarkerPath(std::string_view root) { return WithoutTrailingBackslash(root) + "\\" + kMoveMarker; }
+
+// MoveStopped: a move that stopped before anything of the old tree was erased. The new folder
+// may be full: the end is logged in the old installation's own log, where the installation
+// stays, and reported (a fatal error). Under -nofatal the run goes on with the new root, so
+// that Next tries the move again, resuming it.
+void MoveStopped(RunPaths& paths, const std::string& why) {
+  const std::string newRoot = paths.orlenne;
+  paths.orlenne = paths.move;
+  ShowFatalError(why + " The installation in " + paths.move + " is left in place; setup run again with -movekiv " +
+                 "resumes the move.");
+  if (!IsTerminating()) paths.orlenne = newRoot;
+}
+
+}  // namespace
+
+bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot) {
+  std::string text;
+  if (winenv::ReadWholeFile(MarkerPath(newRoot), text) != 0) return false;
+  return platform::base::SameText(platform::base::Trim(text), WithoutTrailingBackslash(oldRoot));
+}
+
+bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
   SetPanel("Working...");
   common::ScopedHourglass hourglass;
   DeleteProgramGroup();
   DeleteDesktopLinks(paths);
   SetPanel("Moving Files...");
-  if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne)) return false;
+  const bool resuming = UnfinishedMoveFrom(paths.orlenne, paths.move);
+  if (resuming) WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne);
+  if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne, resuming)) return false;
+  if (!outcome.moveNotCopied.empty()) {
+    const size_t notCopied = outcome.moveNotCopied.size();
+    MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: " + std::to_string(notCopied) +
+                           (notCopied == 1 ? " file" : " files") + " could not be copied.");
+    return false;
+  }
+  // The moved tree's index file names the moved tree (its data, attachments, temporary folders).
+  IndexFileState index;
+  const std::string indexFile = WithoutTrailingBackslash(paths.orlenne) + "\\programs\\orlfiles.ndx";
+  if (winenv::FileExists(indexFile) &&
+      MoveOrlfilesPaths(index, indexFile, WithoutTrailingBackslash(paths.move), WithoutTrailingBackslash(paths.orlenne)) < 0) {
+    MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: the paths in " + indexFile +
+                           " could not be rewritten.");
+    return false;
+  }
   EraseTree(kit, outcome, kEraseProgramFiles, paths.move);
+  if (const uint32_t code = winenv::DeleteFileAt(MarkerPath(paths.orlenne)); code != 0) {
+    WriteLog("Unable to delete " + MarkerPath(paths.orlenne) + ", GetLastError()=" + std::to_string(code));
+  }
   return true;
 }
 
@@ -205,7 +253,8 @@ void DeleteDesktopLinks(const RunPaths& runPaths) {
   }
 }
 
-bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view from, std::string_view to) {
+bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view from, std::string_view to,
+                   bool resuming) {
   outcome.moveNotCopied.clear();
   if (SameDiskCheck(from, to)) {
     EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
@@ -218,8 +267,17 @@ bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::s
   if (IsTerminating()) return false;
   WriteLog("Replicating tree structure from " + std::string(from) + " to " + std::string(to));
   if (!ReplicateDirs(from, to)) return false;
+  // The marker is in place before the first file is copied: a run stopped from here on is
+  // known to the next as this move's.
+  if (!resuming) {
+    if (const uint32_t code = winenv::WriteWholeFile(MarkerPath(to), WithoutTrailingBackslash(from) + "\r\n"); code != 0) {
+      WriteLog("Unable to write " + MarkerPath(to) + ", GetLastError()=" + std::to_string(code));
+      ShowFatalError("Unable to create \"" + MarkerPath(to) + "\" while moving; the old installation is left in place.");
+      return false;
+    }
+  }
   WriteLog("Copying files from " + std::string(from) + " to " + std::string(to));
-  CopyTreeFiles(kit, outcome, selection, from, from, to);
+  CopyTreeFiles(kit, outcome, selection, from, from, to, resuming);
   return true;
 }
 
@@ -260,9 +318,9 @@ bool ReplicateDirs(std::string_view fromPath, std::string_view toPath) {
 }
 
 void CopyTreeFiles(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view compareRoot,
-                   std::string_view from, std::string_view to) {
+                   std::string_view from, std::string_view to, bool replace) {
   CopyFiles(outcome, TreeSelection(kit, compareRoot), selection, WithoutTrailingBackslash(from),
-            WithoutTrailingBackslash(to));
+            WithoutTrailingBackslash(to), replace);
 }
 
 bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection) {

@@ -6,6 +6,14 @@
 //   MoveInstallation(run.paths, run.kit, run.outcome);   // paths.move -> paths.orlenne, with the
 //                                                        // "Working..." panel; failed copies counted
 //
+// A move is whole or the old tree stays as it was: the new folder carries a marker file
+// (kMoveMarker, naming the old root) from before the first file is copied until the old tree's
+// program files are erased. A run that finds the marker naming the installation it moves takes
+// the folder (the drive page accepts it) and resumes: the copy then replaces what the earlier
+// run copied. A move whose copy failed anywhere erases nothing, and says so in the old tree's
+// log and in the report (a fatal error). After a whole copy the new tree's index file
+// (programs\orlfiles.ndx) names the new tree's paths.
+//
 // Which files a walk takes is decided against the script's tables: a program file is
 // root + paths[Path] + "\" + ExpandedName of any *files* entry, a data file root + "\" +
 // FileName of a *datafiles* entry, compared lower-cased. The root is the old tree's.
@@ -21,6 +29,10 @@ namespace setup {
 
 inline constexpr int kCopyEveryFile = 3;      // ReplicateTree's selection: every file
 inline constexpr int kEraseProgramFiles = 0;  // EraseTree's selection: program files only
+inline constexpr const char* kMoveMarker = "move.unfinished";  // in the new root during a move
+
+// UnfinishedMoveFrom: newRoot holds the marker of a move of oldRoot that did not finish.
+bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot);
 
 // TreeSelection: the lower-cased program and data files of the kit's script under one root.
 class TreeSelection {
@@ -34,17 +46,20 @@ private:
   std::unordered_set<std::string> dataFiles_;
 };
 
-// MoveInstallation: the move's four steps in order; the erase runs only when the copy's
-// folders could all be made. False when the move stopped.
-bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outcome);
+// MoveInstallation: the move's four steps in order; the erase runs only when every folder and
+// file was copied (and the index file's paths moved). False when the move stopped; the old
+// installation is then whole where it was.
+bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome);
 
 void DeleteProgramGroup();
 // DeleteDesktopLinks: the brand's desktop links under paths.windows and the shell's desktop folders.
 void DeleteDesktopLinks(const RunPaths& paths);
-// ReplicateTree: the folders, then the files (install.log excepted) of from under to. A move
-// onto the same disk ends setup at once (EndSetupNow). False when a folder could not be made:
-// a fatal error was shown and the old tree must stay.
-bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view from, std::string_view to);
+// ReplicateTree: the folders, then the marker, then the files (install.log and the marker
+// excepted) of from under to; resuming (the marker was there) lets a copy replace a file an
+// earlier run copied. A move onto the same disk ends setup at once (EndSetupNow). False when a
+// folder or the marker could not be made: a fatal error was shown and the old tree must stay.
+bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view from, std::string_view to,
+                   bool resuming = false);
 // SameDiskCheck: whether two folders are one place (a probe file made in a shows up in b).
 bool SameDiskCheck(std::string_view a, std::string_view b);
 // ReplicateDirs: to and every folder below from, made under to when missing. False (and the
@@ -53,7 +68,7 @@ bool ReplicateDirs(std::string_view from, std::string_view to);
 // The walks below compare paths with the script's tables under compareRoot: the tree being
 // copied (ReplicateTree's from) or erased (EraseTree's root).
 void CopyTreeFiles(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view compareRoot,
-                   std::string_view from, std::string_view to);
+                   std::string_view from, std::string_view to, bool replace = false);
 bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection);
 void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root);
 void EraseTreeFiles(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view compareRoot,

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/winenv/dde.h"
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
+#include "setup/core/run_log.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/ui/windows_test_fixture.h"
 
@@ -53,20 +56,17 @@ protected:
   bool Exists(const std::string& path) const { return winenv::FileExists(path); }
 };
 
-// The move copies every file (hidden ones too, install.log not) without overwriting what the
-// new place holds, then erases from the old tree only the program files the script names:
-// data files, unnamed files, install.log and every folder stay. The old group and the one
-// desktop link present go.
+// The move copies every file (hidden ones too, install.log not), then erases from the old tree
+// only the program files the script names: data files, unnamed files, install.log and every
+// folder stay. The old group and the one desktop link present go; the new folder's marker is
+// there while the files are copied and gone at the end.
 TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
-  machine_.WriteFile("E:\\orlenne\\programs\\norlmain.exe", "already there");
   machine_.WriteFile("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk", "link");
 
   EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
 
-  EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "already there");
-  EXPECT_EQ(run_.outcome.errorCount, 1);
-  EXPECT_TRUE(Logged("Unable to copy C:\\orlenne\\programs\\norlmain.exe to E:\\orlenne\\programs\\norlmain.exe, "
-                     "GetLastError()=80"));
+  EXPECT_EQ(run_.outcome.errorCount, 0);
+  EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
   for (const char* path : {"E:\\orlenne\\README", "E:\\orlenne\\data\\ap.dat", "E:\\orlenne\\data\\notes.txt",
                            "E:\\orlenne\\data\\archive\\old.dat"}) {
     EXPECT_TRUE(Exists(path)) << path;
@@ -76,10 +76,9 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
             winenv::kFileAttributeHidden | winenv::kFileAttributeReadOnly);
   // install.log is the log's own business (it carries the old one over), not the walk's.
   EXPECT_FALSE(Logged("Copying C:\\orlenne\\install.log to E:\\orlenne\\install.log"));
+  EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
 
-  // Its copy failed (the new place held one already): the old tree keeps its only copy.
-  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
-  EXPECT_TRUE(Logged("Keeping C:\\orlenne\\programs\\norlmain.exe; it was not copied to the new folder"));
+  EXPECT_FALSE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_FALSE(Exists("C:\\orlenne\\README"));  // named "README." in the script
   for (const char* path : {"C:\\orlenne\\data\\ap.dat", "C:\\orlenne\\data\\notes.txt", "C:\\orlenne\\install.log",
                            "C:\\orlenne\\programs\\secret.cfg", "C:\\orlenne\\data\\archive\\old.dat"}) {
@@ -93,15 +92,49 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   EXPECT_FALSE(Exists("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk"));
 }
 
-// A program file whose copy failed for another reason (the disk filled) is kept too, while
-// the others are erased.
-TEST_F(MoveTreeTest, AProgramFileNotCopiedStaysInTheOldTree) {
-  machine_.AddFault("copyfail", "C:\\orlenne\\programs\\norlmain.exe", "4");
-  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
-  EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
-  EXPECT_FALSE(Exists("E:\\orlenne\\programs\\norlmain.exe"));
-  EXPECT_FALSE(Exists("C:\\orlenne\\README"));
-  EXPECT_EQ(run_.outcome.errorCount, 1);
+// A copy that fails (a file the new place holds already, a copy the full disk stops) stops the
+// move before anything of the old tree is erased: the fatal error says the installation is left
+// in place, and the marker stays in the new folder. The next move into that folder resumes: its
+// copies replace what the stopped one copied, and the move ends whole.
+TEST_F(MoveTreeTest, AFailedCopyStopsTheMoveAndTheNextResumes) {
+  run_.options.noFatal = true;
+  const std::string stopped =
+      "The move to E:\\orlenne did not finish: 1 file could not be copied. The installation in C:\\orlenne is left in "
+      "place; setup run again with -movekiv resumes the move.";
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"already there", [this] { machine_.WriteFile("E:\\orlenne\\programs\\norlmain.exe", "already there"); }},
+      {"disk full", [this] { machine_.AddFault("copyfail", "C:\\orlenne\\programs\\norlmain.exe", "4"); }},
+  };
+  for (const auto& [name, fault] : cases) {
+    SCOPED_TRACE(name);
+    (void)winenv::RemoveTree("E:\\orlenne");
+    run_.outcome = RunOutcome();
+    TheRunLog().log.memo.clear();
+    fault();
+    ExpectFatal(stopped);
+    EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+    EXPECT_EQ(run_.paths.orlenne, "E:\\orlenne");  // -nofatal: Next tries the move again
+    EXPECT_GE(run_.outcome.errorCount, 1);
+    for (const char* path : {"C:\\orlenne\\programs\\norlmain.exe", "C:\\orlenne\\README"}) {
+      EXPECT_EQ(machine_.ReadFile(path), std::string("old ") + path);
+    }
+    EXPECT_FALSE(Logged("Nuking path C:\\orlenne..."));
+    EXPECT_TRUE(UnfinishedMoveFrom("E:\\orlenne", "C:\\orlenne"));
+    EXPECT_FALSE(UnfinishedMoveFrom("E:\\orlenne", "D:\\orlenne"));
+
+    machine_.ClearFaults();
+    run_.outcome = RunOutcome();
+    EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+    EXPECT_EQ(run_.outcome.errorCount, 0);
+    EXPECT_TRUE(Logged("Resuming the move from C:\\orlenne to E:\\orlenne"));
+    EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
+    EXPECT_FALSE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
+    EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
+    // Put the old tree back for the next case.
+    machine_.WriteFile("C:\\orlenne\\programs\\norlmain.exe", "old C:\\orlenne\\programs\\norlmain.exe");
+    machine_.WriteFile("C:\\orlenne\\README", "old C:\\orlenne\\README");
+  }
+  EXPECT_EQ(script_.Problems(), "");
 }
 
 // The brand's links go from the shell's user and common desktop folders too, where the

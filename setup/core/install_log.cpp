@@ -154,7 +154,7 @@ void AddDebugLine(std::string line) {
 void WriteLog(std::string_view text) {
   RunLog& run = TheRunLog();
   if (run.log.computerUser.empty()) LogComputerUser();
-  if (run.paths.orlenne.empty() || run.log.pruning) {
+  if (run.paths.orlenne.empty() || run.paths.orlenneProposed || run.log.pruning) {
     AddDebugLine(LogLine(text));
     return;
   }

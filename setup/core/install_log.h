@@ -10,7 +10,8 @@
 // the regional ones; the time comes from the injected clock), ended by CR LF in the file; a CR
 // or LF inside the text is written "<CR>" or "<LF>", any other control as the setup report
 // writes it ("\xNN"; a NUL is dropped).
-// Until the product root is known, lines collect in the memo; the first write of the run
+// Until the product root is known (and while it is only the drive page's proposal), lines
+// collect in the memo; the first write of the run
 // prunes the old log into a numbered copy (install.N) and writes the collected lines first.
 // WriteLog never raises and never stops the run: a line that cannot reach the file stays in
 // the memo and the next call tries again. UseInstallLogForCommon makes it the common

@@ -113,6 +113,10 @@ struct RunOptions {
 struct RunPaths {
   std::string orlenne;             // product root
   bool orlenneSet = false;         // the root was chosen (given, found or picked on its page)
+  // The root is only the drive page's proposal until the run starts: nothing of this run is
+  // written there before (the install log keeps its lines in memory), so the page judges the
+  // folder as it was.
+  bool orlenneProposed = false;
   std::string move;                // a move: the old root
   std::string source;              // the distribution's folder
   std::string temp;                // temporary folder (as Windows reports it, trailing backslash)

@@ -1,6 +1,7 @@
 // File: setup/script/installations.cpp
 #include "setup/script/installations.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/hourglass.h"
@@ -153,6 +154,58 @@ void ReadOrlfilesIndex(IndexFileState& index) {
   index.loaded = true;
 }
 
+int MoveOrlfilesPaths(IndexFileState& index, std::string_view file, std::string_view oldRoot, std::string_view newRoot) {
+  const std::string name(file);
+  if (!LoadKettrel(index)) {
+    WriteLog("Orlfiles: the record manager cannot be loaded; the paths in " + name + " are left as they are");
+    return -1;
+  }
+  KettrelBinding& k = *index.kettrel;
+  const int32_t h = k.KettrelOapi();
+  if (const int16_t status = k.btrOpen(h, "", name.c_str(), 1, 1, 0); status != 0) {
+    if (k.btrDestroy) k.btrDestroy(h);
+    WriteLog("Orlfiles: unable to open " + name + " to move its paths. Status is " + std::to_string(status));
+    return -1;
+  }
+  constexpr size_t kPathAt = 12;
+  constexpr size_t kPathWidth = kIndexRecordLength - kPathAt;
+  int moved = 0;
+  bool failed = false;
+  char record[kIndexRecordLength];
+  int32_t length = kIndexRecordLength;
+  for (int16_t status = k.btrGetFirst(h, record, &length, 0, 0); status == 0;
+       status = k.btrGetNext(h, record, &length, 0)) {
+    const std::string path = platform::base::TrimRight(std::string_view(record + kPathAt, kPathWidth));
+    const bool inOldRoot = path.size() >= oldRoot.size() &&
+                           platform::base::SameText(std::string_view(path).substr(0, oldRoot.size()), oldRoot) &&
+                           (path.size() == oldRoot.size() || path[oldRoot.size()] == '\\');
+    length = kIndexRecordLength;
+    if (!inOldRoot) continue;
+    const std::string key = FieldText(record + 4, 8);
+    const std::string now = std::string(newRoot) + path.substr(oldRoot.size());
+    if (now.size() > kPathWidth) {
+      WriteLog("Orlfiles: the path of " + key + " in " + std::string(newRoot) + " would be longer than " +
+               std::to_string(kPathWidth) + " characters; it is left as " + path);
+      failed = true;
+      continue;
+    }
+    std::fill(record + kPathAt, record + kIndexRecordLength, ' ');
+    std::copy(now.begin(), now.end(), record + kPathAt);
+    int32_t written = kIndexRecordLength;
+    if (const int16_t update = k.btrUpdate(h, record, &written); update != 0) {
+      WriteLog("Orlfiles: unable to rewrite the path of " + key + " in " + name + ". Status is " + std::to_string(update));
+      failed = true;
+      continue;
+    }
+    WriteLog("Orlfiles: " + key + " now " + now);
+    ++moved;
+  }
+  k.btrClose(h);
+  if (k.btrDestroy) k.btrDestroy(h);
+  if (index.name == name) SetOrlfilesName(index, name);  // read again at the next lookup
+  return failed ? -1 : moved;
+}
+
 std::string GetOrlfilesEntry(IndexFileState& index, std::string_view key) {
   if (!LoadKettrel(index)) return {};
   if (!index.loaded) ReadOrlfilesIndex(index);
@@ -202,7 +255,10 @@ void FillDriveGrid(const RunOptions& options, RunPaths& paths, std::vector<Drive
     rows.push_back({drive, label, std::to_string(freeMB) + " MB"});
   }
   CheckOrFatal(!rows.empty(), "Error: No potential installation drives were located.");
-  if (!rows.empty()) paths.orlenne = rows.front().drive + "\\orlenne";
+  if (!rows.empty()) {
+    paths.orlenne = rows.front().drive + "\\orlenne";
+    paths.orlenneProposed = true;
+  }
 }
 
 void FillDriveGrid(const RunOptions& options, RunPaths& paths, platform::ui::TStringGrid& grid) {

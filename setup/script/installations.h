@@ -55,6 +55,13 @@ std::string GetOrlfilesEntry(IndexFileState& index, std::string_view key);
 // (16-bit version, 16-bit revision, platform letter); "" for a letter not known.
 std::string EngineVersionText(const unsigned char* record);
 
+// MoveOrlfilesPaths: rewrites, in the index file named, every path that lies in oldRoot (the
+// root itself or below it, letter case aside) to lie in newRoot instead, each record updated in
+// place (its key and the rest of its path kept). The number of paths moved, or -1 when the
+// file could not be opened or a path could not be rewritten (a new path longer than its 63
+// characters is left as it was); each is logged.
+int MoveOrlfilesPaths(IndexFileState& index, std::string_view file, std::string_view oldRoot, std::string_view newRoot);
+
 // One row of the wizard's drive grid.
 struct DriveRow {
   std::string drive;      // "E:"
@@ -63,8 +70,8 @@ struct DriveRow {
 };
 // FillDriveGrid: the drives a new installation may use (not A or B, not the drive being moved
 // from, not a RAM disk, a drive without a root folder or free space, or one whose volume
-// cannot be read), in the machine's order; paths.orlenne := the first one + "\orlenne". An
-// empty list is fatal. Does nothing when rows holds rows already.
+// cannot be read), in the machine's order; paths.orlenne := the first one + "\orlenne", as
+// proposed (paths.orlenneProposed). An empty list is fatal. Does nothing when rows holds rows already.
 void FillDriveGrid(const RunOptions& options, RunPaths& paths, std::vector<DriveRow>& rows);
 // FillDriveGrid: the same into the wizard's drive grid (rows from 1; nothing when row 1 holds
 // a drive already).

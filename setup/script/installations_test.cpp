@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/user_input.h"
 #include "setup/core/setup_test_fixture.h"
@@ -58,6 +59,32 @@ TEST_F(InstallationsTest, MoreThan91Records) {
   EXPECT_EQ(GetOrlfilesEntry(index_, "key99"), "c:\\p99");
   EXPECT_EQ(index_.pairs.size(), 100u);
   EXPECT_EQ(MemoTexts().back(), std::string("Orlfiles: 100 entries read from ") + kIndex);
+}
+
+// A move's rewrite of the index file: a path in the old root (any letter case, the root itself
+// or below it) takes the new root and keeps the rest; a path elsewhere, or one that only begins
+// with the root's letters, stays; a new path past the field's 63 characters stays as it was and
+// makes the rewrite fail (-1), the other records moved all the same.
+TEST_F(InstallationsTest, MoveOrlfilesPaths) {
+  WriteIndex(kIndex, {{"riskdb", "C:\\ORLENNE\\DATA\\SQLTABLE"},
+                      {"rpttmp", "c:\\orlenne"},
+                      {"attchdir", "D:\\Attach"},
+                      {"tempdir", "C:\\Orlenne2\\tmp"}});
+  SetOrlfilesName(index_, kIndex);
+  EXPECT_EQ(GetOrlfilesEntry(index_, "riskdb"), "c:\\orlenne\\data\\sqltable");
+  EXPECT_EQ(MoveOrlfilesPaths(index_, kIndex, "C:\\Orlenne", "E:\\orlenne"), 2);
+  EXPECT_EQ(GetOrlfilesEntry(index_, "riskdb"), "e:\\orlenne\\data\\sqltable");  // read again
+  EXPECT_EQ(GetOrlfilesEntry(index_, "rpttmp"), "e:\\orlenne");
+  EXPECT_EQ(GetOrlfilesEntry(index_, "attchdir"), "d:\\attach");
+  EXPECT_EQ(GetOrlfilesEntry(index_, "tempdir"), "c:\\orlenne2\\tmp");
+  EXPECT_TRUE(Logged("Orlfiles: riskdb now E:\\orlenne\\DATA\\SQLTABLE"));
+
+  const std::string deep = "E:\\" + std::string(50, 'x');
+  EXPECT_EQ(MoveOrlfilesPaths(index_, kIndex, "E:\\orlenne", deep), -1);
+  EXPECT_EQ(GetOrlfilesEntry(index_, "riskdb"), "e:\\orlenne\\data\\sqltable");
+  EXPECT_EQ(GetOrlfilesEntry(index_, "rpttmp"), platform::base::LowerCase(deep));
+  EXPECT_EQ(MoveOrlfilesPaths(index_, "C:\\Orlenne\\programs\\none.ndx", "C:\\Orlenne", "E:\\orlenne"), -1);
+  EXPECT_EQ(script_.Problems(), "");
 }
 
 // An index file that cannot be opened shows the box at each lookup; a missing library gives

@@ -9,6 +9,7 @@
 #include "platform/winenv/command_line.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/process.h"
+#include "setup/backup/move_tree.h"
 #include "setup/core/brand.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
@@ -351,7 +352,11 @@ void TfrmMain::btnNextClick() {
   } else if (page == kPageSelectOrlenneDrive) {
     const std::string drive = grdDrives->Cell(0, grdDrives->Row());
     const std::string root = drive + "\\orlenne";
-    if (platform::winenv::FileExists(root + "\\install.log") ||
+    if (run.options.moveTree && UnfinishedMoveFrom(root, run.paths.move)) {
+      // A move of this installation that an earlier run did not finish: the run resumes it.
+      WriteLog("Resuming the move into " + root + " that an earlier run did not finish");
+      GoToPage(kPageReadyToBegin);
+    } else if (platform::winenv::FileExists(root + "\\install.log") ||
         platform::winenv::FileExists(root + "\\programs\\norlmain.exe") ||
         platform::winenv::FileExists(root + "\\data\\jcki")) {
       SMessage("There is already a copy of " + BrandName + " on this drive. You must select a different drive.",
@@ -429,7 +434,9 @@ void TfrmMain::timAutoNextTimer() {
 }
 
 void TfrmMain::grdDrivesClick() {
-  SetupRun().paths.orlenne = grdDrives->Cell(0, grdDrives->Row()) + "\\orlenne";
+  RunPaths& paths = SetupRun().paths;
+  paths.orlenne = grdDrives->Cell(0, grdDrives->Row()) + "\\orlenne";
+  paths.orlenneProposed = true;
 }
 
 // PreviewBrand: the pages' texts in the brand of a checked radio button; the choice itself is

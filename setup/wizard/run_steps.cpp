@@ -219,6 +219,7 @@ void TfrmMain::RunInstallation() {
   RunState& run = SetupRun();
   run.wizard.setupStarted = true;
   if (run.paths.orlenne.empty()) run.paths.orlenne = grdDrives->Cell(0, 1) + "\\orlenne";
+  run.paths.orlenneProposed = false;  // the run writes there from now on
   Hide();
   bool ok = true;
   // Every step runs inside this guard: whatever raises is a fatal error, and the wizard never

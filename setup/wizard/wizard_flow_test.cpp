@@ -19,6 +19,7 @@
 #include "platform/winenv/registry.h"
 #include "platform/winenv/restart.h"
 #include "setup/core/fatal.h"
+#include "setup/core/install_log.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/ui/windows_test_fixture.h"
 #include "setup/kit/sample_machine.h"
@@ -184,6 +185,67 @@ TEST_F(WizardFlowTest, DriveRefusedPerMarker) {
       ui::UserClick(form, "btnOk");
     });
     ui::Application().Run(main);
+  }
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// The drive page judges a folder as it was before this run: an empty existing "\orlenne" is
+// taken for a new install, and nothing of the run (its log) is written there while it is only
+// proposed. A move takes a folder whose marker names the installation it moves (a move an
+// earlier run did not finish), whatever that run copied there; a marker of another move does not.
+TEST_F(WizardFlowTest, DriveJudgedBeforeTheRunWritesThere) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"empty folder", {"-halvern"}, {}, true},
+      {"unfinished move", {"-movekiv"},
+       {{"E:\\orlenne\\move.unfinished", "d:\\orlenne\r\n"}, {"E:\\orlenne\\install.log", "the killed move's"},
+        {"E:\\orlenne\\programs\\norlmain.exe", "MZ"}},
+       true},
+      {"another move's marker", {"-movekiv"},
+       {{"E:\\orlenne\\move.unfinished", "f:\\orlenne\r\n"}, {"E:\\orlenne\\programs\\norlmain.exe", "MZ"}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempMachine machine;
+    machine.SetDrive('E', "e");
+    machine.WriteFile("E:\\Kit\\setup.lst", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n*files*\r\nnone.tx_,1,1,1,20210215134510,e,none.txt\r\n*endfiles*\r\n");
+    if (c.args.front() == "-movekiv") machine.WriteFile("D:\\orlenne\\programs\\norlmain.exe", "MZ");
+    ASSERT_EQ(platform::winenv::ForceFolders("E:\\orlenne"), 0u);
+    RunInForce<RunSources> runInForce;
+    RunState& run = runInForce.run;
+    RunSources& sources = runInForce.held;
+    ui::Application().ResetTerminated();
+    run.options.paramStr = {"E:\\Kit\\setup.exe"};
+    run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
+    TfrmMain main(nullptr, sources);
+    script_.ExpectForm("Setup", [&](ui::TForm& form) {
+      auto& w = dynamic_cast<TfrmMain&>(form);
+      Act(w, "next");
+      ASSERT_EQ(w.ActivePageName(), "SelectOrlenneDrive");
+      for (const auto& [path, bytes] : c.files) machine.WriteFile(path, bytes);
+      Act(w, "drive:E");
+      EXPECT_EQ(run.paths.orlenne, "E:\\orlenne");
+      WriteLog("A line logged while the drive is proposed");
+      if (c.files.empty()) {
+        EXPECT_FALSE(platform::winenv::PathExists("E:\\orlenne\\install.log"));
+      }
+      Act(w, "next");
+      EXPECT_EQ(w.ActivePageName(), c.accepted ? "ReadyToBegin" : "SelectOrlenneDrive");
+      ui::UserClick(*w.btnExit);
+    });
+    if (!c.accepted) {
+      script_.ExpectForm("Error", [](ui::TForm& form) { ui::UserClick(form, "btnOk"); });
+    }
+    ui::Application().Run(main);
+    if (c.files.empty()) {
+      EXPECT_FALSE(platform::winenv::PathExists("E:\\orlenne\\install.log"));
+    }
   }
   EXPECT_EQ(script_.Problems(), "");
 }
