@@ -113,8 +113,9 @@ void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, co
   }
 }
 
+// EraseFiles: last (lower-cased) is passed over, for the caller to erase at the end.
 void EraseFiles(const std::set<std::string>& notCopied, const TreeSelection& selection, int kind,
-                std::string_view folderPath) {
+                std::string_view folderPath, std::string_view last = {}) {
   if (folderPath.size() < kShortestErasable) {
     EndSetupNow("Erasing directory with path too short: Path=\"" + std::string(folderPath) + "\".");
   }
@@ -124,6 +125,7 @@ void EraseFiles(const std::set<std::string>& notCopied, const TreeSelection& sel
   for (const winenv::FileInfo& file : files) {
     const std::string path = folder + "\\" + file.name;
     if (AnsiLowerCase(file.name) == kInstallLog || !selection.ShouldErase(path, kind)) continue;
+    if (!last.empty() && AnsiLowerCase(path) == last) continue;
     if (notCopied.count(AnsiLowerCase(path)) != 0) {
       // Its copy to the new place failed: this is the only copy.
       WriteLog("Keeping " + path + "; it was not copied to the new folder");
@@ -131,7 +133,7 @@ void EraseFiles(const std::set<std::string>& notCopied, const TreeSelection& sel
     }
     DeleteFileLogged(path);
   }
-  for (const winenv::FileInfo& sub : folders) EraseFiles(notCopied, selection, kind, folder + "\\" + sub.name);
+  for (const winenv::FileInfo& sub : folders) EraseFiles(notCopied, selection, kind, folder + "\\" + sub.name, last);
 }
 
 }  // namespace
@@ -332,7 +334,16 @@ void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std:
   panel.panWorking->SetCaption("Erasing Files...");
   platform::ui::ProcessMessages();
   WriteLog("Nuking path " + std::string(root) + "...");
-  EraseTreeFiles(kit, outcome, selection, root, root);
+  // The main program goes last: until it is gone the start-up finds the old tree, so a move
+  // stopped during the erase is resumed from there by the next run.
+  const TreeSelection tree(kit, root);
+  const std::string mainProgram = WithoutTrailingBackslash(root) + "\\programs\\norlmain.exe";
+  const std::string lastToErase = AnsiLowerCase(mainProgram);
+  EraseFiles(outcome.moveNotCopied, tree, selection, root, lastToErase);
+  if (tree.ShouldErase(mainProgram, selection) && outcome.moveNotCopied.count(lastToErase) == 0 &&
+      winenv::FileExists(mainProgram)) {
+    DeleteFileLogged(mainProgram);
+  }
   WriteLog("..." + std::string(root) + " has been nuked.");
 }
 

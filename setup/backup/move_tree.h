@@ -70,6 +70,7 @@ bool ReplicateDirs(std::string_view from, std::string_view to);
 void CopyTreeFiles(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view compareRoot,
                    std::string_view from, std::string_view to, bool replace = false);
 bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection);
+// EraseTree: EraseTreeFiles of root, its main program (programs\norlmain.exe) last.
 void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root);
 void EraseTreeFiles(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view compareRoot,
                     std::string_view folder);

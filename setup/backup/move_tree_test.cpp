@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -62,6 +63,10 @@ protected:
 // there while the files are copied and gone at the end.
 TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   machine_.WriteFile("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk", "link");
+  for (const char* name : {"aa.dll", "zz.dll"}) {
+    AddFile(name, 1);
+    machine_.WriteFile(std::string("C:\\orlenne\\programs\\") + name, "a program file");
+  }
 
   EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
 
@@ -87,6 +92,12 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   EXPECT_TRUE(winenv::DirectoryExists("C:\\orlenne\\programs"));
   EXPECT_TRUE(Logged("Deleting file C:\\orlenne\\README"));
   EXPECT_TRUE(Logged("...C:\\orlenne has been nuked."));
+  // The main program goes last: until then the start-up finds the old tree.
+  const std::vector<std::string> texts = MemoTexts();
+  const auto lastDeleted = std::find_if(texts.rbegin(), texts.rend(),
+                                        [](const std::string& line) { return line.rfind("Deleting file ", 0) == 0; });
+  ASSERT_NE(lastDeleted, texts.rend());
+  EXPECT_EQ(*lastDeleted, "Deleting file C:\\orlenne\\programs\\norlmain.exe");
 
   EXPECT_EQ(winenv::RecordedDdeMacros(), std::vector<std::string>{"[DeleteGroup(\"The Halvern\")]"});
   EXPECT_FALSE(Exists("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk"));
