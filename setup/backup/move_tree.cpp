@@ -76,8 +76,7 @@ bool InsideOrSame(std::string_view from, std::string_view to) {
   return end == a.end();
 }
 
-void SetPanel(const char* text) {
-  TfrmBuildingList& panel = BuildingListWindow();
+void SetPanel(TfrmBuildingList& panel, const char* text) {
   panel.panWorking->SetCaption(text);
   panel.Show();
   platform::ui::ProcessMessages();
@@ -156,14 +155,14 @@ bool TreeSelection::ShouldErase(std::string_view path, int selection) const {
 
 // ---- the move ----
 
-bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
-  SetPanel("Working...");
+bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel) {
+  SetPanel(panel, "Working...");
   common::ScopedHourglass hourglass;
   DeleteProgramGroup();
   DeleteDesktopLinks(paths);
-  SetPanel("Moving Files...");
+  SetPanel(panel, "Moving Files...");
   if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne)) return false;
-  EraseTree(kit, outcome, kEraseProgramFiles, paths.move);
+  EraseTree(kit, outcome, kEraseProgramFiles, paths.move, panel);
   return true;
 }
 
@@ -269,8 +268,8 @@ bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string
   return TreeSelection(kit, compareRoot).ShouldCopy(path, selection);
 }
 
-void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root) {
-  TfrmBuildingList& panel = BuildingListWindow();
+void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root,
+               TfrmBuildingList& panel) {
   panel.panWorking->SetCaption("Erasing Files...");
   platform::ui::ProcessMessages();
   WriteLog("Nuking path " + std::string(root) + "...");

@@ -3,8 +3,8 @@
 // go, the old tree is copied to the new root, then the old tree's program files are erased.
 // Data files, files the script does not name, install.log and every folder stay behind.
 //
-//   MoveInstallation(run.paths, run.kit, run.outcome);   // paths.move -> paths.orlenne, with the
-//                                                        // "Working..." panel; failed copies counted
+//   // paths.move -> paths.orlenne, with the "Working..." panel; failed copies counted
+//   MoveInstallation(run.paths, run.kit, run.outcome, windows.BuildingList());
 //
 // Which files a walk takes is decided against the script's tables: a program file is
 // root + paths[Path] + "\" + ExpandedName of any *files* entry, a data file root + "\" +
@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "setup/core/run_state.h"
+#include "setup/ui/building_list_form.h"
 
 namespace setup {
 
@@ -35,8 +36,9 @@ private:
 };
 
 // MoveInstallation: the move's four steps in order; the erase runs only when the copy's
-// folders could all be made. False when the move stopped.
-bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outcome);
+// folders could all be made. False when the move stopped. panel: the working panel it shows
+// its steps in.
+bool MoveInstallation(const RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel);
 
 void DeleteProgramGroup();
 // DeleteDesktopLinks: the brand's desktop links under paths.windows and the shell's desktop folders.
@@ -55,7 +57,8 @@ bool ReplicateDirs(std::string_view from, std::string_view to);
 void CopyTreeFiles(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view compareRoot,
                    std::string_view from, std::string_view to);
 bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection);
-void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root);
+void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root,
+               TfrmBuildingList& panel);
 void EraseTreeFiles(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view compareRoot,
                     std::string_view folder);
 bool ShouldEraseFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection);

@@ -61,7 +61,7 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   machine_.WriteFile("E:\\orlenne\\programs\\norlmain.exe", "already there");
   machine_.WriteFile("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk", "link");
 
-  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
 
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "already there");
   EXPECT_EQ(run_.outcome.errorCount, 1);
@@ -97,7 +97,7 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
 // the others are erased.
 TEST_F(MoveTreeTest, AProgramFileNotCopiedStaysInTheOldTree) {
   machine_.AddFault("copyfail", "C:\\orlenne\\programs\\norlmain.exe", "4");
-  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
   EXPECT_FALSE(Exists("E:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_FALSE(Exists("C:\\orlenne\\README"));
@@ -124,7 +124,7 @@ TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {
 TEST_F(MoveTreeTest, TargetInsideTheSourceIsRefusedFirst) {
   machine_.SetDrive('E', "c/orlenne");
   ExpectFatal("The new folder (E:\\orlenne) lies inside the installation being moved (C:\\orlenne).");
-  EXPECT_THROW(MoveInstallation(run_.paths, run_.kit, run_.outcome), ExitedAtOnce);
+  EXPECT_THROW(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()), ExitedAtOnce);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orlenne"));
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
 }
@@ -135,7 +135,7 @@ TEST_F(MoveTreeTest, ImmediateEnds) {
   machine_.SetDrive('E', "c");
   ExpectFatal("From path (C:\\orlenne) and to path (E:\\orlenne) map to same drive.");
   try {
-    MoveInstallation(run_.paths, run_.kit, run_.outcome);
+    MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow());
     ADD_FAILURE() << "setup went on";
   } catch (const ExitedAtOnce& e) {
     EXPECT_EQ(e.status, kImmediateExitStatus);
@@ -153,7 +153,7 @@ TEST_F(MoveTreeTest, AFolderNotMadeKeepsTheOldTree) {
   machine_.AddFault("denycreate", "E:\\orlenne\\data");
   run_.options.noFatal = true;
   ExpectFatal("Unable to create \"E:\\orlenne\\data\" while moving; the old installation is left in place.");
-  EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+  EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_TRUE(Exists("C:\\orlenne\\README"));
   EXPECT_FALSE(Logged("Nuking path C:\\orlenne..."));

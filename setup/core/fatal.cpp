@@ -21,13 +21,13 @@ namespace {
 
 // ShowFatal: logs, shows and counts a fatal error; endsRun: the run is ended (TerminateSetup)
 // rather than going on with what it has.
-void ShowFatal(RunLog& run, std::string_view text, bool endsRun) {
+void ShowFatal(RunLog& run, std::string_view text, bool endsRun, std::string_view whatHappened = {}) {
   WriteLog("Fatal Error:");
   WriteLog(text);
-  // Unattended, nobody reads the window: the error's text goes where the run's decisions go
-  // (standard error).
+  // Unattended, nobody reads the window: the error goes where the run's decisions go (standard
+  // error), told by what happened when the caller knows more than the window's text says.
   if (auto* automatic = dynamic_cast<ui::AutomaticDriver*>(&ui::GetUiDriver())) {
-    automatic->Log("Fatal Error: " + std::string(text));
+    automatic->Log("Fatal Error: " + std::string(whatHappened.empty() ? text : whatHappened));
   }
   try {
     if (const auto show = TheWindowHooks().showFatalError) show(text);
@@ -46,9 +46,9 @@ void ShowFatal(RunLog& run, std::string_view text, bool endsRun) {
 
 }  // namespace
 
-void ShowFatalError(std::string_view text) {
+void ShowFatalError(std::string_view text, std::string_view whatHappened) {
   RunLog& run = TheRunLog();
-  ShowFatal(run, text, !run.options.noFatal);
+  ShowFatal(run, text, !run.options.noFatal, whatHappened);
 }
 
 void CheckOrFatal(bool condition, std::string_view text) {

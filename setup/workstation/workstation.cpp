@@ -157,7 +157,7 @@ void RemoveReportEngineLibrariesStep(const RunPaths& paths) {
 }  // namespace
 
 void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, RunOutcome& outcome,
-                    SetupWindows& windows) {
+                    TPConfigIni& pconfig, SetupWindows& windows) {
   paths.system = WithoutTrailingBackslash(winenv::SystemFolder()) + "\\";
   const std::string profile = paths.windows + "\\profiles\\" + common::GetUserNameStr() + "\\";
   const winenv::OsVersion version = winenv::GetOsVersion();
@@ -205,7 +205,7 @@ void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, R
   RunStep("Creating CR initialization from adduser-in-setup", [&] { WriteCrwIni(paths); });
   RunStep("Copying Crystal Reports dlls from adduser-in-setup", [&] { RemoveReportEngineLibrariesStep(paths); });
   RunStep("Copying fonts from adduser-in-setup", [] {});  // announced only: no fonts are installed
-  if (options.setupDSN) InstallRizuzavaDSN(paths);
+  if (options.setupDSN) InstallRizuzavaDSN(paths, pconfig);
 
   WriteLog("Finishing adduser-in-setup");
   WriteLog("-----------------------------");
