@@ -92,8 +92,8 @@ void AppendLogText(std::string& out, std::string_view text) {
       out += "<CR>";
     } else if (c == '\n') {
       out += "<LF>";
-    } else if (c == kDelete) {
-      out += "\\x7F";  // a control too, though the report's writer keeps it
+    } else if (c == '\t' || c == kDelete) {
+      out += c == '\t' ? "\\x09" : "\\x7F";  // controls too, though the report's writer keeps them
     } else {
       common::AppendVisibleChar(out, c);
     }

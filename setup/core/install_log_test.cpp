@@ -240,11 +240,11 @@ TEST_F(InstallLogTest, LineBreaksInTextCannotForgeLines) {
   WriteLog("ParamStr(1)=\"-x\r\n" + forged + "\"");
   WriteLog("a\rb\nc");
   // The other controls show as the setup report shows them (a script name with an escape);
-  // DEL is a control as well.
+  // tab and DEL are controls as well.
   WriteLog(std::string("Script file \"setup\x1b[2J\x07\x00.lst\"\tdone", 34));
   WriteLog("rub\x7Fout \x7F\x1F");
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("ParamStr(1)=\"-x<CR><LF>" + forged + "\""), FileLine("a<CR>b<LF>c"),
-                                            FileLine("Script file \"setup\\x1B[2J\\x07.lst\"\tdone"),
+                                            FileLine("Script file \"setup\\x1B[2J\\x07.lst\"\\x09done"),
                                             FileLine("rub\\x7Fout \\x7F\\x1F")}));
   EXPECT_EQ(runLog_.log.memo.size(), 4u);
 }
