@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();
-  setup::RunState& run = setup::SetupRun();
+  setup::RunState& run = fuzz::FuzzRun();
   setup::TheRunLog().log.memo.clear();
   std::vector<std::string_view> parts;
   std::string_view rest = fuzz::AsText(data, size);

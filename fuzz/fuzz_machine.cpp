@@ -25,6 +25,12 @@ std::string& Folder() {
   return folder;
 }
 
+// One run state for the whole process, as the installer keeps one for its run.
+setup::RunInForce<>& RunInForce() {
+  static setup::RunInForce<> runInForce;
+  return runInForce;
+}
+
 void RemoveMachine() {
   std::error_code error;
   std::filesystem::remove_all(Folder(), error);
@@ -46,11 +52,14 @@ void UseFuzzMachine() {
         "machine.ini can be written");
   ::setenv("CORVANE_MACHINE", pattern.c_str(), 1);
   platform::winenv::ReloadMachine();
-  // One run state for the whole process, as the installer keeps one for its run.
-  static setup::RunInForce<> runInForce;
-  static setup::RunState& run = runInForce.run;
+  setup::RunState& run = RunInForce().run;
   run.paths.orlenne = "C:\\Orl";
   run.kit.script.paths = {"", "\\programs"};
+}
+
+setup::RunState& FuzzRun() {
+  UseFuzzMachine();
+  return RunInForce().run;
 }
 
 void AddMachineSettings(std::string_view iniText) {

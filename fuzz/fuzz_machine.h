@@ -7,10 +7,18 @@
 #include <string>
 #include <string_view>
 
+namespace setup {
+struct RunState;
+}
+
 namespace fuzz {
 
 // UseFuzzMachine: makes the machine on the first call; later calls do nothing.
 void UseFuzzMachine();
+
+// FuzzRun: the machine's run state (made with the machine), which the targets hand to the
+// steps they drive.
+setup::RunState& FuzzRun();
 
 // AddMachineSettings: appends ini text (a section and its lines) to machine.ini and reads it
 // again; for settings a target needs beyond those the machine starts with.

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   const std::string_view answer = fuzz::AsText(data, size);
   server->SetAnswer(answer);
-  setup::RunState& run = setup::SetupRun();
+  setup::RunState& run = fuzz::FuzzRun();
   setup::TheRunLog().log.memo.clear();
   (void)platform::winenv::DeleteFileAt("C:\\Orl\\install.log");
   run.kind.version = setup::InstallVersion::release;

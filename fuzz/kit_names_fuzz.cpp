@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   line.date = 46000.5;
   run.kit.scriptLines = {"*pathlist*", "\\programs", "*endpathlist*", "*files*", setup::kit::FormatFileLine(line),
                          "*endfiles*"};
-  setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
+  setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard, setup::RunWindows());
   platform::ui::Application().ResetTerminated();
   fuzz::Check(run.kit.script.files.size() == 1, "the script holds the file");
   fuzz::Check(run.kit.script.files.size() != 1 ||

@@ -1,6 +1,8 @@
 // kiv.ini edits: any edit line of the form section;key;value applies without a crash when its
 // section and key are not blank (else it is refused), keeps the rest of the file (a sentinel
-// section the edit does not name stays readable), and a plain value reads back as written.
+// section the edit does not name stays readable), and a plain value reads back as the file's
+// rules give it: the section and key are names without their blanks around them, and a value
+// is read trimmed with one pair of enclosing quotes removed, as the profile functions do.
 #include <string>
 #include <string_view>
 
@@ -19,11 +21,19 @@ bool Plain(std::string_view text, std::string_view refused) {
          platform::base::Trim(text) == text;
 }
 
+// ReadBack: the value a written one reads as: trimmed, one pair of enclosing quotes removed,
+// trimmed again (a read trims what it finds).
+std::string ReadBack(std::string_view value) {
+  std::string v = platform::base::Trim(value);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return platform::base::Trim(v);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseFuzzMachine();
-  setup::RunState& run = setup::SetupRun();
+  setup::RunState& run = fuzz::FuzzRun();
   setup::TheRunLog().log.memo.clear();
   const std::string_view line = fuzz::AsText(data, size).substr(0, 2 * setup::kKivIniEditLimit);
   // Lines without their two separators are the script parser's to refuse, with a fatal error.
@@ -38,10 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool named = !platform::base::Trim(section).empty() && !platform::base::Trim(key).empty();
   fuzz::Check(setup::SetKivIni(line, {run.options, run.paths, run.kind.install, run.outcome}) == named, named ? "an edit of three parts applies" : "a blank name is refused");
   const std::string_view value = line.substr(semi2 + 1);
-  if (!platform::base::SameText(section, "Sentinel"))
+  // The edit names the section it trims to ("Sentinel ;Kept;no" edits the sentinel).
+  const bool sentinel = platform::base::SameText(platform::base::Trim(section), "Sentinel");
+  if (!sentinel)
     fuzz::Check(setup::ReadKivIniString(run.paths, "Sentinel", "Kept", "") == "yes", "the rest of the file is kept");
   if (Plain(section, "[]") && Plain(key, "=;[") && Plain(value, "") && line.size() <= setup::kKivIniEditLimit &&
-      value != "*delete*" && value.find(':') == std::string_view::npos && !platform::base::SameText(section, "Sentinel"))
-    fuzz::Check(setup::ReadKivIniString(run.paths, section, key, "") == value, "a plain value reads back as written");
+      value != "*delete*" && value.find(':') == std::string_view::npos && !sentinel)
+    fuzz::Check(setup::ReadKivIniString(run.paths, section, key, "") == ReadBack(value),
+                "a plain value reads back as the file's rules give it");
   return 0;
 }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup::RunState& run = runInForce.run;
   runInForce.log.log.computerUser = "FUZZ:fuzz";  // no machine facts are asked for
   run.kit.scriptLines = setup::TextFileLines(setup::DecodeTextFile(fuzz::AsText(data, size)));
-  setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
+  setup::ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard, setup::RunWindows());
   platform::ui::Application().ResetTerminated();
 
   const setup::ScriptTables& t = run.kit.script;

@@ -31,7 +31,6 @@ std::string ErrorText(int64_t code) {
   return platform::winenv::Win32ErrorText(static_cast<uint32_t>(code));
 }
 
-void SetPosition(int32_t position) { ProgressWindow().ProgressBar->SetPosition(position); }
 
 void Fail(BackupOutcome& outcome, const std::string& reason) {
   outcome.failed = true;
@@ -43,9 +42,10 @@ void FolderFailed(BackupOutcome& outcome, int64_t code, const std::string& folde
   Fail(outcome, "Create directory failed: " + ErrorText(code));
 }
 
-void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, BackupOutcome& outcome, int32_t code,
-                          int32_t filesDone, int32_t filesTotal, int64_t bytesDone, int64_t bytesTotal,
-                          const std::string& fileText) {
+void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, BackupOutcome& outcome,
+                          TfrmProgress& progress, int32_t code, int32_t filesDone, int32_t filesTotal,
+                          int64_t bytesDone, int64_t bytesTotal, const std::string& fileText) {
+  const auto setPosition = [&progress](int32_t position) { progress.ProgressBar->SetPosition(position); };
   CheckOrFatal(wizard.mainForm != nullptr, "No Main Window");
   platform::base::Clock& clock = platform::base::GetClock();
   if (outcome.startTime == 0) outcome.startTime = clock.Now();
@@ -53,19 +53,19 @@ void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, Ba
   const int64_t total = kFileWeight * filesTotal + bytesTotal;
   switch (code) {
     case common::kCopyListing:
-      SetPosition(AsymptoticProgressPosition(outcome.progress, static_cast<double>(bytesDone), 20));
+      setPosition(AsymptoticProgressPosition(outcome.progress, static_cast<double>(bytesDone), 20));
       if (options.superLog)
         WriteLog("Backup: Gathering file list [" + std::to_string(bytesDone) + "] " + fileText);
       break;
     case common::kCopyProgress:
       if (CompletedFraction(outcome.progress) == 0) NextProgressPhase(outcome.progress, 0.95);
-      SetPosition(LinearProgressPosition(outcome.progress, static_cast<double>(done), static_cast<double>(total)));
+      setPosition(LinearProgressPosition(outcome.progress, static_cast<double>(done), static_cast<double>(total)));
       if (options.superLog)
         WriteLog("Backup: Copying files, done " + Gb3(bytesDone) + " GB of " + Gb3(bytesTotal) +
                  " GB: Current file " + fileText);
       break;
     case common::kCopyComplete: {
-      SetPosition(ProgressWindow().ProgressBar->Max);
+      setPosition(progress.ProgressBar->Max);
       const double seconds = (clock.Now() - outcome.startTime) * 86400.0;
       const std::string text = "Backup: Copying complete, copied " + Gb3(bytesDone) + " GB, " +
                                std::to_string(filesTotal) + " files, took " +
@@ -109,10 +109,12 @@ void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, Ba
 
 }  // namespace
 
-common::TCopyCallback BackupProgress(const RunOptions& options, const RunWizard& wizard, BackupOutcome& outcome) {
-  return [&options, &wizard, &outcome](int32_t code, int32_t filesDone, int32_t filesTotal, int64_t bytesDone,
-                                       int64_t bytesTotal, const std::string& fileText) {
-    ReportBackupProgress(options, wizard, outcome, code, filesDone, filesTotal, bytesDone, bytesTotal, fileText);
+common::TCopyCallback BackupProgress(const RunOptions& options, const RunWizard& wizard, BackupOutcome& outcome,
+                                     TfrmProgress& progress) {
+  return [&options, &wizard, &outcome, &progress](int32_t code, int32_t filesDone, int32_t filesTotal,
+                                                  int64_t bytesDone, int64_t bytesTotal, const std::string& fileText) {
+    ReportBackupProgress(options, wizard, outcome, progress, code, filesDone, filesTotal, bytesDone, bytesTotal,
+                         fileText);
   };
 }
 

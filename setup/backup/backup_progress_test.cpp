@@ -27,7 +27,7 @@ protected:
   int Position() { return ProgressWindow().ProgressBar->Position(); }
 
   platform::ui::TForm main_{nullptr};
-  const common::TCopyCallback progress_ = BackupProgress(run_.options, run_.wizard, run_.outcome.backup);
+  const common::TCopyCallback progress_ = BackupProgress(run_.options, run_.wizard, run_.outcome.backup, ProgressWindow());
 };
 
 // Listing moves the bar asymptotically within the listing share; the first copying call opens
@@ -120,7 +120,7 @@ protected:
     machine_.WriteFile("C:\\Orl\\data\\ap", "agency");
   }
   std::string BackUp() {
-    return Backup("C:\\Orl", "", "", BackupProgress(options_, wizard_, outcome_), 0, "C:\\Orl\\data.bak.20261214");
+    return Backup("C:\\Orl", "", "", BackupProgress(options_, wizard_, outcome_, ProgressWindow()), 0, "C:\\Orl\\data.bak.20261214");
   }
 
   platform::ui::TForm main_{nullptr};

@@ -77,8 +77,7 @@ bool InsideOrSame(std::string_view from, std::string_view to) {
   return end == a.end();
 }
 
-void SetPanel(const char* text) {
-  TfrmBuildingList& panel = BuildingListWindow();
+void SetPanel(TfrmBuildingList& panel, const char* text) {
   panel.panWorking->SetCaption(text);
   panel.Show();
   platform::ui::ProcessMessages();
@@ -186,12 +185,12 @@ bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot) {
   return platform::base::SameText(platform::base::Trim(text), WithoutTrailingBackslash(oldRoot));
 }
 
-bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
-  SetPanel("Working...");
+bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel) {
+  SetPanel(panel, "Working...");
   common::ScopedHourglass hourglass;
   DeleteProgramGroup();
   DeleteDesktopLinks(paths);
-  SetPanel("Moving Files...");
+  SetPanel(panel, "Moving Files...");
   const bool resuming = UnfinishedMoveFrom(paths.orlenne, paths.move);
   if (resuming) WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne);
   if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne, resuming)) return false;
@@ -210,7 +209,7 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
                            " could not be rewritten.");
     return false;
   }
-  EraseTree(kit, outcome, kEraseProgramFiles, paths.move);
+  EraseTree(kit, outcome, kEraseProgramFiles, paths.move, panel);
   if (const uint32_t code = winenv::DeleteFileAt(MarkerPath(paths.orlenne)); code != 0) {
     WriteLog("Unable to delete " + MarkerPath(paths.orlenne) + ", GetLastError()=" + std::to_string(code));
   }
@@ -329,8 +328,8 @@ bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string
   return TreeSelection(kit, compareRoot).ShouldCopy(path, selection);
 }
 
-void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root) {
-  TfrmBuildingList& panel = BuildingListWindow();
+void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root,
+               TfrmBuildingList& panel) {
   panel.panWorking->SetCaption("Erasing Files...");
   platform::ui::ProcessMessages();
   WriteLog("Nuking path " + std::string(root) + "...");

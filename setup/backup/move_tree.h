@@ -3,8 +3,8 @@
 // go, the old tree is copied to the new root, then the old tree's program files are erased.
 // Data files, files the script does not name, install.log and every folder stay behind.
 //
-//   MoveInstallation(run.paths, run.kit, run.outcome);   // paths.move -> paths.orlenne, with the
-//                                                        // "Working..." panel; failed copies counted
+//   // paths.move -> paths.orlenne, with the "Working..." panel; failed copies counted
+//   MoveInstallation(run.paths, run.kit, run.outcome, windows.BuildingList());
 //
 // A move is whole or the old tree stays as it was: the new folder carries a marker file
 // (kMoveMarker, naming the old root) from before the first file is copied until the old tree's
@@ -24,6 +24,7 @@
 #include <unordered_set>
 
 #include "setup/core/run_state.h"
+#include "setup/ui/building_list_form.h"
 
 namespace setup {
 
@@ -48,8 +49,8 @@ private:
 
 // MoveInstallation: the move's four steps in order; the erase runs only when every folder and
 // file was copied (and the index file's paths moved). False when the move stopped; the old
-// installation is then whole where it was.
-bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome);
+// installation is then whole where it was. panel: the working panel it shows its steps in.
+bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel);
 
 void DeleteProgramGroup();
 // DeleteDesktopLinks: the brand's desktop links under paths.windows and the shell's desktop folders.
@@ -71,7 +72,8 @@ void CopyTreeFiles(const RunKit& kit, RunOutcome& outcome, int selection, std::s
                    std::string_view from, std::string_view to, bool replace = false);
 bool ShouldCopyFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection);
 // EraseTree: EraseTreeFiles of root, its main program (programs\norlmain.exe) last.
-void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root);
+void EraseTree(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view root,
+               TfrmBuildingList& panel);
 void EraseTreeFiles(const RunKit& kit, const RunOutcome& outcome, int selection, std::string_view compareRoot,
                     std::string_view folder);
 bool ShouldEraseFile(const RunKit& kit, std::string_view compareRoot, std::string_view path, int selection);

@@ -68,7 +68,7 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
     machine_.WriteFile(std::string("C:\\orlenne\\programs\\") + name, "a program file");
   }
 
-  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
 
   EXPECT_EQ(run_.outcome.errorCount, 0);
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
@@ -123,7 +123,7 @@ TEST_F(MoveTreeTest, AFailedCopyStopsTheMoveAndTheNextResumes) {
     TheRunLog().log.memo.clear();
     fault();
     ExpectFatal(stopped);
-    EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+    EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
     EXPECT_EQ(run_.paths.orlenne, "E:\\orlenne");  // -nofatal: Next tries the move again
     EXPECT_GE(run_.outcome.errorCount, 1);
     for (const char* path : {"C:\\orlenne\\programs\\norlmain.exe", "C:\\orlenne\\README"}) {
@@ -135,7 +135,7 @@ TEST_F(MoveTreeTest, AFailedCopyStopsTheMoveAndTheNextResumes) {
 
     machine_.ClearFaults();
     run_.outcome = RunOutcome();
-    EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+    EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
     EXPECT_EQ(run_.outcome.errorCount, 0);
     EXPECT_TRUE(Logged("Resuming the move from C:\\orlenne to E:\\orlenne"));
     EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
@@ -168,7 +168,7 @@ TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {
 TEST_F(MoveTreeTest, TargetInsideTheSourceIsRefusedFirst) {
   machine_.SetDrive('E', "c/orlenne");
   ExpectFatal("The new folder (E:\\orlenne) lies inside the installation being moved (C:\\orlenne).");
-  EXPECT_THROW(MoveInstallation(run_.paths, run_.kit, run_.outcome), ExitedAtOnce);
+  EXPECT_THROW(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()), ExitedAtOnce);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\orlenne"));
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
 }
@@ -179,7 +179,7 @@ TEST_F(MoveTreeTest, ImmediateEnds) {
   machine_.SetDrive('E', "c");
   ExpectFatal("From path (C:\\orlenne) and to path (E:\\orlenne) map to same drive.");
   try {
-    MoveInstallation(run_.paths, run_.kit, run_.outcome);
+    MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow());
     ADD_FAILURE() << "setup went on";
   } catch (const ExitedAtOnce& e) {
     EXPECT_EQ(e.status, kImmediateExitStatus);
@@ -197,7 +197,7 @@ TEST_F(MoveTreeTest, AFolderNotMadeKeepsTheOldTree) {
   machine_.AddFault("denycreate", "E:\\orlenne\\data");
   run_.options.noFatal = true;
   ExpectFatal("Unable to create \"E:\\orlenne\\data\" while moving; the old installation is left in place.");
-  EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome));
+  EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
   EXPECT_TRUE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_TRUE(Exists("C:\\orlenne\\README"));
   EXPECT_FALSE(Logged("Nuking path C:\\orlenne..."));

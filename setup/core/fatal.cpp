@@ -21,10 +21,12 @@ namespace {
 
 // ShowFatal: logs, shows and counts a fatal error; endsRun: the run is ended (TerminateSetup)
 // rather than going on with what it has.
-void ShowFatal(RunLog& run, std::string_view text, bool endsRun) {
+void ShowFatal(RunLog& run, std::string_view text, bool endsRun, std::string_view whatHappened = {}) {
   WriteLog("Fatal Error:");
   WriteLog(text);
-  TellUnattended("Fatal Error: " + std::string(text));
+  // Unattended, the error is told by what happened when the caller knows more than the
+  // window's text says.
+  TellUnattended("Fatal Error: " + std::string(whatHappened.empty() ? text : whatHappened));
   try {
     if (const auto show = TheWindowHooks().showFatalError) show(text);
   } catch (const std::exception& e) {
@@ -48,9 +50,9 @@ void TellUnattended(std::string_view text) {
   if (auto* automatic = dynamic_cast<ui::AutomaticDriver*>(&ui::GetUiDriver())) automatic->Log(std::string(text));
 }
 
-void ShowFatalError(std::string_view text) {
+void ShowFatalError(std::string_view text, std::string_view whatHappened) {
   RunLog& run = TheRunLog();
-  ShowFatal(run, text, !run.options.noFatal);
+  ShowFatal(run, text, !run.options.noFatal, whatHappened);
 }
 
 void CheckOrFatal(bool condition, std::string_view text) {

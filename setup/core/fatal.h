@@ -2,6 +2,7 @@
 // The installer's one failure path and its one way to end.
 //   ShowFatalError(text)   logs "Fatal Error:" and the text, shows TfrmFatalError, counts it
 //                          (outcome.fatalCount) and, unless -nofatal, ends setup (TerminateSetup).
+//                          Unattended, the text (or what happened, when given) goes to stderr.
 //   CheckOrFatal(ok, text) an assertion: when ok is false, "--- Assertion failed ---", then
 //                          ShowFatalError(text).
 //   TerminateSetup(note)   marks the run as terminating (for good), puts a non-empty note first
@@ -22,7 +23,10 @@
 
 namespace setup {
 
-void ShowFatalError(std::string_view text);
+// whatHappened: the error as an unattended run's standard error tells it in place of text (the
+// reason and the file), where nobody reads the window or answered the box the text may speak
+// of; empty: text.
+void ShowFatalError(std::string_view text, std::string_view whatHappened = {});
 void CheckOrFatal(bool condition, std::string_view text);
 void TerminateSetup(std::string_view note = {});
 bool IsTerminating();

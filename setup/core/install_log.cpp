@@ -80,7 +80,9 @@ namespace {
 
 // AppendLogText: text as OneLogLine gives it, added to out.
 void AppendLogText(std::string& out, std::string_view text) {
-  const bool plain = std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  constexpr char kDelete = '\x7F';
+  const bool plain = std::none_of(text.begin(), text.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == kDelete; });
   if (plain) {
     out += text;
     return;
@@ -90,6 +92,8 @@ void AppendLogText(std::string& out, std::string_view text) {
       out += "<CR>";
     } else if (c == '\n') {
       out += "<LF>";
+    } else if (c == '\t' || c == kDelete) {
+      out += c == '\t' ? "\\x09" : "\\x7F";  // controls too, though the report's writer keeps them
     } else {
       common::AppendVisibleChar(out, c);
     }

@@ -8,8 +8,8 @@
 //
 // A line is "<computer>:<user> yyyy/mm/dd hh:nn:ss <text>" (the date and time separators are
 // the regional ones; the time comes from the injected clock), ended by CR LF in the file; a CR
-// or LF inside the text is written "<CR>" or "<LF>", any other control as the setup report
-// writes it ("\xNN"; a NUL is dropped).
+// or LF inside the text is written "<CR>" or "<LF>", every other control (tab and DEL included)
+// as "\xNN", as the setup report writes the controls it escapes (a NUL is dropped).
 // Until the product root is known (and while it is only the drive page's proposal), lines
 // collect in the memo; the first write of the run
 // prunes the old log into a numbered copy (install.N) and writes the collected lines first.
@@ -45,7 +45,8 @@ void UseInstallLogForCommon();
 std::string LogLine(std::string_view text);
 // OneLogLine: text as it stands in one log line: each CR shown as "<CR>" and each LF as "<LF>",
 // so that text from outside (arguments, file names, script lines) cannot start a line of its own;
-// the other controls but tab as "\xNN" (a NUL dropped), as the setup report shows them.
+// every other control, tab and DEL included, as "\xNN" (a NUL dropped), as the setup report shows
+// the controls it escapes.
 std::string OneLogLine(std::string_view text);
 // LogComputerUser: builds the run's "<computer>:<user>" prefix.
 void LogComputerUser();

@@ -239,11 +239,14 @@ TEST_F(InstallLogTest, LineBreaksInTextCannotForgeLines) {
   const std::string forged = "ADMINPC:admin 2026/01/01 12:05:00 Leaving program through finish button.";
   WriteLog("ParamStr(1)=\"-x\r\n" + forged + "\"");
   WriteLog("a\rb\nc");
-  // The other controls show as the setup report shows them (a script name with an escape).
+  // The other controls show as the setup report shows them (a script name with an escape);
+  // tab and DEL are controls as well.
   WriteLog(std::string("Script file \"setup\x1b[2J\x07\x00.lst\"\tdone", 34));
+  WriteLog("rub\x7Fout \x7F\x1F");
   EXPECT_EQ(machine_.ReadFile(kLog), Lines({FileLine("ParamStr(1)=\"-x<CR><LF>" + forged + "\""), FileLine("a<CR>b<LF>c"),
-                                            FileLine("Script file \"setup\\x1B[2J\\x07.lst\"\tdone")}));
-  EXPECT_EQ(runLog_.log.memo.size(), 3u);
+                                            FileLine("Script file \"setup\\x1B[2J\\x07.lst\"\\x09done"),
+                                            FileLine("rub\\x7Fout \\x7F\\x1F")}));
+  EXPECT_EQ(runLog_.log.memo.size(), 4u);
 }
 
 // In a move, the first write in the new root copies the old root's install.log there once and

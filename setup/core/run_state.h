@@ -9,9 +9,9 @@
 // the run (the windows, the payload, the downloads) the run's owner keeps beside it.
 //
 // The program owns one RunState for the whole run and installs it with ScopedSetupRun; each
-// test makes its own. Only the wizard reaches the one in force through SetupRun() (and the
-// engine settings' unit its pconfig.ini record, PConfigIni, as the run log is reached); the
-// core, the engine and the script's steps take the records they need:
+// test makes its own. Only the program's root and the wizard reach the one in force through
+// SetupRun(); the core, the engine, the database steps and the script's steps take the records
+// they need:
 //
 //   setup::RunState run;
 //   setup::ScopedSetupRun use(run);

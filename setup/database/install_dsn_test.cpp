@@ -64,7 +64,7 @@ protected:
 // finds it present.
 TEST_F(InstallDsnTest, EngineComputerCreatesDatabaseAndDataSource) {
   Settings("testpc");
-  InstallRizuzavaDSN(run_.paths);
+  InstallRizuzavaDSN(run_.paths, run_.pconfig);
   const std::vector<std::string> expected = {"InstallRizuzavaDSN()",
                                              "InstallRizuzavaDSN() Point 1",
                                              "InstallRizuzavaDSN() Point 2",
@@ -84,7 +84,7 @@ TEST_F(InstallDsnTest, EngineComputerCreatesDatabaseAndDataSource) {
   EXPECT_TRUE(machine_.ReadFile("C:\\Orl\\data\\sqltable\\pvdb.sqlite").size() > 0);
 
   runLog_.log.memo.clear();
-  InstallRizuzavaDSN(run_.paths);
+  InstallRizuzavaDSN(run_.paths, run_.pconfig);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"RIZUZAVA\""));
   EXPECT_FALSE(Logged("InstallRizuzavaDSN() Point 7A"));
   EXPECT_TRUE(Logged("Exit InstallRizuzavaDSN()"));
@@ -95,7 +95,7 @@ TEST_F(InstallDsnTest, EngineComputerCreatesDatabaseAndDataSource) {
 TEST_F(InstallDsnTest, OtherNamesDoNotCount) {
   Settings("TESTPC");
   ASSERT_TRUE(pvdb::AddDataSource("", "AGY", "AGY"));
-  InstallRizuzavaDSN(run_.paths);
+  InstallRizuzavaDSN(run_.paths, run_.pconfig);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"AGY\""));
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() Point 7A"));
   EXPECT_EQ(pvdb::DataSourceNames(""), (std::vector<std::string>{"AGY", "RIZUZAVA"}));
@@ -103,7 +103,7 @@ TEST_F(InstallDsnTest, OtherNamesDoNotCount) {
   run_.pconfig = {};  // the next run
   runLog_.log.memo.clear();
   Settings("TESTPC", "agy");
-  InstallRizuzavaDSN(run_.paths);
+  InstallRizuzavaDSN(run_.paths, run_.pconfig);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"AGY;RIZUZAVA\""));
   EXPECT_FALSE(Logged("InstallRizuzavaDSN() Point 7A")) << "agy is present in another case";
 }
@@ -121,7 +121,7 @@ TEST_F(InstallDsnTest, DatabasePathOfOtherRoots) {
     (void)pvdb::UnregisterDatabaseName("RIZUZAVA");
     run_.paths.orlenne = c.root;
     Settings("TESTPC", "DB" + std::to_string(c.root[1] == '\\' ? 1 : 2));
-    InstallRizuzavaDSN(run_.paths);
+    InstallRizuzavaDSN(run_.paths, run_.pconfig);
     EXPECT_TRUE(Logged(std::string("Databasepath = ") + c.path)) << c.root;
   }
 }
@@ -131,7 +131,7 @@ TEST_F(InstallDsnTest, DatabasePathOfOtherRoots) {
 TEST_F(InstallDsnTest, WorkstationAddsClientDataSource) {
   Settings("DBSERVER", "", "LOCALRIZ");
   Server({"AGY", "RIZUZAVA"});
-  InstallRizuzavaDSN(run_.paths);
+  InstallRizuzavaDSN(run_.paths, run_.pconfig);
   const std::vector<std::string> tail = {"InstallRizuzavaDSN() Point 4",
                                          "InstallRizuzavaDSN() Point 6",
                                          "InstallRizuzavaDSN() DSNs=\"\"",
@@ -205,7 +205,7 @@ TEST_F(InstallDsnTest, Failures) {
       const size_t bar = subject.find('|');
       machine_.AddFault(kind, subject.substr(0, bar), bar == std::string::npos ? "" : subject.substr(bar + 1));
     }
-    InstallRizuzavaDSN(run_.paths);
+    InstallRizuzavaDSN(run_.paths, run_.pconfig);
     EXPECT_TRUE(Logged(c.logged));
     EXPECT_EQ(Logged("Exit InstallRizuzavaDSN()"), c.exitLogged);
     // A server connection, once open, is always closed; the local engine has none.
@@ -231,7 +231,7 @@ TEST_F(InstallDsnTest, LongListReadWhole) {
   ASSERT_TRUE(pvdb::AddDataSource("", "RIZUZAVA", "RIZUZAVA"));
   expected += ";RIZUZAVA";
   ASSERT_GT(expected.size(), 8193u);
-  InstallRizuzavaDSN(run_.paths);
+  InstallRizuzavaDSN(run_.paths, run_.pconfig);
   EXPECT_TRUE(Logged("InstallRizuzavaDSN() DSNs=\"" + expected + "\""));
   EXPECT_FALSE(Logged("InstallRizuzavaDSN() Point 7A")) << "RIZUZAVA lies past the first 8 KiB";
 }

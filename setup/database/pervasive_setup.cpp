@@ -70,8 +70,6 @@ void SetReadOnly(const std::string& path, bool readOnly, const std::string& poin
 
 }  // namespace
 
-TPConfigIni& PConfigIni() { return SetupRun().pconfig; }
-
 std::string PConfigIniPath(const RunPaths& paths) { return ProductFolder(paths) + "\\programs\\pconfig.ini"; }
 
 std::string GetPConfigIniEntry(const RunPaths& paths, std::string_view group, std::string_view setting) {
@@ -142,9 +140,8 @@ std::string GetThisComputerName() {
   return name;
 }
 
-void ReadPConfig(const RunPaths& paths) {
+void ReadPConfig(const RunPaths& paths, TPConfigIni& p) {
   WriteLog("ReadPConfig()");
-  TPConfigIni& p = PConfigIni();
   if (!p.Read) {
     WriteLog("ReadPConfig() Point 1");
     p.Read = true;
@@ -178,9 +175,8 @@ void ReadPConfig(const RunPaths& paths) {
   WriteLog("Exit ReadPConfig()");
 }
 
-void WritePConfig(const RunPaths& paths, RunOutcome& outcome) {
+void WritePConfig(const RunPaths& paths, const TPConfigIni& p, RunOutcome& outcome) {
   WriteLog("WritePConfig()");
-  const TPConfigIni& p = PConfigIni();
   // Every key is set in the file's text, which then replaces the file in one save: a run
   // stopped or refused on the way leaves the file as it was, never a part of the keys.
   const winenv::IniFile ini(PConfigIniPath(paths));
@@ -198,11 +194,16 @@ void WritePConfig(const RunPaths& paths, RunOutcome& outcome) {
   }
   if (rc == 0) rc = ini.Save(text);
   if (rc != 0) {
-    for (const auto& [setting, value] : keys) LogUnableToSet(ini, setting, value, rc);
-    // The run goes on without the engine settings, but it does not end as a success. Before
-    // the copy of a new installation the programs folder does not exist yet: that first write
-    // is made again after the copy, so only a write into an existing folder counts.
-    if (winenv::DirectoryExists(ProductFolder(paths) + "\\programs")) ++outcome.errorCount;
+    // Before the copy of a new installation the programs folder does not exist yet: that first
+    // write is made again after the copy, so it is no failure. A write into an existing folder
+    // that fails is one: the run goes on without the engine settings, but not as a success.
+    const std::string programs = ProductFolder(paths) + "\\programs";
+    if (winenv::DirectoryExists(programs)) {
+      for (const auto& [setting, value] : keys) LogUnableToSet(ini, setting, value, rc);
+      ++outcome.errorCount;
+    } else {
+      WriteLog("pconfig.ini is written after the copy: " + programs + " does not exist yet");
+    }
   }
   WriteLog("Writing pconfig.ini/RunCobwright=1");
   WriteLog("Exit WritePConfig()");
@@ -211,10 +212,9 @@ void WritePConfig(const RunPaths& paths, RunOutcome& outcome) {
            " LocalDSN=" + p.DBLocalDSN);
 }
 
-void SetupPConfig(const RunPaths& paths, RunOutcome& outcome) {
+void SetupPConfig(const RunPaths& paths, TPConfigIni& p, RunOutcome& outcome) {
   WriteLog("SetupPConfig()");
-  ReadPConfig(paths);
-  TPConfigIni& p = PConfigIni();
+  ReadPConfig(paths, p);
   if (!p.Found) {
     p.DBPath = "\\orlenne\\data\\sqltable";
     p.DBHostName = GetThisComputerName();
@@ -227,7 +227,7 @@ void SetupPConfig(const RunPaths& paths, RunOutcome& outcome) {
     if (p.DBLocalDSN.empty()) p.DBLocalDSN = std::string(kDefaultDSN);
   }
   p.RunCobwright = true;
-  WritePConfig(paths, outcome);
+  WritePConfig(paths, p, outcome);
   WriteLog("Exit SetupPConfig()");
 }
 
@@ -331,10 +331,9 @@ void AddClientDataSource(const TPConfigIni& p) {
 
 }  // namespace
 
-void InstallRizuzavaDSN(const RunPaths& paths) {
+void InstallRizuzavaDSN(const RunPaths& paths, TPConfigIni& p) {
   WriteLog("InstallRizuzavaDSN()");
-  ReadPConfig(paths);
-  const TPConfigIni& p = PConfigIni();
+  ReadPConfig(paths, p);
   winenv::Library engine;
   if (engine.Load("w3dbav78.dll") != 0) {
     WriteLog("Error: Can't load library \"w3dbav78.dll\"");
@@ -420,8 +419,8 @@ void InstallRizuzavaDSN(const RunPaths& paths) {
   if (reachedEnd) WriteLog("Exit InstallRizuzavaDSN()");
 }
 
-void WritePVSWLoc(const RunPaths& paths, std::string_view directory) {
-  ReadPConfig(paths);
+void WritePVSWLoc(const RunPaths& paths, TPConfigIni& pconfig, std::string_view directory) {
+  ReadPConfig(paths, pconfig);
   WriteLog("WritePVSWLoc(Directory=\"" + std::string(directory) + "\")");
   if (directory.empty()) return;
   std::string dir(directory);
@@ -429,7 +428,7 @@ void WritePVSWLoc(const RunPaths& paths, std::string_view directory) {
   if (dir.back() != '\\') dir += '\\';
   std::string content;
   if (platform::base::LowerCase(dir) == "\\data\\") {
-    content = PConfigIni().DBHostName;
+    content = pconfig.DBHostName;
   } else {
     content = "=>";
     for (size_t i = 1; i < dir.size(); ++i)
@@ -471,14 +470,15 @@ int WinExecAndWait32(std::string_view fileName, uint16_t /*showWindow*/,
   return result;
 }
 
-void RunCobwright(const RunOptions& options, const RunPaths& paths, const std::function<void()>& getMainAgency) {
+void RunCobwright(const RunOptions& options, const RunPaths& paths, TPConfigIni& pconfig,
+                  const std::function<void()>& getMainAgency) {
   WriteLog("RunCobwright()");
-  ReadPConfig(paths);
+  ReadPConfig(paths, pconfig);
   std::string extra;
   if (options.noCleanTempDirs) extra += " /nocleantempdirs";
   // The index file is one argument "/c<path>", quoted as a whole when the path needs it.
   if (!paths.indexFile.empty()) extra += " " + winenv::QuoteArgument("/c" + paths.indexFile);
-  if (PConfigIni().RunCobwright) {
+  if (pconfig.RunCobwright) {
     const std::string programs = ProductFolder(paths) + "\\programs";
     const std::string program = Quote(programs + "\\cobwright.exe");
     if (!options.noFixDDF) {
@@ -496,7 +496,7 @@ void RunCobwright(const RunOptions& options, const RunPaths& paths, const std::f
     }
     if (getMainAgency) getMainAgency();
     if (WinExecAndWait32(program + " /adduser" + extra, common::kShowNormal, programs) == 0) {
-      PConfigIni().RunCobwright = false;
+      pconfig.RunCobwright = false;
       SetPConfigIniEntry(paths, kSettings, "RunCobwright", "0");
     } else {
       WriteLog("RunCobwright: the user set-up did not run; RunCobwright stays 1");

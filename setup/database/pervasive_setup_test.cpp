@@ -35,7 +35,7 @@ protected:
 
 // No pconfig.ini: the first values, no DSN keys, RunCobwright=1.
 TEST_F(PervasiveSetupTest, FirstSetUp) {
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   EXPECT_EQ(Value("DBPath"), "\\orlenne\\data\\sqltable");
   EXPECT_EQ(Value("DBHostName"), winenv::ComputerName());
   EXPECT_EQ(Value("DBEngine"), "Workgroup");
@@ -49,15 +49,29 @@ TEST_F(PervasiveSetupTest, FirstSetUp) {
 // on without it, but does not end as a success).
 TEST_F(PervasiveSetupTest, UnwritableFileCountsAnError) {
   machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "0");
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\pconfig.ini"));
   EXPECT_EQ(run_.outcome.errorCount, 1);
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   EXPECT_EQ(run_.outcome.errorCount, 2);
   machine_.ClearFaults();
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   EXPECT_EQ(run_.outcome.errorCount, 2);
   EXPECT_EQ(Value("RunCobwright"), "1");
+}
+
+// A new installation's first pass, before the copy made the programs folder, writes nothing and
+// logs no failure: the pass after the copy writes the file.
+TEST_F(PervasiveSetupTest, FirstPassBeforeTheCopyIsNoFailure) {
+  run_.paths.orlenne = "C:\\New";
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
+  EXPECT_EQ(run_.outcome.errorCount, 0);
+  for (const std::string& line : MemoTexts()) EXPECT_EQ(line.find("Unable to"), std::string::npos) << line;
+  EXPECT_TRUE(Logged("pconfig.ini is written after the copy: C:\\New\\programs does not exist yet"));
+  EXPECT_EQ(winenv::ForceFolders("C:\\New\\programs"), 0u);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
+  EXPECT_EQ(winenv::IniFile("C:\\New\\programs\\pconfig.ini").ReadString("Settings", "RunCobwright", ""), "1");
+  EXPECT_EQ(run_.outcome.errorCount, 0);
 }
 
 // Stored values are taken as they are: engine names in any case, a DSN of another name written
@@ -73,7 +87,7 @@ TEST_F(PervasiveSetupTest, ExistingFile) {
     machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini",
                        std::string("[Settings]\r\nDBPath=\\agency\\sql\r\nDBHostName=\r\nDBHostIP=10.0.0.9\r\nDBEngine=") +
                            c.engine + "\r\nDBHostDSN=agyforms\r\nDBLocalDSN=RIZUZAVA\r\nRunCobwright=0\r\n");
-    SetupPConfig(run_.paths, run_.outcome);
+    SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
     EXPECT_EQ(Value("DBEngine"), c.written) << c.engine;
     EXPECT_EQ(Value("DBPath"), "\\agency\\sql");
     EXPECT_EQ(Value("DBHostIP"), "10.0.0.9");
@@ -91,7 +105,7 @@ TEST_F(PervasiveSetupTest, ExistingFile) {
 TEST_F(PervasiveSetupTest, FileLackingAKeyIsSetUpAgain) {
   machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini",
                      "[Settings]\r\nDBPath=\\orlenne\\data\\sqltable\r\nDBEngine=Invalid\r\nDBHostDSN=agyforms\r\n");
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   EXPECT_TRUE(Logged("PConfig.ini lacks DBHostName, DBHostIP, RunCobwright; the values of a first set-up are used"));
   EXPECT_EQ(Value("DBHostName"), winenv::ComputerName());
   EXPECT_NE(Value("DBHostIP"), "");
@@ -106,7 +120,7 @@ TEST_F(PervasiveSetupTest, FileLackingAKeyIsSetUpAgain) {
 // whole.
 TEST_F(PervasiveSetupTest, WriteFailsWhole) {
   machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "40");
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs\\pconfig.ini"));
   EXPECT_EQ(run_.outcome.errorCount, 1);
   EXPECT_TRUE(Logged("Unable to set C:\\Orl\\programs\\pconfig.ini: DBHostName=" + winenv::ComputerName() +
@@ -117,12 +131,12 @@ TEST_F(PervasiveSetupTest, WriteFailsWhole) {
   machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini", earlier);
   machine_.AddFault("writefail", "C:\\Orl\\programs\\pconfig.ini", "40");
   run_.pconfig = {};  // the next run
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   EXPECT_EQ(Pconfig(), earlier);
   EXPECT_EQ(run_.outcome.errorCount, 2);
   machine_.ClearFaults();
   run_.pconfig = {};  // the next run
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   EXPECT_EQ(Pconfig(), "[Settings]\r\nDBPath=x\r\nDBHostName=H\r\nDBHostIP=1.2.3.4\r\nDBEngine=NTServer\r\nRunCobwright=1\r\n");
 }
 
@@ -131,16 +145,16 @@ TEST_F(PervasiveSetupTest, WriteFailsWhole) {
 TEST_F(PervasiveSetupTest, WritePVSWLoc) {
   machine_.WriteFile("C:\\Orl\\programs\\pconfig.ini", "[Settings]\r\nDBHostName=ENGINEPC\r\n");
   ASSERT_EQ(winenv::ForceFolders("C:\\Orl\\data\\sqltable"), 0u);
-  WritePVSWLoc(run_.paths, "\\data\\sqltable");
+  WritePVSWLoc(run_.paths, run_.pconfig, "\\data\\sqltable");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data\\sqltable\\~PVSW~.LOC"), "=>..\\..\\data\\\r\n");
-  WritePVSWLoc(run_.paths, "programs\\");
+  WritePVSWLoc(run_.paths, run_.pconfig, "programs\\");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\~PVSW~.LOC"), "=>..\\data\\\r\n");
-  WritePVSWLoc(run_.paths, "DATA");
-  WritePVSWLoc(run_.paths, "DATA");
+  WritePVSWLoc(run_.paths, run_.pconfig, "DATA");
+  WritePVSWLoc(run_.paths, run_.pconfig, "DATA");
   const std::string loc = "C:\\Orl\\data\\~PVSW~.LOC";
   EXPECT_EQ(machine_.ReadFile(loc), "ENGINEPC\r\n");
   EXPECT_NE(winenv::GetFileAttributesOf(loc) & winenv::kFileAttributeReadOnly, 0u);
-  WritePVSWLoc(run_.paths, "");
+  WritePVSWLoc(run_.paths, run_.pconfig, "");
   EXPECT_TRUE(Logged("WritePVSWLoc(Directory=\"\")"));
 }
 
@@ -159,12 +173,12 @@ TEST_F(PervasiveSetupTest, FindFolderOnDrives) {
 // The check's exit code 1 starts the repair; other codes do not. The user set-up runs with the
 // same quoted arguments and resets the flag.
 TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   run_.paths.indexFile = "C:\\Orl\\programs\\orl files.ndx";
   run_.options.noCleanTempDirs = true;
   MakeCobwright(1);
   int asked = 0;
-  RunCobwright(run_.options, run_.paths, [&] { ++asked; });
+  RunCobwright(run_.options, run_.paths, run_.pconfig, [&] { ++asked; });
   EXPECT_EQ(CobwrightArgs(),
             "/checkcreatetable|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n"
             "/adduser|/nocleantempdirs|/cC:\\Orl\\programs\\orl files.ndx|\n");
@@ -175,33 +189,33 @@ TEST_F(PervasiveSetupTest, RunCobwrightArguments) {
 }
 
 TEST_F(PervasiveSetupTest, RunCobwrightOtherExitAndNoFixDDF) {
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   MakeCobwright(2);
   // The main agency is asked for between the check and the user set-up.
   std::string ranBeforeAsking;
-  RunCobwright(run_.options, run_.paths, [&] { ranBeforeAsking = CobwrightArgs(); });
+  RunCobwright(run_.options, run_.paths, run_.pconfig, [&] { ranBeforeAsking = CobwrightArgs(); });
   EXPECT_TRUE(Logged("DDF fixer does not need to be run"));
   EXPECT_EQ(ranBeforeAsking, "/checkcreatetable|\n");
   EXPECT_FALSE(Logged("Create Table problem detected in DDF files, attempting to correct"));
   EXPECT_EQ(CobwrightArgs(), "/checkcreatetable|\n/adduser|\n");
 
   run_.pconfig = {};  // the next run
-  SetupPConfig(run_.paths, run_.outcome);
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
   (void)winenv::DeleteFileAt("C:\\Orl\\programs\\cobwright.args");
   run_.options.noFixDDF = true;
-  RunCobwright(run_.options, run_.paths, {});
+  RunCobwright(run_.options, run_.paths, run_.pconfig, {});
   EXPECT_EQ(CobwrightArgs(), "/adduser|\n");
 }
 
 // A user set-up that does not start leaves RunCobwright=1; with the flag off nothing runs.
 TEST_F(PervasiveSetupTest, RunCobwrightNotStarted) {
-  SetupPConfig(run_.paths, run_.outcome);
-  RunCobwright(run_.options, run_.paths, {});
+  SetupPConfig(run_.paths, run_.pconfig, run_.outcome);
+  RunCobwright(run_.options, run_.paths, run_.pconfig, {});
   EXPECT_EQ(Value("RunCobwright"), "1");
   EXPECT_TRUE(Logged("RunCobwright: the user set-up did not run; RunCobwright stays 1"));
-  PConfigIni().RunCobwright = false;
+  run_.pconfig.RunCobwright = false;
   MakeCobwright(0);
-  RunCobwright(run_.options, run_.paths, {});
+  RunCobwright(run_.options, run_.paths, run_.pconfig, {});
   EXPECT_EQ(CobwrightArgs(), "");
 }
 

@@ -52,16 +52,17 @@ namespace {
 constexpr int kProgressMax = 65000;
 constexpr const char* kCorruptHint = ". Possibly the installation file is corrupt.";
 
-void CloseProgress() { ProgressWindow().Hide(); }
+void CloseProgress(SetupWindows& windows) { windows.Progress().Hide(); }
 
-void SetBar(int64_t done, int64_t total) {
+void SetBar(TfrmProgress& progress, int64_t done, int64_t total) {
   if (total <= 0) return;
-  ProgressWindow().ProgressBar->SetPosition(
+  progress.ProgressBar->SetPosition(
       static_cast<int>(std::llround(static_cast<double>(done) * kProgressMax / static_cast<double>(total))));
 }
 
 // Space check (step 1): false when the run cannot go on here.
-bool EnoughSpace(const RunOptions& options, const RunPaths& paths, const RunKit& kit, bool& backToDriveChoice) {
+bool EnoughSpace(const RunOptions& options, const RunPaths& paths, const RunKit& kit, SetupWindows& windows,
+                 bool& backToDriveChoice) {
   uint64_t freeToCaller = 0, totalBytes = 0, totalFree = 0;
   if (winenv::GetDiskFreeSpace(paths.orlenne, freeToCaller, totalBytes, totalFree) == 0) {
     char text[64];
@@ -76,13 +77,13 @@ bool EnoughSpace(const RunOptions& options, const RunPaths& paths, const RunKit&
   WriteLogAndReport("GetTotalSpaceNeeded()=" + std::to_string(needed));
   if (free >= needed + kSpareInstallBytes) return true;
   if (!paths.orlenneSet) {
-    PlaceAtProgressCorner(SimpleMessageWindow(), ProgressWindow());
+    PlaceAtProgressCorner(windows.SimpleMessage(), windows.Progress());
     SMessage("There is not enough space on this drive to install the program. Please select a different drive.",
              smOkError);
     backToDriveChoice = true;
     return false;
   }
-  PlaceAtProgressCorner(SimpleMessageWindow(), ProgressWindow());
+  PlaceAtProgressCorner(windows.SimpleMessage(), windows.Progress());
   ShowFatalError(
       "There is not enough space remaining on the drive for this installation. Please contact technical support for "
       "more information.");
@@ -126,8 +127,8 @@ void RemoveLeftTempFiles(const std::string& folder) {
 }
 
 // One folder of step 3: false when the user cancelled (the run ends).
-bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& outcome, const std::string& relative,
-                std::string_view cancelNote) {
+bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& outcome, TPConfigIni& pconfig,
+                SetupWindows& windows, const std::string& relative, std::string_view cancelNote) {
   const std::string folder = paths.orlenne + relative;
   RemoveLeftTempFiles(folder);
   if (!winenv::DirectoryExists(folder)) {
@@ -139,7 +140,7 @@ bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& ou
                                   smOkCancelError);
       if (answer == ui::mrCancel) {
         WriteLog("User cancel after mkdir failure");
-        CloseProgress();
+        CloseProgress(windows);
         ShowFatalError("User canceled install after directory make failed.");
         if (!options.noFatal) {
           TerminateSetup(cancelNote);
@@ -150,16 +151,19 @@ bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& ou
       }
     }
   }
-  if (options.writePVSWLoc) WritePVSWLoc(paths, relative);
+  if (options.writePVSWLoc) WritePVSWLoc(paths, pconfig, relative);
   return true;
 }
 
-bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome) {
+bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
+                 TPConfigIni& pconfig, SetupWindows& windows) {
   RemoveLeftTempFiles(paths.orlenne);
   for (const std::string& path : kit.script.paths)
-    if (!MakeFolder(options, paths, outcome, path, "User cancelled install after directory make failed."))
+    if (!MakeFolder(options, paths, outcome, pconfig, windows, path,
+                    "User cancelled install after directory make failed."))
       return false;
-  if (!MakeFolder(options, paths, outcome, "\\orltmp", "User canceled install after directory make failed."))
+  if (!MakeFolder(options, paths, outcome, pconfig, windows, "\\orltmp",
+                  "User canceled install after directory make failed."))
     return false;
   const std::string archive = paths.orlenne + "\\download\\archive";
   if (!winenv::DirectoryExists(archive)) {
@@ -168,8 +172,8 @@ bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit&
       WriteLog("Exception making " + archive + ": " + std::string("error ") + std::to_string(err));
   }
   if (options.writePVSWLoc) {
-    WritePVSWLoc(paths, "\\download");
-    WritePVSWLoc(paths, "\\download\\archive");
+    WritePVSWLoc(paths, pconfig, "\\download");
+    WritePVSWLoc(paths, pconfig, "\\download\\archive");
   }
   return true;
 }
@@ -177,21 +181,32 @@ bool MakeFolders(const RunOptions& options, const RunPaths& paths, const RunKit&
 enum class StepResult { kDone, kStop };
 
 // LengthProblem: "" when the distribution file gives the entry's Size when installed; else the
-// reason is logged and the file problem to show is answered.
-std::string LengthProblem(const InstallFile& f, const std::string& source, const std::string& destination) {
+// reason is logged (and kept in cause) and the file problem to show is answered.
+std::string LengthProblem(const InstallFile& f, const std::string& source, const std::string& destination,
+                          std::string& cause) {
   const std::string why = KitFileProblem(f, source, false);
   if (why.empty()) return {};
-  WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination + ": " +
-           why);
+  cause = FileProblemCause(f, source, destination, why);
+  WriteLog(cause);
   return "Error installing file " + destination + kCorruptHint;
+}
+
+// LzFailure: why an expansion answered rc, for the reason an unattended run tells.
+std::string LzFailure(int rc) {
+  switch (rc) {
+    case kLzErrorBadInHandle: return "the distribution file cannot be read";
+    case kLzErrorBadOutHandle: return "the destination cannot be made or written";
+    case kLzErrorRead: return "its compressed data is damaged";
+    default: return "expansion error " + std::to_string(rc);
+  }
 }
 
 // The install step of one entry (step 8.2).
 // machine: the machine as read for this entry; its first attempt's file operations use it, a
 // dialog lets it change.
 StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
-                        const CopyEngineHooks& hooks, size_t index, int64_t& done, int64_t total,
-                        std::optional<winenv::MachineSnapshot>& machine) {
+                        const CopyEngineHooks& hooks, SetupWindows& windows, size_t index, int64_t& done,
+                        int64_t total, std::optional<winenv::MachineSnapshot>& machine) {
   const InstallFile& f = kit.script.files[index];
   if (f.ExpandedName.empty()) {
     ShowFatalError("ExpandedName not defined.");
@@ -206,12 +221,12 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
     // Passed over with Ignore when the kit was checked (counted there): the old copy stays.
     WriteLog("Not installing " + destination + ": its distribution file was passed over");
     done += f.Size;
-    SetBar(done, total);
+    SetBar(windows.Progress(), done, total);
     return StepResult::kDone;
   }
   if (f.fOldExists) ClearReadOnlyBit(destination, "", "iResult");
   if (f.ChunkNumber == 1) destination = ChunkFirstPartName(destination);
-  ProgressWindow().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
+  windows.Progress().lblProgFileName->SetCaption(platform::base::AnsiLowerCase(destination));
 
   // The file takes its date (and read-only bit) before it is renamed into place: a run stopped
   // right after finds it finished, and a later run knows it as this kit's.
@@ -234,14 +249,16 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
     }
     // The bytes a distribution file gives must be the script's before they replace anything
     // (a stored file's length is checked by its copy, before it replaces anything).
-    std::string problem = present && !f.fDontCompress ? LengthProblem(f, source, destination) : std::string();
+    std::string cause;  // the reason, naming the files
+    std::string problem = present && !f.fDontCompress ? LengthProblem(f, source, destination, cause) : std::string();
     if (!problem.empty()) {
       // shown below; nothing is written
     } else if (f.fDontCompress) {
       const uint32_t err = CopyDistributionFile(source, destination, finished, present ? f.Size : -1);
-      if (err == winenv::kErrorInvalidData) problem = LengthProblem(f, source, destination);
+      if (err == winenv::kErrorInvalidData) problem = LengthProblem(f, source, destination, cause);
       if (err != 0 && problem.empty()) {
-        WriteLog("Error copying file " + source + " to " + destination + ", GetLastError()=" + std::to_string(err));
+        cause = "Error copying file " + source + " to " + destination + ", GetLastError()=" + std::to_string(err);
+        WriteLog(cause);
         problem = "Error installing file " + destination + ".";
       }
     } else {
@@ -249,13 +266,14 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
           LZExpandFile(source, destination, f.ChunkNumber > 0 ? kOfShareDenyNone : kOfShareExclusive, &finished);
       if (rc != 0) {
         WriteLog("Error expanding file " + source + " to " + destination);
+        cause = FileProblemCause(f, source, destination, LzFailure(rc));
         problem = "Error installing file " + destination +
                   (rc == kLzErrorBadInHandle || rc == kLzErrorRead ? kCorruptHint : ".");
       }
     }
     if (problem.empty()) break;
     machine.reset();
-    const FileProblemAnswer answer = AskAboutFileProblem(problem, outcome);
+    const FileProblemAnswer answer = AskAboutFileProblem(problem, cause, outcome, windows);
     if (answer == FileProblemAnswer::kRetry) continue;
     if (answer == FileProblemAnswer::kCancel) return StepResult::kStop;
     ignored = true;
@@ -265,13 +283,13 @@ StepResult InstallEntry(const RunOptions& options, const RunPaths& paths, const 
   // An ignored file keeps the old copy as it was: neither dated nor made read-only, so the
   // next run with the same kit installs it again.
   done += f.Size;
-  SetBar(done, total);
+  SetBar(windows.Progress(), done, total);
   if (!ignored && finished.readOnly && options.superLog) WriteLog("Setting Read-Only bit.");
   return StepResult::kDone;
 }
 
 // Step 8.1: asks for disk d; false when the user chose to leave.
-bool AskForDisk(const RunOptions& options, int d, bool& skipped) {
+bool AskForDisk(const RunOptions& options, SetupWindows& windows, int d, bool& skipped) {
   if (options.testMode) {
     WriteLog("Running in test mode; not asking for disk.");
   } else if (options.internet) {
@@ -286,18 +304,18 @@ bool AskForDisk(const RunOptions& options, int d, bool& skipped) {
     window->lblDisk->SetCaption(text);
     WriteLog("Asking for disk.");
     if (window->ShowModal() != ui::mrOk) {
-      PlaceAtProgressCorner(YesNoWindow(), ProgressWindow());
+      PlaceAtProgressCorner(windows.YesNo(), windows.Progress());
       if (YesNo("Question", "Do you want to exit the installer?", ui::mrYes) == ui::mrYes) {
         WriteLog("Leaving program through cancel on request disk.");
-        CloseProgress();
+        CloseProgress(windows);
         ShowFatalError("User terminated program.");
         TerminateSetup("User terminated program.");
         return false;
       }
     }
   }
-  ProgressWindow().SetCaption("Installing Disk " + std::to_string(d));
-  ProgressWindow().ChangeCaption("Installing:");
+  windows.Progress().SetCaption("Installing Disk " + std::to_string(d));
+  windows.Progress().ChangeCaption("Installing:");
   return true;
 }
 
@@ -309,14 +327,14 @@ CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, R
   hooks.restoreAppended = [&sources, &paths](const std::string& name, TDateTime date) {
     return RestoreAppendedFile(sources.payload.get(), paths, name, date);
   };
-  hooks.downloadFiles = [&sources, &options, &paths, &kit, &kind] {
-    return DownloadDistributionFiles(sources.downloads, options, paths, kit, kind);
+  hooks.downloadFiles = [&sources, &options, &paths, &kit, &kind](TfrmProgress& progress) {
+    return DownloadDistributionFiles(sources.downloads, options, paths, kit, kind, progress);
   };
   return hooks;
 }
 
 bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& kind,
-                   RunOutcome& outcome, const CopyEngineHooks& hooks) {
+                   RunOutcome& outcome, TPConfigIni& pconfig, const CopyEngineHooks& hooks, SetupWindows& windows) {
   // The check serves this copy only: another one checks the kit again.
   platform::base::Cleanup forgetCheck([&outcome] { outcome.kitCheck = KitCheck(); });
   // The product's folders fill with many new names: each is looked up among its folder's names
@@ -326,33 +344,33 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   if (!CheckChunkParts(options, paths, kit)) return false;
   // The distribution (downloaded first over the Internet) is checked before the first write,
   // unless the run checked it already.
-  if (!outcome.kitCheck.checked && !CheckKit(options, paths, kit, kind, outcome, hooks)) {
+  if (!outcome.kitCheck.checked && !CheckKit(options, paths, kit, kind, outcome, hooks, windows)) {
     // A download that failed for good sends the run back; a refused kit has ended it.
     return !options.internet || outcome.kitCheck.fetched;
   }
   // 1. Space.
   if (!options.noSpaceCheck) {
     bool backToDriveChoice = false;
-    if (!EnoughSpace(options, paths, kit, backToDriveChoice)) return !backToDriveChoice;
+    if (!EnoughSpace(options, paths, kit, windows, backToDriveChoice)) return !backToDriveChoice;
   }
   // 2. Settings.
   LogSettings(options, paths, kind);
   // 3. Folders.
-  if (!MakeFolders(options, paths, kit, outcome)) return true;
+  if (!MakeFolders(options, paths, kit, outcome, pconfig, windows)) return true;
   // 4. kiv.ini.
   ApplyKivIniSection(kit.scriptLines, {options, paths, kind.install, outcome});
   if (IsTerminating()) return true;
   // 5. Locks and write access.
-  if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit) && !options.noFatal) {
+  if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit, windows) && !options.noFatal) {
     TerminateSetup("Lock check failed.");
     return true;
   }
-  if (!options.noWriteCheck && !CheckWritableFiles(options, paths, kit) && !options.noFatal) {
+  if (!options.noWriteCheck && !CheckWritableFiles(options, paths, kit, windows) && !options.noFatal) {
     TerminateSetup("Can't install, files are not writable.");
     return true;
   }
   // 6. Progress window.
-  TfrmProgress& progress = ProgressWindow();
+  TfrmProgress& progress = windows.Progress();
   if (kit.script.diskCount <= 1) progress.SetCaption("Installing Files");
   progress.ProgressBar->Max = kProgressMax;
   progress.ProgressBar->SetPosition(0);
@@ -390,10 +408,10 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
       skipped = true;
       continue;
     }
-    if (d > 1 && !AskForDisk(options, d, skipped)) return true;
+    if (d > 1 && !AskForDisk(options, windows, d, skipped)) return true;
     // A disk inserted now is checked whole before its first file is written.
-    if (!KitDiskChecked(outcome, d) && !CheckKitDisk(options, paths, kit, outcome, hooks, d)) {
-      CloseProgress();
+    if (!KitDiskChecked(outcome, d) && !CheckKitDisk(options, paths, kit, outcome, hooks, windows, d)) {
+      CloseProgress(windows);
       return true;
     }
     for (size_t i = 0; i < files.size(); ++i) {
@@ -402,8 +420,8 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
       // of them.
       std::optional<winenv::MachineSnapshot> machine(std::in_place);
       ui::ProcessMessages();
-      if (InstallEntry(options, paths, kit, outcome, hooks, i, done, total, machine) == StepResult::kStop) {
-        CloseProgress();
+      if (InstallEntry(options, paths, kit, outcome, hooks, windows, i, done, total, machine) == StepResult::kStop) {
+        CloseProgress(windows);
         return true;
       }
     }
@@ -413,7 +431,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
     if (files[i].fInstallThis && files[i].ChunkNumber == 1) {
       DechunkFile(options, paths, kit, i);
       if (IsTerminating()) {
-        CloseProgress();
+        CloseProgress(windows);
         return true;
       }
     }
@@ -421,7 +439,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   ExecuteMoveFiles(options, paths, kit, outcome);
   // 11. Totals, once every installed file is on the disk.
   flushOnExit.Flush();
-  CloseProgress();
+  CloseProgress(windows);
   WriteLogAndReport("Installation complete, " + std::to_string(GetInstallFileCount(kit)) + " files, " +
                     std::to_string(GetTotalFileSize(kit)) + " bytes");
   return true;

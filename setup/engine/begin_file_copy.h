@@ -7,13 +7,14 @@
 // behind the progress window.
 //
 //   PrepareFileList(options, paths, kit, kind);
-//   if (!BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome,
-//                      RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind)))
+//   if (!BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, run.pconfig,
+//                      RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind), windows))
 //     ...;                              // back to the drive choice, or a download failed
 //   if (IsTerminating()) return;        // a fatal error or the user ended the run
 //
 // The appended-file payload (packed_exe.h) and the downloads (ftp_files.h) are reached through
-// the CopyEngineHooks the caller hands in (tests hand their own).
+// the CopyEngineHooks the caller hands in (tests hand their own), the windows through the run's
+// SetupWindows it hands in.
 // Who may call it: the wizard, on the UI thread, with the run's records.
 #pragma once
 
@@ -23,6 +24,8 @@
 #include "platform/base/datetime.h"
 #include "setup/core/run_state.h"
 #include "setup/sources/run_sources.h"
+#include "setup/ui/progress_form.h"
+#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -33,9 +36,9 @@ struct CopyEngineHooks {
   // restoreAppended: restores the payload entry name with date as its file time; its Windows
   // path, or "" when the payload does not hold it.
   std::function<std::string(const std::string& name, platform::base::TDateTime date)> restoreAppended;
-  // downloadFiles: fetches every entry to install into the temporary folder (the kit check);
-  // false when a download failed for good.
-  std::function<bool()> downloadFiles;
+  // downloadFiles: fetches every entry to install into the temporary folder (the kit check),
+  // showing each in the progress window given; false when a download failed for good.
+  std::function<bool(TfrmProgress& progress)> downloadFiles;
 };
 
 // RunEngineHooks: the run's own hooks: files restored from its payload and its downloads (both
@@ -48,8 +51,9 @@ CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, R
 // after the kit check refused the kit). The kit check (kit_check.h) runs here first unless the
 // run ran it (outcome.kitCheck); each later disk is checked when inserted, before its first
 // write.
-// Errors the run goes on after are counted in outcome.errorCount.
+// Errors the run goes on after are counted in outcome.errorCount. pconfig: the run's record of
+// pconfig.ini, which the locator files (-writepvswloc) read.
 bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& kind,
-                   RunOutcome& outcome, const CopyEngineHooks& hooks);
+                   RunOutcome& outcome, TPConfigIni& pconfig, const CopyEngineHooks& hooks, SetupWindows& windows);
 
 }  // namespace setup

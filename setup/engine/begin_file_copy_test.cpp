@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/ui/automatic_driver.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
@@ -63,8 +65,8 @@ protected:
                             : "D:\\kit\\" + f.CompressedName;
   }
   bool Run() {
-    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
-    return BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, hooks_);
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
+    return BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, run_.pconfig, hooks_, RunWindows());
   }
   std::string Installed(const std::string& name) const { return machine_.ReadFile("C:\\Orl\\programs\\" + name); }
   void Answer(const std::string& caption, const std::string& button, const std::string& text = {}) {
@@ -164,7 +166,7 @@ TEST_F(BeginFileCopyTest, JoinedFileOfAnOddSecondDateIsNotInstalledAgain) {
   TDateTime stamped = 0;
   ASSERT_EQ(winenv::GetLastWriteTimeUtc("C:\\Orl\\programs\\big.dat", stamped), 0u);
   EXPECT_NEAR(stamped, kDate + 36.0 / 86400, 0.001 / 86400);
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
   EXPECT_FALSE(run_.kit.script.files[0].fInstallThis);
   EXPECT_FALSE(run_.kit.script.files[1].fInstallThis);
 }
@@ -190,7 +192,7 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
   ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\big.dat", DosDateTime(kDate)), 0u);
   machine_.WriteFile("C:\\Orl\\programs\\big.002", "part two");
   runLog_.log.memo.clear();
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
   EXPECT_TRUE(winenv::FileExists("C:\\Orl\\programs\\big.002"));
   EXPECT_TRUE(Logged("Highly unusual situation: A chunked filename is already present for "
                      "\"C:\\Orl\\programs\\big.002\"."));
@@ -318,7 +320,7 @@ TEST_F(BeginFileCopyTest, CopyErrorsRetryIgnoreAndCancel) {
   EXPECT_EQ(Installed("ap.exe"), "old bytes");
   EXPECT_EQ(run_.outcome.errorCount, 1);
   EXPECT_EQ(winenv::GetFileAttributesOf("C:\\Orl\\programs\\ap.exe") & winenv::kFileAttributeReadOnly, 0u);
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
   EXPECT_TRUE(run_.kit.script.files[0].fInstallThis);
 
   // A corrupt distribution file, then Cancel.
@@ -369,7 +371,7 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
       {"a downloaded page", [this, page] {
          Kit("ap.exe", std::string(7000, 'p'));
          run_.options.internet = true;
-         hooks_.downloadFiles = [this, page] {
+         hooks_.downloadFiles = [this, page](TfrmProgress&) {
            machine_.WriteFile("C:\\TEMP\\ap.ex_", page);
            return true;
          };
@@ -497,11 +499,68 @@ TEST_F(BeginFileCopyTest, FatalEntries) {
     Kit("ap.exe", "abc");
     c.change(run_.kit.script.files[0]);
     if (c.fatal) ExpectFatal(c.fatal);
-    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
     run_.kit.script.files[0].fInstallThis = true;
-    EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, hooks_));
+    EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, run_.pconfig, hooks_, RunWindows()));
     EXPECT_EQ(IsTerminating(), c.terminates);
     EXPECT_EQ(script_.Problems(), "");
+  }
+}
+
+// Unattended, nobody answers the file problem's box and nobody reads the fatal window: standard
+// error tells the reason and the file that stopped the run, never a cancel nobody made. The
+// log keeps the window's text.
+TEST_F(BeginFileCopyTest, UnattendedStopTellsTheReasonAndTheFile) {
+  struct Case {
+    const char* name;
+    std::function<void()> kit;
+    std::string said;    // the fatal line on standard error
+    std::string logged;  // the window's text, in the log
+  };
+  const std::string cancelled = "User canceled install following file copy error.";
+  const std::vector<Case> cases = {
+      {"copy refused", [this] {
+         run_.options.noWriteCheck = true;  // the held file reaches the install step
+         Kit("ap.exe", "new bytes", 1, "u");
+         machine_.WriteFile("C:\\Orl\\programs\\ap.exe", "old bytes");
+         ASSERT_EQ(winenv::SetFileTimesUtc("C:\\Orl\\programs\\ap.exe", kDate - 10), 0u);
+         machine_.AddFault("inuse", "C:\\Orl\\programs\\ap.exe");
+       },
+       "Fatal Error: Error copying file D:\\kit\\disk1\\ap.exe to C:\\Orl\\programs\\ap.exe, GetLastError()=32",
+       cancelled},
+      {"damaged distribution file", [this] {
+         Kit("ap.exe", std::string(3000, 'p'));
+         machine_.WriteFile("D:\\kit\\disk1\\ap.ex_", SzddCompress(std::string(3000, 'p'), 'e').substr(0, 16));
+       },
+       "Fatal Error: Error expanding file D:\\kit\\disk1\\ap.ex_ to C:\\Orl\\programs\\ap.exe: its compressed "
+       "data is damaged",
+       cancelled},
+      {"missing distribution file", [this] {
+         run_.options.testMode = false;
+         Kit("ap.exe", "abc");
+         ASSERT_EQ(winenv::DeleteFileAt("D:\\kit\\ap.ex_"), 0u);
+       },
+       "Fatal Error: A required file is not present on the installation disk: D:\\kit\\ap.ex_",
+       "Error: A required file is not present on the installation disk."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.kit.script.files.clear();
+    run_.outcome = RunOutcome();
+    run_.options.testMode = true;
+    runLog_.log.memo.clear();
+    c.kit();
+    std::vector<std::string> said;
+    ui::AutomaticDriver automatic([&said](const std::string& line) { said.push_back(line); });
+    {
+      ui::ScopedUiDriver use(automatic);
+      EXPECT_TRUE(Run());
+    }
+    machine_.ClearFaults();
+    EXPECT_TRUE(IsTerminating());
+    EXPECT_NE(std::find(said.begin(), said.end(), c.said), said.end()) << testing::PrintToString(said);
+    for (const std::string& line : said) EXPECT_EQ(line.find("User canceled"), std::string::npos) << line;
+    EXPECT_TRUE(Logged(c.logged));
   }
 }
 

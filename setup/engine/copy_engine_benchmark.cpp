@@ -154,8 +154,8 @@ void BM_BeginFileCopyVsCp(benchmark::State& state) {
     state.ResumeTiming();
     const double cpu = CpuSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
-    setup::PrepareFileList(run.options, run.paths, run.kit, run.kind);
-    if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, setup::RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind)) ||
+    setup::PrepareFileList(run.options, run.paths, run.kit, run.kind, setup::RunWindows());
+    if (!setup::BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, run.pconfig, setup::RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind), setup::RunWindows()) ||
         run.outcome.errorCount != 0)
       state.SkipWithError("BeginFileCopy failed");
     engineTotal += Seconds(start);

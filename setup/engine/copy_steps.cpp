@@ -511,20 +511,24 @@ void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const Ru
 
 void StopForMissingSource(const std::string& source) {
   WriteLog("Can't find file \"" + source + "\" on disc, terminating setup");
-  ShowFatalError("Error: A required file is not present on the installation disk.");
+  ShowFatalError("Error: A required file is not present on the installation disk.",
+                 "A required file is not present on the installation disk: " + source);
   TerminateSetup("File missing from installation: " + source);
 }
 
-FileProblemAnswer AskAboutFileProblem(const std::string& problem, RunOutcome& outcome) {
-  PlaceAtProgressCorner(CriticalHandlerWindow(), ProgressWindow());
+FileProblemAnswer AskAboutFileProblem(const std::string& problem, const std::string& cause, RunOutcome& outcome,
+                                      SetupWindows& windows) {
+  PlaceAtProgressCorner(windows.CriticalHandler(), windows.Progress());
   const int answer = CriticalHandler(problem);
   if (answer == platform::ui::mrRetry) return FileProblemAnswer::kRetry;
   if (answer == platform::ui::mrIgnore) {
     ++outcome.errorCount;
     return FileProblemAnswer::kIgnore;
   }
-  ProgressWindow().Hide();
-  ShowFatalError("User canceled install following file copy error.");
+  windows.Progress().Hide();
+  // Unattended, nobody cancelled: the box's own answer ended the run, and what stopped it is
+  // the reason and the file.
+  ShowFatalError("User canceled install following file copy error.", cause);
   TerminateSetup("User canceled install following file copy error.");
   return FileProblemAnswer::kCancel;
 }

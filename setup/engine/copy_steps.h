@@ -24,6 +24,7 @@
 
 #include "platform/winenv/files.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -115,8 +116,10 @@ void StopForMissingSource(const std::string& source);
 
 // AskAboutFileProblem: the Retry/Ignore/Cancel box for a file of the kit that cannot be
 // installed, at the progress window's corner. Ignore counts one error; Cancel hides the
-// progress window and ends the run ("User canceled install following file copy error.").
+// progress window and ends the run ("User canceled install following file copy error.";
+// unattended, standard error tells cause: the reason, naming the files).
 enum class FileProblemAnswer { kRetry, kIgnore, kCancel };
-FileProblemAnswer AskAboutFileProblem(const std::string& problem, RunOutcome& outcome);
+FileProblemAnswer AskAboutFileProblem(const std::string& problem, const std::string& cause, RunOutcome& outcome,
+                                      SetupWindows& windows);
 
 }  // namespace setup

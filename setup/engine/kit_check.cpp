@@ -49,7 +49,8 @@ std::string StreamProblem(const std::string& source) {
 // CheckEntry: the file of one entry to install; false when the run is ending. machine: the
 // check's one look at the machine, taken anew after a question (whose answer may follow a change).
 bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
-                const CopyEngineHooks& hooks, size_t index, std::optional<winenv::MachineSnapshot>& machine) {
+                const CopyEngineHooks& hooks, SetupWindows& windows, size_t index,
+                std::optional<winenv::MachineSnapshot>& machine) {
   const InstallFile& f = kit.script.files[index];
   // An entry the install step cannot place is its fatal error to report.
   if (f.ExpandedName.empty() || f.Path < 0 || static_cast<size_t>(f.Path) > kit.script.paths.size()) return true;
@@ -61,23 +62,23 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
     int64_t size = -1;
     const bool present = EntrySource(options, paths, kit, hooks, index, source, &size);
     std::string problem;
+    std::string cause;  // the reason, naming the files
     if (!present) {
       if (!options.testMode) {
         StopForMissingSource(source);
         return false;
       }
       // In test mode a missing file is the copy's or the expansion's failure, as when installing.
-      WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination +
-               ": it is not there");
+      cause = FileProblemCause(f, source, destination, "it is not there");
       problem = "Error installing file " + destination + (f.fDontCompress ? "." : kCorruptHint);
     } else if (const std::string why = KitFileProblem(f, source, true, size); !why.empty()) {
-      WriteLog((f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination +
-               ": " + why);
+      cause = FileProblemCause(f, source, destination, why);
       problem = "Error installing file " + destination + kCorruptHint;
     }
     if (problem.empty()) return true;
+    WriteLog(cause);
     machine.reset();
-    const FileProblemAnswer answer = AskAboutFileProblem(problem, outcome);
+    const FileProblemAnswer answer = AskAboutFileProblem(problem, cause, outcome, windows);
     if (answer == FileProblemAnswer::kRetry) continue;
     if (answer == FileProblemAnswer::kCancel) return false;
     outcome.kitCheck.ignored.push_back(index);
@@ -86,6 +87,12 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
 }
 
 }  // namespace
+
+std::string FileProblemCause(const InstallFile& f, const std::string& source, const std::string& destination,
+                             std::string_view why) {
+  return (f.fDontCompress ? "Error copying file " : "Error expanding file ") + source + " to " + destination + ": " +
+         std::string(why);
+}
 
 std::string KitFileProblem(const InstallFile& f, const std::string& source, bool wholeStream, int64_t storedSize) {
   std::string why;
@@ -115,18 +122,18 @@ bool EntrySource(const RunOptions& options, const RunPaths& paths, const RunKit&
 }
 
 bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& kit, const RunKind& /*kind*/,
-              RunOutcome& outcome, const CopyEngineHooks& hooks) {
+              RunOutcome& outcome, const CopyEngineHooks& hooks, SetupWindows& windows) {
   const std::vector<InstallFile>& files = kit.script.files;
   outcome.kitCheck = KitCheck();
   outcome.kitCheck.checked = true;
   common::ScopedHourglass hourglass;
   if (options.internet) {
-    TfrmProgress& progress = ProgressWindow();
+    TfrmProgress& progress = windows.Progress();
     progress.SetCaption("Downloading Files");
     progress.ChangeCaption("Downloading:");
     progress.ProgressBar->SetPosition(0);
     progress.Show();
-    const bool fetched = hooks.downloadFiles && hooks.downloadFiles();
+    const bool fetched = hooks.downloadFiles && hooks.downloadFiles(progress);
     progress.Hide();
     if (!fetched) {
       if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
@@ -142,18 +149,18 @@ bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& ki
     return true;
   WriteLog("Checking the distribution files before installing");
   for (int d = 1; d <= (allAtHand ? kit.script.diskCount : 1); ++d) {
-    if (!CheckKitDisk(options, paths, kit, outcome, hooks, d)) return false;
+    if (!CheckKitDisk(options, paths, kit, outcome, hooks, windows, d)) return false;
   }
   return true;
 }
 
 bool CheckKitDisk(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,
-                  const CopyEngineHooks& hooks, int disk) {
+                  const CopyEngineHooks& hooks, SetupWindows& windows, int disk) {
   const std::vector<InstallFile>& files = kit.script.files;
   std::optional<winenv::MachineSnapshot> machine;  // the disk is checked in one look at the machine
   for (size_t i = 0; i < files.size(); ++i) {
     if (!files[i].fInstallThis || files[i].Disk != disk || KitEntryIgnored(outcome, i)) continue;
-    if (!CheckEntry(options, paths, kit, outcome, hooks, i, machine)) return false;
+    if (!CheckEntry(options, paths, kit, outcome, hooks, windows, i, machine)) return false;
   }
   outcome.kitCheck.disks.push_back(disk);
   return true;

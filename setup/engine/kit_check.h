@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "setup/core/run_state.h"
 #include "setup/engine/begin_file_copy.h"
@@ -32,6 +33,12 @@ namespace setup {
 // wholeStream a compressed file's stream is decoded to its end (nothing is written), else only
 // its header is read. storedSize: the file's size when already looked up (-1: looked up here).
 std::string KitFileProblem(const InstallFile& f, const std::string& source, bool wholeStream, int64_t storedSize = -1);
+
+// FileProblemCause: the log line of a distribution file that cannot be installed, why naming
+// the reason: "Error copying file <source> to <destination>: <why>" ("expanding" for a
+// compressed one); also what an unattended run stopped by it tells.
+std::string FileProblemCause(const InstallFile& f, const std::string& source, const std::string& destination,
+                             std::string_view why);
 
 // EntrySource: the distribution file of entry index (FileSource), or when that is not there
 // the file restored for it from the program's appended payload (hooks.restoreAppended), in
@@ -45,12 +52,13 @@ bool EntrySource(const RunOptions& options, const RunPaths& paths, const RunKit&
 // it did in outcome.kitCheck. False when a download failed for good (the fatal error
 // "Exception during download. Setup cannot continue.") or the run is ending.
 [[nodiscard]] bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& kit,
-                            const RunKind& kind, RunOutcome& outcome, const CopyEngineHooks& hooks);
+                            const RunKind& kind, RunOutcome& outcome, const CopyEngineHooks& hooks,
+                            SetupWindows& windows);
 
 // CheckKitDisk: checks the entries to install on disk d (just inserted); false when the run is
 // ending.
 [[nodiscard]] bool CheckKitDisk(const RunOptions& options, const RunPaths& paths, const RunKit& kit,
-                                RunOutcome& outcome, const CopyEngineHooks& hooks, int disk);
+                                RunOutcome& outcome, const CopyEngineHooks& hooks, SetupWindows& windows, int disk);
 
 // KitDiskChecked: the files of disk d passed the check in this run.
 bool KitDiskChecked(const RunOutcome& outcome, int disk);

@@ -123,7 +123,7 @@ bool RunLockTest(const RunOptions& options, const RunPaths& paths, std::vector<s
   return true;
 }
 
-bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit) {
+bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit, SetupWindows& windows) {
   for (;;) {
     std::vector<std::string> lines;
     if (!RunLockTest(options, paths, lines) || lines.size() <= 1) return true;
@@ -139,18 +139,20 @@ bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const Ru
     });
     if (lines.empty()) return true;
 
-    TfrmLockedFiles& window = LockedFilesWindow();
+    TfrmLockedFiles& window = windows.LockedFiles();
     window.lblLockMessage->SetCaption(LockMessage(LockComputerNames(lines)));
     window.mmoDetails->SetLines(lines);
     const int answer = window.ShowModal();
     if (answer == ui::mrRetry) continue;
     if (answer == ui::mrIgnore && options.noFatal) return true;
-    ShowFatalError("User terminated program following locked files.");
+    std::string locked;
+    for (const std::string& line : lines) locked += (locked.empty() ? "" : "; ") + line;
+    ShowFatalError("User terminated program following locked files.", "Files to install are locked: " + locked);
     return false;
   }
 }
 
-bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit) {
+bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit, SetupWindows& windows) {
   for (;;) {
     std::string details;
     int count = 0;
@@ -196,12 +198,13 @@ bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const 
     }
     if (count == 0) return true;
     machine.reset();
-    TfrmCantWriteFiles& window = CantWriteFilesWindow();
+    TfrmCantWriteFiles& window = windows.CantWriteFiles();
     window.mmoDetails->SetText(details);
     const int answer = window.ShowModal();
     if (answer == ui::mrRetry) continue;
     if (answer == ui::mrIgnore && options.noFatal) return true;
-    ShowFatalError("User terminated program following can't-write files.");
+    ShowFatalError("User terminated program following can't-write files.",
+                   "Files to install cannot be written: " + platform::base::TrimRight(details));
     return false;
   }
 }

@@ -4,7 +4,8 @@
 // its report "latch.dat" into the temporary folder), and every existing file to install can be
 // written. Also the program runner the lock test uses.
 //
-//   if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit) && !options.noFatal) TerminateSetup(...);
+//   if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit, windows) && !options.noFatal)
+//     TerminateSetup(...);
 //
 // A lock line is "<full path of the locked file> <anything>: <computer name>".
 // Who may call it: the copy engine, on the UI thread, with the run's records it holds.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -24,12 +26,13 @@ namespace setup {
 bool RunLockTest(const RunOptions& options, const RunPaths& paths, std::vector<std::string>& lines);
 
 // CheckLockedFiles: false only when the user cancelled because of locks on files to install
-// (TfrmLockedFiles: Retry runs the tester again).
-bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
+// (the windows' TfrmLockedFiles: Retry runs the tester again).
+bool CheckLockedFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit, SetupWindows& windows);
 
 // CheckWritableFiles: false only when the user cancelled because existing files to install
-// cannot be opened for writing (TfrmCantWriteFiles). A read-only file keeps its attribute.
-bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
+// cannot be opened for writing (the windows' TfrmCantWriteFiles). A read-only file keeps its
+// attribute.
+bool CheckWritableFiles(const RunOptions& options, const RunPaths& paths, const RunKit& kit, SetupWindows& windows);
 
 // LockLineFileName: the text before the first blank; LockLineComputer: after the first ": ".
 std::string LockLineFileName(std::string_view line);

@@ -84,14 +84,14 @@ TEST_F(LockCheckTest, StaleReportIsNotRead) {
   machine_.WriteFile("C:\\TEMP\\latch.dat", "header\r\nC:\\Orl\\programs\\AP.EXE opened by: PC9\r\n");
   machine_.WriteFile("D:\\kit\\latchnt.exe", "#!/bin/sh\nexit 0\n");
   ::chmod(machine_.HostPath("D:\\kit\\latchnt.exe").c_str(), 0755);
-  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit, RunWindows()));
   EXPECT_FALSE(winenv::FileExists("C:\\TEMP\\latch.dat"));
   EXPECT_EQ(script_.Problems(), "");
 }
 
 TEST_F(LockCheckTest, LocksOnOtherFilesShowNothing) {
   Locks("header\nC:\\Orl\\programs\\CL.EXE x: PC1\nC:\\Orl\\other.dat x: PC2\n");
-  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit, RunWindows()));
   EXPECT_EQ(TesterRuns(), 1);
   EXPECT_TRUE(Logged("This is a Windows NT station"));
   EXPECT_TRUE(Logged("Executing command [D:\\kit\\latchnt C:\\TEMP\\latch.dat]"));
@@ -124,7 +124,7 @@ TEST_F(LockCheckTest, NamesInTheMessage) {
       ui::UserClick(form, "btnRetry");
     });
     const int before = TesterRuns();
-    EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
+    EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit, RunWindows()));
     EXPECT_EQ(TesterRuns() - before, 3);
   }
   EXPECT_EQ(script_.Problems(), "");
@@ -134,7 +134,7 @@ TEST_F(LockCheckTest, CancelIsFatal) {
   Locks("h\nC:\\Orl\\programs\\AP.EXE x: PC1\n");
   AnswerLocks(Message("PC1", false), {"C:\\Orl\\programs\\AP.EXE x: PC1"}, "btnCancel");
   ExpectFatal("User terminated program following locked files.");
-  EXPECT_FALSE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_FALSE(CheckLockedFiles(run_.options, run_.paths, run_.kit, RunWindows()));
   EXPECT_EQ(run_.outcome.fatalCount, 1);
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -142,14 +142,14 @@ TEST_F(LockCheckTest, CancelIsFatal) {
 TEST_F(LockCheckTest, StandAloneWindows95RunsNoTester) {
   machine_.SetSetting("Machine", "OSKind", "9x");
   Locks("h\nC:\\Orl\\programs\\AP.EXE x: PC1\n");
-  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit, RunWindows()));
   EXPECT_EQ(TesterRuns(), 0);
   EXPECT_TRUE(Logged("Skipping locks test, standalone Windows 95 station"));
 }
 
 TEST_F(LockCheckTest, MissingTesterCountsAsNoLocks) {
   ASSERT_EQ(winenv::DeleteFileAt("D:\\kit\\latchnt.exe"), 0u);
-  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_TRUE(CheckLockedFiles(run_.options, run_.paths, run_.kit, RunWindows()));
   EXPECT_TRUE(Logged("WinExecAndWait32 was unable to run lock program."));
 }
 
@@ -164,7 +164,7 @@ protected:
 };
 
 TEST_F(WriteCheckTest, WritableFilesPassAndKeepReadOnly) {
-  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.paths, run_.kit, RunWindows()));
   EXPECT_NE(winenv::GetFileAttributesOf("C:\\Orl\\programs\\README") & winenv::kFileAttributeReadOnly, 0u);
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -177,13 +177,13 @@ TEST_F(WriteCheckTest, HeldFileThenRetryAndCancel) {
     machine_.ClearFaults();
     ui::UserClick(form, "btnRetry");
   });
-  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_TRUE(CheckWritableFiles(run_.options, run_.paths, run_.kit, RunWindows()));
   EXPECT_TRUE(Logged("Unable to open for write: C:\\Orl\\programs\\AP.EXE; GetLastError()=32"));
 
   machine_.AddFault("inuse", "C:\\Orl\\programs\\AP.EXE");
   script_.ExpectForm("Unable to write files", [](ui::TForm& form) { ui::UserClick(form, "btnCancel"); });
   ExpectFatal("User terminated program following can't-write files.");
-  EXPECT_FALSE(CheckWritableFiles(run_.options, run_.paths, run_.kit));
+  EXPECT_FALSE(CheckWritableFiles(run_.options, run_.paths, run_.kit, RunWindows()));
   EXPECT_EQ(script_.Problems(), "");
 }
 

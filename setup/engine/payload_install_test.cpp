@@ -26,7 +26,7 @@ namespace {
 TEST_F(PackedExeTest, ScriptFromThePayload) {
   run_.paths.source = "D:\\Nothing";
   sources_.payload = LoadPackedFilesFrom(Program(Payload(kEntries)));
-  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
+  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind), RunWindows());
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.restore + "\\setup.lst");
   EXPECT_EQ(run_.kit.scriptLines, (std::vector<std::string>{"*files*", "*endfiles*"}));
@@ -48,12 +48,12 @@ TEST_F(PackedExeTest, OneFileDistributionInstalls) {
                                        {"readme.txt", "plain text"}})));
   run_.paths.source = "D:\\Empty";
   UpdateOfOrl();
-  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
-  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard);
+  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind), RunWindows());
+  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard, RunWindows());
   ASSERT_FALSE(IsTerminating());
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
-  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome,
-                            RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind)));
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, run_.pconfig,
+                            RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind), RunWindows()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\readme.txt"), "plain text");

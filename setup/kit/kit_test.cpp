@@ -219,12 +219,12 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
   run_.paths.source = "D:\\kit";
   run_.paths.temp = "C:\\TEMP\\";
   run_.options.testMode = true;
-  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
-  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard);
+  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind), RunWindows());
+  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard, RunWindows());
   ASSERT_EQ(run_.kit.script.files.size(), 3u);
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
-  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome,
-                            RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind)));
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, run_.pconfig,
+                            RunEngineHooks(sources_, run_.options, run_.paths, run_.kit, run_.kind), RunWindows()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.exe"), program);
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\big.dat"), big);
@@ -232,7 +232,7 @@ TEST_F(SetupKitTest, KitInstallsAndASecondRunInstallsNothing) {
 
   // The joined file is dated to its script date without the install step's six hours; it is
   // still taken for this kit's own, so nothing comes again.
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
   EXPECT_EQ(GetInstallFileCount(run_.kit), 0);
   EXPECT_FALSE(run_.kit.script.files[0].fInstallThis);
 }

@@ -130,8 +130,9 @@ int InstallRow(const InstallFile& f, bool noOverwrite, bool forceOverwrite) {
 bool InstallRowDecision(int row) { return kRows[row - 1].install; }
 const char* InstallRowText(int row) { return kRows[row - 1].text; }
 
-void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& kit, const RunKind& kind) {
-  TfrmBuildingList& window = BuildingListWindow();
+void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& kit, const RunKind& kind,
+                     SetupWindows& windows) {
+  TfrmBuildingList& window = windows.BuildingList();
   window.Show();
   common::ScopedHourglass hourglass;
   winenv::FolderIndex folderIndex;  // a destination not there yet costs no folder listing

@@ -17,6 +17,7 @@
 #include "platform/base/datetime.h"
 #include "setup/core/run_state.h"
 #include "setup/core/script_tables.h"
+#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -36,8 +37,10 @@ const char* InstallRowText(int row);
 
 // PrepareFileList: decides fInstallThis for every entry (exclusions by install type, StartDisk,
 // chunk parts following their part 1, then the decision table), filling fOldExists, OldSize
-// and OldDate from the destination. Shows TfrmBuildingList and the hourglass meanwhile.
-void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& kit, const RunKind& kind);
+// and OldDate from the destination. Shows the windows' TfrmBuildingList and the hourglass
+// meanwhile.
+void PrepareFileList(const RunOptions& options, const RunPaths& paths, RunKit& kit, const RunKind& kind,
+                     SetupWindows& windows);
 
 // Totals over the entries to install, 64-bit.
 int64_t GetTotalFileSize(const RunKit& kit);

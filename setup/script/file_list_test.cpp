@@ -115,7 +115,7 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
     Add("w.dat").fExcludeNew = true;
     Add("g.dat").fExcludeUpgrade = true;
     Add("p.dat").fExcludeUpdate = true;
-    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+    PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
     for (size_t i = 0; i < 3; ++i) {
       const bool excluded = static_cast<int>(i) == (c.type == itNew ? 0 : c.type == itUpgrade ? 1 : 2);
       EXPECT_EQ(Installs(i), !excluded) << c.text << " " << i;
@@ -137,7 +137,7 @@ TEST_F(PrepareFileListTest, ExclusionsStartDiskAndChunkParts) {
   Existing("big.dat", 10, kDate - 1);  // older than the join of this kit would make it
   run_.kit.script.files[1].ExpandedName = "big.dat";
   Existing("big.002", 10, kDate);
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
   EXPECT_FALSE(Installs(0));
   EXPECT_TRUE(Logged("C:\\Orl\\programs\\one.dat: fInstallThis=FALSE: StartDisk is set so that this disk will not be "
                      "installed."));
@@ -169,7 +169,7 @@ TEST_F(PrepareFileListTest, ExistingCopiesAgainstTheScriptDate) {
   Existing("rerun.dat", 100, InstallStamp(kDate));  // as the install step dates it
   Add("data.dat").fDataFile = true;
   Existing("data.dat", 100, kDate - 30);
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
   EXPECT_TRUE(Installs(0));
   EXPECT_TRUE(Logged("C:\\Orl\\programs\\four.dat: [Normal True (exists)]"));
   EXPECT_FALSE(Installs(1));

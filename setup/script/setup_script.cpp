@@ -108,8 +108,9 @@ bool IsPageName(std::string_view name) {
 
 class ScriptParser {
 public:
-  ScriptParser(const std::vector<std::string>& lines, const OptionTargets& to, RunWizard& wizard)
-      : lines_(lines), to_(to), wizard_(wizard) {}
+  ScriptParser(const std::vector<std::string>& lines, const OptionTargets& to, RunWizard& wizard,
+               SetupWindows& windows)
+      : lines_(lines), to_(to), wizard_(wizard), windows_(windows) {}
 
   void Parse() {
     while (i_ < lines_.size() && !stopped_) {
@@ -247,7 +248,7 @@ private:
     }
     if (first) notesByFile_ = false;
     to_.options.releaseNotes = true;
-    ReleaseNotesWindow().rnMemo->AddLine(t);
+    windows_.ReleaseNotes().rnMemo->AddLine(t);
   }
 
   // Flags: reads a flags field letter by letter; every unknown letter logs the field once.
@@ -400,6 +401,7 @@ private:
   const std::vector<std::string>& lines_;
   const OptionTargets to_;
   RunWizard& wizard_;
+  SetupWindows& windows_;
   size_t i_ = 0;
   size_t lineNo_ = 0;
   bool stopped_ = false;
@@ -423,7 +425,7 @@ ScriptSources RunScriptSources(RunSources& sources, const RunOptions& options, R
 }
 
 void LoadSetupScript(const RunOptions& options, RunPaths& paths, RunKit& kit, const RunOutcome& outcome,
-                     const ScriptSources& sources) {
+                     const ScriptSources& sources, SetupWindows& windows) {
   if (paths.scriptFile.empty()) {
     paths.scriptFile = paths.source + (options.testMode ? "\\disk1\\setup.lst" : "\\setup.lst");
   }
@@ -451,8 +453,8 @@ void LoadSetupScript(const RunOptions& options, RunPaths& paths, RunKit& kit, co
   WriteLog("Script file date is " + platform::base::DateTimeToStr(written));
   kit.scriptLines = TextFileLines(DecodeTextFile(bytes));
   if (options.debug) {
-    ViewScriptWindow().Script = kit.scriptLines;
-    ViewScriptWindow().ShowModal();
+    windows.ViewScript().Script = kit.scriptLines;
+    windows.ViewScript().ShowModal();
   }
 }
 
@@ -464,12 +466,12 @@ void CheckScriptFiles(const RunOptions& options, const RunKit& kit) {
                                  : "Error in setup.lst: the script lists no files to install. Setup cannot continue.");
 }
 
-void ParseSetupScript(const OptionTargets& to, RunWizard& wizard) {
+void ParseSetupScript(const OptionTargets& to, RunWizard& wizard, SetupWindows& windows) {
   common::ScopedHourglass hourglass;
   to.kit.script.files.clear();
   to.kit.script.paths.clear();
   const std::vector<std::string> lines = to.kit.scriptLines;
-  ScriptParser(lines, to, wizard).Parse();
+  ScriptParser(lines, to, wizard, windows).Parse();
 }
 
 }  // namespace setup

@@ -1,12 +1,14 @@
 // File: setup/script/setup_script.h
 // The setup script, setup.lst: LoadSetupScript finds it and loads its lines into the run's kit
 // (RunKit::scriptLines, kept for the whole run: the kiv.ini edits walk them again; under -debug
-// the script viewer shows them);
+// the windows' script viewer shows them);
 // ParseSetupScript reads those lines into the run's tables (RunKit::script, script_tables.h)
-// and page settings, and applies its options through ProcessOption.
+// and page settings (the release notes into the windows' release-notes memo), and applies its
+// options through ProcessOption.
 //
-//   LoadSetupScript(run.options, run.paths, run.kit, run.outcome, RunScriptSources(sources, run.options, run.paths, run.kind));
-//   if (!IsTerminating()) ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
+//   LoadSetupScript(run.options, run.paths, run.kit, run.outcome, RunScriptSources(sources, run.options, run.paths, run.kind),
+//                   windows);
+//   if (!IsTerminating()) ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard, windows);
 //
 // Sections run from an opening marker ("*files*") to its closing marker ("*endfiles*"), both
 // matched without case after trimming. Names from the script stay inside the product folder:
@@ -24,6 +26,7 @@
 #include "setup/core/run_state.h"
 #include "setup/script/options.h"
 #include "setup/sources/run_sources.h"
+#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -40,8 +43,8 @@ struct ScriptSources {
 ScriptSources RunScriptSources(RunSources& sources, const RunOptions& options, RunPaths& paths, const RunKind& kind);
 
 void LoadSetupScript(const RunOptions& options, RunPaths& paths, RunKit& kit, const RunOutcome& outcome,
-                     const ScriptSources& sources);
-void ParseSetupScript(const OptionTargets& to, RunWizard& wizard);
+                     const ScriptSources& sources, SetupWindows& windows);
+void ParseSetupScript(const OptionTargets& to, RunWizard& wizard, SetupWindows& windows);
 // CheckScriptFiles: after the parse, a script that lists no files (no *files* section, or an
 // empty one: a mirror's stand-in page, a cut download) is the fatal error "Error downloading
 // setup script: ..." under -internet, else "Error in setup.lst: the script lists no files to

@@ -36,7 +36,7 @@ protected:
   void Parse(const std::vector<std::string>& lines) {
     SetupRun().kit.scriptLines = lines;
     // The run in force: a test may put one of its own in force for a case.
-    ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard);
+    ParseSetupScript({SetupRun().options, SetupRun().paths, SetupRun().kit, SetupRun().kind}, SetupRun().wizard, RunWindows());
   }
   static std::string FileLine(const std::string& name, const std::string& flags = "",
                               const std::string& expanded = "") {
@@ -355,8 +355,8 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
     run.paths.source = "D:\\Kit";
     run.options.testMode = c.testMode;
     machine_.WriteFile(c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst", c.bytes);
-    LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {});  // the script is on disk
-    ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard);
+    LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {}, RunWindows());  // the script is on disk
+    ParseSetupScript({run.options, run.paths, run.kit, run.kind}, run.wizard, RunWindows());
     EXPECT_EQ(run.kit.script.paths, std::vector<std::string>{"\\caf\xE9"});
     EXPECT_EQ(run.paths.scriptFile, c.testMode ? "D:\\Kit\\disk1\\setup.lst" : "D:\\Kit\\setup.lst");
     EXPECT_EQ(MemoTexts()[0].rfind("Script file date is ", 0), 0u);
@@ -366,7 +366,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   RunState& run = runInForce.run;
   run.paths.source = "D:\\Nothing";
   ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
-  LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {});  // no payload to take it from
+  LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {}, RunWindows());  // no payload to take it from
   EXPECT_TRUE(Logged("Script file does not exist. Filename is \"D:\\Nothing\\setup.lst\"."));
   platform::ui::Application().ResetTerminated();
 
@@ -377,7 +377,7 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   // A download that brought nothing (the server's own failures are tested with the download).
   ExpectFatal("Unable to download setup script. Firewall or antivirus software may be preventing setup from "
               "connecting to the Internet. Setup cannot continue.");
-  LoadSetupScript(net.options, net.paths, net.kit, net.outcome, {[] { return std::string(); }, nullptr});
+  LoadSetupScript(net.options, net.paths, net.kit, net.outcome, {[] { return std::string(); }, nullptr}, RunWindows());
   EXPECT_EQ(script_.Problems(), "");
 }
 

@@ -498,8 +498,7 @@ std::string DownloadSetupScript(std::unique_ptr<TFTPFiles>& downloads, const Run
 }
 
 bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, RunPaths& paths,
-                               const RunKit& kit, const RunKind& kind) {
-  TfrmProgress& progress = ProgressWindow();
+                               const RunKit& kit, const RunKind& kind, TfrmProgress& progress) {
   const std::string folder = DownloadFolder(paths);
   if (folder.empty()) return false;
   int64_t total = 0;

@@ -38,6 +38,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/errors.h"
 #include "setup/core/run_state.h"
+#include "setup/ui/progress_form.h"
 
 namespace setup {
 
@@ -148,8 +149,8 @@ std::string DownloadSetupScript(std::unique_ptr<TFTPFiles>& downloads, const Run
 bool SkipDownload(const RunPaths& paths, const RunKit& kit, size_t index);
 // DownloadDistributionFiles: the copy engine's download step: every entry to install fetched
 // into the download folder, each tried up to 11 times (the client re-made between attempts);
-// false when one failed for good or the run is ending.
+// false when one failed for good or the run is ending. Each is shown in progress.
 bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, RunPaths& paths,
-                               const RunKit& kit, const RunKind& kind);
+                               const RunKit& kit, const RunKind& kind, TfrmProgress& progress);
 
 }  // namespace setup

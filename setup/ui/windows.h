@@ -98,7 +98,9 @@ public:
 // EAssertionFailed when none are installed.
 SetupWindows& RunWindows();
 
-// The windows in force, each made on first use.
+// The windows in force, each made on first use. For the program's root, the wizard and this
+// layer's own dialogs (SMessage, YesNo, CriticalHandler); the steps below the wizard reach the
+// windows through the SetupWindows (or the window) they are handed.
 TfrmDebugLog& DebugLogWindow();
 TfrmSimpleMessage& SimpleMessageWindow();
 TfrmYesNoWindow& YesNoWindow();

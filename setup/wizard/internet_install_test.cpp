@@ -33,11 +33,11 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   server_.AddFile("/kit/SETUP.LST", "*pathlist*\r\n\\programs\r\n*endpathlist*\r\n");
   Serve(server_);
   run_.options.internet = true;
-  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind));
+  LoadSetupScript(run_.options, run_.paths, run_.kit, run_.outcome, RunScriptSources(sources_, run_.options, run_.paths, run_.kind), RunWindows());
   ASSERT_FALSE(IsTerminating());
   EXPECT_EQ(run_.paths.download.rfind("C:\\TEMP\\setup-dl-", 0), 0u);
   EXPECT_EQ(run_.paths.scriptFile, run_.paths.download + "\\setup.lst");
-  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard);
+  ParseSetupScript({run_.options, run_.paths, run_.kit, run_.kind}, run_.wizard, RunWindows());
   EXPECT_EQ(run_.kit.script.paths, std::vector<std::string>{"\\programs"});
 
   testkit::LoopbackServer html;
@@ -49,10 +49,10 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   RunSources& pageSources = pageInForce.held;
   page.paths.temp = "C:\\TEMP\\";
   page.options.internet = true;
-  LoadSetupScript(page.options, page.paths, page.kit, page.outcome, RunScriptSources(pageSources, page.options, page.paths, page.kind));
+  LoadSetupScript(page.options, page.paths, page.kit, page.outcome, RunScriptSources(pageSources, page.options, page.paths, page.kind), RunWindows());
   ExpectFatal("Error downloading setup script: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
-  ParseSetupScript({page.options, page.paths, page.kit, page.kind}, page.wizard);
+  ParseSetupScript({page.options, page.paths, page.kit, page.kind}, page.wizard, RunWindows());
   EXPECT_TRUE(IsTerminating());
   platform::ui::Application().ResetTerminated();
 
@@ -65,7 +65,7 @@ TEST_F(DownloadTest, ScriptOverTheInternet) {
   ExpectFatal("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact technical "
               "support for more information.");
   LoadSetupScript(failed.options, failed.paths, failed.kit, failed.outcome,
-                  RunScriptSources(failedSources, failed.options, failed.paths, failed.kind));
+                  RunScriptSources(failedSources, failed.options, failed.paths, failed.kind), RunWindows());
   EXPECT_TRUE(failed.kit.scriptLines.empty() || failed.paths.scriptFile.find("setup-dl-") == std::string::npos);
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -101,8 +101,8 @@ TEST_F(EngineDownloadTest, RetriesThenInstalls) {
   Entry("ap.dat", std::string(3000, 'a'));
   server_.SetFault("/kit/ap.dat", {.failFirst = 3});
   Serve(server_);
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
-  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, Hooks()));
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
+  EXPECT_TRUE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, run_.pconfig, Hooks(), RunWindows()));
   EXPECT_FALSE(IsTerminating());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ReadMe.txt"), "notes");
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\ap.dat"), std::string(3000, 'a'));
@@ -125,9 +125,9 @@ TEST_F(EngineDownloadTest, ElevenFailuresAreFatal) {
   Entry("ap.dat", "data");
   server_.SetFault("/kit/ap.dat", {.status = 500});
   Serve(server_);
-  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind);
+  PrepareFileList(run_.options, run_.paths, run_.kit, run_.kind, RunWindows());
   ExpectFatal("Exception during download. Setup cannot continue.");
-  EXPECT_FALSE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, Hooks()));
+  EXPECT_FALSE(BeginFileCopy(run_.options, run_.paths, run_.kit, run_.kind, run_.outcome, run_.pconfig, Hooks(), RunWindows()));
   server_.Stop();
   EXPECT_EQ(server_.Requests().size(), 11u);
   EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\ap.dat"));
@@ -169,10 +169,10 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
     server.AddFile(std::string("/kit/") + c.name, c.bytes);
     server.SetFault(std::string("/kit/") + c.name, c.fault);
     Serve(server);
-    PrepareFileList(run.options, run.paths, run.kit, run.kind);
+    PrepareFileList(run.options, run.paths, run.kit, run.kind, RunWindows());
     ExpectFatal("Exception during download. Setup cannot continue.");
-    EXPECT_FALSE(BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome,
-                               RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind)));
+    EXPECT_FALSE(BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, run.pconfig,
+                               RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind), RunWindows()));
     server.Stop();
     EXPECT_EQ(server.Requests().size(), 11u);
     EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));

@@ -73,7 +73,8 @@ void RunBackup(const RunOptions& options, const RunPaths& paths, const RunWizard
   common::ScopedHourglass hourglass;
   // BackupProgress records a failure in the run's backup outcome, the record handed here.
   outcome.note =
-      Backup(root, paths.data, attach, BackupProgress(options, wizard, outcome), bits, BackupFolderName(backupRoot));
+      Backup(root, paths.data, attach, BackupProgress(options, wizard, outcome, progress), bits,
+             BackupFolderName(backupRoot));
 }
 
 // A failed backup ends the run unless failures are allowed.
@@ -140,7 +141,7 @@ bool TfrmMain::RunSteps() {
       {"Moving the installation", [](const RunState& run) { return run.options.moveTree; },
        [](RunState& run) {
          // A move that stopped (a folder of the new root could not be made) installs nothing there.
-         const bool moved = MoveInstallation(run.paths, run.kit, run.outcome);
+         const bool moved = MoveInstallation(run.paths, run.kit, run.outcome, BuildingListWindow());
          BuildingListWindow().Hide();
          return moved ? Answer::done : Answer::stop;
        }},
@@ -148,9 +149,10 @@ bool TfrmMain::RunSteps() {
        [this](RunState& run) {
          // Every file to install is decided, downloaded and checked before the run writes
          // anything: a refused kit leaves no backup, settings or installed file behind.
-         PrepareFileList(run.options, run.paths, run.kit, run.kind);
+         PrepareFileList(run.options, run.paths, run.kit, run.kind, RunWindows());
          const CopyEngineHooks hooks = RunEngineHooks(sources_, run.options, run.paths, run.kit, run.kind);
-         return CheckKit(run.options, run.paths, run.kit, run.kind, run.outcome, hooks) ? Answer::done : Answer::stop;
+         const bool checked = CheckKit(run.options, run.paths, run.kit, run.kind, run.outcome, hooks, RunWindows());
+         return checked ? Answer::done : Answer::stop;
        }},
       {"Backing up", [](const RunState& run) { return run.options.runBackup; },
        [](RunState& run) {
@@ -161,13 +163,14 @@ bool TfrmMain::RunSteps() {
        }},
       {"Setting up the database engine", nullptr,
        [](RunState& run) {
-         SetupPConfig(run.paths, run.outcome);
+         SetupPConfig(run.paths, run.pconfig, run.outcome);
          return Answer::done;
        }},
       {"Copying the files", nullptr,
        [this](RunState& run) {
          const CopyEngineHooks hooks = RunEngineHooks(sources_, run.options, run.paths, run.kit, run.kind);
-         const bool copied = BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, hooks);
+         const bool copied =
+             BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, run.pconfig, hooks, RunWindows());
          return copied ? Answer::done : Answer::stop;
        }},
       {"Recording the brand in kiv.ini", nullptr, [](RunState& run) {
@@ -175,19 +178,19 @@ bool TfrmMain::RunSteps() {
        }},
       {"Setting up the database engine after the copy", nullptr,
        [](RunState& run) {
-         SetupPConfig(run.paths, run.outcome);
+         SetupPConfig(run.paths, run.pconfig, run.outcome);
          return Answer::done;
        }},
       {"Setting up the workstation", [](const RunState& run) { return run.options.runAdduser; },
        [](RunState& run) {
          // A step that cannot write raises: the run's guard reports it.
-         AddUserInSetup(run.options, run.paths, run.kind, run.outcome, RunWindows());
+         AddUserInSetup(run.options, run.paths, run.kind, run.outcome, run.pconfig, RunWindows());
          return Answer::done;
        }},
       {"Running cobwright",
        [](const RunState& run) { return run.options.runCobwright && run.kind.install != itNew; },
        [](RunState& run) {
-         RunCobwright(run.options, run.paths, [&run] { GetMainAgency(run.options, run.paths); });
+         RunCobwright(run.options, run.paths, run.pconfig, [&run] { GetMainAgency(run.options, run.paths); });
          return Answer::done;
        }},
       {"Cleaning the temporary folders", [](const RunState& run) { return !run.options.noCleanTempDirs; },

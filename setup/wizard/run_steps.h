@@ -4,8 +4,10 @@
 // stops it after any step, and so does a step that answers stop.
 //
 //   const std::vector<RunStep> steps = {
-//       {"Copying the files", nullptr, [&hooks](RunState& run) {
-//          return BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, hooks) ? done : stop;
+//       {"Copying the files", nullptr, [&hooks, &windows](RunState& run) {
+//          const bool copied =
+//              BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, run.pconfig, hooks, windows);
+//          return copied ? done : stop;
 //        }}};
 //   if (!RunStepTable(steps, run)) ...;   // stopped: the wizard stays on "ReadyToBegin"
 #pragma once

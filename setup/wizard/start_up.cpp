@@ -372,9 +372,10 @@ void SetupInit(IndexFileState& indexFile, RunSources& sources) {
   CheckIndexFile(run.paths, run.kind.install, indexFile);
   if (IsTerminating()) return;
   const int fatals = run.outcome.fatalCount;
-  LoadSetupScript(run.options, run.paths, run.kit, run.outcome, RunScriptSources(sources, run.options, run.paths, run.kind));
+  LoadSetupScript(run.options, run.paths, run.kit, run.outcome, RunScriptSources(sources, run.options, run.paths, run.kind),
+                  RunWindows());
   if (IsTerminating()) return;
-  ParseSetupScript(given, run.wizard);
+  ParseSetupScript(given, run.wizard, RunWindows());
   if (run.outcome.fatalCount == fatals) CheckScriptFiles(run.options, run.kit);  // a script that failed to load or parse said so
   CheckScriptInstallType(run.kit, run.kind.install);
   if (run.options.internet && run.options.internetRespawn && !IsTerminating()) RespawnFromInternet(sources.downloads);

@@ -168,7 +168,7 @@ bool RemoveReportEngineLibrariesStep(const RunPaths& paths) {
 }  // namespace
 
 void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, RunOutcome& outcome,
-                    SetupWindows& windows) {
+                    TPConfigIni& pconfig, SetupWindows& windows) {
   paths.system = WithoutTrailingBackslash(winenv::SystemFolder()) + "\\";
   const std::string profile = paths.windows + "\\profiles\\" + common::GetUserNameStr() + "\\";
   const winenv::OsVersion version = winenv::GetOsVersion();
@@ -219,7 +219,7 @@ void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, R
   RunStep(outcome, "Copying Crystal Reports dlls from adduser-in-setup", "set up the report engine",
           [&] { return RemoveReportEngineLibrariesStep(paths); });
   RunStep(outcome, "Copying fonts from adduser-in-setup", "", [] {});  // announced only: no fonts are installed
-  if (options.setupDSN) InstallRizuzavaDSN(paths);
+  if (options.setupDSN) InstallRizuzavaDSN(paths, pconfig);
 
   WriteLog("Finishing adduser-in-setup");
   WriteLog("-----------------------------");

@@ -33,8 +33,9 @@ inline constexpr const char* kDefaultSetupHelpHost = "help.example.com";
 
 // AddUserInSetup: the whole set-up. It finds the system folder and the machine's kind (kept in
 // paths and kind), clears MustReboot and shows its progress in the windows' building-list panel.
+// pconfig: the run's record of pconfig.ini, which the data source's set-up reads.
 void AddUserInSetup(const RunOptions& options, RunPaths& paths, RunKind& kind, RunOutcome& outcome,
-                    SetupWindows& windows);
+                    TPConfigIni& pconfig, SetupWindows& windows);
 // DetectWindowsKind: the Windows 95 family, the NT family or neither (logged).
 OSKind DetectWindowsKind();
 // The steps, with the product and Windows paths ending in a backslash.

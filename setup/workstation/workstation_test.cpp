@@ -217,7 +217,7 @@ TEST_F(WorkstationTest, AddUserInSetupRunsEveryStep) {
   EXPECT_EQ(winenv::ForceFolders("C:\\orlenne\\dist"), 0u);
   script_.ExpectBoxContaining("Error: Cannot find", platform::ui::mrOk);
   for (int i = 0; i < 3; ++i) script_.ExpectBoxContaining("Unable to register file", platform::ui::mrOk);
-  AddUserInSetup(run_.options, run_.paths, run_.kind, run_.outcome, RunWindows());
+  AddUserInSetup(run_.options, run_.paths, run_.kind, run_.outcome, run_.pconfig, RunWindows());
 
   EXPECT_EQ(run_.paths.orlenne, "C:\\orlenne");
   EXPECT_EQ(run_.paths.windows, "C:\\WINDOWS");
@@ -274,7 +274,7 @@ TEST_F(WorkstationTest, FailedStepsAreCounted) {
   platform::ui::AutomaticDriver automatic([](const std::string&) {});
   platform::ui::ScopedUiDriver useAutomatic{automatic};
   const auto addUser = [&] {
-    AddUserInSetup(run_.options, run_.paths, run_.kind, run_.outcome, RunWindows());
+    AddUserInSetup(run_.options, run_.paths, run_.kind, run_.outcome, run_.pconfig, RunWindows());
     EXPECT_TRUE(Logged("Finishing adduser-in-setup"));
   };
   EXPECT_EQ(winenv::ForceFolders("C:\\orlenne\\dist"), 0u);
