@@ -240,7 +240,7 @@ void TForm1::Stopped(const std::vector<const DeleteChoice*>& ticked, size_t next
   }
   std::string done = FormatCount(recordsDeleted_) + " records";
   if (CheckBox(kSqlTablesBox)->Checked()) done += " and " + FormatCount(rowsDeleted_) + " rows";
-  theStatus->Panels.front() = "Stopped: " + done + " deleted" + (notDone.empty() ? "" : "; not done: " + notDone);
+  UpdateStatus("Stopped: " + done + " deleted" + (notDone.empty() ? "" : "; not done: " + notDone));
 }
 
 void TForm1::RunRoutine(Routine routine, const std::string& agency, std::string_view kind) {
