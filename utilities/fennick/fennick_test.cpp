@@ -86,6 +86,13 @@ protected:
     t.Close();
   }
 
+  static void EmptyDestination() {
+    TPvQuery empty("theQuery");
+    empty.SetDatabaseName(kDest);
+    empty.SetSQL("Delete from Insured");
+    empty.ExecSQL();
+  }
+
   static std::vector<StoredRow> Rows(const std::string& database) {
     TPvQuery q("theQuery");
     q.SetDatabaseName(database);
@@ -237,10 +244,7 @@ TEST_F(FennickTest, RowsThatFailAreCountedAndTheCopyCanBeStopped) {
   AddInsureds(kSource, 4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TPvQuery empty("theQuery");
-    empty.SetDatabaseName(kDest);
-    empty.SetSQL("Delete from Insured");
-    empty.ExecSQL();
+    EmptyDestination();
     // The destination refuses row 2 (a rule of its own).
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(platform::pvdb::DatabaseHostFile(kDest).c_str(), &db), SQLITE_OK);
@@ -312,20 +316,9 @@ TEST_F(FennickTest, CancelDuringACopyStopsItBetweenRows) {
   constexpr int kRows = 200;
   constexpr int kCopied = ui::TBusyRun::kRowsPerTurn + 1;  // the second turn comes after it
   AddInsureds(kSource, kRows);
-  struct Case {
-    const char* name;
-    std::function<void(ui::TForm&)> act;
-  };
-  const Case cases[] = {
-      {"Cancel", [](ui::TForm& shown) { ui::UserClick(shown, "Button2"); }},
-      {"window closed", [](ui::TForm& shown) { shown.Close(); }},
-  };
-  for (const Case& c : cases) {
+  for (const testkit::RunStop& c : testkit::RunStops("Button2")) {
     SCOPED_TRACE(c.name);
-    TPvQuery empty("theQuery");
-    empty.SetDatabaseName(kDest);
-    empty.SetSQL("Delete from Insured");
-    empty.ExecSQL();
+    EmptyDestination();
     bool failed = false;
     RunForm([&](TForm1& form) {
       script_.ActOnFormAtTurn("Form1", 2, c.act);
@@ -368,10 +361,7 @@ TEST_F(FennickTest, CopySelectedRowAppliesAnOverrideOnlyAtItsTurn) {
   for (const Case& c : cases) {
     // With the override the destination's AutoID 1 is taken first, so only a new number
     // can be given; without it the source's AutoID 1 is copied into an empty destination.
-    TPvQuery empty("theQuery");
-    empty.SetDatabaseName(kDest);
-    empty.SetSQL("Delete from Insured");
-    empty.ExecSQL();
+    EmptyDestination();
     if (c.autoIdOverridden) AddInsureds(kDest, 1, 50);
     ASSERT_TRUE(CopySelectedRow(source, dest, c.names, {Value("Override 1"), Value("Override 2"), Value(0)}));
     EXPECT_EQ(dest.FieldByName("Name").AsString(), c.name) << c.names[0];

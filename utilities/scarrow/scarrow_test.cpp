@@ -416,15 +416,7 @@ TEST_F(ScarrowTest, CancelDuringARunStopsItBetweenRecords) {
     btrDestroy(h);
   }
   constexpr int kDeleted = ui::TBusyRun::kRowsPerTurn;  // the third turn comes before the next
-  struct Case {
-    const char* name;
-    std::function<void(ui::TForm&)> act;
-  };
-  const Case cases[] = {
-      {"Cancel", [](ui::TForm& shown) { ui::UserClick(shown, "Button2"); }},
-      {"window closed", [](ui::TForm& shown) { shown.Close(); }},
-  };
-  for (const Case& c : cases) {
+  for (const testkit::RunStop& c : testkit::RunStops("Button2")) {
     SCOPED_TRACE(c.name);
     const Snapshot before = Take();
     std::vector<std::string> ofAgency;
