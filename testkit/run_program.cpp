@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -119,6 +120,11 @@ ProgramRun RunHostProgram(std::vector<std::string> argv, const ProgramOptions& o
 }
 
 ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>& args, const std::string& typed) {
+  return RunAtTerminal(name, args, typed, {});
+}
+
+ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>& args, const std::string& typed,
+                         std::vector<TypedLater> later) {
   const std::string program = BuiltProgram(name);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -131,14 +137,26 @@ ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  if (write(master, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size())) {
+  auto typeAll = [master](const std::string& text) {
+    return write(master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  };
+  if (typeAll(typed)) {
     char buf[4096];
+    size_t next = 0;  // the next of later to type
+    auto quietSince = std::chrono::steady_clock::now();
     for (;;) {
+      if (next < later.size() && later[next].ready()) {
+        if (!typeAll(later[next].text)) break;
+        ++next;
+      }
       pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0) {
+      const int ready = poll(&p, 1, next < later.size() ? 10 : 10000);
+      if (ready < 0 || (ready == 0 && std::chrono::steady_clock::now() - quietSince > std::chrono::seconds(10))) {
         kill(pid, SIGKILL);
         break;
       }
+      if (ready == 0) continue;
+      quietSince = std::chrono::steady_clock::now();
       const ssize_t n = read(master, buf, sizeof buf);
       if (n <= 0) break;  // EIO once the program and its terminal are gone
       run.out.append(buf, static_cast<size_t>(n));

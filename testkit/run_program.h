@@ -9,6 +9,7 @@
 //   EXPECT_NE(run.err.find("status 12"), std::string::npos);
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,14 @@ std::string PdfText(const std::string& hostPath, PdfOrder order = PdfOrder::kLay
 // discipline holds it); out is the terminal's whole output, echo included. A program quiet
 // for ten seconds is killed (exitCode -1).
 ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>& args, const std::string& typed);
+// TypedLater: text a person types once ready() answers true (asked every 10 ms while the
+// program runs), after what was typed before it: a cancel typed while a copy goes.
+struct TypedLater {
+  std::function<bool()> ready;
+  std::string text;
+};
+ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>& args, const std::string& typed,
+                         std::vector<TypedLater> later);
 
 // ArgsRecorderScript: a shell script that records its arguments, one a line, in a host file;
 // it writes them beside the file and renames, so the file appears whole. AwaitRecordedArgs:

@@ -15,9 +15,24 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/forms.h"
 #include "platform/ui/scripted_driver.h"
+#include "platform/ui/user_input.h"
 
 namespace testkit {
+
+// RunStop: one way a person stops a form's long run at one of its turns.
+struct RunStop {
+  const char* name;
+  platform::ui::ScriptedDriver::FormActions act;
+};
+// RunStops: Cancel (the button of that name) clicked, and the window closed.
+inline std::vector<RunStop> RunStops(std::string cancelButton) {
+  return {
+      {"Cancel", [cancelButton](platform::ui::TForm& shown) { platform::ui::UserClick(shown, cancelButton); }},
+      {"window closed", [](platform::ui::TForm& shown) { shown.Close(); }},
+  };
+}
 
 class TurnRecorder : public platform::ui::ScriptedDriver {
 public:

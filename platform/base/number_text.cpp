@@ -499,6 +499,8 @@ std::string FormatC(std::string_view format, double value) {
   return out;
 }
 
+std::string FormatCount(int64_t n) { return FormatFloat("#,##0", static_cast<double>(n)); }
+
 std::string FormatFloat(std::string_view picture, double value) {
   if (!std::isfinite(value)) return SpecialText(value);
   if (picture.empty() || std::fabs(value) >= 1e18) return FloatToStr(value);

@@ -7,6 +7,7 @@
 //   FormatC("%12.3f", 1234.5);  // "    1234.500"
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ std::string FloatToStr(double value);
 std::string FormatC(std::string_view format, double value);
 // FormatFloat: the original's picture format ("0.00", "#,##0.000", "0.###").
 std::string FormatFloat(std::string_view picture, double value);
+// FormatCount: a count with its thousands grouped by the regional separator ("316,648").
+std::string FormatCount(int64_t n);
 // StrToFloat: parses with the regional decimal separator; EConvertError otherwise.
 double StrToFloat(std::string_view s);
 bool TryStrToFloat(std::string_view s, double& out);

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/base/cleanup.h"
 #include "platform/base/text.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
@@ -148,12 +149,27 @@ bool TerminalDriver::InputReady() {
   return &in_ == &std::cin && platform::winenv::StandardInputReady();
 }
 
+bool TerminalDriver::Cancels(TForm& form, const std::string& command) {
+  auto [cmd, rest] = SplitWord(command);
+  if (SameText(cmd, "cancel")) return true;
+  if (SameText(cmd, "key")) {
+    const auto [key, mod] = SplitWord(rest);
+    return mod.empty() && ParseKey(key) == VK_ESCAPE;
+  }
+  if (!SameText(cmd, "click")) return false;
+  auto* button = dynamic_cast<TButton*>(form.FindComponent(platform::base::Trim(rest)));
+  return button != nullptr && button->Cancel;
+}
+
 void TerminalDriver::Turn(const std::vector<TForm*>& showing) {
   TForm* window = nullptr;  // the last shown of the windows that are not modal
   for (TForm* form : showing) {
     if (!form->Modal()) window = form;
   }
-  if (window == nullptr) return;
+  // Else the modal form on top while it works on a command of its own (a copy its OK began).
+  TForm* busy = nullptr;
+  if (window == nullptr && !busy_.empty() && !modal_.empty() && modal_.back() == busy_.back()) busy = busy_.back();
+  if (window == nullptr && busy == nullptr) return;
   if (!hasPending_) {
     if (!InputReady()) return;
     std::string line;
@@ -162,12 +178,17 @@ void TerminalDriver::Turn(const std::vector<TForm*>& showing) {
     hasPending_ = true;
   }
   const std::string command = platform::base::Trim(pending_);
-  const std::string name = SplitWord(SplitWord(command).second).first;
-  if (name.empty() || window->FindComponent(name) == nullptr) return;
+  if (window != nullptr) {
+    const std::string name = SplitWord(SplitWord(command).second).first;
+    if (name.empty() || window->FindComponent(name) == nullptr) return;
+  } else if (!Cancels(*busy, command)) {
+    return;
+  }
+  TForm& form = window != nullptr ? *window : *busy;
   hasPending_ = false;
   pending_.clear();
   try {
-    RunCommand(*window, command);
+    RunCommand(form, command);
   } catch (const EUiDriverError&) {
     throw;
   } catch (const platform::base::Exception& e) {
@@ -312,8 +333,13 @@ int TerminalDriver::AnswerMessageBox(const MessageBoxRequest& request) {
 }
 
 void TerminalDriver::ModalShown(TForm& form) {
+  modal_.push_back(&form);
   PrintForm(form);
   Write("(help lists the commands)\n");
+}
+
+void TerminalDriver::ModalEnded(TForm& form) {
+  if (auto it = std::find(modal_.begin(), modal_.end(), &form); it != modal_.end()) modal_.erase(it);
 }
 
 void TerminalDriver::FormShown(TForm& form) { Write("\n(" + form.Caption() + ")\n"); }
@@ -328,6 +354,8 @@ void TerminalDriver::ModalStep(TForm& form) {
   }
   line = platform::base::Trim(line);
   if (line.empty()) return;
+  busy_.push_back(&form);
+  platform::base::Cleanup done([this] { busy_.pop_back(); });
   try {
     RunCommand(form, line);
   } catch (const EUiDriverError&) {

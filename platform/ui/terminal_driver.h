@@ -16,8 +16,11 @@
 // and form gets its unattended answer, so a closed console never hangs a run.
 // While the program works (its turns), a window shown without being modal (the "Print
 // Status" window with its Cancel) takes a command already typed that names one of its
-// controls ("click Button1"); the turn never waits for input, and a line meant for anything
-// else stays for the box or form that asks next.
+// controls ("click Button1"); without such a window, the modal form working on a command of
+// its own (a copy its OK began) takes a typed command that cancels: "cancel", "key Esc" or a
+// click on its cancel button ("click Button2"), so a long run can be stopped. The turn never
+// waits for input, and a line meant for anything else stays for the box or form that asks
+// next (and what is typed after it waits behind it).
 // Text is the system's Windows-1252 inside and UTF-8 on the console.
 #pragma once
 
@@ -41,6 +44,7 @@ public:
   int AnswerMessageBox(const MessageBoxRequest& request) override;
   void ModalShown(TForm& form) override;
   void ModalStep(TForm& form) override;
+  void ModalEnded(TForm& form) override;
   void FormShown(TForm& form) override;
   int ChoosePopupItem(TPopupMenu& menu) override;
   void Turn(const std::vector<TForm*>& showing) override;
@@ -56,6 +60,8 @@ private:
   bool InputReady();                 // a line (or the end) can be read without waiting
   void Write(const std::string& ansiText);
   void RunCommand(TForm& form, const std::string& line);
+  // Cancels: the command cancels on form ("cancel", "key Esc", a click on its cancel button).
+  static bool Cancels(TForm& form, const std::string& command);
   // PressAccelerator: clicks the shown button whose caption marks letter ("&Save": S).
   void PressAccelerator(TForm& form, const std::string& letter);
   // TypeText: types UTF-8 text, one key a character, into control (focused and selected
@@ -69,6 +75,8 @@ private:
   bool hasPending_ = false;  // a line a turn read but left for what asks next
   std::string pending_;
   std::string rawLine_;  // the last line read, as typed (UTF-8)
+  std::vector<TForm*> modal_;  // the modal forms up, innermost last
+  std::vector<TForm*> busy_;   // the forms working on a command, innermost last
 };
 
 }  // namespace platform::ui

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/clock.h"
+#include "platform/ui/busy_run.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_controls.h"
@@ -74,6 +75,47 @@ struct StatusWindow {
     cancel->SetCaption("Cancel");
     cancel->SetParent(&form);
     cancel->OnClick = [this](TComponent*) { ++cancels; };
+  }
+};
+
+// CopyForm: a modal form whose OK runs 200 rows with a turn every TBusyRun::kRowsPerTurn
+// rows; its Cancel stops the run while it goes and closes the form otherwise.
+struct CopyForm {
+  TForm form{nullptr};
+  TBusyRun busy{form};
+  TEdit* edtName;
+  bool running = false;
+  int rows = 0;
+  CopyForm() {
+    form.SetCaption("Copy");
+    edtName = new TEdit(&form);
+    edtName->SetName("edtName");
+    edtName->SetParent(&form);
+    auto* ok = new TButton(&form);
+    ok->SetName("Button1");
+    ok->SetCaption("&Ok");
+    ok->SetParent(&form);
+    ok->OnClick = [this](TComponent*) {
+      running = true;
+      busy.Start();
+      for (rows = 0; rows < 200;) {
+        ++rows;
+        if (busy.Row()) break;
+      }
+      running = false;
+    };
+    auto* cancel = new TButton(&form);
+    cancel->SetName("Button2");
+    cancel->SetCaption("&Cancel");
+    cancel->Cancel = true;
+    cancel->SetParent(&form);
+    cancel->OnClick = [this](TComponent*) {
+      if (running) {
+        busy.AskStop();
+      } else {
+        form.Close();
+      }
+    };
   }
 };
 
@@ -174,6 +216,35 @@ TEST_F(TerminalDriverTest, TurnsLetAWindowThatIsNotModalTakeItsCommand) {
     status.form.Hide();
     EXPECT_EQ(status.cancels, c.cancels);
     EXPECT_EQ(MessageDlg("Checks Print ok?", mtConfirmation, mbYesNo, mrNo), c.answer);
+  }
+}
+
+// While a modal form works on its own command (a copy its OK began), a typed command that
+// cancels is taken at the run's turns: a click on its cancel button, "key Esc" or "cancel"
+// (the form stays up; the run takes it as a stop). Any other line stays, and so does what is
+// typed after it, for the form once the run is done.
+TEST_F(TerminalDriverTest, ACancelTypedDuringAFormsRunIsTakenAtItsTurns) {
+  struct Case {
+    const char* typed;
+    int rows;  // the rows the run did
+  };
+  const Case cases[] = {
+      {"click Button1\nclick Button2\nclick Button2\n", 1},
+      {"click Button1\nkey Esc\nclick Button2\n", 1},
+      {"click Button1\ncancel\nclick Button2\n", 1},
+      {"click Button1\nshow\nclick Button2\n", 200},
+      {"click Button1\ntype edtName Smith\nclick Button2\n", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::istringstream in(c.typed);
+    std::ostringstream out;
+    TerminalDriver driver(in, out);
+    ScopedUiDriver use(driver);
+    CopyForm copy;
+    EXPECT_EQ(copy.form.ShowModal(), mrCancel);
+    EXPECT_EQ(copy.rows, c.rows);
+    EXPECT_EQ(out.str().find("end of input"), std::string::npos) << "the last line closed the form";
   }
 }
 

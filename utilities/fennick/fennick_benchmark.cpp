@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/query.h"
@@ -88,7 +89,7 @@ void BM_CopyInsuredRows(benchmark::State& state) {
     state.ResumeTiming();
     form.Button1Click(nullptr);
   }
-  if (form.StatusText() != "Done: " + std::to_string(rows) + " rows copied") {
+  if (form.StatusText() != "Done: " + platform::base::FormatCount(rows) + " rows copied") {
     state.SkipWithError("the copy did not finish");
   }
   state.SetItemsProcessed(state.iterations() * rows);

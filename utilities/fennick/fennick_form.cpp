@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/base/cleanup.h"
+#include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/pvdb/databases.h"
 #include "platform/ui/dialogs.h"
@@ -15,6 +16,7 @@
 namespace fennick {
 
 namespace ui = platform::ui;
+using platform::base::FormatCount;
 using platform::base::Trim;
 using platform::pvdb::TPvTable;
 using platform::pvdb::Value;
@@ -156,11 +158,16 @@ TForm1::~TForm1() {
 
 std::string TForm1::StatusText() const { return StatusBar1->Panels.empty() ? "" : StatusBar1->Panels.front(); }
 
-void TForm1::SetStatus(const std::string& text) {
+void TForm1::ShowStatus(const std::string& text) {
   if (StatusBar1->Panels.empty()) StatusBar1->Panels.emplace_back();
   StatusBar1->Panels.front() = text;
+}
+
+void TForm1::SetStatus(const std::string& text) {
+  ShowStatus(text);
   ui::ProcessMessages();
 }
+
 
 void TForm1::Button1Click(ui::TComponent*) {
   // The status line lets messages run, so Ok can come again before the run ends.
@@ -170,7 +177,14 @@ void TForm1::Button1Click(ui::TComponent*) {
   CopyRun();
 }
 
-void TForm1::Button2Click(ui::TComponent*) { Close(); }
+void TForm1::Button2Click(ui::TComponent*) {
+  // During a copy Cancel stops it at the next row; otherwise it closes the form.
+  if (running_) {
+    busy_.AskStop();
+    return;
+  }
+  Close();
+}
 
 void TForm1::CopyRun() {
   const std::vector<std::string> names = {"AutoID"};
@@ -213,18 +227,19 @@ void TForm1::CopyRun() {
   int64_t skipped = 0;
   int64_t handled = 0;
   auto counts = [&] {
-    std::string text = std::to_string(copied) + " rows copied";
-    if (rowsFailed > 0) text += ", " + std::to_string(rowsFailed) + " failed";
+    std::string text = FormatCount(copied) + " rows copied";
+    if (rowsFailed > 0) text += ", " + FormatCount(rowsFailed) + " failed";
     return text;
   };
   auto skippedText = [&] {
-    return skipped == 0 ? std::string() : "; " + std::to_string(skipped) + " already copied to " + destName + ", skipped";
+    return skipped == 0 ? std::string() : "; " + FormatCount(skipped) + " already copied to " + destName + ", skipped";
   };
   try {
     // The rows the destination already holds (its own numbers aside): a row copied by an
     // earlier run is not copied again, each one held standing for one source row.
     std::map<std::string, int64_t> held;
     for (pvtDest.First(); !pvtDest.Eof(); pvtDest.Next()) ++held[RowValues(pvtDest, pvtSrc, names)];
+    busy_.Start();
     bool stop = false;
     for (pvtSrc.First(); !pvtSrc.Eof() && !stop; pvtSrc.Next()) {
       auto it = held.find(RowValues(pvtSrc, pvtSrc, names));
@@ -236,11 +251,13 @@ void TForm1::CopyRun() {
       } else {
         ++rowsFailed;
       }
-      SetStatus("Processing #" + std::to_string(++handled));
+      ShowStatus("Processing #" + std::to_string(++handled));
+      // Between rows: what the person did meanwhile (Cancel, the window closed) is read here.
+      if (busy_.Row()) stop = true;
     }
     if (stop) {
       const int64_t notTried = pvtSrc.RecordCount() - handled;
-      SetStatus("Stopped: " + counts() + ", " + std::to_string(notTried) + " not tried" + skippedText());
+      SetStatus("Stopped: " + counts() + ", " + FormatCount(notTried) + " not tried" + skippedText());
       return;
     }
     succeeded = rowsFailed == 0;

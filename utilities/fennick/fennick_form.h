@@ -8,9 +8,11 @@
 // before any row is copied. Ok is ignored while a copy runs. A row the destination already
 // holds (every field equal but the automatic number) counts as copied by an earlier run and
 // is skipped. A row that fails is shown with OK to go on and Cancel to stop the copy, and
-// counted. The status ends by saying how many rows were copied, failed and skipped ("Done: 3
-// rows copied; 2 already copied to RizUzava2, skipped", "Done with errors: 3 rows copied, 1
-// failed", "Stopped: 1 rows copied, 1 failed, 2 not tried").
+// counted. Cancel during a copy (or closing the window) stops it after the row being copied;
+// the form stays up and the program ends with 1. Messages run between rows (TBusyRun), so
+// Cancel is read while the copy goes. The status ends by saying how many rows were copied,
+// failed and skipped ("Done: 3 rows copied; 2 already copied to RizUzava2, skipped", "Done
+// with errors: 3 rows copied, 1 failed", "Stopped: 3,400 rows copied, 316,648 not tried").
 //
 //   TForm1 form(nullptr);
 //   UserType(form, "Edit2", "Archive");
@@ -26,6 +28,7 @@
 
 #include "platform/pvdb/table.h"
 #include "platform/pvdb/value.h"
+#include "platform/ui/busy_run.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
@@ -74,13 +77,16 @@ public:
 
   // Ok: the copy run; ignored during a run.
   void Button1Click(platform::ui::TComponent* sender);
-  // Cancel: closes the form (and so the program).
+  // Cancel: closes the form (and so the program); during a copy it stops the copy instead.
   void Button2Click(platform::ui::TComponent* sender);
 
 private:
   void CopyRun();
+  // ShowStatus: the status text alone; SetStatus: the text, then pending messages run.
+  void ShowStatus(const std::string& text);
   void SetStatus(const std::string& text);
 
+  platform::ui::TBusyRun busy_{*this};
   bool running_ = false;
   bool failed_ = false;
 };

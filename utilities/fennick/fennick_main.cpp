@@ -3,7 +3,7 @@
 // a person at the terminal drives it, an unattended run closes it with Cancel and copies
 // nothing (the machine's UIMode decides). It takes no arguments but --help. Exit code 0, 2
 // for an argument it does not take, 1 when the machine cannot be used (one line names why),
-// a copy run failed (refused, rows failed or stopped) or the program fails.
+// a copy run failed (refused, rows failed or stopped by Cancel) or the program fails.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
               "database, each copy with a new AutoID.\n"
               "At the terminal (machine.ini [Machine] UIMode=terminal) a person fills the form;\n"
               "otherwise it closes unattended with Cancel and copies nothing.\n"
-              "Exit codes: 0 done, 1 the machine cannot be used or a copy failed, 2 an argument.");
+              "Exit codes: 0 done, 1 the machine cannot be used or a copy failed or was stopped,\n"
+              "2 an argument.");
     return 0;
   }
   if (argc > 1) {

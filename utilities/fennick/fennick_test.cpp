@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/pvdb/query.h"
 #include "platform/pvdb/schema.h"
 #include "platform/pvdb/table.h"
+#include "platform/ui/busy_run.h"
 #include "platform/ui/field_labels.h"
 #include "platform/ui/user_input.h"
 #include "testkit/run_program.h"
@@ -82,6 +84,13 @@ protected:
       t.Post();
     }
     t.Close();
+  }
+
+  static void EmptyDestination() {
+    TPvQuery empty("theQuery");
+    empty.SetDatabaseName(kDest);
+    empty.SetSQL("Delete from Insured");
+    empty.ExecSQL();
   }
 
   static std::vector<StoredRow> Rows(const std::string& database) {
@@ -156,8 +165,7 @@ TEST_F(FennickTest, EveryRowCopiedWithANewAutoIdAndASecondRunSkipsThem) {
   // how many it skipped. A source row changed since, or added, is copied.
   AddInsureds(kSource, 3);
   AddInsureds(kDest, 1, 90);  // AutoID 1 is taken in the destination
-  EXPECT_EQ(CopyOnce(),
-            (std::vector<std::string>{"Processing #1", "Processing #2", "Processing #3", "Done: 3 rows copied"}));
+  EXPECT_EQ(CopyOnce(), (std::vector<std::string>{"Processing #1", "Done: 3 rows copied"}));
   EXPECT_EQ(CopyOnce().back(), "Done: 0 rows copied; 3 already copied to RizUzava2, skipped");
 
   const std::vector<StoredRow> source = Rows(kSource);
@@ -236,10 +244,7 @@ TEST_F(FennickTest, RowsThatFailAreCountedAndTheCopyCanBeStopped) {
   AddInsureds(kSource, 4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TPvQuery empty("theQuery");
-    empty.SetDatabaseName(kDest);
-    empty.SetSQL("Delete from Insured");
-    empty.ExecSQL();
+    EmptyDestination();
     // The destination refuses row 2 (a rule of its own).
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(platform::pvdb::DatabaseHostFile(kDest).c_str(), &db), SQLITE_OK);
@@ -303,6 +308,34 @@ TEST_F(FennickTest, OkDuringARunIsIgnored) {
   EXPECT_EQ(Rows(kDest).size(), 3u);
 }
 
+TEST_F(FennickTest, CancelDuringACopyStopsItBetweenRows) {
+  // Rule: messages run at the first row and then every TBusyRun::kRowsPerTurn rows; Cancel
+  // clicked there, or the window closed there, stops the copy after the row just copied: the
+  // status says what was done and what was not tried, nothing is copied after the stop, the
+  // form stays up until Cancel closes it, and the run counts as failed.
+  constexpr int kRows = 200;
+  constexpr int kCopied = ui::TBusyRun::kRowsPerTurn + 1;  // the second turn comes after it
+  AddInsureds(kSource, kRows);
+  for (const testkit::RunStop& c : testkit::RunStops("Button2")) {
+    SCOPED_TRACE(c.name);
+    EmptyDestination();
+    bool failed = false;
+    RunForm([&](TForm1& form) {
+      script_.ActOnFormAtTurn("Form1", 2, c.act);
+      ui::UserClick(form, "Button1");
+      EXPECT_EQ(form.StatusText(), "Stopped: " + std::to_string(kCopied) + " rows copied, " +
+                                       std::to_string(kRows - kCopied) + " not tried");
+      EXPECT_EQ(form.ModalResult(), ui::mrNone) << "the form stays up to say so";
+      failed = form.Failed();
+    });
+    EXPECT_TRUE(failed);
+    const std::vector<StoredRow> source = Rows(kSource);
+    const std::vector<StoredRow> dest = Rows(kDest);
+    ASSERT_EQ(dest.size(), static_cast<size_t>(kCopied));
+    for (size_t i = 0; i < dest.size(); ++i) EXPECT_EQ(dest[i].fields, source[i].fields) << "row " << i;
+  }
+}
+
 TEST_F(FennickTest, CopySelectedRowAppliesAnOverrideOnlyAtItsTurn) {
   // Rule: overrides are matched in field order (names trimmed); one whose field has already
   // gone by is never applied, and every later field is copied from the source.
@@ -328,10 +361,7 @@ TEST_F(FennickTest, CopySelectedRowAppliesAnOverrideOnlyAtItsTurn) {
   for (const Case& c : cases) {
     // With the override the destination's AutoID 1 is taken first, so only a new number
     // can be given; without it the source's AutoID 1 is copied into an empty destination.
-    TPvQuery empty("theQuery");
-    empty.SetDatabaseName(kDest);
-    empty.SetSQL("Delete from Insured");
-    empty.ExecSQL();
+    EmptyDestination();
     if (c.autoIdOverridden) AddInsureds(kDest, 1, 50);
     ASSERT_TRUE(CopySelectedRow(source, dest, c.names, {Value("Override 1"), Value("Override 2"), Value(0)}));
     EXPECT_EQ(dest.FieldByName("Name").AsString(), c.name) << c.names[0];
@@ -356,13 +386,42 @@ TEST_F(FennickTest, ProgramAtATerminalCopiesAndUnattendedChangesNothing) {
   EXPECT_TRUE(Rows(kDest).empty());
 
   machine_.SetSetting("Machine", "UIMode", "terminal");
-  machine_.WriteFile("C:\\typed.txt", "click Button1\nclick Button2\n");
+  // "show" waits for the copy's end (only a cancel is taken while it runs), then Cancel closes.
+  machine_.WriteFile("C:\\typed.txt", "click Button1\nshow\nclick Button2\n");
   testkit::ProgramOptions typed;
   typed.stdinFile = machine_.HostPath("C:\\typed.txt");
   testkit::ProgramRun person = testkit::RunProgram("Fennick", {}, typed);
   EXPECT_EQ(person.exitCode, 0) << person.err;
-  EXPECT_NE(person.out.find("Done"), std::string::npos) << person.out;
+  EXPECT_NE(person.out.find("Done: 2 rows copied"), std::string::npos) << person.out;
   EXPECT_EQ(Rows(kDest).size(), 2u);
+}
+
+TEST_F(FennickTest, ProgramAtATerminalStopsWhenCancelIsTypedDuringTheCopy) {
+  // Rule: at the terminal a cancel typed while the copy runs is read between rows: the copy
+  // stops there, says how many rows it copied and did not try, and the program ends with 1.
+  constexpr int kRows = 5000;
+  {
+    auto connection = platform::pvdb::ConnectDatabase(kSource);
+    connection->RunInTransaction([&] { AddInsureds(kSource, kRows); });
+  }
+  machine_.SetSetting("Machine", "UIMode", "terminal");
+  const testkit::ProgramRun run = testkit::RunAtTerminal(
+      "Fennick", {}, "click Button1\n",
+      {{[] { return Rows(kDest).size() >= 50; }, "click Button2\nshow\nclick Button2\n"}});
+  machine_.DeleteSetting("Machine", "UIMode");
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  const std::regex stopped("Stopped: ([0-9,]+) rows copied, ([0-9,]+) not tried");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, stopped)) << run.out;
+  auto number = [](std::string text) {
+    std::erase(text, ',');
+    return std::stoll(text);
+  };
+  const int64_t copied = number(m[1]);
+  EXPECT_GE(copied, 50) << run.out;
+  EXPECT_LT(copied, kRows);
+  EXPECT_EQ(copied + number(m[2]), kRows);
+  EXPECT_EQ(static_cast<int64_t>(Rows(kDest).size()), copied) << "nothing is copied after the stop";
 }
 
 // The form names every field a person fills in (field_labels.h, as the drivers show it).

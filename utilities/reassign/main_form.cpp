@@ -549,8 +549,7 @@ RunEnd TForm2::EndRun(const std::string& completeText) {
 // Runs.
 
 std::string TForm2::StoresText() const {
-  using platform::base::FormatFloat;
-  auto count = [](int64_t n) { return FormatFloat("#,##0", static_cast<double>(n)); };
+  auto count = [](int64_t n) { return platform::base::FormatCount(n); };
   const bool fileChanged = counts_.changed > 0 || counts_.failed > 0;
   const std::string table = "the " + stores_.table + " table";
   if (!fileChanged && counts_.rows == 0) {

@@ -6,15 +6,15 @@ namespace scarrow {
 
 const std::vector<RecordFileSpec>& RecordFiles() {
   static const std::vector<RecordFileSpec> files = {
-      {RecordFile::kAp, "ap", "AP", 160, 0, 3, "000", 6, false},
-      {RecordFile::kExtAp, "extap", "ExtAP", 138, 0, 3, "", 3, false},
-      {RecordFile::kPol, "pol", "Policy", 120, 0, 0, "", 0, false},
-      {RecordFile::kMemoNdx, "memondx", "MemoNdx", 93, 0, 0, "", 0, false},
-      {RecordFile::kMemoData, "memodata", "MemoData", 64026, 1, 0, "", 4, false},
-      {RecordFile::kDiaNdx, "diandx", "Diandx", 176, 0, 0, "", 0, false},
-      {RecordFile::kDiaData, "diadata", "DiaData", 4016, 1, 0, "", 4, false},
-      {RecordFile::kJcki, "jcki", "Jcki", 99, 0, 0, "", 0, true},
-      {RecordFile::kDesc, "desc", "Desc", 64, 0, 0, "", 0, false},
+      {RecordFile::kAp, "ap", "AP", 160, 0, 3, "000", 6, false, 16},
+      {RecordFile::kExtAp, "extap", "ExtAP", 138, 0, 3, "", 3, false, 19},
+      {RecordFile::kPol, "pol", "Policy", 120, 0, 0, "", 0, false, 25},
+      {RecordFile::kMemoNdx, "memondx", "MemoNdx", 93, 0, 0, "", 0, false, 8},
+      {RecordFile::kMemoData, "memodata", "MemoData", 64026, 1, 0, "", 4, false, 12},
+      {RecordFile::kDiaNdx, "diandx", "Diandx", 176, 0, 0, "", 0, false, 11},
+      {RecordFile::kDiaData, "diadata", "DiaData", 4016, 1, 0, "", 4, false, 15},
+      {RecordFile::kJcki, "jcki", "Jcki", 99, 0, 0, "", 0, true, 8},
+      {RecordFile::kDesc, "desc", "Desc", 64, 0, 0, "", 0, false, 8},
   };
   return files;
 }
@@ -40,6 +40,13 @@ bool InScope(const RecordFileSpec& spec, std::string_view record, std::string_vi
 bool Deletes(const RecordFileSpec& spec, std::string_view record, std::string_view startDate) {
   if (!spec.keepsFromStartDate) return true;
   return record.substr(std::min(record.size(), kJckiDateOffset), kJckiDateLength) < startDate;
+}
+
+std::string RecordName(const RecordFileSpec& spec, std::string_view record) {
+  std::string name(record.substr(0, spec.nameLength));
+  std::replace(name.begin(), name.end(), '\0', ' ');
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
 }
 
 std::vector<RecordFile> RoutineFiles(Routine routine) {

@@ -33,6 +33,7 @@ struct RecordFileSpec {
   std::string_view filler;     // between kind and agency in the start key ("000" in "ap")
   size_t agencyOffset;         // the 2-byte agency field
   bool keepsFromStartDate;     // "jcki": only records dated before the start date go
+  size_t nameLength;           // the leading bytes that name a record (its key 0) in failure texts
 };
 
 // kJckiDateOffset / kJckiDateLength: the text of a "jcki" record compared with the start date.
@@ -50,6 +51,9 @@ bool InScope(const RecordFileSpec& spec, std::string_view record, std::string_vi
 // Deletes: an in-scope record is deleted; a "jcki" record only when its date text sorts
 // before the start date (byte-wise), equal and later ones stay.
 bool Deletes(const RecordFileSpec& spec, std::string_view record, std::string_view startDate);
+// RecordName: the key that names a record in failure texts: its first nameLength bytes, zero
+// bytes shown as blanks, trailing blanks left off ("01      1001").
+std::string RecordName(const RecordFileSpec& spec, std::string_view record);
 
 // The routines over the record files, each deleting one kind of records.
 enum class Routine { kNone, kAp, kExtAp, kPol, kMemo, kDiary, kJcki, kDesc };

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/base/cleanup.h"
+#include "platform/base/number_text.h"
 #include "platform/base/stored_code.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/databases.h"
@@ -17,6 +18,7 @@
 namespace scarrow {
 
 namespace ui = platform::ui;
+using platform::base::FormatCount;
 
 namespace {
 
@@ -124,7 +126,14 @@ void TForm1::Button1Click(ui::TComponent*) {
   RemoveFromBTRVFiles(platform::base::StoredAgencyCode(edtAgy->Text()));
 }
 
-void TForm1::Button2Click(ui::TComponent*) { Close(); }
+void TForm1::Button2Click(ui::TComponent*) {
+  // During a run Cancel stops it at the next record; otherwise it closes the form.
+  if (running_) {
+    busy_.AskStop();
+    return;
+  }
+  Close();
+}
 
 void TForm1::UpdateStatus(std::string_view text) {
   if (theStatus->Panels.empty()) theStatus->Panels.emplace_back();
@@ -168,31 +177,49 @@ bool TForm1::DatabaseFound() {
 
 void TForm1::RemoveFromBTRVFiles(const std::string& agency) {
   failures_.clear();
+  recordsDeleted_ = 0;
+  rowsDeleted_ = 0;
+  busy_.Start();
+  bool succeeded = false;
+  platform::base::Cleanup markFailure([&] { failed_ = failed_ || !succeeded; });
   if (agency.size() != 2 || agency[0] == ' ' || agency[1] == ' ') {
     ui::MessageDlg(kAgencyRefused, ui::mtError, ui::mbOK, ui::mrOk);
     return;
   }
   const bool withTables = CheckBox(kSqlTablesBox)->Checked();
+  std::vector<const DeleteChoice*> ticked;
   bool anyTable = false;
   for (const DeleteChoice& choice : DeleteChoices()) {
-    anyTable |= withTables && CheckBox(choice.checkBoxName)->Checked() && !choice.tables.empty();
+    if (!CheckBox(choice.checkBoxName)->Checked()) continue;
+    ticked.push_back(&choice);
+    anyTable |= withTables && !choice.tables.empty();
   }
   // Nothing is deleted unless every store of the run can be reached.
   if (!FilesOpen()) return;
   if (anyTable && !DatabaseFound()) return;
 
-  for (const DeleteChoice& choice : DeleteChoices()) {
-    if (!CheckBox(choice.checkBoxName)->Checked()) continue;
+  bool stopped = false;
+  for (size_t i = 0; i < ticked.size() && !stopped; ++i) {
+    const DeleteChoice& choice = *ticked[i];
+    if (busy_.StopAsked()) {
+      Stopped(ticked, i, false);
+      stopped = true;
+      break;
+    }
     const size_t failuresBefore = failures_.size();
     UpdateStatus(choice.statusBefore);
     RunRoutine(choice.routine, agency, choice.kind);
     if (withTables) {
       for (const TableStep& step : choice.tables) {
+        if (busy_.StopAsked()) break;
         if (!step.statusBefore.empty()) UpdateStatus(step.statusBefore);
         RemoveFromTables(agency, step.table);
       }
     }
-    if (failures_.size() == failuresBefore) {
+    if (busy_.StopAsked()) {
+      Stopped(ticked, i, true);
+      stopped = true;
+    } else if (failures_.size() == failuresBefore) {
       UpdateStatus(choice.statusAfter);
     } else {
       UpdateStatus("Failed: " + std::string(choice.statusBefore));
@@ -202,6 +229,18 @@ void TForm1::RemoveFromBTRVFiles(const std::string& agency) {
     ui::MessageDlg("Not every record of agency " + agency + " was removed:" + Joined(failures_), ui::mtError,
                    ui::mbOK, ui::mrOk);
   }
+  succeeded = failures_.empty() && !stopped;
+}
+
+void TForm1::Stopped(const std::vector<const DeleteChoice*>& ticked, size_t next, bool started) {
+  std::string notDone;
+  for (size_t i = next; i < ticked.size(); ++i) {
+    const std::string caption = CheckBox(ticked[i]->checkBoxName)->Caption();
+    notDone += (i == next ? "" : ", ") + std::string(i == next && started ? "the rest of " : "") + caption;
+  }
+  std::string done = FormatCount(recordsDeleted_) + " records";
+  if (CheckBox(kSqlTablesBox)->Checked()) done += " and " + FormatCount(rowsDeleted_) + " rows";
+  UpdateStatus("Stopped: " + done + " deleted" + (notDone.empty() ? "" : "; not done: " + notDone));
 }
 
 void TForm1::RunRoutine(Routine routine, const std::string& agency, std::string_view kind) {
@@ -282,6 +321,8 @@ void TForm1::DeleteFromFile(int32_t handle, const RecordFileSpec& spec, std::str
   // keyHeld: the key buffer holds the current record's key (a get-next does not fill it).
   bool keyHeld = true;
   while (status == 0 && InScope(spec, record(), kind, agency)) {
+    // Between records: what the person did meanwhile (Cancel, the window closed) is read here.
+    if (busy_.Row()) break;
     if (!Deletes(spec, record(), sJckiDate)) {
       status = read([&] { return btrGetNext(handle, buffer.data(), &length, 0); });
       keyHeld = false;
@@ -289,10 +330,14 @@ void TForm1::DeleteFromFile(int32_t handle, const RecordFileSpec& spec, std::str
     }
     const int16_t deleted = btrDelete(handle);
     if (deleted != 0) {
-      Fail(path + ": delete failed, status is " + host_calls::InterpretStatus(deleted));
+      Fail(path + ": delete of [" + RecordName(spec, record()) + "] failed, status is " +
+           host_calls::InterpretStatus(deleted));
       status = read([&] { return btrGetNext(handle, buffer.data(), &length, 0); });
       keyHeld = false;
-    } else if (keyHeld) {
+      continue;
+    }
+    ++recordsDeleted_;
+    if (keyHeld) {
       // From the deleted key itself, so the rest of a group of equal keys is not skipped.
       status = read([&] {
         return btrGetGreaterOrEqual(handle, buffer.data(), &length, key.data(), spec.keyNumber, 0);
@@ -314,6 +359,7 @@ void TForm1::RemoveFromTables(const std::string& agency, std::string_view table)
     theQuery.SetSQL("Delete from \"" + std::string(table) + "\" where AgyCode = :agy");
     theQuery.ParamByName("agy").SetAsString(agency);
     theQuery.ExecSQL();
+    rowsDeleted_ += std::max<int64_t>(theQuery.RowsAffected(), 0);
   } catch (const std::exception& e) {
     Fail(std::string(table) + ": " + e.what());
   }

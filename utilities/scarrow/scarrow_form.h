@@ -12,7 +12,13 @@
 //     "SQL Tables" the database must be found;
 //   - every failure during the run (a delete, a read ending other than at the end of file,
 //     an SQL statement) is counted and the run goes on; a choice with a failure shows
-//     "Failed: " + its first status text, and one message at the end lists every failure.
+//     "Failed: " + its first status text, and one message at the end lists every failure,
+//     a record by its key ("...\pol: delete of [01      1001] failed, status is ...");
+//   - Cancel during a run (or closing the window) stops it between two records; the status
+//     says what it did ("Stopped: 1,200 records deleted; not done: the rest of Polices,
+//     Memos") and the form stays up. Messages run between records (TBusyRun).
+// A run that was refused, failed anywhere or was stopped marks the form Failed (the
+// program then ends with 1).
 // The agency reaches SQL as a bound value; a record matches only on its exact 2-byte agency.
 //
 //   TForm1 form(nullptr);
@@ -29,6 +35,7 @@
 #include <vector>
 
 #include "platform/pvdb/query.h"
+#include "platform/ui/busy_run.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
@@ -61,10 +68,13 @@ public:
   // Failures: the failures of the last run, one line each ("<file or table>: <what>").
   const std::vector<std::string>& Failures() const { return failures_; }
   bool Running() const { return running_; }
+  // Failed: a run of this form was refused, failed or was stopped; it stays so for the form's
+  // life.
+  bool Failed() const { return failed_; }
 
   // OK: the delete run for the agency and data directory as typed; ignored during a run.
   void Button1Click(platform::ui::TComponent* sender);
-  // Cancel: closes the form (and so the program).
+  // Cancel: closes the form (and so the program); during a run it stops the run instead.
   void Button2Click(platform::ui::TComponent* sender);
 
   // RemoveFromBTRVFiles: the whole run over the ticked choices, in the run's order; an agency
@@ -96,8 +106,16 @@ private:
   std::string FilePath(const RecordFileSpec& spec) const;
   void Fail(std::string line) { failures_.push_back(std::move(line)); }
 
+  // Stopped: the status of a run stopped before the choice at index next of ticked (or in it,
+  // when started).
+  void Stopped(const std::vector<const DeleteChoice*>& ticked, size_t next, bool started);
+
   std::string dataPath_;
+  platform::ui::TBusyRun busy_{*this};
   bool running_ = false;
+  bool failed_ = false;
+  int64_t recordsDeleted_ = 0;
+  int64_t rowsDeleted_ = 0;
   std::vector<std::string> failures_;
 };
 

@@ -233,6 +233,7 @@ protected:
     EXPECT_EQ(script_.Problems(), "");
     script_.SetReader({});
     lastFailures_ = form.Failures();
+    lastFailed_ = form.Failed();
   }
 
   // ExpectFatalError: the host's fatal-error window with exactly this text, closed with OK.
@@ -246,6 +247,7 @@ protected:
   std::string dataFolder_;
   testkit::TurnRecorder script_;
   std::vector<std::string> lastFailures_;
+  bool lastFailed_ = false;
 };
 
 TEST_F(ScarrowTest, EachChoiceRemovesExactlyItsRecordsAndRowsOfTheAgency) {
@@ -284,6 +286,7 @@ TEST_F(ScarrowTest, EachChoiceRemovesExactlyItsRecordsAndRowsOfTheAgency) {
       for (const std::string& file : FileNames()) EXPECT_EQ(after.records.at(file), expected.records.at(file)) << file;
       for (const std::string& table : kTables) EXPECT_EQ(after.rows.at(table), expected.rows.at(table)) << table;
       EXPECT_TRUE(lastFailures_.empty());
+      EXPECT_FALSE(lastFailed_);
       // Put back what went, for the next case.
       PutBack(before, after, rows);
     }
@@ -377,14 +380,64 @@ TEST_F(ScarrowTest, AFailedDeleteIsReportedAndTheScanGoesOn) {
   // status text.
   Machine().AddFault("recordfail", dataFolder_ + "pol", "delete:2");
   const std::vector<std::string> before = ReadRecords("pol");
-  Run("01", {"chkPolicies", "chkDescription"}, [&] { script_.ExpectBoxContaining("pol: delete failed", ui::mrOk); });
+  Run("01", {"chkPolicies", "chkDescription"}, [&] { script_.ExpectBoxContaining("pol: delete of [", ui::mrOk); });
   Machine().ClearFaults();
   EXPECT_EQ(ReadRecords("pol"), before);
-  const std::string line = dataFolder_ + "pol: delete failed, status is " + platform::host::StatusText(2);
-  EXPECT_EQ(lastFailures_, (std::vector<std::string>{line, line, line}));
+  auto line = [&](const char* key) {
+    return dataFolder_ + "pol: delete of [" + key + "] failed, status is " + platform::host::StatusText(2);
+  };
+  // Each record by its key 0 (the first 25 bytes of a "pol" record; the sample's policy number
+  // is 10 wide, so its text begins inside them).
+  EXPECT_EQ(lastFailures_, (std::vector<std::string>{line("01         1        Polic"), line("01         2        Polic"),
+                                                     line("01         3        Polic")}));
+  EXPECT_TRUE(lastFailed_);
   EXPECT_EQ(script_.Seen(), (std::vector<std::string>{"Remove Policies", "Failed: Remove Policies", "Remove Desc",
                                                       "Done with Desc"}));
   EXPECT_EQ(ReadRecords("desc").size(), 2u);
+}
+
+TEST_F(ScarrowTest, CancelDuringARunStopsItBetweenRecords) {
+  // Rule: messages run as each choice starts and at every TBusyRun::kRowsPerTurn-th record;
+  // Cancel clicked there, or the window closed there, stops the run before the next record:
+  // the status says what was deleted and what was not done, no record or row goes after the
+  // stop (not the choice's tables, not the later choices), and the run counts as failed.
+  constexpr int kMore = 200;
+  {
+    const std::string path = dataFolder_ + "pol";
+    const int32_t h = KettrelOapi();
+    ASSERT_EQ(btrOpen(h, "", path.c_str(), 1, 1, 0), 0);
+    for (int i = 1; i <= kMore; ++i) {
+      std::string record = "01" + platform::base::PadLeft("P" + std::to_string(i), 10);
+      record.resize(120, ' ');
+      int32_t length = static_cast<int32_t>(record.size());
+      ASSERT_EQ(btrInsert(h, record.data(), &length, 0), 0);
+    }
+    btrClose(h);
+    btrDestroy(h);
+  }
+  constexpr int kDeleted = ui::TBusyRun::kRowsPerTurn;  // the third turn comes before the next
+  for (const testkit::RunStop& c : testkit::RunStops("Button2")) {
+    SCOPED_TRACE(c.name);
+    const Snapshot before = Take();
+    std::vector<std::string> ofAgency;
+    for (const std::string& r : before.records.at("pol")) {
+      if (r.starts_with("01")) ofAgency.push_back(r);
+    }
+    ASSERT_GT(ofAgency.size(), static_cast<size_t>(kDeleted));
+    script_.ClearSeen();
+    Run("01", {"chkPolicies", "chkJcki", kSql}, {}, [&](TForm1&) { script_.ActOnFormAtTurn(kForm, 3, c.act); });
+    const std::string stopped = "Stopped: " + std::to_string(kDeleted) + " records and 0 rows deleted; not done: the rest "
+                                "of Polices, Jcki";
+    EXPECT_EQ(script_.Seen(), (std::vector<std::string>{"Remove Policies", stopped}));
+    EXPECT_TRUE(lastFailed_);
+    EXPECT_TRUE(lastFailures_.empty());
+    Snapshot expected = before;
+    std::vector<std::string>& pol = expected.records["pol"];
+    for (int i = 0; i < kDeleted; ++i) std::erase(pol, ofAgency[static_cast<size_t>(i)]);
+    const Snapshot after = Take();
+    EXPECT_TRUE(after == expected);
+    PutBack(before, after, {});
+  }
 }
 
 TEST_F(ScarrowTest, AnAgencyThatIsNotTwoNonBlankCharactersIsRefused) {
@@ -467,7 +520,7 @@ TEST_F(ScarrowTest, ProgramAtATerminalDeletesAndUnattendedChangesNothing) {
 
   Machine().SetSetting("Machine", "UIMode", "terminal");
   Machine().WriteFile(Root() + "\\typed.txt", "type edtAgy 01\ntype edtPath " + dataFolder_ +
-                                                   "\ncheck chkPolicies\ncheck chkSQLTables\nclick Button1\nclick Button2\n");
+                                                   "\ncheck chkPolicies\ncheck chkSQLTables\nclick Button1\nshow\nclick Button2\n");
   testkit::ProgramOptions typed;
   typed.stdinFile = Machine().HostPath(Root() + "\\typed.txt");
   testkit::ProgramRun person = testkit::RunProgram("Scarrow", {}, typed);
@@ -477,6 +530,23 @@ TEST_F(ScarrowTest, ProgramAtATerminalDeletesAndUnattendedChangesNothing) {
   EXPECT_EQ(pol.size(), 3u);
   EXPECT_TRUE(std::all_of(pol.begin(), pol.end(), [](const std::string& r) { return r.starts_with("02"); }));
   EXPECT_EQ(RowsByAgency("Policy").count("01"), 0u) << person.out;
+}
+
+TEST_F(ScarrowTest, ProgramAtATerminalNamesEachFailedKeyAndFails) {
+  // Rule: a run whose deletes failed lists each failed record by its key and the program ends
+  // with 1; the records that could be deleted are.
+  Machine().AddFault("recordfail", dataFolder_ + "pol", "delete:2");
+  Machine().SetSetting("Machine", "UIMode", "terminal");
+  const testkit::ProgramRun run = testkit::RunAtTerminal(
+      "Scarrow", {}, "type edtAgy 01\ntype edtPath " + dataFolder_ + "\ncheck chkPolicies\ncheck chkDescription\n" +
+                       "click Button1\n\nclick Button2\n");
+  Machine().DeleteSetting("Machine", "UIMode");
+  Machine().ClearFaults();
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  for (const char* key : {"01         1        Polic", "01         2        Polic", "01         3        Polic"}) {
+    EXPECT_NE(run.out.find(std::string("pol: delete of [") + key + "] failed"), std::string::npos) << key << run.out;
+  }
+  EXPECT_EQ(ReadRecords("desc").size(), 2u);
 }
 
 // The three utilities refuse a machine they cannot use in one line naming it, with exit code

@@ -1,0 +1,126 @@
+// The insured copy program in a real window (machine.ini UIMode = window): a person clicks Ok,
+// then Cancel while the copy goes; the copy stops between rows, the window stays up to say
+// what it did, and Cancel then closes it. What reached the destination is read back.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <regex>
+#include <string>
+
+#include "platform/base/text.h"
+#include "platform/pvdb/databases.h"
+#include "platform/pvdb/engine.h"
+#include "platform/pvdb/query.h"
+#include "platform/pvdb/table.h"
+#include "platform/ui/forms.h"
+#include "testkit/temp_machine.h"
+#include "testkit/window_person.h"
+#include "utilities/fennick/fennick_form.h"
+
+namespace window_tests {
+namespace {
+
+using testkit::Child;
+
+constexpr const char* kSource = "RizUzava";
+constexpr const char* kDest = "RizUzava2";
+constexpr int kRows = 5000;
+
+// StatusShown: the status bar's text as the window shows it.
+std::string StatusShown(QWidget& window) {
+  auto* label = Child<QStatusBar>(window, "StatusBar1")->findChild<QLabel*>();
+  return label != nullptr ? label->text().toStdString() : "";
+}
+
+int64_t RowCount(const std::string& database) {
+  platform::pvdb::TPvQuery q("theQuery");
+  q.SetDatabaseName(database);
+  q.SetSQL("Select AutoID from Insured");
+  q.Open();
+  int64_t rows = 0;
+  for (q.First(); !q.Eof(); q.Next()) ++rows;
+  return rows;
+}
+
+class FennickWindowTest : public ::testing::Test {
+protected:
+  FennickWindowTest() {
+    testkit::QtApplication();
+    for (const auto& [name, folder] : {std::pair{kSource, "C:\\Db\\Src"}, std::pair{kDest, "C:\\Db\\Dest"}}) {
+      machine_.WriteFile(std::string(folder) + "\\readme.txt", "");
+      platform::pvdb::RegisterDatabaseName(name, folder);
+    }
+    platform::pvdb::TPvTable t("fill");
+    t.SetDatabaseName(kSource);
+    t.SetTableName("Insured");
+    t.Open();
+    platform::pvdb::ConnectDatabase(kSource)->RunInTransaction([&] {
+      for (int i = 1; i <= kRows; ++i) {
+        t.Append();
+        t.FieldByName("AgyCode").SetAsString("01");
+        t.FieldByName("Number").SetAsString(platform::base::PadLeft(std::to_string(i), 6));
+        t.FieldByName("Name").SetAsString("Insured " + std::to_string(i));
+        t.Post();
+      }
+    });
+    machine_.SetSetting("Machine", "UIMode", "window");
+  }
+  ~FennickWindowTest() override { machine_.DeleteSetting("Machine", "UIMode"); }
+
+  testkit::TempMachine machine_;
+};
+
+// A person clicks Ok, and Cancel once the status shows the copy past row 100: it stops after
+// the row it was copying ("Stopped: n rows copied, m not tried"), the window stays up with that
+// status, the rows copied are exactly those reported, and Cancel closes the window.
+TEST_F(FennickWindowTest, CancelDuringTheCopyStopsItAndTheWindowSaysWhatItDid) {
+  testkit::WindowPerson person;
+  std::string stopped;
+  // The click comes from an event of its own: the copy it starts runs there, and the person's
+  // next steps come in the copy's turns.
+  person.InWindow("Form1", [](QWidget& w) {
+    QPushButton* ok = Child<QPushButton>(w, "Button1");
+    QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+  });
+  person.When(
+      "the copy past row 100",
+      [] {
+        const std::string status = StatusShown(*testkit::ShownWindow("Form1"));
+        return status.starts_with("Processing #") && std::stoi(status.substr(12)) > 100;
+      },
+      [] { QTest::mouseClick(Child<QPushButton>(*testkit::ShownWindow("Form1"), "Button2"), Qt::LeftButton); });
+  person.When(
+      "the copy's stop", [] { return StatusShown(*testkit::ShownWindow("Form1")).starts_with("Stopped: "); },
+      [&stopped] { stopped = StatusShown(*testkit::ShownWindow("Form1")); });
+  // A person's moment later (the copy has ended: a Cancel while it still runs stops it again),
+  // the window still says so, and Cancel closes it.
+  person.Pause(std::chrono::milliseconds(150)).InWindow("Form1", [&stopped](QWidget& w) {
+    EXPECT_EQ(StatusShown(w), stopped);
+    testkit::GrabWindow(w, testkit::ShotPath("fennick_stopped.png"));
+    QTest::mouseClick(Child<QPushButton>(w, "Button2"), Qt::LeftButton);
+  });
+  person.Start();
+  fennick::TForm1 form(nullptr);
+  EXPECT_EQ(form.ShowModal(), platform::ui::mrCancel);
+  EXPECT_EQ(person.Problems(), "");
+  EXPECT_TRUE(form.Failed());
+  const std::regex counts("Stopped: ([0-9,]+) rows copied, ([0-9,]+) not tried");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(stopped, m, counts)) << stopped;
+  auto number = [](std::string text) {
+    std::erase(text, ',');
+    return std::stoll(text);
+  };
+  const int64_t copied = number(m[1]);
+  EXPECT_GT(copied, 100);
+  EXPECT_LT(copied, kRows);
+  EXPECT_EQ(copied + number(m[2]), kRows);
+  EXPECT_EQ(RowCount(kDest), copied) << "nothing is copied after the stop";
+}
+
+}  // namespace
+}  // namespace window_tests
