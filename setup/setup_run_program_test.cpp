@@ -580,13 +580,15 @@ TEST_P(SetupRefusalTest, RefusedBeforeTheFirstWrite) {
   fs::remove_all(outside);
 }
 
+std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
+  static const char* const kNames[] = {"DeviceName", "ForeignPart", "TwoLines", "LinkOut"};
+  return kNames[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Kits, SetupRefusalTest,
                          ::testing::Values(Refusal::kDeviceName, Refusal::kForeignPart, Refusal::kTwoLines,
                                            Refusal::kLinkOut),
-                         [](const ::testing::TestParamInfo<Refusal>& info) {
-                           const char* names[] = {"DeviceName", "ForeignPart", "TwoLines", "LinkOut"};
-                           return std::string(names[static_cast<int>(info.param)]);
-                         });
+                         RefusalName);
 
 // Only regular files are read or copied: a link to /dev/zero and a pipe in the product's
 // folders are left out of the backup (logged), which completes and compresses; a pipe in the

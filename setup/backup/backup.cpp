@@ -100,6 +100,8 @@ uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
   if (rc != 0) return rc;
   for (const winenv::FileInfo& e : entries) {
     if (e.name == "." || e.name == ".." || (!e.IsDirectory() && winenv::IsTempFileName(e.name))) continue;
+    // Only files and folders are archived (a pipe would never end).
+    if ((e.attributes & winenv::kFileAttributeDevice) != 0) return winenv::kErrorAccessDenied;
     const std::string winPath = winFolder + "\\" + e.name;
     if (e.IsDirectory()) {
       rc = ListTree(winPath, zipName + "/" + e.name, items);
@@ -305,13 +307,13 @@ public:
     if (item.size > kLargest || held_ + item.size > kBudget) return false;
     if (winenv::HasMachineFault(winenv::kFaultInUse) && winenv::MachineFault(winenv::kFaultInUse, item.winPath))
       return false;
-    const int fd = ::open(item.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(item.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     const size_t want = static_cast<size_t>(item.size) + 1;  // one more: a file that grew is seen
     char* at = Reserve(want);
     size_t filled = 0;
-    bool ok = ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstat(fd, &st) == 0;
+    bool ok = ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     while (ok && filled < want) {
       const ssize_t n = ::read(fd, at + filled, want - filled);
       if (n < 0 && errno == EINTR) continue;
