@@ -56,6 +56,11 @@ protected:
     }
   }
 
+  // Hold: a run still at work holds its mark (opened as its writer holds it).
+  static void Hold(winenv::WinFile& file, const std::string& mark) {
+    ASSERT_EQ(file.Open(mark, winenv::kGenericRead | winenv::kGenericWrite, 0, winenv::Disposition::kOpenExisting), 0u);
+  }
+
   std::vector<int32_t> kinds_;
   common::TCopyCallback Recorder() {
     return [this](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
@@ -578,9 +583,7 @@ TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
   machine_.WriteFile(old + "G\\.~cv-backup-incomplete.tmp", "");
   machine_.WriteFile(old + "G\\data\\ap", "a copy being made");
   winenv::WinFile live;
-  ASSERT_EQ(live.Open(old + "G\\.~cv-backup-incomplete.tmp", winenv::kGenericRead | winenv::kGenericWrite, 0,
-                      winenv::Disposition::kOpenExisting),
-            0u);
+  Hold(live, old + "G\\.~cv-backup-incomplete.tmp");
   const std::string folder = "C:\\Orl\\data.bak.20261214";
   EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
   EXPECT_EQ(Copied(old), (std::set<std::string>{"data\\ap"}));
@@ -622,9 +625,7 @@ TEST_F(BackupTest, AKilledCompressionsCopyGivesWayToAWholeBackup) {
     machine_.WriteFile(copy + "\\.~cv-backup-compressing.tmp", "");
   }
   winenv::WinFile live;
-  ASSERT_EQ(live.Open(running + "\\.~cv-backup-compressing.tmp", winenv::kGenericRead | winenv::kGenericWrite, 0,
-                      winenv::Disposition::kOpenExisting),
-            0u);
+  Hold(live, running + "\\.~cv-backup-compressing.tmp");
   const std::string folder = "C:\\Orl\\data.bak.20261214";
   machine_.AddFault("copyfail", "C:\\Orl\\programs\\sub\\p.exe", "0");
   EXPECT_NE(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
