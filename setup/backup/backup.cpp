@@ -747,7 +747,8 @@ constexpr std::string_view kCopyingMark = ".~cv-backup-incomplete.tmp";
 
 // RemoveIncompleteCopy: a failed copy into a folder made for it goes whole: everything but its
 // mark first, then the mark and the folder, so a copy that cannot be removed entirely (or a
-// run killed meanwhile) stays marked for the next run to remove. Answers the note for the
+// run killed meanwhile) stays marked for the next run to remove; one that cannot be removed
+// takes a name that says so ("<folder>.incomplete"), no backup's. Answers the note for the
 // person.
 std::string RemoveIncompleteCopy(const std::string& folder) {
   std::vector<winenv::FileInfo> entries;
@@ -761,8 +762,10 @@ std::string RemoveIncompleteCopy(const std::string& folder) {
   }
   if (rc == 0) rc = winenv::RemoveTree(folder);
   if (rc != 0) {
-    const std::string note = "The backup copy is incomplete; it could not be removed from " + folder + " (" +
-                             winenv::Win32ErrorText(rc) + ") and is marked as incomplete.";
+    const std::string renamed = folder + ".incomplete";
+    const bool moved = !winenv::PathExists(renamed) && winenv::MoveFileTo(folder, renamed) == 0;
+    const std::string note = "The backup copy is incomplete; it could not be removed (" + winenv::Win32ErrorText(rc) +
+                             ") and is left as " + (moved ? renamed : folder) + ", marked as incomplete.";
     WriteLogAndReport("Backup: " + note);
     return note;
   }

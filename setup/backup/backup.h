@@ -37,9 +37,10 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 // compressed, or one put back) is removed once this backup has ended whole ("" answered), so
 // a re-run keeps one backup, not two. A writer's temporary file is never copied, nor a symbolic
 // link, device, pipe or socket (each is logged as skipped); a file is copied no further than the
-// size it was listed with. A copy that failed on any file or folder into a folder made for it is removed whole
-// (its files are still in place; one that cannot be removed whole stays marked as incomplete
-// for the next run to remove), so no failed backup keeps the day's name. A missing source or given root raises
+// size it was listed with. A copy that failed on any file or folder into a folder made for it
+// is removed whole (its files are still in place; one that cannot be removed whole is renamed
+// "<folder>.incomplete" and stays marked for the next run to remove), so no failed backup
+// keeps the day's name. A missing source or given root raises
 // platform::base::Exception before anything is copied; compression failures are logged (as a
 // report line too) and answered as a note for the person ("" when all went well); a backup
 // that was not compressed stays whole and uncompressed in its folder. A copy made to be

@@ -494,8 +494,24 @@ TEST_F(BackupTest, FailedCopyLeavesNoBackup) {
       machine_.ClearFaults();
     }
   }
+  // A failed copy that cannot be removed whole (a file of it in use) takes a name that says it
+  // is incomplete, and the next backup removes it.
+  machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
+  const std::string held = folder + "\\programs\\sub\\p.exe";
+  EXPECT_EQ(Backup("C:\\Orl", "", "",
+                   [this, &held](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
+                     if (kind == common::kCopyComplete) machine_.AddFault("inuse", held);
+                   },
+                   0, folder),
+            "The backup copy is incomplete; it could not be removed (The process cannot access the file because it "
+            "is being used by another process.) and is left as " + folder + ".incomplete, marked as incomplete.");
+  EXPECT_FALSE(winenv::PathExists(folder));
+  EXPECT_TRUE(winenv::FileExists(folder + ".incomplete\\programs\\sub\\p.exe"));
+  machine_.ClearFaults();
   EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
   EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
+  EXPECT_FALSE(winenv::PathExists(folder + ".incomplete"));
+  EXPECT_TRUE(Logged("Backup: removed the incomplete copy " + folder + ".incomplete left by an earlier run"));
 
   const std::string given = "C:\\Orl\\given";
   machine_.WriteFile(given + "\\own.txt", "the folder's own file");
