@@ -151,10 +151,11 @@ uint32_t CopyRun::CopyOne(const std::string& source, const std::string& target, 
       return true;
     };
     return move ? winenv::MoveFileWithProgress(source, target, winenv::kMoveCopyAllowed, progress)
-                : winenv::CopyFileWithProgress(source, target, true, progress, flush, placement);
+                : winenv::CopyFileWithProgress(source, target, true, progress, flush, placement, file.Size);
   }
+  // A copy goes no further than the size listed: the space was checked for that much.
   return move ? winenv::MoveFileTo(source, target, winenv::kMoveCopyAllowed)
-              : winenv::CopyFileTo(source, target, true, flush, placement);
+              : winenv::CopyFileTo(source, target, true, flush, placement, file.Size);
 }
 
 void CopyRun::CopyFiles(int64_t total) {

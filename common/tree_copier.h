@@ -14,7 +14,9 @@
 // Safety beyond the original: a folder met twice (a link back to an ancestor, a second source
 // that is the first under another name or inside it) is listed once, by its device and inode;
 // no target file is ever overwritten; Dest is removed after a failed run only when the run
-// created it and it is still empty.
+// created it and it is still empty; a file is copied no further than the size it was listed
+// with (one that grew meanwhile is copied as listed), and only a regular file is copied (the
+// filter is shown a device, pipe or socket with winenv's kFileAttributeDevice).
 #pragma once
 
 #include <cstdint>

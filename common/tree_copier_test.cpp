@@ -1,6 +1,7 @@
 #include "common/tree_copier.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -350,6 +351,32 @@ TEST_F(TreeCopierTest, FilterLeavesOutFoldersAndFiles) {
       "C:\\e|C:\\e|.",          "C:\\e|C:\\e|..",          "C:\\e|C:\\e|x.txt",
   };
   EXPECT_EQ(seen, expected);
+}
+
+// A file is copied no further than the size it was listed with (one that grows after the
+// listing, a log being written, is copied as listed), and a pipe or a link to a device fails as
+// kind 4 without being waited on or read without end; the rest is copied.
+TEST_F(TreeCopierTest, CopiesStopAtTheListedSizeAndOnlyRegularFiles) {
+  machine.WriteFile("C:\\d\\grows.log", "listed");
+  machine.WriteFile("C:\\d\\plain.txt", "plain");
+  std::filesystem::create_symlink("/dev/zero", machine.HostPath("C:\\d") + "/zero.dat");
+  ASSERT_EQ(::mkfifo((machine.HostPath("C:\\d") + "/pipe").c_str(), 0644), 0);
+  bool grown = false;
+  const TCopyCallback grow = [&](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string& text) {
+    events.push_back({kind, 0, 0, 0, 0, text});
+    if (kind == kCopyProgress && !grown) {
+      grown = true;
+      std::ofstream(machine.HostPath("C:\\d\\grows.log"), std::ios::app) << " and more written since";
+    }
+  };
+  EXPECT_EQ(CopyTree("C:\\d", "", "", "E:\\bak", 1, nullptr, grow), kCopyResultDone);
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\grows.log"), "listed");
+  EXPECT_EQ(machine.ReadFile("E:\\bak\\plain.txt"), "plain");
+  std::vector<std::string> failed;
+  for (const std::string& text : Texts(kCopyFileFailed)) failed.push_back(text.substr(0, text.find(" to ")));
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, (std::vector<std::string>{"C:\\d\\pipe", "C:\\d\\zero.dat"}));
+  EXPECT_FALSE(winenv::PathExists("E:\\bak\\zero.dat"));
 }
 
 // A link back to an ancestor is listed once: the run ends and each file is copied once.

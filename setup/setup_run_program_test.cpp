@@ -5,6 +5,7 @@
 // backup, the registry and the outbox. The machine's clock is simulated, so the wizard's
 // timers cost no real time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <map>
@@ -609,11 +611,107 @@ TEST_F(SetupFailureRunTest, ChunkPartOnADataFile) {
   part[2] = "2";
   part[6] = "ap";
   ReplaceInScript(line, Joined(part));
-  ExpectFailedRun("Error [3] dechunking file. Please contact technical support.");
+  ExpectFailedRun("Fatal Error:");
+  EXPECT_NE(Log().find("\\data\\ap is in the place of a part of "), std::string::npos) << Log();
   EXPECT_NE(Log().find("\\data\\ap\" would be written over a file that is not a part of this kit."), std::string::npos)
       << Log();
   EXPECT_EQ(Installed("data\\ap"), data);
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\forms.@@@"));
+}
+
+// Destinations the kit cannot be installed to as it stands are refused before the first write,
+// naming the file: a name that is a device's, a split file's part whose place holds a file of
+// another origin, two lines installing one file, a path-list folder that is a link out of the
+// machine. No backup is made, pconfig.ini is not written, the program stays as it was.
+enum class Refusal { kDeviceName, kForeignPart, kTwoLines, kLinkOut };
+
+class SetupRefusalTest : public SetupFailureRunTest, public ::testing::WithParamInterface<Refusal> {
+protected:
+  void RenameInScript(const std::string& start, const std::string& expanded) {
+    std::vector<std::string> line = ScriptLine(start);
+    ASSERT_EQ(line.size(), 7u);
+    const std::string was = Joined(line);
+    line[6] = expanded;
+    ReplaceInScript(was, Joined(line));
+  }
+};
+
+TEST_P(SetupRefusalTest, RefusedBeforeTheFirstWrite) {
+  namespace fs = std::filesystem;
+  const fs::path outside = machine_.Folder() + "-outside";
+  Build();
+  std::string refusal;
+  switch (GetParam()) {
+    case Refusal::kDeviceName:
+      RenameInScript("readme.txt,", "aux.txt");
+      refusal = "\\aux.txt is named like a device (\"aux.txt\"), not a file.";
+      break;
+    case Refusal::kForeignPart:
+      machine_.WriteFile("C:\\orlenne\\programs\\forms.003", "someone else's forms.003");
+      refusal = "\\programs\\forms.003 is in the place of a part of ";
+      break;
+    case Refusal::kTwoLines:
+      RenameInScript("ostwick.strings,", "norlmain.strings");
+      refusal = "Error in setup.lst: two lines install ";
+      break;
+    case Refusal::kLinkOut: {
+      fs::create_directories(outside);
+      const std::string staticFolder = machine_.HostPath("C:\\orlenne\\static");
+      fs::remove_all(staticFolder);
+      fs::create_directory_symlink(outside, staticFolder);
+      refusal = "\\static leads out of this machine";
+      break;
+    }
+  }
+  const std::string pconfig = std::string(kRoot) + "\\programs\\pconfig.ini";
+  ASSERT_FALSE(winenv::FileExists(pconfig));
+  ExpectFailedRun("Fatal Error:");
+  EXPECT_NE(Log().find(refusal), std::string::npos) << Log();
+  EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{});
+  EXPECT_FALSE(winenv::FileExists(pconfig)) << "written before the refusal";
+  EXPECT_FALSE(fs::exists(outside / "Fixer.pff"));
+  fs::remove_all(outside);
+}
+
+std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
+  static const char* const kNames[] = {"DeviceName", "ForeignPart", "TwoLines", "LinkOut"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kits, SetupRefusalTest,
+                         ::testing::Values(Refusal::kDeviceName, Refusal::kForeignPart, Refusal::kTwoLines,
+                                           Refusal::kLinkOut),
+                         RefusalName);
+
+// Only regular files are read or copied: a link to /dev/zero and a pipe in the product's
+// folders are left out of the backup (logged), which completes and compresses; a pipe in the
+// place of setup.lst is refused at once, never waited on.
+TEST_F(SetupFailureRunTest, LinksAndPipesAreNeitherCopiedNorWaitedOn) {
+  Build();
+  const std::string programs = machine_.HostPath("C:\\orlenne\\programs");
+  std::filesystem::create_symlink("/dev/zero", programs + "/zero.dat");
+  ASSERT_EQ(::mkfifo((machine_.HostPath("C:\\orlenne\\data") + "/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(Run(kCommand), 0u) << Log();
+  EXPECT_NE(Log().find("programs\\zero.dat: a symbolic link\r\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("data\\pipe: not a regular file or folder\r\n"), std::string::npos) << Log();
+  EXPECT_EQ(Listing(kRoot, "data.bak.*").size(), 1u);
+
+  const std::string script = machine_.HostPath("D:\\disk1\\setup.lst");
+  std::filesystem::remove(script);
+  ASSERT_EQ(::mkfifo(script.c_str(), 0644), 0);
+  EXPECT_EQ(Run(kCommand), 1u);
+  EXPECT_NE(Log().find("setup.lst\" cannot be read: "), std::string::npos) << Log();
+}
+
+// A backup copy that fails on a file of no weight of its own (a program file) is no backup
+// either: the copy is removed, the update goes on, and the run ends counting the error.
+TEST_F(SetupFailureRunTest, BackupShortOfAProgramFile) {
+  Build();
+  machine_.AddFault("copyfail", "C:\\orlenne\\programs\\ostwick.dll", "10");
+  EXPECT_EQ(Run(kCommand), 1u);
+  EXPECT_TRUE(Logged("Error: the backup copy failed; setup goes on without a backup")) << Log();
+  EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{});
+  EXPECT_EQ(Installed("programs\\norlmain.exe"), expansion_.files.at("programs\\norlmain.exe"));
 }
 
 TEST_F(SetupFailureRunTest, MissingKitFile) {
@@ -787,6 +885,13 @@ protected:
     }
     for (const auto& [relative, state] : done) EXPECT_EQ(clean.count(relative), 1u) << relative << " left by the killed run";
     ExpectBackupsWhole(/*sameData=*/false);
+    // What a clean run leaves beside the tree: each backup its archive alone (a killed
+    // compression's copy gave way to the re-run's), one log, no temporary file in the outbox.
+    for (const std::string& backup : Listing(kRoot, "data.bak.*"))
+      EXPECT_EQ(Listing(std::string(kRoot) + "\\" + backup), std::vector<std::string>{backup + ".zip"}) << backup;
+    EXPECT_EQ(Listing(kRoot, "install.*"), std::vector<std::string>{"install.log"});
+    for (const std::string& name : Listing("C:\\Telvo\\Outbox"))
+      EXPECT_FALSE(winenv::IsTempFileName(name)) << name << " left in the outbox";
   }
   // ExpectBackupsWhole: every backup folder is either whole and uncompressed (the data folder's
   // files there, no archive) or holds its own archive alone, which reads back consistent; no
@@ -834,13 +939,18 @@ TEST_F(SetupCrashTest, KilledWritingTheBackupArchive) {
   const std::string today = platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
   KillAndRerun("C:\\orlenne\\data.bak." + today + "A\\.~cv-data.bak." + today + ".zip.tmp", "200",
                "Backup: compressing c:\\orlenne\\data.bak." + today + " into data.bak." + today + ".zip");
+  // The killed run's whole copy gives way to the re-run's archive.
   const std::vector<std::string> backups = Listing(kRoot, "data.bak.*");
-  EXPECT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups.size(), 1u);
   std::string log = Log();
   for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_NE(log.find("removed temporary file left by an earlier run: c:\\orlenne\\data.bak." + today + "a\\.~cv-data.bak." +
                      today + ".zip.tmp"),
             std::string::npos);
+  EXPECT_NE(log.find("backup: removed the uncompressed copy c:\\orlenne\\data.bak." + today +
+                     " left by a compression that was stopped"),
+            std::string::npos)
+      << log;
   ExpectBackupsWhole(/*sameData=*/true);
 }
 
@@ -940,7 +1050,8 @@ TEST_F(SetupRunProgramTest, TheNextRunRemovesWhatKilledRunsLeft) {
 
 // Every point of the update where a kill can stop it: the backup's copy, archive, check and
 // swap, each file installed (while written, and once in place), each part of the split file,
-// its join, the move list, kiv.ini, pconfig.ini and the report.
+// its join, the move list, kiv.ini, pconfig.ini, the report (also its copy into the outbox)
+// and the log's pruning.
 struct KillPoint {
   const char* name;
   std::string subject;  // the crash fault's subject (below the root unless a drive is named)
@@ -971,6 +1082,10 @@ std::vector<KillPoint> KillPoints() {
       {"MoveListCopying", "programs\\old.bak", "100", "Copying file from c:\\orlenne\\programs\\old.dll"},
       {"MoveListCopied", "programs\\old.bak", "placed", "Copying file from c:\\orlenne\\programs\\old.dll"},
       {"Report", "orltmp\\T*\\S*", "placed", "Leaving program through finish button."},
+      {"ReportInTheOutbox", "C:\\Telvo\\Outbox\\S*", "1", "Leaving program through finish button."},
+      // The log's pruning, before the run's first line: set aside, then written anew.
+      {"InstallLogSetAside", "install.1", "placed", ""},
+      {"InstallLogRewritten", "install.log", "10", ""},
   };
   // Each file installed, once in place.
   for (const char* file : {"programs\\norlmain.exe", "programs\\norlmain.strings", "programs\\ostwick.dll",

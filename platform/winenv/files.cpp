@@ -474,11 +474,11 @@ private:
 
 // CopyCore: the copy of CopyFileTo / CopyFileWithProgress, on located paths.
 uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const CopyProgress& progress,
-                  Flush flush, Placement placement) {
+                  Flush flush, Placement placement, int64_t sizeLimit = -1) {
   const bool inPlace = placement == Placement::kInPlace;
   if (inPlace) failIfExists = true;
   if (!src.exists) return kErrorFileNotFound;
-  if (src.IsDir()) return kErrorAccessDenied;
+  if (!S_ISREG(src.st.st_mode)) return kErrorAccessDenied;  // a folder, device, pipe or socket
   if (dst.exists && dst.st.st_dev == src.st.st_dev && dst.st.st_ino == src.st.st_ino) {
     return kErrorSharingViolation;  // a file copied onto itself is open twice
   }
@@ -492,8 +492,13 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
     return kErrorAccessDenied;
   }
 
-  Fd in(::open(src.host.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without waiting (a pipe put in the file's place meanwhile) and copied only as the
+  // regular file it is now, no further than its size now.
+  Fd in(::open(src.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (in.Get() < 0) return ErrnoToWinError(errno);
+  struct stat opened {};
+  if (::fstat(in.Get(), &opened) != 0) return ErrnoToWinError(errno);
+  if (!S_ISREG(opened.st_mode)) return kErrorAccessDenied;
   if (::flock(in.Get(), LOCK_SH | LOCK_NB) != 0) {
     return errno == EWOULDBLOCK ? kErrorSharingViolation : ErrnoToWinError(errno);
   }
@@ -513,13 +518,14 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   if (!failAt) failAt = FaultLimit(kFaultCopyFail, dst.win);
   if (!failAt) failAt = FaultLimit(kFaultWriteFail, dst.win);
   const std::optional<int64_t> crashAt = CrashLimit(dst.win);
-  const int64_t total = src.st.st_size;
+  const int64_t total =
+      sizeLimit >= 0 ? std::min<int64_t>(sizeLimit, opened.st_size) : static_cast<int64_t>(opened.st_size);
   int64_t copied = 0;
   if (progress && !progress(0, total)) return kErrorRequestAborted;
   DataMover mover(in.Get(), out.Get());
   const size_t block = progress ? kCopyBlock : kKernelCopyBlock;
-  for (;;) {
-    size_t want = block;
+  while (copied < total) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), total - copied));
     if (failAt) {
       if (copied >= failAt->first) break;
       want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), failAt->first - copied));
@@ -537,6 +543,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
     copied += static_cast<int64_t>(moved);
     if (progress && !progress(copied, total)) return kErrorRequestAborted;
   }
+  if (crashAt && copied >= *crashAt) CrashNow(out.Get());
   if (failAt && copied >= failAt->first && failAt->first < total) return failAt->second;
 
   // The copy keeps the source's times and attributes.
@@ -688,7 +695,8 @@ FileInfo InfoOf(std::string name, const std::string& host, const struct stat& st
                 bool isLink = false) {
   FileInfo info;
   info.name = std::move(name);
-  info.attributes = AttributesOf(host, st) | (isLink ? kFileAttributeReparsePoint : 0);
+  info.attributes = AttributesOf(host, st) | (isLink ? kFileAttributeReparsePoint : 0) |
+                    (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode) ? 0 : kFileAttributeDevice);
   info.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
   info.lastWrite = Seconds(st.st_mtim, &zone);
   info.lastWriteUtc = Seconds(st.st_mtim, nullptr);
@@ -915,16 +923,16 @@ uint32_t DeleteFileAt(std::string_view winPath) {
 }
 
 uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists, Flush flush,
-                    Placement placement) {
-  return CopyFileWithProgress(source, target, failIfExists, nullptr, flush, placement);
+                    Placement placement, int64_t sizeLimit) {
+  return CopyFileWithProgress(source, target, failIfExists, nullptr, flush, placement, sizeLimit);
 }
 
 uint32_t CopyFileWithProgress(std::string_view source, std::string_view target, bool failIfExists,
-                              const CopyProgress& progress, Flush flush, Placement placement) {
+                              const CopyProgress& progress, Flush flush, Placement placement, int64_t sizeLimit) {
   Target src, dst;
   if (uint32_t err = Locate(source, src)) return err;
   if (uint32_t err = Locate(target, dst)) return err;
-  return CopyCore(src, dst, failIfExists, progress, flush, placement);
+  return CopyCore(src, dst, failIfExists, progress, flush, placement, sizeLimit);
 }
 
 uint32_t FlushFileSystem(std::string_view winPath) {
@@ -1242,13 +1250,16 @@ uint32_t WinFile::Open(std::string_view winPath, uint32_t access, uint32_t share
 
   // A pressed disc holds no writer's leftovers, and takes no removal.
   if (!OnPressedDisc(t.win)) RemoveStaleWriterTemp(t.host);
-  int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  if (t.exists && !S_ISREG(t.st.st_mode)) return kErrorAccessDenied;  // a device, pipe or socket
+  // Without waiting for a pipe's other end: what is opened is checked to be a regular file.
+  int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   if (!t.exists) flags |= O_CREAT | (disposition == Disposition::kCreateNew ? O_EXCL : 0);
   Fd fd(::open(t.host.c_str(), flags, 0666));
   if (fd.Get() < 0) {
     if (errno == EEXIST) return kErrorFileExists;
     return ErrnoToWinError(errno);
   }
+  if (struct stat opened {}; ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return kErrorAccessDenied;
   if (::flock(fd.Get(), LockFor(access, shareMode) | LOCK_NB) != 0) {
     return errno == EWOULDBLOCK ? kErrorSharingViolation : ErrnoToWinError(errno);
   }
@@ -1410,8 +1421,9 @@ void RemoveStaleWriterTemp(const std::string& hostPath) {
 }
 
 uint32_t HostReadFile(const std::string& hostPath, std::string& bytes) {
-  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) return ErrnoToWinError(errno);
+  if (struct stat st {}; ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrorAccessDenied;
   return ReadToEnd(fd.Get(), bytes);
 }
 

@@ -38,6 +38,9 @@ constexpr uint32_t kFileAttributeHidden = 0x02;
 constexpr uint32_t kFileAttributeSystem = 0x04;
 constexpr uint32_t kFileAttributeDirectory = 0x10;
 constexpr uint32_t kFileAttributeArchive = 0x20;
+// kFileAttributeDevice: neither a file nor a folder (a device, a pipe or a socket), which no
+// file function opens, reads or copies (they answer 5, as for a folder where a file was meant).
+constexpr uint32_t kFileAttributeDevice = 0x40;
 constexpr uint32_t kFileAttributeNormal = 0x80;     // a file with no other attribute
 constexpr uint32_t kFileAttributeReparsePoint = 0x400;  // a symbolic link (listings and GetFileInfo)
 constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
@@ -143,14 +146,18 @@ enum class Placement { kRenamed, kInPlace };
 // in-kernel copy where the file systems allow it. The target is written under a temporary name
 // in its folder and renamed into place, so a failed copy leaves the target as it was.
 // failIfExists: an existing target answers 80 (checked again at the rename: no silent
-// replace). Otherwise an existing read-only target answers 5, one in use 32.
+// replace). Otherwise an existing read-only target answers 5, one in use 32. Only a regular
+// file is copied (a device, pipe or socket answers 5, a link is copied as the file it names),
+// and no further than the size it had when opened, nor than sizeLimit when that is given (the
+// size a caller's list recorded): a file that grows meanwhile is copied as it was.
 [[nodiscard]] uint32_t CopyFileTo(std::string_view source, std::string_view target, bool failIfExists,
-                                  Flush flush = Flush::kFlush, Placement placement = Placement::kRenamed);
+                                  Flush flush = Flush::kFlush, Placement placement = Placement::kRenamed,
+                                  int64_t sizeLimit = -1);
 // CopyFileWithProgress: the same, calling progress at the start, after each block and at the end.
 [[nodiscard]] uint32_t CopyFileWithProgress(std::string_view source, std::string_view target,
                                             bool failIfExists, const CopyProgress& progress,
                                             Flush flush = Flush::kFlush,
-                                            Placement placement = Placement::kRenamed);
+                                            Placement placement = Placement::kRenamed, int64_t sizeLimit = -1);
 // FlushFileSystem: puts every written byte of the file system holding a path on the disk.
 [[nodiscard]] uint32_t FlushFileSystem(std::string_view winPath);
 // FlushEntry: puts one file's bytes on the disk, or a folder's entries (the names created,
@@ -185,7 +192,8 @@ constexpr uint32_t kMoveCopyAllowed = 0x2;
 [[nodiscard]] uint32_t GetDiskFreeSpace(std::string_view winPath, uint64_t& freeToCaller,
                                         uint64_t& totalBytes, uint64_t& totalFree);
 
-// ReadWholeFile: the bytes of a file (2, 3, 5 for a folder, 32 when held exclusively).
+// ReadWholeFile: the bytes of a file (2, 3, 5 for a folder or a device, pipe or socket, 32 when
+// held exclusively).
 [[nodiscard]] uint32_t ReadWholeFile(std::string_view winPath, std::string& bytes);
 // WriteWholeFile: creates or replaces a file with bytes (temporary file + rename; the old
 // contents stay on failure). 5 for a read-only file, 32 when in use.
@@ -238,7 +246,8 @@ enum class Disposition {
 // WinFile: an open file. Share modes are emulated with flock: a handle that lets others read
 // and write takes a shared lock, as does a reader that lets others read; any other handle takes
 // an exclusive lock. A lock that cannot be had answers 32 at open, as does a delete, move or
-// replace of a file any handle holds.
+// replace of a file any handle holds. Only a regular file (or a new one) is opened: a device,
+// pipe or socket answers 5, without waiting for a pipe's other end.
 class WinFile {
 public:
   WinFile() = default;
@@ -306,6 +315,7 @@ std::string FirstFileInUse(std::string_view winFolder);
 bool WriteDeniedByFault(std::string_view winPath);
 
 // ---- for winenv's own modules (machine.ini, registry hives): host paths ----
+// HostReadFile: the bytes of a regular file (5 for anything else, never waiting on a pipe).
 [[nodiscard]] uint32_t HostReadFile(const std::string& hostPath, std::string& bytes);
 // HostWriteFileAtomic: writes a temporary file in the same folder and renames it over hostPath.
 // A writer's temporary file is ".~cv-<name>.tmp" beside its target, locked while it writes.

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,6 +195,47 @@ TEST_F(FilesTest, CopyInPlace) {
   ASSERT_EQ(ListFolder("D:\\", "*.*", left), kErrorSuccess);
   ASSERT_EQ(left.size(), 1u) << "neither a part nor a temporary file stays behind";
   EXPECT_EQ(left[0].name, "ap.dat");
+}
+
+// Only regular files are opened, read or copied, and never waited on: a pipe, a link to a
+// character device and a device node answer 5 to every way in (nothing is created for the
+// copy) and are listed with the device attribute; a link to a regular file is that file. A copy
+// goes no further than the size asked for, nor than the size the file had when opened.
+TEST_F(FilesTest, OnlyRegularFilesAreOpenedReadOrCopied) {
+  const std::string data = machine_.HostPath("C:\\Data");
+  ASSERT_EQ(::mkfifo((data + "/pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", data + "/zero.dat");
+  std::filesystem::create_symlink(data + "/ap.dat", data + "/link.dat");
+  std::vector<std::string> special = {"C:\\Data\\pipe", "C:\\Data\\zero.dat"};
+  if (::mknod((data + "/null").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) special.push_back("C:\\Data\\null");
+  for (const std::string& path : special) {
+    SCOPED_TRACE(path);
+    WinFile f;
+    EXPECT_EQ(f.Open(path, kGenericRead, kShareRead, Disposition::kOpenExisting), kErrorAccessDenied);
+    EXPECT_EQ(f.Open(path, kGenericWrite, 0, Disposition::kOpenAlways), kErrorAccessDenied);
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(path, bytes), kErrorAccessDenied);
+    EXPECT_EQ(HostReadFile(machine_.HostPath(path), bytes), kErrorAccessDenied);
+    EXPECT_EQ(CopyFileTo(path, "D:\\copy", true), kErrorAccessDenied);
+    EXPECT_EQ(CopyFileTo(path, "D:\\copy", true, Flush::kNoFlush, Placement::kInPlace), kErrorAccessDenied);
+    EXPECT_FALSE(PathExists("D:\\copy"));
+  }
+  std::vector<FileInfo> entries;
+  ASSERT_EQ(ListFolder("C:\\Data", "*", entries), kErrorSuccess);
+  for (const FileInfo& e : entries) {
+    const bool device = e.name == "pipe" || e.name == "zero.dat" || e.name == "null";
+    EXPECT_EQ((e.attributes & kFileAttributeDevice) != 0, device) << e.name;
+  }
+  std::string bytes;
+  ASSERT_EQ(ReadWholeFile("C:\\Data\\link.dat", bytes), kErrorSuccess);
+  EXPECT_EQ(bytes, "old contents");
+  ASSERT_EQ(CopyFileTo("C:\\Data\\link.dat", "D:\\link.dat", true, Flush::kNoFlush, Placement::kRenamed, 3),
+            kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("D:\\link.dat"), "old");
+  ASSERT_EQ(CopyFileWithProgress("C:\\Data\\ap.dat", "D:\\whole.dat", true, nullptr, Flush::kNoFlush,
+                                 Placement::kInPlace, 1000),
+            kErrorSuccess);
+  EXPECT_EQ(machine_.ReadFile("D:\\whole.dat"), "old contents");
 }
 
 // The temporary files of a folder that no running process holds: a killed copy's (read-only

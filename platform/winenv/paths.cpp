@@ -445,6 +445,38 @@ std::optional<Drive> DriveOfPath(std::string_view winPath) {
   return DriveOfParts(parts);
 }
 
+namespace {
+
+// RealHostPath: the host path with every link on the way followed, or "" when it cannot be had.
+std::string RealHostPath(const std::string& host) {
+  char* real = ::realpath(host.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
+}  // namespace
+
+bool LeadsOutOfMachine(std::string_view winPath) {
+  std::string probe;
+  if (NormalizeWinPath(winPath, probe) != kErrorSuccess || !DriveOfPath(probe)) return false;
+  // The deepest part of the path that is there, links followed.
+  std::string real;
+  for (;;) {
+    std::string host;
+    if (ResolvePath(probe, host) == kErrorSuccess && !(real = RealHostPath(host)).empty()) break;
+    const size_t slash = probe.find_last_of('\\');
+    if (slash == std::string::npos || slash + 1 >= probe.size()) return false;  // at the root
+    probe.erase(slash == 2 && probe[1] == ':' ? slash + 1 : slash);
+  }
+  for (const Drive& drive : MachineDrives()) {
+    const std::string root = RealHostPath(drive.hostFolder);
+    if (!root.empty() && (real == root || real.starts_with(root == "/" ? root : root + "/"))) return false;
+  }
+  return true;
+}
+
 uint32_t GetDriveTypeOf(std::string_view root) {
   std::string r(root);
   if (r.size() == 1) r += ":";

@@ -137,6 +137,12 @@ std::string VolumeLabel(std::string_view winPath);
 
 std::optional<Drive> DriveOfPath(std::string_view winPath);
 
+// LeadsOutOfMachine: the path, followed through the links on its way (as far as it exists),
+// ends outside every drive folder of the machine: a folder inside the machine that is a link to
+// a host folder elsewhere. False for a path that cannot be read or is not on a mapped drive
+// (their own checks refuse those).
+bool LeadsOutOfMachine(std::string_view winPath);
+
 // IsReservedDeviceName: true for CON, PRN, AUX, NUL, COM1-9, LPT1-9 and CONIN$/CONOUT$,
 // with or without an extension ("nul.txt"), any case.
 bool IsReservedDeviceName(std::string_view component);

@@ -31,6 +31,23 @@ protected:
   testkit::TempMachine machine_;
 };
 
+// A path leads out of the machine when a link on its way (as far as it exists) ends in a host
+// folder that is no drive's: a link to another drive's folder, or within the drive, does not.
+TEST_F(PathsTest, LinksThatLeadOutOfTheMachine) {
+  namespace fs = std::filesystem;
+  const fs::path outside = machine_.Folder() + "-outside";
+  fs::create_directories(outside / "inner");
+  fs::create_directory_symlink(outside, Host("c/Data/Out"));
+  fs::create_directory_symlink(Host("share/Kit"), Host("c/Data/KitLink"));
+  fs::create_directory_symlink(Host("c/Data/Sub"), Host("c/Data/SubLink"));
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\Data\\Out", true},           {"C:\\Data\\Out\\inner\\x.pff", true}, {"C:\\Data\\Out\\new\\deeper", true},
+      {"C:\\Data\\KitLink\\x", false},   {"C:\\Data\\SubLink", false},           {"C:\\Data\\Sub\\new\\x", false},
+      {"C:\\Missing\\x\\y", false},      {"C:\\", false},                        {"Q:\\Data", false}};
+  for (const auto& [path, out] : cases) EXPECT_EQ(LeadsOutOfMachine(path), out) << path;
+  fs::remove_all(outside);
+}
+
 // Windows paths map to host paths per component, case-insensitively, confined to the drive.
 TEST_F(PathsTest, ResolvesThroughTheDriveTable) {
   struct Case {

@@ -100,6 +100,8 @@ uint32_t ListTree(const std::string& winFolder, const std::string& zipName,
   if (rc != 0) return rc;
   for (const winenv::FileInfo& e : entries) {
     if (e.name == "." || e.name == ".." || (!e.IsDirectory() && winenv::IsTempFileName(e.name))) continue;
+    // Only files and folders are archived (a pipe would never end).
+    if ((e.attributes & winenv::kFileAttributeDevice) != 0) return winenv::kErrorAccessDenied;
     const std::string winPath = winFolder + "\\" + e.name;
     if (e.IsDirectory()) {
       rc = ListTree(winPath, zipName + "/" + e.name, items);
@@ -305,13 +307,13 @@ public:
     if (item.size > kLargest || held_ + item.size > kBudget) return false;
     if (winenv::HasMachineFault(winenv::kFaultInUse) && winenv::MachineFault(winenv::kFaultInUse, item.winPath))
       return false;
-    const int fd = ::open(item.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(item.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     const size_t want = static_cast<size_t>(item.size) + 1;  // one more: a file that grew is seen
     char* at = Reserve(want);
     size_t filled = 0;
-    bool ok = ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstat(fd, &st) == 0;
+    bool ok = ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     while (ok && filled < want) {
       const ssize_t n = ::read(fd, at + filled, want - filled);
       if (n < 0 && errno == EINTR) continue;
@@ -643,6 +645,13 @@ std::string RunRar(const std::string& rarFolder, const std::string& backupFolder
   return "";
 }
 
+// The mark of a backup copy being compressed: a file at the top of the copy, made when the
+// compression starts and gone with the copy once the archive is in place; removed when the
+// compression gives up (the copy is then the backup). Found in a whole copy held by nobody, it
+// marks the uncompressed copy of a compression that was killed: the next backup that ends whole
+// takes its place.
+constexpr std::string_view kCompressingMark = ".~cv-backup-compressing.tmp";
+
 // CompressToZip: the backup folder becomes a folder holding <its name>.zip, which holds the
 // folder. The archive is written and verified in a temporary folder beside the backup (its
 // next free name) while the backup stays as it is; then the backup folder moves into the
@@ -665,12 +674,16 @@ std::string CompressToZip(const std::string& backupFolder) {
   const std::string temp = BackupFolderName(parent);
   const std::string tempZip = temp + "\\" + zipName;
   const std::string moved = temp + "\\" + AfterLastBackslash(backupFolder);
+  const std::string markPath = backupFolder + "\\" + std::string(kCompressingMark);
+  winenv::WinFile mark;
   auto giveUp = [&](int step, const std::string& problem) {
     if (!problem.empty()) WriteLog("Backup: " + problem);
     CompressFailed(step, backupFolder, temp, zipName);
     if (!winenv::DirectoryExists(backupFolder) && winenv::DirectoryExists(moved) &&
         winenv::MoveFileTo(moved, backupFolder) != 0)
       WriteLogAndReport("Backup: the uncompressed backup is left in " + moved);
+    (void)mark.Close();
+    (void)winenv::DeleteFileAt(markPath);  // the copy is the backup
     (void)winenv::DeleteFileAt(tempZip);
     (void)winenv::RemoveFolder(temp);
     // The copy, made to be archived and deleted, is the backup after all: now it is flushed.
@@ -679,9 +692,12 @@ std::string CompressToZip(const std::string& backupFolder) {
     return kept;
   };
   if (winenv::ForceFolders(temp) != 0) return giveUp(2, "");
+  if (mark.Open(markPath, winenv::kGenericRead | winenv::kGenericWrite, 0, winenv::Disposition::kCreateNew) != 0)
+    WriteLog("Backup: cannot mark " + backupFolder + " as being compressed");
   WriteLog("Backup: compressing " + backupFolder + " into " + zipName);
   if (std::string problem = CompressFolderToZip(tempZip, backupFolder, false); !problem.empty())
     return giveUp(2, problem);
+  (void)mark.Close();  // it goes with the copy, which must be free to be moved and removed
   // A file of the backup another program holds (a scanner, an indexer) could not be removed
   // after the swap, leaving the uncompressed copy half deleted: the backup stays as it is.
   if (const std::string busy = winenv::FirstFileInUse(backupFolder); !busy.empty())
@@ -711,6 +727,19 @@ std::string CompressToZip(const std::string& backupFolder) {
   return "";
 }
 
+// SkippedEntry: a directory entry the backup leaves out whatever its name: a symbolic link (its
+// target may lie outside the installation, or be no file at all) and a device, pipe or socket
+// (reading one may never end). Each is logged.
+bool SkippedEntry(const std::string& dir, const common::TSearchRec& entry) {
+  if (entry.name == "." || entry.name == "..") return false;
+  const char* what = (entry.attributes & winenv::kFileAttributeReparsePoint) != 0 ? "a symbolic link"
+                     : (entry.attributes & winenv::kFileAttributeDevice) != 0     ? "not a regular file or folder"
+                                                                                  : nullptr;
+  if (what == nullptr) return false;
+  WriteLog("Backup: skipped " + dir + "\\" + entry.name + ": " + what);
+  return true;
+}
+
 // The mark of a backup copy in progress: a file at the top of the backup folder, held by the
 // run while the tree copier fills the folder and deleted when the copy has ended. Found and
 // held by nobody, it marks the partial copy of a killed run.
@@ -718,7 +747,8 @@ constexpr std::string_view kCopyingMark = ".~cv-backup-incomplete.tmp";
 
 // RemoveIncompleteCopy: a failed copy into a folder made for it goes whole: everything but its
 // mark first, then the mark and the folder, so a copy that cannot be removed entirely (or a
-// run killed meanwhile) stays marked for the next run to remove. Answers the note for the
+// run killed meanwhile) stays marked for the next run to remove; one that cannot be removed
+// takes a name that says so ("<folder>.incomplete"), no backup's. Answers the note for the
 // person.
 std::string RemoveIncompleteCopy(const std::string& folder) {
   std::vector<winenv::FileInfo> entries;
@@ -732,8 +762,10 @@ std::string RemoveIncompleteCopy(const std::string& folder) {
   }
   if (rc == 0) rc = winenv::RemoveTree(folder);
   if (rc != 0) {
-    const std::string note = "The backup copy is incomplete; it could not be removed from " + folder + " (" +
-                             winenv::Win32ErrorText(rc) + ") and is marked as incomplete.";
+    const std::string renamed = folder + ".incomplete";
+    const bool moved = !winenv::PathExists(renamed) && winenv::MoveFileTo(folder, renamed) == 0;
+    const std::string note = "The backup copy is incomplete; it could not be removed (" + winenv::Win32ErrorText(rc) +
+                             ") and is left as " + (moved ? renamed : folder) + ", marked as incomplete.";
     WriteLogAndReport("Backup: " + note);
     return note;
   }
@@ -784,15 +816,19 @@ CompressionLeftover ClassifyLeftover(const std::string& parent, const std::strin
 // a partial copy (its mark held by nobody) goes whole; writer temporaries go at any depth; what
 // a killed compression left in its temporary folder goes, an uncompressed copy it had moved
 // aside going back to its own name when that holds no archive (the backup stays, uncompressed).
-// Each step is logged.
-void RemoveAbandonedBackupParts(const std::string& parent) {
+// Each step is logged. Answers the whole uncompressed copies killed compressions left (marked
+// again, for a later run should this one be killed too), for the backup that ends whole to
+// replace.
+std::vector<std::string> RemoveAbandonedBackupParts(const std::string& parent) {
+  std::vector<std::string> stopped;
   std::vector<winenv::FileInfo> entries;
-  if (winenv::ListFolder(parent, "data.bak.*", entries) != 0) return;
+  if (winenv::ListFolder(parent, "data.bak.*", entries) != 0) return stopped;
   for (const winenv::FileInfo& e : entries) {
     if (!e.IsDirectory() || (e.attributes & winenv::kFileAttributeReparsePoint) != 0 || e.name == "." || e.name == "..")
       continue;
     const std::string folder = parent + "\\" + e.name;
     const bool partial = HoldsAbandonedTemp(folder, kCopyingMark);
+    if (!partial && HoldsAbandonedTemp(folder, kCompressingMark)) stopped.push_back(folder);
     if (!partial) (void)RemoveAbandonedTempsIn(folder);
     std::string backup;
     const CompressionLeftover leftover = partial ? CompressionLeftover::kNone : ClassifyLeftover(parent, folder, backup);
@@ -807,6 +843,7 @@ void RemoveAbandonedBackupParts(const std::string& parent) {
         continue;
       }
       WriteLogAndReport("Backup: put the uncompressed copy back to " + beside + ", left by an earlier run");
+      stopped.push_back(beside);  // moved aside by a compression: it was being compressed
     }
     if (const uint32_t rc = winenv::RemoveTree(folder); rc != 0) {
       WriteLogAndReport("Backup: unable to remove " + folder +
@@ -818,6 +855,27 @@ void RemoveAbandonedBackupParts(const std::string& parent) {
                                                                      : "the compression's folder ";
       WriteLogAndReport(std::string("Backup: removed ") + what + folder + " left by an earlier run");
     }
+  }
+  for (const std::string& copy : stopped) {
+    winenv::WinFile mark;
+    if (mark.Open(copy + "\\" + std::string(kCompressingMark), winenv::kGenericWrite, 0,
+                  winenv::Disposition::kOpenAlways) == 0)
+      (void)mark.Close();
+  }
+  return stopped;
+}
+
+// ReplaceStoppedCompressions: a backup has ended whole: the uncompressed copies killed
+// compressions left go (a backup of the same installation made before its update).
+void ReplaceStoppedCompressions(const std::vector<std::string>& stopped, const std::string& folder) {
+  for (const std::string& copy : stopped) {
+    if (!winenv::DirectoryExists(copy)) continue;
+    if (const uint32_t rc = winenv::RemoveTree(copy); rc != 0)
+      WriteLogAndReport("Backup: unable to remove " + copy + ", left by a compression that was stopped: " +
+                        winenv::Win32ErrorText(rc));
+    else
+      WriteLogAndReport("Backup: removed the uncompressed copy " + copy + " left by a compression that was stopped; " +
+                        folder + " takes its place");
   }
 }
 
@@ -837,9 +895,10 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
   }
   // What killed earlier backups left in the backup folders beside this one. A backup put back
   // under its own name may take the name chosen for this one, which then takes the next.
+  std::vector<std::string> stopped;
   if (const size_t slash = folder.find_last_of('\\'); slash != std::string::npos) {
     const bool wasFree = !winenv::PathExists(folder);
-    RemoveAbandonedBackupParts(folder.substr(0, slash));
+    stopped = RemoveAbandonedBackupParts(folder.substr(0, slash));
     if (wasFree && winenv::PathExists(folder)) {
       folder = BackupFolderName(folder.substr(0, slash));
       WriteLog("Backup: backing up into " + folder + " instead");
@@ -876,7 +935,7 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
       common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport) | (inPlace ? common::kCopyInPlace : 0) |
           (compress ? common::kCopyTransient : 0),
       [&roots](const std::string& dir, const std::string& root, const common::TSearchRec& entry) {
-        return BackupFilter(roots, dir, root, entry);
+        return BackupFilter(roots, dir, root, entry) && !SkippedEntry(dir, entry);
       },
       [&](int32_t kind, int32_t index, int32_t count, int64_t amount, int64_t total, const std::string& text) {
         if (kind >= common::kCopyFileFailed) copyFailed = true;
@@ -885,10 +944,11 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
         if (progress) progress(kind, index, count, amount, total, text);
       });
   if (result != common::kCopyResultDone) copyFailed = failedBackup = true;
+  if (copyFailed) failedBackup = true;  // a copy short of any file is no backup
   copyEnded();
   // A failed backup is no backup: a copy made here goes (what it copied is still in place), so
-  // the day's name holds only a whole backup. A copy that missed only files of no weight for
-  // the backup stays, uncompressed; neither is ever archived.
+  // the day's name holds only a whole backup; it is never archived. A folder that was there
+  // before keeps what it held, and the note says the copy in it is incomplete.
   if (failedBackup && !existed) return RemoveIncompleteCopy(folder);
   if (copyFailed) {
     const std::string note = "The backup copy is incomplete; it was not compressed and is left in " + folder + ".";
@@ -896,15 +956,19 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
     if (compress && winenv::DirectoryExists(folder)) FlushKeptCopy(folder);  // made unflushed
     return note;
   }
-  if (!compress) return "";
-  const std::string rar = FindRarFolder();
-  if (!rar.empty() && winenv::FileExists(rar + "\\RAR.exe")) {
-    // RAR's archives, or the copy it left, reach the disk.
-    std::string note = RunRar(rar, folder);
-    FlushKeptCopy(folder);
-    return note;
+  std::string note;
+  if (compress) {
+    const std::string rar = FindRarFolder();
+    if (!rar.empty() && winenv::FileExists(rar + "\\RAR.exe")) {
+      // RAR's archives, or the copy it left, reach the disk.
+      note = RunRar(rar, folder);
+      FlushKeptCopy(folder);
+    } else {
+      note = CompressToZip(folder);
+    }
   }
-  return CompressToZip(folder);
+  if (note.empty()) ReplaceStoppedCompressions(stopped, folder);
+  return note;
 }
 
 bool IsBackupDate(std::string_view text) {

@@ -33,9 +33,14 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 // incomplete while it runs) and writer temporaries at any depth go, and so does what a killed
 // compression left in its temporary folder (an uncompressed copy it had moved aside goes back
 // to its own name when that holds no archive; the next free name is then taken for this
-// backup). A writer's temporary file is never copied. A copy that failed significantly
-// (IsSignificantCopyFailure) into a folder made for it is removed whole (its files are still
-// in place), so no failed backup keeps the day's name. A missing source or given root raises
+// backup); the whole uncompressed copy a killed compression left (a copy marked as being
+// compressed, or one put back) is removed once this backup has ended whole ("" answered), so
+// a re-run keeps one backup, not two. A writer's temporary file is never copied, nor a symbolic
+// link, device, pipe or socket (each is logged as skipped); a file is copied no further than the
+// size it was listed with. A copy that failed on any file or folder into a folder made for it
+// is removed whole (its files are still in place; one that cannot be removed whole is renamed
+// "<folder>.incomplete" and stays marked for the next run to remove), so no failed backup
+// keeps the day's name. A missing source or given root raises
 // platform::base::Exception before anything is copied; compression failures are logged (as a
 // report line too) and answered as a note for the person ("" when all went well); a backup
 // that was not compressed stays whole and uncompressed in its folder. A copy made to be

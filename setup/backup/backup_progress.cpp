@@ -33,7 +33,7 @@ std::string ErrorText(int64_t code) {
 
 
 void Fail(BackupOutcome& outcome, const std::string& reason) {
-  outcome.failed = true;
+  outcome.failed = outcome.incomplete = true;
   if (!reason.empty()) outcome.failReason = reason;
 }
 
@@ -75,6 +75,7 @@ void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, Ba
       break;
     }
     case common::kCopyFileFailed: {
+      outcome.incomplete = true;
       WriteLog("Backup: Copy Failed: " + ErrorText(bytesDone) + " [" + fileText + "]");
       if (const std::string name = FailedDataFile(code, fileText); !name.empty())
         Fail(outcome, "Failed to back up file \"" + name + "\"");

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +54,11 @@ protected:
       if (e.IsDirectory()) Walk(folder + "\\" + e.name, r, out);
       else out.insert(r);
     }
+  }
+
+  // Hold: a run still at work holds its mark (opened as its writer holds it).
+  static void Hold(winenv::WinFile& file, const std::string& mark) {
+    ASSERT_EQ(file.Open(mark, winenv::kGenericRead | winenv::kGenericWrite, 0, winenv::Disposition::kOpenExisting), 0u);
   }
 
   std::vector<int32_t> kinds_;
@@ -358,8 +365,8 @@ TEST_F(BackupTest, CompressFailuresKeepTheBackupWhole) {
 
 // Files in use: one of the data tree the product holds open sharing reads and writes is
 // backed up, archived and removed like any other; a data file held exclusively cannot be
-// copied, so the backup failed and its copy goes; a log file held so is only missing, and the
-// backup stays uncompressed with what it has and says so. A program holding a file of the
+// copied, so the backup failed and its copy goes, as it does for a log file held so (a copy
+// short of any file is no backup). A program holding a file of the
 // backup copy itself (a scanner) keeps the copy whole and uncompressed, as it could not be
 // removed after the swap; a file of the uncompressed copy that still cannot be removed once
 // the archive is in place is named in the log and the note.
@@ -381,7 +388,8 @@ TEST_F(BackupTest, CompressWithFilesInUse) {
        "The backup copy was incomplete and has been removed; the data it copied is unchanged.",
        "Backup: removed the incomplete copy C:\\Orl\\data.bak.20261214"},
       {"a log file held exclusively", "C:\\Orl\\install.log", 0, "", "",
-       "The backup copy is incomplete; it was not compressed and is left in " + folder + ".", nullptr},
+       "The backup copy was incomplete and has been removed; the data it copied is unchanged.",
+       "Backup: removed the incomplete copy C:\\Orl\\data.bak.20261214"},
       {"a file of the backup copy in use", "", 0, folder + "\\data\\ap", "",
        "The backup was not compressed; it is kept uncompressed in " + folder + ".",
        "Backup: cannot move C:\\Orl\\data.bak.20261214 aside: C:\\Orl\\data.bak.20261214\\data\\ap is in use"},
@@ -461,21 +469,49 @@ TEST_F(BackupTest, CompressWithFilesInUse) {
 TEST_F(BackupTest, FailedCopyLeavesNoBackup) {
   MakeProduct();
   const std::string folder = "C:\\Orl\\data.bak.20261214";
-  for (const uint32_t options : {kBackupCompress, 0u}) {
-    SCOPED_TRACE(options);
-    kinds_.clear();
-    machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
-    const std::string note = Backup("C:\\Orl", "", "", Recorder(), options, folder);
-    EXPECT_EQ(note, "The backup copy was incomplete and has been removed; the data it copied is unchanged.");
-    EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), common::kCopyFileFailed), 1);
-    EXPECT_FALSE(winenv::PathExists(folder));
-    EXPECT_FALSE(winenv::PathExists(folder + "A"));
-    EXPECT_TRUE(Logged("Backup: removed the incomplete copy " + folder));
-    EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data\\ap"), "bytes of C:\\Orl\\data\\ap");
-    machine_.ClearFaults();
+  // Whatever the file: an important data file, a program, a copy refused where it goes, a disk
+  // that fills part-way through a file.
+  const struct {
+    const char* kind;
+    std::string subject;
+    const char* argument;
+  } faults[] = {{"copyfail", "C:\\Orl\\data\\ap", "0"},
+                {"copyfail", "C:\\Orl\\programs\\sub\\p.exe", "0"},
+                {"denywrite", folder + "\\programs\\sub\\p.exe", ""},
+                {"copyfail", folder + "\\static\\Fixer.pff", "5:112"}};
+  for (const auto& fault : faults) {
+    for (const uint32_t options : {kBackupCompress, 0u}) {
+      SCOPED_TRACE(fault.subject + " " + std::to_string(options));
+      kinds_.clear();
+      machine_.AddFault(fault.kind, fault.subject, fault.argument);
+      const std::string note = Backup("C:\\Orl", "", "", Recorder(), options, folder);
+      EXPECT_EQ(note, "The backup copy was incomplete and has been removed; the data it copied is unchanged.");
+      EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), common::kCopyFileFailed), 1);
+      EXPECT_FALSE(winenv::PathExists(folder));
+      EXPECT_FALSE(winenv::PathExists(folder + "A"));
+      EXPECT_TRUE(Logged("Backup: removed the incomplete copy " + folder));
+      EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data\\ap"), "bytes of C:\\Orl\\data\\ap");
+      machine_.ClearFaults();
+    }
   }
+  // A failed copy that cannot be removed whole (a file of it in use) takes a name that says it
+  // is incomplete, and the next backup removes it.
+  machine_.AddFault("copyfail", "C:\\Orl\\data\\ap", "0");
+  const std::string held = folder + "\\programs\\sub\\p.exe";
+  EXPECT_EQ(Backup("C:\\Orl", "", "",
+                   [this, &held](int32_t kind, int32_t, int32_t, int64_t, int64_t, const std::string&) {
+                     if (kind == common::kCopyComplete) machine_.AddFault("inuse", held);
+                   },
+                   0, folder),
+            "The backup copy is incomplete; it could not be removed (The process cannot access the file because it "
+            "is being used by another process.) and is left as " + folder + ".incomplete, marked as incomplete.");
+  EXPECT_FALSE(winenv::PathExists(folder));
+  EXPECT_TRUE(winenv::FileExists(folder + ".incomplete\\programs\\sub\\p.exe"));
+  machine_.ClearFaults();
   EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
   EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
+  EXPECT_FALSE(winenv::PathExists(folder + ".incomplete"));
+  EXPECT_TRUE(Logged("Backup: removed the incomplete copy " + folder + ".incomplete left by an earlier run"));
 
   const std::string given = "C:\\Orl\\given";
   machine_.WriteFile(given + "\\own.txt", "the folder's own file");
@@ -484,6 +520,44 @@ TEST_F(BackupTest, FailedCopyLeavesNoBackup) {
             "The backup copy is incomplete; it was not compressed and is left in " + given + ".");
   EXPECT_EQ(machine_.ReadFile(given + "\\own.txt"), "the folder's own file");
   EXPECT_FALSE(winenv::PathExists(given + "\\.~cv-backup-incomplete.tmp")) << "a later backup would remove it whole";
+}
+
+// The backup copies regular files and folders only: a link (to a device, to a file or folder
+// outside the installation, or to a file inside it) and a pipe or device in the product's
+// folders are skipped, each logged, and the backup is what it would be without them (a pipe
+// or a link to /dev/zero never stops it).
+TEST_F(BackupTest, OnlyRegularFilesAndFoldersAreCopied) {
+  MakeProduct();
+  const std::string plain = "C:\\Orl\\data.bak.20261213";
+  ASSERT_EQ(Backup("C:\\Orl", "", "", Recorder(), 0, plain), "");
+  const std::set<std::string> expected = Copied(plain);
+  namespace fs = std::filesystem;
+  const std::string orl = machine_.HostPath("C:\\Orl");
+  const fs::path outside = machine_.Folder() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "secret.txt") << "not the installation's";
+  fs::create_symlink("/dev/zero", orl + "/programs/zero.dat");
+  ASSERT_EQ(::mkfifo((orl + "/data/pipe").c_str(), 0644), 0);
+  fs::create_symlink(outside / "secret.txt", orl + "/data/secret.txt");
+  fs::create_symlink(orl + "/programs/sub/p.exe", orl + "/programs/alias.exe");
+  fs::create_directory_symlink(outside, orl + "/reports");
+  fs::create_directory_symlink(orl + "/static", orl + "/dist");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  for (const uint32_t options : {0u, kBackupCompress}) {
+    SCOPED_TRACE(options);
+    const std::string into = options == 0 ? folder : folder + "A";
+    EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), options, into), "");
+    if (options == 0) EXPECT_EQ(Copied(into), expected);
+    else EXPECT_EQ(Copied(into), std::set<std::string>{"data.bak.20261214A.zip"});
+  }
+  for (const std::string line : {"Backup: skipped C:\\Orl\\programs\\zero.dat: a symbolic link",
+                                 "Backup: skipped C:\\Orl\\data\\pipe: not a regular file or folder",
+                                 "Backup: skipped C:\\Orl\\data\\secret.txt: a symbolic link",
+                                 "Backup: skipped C:\\Orl\\programs\\alias.exe: a symbolic link",
+                                 "Backup: skipped C:\\Orl\\reports: a symbolic link",
+                                 "Backup: skipped C:\\Orl\\dist: a symbolic link"})
+    EXPECT_TRUE(Logged(line)) << line;
+  fs::remove_all(outside);
 }
 
 // A failed verification deletes the archive and leaves the folder as it was.
@@ -525,9 +599,7 @@ TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
   machine_.WriteFile(old + "G\\.~cv-backup-incomplete.tmp", "");
   machine_.WriteFile(old + "G\\data\\ap", "a copy being made");
   winenv::WinFile live;
-  ASSERT_EQ(live.Open(old + "G\\.~cv-backup-incomplete.tmp", winenv::kGenericRead | winenv::kGenericWrite, 0,
-                      winenv::Disposition::kOpenExisting),
-            0u);
+  Hold(live, old + "G\\.~cv-backup-incomplete.tmp");
   const std::string folder = "C:\\Orl\\data.bak.20261214";
   EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
   EXPECT_EQ(Copied(old), (std::set<std::string>{"data\\ap"}));
@@ -535,8 +607,12 @@ TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
   EXPECT_FALSE(winenv::PathExists(old + "\\data\\mdb"));
   for (const char* gone : {"A", "B", "C", "E", "H", "I", "J"}) EXPECT_FALSE(winenv::PathExists(old + gone)) << gone;
   EXPECT_EQ(Copied(old + "D"), std::set<std::string>{"data.bak.20261213D.zip"});
-  EXPECT_EQ(machine_.ReadFile(old + "F\\data\\ap"), "moved aside, archive not in place");
-  EXPECT_EQ(machine_.ReadFile(old + "K\\data\\ap"), "moved aside, its namesake made again");
+  // Put back, each is a compression's whole copy: this backup, ended whole, takes its place.
+  for (const char* replaced : {"F", "K"}) {
+    EXPECT_FALSE(winenv::PathExists(old + replaced)) << replaced;
+    EXPECT_TRUE(Logged("Backup: removed the uncompressed copy " + old + replaced +
+                       " left by a compression that was stopped; " + folder + " takes its place"));
+  }
   EXPECT_EQ(Copied(old + "G"), (std::set<std::string>{".~cv-backup-incomplete.tmp", "data\\ap"}));
   EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
   for (const std::string& line :
@@ -546,10 +622,37 @@ TEST_F(BackupTest, WhatKilledBackupsLeftIsRemoved) {
         "Backup: removed the incomplete copy " + old + "B left by an earlier run",
         "Backup: removed the uncompressed copy " + old + "C left by an earlier run",
         "Backup: put the uncompressed copy back to " + old + "F, left by an earlier run",
+        "Backup: put the uncompressed copy back to " + old + "K, left by an earlier run",
         "Backup: removed the unfinished archive in " + old + "H left by an earlier run",
         "Backup: removed the compression's folder " + old + "I left by an earlier run"}) {
     EXPECT_TRUE(Logged(line)) << line;
   }
+}
+
+// The whole copy a killed compression left (marked as being compressed, held by nobody) stays
+// while the next backup fails, still marked, and goes once a backup ends whole; a copy whose
+// compression is still running (its mark held) stays.
+TEST_F(BackupTest, AKilledCompressionsCopyGivesWayToAWholeBackup) {
+  MakeProduct();
+  const std::string killed = "C:\\Orl\\data.bak.20261213";
+  const std::string running = "C:\\Orl\\data.bak.20261212";
+  for (const std::string& copy : {killed, running}) {
+    machine_.WriteFile(copy + "\\data\\ap", "a whole copy");
+    machine_.WriteFile(copy + "\\.~cv-backup-compressing.tmp", "");
+  }
+  winenv::WinFile live;
+  Hold(live, running + "\\.~cv-backup-compressing.tmp");
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  machine_.AddFault("copyfail", "C:\\Orl\\programs\\sub\\p.exe", "0");
+  EXPECT_NE(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  machine_.ClearFaults();
+  EXPECT_EQ(Copied(killed), (std::set<std::string>{".~cv-backup-compressing.tmp", "data\\ap"}));
+  EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), kBackupCompress, folder), "");
+  EXPECT_FALSE(winenv::PathExists(killed));
+  EXPECT_TRUE(Logged("Backup: removed the uncompressed copy " + killed + " left by a compression that was stopped; " +
+                     folder + " takes its place"));
+  EXPECT_EQ(Copied(running), (std::set<std::string>{".~cv-backup-compressing.tmp", "data\\ap"}));
+  EXPECT_EQ(Copied(folder), std::set<std::string>{"data.bak.20261214.zip"});
 }
 
 // A writer's temporary file in the product folders (a stale ".~cv-*") is never copied into the

@@ -228,10 +228,52 @@ std::string NextLogBackupName() {
   return {};
 }
 
+namespace {
+
+// KeptLines: the lines of a log that pruning keeps, each with its line end.
+std::string KeptLines(const std::string& bytes) {
+  std::string kept;
+  for (const std::string& line : TextFileLines(bytes)) {
+    if (KeepLogLine(line)) kept += line + "\r\n";
+  }
+  return kept;
+}
+
+// SettleStoppedPruning: a run stopped while it pruned the log left its last numbered copy (every
+// line) beside no new log, a part of one, or the whole one it had still to delete the copy for:
+// the numbered copy becomes the log again, or goes when the new log is whole. A numbered copy
+// beside a log that holds more than its kept lines (a later run's) is left alone.
+void SettleStoppedPruning(const std::string& root, const std::string& path) {
+  std::string numbered;
+  for (int n = 1; n < kMaxLogBackups; ++n) {
+    const std::string name = root + "\\install." + std::to_string(n);
+    if (!winenv::FileExists(name)) break;
+    numbered = name;
+  }
+  std::string bytes;
+  if (numbered.empty() || winenv::ReadWholeFile(numbered, bytes) != 0) return;
+  std::string current;
+  const bool logThere = winenv::FileExists(path);
+  if (logThere && winenv::ReadWholeFile(path, current) != 0) return;
+  const std::string kept = KeptLines(bytes);
+  if (logThere && current == kept) {
+    if (winenv::DeleteFileAt(numbered) == 0)
+      WriteLog("Removed " + numbered + ", left by a run stopped after it pruned the log");
+    return;
+  }
+  if (logThere && (current.size() >= kept.size() || kept.compare(0, current.size(), current) != 0)) return;
+  if (logThere && winenv::DeleteFileAt(path) != 0) return;
+  if (winenv::MoveFileTo(numbered, path) == 0)
+    WriteLog("Restored the log from " + numbered + ", left by a run stopped while it pruned the log");
+}
+
+}  // namespace
+
 void PruneInstallLog() {
   RunLog& run = TheRunLog();
   PruningScope scope(run.log);
   const std::string path = LogPath(run.paths.orlenne);
+  SettleStoppedPruning(run.paths.orlenne, path);
   if (!winenv::FileExists(path)) return;
   const std::string name = NextLogBackupName();
   if (name.empty()) return;
@@ -243,10 +285,7 @@ void PruneInstallLog() {
   if (winenv::ReadWholeFile(numbered, bytes) != 0) return;
   winenv::WinFile out;
   if (out.Open(path, winenv::kGenericWrite, winenv::kShareRead, winenv::Disposition::kCreateNew) != 0) return;
-  std::string kept;
-  for (const std::string& line : TextFileLines(bytes)) {
-    if (KeepLogLine(line)) kept += line + "\r\n";
-  }
+  const std::string kept = KeptLines(bytes);
   if (out.Write(kept.data(), kept.size()) != 0) {
     // The numbered copy keeps every line; the new log starts empty rather than with half a line.
     if (out.Seek(0) == 0) (void)out.Truncate();

@@ -56,7 +56,8 @@ void AddDebugLine(std::string line);
 // PruneInstallLog: moves install.log to the next numbered name and copies back the lines
 // KeepLogLine keeps. The numbered copy is deleted only when every kept line was written and
 // both files closed; otherwise it stays beside the new log. Lines logged meanwhile reach the
-// memo only.
+// memo only. What a run stopped part-way through pruning left is settled first: its numbered
+// copy becomes the log again (no new log, or a part of one) or goes (the new log is whole).
 void PruneInstallLog();
 // NextLogBackupName: "install.N" for the first N (1, 2, ...) with no such file in the root;
 // "" when N would reach 1000 (one memo line says so; pruning then gives up).

@@ -230,6 +230,43 @@ TEST_F(InstallLogTest, CloseFailWhilePruningKeepsTheNumberedCopy) {
   EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
 }
 
+// A run stopped while it pruned the log is settled by the next: its numbered copy (every old
+// line) becomes the log again when the new log is missing or a part of what it was to hold,
+// and goes when the new log is whole; beside a log that holds more, it stays.
+TEST_F(InstallLogTest, StoppedPruningIsSettledByTheNextRun) {
+  const std::string old = Lines({OldLine(200, "dropped step"), OldLine(3, "the last line")});
+  const std::string kept = Lines({OldLine(3, "the last line")});
+  const std::string restored = "Restored the log from C:\\Orlenne\\install.1, left by a run stopped while it pruned the log";
+  const std::string removed = "Removed C:\\Orlenne\\install.1, left by a run stopped after it pruned the log";
+  const struct {
+    const char* name;
+    const char* log;  // nullptr: none
+    std::string settled;
+    bool numberedStays;
+  } cases[] = {{"set aside", nullptr, restored, false},
+               {"written in part", "OTHERPC:adm", restored, false},
+               {"written whole", nullptr, removed, false},
+               {"a later run's log", "OTHERPC:admin 2026/12/13 09:15:00 a later run\r\n", "", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runLog_.log = InstallLogState();  // a new run
+    run_.paths.orlenne = kRoot;
+    (void)winenv::DeleteFileAt(kLog);
+    machine_.WriteFile("C:\\Orlenne\\install.1", old);
+    const std::string before = c.log != nullptr ? c.log : std::string(c.settled == removed ? kept : "");
+    if (c.log != nullptr || c.settled == removed) machine_.WriteFile(kLog, before);
+    WriteLog("Running setup.exe");
+    EXPECT_EQ(winenv::FileExists("C:\\Orlenne\\install.1"), c.numberedStays);
+    EXPECT_FALSE(winenv::PathExists("C:\\Orlenne\\install.2"));
+    if (c.numberedStays) {
+      EXPECT_EQ(machine_.ReadFile("C:\\Orlenne\\install.1"), old);
+      EXPECT_EQ(machine_.ReadFile(kLog), before + Lines({FileLine("Running setup.exe")}));
+    } else {
+      EXPECT_EQ(machine_.ReadFile(kLog), kept + Lines({FileLine(c.settled), FileLine("Running setup.exe")}));
+    }
+  }
+}
+
 // Text from outside cannot forge a line: CR and LF inside it are written as "<CR>" and "<LF>",
 // so the log keeps one line per call, in the file and in the memo; no other control reaches
 // the file raw.

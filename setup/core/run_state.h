@@ -168,6 +168,7 @@ struct BackupProgressModel {
 // left uncompressed.
 struct BackupOutcome {
   bool failed = false;
+  bool incomplete = false;  // some file or folder was not copied (the copy is then no backup)
   std::string failReason;
   TDateTime startTime = 0;
   std::string note;

@@ -340,13 +340,12 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   // The product's folders fill with many new names: each is looked up among its folder's names
   // in memory, not by reading the whole folder again for every file.
   winenv::FolderIndex folderIndex;
-  // A split file whose part would be installed over the joined file: nothing is written.
-  if (!CheckChunkParts(options, paths, kit)) return false;
   // The distribution (downloaded first over the Internet) is checked before the first write,
   // unless the run checked it already.
   if (!outcome.kitCheck.checked && !CheckKit(options, paths, kit, kind, outcome, hooks, windows)) {
-    // A download that failed for good sends the run back; a refused kit has ended it.
-    return !options.internet || outcome.kitCheck.fetched;
+    // A download that failed for good sends the run back; a refused kit has ended it, or under
+    // -nofatal stops the copy here.
+    return (!options.internet || outcome.kitCheck.fetched) && IsTerminating();
   }
   // 1. Space.
   if (!options.noSpaceCheck) {

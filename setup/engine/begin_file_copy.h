@@ -46,9 +46,9 @@ struct CopyEngineHooks {
 CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, RunPaths& paths, const RunKit& kit,
                                const RunKind& kind);
 
-// BeginFileCopy: false when the space check sends the user back to choose another drive or a
-// download failed for good; true otherwise (also when the run is ending: IsTerminating, as
-// after the kit check refused the kit). The kit check (kit_check.h) runs here first unless the
+// BeginFileCopy: false when the space check sends the user back to choose another drive, a
+// download failed for good, or the kit check refused the kit under -nofatal; true otherwise
+// (also when the run is ending: IsTerminating, as after the kit check refused the kit). The kit check (kit_check.h) runs here first unless the
 // run ran it (outcome.kitCheck); each later disk is checked when inserted, before its first
 // write.
 // Errors the run goes on after are counted in outcome.errorCount. pconfig: the run's record of

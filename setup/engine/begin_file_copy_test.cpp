@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -202,7 +203,12 @@ TEST_F(BeginFileCopyTest, PartsLeftBesideThisKitsJoinAreRemoved) {
 // would be installed over the installed file before the join could refuse it: the kit is
 // refused before anything is written, and the installed file stays as it was.
 TEST_F(BeginFileCopyTest, PartNamedLikeTheJoinedFileIsRefusedBeforeAnythingIsWritten) {
-  for (const char* partName : {"big.dat", "BIG.@@@"}) {
+  // Named like the joined file, the part is a second line installing it.
+  const std::pair<const char*, std::string> cases[] = {
+      {"big.dat", "Error in setup.lst: two lines install C:\\Orl\\programs\\big.dat (big.dat and big.002)."},
+      {"BIG.@@@", "Error in setup.lst: a part of C:\\Orl\\programs\\big.dat is to be installed as "
+                  "C:\\Orl\\programs\\BIG.@@@, the joined file itself."}};
+  for (const auto& [partName, refusal] : cases) {
     SCOPED_TRACE(partName);
     run_.kit.script.files.clear();
     runLog_.log.memo.clear();
@@ -212,14 +218,15 @@ TEST_F(BeginFileCopyTest, PartNamedLikeTheJoinedFileIsRefusedBeforeAnythingIsWri
     ASSERT_EQ(winenv::SetFileTimes("C:\\Orl\\programs\\big.dat", kDate - 10), 0u);
     Kit("big.dat", "part one, ", 1, "u", 1);
     Kit("big.002", "part two", 1, "u", 2).ExpandedName = partName;
-    ExpectFatal("Error [3] dechunking file. Please contact technical support.");
+    ExpectFatal(refusal + " Setup cannot continue.");
     EXPECT_FALSE(Run());
     EXPECT_EQ(run_.outcome.fatalCount, 1);
     EXPECT_EQ(Installed("big.dat"), "the installed big.dat");
     EXPECT_FALSE(winenv::FileExists("C:\\Orl\\programs\\big.@@@"));
     EXPECT_FALSE(winenv::DirectoryExists("C:\\Orl\\orltmp"));
-    EXPECT_TRUE(Logged(std::string("Dechunking refused: part \"C:\\Orl\\programs\\") + partName +
-                       "\" is the joined file itself. I=1"));
+    if (partName == std::string("BIG.@@@")) {
+      EXPECT_TRUE(Logged("Dechunking refused: part \"C:\\Orl\\programs\\BIG.@@@\" is the joined file itself. I=1"));
+    }
   }
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -426,7 +433,8 @@ TEST_F(BeginFileCopyTest, PartOverAFileNotOfThisKitIsRefusedBeforeAnythingIsWrit
   Kit("forms.dat", "part one, ", 1, "u", 1);
   Kit("forms.002", "part two, ", 1, "u", 2);
   Kit("ap", "part three", 1, "u", 3).Path = 2;
-  ExpectFatal("Error [3] dechunking file. Please contact technical support.");
+  ExpectFatal("Error: C:\\Orl\\data\\ap is in the place of a part of C:\\Orl\\programs\\forms.dat and is not a part "
+              "of this kit; it would be overwritten. Setup cannot continue.");
   EXPECT_FALSE(Run());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\data\\ap"), "the agency's profiles");
   EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs"));
@@ -461,12 +469,55 @@ TEST_F(BeginFileCopyTest, PartHoldingTheKitsBytesIsThisKitsOwn) {
 
   machine_.WriteFile("C:\\Orl\\programs\\forms.002", "PART TWO, ");
   ASSERT_EQ(winenv::SetFileTimes("C:\\Orl\\programs\\forms.dat", kDate - 10), 0u);  // an older build's
-  ExpectFatal("Error [3] dechunking file. Please contact technical support.");
+  ExpectFatal("Error: C:\\Orl\\programs\\forms.002 is in the place of a part of C:\\Orl\\programs\\forms.dat and is "
+              "not a part of this kit; it would be overwritten. Setup cannot continue.");
   EXPECT_FALSE(Run());
   EXPECT_EQ(machine_.ReadFile("C:\\Orl\\programs\\forms.002"), "PART TWO, ");
   EXPECT_TRUE(Logged("Dechunking refused: part \"C:\\Orl\\programs\\forms.002\" would be written over a file that is "
                      "not a part of this kit. I=1"));
   EXPECT_EQ(script_.Problems(), "");
+}
+
+// Destinations checked before anything is written, each refused naming the file: a device's
+// name as a file or folder of the path list (with any extension, any case), two lines for one
+// file (any case), a folder of the path list that is a link out of the machine.
+TEST_F(BeginFileCopyTest, DestinationsAreCheckedBeforeAnythingIsWritten) {
+  namespace fs = std::filesystem;
+  const fs::path outside = machine_.Folder() + "-outside";
+  fs::create_directories(outside);
+  const struct {
+    std::vector<std::string> names;  // the files, in programs
+    std::string path;                // a further path-list folder
+    std::string refusal;
+  } cases[] = {
+      {{"con"}, "", "Error in setup.lst: C:\\Orl\\programs\\con is named like a device (\"con\"), not a file."},
+      {{"ok.txt", "AUX.txt"}, "", "Error in setup.lst: C:\\Orl\\programs\\AUX.txt is named like a device (\"AUX.txt\"), not a file."},
+      {{"Com1.dat"}, "", "Error in setup.lst: C:\\Orl\\programs\\Com1.dat is named like a device (\"Com1.dat\"), not a file."},
+      {{"lpt9"}, "", "Error in setup.lst: C:\\Orl\\programs\\lpt9 is named like a device (\"lpt9\"), not a file."},
+      {{"ok.txt"}, "\\nul.d", "Error in setup.lst: C:\\Orl\\nul.d is named like a device (\"nul.d\"), not a file."},
+      {{"a.txt", "b.txt", "A.TXT"}, "", "Error in setup.lst: two lines install C:\\Orl\\programs\\A.TXT (f0.txt and f2.txt)."},
+      {{"ok.txt"}, "\\static", "Error: the folder C:\\Orl\\static leads out of this machine (a link to a folder elsewhere)."},
+  };
+  fs::create_directory_symlink(outside, machine_.HostPath("C:\\Orl") + "/static");
+  run_.options.noFatal = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    run_.kit.script.files.clear();
+    run_.kit.script.paths = {"", "\\programs"};
+    if (!c.path.empty()) run_.kit.script.paths.push_back(c.path);
+    run_.outcome.fatalCount = 0;
+    // The kit's own files have plain names; the script installs them under the names tried.
+    for (const std::string& name : c.names)
+      Kit("f" + std::to_string(run_.kit.script.files.size()) + ".txt", "bytes of " + name, 1, "u").ExpandedName = name;
+    ExpectFatal(c.refusal + " Setup cannot continue.");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(run_.outcome.fatalCount, 1);
+    EXPECT_FALSE(winenv::PathExists("C:\\Orl\\programs"));
+    EXPECT_FALSE(winenv::DirectoryExists("C:\\Orl\\orltmp"));
+  }
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_EQ(script_.Problems(), "");
+  fs::remove_all(outside);
 }
 
 TEST_F(BeginFileCopyTest, FatalEntries) {

@@ -231,9 +231,9 @@ winenv::WinFile FileOpenRetry(std::string_view path, FileOpenMode mode, int atte
 
 namespace {
 
-// PartsApart: no later part of the split file whose part 1 is files[index] lies at the joined
-// file's place or part 1's; else the refusal is logged and shown (false).
-bool PartsApart(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
+// PartsApart: "" when no later part of the split file whose part 1 is files[index] lies at the
+// joined file's place or part 1's; else the refusal, logged, for the person.
+std::string PartsApart(const RunPaths& paths, const RunKit& kit, size_t index) {
   const std::vector<InstallFile>& files = kit.script.files;
   const std::string target = FileDestination(paths, kit, index);
   const std::string firstPart = ChunkFirstPartName(target);
@@ -241,11 +241,10 @@ bool PartsApart(const RunOptions& options, const RunPaths& paths, const RunKit& 
     const std::string part = FileDestination(paths, kit, i);
     if (platform::base::SameText(part, target) || platform::base::SameText(part, firstPart)) {
       WriteLog("Dechunking refused: part " + Quoted(part) + " is the joined file itself. I=" + std::to_string(i));
-      JoinFailed(options, 3);
-      return false;
+      return "Error in setup.lst: a part of " + target + " is to be installed as " + part + ", the joined file itself.";
     }
   }
-  return true;
+  return {};
 }
 
 // SameAsKitFile: the file at place holds exactly the bytes source gives when installed (a
@@ -290,10 +289,10 @@ bool OwnPart(const RunOptions& options, const RunPaths& paths, const RunKit& kit
   return winenv::FileExists(source) && SameAsKitFile(source, part.fDontCompress, place, size);
 }
 
-// PlacesFree: no part of the split file whose part 1 is files[index] would be written over a
-// file that is not a part of this kit (the parts are deleted after the join); else the refusal
-// is logged and shown (false).
-bool PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
+// PlacesFree: "" when no part of the split file whose part 1 is files[index] would be written
+// over a file that is not a part of this kit (the parts are deleted after the join); else the
+// refusal, logged, for the person.
+std::string PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& kit, size_t index) {
   const std::vector<InstallFile>& files = kit.script.files;
   for (size_t i = index; i < files.size() && (i == index || files[i].ChunkNumber > 1); ++i) {
     const std::string place = i == index ? ChunkFirstPartName(FileDestination(paths, kit, i)) : FileDestination(paths, kit, i);
@@ -302,11 +301,11 @@ bool PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& 
                " would be written over a file that is not a part of "
                "this kit. I=" +
                std::to_string(i));
-      JoinFailed(options, 3);
-      return false;
+      return "Error: " + place + " is in the place of a part of " + FileDestination(paths, kit, index) +
+             " and is not a part of this kit; it would be overwritten.";
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -314,9 +313,13 @@ bool PlacesFree(const RunOptions& options, const RunPaths& paths, const RunKit& 
 bool CheckChunkParts(const RunOptions& options, const RunPaths& paths, const RunKit& kit) {
   const std::vector<InstallFile>& files = kit.script.files;
   for (size_t i = 0; i < files.size(); ++i) {
-    if (files[i].fInstallThis && files[i].ChunkNumber == 1 &&
-        (!PartsApart(options, paths, kit, i) || !PlacesFree(options, paths, kit, i)))
+    if (!files[i].fInstallThis || files[i].ChunkNumber != 1) continue;
+    std::string problem = PartsApart(paths, kit, i);
+    if (problem.empty()) problem = PlacesFree(options, paths, kit, i);
+    if (!problem.empty()) {
+      ShowFatalError(problem + " Setup cannot continue.");
       return false;
+    }
   }
   return true;
 }
@@ -329,8 +332,11 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   const std::string temp = ChunkJoinTempName(target);
   WriteLog("Dechunking " + first.ExpandedName);
 
-  // The copy engine refused such a kit before writing anything; this guards a direct call.
-  if (!PartsApart(options, paths, kit, index)) return;
+  // The kit check refused such a kit before writing anything; this guards a direct call.
+  if (!PartsApart(paths, kit, index).empty()) {
+    JoinFailed(options, 3);
+    return;
+  }
 
   // [0] part 1 becomes the start of the new file.
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {

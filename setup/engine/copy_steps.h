@@ -92,8 +92,8 @@ void SetReadOnlyBit(const RunOptions& options, const std::string& path, std::str
 // joined file's place or at part 1's ".@@@" place (it would be written over the installed
 // file, and deleted after the join), and no part's place holds a file that is not a part of
 // this kit (one of another Size or date than this kit's install step gives it: a data file,
-// say, unless it holds the kit part's own bytes); otherwise logs the part, shows "Error [3] dechunking file" and answers false. The copy
-// engine asks before writing anything.
+// say, unless it holds the kit part's own bytes); otherwise logs the part, shows a fatal error
+// naming it and answers false. The kit check asks before anything is written.
 [[nodiscard]] bool CheckChunkParts(const RunOptions& options, const RunPaths& paths, const RunKit& kit);
 
 // DechunkFile: joins the split file whose part 1 is script.files[index] into its destination:

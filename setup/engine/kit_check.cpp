@@ -2,14 +2,18 @@
 #include "setup/engine/kit_check.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "common/hourglass.h"
+#include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine.h"
+#include "platform/winenv/paths.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/setup_paths.h"
@@ -86,6 +90,69 @@ bool CheckEntry(const RunOptions& options, const RunPaths& paths, const RunKit& 
   }
 }
 
+// RefuseKit: the kit is refused for one of its destinations, before anything is written (the
+// fatal error is logged, and told on standard error when nobody is there to read it).
+bool RefuseKit(const std::string& problem) {
+  ShowFatalError(problem + " Setup cannot continue.");
+  return false;
+}
+
+// DestinationProblem: "" when the folder (or file) below the product folder that below names
+// can be written as the script says; else why, naming dest.
+std::string DestinationProblem(const std::string& dest, const std::string& below) {
+  for (const std::string& part : platform::base::Split(below, '\\')) {
+    if (winenv::IsReservedDeviceName(part))
+      return "Error in setup.lst: " + dest + " is named like a device (\"" + part + "\"), not a file.";
+  }
+  std::string normalized;
+  if (winenv::NormalizeWinPath(dest, normalized) != 0)
+    return "Error in setup.lst: " + dest + " is not a valid file name.";
+  return {};
+}
+
+// CheckDestinations: every folder of the script's path list and every destination of a file to
+// install can be written as it stands: no device name (CON, AUX.TXT, COM1, ...) and no name
+// Windows refuses; no two lines install to one place (the last would silently win); no
+// folder on the way leads out of the machine (a link to a host folder elsewhere). The first
+// that cannot is refused (false).
+bool CheckDestinations(const RunPaths& paths, const RunKit& kit) {
+  std::set<std::string> foldersSeen;
+  auto folderProblem = [&](const std::string& folder, const std::string& dest) -> std::string {
+    if (!foldersSeen.insert(platform::base::LowerCase(folder)).second) return {};
+    if (winenv::LeadsOutOfMachine(folder))
+      return "Error: the folder " + folder + (dest == folder ? "" : " of " + dest) +
+             " leads out of this machine (a link to a folder elsewhere).";
+    return {};
+  };
+  for (const std::string& path : kit.script.paths) {
+    const std::string folder = paths.orlenne + path;
+    std::string problem = DestinationProblem(folder, path);
+    if (problem.empty()) problem = folderProblem(folder, folder);
+    if (!problem.empty()) return RefuseKit(problem);
+  }
+  std::map<std::string, size_t> destinations;  // normalised, lower case: the line installing there
+  const std::vector<InstallFile>& files = kit.script.files;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const InstallFile& f = files[i];
+    // An entry the install step cannot place is its fatal error to report.
+    if (!f.fInstallThis || f.ExpandedName.empty() || f.Path < 0 || static_cast<size_t>(f.Path) > kit.script.paths.size())
+      continue;
+    const std::string dest = FileDestination(paths, kit, i);
+    std::string problem = DestinationProblem(dest, f.ExpandedName);
+    std::string normalized;
+    if (problem.empty() && winenv::NormalizeWinPath(dest, normalized) == 0) {
+      const auto [at, added] = destinations.emplace(platform::base::LowerCase(normalized), i);
+      if (!added)
+        problem = "Error in setup.lst: two lines install " + dest + " (" + files[at->second].CompressedName + " and " +
+                  f.CompressedName + ").";
+      else
+        problem = folderProblem(normalized.substr(0, normalized.find_last_of('\\')), dest);
+    }
+    if (!problem.empty()) return RefuseKit(problem);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FileProblemCause(const InstallFile& f, const std::string& source, const std::string& destination,
@@ -127,6 +194,9 @@ bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& ki
   outcome.kitCheck = KitCheck();
   outcome.kitCheck.checked = true;
   common::ScopedHourglass hourglass;
+  // Where the files go is checked first: a kit that cannot be installed as it stands is
+  // refused before anything is fetched or written.
+  if (!CheckDestinations(paths, kit)) return false;
   if (options.internet) {
     TfrmProgress& progress = windows.Progress();
     progress.SetCaption("Downloading Files");
@@ -144,14 +214,15 @@ bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& ki
   // The disks of a kit come into one drive one after another, disk 1 first; the engine asks for
   // each later one. Downloaded files and a test-mode kit's disk folders are all at hand.
   const bool allAtHand = options.internet || options.testMode;
-  if (!std::any_of(files.begin(), files.end(),
-                   [allAtHand](const InstallFile& f) { return f.fInstallThis && (allAtHand || f.Disk <= 1); }))
-    return true;
-  WriteLog("Checking the distribution files before installing");
-  for (int d = 1; d <= (allAtHand ? kit.script.diskCount : 1); ++d) {
-    if (!CheckKitDisk(options, paths, kit, outcome, hooks, windows, d)) return false;
+  if (std::any_of(files.begin(), files.end(),
+                  [allAtHand](const InstallFile& f) { return f.fInstallThis && (allAtHand || f.Disk <= 1); })) {
+    WriteLog("Checking the distribution files before installing");
+    for (int d = 1; d <= (allAtHand ? kit.script.diskCount : 1); ++d) {
+      if (!CheckKitDisk(options, paths, kit, outcome, hooks, windows, d)) return false;
+    }
   }
-  return true;
+  // A split file's parts are placed only where nothing but this kit's own parts lies.
+  return CheckChunkParts(options, paths, kit);
 }
 
 bool CheckKitDisk(const RunOptions& options, const RunPaths& paths, const RunKit& kit, RunOutcome& outcome,

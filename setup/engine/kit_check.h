@@ -2,9 +2,12 @@
 // The check of the distribution before the run writes anything: an Internet installation's
 // files are downloaded first, and every file to install that was downloaded or lies on the
 // disk at hand must give the script's bytes (a stored file of the entry's Size; a compressed
-// one with the SZDD header, announcing Size, and a stream that decodes to exactly that). A kit
-// that fails is refused before the backup, the engine settings, kiv.ini or any installed file
-// is touched. The files of a later disk are checked when it is inserted, before its first write.
+// one with the SZDD header, announcing Size, and a stream that decodes to exactly that). Where
+// the files go is checked too: no destination or path-list folder named like a device (CON,
+// AUX.TXT, COM1-9, LPT1-9, ...), no two lines installing one file, no folder that leads out of
+// the machine (a link to a host folder elsewhere), no split file's part placed over a file that
+// is not this kit's; each is refused with a fatal error naming the file. A kit that fails is
+// refused before the backup, the engine settings, kiv.ini or any installed file is touched. The files of a later disk are checked when it is inserted, before its first write.
 //
 //   PrepareFileList(run.options, run.paths, run.kit, run.kind);
 //   if (!CheckKit(run.options, run.paths, run.kit, run.kind, run.outcome, hooks)) ...;   // refused

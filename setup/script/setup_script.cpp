@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/paths.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/decimal.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
@@ -439,10 +440,24 @@ void LoadSetupScript(const RunOptions& options, RunPaths& paths, RunKit& kit, co
     if (std::string restored = sources.appended(); !restored.empty()) paths.scriptFile = restored;
   }
   if (IsTerminating() || outcome.fatalCount != fatals) return;
+  // Only a regular file is read (a pipe in its place would never end), and only up to a bound
+  // far above any real script.
   std::string bytes;
-  if (!platform::winenv::FileExists(paths.scriptFile) ||
-      platform::winenv::ReadWholeFile(paths.scriptFile, bytes) != 0) {
-    WriteLog("Script file does not exist. Filename is " + Quoted(paths.scriptFile) + ".");
+  int64_t size = -1;
+  uint32_t err = platform::winenv::FileExists(paths.scriptFile) ? platform::winenv::GetFileSize64(paths.scriptFile, size)
+                                                                : platform::winenv::kErrorFileNotFound;
+  if (err == 0 && size > kMaxScriptBytes) {
+    WriteLog("Script file " + Quoted(paths.scriptFile) + " holds " + std::to_string(size) + " bytes, more than " +
+             std::to_string(kMaxScriptBytes) + "; it is not read.");
+    err = platform::winenv::kErrorInvalidData;
+  } else if (err == 0) {
+    err = platform::winenv::ReadWholeFile(paths.scriptFile, bytes);
+    if (err != 0)
+      WriteLog("Script file " + Quoted(paths.scriptFile) + " cannot be read: " + platform::winenv::Win32ErrorText(err));
+  }
+  if (err != 0) {
+    if (err == platform::winenv::kErrorFileNotFound)
+      WriteLog("Script file does not exist. Filename is " + Quoted(paths.scriptFile) + ".");
     ShowFatalError(options.internet ? "Unable to download setup script. Firewall or antivirus software may be "
                                      "preventing setup from connecting to the Internet. Setup cannot continue."
                                    : CannotLocateScriptText(paths.scriptFile));

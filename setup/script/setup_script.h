@@ -20,6 +20,7 @@
 // Who may call it: the start-up, once, after the command line and the index file.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,10 @@
 #include "setup/ui/windows.h"
 
 namespace setup {
+
+// kMaxScriptBytes: the most of setup.lst that is read; a longer file is refused as one that
+// cannot be found.
+inline constexpr int64_t kMaxScriptBytes = 16 << 20;
 
 // ScriptSources: where LoadSetupScript fetches a script that is not on disk: the download
 // server under -internet (DownloadSetupScript, ftp_files.h), and the payload appended to the

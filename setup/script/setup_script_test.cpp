@@ -2,6 +2,8 @@
 #include "setup/script/setup_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -378,6 +380,31 @@ TEST_F(SetupScriptTest, LoadSetupScript) {
   ExpectFatal("Unable to download setup script. Firewall or antivirus software may be preventing setup from "
               "connecting to the Internet. Setup cannot continue.");
   LoadSetupScript(net.options, net.paths, net.kit, net.outcome, {[] { return std::string(); }, nullptr}, RunWindows());
+  EXPECT_EQ(script_.Problems(), "");
+}
+
+// Only a regular setup.lst is read, and only up to its bound: a pipe in its place is refused at
+// once (never waited on) and a file past the bound is not read; both as a script not found.
+TEST_F(SetupScriptTest, ScriptThatIsNoFileOrTooLongIsNotRead) {
+  machine_.WriteFile("D:\\Pipe\\keep", "");
+  ASSERT_EQ(::mkfifo((machine_.HostPath("D:\\Pipe") + "/setup.lst").c_str(), 0644), 0);
+  machine_.WriteFile("D:\\Long\\setup.lst", "");
+  ASSERT_EQ(::truncate(machine_.HostPath("D:\\Long\\setup.lst").c_str(), kMaxScriptBytes + 1), 0);
+  const std::pair<const char*, std::string> cases[] = {
+      {"D:\\Pipe", "Script file \"D:\\Pipe\\setup.lst\" cannot be read: Access is denied."},
+      {"D:\\Long", "Script file \"D:\\Long\\setup.lst\" holds " + std::to_string(kMaxScriptBytes + 1) +
+                       " bytes, more than " + std::to_string(kMaxScriptBytes) + "; it is not read."}};
+  for (const auto& [source, logged] : cases) {
+    SCOPED_TRACE(source);
+    RunInForce<> runInForce;
+    RunState& run = runInForce.run;
+    run.paths.source = source;
+    ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
+    LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {});
+    EXPECT_TRUE(Logged(logged));
+    EXPECT_TRUE(run.kit.scriptLines.empty());
+    platform::ui::Application().ResetTerminated();
+  }
   EXPECT_EQ(script_.Problems(), "");
 }
 

@@ -157,7 +157,15 @@ bool TfrmMain::RunSteps() {
       {"Backing up", [](const RunState& run) { return run.options.runBackup; },
        [](RunState& run) {
          RunBackup(run.options, run.paths, run.wizard, run.kind.install, run.outcome.backup);
-         if (IsTerminating() || !BackupStopsRun(run.options, run.outcome.backup)) return Answer::done;
+         if (IsTerminating()) return Answer::done;
+         if (!BackupStopsRun(run.options, run.outcome.backup)) {
+           // The update goes on without a whole backup: the run does not end as a success.
+           if (run.outcome.backup.incomplete) {
+             ++run.outcome.errorCount;
+             WriteLogAndReport("Error: the backup copy failed; setup goes on without a backup");
+           }
+           return Answer::done;
+         }
          StopForFailedBackup(run.outcome.backup);
          return Answer::stop;
        }},

@@ -31,6 +31,10 @@ int32_t ToOutbox(const std::string& file, const std::string& outbox, TelvoCallba
     Say(callback, "Cannot make the outbox " + outbox + ", error " + std::to_string(err));
     return kTelvoOutboxFailed;
   }
+  // A copy into the outbox that was stopped (its program killed) left its temporary file: no
+  // request, and nobody else's to remove.
+  for (const std::string& left : winenv::RemoveStaleTempFiles(outbox))
+    Say(callback, "Removed " + left + ", left by a copy that was stopped");
   const std::string name = LastComponent(file);
   std::string target = outbox + "\\" + name;
   // Never over another request: a taken name gets a number.
