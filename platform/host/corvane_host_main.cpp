@@ -230,7 +230,7 @@ int Run(const std::vector<std::string>& args) {
   if ((command == "open" && args.size() >= 2) || (command == "print-checks" && args.size() == 3)) {
     const bool open = command == "open";
     const host::OpenOutcome opened =
-        open ? host::OpenExport(args[1], {args.begin() + 2, args.end()}) : host::PrintChecks(args[1], args[2]);
+        open ? host::OpenExport(args[1], {args.begin() + 2, args.end()}) : host::PrintChecks(args[1], args[2], [](const std::string& line) { Print(line); });
     if (opened.exitCode != 0) {
       std::fprintf(stderr, "corvane-host: %s\n", AnsiToUtf8(opened.error).c_str());
       return opened.exitCode;
