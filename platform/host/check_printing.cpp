@@ -156,8 +156,10 @@ std::vector<StubLine> StubPrintLines(const std::vector<std::string>& detail) {
   double amountColumn = 0;
   for (const std::string& line : detail) {
     if (Trim(line).empty()) continue;
+    // A line that is an amount alone (the last piece of a wrapped line) prints it in the
+    // amount column too.
     const size_t at = AmountAtEnd(line);
-    if (at == std::string::npos || at == 0) {
+    if (at == std::string::npos) {
       split.emplace_back(platform::base::TrimRight(line), "");
     } else {
       split.emplace_back(Trim(line.substr(0, at)), line.substr(at));
@@ -296,7 +298,7 @@ void LayOutCheck(const CheckRow& row, const StubLinesOf& stubLines, platform::re
       lastY = kContinuedLastY;
       continued = true;
     }
-    text(kLeft, y, std::move(line.text), line.size);
+    if (!line.text.empty()) text(kLeft, y, std::move(line.text), line.size);
     if (!line.amount.empty()) text(kRight, y, std::move(line.amount), kStubSize, false, Align::kRight);
     y += kStubLineStep;
   }
