@@ -574,6 +574,33 @@ TEST(CheckRunLines, ARunThatDidNotSettleIsSettledByTheNextStart) {
   EXPECT_EQ(SettleUnfinishedCheckRuns(), "");
 }
 
+// A give-back the register cannot take is said as what it is: the checks stay marked
+// printed, named in the box and the error log (never "keeps its flags"), and the run's record
+// stays, so that the next start gives them back once the register can be written.
+TEST(CheckRunLines, AGiveBackThatCannotBeWrittenSaysTheChecksStayMarked) {
+  ScopedHostRoot root(TestRootName());
+  const std::string bytes = Line("  1", "1001", "One", "N") + Line("  1", "1002", "Two", "N");
+  WriteRegister(bytes);
+  ClearLogs();
+  RejectingLibrary::Reset();
+  RejectingLibrary::duringPrint = [] { testing::SharedMachine().AddFault("denywrite", StatePath("checks.txt"), ""); };
+  EXPECT_EQ(RunCheckRange(Range("1", "1001", "1002", false), RejectingLibrary::Callbacks()), 2);
+  testing::SharedMachine().ClearFaults();
+  RejectingLibrary::Reset();
+  EXPECT_EQ(RegisterBytes(), Line("  1", "1001", "One", "Y") + Line("  1", "1002", "Two", "Y"));
+  const std::vector<std::string> errors = ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("; these checks stay marked printed: check 1001 of bank 1, check 1002 of bank 1. The next "
+                           "check run gives them their flags back."),
+            std::string::npos)
+      << errors[0];
+  for (const std::string& e : errors) EXPECT_EQ(e.find("keeps its flags"), std::string::npos) << e;
+  EXPECT_EQ(SettleUnfinishedCheckRuns(),
+            "A check run that did not finish left checks marked printed; they have their flags back: check 1001 of "
+            "bank 1, check 1002 of bank 1.");
+  EXPECT_EQ(RegisterBytes(), bytes);
+}
+
 // A stub line the record cannot hold is wrapped at its words, never cut: each piece fits the
 // record's 133 bytes, the pieces hold every word in order, and an amount the line ends with
 // stays whole at the end of its last piece.
