@@ -175,8 +175,10 @@ private:
 // kSaveAttempts: how often a save starts afresh on a register rewritten meanwhile by a
 // writer that took no lock.
 constexpr int kSaveAttempts = 3;
-// After the rename the replaced file is looked at kLateLooks times, kLateLookMs apart.
-constexpr int kLateLooks = 3;
+// After the rename the replaced file is looked at kLateLookMs apart until kQuietLooks looks
+// in a row found nothing new (kMostLateLooks at the most).
+constexpr int kQuietLooks = 3;
+constexpr int kMostLateLooks = 20;
 constexpr int kLateLookMs = 5;
 
 // ReadFrom: the bytes of an open file from offset to its end.
@@ -253,11 +255,15 @@ uint32_t ChangeRegister(Change&& change) {
     // A writer that opened the register before the rename may still be writing into the
     // replaced file: what it adds there is carried over while it comes.
     int64_t carried = static_cast<int64_t>(now.size());
-    for (int look = 0; look < kLateLooks; ++look) {
+    for (int quiet = 0, look = 0; quiet < kQuietLooks && look < kMostLateLooks; ++look) {
       if (look > 0) platform::base::GetClock().Sleep(kLateLookMs);
       std::string late;
       if (uint32_t err = ReadFrom(replaced, carried, late)) return err;
-      if (late.empty()) continue;
+      if (late.empty()) {
+        ++quiet;
+        continue;
+      }
+      quiet = 0;
       if (uint32_t err = AppendTo(path, late)) return err;
       carried += static_cast<int64_t>(late.size());
     }
@@ -322,8 +328,8 @@ uint32_t WriteFlags(const StoredCheck& check) {
 // RegisterFailure: the main program's word that its register (or the run's record of what
 // it changes) cannot be read or written (what): the error log and a message; no check was
 // printed and every one keeps its flags.
-void RegisterFailure(uint32_t error, std::string_view what = "written", std::string_view path = {}) {
-  const std::string text = "The check register " + (path.empty() ? StatePath(kChecksFile) : std::string(path)) +
+void RegisterFailure(uint32_t error, std::string_view what = "written", std::string_view subject = {}) {
+  const std::string text = (subject.empty() ? "The check register " + StatePath(kChecksFile) : std::string(subject)) +
                            " cannot be " + std::string(what) + " (" + platform::winenv::Win32ErrorText(error) +
                            "); no checks were printed and every check keeps its flags.";
   WriteErrorLine("76", "fPrintCheckRange: " + text);
@@ -762,7 +768,7 @@ int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callba
     std::vector<CheckRunEntry> entries;
     for (const RunCheck& c : run) entries.push_back({c.check.bank, c.check.number, c.check.printed, c.check.issued, c.marked});
     if (uint32_t err = record.Begin(entries)) {
-      RegisterFailure(err, "written", StatePath("checkruns"));
+      RegisterFailure(err, "written", "The record of this check run in " + StatePath("checkruns"));
       return 0;
     }
   }

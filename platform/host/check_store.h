@@ -10,7 +10,8 @@
 // only the lines it changes, and of a check's line only the fields it changes: every other
 // byte of the file stays as it was, whatever it holds. Changes are made under the register's
 // lock (checks.lck beside it), on the register as it is at that moment, and saved whole
-// through a temporary file and a rename. An amount is written as plain figures ("125.5",
+// through a temporary file and a rename; lines a writer that takes no lock appends meanwhile
+// are carried over into the new file. An amount is written as plain figures ("125.5",
 // "-5.25"); one that does not read so ("1,250.00", "$125.50", "nan", "1e3") is no amount,
 // never 0: its check is refused with what it is.
 //

@@ -503,7 +503,8 @@ TEST(CheckRunLines, LinesThatCannotPrintAreListed) {
 }
 
 // Lines appended meanwhile by a writer that takes no lock are kept by every save of a run:
-// 300 checks marked and given back while a second writer appends 200 lines one by one.
+// 300 checks marked and given back while a second writer appends 200 lines, one a
+// millisecond.
 TEST(CheckRunLines, LinesAppendedDuringARunAreKept) {
   ScopedHostRoot root(TestRootName());
   std::string bytes;
@@ -518,7 +519,7 @@ TEST(CheckRunLines, LinesAppendedDuringARunAreKept) {
     for (int i = 1; i <= 200; ++i) {
       std::ofstream(hostPath, std::ios::app) << Line("  3", std::to_string(i).c_str(), "Appended", "N");
       ++appended;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
   RejectingLibrary::Reset();
