@@ -1,7 +1,9 @@
 // File: checks/check_screen.cpp
 #include "checks/check_screen.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "checks/data_module.h"
 #include "checks/form_controls.h"
@@ -178,6 +180,14 @@ bool TfrmCheckScreen::fCheckFields() {
   if (!apOpr->ValidateNow()) {
     ui::ShowMessage("Operator must be valid");
     return false;
+  }
+  // A check number that is not one ("abc") would reach the main program as no limit at all.
+  for (const auto& [edit, what] : {std::pair{edtStartChk, "Starting Check"}, std::pair{edtEndChk, "Ending Check"}}) {
+    const std::string number = platform::base::Trim(edit->Text());
+    if (number.empty() || !std::all_of(number.begin(), number.end(), platform::base::IsAsciiDigit)) {
+      ui::ShowMessage(std::string(what) + " must be a number: \"" + edit->Text() + "\" is not one");
+      return false;
+    }
   }
   return true;
 }

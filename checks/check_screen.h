@@ -58,7 +58,7 @@ public:
   // SettingsSection: brand name + "\Carrowdene\Checks".
   static std::string SettingsSection();
   // fCheckFields: the bank and the operator, checked from their texts as they stand, hold valid
-  // data (else the message, false).
+  // data, and both check numbers are digits (else the message, false).
   bool fCheckFields();
   // RangeOfFields: the range as the main program is handed it (texts padded and formatted).
   PrintRange RangeOfFields() const;

@@ -1031,8 +1031,9 @@ TEST_F(ChecksLibraryTest, FailureWhileTheModuleIsFreedIsLogged) {
 }
 
 // What the person is told, in order, of a run with checks the library cannot print: a check
-// without a payee or a date is left out with its reason, like one of no amount, and the list
-// comes before "Checks Print ok?"; the others print, and No gives back exactly their flags.
+// without a payee or a date, or dated a day that does not exist, is left out with its reason,
+// like one of no amount, and the list comes before "Checks Print ok?"; the others print, and
+// No gives back exactly their flags.
 TEST_F(ChecksLibraryTest, LeftOutChecksAreListedBeforeTheQuestion) {
   host::StoredCheck noPayee = Stored("1004", 50, "");
   host::StoredCheck noDate = Stored("1005", 60, "Dateless Co");
@@ -1041,20 +1042,101 @@ TEST_F(ChecksLibraryTest, LeftOutChecksAreListedBeforeTheQuestion) {
   host::PutCheck(noPayee);
   host::PutCheck(noDate);
   host::PutCheck(Stored("1006", 0, "Zero Co"));
+  host::StoredCheck noSuchDay = Stored("1007", 70, "Calendar Co");
+  noSuchDay.date = "13/45/2026";
+  host::PutCheck(noSuchDay);
   // The script is ordered: the list, then the question.
   script_.ExpectBox("These checks could not be added to the print run and keep their previous flags:\n"
                     "  1-1004: The check has no payee\n  1-1005: The check has no date\n"
-                    "  1-1006: The amount 0.00 is not above zero",
+                    "  1-1006: The amount 0.00 is not above zero\n  1-1007: The check date 13/45/2026 is not a date",
                     ui::mrOk);
   script_.ExpectBox("Checks Print ok?", ui::mrNo);
   Run({Range()});
   EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1001", "1002", "1003"}));
-  for (const char* n : {"1001", "1002", "1003", "1004", "1005", "1006"}) {
+  for (const char* n : {"1001", "1002", "1003", "1004", "1005", "1006", "1007"}) {
     EXPECT_EQ(host::FindCheck("1", n)->printed, "N") << n;
   }
   const std::vector<std::string> errors = host::ReadErrorLog();
   EXPECT_TRUE(Contains(errors, "76: Exception: Check   1-1004: The check has no payee"));
   EXPECT_TRUE(Contains(errors, "76: Exception: Check   1-1005: The check has no date"));
+}
+
+// What each register line prints, read back from the PDF as laid out: a stub line of any
+// length, within the record's 133 characters or wrapped to fit them, keeps its amount in the
+// amount column (never at the left margin under its text); a payee of 53 characters
+// prints whole beside the largest amounts, on the check and on its stub, apart from the
+// stub's date and figures.
+TEST_F(ChecksLibraryTest, RegisterLinesReadBackFromThePdf) {
+  const std::string payee = "CONSOLIDATED MUTUAL FIRE AND CASUALTY COMPANY AMERICA";
+  ASSERT_EQ(payee.size(), 53u);
+  struct Case {
+    const char* number;
+    double amount;
+    size_t stubLength;  // 0: no stub line
+  };
+  std::vector<Case> cases = {{"2001", 9999999999999.99, 0}, {"2002", 123456789.01, 0}, {"2003", 1234567890123.45, 0}};
+  std::vector<std::string> numbers;
+  for (size_t length = 120; length <= 140; ++length) numbers.push_back(std::to_string(2100 + length));
+  for (size_t i = 0; i < numbers.size(); ++i) cases.push_back({numbers[i].c_str(), 99999.99, 120 + i});
+  auto stubLine = [](size_t length) {
+    std::string words;
+    while (words.size() < length) words += "Renewal premium for policy ";
+    std::string line = platform::base::TrimRight(words.substr(0, length - 12));
+    line.resize(length - 9, ' ');
+    return line + "99,999.99";
+  };
+  for (const Case& c : cases) {
+    host::StoredCheck check = Stored(c.number, c.amount, payee);
+    if (c.stubLength != 0) {
+      check.detailLines.push_back(stubLine(c.stubLength));
+      ASSERT_EQ(check.detailLines.back().size(), c.stubLength);
+    }
+    host::PutCheck(check);
+  }
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range("2001", "2999")});
+  ASSERT_EQ(PrintedNumbers().size(), cases.size());
+  std::string hostPath;
+  ASSERT_EQ(platform::winenv::ResolvePath(host::LastCheckReport().pdfPath, hostPath), 0u);
+  const std::string text = testkit::PdfText(hostPath, testkit::PdfOrder::kLayout);
+  std::vector<std::string> pages(1);
+  for (char ch : text) ch == '\f' ? (void)pages.emplace_back() : (void)(pages.back() += ch);
+  ASSERT_GE(pages.size(), cases.size());
+  const std::vector<std::string> drawnPages = PdfText(host::LastCheckReport().pdfPath);
+  ASSERT_GE(drawnPages.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].number);
+    const std::string& page = pages[i];
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < page.size();) {
+      size_t end = page.find('\n', start);
+      if (end == std::string::npos) end = page.size();
+      lines.push_back(page.substr(start, end - start));
+      start = end + 1;
+    }
+    // The payee whole, in the order it was drawn, on the pay line, the address and the stub;
+    // never run into a date or figures.
+    const std::string& drawn = drawnPages[i];
+    size_t whole = 0;
+    for (size_t at = drawn.find(payee); at != std::string::npos; at = drawn.find(payee, at + 1)) ++whole;
+    EXPECT_EQ(whole, 3u) << drawn;
+    EXPECT_EQ(page.find("AMERICA1"), std::string::npos) << page;
+    EXPECT_EQ(page.find("AMERICA$"), std::string::npos) << page;
+    if (cases[i].stubLength == 0) continue;
+    // The stub line's amount stands in the amount column at the right, never at the left
+    // margin (the stub's head, with the date, and the check's "$" line aside).
+    bool inColumn = false;
+    for (const std::string& l : lines) {
+      const std::string t = platform::base::TrimRight(l);
+      if (t.size() < 9 || t.substr(t.size() - 9) != "99,999.99" || t.find('$') != std::string::npos ||
+          t.find("12/01/2026") != std::string::npos) {
+        continue;
+      }
+      EXPECT_GT(t.size() - 9, 60u) << t;
+      inColumn = true;
+    }
+    EXPECT_TRUE(inColumn) << page;
+  }
 }
 
 // Printed means printed: when the main program cannot save the report (the print folder

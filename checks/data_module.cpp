@@ -14,6 +14,7 @@
 #include "checks/table_hold.h"
 #include "platform/base/check_amount.h"
 #include "platform/base/cleanup.h"
+#include "platform/base/datetime.h"
 #include "platform/base/number_text.h"
 #include "platform/base/text.h"
 #include "platform/host/exports/check_record.h"
@@ -72,14 +73,18 @@ double CheckAmount(double amount) {
   return static_cast<double>(*cents) / 100;
 }
 
-// RefuseIncompleteCheck: raises why a check cannot be printed for want of a payee or a date
-// (a check without them would print blank lines where they stand).
+// RefuseIncompleteCheck: raises why a check cannot be printed as it stands: no payee or a
+// payee holding a control character (it would print as boxes), no date or a date that does
+// not exist (13/45/2026).
 void RefuseIncompleteCheck(const unsigned char* record) {
-  if (platform::base::Trim(RecordText(record, offsetof(TCheckPrintRecord, PayeeName), 55)).empty()) {
-    throw platform::base::Exception("The check has no payee");
-  }
-  if (platform::base::Trim(RecordText(record, offsetof(TCheckPrintRecord, ChkDate), 11)).empty()) {
-    throw platform::base::Exception("The check has no date");
+  const std::string payee = RecordText(record, offsetof(TCheckPrintRecord, PayeeName), 55);
+  if (platform::base::Trim(payee).empty()) throw platform::base::Exception("The check has no payee");
+  if (HasControlCharacter(payee)) throw platform::base::Exception("The payee holds a control character");
+  const std::string date = platform::base::Trim(RecordText(record, offsetof(TCheckPrintRecord, ChkDate), 11));
+  if (date.empty()) throw platform::base::Exception("The check has no date");
+  platform::base::TDateTime day = 0;
+  if (!platform::base::TryStrToDate(date, day)) {
+    throw platform::base::Exception("The check date " + date + " is not a date");
   }
 }
 

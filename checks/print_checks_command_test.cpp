@@ -175,6 +175,100 @@ TEST_F(PrintChecksCommandTest, AnEmptyRangePrintsNothingAndSaysSo) {
   EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NNN");
 }
 
+// A check is marked printed only once its print was accepted, across a crash too: a check run
+// killed (SIGKILL) while "Checks Print ok?" waits has marked its checks, as the main program
+// marks them before printing; the next start of print-checks gives them their flags back and
+// says so in one line naming them, before its dialog.
+TEST_F(PrintChecksCommandTest, ARunKilledBeforeItSettledIsUndoneByTheNextStart) {
+  {
+    testkit::TerminalSession killed("corvane-host", {"print-checks", "1", "1001"});
+    killed.Type("type edtEndChk 1002\ntype edtStartDate 12/01/2026\nclick RzButton1\n");
+    ASSERT_TRUE(killed.WaitFor("Checks Print ok?")) << killed.Out();
+    EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "YYN");
+    killed.Kill();
+  }
+  EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "YYN");
+  const testkit::ProgramRun next = testkit::RunAtTerminal("corvane-host", {"print-checks", "1", "1001"}, "click RzButton3\n");
+  EXPECT_EQ(next.exitCode, 0) << next.out;
+  const size_t said = next.out.find(
+      "A check run that did not finish left checks marked printed; they have their flags back: check 1001 of bank 1, "
+      "check 1002 of bank 1.");
+  EXPECT_NE(said, std::string::npos) << next.out;
+  EXPECT_LT(said, next.out.find("== Print Checks ==")) << next.out;
+  EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NNN");
+  // Settled once: a later start says nothing of it.
+  const testkit::ProgramRun later = testkit::RunAtTerminal("corvane-host", {"print-checks", "1", "1001"}, "click RzButton3\n");
+  EXPECT_EQ(later.out.find("did not finish"), std::string::npos) << later.out;
+}
+
+// Each session speaks for itself: while session A waits at "Checks Print ok?", session B of
+// the same operator is refused the table and exits 1, and session C of another operator
+// prints its own PDF; A, answered Yes, exits 0 listing only its own PDF.
+TEST_F(PrintChecksCommandTest, EachSessionTellsItsOwnRun) {
+  testkit::TerminalSession a("corvane-host", {"print-checks", "1", "1001"});
+  a.Type("type edtStartDate 12/01/2026\nclick RzButton1\n");
+  ASSERT_TRUE(a.WaitFor("Checks Print ok?")) << a.Out();
+  const std::vector<std::string> pdfsOfA = host::PrintedReports();
+  ASSERT_EQ(pdfsOfA.size(), 1u);
+
+  const testkit::ProgramRun b = testkit::RunAtTerminal(
+      "corvane-host", {"print-checks", "1", "1002"}, "type edtStartDate 12/01/2026\nclick RzButton1\n\nclick RzButton3\n");
+  EXPECT_EQ(b.exitCode, 1) << b.out;
+  EXPECT_NE(b.out.find("in use"), std::string::npos) << b.out;
+
+  host::SetContext(host::kChainOpr, "JD");
+  const testkit::ProgramRun c = testkit::RunAtTerminal(
+      "corvane-host", {"print-checks", "1", "1003"}, "type edtStartDate 12/01/2026\nclick RzButton1\ny\nclick RzButton3\n");
+  host::SetContext(host::kChainOpr, "ADM");
+  EXPECT_EQ(c.exitCode, 0) << c.out;
+  ASSERT_EQ(host::PrintedReports().size(), 2u);
+
+  a.Type("y\nclick RzButton3\n");
+  const testkit::ProgramRun run = a.Finish();
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("printed " + pdfsOfA[0]), std::string::npos) << run.out;
+  for (const std::string& pdf : host::PrintedReports()) {
+    if (pdf == pdfsOfA[0]) continue;
+    EXPECT_EQ(run.out.find("printed " + pdf), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(run.out.find("in use"), std::string::npos) << run.out;
+  EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "YNY");
+}
+
+// A failure after the report stood is told as what it is: the check table that cannot be
+// emptied when the dialog closes follows the printed report in the command's word, which
+// does not say the check run failed; the checks stay printed.
+TEST_F(PrintChecksCommandTest, AFailureAfterThePrintIsToldAfterIt) {
+  testkit::TerminalSession a("corvane-host", {"print-checks", "1", "1001"});
+  a.Type("type edtStartDate 12/01/2026\nclick RzButton1\n");
+  ASSERT_TRUE(a.WaitFor("Checks Print ok?")) << a.Out();
+  ASSERT_EQ(host::PrintedReports().size(), 1u);
+  host::testing::SharedMachine().AddFault("tablefail", "CHECKSDB\\_ADMCHKPRT2", "statement");
+  a.Type("y\nclick RzButton3\n");
+  const testkit::ProgramRun run = a.Finish();
+  host::testing::SharedMachine().ClearFaults();
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("the checks were printed to " + host::PrintedReports()[0] + ", and afterwards:"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Cleaning temp file _ADMCHKPRT2"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("the check run failed"), std::string::npos) << run.out;
+  EXPECT_EQ(Printed("1001"), "Y");
+}
+
+// A check number that is not one is refused in the dialog, before anything is asked of the
+// main program; the register stays as it was.
+TEST_F(PrintChecksCommandTest, ACheckNumberThatIsNotOneIsRefused) {
+  const testkit::ProgramRun run = testkit::RunAtTerminal(
+      "corvane-host", {"print-checks", "1", "1001"},
+      "type edtStartChk abc\ntype edtStartDate 12/01/2026\nclick RzButton1\n\nclick RzButton3\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Starting Check must be a number: \"abc\" is not one"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Checks Print ok?"), std::string::npos) << run.out;
+  EXPECT_TRUE(host::PrintedReports().empty());
+  EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NNN");
+}
+
 // Arguments that do not fit are refused before anything is shown.
 TEST_F(PrintChecksCommandTest, BadArguments) {
   struct Case {

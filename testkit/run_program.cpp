@@ -171,6 +171,76 @@ ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>
   return run;
 }
 
+TerminalSession::TerminalSession(const std::string& name, const std::vector<std::string>& args) {
+  const std::string program = BuiltProgram(name);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = forkpty(&master_, nullptr, nullptr, nullptr);
+  if (pid < 0) return;
+  if (pid == 0) {
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  pid_ = pid;
+}
+
+TerminalSession::~TerminalSession() {
+  if (pid_ > 0) Kill();
+  if (master_ >= 0) close(master_);
+}
+
+bool TerminalSession::ReadSome(int milliseconds) {
+  if (master_ < 0) return false;
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, milliseconds) <= 0) return false;
+  char buf[4096];
+  const ssize_t n = read(master_, buf, sizeof buf);
+  if (n <= 0) return false;  // EIO once the program and its terminal are gone
+  out_.append(buf, static_cast<size_t>(n));
+  return true;
+}
+
+bool TerminalSession::WaitFor(const std::string& text, int seconds) {
+  for (;;) {
+    const size_t at = out_.find(text, seen_);
+    if (at != std::string::npos) {
+      seen_ = at + text.size();
+      return true;
+    }
+    if (!ReadSome(seconds * 1000)) return false;
+  }
+}
+
+void TerminalSession::Type(const std::string& text) {
+  if (master_ >= 0) (void)!write(master_, text.data(), text.size());
+}
+
+void TerminalSession::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  exitCode_ = -1;
+}
+
+ProgramRun TerminalSession::Finish() {
+  while (pid_ > 0 && ReadSome(10000)) {
+  }
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);  // nothing if it has ended; a quiet one is ended
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  ProgramRun run;
+  run.out = out_;
+  run.exitCode = exitCode_;
+  return run;
+}
+
 std::string ArgsRecorderScript(const std::string& hostFile) {
   const std::string part = hostFile + ".part";
   return "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + part + "' && mv '" + part + "' '" + hostFile + "'\n";

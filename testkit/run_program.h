@@ -67,6 +67,40 @@ struct TypedLater {
 ProgramRun RunAtTerminal(const std::string& name, const std::vector<std::string>& args, const std::string& typed,
                          std::vector<TypedLater> later);
 
+// TerminalSession: a built program on a new pseudo-terminal that a test talks to turn by turn,
+// as RunAtTerminal runs it: wait for a text to appear, type, and kill the program where it
+// stands (SIGKILL, as a crash would end it). A program still running at the end is killed.
+//
+//   testkit::TerminalSession s("corvane-host", {"print-checks", "1", "1001"});
+//   ASSERT_TRUE(s.WaitFor("Checks Print ok?"));
+//   s.Kill();
+class TerminalSession {
+public:
+  TerminalSession(const std::string& name, const std::vector<std::string>& args);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // WaitFor: true once the output after the previous WaitFor's match holds text; false when
+  // the program ends or stays quiet for seconds first.
+  bool WaitFor(const std::string& text, int seconds = 10);
+  void Type(const std::string& text);
+  // Kill: SIGKILL, and the program waited for.
+  void Kill();
+  // Finish: the output until the program ends (killed when quiet for ten seconds) and its
+  // exit code (-1 when a signal ended it).
+  ProgramRun Finish();
+  const std::string& Out() const { return out_; }
+
+private:
+  bool ReadSome(int milliseconds);
+  int pid_ = -1;
+  int master_ = -1;
+  std::string out_;
+  size_t seen_ = 0;
+  int exitCode_ = -1;
+};
+
 // ArgsRecorderScript: a shell script that records its arguments, one a line, in a host file;
 // it writes them beside the file and renames, so the file appears whole. AwaitRecordedArgs:
 // that file's text once it appears (up to ten seconds; "" when it does not).

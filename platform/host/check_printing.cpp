@@ -37,6 +37,7 @@ constexpr double kStubTop = 290;
 constexpr double kPayeeX = kLeft + 100;
 constexpr double kGap = 12;        // between the payee and the amount
 constexpr double kSmallest = 7;    // a text is shrunk no further than this, then cut
+constexpr double kPayLine = 112;   // the rule the payee stands on
 
 // Fitted: a text and the type size at which it fits its box.
 struct Fitted {
@@ -155,8 +156,10 @@ std::vector<StubLine> StubPrintLines(const std::vector<std::string>& detail) {
   double amountColumn = 0;
   for (const std::string& line : detail) {
     if (Trim(line).empty()) continue;
+    // A line that is an amount alone (the last piece of a wrapped line) prints it in the
+    // amount column too.
     const size_t at = AmountAtEnd(line);
-    if (at == std::string::npos || at == 0) {
+    if (at == std::string::npos) {
       split.emplace_back(platform::base::TrimRight(line), "");
     } else {
       split.emplace_back(Trim(line.substr(0, at)), line.substr(at));
@@ -230,10 +233,16 @@ void LayOutCheck(const CheckRow& row, const StubLinesOf& stubLines, platform::re
   // The amount first; the payee gets the width left of it.
   const std::string amount = "$ " + CheckField(row, "ChkTotal");
   text(kRight, 98, amount, 11, true, Align::kRight);
+  // The payee whole: smaller, else on two lines that end above the pay line (the record's 55
+  // characters always fit two lines of the smallest type beside the largest amount).
   const double payeeWidth = kRight - platform::report::TextWidth(amount, 11, true) - kGap - kPayeeX;
-  Fitted payee = FitText(CheckField(row, "PayeeName"), payeeWidth, 11, true);
-  text(kPayeeX, 98, std::move(payee.text), payee.size, true);
-  page->lines.push_back(PlacedLine{kPayeeX, 112, kRight - 100, 112});
+  const std::vector<Fitted> payee = FitLines(CheckField(row, "PayeeName"), payeeWidth, 11, true);
+  double payeeY = payee.size() == 1 ? 98 : kPayLine - 1 - InkBottom(payee.back().size) - (payee.front().size + 2);
+  for (const Fitted& line : payee) {
+    text(kPayeeX, payeeY, line.text, line.size, true);
+    payeeY += line.size + 2;
+  }
+  page->lines.push_back(PlacedLine{kPayeeX, kPayLine, kRight - 100, kPayLine});
   // The words come from the figures printed beside them, whole, on two lines when one does
   // not hold them; the rule goes under their last line.
   double rule = 138;
@@ -289,7 +298,7 @@ void LayOutCheck(const CheckRow& row, const StubLinesOf& stubLines, platform::re
       lastY = kContinuedLastY;
       continued = true;
     }
-    text(kLeft, y, std::move(line.text), line.size);
+    if (!line.text.empty()) text(kLeft, y, std::move(line.text), line.size);
     if (!line.amount.empty()) text(kRight, y, std::move(line.amount), kStubSize, false, Align::kRight);
     y += kStubLineStep;
   }
@@ -303,6 +312,11 @@ void LayOutCheck(const CheckRow& row, const StubLinesOf& stubLines, platform::re
 std::string Figures(double amount) {
   const std::optional<int64_t> cents = platform::base::AmountInCents(amount);
   return cents ? platform::base::FormatFloat("#,##0.00", static_cast<double>(*cents) / 100) : std::string();
+}
+
+std::vector<PrintedHere>& PrintedByThisProcess() {
+  static std::vector<PrintedHere> printed;
+  return printed;
 }
 
 CheckReport& LastReport() {
@@ -382,6 +396,8 @@ std::vector<CheckRow> ReadCheckTable(std::string_view dataFilePath) {
 
 const CheckReport& LastCheckReport() { return LastReport(); }
 
+const std::vector<PrintedHere>& ReportsPrintedHere() { return PrintedByThisProcess(); }
+
 CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataFilePath, std::string_view title) {
   CheckReport& report = LastReport();
   report = CheckReport{};
@@ -423,6 +439,7 @@ CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataF
   } catch (const std::exception& e) {
     return fail(std::string("the report cannot be drawn (") + e.what() + ")");
   }
+  PrintedByThisProcess().push_back({report.pdfPath, ErrorsOfThisProcess().size()});
   return report;
 }
 

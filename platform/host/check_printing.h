@@ -77,6 +77,14 @@ CheckReport PrintCheckReportOrSay(std::string_view reportPath, std::string_view 
 // the PDF), for tests that check what the host printed; empty before the first.
 const CheckReport& LastCheckReport();
 
+// PrintedHere: a report this process saved, and how many error lines it had written before
+// (ErrorsOfThisProcess), so that what failed after the report stood is told apart.
+struct PrintedHere {
+  std::string pdfPath;
+  size_t errorsBefore = 0;
+};
+const std::vector<PrintedHere>& ReportsPrintedHere();
+
 // PrintFolder: <root>\print. PrintedReports: the PDFs there, in name order.
 std::string PrintFolder();
 std::vector<std::string> PrintedReports();

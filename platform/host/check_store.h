@@ -10,7 +10,8 @@
 // only the lines it changes, and of a check's line only the fields it changes: every other
 // byte of the file stays as it was, whatever it holds. Changes are made under the register's
 // lock (checks.lck beside it), on the register as it is at that moment, and saved whole
-// through a temporary file and a rename. An amount is written as plain figures ("125.5",
+// through a temporary file and a rename; lines a writer that takes no lock appends meanwhile
+// are carried over into the new file. An amount is written as plain figures ("125.5",
 // "-5.25"); one that does not read so ("1,250.00", "$125.50", "nan", "1e3") is no amount,
 // never 0: its check is refused with what it is.
 //
@@ -65,6 +66,18 @@ std::optional<StoredCheck> FindCheck(std::string_view bank, std::string_view num
 bool SetCheckFlags(std::string_view bank, std::string_view number, std::string_view printed, std::string_view issued,
                    uint32_t* error = nullptr);
 
+// GiveCheckFlagsBack: the main program's fSetChkPrintFlag: during a check run of this
+// process, a check of the run is given its flags at the run's end, with the others in one
+// save; otherwise SetCheckFlags at once.
+bool GiveCheckFlagsBack(std::string_view bank, std::string_view number, std::string_view printed,
+                        std::string_view issued, uint32_t* error = nullptr);
+
+// SettleUnfinishedCheckRuns: the checks of runs that ended without settling (a crash, a kill)
+// get their flags back from before the run, in one save. Answers one line naming them ("" when
+// there were none); a register that cannot be written keeps the records for the next start,
+// which the line says.
+std::string SettleUnfinishedCheckRuns();
+
 // AmountText: the register's form of an amount: its shortest figures that read back as the
 // same double, without exponent ("125.5", "10000000000000"); "nan" or "inf" for no number.
 std::string AmountText(double amount);
@@ -110,16 +123,23 @@ struct CheckRangeRequest {
 // not yet printed unless reprinting; in number order.
 std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request);
 
-// RunCheckRange: "Selecting Checks" to fUpdateStatus; a selected check whose register line
-// cannot be read (its amount is no amount) is left out, and the host's message "Check
-// Register" and the error log name it with the reason. Each other check is handed to
-// fAddCheckToTable, its record's previous flags as they are (a result of 1 stops the adding);
-// the checks handed over are then marked printed and issued in one save, and
-// fPrintTheChecks(reportDigit, askFlag) is called, its result journalled ("fPrintTheChecks",
-// digit, flag, result). Answers the number of checks added. A register that cannot be written
-// (tried before the first check is handed over, and by the save itself) stops the run before
+// RunCheckRange: "Selecting Checks" to fUpdateStatus; a selected check that cannot be
+// printed from its register line is left out, and the host's message "Check Register" and the
+// error log name it with the reason: its amount is no amount, its payee holds a control
+// character or a NUL byte, or the register holds another line of its bank and number (by
+// value: "7002" and "07002"; both are left out). A line of too few fields that names a check
+// of the range is listed likewise. Before anything is marked, what the run changes is
+// recorded (check_run_record.h); then the checks are marked printed and issued in one save,
+// each handed to fAddCheckToTable, its record's previous flags as they were (a result of 1
+// stops the adding), and fPrintTheChecks(reportDigit, askFlag) is called, its result
+// journalled ("fPrintTheChecks", digit, flag, result). The flags given back meanwhile
+// (GiveCheckFlagsBack) and those of checks a Cancel kept back are saved at the end in one
+// save, and the record removed; a save that fails says which checks stay marked printed and
+// keeps the record for the next start. Flags change only on the lines the run read. Answers
+// the number of checks added. A register that cannot be written stops the run before
 // anything is printed, with every check's flags as they were: the error log and the host's
-// message "Check Register" say so.
+// message "Check Register" say so. A run that did not settle is first settled
+// (SettleUnfinishedCheckRuns), which the message says.
 int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks);
 
 // LoadedChecksCallbacks: the exports of the check-printing library ("checks.dll", loaded by

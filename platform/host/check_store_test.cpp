@@ -10,11 +10,16 @@
 #include <optional>
 
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/check_printing.h"
+#include "platform/host/check_run_record.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
 #include "platform/host/host_test_machine.h"
@@ -23,6 +28,7 @@
 #include "platform/pvdb/table.h"
 #include "platform/base/text.h"
 #include "platform/winenv/files.h"
+#include "platform/winenv/paths.h"
 #include "testkit/sample/sample_copy.h"
 
 namespace platform::host {
@@ -392,6 +398,208 @@ TEST(CheckRegisterLines, ARegisterThatCannotBeWrittenIsLeftAsItWas) {
               std::string::npos)
         << ReadErrorLog()[0];
   }
+}
+
+// The library as the main program meets it in a run: each check added is remembered; the
+// print answers No by giving every added check its previous flags back through the main
+// program's fSetChkPrintFlag (GiveCheckFlagsBack), as ResetPrintFlags does, row by row.
+struct RejectingLibrary {
+  static inline std::vector<TCheckPrintRecord> added;
+  static inline std::string registerDuringGiveBack;
+  static inline std::vector<std::vector<CheckRunEntry>> recordsDuringPrint;
+  static inline std::function<void()> duringPrint;
+  static int32_t Add(const TCheckPrintRecord* r) {
+    added.push_back(*r);
+    return 0;
+  }
+  static int32_t Status(const char*) { return 0; }
+  static int32_t Print(char, char) {
+    if (duringPrint) duringPrint();
+    for (const TCheckPrintRecord& r : added) {
+      EXPECT_TRUE(GiveCheckFlagsBack(r.BankNum, r.ChkNum, std::string(1, r.PrevPrint[0]), std::string(1, r.PrevIssue[0])));
+    }
+    registerDuringGiveBack = RegisterBytes();
+    return -1;
+  }
+  static void Reset() {
+    added.clear();
+    registerDuringGiveBack.clear();
+    duringPrint = {};
+  }
+  static CheckCallbacks Callbacks() { return {Add, Status, Print}; }
+};
+
+std::string Line(const char* bank, const char* number, const char* payee, const char* flag, const char* amount = "10") {
+  return std::string(bank) + "\t" + number + "\t12/01/2026\t" + payee + "\t" + amount + "\t" + flag + "\t" + flag +
+         "\tMemo\tADM\t12/01/2026\n";
+}
+
+// Content: a line without its line end.
+std::string Content(std::string line) {
+  line.pop_back();
+  return line;
+}
+
+// Flags follow exactly the lines printed: two lines of one bank and number (by value: "7101"
+// twice, "07002" beside "7002") are both left out and listed, whether the second lies in the
+// range or not; a printed line of such a number is never turned back. The flags the library
+// gives back row by row are saved once, when the run is over, and the register is then as it
+// was, byte for byte.
+TEST(CheckRunLines, DuplicatesAreLeftOutAndFlagsFollowTheLinesPrinted) {
+  ScopedHostRoot root(TestRootName());
+  const std::string bytes = Line("  1", "7101", "First Payee", "N") + Line("  1", "7101", "Second Payee", "N") +
+                            Line("  1", "07002", "Zero Co", "N") + Line("001", "7002", "Plain Co", "Y") +
+                            Line("  1", "7003", "Single Co", "N") + Line("  1", "9101", "Out Of Range", "Y") +
+                            Line("  1", "09101", "Also Out", "Y") + Line("  1", "7004", "Twin Out", "N") +
+                            Line("  1", "8004", "Other", "N") + Line("  2", "7005", "Bank Two", "N") +
+                            Line("2", "7005", "Bank Two Again", "N") + Line("  1", "7005", "Own Number", "N");
+  WriteRegister(bytes);
+  // A printed line (outside a run without Reprint) with the number of one inside it.
+  const std::string withTwin = bytes + Line("  1", "7004", "Twin Far", "Y");
+  WriteRegister(withTwin);
+  ClearLogs();
+  RejectingLibrary::Reset();
+  EXPECT_EQ(RunCheckRange(Range("1", "7000", "7999", false), RejectingLibrary::Callbacks()), 2);
+  std::vector<std::string> added;
+  for (const TCheckPrintRecord& r : RejectingLibrary::added) added.push_back(r.ChkNum);
+  EXPECT_EQ(added, (std::vector<std::string>{"7003", "7005"}));
+  // Nothing was given back before the run was over: the register then still showed the marks.
+  EXPECT_NE(RejectingLibrary::registerDuringGiveBack, withTwin);
+  EXPECT_EQ(RegisterBytes(), withTwin);
+  const std::vector<std::string> errors = ReadErrorLog();
+  for (const char* what : {"check 7101 of bank 1: the register holds 2 lines", "check 07002 of bank 1: the register holds 2 lines",
+                           "check 7004 of bank 1: the register holds 2 lines"}) {
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(what) != std::string::npos; }))
+        << what;
+  }
+  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                          [](const std::string& e) { return e.find("check 7101 of bank 1:") != std::string::npos; }),
+            2);
+}
+
+// Register lines the run cannot print from are left out and listed with their reasons: a
+// payee holding a control character or a NUL byte (it would print as boxes, or cut), a line
+// of too few fields that names a check of the range. A short line naming another bank or
+// number, or none, is no check of this run and is not named.
+TEST(CheckRunLines, LinesThatCannotPrintAreListed) {
+  ScopedHostRoot root(TestRootName());
+  const std::string bytes = Line("  1", "1001", "Tab\\there Co", "N") + Line("  1", "1002", "Bell\a Co", "N") +
+                            Line("  1", "1003", "Good Co", "N") + std::string("  1\t1004\t12/01/2026\n") +
+                            std::string("  2\t1005\t12/01/2026\n") + std::string("  1\t9999\n") + "a note\n" +
+                            "  1\t1006\t12/01/2026\tNul" + std::string(1, '\0') + "Co\t10\tN\tN\tMemo\tADM\t12/01/2026\n";
+  WriteRegister(bytes);
+  ClearLogs();
+  RejectingLibrary::Reset();
+  EXPECT_EQ(RunCheckRange(Range("1", "1000", "1999", false), RejectingLibrary::Callbacks()), 1);
+  ASSERT_EQ(RejectingLibrary::added.size(), 1u);
+  EXPECT_STREQ(RejectingLibrary::added[0].ChkNum, "1003");
+  EXPECT_EQ(ReadErrorLog(), (std::vector<std::string>{
+                                "76: fPrintCheckRange: check 1001 of bank 1: the payee holds a control character",
+                                "76: fPrintCheckRange: check 1002 of bank 1: the payee holds a control character",
+                                "76: fPrintCheckRange: check 1006 of bank 1: the payee holds a NUL byte",
+                                "76: fPrintCheckRange: check 1004 of bank 1: its register line holds 3 fields; a "
+                                "check needs 8"}));
+  EXPECT_EQ(RegisterBytes(), bytes);
+}
+
+// Lines appended meanwhile by a writer that takes no lock are kept by every save of a run:
+// 300 checks marked and given back while a second writer appends 200 lines, one a
+// millisecond.
+TEST(CheckRunLines, LinesAppendedDuringARunAreKept) {
+  ScopedHostRoot root(TestRootName());
+  std::string bytes;
+  for (int n = 1; n <= 300; ++n) bytes += Line("  1", std::to_string(5000 + n).c_str(), "Payee", "N");
+  WriteRegister(bytes);
+  std::string hostPath;
+  ASSERT_EQ(platform::winenv::ResolvePath(StatePath("checks.txt"), hostPath), 0u);
+  std::atomic<bool> go{false};
+  std::atomic<int> appended{0};
+  std::thread writer([&] {
+    while (!go) std::this_thread::yield();
+    for (int i = 1; i <= 200; ++i) {
+      std::ofstream(hostPath, std::ios::app) << Line("  3", std::to_string(i).c_str(), "Appended", "N");
+      ++appended;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  RejectingLibrary::Reset();
+  RejectingLibrary::duringPrint = [&] {
+    while (appended < 100) std::this_thread::yield();
+  };
+  go = true;
+  EXPECT_EQ(RunCheckRange(Range("1", "1", "99999", false), RejectingLibrary::Callbacks()), 300);
+  writer.join();
+  const std::string after = RegisterBytes();
+  for (int i = 1; i <= 200; ++i) {
+    EXPECT_NE(after.find(Line("  3", std::to_string(i).c_str(), "Appended", "N")), std::string::npos) << i;
+  }
+  EXPECT_EQ(after.substr(0, bytes.size()), bytes);  // the run's own lines given back
+}
+
+// A run records what it is about to change before it marks anything, and removes the record
+// once it settled; a record its run still holds is left alone, one whose run ended without
+// settling (a kill) gives its checks their flags from before the run, and says which.
+TEST(CheckRunLines, ARunThatDidNotSettleIsSettledByTheNextStart) {
+  ScopedHostRoot root(TestRootName());
+  const std::string bytes = Line("  1", "1001", "One", "N") + Line("  1", "1002", "Two", "N") +
+                            Line("  1", "1003", "Three", "Y");
+  WriteRegister(bytes);
+  RejectingLibrary::Reset();
+  std::vector<std::string> whileRunning;
+  RejectingLibrary::duringPrint = [&] {
+    // A start meanwhile leaves the running run's record alone.
+    EXPECT_EQ(SettleUnfinishedCheckRuns(), "");
+    whileRunning = Lines(RegisterBytes());
+  };
+  EXPECT_EQ(RunCheckRange(Range("1", "1001", "1002", false), RejectingLibrary::Callbacks()), 2);
+  ASSERT_EQ(whileRunning.size(), 3u);
+  EXPECT_EQ(whileRunning[0], Line("  1", "1001", "One", "Y"));
+  EXPECT_EQ(RegisterBytes(), bytes);
+  std::vector<platform::winenv::FileInfo> records;
+  (void)platform::winenv::ListFolder(StatePath("checkruns"), "*.*", records);
+  EXPECT_TRUE(std::none_of(records.begin(), records.end(), [](const auto& f) { return !f.IsDirectory(); }));
+
+  // A run that was killed after marking: its record stands, no one holds it.
+  WriteRegister(Line("  1", "1001", "One", "Y") + Line("  1", "1002", "Two", "Y") + Line("  1", "1003", "Three", "Y"));
+  {
+    CheckRunRecord killed;
+    ASSERT_EQ(killed.Begin({{"  1", "1001", "N", "N", Content(Line("  1", "1001", "One", "Y"))},
+                            {"  1", "1002", "N", "N", Content(Line("  1", "1002", "Two", "Y"))}}),
+              0u);
+    killed.Keep();
+  }
+  EXPECT_EQ(SettleUnfinishedCheckRuns(),
+            "A check run that did not finish left checks marked printed; they have their flags back: check 1001 of "
+            "bank 1, check 1002 of bank 1.");
+  EXPECT_EQ(RegisterBytes(), bytes);
+  EXPECT_EQ(SettleUnfinishedCheckRuns(), "");
+}
+
+// A give-back the register cannot take is said as what it is: the checks stay marked
+// printed, named in the box and the error log (never "keeps its flags"), and the run's record
+// stays, so that the next start gives them back once the register can be written.
+TEST(CheckRunLines, AGiveBackThatCannotBeWrittenSaysTheChecksStayMarked) {
+  ScopedHostRoot root(TestRootName());
+  const std::string bytes = Line("  1", "1001", "One", "N") + Line("  1", "1002", "Two", "N");
+  WriteRegister(bytes);
+  ClearLogs();
+  RejectingLibrary::Reset();
+  RejectingLibrary::duringPrint = [] { testing::SharedMachine().AddFault("denywrite", StatePath("checks.txt"), ""); };
+  EXPECT_EQ(RunCheckRange(Range("1", "1001", "1002", false), RejectingLibrary::Callbacks()), 2);
+  testing::SharedMachine().ClearFaults();
+  RejectingLibrary::Reset();
+  EXPECT_EQ(RegisterBytes(), Line("  1", "1001", "One", "Y") + Line("  1", "1002", "Two", "Y"));
+  const std::vector<std::string> errors = ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("; these checks stay marked printed: check 1001 of bank 1, check 1002 of bank 1. The next "
+                           "check run gives them their flags back."),
+            std::string::npos)
+      << errors[0];
+  for (const std::string& e : errors) EXPECT_EQ(e.find("keeps its flags"), std::string::npos) << e;
+  EXPECT_EQ(SettleUnfinishedCheckRuns(),
+            "A check run that did not finish left checks marked printed; they have their flags back: check 1001 of "
+            "bank 1, check 1002 of bank 1.");
+  EXPECT_EQ(RegisterBytes(), bytes);
 }
 
 // A stub line the record cannot hold is wrapped at its words, never cut: each piece fits the

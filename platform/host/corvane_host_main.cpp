@@ -98,8 +98,10 @@ constexpr const char* kHelp =
     "                       loads checks.dll (libchecks.so) and shows its Print Checks dialog\n"
     "                       on the bank and check number, as the main program does, over the\n"
     "                       check register (checks.txt); says where the printed PDF is;\n"
-    "                       exits 1, listing them, when the run logged errors (a report\n"
-    "                       that could not be saved, checks left out)\n"
+    "                       exits 1, listing them, when its run logged errors (a report\n"
+    "                       that could not be saved, checks left out; what failed after\n"
+    "                       the report stood is told after it). A check run a crash or a\n"
+    "                       kill ended is settled first: its checks get their flags back\n"
     "\n"
     "Arguments are UTF-8 and must fit the system's 8-bit code page (Windows-1252); control\n"
     "characters and line breaks are refused.\n"
@@ -230,7 +232,7 @@ int Run(const std::vector<std::string>& args) {
   if ((command == "open" && args.size() >= 2) || (command == "print-checks" && args.size() == 3)) {
     const bool open = command == "open";
     const host::OpenOutcome opened =
-        open ? host::OpenExport(args[1], {args.begin() + 2, args.end()}) : host::PrintChecks(args[1], args[2]);
+        open ? host::OpenExport(args[1], {args.begin() + 2, args.end()}) : host::PrintChecks(args[1], args[2], [](const std::string& line) { Print(line); });
     if (opened.exitCode != 0) {
       std::fprintf(stderr, "corvane-host: %s\n", AnsiToUtf8(opened.error).c_str());
       return opened.exitCode;

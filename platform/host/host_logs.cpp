@@ -107,9 +107,18 @@ std::string MaskSecrets(std::string_view line) {
 
 bool WriteDebugLine(std::string_view line) { return Append(kDebug, {MaskSecrets(line)}); }
 
-bool WriteErrorLine(std::string_view code, std::string_view message) {
-  return Append(kError, {std::string(code), MaskSecrets(message)});
+std::vector<std::string>& ErrorsWrittenHere() {
+  static std::vector<std::string> lines;
+  return lines;
 }
+
+bool WriteErrorLine(std::string_view code, std::string_view message) {
+  const std::string masked = MaskSecrets(message);
+  ErrorsWrittenHere().push_back(std::string(code) + ": " + masked);
+  return Append(kError, {std::string(code), masked});
+}
+
+const std::vector<std::string>& ErrorsOfThisProcess() { return ErrorsWrittenHere(); }
 
 std::vector<std::string> ReadDebugLog() {
   std::vector<std::string> lines;

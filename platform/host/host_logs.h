@@ -43,6 +43,9 @@ std::string MaskSecrets(std::string_view line);
 bool WriteDebugLine(std::string_view line);
 // WriteErrorLine: code 76 for caught errors; FatalError writes "FATAL".
 bool WriteErrorLine(std::string_view code, std::string_view message);
+// ErrorsOfThisProcess: the error lines this process wrote, in their order ("code: message"),
+// so that a session tells its own failures, not those of another session sharing the log.
+const std::vector<std::string>& ErrorsOfThisProcess();
 // ReadDebugLog / ReadErrorLog: the lines (debug: text; error: "code: message").
 std::vector<std::string> ReadDebugLog();
 std::vector<std::string> ReadErrorLog();

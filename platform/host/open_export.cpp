@@ -168,7 +168,8 @@ OpenOutcome OpenExport(const std::string& exportName, const std::vector<std::str
   return outcome;
 }
 
-OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber) {
+OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber,
+                        const std::function<void(const std::string&)>& say) {
   if (bank.size() > 3) return Fail(2, "a bank code holds at most 3 characters");
   const bool digits =
       std::all_of(checkNumber.begin(), checkNumber.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
@@ -181,21 +182,34 @@ OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber)
   }
   auto* printChecks = library.Entry<int32_t(const char*, const char*, const char*)>("fPrintChecks");
   if (printChecks == nullptr) return Fail(1, "checks.dll does not export fPrintChecks");
-  const std::vector<std::string> before = PrintedReports();
-  const size_t errorsBefore = ReadErrorLog().size();
+  if (const std::string settled = SettleUnfinishedCheckRuns(); !settled.empty() && say) say(settled);
+  // What this session printed and what failed in it, never another session's (the print
+  // folder and the error log are shared by every session on the machine).
+  const size_t printedBefore = ReportsPrintedHere().size();
+  const size_t errorsBefore = ErrorsOfThisProcess().size();
   OpenOutcome outcome;
   outcome.result = printChecks(IndexEntry("sqlname").c_str(), bank.c_str(), checkNumber.c_str());
-  for (const std::string& path : PrintedReports()) {
-    if (std::find(before.begin(), before.end(), path) == before.end()) outcome.copiedBack.push_back("printed " + path);
-  }
+  const std::vector<PrintedHere> printed(ReportsPrintedHere().begin() + static_cast<std::ptrdiff_t>(printedBefore),
+                                         ReportsPrintedHere().end());
+  for (const PrintedHere& p : printed) outcome.copiedBack.push_back("printed " + p.pdfPath);
   // fPrintChecks answers 0 whatever happened; what failed on the way (a report not saved, a
-  // register not written, checks left out) went to the error log, and the run says so.
-  const std::vector<std::string> errors = ReadErrorLog();
+  // register not written, checks left out) went to the error log, and the run says so. What
+  // failed after the last report stood (its table not emptied, flags not given back) is told
+  // as that, beside the report.
+  const std::vector<std::string>& errors = ErrorsOfThisProcess();
   if (errors.size() > errorsBefore) {
     outcome.exitCode = 1;
-    outcome.error = "the check run failed:";
-    for (size_t i = errorsBefore; i < errors.size(); ++i) outcome.error += "\n  " + errors[i];
-    for (const std::string& printed : outcome.copiedBack) outcome.error += "\n" + printed;
+    const size_t afterPrint = printed.empty() ? errors.size() : std::max(errorsBefore, printed.back().errorsBefore);
+    if (afterPrint > errorsBefore) {
+      outcome.error = "the check run failed:";
+      for (size_t i = errorsBefore; i < afterPrint; ++i) outcome.error += "\n  " + errors[i];
+    }
+    if (afterPrint < errors.size()) {
+      outcome.error += std::string(outcome.error.empty() ? "" : "\n") + "the checks were printed to " +
+                       printed.back().pdfPath + ", and afterwards:";
+      for (size_t i = afterPrint; i < errors.size(); ++i) outcome.error += "\n  " + errors[i];
+    }
+    for (const std::string& line : outcome.copiedBack) outcome.error += "\n" + line;
   }
   return outcome;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,15 @@ OpenOutcome OpenExport(const std::string& exportName, const std::vector<std::str
 // PrintChecks: the check run as the main program starts it: "checks.dll" (libchecks.so)
 // loaded through the library facade and its fPrintChecks called with the SQL database name
 // (index key "sqlname"), the bank and the check number. copiedBack lists the reports printed
-// meanwhile ("printed <path>"). A bank of more than three characters or a check number that
+// meanwhile by this session ("printed <path>"). A bank of more than three characters or a check number that
 // is not digits is refused (2). A run during which errors were logged (a report that could
 // not be saved, a register that could not be written, checks left out) failed: exitCode 1,
-// and error lists those lines and the reports printed.
-OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber);
+// and error lists those lines and the reports printed; lines logged after the last report
+// stood are told as following it. Only this session's lines and reports count.
+// Before the dialog, a check run that a crash or a kill ended before it settled is settled
+// (SettleUnfinishedCheckRuns) and its line handed to say.
+OpenOutcome PrintChecks(const std::string& bank, const std::string& checkNumber,
+                        const std::function<void(const std::string&)>& say = {});
 
 // OpenExportsHelp: one line per export: its name and the arguments a caller gives, with what
 // it copies back.

@@ -1069,6 +1069,16 @@ uint32_t FileReplacement::Write(const void* data, size_t size) {
   return kErrorSuccess;
 }
 
+uint32_t FileReplacement::FlushWritten() {
+  if (!state_) return kErrorInvalidHandle;
+  State& s = *state_;
+  if (s.failed != kErrorSuccess) return s.failed;
+  if (::fsync(s.fd.Get()) != 0) {
+    return s.failed = LogOsError(errno, "fsync", s.tempPath.empty() ? s.target.host : s.tempPath);
+  }
+  return kErrorSuccess;
+}
+
 void FileReplacement::SetLastWriteTimeUtc(TDateTime utc) {
   if (state_) state_->stamp = utc;
 }

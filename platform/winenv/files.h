@@ -218,6 +218,9 @@ public:
 
   [[nodiscard]] uint32_t Open(std::string_view winPath);
   [[nodiscard]] uint32_t Write(const void* data, size_t size);
+  // FlushWritten: what was written so far reaches the disk now, so that a
+  // Commit(Flush::kNoFlush) after a last small piece renames at once.
+  [[nodiscard]] uint32_t FlushWritten();
   // SetLastWriteTimeUtc, SetReadOnly: what the new file takes at Commit, before its rename
   // (otherwise it keeps the time of its writing and an existing file's attributes).
   void SetLastWriteTimeUtc(TDateTime utc);

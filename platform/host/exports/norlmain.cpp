@@ -215,10 +215,10 @@ void fSetChkPrintFlag(const char* bank, const char* check, char prevPrint, char 
   GuardedVoid("fSetChkPrintFlag", [&] {
     WriteJournal("fSetChkPrintFlag", {Text(bank), Text(check), Char(prevPrint), Char(prevIssue)});
     uint32_t error = 0;
-    if (!SetCheckFlags(Text(bank), Text(check), Char(prevPrint), Char(prevIssue), &error)) {
+    if (!GiveCheckFlagsBack(Text(bank), Text(check), Char(prevPrint), Char(prevIssue), &error)) {
       WriteErrorLine("76", error == 2 ? "fSetChkPrintFlag: no check " + Text(check) + " of bank " + Text(bank)
                                       : "fSetChkPrintFlag: check " + Text(check) + " of bank " + Text(bank) +
-                                            " keeps its flags: the check register cannot be written (error " +
+                                            " did not get these flags back (it stays as the register holds it): the check register cannot be written (error " +
                                             std::to_string(error) + ")");
     }
   });

@@ -77,6 +77,8 @@ CORVANE_HOST_API void fPrintCheckRange(const char* text, const char* bank, const
                                        const char* lastCheck, const char* firstDate, const char* lastDate,
                                        const char* oper, int32_t printNumber, int32_t reprint, int32_t dateMethod,
                                        int32_t pause);
+// fSetChkPrintFlag: the check gets the flags; during a check run, with the run's other
+// checks in one save when the run is over (check_store.h GiveCheckFlagsBack).
 CORVANE_HOST_API void fSetChkPrintFlag(const char* bank, const char* check, char prevPrint, char prevIssue);
 // iCheckForCheck: 0 when a check of that bank (3) and number (5) is on file, else 1.
 CORVANE_HOST_API int32_t iCheckForCheck(const char* bank, const char* number);
