@@ -380,7 +380,8 @@ void TContactScreen::btnDeleteClick() {
       .locate =
           [&] {
             if (!LocateCurrent()) return false;
-            if (kind_.keywords) keywords.emplace(ParentNum);
+            // Located again under the locks: the bracket opens once.
+            if (kind_.keywords && !keywords) keywords.emplace(ParentNum);
             return true;
           },
       .conflict = [&] { return ShownConflict(true); },
