@@ -923,7 +923,8 @@ TEST_F(ClientScreenTest, DeleteRemovesTheClientAndItsItems) {
 TEST_F(ClientScreenTest, DeleteRemovesTheRecordsOfAClientWhoseRowIsGone) {
   ASSERT_TRUE(WriteElsewhere("Customer", {{"AgyCode", "01"}, {"Number", "17"}}));
   ASSERT_NE(ApRecord(ClientKey("01", "17", "00")), "");
-  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+  script_.ExpectForm("Clients", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
     UserClick(f, "btnDelete");
     UserClick(f, "btnExit");
   });
